@@ -1,0 +1,42 @@
+# Every third-party library the engine and the editor use, from the system's
+# packages. Modules link the imported targets found here.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets OpenGL Test)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Vulkan REQUIRED)
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL GLX)
+find_package(antlr4-runtime CONFIG REQUIRED)
+find_program(ANTLR4_TOOL antlr4 REQUIRED)
+
+pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+# utfcpp is header only.
+find_path(UTFCPP_INCLUDE_DIR utf8.h REQUIRED)
+add_library(kest_utfcpp INTERFACE)
+target_include_directories(kest_utfcpp SYSTEM INTERFACE ${UTFCPP_INCLUDE_DIR})
+
+# The ANTLR runtime's targets carry no include directory.
+add_library(kest_antlr4 INTERFACE)
+target_link_libraries(kest_antlr4 INTERFACE antlr4_shared)
+target_include_directories(kest_antlr4 SYSTEM INTERFACE ${ANTLR4_INCLUDE_DIR})
+
+if(KEST_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+if(KEST_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()

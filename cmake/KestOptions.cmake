@@ -1,0 +1,29 @@
+# Compiler settings shared by every target of both flavours.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+    -fno-strict-aliasing)
+
+# Paths in objects are relative to the source root so that a clone in another
+# folder produces identical objects (and hits the same ccache entries).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(KEST_FLAVOUR STREQUAL "release")
+    add_compile_options(-O2)
+    add_compile_definitions(NDEBUG KEST_RELEASE=1)
+elseif(KEST_FLAVOUR STREQUAL "fastdbg")
+    # Optimised, with line tables for the call stacks, assertions and the extra
+    # consistency checks on.
+    add_compile_options(-O2 -g1 -fno-omit-frame-pointer)
+    add_compile_definitions(KEST_FASTDBG=1 _GLIBCXX_ASSERTIONS=1)
+else()
+    message(FATAL_ERROR "KEST_FLAVOUR must be fastdbg or release, not '${KEST_FLAVOUR}'")
+endif()
+
+# Call stacks name our own functions through the dynamic symbol table.
+set(CMAKE_ENABLE_EXPORTS ON)
+
+option(KEST_UNITY_BUILD "Compile modules as unity builds" OFF)
+if(KEST_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()

@@ -1,0 +1,2 @@
+#include "osapi/dialogs.h"
+bool dialog_exception_mode = false;

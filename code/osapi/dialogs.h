@@ -1,0 +1,71 @@
+// Failure reports: assertions, errors, warnings and Lua errors go to the debug
+// log first, then to a modal box, an exception (exception mode) or nowhere
+// (non-interactive runs). The report entry points themselves are declared in
+// globalincs/pstypes.h so that every source has them.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+#include <stdexcept>
+#include <string>
+
+struct lua_State;
+
+namespace os {
+namespace dialogs {
+
+class DialogException : public std::runtime_error {
+public:
+    explicit DialogException(const std::string& msg) : std::runtime_error(msg) {}
+};
+class AssertException : public DialogException {
+public:
+    using DialogException::DialogException;
+};
+class ErrorException : public DialogException {
+public:
+    using DialogException::DialogException;
+};
+class WarningException : public DialogException {
+public:
+    using DialogException::DialogException;
+};
+class LuaErrorException : public DialogException {
+public:
+    using DialogException::DialogException;
+};
+
+// Kinds of show_message_box.
+enum MessageBoxKind : int { MESSAGEBOX_ERROR = 0, MESSAGEBOX_WARNING = 1, MESSAGEBOX_INFORMATION = 2 };
+
+} // namespace dialogs
+} // namespace os
+
+// While on, the reporters throw the exceptions above instead of showing boxes,
+// and the debug log writes nothing. The program never switches it on; tests do.
+extern bool dialog_exception_mode;
+
+void report_lua_error(lua_State* L, const char* format = nullptr, ...) KEST_PRINTF_FORMAT(2, 3);
+int show_message_box(int kind, const char* text);
+
+// Reallocation that reports running out of memory.
+void* mem_realloc_checked(void* block, std::size_t size);
+
+// Bounded copy and append: 0 on success, 22 (EINVAL) for a missing buffer or
+// source, 34 (ERANGE) when the text does not fit; failures are reported.
+int safe_string_copy(const char* file, int line, char* dest, std::size_t size, const char* source);
+int safe_string_append(const char* file, int line, char* dest, std::size_t size, const char* source);
+
+// Report-building steps, public for the tests.
+const char* file_name_of_path(const char* path);
+std::string truncate_report_lines(const std::string& text);
+void copy_text_to_clipboard(const char* text);
+
+// The graphics layer and the scripting core sit above this module; they install
+// their parts of the reports here when they start (graphics_set_active of the
+// graphics module, ade_dump_lua_stack of the scripting module). Until then the
+// reports skip those steps.
+using graphics_activation_fn = void (*)(bool active);
+using lua_stack_dump_fn = void (*)(lua_State* L, std::string& out);
+void dialogs_set_graphics_activation(graphics_activation_fn fn);
+void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn);

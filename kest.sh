@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# qtKEST's two commands:
+#   ./kest.sh run    install what is missing, build the release program and
+#                    open the editor on the project's sample data
+#   ./kest.sh test   install what is missing, build the fast-debug flavour, run
+#                    every test, then build the release program and start it once
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$ROOT"
+
+JOBS="${KEST_JOBS:-$(nproc)}"
+
+setup_ccache() {
+    # Objects are built with paths relative to the clone's root, so a clone in
+    # another folder hits what earlier builds on this machine left in the cache.
+    export CCACHE_BASEDIR="$ROOT"
+    export CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    export CCACHE_COMPILERCHECK=content
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+}
+
+build() {
+    local preset="$1"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$JOBS"
+}
+
+# Runs a command with a display: the real one when there is one, else Xvfb.
+with_display() {
+    if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+        "$@"
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    fi
+}
+
+cmd_test() {
+    scripts/install_deps.sh
+    setup_ccache
+    build fastdbg
+    local rc=0
+    with_display ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
+    if [[ $rc -ne 0 ]]; then
+        echo "kest.sh: tests failed" >&2
+        exit $rc
+    fi
+    build release
+    echo "kest.sh: smoke run of qtkest_release"
+    (cd "$ROOT/sample" && with_display "$ROOT/build/release/bin/qtkest_release" -noninteractive)
+    echo "kest.sh: all tests passed and both programs were built"
+}
+
+cmd_run() {
+    scripts/install_deps.sh
+    setup_ccache
+    build release
+    cd "$ROOT/sample"
+    with_display "$ROOT/build/release/bin/qtkest_release" "$@"
+}
+
+case "${1:-}" in
+    test) shift; cmd_test "$@" ;;
+    run) shift; cmd_run "$@" ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,7 @@
+// Entry of the editor program.
+int main(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "kest_testing.h"
+
+#include "osapi/dialogs.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kest {
+namespace testing {
+
+ScopedExceptionMode::ScopedExceptionMode() : m_previous(dialog_exception_mode)
+{
+    dialog_exception_mode = true;
+}
+
+ScopedExceptionMode::~ScopedExceptionMode()
+{
+    dialog_exception_mode = m_previous;
+}
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    fs::path base = fs::current_path() / "tmp";
+    for (;;) {
+        fs::path candidate = base / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::error_code ec;
+        fs::create_directories(base, ec);
+        if (fs::create_directory(candidate, ec)) {
+            m_path = candidate.string();
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+std::string TempDir::file(const std::string& relative) const
+{
+    return m_path + "/" + relative;
+}
+
+std::string source_dir()
+{
+    const char* dir = std::getenv("KEST_SOURCE_DIR");
+    return dir ? dir : KEST_SOURCE_ROOT;
+}
+
+std::string binary_dir()
+{
+    const char* dir = std::getenv("KEST_BINARY_DIR");
+    return dir ? dir : KEST_BINARY_ROOT;
+}
+
+std::string sample_data_dir()
+{
+    return source_dir() + "/sample";
+}
+
+bool write_file(const std::string& path, const std::string& contents)
+{
+    std::error_code ec;
+    fs::path p(path);
+    if (p.has_parent_path()) {
+        fs::create_directories(p.parent_path(), ec);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    return static_cast<bool>(out);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace testing
+} // namespace kest

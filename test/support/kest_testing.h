@@ -1,0 +1,52 @@
+// Helpers shared by every test program: exception mode for the failure reports,
+// per-test scratch folders and the locations of the project's sample data.
+#pragma once
+
+#include <string>
+
+namespace kest {
+namespace testing {
+
+// Switches the failure reports into exception mode for the guard's lifetime:
+// warnings throw os::dialogs::WarningException, errors ErrorException, and so
+// on, so tests check reports without boxes.
+class ScopedExceptionMode {
+public:
+    ScopedExceptionMode();
+    ~ScopedExceptionMode();
+    ScopedExceptionMode(const ScopedExceptionMode&) = delete;
+    ScopedExceptionMode& operator=(const ScopedExceptionMode&) = delete;
+
+private:
+    bool m_previous;
+};
+
+// An empty folder below the test's working folder, removed with its contents
+// when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path() + "/" + relative
+    std::string file(const std::string& relative) const;
+
+private:
+    std::string m_path;
+};
+
+// The repository root, the build folder and the sample game root (sample/,
+// holding the data/ tree). KEST_SOURCE_DIR and KEST_BINARY_DIR override them.
+std::string source_dir();
+std::string binary_dir();
+std::string sample_data_dir();
+
+// Whole-file helpers for fixtures.
+bool write_file(const std::string& path, const std::string& contents);
+std::string read_file(const std::string& path);
+
+} // namespace testing
+} // namespace kest

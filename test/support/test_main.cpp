@@ -1,0 +1,11 @@
+// Entry of every test program.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Death tests fork and re-run the test from its start, which stays correct
+    // with the threads that SDL and the reports may start.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    return RUN_ALL_TESTS();
+}
