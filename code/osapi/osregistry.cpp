@@ -1,0 +1,1 @@
+#include "osapi/osapi.h"
