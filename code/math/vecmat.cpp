@@ -1,0 +1,1 @@
+#include "math/vecmat.h"
