@@ -8,19 +8,20 @@
 
 #include <SDL.h>
 
+#include <sched.h>
 #include <sys/stat.h>
+
+#include <utf8.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 char Osreg_company_name[OSREG_NAME_LENGTH];
 char Osreg_app_name[OSREG_NAME_LENGTH];
 bool Os_inited = false;
-
-void (*os_graphics_set_active_hook)(bool active) = nullptr;
-void (*os_queue_game_event_hook)(int event) = nullptr;
 
 namespace {
 
@@ -43,7 +44,181 @@ bool Osapi_config_decided = false;
 bool Osapi_config_legacy = false;
 const char* Osapi_config_reason = "";
 
+os_graphics_active_fn Osapi_graphics_set_active = nullptr;
+os_game_event_fn Osapi_queue_game_event = nullptr;
+
+int Osapi_window_listener_id = 0;
+int Osapi_quit_listener_id = 0;
+
+const char* const Osapi_reason_portable = "Legacy mode disabled since portable mode was enabled.";
+const char* const Osapi_reason_no_new_config =
+    "Legacy mode enabled since the old config exists while the new config does not exist.";
+const char* const Osapi_reason_old_newer =
+    "Legacy mode enabled since the old config location was used more recently than the new location.";
+const char* const Osapi_reason_new_newer =
+    "Legacy mode disabled since the new config location was used more recently than the old location.";
+
+void osapi_graphics_set_active(bool active)
+{
+    if (Osapi_graphics_set_active != nullptr) {
+        Osapi_graphics_set_active(active);
+    }
+}
+
+void osapi_queue_quit_event()
+{
+    if (Osapi_queue_game_event != nullptr) {
+        Osapi_queue_game_event(OS_GS_EVENT_QUIT_GAME);
+    }
+}
+
+bool osapi_window_event_listener(const SDL_Event& event)
+{
+    SDL_Window* mainSDLWindow = main_sdl_window();
+    Assertion(mainSDLWindow != nullptr, "This function may only be called with a valid SDL Window.");
+
+    if (!event_for_main_window(event)) {
+        return false;
+    }
+
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (Osapi_app_active) {
+            Osapi_app_active = false;
+            osapi_graphics_set_active(false);
+            return true;
+        }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!Osapi_app_active) {
+            Osapi_app_active = true;
+            osapi_graphics_set_active(true);
+            return true;
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        osapi_queue_quit_event();
+        break;
+    default:
+        break;
+    }
+
+    osapi_graphics_set_active(Osapi_app_active);
+    return true;
+}
+
+bool osapi_quit_listener(const SDL_Event&)
+{
+    log_printf("Recevied quit signal\n");
+    osapi_queue_quit_event();
+    return true;
+}
+
+const char* osapi_priority_name(SDL_LogPriority priority)
+{
+    switch (priority) {
+    case SDL_LOG_PRIORITY_VERBOSE:
+        return "VRB";
+    case SDL_LOG_PRIORITY_DEBUG:
+        return "DBG";
+    case SDL_LOG_PRIORITY_INFO:
+        return "INF";
+    case SDL_LOG_PRIORITY_WARN:
+        return "WRN";
+    case SDL_LOG_PRIORITY_ERROR:
+        return "ERR";
+    case SDL_LOG_PRIORITY_CRITICAL:
+        return "CRI";
+    default:
+        return "UNK";
+    }
+}
+
+const char* osapi_category_name(int category)
+{
+    switch (category) {
+    case SDL_LOG_CATEGORY_APPLICATION:
+        return "APPLICATION";
+    case SDL_LOG_CATEGORY_ERROR:
+        return "ERROR";
+    case SDL_LOG_CATEGORY_ASSERT:
+        return "ASSERT";
+    case SDL_LOG_CATEGORY_SYSTEM:
+        return "SYSTEM";
+    case SDL_LOG_CATEGORY_AUDIO:
+        return "AUDIO";
+    case SDL_LOG_CATEGORY_VIDEO:
+        return "VIDEO";
+    case SDL_LOG_CATEGORY_RENDER:
+        return "RENDER";
+    case SDL_LOG_CATEGORY_INPUT:
+        return "INPUT";
+    case SDL_LOG_CATEGORY_TEST:
+        return "TEST";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+void SDLCALL osapi_sdl_log(void*, int category, SDL_LogPriority priority, const char* message)
+{
+    if (priority < SDL_LOG_PRIORITY_INFO) {
+        log_printf_category("SDL", "SDL [%s][%s]: %s\n", osapi_priority_name(priority),
+            osapi_category_name(category), message);
+    } else {
+        log_printf("SDL [%s][%s]: %s\n", osapi_priority_name(priority), osapi_category_name(category), message);
+    }
+}
+
+// Restricts the process to the processors of the "ProcessorAffinity" setting,
+// but only when more than one processor is usable to begin with.
+void osapi_apply_cpu_affinity()
+{
+    cpu_set_t current;
+    CPU_ZERO(&current);
+    if (sched_getaffinity(0, sizeof(current), &current) != 0) {
+        return;
+    }
+    uint64_t current_mask = 0;
+    for (int cpu = 0; cpu < 64; ++cpu) {
+        if (CPU_ISSET(cpu, &current)) {
+            current_mask |= uint64_t(1) << cpu;
+        }
+    }
+    if (current_mask < 3) {
+        return;
+    }
+
+    const unsigned int wanted = config_read_uint(nullptr, "ProcessorAffinity", 2);
+    if (wanted == 0) {
+        return;
+    }
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    for (int cpu = 0; cpu < 32; ++cpu) {
+        if (wanted & (1u << cpu)) {
+            CPU_SET(cpu, &chosen);
+        }
+    }
+    // A mask naming no usable processor is refused by the system; the process
+    // then keeps the processors it had.
+    sched_setaffinity(0, sizeof(chosen), &chosen);
+}
+
 } // namespace
+
+void os_set_graphics_activation(os_graphics_active_fn fn)
+{
+    Osapi_graphics_set_active = fn;
+}
+
+void os_set_game_event_queue(os_game_event_fn fn)
+{
+    Osapi_queue_game_event = fn;
+}
 
 int add_event_listener(uint32_t type, int priority, const os_event_handler& handler)
 {
@@ -159,11 +334,41 @@ const char* preference_path()
     if (Osapi_preference_path != nullptr) {
         return Osapi_preference_path;
     }
+
     char* path = SDL_GetPrefPath(OSAPI_PREF_ORG, OSAPI_PREF_APP);
     if (path == nullptr) {
+        if (!Osapi_pref_path_warned) {
+            Osapi_pref_path_warned = true;
+            report_release_warning(LOCATION,
+                "%s\n\nSDL and Windows are unable to get the preferred path for the reason above. Installing MVO, its "
+                "executables and DLLs in another non-protected folder may fix the issue.\n\nYou may experience issues "
+                "if you continue playing, and MVO may crash. Please report this error if it persists.\n\nReport it "
+                "on the project's issue tracker, with the debug log attached.",
+                SDL_GetError());
+        }
         return ".\\";
     }
     Osapi_preference_path = path;
+
+    // Paths outside ASCII break the file handling further on; say so now.
+    const char* end = path + std::strlen(path);
+    const char* pos = path;
+    try {
+        while (pos != end) {
+            const char* start = pos;
+            const uint32_t codepoint = utf8::next(pos, end);
+            if (codepoint >= 128) {
+                const std::string bytes(start, pos);
+                report_error(LOCATION,
+                    "Determined the preferences path as \"%s\". That path is not supported since it contains a "
+                    "Unicode character (%s). If possible, choose a different user name or use portable mode.",
+                    path, bytes.c_str());
+            }
+        }
+    } catch (const utf8::exception& e) {
+        report_error(LOCATION, "UTF-8 error while checking the preferences path \"%s\": %s", path, e.what());
+    }
+
     return Osapi_preference_path;
 }
 
@@ -198,10 +403,42 @@ bool file_exists_for_update(const char* path)
 
 bool legacy_config_mode_active()
 {
-    if (!Osapi_config_decided) {
-        Osapi_config_decided = true;
+    if (Osapi_config_decided) {
+        return Osapi_config_legacy;
+    }
+    Osapi_config_decided = true;
+
+    if (Cmdline_portable_mode) {
+        Osapi_config_legacy = false;
+        Osapi_config_reason = Osapi_reason_portable;
+        return Osapi_config_legacy;
+    }
+
+    const std::string pref = preference_path();
+    const std::string new_ini = pref + "mv2_open.ini";
+    const bool new_ini_exists = file_exists_for_update(new_ini.c_str());
+
+    int64_t new_time = new_ini_exists ? file_modification_time(new_ini.c_str()) : 0;
+    new_time = std::max(new_time, file_modification_time((pref + "data\\cmdline_mvo.cfg").c_str()));
+
+    const int64_t old_time =
+        std::max(registry_last_write_time(), file_modification_time(".\\data\\cmdline_mvo.cfg"));
+
+    if (!new_ini_exists) {
         Osapi_config_legacy = true;
-        Osapi_config_reason = "Legacy mode enabled since the old config exists while the new config does not exist.";
+        Osapi_config_reason = Osapi_reason_no_new_config;
+    } else if (old_time > new_time) {
+        Osapi_config_legacy = true;
+        Osapi_config_reason = Osapi_reason_old_newer;
+    } else {
+        Osapi_config_legacy = false;
+        Osapi_config_reason = Osapi_reason_new_newer;
+    }
+
+    if (Osapi_config_legacy) {
+        std::printf("MVO is running in legacy config mode. Please either update your launcher or copy the configuration "
+                    "and pilot files to '%s' for better future compatibility.\n",
+            pref.c_str());
     }
     return Osapi_config_legacy;
 }
@@ -236,14 +473,57 @@ void os_reset_config_decision_for_tests()
 
 void os_startup()
 {
+    safe_string_copy(LOCATION, Osreg_company_name, sizeof(Osreg_company_name), "Brannock");
+    safe_string_copy(LOCATION, Osreg_app_name, sizeof(Osreg_app_name), "Morvane2");
+    config_profile_load();
     Os_inited = true;
+
+    SDL_version linked;
+    SDL_version compiled;
+    SDL_GetVersion(&linked);
+    SDL_VERSION(&compiled);
+    log_printf("  Initializing SDL %d.%d.%d (compiled with %d.%d.%d)...\n", linked.major, linked.minor, linked.patch,
+        compiled.major, compiled.minor, compiled.patch);
+
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+    SDL_LogSetOutputFunction(osapi_sdl_log, nullptr);
+
+    if (SDL_Init(SDL_INIT_EVENTS) < 0) {
+        std::fprintf(stderr, "Couldn't init SDL: %s", SDL_GetError());
+        log_printf("Couldn't init SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+
+    if (Cmdline_set_cpu_affinity) {
+        osapi_apply_cpu_affinity();
+    }
+
+    Osapi_window_listener_id = add_event_listener(SDL_WINDOWEVENT, 0, osapi_window_event_listener);
+    Osapi_quit_listener_id = add_event_listener(SDL_QUIT, 0, osapi_quit_listener);
 }
 
 void os_shutdown()
 {
+    config_profile_free();
+    // close_debug_log(); -- pending
     release_os_viewports();
+
+    // Take back the two listeners os_startup added, so a later start-up does
+    // not run them twice.
+    Osapi_listeners.erase(std::remove_if(Osapi_listeners.begin(), Osapi_listeners.end(),
+                              [](const os_event_listener& l) {
+                                  return l.id == Osapi_window_listener_id || l.id == Osapi_quit_listener_id;
+                              }),
+        Osapi_listeners.end());
+    Osapi_window_listener_id = 0;
+    Osapi_quit_listener_id = 0;
+
     if (Osapi_preference_path != nullptr) {
         SDL_free(Osapi_preference_path);
         Osapi_preference_path = nullptr;
     }
+    Os_inited = false;
+    SDL_Quit();
 }

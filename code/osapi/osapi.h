@@ -56,12 +56,15 @@ extern char Osreg_app_name[OSREG_NAME_LENGTH];
 // Set once os_startup has loaded the settings; registry calls wait for it.
 extern bool Os_inited;
 
-// Hooks the layers above install at their start so that the OS layer can call
-// up without linking them. Both may be empty (tools, tests).
-// Graphics: the application window gained (true) or lost (false) the focus.
-extern void (*os_graphics_set_active_hook)(bool active);
-// Game sequence: queue a game event (GS_EVENT_QUIT_GAME on window close / quit).
-extern void (*os_queue_game_event_hook)(int event);
+// The graphics layer and the game sequence sit above this module; they install
+// these at their start so that the OS layer can call up without linking them.
+// Until then (tools, tests) the OS layer skips those steps.
+// graphics_set_active: the application window gained (true) or lost the focus.
+using os_graphics_active_fn = void (*)(bool active);
+// gameseq_queue_event: queues a game event (the quit event on close and quit).
+using os_game_event_fn = void (*)(int event);
+void os_set_graphics_activation(os_graphics_active_fn fn);
+void os_set_game_event_queue(os_game_event_fn fn);
 
 // Event number of the game sequence's quit event.
 constexpr int OS_GS_EVENT_QUIT_GAME = 5;
