@@ -222,14 +222,12 @@ void os_set_game_event_queue(os_game_event_fn fn)
 
 int add_event_listener(uint32_t type, int priority, const os_event_handler& handler)
 {
-    Assertion(handler, "Invalid event handler passed!");
-
-    os_event_listener listener;
-    listener.id = ++Osapi_next_listener_id;
-    listener.type = type;
-    listener.priority = priority;
-    listener.handler = handler;
-    Osapi_listeners.push_back(std::move(listener));
+    os_event_listener record;
+    record.id = ++Osapi_next_listener_id;
+    record.type = type;
+    record.priority = priority;
+    record.handler = handler;
+    Osapi_listeners.push_back(std::move(record));
 
     std::sort(Osapi_listeners.begin(), Osapi_listeners.end(),
         [](const os_event_listener& a, const os_event_listener& b) {
@@ -238,6 +236,11 @@ int add_event_listener(uint32_t type, int priority, const os_event_handler& hand
             }
             return a.priority < b.priority;
         });
+
+    // Checked after adding, so a debugger that resumes past the report keeps
+    // the same listener list; an empty handler is skipped when dispatching.
+    const bool listener = static_cast<bool>(handler);
+    Assertion(listener, "Invalid event handler passed!");
 
     return Osapi_next_listener_id;
 }
@@ -507,7 +510,6 @@ void os_startup()
 void os_shutdown()
 {
     config_profile_free();
-    // close_debug_log(); -- pending
     release_os_viewports();
 
     // Take back the two listeners os_startup added, so a later start-up does

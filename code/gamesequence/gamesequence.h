@@ -1,0 +1,20 @@
+// Game sequence: the events that drive the game-state machine. The editor runs
+// one state; the OS layer queues the quit event here when the main window is
+// closed or the system asks the program to quit.
+#pragma once
+
+constexpr int MAX_GAMESEQ_EVENTS = 20;
+
+constexpr int GS_EVENT_QUIT_GAME = 5;
+constexpr int GS_EVENT_SHOW_GOALS = 28;
+constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
+
+// Connects the OS layer's window-close and quit listeners to the event queue.
+void gameseq_init();
+
+// Queues the event on the current state for later processing. At most
+// MAX_GAMESEQ_EVENTS wait; more is a program fault and the event is dropped.
+void gameseq_queue_event(int event);
+
+// Takes the oldest waiting event of the current state; -1 when none waits.
+int gameseq_get_event();
