@@ -1,0 +1,68 @@
+#include "scripting/scripting.h"
+
+#include "globalincs/pstypes.h"
+
+#include <lua.hpp>
+
+ScriptState Script_system;
+
+void ScriptState::push_hook_reference(const char* name)
+{
+    // luaL_ref pops the value pushed by the caller.
+    const int ref = luaL_ref(m_lua, LUA_REGISTRYINDEX);
+    hook_variable_map[name].push_back(ref);
+}
+
+void ScriptState::set_hook_variable(const char* name, char format, const char* value)
+{
+    Assertion(format == 's', "Hook variable '%s' given a text with format '%c'", name, format);
+    if (m_lua == nullptr) {
+        return;
+    }
+    lua_pushstring(m_lua, value != nullptr ? value : "");
+    push_hook_reference(name);
+}
+
+void ScriptState::set_hook_variable(const char* name, char format, int value)
+{
+    Assertion(format == 'i', "Hook variable '%s' given an integer with format '%c'", name, format);
+    if (m_lua == nullptr) {
+        return;
+    }
+    lua_pushinteger(m_lua, value);
+    push_hook_reference(name);
+}
+
+void ScriptState::pop_hook_variable(const char* name)
+{
+    if (m_lua == nullptr) {
+        return;
+    }
+    auto it = hook_variable_map.find(name);
+    if (it == hook_variable_map.end() || it->second.empty()) {
+        return;
+    }
+    luaL_unref(m_lua, LUA_REGISTRYINDEX, it->second.back());
+    // The empty stack stays behind, as the hooks expect.
+    it->second.pop_back();
+}
+
+void ScriptState::pop_hook_variables(std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        pop_hook_variable(name);
+    }
+}
+
+int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
+{
+    (void)action;
+    (void)objp;
+    (void)more_data;
+    if (m_lua == nullptr) {
+        return 0;
+    }
+    // Conditional-hook blocks are loaded with the scripting core's tables; no
+    // block exists before then, so none can run.
+    return 0;
+}

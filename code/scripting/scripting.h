@@ -1,0 +1,56 @@
+// The scripting state that engine code runs script hooks through: hook
+// variables handed to the scripts of a hook, and the conditional hooks run for
+// an action. Without a Lua state every operation does nothing.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct lua_State;
+class object;
+
+// Action numbers of the conditional hooks that the input layer runs.
+enum conditional_hook_action : int {
+    CHA_MOUSEMOVED = 12,
+    CHA_MOUSEPRESSED = 13,
+    CHA_MOUSERELEASED = 14,
+    CHA_KEYPRESSED = 15,
+    CHA_KEYRELEASED = 16,
+};
+
+class ScriptState {
+public:
+    // The Lua state is not owned; null means scripting is not running.
+    explicit ScriptState(lua_State* L = nullptr) : m_lua(L) {}
+    ScriptState(const ScriptState&) = delete;
+    ScriptState& operator=(const ScriptState&) = delete;
+
+    lua_State* lua_session() const { return m_lua; }
+
+    // Pushes a value onto the named variable's value stack: format 's' for a
+    // text, 'i' for an integer (the overload must match the format).
+    void set_hook_variable(const char* name, char format, const char* value);
+    void set_hook_variable(const char* name, char format, int value);
+
+    // Removes the most recent value of the variable(s).
+    void pop_hook_variable(const char* name);
+    void pop_hook_variables(std::initializer_list<const char*> names);
+
+    // Runs the conditional-hook blocks whose conditions hold for the action and
+    // returns how many ran; 0 without a Lua state.
+    int run_conditional_hooks(int action, object* objp = nullptr, int more_data = 0);
+
+    // Variable name -> registry references of its values, the current value
+    // last. Hooks push before they run and pop afterwards.
+    std::unordered_map<std::string, std::vector<int>> hook_variable_map;
+
+private:
+    void push_hook_reference(const char* name);
+
+    lua_State* m_lua;
+};
+
+// The program's scripting state. It holds no Lua state until scripting starts.
+extern ScriptState Script_system;
