@@ -825,5 +825,8 @@ float vm_vec_angle_between(const vec3d* a, const vec3d* b)
     vec3d ub;
     vm_vec_normalize_into(&ua, a);
     vm_vec_normalize_into(&ub, b);
-    return std::acos(vm_vec_dot_product(&ua, &ub));
+    // Rounding can carry the dot product of two unit vectors just past 1 (for
+    // a vector and itself, about one time in four), where acos has no value.
+    float c = std::clamp(vm_vec_dot_product(&ua, &ub), -1.0f, 1.0f);
+    return std::acos(c);
 }
