@@ -10,6 +10,7 @@
 #include <string>
 
 struct lua_State;
+struct SDL_Window;
 
 namespace os {
 namespace dialogs {
@@ -56,10 +57,25 @@ void* mem_realloc_checked(void* block, std::size_t size);
 int safe_string_copy(const char* file, int line, char* dest, std::size_t size, const char* source);
 int safe_string_append(const char* file, int line, char* dest, std::size_t size, const char* source);
 
-// Report-building steps, public for the tests.
+// The shared last steps of the reports: the error box (assertions, errors,
+// running out of memory) and the warning box (the three warning reporters).
+void show_error_dialog(const char* text);
+void show_warning_dialog(const char* file, int line, const char* message);
+
+// Report-building steps.
+// The part of a source path after its last backslash or slash (the whole path
+// when it has neither), so that reports show "x.cpp" for "src\\code\\x.cpp"
+// and for "src/code/x.cpp" alike.
 const char* file_name_of_path(const char* path);
+// The first 30 lines of the text, each ended by "\n"; "[...]" follows once the
+// 30th line has been taken, even when nothing else follows.
 std::string truncate_report_lines(const std::string& text);
+// Puts the text on the system clipboard; silently does nothing when SDL's video
+// subsystem cannot be started.
 void copy_text_to_clipboard(const char* text);
+// The window a box is parented to: the main SDL window in the windowed modes
+// ("-window", "-fullscreen_window"), else none.
+SDL_Window* dialog_parent_window();
 
 // The graphics layer and the scripting core sit above this module; they install
 // their parts of the reports here when they start (graphics_set_active of the

@@ -1,2 +1,580 @@
+#include "osapi/dialogs.h"
+
+#include "osapi/dialog_boxes.h"
+#include "osapi/outwnd.h"
+
+#include "globalincs/switches.h"
+
+#include "kest_testing.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-// placeholder until the tests land
+#include <lua.hpp>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using kest::testing::ScopedExceptionMode;
+using kest::testing::TempDir;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+namespace {
+
+class DialogsScopedSwitch {
+public:
+    DialogsScopedSwitch(bool& variable, bool value) : m_variable(variable), m_previous(variable) { variable = value; }
+    ~DialogsScopedSwitch() { m_variable = m_previous; }
+
+private:
+    bool& m_variable;
+    bool m_previous;
+};
+
+// What the boxes would have shown, and the answer the next box gives.
+struct DialogsBoxRecord {
+    int answer = -1; // button id, or -1 for "cannot be shown"
+    int shown = 0;
+    Uint32 flags = 0;
+    std::string title;
+    std::string message;
+    struct Button {
+        Uint32 flags;
+        int id;
+        std::string text;
+    };
+    std::vector<Button> buttons;
+    std::vector<bool> graphics_calls;
+};
+
+DialogsBoxRecord* Dialogs_test_record = nullptr;
+
+int dialogs_test_show_box(const SDL_MessageBoxData* data, int* button_id)
+{
+    DialogsBoxRecord& record = *Dialogs_test_record;
+    ++record.shown;
+    record.flags = data->flags;
+    record.title = data->title;
+    record.message = data->message;
+    record.buttons.clear();
+    for (int i = 0; i < data->numbuttons; ++i) {
+        record.buttons.push_back({data->buttons[i].flags, data->buttons[i].buttonid, data->buttons[i].text});
+    }
+    if (record.answer < 0) {
+        return -1;
+    }
+    *button_id = record.answer;
+    return 0;
+}
+
+int dialogs_test_show_simple_box(Uint32 flags, const char* title, const char* text, SDL_Window* parent)
+{
+    DialogsBoxRecord& record = *Dialogs_test_record;
+    ++record.shown;
+    record.flags = flags;
+    record.title = title;
+    record.message = text;
+    return 0;
+}
+
+void dialogs_test_graphics(bool active)
+{
+    Dialogs_test_record->graphics_calls.push_back(active);
+}
+
+// Answers every box from a record instead of showing it, and records the
+// graphics activation the reports ask for.
+class DialogsFakeBoxes {
+public:
+    explicit DialogsFakeBoxes(int answer)
+    {
+        m_record.answer = answer;
+        Dialogs_test_record = &m_record;
+        m_previous = dialogs_set_box_provider({&dialogs_test_show_box, &dialogs_test_show_simple_box});
+        dialogs_set_graphics_activation(&dialogs_test_graphics);
+    }
+    ~DialogsFakeBoxes()
+    {
+        dialogs_set_graphics_activation(nullptr);
+        dialogs_set_box_provider(m_previous);
+        Dialogs_test_record = nullptr;
+    }
+    DialogsBoxRecord& record() { return m_record; }
+
+private:
+    DialogsBoxRecord m_record;
+    dialog_box_provider m_previous{};
+};
+
+// Stands in for a debugger that resumes after the breakpoint trap.
+class DialogsResumingDebugger {
+public:
+    DialogsResumingDebugger() { m_previous = std::signal(SIGTRAP, [](int) {}); }
+    ~DialogsResumingDebugger() { std::signal(SIGTRAP, m_previous); }
+
+private:
+    void (*m_previous)(int) = nullptr;
+};
+
+// The debug log written into a scratch folder (the working folder, which is
+// the configuration folder in portable mode).
+class DialogsLogFolder {
+public:
+    DialogsLogFolder() : m_portable(Cmdline_portable_mode, true)
+    {
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.path());
+        outwnd_reset();
+        open_debug_log();
+    }
+    ~DialogsLogFolder()
+    {
+        close_debug_log();
+        outwnd_reset();
+        std::filesystem::current_path(m_previous);
+    }
+    std::string contents() const { return kest::testing::read_file(m_dir.file("data/kest2_open.log")); }
+
+private:
+    TempDir m_dir;
+    DialogsScopedSwitch m_portable;
+    std::filesystem::path m_previous;
+};
+
+// A report that ends the process leaves no core file behind.
+void dialogs_no_core_file()
+{
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+std::string dialogs_numbered_lines(int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(Dialogs, FileNameIsThePartAfterTheLastSeparator)
+{
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"src\\code\\x.cpp", "x.cpp"}, {"src/code/x.cpp", "x.cpp"}, {"x.cpp", "x.cpp"},
+        {"a/b\\c.cpp", "c.cpp"},       {"a\\b/c.cpp", "c.cpp"},    {"dir/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(file_name_of_path(c.path), c.shown) << c.path;
+    }
+}
+
+TEST(Dialogs, ReportTextIsCutAtThirtyLines)
+{
+    EXPECT_EQ(truncate_report_lines(dialogs_numbered_lines(29)), dialogs_numbered_lines(29));
+    EXPECT_EQ(truncate_report_lines(dialogs_numbered_lines(30)), dialogs_numbered_lines(30) + "[...]");
+    EXPECT_EQ(truncate_report_lines(dialogs_numbered_lines(31)), dialogs_numbered_lines(30) + "[...]");
+    EXPECT_EQ(truncate_report_lines("a\n\nb"), "a\n\nb\n");
+}
+
+TEST(Dialogs, ExceptionModeThrowsTheReportsAndLogsNothing)
+{
+    DialogsLogFolder log;
+    ScopedExceptionMode exceptions;
+    DialogsFakeBoxes boxes(1);
+
+    int warnings = warning_count;
+    try {
+        report_warning("src\\code\\x.cpp", 12, "fuel at %d%%", 7);
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::WarningException& e) {
+        EXPECT_STREQ(e.what(), "fuel at 7%");
+    }
+    EXPECT_EQ(warning_count, warnings + 1);
+
+    try {
+        report_error("src/code/y.cpp", 5, "boom %s", "now");
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_STREQ(e.what(), "Error: boom now\nFile: y.cpp\nLine: 5\n");
+    }
+
+    try {
+        report_assertion_failure("a == b", "z.cpp", 9, "a is %d", 3);
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::AssertException& e) {
+        EXPECT_STREQ(e.what(), "Assert: \"a == b\"\nFile: z.cpp\nLine: 9\na is 3\n");
+    }
+
+    for (int kind : {0, 1, 2}) {
+        EXPECT_THROW(show_message_box(kind, "hello"), os::dialogs::WarningException);
+    }
+
+    EXPECT_EQ(boxes.record().shown, 0);
+    EXPECT_TRUE(boxes.record().graphics_calls.empty());
+    EXPECT_THAT(log.contents(), Not(HasSubstr("fuel")));
+    EXPECT_THAT(log.contents(), Not(HasSubstr("boom")));
+    EXPECT_THAT(log.contents(), Not(HasSubstr("ASSERTION")));
+}
+
+TEST(Dialogs, ExtraWarningsNeedTheirSwitch)
+{
+    ScopedExceptionMode exceptions;
+    int warnings = warning_count;
+    {
+        DialogsScopedSwitch extra(Cmdline_extra_warn, false);
+        EXPECT_NO_THROW(report_extra_warning(LOCATION, "quiet %d", 1));
+        EXPECT_EQ(warning_count, warnings);
+    }
+    {
+        DialogsScopedSwitch extra(Cmdline_extra_warn, true);
+        try {
+            report_extra_warning(LOCATION, "loud %d%%", 2);
+            ADD_FAILURE() << "no exception";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_STREQ(e.what(), "loud 2%");
+        }
+        EXPECT_EQ(warning_count, warnings + 1);
+    }
+}
+
+TEST(Dialogs, NoninteractiveWarningIsLoggedAndReturns)
+{
+    DialogsLogFolder log;
+    DialogsFakeBoxes boxes(2);
+    DialogsScopedSwitch noninteractive(Cmdline_noninteractive, true);
+
+    int warnings = warning_count;
+    report_warning("src\\code\\x.cpp", 12, "low %s", "fuel");
+    report_release_warning("src/code/y.cpp", 3, "hot");
+
+    EXPECT_EQ(warning_count, warnings + 2);
+    EXPECT_EQ(boxes.record().shown, 0);
+    EXPECT_THAT(log.contents(), HasSubstr("WARNING: \"low fuel\" at x.cpp:12\n"));
+    EXPECT_THAT(log.contents(), HasSubstr("WARNING: \"hot\" at y.cpp:3\n"));
+}
+
+namespace {
+
+// Runs a report in non-interactive mode with the log in a fixed folder below
+// the working folder, so that the parent can read what the ended child wrote.
+void dialogs_noninteractive_child(const std::string& folder, void (*report)())
+{
+    dialogs_no_core_file();
+    std::filesystem::current_path(folder);
+    Cmdline_portable_mode = true;
+    Cmdline_noninteractive = true;
+    dialogs_set_graphics_activation([](bool) { std::fputs("graphics switched\n", stderr); });
+    dialogs_set_box_provider({[](const SDL_MessageBoxData*, int*) {
+                                  std::fputs("box shown\n", stderr);
+                                  return 1;
+                              },
+                              nullptr});
+    outwnd_reset();
+    open_debug_log();
+    report();
+    std::fputs("report returned\n", stderr);
+    std::exit(0);
+}
+
+std::string dialogs_fresh_folder(const std::string& name)
+{
+    std::filesystem::path folder = std::filesystem::current_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+} // namespace
+
+TEST(DialogsDeathTest, NoninteractiveFailuresEndTheProcessWithoutABox)
+{
+    const struct {
+        const char* name;
+        void (*report)();
+        const char* logged;
+    } cases[] = {
+        {"error", [] { report_error("src\\code\\x.cpp", 12, "broken %d", 4); },
+         "\nError: broken 4\nFile: x.cpp\nLine: 12\n\n"},
+        {"assertion", [] { report_assertion_failure("ok", "src/code/x.cpp", 9); }, "ASSERTION: \"ok\" at x.cpp:9\n"},
+        {"lua", [] {
+             lua_State* L = luaL_newstate();
+             lua_pushstring(L, "bad script");
+             report_lua_error(L);
+         },
+         "Lua Error: LUA ERROR: bad script\n\n----"},
+    };
+    for (const auto& c : cases) {
+        std::string folder = dialogs_fresh_folder(std::string("noninteractive_") + c.name);
+        EXPECT_DEATH(dialogs_noninteractive_child(folder, c.report),
+                     ::testing::AllOf(Not(HasSubstr("box shown")), Not(HasSubstr("graphics switched")),
+                                      Not(HasSubstr("report returned"))))
+            << c.name;
+        EXPECT_THAT(kest::testing::read_file(folder + "/data/kest2_open.log"), HasSubstr(c.logged)) << c.name;
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(Dialogs, WarningBoxContinuesAndRestoresGraphics)
+{
+    DialogsFakeBoxes boxes(1);
+    report_warning("src\\code\\x.cpp", 12, "low fuel");
+
+    const DialogsBoxRecord& box = boxes.record();
+    EXPECT_EQ(box.shown, 1);
+    EXPECT_EQ(box.flags, static_cast<Uint32>(SDL_MESSAGEBOX_WARNING));
+    EXPECT_EQ(box.title, "Warning!");
+    EXPECT_EQ(box.message, "Warning: low fuel\nFile: x.cpp\nLine: 12\n\n"
+                           "\n[ This info is in the clipboard so you can paste it somewhere now ]\n"
+                           "\n\nUse Debug to break into Debugger\n");
+    ASSERT_EQ(box.buttons.size(), 3u);
+    EXPECT_EQ(box.buttons[0].text, "Exit");
+    EXPECT_EQ(box.buttons[0].id, 2);
+    EXPECT_EQ(box.buttons[0].flags, static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT));
+    EXPECT_EQ(box.buttons[1].text, "Continue");
+    EXPECT_EQ(box.buttons[1].id, 1);
+    EXPECT_EQ(box.buttons[1].flags, static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT));
+    EXPECT_EQ(box.buttons[2].text, "Debug");
+    EXPECT_EQ(box.buttons[2].id, 0);
+    EXPECT_EQ(box.buttons[2].flags, 0u);
+    EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, true}));
+}
+
+TEST(Dialogs, WarningBoxThatCannotBeShownCountsAsContinue)
+{
+    DialogsFakeBoxes boxes(-1);
+    report_warning(LOCATION, "nobody sees this");
+    EXPECT_EQ(boxes.record().shown, 1);
+    EXPECT_EQ(boxes.record().graphics_calls, (std::vector<bool>{false, true}));
+}
+
+TEST(Dialogs, DebugResumedFromTheDebuggerReturnsToTheCaller)
+{
+    DialogsResumingDebugger debugger;
+    {
+        DialogsFakeBoxes boxes(0);
+        report_warning(LOCATION, "look at this");
+        // The box, then the trap: graphics off twice, on twice.
+        EXPECT_EQ(boxes.record().graphics_calls, (std::vector<bool>{false, false, true, true}));
+    }
+    {
+        DialogsFakeBoxes boxes(0);
+        report_error("src/code/x.cpp", 40, "%s", dialogs_numbered_lines(40).c_str());
+        const DialogsBoxRecord& box = boxes.record();
+        EXPECT_EQ(box.title, "Error!");
+        EXPECT_EQ(box.flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
+        ASSERT_EQ(box.buttons.size(), 2u);
+        EXPECT_EQ(box.buttons[0].text, "Exit");
+        EXPECT_EQ(box.buttons[0].id, 1);
+        EXPECT_EQ(box.buttons[0].flags, static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT));
+        EXPECT_EQ(box.buttons[1].text, "Debug");
+        EXPECT_EQ(box.buttons[1].id, 0);
+        EXPECT_THAT(box.message, StartsWith("Error: line 1\nline 2\n"));
+        // "Error: line 1" is the first of the 30 lines shown.
+        EXPECT_THAT(box.message, HasSubstr("line 30\n[...]\n[ This info is in the clipboard"));
+        EXPECT_THAT(box.message, HasSubstr("Use Debug to break into Debugger, Exit will close the application.\n"));
+        EXPECT_THAT(box.message, Not(HasSubstr("line 31")));
+        EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, false, true, true}));
+    }
+}
+
+TEST(DialogsDeathTest, ExitAndUnshownErrorBoxesEndTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            dialogs_no_core_file();
+            DialogsFakeBoxes boxes(2);
+            report_warning(LOCATION, "leave");
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            dialogs_no_core_file();
+            DialogsFakeBoxes boxes(1);
+            report_error(LOCATION, "leave");
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            dialogs_no_core_file();
+            DialogsFakeBoxes boxes(-1);
+            report_error(LOCATION, "nobody sees this");
+        },
+        "");
+}
+
+TEST(DialogsDeathTest, TrapWithoutADebuggerEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            dialogs_no_core_file();
+            report_trap(LOCATION);
+        },
+        ::testing::KilledBySignal(SIGTRAP), "");
+}
+
+TEST(Dialogs, MessageBoxKindsAndTitles)
+{
+    DialogsFakeBoxes boxes(0);
+    const struct {
+        int kind;
+        Uint32 flags;
+        const char* title;
+    } cases[] = {
+        {0, SDL_MESSAGEBOX_ERROR, "Error"},
+        {1, SDL_MESSAGEBOX_WARNING, "Warning"},
+        {2, SDL_MESSAGEBOX_INFORMATION, "Information"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(show_message_box(c.kind, "text"), 0);
+        EXPECT_EQ(boxes.record().flags, c.flags);
+        EXPECT_EQ(boxes.record().title, c.title);
+        EXPECT_EQ(boxes.record().message, "text");
+    }
+    EXPECT_TRUE(boxes.record().graphics_calls.empty());
+}
+
+TEST(Dialogs, LuaErrorTakesTheMessageFromTheStackAndEmptiesIt)
+{
+    ScopedExceptionMode exceptions;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushstring(L, "below");
+    lua_pushnumber(L, 42);
+    try {
+        report_lua_error(L);
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::LuaErrorException& e) {
+        std::string separator(66, '-');
+        EXPECT_THAT(e.what(), StartsWith("LUA ERROR: 42\n\n" + separator + "\n\nstack traceback:"));
+        EXPECT_THAT(e.what(), ::testing::EndsWith("\n" + separator + "\n"));
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    lua_pushstring(L, "kept");
+    try {
+        report_lua_error(L, "custom %d", 5);
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::LuaErrorException& e) {
+        EXPECT_THAT(e.what(), StartsWith("custom 5\n\n"));
+    }
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_close(L);
+}
+
+TEST(Dialogs, LuaErrorBoxOffersContinue)
+{
+    DialogsFakeBoxes boxes(1);
+    lua_State* L = luaL_newstate();
+    report_lua_error(L, "script %s failed", "intro");
+    lua_close(L);
+
+    const DialogsBoxRecord& box = boxes.record();
+    EXPECT_EQ(box.title, "Error!");
+    EXPECT_EQ(box.flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
+    ASSERT_EQ(box.buttons.size(), 3u);
+    EXPECT_EQ(box.buttons[1].text, "Continue");
+    EXPECT_THAT(box.message, StartsWith("script intro failed\n"));
+    EXPECT_THAT(box.message, ::testing::EndsWith("\n\n[ This info is in the clipboard so you can paste it somewhere now ]\n"));
+    EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, true}));
+}
+
+TEST(Dialogs, SafeStringCopyReportsWhatDoesNotFit)
+{
+    {
+        char buffer[4] = "xyz";
+        EXPECT_EQ(safe_string_copy(LOCATION, buffer, sizeof(buffer), "abc"), 0);
+        EXPECT_STREQ(buffer, "abc");
+    }
+    {
+        ScopedExceptionMode exceptions;
+        char buffer[4] = "xyz";
+        try {
+            safe_string_copy("src\\code\\x.cpp", 7, buffer, sizeof(buffer), "abcd");
+            ADD_FAILURE() << "no exception";
+        } catch (const os::dialogs::ErrorException& e) {
+            EXPECT_STREQ(e.what(), "Error: ERANGE: String error. Please Report.\nTrying to put into 4 byte buffer:\n"
+                                   "abcd\nFile: x.cpp\nLine: 7\n");
+        }
+        EXPECT_STREQ(buffer, "");
+    }
+
+    // With the report answered and resumed, the codes come back to the caller.
+    DialogsResumingDebugger debugger;
+    DialogsFakeBoxes boxes(0);
+    {
+        char buffer[4] = "xyz";
+        EXPECT_EQ(safe_string_copy(LOCATION, buffer, sizeof(buffer), "abcd"), 34);
+        EXPECT_STREQ(buffer, "");
+        EXPECT_THAT(boxes.record().message, HasSubstr("ERANGE: String error. Please Report.\nTrying to put into 4 byte buffer:\nabcd\n"));
+    }
+    {
+        char buffer[4] = "xyz";
+        EXPECT_EQ(safe_string_copy(LOCATION, buffer, sizeof(buffer), nullptr), 22);
+        EXPECT_STREQ(buffer, "");
+        EXPECT_THAT(boxes.record().message, HasSubstr("EINVAL: String error."));
+    }
+    EXPECT_EQ(safe_string_copy(LOCATION, nullptr, 4, "a"), 22);
+    {
+        char buffer[1] = {'q'};
+        EXPECT_EQ(safe_string_copy(LOCATION, buffer, 0, "a"), 34);
+        EXPECT_EQ(buffer[0], 'q');
+    }
+}
+
+TEST(Dialogs, SafeStringAppendNeedsRoomForTheWholeText)
+{
+    DialogsResumingDebugger debugger;
+    DialogsFakeBoxes boxes(0);
+    const struct {
+        std::size_t size;
+        int result;
+        const char* after;
+    } cases[] = {
+        {4, 0, "abc"},
+        {3, 34, ""},
+        {2, 34, ""}, // no terminator within the buffer
+        {0, 34, "ab"},
+    };
+    for (const auto& c : cases) {
+        char buffer[8] = "ab";
+        EXPECT_EQ(safe_string_append(LOCATION, buffer, c.size, "c"), c.result) << c.size;
+        EXPECT_STREQ(buffer, c.after) << c.size;
+    }
+    char buffer[8] = "ab";
+    EXPECT_EQ(safe_string_append(LOCATION, buffer, sizeof(buffer), nullptr), 22);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST(Dialogs, ReallocationReportsRunningOutOfMemory)
+{
+    ScopedExceptionMode exceptions;
+    void* block = mem_realloc_checked(nullptr, 16);
+    ASSERT_NE(block, nullptr);
+    block = mem_realloc_checked(block, 64);
+    ASSERT_NE(block, nullptr);
+    // A zero size frees the block; no pointer back is no shortage.
+    EXPECT_NO_THROW(block = mem_realloc_checked(block, 0));
+    std::free(block);
+
+    volatile std::size_t huge = SIZE_MAX - 4096;
+    try {
+        mem_realloc_checked(nullptr, huge);
+        ADD_FAILURE() << "no exception";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_THAT(e.what(), StartsWith("Error: Out of memory.  Try closing down other applications"));
+    }
+}
