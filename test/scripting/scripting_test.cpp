@@ -1,0 +1,54 @@
+#include "scripting/scripting.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <memory>
+
+namespace {
+
+using lua_state_ptr = std::unique_ptr<lua_State, decltype(&lua_close)>;
+
+} // namespace
+
+TEST(ScriptStateHooks, WithoutLuaNothingHappens)
+{
+    ScriptState state;
+    state.set_hook_variable("Key", 's', "Shift-A");
+    state.set_hook_variable("MouseButton", 'i', 1);
+    EXPECT_TRUE(state.hook_variable_map.empty());
+    EXPECT_EQ(state.run_conditional_hooks(CHA_KEYPRESSED), 0);
+    state.pop_hook_variables({"Key", "MouseButton"});
+    EXPECT_TRUE(state.hook_variable_map.empty());
+}
+
+TEST(ScriptStateHooks, VariablesStackAndPopBackToEmpty)
+{
+    lua_state_ptr L(luaL_newstate(), lua_close);
+    ScriptState state(L.get());
+
+    state.set_hook_variable("Key", 's', "A");
+    state.set_hook_variable("Key", 's', "Shift-B");
+    state.set_hook_variable("MouseButton", 'i', 4);
+    EXPECT_EQ(lua_gettop(L.get()), 0) << "the values live in the registry, not on the stack";
+
+    ASSERT_EQ(state.hook_variable_map["Key"].size(), 2u);
+    lua_rawgeti(L.get(), LUA_REGISTRYINDEX, state.hook_variable_map["Key"].back());
+    EXPECT_STREQ(lua_tostring(L.get(), -1), "Shift-B");
+    lua_rawgeti(L.get(), LUA_REGISTRYINDEX, state.hook_variable_map["MouseButton"].back());
+    EXPECT_EQ(lua_tointeger(L.get(), -1), 4);
+    lua_settop(L.get(), 0);
+
+    state.pop_hook_variable("Key");
+    lua_rawgeti(L.get(), LUA_REGISTRYINDEX, state.hook_variable_map["Key"].back());
+    EXPECT_STREQ(lua_tostring(L.get(), -1), "A");
+    lua_settop(L.get(), 0);
+
+    state.pop_hook_variables({"Key", "MouseButton", "Unknown"});
+    // The names stay with empty value stacks.
+    EXPECT_TRUE(state.hook_variable_map["Key"].empty());
+    EXPECT_TRUE(state.hook_variable_map["MouseButton"].empty());
+    state.pop_hook_variable("Key"); // nothing left: no effect
+    EXPECT_EQ(state.run_conditional_hooks(CHA_MOUSEMOVED), 0) << "no hook blocks are loaded";
+}
