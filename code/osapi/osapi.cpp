@@ -2,6 +2,7 @@
 
 #include "osapi/dialogs.h"
 #include "osapi/osregistry.h"
+#include "osapi/outwnd.h"
 
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
@@ -510,6 +511,7 @@ void os_startup()
 void os_shutdown()
 {
     config_profile_free();
+    close_debug_log();
     release_os_viewports();
 
     // Take back the two listeners os_startup added, so a later start-up does
