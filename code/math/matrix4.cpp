@@ -11,20 +11,19 @@ void vm_matrix4_identity(matrix4* m)
 void vm_matrix4_multiply(matrix4* dest, const matrix4* a, const matrix4* b)
 {
     Assert(dest != a && dest != b);
-    const float* x = a->a1d;
-    const float* y = b->a1d;
-    float* out = dest->a1d;
-    // Column j of the product is a applied to column j of b.
+    // Column j of the product is a applied to column j of b: four columns of a
+    // scaled and summed. Working on copies lets the compiler keep everything
+    // in vector registers, free of aliasing worries.
+    const matrix4 x = *a;
+    const matrix4 y = *b;
+    matrix4 out;
     for (int j = 0; j < 4; ++j) {
-        const float b0 = y[j * 4 + 0];
-        const float b1 = y[j * 4 + 1];
-        const float b2 = y[j * 4 + 2];
-        const float b3 = y[j * 4 + 3];
-        out[j * 4 + 0] = x[0] * b0 + x[4] * b1 + x[8] * b2 + x[12] * b3;
-        out[j * 4 + 1] = x[1] * b0 + x[5] * b1 + x[9] * b2 + x[13] * b3;
-        out[j * 4 + 2] = x[2] * b0 + x[6] * b1 + x[10] * b2 + x[14] * b3;
-        out[j * 4 + 3] = x[3] * b0 + x[7] * b1 + x[11] * b2 + x[15] * b3;
+        for (int row = 0; row < 4; ++row) {
+            out.a2d[j][row] = x.a2d[0][row] * y.a2d[j][0] + x.a2d[1][row] * y.a2d[j][1] +
+                              x.a2d[2][row] * y.a2d[j][2] + x.a2d[3][row] * y.a2d[j][3];
+        }
     }
+    *dest = out;
 }
 
 void vm_matrix4_from_matrix_and_position(matrix4* dest, const matrix* m, const vec3d* p)

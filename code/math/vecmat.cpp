@@ -557,30 +557,29 @@ void vm_vector_2_matrix_normalizing(matrix* dest, const vec3d* fvec, const vec3d
     vm_vector_2_matrix(dest, &f, uvec != nullptr ? &u : nullptr, rvec != nullptr ? &r : nullptr);
 }
 
-void vm_vec_make_perpendicular(vec3d* dest, const vec3d* n, const vec3d* hint)
+void vm_vec_make_perpendicular(vec3d* dest, const vec3d* unit_normal, const vec3d* hint)
 {
     if (hint != nullptr) {
         vec3d projected;
-        vm_vec_project_onto_plane(&projected, hint, n);
+        vm_vec_project_onto_plane(&projected, hint, unit_normal);
         if (vecmat_length(&projected) >= Vecmat_ortho_threshold) {
             vm_vec_normalize(&projected);
-            if (std::fabs(vm_vec_dot_product(&projected, n)) > 1e-4f) {
+            if (std::fabs(vm_vec_dot_product(&projected, unit_normal)) > 1e-4f) {
                 // Rounding left a visible component along n: project once more.
-                vm_vec_project_onto_plane(&projected, &projected, n);
+                vm_vec_project_onto_plane(&projected, &projected, unit_normal);
                 vm_vec_normalize(&projected);
             }
             *dest = projected;
             return;
         }
     }
-    const vec3d* unit_normal = n;
     Assert(vm_vec_mag(unit_normal) > 0.999f && vm_vec_mag(unit_normal) < 1.001f);
     vec3d result;
-    vm_vec_scale_sub(&result, &vmd_z_vector, n, vm_vec_dot_product(&vmd_z_vector, n));
+    vm_vec_scale_sub(&result, &vmd_z_vector, unit_normal, vm_vec_dot_product(&vmd_z_vector, unit_normal));
     if (vecmat_length(&result) >= Vecmat_ortho_threshold) {
         vm_vec_normalize(&result);
     } else {
-        vm_vec_project_onto_plane(&result, &vmd_y_vector, n);
+        vm_vec_project_onto_plane(&result, &vmd_y_vector, unit_normal);
     }
     *dest = result;
 }
