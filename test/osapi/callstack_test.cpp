@@ -23,13 +23,13 @@ std::vector<std::string> callstack_test_lines(const std::string& text)
     return lines;
 }
 
+} // namespace
+
 class CallStack : public ::testing::Test {
 protected:
     void SetUp() override { init_call_stack_symbols(); }
     void TearDown() override { release_call_stack_symbols(); }
 };
-
-} // namespace
 
 // Exported and kept out of line so that every level is a frame of its own.
 __attribute__((noinline)) std::string callstack_test_recurse(int depth)

@@ -29,6 +29,8 @@ const char* const Outwnd_test_notice =
     "categories can be shown and no debug_filter.cfg info will be saved.\n"
     "==========================================================================\n";
 
+} // namespace
+
 // Every test starts with a fresh log in its own working folder, which is the
 // configuration folder in portable mode.
 class OutwndTest : public ::testing::Test {
@@ -71,8 +73,6 @@ private:
     bool m_portable = false;
     bool m_stdout_log = false;
 };
-
-} // namespace
 
 TEST_F(OutwndTest, OpensWithTheDateAndConfigModeAndClosesWithTheDate)
 {

@@ -19,6 +19,8 @@ int ade_test_native(lua_State*)
     return 0;
 }
 
+} // namespace
+
 class AdeStackDump : public ::testing::Test {
 protected:
     void SetUp() override { L = luaL_newstate(); }
@@ -26,8 +28,6 @@ protected:
 
     lua_State* L = nullptr;
 };
-
-} // namespace
 
 TEST_F(AdeStackDump, DescribesEveryValueAndLeavesTheStackAlone)
 {
