@@ -20,8 +20,11 @@
 #include <cstring>
 #include <vector>
 
-char Osreg_company_name[OSREG_NAME_LENGTH];
-char Osreg_app_name[OSREG_NAME_LENGTH];
+// Known from the start as well: the configuration mode is decided before
+// os_startup (the debug log asks for it) and compares with the registry key's
+// last change, which needs the key's name.
+char Osreg_company_name[OSREG_NAME_LENGTH] = "Brannock";
+char Osreg_app_name[OSREG_NAME_LENGTH] = "Morvane2";
 bool Os_inited = false;
 
 namespace {
@@ -75,7 +78,7 @@ void osapi_queue_quit_event()
 
 bool osapi_window_event_listener(const SDL_Event& event)
 {
-    SDL_Window* mainSDLWindow = main_sdl_window();
+    [[maybe_unused]] SDL_Window* mainSDLWindow = main_sdl_window();
     Assertion(mainSDLWindow != nullptr, "This function may only be called with a valid SDL Window.");
 
     if (!event_for_main_window(event)) {
@@ -240,7 +243,7 @@ int add_event_listener(uint32_t type, int priority, const os_event_handler& hand
 
     // Checked after adding, so a debugger that resumes past the report keeps
     // the same listener list; an empty handler is skipped when dispatching.
-    const bool listener = static_cast<bool>(handler);
+    [[maybe_unused]] const bool listener = static_cast<bool>(handler);
     Assertion(listener, "Invalid event handler passed!");
 
     return Osapi_next_listener_id;

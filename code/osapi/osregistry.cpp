@@ -570,7 +570,7 @@ void config_profile_save()
     if (Config_profile == nullptr) {
         return;
     }
-    FILE* fp = std::fopen(os_native_path(config_file_path(Osreg_ini_name)).c_str(), "wt");
+    FILE* fp = std::fopen(os_native_path(config_file_path(Osreg_ini_name)).c_str(), "w");
     if (fp == nullptr) {
         return;
     }

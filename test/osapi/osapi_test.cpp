@@ -453,6 +453,23 @@ TEST_F(OsConfigFolder, RecentRegistryUseMeansLegacyMode)
         "Legacy mode enabled since the old config location was used more recently than the new location.");
 }
 
+TEST_F(OsConfigFolder, RegistryCountsBeforeStartUp)
+{
+    // The debug log asks for the decision before os_startup has run.
+    const std::time_t now = std::time(nullptr);
+    ASSERT_EQ(std::string(preference_path()), pref());
+    ASSERT_EQ(mkdir((m_root.path() + "/config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((m_root.path() + "/config/qtkest").c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(m_root.path() + "/config/qtkest/registry",
+        "[HKEY_LOCAL_MACHINE:Software\\\\Brannock\\\\Morvane2]\n@time=" + std::to_string(now) + "\n"));
+    ASSERT_TRUE(write_file(pref() + "mv2_open.ini", "[Default]\n"));
+    set_mtime(pref() + "mv2_open.ini", now - 3600);
+    os_reset_config_decision_for_tests();
+    EXPECT_TRUE(legacy_config_mode_active());
+    EXPECT_STREQ(legacy_config_mode_reason(),
+        "Legacy mode enabled since the old config location was used more recently than the new location.");
+}
+
 TEST_F(OsConfigFolder, FileQueries)
 {
     EXPECT_EQ(file_modification_time("missing.txt"), 0);
