@@ -1,4 +1,5 @@
 // Entry of the editor program.
+#include "io/timer.h"
 #include "osapi/callstack.h"
 #include "osapi/outwnd.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv)
     init_call_stack_symbols();
     open_debug_log();
 
-    // The timer starts here, once the log can take its lines.
+    // The timer starts once the log can take its lines; its stop runs at exit.
+    timer_start();
 
     log_printf("qtKEST starting.\n");
 
