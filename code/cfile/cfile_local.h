@@ -91,6 +91,8 @@ bool cf_check_path_allowed(const char* name, bool allow_full_path);
 // its folder that matches without case. Components that match nothing are
 // kept as given (a file about to be created).
 std::string cf_os_path(const std::string& path);
+// Drops the remembered folder listings of the case-blind lookups.
+void cf_os_forget_folders();
 // A path from the operating system in the file layer's spelling ("\\").
 std::string cf_path_from_os(const std::string& os_path);
 
@@ -105,6 +107,11 @@ struct cf_dir_entry {
 bool cf_os_list_dir(const std::string& dir, std::vector<cf_dir_entry>& entries);
 // Status of a file or folder; false when it does not exist.
 bool cf_os_stat(const std::string& path, cf_dir_entry* status);
+// Finds a file of the folder by name without case: one status query of the
+// folder while its remembered listing is current. real_path (optional)
+// receives the file's path as spelled on disk.
+bool cf_os_find_file(const std::string& folder, const std::string& name, std::string* real_path,
+                     cf_dir_entry* status);
 FILE* cf_os_fopen(const std::string& path, const char* mode);
 bool cf_os_getcwd(std::string& path);
 bool cf_os_chdir(const std::string& path);

@@ -135,12 +135,14 @@ void cfindex_fill_location(cfile_location& location, int index)
 // The disk probe of one type: the file below the first matching directory root.
 bool cfindex_probe_disk(cfile_location& location, int path_type, const char* name, uint32_t location_flags)
 {
-    char path[MAX_PATH_LEN];
-    cfile_default_path(path, MAX_PATH_LEN, path_type, name, false, location_flags);
+    char folder[MAX_PATH_LEN];
+    cfile_default_path(folder, MAX_PATH_LEN, path_type, nullptr, false, location_flags);
     cf_dir_entry status;
-    if (!cf_os_stat(path, &status) || status.is_dir) {
+    if (!cf_os_find_file(folder, name, nullptr, &status)) {
         return false;
     }
+    char path[MAX_PATH_LEN];
+    cfile_default_path(path, MAX_PATH_LEN, path_type, name, false, location_flags);
     location.found = true;
     location.name_ext = name;
     location.full_name = path;
@@ -396,6 +398,7 @@ void cfile_build_index()
 {
     cf_free_index();
     cf_free_roots();
+    cf_os_forget_folders();
 
     log_printf("Building file index...\n");
     cfile_build_root_list();

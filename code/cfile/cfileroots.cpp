@@ -295,6 +295,7 @@ void cfile_shutdown()
     cf_clear_open_files();
     cf_free_index();
     cf_free_roots();
+    cf_os_forget_folders();
     if (!Cfroots_startup_cwd.empty()) {
         cf_os_chdir(Cfroots_startup_cwd);
     }

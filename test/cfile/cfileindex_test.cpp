@@ -246,7 +246,11 @@ TEST_F(CfileIndex, BuiltInFilesAreTheLastResortAndReadLikeFiles)
 TEST_F(CfileIndex, FilesWrittenAfterStartUpAreFoundWhereProbed)
 {
     ASSERT_EQ(start(), 0);
+    // Probed while their folders are still missing, then written.
+    EXPECT_FALSE(cfile_exists("late.tbl", CF_TYPE_TABLES));
+    EXPECT_FALSE(cfile_exists("late.mv2", CF_TYPE_ANY));
     put(game_file("data/tables/late.tbl"), "late");
+    EXPECT_FALSE(cfile_exists("late.mv2", CF_TYPE_ANY));
     put(game_file("data/missions/late.mv2"), "late mission");
 
     EXPECT_TRUE(cfile_exists("late.tbl", CF_TYPE_TABLES));
