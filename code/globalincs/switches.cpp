@@ -13,5 +13,7 @@ bool Cmdline_portable_mode = false;
 bool Cmdline_set_cpu_affinity = false;
 bool Cmdline_nograb = false;
 bool Cmdline_fix_registry = false;
+bool Cmdline_stretch_menu = false;
+bool Cmdline_normal = true;
 
 std::string Cmdline_mod;

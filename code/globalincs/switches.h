@@ -20,6 +20,8 @@ extern bool Cmdline_portable_mode;     // "-portable_mode"
 extern bool Cmdline_set_cpu_affinity;  // "-set_cpu_affinity"
 extern bool Cmdline_nograb;            // "-nograb"
 extern bool Cmdline_fix_registry;      // "-fix_registry"
+extern bool Cmdline_stretch_menu;      // "-stretch_menu": interface art fills the screen
+extern bool Cmdline_normal;            // normal maps and tangent data; "-nonormal" clears it
 
 // "-mod": the comma-separated mod list, empty when none was given.
 extern std::string Cmdline_mod;
