@@ -369,3 +369,58 @@ TEST(CfileLists, PatternsAndSorting)
 }
 
 } // namespace
+
+namespace {
+
+using cfile_testing::CfileTest;
+
+class CfileArrays : public CfileTest {};
+
+TEST_F(CfileArrays, ArrayAndSlotListsStopAtTheirCapacity)
+{
+    for (int i = 0; i < 5; ++i) {
+        put(game_file("data/missions/m" + std::to_string(i) + ".mv2"), "m");
+    }
+    put(game_file("data/players/images/pilot.pcx"), "p");
+    put(game_file("data/players/images/two.dots.pcx"), "p");
+    ASSERT_EQ(start(), 0);
+
+    char* missions[3] = {};
+    ASSERT_EQ(cfile_list_into_array(3, missions, "*.mv2"), 3);
+    cf_sort_filenames(3, missions, CF_SORT_NAME);
+    EXPECT_STREQ(missions[0], "m0");
+    EXPECT_STREQ(missions[2], "m2");
+    for (char* name : missions) {
+        std::free(name);
+    }
+
+    char slots[CF_MAX_LIST_SLOTS][MAX_FILENAME_LEN];
+    char* pointers[CF_MAX_LIST_SLOTS];
+    ASSERT_EQ(cfile_list_into_slots(slots, pointers, CF_TYPE_PLAYER_IMAGES, "*.pcx"), 2);
+    // A name with two dots is not listed from disk; the index lists it after the disk names.
+    EXPECT_STREQ(pointers[0], "pilot");
+    EXPECT_STREQ(pointers[1], "two.dots");
+}
+
+TEST_F(CfileArrays, IndexPastItsLimitIsReportedNotOverrun)
+{
+    std::vector<rkwriter::Member> members;
+    for (int i = 0; i <= CF_MAX_FILES; ++i) {
+        members.push_back({"data\\maps\\f" + std::to_string(i) + ".png", "x", 0});
+    }
+    std::string archive;
+    ASSERT_TRUE(rkwriter::build_archive(members, archive, nullptr));
+    put(game_file("huge.rk"), archive);
+
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        start();
+        FAIL() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("Too many files found. CFile cannot handle more than 65536 files."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(cfile_num_files(), CF_MAX_FILES);
+}
+
+} // namespace
