@@ -23,11 +23,6 @@ inline int gr_zbuffer_set(int mode)
     return gr_screen.op_set_zbuffer_mode(mode);
 }
 
-inline int gr_zbuffer_get()
-{
-    return gr_screen.op_get_zbuffer_mode();
-}
-
 // True: depth test "less" with writes, depth buffer cleared; false: no test.
 inline void gr_reset_depth_buffer(bool enable)
 {
