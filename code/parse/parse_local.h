@@ -1,0 +1,54 @@
+// Helpers shared by the parser's sources; not part of its public interface.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+// ASCII lower-case folding of one byte, the comparison every token match uses
+// (bytes outside A-Z are returned unchanged).
+struct parse_lower_table_t {
+    unsigned char v[256];
+};
+constexpr parse_lower_table_t parse_make_lower_table()
+{
+    parse_lower_table_t t{};
+    for (int i = 0; i < 256; ++i) {
+        t.v[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    }
+    return t;
+}
+inline constexpr parse_lower_table_t Parse_lower_table = parse_make_lower_table();
+
+inline int parse_lower(char c)
+{
+    return Parse_lower_table.v[static_cast<unsigned char>(c)];
+}
+
+// Whether the text at p begins with the token, without regard to case. Stops
+// at the text's terminator, so it never reads past the end of the text.
+inline bool parse_token_at(const char* p, const char* token)
+{
+    for (; *token != '\0'; ++p, ++token) {
+        if (parse_lower(*p) != parse_lower(*token)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// printf-style formatting into a string of exactly the needed length.
+std::string parse_vformat(const char* format, va_list args);
+
+// Bounded copy: at most size - 1 bytes of source and a terminator.
+void parse_copy_bounded(char* dest, std::size_t size, const char* source, std::size_t source_len);
+
+// Start of the text Mp walks (set by the resets, kept in bookmarks), for line
+// numbers of texts other than Parse_text.
+extern char* Parse_text_start;
+
+// Grows both parse buffers to needed bytes keeping their contents; pointers
+// into Parse_text (Mp, bookmarks) follow the move.
+void parse_grow_text_buffers(std::size_t needed);
