@@ -175,6 +175,10 @@ TEST_F(GrScreenTest, UnfilledPointerOperationIsAnAssertion)
 void expect_stub_answers()
 {
     screen& s = gr_screen;
+    // Every filler fills the two pointer members.
+    ASSERT_NE(s.op_render_rocket_primitives, &gr_unfilled_render_rocket_primitives);
+    ASSERT_NE(s.op_create_viewport, &gr_unfilled_create_viewport);
+
     EXPECT_NO_THROW(s.op_set_clip(1, 2, 3, 4, RESIZE_NONE));
     EXPECT_NO_THROW(s.op_reset_clip());
     EXPECT_NO_THROW(s.op_clear());
