@@ -1,8 +1,8 @@
 #include "cmdline/launcher.h"
 
 #include "cmdline/cmdline_local.h"
-#include "cmdline/displays.h"
 
+#include "graphics/displays.h"
 #include "io/joy.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"

@@ -1,8 +1,8 @@
 #include "cmdline/launcher.h"
 
 #include "cmdline/cmdline.h"
-#include "cmdline/displays.h"
 
+#include "graphics/displays.h"
 #include "osapi/dialogs.h"
 
 #include "globalincs/switches.h"

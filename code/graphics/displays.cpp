@@ -1,4 +1,4 @@
-#include "cmdline/displays.h"
+#include "graphics/displays.h"
 
 #include <SDL.h>
 
