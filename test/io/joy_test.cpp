@@ -21,14 +21,15 @@ TEST(JoystickProbe, GuidTextIsThirtyTwoUpperCaseCharacters)
     }
 }
 
-TEST(JoystickProbe, ListsEveryAttachedDeviceAndLeavesTheSubsystemStopped)
+TEST(JoystickProbe, ListsEveryAttachedDeviceAndLeavesTheSubsystemAsItWas)
 {
     // The test machine may have no joystick at all; an empty list is then the
     // answer. Whatever is attached is described completely.
+    const Uint32 before = SDL_WasInit(SDL_INIT_JOYSTICK);
     for (const io::joystick::JoystickInformation& info : io::joystick::joystick_information_list()) {
         EXPECT_EQ(info.guid.size(), 32u);
         EXPECT_GE(info.num_axes, 0);
         EXPECT_GE(info.num_buttons, 0);
     }
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), before);
 }
