@@ -6,6 +6,7 @@
 #include "parse/parse_services.h"
 
 #include "cfile/cfile.h"
+#include "def_files/def_files.h"
 #include "osapi/dialogs.h"
 #include "utils/unicode.h"
 
@@ -353,6 +354,11 @@ void read_text_file(const char* filename, int path_type, std::vector<char>* proc
         processed = Parse_text;
     }
     preprocess_table_text(processed, raw);
+}
+
+void load_default_file_text(const builtin_file& file)
+{
+    load_default_file_text(reinterpret_cast<const char*>(file.contents), file.contents != nullptr ? file.size : 0);
 }
 
 void load_default_file_text(const char* contents, std::size_t size)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct builtin_file;
 struct cfile_stream;
 struct vec3d;
 struct matrix;
@@ -77,6 +78,7 @@ void load_text_file(const char* filename, int path_type, std::vector<char>* raw_
 void read_text_file(const char* filename, int path_type, std::vector<char>* processed_text = nullptr,
     std::vector<char>* raw_text = nullptr);
 // Makes a built-in file's contents the current text, preprocessed into Parse_text.
+void load_default_file_text(const builtin_file& file);
 void load_default_file_text(const char* contents, std::size_t size);
 // Mp := text (Parse_text when none); counters 0; Current_filename restored.
 void reset_parse_position(char* text = nullptr);

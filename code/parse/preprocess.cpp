@@ -57,9 +57,10 @@ std::size_t preprocess_copy_chunk(char* line, const char* raw, std::size_t raw_l
         // Copy the run up to the next carriage return or newline in one go.
         const std::size_t limit = std::min(raw_length - i, max_chars - n);
         const char* run = raw + i;
-        std::size_t k = 0;
-        while (k < limit && run[k] != '\r' && run[k] != '\n') {
-            ++k;
+        const void* nl = std::memchr(run, '\n', limit);
+        std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - run) : limit;
+        if (const void* cr = std::memchr(run, '\r', k)) {
+            k = static_cast<std::size_t>(static_cast<const char*>(cr) - run);
         }
         std::memmove(line + n, run, k);
         n += k;
@@ -79,6 +80,21 @@ std::size_t preprocess_copy_chunk(char* line, const char* raw, std::size_t raw_l
     return n;
 }
 
+// Characters the comment scan must look at; every other one is copied as it is
+// (or dropped inside a block comment).
+struct preprocess_special_table_t {
+    bool v[256];
+};
+constexpr preprocess_special_table_t preprocess_make_special_table()
+{
+    preprocess_special_table_t t{};
+    for (unsigned char c : {'\0', '\n', '\r', '"', ';', '/', '!', '*'}) {
+        t.v[c] = true;
+    }
+    return t;
+}
+constexpr preprocess_special_table_t Preprocess_special = preprocess_make_special_table();
+
 // Comment removal for one chunk; returns the chunk's new length.
 std::size_t preprocess_strip_chunk(char* line, bool& in_quotes, bool& in_slash, bool& in_bang)
 {
@@ -87,6 +103,22 @@ std::size_t preprocess_strip_chunk(char* line, bool& in_quotes, bool& in_slash, 
     bool dropped = false;
     bool at_newline = false;
     for (;;) {
+        // The run of ordinary characters up to the next one of interest.
+        char* run = read;
+        while (!Preprocess_special.v[static_cast<unsigned char>(*read)]) {
+            ++read;
+        }
+        if (read != run) {
+            if (in_slash || in_bang) {
+                dropped = true;
+            } else {
+                if (write != run) {
+                    std::memmove(write, run, static_cast<std::size_t>(read - run));
+                }
+                write += read - run;
+            }
+        }
+
         const char c = *read;
         if (c == '\0') {
             break;

@@ -2,6 +2,8 @@
 
 #include "scramble_writer.h"
 
+#include "def_files/def_files.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,6 +226,64 @@ TEST_F(LoadText, DiagnosticsNameTheFile)
             std::string::npos)
             << e.what();
     }
+}
+
+TEST_F(LoadText, BuiltInDefaultFile)
+{
+    const builtin_file file = builtin_file_lookup("controlconfigdefaults.tbl");
+    ASSERT_NE(file.contents, nullptr);
+    load_default_file_text(file);
+    reset_parse_position();
+    EXPECT_STREQ(Current_filename, "internal default file");
+    EXPECT_EQ(require_token("#ControlConfigOverride"), 1);
+    EXPECT_EQ(require_token("#End"), 1);
+}
+
+using Utf8Strings = parse_testing::ParseTest;
+
+TEST_F(Utf8Strings, TextsAreKeptConvertedOrCut)
+{
+    std::string result;
+    ensure_utf8_string("caf\xC3\xA9", result);
+    EXPECT_EQ(result, "caf\xC3\xA9");
+
+    parse_testing::LogCapture log;
+    ensure_utf8_string("caf\xE9 cr\xE8me", result);
+    EXPECT_EQ(result, "caf\xC3\xA9 cr\xC3\xA8me");
+    EXPECT_NE(log.text().find("Re-encoding non-UTF-8 string 'caf\xE9 cr\xE8me' to 'caf\xC3\xA9 cr\xC3\xA8me'!\n"),
+        std::string::npos);
+
+    // 0x81 is no Latin-1 text: cut at the first invalid byte.
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        ensure_utf8_string("ab\x81\x81" "cd", result);
+        FAIL() << "no report";
+    } catch (const os::dialogs::WarningException& e) {
+        EXPECT_EQ(std::string(e.what()), "Truncating non-UTF-8 string 'ab\x81\x81" "cd' to 'ab'!\n");
+    }
+}
+
+int Pool_resets = 0;
+void count_pool_reset()
+{
+    ++Pool_resets;
+}
+
+TEST_F(Utf8Strings, RestartResetsTheMissionPoolsUnlessKept)
+{
+    Parse_services.sexp_nodes_reinit = count_pool_reset;
+    Parse_services.ai_goal_target_names_clear = count_pool_reset;
+    use_text("text");
+    Mp += 2;
+    Parse_error_count = 4;
+    Pool_resets = 0;
+    restart_parse(true);
+    EXPECT_EQ(Mp, Parse_text);
+    EXPECT_EQ(Parse_error_count, 0);
+    EXPECT_EQ(Pool_resets, 0);
+    restart_parse(false);
+    EXPECT_EQ(Pool_resets, 2);
+    EXPECT_EQ(Cargo_names[MAX_CARGO - 1], Cargo_names_buf[MAX_CARGO - 1]);
 }
 
 } // namespace

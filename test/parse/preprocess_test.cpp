@@ -1,6 +1,7 @@
 #include "parse_fixture.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -169,6 +170,112 @@ TEST_F(Preprocess, ChunksAndCommentsOfSingleLines)
     strip_comments_from_line(second, in_quotes, in_slash, in_bang);
     EXPECT_STREQ(second, " out\n");
     EXPECT_FALSE(in_slash);
+}
+
+// Plain character-by-character preprocessing, written from the rules, for
+// comparison with the optimised one.
+std::string reference_preprocess(const std::string& raw)
+{
+    std::string out;
+    bool in_quotes = false;
+    bool in_slash = false;
+    bool in_bang = false;
+    std::size_t pos = 0;
+    while (pos < raw.size()) {
+        std::string chunk;
+        while (pos < raw.size()) {
+            const char c = raw[pos++];
+            if (c == '\r') {
+                continue;
+            }
+            chunk += c;
+            if (c == '\n' || chunk.size() == PARSE_BUF_SIZE - 1) {
+                break;
+            }
+        }
+        if (chunk.empty()) {
+            break;
+        }
+        std::string kept;
+        bool dropped = false;
+        bool at_newline = false;
+        std::size_t r = 0;
+        for (;;) {
+            if (r >= chunk.size()) {
+                break;
+            }
+            const char c = chunk[r];
+            const char next = r + 1 < chunk.size() ? chunk[r + 1] : '\0';
+            if (c == '\n') {
+                at_newline = true;
+                break;
+            }
+            bool cut = false;
+            if (!in_quotes) {
+                if (c == '/' && next == '*') {
+                    in_slash = in_slash || !in_bang;
+                } else if (c == '!' && next == '*') {
+                    in_bang = in_bang || !in_slash;
+                } else if (c == '*' && next == '/' && in_slash) {
+                    in_slash = false;
+                    r += 2;
+                    dropped = true;
+                    continue;
+                } else if (c == '*' && next == '!' && in_bang) {
+                    in_bang = false;
+                    r += 2;
+                    dropped = true;
+                    continue;
+                } else if (c == ';') {
+                    int length = 0;
+                    bool keep = false;
+                    if (check_version_comment(chunk.c_str() + r, &length, &keep) && keep) {
+                        r += static_cast<std::size_t>(length);
+                        dropped = true;
+                        continue;
+                    }
+                    cut = true;
+                }
+            }
+            if (cut) {
+                dropped = true;
+                break;
+            }
+            if (c == '"') {
+                in_quotes = !in_quotes;
+            }
+            if (in_slash || in_bang) {
+                dropped = true;
+            } else {
+                kept += c;
+            }
+            ++r;
+        }
+        if (dropped || at_newline) {
+            out += kept + "\n";
+        } else {
+            out += chunk;
+        }
+    }
+    return out;
+}
+
+TEST_F(Preprocess, AgreesWithThePlainReferenceOnRandomText)
+{
+    std::mt19937 rng(5);
+    const char* pieces[] = {"a", "bc", " ", "\t", "\n", "\r\n", "\"", ";", "/*", "*/", "!*", "*!", "/", "*", "!",
+                            ";;MVO 21;;", ";;MVO 22;;", ";;MVO 3.6.10;;", ";;MVO 21.1", "x;;MVO 1;;y"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string raw;
+        const int count = static_cast<int>(rng() % 60);
+        for (int i = 0; i < count; ++i) {
+            raw += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        if (round % 100 == 0) {
+            raw += std::string(4100 + rng() % 100, 'L') + ";" + std::string(rng() % 5000, 'M');
+        }
+        EXPECT_EQ(processed(raw), reference_preprocess(raw)) << raw;
+    }
 }
 
 } // namespace
