@@ -349,14 +349,14 @@ int current_line_number()
 
 namespace {
 
-struct quote_section {
+struct preprocess_quote_section {
     const char* marker;
     const char* next_marker;
     const char* text_tag;
     const char* end_tag;
 };
 
-constexpr quote_section preprocess_quote_sections[] = {
+constexpr preprocess_quote_section preprocess_quote_sections[] = {
     {"#Command Briefing", "#Briefing", "$Stage Text:", "$end_multi_text"},
     {"#Briefing", "#Debriefing_info", "$multi_text", "$end_multi_text"},
     {"#Debriefing_info", "#Players", "$Multi text", "$end_multi_text"},

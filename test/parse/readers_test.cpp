@@ -275,6 +275,11 @@ TEST_F(Readers, MultiLineStrings)
     stuff_string(s, F_MULTITEXT);
     EXPECT_EQ(s, "text");
 
+    use_text("briefing  \n$End Briefing Text:\n");
+    stuff_string(notes, F_MULTITEXTOLD, sizeof(notes));
+    EXPECT_STREQ(notes, "briefing  \n");
+    EXPECT_EQ(*Mp, '\n');
+
     use_text("no marker here");
     try {
         stuff_string(notes, F_NOTES, sizeof(notes));
