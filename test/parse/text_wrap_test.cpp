@@ -181,6 +181,12 @@ TEST_F(TextWrap, SplitOffFirstLine)
     EXPECT_EQ(split_off_first_line(unbreakable, 16), unbreakable);
     EXPECT_STREQ(unbreakable, "abcdefghij");
 
+    // Too wide, but with no place to cut before its last character: nothing is
+    // cut and nothing is read past the text's end.
+    char no_cut[] = "abc";
+    EXPECT_EQ(split_off_first_line(no_cut, 20), nullptr);
+    EXPECT_STREQ(no_cut, "abc");
+
     char trailing_blank[] = "abc ";
     EXPECT_EQ(split_off_first_line(trailing_blank, 24), nullptr);
     EXPECT_STREQ(trailing_blank, "abc");
