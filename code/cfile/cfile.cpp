@@ -99,6 +99,7 @@ cfile_stream* cfopen_write(const char* source, int line, const char* file_path, 
     cfile->fp = fp;
     cfile->original_filename = cfopen_last_component(file_path);
     cfile->size = cfopen_stream_length(fp);
+    cfile->append = std::strchr(mode, 'a') != nullptr;
     return cfile;
 }
 

@@ -1,7 +1,8 @@
 // The file layer: every data file is named by a bare file name and a path type
 // (a kind of data directory) and found in an ordered list of roots: data and
 // mod folders, the archives in them and the files built into the program.
-// Files are then opened and read through one table of open-file slots.
+// Files are then opened, read and written through one table of open-file
+// slots; checksums, deleting, renaming and the working-folder stack finish it.
 #pragma once
 
 #include "globalincs/pstypes.h"
@@ -332,3 +333,109 @@ int cfile_get_path_type(cfile_stream* cfile);
 const char* cfile_get_name(cfile_stream* cfile);
 // The contents of a built-in or memory-mapped file.
 const void* cfile_get_data(cfile_stream* cfile);
+
+// ---- Writing ----
+
+// Writes go to files opened for writing (or update). Archive members cannot be
+// written (fatal report); built-in and mapped files refuse with a warning. A
+// write past the end grows the size; an overwrite inside the file does not.
+
+// Whole elements written; 0 for no stream, no buffer or nothing to write, and
+// for archive members; -1 for memory-backed files.
+int cfile_write(const void* buf, int elsize, int nelem, cfile_stream* cfile);
+
+// Little-endian typed writes, the counterparts of the typed reads: 1 on success.
+int cfile_write_char(char c, cfile_stream* file);
+int cfile_write_ubyte(ubyte b, cfile_stream* file);
+int cfile_write_short(short s, cfile_stream* file);
+int cfile_write_ushort(ushort s, cfile_stream* file);
+int cfile_write_int(int i, cfile_stream* file);
+int cfile_write_uint(uint i, cfile_stream* file);
+int cfile_write_float(float f, cfile_stream* file);
+// Counted text: int32 length, then the characters without terminator. 0 when
+// the length could not be written; 1 for an empty (or absent) text.
+int cfile_write_counted_string(const char* text, cfile_stream* file);
+// Zero-terminated text: the characters, then one zero byte. The result is that
+// of writing the zero byte, 0 when the characters could not be written.
+int cfile_write_string(const char* text, cfile_stream* file);
+
+// Text output: the stream's put result (negative on failure); -1 for files
+// that cannot be written.
+int cfile_put_string(const char* text, cfile_stream* cfile);
+int cfile_put_newline(cfile_stream* cfile);
+// Flushes the stream and takes the size from the file on disk; 0 on success.
+int cfile_flush(cfile_stream* cfile);
+
+// ---- Checksums ----
+
+// The 16-bit sum pair: running sums a (mod 255) and b seeded with seed.
+ushort cfile_sum16_update(ushort seed, const ubyte* buf, int size);
+// CRC-32, reflected polynomial 0xEDB88320, without initial or final inversion.
+uint cfile_crc32_update(uint seed, const ubyte* buf, int size);
+// Fills a table of 256 entries with the CRC-32 table the layer uses.
+void cfile_crc32_build_table(uint* table);
+
+// Sums the whole open file from its start into the one output given (the
+// other is nullptr) and leaves the position at the end. 1 on success; 0 (with
+// the output 0) for an unusable or mapped handle.
+int cfile_compute_checksum(cfile_stream* cfile, ushort* chk_short, uint* chk_long);
+// The checksum of the whole file, the position kept; 0 when the position
+// cannot be read or the seek to the start fails.
+int cfile_checksum_short_of_handle(cfile_stream* cfile, ushort* chksum);
+int cfile_checksum_long_of_handle(cfile_stream* cfile, uint* chksum);
+// Opens, sums and closes a file: 1 when it was found, else 0 (output 0). The
+// long form searches every path type.
+int cfile_checksum_short_of_file(const char* filename, int path_type, ushort* chksum);
+int cfile_checksum_long_of_file(const char* filename, uint* chksum);
+
+// ---- Deleting, renaming and testing files ----
+
+// Each takes a name (found below the first matching directory root of the
+// path type) or a path. Names come from data unless the caller passes
+// CFILE_FULL_PATH in type: absolute names and names with ".." are refused then.
+
+// True when the file was deleted. Folders are never deleted.
+bool cfile_delete(const char* filename, int path_type, uint32_t location_flags = CF_LOCATION_ANY,
+                  int type = CFILE_NORMAL);
+
+enum : int { CF_RENAME_SUCCESS = 0, CF_RENAME_FAIL_ACCESS = 1, CF_RENAME_FAIL_OTHER = 2 };
+// Renames a file. An existing file of the new name is never replaced: that,
+// a refused name and a denied access give CF_RENAME_FAIL_ACCESS.
+int cfile_rename(const char* old_name, const char* new_name, int path_type, int type = CFILE_NORMAL);
+
+// The operating system's access test (mode 0 existence, 2 write, 4 read, 6
+// both): 0 when allowed, -1 otherwise.
+int cfile_access(const char* filename, int path_type, int mode, int type = CFILE_NORMAL);
+
+// The name with the extension (with its dot) appended unless it already ends
+// with it, compared without case. The result is one shared buffer, valid
+// until the next call.
+const char* cfile_add_extension(const char* filename, const char* ext);
+
+// ---- Working folder ----
+
+// Saved working folders: every successful or failed push (not a full stack)
+// must be matched by a pop.
+constexpr int CFILE_STACK_MAX = 8;
+extern int Cfile_stack_pos;
+
+// Saves the working folder and enters the path type's folder below the first
+// directory root. 0 on success, -1 when the stack is full (nothing changes),
+// else cfile_change_dir's failure code (the folder is saved all the same).
+int cfile_push_directory(int path_type);
+// Returns to the last saved folder: 0, -1 for an empty stack, else
+// cfile_change_dir's failure code.
+int cfile_pop_directory();
+// Enters the folder: 0 done, 2 failed. Paths carry no drive here, so 1 (the
+// drive could not be selected) never occurs; cur_dir is accepted and unused.
+int cfile_change_dir(const char* dir, const char* cur_dir);
+
+// Deletes every file of the multiplayer data folder that is not read-only;
+// the number deleted.
+int cfile_empty_multidata();
+
+// Writes "name.mv2\t:\tcrc\n" (the CRC-32 as signed decimal) for up to
+// max_files visible missions into outfile, a path relative to the working
+// folder chosen by the program's user. The number of lines written. The
+// console command "cvospew" runs it.
+int cfile_spew_mission_checksums(int max_files, const char* outfile);

@@ -20,6 +20,7 @@ struct cfile_stream {
     FILE* fp = nullptr;             // loose files and archive members
     const void* data = nullptr;     // built-in contents or the mapped view
     bool mem_mapped = false;
+    bool append = false;            // opened in an append mode: every write lands at the end
     int mapped_fd = -1;             // memory-mapped files only
     std::size_t mapped_size = 0;    // memory-mapped files only: the view's length
     std::size_t lib_offset = 0;     // start inside the archive; 0 otherwise
@@ -67,6 +68,7 @@ bool cf_add_file_entry(const char* name, int root_index, int path_type, int64_t 
 // ---- Archives (cfilearchive.cpp) ----
 
 extern uint32_t cfile_crc_table[256];
+// Fills cfile_crc_table (start-up; the checksums build it on first use too).
 void cf_build_crc_table();
 uint32_t cf_crc32_bytes(uint32_t crc, const void* bytes, std::size_t count);
 void cfile_scan_pack_root(int root_index);
@@ -101,6 +103,7 @@ struct cf_dir_entry {
     bool is_dir = false;
     int64_t size = 0;
     int64_t write_time = 0;
+    bool read_only = false; // the owner may not write it
 };
 // Every entry of the folder (without "." and ".."), sorted by name; false
 // when the folder cannot be read.
@@ -116,6 +119,13 @@ FILE* cf_os_fopen(const std::string& path, const char* mode);
 bool cf_os_getcwd(std::string& path);
 bool cf_os_chdir(const std::string& path);
 bool cf_os_mkdir(const std::string& path);
+// Removes a file, never a folder; false when it could not be removed.
+bool cf_os_remove_file(const std::string& path);
+// Renames without replacing an existing file: 0, or the errno of the failure
+// (EEXIST when the new name is taken).
+int cf_os_rename(const std::string& from, const std::string& to);
+// The access test (R_OK, W_OK, F_OK): 0 when allowed, -1 otherwise.
+int cf_os_access(const std::string& path, int mode);
 // Maps a whole file read-only. Nothing is held unless the result is CF_MAP_OK.
 enum : int { CF_MAP_OK = 0, CF_MAP_OPEN_FAILED = 1, CF_MAP_FAILED = 2 };
 int cf_os_map_file(const std::string& path, int* fd, const void** view, std::size_t* size);

@@ -72,13 +72,7 @@ struct cfarchive_dir_path {
 
 void cf_build_crc_table()
 {
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t crc = i;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-        }
-        cfile_crc_table[i] = crc;
-    }
+    cfile_crc32_build_table(cfile_crc_table);
 }
 
 uint32_t cf_crc32_bytes(uint32_t crc, const void* bytes, std::size_t count)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -239,6 +240,7 @@ bool cf_os_list_dir(const std::string& dir_path, std::vector<cf_dir_entry>& entr
         item.is_dir = S_ISDIR(info.st_mode);
         item.size = static_cast<int64_t>(info.st_size);
         item.write_time = static_cast<int64_t>(info.st_mtime);
+        item.read_only = (info.st_mode & S_IWUSR) == 0;
         entries.push_back(std::move(item));
     }
     ::closedir(dir);
@@ -261,6 +263,7 @@ bool cf_os_stat(const std::string& path, cf_dir_entry* status)
         status->is_dir = S_ISDIR(info.st_mode);
         status->size = static_cast<int64_t>(info.st_size);
         status->write_time = static_cast<int64_t>(info.st_mtime);
+        status->read_only = (info.st_mode & S_IWUSR) == 0;
     }
     return true;
 }
@@ -347,6 +350,38 @@ bool cf_os_chdir(const std::string& path)
 bool cf_os_mkdir(const std::string& path)
 {
     return ::mkdir(cf_os_path(path).c_str(), 0777) == 0;
+}
+
+bool cf_os_remove_file(const std::string& path)
+{
+    return ::unlink(cf_os_path(path).c_str()) == 0;
+}
+
+int cf_os_rename(const std::string& from, const std::string& to)
+{
+    const std::string native_from = cf_os_path(from);
+    const std::string native_to = cf_os_path(to);
+    // The new name may already exist in another case: then it is that file.
+    if (native_from == native_to) {
+        return cfsys_exists(native_from) ? 0 : ENOENT;
+    }
+    if (::renameat2(AT_FDCWD, native_from.c_str(), AT_FDCWD, native_to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the no-replace flag: test first, then rename.
+    struct stat info;
+    if (::lstat(native_to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    return std::rename(native_from.c_str(), native_to.c_str()) == 0 ? 0 : errno;
+}
+
+int cf_os_access(const std::string& path, int mode)
+{
+    return ::access(cf_os_path(path).c_str(), mode) == 0 ? 0 : -1;
 }
 
 int cf_os_map_file(const std::string& path, int* fd, const void** view, std::size_t* size)
