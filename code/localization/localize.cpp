@@ -1,5 +1,7 @@
 #include "localization/localize.h"
 
+#include "localization/localize_local.h"
+
 #include "parse/parse_services.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+bool* Lcl_translation_probe = nullptr;
 
 namespace {
 
@@ -70,7 +74,7 @@ int lcl_decimal_value(const char* text)
 void lcl_copy_with_warning(const char* text, char* out, std::size_t max_len)
 {
     const std::size_t len = std::strlen(text);
-    if (len > max_len) {
+    if (len > max_len && Lcl_translation_probe == nullptr) {
         report_parse_problem(0, "Token too long: [%s].  Length = %zu.  Max is %zu.\n", text, len, max_len);
     }
     const std::size_t n = len < max_len ? len : max_len;
@@ -92,6 +96,8 @@ std::vector<std::vector<fhash_node>>& fhash_table()
 }
 
 bool Fhash_active = false;
+
+lcl_player_texts_fn Lcl_player_texts = nullptr;
 
 int fhash_bucket(const char* text)
 {
@@ -172,13 +178,22 @@ int xstr_tag_id(const std::string& tag, int* out)
     return 1;
 }
 
-int localize_xstr_text(const char* in, char* out, std::size_t max_len, int* id)
+namespace {
+
+// The translation of a tag's id from the external table, when one applies.
+const std::string* lcl_external_text(int id)
 {
-    Assertion(in != nullptr, "in");
-    Assertion(out != nullptr, "out");
-    if (in == nullptr || out == nullptr) {
-        return 0;
+    if (!Xstr_inited || id < 0 || Lcl_current_lang == LCL_UNTRANSLATED) {
+        return nullptr;
     }
+    const auto found = Lcl_ext_table.find(id);
+    return found != Lcl_ext_table.end() ? &found->second : nullptr;
+}
+
+// One resolution into the buffer: no probe, no escape words. tag_text
+// receives the tag's own text when the input is a tag.
+int lcl_resolve_text(const char* in, char* out, std::size_t max_len, int* id, std::string* tag_text)
+{
     if (id != nullptr) {
         *id = -2;
     }
@@ -197,46 +212,133 @@ int localize_xstr_text(const char* in, char* out, std::size_t max_len, int* id)
         return 0;
     }
 
-    // The program runs untranslated: a tag stands for its own text.
-    lcl_copy_with_warning(text, out, max_len);
+    const std::string* translated = lcl_external_text(str_id);
+    lcl_copy_with_warning(translated != nullptr ? translated->c_str() : text, out, max_len);
     if (id != nullptr) {
         *id = str_id;
     }
-    if (!Kest_running) {
-        lcl_unescape_text(out, max_len, false);
+    if (tag_text != nullptr) {
+        *tag_text = text;
     }
     return 1;
 }
 
-int localize_xstr_string(const std::string& in, std::string& out, int* id)
+int lcl_resolve_string(const std::string& in, std::string& out, int* id, std::string* tag_text)
 {
     if (id != nullptr) {
         *id = -2;
     }
-    int result = 0;
     std::string text;
     int str_id = 0;
     if (in.size() < lcl_min_tag_length || !lcl_starts_with_xstr(in.c_str())) {
         out = in;
-    } else if (!xstr_tag_text(in, text) || !xstr_tag_id(in, &str_id)) {
+        return 0;
+    }
+    if (!xstr_tag_text(in, text) || !xstr_tag_id(in, &str_id)) {
         out = in;
         if (id != nullptr) {
             *id = -1;
         }
+        return 0;
+    }
+    const std::string* translated = lcl_external_text(str_id);
+    out = translated != nullptr ? *translated : text;
+    if (id != nullptr) {
+        *id = str_id;
+    }
+    if (tag_text != nullptr) {
+        *tag_text = std::move(text);
+    }
+    return 1;
+}
+
+} // namespace
+
+int localize_xstr_text(const char* in, char* out, std::size_t max_len, int* id)
+{
+    Assertion(in != nullptr, "in");
+    Assertion(out != nullptr, "out");
+    if (in == nullptr || out == nullptr) {
+        return 0;
+    }
+
+    int result = 0;
+    if (Lcl_translation_probe == nullptr) {
+        result = lcl_resolve_text(in, out, max_len, id, nullptr);
     } else {
-        out = text;
-        if (id != nullptr) {
-            *id = str_id;
+        const int saved_lang = Lcl_current_lang;
+        Lcl_current_lang = LCL_DEFAULT;
+        std::string tag_text;
+        std::vector<char> scratch(max_len + 1);
+        result = lcl_resolve_text(in, scratch.data(), max_len, id, &tag_text);
+        if (result == 1 && tag_text != scratch.data()) {
+            *Lcl_translation_probe = true;
         }
-        result = 1;
+        Lcl_current_lang = saved_lang;
+        if (saved_lang == LCL_DEFAULT) {
+            std::memcpy(out, scratch.data(), max_len + 1);
+        } else {
+            result = lcl_resolve_text(in, out, max_len, id, nullptr);
+        }
+    }
+
+    if (!Kest_running) {
+        lcl_unescape_text(out, max_len, false);
+    }
+    return result;
+}
+
+int localize_xstr_string(const std::string& in, std::string& out, int* id)
+{
+    int result = 0;
+    if (Lcl_translation_probe == nullptr) {
+        result = lcl_resolve_string(in, out, id, nullptr);
+    } else {
+        const int saved_lang = Lcl_current_lang;
+        Lcl_current_lang = LCL_DEFAULT;
+        std::string tag_text;
+        std::string scratch;
+        result = lcl_resolve_string(in, scratch, id, &tag_text);
+        if (result == 1 && tag_text != scratch) {
+            *Lcl_translation_probe = true;
+        }
+        Lcl_current_lang = saved_lang;
+        if (saved_lang == LCL_DEFAULT) {
+            out = std::move(scratch);
+        } else {
+            result = lcl_resolve_string(in, out, id, nullptr);
+        }
     }
     lcl_unescape_text(out, false);
     return result;
 }
 
+const char* xstr_text_for_index(const char* default_text, int index, bool force)
+{
+    if (!Xstr_inited) {
+        // Lookups by id before localisation started are a programming error.
+        Int3();
+    }
+    if ((Lcl_current_lang != LCL_UNTRANSLATED || force) && index >= 0 && index < XSTR_SIZE) {
+        const lcl_xstr_entry& entry = Lcl_xstr_table[static_cast<std::size_t>(index)];
+        if (entry.has_text) {
+            return entry.text.c_str();
+        }
+        log_printf("No XSTR entry in strings.tbl for index %d\n", index);
+    }
+    return default_text;
+}
+
 void lcl_unescape_text(std::string& text, bool force)
 {
-    if (Kest_running && !force) {
+    if (!Kest_running) {
+        std::string callsign;
+        std::string rank_name;
+        if (Lcl_player_texts != nullptr && Lcl_player_texts(callsign, rank_name)) {
+            replace_all(text, "$callsign", callsign);
+            replace_all(text, "$rank", rank_name);
+        }
+    } else if (!force) {
         return;
     }
     replace_all(text, "$quote", "\"");
@@ -255,6 +357,34 @@ void lcl_unescape_text(char* text, std::size_t max_len, bool force)
     const std::size_t n = copy.size() < max_len ? copy.size() : max_len;
     std::memcpy(text, copy.data(), n);
     text[n] = '\0';
+}
+
+void lcl_escape_text(std::string& text)
+{
+    if (!Kest_running) {
+        return;
+    }
+    replace_all(text, "\"", "$quote");
+    replace_all(text, ";", "$semicolon");
+    replace_all(text, "/", "$slash");
+    replace_all(text, "\\", "$backslash");
+}
+
+void lcl_escape_text(char* text, std::size_t max_len)
+{
+    if (!Kest_running) {
+        return;
+    }
+    std::string copy(text);
+    lcl_escape_text(copy);
+    const std::size_t n = copy.size() < max_len ? copy.size() : max_len;
+    std::memcpy(text, copy.data(), n);
+    text[n] = '\0';
+}
+
+void lcl_set_player_texts_provider(lcl_player_texts_fn fn)
+{
+    Lcl_player_texts = fn;
 }
 
 void fhash_init()

@@ -152,6 +152,41 @@ TEST_F(Localize, EscapeWordsOnlyOutsideTheEditorOrWhenForced)
     EXPECT_STREQ(out, "\"q\"");
 }
 
+bool test_player_texts(std::string& callsign, std::string& rank_name)
+{
+    callsign = "Maverick";
+    rank_name = "Captain";
+    return true;
+}
+
+TEST_F(Localize, EscapingForSavingAndThePlayersWords)
+{
+    // The editor keeps escape words as read and writes reserved characters back as words.
+    char out[64];
+    localize_xstr_text("XSTR(\"a$slashb\", 9)", out, sizeof(out) - 1);
+    EXPECT_STREQ(out, "a$slashb");
+    std::string text = "say \"a/b\"; c\\d";
+    lcl_escape_text(text);
+    EXPECT_EQ(text, "say $quotea$slashb$quote$semicolon c$backslashd");
+    char buffer[12] = "x/y";
+    lcl_escape_text(buffer, sizeof(buffer) - 1);
+    EXPECT_STREQ(buffer, "x$slashy");
+
+    // Outside the editor saving leaves texts alone, and the player's words are
+    // filled in once a player exists.
+    Kest_running = false;
+    text = "a/b";
+    lcl_escape_text(text);
+    EXPECT_EQ(text, "a/b");
+    text = "$callsign, $rank";
+    lcl_unescape_text(text, false);
+    EXPECT_EQ(text, "$callsign, $rank");
+    lcl_set_player_texts_provider(test_player_texts);
+    lcl_unescape_text(text, false);
+    lcl_set_player_texts_provider(nullptr);
+    EXPECT_EQ(text, "Maverick, Captain");
+}
+
 TEST_F(Localize, StringHashBuckets)
 {
     fhash_init();
