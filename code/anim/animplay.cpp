@@ -5,6 +5,7 @@
 #include "cfile/cfile.h"
 
 #include <climits>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -99,6 +100,35 @@ bool anim_read_keys(anim* ptr, cfile_stream* fp)
     return true;
 }
 
+const char* anim_read_file(anim* ptr, cfile_stream* fp)
+{
+    // Counts and sizes come from the file as it is: each is checked against
+    // what the file holds before anything is allocated for it.
+    if (!anim_read_header(ptr, fp)) {
+        return "its header is cut short";
+    }
+    if (ptr->width < 0 || ptr->height < 0) {
+        report_error(LOCATION, "Ani file %s has a faulty header and cannot be loaded.", ptr->name);
+        return "its size is negative";
+    }
+    if (ptr->width == 0 || ptr->height == 0) {
+        return "it has no pixels";
+    }
+    if (ptr->num_keys > 0 && !anim_read_keys(ptr, fp)) {
+        return "its key table is cut short";
+    }
+    const long left = anim_bytes_left(fp);
+    const int size = left >= 4 ? cfile_read_int(fp) : -1;
+    if (size <= 0 || size > left - 4) {
+        return "its frame data is missing or cut short";
+    }
+    ptr->data.resize(static_cast<std::size_t>(size));
+    if (cfread(ptr->data.data(), size, 1, fp) != 1) {
+        return "its frame data cannot be read";
+    }
+    return nullptr;
+}
+
 anim* anim_load(const char* real_filename, int dir_type)
 {
     Assert(real_filename != nullptr);
@@ -106,12 +136,13 @@ anim* anim_load(const char* real_filename, int dir_type)
         return nullptr;
     }
 
-    char name[MAX_PATH_LEN + 4];
-    const std::size_t room = sizeof(name) - 4; // the extension and its terminator
-    std::size_t len = std::strcspn(real_filename, ".");
-    if (len >= room) {
+    // The record keeps the name with ".ani" and its terminator.
+    char name[MAX_PATH_LEN];
+    const std::size_t room = sizeof(name) - 5;
+    const std::size_t len = std::strcspn(real_filename, ".");
+    if (len > room) {
         report_error(LOCATION, "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s", "anim_load",
-            room, real_filename);
+            sizeof(name), real_filename);
         return nullptr;
     }
     std::memcpy(name, real_filename, len);
@@ -130,42 +161,23 @@ anim* anim_load(const char* real_filename, int dir_type)
     }
 
     Assertion(std::strlen(name) < MAX_PATH_LEN - 1, "strlen(name) < _MAX_PATH - 1");
-    auto* ptr = new anim();
-    std::snprintf(ptr->name, sizeof(ptr->name), "%s", name);
-
-    // Everything after the header comes from the file as it is: counts and
-    // sizes are checked against what the file holds before anything is
-    // allocated for them.
+    auto record = std::make_unique<anim>();
+    std::memcpy(record->name, name, sizeof(record->name));
     const char* damage = nullptr;
-    if (!anim_read_header(ptr, fp)) {
-        damage = "its header is cut short";
-    } else if (ptr->width < 0 || ptr->height < 0) {
-        cfile_close(fp);
-        delete ptr;
-        report_error(LOCATION, "Ani file %s has a faulty header and cannot be loaded.", name);
-        return nullptr;
-    } else if (ptr->width == 0 || ptr->height == 0) {
-        damage = "it has no pixels";
-    } else if (ptr->num_keys > 0 && !anim_read_keys(ptr, fp)) {
-        damage = "its key table is cut short";
-    } else {
-        const long left = static_cast<long>(cfilelength(fp)) - static_cast<long>(cftell(fp));
-        const int size = left >= 4 ? cfile_read_int(fp) : -1;
-        if (size <= 0 || size > left - 4) {
-            damage = "its frame data is missing or cut short";
-        } else {
-            ptr->data.resize(static_cast<std::size_t>(size));
-            cfread(ptr->data.data(), size, 1, fp);
-        }
+    {
+        // Closed however the read ends (a fatal report may throw in tests).
+        struct file_closer {
+            cfile_stream* fp;
+            ~file_closer() { cfile_close(fp); }
+        } closer{fp};
+        damage = anim_read_file(record.get(), fp);
     }
-    cfile_close(fp);
-
     if (damage != nullptr) {
         log_printf("ANI %s cannot be loaded: %s.\n", name, damage);
-        delete ptr;
         return nullptr;
     }
 
+    anim* ptr = record.release();
     ptr->time = ptr->fps > 0 ? static_cast<float>(ptr->total_frames) / static_cast<float>(ptr->fps) : 0.0f;
     ptr->flags &= ~(ANF_STREAMED | ANF_XLATED);
     anim_reset_translation(ptr);
