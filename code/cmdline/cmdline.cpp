@@ -41,7 +41,6 @@ std::string Cmdline_center_res;
 int Cmdline_aa_mode = AA_MODE_NONE;
 int Cmdline_framebuffer_effects = 0;
 
-bool Cmdline_env = true;
 bool Cmdline_glow = true;
 bool Cmdline_spec = true;
 bool Cmdline_height = true;

@@ -105,9 +105,8 @@ constexpr int FB_EFFECT_SHOCKWAVES = 1 << 0; // "-fb_explosions"
 constexpr int FB_EFFECT_THRUSTERS = 1 << 1;  // "-fb_thrusters"
 extern int Cmdline_framebuffer_effects;      // (0)
 
-// Maps and effects that are on unless switched off (Cmdline_normal is in
-// globalincs/switches.h).
-extern bool Cmdline_env;            // "-noenv" clears
+// Maps and effects that are on unless switched off (Cmdline_normal and
+// Cmdline_env are in globalincs/switches.h).
 extern bool Cmdline_glow;           // "-noglow" clears
 extern bool Cmdline_spec;           // "-nospec" clears
 extern bool Cmdline_height;         // "-noheight" clears

@@ -15,5 +15,6 @@ bool Cmdline_nograb = false;
 bool Cmdline_fix_registry = false;
 bool Cmdline_stretch_menu = false;
 bool Cmdline_normal = true;
+bool Cmdline_env = true;
 
 std::string Cmdline_mod;

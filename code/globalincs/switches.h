@@ -22,6 +22,7 @@ extern bool Cmdline_nograb;            // "-nograb"
 extern bool Cmdline_fix_registry;      // "-fix_registry"
 extern bool Cmdline_stretch_menu;      // "-stretch_menu": interface art fills the screen
 extern bool Cmdline_normal;            // normal maps and tangent data; "-nonormal" clears it
+extern bool Cmdline_env;               // environment mapping; "-noenv" clears it
 
 // "-mod": the comma-separated mod list, empty when none was given.
 extern std::string Cmdline_mod;

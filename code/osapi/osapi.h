@@ -36,6 +36,86 @@ public:
     virtual void restore() = 0;
 };
 
+// What the graphics layer asks of the platform for its windows and OpenGL
+// contexts. The editor implements these; tests use an SDL implementation.
+
+// The OpenGL context a viewport needs.
+struct OpenGLContextAttributes {
+    std::int32_t major_version = 0;
+    std::int32_t minor_version = 0;
+    std::int32_t flags = 0;   // bits of OpenGLContextFlags
+    std::int32_t profile = 0; // OpenGLProfile; other values request no profile
+};
+
+enum OpenGLContextFlags : std::int32_t {
+    OPENGL_CONTEXT_DEBUG = 1 << 0,
+    // Without it, deprecated functions are requested as well.
+    OPENGL_CONTEXT_FORWARD_COMPATIBLE = 1 << 1,
+};
+
+enum OpenGLProfile : std::int32_t {
+    OPENGL_PROFILE_CORE = 0,
+    OPENGL_PROFILE_COMPATIBILITY = 1,
+};
+
+// Bit counts of the drawing surface and its multisample count.
+struct PixelFormat {
+    std::uint32_t red_size = 0;
+    std::uint32_t green_size = 0;
+    std::uint32_t blue_size = 0;
+    std::uint32_t alpha_size = 0;
+    std::uint32_t depth_size = 0;
+    std::uint32_t stencil_size = 0;
+    std::uint32_t multi_samples = 0;
+};
+
+enum ViewportFlags : std::uint32_t {
+    VIEWPORT_FULLSCREEN = 1 << 0,
+    VIEWPORT_BORDERLESS = 1 << 1,
+};
+
+// The window the graphics layer asks for.
+struct ViewportProperties {
+    bool enable_opengl = false;
+    OpenGLContextAttributes gl_attributes;
+    bool enable_vulkan = false;
+    PixelFormat pixel_format;
+    std::string title;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t flags = 0; // bits of ViewportFlags
+    std::uint32_t display = 0;
+};
+
+class OpenGLContext {
+public:
+    // Maps an OpenGL entry-point name to its address; null when unknown. Valid
+    // while the context lives and is current.
+    using ProcLoader = std::function<void*(const char* name)>;
+
+    // Destroys the context.
+    virtual ~OpenGLContext() = default;
+
+    virtual ProcLoader getLoaderFunction() = 0;
+    // -1 adaptive, 0 off, 1 every frame; true when applied.
+    virtual bool setSwapInterval(int interval) = 0;
+};
+
+// The platform's factory for viewports and contexts. What it creates belongs
+// to the caller.
+class GraphicsOperations {
+public:
+    virtual ~GraphicsOperations() = default;
+
+    // Null when the platform cannot make a context of that version.
+    virtual std::unique_ptr<OpenGLContext> createOpenGLContext(Viewport* viewport,
+        const OpenGLContextAttributes& attributes) = 0;
+    // Both null releases the current context. Takes ownership of neither.
+    virtual void makeOpenGLContextCurrent(Viewport* viewport, OpenGLContext* context) = 0;
+    // Null on failure.
+    virtual std::unique_ptr<Viewport> createViewport(const ViewportProperties& properties) = 0;
+};
+
 } // namespace os
 
 // Returns true when it consumed the event; later listeners of the type are
