@@ -18,11 +18,13 @@ std::string json_format_error(const json_error_t& error)
     return text;
 }
 
+#if !defined(NDEBUG)
 // The type number of a value for the view assertions; -1 for no value.
 int json_view_type(const json_t* value)
 {
     return value != nullptr ? static_cast<int>(json_typeof(value)) : -1;
 }
+#endif
 
 int json_dump_to_string(const char* buffer, std::size_t size, void* data)
 {
