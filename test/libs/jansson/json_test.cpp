@@ -173,4 +173,48 @@ TEST_F(JsonFileTest, ReadsFromAnOpenFile)
     EXPECT_EQ(json_error_text(error).find("<callback>(3:"), 0u) << json_error_text(error);
 }
 
+TEST_F(JsonFileTest, WritesArraysAndObjectsIndented)
+{
+    JsonPtr object = parse("{\"a\": [1, 2]}");
+    JsonPtr number = parse("5");
+    cfile_stream* out = cfile_open(LOCATION, "out.json", "wb", CFILE_NORMAL, CF_TYPE_TABLES);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(json_dump_file(object.get(), out), 0);
+    EXPECT_EQ(json_dump_file(number.get(), out), -1); // only arrays and objects
+    cfile_close(out);
+    EXPECT_EQ(kest::testing::read_file(game_file("data/tables/out.json")),
+        "{\n    \"a\": [\n        1,\n        2\n    ]\n}");
+
+    cfile_stream* in = cfile_open(LOCATION, "out.json", "rb", CFILE_NORMAL, CF_TYPE_TABLES);
+    ASSERT_NE(in, nullptr);
+    json_error_t error;
+    JsonPtr back(json_load_file(in, 0, &error));
+    cfile_close(in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(json_equal(back.get(), object.get()));
+}
+
+TEST_F(JsonFileTest, FilesThatTakeNoBytesFail)
+{
+    JsonPtr object = parse("{\"a\": 1}");
+    cfile_stream* mapped = cfile_open(LOCATION, "read.json", "rb", CFILE_MEMORY_MAPPED, CF_TYPE_TABLES);
+    ASSERT_NE(mapped, nullptr);
+
+    // The file layer's report reaches the caller, not the library's C code.
+    {
+        ScopedExceptionMode exceptions;
+        try {
+            json_dump_file(object.get(), mapped);
+            ADD_FAILURE() << "no warning";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_STREQ(e.what(), "Writing is not supported for mem-mapped files");
+        }
+    }
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = true; // the warning is only counted
+    EXPECT_EQ(json_dump_file(object.get(), mapped), -1);
+    Cmdline_noninteractive = noninteractive;
+    cfile_close(mapped);
+}
+
 } // namespace
