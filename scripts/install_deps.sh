@@ -14,6 +14,7 @@ PACKAGES=(
     libgl-dev libegl-dev libepoxy-dev mesa-utils libgl1-mesa-dri mesa-vulkan-drivers vulkan-tools
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
+    clang libclang-rt-14-dev
     fonts-dejavu-core
 )
 

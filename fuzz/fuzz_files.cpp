@@ -1,0 +1,68 @@
+#include "fuzz_files.h"
+
+#include "cfile/cfile.h"
+#include "globalincs/switches.h"
+#include "osapi/osapi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fuzz {
+
+namespace {
+
+std::string Fuzz_input_path;
+std::string Fuzz_game_folder;
+
+void remove_game_folder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Fuzz_game_folder, ignored);
+}
+
+} // namespace
+
+void start_game_folder(const char* file_name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kestfuzz.XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    const std::string game = pattern;
+    Fuzz_game_folder = game;
+    std::atexit(remove_game_folder);
+    ::mkdir((game + "/data").c_str(), 0700);
+    ::mkdir((game + "/data/maps").c_str(), 0700);
+    ::mkdir((game + "/home").c_str(), 0700);
+    setenv("XDG_DATA_HOME", (game + "/home").c_str(), 1);
+    Fuzz_input_path = game + "/data/maps/" + file_name;
+    write_input(nullptr, 0);
+
+    // Warnings go to the log only; errors and assertions end the process,
+    // which the fuzzer reports as a crash.
+    Cmdline_noninteractive = true;
+    if (cfile_initialise((game + "/qtkest.exe").c_str()) != 0) {
+        std::abort();
+    }
+}
+
+void write_input(const uint8_t* data, std::size_t size)
+{
+    FILE* file = std::fopen(Fuzz_input_path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror("fopen");
+        std::abort();
+    }
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
+        std::abort();
+    }
+    std::fclose(file);
+}
+
+} // namespace fuzz

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the image readers' fuzz targets (clang, libFuzzer, address and
+# undefined-behaviour sanitizers; a project apart from the main build) and runs
+# each on a seed corpus of fixture images.
+#
+#   fuzz/run.sh [seconds per target] [target...]
+#
+# Targets: png apng dds tga pcx jpg (default all), 5 seconds each by default.
+# New inputs are kept in build/fuzz/corpus/<target>, so later runs start from
+# what earlier ones found; a crash leaves its input in build/fuzz/artifacts/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${KEST_FUZZ_BUILD:-$ROOT/build/fuzz}"
+SECONDS_PER_TARGET="${1:-5}"
+shift || true
+TARGETS=("$@")
+if [[ ${#TARGETS[@]} -eq 0 ]]; then
+    TARGETS=(png apng dds tga pcx jpg)
+fi
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+build_targets=(fuzz_seeds)
+for target in "${TARGETS[@]}"; do
+    build_targets+=("fuzz_$target")
+done
+cmake --build "$BUILD" -j "${KEST_JOBS:-$(nproc)}" --target "${build_targets[@]}"
+
+rm -rf "$BUILD/seeds"
+"$BUILD/bin/fuzz_seeds" "$BUILD/seeds"
+mkdir -p "$BUILD/artifacts"
+
+passed=0
+failed=0
+for target in "${TARGETS[@]}"; do
+    mkdir -p "$BUILD/corpus/$target"
+    echo "fuzz: $target for ${SECONDS_PER_TARGET}s"
+    if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "$BUILD/bin/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=3072 -timeout=20 \
+        -print_final_stats=0 -artifact_prefix="$BUILD/artifacts/$target-" \
+        "$BUILD/corpus/$target" "$BUILD/seeds/$target" >"$BUILD/$target.log" 2>&1; then
+        passed=$((passed + 1))
+        echo "fuzz: $target found nothing ($(grep -c . "$BUILD/$target.log") log lines, $BUILD/$target.log)"
+    else
+        failed=$((failed + 1))
+        echo "fuzz: $target FAILED, see $BUILD/$target.log and $BUILD/artifacts/" >&2
+        tail -n 40 "$BUILD/$target.log" >&2
+    fi
+done
+
+echo "fuzz: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

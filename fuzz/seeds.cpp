@@ -1,0 +1,200 @@
+// Writes the seed corpus of every fuzz target: small well-formed images of
+// each layout the readers handle, made by the same writers as the test
+// fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
+#include "imagewriters.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace iw = imagewriters;
+
+namespace {
+
+std::filesystem::path Seeds_root;
+
+void seed(const char* target, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path folder = Seeds_root / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> pattern(std::size_t size, int step)
+{
+    std::vector<uint8_t> out(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = static_cast<uint8_t>(i * step);
+    }
+    return out;
+}
+
+iw::PngImage png(uint32_t w, uint32_t h, int colour, int depth, std::size_t channels)
+{
+    iw::PngImage image;
+    image.width = w;
+    image.height = h;
+    image.colour = colour;
+    image.bit_depth = depth;
+    image.samples = pattern(w * h * channels * (depth == 16 ? 2 : 1), 37);
+    if (depth < 8) {
+        for (auto& s : image.samples) {
+            s = static_cast<uint8_t>(s % (1 << depth));
+        }
+    }
+    return image;
+}
+
+iw::ApngFrame frame(uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint8_t dispose, uint8_t blend, int step)
+{
+    iw::ApngFrame f;
+    f.x = x;
+    f.y = y;
+    f.width = w;
+    f.height = h;
+    f.dispose = dispose;
+    f.blend = blend;
+    f.rgba = pattern(w * h * 4, step);
+    return f;
+}
+
+void png_seeds()
+{
+    seed("png", "rgba.png", iw::png_encode(png(4, 3, iw::PNG_RGBA, 8, 4)));
+    iw::PngImage palette = png(4, 2, iw::PNG_PALETTE, 8, 1);
+    for (auto& s : palette.samples) {
+        s %= 3;
+    }
+    palette.palette = {{{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}};
+    palette.transparency = {0, 128};
+    seed("png", "palette.png", iw::png_encode(palette));
+    seed("png", "grey.png", iw::png_encode(png(5, 2, iw::PNG_GREY, 8, 1)));
+    seed("png", "grey2.png", iw::png_encode(png(5, 2, iw::PNG_GREY, 2, 1)));
+    seed("png", "rgb16.png", iw::png_encode(png(3, 3, iw::PNG_RGB, 16, 3)));
+    iw::PngImage interlaced = png(9, 9, iw::PNG_GREY_ALPHA, 8, 2);
+    interlaced.interlaced = true;
+    seed("png", "interlaced.png", iw::png_encode(interlaced));
+}
+
+void apng_seeds()
+{
+    iw::ApngImage anim;
+    anim.width = 4;
+    anim.height = 4;
+    anim.frames = {frame(0, 0, 4, 4, 2, 0, 3), frame(1, 1, 2, 2, 1, 1, 5), frame(2, 0, 2, 3, 2, 1, 7),
+                   frame(0, 0, 4, 4, 0, 1, 11)};
+    anim.frames[1].delay_num = 0;
+    anim.frames[1].delay_den = 0;
+    seed("apng", "modes.png", iw::apng_encode(anim));
+    anim.hidden_default_image = true;
+    anim.default_image = pattern(4 * 4 * 4, 13);
+    seed("apng", "hidden.png", iw::apng_encode(anim));
+
+    iw::ApngImage palette;
+    palette.width = 2;
+    palette.height = 2;
+    palette.paletted = true;
+    palette.palette = {{{255, 0, 0}}, {{0, 255, 0}}};
+    palette.transparency = {0};
+    iw::ApngFrame f;
+    f.width = 2;
+    f.height = 2;
+    f.rgba = {0, 1, 1, 0};
+    palette.frames = {f, f};
+    seed("apng", "palette.png", iw::apng_encode(palette));
+}
+
+void dds_seeds()
+{
+    seed("dds", "dxt1_mips.dds", iw::dds_encode(iw::dds_compressed(16, 16, "DXT1", 5), iw::dds_payload(128 + 32 + 8 * 3)));
+    seed("dds", "dxt3.dds", iw::dds_encode(iw::dds_compressed(8, 4, "DXT3", 1), iw::dds_payload(32)));
+    seed("dds", "dxt5_cube.dds", iw::dds_encode(iw::dds_compressed(4, 4, "DXT5", 1, true), iw::dds_payload(96)));
+    iw::DdsImage bc7 = iw::dds_compressed(4, 4, "DX10", 1);
+    bc7.dxgi_format = 98;
+    seed("dds", "bc7.dds", iw::dds_encode(bc7, iw::dds_payload(16)));
+    seed("dds", "rgba_mips.dds", iw::dds_encode(iw::dds_uncompressed(4, 2, 32, 3), iw::dds_payload(32 + 8 + 4)));
+    seed("dds", "rgb_cube.dds", iw::dds_encode(iw::dds_uncompressed(2, 2, 24, 1, true), iw::dds_payload(72)));
+}
+
+void tga_seeds()
+{
+    const struct {
+        const char* name;
+        int bpp;
+        bool top_down;
+        bool rle;
+        bool footer;
+    } layouts[] = {
+        {"bottom_up24.tga", 24, false, false, false}, {"top_down32.tga", 32, true, false, false},
+        {"rle24.tga", 24, false, true, false},        {"rle16.tga", 16, true, true, false},
+        {"raw16.tga", 16, false, false, false},       {"footer32.tga", 32, false, true, true},
+    };
+    for (const auto& l : layouts) {
+        iw::TgaImage image;
+        image.width = 5;
+        image.height = 3;
+        image.bpp = l.bpp;
+        image.top_down = l.top_down;
+        image.rle = l.rle;
+        image.footer = l.footer;
+        image.pixels = pattern(5 * 3 * l.bpp / 8, 1);
+        // Some repeats for the run packets.
+        for (std::size_t i = 0; i < image.pixels.size() / 2; ++i) {
+            image.pixels[i] = 9;
+        }
+        seed("tga", l.name, iw::tga_encode(image));
+    }
+}
+
+void pcx_seeds()
+{
+    iw::PcxImage image;
+    image.width = 7;
+    image.height = 3;
+    image.indices = pattern(21, 3);
+    for (int i = 0; i < 768; ++i) {
+        image.palette[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
+    }
+    image.palette[4] = 255;
+    image.palette[3] = image.palette[5] = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        image.indices[i] = 200;
+    }
+    // The last byte of a seed picks the depth the fuzz target reads at.
+    const std::string bytes = iw::pcx_encode(image);
+    seed("pcx", "odd.pcx", bytes);
+    image.bytes_per_line = 10;
+    const std::string padded = iw::pcx_encode(image);
+    for (char last = 0; last < 5; ++last) {
+        std::string copy = padded;
+        copy.back() = last;
+        seed("pcx", "padded" + std::to_string(static_cast<int>(last)) + ".pcx", copy);
+    }
+}
+
+void jpg_seeds()
+{
+    seed("jpg", "colour.jpg", iw::jpeg_encode(16, 8, 3, pattern(16 * 8 * 3, 7), 80));
+    seed("jpg", "grey.jpg", iw::jpeg_encode(9, 9, 1, pattern(81, 5), 90));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    Seeds_root = argv[1];
+    png_seeds();
+    apng_seeds();
+    dds_seeds();
+    tga_seeds();
+    pcx_seeds();
+    jpg_seeds();
+    return 0;
+}
