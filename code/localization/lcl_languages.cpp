@@ -300,6 +300,7 @@ void lcl_load_table(const char* filename, bool external)
 void lcl_startup()
 {
     init_scramble_table();
+    lcl_install_parse_services();
 
     Lcl_languages.clear();
     Lcl_languages.push_back(lcl_builtin_languages()[0]);

@@ -455,17 +455,21 @@ void lcl_parse_unescape(std::string& text)
     lcl_unescape_text(text, false);
 }
 
+// Before main, so that tables read ahead of the localisation start-up are
+// translated too.
 struct lcl_parse_services_hookup {
-    lcl_parse_services_hookup()
-    {
-        Parse_services.translate_text = lcl_parse_translate_text;
-        Parse_services.translate_string = lcl_parse_translate_string;
-        Parse_services.unescape_text = lcl_parse_unescape;
-        Parse_services.string_hash_active = fhash_is_active;
-        Parse_services.string_hash_add = fhash_add;
-    }
+    lcl_parse_services_hookup() { lcl_install_parse_services(); }
 };
 
 const lcl_parse_services_hookup Lcl_parse_services_hookup;
 
 } // namespace
+
+void lcl_install_parse_services()
+{
+    Parse_services.translate_text = lcl_parse_translate_text;
+    Parse_services.translate_string = lcl_parse_translate_string;
+    Parse_services.unescape_text = lcl_parse_unescape;
+    Parse_services.string_hash_active = fhash_is_active;
+    Parse_services.string_hash_add = fhash_add;
+}

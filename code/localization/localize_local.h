@@ -35,3 +35,8 @@ using lcl_external_table = std::unordered_map<int, std::string, lcl_id_hash>;
 extern std::array<lcl_xstr_entry, XSTR_SIZE> Lcl_xstr_table;
 // Texts of the ids found in the tags of data files.
 extern lcl_external_table Lcl_ext_table;
+
+// Connects the parser's readers to the translation of texts. Done before main
+// and again by lcl_startup, which keeps this module in every program that
+// starts localisation.
+void lcl_install_parse_services();
