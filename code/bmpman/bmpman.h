@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -301,14 +300,14 @@ SDL_Surface* bm_to_sdl_surface(int handle);
 class bitmap_lookup {
 public:
     explicit bitmap_lookup(int bitmap_num);
-    bool valid() const { return Bitmap_data != nullptr; }
+    bool valid() const { return bitmap_data != nullptr; }
     // Alpha at texture coordinates u, v (wrapped into 0..1), 0..1.
     float get_channel_alpha(float u, float v) const;
 
 private:
-    const ubyte* Bitmap_data = nullptr;
-    int Width = 0;
-    int Height = 0;
-    int Num_channels = 0;
+    const ubyte* bitmap_data = nullptr; // owned by the cache
+    int width = 0;
+    int height = 0;
+    int num_channels = 0;
 };
 void bm_lookup_cache_clear();
