@@ -75,3 +75,8 @@ void gr_reset_viewport_projection();
 void gr_set_texture_panning(float u, float v, bool enable);
 
 void gr_invalidate_matrix_uniforms();
+
+// Uploads the model-view and projection into a uniform buffer slice and binds
+// it to the matrices block, unless this frame's upload is still current.
+// Defined with the uniform buffers (library graphics_util), which callers link.
+void gr_upload_matrix_uniforms();

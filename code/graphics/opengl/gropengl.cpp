@@ -8,6 +8,7 @@
 
 #include "bmpman/pixel_format.h"
 #include "cmdline/cmdline.h"
+#include "ddsutils/ddsutils.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "osapi/osregistry.h"
@@ -23,7 +24,6 @@ int GLSL_version = 0;
 GLuint GL_vao = 0;
 GLenum GL_read_format = GL_BGRA;
 bool Use_PBOs = false;
-bool Use_compressed_textures = false;
 bool Texture_compression_available = false;
 std::string GL_driver_identity;
 std::vector<GLint> GL_binary_formats;

@@ -25,8 +25,7 @@ extern GLuint GL_vao;
 extern GLenum GL_read_format;
 // Screen read-backs go through a pixel-pack buffer (off with "-disable_pbo").
 extern bool Use_PBOs;
-// S3TC-compressed textures can be kept compressed.
-extern bool Use_compressed_textures;
+// Start-up also sets Use_compressed_textures (ddsutils/ddsutils.h).
 extern bool Texture_compression_available;
 // Vendor, renderer, version and shading-language version joined by "\n";
 // the shader binary cache keys on it.
