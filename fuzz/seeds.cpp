@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target: small well-formed images of
 // each layout the readers handle, made by the same writers as the test
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
+#include "aniwriter.h"
 #include "imagewriters.h"
 
 #include <cstdio>
@@ -181,6 +182,39 @@ void jpg_seeds()
     seed("jpg", "grey.jpg", iw::jpeg_encode(9, 9, 1, pattern(81, 5), 90));
 }
 
+void ani_seeds()
+{
+    // Frames of 6 x 4 indices that change a little from frame to frame, so
+    // the skipping methods have unchanged pixels to skip.
+    std::vector<std::vector<uint8_t>> frames;
+    for (int f = 0; f < 4; ++f) {
+        std::vector<uint8_t> frame(24);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            frame[i] = static_cast<uint8_t>(i < 8 ? 238 : (i + f * (i % 3 == 0 ? 1 : 0)) % 200);
+        }
+        frames.push_back(frame);
+    }
+    aniwriter::Header header;
+    header.width = 6;
+    header.height = 4;
+    header.fps = 10;
+    for (int v = 0; v < 256; ++v) {
+        header.palette[v * 3] = static_cast<uint8_t>(v);
+        header.palette[v * 3 + 1] = static_cast<uint8_t>(255 - v);
+        header.palette[v * 3 + 2] = static_cast<uint8_t>(v * 7);
+    }
+    header.keys = {{0, 0}, {2, 0}};
+    for (int version = 0; version <= 2; ++version) {
+        for (int method = aniwriter::METHOD_RLE; method <= aniwriter::METHOD_STD_NOSKIP; ++method) {
+            header.version = static_cast<int16_t>(version);
+            std::string file;
+            if (aniwriter::build_frames(header, method, frames, file)) {
+                seed("ani", "v" + std::to_string(version) + "_m" + std::to_string(method) + ".ani", file);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +230,6 @@ int main(int argc, char** argv)
     tga_seeds();
     pcx_seeds();
     jpg_seeds();
+    ani_seeds();
     return 0;
 }
