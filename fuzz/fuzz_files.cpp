@@ -47,7 +47,11 @@ void start_game_folder(const char* file_name)
     // Warnings go to the log only; errors and assertions end the process,
     // which the fuzzer reports as a crash.
     Cmdline_noninteractive = true;
-    if (cfile_initialise((game + "/qtkest.exe").c_str()) != 0) {
+    // Start-up makes the game folder the working folder; the fuzzer's own
+    // paths (corpus, artifacts) stay relative to where it was started.
+    char cwd[4096];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr || cfile_initialise((game + "/qtkest.exe").c_str()) != 0 ||
+        chdir(cwd) != 0) {
         std::abort();
     }
 }
