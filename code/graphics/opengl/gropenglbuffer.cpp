@@ -363,6 +363,7 @@ void opengl_bind_vertex_layout(vertex_layout& layout, GLuint vertexBuffer, GLuin
         const opengl_vert_attrib_info& attrib_info = GL_vertex_attrib_info[bind_info.attribute_id];
         Assertion(bind_info.attribute_id == attrib_info.attribute_id,
             "bind_info.attribute_id == attrib_info.attribute_id");
+        (void)attrib_info;
 
         const GLint location = opengl_current_program_attribute_location(bind_info.attribute_id);
         if (location < 0) {

@@ -77,6 +77,7 @@ UniformBufferManager::UniformBufferManager()
 {
     const bool success = gr_screen.op_get_property(gr_property::UNIFORM_BUFFER_OFFSET_ALIGNMENT, &_offset_alignment);
     Assertion(success, "Uniform buffer usage requires a backend which allows to query the offset alignment!");
+    (void)success;
     _use_persistent_mapping = gr_screen.op_has_capability(gr_capability::CAPABILITY_PERSISTENT_BUFFER_MAPPING);
 
     _segment_fences.fill(nullptr);

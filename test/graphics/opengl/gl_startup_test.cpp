@@ -141,6 +141,21 @@ TEST(GlStartup, SecondStartUpReachesTheNewContext)
     EXPECT_EQ(GlScreen::get_int(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(GL_vao));
 }
 
+TEST(GlStartup, ShutDownClearsAndPresentsOutsideTheEditorOnly)
+{
+    const bool saved = Kest_running;
+    for (const bool editor : {true, false}) {
+        GlScreen screen(64, 64);
+        kest::testing::GlCallCounter calls;
+        Kest_running = editor;
+        gr_opengl_shutdown(false);
+        Kest_running = saved;
+        EXPECT_EQ(calls.count("glClear"), editor ? 0u : 3u) << editor;
+        EXPECT_FALSE(GL_initted);
+        EXPECT_EQ(kgl::glClear, nullptr) << "the entry points go with the context";
+    }
+}
+
 // Mesa reads its version override at the first context of a process, so these
 // run in a fresh process each.
 class GlStartupFreshProcess : public ::testing::Test {

@@ -179,7 +179,7 @@ TEST_F(UniformBufferTest, SliceRunningPastItsSegmentWaitsForTheSegmentsItOverlap
     ASSERT_EQ(blocking_waits(), (std::vector<const void*>{fences[0]}));
     rec.clear();
 
-    UniformBufferSlice within = ubm.acquireSlice(uniform_block_type::GenericData, 1, 2048);
+    ubm.acquireSlice(uniform_block_type::GenericData, 1, 2048);
     EXPECT_TRUE(blocking_waits().empty()) << "a slice inside its segment waits for nothing";
 
     UniformBufferSlice across = ubm.acquireSlice(uniform_block_type::GenericData, 1, 4096);
