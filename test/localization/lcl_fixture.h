@@ -8,6 +8,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
+#include "game_folder.h"
 #include "kest_testing.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -17,51 +18,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace lcl_testing {
 
-// Collects the debug log from construction to text().
-class LogCapture {
-public:
-    LogCapture()
-    {
-        outwnd_reset();
-        Cmdline_stdout_log = true;
-        ::testing::internal::CaptureStdout();
-        open_debug_log();
-    }
-    ~LogCapture() { text(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text()
-    {
-        if (!m_done) {
-            close_debug_log();
-            m_text = ::testing::internal::GetCapturedStdout();
-            outwnd_reset();
-            Cmdline_stdout_log = false;
-            m_done = true;
-        }
-        return m_text;
-    }
-
-private:
-    bool m_done = false;
-    std::string m_text;
-};
+using LogCapture = kest::testing::LogCapture;
 
 class LocalizationFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        m_old_xdg = xdg != nullptr ? xdg : "";
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        os_reset_config_decision_for_tests();
-        Cmdline_mod.clear();
-        Cmdline_portable_mode = false;
+        m_folder = std::make_unique<kest::testing::GameFolder>();
         m_noninteractive = Cmdline_noninteractive;
         m_noparseerrors = Cmdline_noparseerrors;
         m_kest_running = Kest_running;
@@ -73,13 +41,7 @@ protected:
 
     void TearDown() override
     {
-        cfile_shutdown();
-        if (m_old_xdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", m_old_xdg.c_str(), 1);
-        }
-        os_reset_config_decision_for_tests();
+        m_folder.reset();
         Cmdline_noninteractive = m_noninteractive;
         Cmdline_noparseerrors = m_noparseerrors;
         Kest_running = m_kest_running;
@@ -99,21 +61,16 @@ protected:
         Xstr_inited = true;
     }
 
-    void put_table(const std::string& name, const std::string& contents)
-    {
-        ASSERT_TRUE(kest::testing::write_file(m_game.file("data/tables/" + name), contents));
-    }
+    void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
 
-    void start() { ASSERT_EQ(cfile_initialise((m_game.path() + "/qtkest.exe").c_str()), 0); }
+    void start() { ASSERT_EQ(m_folder->start(), 0); }
 
 private:
-    std::string m_old_xdg;
+    std::unique_ptr<kest::testing::GameFolder> m_folder;
     bool m_noninteractive = false;
     bool m_noparseerrors = false;
     bool m_kest_running = true;
     bool m_unicode = false;
-    kest::testing::TempDir m_home;
-    kest::testing::TempDir m_game;
 };
 
 } // namespace lcl_testing

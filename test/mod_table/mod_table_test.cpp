@@ -3,6 +3,7 @@
 #include "cfile/cfile.h"
 #include "localization/localize.h"
 #include "globalincs/switches.h"
+#include "game_folder.h"
 #include "kest_testing.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -12,42 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Collects the debug log from construction to text().
-class ModLogCapture {
-public:
-    ModLogCapture()
-    {
-        outwnd_reset();
-        Cmdline_stdout_log = true;
-        ::testing::internal::CaptureStdout();
-        open_debug_log();
-    }
-    ~ModLogCapture() { text(); }
-    ModLogCapture(const ModLogCapture&) = delete;
-    ModLogCapture& operator=(const ModLogCapture&) = delete;
-
-    std::string text()
-    {
-        if (!m_done) {
-            close_debug_log();
-            m_text = ::testing::internal::GetCapturedStdout();
-            outwnd_reset();
-            Cmdline_stdout_log = false;
-            m_done = true;
-        }
-        return m_text;
-    }
-
-private:
-    bool m_done = false;
-    std::string m_text;
-};
+using ModLogCapture = kest::testing::LogCapture;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -59,12 +32,7 @@ class GameSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        m_old_xdg = xdg != nullptr ? xdg : "";
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        os_reset_config_decision_for_tests();
-        Cmdline_mod.clear();
-        Cmdline_portable_mode = false;
+        m_folder = std::make_unique<kest::testing::GameFolder>();
         m_noninteractive = Cmdline_noninteractive;
         m_noparseerrors = Cmdline_noparseerrors;
         // Parse problems are logged and reading goes on.
@@ -75,31 +43,20 @@ protected:
 
     void TearDown() override
     {
-        cfile_shutdown();
-        if (m_old_xdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", m_old_xdg.c_str(), 1);
-        }
-        os_reset_config_decision_for_tests();
+        m_folder.reset();
         Cmdline_noninteractive = m_noninteractive;
         Cmdline_noparseerrors = m_noparseerrors;
         unicode_text_mode = false;
     }
 
-    void put_table(const std::string& name, const std::string& contents)
-    {
-        ASSERT_TRUE(kest::testing::write_file(m_game.file("data/tables/" + name), contents));
-    }
+    void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
 
-    void start() { ASSERT_EQ(cfile_initialise((m_game.path() + "/qtkest.exe").c_str()), 0); }
+    void start() { ASSERT_EQ(m_folder->start(), 0); }
 
 private:
-    std::string m_old_xdg;
+    std::unique_ptr<kest::testing::GameFolder> m_folder;
     bool m_noninteractive = false;
     bool m_noparseerrors = false;
-    kest::testing::TempDir m_home;
-    kest::testing::TempDir m_game;
 };
 
 TEST_F(GameSettings, BuiltInTextGivesTheDefaults)

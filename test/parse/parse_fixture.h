@@ -9,6 +9,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
+#include "game_folder.h"
 #include "kest_testing.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -19,45 +20,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace parse_testing {
 
-// Collects the debug log (sent to standard output) from construction to text().
-class LogCapture {
-public:
-    LogCapture()
-    {
-        outwnd_reset();
-        Cmdline_stdout_log = true;
-        ::testing::internal::CaptureStdout();
-        open_debug_log();
-    }
-    ~LogCapture()
-    {
-        if (!m_done) {
-            text();
-        }
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text()
-    {
-        if (!m_done) {
-            close_debug_log();
-            m_text = ::testing::internal::GetCapturedStdout();
-            outwnd_reset();
-            Cmdline_stdout_log = false;
-            m_done = true;
-        }
-        return m_text;
-    }
-
-private:
-    bool m_done = false;
-    std::string m_text;
-};
+using LogCapture = kest::testing::LogCapture;
 
 // What remains of the text from Mp to the end of its line.
 inline std::string rest_of_line()
@@ -115,38 +83,22 @@ protected:
     void SetUp() override
     {
         ParseTest::SetUp();
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        m_old_xdg = xdg != nullptr ? xdg : "";
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        os_reset_config_decision_for_tests();
-        Cmdline_mod.clear();
-        Cmdline_portable_mode = false;
+        m_folder = std::make_unique<kest::testing::GameFolder>();
     }
 
     void TearDown() override
     {
-        cfile_shutdown();
-        if (m_old_xdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", m_old_xdg.c_str(), 1);
-        }
-        os_reset_config_decision_for_tests();
+        m_folder.reset();
         ParseTest::TearDown();
     }
 
     // A table file below data/tables of the game folder.
-    void put_table(const std::string& name, const std::string& contents)
-    {
-        ASSERT_TRUE(kest::testing::write_file(m_game.file("data/tables/" + name), contents));
-    }
+    void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
 
-    void start() { ASSERT_EQ(cfile_initialise((m_game.path() + "/qtkest.exe").c_str()), 0); }
+    void start() { ASSERT_EQ(m_folder->start(), 0); }
 
 private:
-    std::string m_old_xdg;
-    kest::testing::TempDir m_home;
-    kest::testing::TempDir m_game;
+    std::unique_ptr<kest::testing::GameFolder> m_folder;
 };
 
 } // namespace parse_testing

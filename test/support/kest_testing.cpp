@@ -1,6 +1,11 @@
 #include "kest_testing.h"
 
+#include "globalincs/switches.h"
 #include "osapi/dialogs.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -48,6 +53,56 @@ TempDir::~TempDir()
 std::string TempDir::file(const std::string& relative) const
 {
     return m_path + "/" + relative;
+}
+
+LogCapture::LogCapture()
+{
+    outwnd_reset();
+    Cmdline_stdout_log = true;
+    ::testing::internal::CaptureStdout();
+    open_debug_log();
+}
+
+LogCapture::~LogCapture()
+{
+    text();
+}
+
+std::string LogCapture::text()
+{
+    if (!m_done) {
+        close_debug_log();
+        m_text = ::testing::internal::GetCapturedStdout();
+        outwnd_reset();
+        Cmdline_stdout_log = false;
+        m_done = true;
+    }
+    return m_text;
+}
+
+ScopedUserFolder::ScopedUserFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    m_had_xdg = xdg != nullptr;
+    m_old_xdg = xdg != nullptr ? xdg : "";
+    m_old_mod = Cmdline_mod;
+    m_old_portable = Cmdline_portable_mode;
+    setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+    os_reset_config_decision_for_tests();
+    Cmdline_mod.clear();
+    Cmdline_portable_mode = false;
+}
+
+ScopedUserFolder::~ScopedUserFolder()
+{
+    if (m_had_xdg) {
+        setenv("XDG_DATA_HOME", m_old_xdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    os_reset_config_decision_for_tests();
+    Cmdline_mod = m_old_mod;
+    Cmdline_portable_mode = m_old_portable;
 }
 
 std::string source_dir()

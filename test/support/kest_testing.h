@@ -38,6 +38,42 @@ private:
     std::string m_path;
 };
 
+// Collects the debug log, sent to standard output, from construction to text().
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Closes the log and returns what it held; later calls return the same.
+    std::string text();
+
+private:
+    bool m_done = false;
+    std::string m_text;
+};
+
+// Points the per-user preference folder at a private folder, forgets the
+// configuration-mode decision, and clears the mod list and portable mode;
+// puts all of it back when it goes away.
+class ScopedUserFolder {
+public:
+    ScopedUserFolder();
+    ~ScopedUserFolder();
+    ScopedUserFolder(const ScopedUserFolder&) = delete;
+    ScopedUserFolder& operator=(const ScopedUserFolder&) = delete;
+
+    const std::string& path() const { return m_home.path(); }
+
+private:
+    TempDir m_home;
+    bool m_had_xdg = false;
+    std::string m_old_xdg;
+    std::string m_old_mod;
+    bool m_old_portable = false;
+};
+
 // The repository root, the build folder and the sample game root (sample/,
 // holding the data/ tree). KEST_SOURCE_DIR and KEST_BINARY_DIR override them.
 std::string source_dir();

@@ -2,6 +2,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
+#include "game_folder.h"
 #include "kest_testing.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,33 +127,18 @@ class JsonFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        m_old_xdg = old != nullptr ? old : "";
-        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
-        os_reset_config_decision_for_tests();
-        Cmdline_mod.clear();
-        ASSERT_TRUE(kest::testing::write_file(m_game.file("data/tables/read.json"), "{\"name\": \"alpha\", \"list\": [1, 2.5]}"));
-        ASSERT_TRUE(kest::testing::write_file(m_game.file("data/tables/broken.json"), "[1,\n2,\n@]"));
-        ASSERT_EQ(cfile_initialise((m_game.path() + "/qtkest.exe").c_str()), 0);
+        m_folder = std::make_unique<kest::testing::GameFolder>();
+        m_folder->put_table("read.json", "{\"name\": \"alpha\", \"list\": [1, 2.5]}");
+        m_folder->put_table("broken.json", "[1,\n2,\n@]");
+        ASSERT_EQ(m_folder->start(), 0);
     }
 
-    void TearDown() override
-    {
-        cfile_shutdown();
-        if (m_old_xdg.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", m_old_xdg.c_str(), 1);
-        }
-        os_reset_config_decision_for_tests();
-    }
+    void TearDown() override { m_folder.reset(); }
 
-    std::string game_file(const std::string& relative) const { return m_game.file(relative); }
+    std::string game_file(const std::string& relative) const { return m_folder->file(relative); }
 
 private:
-    std::string m_old_xdg;
-    kest::testing::TempDir m_home;
-    kest::testing::TempDir m_game;
+    std::unique_ptr<kest::testing::GameFolder> m_folder;
 };
 
 TEST_F(JsonFileTest, ReadsFromAnOpenFile)
