@@ -40,6 +40,9 @@ cmd_test() {
     scripts/install_deps.sh
     setup_ccache
     build fastdbg
+    # The image readers' fuzz targets (a clang build of their own) run briefly
+    # on their seed corpus; a crash fails the run.
+    fuzz/run.sh 5
     local rc=0
     with_display ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
     if [[ $rc -ne 0 ]]; then
