@@ -12,6 +12,7 @@
 #include <cmath>
 
 gr_buffer_handle gr_immediate_buffer_handle;
+gr_path_shape_functions Gr_path_shapes;
 
 namespace {
 
@@ -127,6 +128,10 @@ void gr_draw_immediate_primitives(material* material_info, primitive_type prim_t
 
 void gr_draw_line(float x1, float y1, float x2, float y2, int resize_mode)
 {
+    if (Gr_path_shapes.line != nullptr) {
+        Gr_path_shapes.line(x1, y1, x2, y2, resize_mode);
+        return;
+    }
     gr_shape_to_pixels(&x1, &y1, resize_mode);
     gr_shape_to_pixels(&x2, &y2, resize_mode);
     if (x1 == x2 && y1 == y2) {
@@ -139,6 +144,10 @@ void gr_draw_line(float x1, float y1, float x2, float y2, int resize_mode)
 
 void gr_draw_circle(int xc, int yc, int diameter, int resize_mode)
 {
+    if (Gr_path_shapes.circle != nullptr) {
+        Gr_path_shapes.circle(xc, yc, diameter, resize_mode);
+        return;
+    }
     float x = static_cast<float>(xc);
     float y = static_cast<float>(yc);
     gr_shape_to_pixels(&x, &y, resize_mode);

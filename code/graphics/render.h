@@ -27,6 +27,15 @@ void gr_reset_immediate_buffer();
 void gr_draw_immediate_primitives(material* material_info, primitive_type prim_type, vertex_layout* layout,
     int n_verts, const void* data, std::size_t size);
 
+// Lines and circles are drawn by the path renderer (graphics/paths), which
+// sits above this module and installs these at its start and removes them at
+// its end; while it is not running they draw as flat primitives.
+struct gr_path_shape_functions {
+    void (*line)(float x1, float y1, float x2, float y2, int resize_mode) = nullptr;
+    void (*circle)(int xc, int yc, int diameter, int resize_mode) = nullptr;
+};
+extern gr_path_shape_functions Gr_path_shapes;
+
 // A line in the current colour; equal end points draw a dot of radius 1.5.
 void gr_draw_line(float x1, float y1, float x2, float y2, int resize_mode);
 // A filled circle in the current colour.
