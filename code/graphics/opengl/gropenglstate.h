@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/grtypes.h"
+#include "graphics/material.h"
 #include "graphics/opengl/gl_loader.h"
 
 #include <array>
@@ -13,15 +14,14 @@
 #include <memory>
 #include <vector>
 
-// gr_alpha_blend values (SetAlphaBlendMode).
-enum gr_alpha_blend : int {
-    ALPHA_BLEND_NONE = 0,
-    ALPHA_BLEND_ADDITIVE = 1,
-    ALPHA_BLEND_ALPHA_ADDITIVE = 2,
-    ALPHA_BLEND_ALPHA_BLEND_ALPHA = 3,
-    ALPHA_BLEND_ALPHA_BLEND_SRC_COLOR = 4,
-    ALPHA_BLEND_PREMULTIPLIED = 5,
-};
+// The blend modes are the materials' gr_alpha_blend; the state cache's
+// callers spell them with these names.
+constexpr gr_alpha_blend ALPHA_BLEND_NONE = BLEND_NONE;
+constexpr gr_alpha_blend ALPHA_BLEND_ADDITIVE = BLEND_ADDITIVE;
+constexpr gr_alpha_blend ALPHA_BLEND_ALPHA_ADDITIVE = BLEND_ALPHA_ADDITIVE;
+constexpr gr_alpha_blend ALPHA_BLEND_ALPHA_BLEND_ALPHA = BLEND_ALPHA;
+constexpr gr_alpha_blend ALPHA_BLEND_ALPHA_BLEND_SRC_COLOR = BLEND_ALPHA_SRC_COLOR;
+constexpr gr_alpha_blend ALPHA_BLEND_PREMULTIPLIED = BLEND_PREMULTIPLIED;
 
 // gr_zbuffer_type values (SetZbufferType).
 enum gr_zbuffer_type : int {
