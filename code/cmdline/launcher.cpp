@@ -186,7 +186,9 @@ void launcher_write_flag_file()
 
 void launcher_print_json()
 {
+    legacy_config_notice_to_stderr(true);
     json_t* document = build_capability_json();
+    legacy_config_notice_to_stderr(false);
     if (document == nullptr) {
         return;
     }

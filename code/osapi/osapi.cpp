@@ -47,6 +47,7 @@ bool Osapi_pref_path_warned = false;
 bool Osapi_config_decided = false;
 bool Osapi_config_legacy = false;
 const char* Osapi_config_reason = "";
+bool Osapi_legacy_notice_on_stderr = false;
 
 os_graphics_active_fn Osapi_graphics_set_active = nullptr;
 os_game_event_fn Osapi_queue_game_event = nullptr;
@@ -443,11 +444,17 @@ bool legacy_config_mode_active()
     }
 
     if (Osapi_config_legacy) {
-        std::printf("MVO is running in legacy config mode. Please either update your launcher or copy the configuration "
-                    "and pilot files to '%s' for better future compatibility.\n",
+        std::fprintf(Osapi_legacy_notice_on_stderr ? stderr : stdout,
+            "MVO is running in legacy config mode. Please either update your launcher or copy the configuration "
+            "and pilot files to '%s' for better future compatibility.\n",
             pref.c_str());
     }
     return Osapi_config_legacy;
+}
+
+void legacy_config_notice_to_stderr(bool enable)
+{
+    Osapi_legacy_notice_on_stderr = enable;
 }
 
 const char* legacy_config_mode_reason()

@@ -187,6 +187,11 @@ const char* preference_path();
 bool legacy_config_mode_active();
 const char* legacy_config_mode_reason();
 
+// While the standard output carries a document another program parses (the
+// launcher's capability JSON), the legacy-mode notice goes to the standard
+// error instead, so the document stays valid.
+void legacy_config_notice_to_stderr(bool enable);
+
 // Full path of a file below the configuration folder: the working folder with
 // "-portable_mode" or in legacy mode, else the preference folder. Both "/" and
 // "\\" separate folders in the relative path; the result uses "\\".

@@ -213,6 +213,25 @@ TEST_F(LauncherTest, JsonDocumentDescribesVersionFlagsAndDevices)
     EXPECT_STREQ(json_string_value(json_object_get(doc.json, "pref_path")), ".\\");
 }
 
+TEST_F(LauncherTest, LegacyModeNoticeStaysOffTheJsonDocument)
+{
+    // A fresh machine has no settings file, so the configuration mode decided
+    // while the document is built is legacy and its notice is printed then.
+    kest::testing::ScopedUserFolder user;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(parse({"-get_flags", "json_v1"}));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(out.rfind("{\n", 0), 0u) << out.substr(0, 300);
+    json_error_t error;
+    json_holder doc{json_loads(out.c_str(), 0, &error)};
+    EXPECT_NE(doc.json, nullptr) << error.text;
+    EXPECT_THAT(err, HasSubstr("MVO is running in legacy config mode."));
+    EXPECT_STREQ(json_string_value(json_object_get(doc.json, "pref_path")), ".\\");
+}
+
 TEST_F(LauncherTest, UnknownOutputKindPrintsANoticeBeforeTheJsonDocument)
 {
     ::testing::internal::CaptureStdout();
