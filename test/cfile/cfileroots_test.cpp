@@ -131,6 +131,28 @@ TEST_F(CfileRoots, ArchivesSortByTypeThenNameWithoutCase)
     EXPECT_NE(text.find("Found root pack '" + layer_path(game + "a.rk") + "' with a checksum of 0x"), std::string::npos);
 }
 
+TEST_F(CfileRoots, RootTableBoundIsReportedNotOverrun)
+{
+    // The folder root, one root per archive and the built-in root: one
+    // archive more than the table holds once the folder root is counted.
+    std::string archive;
+    ASSERT_TRUE(rkwriter::build_archive({}, archive, nullptr));
+    for (int i = 0; i < CF_MAX_ROOTS; ++i) {
+        put(game_file("p" + std::to_string(i) + ".rk"), archive);
+    }
+
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        start();
+        FAIL() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("Too many search roots. CFile cannot handle more than 8192 roots."),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(cfile_num_roots(), CF_MAX_ROOTS);
+}
+
 TEST_F(CfileRoots, ProgramDirectlyInFileSystemRootIsRefused)
 {
     kest::testing::ScopedExceptionMode exceptions;
