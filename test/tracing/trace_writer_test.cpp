@@ -6,6 +6,7 @@
 #include "osapi/dialogs.h"
 
 #include "kest_testing.h"
+#include "trace_json.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 
 using tracing::TraceEventWriter;
 
-struct json_deleter {
-    void operator()(json_t* json) const { json_decref(json); }
-};
-using json_ptr = std::unique_ptr<json_t, json_deleter>;
+using trace_testing::json_ptr;
 
 // Parses a whole trace; fails the test when it is not valid JSON.
 json_ptr parse_trace(const std::string& text)

@@ -5,6 +5,7 @@
 #include "io/timer.h"
 
 #include "kest_testing.h"
+#include "trace_json.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@
 
 namespace {
 
-struct json_deleter {
-    void operator()(json_t* json) const { json_decref(json); }
-};
-using json_ptr = std::unique_ptr<json_t, json_deleter>;
+using trace_testing::json_ptr;
 
 json_ptr load_trace(const std::string& path)
 {
