@@ -558,6 +558,12 @@ void NanoVGRenderer::renderFlush()
     if (m_drawCalls.empty()) {
         return;
     }
+    // Graphics start-up makes the uniform buffer manager before the path renderer.
+    Assertion(uniform_buffer_manager != nullptr, "The path renderer draws without a uniform buffer manager!");
+    if (uniform_buffer_manager == nullptr) {
+        renderCancel();
+        return;
+    }
     trace_scope_guard scope(tracing::NanoVGFlushFrame);
     gr_push_debug_group("NanoVG flush");
 

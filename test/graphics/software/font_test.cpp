@@ -11,6 +11,7 @@
 #include "graphics/util/UniformBufferManager.h"
 #include "localization/localize.h"
 #include "osapi/dialogs.h"
+#include "parse/parselo.h"
 #include "utils/unicode.h"
 
 #include "fontwriter.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -404,6 +406,40 @@ TEST_F(FontTest, LanguageListsGrowForEachNewFont)
     folder->put_table("five-fnt.tbm", "#Fonts\n$Font: font01.vf\n+Default Special Character Index: 300\n#End\n");
     ASSERT_EQ(folder->start(), 0);
     EXPECT_THROW(font::fonts_parse_table("five-fnt.tbm"), os::dialogs::WarningException);
+}
+
+TEST_F(FontTest, EntriesOfOneFileShareTheirDataAndTablesNameFonts)
+{
+    putFonts(3);
+    folder->put_table("fonts.tbl",
+        "#Fonts\n$Font: font01.vf\n+Name: Small\n$Font: font02.vf\n$Font: font01.vf\n+Name: Again\n"
+        "+Top offset: 2\n+Bottom offset: 3\n#End\n");
+    start();
+    font::fonts_init();
+    ASSERT_EQ(FontManager::fontCount(), 3);
+    auto* a = static_cast<font::VFNTFont*>(FontManager::getFont(0));
+    auto* b = static_cast<font::VFNTFont*>(FontManager::getFont(2));
+    EXPECT_EQ(a->getFontData(), b->getFontData());
+    EXPECT_EQ(a->getName(), "Small");
+    EXPECT_FLOAT_EQ(b->getHeight(), 2.0f + 10.0f + 3.0f);
+
+    // Font references in other tables: a number or a name.
+    struct Case {
+        const char* line;
+        int index;
+        bool warns;
+    };
+    for (const Case c : {Case{"2\n", 2, false}, Case{"Again\n", 2, false}, Case{"7\n", -1, true},
+             Case{"Nothing\n", -1, true}}) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%s", c.line);
+        reset_parse_position(text);
+        if (c.warns) {
+            EXPECT_THROW(font_parse_index(), os::dialogs::WarningException) << c.line;
+        } else {
+            EXPECT_EQ(font_parse_index(), c.index) << c.line;
+        }
+    }
 }
 
 TEST_F(FontTest, MeasuringWithoutAFontAndTruncating)
