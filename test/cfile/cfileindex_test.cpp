@@ -164,6 +164,8 @@ TEST_F(CfileIndex, ShortAndEmptyArchivesAreLogged)
     const std::string empty_path = layer_path(game_file("empty.rk"));
     const std::string short_path = layer_path(game_file("short.rk"));
     EXPECT_NE(text.find("Searching root pack '" + empty_path + "' ... 0 files\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Found root pack '" + empty_path + "' with a checksum of 0x00000000\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("Skipping RK file ('" + short_path + "') of invalid size...\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Found root pack '" + layer_path(game_file("tiny.rk")) + "' with a checksum of 0x00000000\n"),
               std::string::npos)
