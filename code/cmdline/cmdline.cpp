@@ -3,6 +3,7 @@
 #include "cmdline/cmdline_local.h"
 #include "cmdline/launcher.h"
 
+#include "graphics/gr_options.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 
@@ -931,6 +932,33 @@ void cmdline_apply_flags()
     }
 }
 
+// The graphics options' variables take the switches given over the values
+// the options stored.
+void cmdline_apply_graphics_options()
+{
+    if (fov_arg.found()) {
+        Gr_default_fov = Cmdline_fov;
+    }
+    if (Cmdline_aa_mode != AA_MODE_NONE) {
+        Gr_aa_mode = static_cast<AntiAliasMode>(Cmdline_aa_mode);
+    }
+    if (fb_explosions_arg.found()) {
+        Gr_framebuffer_effects.set(FramebufferEffects::Shockwaves);
+    }
+    if (fb_thrusters_arg.found()) {
+        Gr_framebuffer_effects.set(FramebufferEffects::Thrusters);
+    }
+    if (no_vsync_arg.found()) {
+        Gr_vsync_enabled = false;
+    }
+    if (no_post_process_arg.found()) {
+        Gr_post_processing_enabled = false;
+    }
+    if (enable_shadows_arg.found() || shadow_quality_arg.found()) {
+        Shadow_quality = static_cast<ShadowQuality>(Cmdline_shadow_quality);
+    }
+}
+
 } // namespace
 
 bool cmdline_apply_switches()
@@ -941,6 +969,7 @@ bool cmdline_apply_switches()
     }
     cmdline_apply_values();
     cmdline_apply_flags();
+    cmdline_apply_graphics_options();
     return true;
 }
 

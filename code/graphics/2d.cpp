@@ -50,6 +50,14 @@ std::map<int, std::function<void()>>& gr_backend_stoppers()
     return stoppers;
 }
 
+// Shut-down of the services graphics start-up brought up above this module;
+// run once by the next gr_shutdown.
+std::function<void()>& gr_services_shutdown()
+{
+    static std::function<void()> stop;
+    return stop;
+}
+
 // The desktop gamma ramp (red, green, blue), saved at the first ramp change.
 std::unique_ptr<ushort[]> Gr_saved_gamma_ramp;
 bool Gr_gamma_ramp_disabled = false;
@@ -251,6 +259,11 @@ bool gr_setup_screen(int w, int h, int bits_per_pixel, int mode, float aspect)
     return started;
 }
 
+void gr_set_services_shutdown(std::function<void()> stop)
+{
+    gr_services_shutdown() = std::move(stop);
+}
+
 void gr_shutdown()
 {
     if (!gr_inited) {
@@ -264,6 +277,14 @@ void gr_shutdown()
             SDL_SetWindowGammaRamp(window, ramp, ramp + 256, ramp + 512);
         }
         Gr_saved_gamma_ramp.reset();
+    }
+
+    // The services free their GPU objects and textures while the back end
+    // still runs.
+    if (gr_services_shutdown()) {
+        std::function<void()> stop = std::move(gr_services_shutdown());
+        gr_services_shutdown() = nullptr;
+        stop();
     }
 
     if (gr_screen.mode != GR_STUB) {

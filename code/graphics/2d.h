@@ -294,9 +294,15 @@ bool gr_setup_screen(int w, int h, int bits_per_pixel, int mode, float aspect);
 using gr_backend_start_fn = std::function<bool()>;
 void gr_set_backend_start(int mode, gr_backend_start_fn start, std::function<void()> stop);
 
-// Leaves graphics: puts the desktop gamma ramp back and marks the layer
+// Leaves graphics: puts the desktop gamma ramp back, shuts down the services
+// graphics start-up brought up, stops the back end and marks the layer
 // stopped. The operation members keep their targets until the next start.
 void gr_shutdown();
+
+// Graphics start-up (graphics/startup) installs the shut-down of the services
+// it brought up above this module; the next gr_shutdown runs it once, before
+// the back end stops.
+void gr_set_services_shutdown(std::function<void()> stop);
 
 // The window gained (true) or lost the input focus. Installed into the
 // failure reports and the OS layer when graphics start.

@@ -54,6 +54,22 @@ public:
         return *this;
     }
 
+    // A default computed each time it is needed (one that depends on the
+    // machine, such as the desktop resolution).
+    OptionSpec& default_func(std::function<T()> func)
+    {
+        _option._defaultValue = std::move(func);
+        return *this;
+    }
+
+    // Makes a selection option whose valid values come from value_enumerator
+    // (numbers are range options unless made selections).
+    OptionSpec& selection()
+    {
+        _option._type = OptionType::Selection;
+        return *this;
+    }
+
     // Makes a range option between the bounds (float and int only). The
     // interpolant is not clamped: values outside 0..1 extrapolate.
     OptionSpec& range(T min, T max)

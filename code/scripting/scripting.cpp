@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 ScriptState Script_system;
+long long Script_frame_value = 0;
 
 void ScriptState::push_hook_reference(const char* name)
 {

@@ -54,3 +54,7 @@ private:
 
 // The program's scripting state. It holds no Lua state until scripting starts.
 extern ScriptState Script_system;
+
+// Scripts' per-frame value: the frame end sets it back to 0 after the "On
+// Frame" hook ran.
+extern long long Script_frame_value;

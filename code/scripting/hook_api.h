@@ -1,0 +1,52 @@
+// Hooks: named points in the engine at which scripts may run. Each is declared
+// once, by the module that owns the point, as a static object; the registry
+// lists them in construction order for the scripting tables to find by name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class object;
+
+namespace scripting {
+
+class HookBase {
+public:
+    virtual ~HookBase() = default;
+    HookBase(const HookBase&) = delete;
+    HookBase& operator=(const HookBase&) = delete;
+
+    virtual bool is_overridable() const = 0;
+
+    const std::string& getHookName() const { return hook_name; }
+    const std::string& getHookDescription() const { return hook_description; }
+    int getHookIdentifier() const { return hook_id; }
+
+    // Every hook constructed so far, in construction order (not owned).
+    static const std::vector<HookBase*>& getAllHooks();
+
+protected:
+    // A negative id takes the next free number above the built-in ones.
+    HookBase(std::string name, std::string description, int id);
+
+private:
+    std::string hook_name;
+    std::string hook_description;
+    int hook_id = 0;
+};
+
+class Hook : public HookBase {
+public:
+    static std::shared_ptr<Hook> create_shared(std::string name, std::string description, int id = -1);
+
+    bool is_overridable() const override { return false; }
+
+    // Runs the script actions attached to the hook (none without a Lua state).
+    void run(object* objp = nullptr) const;
+
+protected:
+    Hook(std::string name, std::string description, int id);
+};
+
+} // namespace scripting
