@@ -349,6 +349,24 @@ private:
 class shield_material : public material {
 public:
     shield_material();
+
+    // The hit's frame (right, up, forward rows; forward is the hit direction),
+    // its position and the radius of the impact texture, all in the shield
+    // mesh's space.
+    void set_impact_transform(const matrix& orient, const vec3d& pos)
+    {
+        Impact_orient = orient;
+        Impact_pos = pos;
+    }
+    void set_impact_radius(float radius) { Impact_radius = radius; }
+    const matrix& get_impact_orientation() const { return Impact_orient; }
+    const vec3d& get_impact_position() const { return Impact_pos; }
+    float get_impact_radius() const { return Impact_radius; }
+
+private:
+    matrix Impact_orient = vmd_identity_matrix;
+    vec3d Impact_pos = vmd_zero_vector;
+    float Impact_radius = 1.0f;
 };
 
 class decal_material : public material {

@@ -247,7 +247,7 @@ int png_read_bitmap(const char* real_filename, ubyte* data, int* bpp, ubyte* pal
     return 0;
 }
 
-bool png_write_bitmap(const char* filename, int width, int height, bool swap, const ubyte* data)
+bool png_write_bitmap(const char* filename, int width, int height, bool swap, const ubyte* data, bool full_path)
 {
     if (filename == nullptr || data == nullptr || width <= 0 || height <= 0) {
         return false;
@@ -255,7 +255,7 @@ bool png_write_bitmap(const char* filename, int width, int height, bool swap, co
     png_read_status status;
     status.writing = true;
     std::snprintf(status.filename, sizeof(status.filename), "%s", filename);
-    status.cfp = cfile_open(LOCATION, filename, "wb", CFILE_NORMAL, CF_TYPE_ANY);
+    status.cfp = cfile_open(LOCATION, filename, "wb", full_path ? CFILE_FULL_PATH : CFILE_NORMAL, CF_TYPE_ANY);
     if (status.cfp == nullptr) {
         return false;
     }

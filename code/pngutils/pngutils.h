@@ -29,6 +29,8 @@ int png_read_bitmap(const char* real_filename, ubyte* data, int* bpp, ubyte* pal
                     std::size_t data_size);
 
 // Writes width × height RGBA pixels (bottom row first in data) as a PNG file,
-// top row first. The fourth argument is not used. False when the file cannot
-// be created or written.
-bool png_write_bitmap(const char* filename, int width, int height, bool swap, const ubyte* data);
+// top row first. The fourth argument is not used. full_path: the program (not
+// data) names an absolute path on purpose. False when the file cannot be
+// created or written.
+bool png_write_bitmap(const char* filename, int width, int height, bool swap, const ubyte* data,
+                      bool full_path = false);

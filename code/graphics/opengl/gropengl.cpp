@@ -2,6 +2,11 @@
 
 #include "graphics/opengl/gropengl_local.h"
 #include "graphics/opengl/gropenglstate.h"
+#include "graphics/opengl/gropengldebug.h"
+#include "graphics/opengl/gropengldeferred.h"
+#include "graphics/opengl/gropengldraw.h"
+#include "graphics/opengl/gropenglshader.h"
+#include "graphics/opengl/gropengltexture.h"
 
 #include "graphics/grstub.h"
 #include "graphics/matrix.h"
@@ -148,6 +153,8 @@ void opengl_fill_operations()
     s.op_create_fence = gr_opengl_sync_fence;
     s.op_wait_fence = gr_opengl_sync_wait;
     s.op_delete_fence = gr_opengl_sync_delete;
+
+    opengl_fill_draw_operations();
 }
 
 void opengl_read_binary_formats()
@@ -289,6 +296,8 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
     }
     GL_initted = true;
 
+    opengl_init_debug_output();
+
     opengl_fill_operations();
 
     const char* vendor = opengl_gl_string(GL_VENDOR);
@@ -322,6 +331,10 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
     opengl_check_texture_units();
 
     GL_state.init(&GL_vao);
+
+    opengl_tcache_init();
+    opengl_create_deferred_meshes();
+    opengl_shader_init();
 
     gr_opengl_set_swap_interval();
 
@@ -371,9 +384,12 @@ void gr_opengl_shutdown(bool skip_final_clears)
     }
 
     GL_initted = false;
+    opengl_tcache_flush();
 
     // The OpenGL objects go while their context is still current on its
     // window; the windows follow.
+    opengl_tcache_shutdown();
+    opengl_shader_shutdown();
     opengl_destroy_all_vertex_arrays();
     opengl_delete_all_buffers();
 

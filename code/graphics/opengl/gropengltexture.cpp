@@ -1,0 +1,599 @@
+// Texture creation and upload.
+#include "graphics/opengl/gropengltexture.h"
+
+#include "graphics/opengl/gropengl.h"
+#include "graphics/opengl/gropengldebug.h"
+#include "graphics/opengl/gropenglstate.h"
+
+#include "graphics/2d.h"
+
+#include "ddsutils/ddsutils.h"
+#include "globalincs/pstypes.h"
+#include "systemvars/systemvars.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+using namespace kgl;
+
+namespace {
+
+// Full texture detail: no reduction.
+constexpr int TEXTURE_DETAIL_FULL = 4;
+
+// Number of levels of a full mip chain.
+GLint opengl_full_mip_chain(GLint width, GLint height)
+{
+    GLint size = std::max(width, height);
+    GLint levels = 0;
+    while (size > 0) {
+        ++levels;
+        size >>= 1;
+    }
+    return std::max(levels, 1);
+}
+
+GLenum opengl_compressed_format(int compression)
+{
+    switch (compression) {
+    case DDS_DXT1:
+    case DDS_CUBEMAP_DXT1:
+        return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    case DDS_DXT3:
+    case DDS_CUBEMAP_DXT3:
+        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case DDS_DXT5:
+    case DDS_CUBEMAP_DXT5:
+        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case DDS_BC7:
+        return GL_COMPRESSED_RGBA_BPTC_UNORM;
+    default:
+        return 0;
+    }
+}
+
+int opengl_compressed_block_size(int compression)
+{
+    return (compression == DDS_DXT1 || compression == DDS_CUBEMAP_DXT1) ? 8 : 16;
+}
+
+size_t opengl_level_bytes(int w, int h, int compression, int bytes_per_pixel)
+{
+    if (compression != 0) {
+        return static_cast<size_t>((w + 3) / 4) * static_cast<size_t>((h + 3) / 4) *
+               static_cast<size_t>(opengl_compressed_block_size(compression));
+    }
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes_per_pixel);
+}
+
+// The one-byte value of a source pixel of an anti-aliased bitmap.
+ubyte opengl_alpha_value(const ubyte* pixel, int bytes_per_pixel)
+{
+    switch (bytes_per_pixel) {
+    case 1:
+        return pixel[0];
+    case 2:
+        return static_cast<ubyte>((pixel[0] + pixel[1]) / 2);
+    case 3:
+        return static_cast<ubyte>((pixel[0] + pixel[1] + pixel[2]) / 3);
+    default: {
+        const int mean = (pixel[0] + pixel[1] + pixel[2]) / 3;
+        return static_cast<ubyte>(static_cast<float>(mean) * (static_cast<float>(pixel[3]) / 255.0f));
+    }
+    }
+}
+
+const char* const Invalid_bitmap_type_message =
+    "Invalid type for bitmap: %s BMPMAN handle: %d. Type expected was 0, we got %d instead.\nThis can be caused by "
+    "using texture compression on a non-power-of-2 texture.\n";
+
+} // namespace
+
+void opengl_tcache_get_lock_flags(int bitmap_handle, int bitmap_type, ushort* flags, int* bpp)
+{
+    *flags = 0;
+    *bpp = 16;
+    switch (bitmap_type) {
+    case TCACHE_TYPE_AABITMAP:
+        *flags |= BMP_AABITMAP;
+        *bpp = 8;
+        break;
+    case TCACHE_TYPE_NORMAL:
+    case TCACHE_TYPE_CUBEMAP: {
+        *flags |= BMP_TEX_OTHER;
+        const bitmap_slot_entry* entry = bm_get_entry(bitmap_handle);
+        if (entry->type == BM_TYPE_PCX) {
+            *bpp = 16;
+        } else if (entry->bm.true_bpp == 32) {
+            *bpp = 32;
+        } else {
+            *bpp = 24;
+        }
+        break;
+    }
+    case TCACHE_TYPE_XPARENT:
+    case TCACHE_TYPE_INTERFACE:
+        *flags |= BMP_TEX_XPARENT;
+        *bpp = bm_get_type(bitmap_handle) == BM_TYPE_PCX ? 16 : 32;
+        break;
+    case TCACHE_TYPE_COMPRESSED:
+        switch (bm_is_compressed(bitmap_handle)) {
+        case DDS_DXT1:
+            *flags |= BMP_TEX_DXT1;
+            *bpp = 24;
+            break;
+        case DDS_DXT3:
+            *flags |= BMP_TEX_DXT3;
+            *bpp = 32;
+            break;
+        case DDS_DXT5:
+            *flags |= BMP_TEX_DXT5;
+            *bpp = 32;
+            break;
+        case DDS_BC7:
+            *flags |= BMP_TEX_BC7;
+            *bpp = 32;
+            break;
+        case DDS_CUBEMAP_DXT1:
+            *flags |= BMP_TEX_CUBEMAP;
+            *bpp = 24;
+            break;
+        case DDS_CUBEMAP_DXT3:
+        case DDS_CUBEMAP_DXT5:
+            *flags |= BMP_TEX_CUBEMAP;
+            *bpp = 32;
+            break;
+        default:
+            Assertion(false, "Unhandled compression type %d!", bm_is_compressed(bitmap_handle));
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+GLenum opengl_get_internal_format(int bitmap_handle, int bitmap_type, int bpp)
+{
+    const GLenum compressed = opengl_compressed_format(bm_is_compressed(bitmap_handle));
+    if (compressed != 0) {
+        return compressed;
+    }
+    switch (bpp >> 3) {
+    case 4:
+        return gr_screen.bits_per_pixel == 32 ? GL_RGBA8 : GL_RGB5_A1;
+    case 3:
+        return gr_screen.bits_per_pixel == 32 ? GL_RGB8 : GL_RGB5;
+    case 2:
+        return GL_RGB5_A1;
+    case 1: {
+        char name[BM_FILENAME_LEN];
+        bm_get_filename(bitmap_handle, name);
+        Assertion(bitmap_type == TCACHE_TYPE_AABITMAP, Invalid_bitmap_type_message, name, bitmap_handle, bitmap_type);
+        return GL_R8;
+    }
+    default:
+        return GL_RGBA8;
+    }
+}
+
+void opengl_tex_array_storage(GLenum target, GLint levels, GLenum format, GLint width, GLint height, GLint frames)
+{
+    if (target == GL_TEXTURE_CUBE_MAP) {
+        Assertion(frames == 1, "Cube map texture arrays aren't supported yet!");
+        if (GLAD_GL_ARB_texture_storage) {
+            if (levels == 1) {
+                levels = opengl_full_mip_chain(width, height);
+            }
+            glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, format, width, height);
+        } else {
+            for (int face = 0; face < 6; ++face) {
+                GLint w = width;
+                GLint h = height;
+                for (GLint level = 0; level < levels; ++level) {
+                    glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level,
+                        static_cast<GLint>(format), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                    w = std::max(1, w / 2);
+                    h = std::max(1, h / 2);
+                }
+            }
+            glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        }
+        return;
+    }
+
+    if (GLAD_GL_ARB_texture_storage) {
+        glTexStorage3D(target, levels, format, width, height, frames);
+    } else {
+        GLint w = width;
+        GLint h = height;
+        for (GLint level = 0; level < levels; ++level) {
+            glTexImage3D(target, level, static_cast<GLint>(format), w, h, frames, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                nullptr);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    }
+}
+
+bool create_texture_sub(int bitmap_handle, int bitmap_type, int bmap_w, int bmap_h, int tex_w, int tex_h,
+    const ubyte* data, tcache_slot_opengl* t, int base_level, int mipmap_levels, bool resize, GLenum intFormat)
+{
+    opengl_debug_scope group("Upload single frame");
+    opengl_check_for_errors("start of create_texture_sub()");
+
+    if (t == nullptr || data == nullptr) {
+        return false;
+    }
+
+    if (bitmap_type == TCACHE_TYPE_AABITMAP || bitmap_type == TCACHE_TYPE_INTERFACE) {
+        t->u_scale = static_cast<float>(bmap_w) / static_cast<float>(tex_w);
+        t->v_scale = static_cast<float>(bmap_h) / static_cast<float>(tex_h);
+    } else {
+        t->u_scale = 1.0f;
+        t->v_scale = 1.0f;
+    }
+
+    const int bytes_per_pixel = t->bpp >> 3;
+    GLenum glFormat = GL_BGRA;
+    GLenum texFormat = GL_UNSIGNED_SHORT_1_5_5_5_REV;
+    switch (bytes_per_pixel) {
+    case 4:
+        texFormat = GL_UNSIGNED_INT_8_8_8_8_REV;
+        break;
+    case 3:
+        glFormat = GL_BGR;
+        texFormat = GL_UNSIGNED_BYTE;
+        break;
+    case 1: {
+        char name[BM_FILENAME_LEN];
+        bm_get_filename(bitmap_handle, name);
+        Assertion(bitmap_type == TCACHE_TYPE_AABITMAP, Invalid_bitmap_type_message, name, bitmap_handle, bitmap_type);
+        glFormat = GL_RED;
+        texFormat = GL_UNSIGNED_BYTE;
+        break;
+    }
+    default:
+        break;
+    }
+
+    const int compression = bm_is_compressed(bitmap_handle);
+    if (compression != 0) {
+        glFormat = opengl_compressed_format(compression);
+    }
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    size_t data_size = 0;
+    std::unique_ptr<ubyte[]> texmem;
+
+    switch (bitmap_type) {
+    case TCACHE_TYPE_CUBEMAP: {
+        Assertion(!resize, "!resize");
+        t->texture_target = GL_TEXTURE_CUBE_MAP;
+        const ubyte* source = data;
+        for (int face = 0; face < 6; ++face) {
+            int w = bmap_w;
+            int h = bmap_h;
+            for (int level = 0; level < base_level + mipmap_levels; ++level) {
+                const size_t level_size = opengl_level_bytes(w, h, compression, bytes_per_pixel);
+                if (level >= base_level) {
+                    const GLenum face_target = static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+                    if (compression != 0) {
+                        glCompressedTexSubImage2D(face_target, level - base_level, 0, 0, w, h, glFormat,
+                            static_cast<GLsizei>(level_size), source);
+                    } else {
+                        glTexSubImage2D(face_target, level - base_level, 0, 0, w, h, glFormat, texFormat, source);
+                    }
+                    data_size += level_size;
+                }
+                source += level_size;
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+            }
+        }
+        break;
+    }
+
+    case TCACHE_TYPE_AABITMAP: {
+        texmem.reset(new (std::nothrow) ubyte[static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h)]);
+        if (!texmem) {
+            report_out_of_memory();
+        }
+        Assertion(texmem != nullptr, "texmem != nullptr");
+        if (!texmem) {
+            return false;
+        }
+        ubyte* out = texmem.get();
+        for (int y = 0; y < tex_h; ++y) {
+            for (int x = 0; x < tex_w; ++x) {
+                if (x < bmap_w && y < bmap_h) {
+                    const ubyte* pixel =
+                        data + (static_cast<size_t>(y) * static_cast<size_t>(bmap_w) + static_cast<size_t>(x)) *
+                                   static_cast<size_t>(bytes_per_pixel);
+                    *out++ = opengl_alpha_value(pixel, bytes_per_pixel);
+                } else {
+                    *out++ = 0;
+                }
+            }
+        }
+        glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, GL_RED, GL_UNSIGNED_BYTE,
+            texmem.get());
+        data_size = static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h);
+        break;
+    }
+
+    case TCACHE_TYPE_INTERFACE: {
+        const ubyte* source = data;
+        if (resize) {
+            const size_t row = static_cast<size_t>(tex_w) * static_cast<size_t>(bytes_per_pixel);
+            texmem.reset(new (std::nothrow) ubyte[row * static_cast<size_t>(tex_h)]);
+            if (!texmem) {
+                report_out_of_memory();
+            }
+            Assertion(texmem != nullptr, "texmem != nullptr");
+            if (!texmem) {
+                return false;
+            }
+            std::memset(texmem.get(), 0, row * static_cast<size_t>(tex_h));
+            const size_t source_row = static_cast<size_t>(bmap_w) * static_cast<size_t>(bytes_per_pixel);
+            for (int y = 0; y < bmap_h && y < tex_h; ++y) {
+                std::memcpy(texmem.get() + static_cast<size_t>(y) * row, data + static_cast<size_t>(y) * source_row,
+                    std::min(row, source_row));
+            }
+            source = texmem.get();
+        }
+        glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, glFormat, texFormat, source);
+        data_size = opengl_level_bytes(tex_w, tex_h, 0, bytes_per_pixel);
+        break;
+    }
+
+    case TCACHE_TYPE_COMPRESSED: {
+        Assertion(compression != 0, "A compressed texture needs a compressed bitmap!");
+        if (compression == 0) {
+            return false;
+        }
+        const ubyte* source = data;
+        int w = bmap_w;
+        int h = bmap_h;
+        for (int level = 0; level < base_level + mipmap_levels; ++level) {
+            const size_t level_size = opengl_level_bytes(w, h, compression, bytes_per_pixel);
+            if (level >= base_level) {
+                glCompressedTexSubImage3D(t->texture_target, level - base_level, 0, 0, t->array_index, w, h, 1,
+                    glFormat, static_cast<GLsizei>(level_size), source);
+                data_size += level_size;
+            }
+            source += level_size;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+        break;
+    }
+
+    default: {
+        const ubyte* source = data;
+        if (resize) {
+            Assertion(mipmap_levels <= 1, "texmem == nullptr");
+            texmem.reset(new (std::nothrow)
+                    ubyte[static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h) * static_cast<size_t>(bytes_per_pixel)]);
+            if (!texmem) {
+                report_out_of_memory();
+            }
+            Assertion(texmem != nullptr, "texmem != nullptr");
+            if (!texmem) {
+                return false;
+            }
+            // Nearest neighbour in 16.16 fixed point.
+            const int step_x = ((bmap_w << 16) - 65536) / tex_w;
+            const int step_y = ((bmap_h << 16) - 65536) / tex_h;
+            ubyte* out = texmem.get();
+            int src_y = 0;
+            for (int y = 0; y < tex_h; ++y) {
+                int src_x = 0;
+                const ubyte* row = data + static_cast<size_t>(src_y >> 16) * static_cast<size_t>(bmap_w) *
+                                              static_cast<size_t>(bytes_per_pixel);
+                for (int x = 0; x < tex_w; ++x) {
+                    std::memcpy(out, row + static_cast<size_t>(src_x >> 16) * static_cast<size_t>(bytes_per_pixel),
+                        static_cast<size_t>(bytes_per_pixel));
+                    out += bytes_per_pixel;
+                    src_x += step_x;
+                }
+                src_y += step_y;
+            }
+            glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, glFormat, texFormat,
+                texmem.get());
+            data_size = opengl_level_bytes(tex_w, tex_h, 0, bytes_per_pixel);
+            break;
+        }
+
+        int w = bmap_w;
+        int h = bmap_h;
+        for (int level = 0; level < base_level + mipmap_levels; ++level) {
+            const size_t level_size = opengl_level_bytes(w, h, 0, bytes_per_pixel);
+            if (level >= base_level) {
+                glTexSubImage3D(t->texture_target, level - base_level, 0, 0, t->array_index, w, h, 1, glFormat,
+                    texFormat, source);
+                data_size += level_size;
+            }
+            source += level_size;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+        break;
+    }
+    }
+
+    t->bitmap_handle = bitmap_handle;
+    t->w = static_cast<ushort>(tex_w);
+    t->h = static_cast<ushort>(tex_h);
+    t->size = static_cast<int>(data_size);
+    GL_textures_in_frame += t->size;
+
+    opengl_check_for_errors("end of create_texture_sub()");
+    return true;
+}
+
+bool opengl_create_texture(int bitmap_handle, int bitmap_type, tcache_slot_opengl* tslot)
+{
+    opengl_debug_scope group("Create Texture");
+
+    if (tslot == nullptr || bitmap_handle == -1 || !bm_inited) {
+        return false;
+    }
+    const bitmap_slot_entry* entry = bm_get_entry(bitmap_handle);
+    if (entry == nullptr || entry->type == BM_TYPE_NONE || entry->handle != bitmap_handle) {
+        return false;
+    }
+
+    int num_frames = 1;
+    const int animation_begin = bm_get_base_frame(bitmap_handle, &num_frames);
+    if (animation_begin < 0) {
+        return false;
+    }
+
+    const bitmap_slot_entry* begin_entry = bm_get_entry(animation_begin);
+    const int bmap_w = begin_entry->bm.w;
+    const int bmap_h = begin_entry->bm.h;
+
+    tcache_slot_opengl* start_slot = opengl_tcache_slot(animation_begin);
+    if (start_slot == nullptr) {
+        return false;
+    }
+    if (start_slot->bitmap_handle != -1) {
+        Assertion(start_slot->bitmap_handle != animation_begin, "opengl_create_texture was called for the same bitmap again!");
+    }
+    if (start_slot->texture_id != 0) {
+        GL_state.Texture.UnbindTexture(start_slot->texture_id);
+        glDeleteTextures(1, &start_slot->texture_id);
+        start_slot->reset();
+    }
+
+    int max_levels = std::max(bm_get_num_mipmaps(bitmap_handle), 1);
+    int base_level = 0;
+    bool resize = false;
+    int tex_w = bmap_w;
+    int tex_h = bmap_h;
+
+    const int detail = Detail_settings.hardware_textures;
+    if (detail < TEXTURE_DETAIL_FULL && bitmap_type != TCACHE_TYPE_AABITMAP && bitmap_type != TCACHE_TYPE_INTERFACE &&
+        bitmap_type != TCACHE_TYPE_CUBEMAP && !(bitmap_type == TCACHE_TYPE_COMPRESSED && max_levels == 1)) {
+        if (max_levels == 1) {
+            const int divisor = 16 >> std::max(detail, 0);
+            tex_w = bmap_w / std::max(divisor, 1);
+            tex_h = bmap_h / std::max(divisor, 1);
+            tex_w = tex_w < GL_min_texture_width ? GL_min_texture_width : std::min(tex_w, GL_max_texture_width);
+            tex_h = tex_h < GL_min_texture_height ? GL_min_texture_height : std::min(tex_h, GL_max_texture_height);
+            resize = true;
+        } else {
+            base_level = TEXTURE_DETAIL_FULL - detail;
+            Assertion(base_level >= 0, "base_level >= 0");
+            if (base_level >= max_levels) {
+                base_level = max_levels - 1;
+            }
+            tex_w = bmap_w >> base_level;
+            tex_h = bmap_h >> base_level;
+        }
+    }
+
+    if (tex_w < 1 || tex_h < 1) {
+        log_printf("Bitmap %s is too small at %dx%d.\n", entry->filename, tex_w, tex_h);
+        return false;
+    }
+
+    if (bitmap_type == TCACHE_TYPE_INTERFACE && max_levels > 1) {
+        max_levels = 1;
+    }
+
+    glGenTextures(1, &tslot->texture_id);
+    if (bitmap_type != TCACHE_TYPE_CUBEMAP && bm_is_compressed(bitmap_handle) != 0) {
+        bitmap_type = TCACHE_TYPE_COMPRESSED;
+    }
+    tslot->texture_target = bitmap_type == TCACHE_TYPE_CUBEMAP ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D_ARRAY;
+
+    if (tslot->texture_id == 0) {
+        log_printf("!!OpenGL DEBUG!! t->texture_id == 0\n");
+        tslot->reset();
+        return false;
+    }
+
+    GL_state.Texture.SetTarget(tslot->texture_target);
+    GL_state.Texture.Enable(tslot->texture_id);
+    opengl_set_object_label(GL_TEXTURE, tslot->texture_id, entry->filename);
+
+    const int mipmap_levels = max_levels - base_level;
+    GLint storage_levels = mipmap_levels;
+    GLenum min_filter = GL_LINEAR;
+    const bool cube_needs_mips = bitmap_type == TCACHE_TYPE_CUBEMAP && mipmap_levels == 1;
+    if (mipmap_levels > 1) {
+        min_filter = GL_mipmap_filter ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+        if (GLAD_GL_EXT_texture_filter_anisotropic) {
+            glTexParameterf(tslot->texture_target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GL_anisotropy);
+        }
+    } else if (cube_needs_mips) {
+        Assertion(num_frames == 1, "Cube map arrays are not supported yet!");
+        storage_levels = opengl_full_mip_chain(tex_w, tex_h);
+        min_filter = GL_LINEAR_MIPMAP_LINEAR;
+    }
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min_filter));
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    tslot->wrap_mode = GL_CLAMP_TO_EDGE;
+
+    ushort lock_flags = 0;
+    int lock_bpp = 16;
+    opengl_tcache_get_lock_flags(bitmap_handle, bitmap_type, &lock_flags, &lock_bpp);
+    const GLenum internal_format = opengl_get_internal_format(bitmap_handle, bitmap_type, lock_bpp);
+
+    opengl_tex_array_storage(tslot->texture_target, storage_levels, internal_format, tex_w, tex_h, num_frames);
+
+    bool result = true;
+    for (int i = 0; i < num_frames; ++i) {
+        const int frame = animation_begin + i;
+        ushort frame_flags = 0;
+        int frame_bpp = 16;
+        opengl_tcache_get_lock_flags(frame, bitmap_type, &frame_flags, &frame_bpp);
+        Assertion(frame_flags == lock_flags, "Bitmap flags mismatch detected! Get a coder to take a look at this bitmap: %s.",
+            entry->filename);
+        Assertion(frame_bpp == lock_bpp, "Bits per pixel mismatch detected! Get a coder to take a look at this bitmap: %s.",
+            entry->filename);
+
+        bitmap* bmp = bm_lock(frame, frame_bpp, frame_flags);
+        if (bmp == nullptr) {
+            char name[BM_FILENAME_LEN];
+            bm_get_filename(frame, name);
+            log_printf("Couldn't lock bitmap %d (%s).\n", frame, name);
+            continue;
+        }
+
+        tcache_slot_opengl* frame_slot = opengl_tcache_slot(frame);
+        if (frame_slot != tslot) {
+            *frame_slot = *tslot;
+        }
+        frame_slot->array_index = i;
+        frame_slot->bpp = bmp->bpp;
+        frame_slot->mipmap_levels = mipmap_levels;
+        frame_slot->used = true;
+
+        if (!create_texture_sub(frame, bitmap_type, bmp->w, bmp->h, tex_w, tex_h, bmp->data, frame_slot, base_level,
+                mipmap_levels, resize, internal_format)) {
+            result = false;
+        }
+        bm_release_lock(frame);
+    }
+
+    if (cube_needs_mips) {
+        Assertion(num_frames == 1, "Cube map arrays are not supported yet!");
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    }
+
+    if (result) {
+        bm_unload_fast(bitmap_handle);
+    }
+    return result;
+}

@@ -1,0 +1,32 @@
+// Material set-up of the OpenGL back end: turns a material into GL state
+// before a draw: the program variant of its kind and flags, blending, depth,
+// culling, fill, depth bias, texture addressing, clipping, stencil and colour
+// masks, the textures of each kind at their fixed units, the samplers and the
+// kind's "genericData" block. The state stays for the following draw.
+// Context thread only.
+#pragma once
+
+#include "graphics/material.h"
+#include "graphics/opengl/gl_loader.h"
+
+// The shadow maps' colour texture array (0 without shadows) and the texture
+// of the submodel transform buffer (0 while there is none).
+extern GLuint Shadow_map_texture;
+GLuint opengl_get_transform_buffer_texture();
+
+// Material stencil comparisons and operations in GL terms; other values are
+// fatal errors.
+GLenum opengl_convert_stencil_function(stencil_comparison compare);
+GLenum opengl_convert_stencil_op(stencil_operation op);
+
+// The part every kind shares.
+void opengl_tnl_set_material(material* material_info, bool set_base_map, bool set_clipping);
+
+void opengl_tnl_set_material_particle(particle_material* material_info);
+void opengl_tnl_set_material_distortion(distortion_material* material_info);
+void opengl_tnl_set_material_movie(movie_material* material_info);
+void opengl_tnl_set_material_decal(decal_material* material_info);
+void opengl_tnl_set_material_interface(interface_material* material_info);
+void opengl_tnl_set_material_nanovg(nanovg_material* material_info);
+void opengl_tnl_set_material_batched(batched_bitmap_material* material_info);
+void opengl_tnl_set_model_material(model_material* material_info);
