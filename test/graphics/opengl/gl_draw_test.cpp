@@ -214,3 +214,46 @@ TEST_F(GlDraw, ScreenshotNamesWithFoldersAreRefused)
     EXPECT_FALSE(kest::testing::read_file(std::string(preference_path()) + "escape.png").size() > 0);
     EXPECT_FALSE(kest::testing::read_file(std::string(preference_path()) + "screenshots/../escape.png").size() > 0);
 }
+
+TEST_F(GlDraw, SphereOperationDrawsTheUnitSphere)
+{
+    gl_draw_clear(0, 0, 0);
+    // Looking down +z from 3 units away with a 90 degree field of view: the
+    // unit sphere covers tan(asin(1/3)) = 0.354 of the half height, 11.3 pixels.
+    const vec3d eye = {{{0.0f, 0.0f, -3.0f}}};
+    gr_set_perspective_projection(3.14159265f / 2.0f, 1.0f, 0.1f, 100.0f);
+    gr_push_view_transform(&eye, &vmd_identity_matrix);
+
+    material mat = gl_draw_flat_material(1.0f, 0.0f, 0.0f, 1.0f);
+    gr_screen.op_draw_sphere(&mat, 1.0f);
+
+    gr_pop_view_transform();
+    gr_reset_viewport_projection();
+
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 32), 255, 0, 0, 0));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(41, 32), 255, 0, 0, 0));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 23), 255, 0, 0, 0));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(46, 32), 0, 0, 0, 0));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 18), 0, 0, 0, 0));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(41, 41), 0, 0, 0, 0));
+}
+
+TEST_F(GlDraw, OneSavedScreenAtATime)
+{
+    const int saved = gr_screen.op_save_screen();
+    ASSERT_GE(saved, 0);
+    EXPECT_TRUE(bm_is_valid(saved));
+    EXPECT_EQ(gr_screen.op_save_screen(), -1);
+
+    gr_screen.op_free_saved_screen(-1);
+    EXPECT_FALSE(bm_is_valid(saved));
+
+    // Without a copy, restoring clears the screen.
+    material mat = gl_draw_flat_material(1.0f, 1.0f, 1.0f, 1.0f);
+    gl_draw_primitives(mat, PRIM_TYPE_TRIS, gl_draw_rect(0.0f, 0.0f, 64.0f, 64.0f));
+    gr_screen.op_set_clear_color(0, 40, 0);
+    gr_screen.op_restore_screen(-1);
+    // The copy was read from the front buffer; look at the back buffer again.
+    kgl::glReadBuffer(GL_BACK);
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 32), 0, 40, 0, 0));
+}

@@ -1,0 +1,403 @@
+// Bitmaps as OpenGL textures: detail reduction, animations in one array
+// texture, compressed data, addressing and drawing with a texture.
+#include "gl_draw_fixture.h"
+
+#include "graphics/opengl/gropengl.h"
+#include "graphics/opengl/gropenglstate.h"
+#include "graphics/opengl/gropengltexture.h"
+
+#include "graphics/render.h"
+#include "ddsutils/ddsutils.h"
+#include "imagewriters.h"
+#include "systemvars/systemvars.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace gl_draw_testing;
+using namespace kgl;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// Solid colour of mip level k in the mipmapped fixture.
+Rgb gl_texture_test_level_colour(int level)
+{
+    return {40 * level + 20, 200 - 30 * level, 50 + 20 * level};
+}
+
+// A 32-bit DDS of size x size with the given number of levels, each solid.
+std::string gl_texture_test_mipped_dds(int size, int levels)
+{
+    std::string payload;
+    int s = size;
+    for (int level = 0; level < levels; ++level) {
+        const Rgb c = gl_texture_test_level_colour(level);
+        for (int i = 0; i < s * s; ++i) {
+            payload += static_cast<char>(c[2]);
+            payload += static_cast<char>(c[1]);
+            payload += static_cast<char>(c[0]);
+            payload += static_cast<char>(255);
+        }
+        s /= 2;
+    }
+    return imagewriters::dds_encode(
+        imagewriters::dds_uncompressed(static_cast<uint32_t>(size), static_cast<uint32_t>(size), 32,
+            static_cast<uint32_t>(levels)),
+        payload);
+}
+
+void gl_texture_test_put_le16(std::string& out, int value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+// One DXT colour block: endpoints red and blue (4-colour mode), texel (x, y)
+// takes index (x + y) % 4.
+std::string gl_texture_test_colour_block()
+{
+    std::string block;
+    gl_texture_test_put_le16(block, 0xF800);
+    gl_texture_test_put_le16(block, 0x001F);
+    uint32_t indices = 0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            indices |= static_cast<uint32_t>((x + y) % 4) << (2 * (y * 4 + x));
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        block += static_cast<char>((indices >> (8 * i)) & 0xFF);
+    }
+    return block;
+}
+
+// The colour a texel of gl_texture_test_colour_block decodes to.
+Rgb gl_texture_test_block_colour(int x, int y)
+{
+    switch ((x + y) % 4) {
+    case 0:
+        return {255, 0, 0};
+    case 1:
+        return {0, 0, 255};
+    case 2:
+        return {170, 0, 85}; // (2 c0 + c1) / 3
+    default:
+        return {85, 0, 170}; // (c0 + 2 c1) / 3
+    }
+}
+
+// DXT5 alpha block: 255 and 0 (eight-value mode), texel i takes code i % 8
+// for the first eight texels and 0 after.
+std::string gl_texture_test_alpha_block()
+{
+    std::string block;
+    block += static_cast<char>(255);
+    block += static_cast<char>(0);
+    uint64_t codes = 0;
+    for (int i = 0; i < 8; ++i) {
+        codes |= static_cast<uint64_t>(i) << (3 * i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        block += static_cast<char>((codes >> (8 * i)) & 0xFF);
+    }
+    return block;
+}
+
+int gl_texture_test_block_alpha(int texel)
+{
+    static const int values[8] = {255, 0, (6 * 255) / 7, (5 * 255) / 7, (4 * 255) / 7, (3 * 255) / 7,
+        (2 * 255) / 7, 255 / 7};
+    return texel < 8 ? values[texel] : 255;
+}
+
+::testing::AssertionResult gl_texture_test_near(const uint8_t* texel, const Rgb& expected, int tolerance)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<int>(texel[c]) - expected[c]) > tolerance) {
+            return ::testing::AssertionFailure() << "texel (" << int(texel[0]) << ", " << int(texel[1]) << ", "
+                                                 << int(texel[2]) << ") expected (" << expected[0] << ", "
+                                                 << expected[1] << ", " << expected[2] << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class GlTexture : public ::testing::Test {
+protected:
+    void SetUp() override { m_detail = Detail_settings; }
+    void TearDown() override
+    {
+        env.stop();
+        Detail_settings = m_detail;
+    }
+
+    // Binds the bitmap on unit 0 and leaves that unit active.
+    tcache_slot_opengl* bind(int handle, int type = TCACHE_TYPE_NORMAL)
+    {
+        float u = 0.0f;
+        float v = 0.0f;
+        int index = -1;
+        EXPECT_EQ(tcache_set(handle, type, &u, &v, &index, 0), 1);
+        GL_state.Texture.SetActiveUnit(0);
+        return opengl_tcache_slot(handle);
+    }
+
+    static GLint level_parameter(int level, GLenum name)
+    {
+        GLint value = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, level, name, &value);
+        return value;
+    }
+
+    // Level of the bound 2D array texture as RGBA bytes.
+    static std::vector<uint8_t> level_pixels(int level)
+    {
+        const size_t size = static_cast<size_t>(level_parameter(level, GL_TEXTURE_WIDTH)) *
+                            static_cast<size_t>(level_parameter(level, GL_TEXTURE_HEIGHT)) *
+                            static_cast<size_t>(level_parameter(level, GL_TEXTURE_DEPTH)) * 4;
+        std::vector<uint8_t> pixels(size);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D_ARRAY, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    GlDrawEnvironment env;
+
+private:
+    detail_settings m_detail;
+};
+
+} // namespace
+
+TEST_F(GlTexture, DetailLevelThreeDropsTheTopLevelOfAMipmappedTexture)
+{
+    env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(512, 5));
+    env.start();
+
+    for (const int detail : {4, 3}) {
+        SCOPED_TRACE(detail);
+        Detail_settings.hardware_textures = detail;
+        const int handle = bm_load("mipped");
+        ASSERT_GE(handle, 0);
+        tcache_slot_opengl* slot = bind(handle);
+        ASSERT_NE(slot, nullptr);
+
+        const int skipped = detail == 4 ? 0 : 1;
+        EXPECT_EQ(slot->w, 512 >> skipped);
+        EXPECT_EQ(slot->h, 512 >> skipped);
+        EXPECT_EQ(slot->mipmap_levels, 5 - skipped);
+        EXPECT_EQ(slot->texture_target, static_cast<GLenum>(GL_TEXTURE_2D_ARRAY));
+        EXPECT_EQ(level_parameter(0, GL_TEXTURE_WIDTH), 512 >> skipped);
+        EXPECT_EQ(level_parameter(4 - skipped, GL_TEXTURE_WIDTH), 32);
+
+        // Texture level k holds source level k + skipped.
+        for (int level = 0; level < 5 - skipped; ++level) {
+            const std::vector<uint8_t> pixels = level_pixels(level);
+            EXPECT_TRUE(gl_texture_test_near(pixels.data(), gl_texture_test_level_colour(level + skipped), 0))
+                << level;
+        }
+        bm_release(handle);
+    }
+}
+
+TEST_F(GlTexture, AlikeAnimationFramesShareOneArrayTexture)
+{
+    imagewriters::ApngImage anim;
+    anim.width = 16;
+    anim.height = 16;
+    for (int f = 0; f < 10; ++f) {
+        imagewriters::ApngFrame frame;
+        frame.width = 16;
+        frame.height = 16;
+        for (int i = 0; i < 16 * 16; ++i) {
+            frame.rgba.insert(frame.rgba.end(), {static_cast<uint8_t>(f * 20), static_cast<uint8_t>(255 - f * 20),
+                                                    100, 255});
+        }
+        anim.frames.push_back(frame);
+    }
+    env.game().put("data/maps/anim.png", imagewriters::apng_encode(anim));
+    env.start();
+
+    int frames = 0;
+    const int first = bm_load_animation("anim", &frames);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(frames, 10);
+
+    tcache_slot_opengl* seventh = bind(first + 7);
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_EQ(seventh->array_index, 7);
+    EXPECT_EQ(level_parameter(0, GL_TEXTURE_DEPTH), 10);
+    for (int f = 0; f < 10; ++f) {
+        EXPECT_EQ(opengl_tcache_slot(first + f)->texture_id, seventh->texture_id) << f;
+        EXPECT_EQ(opengl_tcache_slot(first + f)->array_index, f) << f;
+    }
+
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    gr_screen.op_read_texture(pixels.data(), first + 7);
+    EXPECT_TRUE(gl_texture_test_near(pixels.data(), {140, 115, 100}, 0));
+}
+
+TEST_F(GlTexture, CompressedDataReadsBackAsTheColoursItEncodes)
+{
+    std::string dxt1;
+    std::string dxt5;
+    for (int block = 0; block < 4; ++block) {
+        dxt1 += gl_texture_test_colour_block();
+        dxt5 += gl_texture_test_alpha_block() + gl_texture_test_colour_block();
+    }
+    env.game().put("data/maps/plain.dds", imagewriters::dds_encode(imagewriters::dds_compressed(8, 8, "DXT1", 1), dxt1));
+    env.game().put("data/maps/alpha.dds", imagewriters::dds_encode(imagewriters::dds_compressed(8, 8, "DXT5", 1), dxt5));
+    env.start();
+    ASSERT_TRUE(Use_compressed_textures);
+
+    // DXT1 keeps no alpha: the RGB form of the format, read back as RGB.
+    const int plain = bm_load("plain");
+    ASSERT_GE(plain, 0);
+    ASSERT_NE(bm_is_compressed(plain), 0);
+    bind(plain);
+    EXPECT_EQ(level_parameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_COMPRESSED_RGB_S3TC_DXT1_EXT);
+    std::vector<uint8_t> rgb(8 * 8 * 3);
+    gr_screen.op_read_texture(rgb.data(), plain);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_TRUE(gl_texture_test_near(&rgb[static_cast<size_t>((y * 8 + x) * 3)],
+                gl_texture_test_block_colour(x % 4, y % 4), 4))
+                << x << ", " << y;
+        }
+    }
+
+    const int alpha = bm_load("alpha");
+    ASSERT_GE(alpha, 0);
+    bind(alpha);
+    EXPECT_EQ(level_parameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    gr_screen.op_read_texture(rgba.data(), alpha);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* texel = &rgba[static_cast<size_t>((y * 8 + x) * 4)];
+            EXPECT_TRUE(gl_texture_test_near(texel, gl_texture_test_block_colour(x % 4, y % 4), 4)) << x << ", " << y;
+            EXPECT_NEAR(texel[3], gl_texture_test_block_alpha((y % 4) * 4 + x % 4), 2) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(GlTexture, AddressingModeReachesTexturesWhenBound)
+{
+    env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(16, 1));
+    env.start();
+    const int handle = bm_load("mipped");
+    bind(handle);
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_REPEAT);
+
+    gr_screen.op_set_texture_addressing(TEXTURE_ADDRESS_MIRROR);
+    {
+        kest::testing::GlCallCounter calls;
+        bind(handle);
+        EXPECT_EQ(calls.count("glTexParameteri"), 3u);
+        calls.reset();
+        bind(handle);
+        EXPECT_EQ(calls.count("glTexParameteri"), 0u);
+    }
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, &wrap);
+    EXPECT_EQ(wrap, GL_MIRRORED_REPEAT);
+
+    // Interface bitmaps keep clamping.
+    const int other = bm_load("mipped");
+    EXPECT_EQ(other, handle);
+    gr_screen.op_set_texture_addressing(TEXTURE_ADDRESS_WRAP);
+}
+
+TEST_F(GlTexture, TexturedDefaultMaterialShowsItsTexels)
+{
+    // A 2 x 2 texture: red, green on top; blue, white below.
+    imagewriters::PngImage image;
+    image.width = 2;
+    image.height = 2;
+    image.samples = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    env.game().put("data/maps/quad.png", imagewriters::png_encode(image));
+    env.start();
+
+    const int handle = bm_load("quad");
+    ASSERT_GE(handle, 0);
+    gl_draw_clear(0, 0, 0);
+    material mat = gl_draw_flat_material(1.0f, 1.0f, 1.0f, 1.0f);
+    mat.set_texture_map(TM_BASE, handle);
+    mat.set_texture_type(TEX_TYPE_NORMAL);
+
+    struct vertex {
+        float x, y, u, v;
+    };
+    const vertex quad[] = {{0, 0, 0, 0}, {64, 0, 1, 0}, {0, 64, 0, 1}, {64, 64, 1, 1}};
+    vertex_layout layout;
+    layout.add_component(FORMAT_POSITION2, sizeof(vertex), 0);
+    layout.add_component(FORMAT_TEXCOORD2, sizeof(vertex), 8);
+    const size_t offset = gr_immediate_buffer_add(sizeof(quad), quad);
+    gr_screen.op_render_primitives(&mat, PRIM_TYPE_TRI_STRIP, &layout, 0, 4, gr_immediate_buffer_handle, offset);
+
+    // Texel centres fall on pixels 16 and 48; filtering mixes in a few
+    // percent of the neighbours (at most 8 of 255).
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(16, 16), 255, 0, 0, 10));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(48, 16), 0, 255, 0, 10));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(16, 48), 0, 0, 255, 10));
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(48, 48), 255, 255, 255, 10));
+}
+
+namespace {
+
+// The draws of the fresh-process test; true when all read back right.
+bool gl_texture_test_fresh_draws()
+{
+    // Both are core from 4.2 and 4.3 on; a 3.3 context lets them be
+    // switched off.
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
+    setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_vertex_attrib_binding -GL_ARB_texture_storage", 1);
+    const detail_settings detail = Detail_settings;
+    GlDrawEnvironment env;
+    env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(64, 4));
+    env.start();
+    bool ok = !GLAD_GL_ARB_vertex_attrib_binding && !GLAD_GL_ARB_texture_storage;
+
+    gl_draw_clear(0, 0, 0);
+    material flat = gl_draw_flat_material(200 / 255.0f, 30 / 255.0f, 90 / 255.0f, 1.0f);
+    gl_draw_primitives(flat, PRIM_TYPE_TRIS, {{8.0f, 8.0f, 0.0f}, {56.0f, 8.0f, 0.0f}, {8.0f, 56.0f, 0.0f}});
+    ok = ok && gl_draw_rgb_near(env.pixel(16, 16), 200, 30, 90, 1);
+
+    // Level-by-level storage, reduced by one level, drawn on a quad.
+    Detail_settings.hardware_textures = 3;
+    const int handle = bm_load("mipped");
+    material textured = gl_draw_flat_material(1.0f, 1.0f, 1.0f, 1.0f);
+    textured.set_texture_map(TM_BASE, handle);
+    struct vertex {
+        float x, y, u, v;
+    };
+    const vertex quad[] = {{0, 0, 0, 0}, {64, 0, 1, 0}, {0, 64, 0, 1}, {64, 64, 1, 1}};
+    vertex_layout layout;
+    layout.add_component(FORMAT_POSITION2, sizeof(vertex), 0);
+    layout.add_component(FORMAT_TEXCOORD2, sizeof(vertex), 8);
+    const size_t offset = gr_immediate_buffer_add(sizeof(quad), quad);
+    gr_screen.op_render_primitives(&textured, PRIM_TYPE_TRI_STRIP, &layout, 0, 4, gr_immediate_buffer_handle,
+        offset);
+    const Rgb level1 = gl_texture_test_level_colour(1);
+    ok = ok && gl_draw_rgb_near(env.pixel(32, 32), level1[0], level1[1], level1[2], 0);
+    ok = ok && opengl_tcache_slot(handle)->w == 32 && opengl_tcache_slot(handle)->mipmap_levels == 3;
+
+    env.stop();
+    Detail_settings = detail;
+    return ok;
+}
+
+} // namespace
+
+TEST(GlTextureFreshProcess, WithoutAttributeBindingAndTextureStorageDrawsReadBackTheSame)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::exit(gl_texture_test_fresh_draws() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
