@@ -1,0 +1,118 @@
+// sampledata <data folder>
+// Writes the interface files graphics start-up looks for into the sample
+// game's data folder: the web cursor animation "cursorweb.ani" (an arrow
+// that blinks between two shades), the high-resolution interface marker
+// "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png".
+#include "aniwriter.h"
+#include "imagewriters.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int CURSOR_SIZE = 16;
+
+bool write_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// An arrow pointing up and left: 0 transparent, 1 outline, fill elsewhere.
+std::vector<uint8_t> cursor_frame(uint8_t fill)
+{
+    std::vector<uint8_t> pixels(CURSOR_SIZE * CURSOR_SIZE, 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x <= y && x < 8; ++x) {
+            const bool edge = x == 0 || x == y || x == 7 || y == 11;
+            pixels[static_cast<size_t>(y * CURSOR_SIZE + x)] = edge ? 1 : fill;
+        }
+    }
+    return pixels;
+}
+
+std::string cursor_ani(std::string* error)
+{
+    aniwriter::Header header;
+    header.fps = 5;
+    header.width = CURSOR_SIZE;
+    header.height = CURSOR_SIZE;
+    header.palette.fill(0);
+    const uint8_t colours[][3] = {{0, 255, 0}, {0, 0, 0}, {255, 255, 255}, {160, 200, 255}};
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    std::string file;
+    if (!aniwriter::build_frames(header, aniwriter::METHOD_STD_NOSKIP, {cursor_frame(2), cursor_frame(3)}, file,
+            error)) {
+        return {};
+    }
+    return file;
+}
+
+std::string marker_pcx()
+{
+    imagewriters::PcxImage image;
+    image.width = 4;
+    image.height = 4;
+    image.indices.assign(16, 1);
+    image.palette[3] = image.palette[4] = image.palette[5] = 200;
+    return imagewriters::pcx_encode(image);
+}
+
+std::string icon_png()
+{
+    imagewriters::PngImage image;
+    image.width = 32;
+    image.height = 32;
+    image.colour = imagewriters::PNG_RGBA;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool disc = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 15 * 15;
+            image.samples.push_back(disc ? 40 : 0);
+            image.samples.push_back(disc ? 90 : 0);
+            image.samples.push_back(disc ? 200 : 0);
+            image.samples.push_back(disc ? 255 : 0);
+        }
+    }
+    return imagewriters::png_encode(image);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string interface = std::string(argv[1]) + "/interface/";
+
+    std::string error;
+    const std::string ani = cursor_ani(&error);
+    if (ani.empty()) {
+        std::fprintf(stderr, "cursor: %s\n", error.c_str());
+        return 1;
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"cursorweb.ani", ani},
+        {"2_ChoosePilot-m.pcx", marker_pcx()},
+        {"app_icon_sse.png", icon_png()},
+    };
+    for (const auto& file : files) {
+        if (!write_bytes(interface + file.name, file.bytes)) {
+            std::fprintf(stderr, "cannot write %s%s\n", interface.c_str(), file.name);
+            return 1;
+        }
+    }
+    return 0;
+}
