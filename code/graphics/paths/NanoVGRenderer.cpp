@@ -383,6 +383,9 @@ void NanoVGRenderer::renderFill(const vecpath::Paint* paint, const vecpath::Scis
         std::memset(&stencil, 0, sizeof(stencil));
         stencil.strokeThr = -1.0f;
         stencil.type = NANOVG_SHADER_SIMPLE;
+        // The shader places the stencil pass's vertices with this too.
+        stencil.viewSize[0] = static_cast<float>(m_viewportWidth);
+        stencil.viewSize[1] = static_cast<float>(m_viewportHeight);
         m_uniformData.push_back(stencil);
     }
     nanovg_uniform_data frag;
