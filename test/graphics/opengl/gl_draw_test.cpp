@@ -257,3 +257,21 @@ TEST_F(GlDraw, OneSavedScreenAtATime)
     kgl::glReadBuffer(GL_BACK);
     EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 32), 0, 40, 0, 0));
 }
+
+TEST_F(GlDraw, ClipPlaneOfTheDefaultMaterialCutsTheDraw)
+{
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped);
+        gl_draw_clear(0, 0, 0);
+        material mat = gl_draw_flat_material(1.0f, 1.0f, 1.0f, 1.0f);
+        if (clipped) {
+            // Keeps x >= 32.
+            mat.set_clip_plane({{{1.0f, 0.0f, 0.0f}}}, {{{32.0f, 0.0f, 0.0f}}});
+        }
+        gl_draw_primitives(mat, PRIM_TYPE_TRIS, gl_draw_rect(0.0f, 0.0f, 64.0f, 64.0f));
+        EXPECT_TRUE(gl_draw_rgb_near(env.pixel(40, 32), 255, 255, 255, 0));
+        const int left = clipped ? 0 : 255;
+        EXPECT_TRUE(gl_draw_rgb_near(env.pixel(24, 32), left, left, left, 0));
+        EXPECT_EQ(kest::testing::GlScreen::is_enabled(GL_CLIP_DISTANCE0), clipped);
+    }
+}

@@ -401,3 +401,66 @@ TEST(GlTextureFreshProcess, WithoutAttributeBindingAndTextureStorageDrawsReadBac
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(std::exit(gl_texture_test_fresh_draws() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(GlTexture, SharedArrayTextureGoesWithTheLastFrameUsingIt)
+{
+    imagewriters::ApngImage anim;
+    anim.width = 4;
+    anim.height = 4;
+    for (int f = 0; f < 10; ++f) {
+        imagewriters::ApngFrame frame;
+        frame.width = 4;
+        frame.height = 4;
+        frame.rgba.assign(4 * 4 * 4, static_cast<uint8_t>(f * 10));
+        anim.frames.push_back(frame);
+    }
+    env.game().put("data/maps/anim.png", imagewriters::apng_encode(anim));
+    env.start();
+    const int first = bm_load_animation("anim");
+    ASSERT_GE(first, 0);
+    bind(first);
+    const GLuint texture = opengl_tcache_slot(first)->texture_id;
+    ASSERT_NE(texture, 0u);
+
+    EXPECT_TRUE(opengl_free_texture(opengl_tcache_slot(first + 3)));
+    EXPECT_EQ(opengl_tcache_slot(first + 3)->texture_id, 0u);
+    EXPECT_EQ(opengl_tcache_slot(first + 4)->texture_id, texture);
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+
+    for (int f = 0; f < 10; ++f) {
+        EXPECT_TRUE(opengl_free_texture(opengl_tcache_slot(first + f)));
+    }
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
+}
+
+TEST_F(GlTexture, PreloadingANegativeHandleFails)
+{
+    env.start();
+    kest::testing::LogCapture log;
+    EXPECT_EQ(gr_screen.op_preload_texture(-1, 0), 0);
+    EXPECT_NE(log.text().find("Texture upload failed!"), std::string::npos);
+}
+
+TEST(GlTextureOptions, AnisotropyValuesDoubleUpToTheDriversMaximum)
+{
+    for (const float maximum : {16.0f, 2.0f}) {
+        gr_screen.op_get_property = [maximum](gr_property property, void* out) {
+            if (property != gr_property::MAX_ANISOTROPY) {
+                return false;
+            }
+            *static_cast<float*>(out) = maximum;
+            return true;
+        };
+        EXPECT_FLOAT_EQ(opengl_anisotropy_option_default(), maximum);
+        const std::vector<float> values = opengl_anisotropy_option_values();
+        if (maximum == 16.0f) {
+            EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 4.0f, 8.0f, 16.0f}));
+        } else {
+            EXPECT_TRUE(values.empty());
+        }
+    }
+    gr_screen.op_get_property = nullptr;
+    EXPECT_FLOAT_EQ(opengl_anisotropy_option_default(), 1.0f);
+    EXPECT_EQ(opengl_anisotropy_option_display(1.0f), "None");
+    EXPECT_EQ(opengl_anisotropy_option_display(8.0f), "8x");
+}
