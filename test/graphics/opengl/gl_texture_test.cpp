@@ -464,3 +464,78 @@ TEST(GlTextureOptions, AnisotropyValuesDoubleUpToTheDriversMaximum)
     EXPECT_EQ(opengl_anisotropy_option_display(1.0f), "None");
     EXPECT_EQ(opengl_anisotropy_option_display(8.0f), "8x");
 }
+
+TEST_F(GlTexture, MovieFramesTurnTheirPlanesIntoRgb)
+{
+    env.start();
+    // Flat planes: luma 150, chroma (100, 180).
+    std::vector<ubyte> y_plane(16 * 16, 150);
+    std::vector<ubyte> u_plane(8 * 8, 100);
+    std::vector<ubyte> v_plane(8 * 8, 180);
+    const int y_bm = bm_create_from_pixels(8, 16, 16, y_plane.data(), BMP_AABITMAP);
+    const int u_bm = bm_create_from_pixels(8, 8, 8, u_plane.data(), BMP_AABITMAP);
+    const int v_bm = bm_create_from_pixels(8, 8, 8, v_plane.data(), BMP_AABITMAP);
+    movie_material mat;
+    gr_set_movie_material(&mat, y_bm, u_bm, v_bm);
+
+    struct vertex {
+        float x, y, u, v;
+    };
+    const vertex quad[] = {{0, 0, 0, 0}, {64, 0, 1, 0}, {0, 64, 0, 1}, {64, 64, 1, 1}};
+    vertex_layout layout;
+    layout.add_component(FORMAT_POSITION2, sizeof(vertex), 0);
+    layout.add_component(FORMAT_TEXCOORD2, sizeof(vertex), 8);
+    gl_draw_clear(0, 0, 0);
+    const size_t offset = gr_immediate_buffer_add(sizeof(quad), quad);
+    gr_screen.op_render_movie(&mat, PRIM_TYPE_TRI_STRIP, &layout, 4, gr_immediate_buffer_handle, offset);
+
+    // BT.601 studio range.
+    const double luma = (150.0 - 16.0) * 255.0 / 219.0 / 255.0;
+    const double u = 100.0 / 255.0 - 0.5;
+    const double v = 180.0 / 255.0 - 0.5;
+    const auto channel = [](double value) {
+        return static_cast<int>(std::lround(std::min(std::max(value, 0.0), 1.0) * 255.0));
+    };
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 32), channel(luma + 1.596 * v), channel(luma - 0.392 * u - 0.813 * v),
+        channel(luma + 2.017 * u), 2));
+}
+
+TEST_F(GlTexture, BatchedBitmapsMultiplyTextureVertexAndMaterialColours)
+{
+    imagewriters::PngImage image;
+    image.width = 1;
+    image.height = 1;
+    image.samples = {200, 100, 50, 255};
+    env.game().put("data/maps/texel.png", imagewriters::png_encode(image));
+    env.start();
+    const int handle = bm_load("texel");
+    ASSERT_GE(handle, 0);
+
+    batched_bitmap_material mat;
+    mat.set_texture_map(TM_BASE, handle);
+    mat.set_blend_mode(BLEND_NONE);
+    mat.set_depth_mode(DEPTH_NONE);
+    mat.set_cull_mode(false);
+    mat.set_color(1.0f, 0.5f, 1.0f, 1.0f);
+    mat.set_color_scale(1.5f);
+
+    struct vertex {
+        float x, y, u, v, layer;
+        ubyte r, g, b, a;
+    };
+    const vertex quad[] = {{0, 0, 0, 0, 0, 255, 255, 128, 255}, {64, 0, 1, 0, 0, 255, 255, 128, 255},
+        {0, 64, 0, 1, 0, 255, 255, 128, 255}, {64, 64, 1, 1, 0, 255, 255, 128, 255}};
+    vertex_layout layout;
+    layout.add_component(FORMAT_POSITION2, sizeof(vertex), 0);
+    layout.add_component(FORMAT_TEXCOORD3, sizeof(vertex), 8);
+    layout.add_component(FORMAT_COLOR4, sizeof(vertex), 20);
+    gl_draw_clear(0, 0, 0);
+    // Batched draws read their vertices from the start of a buffer.
+    const gr_buffer_handle buffer = gr_screen.op_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+    gr_screen.op_update_buffer_data(buffer, sizeof(quad), quad);
+    gr_screen.op_render_primitives_batched(&mat, PRIM_TYPE_TRI_STRIP, &layout, 0, 4, buffer);
+    gr_screen.op_delete_buffer(buffer);
+
+    // texel x vertex colour x material colour x colour scale, clamped.
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(32, 32), 255, 75, static_cast<int>(std::lround(50 * (128 / 255.0) * 1.5)), 2));
+}
