@@ -3,12 +3,14 @@
 
 #include "graphics/opengl/gropengl.h"
 #include "graphics/opengl/gropengldebug.h"
+#include "graphics/opengl/gropenglrendertarget.h"
 #include "graphics/opengl/gropenglstate.h"
 
 #include "graphics/2d.h"
 
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
+#include "mod_table/mod_table.h"
 #include "osapi/osregistry.h"
 #include "systemvars/systemvars.h"
 
@@ -311,11 +313,14 @@ void gr_opengl_bm_free_data(bitmap_slot* slot, bool release)
     if (t == nullptr) {
         return;
     }
+    // A render target's framebuffer goes first: freeing the texture forgets
+    // which framebuffer slot it had.
+    if (release && gr_inited && t->fbo_id >= 0) {
+        opengl_kill_render_target(slot);
+    }
     if (release && gr_inited) {
         opengl_free_texture(t);
     }
-    // The framebuffers of render targets are released with the render
-    // targets themselves.
 }
 
 void opengl_free_texture_slot(bitmap_slot* slot)
@@ -404,7 +409,10 @@ void opengl_tcache_init()
     if (GLAD_GL_EXT_texture_filter_anisotropic) {
         const GLfloat maximum = opengl_max_anisotropy();
         GLfloat level = maximum;
-        if (Cmdline_anisotropic_level != 0) {
+        if (Using_in_game_options) {
+            // The option "Graphics.Anisotropy" holds its default, the maximum.
+            level = opengl_anisotropy_option_default();
+        } else if (Cmdline_anisotropic_level != 0) {
             level = static_cast<GLfloat>(Cmdline_anisotropic_level);
         }
         GL_anisotropy = std::max(1.0f, std::min(level, maximum));

@@ -171,6 +171,8 @@ double gl_aa_aliased_error()
     return sum / count;
 }
 
+} // namespace
+
 class GlAntiAliasing : public ::testing::Test {
 protected:
     void SetUp() override
@@ -189,8 +191,6 @@ protected:
     GlDrawEnvironment env;
     GLuint colour = 0;
 };
-
-} // namespace
 
 TEST(SmaaTables, AreasFollowTheRevectorisedSilhouette)
 {

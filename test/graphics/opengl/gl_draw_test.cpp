@@ -18,6 +18,13 @@ using namespace gl_draw_testing;
 
 namespace {
 
+int gl_draw_test_channel(float value)
+{
+    return static_cast<int>(std::lround(std::min(std::max(value, 0.0f), 1.0f) * 255.0f));
+}
+
+} // namespace
+
 class GlDraw : public ::testing::Test {
 protected:
     void SetUp() override { env.start(); }
@@ -25,13 +32,6 @@ protected:
 
     GlDrawEnvironment env;
 };
-
-int gl_draw_test_channel(float value)
-{
-    return static_cast<int>(std::lround(std::min(std::max(value, 0.0f), 1.0f) * 255.0f));
-}
-
-} // namespace
 
 TEST_F(GlDraw, DefaultMaterialTriangleHasItsColour)
 {

@@ -14,6 +14,13 @@ using graphics::paths::PathRenderer;
 
 namespace {
 
+int gl_path_grey(const Pixel& pixel)
+{
+    return pixel[0];
+}
+
+} // namespace
+
 class GlPathShader : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,13 +49,6 @@ protected:
     PathRenderer* path = nullptr;
     gr_color white = {};
 };
-
-int gl_path_grey(const Pixel& pixel)
-{
-    return pixel[0];
-}
-
-} // namespace
 
 TEST_F(GlPathShader, EdgesOnPixelBoundariesCoverWholePixels)
 {

@@ -19,33 +19,6 @@ using namespace gl_draw_testing;
 
 namespace {
 
-// Shader files read from data\effects of a game folder.
-class GlShaderIncludes : public ::testing::Test {
-protected:
-    void SetUp() override { m_external = Enable_external_shaders; }
-    void TearDown() override { Enable_external_shaders = m_external; }
-
-    void put(const std::string& name, const std::string& text) { m_game.put("data/effects/" + name, text); }
-    void start()
-    {
-        ASSERT_EQ(m_game.start(), 0);
-        Enable_external_shaders = true;
-    }
-
-    std::string expand(const std::string& name)
-    {
-        std::string output;
-        std::vector<std::string> stack;
-        int counter = 0;
-        opengl_shader_process_includes(output, stack, counter, name, opengl_load_shader(name.c_str()));
-        EXPECT_TRUE(stack.empty());
-        return output;
-    }
-
-    kest::testing::GameFolder m_game;
-    bool m_external = false;
-};
-
 // Every cache file of the given extension below a folder.
 std::vector<std::filesystem::path> gl_cache_files(const std::string& root, const std::string& extension)
 {
@@ -77,6 +50,33 @@ std::string gl_passthrough_digest()
 }
 
 } // namespace
+
+// Shader files read from data\effects of a game folder.
+class GlShaderIncludes : public ::testing::Test {
+protected:
+    void SetUp() override { m_external = Enable_external_shaders; }
+    void TearDown() override { Enable_external_shaders = m_external; }
+
+    void put(const std::string& name, const std::string& text) { m_game.put("data/effects/" + name, text); }
+    void start()
+    {
+        ASSERT_EQ(m_game.start(), 0);
+        Enable_external_shaders = true;
+    }
+
+    std::string expand(const std::string& name)
+    {
+        std::string output;
+        std::vector<std::string> stack;
+        int counter = 0;
+        opengl_shader_process_includes(output, stack, counter, name, opengl_load_shader(name.c_str()));
+        EXPECT_TRUE(stack.empty());
+        return output;
+    }
+
+    kest::testing::GameFolder m_game;
+    bool m_external = false;
+};
 
 TEST_F(GlShaderIncludes, IncludesExpandWithLineDirectives)
 {

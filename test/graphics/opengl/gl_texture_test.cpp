@@ -128,6 +128,8 @@ int gl_texture_test_block_alpha(int texel)
     return ::testing::AssertionSuccess();
 }
 
+} // namespace
+
 class GlTexture : public ::testing::Test {
 protected:
     void SetUp() override { m_detail = Detail_settings; }
@@ -172,8 +174,6 @@ protected:
 private:
     detail_settings m_detail;
 };
-
-} // namespace
 
 TEST_F(GlTexture, DetailLevelThreeDropsTheTopLevelOfAMipmappedTexture)
 {
