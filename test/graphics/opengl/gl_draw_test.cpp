@@ -3,6 +3,7 @@
 #include "gl_draw_fixture.h"
 
 #include "graphics/opengl/gropengl.h"
+#include "graphics/opengl/gropengldebug.h"
 #include "graphics/opengl/gropengldraw.h"
 
 #include "graphics/render.h"
@@ -274,4 +275,22 @@ TEST_F(GlDraw, ClipPlaneOfTheDefaultMaterialCutsTheDraw)
         EXPECT_TRUE(gl_draw_rgb_near(env.pixel(24, 32), left, left, left, 0));
         EXPECT_EQ(kest::testing::GlScreen::is_enabled(GL_CLIP_DISTANCE0), clipped);
     }
+}
+
+TEST(GlDiagnostics, DriverMessagesAreLoggedAndTheRenderersOwnDropped)
+{
+    kest::testing::LogCapture log;
+    opengl_debug_callback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_PERFORMANCE, 7, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
+        "slow path", nullptr);
+    opengl_debug_callback(GL_DEBUG_SOURCE_SHADER_COMPILER, GL_DEBUG_TYPE_ERROR, 8, GL_DEBUG_SEVERITY_HIGH, -1, "bad",
+        nullptr);
+    opengl_debug_callback(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 9, GL_DEBUG_SEVERITY_HIGH, -1,
+        "own group", nullptr);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("OpenGL Debug: Source:OpenGL\tType:Performance\tID:7\tSeverity:Unknown\tMessage:slow path"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("OpenGL Debug: Source:Shader Compiler\tType:Error\tID:8\tSeverity:High\tMessage:bad"),
+        std::string::npos);
+    EXPECT_EQ(text.find("own group"), std::string::npos);
 }
