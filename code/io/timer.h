@@ -32,6 +32,10 @@ fix timer_fixed_seconds(); // 16.16 fixed point
 using timer_counter_fn = std::uint64_t (*)();
 void timer_set_counter_source(timer_counter_fn counter, std::uint64_t frequency);
 
+// Seconds the last frame took. Only a game frame loop writes it, so it stays
+// 0 while the editor runs.
+extern float Frame_time_seconds;
+
 // ---- Game timestamps ----
 
 // 0: never due; 1: already due; 2 and above: the ticker value at which it

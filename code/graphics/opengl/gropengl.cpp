@@ -5,6 +5,8 @@
 #include "graphics/opengl/gropengldebug.h"
 #include "graphics/opengl/gropengldeferred.h"
 #include "graphics/opengl/gropengldraw.h"
+#include "graphics/opengl/gropenglrendertarget.h"
+#include "graphics/opengl/gropenglscenetexture.h"
 #include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropengltexture.h"
 
@@ -155,6 +157,7 @@ void opengl_fill_operations()
     s.op_delete_fence = gr_opengl_sync_delete;
 
     opengl_fill_draw_operations();
+    opengl_fill_scene_operations();
 }
 
 void opengl_read_binary_formats()
@@ -335,6 +338,7 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
     opengl_tcache_init();
     opengl_create_deferred_meshes();
     opengl_shader_init();
+    opengl_setup_scene_textures();
 
     gr_opengl_set_swap_interval();
 
@@ -388,7 +392,9 @@ void gr_opengl_shutdown(bool skip_final_clears)
 
     // The OpenGL objects go while their context is still current on its
     // window; the windows follow.
+    opengl_kill_all_render_targets();
     opengl_tcache_shutdown();
+    opengl_scene_texture_shutdown();
     opengl_shader_shutdown();
     opengl_destroy_all_vertex_arrays();
     opengl_delete_all_buffers();
