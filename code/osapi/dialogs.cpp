@@ -471,7 +471,9 @@ void* mem_realloc_checked(void* block, std::size_t size)
     return result;
 }
 
-int safe_string_copy(const char* file, int line, char* dest, std::size_t size, const char* source)
+// The checks both bounded string operations start with: 0 when the copy may
+// go on, else the error code after the report.
+static int dialogs_check_string_args(const char* file, int line, char* dest, std::size_t size, const char* source)
 {
     if (dest == nullptr) {
         dialogs_report_string_error(file, line, "EINVAL", size, source);
@@ -487,6 +489,14 @@ int safe_string_copy(const char* file, int line, char* dest, std::size_t size, c
     if (size == 0) {
         dialogs_report_string_error(file, line, "ERANGE", size, source);
         return ERANGE;
+    }
+    return 0;
+}
+
+int safe_string_copy(const char* file, int line, char* dest, std::size_t size, const char* source)
+{
+    if (int rc = dialogs_check_string_args(file, line, dest, size, source)) {
+        return rc;
     }
 
     for (std::size_t i = 0; i < size; ++i) {
@@ -502,20 +512,8 @@ int safe_string_copy(const char* file, int line, char* dest, std::size_t size, c
 
 int safe_string_append(const char* file, int line, char* dest, std::size_t size, const char* source)
 {
-    if (dest == nullptr) {
-        dialogs_report_string_error(file, line, "EINVAL", size, source);
-        return EINVAL;
-    }
-    if (source == nullptr) {
-        if (size > 0) {
-            dest[0] = '\0';
-        }
-        dialogs_report_string_error(file, line, "EINVAL", size, source);
-        return EINVAL;
-    }
-    if (size == 0) {
-        dialogs_report_string_error(file, line, "ERANGE", size, source);
-        return ERANGE;
+    if (int rc = dialogs_check_string_args(file, line, dest, size, source)) {
+        return rc;
     }
 
     std::size_t used = strnlen(dest, size);
