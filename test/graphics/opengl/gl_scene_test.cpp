@@ -259,6 +259,33 @@ TEST_F(GlScene, SceneFramebufferHasItsTexturesAndNoiseOnlyWithEffects)
     }
 }
 
+TEST_F(GlScene, IncompleteSceneFramebufferSwitchesItsFeaturesOff)
+{
+    env.start(64, 64);
+    ASSERT_TRUE(scene_textures_ready);
+    opengl_scene_texture_shutdown();
+
+    // A framebuffer limit of 0 gives textures without pixels, which no
+    // framebuffer accepts.
+    const GLint limit = GL_max_renderbuffer_size;
+    GL_max_renderbuffer_size = 0;
+    Gr_post_processing_enabled = true;
+    Gr_enable_soft_particles = true;
+    opengl_setup_scene_textures();
+    GL_max_renderbuffer_size = limit;
+
+    EXPECT_FALSE(scene_textures_ready);
+    EXPECT_EQ(Scene_framebuffer, 0u);
+    EXPECT_EQ(Scene_color_texture, 0u);
+    EXPECT_EQ(Scene_depth_texture, 0u);
+    EXPECT_FALSE(Gr_post_processing_enabled);
+    EXPECT_FALSE(Gr_enable_soft_particles);
+    EXPECT_EQ(GL_state.GetCurrentFramebuffer(), 0u);
+
+    gr_screen.op_scene_texture_begin();
+    EXPECT_FALSE(Scene_framebuffer_in_frame) << "drawing stays on the window";
+}
+
 TEST_F(GlScene, SceneFrameDrawsIntoTheSceneAndCopiesItBack)
 {
     env.start(64, 64);
