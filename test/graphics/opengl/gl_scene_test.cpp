@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -329,6 +330,102 @@ TEST_F(GlScene, SceneFrameDrawsIntoTheSceneAndCopiesItBack)
     kest::testing::GlCallCounter calls;
     gr_screen.op_copy_effect_texture();
     EXPECT_EQ(calls.count("glBlitFramebuffer"), 0u) << "no copy outside a scene frame";
+}
+
+// The vertices particles and distortions are drawn with.
+struct effect_vertex {
+    float x, y, z;
+    float u, v, layer;
+    float radius;
+    ubyte r, g, b, a;
+};
+
+gr_buffer_handle effect_quad_buffer(float x1, float y1, float x2, float y2, ubyte r, ubyte g, ubyte b)
+{
+    const effect_vertex corners[4] = {
+        {x1, y1, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, r, g, b, 255},
+        {x2, y1, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, r, g, b, 255},
+        {x2, y2, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, r, g, b, 255},
+        {x1, y2, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, r, g, b, 255},
+    };
+    const effect_vertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+    const gr_buffer_handle buffer = gr_screen.op_create_buffer(BufferType::Vertex, BufferUsageHint::Dynamic);
+    gr_screen.op_update_buffer_data(buffer, sizeof(triangles), triangles);
+    return buffer;
+}
+
+vertex_layout effect_layout()
+{
+    vertex_layout layout;
+    layout.add_component(FORMAT_POSITION3, sizeof(effect_vertex), offsetof(effect_vertex, x));
+    layout.add_component(FORMAT_TEXCOORD3, sizeof(effect_vertex), offsetof(effect_vertex, u));
+    layout.add_component(FORMAT_RADIUS, sizeof(effect_vertex), offsetof(effect_vertex, radius));
+    layout.add_component(FORMAT_COLOR4, sizeof(effect_vertex), offsetof(effect_vertex, r));
+    return layout;
+}
+
+// A 4 x 4 bitmap of one 32-bit value; the pixels must outlive the bitmap.
+int effect_bitmap(std::vector<std::uint32_t>& pixels, std::uint32_t value)
+{
+    pixels.assign(16, value);
+    return bm_create_from_pixels(32, 4, 4, pixels.data());
+}
+
+TEST_F(GlScene, ParticlesDrawInsideTheSceneFrame)
+{
+    env.start(64, 64);
+    ASSERT_TRUE(scene_textures_ready);
+    std::vector<std::uint32_t> white;
+    const int texture = effect_bitmap(white, 0xFFFFFFFFu);
+    ASSERT_GE(texture, 0);
+
+    gl_draw_clear(0, 0, 255);
+    gr_screen.op_scene_texture_begin();
+    particle_material particle;
+    particle.set_texture_map(TM_BASE, texture);
+    particle.set_blend_mode(BLEND_ALPHA);
+    particle.set_depth_mode(DEPTH_NONE);
+    particle.set_cull_mode(false);
+    vertex_layout layout = effect_layout();
+    const gr_buffer_handle quad = effect_quad_buffer(8.0f, 8.0f, 32.0f, 32.0f, 255, 0, 0);
+    gr_screen.op_render_primitives_particle(&particle, PRIM_TYPE_TRIS, &layout, 0, 6, quad);
+    gr_screen.op_scene_texture_end();
+
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(20, 20), 255, 0, 0)) << "the particle, far in front of the empty scene";
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(50, 50), 0, 0, 0)) << "the scene's cleared colour";
+    gr_screen.op_delete_buffer(quad);
+    bm_release(texture);
+}
+
+TEST_F(GlScene, DistortionReadsTheSceneCopy)
+{
+    env.start(64, 64);
+    ASSERT_TRUE(scene_textures_ready);
+    // Red and green of one half: no offset, so the copy is read in place.
+    std::vector<std::uint32_t> neutral;
+    const int texture = effect_bitmap(neutral, 0xFF808080u);
+    ASSERT_GE(texture, 0);
+
+    gr_screen.op_scene_texture_begin();
+    material green = gl_draw_flat_material(0.0f, 1.0f, 0.0f, 1.0f);
+    gl_draw_primitives(green, PRIM_TYPE_TRIS, gl_draw_rect(0.0f, 0.0f, 64.0f, 64.0f));
+    gr_screen.op_copy_effect_texture();
+    gl_draw_clear(0, 0, 255);
+
+    distortion_material distortion;
+    distortion.set_texture_map(TM_BASE, texture);
+    distortion.set_blend_mode(BLEND_NONE);
+    distortion.set_depth_mode(DEPTH_NONE);
+    distortion.set_cull_mode(false);
+    vertex_layout layout = effect_layout();
+    const gr_buffer_handle quad = effect_quad_buffer(0.0f, 0.0f, 32.0f, 64.0f, 255, 255, 255);
+    gr_screen.op_render_primitives_distortion(&distortion, PRIM_TYPE_TRIS, &layout, 0, 6, quad);
+    gr_screen.op_scene_texture_end();
+
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(12, 30), 0, 255, 0, 8)) << "the copied scene under the effect";
+    EXPECT_TRUE(gl_draw_rgb_near(env.pixel(50, 30), 0, 0, 255)) << "the scene drawn after the copy";
+    gr_screen.op_delete_buffer(quad);
+    bm_release(texture);
 }
 
 TEST_F(GlScene, SceneTextureScaleFollowsABoundRenderTarget)
