@@ -14,6 +14,8 @@
 #include "gr_recorder.h"
 #include "option_fixture.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +126,32 @@ TEST(GraphicsOptions, DisplayTextsAndValidValues)
     EXPECT_FALSE(gr_is_fxaa_mode(AntiAliasMode::SMAA_Low));
     EXPECT_TRUE(gr_is_smaa_mode(AntiAliasMode::SMAA_Ultra));
     EXPECT_FALSE(gr_is_smaa_mode(AntiAliasMode::None));
+}
+
+TEST(GraphicsOptions, DisplaysAndResolutionsComeFromTheVideoSystem)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        GTEST_SKIP() << "no video: " << SDL_GetError();
+    }
+    const auto* display = typed_option<int>("Graphics.Display");
+    ASSERT_NE(display, nullptr);
+    const auto displays = display->getValidValues();
+    ASSERT_EQ(static_cast<int>(displays.size()), SDL_GetNumVideoDisplays());
+    ASSERT_FALSE(displays.empty());
+    const char* name = SDL_GetDisplayName(0);
+    EXPECT_EQ(displays[0].display, std::string("(1) ") + (name != nullptr ? name : ""));
+    EXPECT_EQ(displays[0].serialized, "0");
+
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(Gr_resolution_option->getValue(), ResolutionInfo(desktop.w, desktop.h)) << "nothing stored: the desktop";
+    std::vector<std::string> sizes;
+    for (const auto& value : Gr_resolution_option->getValidValues()) {
+        EXPECT_EQ(std::count(sizes.begin(), sizes.end(), value.display), 0) << value.display << " offered twice";
+        sizes.push_back(value.display);
+    }
+    EXPECT_FALSE(sizes.empty());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 class GraphicsOptionStore : public option_testing::OptionStoreTest {

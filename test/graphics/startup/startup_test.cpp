@@ -12,6 +12,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/switches.h"
 #include "io/cursor.h"
+#include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "osapi/osregistry.h"
 
@@ -179,6 +180,44 @@ TEST_F(StartUpTest, MalformedVideoSettingIsFatal)
     start_files();
     set_setting("VideocardMv2open", "OGL -(1024x)x32 bit");
     EXPECT_THROW(start_graphics(), os::dialogs::ErrorException);
+}
+
+TEST_F(StartUpTest, AFeatureTheGameDataRequiresMustBeThere)
+{
+    copy_sample_data();
+    start_files();
+    set_setting("VideocardMv2open", "OGL -(640x480)x32 bit");
+    const std::vector<int> saved_features = Required_rendering_features;
+    const bool saved_deferred = Cmdline_no_deferred;
+    Required_rendering_features = {static_cast<int>(gr_capability::CAPABILITY_DEFERRED_LIGHTING)};
+    Cmdline_no_deferred = true;
+    try {
+        start_graphics();
+        ADD_FAILURE() << "start-up went on without the required feature";
+    } catch (const os::dialogs::ErrorException& error) {
+        EXPECT_NE(std::string(error.what()).find("Feature Invalid Capability required by mod not supported by system."),
+            std::string::npos)
+            << error.what();
+    }
+    Required_rendering_features = saved_features;
+    Cmdline_no_deferred = saved_deferred;
+}
+
+TEST_F(StartUpTest, StandaloneServerRunsTheStubBackEnd)
+{
+    copy_sample_data();
+    start_files();
+    Kest_running = false;
+    Cmdline_standalone = true;
+    set_setting("VideocardMv2open", "OGL -(1024x768)x32 bit");
+    ASSERT_TRUE(start_graphics());
+    EXPECT_EQ(gr_screen.mode, GR_STUB);
+    EXPECT_EQ(gr_screen.width, 640);
+    EXPECT_EQ(gr_screen.height, 480);
+    EXPECT_EQ(gr_screen.bits_per_pixel, 16);
+    EXPECT_TRUE(bm_inited);
+    ASSERT_NE(cursor_stack::get(), nullptr);
+    EXPECT_EQ(cursor_stack::get()->current(), nullptr) << "the server only checks that the cursor exists";
 }
 
 TEST(GraphicsStartUpValues, HighResolutionAndCapabilityNames)
