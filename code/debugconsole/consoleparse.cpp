@@ -138,7 +138,7 @@ long dc_parse_integer(const char* word, bool allow_sign, int error_type)
                 buffer += c;
                 state = si_numeral;
             } else if (end) {
-                buffer = "0";
+                buffer.assign(1, '0');
                 done = true;
             } else {
                 ok = false;
