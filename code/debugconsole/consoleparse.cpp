@@ -36,6 +36,21 @@ bool dc_at_line_end()
     return *Cp == '\0' || *Cp == '\n';
 }
 
+// Moves the cursor to the next argument; false when the line has none left.
+bool dc_argument_follows()
+{
+    Assert(Cp);
+    dc_skip_blanks();
+    return !dc_at_line_end();
+}
+
+void dc_require_argument()
+{
+    if (!dc_argument_follows()) {
+        throw errParse("Nothing!", DCT_STRING);
+    }
+}
+
 // The next word (at most DC_MAX_WORD characters), consumed.
 QRT_string dc_take_word()
 {
@@ -75,9 +90,9 @@ bool dc_is_digit_of(char c, int base)
     }
 }
 
-// The integer grammar; signs are refused when allow_sign is false. Errors
-// carry error_type as the expected kind.
-long dc_parse_integer(const char* word, bool allow_sign, int error_type)
+// The first character of a number word past its leading blanks; an empty
+// word is refused with error_type.
+const char* dc_number_start(const char* word, const char* reader, int error_type)
 {
     const char* p = word;
     while (*p == ' ' || *p == '\t' || *p == '\n') {
@@ -85,10 +100,18 @@ long dc_parse_integer(const char* word, bool allow_sign, int error_type)
     }
     if (*p == '\0') {
         if (Dc_debug_on) {
-            log_printf("<debug> [parse_long] no argument found\n");
+            log_printf("<debug> [%s] no argument found\n", reader);
         }
         throw errParse("", error_type);
     }
+    return p;
+}
+
+// The integer grammar; signs are refused when allow_sign is false. Errors
+// carry error_type as the expected kind.
+long dc_parse_integer(const char* word, bool allow_sign, int error_type)
+{
+    const char* p = dc_number_start(word, "parse_long", error_type);
 
     QRT_string buffer;
     int base = 10;
@@ -100,20 +123,15 @@ long dc_parse_integer(const char* word, bool allow_sign, int error_type)
         bool ok = true;
         switch (state) {
         case si_start:
-            if (c == '-' && allow_sign) {
-                buffer += c;
+            if (allow_sign && (c == '-' || c == '+')) {
+                if (c == '-') {
+                    buffer += c;
+                }
                 state = si_sign;
-            } else if (c == '+' && allow_sign) {
-                state = si_sign;
-            } else if (c == '0') {
-                state = si_prefix;
-            } else if (c >= '1' && c <= '9') {
-                buffer += c;
-                state = si_numeral;
-            } else {
-                ok = false;
+                break;
             }
-            break;
+            // Otherwise the word starts as it would after a sign.
+            [[fallthrough]];
         case si_sign:
             if (c == '0') {
                 state = si_prefix;
@@ -230,16 +248,7 @@ long parse_long(const char* word)
 
 double parse_double(const char* word)
 {
-    const char* p = word;
-    while (*p == ' ' || *p == '\t' || *p == '\n') {
-        ++p;
-    }
-    if (*p == '\0') {
-        if (Dc_debug_on) {
-            log_printf("<debug> [parse_double] no argument found\n");
-        }
-        throw errParse("", DCT_FLOAT);
-    }
+    const char* p = dc_number_start(word, "parse_double", DCT_FLOAT);
 
     QRT_string buffer;
     double_state state = sf_start;
@@ -252,14 +261,9 @@ double parse_double(const char* word)
         case sf_start:
             if (c == '-' || c == '+') {
                 next = sf_sign;
-            } else if (dc_is_decimal_digit(c)) {
-                next = sf_whole;
-            } else if (c == '.') {
-                next = sf_decimal;
-            } else {
-                ok = false;
+                break;
             }
-            break;
+            [[fallthrough]];
         case sf_sign:
             if (dc_is_decimal_digit(c)) {
                 next = sf_whole;
@@ -300,12 +304,9 @@ double parse_double(const char* word)
         case sf_expprefix:
             if (c == '-' || c == '+') {
                 next = sf_expsign;
-            } else if (dc_is_decimal_digit(c)) {
-                next = sf_exponent;
-            } else {
-                ok = false;
+                break;
             }
-            break;
+            [[fallthrough]];
         case sf_expsign:
             if (dc_is_decimal_digit(c)) {
                 next = sf_exponent;
@@ -341,11 +342,7 @@ double parse_double(const char* word)
 
 QRT_string console_read_string()
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
-        throw errParse("Nothing!", DCT_STRING);
-    }
+    dc_require_argument();
     QRT_string word;
     while (!dc_is_word_end(*Cp)) {
         word += *Cp++;
@@ -355,11 +352,7 @@ QRT_string console_read_string()
 
 QRT_string console_read_line()
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
-        throw errParse("Nothing!", DCT_STRING);
-    }
+    dc_require_argument();
     QRT_string line;
     while (*Cp != '\0' && *Cp != '\n') {
         line += *Cp++;
@@ -369,11 +362,7 @@ QRT_string console_read_line()
 
 void console_read_word_buffer(char (&buffer)[DC_WORD_BUFFER_SIZE])
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
-        throw errParse("Nothing!", DCT_STRING);
-    }
+    dc_require_argument();
     std::size_t length = 0;
     while (!dc_is_word_end(Cp[length])) {
         ++length;
@@ -426,9 +415,7 @@ bool console_read_bool()
 
 bool console_maybe_read_string(QRT_string& out)
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
+    if (!dc_argument_follows()) {
         out.clear();
         return false;
     }
@@ -438,9 +425,7 @@ bool console_maybe_read_string(QRT_string& out)
 
 bool console_maybe_read_int(int& out)
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
+    if (!dc_argument_follows()) {
         out = 0;
         return false;
     }
@@ -450,9 +435,7 @@ bool console_maybe_read_int(int& out)
 
 bool console_maybe_read_bool(bool& out)
 {
-    Assert(Cp);
-    dc_skip_blanks();
-    if (dc_at_line_end()) {
+    if (!dc_argument_follows()) {
         out = false;
         return false;
     }
