@@ -111,13 +111,15 @@ int readers_scan_float(const char* p, float* value)
     return static_cast<int>(p - start);
 }
 
-// The shared steps of the integer readers.
-int readers_read_integer(int* target, bool optional, const char* expecting_fmt)
+// The shared steps of the number readers: a value that is zero and took no
+// characters is no number. 2 = read, 1 = optional and only a comma, 0 = none.
+template <typename T>
+int readers_read_number(T* target, bool optional, const char* expecting_fmt, int (*scan)(const char*, T*))
 {
     char* saved = Mp;
     skip_blanks();
-    int value = 0;
-    const int len = readers_scan_int(Mp, &value);
+    T value = 0;
+    const int len = scan(Mp, &value);
     bool success = false;
     if (value != 0 || len != 0) {
         *target = value;
@@ -275,47 +277,21 @@ readers_quoted readers_scan_quoted(char* p)
 
 int read_int_token(int* target, bool optional)
 {
-    const int result = readers_read_integer(target, optional, "Expecting int, found [%.32s].\n");
+    const int result = readers_read_number(target, optional, "Expecting int, found [%.32s].\n", readers_scan_int);
     log_printf_category("Parse", "Stuffed int: %d\n", *target);
     return result;
 }
 
 int read_long_token(int* target)
 {
-    const int result = readers_read_integer(target, false, "Expecting long, found [%.32s].\n");
+    const int result = readers_read_number(target, false, "Expecting long, found [%.32s].\n", readers_scan_int);
     log_printf_category("Parse", "Stuffed long: %ld\n", static_cast<long>(*target));
     return result;
 }
 
 int read_float_token(float* target, bool optional)
 {
-    char* saved = Mp;
-    skip_blanks();
-    float value = 0.0f;
-    const int len = readers_scan_float(Mp, &value);
-    bool success = false;
-    if (value != 0.0f || len != 0) {
-        *target = value;
-        Mp += len;
-        success = true;
-    } else if (!optional) {
-        report_parse_problem(1, "Expecting float, found [%.32s].\n", next_line_preview());
-    }
-    bool comma = false;
-    if (*Mp == ',') {
-        ++Mp;
-        comma = true;
-    }
-    int result;
-    if (success) {
-        result = 2;
-    } else if (!optional) {
-        skip_token();
-        result = 0;
-    } else {
-        Mp = saved;
-        result = comma ? 1 : 0;
-    }
+    const int result = readers_read_number(target, optional, "Expecting float, found [%.32s].\n", readers_scan_float);
     log_printf_category("Parse", "Stuffed float: %f\n", static_cast<double>(*target));
     return result;
 }
