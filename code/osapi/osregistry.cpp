@@ -324,10 +324,10 @@ std::string osreg_full_name(const registry_key_location& location)
            location.path;
 }
 
-const osreg_value* osreg_find_value(const osreg_key& key, const char* name)
+osreg_value* osreg_find_value(osreg_key& key, const char* name)
 {
     const std::string wanted = osreg_lower(name != nullptr ? name : "");
-    for (const auto& value : key.values) {
+    for (auto& value : key.values) {
         if (osreg_lower(value.name) == wanted) {
             return &value;
         }
@@ -335,7 +335,9 @@ const osreg_value* osreg_find_value(const osreg_key& key, const char* name)
     return nullptr;
 }
 
-void osreg_set_value(const char* section, const char* name, const osreg_value& value)
+// Stores the value under its name in the section's key; a value already there
+// under that name in any case keeps its spelling and takes the new contents.
+void osreg_set_value(const char* section, const osreg_value& value)
 {
     osreg_store store;
     store.load();
@@ -343,17 +345,12 @@ void osreg_set_value(const char* section, const char* name, const osreg_value& v
     osreg_key* key = store.create(osreg_full_name(registry_key_path(section, true)), now);
     key->last_write = now;
 
-    bool replaced = false;
-    for (auto& existing : key->values) {
-        if (osreg_lower(existing.name) == osreg_lower(value.name)) {
-            const std::string kept_name = existing.name;
-            existing = value;
-            existing.name = kept_name;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) {
+    osreg_value* existing = osreg_find_value(*key, value.name.c_str());
+    if (existing != nullptr) {
+        const std::string kept_name = existing->name;
+        *existing = value;
+        existing->name = kept_name;
+    } else {
         key->values.push_back(value);
     }
     store.save();
@@ -362,7 +359,7 @@ void osreg_set_value(const char* section, const char* name, const osreg_value& v
 const osreg_value* osreg_get_value(osreg_store& store, const char* section, const char* name)
 {
     store.load();
-    const osreg_key* key = store.find(osreg_full_name(registry_key_path(section, true)));
+    osreg_key* key = store.find(osreg_full_name(registry_key_path(section, true)));
     return key != nullptr ? osreg_find_value(*key, name) : nullptr;
 }
 
@@ -399,7 +396,7 @@ void osreg_registry_write_string(const char* section, const char* name, const ch
     value.name = name;
     value.type = osreg_value_type::Text;
     value.text = text;
-    osreg_set_value(section, name, value);
+    osreg_set_value(section, value);
 }
 
 void osreg_registry_write_uint(const char* section, const char* name, unsigned int number)
@@ -411,7 +408,7 @@ void osreg_registry_write_uint(const char* section, const char* name, unsigned i
     value.name = name;
     value.type = osreg_value_type::Number;
     value.number = number;
-    osreg_set_value(section, name, value);
+    osreg_set_value(section, value);
 }
 
 config_section* osreg_find_section_exact(const char* name)
