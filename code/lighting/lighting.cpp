@@ -1,5 +1,6 @@
 #include "lighting/lighting.h"
 
+#include "math/fvi.h"
 #include "render/3d.h"
 
 #include <algorithm>
@@ -43,19 +44,13 @@ void light_set_radii(scene_light& light, float r1, float r2)
 // coincide.
 float light_line_distance_squared(const vec3d& a, const vec3d& b, const vec3d& pos)
 {
-    vec3d dir;
-    vm_vec_sub(&dir, &b, &a);
-    vec3d to_pos;
-    vm_vec_sub(&to_pos, &pos, &a);
-    const float length = vm_vec_mag(&dir);
-    if (length <= 0.0f) {
-        return vm_vec_mag_squared(&to_pos);
+    if (vm_vec_equal(&a, &b)) {
+        return vm_vec_dist_squared(&a, &pos);
     }
-    vm_vec_scale(&dir, 1.0f / length);
-    const float along = vm_vec_dot_product(&to_pos, &dir);
     vec3d nearest;
-    vm_vec_scale_add(&nearest, &a, &dir, along);
-    return vm_vec_dist_squared(&nearest, &pos);
+    float dist_squared;
+    vm_closest_point_on_line(&a, &pos, &b, &nearest, &dist_squared);
+    return dist_squared;
 }
 
 } // namespace
