@@ -1,5 +1,7 @@
 #include "math/random.h"
 
+#include "math/random_local.h"
+
 #include "globalincs/pstypes.h"
 
 #include <cmath>
@@ -44,7 +46,24 @@ float random_uniform(float lo, float hi)
     return gen.next(lo, hi);
 }
 
-// dest = frame.rvec * (r cos phi) + frame.uvec * (r sin phi) + frame.fvec * z
+const matrix* random_cone_frame(matrix* storage, const vec3d* dir, const matrix* frame)
+{
+    if (frame != nullptr) {
+        return frame;
+    }
+    random_frame_along(storage, dir);
+    return storage;
+}
+
+} // namespace
+
+void random_frame_along(matrix* dest, const vec3d* dir)
+{
+    vec3d unit;
+    vm_vec_normalize_into(&unit, dir);
+    vm_vector_2_matrix(dest, &unit);
+}
+
 void random_cone_direction(vec3d* dest, const matrix* frame, float z, float r, float phi)
 {
     vec3d result;
@@ -53,19 +72,6 @@ void random_cone_direction(vec3d* dest, const matrix* frame, float z, float r, f
     vm_vec_add_scaled(&result, &frame->fvec, z);
     *dest = result;
 }
-
-const matrix* random_cone_frame(matrix* storage, const vec3d* dir, const matrix* frame)
-{
-    if (frame != nullptr) {
-        return frame;
-    }
-    vec3d unit;
-    vm_vec_normalize_into(&unit, dir);
-    vm_vector_2_matrix(storage, &unit);
-    return storage;
-}
-
-} // namespace
 
 int kest_rand()
 {

@@ -1,6 +1,7 @@
 #include "math/staticrand.h"
 
 #include "math/random.h"
+#include "math/random_local.h"
 
 #include <cmath>
 #include <utility>
@@ -19,13 +20,6 @@ inline int hashed_rand_bits(int seed)
     // Two's-complement absolute value: the most negative seed stays valid.
     unsigned int s = seed < 0 ? 0u - static_cast<unsigned int>(seed) : static_cast<unsigned int>(seed);
     return Hashed_rand_table[(s >> 8) & 31u] ^ Hashed_rand_table[(s >> 4) & 31u] ^ Hashed_rand_table[s & 31u];
-}
-
-void hashed_rand_frame(matrix* frame, const vec3d* dir)
-{
-    vec3d unit;
-    vm_vec_normalize_into(&unit, dir);
-    vm_vector_2_matrix(frame, &unit);
 }
 
 } // namespace
@@ -67,7 +61,7 @@ void hashed_rand_unit_vec(vec3d* dest, int seed)
 void hashed_rand_perturb(int seed, vec3d* dest, const vec3d* dir, float max_angle)
 {
     matrix frame;
-    hashed_rand_frame(&frame, dir);
+    random_frame_along(&frame, dir);
     float angle[3];
     for (int k = 0; k < 3; ++k) {
         angle[k] = fl_radians(hashed_rand_float(seed + k) * 2.0f * max_angle - max_angle);
@@ -86,15 +80,11 @@ void hashed_rand_cone_range(int seed, vec3d* dest, float min_angle, const vec3d*
         std::swap(min_angle, max_angle);
     }
     matrix frame;
-    hashed_rand_frame(&frame, dir);
+    random_frame_along(&frame, dir);
     float cos_max = std::cos(fl_radians(max_angle));
     float cos_min = std::cos(fl_radians(min_angle));
     float z = cos_max + hashed_rand_float(seed) * (cos_min - cos_max);
     float r = static_cast<float>(std::sqrt(1.0 - static_cast<double>(z) * z));
     float phi = hashed_rand_float(seed + 1) * PI2;
-    vec3d result;
-    vm_vec_copy_scale(&result, &frame.rvec, r * std::cos(phi));
-    vm_vec_add_scaled(&result, &frame.uvec, r * std::sin(phi));
-    vm_vec_add_scaled(&result, &frame.fvec, z);
-    *dest = result;
+    random_cone_direction(dest, &frame, z, r, phi);
 }
