@@ -5,19 +5,6 @@
 
 namespace {
 
-std::string json_format_error(const json_error_t& error)
-{
-    // The library keeps its error code in the text's last byte.
-    std::string text(error.source, strnlen(error.source, sizeof(error.source)));
-    text += '(';
-    text += std::to_string(error.line);
-    text += ':';
-    text += std::to_string(error.column);
-    text += "): ";
-    text.append(error.text, strnlen(error.text, sizeof(error.text) - 1));
-    return text;
-}
-
 #if !defined(NDEBUG)
 // The type number of a value for the view assertions; -1 for no value.
 int json_view_type(const json_t* value)
@@ -39,12 +26,20 @@ int json_dump_to_string(const char* buffer, std::size_t size, void* data)
 
 } // namespace
 
-json_exception::json_exception(const json_error_t& error) : std::runtime_error(json_format_error(error)) {}
-
 std::string json_error_text(const json_error_t& error)
 {
-    return json_format_error(error);
+    // The library keeps its error code in the text's last byte.
+    std::string text(error.source, strnlen(error.source, sizeof(error.source)));
+    text += '(';
+    text += std::to_string(error.line);
+    text += ':';
+    text += std::to_string(error.column);
+    text += "): ";
+    text.append(error.text, strnlen(error.text, sizeof(error.text) - 1));
+    return text;
 }
+
+json_exception::json_exception(const json_error_t& error) : std::runtime_error(json_error_text(error)) {}
 
 namespace json {
 
@@ -136,11 +131,6 @@ std::string json_dump_string(const json_t* value, std::size_t flags)
         return {};
     }
     std::string out;
-    try {
-        out.reserve(16);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
     if (json_dump_callback(value, json_dump_to_string, &out, flags) != 0) {
         return {};
     }
