@@ -340,9 +340,8 @@ void report_extra_warning(const char* file, int line, const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    std::string message = dialogs_format_va(format, args);
+    dialogs_warning_va(file, line, format, args);
     va_end(args);
-    report_warning(file, line, "%s", message.c_str());
 }
 
 void report_lua_error(lua_State* L, const char* format, ...)
