@@ -215,17 +215,12 @@ void g3_draw_screen_disc_at_point(const vec3d* pnt, float radius)
 {
     Assert(G3_count == 1);
 
+    // Only a point inside every plane is drawn.
     view_vertex pt;
     if (g3_vertex_from_world(&pt, pnt) != 0) {
         return;
     }
-    g3_vertex_to_screen(&pt);
-    if (pt.flags & PF_OVERFLOW) {
-        return;
-    }
-
-    const int diameter = static_cast<int>(2.0f * radius * Projection_scale.x * Canvas_half_width / pt.world.z);
-    gr_draw_circle(static_cast<int>(pt.screen_x), static_cast<int>(pt.screen_y), diameter, RESIZE_NONE);
+    g3_draw_screen_disc_at_vertex(&pt, radius);
 }
 
 // ---- Rods and quads ----
