@@ -55,9 +55,7 @@ bool outwnd_is_builtin(const char* name)
 
 std::string outwnd_filter_relative_path()
 {
-    char relative[MAX_PATH_LEN];
-    std::snprintf(relative, sizeof(relative), "%s/%s", "data", Outwnd_filter_name);
-    return relative;
+    return std::string("data/") + Outwnd_filter_name;
 }
 
 // The local time as the opening and closing lines show it.
@@ -152,7 +150,7 @@ void log_write(const char* id, const char* text)
         safe_string_copy(LOCATION, entry.name, sizeof(entry.name), id);
         entry.enabled = outwnd_is_builtin(id) ? 1 : 0;
         categories.push_back(entry);
-        if (Outwnd_filter_loaded && Outwnd_filter_state == Outwnd_filter_read) {
+        if (Outwnd_filter_loaded) {
             outwnd_write_filter_file();
         }
         // The line that introduced the category is written even when it was
@@ -229,9 +227,7 @@ void open_debug_log()
         }
         ::mkdir(os_native_path(config_file_path("data")).c_str(), 0777);
 
-        char relative[MAX_PATH_LEN];
-        std::snprintf(relative, sizeof(relative), "%s/%s", "data", name);
-        display_name = config_file_path(relative);
+        display_name = config_file_path(std::string("data/") + name);
         Outwnd_stream = std::fopen(os_native_path(display_name).c_str(), "wb");
         Outwnd_owns_stream = Outwnd_stream != nullptr;
     }
