@@ -7,11 +7,13 @@
 
 #include "math/vecmat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -339,27 +341,18 @@ void read_bool_token(bool* target, bool to_line_end)
     static const char* const true_words[] = {"yes", "true", "ja", "Oui", "si", "ita vero", "HIja'", "HISlaH"};
     static const char* const false_words[] = {"no", "false", "nein", "Non", "minime", "ghobe'"};
 
+    const auto listed = [&word](const auto& words) {
+        return std::any_of(
+            std::begin(words), std::end(words), [&word](const char* w) { return stricmp_ascii(word, w) == 0; });
+    };
     bool value = false;
-    bool known = false;
+    bool known = true;
     if (readers_is_digit(word[0])) {
         value = word[0] != '0';
-        known = true;
+    } else if (listed(true_words)) {
+        value = true;
     } else {
-        for (const char* w : true_words) {
-            if (stricmp_ascii(word, w) == 0) {
-                value = true;
-                known = true;
-                break;
-            }
-        }
-        if (!known) {
-            for (const char* w : false_words) {
-                if (stricmp_ascii(word, w) == 0) {
-                    known = true;
-                    break;
-                }
-            }
-        }
+        known = listed(false_words);
     }
     if (!known) {
         report_parse_problem(0, "Boolean '%s' type unknown; assuming 'no/false'", word);
