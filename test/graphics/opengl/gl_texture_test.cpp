@@ -116,6 +116,27 @@ int gl_texture_test_block_alpha(int texel)
     return texel < 8 ? values[texel] : 255;
 }
 
+// An animated PNG of `count` solid size x size frames, frame f filled with
+// the RGBA `colour(f)`.
+template <typename Colour>
+std::string gl_texture_test_solid_animation(uint32_t size, int count, Colour colour)
+{
+    imagewriters::ApngImage anim;
+    anim.width = size;
+    anim.height = size;
+    for (int f = 0; f < count; ++f) {
+        const std::array<uint8_t, 4> rgba = colour(f);
+        imagewriters::ApngFrame frame;
+        frame.width = size;
+        frame.height = size;
+        for (uint32_t i = 0; i < size * size; ++i) {
+            frame.rgba.insert(frame.rgba.end(), rgba.begin(), rgba.end());
+        }
+        anim.frames.push_back(frame);
+    }
+    return imagewriters::apng_encode(anim);
+}
+
 ::testing::AssertionResult gl_texture_test_near(const uint8_t* texel, const Rgb& expected, int tolerance)
 {
     for (int c = 0; c < 3; ++c) {
@@ -208,20 +229,9 @@ TEST_F(GlTexture, DetailLevelThreeDropsTheTopLevelOfAMipmappedTexture)
 
 TEST_F(GlTexture, AlikeAnimationFramesShareOneArrayTexture)
 {
-    imagewriters::ApngImage anim;
-    anim.width = 16;
-    anim.height = 16;
-    for (int f = 0; f < 10; ++f) {
-        imagewriters::ApngFrame frame;
-        frame.width = 16;
-        frame.height = 16;
-        for (int i = 0; i < 16 * 16; ++i) {
-            frame.rgba.insert(frame.rgba.end(), {static_cast<uint8_t>(f * 20), static_cast<uint8_t>(255 - f * 20),
-                                                    100, 255});
-        }
-        anim.frames.push_back(frame);
-    }
-    env.game().put("data/maps/anim.png", imagewriters::apng_encode(anim));
+    env.game().put("data/maps/anim.png", gl_texture_test_solid_animation(16, 10, [](int f) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(f * 20), static_cast<uint8_t>(255 - f * 20), 100, 255};
+    }));
     env.start();
 
     int frames = 0;
@@ -404,17 +414,10 @@ TEST(GlTextureFreshProcess, WithoutAttributeBindingAndTextureStorageDrawsReadBac
 
 TEST_F(GlTexture, SharedArrayTextureGoesWithTheLastFrameUsingIt)
 {
-    imagewriters::ApngImage anim;
-    anim.width = 4;
-    anim.height = 4;
-    for (int f = 0; f < 10; ++f) {
-        imagewriters::ApngFrame frame;
-        frame.width = 4;
-        frame.height = 4;
-        frame.rgba.assign(4 * 4 * 4, static_cast<uint8_t>(f * 10));
-        anim.frames.push_back(frame);
-    }
-    env.game().put("data/maps/anim.png", imagewriters::apng_encode(anim));
+    env.game().put("data/maps/anim.png", gl_texture_test_solid_animation(4, 10, [](int f) {
+        const auto grey = static_cast<uint8_t>(f * 10);
+        return std::array<uint8_t, 4>{grey, grey, grey, grey};
+    }));
     env.start();
     const int first = bm_load_animation("anim");
     ASSERT_GE(first, 0);
