@@ -178,6 +178,16 @@ int key_shift_alt_ctrl_bits()
     return bits;
 }
 
+// The modifier bits a queued key carries: Shift, Alt, Ctrl and the debug key.
+int key_modifier_bits()
+{
+    int bits = key_shift_alt_ctrl_bits();
+    if (Key_down[KEY_DEBUG_KEY]) {
+        bits |= KEYMOD_DEBUG;
+    }
+    return bits;
+}
+
 // Runs one key hook with the key's text as the hook variable "Key".
 void key_run_hook(int action)
 {
@@ -266,16 +276,12 @@ void keyboard_flush()
 
 void keyboard_focus_lost()
 {
-    if (Key_inited) {
-        keyboard_flush();
-    }
+    keyboard_flush();
 }
 
 void keyboard_focus_gained()
 {
-    if (Key_inited) {
-        keyboard_flush();
-    }
+    keyboard_flush();
 }
 
 void keyboard_mark_key(int code, int state)
@@ -317,10 +323,7 @@ void keyboard_mark_key(int code, int state)
 
     // Auto-repeated presses are queued too, so held keys type repeatedly.
     if (code != KEY_IGNORED) {
-        int keycode = code | key_shift_alt_ctrl_bits();
-        if (Key_down[KEY_DEBUG_KEY]) {
-            keycode |= KEYMOD_DEBUG;
-        }
+        const int keycode = code | key_modifier_bits();
         const uint next = (Key_queue_tail + 1) % KEY_QUEUE_SIZE;
         if (keycode != 0 && next != Key_queue_head) {
             Key_queue[Key_queue_tail] = static_cast<ushort>(keycode);
@@ -409,11 +412,7 @@ int keyboard_modifier_state()
         return 0;
     }
     key_lock_guard guard;
-    int bits = key_shift_alt_ctrl_bits();
-    if (Key_down[KEY_DEBUG_KEY]) {
-        bits |= KEYMOD_DEBUG;
-    }
-    return bits;
+    return key_modifier_bits();
 }
 
 int keycode_to_ascii(int code)
