@@ -23,28 +23,27 @@ inline ::testing::AssertionResult vec_near(const vec3d& actual, const vec3d& exp
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult matrix_near(const matrix& actual, const matrix& expected, float tol)
+// Element by element, naming the first one out of tolerance.
+inline ::testing::AssertionResult elements_near(const float* actual, const float* expected, int count, float tol)
 {
-    for (int i = 0; i < 9; ++i) {
-        float diff = actual.a1d[i] - expected.a1d[i];
+    for (int i = 0; i < count; ++i) {
+        float diff = actual[i] - expected[i];
         if (!(diff <= tol && diff >= -tol)) {
-            return ::testing::AssertionFailure() << "element " << i << ": " << actual.a1d[i] << " vs expected "
-                                                 << expected.a1d[i] << ", tolerance " << tol;
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": " << actual[i] << " vs expected " << expected[i] << ", tolerance " << tol;
         }
     }
     return ::testing::AssertionSuccess();
 }
 
+inline ::testing::AssertionResult matrix_near(const matrix& actual, const matrix& expected, float tol)
+{
+    return elements_near(actual.a1d, expected.a1d, 9, tol);
+}
+
 inline ::testing::AssertionResult matrix4_near(const matrix4& actual, const matrix4& expected, float tol)
 {
-    for (int i = 0; i < 16; ++i) {
-        float diff = actual.a1d[i] - expected.a1d[i];
-        if (!(diff <= tol && diff >= -tol)) {
-            return ::testing::AssertionFailure() << "element " << i << ": " << actual.a1d[i] << " vs expected "
-                                                 << expected.a1d[i] << ", tolerance " << tol;
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return elements_near(actual.a1d, expected.a1d, 16, tol);
 }
 
 // Routes the debug log to standard output and captures what the body writes.
