@@ -549,11 +549,8 @@ void cfile_read_counted_string(char* buf, int n, cfile_stream* file)
 void cfile_read_counted_string(std::string& str, cfile_stream* file)
 {
     str.clear();
-    unsigned char b[4];
-    if (!cfread_exact(b, 4, file)) {
-        return;
-    }
-    const auto length = static_cast<int32_t>(cfread_le32(b));
+    // A failed read gives 0, which stores nothing as well.
+    const int length = cfile_read_int(file);
     if (length <= 0) {
         return;
     }
