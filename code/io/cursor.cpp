@@ -19,16 +19,8 @@ void cursor_set_relative_mode(bool on)
 
 void cursor_apply_status(const cursor_status& status)
 {
-    if (status.shown) {
-        cursor_set_relative_mode(false);
-        SDL_ShowCursor(SDL_ENABLE);
-    } else if (status.grabbed && !Cmdline_nograb) {
-        cursor_set_relative_mode(true);
-        SDL_ShowCursor(SDL_DISABLE);
-    } else {
-        cursor_set_relative_mode(false);
-        SDL_ShowCursor(SDL_DISABLE);
-    }
+    cursor_set_relative_mode(status.grabbed && !status.shown);
+    SDL_ShowCursor(status.shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 } // namespace
