@@ -133,17 +133,8 @@ char* encode_to_buffer(codepoint_t cp, char* out)
 
 void encode_codepoint(std::string& text, codepoint_t cp)
 {
-    if (!unicode_text_mode) {
-        text.push_back(static_cast<char>(cp & 0xFF));
-        return;
-    }
     char scratch[4];
-    try {
-        char* end = utf8::append(cp, scratch);
-        text.append(scratch, end);
-    } catch (const utf8::exception& e) {
-        report_error(LOCATION, "Exception while encoding Unicode code point %u: %s", cp, e.what());
-    }
+    text.append(scratch, encode_to_buffer(cp, scratch));
 }
 
 namespace {
