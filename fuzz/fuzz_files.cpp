@@ -69,4 +69,14 @@ void write_input(const uint8_t* data, std::size_t size)
     std::fclose(file);
 }
 
+bool pixel_buffer(int w, int h, int bytes_per_pixel, std::vector<uint8_t>* pixels)
+{
+    const uint64_t bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * static_cast<uint64_t>(bytes_per_pixel);
+    if (bytes > MAX_DECODE_BYTES) {
+        return false;
+    }
+    pixels->resize(static_cast<std::size_t>(bytes));
+    return true;
+}
+
 } // namespace fuzz

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -17,5 +18,9 @@ void write_input(const uint8_t* data, std::size_t size);
 
 // Largest decoded image a target allocates; bigger headers are only read.
 constexpr uint64_t MAX_DECODE_BYTES = uint64_t(64) << 20;
+
+// Sizes pixels for a w x h image of bytes_per_pixel bytes; false (pixels left
+// alone) when that would pass MAX_DECODE_BYTES.
+bool pixel_buffer(int w, int h, int bytes_per_pixel, std::vector<uint8_t>* pixels);
 
 } // namespace fuzz

@@ -7,8 +7,6 @@
 #include "bmpman/pixel_format.h"
 #include "pcxutils/pcxutils.h"
 
-#include <vector>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::start_game_folder("fuzz.pcx");
@@ -27,14 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (pcx_read_header("fuzz", nullptr, &w, &h, &bpp, palette) != PCX_ERROR_NONE) {
         return 0;
     }
-    const uint64_t pixels = static_cast<uint64_t>(w) * h;
-    if (pixels * 4 > fuzz::MAX_DECODE_BYTES) {
-        return 0;
-    }
     // The depth (and the kind of 8-bit lock) from the input's last byte.
     const int choice = size > 0 ? data[size - 1] % 5 : 0;
     const int bytes_per_pixel = choice < 2 ? 1 : (choice == 4 ? 4 : 2);
-    std::vector<ubyte> buffer(static_cast<std::size_t>(pixels) * bytes_per_pixel);
+    std::vector<ubyte> buffer;
+    if (!fuzz::pixel_buffer(w, h, bytes_per_pixel, &buffer)) {
+        return 0;
+    }
     pcx_read_bitmap("fuzz", buffer.data(), nullptr, bytes_per_pixel, choice == 0 || choice == 3, choice == 1,
                     CF_TYPE_ANY, buffer.size());
     return 0;

@@ -6,8 +6,6 @@
 #include "bmpman/pixel_format.h"
 #include "tgautils/tgautils.h"
 
-#include <vector>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::start_game_folder("fuzz.tga");
@@ -25,11 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (targa_read_header("fuzz", nullptr, &w, &h, &bpp) != 0) {
         return 0;
     }
-    const uint64_t bytes = static_cast<uint64_t>(w) * h * (bpp / 8);
-    if (bytes > fuzz::MAX_DECODE_BYTES) {
+    std::vector<ubyte> pixels;
+    if (!fuzz::pixel_buffer(w, h, bpp / 8, &pixels)) {
         return 0;
     }
-    std::vector<ubyte> pixels(static_cast<std::size_t>(bytes));
     targa_read_bitmap("fuzz", pixels.data(), nullptr, bpp / 8, CF_TYPE_ANY, pixels.size());
     return 0;
 }
