@@ -106,11 +106,11 @@ GLenum opengl_buffer_usage(BufferUsageHint usage)
     return GL_INVALID_ENUM;
 }
 
-void opengl_check_persistent_buffer(const opengl_buffer_object& buffer_obj, const char* not_available)
+void opengl_check_persistent_buffer(const opengl_buffer_object& buffer_obj)
 {
     Assertion(buffer_obj.usage == BufferUsageHint::PersistentMapping,
         "Buffer mapping is only supported for persistently mapped buffers!");
-    Assertion(GLAD_GL_ARB_buffer_storage != 0, "%s", not_available);
+    Assertion(GLAD_GL_ARB_buffer_storage != 0, "Persistent mapping is not available in this OpenGL context!");
 }
 
 // The location the current program gives an attribute, -1 when no program is
@@ -280,7 +280,7 @@ void* gr_opengl_map_buffer(gr_buffer_handle handle)
 {
     opengl_buffer_debug_group group("Map buffer");
     opengl_buffer_object& buffer_obj = opengl_get_buffer_object(handle);
-    opengl_check_persistent_buffer(buffer_obj, "Persistent mapping is not available in this OpenGL context!");
+    opengl_check_persistent_buffer(buffer_obj);
 
     opengl_bind_buffer_object(handle);
     return glMapBufferRange(buffer_obj.type, 0, static_cast<GLsizeiptr>(buffer_obj.size),
@@ -291,7 +291,7 @@ void gr_opengl_flush_mapped_buffer(gr_buffer_handle handle, size_t offset, size_
 {
     opengl_buffer_debug_group group("Flush mapped buffer");
     opengl_buffer_object& buffer_obj = opengl_get_buffer_object(handle);
-    opengl_check_persistent_buffer(buffer_obj, "Persistent mapping is not available in this OpenGL context!");
+    opengl_check_persistent_buffer(buffer_obj);
 
     opengl_bind_buffer_object(handle);
     glFlushMappedBufferRange(buffer_obj.type, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size));
@@ -304,8 +304,7 @@ void gr_opengl_bind_uniform_buffer(uniform_block_type bind_point, size_t offset,
 
     GLuint name = 0;
     if (buffer.isValid()) {
-        Assert((size_t)buffer.value() < GL_buffer_objects.size());
-        const opengl_buffer_object& buffer_obj = GL_buffer_objects[static_cast<size_t>(buffer.value())];
+        const opengl_buffer_object& buffer_obj = opengl_get_buffer_object(buffer);
         Assertion(buffer_obj.type == GL_UNIFORM_BUFFER, "Only uniform buffers are valid for this function!");
         name = buffer_obj.buffer_id;
     }
