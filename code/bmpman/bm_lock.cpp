@@ -56,6 +56,23 @@ ubyte* bm_alloc_pixels(int handle, std::size_t size)
     return data;
 }
 
+// Gives the slot size zeroed bytes of pixels and fills them with
+// read(data, size) (0 = success). False when they cannot be had or the reader
+// refused the file, which leaves the slot without pixels.
+template <typename Reader>
+bool bm_fill_pixels(int handle, bitmap_slot_entry* be, std::size_t size, Reader read)
+{
+    be->bm.data = bm_alloc_pixels(handle, size);
+    if (be->bm.data == nullptr) {
+        return false;
+    }
+    if (read(be->bm.data, size) != 0) {
+        bm_drop_pixels(be);
+        return false;
+    }
+    return true;
+}
+
 void bm_lock_user(bitmap_slot_entry* be, int bpp, ushort flags)
 {
     const int depth = (flags & BMP_AABITMAP) != 0 ? bpp : be->info.user.bpp;
@@ -114,15 +131,12 @@ void bm_lock_tga(int handle, bitmap_slot* slot, const char* filename, ushort fla
     Assertion(byte_size != 0, "byte_size");
     Assertion(be->mem_taken > 0, "be->mem_taken > 0");
     const std::size_t size = bm_pixel_bytes(be->bm.w, be->bm.h, depth);
-    be->bm.data = bm_alloc_pixels(handle, size);
-    if (be->bm.data == nullptr) {
+    if (!bm_fill_pixels(handle, be, size, [&](ubyte* data, std::size_t data_size) {
+            return bm_read_tga(filename, data, data_size, byte_size, be->dir_type);
+        })) {
         return;
     }
     be->bm.bpp = depth;
-    if (bm_read_tga(filename, be->bm.data, size, byte_size, be->dir_type) != 0) {
-        bm_drop_pixels(be);
-        return;
-    }
     be->bm.flags = 0;
     bm_convert_format(&be->bm, flags);
 }
@@ -133,13 +147,10 @@ void bm_lock_dds(int handle, bitmap_slot* slot, const char* filename)
     bm_discard_pixels(slot, false);
     Assertion(be->mem_taken > 0, "be->mem_taken > 0");
     const std::size_t size = static_cast<std::size_t>(std::max(be->mem_taken, 0));
-    be->bm.data = bm_alloc_pixels(handle, size);
-    if (be->bm.data == nullptr) {
-        return;
-    }
     int depth = 0;
-    if (bm_read_dds(filename, be->bm.data, size, &depth, be->dir_type) != 0) {
-        bm_drop_pixels(be);
+    if (!bm_fill_pixels(handle, be, size, [&](ubyte* data, std::size_t data_size) {
+            return bm_read_dds(filename, data, data_size, &depth, be->dir_type);
+        })) {
         return;
     }
     be->bm.bpp = depth;
@@ -153,13 +164,10 @@ void bm_lock_png(int handle, bitmap_slot* slot, const char* filename)
     Assertion(be->bm.w * be->bm.h > 0, "bmp->w * bmp->h > 0");
     be->bm.bpp = 32;
     const std::size_t size = bm_pixel_bytes(be->bm.w, be->bm.h, 32);
-    be->bm.data = bm_alloc_pixels(handle, size);
-    if (be->bm.data == nullptr) {
-        return;
-    }
     int depth = 32;
-    if (bm_read_png(filename, be->bm.data, size, &depth, be->dir_type) != 0) {
-        bm_drop_pixels(be);
+    if (!bm_fill_pixels(handle, be, size, [&](ubyte* data, std::size_t data_size) {
+            return bm_read_png(filename, data, data_size, &depth, be->dir_type);
+        })) {
         return;
     }
     be->bm.bpp = depth;
@@ -171,13 +179,10 @@ void bm_lock_jpg(int handle, bitmap_slot* slot, const char* filename)
     bm_discard_pixels(slot, false);
     Assertion(be->mem_taken > 0, "be->mem_taken > 0");
     const std::size_t size = static_cast<std::size_t>(std::max(be->mem_taken, 0));
-    be->bm.data = bm_alloc_pixels(handle, size);
-    if (be->bm.data == nullptr) {
-        return;
-    }
-    be->bm.bpp = 24;
-    if (bm_read_jpg(filename, be->bm.data, size, be->dir_type) != 0) {
-        bm_drop_pixels(be);
+    if (bm_fill_pixels(handle, be, size, [&](ubyte* data, std::size_t data_size) {
+            return bm_read_jpg(filename, data, data_size, be->dir_type);
+        })) {
+        be->bm.bpp = 24;
     }
 }
 
