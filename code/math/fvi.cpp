@@ -295,7 +295,7 @@ void vm_project_point_on_line(const vec3d* p0, vec3d* out, const vec3d* p1, cons
 {
     vec3d d;
     vm_vec_sub(&d, p1, p0);
-    if (std::fabs(d.x) < 1e-16f && std::fabs(d.y) < 1e-16f && std::fabs(d.z) < 1e-16f) {
+    if (vm_vec_is_null(&d)) {
         *out = *q;
         return;
     }

@@ -121,7 +121,7 @@ void vm_vec_random_unit(vec3d* dest)
     v.x = (rand_float01() - 0.5f) * 2.0f;
     v.y = (rand_float01() - 0.5f) * 2.0f;
     v.z = (rand_float01() - 0.5f) * 2.0f;
-    if (std::fabs(v.x) < 1e-16f && std::fabs(v.y) < 1e-16f && std::fabs(v.z) < 1e-16f) {
+    if (vm_vec_is_null(&v)) {
         v.x = 1.0f;
     }
     vm_vec_normalize_into(dest, &v);

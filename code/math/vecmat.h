@@ -121,6 +121,11 @@ void vm_vec_avg_n(vec3d* dest, int n, const vec3d points[]);
 bool vm_vec_equal(const vec3d* a, const vec3d* b);
 // True when the points lie more than 0.005 apart.
 bool vm_vec_points_differ(const vec3d* a, const vec3d* b);
+// All three components below 1e-16 in magnitude: too short to give a direction.
+inline bool vm_vec_is_null(const vec3d* v)
+{
+    return std::fabs(v->x) < 1e-16f && std::fabs(v->y) < 1e-16f && std::fabs(v->z) < 1e-16f;
+}
 
 // ---- Normalising ----
 // Returns the length; logs and returns 1 for a null vector.

@@ -62,7 +62,7 @@ void vm_matrix_to_axis_angle(const matrix* m, float* theta, vec3d* axis)
         axis->x = m->uvec.z - m->fvec.y;
         axis->y = m->fvec.x - m->rvec.z;
         axis->z = m->rvec.y - m->uvec.x;
-        if (std::fabs(axis->x) < 1e-16f && std::fabs(axis->y) < 1e-16f && std::fabs(axis->z) < 1e-16f) {
+        if (vm_vec_is_null(axis)) {
             *axis = vmd_x_vector;
             return;
         }
