@@ -1,12 +1,12 @@
 #include "debugconsole/console.h"
 
 #include "io/key.h"
+#include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 
 std::deque<QRT_string> dc_buffer(1);
 int dc_printed_lines = 0;
@@ -115,18 +115,8 @@ void console_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int size = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (size <= 0) {
-        va_end(args);
-        return;
-    }
-    QRT_string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
+    const QRT_string text = dialogs_vformat(format, args);
     va_end(args);
-    text.resize(static_cast<std::size_t>(size));
 
     for (char c : text) {
         console_putc(c);

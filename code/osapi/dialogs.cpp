@@ -2,7 +2,6 @@
 
 #include "osapi/callstack.h"
 #include "osapi/dialog_boxes.h"
-#include "osapi/dialogs_local.h"
 #include "osapi/osapi.h"
 
 #include "globalincs/switches.h"

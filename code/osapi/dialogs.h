@@ -6,6 +6,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstdarg>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,11 @@ int show_message_box(int kind, const char* text);
 
 // Reallocation that reports running out of memory.
 void* mem_realloc_checked(void* block, std::size_t size);
+
+// printf-style formatting into a string of exactly the needed length (one
+// sizing pass, one formatting pass), so that no report or log line is cut.
+// `args` is left untouched: the function works on its own copies.
+std::string dialogs_vformat(const char* format, va_list args);
 
 // Bounded copy and append: 0 on success, 22 (EINVAL) for a missing buffer or
 // source, 34 (ERANGE) when the text does not fit; failures are reported.

@@ -1,7 +1,6 @@
 #include "osapi/outwnd.h"
 
 #include "osapi/dialogs.h"
-#include "osapi/dialogs_local.h"
 #include "osapi/osapi.h"
 
 #include "globalincs/switches.h"
