@@ -59,14 +59,7 @@ bool version_less(const version_record& a, const version_record& b)
 
 bool version_at_least(const version_record& a, const version_record& b)
 {
-    const int order = version_compare_numbers(a, b);
-    if (order != 0) {
-        return order > 0;
-    }
-    if (a.revision == 0) {
-        return true;
-    }
-    return !(b.revision != 0 && a.revision < b.revision);
+    return !version_less(a, b);
 }
 
 bool version_not_newer_than_current(const version_record& v)
