@@ -51,18 +51,11 @@ const matrix* random_cone_frame(matrix* storage, const vec3d* dir, const matrix*
     if (frame != nullptr) {
         return frame;
     }
-    random_frame_along(storage, dir);
+    vm_vector_2_matrix_normalizing(storage, dir);
     return storage;
 }
 
 } // namespace
-
-void random_frame_along(matrix* dest, const vec3d* dir)
-{
-    vec3d unit;
-    vm_vec_normalize_into(&unit, dir);
-    vm_vector_2_matrix(dest, &unit);
-}
 
 void random_cone_direction(vec3d* dest, const matrix* frame, float z, float r, float phi)
 {

@@ -61,7 +61,7 @@ void hashed_rand_unit_vec(vec3d* dest, int seed)
 void hashed_rand_perturb(int seed, vec3d* dest, const vec3d* dir, float max_angle)
 {
     matrix frame;
-    random_frame_along(&frame, dir);
+    vm_vector_2_matrix_normalizing(&frame, dir);
     float angle[3];
     for (int k = 0; k < 3; ++k) {
         angle[k] = fl_radians(hashed_rand_float(seed + k) * 2.0f * max_angle - max_angle);
@@ -80,7 +80,7 @@ void hashed_rand_cone_range(int seed, vec3d* dest, float min_angle, const vec3d*
         std::swap(min_angle, max_angle);
     }
     matrix frame;
-    random_frame_along(&frame, dir);
+    vm_vector_2_matrix_normalizing(&frame, dir);
     float cos_max = std::cos(fl_radians(max_angle));
     float cos_min = std::cos(fl_radians(min_angle));
     float z = cos_max + hashed_rand_float(seed) * (cos_min - cos_max);

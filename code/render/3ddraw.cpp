@@ -314,10 +314,8 @@ void g3_draw_oriented_quad(material* mat, const vec3d* pos, const matrix* ori, f
 
 void g3_draw_quad_facing_normal(material* mat, float width, const vec3d* normal, float height)
 {
-    vec3d fvec;
-    vm_vec_normalize_into(&fvec, normal);
     matrix orient;
-    vm_vector_2_matrix(&orient, &fvec);
+    vm_vector_2_matrix_normalizing(&orient, normal);
     g3_draw_oriented_quad(mat, &vmd_zero_vector, &orient, width, height);
 }
 
