@@ -291,10 +291,7 @@ bool vm_vec_parallel(const vec3d* a, const vec3d* b)
 
 bool vm_vec_is_finite(const vec3d* v)
 {
-    if (std::isnan(v->x) || std::isnan(v->y) || std::isnan(v->z)) {
-        return false;
-    }
-    return !std::isinf(v->x) && !std::isinf(v->y) && !std::isinf(v->z);
+    return std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z);
 }
 
 bool is_valid_matrix(const matrix* m)
