@@ -215,6 +215,13 @@ vertex_layout batching_make_layout(uint flags)
     return layout;
 }
 
+// Camera-facing sprites go to the soft-particle batches where the back end
+// can draw them.
+int batching_sprite_kind()
+{
+    return gr_query_capability(gr_capability::CAPABILITY_SOFT_PARTICLES) ? BATCH_KIND_PARTICLE : BATCH_KIND_BITMAP;
+}
+
 gr_alpha_blend batching_blend_mode(int texture)
 {
     return bm_has_alpha_channel(texture) ? BLEND_ALPHA : BLEND_ADDITIVE;
@@ -283,9 +290,7 @@ void batching_queue_bitmap(int texture, const vec3d* position, float radius, flo
         Int3();
         return;
     }
-    const int kind =
-        gr_query_capability(gr_capability::CAPABILITY_SOFT_PARTICLES) ? BATCH_KIND_PARTICLE : BATCH_KIND_BITMAP;
-    render_batch* batch = batching_batch_for(kind, texture, false);
+    render_batch* batch = batching_batch_for(batching_sprite_kind(), texture, false);
     batching_add_square(batch, texture, position, &View_orientation.uvec, radius, alpha, depth, false);
 }
 
@@ -306,9 +311,7 @@ void batching_queue_rotated_bitmap(int texture, const vec3d* position, float ang
         Int3();
         return;
     }
-    const int kind =
-        gr_query_capability(gr_capability::CAPABILITY_SOFT_PARTICLES) ? BATCH_KIND_PARTICLE : BATCH_KIND_BITMAP;
-    render_batch* batch = batching_batch_for(kind, texture, false);
+    render_batch* batch = batching_batch_for(batching_sprite_kind(), texture, false);
 
     if (angle < 0.0f) {
         angle += PI2;
