@@ -1,24 +1,15 @@
 #include "aniwriter.h"
 
+#include "imagewriters.h"
+
 #include <algorithm>
 
 namespace aniwriter {
 
 namespace {
 
-void put16(std::string& out, int v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<char>((u >> shift) & 0xFF));
-    }
-}
+using imagewriters::put_le16;
+using imagewriters::put_le32;
 
 void put8(std::string& out, int v)
 {
@@ -115,28 +106,28 @@ std::string build(const Header& header, const std::string& packed_data)
 {
     std::string out;
     if (header.version == 0) {
-        put16(out, header.width);
+        put_le16(out, header.width);
     } else {
-        put16(out, 0);
-        put16(out, header.version);
-        put16(out, header.fps);
+        put_le16(out, 0);
+        put_le16(out, header.version);
+        put_le16(out, header.fps);
         if (header.version > 1) {
             for (uint8_t c : header.transparent) {
                 put8(out, c);
             }
         }
-        put16(out, header.width);
+        put_le16(out, header.width);
     }
-    put16(out, header.height);
-    put16(out, header.frames);
+    put_le16(out, header.height);
+    put_le16(out, header.frames);
     put8(out, header.packer_code);
     out.append(reinterpret_cast<const char*>(header.palette.data()), header.palette.size());
-    put16(out, static_cast<int>(header.keys.size()));
+    put_le16(out, static_cast<uint32_t>(header.keys.size()));
     for (const Key& key : header.keys) {
-        put16(out, key.frame);
-        put32(out, key.offset);
+        put_le16(out, key.frame);
+        put_le32(out, key.offset);
     }
-    put32(out, static_cast<int32_t>(packed_data.size()));
+    put_le32(out, static_cast<uint32_t>(packed_data.size()));
     out += packed_data;
     return out;
 }
