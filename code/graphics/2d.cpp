@@ -571,7 +571,25 @@ void gr_init_screen_scale(int w, int h, float aspect)
     Gr_scaling_active_saved = gr_screen.scaling_active;
 }
 
-bool gr_scale_screen_coords(int* x, int* y, int* w, int* h, int resize_mode)
+namespace {
+
+// Int coordinates round to the nearest pixel; float ones keep the fraction.
+void gr_scale_coord_value(int* v, float m, float o)
+{
+    if (v != nullptr) {
+        *v = gr_round(static_cast<float>(*v) * m + o);
+    }
+}
+
+void gr_scale_coord_value(float* v, float m, float o)
+{
+    if (v != nullptr) {
+        *v = *v * m + o;
+    }
+}
+
+template <typename T>
+bool gr_scale_screen_coords_any(T* x, T* y, T* w, T* h, int resize_mode)
 {
     if (resize_mode == RESIZE_NONE || !gr_screen_scaling_applies()) {
         return false;
@@ -580,43 +598,23 @@ bool gr_scale_screen_coords(int* x, int* y, int* w, int* h, int resize_mode)
     if (!gr_resize_factors(resize_mode, &xm, &ym, &xo, &yo)) {
         return false;
     }
-    if (x != nullptr) {
-        *x = gr_round(static_cast<float>(*x) * xm + xo);
-    }
-    if (y != nullptr) {
-        *y = gr_round(static_cast<float>(*y) * ym + yo);
-    }
-    if (w != nullptr) {
-        *w = gr_round(static_cast<float>(*w) * xm);
-    }
-    if (h != nullptr) {
-        *h = gr_round(static_cast<float>(*h) * ym);
-    }
+    gr_scale_coord_value(x, xm, xo);
+    gr_scale_coord_value(y, ym, yo);
+    gr_scale_coord_value(w, xm, 0.0f);
+    gr_scale_coord_value(h, ym, 0.0f);
     return true;
+}
+
+} // namespace
+
+bool gr_scale_screen_coords(int* x, int* y, int* w, int* h, int resize_mode)
+{
+    return gr_scale_screen_coords_any(x, y, w, h, resize_mode);
 }
 
 bool gr_scale_screen_coords_f(float* x, float* y, float* w, float* h, int resize_mode)
 {
-    if (resize_mode == RESIZE_NONE || !gr_screen_scaling_applies()) {
-        return false;
-    }
-    float xm, ym, xo, yo;
-    if (!gr_resize_factors(resize_mode, &xm, &ym, &xo, &yo)) {
-        return false;
-    }
-    if (x != nullptr) {
-        *x = *x * xm + xo;
-    }
-    if (y != nullptr) {
-        *y = *y * ym + yo;
-    }
-    if (w != nullptr) {
-        *w = *w * xm;
-    }
-    if (h != nullptr) {
-        *h = *h * ym;
-    }
-    return true;
+    return gr_scale_screen_coords_any(x, y, w, h, resize_mode);
 }
 
 bool gr_unscale_screen_coords(int* x, int* y, int resize_mode)
