@@ -57,39 +57,32 @@ GrCall make_call(const char* op, Args... args)
     return call;
 }
 
+// Copies m as the first of Ts it is (derived kinds before their bases), else as a plain material.
+template <typename... Ts>
+std::shared_ptr<material> copy_material_as(const material& m)
+{
+    std::shared_ptr<material> copy;
+    auto try_kind = [&](auto* kind) {
+        using K = std::remove_pointer_t<decltype(kind)>;
+        if (auto p = dynamic_cast<const K*>(&m)) {
+            copy = std::make_shared<K>(*p);
+            return true;
+        }
+        return false;
+    };
+    if (!(try_kind(static_cast<Ts*>(nullptr)) || ...)) {
+        copy = std::make_shared<material>(m);
+    }
+    return copy;
+}
+
 std::shared_ptr<material> copy_material(const material* m)
 {
     if (m == nullptr) {
         return nullptr;
     }
-    if (auto p = dynamic_cast<const model_material*>(m)) {
-        return std::make_shared<model_material>(*p);
-    }
-    if (auto p = dynamic_cast<const particle_material*>(m)) {
-        return std::make_shared<particle_material>(*p);
-    }
-    if (auto p = dynamic_cast<const distortion_material*>(m)) {
-        return std::make_shared<distortion_material>(*p);
-    }
-    if (auto p = dynamic_cast<const movie_material*>(m)) {
-        return std::make_shared<movie_material>(*p);
-    }
-    if (auto p = dynamic_cast<const batched_bitmap_material*>(m)) {
-        return std::make_shared<batched_bitmap_material>(*p);
-    }
-    if (auto p = dynamic_cast<const nanovg_material*>(m)) {
-        return std::make_shared<nanovg_material>(*p);
-    }
-    if (auto p = dynamic_cast<const interface_material*>(m)) {
-        return std::make_shared<interface_material>(*p);
-    }
-    if (auto p = dynamic_cast<const shield_material*>(m)) {
-        return std::make_shared<shield_material>(*p);
-    }
-    if (auto p = dynamic_cast<const decal_material*>(m)) {
-        return std::make_shared<decal_material>(*p);
-    }
-    return std::make_shared<material>(*m);
+    return copy_material_as<model_material, particle_material, distortion_material, movie_material,
+        batched_bitmap_material, nanovg_material, interface_material, shield_material, decal_material>(*m);
 }
 
 std::optional<vertex_layout> copy_layout(const vertex_layout* layout)
