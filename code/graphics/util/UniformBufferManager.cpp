@@ -80,7 +80,6 @@ UniformBufferManager::UniformBufferManager()
     (void)success;
     _use_persistent_mapping = gr_screen.op_has_capability(gr_capability::CAPABILITY_PERSISTENT_BUFFER_MAPPING);
 
-    _segment_fences.fill(nullptr);
     resize(UNIFORM_INITIAL_SEGMENT_SIZE);
 }
 
@@ -90,12 +89,7 @@ UniformBufferManager::~UniformBufferManager()
         gr_screen.op_delete_buffer(_active_buffer);
         _active_buffer = gr_buffer_handle::invalid();
     }
-    for (void*& fence : _segment_fences) {
-        if (fence != nullptr) {
-            gr_screen.op_delete_fence(fence);
-            fence = nullptr;
-        }
-    }
+    deleteSegmentFences();
     for (retired_buffer& retired : _retired_buffers) {
         gr_screen.op_delete_fence(retired.fence);
         gr_screen.op_delete_buffer(retired.handle);
@@ -111,12 +105,7 @@ void UniformBufferManager::resize(std::size_t segment_size)
         _active_buffer = gr_buffer_handle::invalid();
     }
 
-    for (void*& fence : _segment_fences) {
-        if (fence != nullptr) {
-            gr_screen.op_delete_fence(fence);
-            fence = nullptr;
-        }
-    }
+    deleteSegmentFences();
 
     _buffer_size = NUM_SEGMENTS * segment_size;
     _shadow_uniform_buffer.reset(new std::uint8_t[_buffer_size]);
@@ -132,6 +121,16 @@ void UniformBufferManager::resize(std::size_t segment_size)
     _segment_size = segment_size;
     _active_segment = 0;
     _segment_offset = 0;
+}
+
+void UniformBufferManager::deleteSegmentFences()
+{
+    for (void*& fence : _segment_fences) {
+        if (fence != nullptr) {
+            gr_screen.op_delete_fence(fence);
+            fence = nullptr;
+        }
+    }
 }
 
 void UniformBufferManager::waitForSegment(std::size_t segment)

@@ -72,6 +72,8 @@ private:
     static constexpr std::size_t NUM_SEGMENTS = 3;
 
     void resize(std::size_t segment_size);
+    // Drops the fences of all segments without waiting for them.
+    void deleteSegmentFences();
     // Blocks until the segment's pending fence has passed, then drops it.
     void waitForSegment(std::size_t segment);
     void submitData(std::size_t offset, std::size_t size);
