@@ -6,6 +6,7 @@
 #include "render/view_vertex.h"
 
 #include "globalincs/pstypes.h"
+#include "math/floating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@ using graphics::paths::PathRenderer;
 
 namespace {
 
-constexpr float Shapes_pi = 3.14159265358979323846f;
 constexpr float Shapes_dot_radius = 1.5f;
 
 void shapes_draw_line(float x1, float y1, float x2, float y2, int resize_mode)
@@ -169,7 +169,7 @@ void gr_draw_arc(int xc, int yc, float r, float angle_start, float angle_end, bo
     PathRenderer* path = gr_path_renderer_begin(RESIZE_NONE);
     const float x = static_cast<float>(xc);
     const float y = static_cast<float>(yc);
-    path->arc(x, y, r, angle_start * Shapes_pi / 180.0f, angle_end * Shapes_pi / 180.0f);
+    path->arc(x, y, r, angle_start * PI / 180.0f, angle_end * PI / 180.0f);
     if (fill) {
         path->lineTo(x, y);
         path->useFillColor(&gr_screen.current_color);
@@ -188,17 +188,17 @@ void gr_draw_curve(int x, int y, int r, int quadrant)
     case 0:
         cx = static_cast<float>(x + r);
         cy = static_cast<float>(y + r);
-        a0 = Shapes_pi;
+        a0 = PI;
         break;
     case 1:
         cx = static_cast<float>(x);
         cy = static_cast<float>(y + r);
-        a0 = 1.5f * Shapes_pi;
+        a0 = 1.5f * PI;
         break;
     case 2:
         cx = static_cast<float>(x + r);
         cy = static_cast<float>(y);
-        a0 = 0.5f * Shapes_pi;
+        a0 = 0.5f * PI;
         break;
     case 3:
         cx = static_cast<float>(x);
@@ -209,7 +209,7 @@ void gr_draw_curve(int x, int y, int r, int quadrant)
         return;
     }
     PathRenderer* path = gr_path_renderer_begin(RESIZE_NONE);
-    path->arc(cx, cy, static_cast<float>(r), a0, a0 + 0.5f * Shapes_pi);
+    path->arc(cx, cy, static_cast<float>(r), a0, a0 + 0.5f * PI);
     path->useStrokeColor(&gr_screen.current_color);
     path->stroke();
     gr_path_renderer_end(path);
