@@ -137,16 +137,10 @@ std::string gl_texture_test_solid_animation(uint32_t size, int count, Colour col
     return imagewriters::apng_encode(anim);
 }
 
+// The first three bytes of a texel read back from a texture (RGB or RGBA).
 ::testing::AssertionResult gl_texture_test_near(const uint8_t* texel, const Rgb& expected, int tolerance)
 {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(static_cast<int>(texel[c]) - expected[c]) > tolerance) {
-            return ::testing::AssertionFailure() << "texel (" << int(texel[0]) << ", " << int(texel[1]) << ", "
-                                                 << int(texel[2]) << ") expected (" << expected[0] << ", "
-                                                 << expected[1] << ", " << expected[2] << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return gl_draw_rgb_near({texel[0], texel[1], texel[2], 255}, expected[0], expected[1], expected[2], tolerance);
 }
 
 } // namespace
