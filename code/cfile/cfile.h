@@ -411,6 +411,9 @@ int cfile_access(const char* filename, int path_type, int mode, int type = CFILE
 // with it, compared without case. The result is one shared buffer, valid
 // until the next call.
 const char* cfile_add_extension(const char* filename, const char* ext);
+// Writes the name up to its first "." followed by ext into out (cut to
+// out_size); the readers of each image kind use it to name their files.
+void cfile_replace_extension(char* out, std::size_t out_size, const char* filename, const char* ext);
 
 // ---- Working folder ----
 

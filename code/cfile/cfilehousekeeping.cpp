@@ -9,6 +9,7 @@
 #include "debugconsole/consoleparse.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -132,6 +133,17 @@ const char* cfile_add_extension(const char* filename, const char* ext)
         std::memcpy(Cfhouse_extension_buffer + flen, ext, elen + 1);
     }
     return Cfhouse_extension_buffer;
+}
+
+void cfile_replace_extension(char* out, std::size_t out_size, const char* filename, const char* ext)
+{
+    std::snprintf(out, out_size, "%s", filename);
+    char* dot = std::strchr(out, '.');
+    if (dot != nullptr) {
+        *dot = '\0';
+    }
+    const std::size_t length = std::strlen(out);
+    std::snprintf(out + length, out_size - length, "%s", ext);
 }
 
 int cfile_push_directory(int path_type)

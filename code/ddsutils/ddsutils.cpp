@@ -117,18 +117,6 @@ bool dds_read_dx10_header(cfile_stream* cfp)
     return ok && (dxgi_format == 97 || dxgi_format == 98 || dxgi_format == 99);
 }
 
-// Base name + ".dds" in a 32-character buffer.
-void dds_make_filename(char* out, std::size_t out_size, const char* filename)
-{
-    std::snprintf(out, out_size, "%s", filename);
-    char* dot = std::strchr(out, '.');
-    if (dot != nullptr) {
-        *dot = '\0';
-    }
-    const std::size_t length = std::strlen(out);
-    std::snprintf(out + length, out_size - length, ".dds");
-}
-
 // The header checks. data_size receives the byte count of the pixel data,
 // computed from the dimensions, format and mipmap count (never from the
 // header's linear size, which the upload does not use).
@@ -280,7 +268,7 @@ int dds_read_header(const char* filename, cfile_stream* img_cfp, int* width, int
             return DDS_ERROR_INVALID_FILENAME;
         }
         char real_name[MAX_FILENAME_LEN];
-        dds_make_filename(real_name, sizeof(real_name), filename);
+        cfile_replace_extension(real_name, sizeof(real_name), filename, ".dds");
         ddsfile = cfile_open(LOCATION, real_name, "rb", CFILE_NORMAL, CF_TYPE_ANY);
         if (ddsfile == nullptr) {
             return DDS_ERROR_INVALID_FILENAME;
@@ -303,7 +291,7 @@ int dds_read_bitmap(const char* filename, ubyte* data, ubyte* bpp, int dir_type,
         return DDS_ERROR_INVALID_FILENAME;
     }
     char real_name[MAX_FILENAME_LEN];
-    dds_make_filename(real_name, sizeof(real_name), filename);
+    cfile_replace_extension(real_name, sizeof(real_name), filename, ".dds");
     cfile_stream* cfp = cfile_open(LOCATION, real_name, "rb", CFILE_NORMAL, dir_type);
     if (cfp == nullptr) {
         return DDS_ERROR_INVALID_FILENAME;

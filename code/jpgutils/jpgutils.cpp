@@ -118,17 +118,6 @@ void jpg_install_source(j_decompress_ptr cinfo, cfile_stream* infile)
     cinfo->src = &Jpg_source.pub;
 }
 
-void jpg_make_filename(char* out, std::size_t out_size, const char* filename)
-{
-    std::snprintf(out, out_size, "%s", filename);
-    char* dot = std::strchr(out, '.');
-    if (dot != nullptr) {
-        *dot = '\0';
-    }
-    const std::size_t length = std::strlen(out);
-    std::snprintf(out + length, out_size - length, ".jpg");
-}
-
 // Colour and grey images decode to three components; nothing else does.
 bool jpg_header_acceptable(const jpeg_decompress_struct& cinfo)
 {
@@ -228,7 +217,7 @@ int jpeg_read_header(const char* real_filename, cfile_stream* img_cfp, int* w, i
             return 1;
         }
         char filename[MAX_FILENAME_LEN];
-        jpg_make_filename(filename, sizeof(filename), real_filename);
+        cfile_replace_extension(filename, sizeof(filename), real_filename, ".jpg");
         cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, CF_TYPE_ANY);
         if (cfp == nullptr) {
             return 1;
@@ -252,7 +241,7 @@ int jpeg_read_bitmap(const char* real_filename, ubyte* image_data, ubyte* palett
         return 1;
     }
     char filename[MAX_FILENAME_LEN];
-    jpg_make_filename(filename, sizeof(filename), real_filename);
+    cfile_replace_extension(filename, sizeof(filename), real_filename, ".jpg");
     cfile_stream* cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, cf_type);
     if (cfp == nullptr) {
         return 1;

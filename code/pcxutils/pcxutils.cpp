@@ -25,17 +25,6 @@ struct pcx_header {
     ushort bytes_per_line = 0;
 };
 
-void pcx_make_filename(char* out, std::size_t out_size, const char* filename)
-{
-    std::snprintf(out, out_size, "%s", filename);
-    char* dot = std::strchr(out, '.');
-    if (dot != nullptr) {
-        *dot = '\0';
-    }
-    const std::size_t length = std::strlen(out);
-    std::snprintf(out + length, out_size - length, ".pcx");
-}
-
 // Reads and checks the 128-byte header: PCX_ERROR_NO_HEADER when the file is
 // too short, PCX_ERROR_WRONG_VERSION for values this reader does not handle.
 int pcx_read_checked_header(cfile_stream* cfp, pcx_header& header, int* width, int* height)
@@ -177,7 +166,7 @@ int pcx_read_header(const char* real_filename, cfile_stream* img_cfp, int* w, in
             return PCX_ERROR_OPENING;
         }
         char filename[MAX_FILENAME_LEN];
-        pcx_make_filename(filename, sizeof(filename), real_filename);
+        cfile_replace_extension(filename, sizeof(filename), real_filename, ".pcx");
         cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, CF_TYPE_ANY);
         if (cfp == nullptr) {
             return PCX_ERROR_OPENING;
@@ -216,7 +205,7 @@ int pcx_read_bitmap(const char* real_filename, ubyte* org_data, ubyte* palette, 
         return PCX_ERROR_OPENING;
     }
     char filename[MAX_FILENAME_LEN];
-    pcx_make_filename(filename, sizeof(filename), real_filename);
+    cfile_replace_extension(filename, sizeof(filename), real_filename, ".pcx");
     cfile_stream* cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, cf_type);
     if (cfp == nullptr) {
         return PCX_ERROR_OPENING;

@@ -71,7 +71,7 @@ void apng_decoder_warning(png_structp, png_const_charp message)
 ApngReader::ApngReader(const std::string& filename, bool cache) : m_filename(filename), m_caching(cache)
 {
     char real_name[MAX_FILENAME_LEN];
-    png_make_filename(real_name, sizeof(real_name), filename.c_str());
+    cfile_replace_extension(real_name, sizeof(real_name), filename.c_str(), ".png");
     m_file = cfile_open(LOCATION, real_name, "rb", CFILE_NORMAL, CF_TYPE_ANY);
     if (m_file == nullptr) {
         fail("couldn't open filename");

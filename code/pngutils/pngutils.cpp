@@ -37,17 +37,6 @@ void png_status_warning(png_structp png_ptr, png_const_charp message)
     }
 }
 
-void png_make_filename(char* out, std::size_t out_size, const char* filename)
-{
-    std::snprintf(out, out_size, "%s", filename);
-    char* dot = std::strchr(out, '.');
-    if (dot != nullptr) {
-        *dot = '\0';
-    }
-    const std::size_t length = std::strlen(out);
-    std::snprintf(out + length, out_size - length, ".png");
-}
-
 namespace {
 
 png_voidp png_status_malloc(png_structp, png_alloc_size_t size)
@@ -108,7 +97,7 @@ int png_read_header(const char* real_filename, cfile_stream* img_cfp, int* w, in
         if (real_filename == nullptr) {
             return 1;
         }
-        png_make_filename(status.filename, MAX_FILENAME_LEN, real_filename);
+        cfile_replace_extension(status.filename, MAX_FILENAME_LEN, real_filename, ".png");
         status.cfp = cfile_open(LOCATION, status.filename, "rb", CFILE_NORMAL, CF_TYPE_ANY);
         if (status.cfp == nullptr) {
             return 1;
@@ -183,7 +172,7 @@ int png_read_bitmap(const char* real_filename, ubyte* data, int* bpp, ubyte* pal
     }
     png_read_status status;
     status.reading_header = false;
-    png_make_filename(status.filename, MAX_FILENAME_LEN, real_filename);
+    cfile_replace_extension(status.filename, MAX_FILENAME_LEN, real_filename, ".png");
     status.cfp = cfile_open(LOCATION, status.filename, "rb", CFILE_NORMAL, dir_type);
     if (status.cfp == nullptr) {
         return 1;

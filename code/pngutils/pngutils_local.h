@@ -22,5 +22,3 @@ struct png_read_status {
 void png_status_error(png_structp png_ptr, png_const_charp message);
 void png_status_warning(png_structp png_ptr, png_const_charp message);
 
-// Base name + ".png" in a buffer of out_size (32 for data files).
-void png_make_filename(char* out, std::size_t out_size, const char* filename);

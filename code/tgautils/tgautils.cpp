@@ -53,18 +53,6 @@ bool tga_read_header_fields(cfile_stream* cfp, tga_header& header)
     return true;
 }
 
-// Base name + ".tga" in a 32-character buffer.
-void tga_make_filename(char* out, std::size_t out_size, const char* filename)
-{
-    std::snprintf(out, out_size, "%s", filename);
-    char* dot = std::strchr(out, '.');
-    if (dot != nullptr) {
-        *dot = '\0';
-    }
-    const std::size_t length = std::strlen(out);
-    std::snprintf(out + length, out_size - length, ".tga");
-}
-
 bool tga_size_acceptable(int width, int height)
 {
     return width > 0 && height > 0 &&
@@ -169,7 +157,7 @@ int targa_read_header(const char* real_filename, cfile_stream* img_cfp, int* w, 
             return 1;
         }
         char filename[MAX_FILENAME_LEN];
-        tga_make_filename(filename, sizeof(filename), real_filename);
+        cfile_replace_extension(filename, sizeof(filename), real_filename, ".tga");
         cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, CF_TYPE_ANY);
         if (cfp == nullptr) {
             return 1;
@@ -212,7 +200,7 @@ int targa_read_bitmap(const char* real_filename, ubyte* image_data, ubyte* palet
         return 1;
     }
     char filename[MAX_FILENAME_LEN];
-    tga_make_filename(filename, sizeof(filename), real_filename);
+    cfile_replace_extension(filename, sizeof(filename), real_filename, ".tga");
     cfile_stream* cfp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, cf_type);
     if (cfp == nullptr) {
         return 1;
