@@ -78,15 +78,7 @@ void generic_log_printf(int index, const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length));
-        std::vsnprintf(&text[0], text.size() + 1, format, args);
-    }
+    const std::string text = dialogs_vformat(format, args);
     va_end(args);
     generic_log_write(index, text.c_str(), false);
 }

@@ -39,8 +39,6 @@ inline bool parse_token_at(const char* p, const char* token)
     return true;
 }
 
-// printf-style formatting into a string of exactly the needed length.
-std::string parse_vformat(const char* format, va_list args);
 
 // Bounded copy: at most size - 1 bytes of source and a terminator.
 void parse_copy_bounded(char* dest, std::size_t size, const char* source, std::size_t source_len);

@@ -1,6 +1,7 @@
 #include "parse/string_utils.h"
 
 #include "parse/parse_local.h"
+#include "osapi/dialogs.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -273,7 +274,7 @@ void format_into_string(std::string& out, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    out = parse_vformat(format, args);
+    out = dialogs_vformat(format, args);
     va_end(args);
 }
 

@@ -2,6 +2,7 @@
 #include "parse/parselo.h"
 
 #include "parse/parse_local.h"
+#include "osapi/dialogs.h"
 #include "parse/string_utils.h"
 
 #include "globalincs/switches.h"
@@ -419,7 +420,7 @@ void report_parse_problem(int level, const char* format, ...)
 
     va_list args;
     va_start(args, format);
-    const std::string message = parse_vformat(format, args);
+    const std::string message = dialogs_vformat(format, args);
     va_end(args);
 
     const int line = current_line_number();
@@ -436,7 +437,7 @@ void parse_log_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::string text = parse_vformat(format, args);
+    const std::string text = dialogs_vformat(format, args);
     va_end(args);
     log_printf_category("Parse", "%s", text.c_str());
 }
