@@ -954,6 +954,9 @@ void cmdline_apply_graphics_options()
     if (no_post_process_arg.found()) {
         Gr_post_processing_enabled = false;
     }
+    if (bloom_intensity_arg.found()) {
+        Gr_bloom_intensity = Cmdline_bloom_intensity;
+    }
     if (enable_shadows_arg.found() || shadow_quality_arg.found()) {
         Shadow_quality = static_cast<ShadowQuality>(Cmdline_shadow_quality);
     }

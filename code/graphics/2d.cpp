@@ -19,7 +19,6 @@
 screen gr_screen;
 bool gr_inited = false;
 float Gr_gamma = 1.0f;
-std::unique_ptr<post_processing_manager> Post_processing_manager;
 
 const std::vector<gr_capability_def> gr_capabilities = {
     {"BPTC Texture Compression", gr_capability::CAPABILITY_BPTC},

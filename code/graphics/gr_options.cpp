@@ -7,6 +7,7 @@ FramebufferEffectsSet Gr_framebuffer_effects;
 AntiAliasMode Gr_aa_mode = AntiAliasMode::None;
 bool Gr_post_processing_enabled = true;
 bool Gr_vsync_enabled = true;
+int Gr_bloom_intensity = 25;
 ShadowQuality Shadow_quality = ShadowQuality::Disabled;
 
 bool gr_is_fxaa_mode(AntiAliasMode mode)

@@ -19,6 +19,9 @@ extern AntiAliasMode Gr_aa_mode;
 // Cleared by the back end when it cannot provide the scene framebuffer.
 extern bool Gr_post_processing_enabled;
 extern bool Gr_vsync_enabled;
+// Bloom strength in percent (25 unless "-bloom_intensity" says otherwise); 0
+// switches bloom off.
+extern int Gr_bloom_intensity;
 // Shadow quality of the run: stored by the option "Graphics.Shadows" (declared
 // with the scene lights) and by the shadow switches; a back end that cannot
 // make shadow maps sets it to Disabled.

@@ -242,7 +242,7 @@ TEST_F(CfileIndex, BuiltInFilesAreTheLastResortAndReadLikeFiles)
 
     std::vector<std::string> tables;
     cf_get_file_list(tables, CF_TYPE_TABLES, "*.tbl", CF_SORT_NAME);
-    EXPECT_EQ(tables, (std::vector<std::string>{"controlconfigdefaults", "fonts", "game_settings"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"controlconfigdefaults", "fonts", "game_settings", "post_processing"}));
 }
 
 TEST_F(CfileIndex, FilesWrittenAfterStartUpAreFoundWhereProbed)

@@ -5,6 +5,7 @@
 #include "graphics/opengl/gropengldebug.h"
 #include "graphics/opengl/gropengldeferred.h"
 #include "graphics/opengl/gropengldraw.h"
+#include "graphics/opengl/gropenglpostprocessing.h"
 #include "graphics/opengl/gropenglrendertarget.h"
 #include "graphics/opengl/gropenglscenetexture.h"
 #include "graphics/opengl/gropenglshader.h"
@@ -158,6 +159,7 @@ void opengl_fill_operations()
 
     opengl_fill_draw_operations();
     opengl_fill_scene_operations();
+    opengl_fill_post_operations();
 }
 
 void opengl_read_binary_formats()
@@ -339,6 +341,7 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
     opengl_create_deferred_meshes();
     opengl_shader_init();
     opengl_setup_scene_textures();
+    opengl_post_process_init();
 
     gr_opengl_set_swap_interval();
 
@@ -395,6 +398,7 @@ void gr_opengl_shutdown(bool skip_final_clears)
     opengl_kill_all_render_targets();
     opengl_tcache_shutdown();
     opengl_scene_texture_shutdown();
+    opengl_post_process_shutdown();
     opengl_shader_shutdown();
     opengl_destroy_all_vertex_arrays();
     opengl_delete_all_buffers();

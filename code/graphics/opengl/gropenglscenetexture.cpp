@@ -97,23 +97,6 @@ GLuint scene_make_texture(const scene_texture_spec& spec)
     return texture;
 }
 
-void scene_delete_texture(GLuint* texture)
-{
-    if (*texture != 0) {
-        GL_state.Texture.UnbindTexture(*texture);
-        glDeleteTextures(1, texture);
-        *texture = 0;
-    }
-}
-
-void scene_delete_framebuffer(GLuint* framebuffer)
-{
-    if (*framebuffer != 0) {
-        glDeleteFramebuffers(1, framebuffer);
-        *framebuffer = 0;
-    }
-}
-
 // Every scene texture, in creation order.
 GLuint* const Scene_texture_names[] = {&Scene_color_texture, &Scene_ldr_texture, &Scene_position_texture,
     &Scene_normal_texture, &Scene_specular_texture, &Scene_emissive_texture, &Scene_luminance_texture,
@@ -121,9 +104,9 @@ GLuint* const Scene_texture_names[] = {&Scene_color_texture, &Scene_ldr_texture,
 
 void scene_delete_distortion_objects()
 {
-    scene_delete_framebuffer(&Distortion_framebuffer);
-    scene_delete_texture(&Distortion_texture[0]);
-    scene_delete_texture(&Distortion_texture[1]);
+    opengl_delete_framebuffer_name(&Distortion_framebuffer);
+    opengl_delete_texture_name(&Distortion_texture[0]);
+    opengl_delete_texture_name(&Distortion_texture[1]);
 }
 
 bool scene_make_distortion_objects()
@@ -162,6 +145,26 @@ vertex_layout scene_quad_layout()
 } // namespace
 
 // ---- Scene framebuffer ----
+
+void opengl_delete_texture_name(GLuint* texture)
+{
+    if (*texture != 0) {
+        GL_state.Texture.UnbindTexture(*texture);
+        glDeleteTextures(1, texture);
+        *texture = 0;
+    }
+}
+
+void opengl_delete_framebuffer_name(GLuint* framebuffer)
+{
+    if (*framebuffer != 0) {
+        if (GL_state.GetCurrentFramebuffer() == *framebuffer) {
+            GL_state.BindFrameBuffer(0);
+        }
+        glDeleteFramebuffers(1, framebuffer);
+        *framebuffer = 0;
+    }
+}
 
 void opengl_setup_scene_textures()
 {
@@ -218,9 +221,9 @@ void opengl_setup_scene_textures()
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (opengl_check_framebuffer() != 0) {
         GL_state.BindFrameBuffer(0);
-        scene_delete_framebuffer(&Scene_framebuffer);
+        opengl_delete_framebuffer_name(&Scene_framebuffer);
         for (GLuint* texture : Scene_texture_names) {
-            scene_delete_texture(texture);
+            opengl_delete_texture_name(texture);
         }
         scene_features_off();
         return;
@@ -253,9 +256,9 @@ void opengl_scene_texture_shutdown()
         return;
     }
     for (GLuint* texture : Scene_texture_names) {
-        scene_delete_texture(texture);
+        opengl_delete_texture_name(texture);
     }
-    scene_delete_framebuffer(&Scene_framebuffer);
+    opengl_delete_framebuffer_name(&Scene_framebuffer);
     scene_delete_distortion_objects();
     scene_textures_ready = false;
     Scene_framebuffer_in_frame = false;

@@ -8,11 +8,19 @@
 // gropenglscene.h. Context thread only.
 #pragma once
 
+#include "graphics/opengl/gl_loader.h"
+
 // Builds the scene framebuffer (OpenGL start-up, after the texture cache).
 // When it cannot, the features that need it are switched off.
 void opengl_setup_scene_textures();
 // Deletes every object of the scene framebuffer and the distortion noise.
 void opengl_scene_texture_shutdown();
+
+// Delete a texture (unbound from every unit first) or a framebuffer (the
+// window's bound in its place when it is current) when the name is not 0, and
+// set the name to 0.
+void opengl_delete_texture_name(GLuint* texture);
+void opengl_delete_framebuffer_name(GLuint* framebuffer);
 
 // op_post_save_zbuffer and op_post_restore_zbuffer: cockpit depth in place of
 // the scene's and back.

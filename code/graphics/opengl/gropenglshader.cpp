@@ -190,13 +190,19 @@ int opengl_create_shader(shader_type sdr, unsigned int flags)
     return slot;
 }
 
-int gr_opengl_find_or_create_shader(shader_type shader, unsigned int flags)
+int opengl_find_shader(shader_type shader, unsigned int flags)
 {
     const auto found = GL_shader_lookup.find(std::make_pair(shader, flags));
     if (found != GL_shader_lookup.end() && found->second < static_cast<int>(GL_shader.size())) {
         return found->second;
     }
-    return opengl_create_shader(shader, flags);
+    return -1;
+}
+
+int gr_opengl_find_or_create_shader(shader_type shader, unsigned int flags)
+{
+    const int handle = opengl_find_shader(shader, flags);
+    return handle >= 0 ? handle : opengl_create_shader(shader, flags);
 }
 
 void opengl_delete_shader(int sdr_handle)

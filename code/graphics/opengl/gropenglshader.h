@@ -34,6 +34,8 @@ extern GLuint opengl_fallback_texture;
 
 // op_find_or_create_shader.
 int gr_opengl_find_or_create_shader(shader_type shader, unsigned int flags);
+// The handle of the variant when it is built, else -1; builds nothing.
+int opengl_find_shader(shader_type shader, unsigned int flags);
 // Builds the variant into a new or free slot; no registry program is current
 // afterwards.
 int opengl_create_shader(shader_type sdr, unsigned int flags);

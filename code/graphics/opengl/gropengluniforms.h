@@ -79,5 +79,59 @@ struct shield_impact_data {
 };
 static_assert(sizeof(shield_impact_data) == 176, "std140 layout of the shield-impact block");
 
+// Post-processing passes.
+struct blur_data {
+    float texSize;
+    int level;
+    int pad[2];
+};
+static_assert(sizeof(blur_data) == 16, "std140 layout of the blur block");
+
+struct bloom_composition_data {
+    float bloom_intensity;
+    int levels;
+    int pad[2];
+};
+static_assert(sizeof(bloom_composition_data) == 16, "std140 layout of the bloom composite block");
+
+struct tonemapping_data {
+    float exposure;
+    float pad[3];
+};
+static_assert(sizeof(tonemapping_data) == 16, "std140 layout of the tonemapping block");
+
+struct lightshaft_data {
+    float sun_pos[2];
+    float density;
+    float weight;
+    float falloff;
+    float intensity;
+    float cp_intensity;
+    float pad;
+};
+static_assert(sizeof(lightshaft_data) == 32, "std140 layout of the light-shaft block");
+
+struct post_data {
+    float timer;
+    float noise_amount;
+    float saturation;
+    float brightness;
+    float contrast;
+    float film_grain;
+    float tv_stripes;
+    float cutoff;
+    float tint[3];
+    float dither;
+};
+static_assert(sizeof(post_data) == 48, "std140 layout of the post-effects block");
+
+// FXAA and SMAA: the size of the post-processing targets.
+struct aa_data {
+    float rt_w;
+    float rt_h;
+    float pad[2];
+};
+static_assert(sizeof(aa_data) == 16, "std140 layout of the anti-aliasing block");
+
 } // namespace generic_data
 } // namespace graphics

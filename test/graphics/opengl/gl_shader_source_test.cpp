@@ -158,6 +158,7 @@ TEST_F(GlShaderIncludes, IncludeWithoutBothQuotesIsMalformed)
 
 TEST(GlShaderCache, SecondStartLoadsProgramsFromTheCache)
 {
+    kest::testing::ScopedPostProcessing post(false);
     GlDrawEnvironment env;
     env.start();
     ASSERT_FALSE(GL_binary_formats.empty());

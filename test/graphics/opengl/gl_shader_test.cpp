@@ -125,6 +125,7 @@ int gl_shader_test_live_slots()
 
 TEST(GlShaderRegistry, StartUpBuildsTheSevenCommonVariants)
 {
+    kest::testing::ScopedPostProcessing post(false);
     GlScreen screen(64, 64);
     const std::pair<shader_type, unsigned int> expected[] = {{SDR_TYPE_PARTICLE_EFFECTS, 0},
         {SDR_TYPE_PARTICLE_EFFECTS, SDR_FLAG_PARTICLE_POINT_GEN}, {SDR_TYPE_DISTORTION_EFFECTS, 0},
@@ -142,6 +143,7 @@ TEST(GlShaderRegistry, StartUpBuildsTheSevenCommonVariants)
 
 TEST(GlShaderRegistry, VariantsAreBuiltOnceOnFirstRequest)
 {
+    kest::testing::ScopedPostProcessing post(false);
     GlScreen screen(64, 64);
     kest::testing::GlCallCounter calls;
 
@@ -158,6 +160,7 @@ TEST(GlShaderRegistry, VariantsAreBuiltOnceOnFirstRequest)
 
 TEST(GlShaderRegistry, DeletedSlotsAreReusedAndRebuiltOnRequest)
 {
+    kest::testing::ScopedPostProcessing post(false);
     GlScreen screen(64, 64);
     opengl_delete_shader(3);
     EXPECT_EQ(GL_shader[3].shader, NUM_SHADER_TYPES);
@@ -172,6 +175,7 @@ TEST(GlShaderRegistry, DeletedSlotsAreReusedAndRebuiltOnRequest)
 
 TEST(GlShaderRegistry, RebuildKeepsSlotsAndReportsEachOne)
 {
+    kest::testing::ScopedPostProcessing post(false);
     GlScreen screen(64, 64);
     opengl_delete_shader(2);
     const GLuint old_program = GL_shader[0].program->getShaderHandle();

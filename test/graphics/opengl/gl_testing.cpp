@@ -1,6 +1,7 @@
 #include "gl_testing.h"
 
 #include "graphics/2d.h"
+#include "graphics/gr_options.h"
 #include "graphics/opengl/gropengl.h"
 
 #include <SDL.h>
@@ -184,6 +185,18 @@ std::unique_ptr<os::Viewport> SdlGraphicsOperations::createViewport(const os::Vi
         return nullptr;
     }
     return std::make_unique<SdlTestViewport>(window);
+}
+
+// ---- ScopedPostProcessing ----
+
+ScopedPostProcessing::ScopedPostProcessing(bool enabled) : m_saved(Gr_post_processing_enabled)
+{
+    Gr_post_processing_enabled = enabled;
+}
+
+ScopedPostProcessing::~ScopedPostProcessing()
+{
+    Gr_post_processing_enabled = m_saved;
 }
 
 // ---- GlScreen ----

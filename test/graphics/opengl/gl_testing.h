@@ -85,6 +85,20 @@ private:
     bool m_saved_inited;
 };
 
+// Sets whether the next start-ups bring up post-processing, and puts the
+// setting back when it goes. Tests of what the back end's other parts build
+// at start-up switch it off.
+class ScopedPostProcessing {
+public:
+    explicit ScopedPostProcessing(bool enabled);
+    ~ScopedPostProcessing();
+    ScopedPostProcessing(const ScopedPostProcessing&) = delete;
+    ScopedPostProcessing& operator=(const ScopedPostProcessing&) = delete;
+
+private:
+    bool m_saved;
+};
+
 // Replaces every loaded entry point with a wrapper that counts its calls and
 // puts the originals back when it goes. Create it after start-up.
 class GlCallCounter {
