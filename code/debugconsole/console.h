@@ -33,6 +33,12 @@ extern int dc_commands_size;
 // The command of that name (ignoring case), null when none has it.
 console_command* console_find_command(const char* name);
 
+// The body of every boolean switch command: "help" or "--help" prints its
+// usage; "status", "--status", "?" or "--?" prints the value; otherwise a
+// following boolean sets the variable, none toggles it, and the new value is
+// printed. Reads its arguments at Cp.
+void console_bool_command(const char* command_name, const char* variable_name, bool& value);
+
 // ---- Output ----
 
 constexpr int DC_MAX_LINES = 80;    // scrollback length

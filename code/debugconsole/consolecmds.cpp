@@ -48,6 +48,26 @@ console_command* console_find_command(const char* name)
     return nullptr;
 }
 
+void console_bool_command(const char* command_name, const char* variable_name, bool& value)
+{
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n",
+            command_name, variable_name);
+        return;
+    }
+    if (console_accept_either_token("status", "--status") || console_accept_either_token("?", "--?")) {
+        console_printf("%s = %s\n", variable_name, value ? "TRUE" : "FALSE");
+        return;
+    }
+    bool given = false;
+    if (console_maybe_read_bool(given)) {
+        value = given;
+    } else {
+        value = !value;
+    }
+    console_printf("%s set to %s\n", variable_name, value ? "TRUE" : "FALSE");
+}
+
 namespace {
 
 void dc_help()

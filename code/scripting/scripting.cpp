@@ -67,3 +67,27 @@ int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
     // block exists before then, so none can run.
     return 0;
 }
+
+void ScriptState::on_state_destroy(state_destroy_callback callback)
+{
+    state_destroy_callbacks.push_back(std::move(callback));
+}
+
+void ScriptState::clear()
+{
+    if (m_lua != nullptr) {
+        for (const auto& entry : hook_variable_map) {
+            for (int ref : entry.second) {
+                luaL_unref(m_lua, LUA_REGISTRYINDEX, ref);
+            }
+        }
+    }
+    hook_variable_map.clear();
+    if (m_lua == nullptr) {
+        return;
+    }
+    for (const auto& callback : state_destroy_callbacks) {
+        callback(m_lua);
+    }
+    m_lua = nullptr;
+}

@@ -3,6 +3,7 @@
 // an action. Without a Lua state every operation does nothing.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -42,9 +43,22 @@ public:
     // returns how many ran; 0 without a Lua state.
     int run_conditional_hooks(int action, object* objp = nullptr, int more_data = 0);
 
+    // Registers a callback that runs, in order of registration, just before
+    // the Lua state goes away; modules that keep references into the state
+    // (script functions, values) drop them there.
+    using state_destroy_callback = std::function<void(lua_State*)>;
+    void on_state_destroy(state_destroy_callback callback);
+
+    // Forgets the hook variables and, when a Lua state is set, runs every
+    // state-destroy callback with it and lets go of it. The callbacks stay
+    // registered. The state itself belongs to whoever created it.
+    void clear();
+
     // Variable name -> registry references of its values, the current value
     // last. Hooks push before they run and pop afterwards.
     std::unordered_map<std::string, std::vector<int>> hook_variable_map;
+
+    std::vector<state_destroy_callback> state_destroy_callbacks;
 
 private:
     void push_hook_reference(const char* name);

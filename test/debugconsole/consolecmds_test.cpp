@@ -197,3 +197,36 @@ TEST(ConsoleCommands, DebugRunsOneCommandVerbosely)
     EXPECT_FALSE(Dc_debug_on);
     Cp = nullptr;
 }
+
+namespace {
+bool Test_switch = false;
+void switch_handler()
+{
+    console_bool_command("switch", "Test_switch", Test_switch);
+}
+console_command Test_switch_command("switch", "Sets or toggles the boolean: Test_switch", switch_handler);
+} // namespace
+
+TEST(ConsoleCommands, BooleanSwitchHelpStatusSetAndToggle)
+{
+    Test_switch = false;
+    const struct {
+        const char* line;
+        const char* output;
+        bool after;
+    } cases[] = {
+        {"switch help", "Usage: switch [bool]\nSets Test_switch to true or false.  If nothing passed, then toggles it.\n",
+            false},
+        {"switch --status", "Test_switch = FALSE\n", false},
+        {"switch", "Test_switch set to TRUE\n", true},
+        {"switch ?", "Test_switch = TRUE\n", true},
+        {"switch", "Test_switch set to FALSE\n", false},
+        {"switch true", "Test_switch set to TRUE\n", true},
+        {"switch 1", "Test_switch set to TRUE\n", true},
+        {"switch no", "Test_switch set to FALSE\n", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_command_line(c.line), c.output) << c.line;
+        EXPECT_EQ(Test_switch, c.after) << c.line;
+    }
+}

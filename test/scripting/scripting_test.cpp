@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,4 +52,33 @@ TEST(ScriptStateHooks, VariablesStackAndPopBackToEmpty)
     EXPECT_TRUE(state.hook_variable_map["MouseButton"].empty());
     state.pop_hook_variable("Key"); // nothing left: no effect
     EXPECT_EQ(state.run_conditional_hooks(CHA_MOUSEMOVED), 0) << "no hook blocks are loaded";
+}
+
+TEST(ScriptStateHooks, ClearRunsTheDestroyCallbacksInOrderOnlyWithAState)
+{
+    std::vector<int> calls;
+    ScriptState without;
+    without.on_state_destroy([&calls](lua_State*) { calls.push_back(0); });
+    without.clear();
+    EXPECT_TRUE(calls.empty());
+
+    lua_state_ptr L(luaL_newstate(), lua_close);
+    ScriptState state(L.get());
+    lua_State* seen = nullptr;
+    state.on_state_destroy([&](lua_State* l) {
+        seen = l;
+        calls.push_back(1);
+    });
+    state.on_state_destroy([&calls](lua_State*) { calls.push_back(2); });
+    state.set_hook_variable("Key", 's', "A");
+
+    state.clear();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(seen, L.get());
+    EXPECT_EQ(state.lua_session(), nullptr);
+    EXPECT_TRUE(state.hook_variable_map.empty());
+    EXPECT_EQ(state.state_destroy_callbacks.size(), 2u);
+
+    state.clear(); // no state any more: nothing runs again
+    EXPECT_EQ(calls.size(), 2u);
 }

@@ -1,0 +1,27 @@
+// Multiplayer state that engine code tests: the game-mode word and the local
+// network player. The editor never runs a network game: Game_mode stays a
+// single-player game and there is no local network player.
+#pragma once
+
+// Bits of Game_mode.
+constexpr int GM_MULTIPLAYER = 0x1;
+constexpr int GM_NORMAL = 0x2;
+constexpr int GM_IN_MISSION = 0x20;
+
+extern int Game_mode;
+
+// Bits of net_player::flags.
+constexpr int NETINFO_FLAG_AM_MASTER = 0x2;
+
+struct net_player {
+    int flags;
+};
+
+// The local network player; null outside a network game.
+extern net_player* Net_player;
+
+// A network game on the machine that hosts it, and on any other machine.
+#define MULTIPLAYER_MASTER                                                                                             \
+    ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER))
+#define MULTIPLAYER_CLIENT                                                                                             \
+    ((Game_mode & GM_MULTIPLAYER) && !(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)))

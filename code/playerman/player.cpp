@@ -1,0 +1,5 @@
+#include "playerman/player.h"
+
+object* Player_obj = nullptr;
+ship* Player_ship = nullptr;
+ai_info* Player_ai = nullptr;
