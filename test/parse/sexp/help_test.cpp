@@ -135,6 +135,8 @@ std::string layout_problems(const sexp_operator_entry& entry, const std::string&
             takes_line = static_cast<int>(i);
         } else if (line.rfind("Returns ", 0) == 0 || line.rfind("\tReturns ", 0) == 0) {
             returns = true;
+            // On a tab line the Returns sentence describes the operator too.
+            described = described || (line[0] == '\t' && takes_line < 0);
         } else if (is_argument_line(line, &label)) {
             if (takes_line < 0) {
                 problems << "argument line before the Takes sentence: " << line << "\n";
@@ -195,6 +197,8 @@ TEST(OperatorHelp, QuotedTextsAreExact)
 
 TEST(OperatorHelp, EntriesBelongToOperatorsOnceEach)
 {
+    // Every operator but the 19 without help has exactly one text.
+    EXPECT_EQ(Operator_help.size(), 556u);
     std::set<int> codes;
     for (const sexp_help_entry& entry : Operator_help) {
         EXPECT_TRUE(codes.insert(entry.code).second) << std::hex << entry.code << " has two texts";
@@ -209,6 +213,18 @@ TEST(OperatorHelp, EntriesBelongToOperatorsOnceEach)
     }
 }
 
+TEST(OperatorHelp, RetiredOperatorsKeepTheirHelp)
+{
+    int retired = 0;
+    for (const sexp_operator_entry& entry : Operators) {
+        if (sexp_operator_is_retired(entry.code)) {
+            EXPECT_NE(sexp_help_text(entry.code), nullptr) << entry.name;
+            ++retired;
+        }
+    }
+    EXPECT_EQ(retired, 13);
+}
+
 TEST(OperatorHelp, OwnTextsFollowTheLayout)
 {
     int checked = 0;
@@ -220,7 +236,7 @@ TEST(OperatorHelp, OwnTextsFollowTheLayout)
         EXPECT_EQ(layout_problems(entry, help), "") << entry.name << ":\n" << help;
         ++checked;
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_EQ(checked, 551);
 }
 
 TEST(OperatorHelp, TheLayoutCheckFindsBrokenTexts)
@@ -232,6 +248,9 @@ TEST(OperatorHelp, TheLayoutCheckFindsBrokenTexts)
     EXPECT_EQ(layout_problems(two_or_three, good), "");
     EXPECT_EQ(layout_problems(open, "test-op\r\n\tDoes things.\r\n\r\nTakes 1 or more arguments...\r\n\tAll:\tShips."),
               "");
+    EXPECT_EQ(layout_problems(two_or_three, "test-op (Boolean operator)\r\n\tReturns true when it did.\r\n\r\nTakes 2 "
+                                            "or 3 arguments...\r\n\t1:\tFirst.\r\n\t2:\tSecond.\r\n\t3:\tThird."),
+              "");
 
     const std::string broken[] = {
         "other-op\r\n\tDoes things.\r\n\r\nReturns true.\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
@@ -239,6 +258,10 @@ TEST(OperatorHelp, TheLayoutCheckFindsBrokenTexts)
         "test-op\r\n\tDoes things.\r\n\r\nReturns true.\r\nTakes 2 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
         "test-op\r\n\tDoes things.\r\n\r\nReturns true.\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t3:\tC.",
         "test-op\r\n\tDoes things.\r\n\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
+        "test-op\r\n\tDoes things. Returns true.\r\n\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
+        "test-op\r\nReturns true.\r\n\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
+        "Test-op (Boolean operator)\r\n\tDoes things.\r\n\r\nReturns true.\r\nTakes 2 or 3 arguments...\r\n\t1:\tA."
+        "\r\n\t2:\tB.\r\n\t3:\tC.",
         "test-op\r\n\r\nReturns true.\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3:\tC.",
         "test-op\r\n\tDoes things.\r\n\r\nReturns true.\r\nTakes 2 or 3 arguments...\r\n\t1:\tA.\r\n\t2:\tB.\r\n\t3 "
         "(optional):\tC.",
@@ -302,6 +325,7 @@ TEST(OperatorHelp, OperatorsWithoutHelpAreReminded)
     const std::string text = log.text();
     Cmdline_noninteractive = noninteractive;
 
+    ASSERT_EQ(missing.size(), 1u);
     bool untag = false;
     for (int index : missing) {
         const sexp_operator_entry& entry = Operators[index];
