@@ -40,7 +40,7 @@ cmd_test() {
     scripts/install_deps.sh
     setup_ccache
     build fastdbg
-    # The image readers' fuzz targets (a clang build of their own) run briefly
+    # The file readers' fuzz targets (a clang build of their own) run briefly
     # on their seed corpus; a crash fails the run.
     fuzz/run.sh 5
     local rc=0

@@ -26,7 +26,7 @@ void remove_game_folder()
 
 } // namespace
 
-void start_game_folder(const char* file_name)
+void start_game_folder(const char* file_name, const char* folder)
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kestfuzz.XXXXXX";
@@ -39,9 +39,10 @@ void start_game_folder(const char* file_name)
     std::atexit(remove_game_folder);
     ::mkdir((game + "/data").c_str(), 0700);
     ::mkdir((game + "/data/maps").c_str(), 0700);
+    ::mkdir((game + "/data/" + folder).c_str(), 0700);
     ::mkdir((game + "/home").c_str(), 0700);
     setenv("XDG_DATA_HOME", (game + "/home").c_str(), 1);
-    Fuzz_input_path = game + "/data/maps/" + file_name;
+    Fuzz_input_path = game + "/data/" + folder + "/" + file_name;
     write_input(nullptr, 0);
 
     // Warnings go to the log only; errors and assertions end the process,

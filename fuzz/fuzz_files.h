@@ -1,5 +1,6 @@
-// What every fuzz target shares: a private game folder whose data/maps holds
-// the one file each input is written to, and the file layer started on it.
+// What every fuzz target shares: a private game folder whose data/maps (or
+// another data folder) holds the one file each input is written to, and the
+// file layer started on it.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,9 @@
 
 namespace fuzz {
 
-// Creates the game folder with an empty data/maps/<file_name> and starts the
-// file layer on it. Called once, from LLVMFuzzerInitialize.
-void start_game_folder(const char* file_name);
+// Creates the game folder with an empty data/<folder>/<file_name> and starts
+// the file layer on it. Called once, from LLVMFuzzerInitialize.
+void start_game_folder(const char* file_name, const char* folder = "maps");
 
 // Replaces the file's contents with the input.
 void write_input(const uint8_t* data, std::size_t size);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the image readers' fuzz targets (clang, libFuzzer, address and
+# Builds the file readers' fuzz targets (clang, libFuzzer, address and
 # undefined-behaviour sanitizers; a project apart from the main build) and runs
-# each on a seed corpus of fixture images.
+# each on a seed corpus of fixture files.
 #
 #   fuzz/run.sh [seconds per target] [target...]
 #
-# Targets: png apng dds tga pcx jpg ani (default all), 5 seconds each by default.
+# Targets: png apng dds tga pcx jpg ani model (default all), 5 seconds each by default.
 # New inputs are kept in build/fuzz/corpus/<target>, so later runs start from
 # what earlier ones found; a crash leaves its input in build/fuzz/artifacts/.
 set -euo pipefail
@@ -16,7 +16,7 @@ SECONDS_PER_TARGET="${1:-5}"
 shift || true
 TARGETS=("$@")
 if [[ ${#TARGETS[@]} -eq 0 ]]; then
-    TARGETS=(png apng dds tga pcx jpg ani)
+    TARGETS=(png apng dds tga pcx jpg ani model)
 fi
 
 launcher=()

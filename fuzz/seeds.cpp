@@ -3,6 +3,8 @@
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "modelwriter.h"
+#include "samples.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -217,6 +219,72 @@ void ani_seeds()
 
 } // namespace
 
+// A model with a part of every kind the reader knows, so that mutations
+// reach every chunk handler.
+modelwriter::Model every_part_model(int version)
+{
+    namespace mw = modelwriter;
+    mw::Model model = mw::sample_wedge();
+    model.version = version;
+    model.textures.push_back("Fighter-Trans");
+    model.debris = {1};
+    model.cross_sections = {{1, 2}};
+    model.lights = {{{0, 1, 0}, 1}};
+    mw::Submodel turret;
+    turret.name = "turret01";
+    turret.parent = 0;
+    turret.properties = "$special=subsystem\n$fov=120\n$rotate=4\n$stepped\n$uvec=0,1,0\n$fvec=0,0,1";
+    turret.movement_type = mw::MOVEMENT_ROTATE;
+    turret.movement_axis = mw::AXIS_Y;
+    turret.add_box({-1, 0, -1}, {1, 1, 1});
+    model.submodels.push_back(turret);
+    mw::Submodel arm;
+    arm.name = "turret01-arm";
+    arm.parent = 2;
+    arm.properties = "$detail_box:1\n$box_min: 1,2,3\n$dumb_rotate_time=2";
+    arm.movement_axis = mw::AXIS_OTHER;
+    arm.add_triangle({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+    model.submodels.push_back(arm);
+    model.special_points = {{"$engine", "$special=subsystem", {0, 0, -10}, 2}, {"$split", "", {0, 0, 1}, 1},
+        {"$shield", "$special=shieldpoint", {0, 1, 0}, 1}};
+    model.paths = {{"$bay01", "$turret01", {{{0, 0, 0}, 1, {2}}, {{0, 0, 10}, 1, {}}}}};
+    model.docks[0].paths = {0};
+    model.gun_banks = {{{{{0, 0, 12}, {0, 0, 1}}}}};
+    model.missile_banks = model.gun_banks;
+    mw::Turret gun;
+    gun.base = 2;
+    gun.gun = 3;
+    gun.firing_points = {{0, 1, 0}, {0, 1, 1}};
+    model.gun_turrets = {gun};
+    model.missile_turrets = {gun};
+    model.thrusters = {{"$engine_subsystem=$engine", {{{0, 0, -10}, {0, 0, -1}, 2}}}};
+    mw::GlowBank glow;
+    glow.properties = "$glow_texture=glow";
+    glow.points = {{{1, 1, 1}, {0, 1, 0}, 1}};
+    model.glow_banks = {glow};
+    model.autocenter = mw::Vec3{0, 0, 1};
+    mw::Insignia ins;
+    ins.vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    ins.faces = {{{0, 1, 2}, {0, 0, 1}, {0, 1, 0}}};
+    model.insignia = {ins};
+    model.debug_info = std::string("debug text");
+    model.extra_chunks = {{"GRID", "grid"}};
+    return model;
+}
+
+void model_seeds()
+{
+    namespace mw = modelwriter;
+    seed("model", "wedge.pof", mw::encode(mw::sample_wedge()));
+    seed("model", "box.pof", mw::encode(mw::sample_box()));
+    mw::Model node = mw::sample_subspacenode();
+    node.submodels[0].leaf_polygons = 8;
+    seed("model", "node-split.pof", mw::encode(node));
+    for (int version : {1902, 2004, 2117}) {
+        seed("model", "every-part-" + std::to_string(version) + ".pof", mw::encode(every_part_model(version)));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -231,5 +299,6 @@ int main(int argc, char** argv)
     pcx_seeds();
     jpg_seeds();
     ani_seeds();
+    model_seeds();
     return 0;
 }

@@ -1,0 +1,28 @@
+// What the model module's own files share: the file reader, the submodel
+// property rules it applies, and the texture set-up of a texture map.
+#pragma once
+
+#include "model/model.h"
+
+// Capacity of a property text read from a model file (terminator included).
+constexpr int MAX_PROP_LEN = 256;
+
+// Reads a model file into the record the load has just placed in its slot.
+// 1 read, 0 a version this reader does not accept, -1 the file cannot be
+// opened or is refused (reported); the record is then to be destroyed.
+int read_model_file(polygon_model* pm, const char* filename, int n_subsystems, subsystem_definition* subsystems,
+    int error_mode);
+
+// Applies a submodel's name and property text (the submodel as read so far)
+// to its movement, orientation, collision and detail settings and matches it
+// with the ship class's subsystems. False when the model is to be refused
+// (reported).
+bool model_apply_submodel_properties(polygon_model* pm, int n, const char* props, int n_subsystems,
+    subsystem_definition* subsystems);
+
+// Sets up texture map i from the file's texture name: its slots, flags and
+// the shader variants it will need.
+void model_texture_map_set_up(polygon_model* pm, int i, const char* name);
+
+// Releases every texture and glow point bitmap the model holds.
+void model_release_textures(polygon_model* pm);

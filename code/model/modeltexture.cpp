@@ -1,0 +1,219 @@
+// Texture slots of models: loading a slot by a name made from the model's
+// texture name, setting up a texture map's eight slots and the shader
+// variants they need, and releasing what a model holds.
+#include "model/model.h"
+
+#include "model/model_local.h"
+
+#include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/switches.h"
+#include "graphics/gr_aliases.h"
+#include "graphics/shader_types.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Longest texture name a slot loads: the name and an extension of up to
+// four characters must fit the bitmap manager's 32-byte names.
+constexpr std::size_t MAX_TEXTURE_NAME_BUFFER = 32;
+
+bool slot_present(const texture_slot& slot)
+{
+    return slot.texture >= 0;
+}
+
+// The model shader variants a texture map's draws will ask for, built ahead.
+void prepare_texture_map_shaders(const texture_map& map)
+{
+    const texture_slot* t = map.textures;
+    unsigned int flags = 0;
+    if (slot_present(t[TM_BASE])) {
+        flags |= SDR_FLAG_MODEL_DIFFUSE_MAP;
+    }
+    if (slot_present(t[TM_GLOW]) && Cmdline_glow) {
+        flags |= SDR_FLAG_MODEL_GLOW_MAP;
+    }
+    const bool specular = slot_present(t[TM_SPECULAR]) || slot_present(t[TM_SPEC_GLOSS]);
+    if (specular && Cmdline_spec) {
+        flags |= SDR_FLAG_MODEL_SPEC_MAP;
+    }
+    if (slot_present(t[TM_NORMAL]) && Cmdline_normal) {
+        flags |= SDR_FLAG_MODEL_NORMAL_MAP;
+    }
+    if (slot_present(t[TM_HEIGHT]) && Cmdline_height) {
+        flags |= SDR_FLAG_MODEL_HEIGHT_MAP;
+    }
+    if (specular && Cmdline_env && Cmdline_spec) {
+        flags |= SDR_FLAG_MODEL_ENV_MAP;
+    }
+    if (slot_present(t[TM_MISC])) {
+        flags |= SDR_FLAG_MODEL_MISC_MAP;
+    }
+    if (slot_present(t[TM_AMBIENT])) {
+        flags |= SDR_FLAG_MODEL_AMBIENT_MAP;
+    }
+
+    gr_prepare_shader(SDR_TYPE_MODEL, SDR_FLAG_MODEL_SHADOW_MAP);
+    static const unsigned int variants[] = {0x101, 0x103, 0x1001, 0x1003, 0x901, 0x903, 0x801, 0x803, 0x1901,
+        0x1903, 0x1801, 0x1803};
+    for (unsigned int variant : variants) {
+        gr_prepare_shader(SDR_TYPE_MODEL, flags | SDR_FLAG_MODEL_CLIP | variant);
+    }
+}
+
+} // namespace
+
+// ---- Slots ----
+
+void texture_slot::clear()
+{
+    *this = texture_slot{};
+}
+
+void texture_slot::set_texture(int handle)
+{
+    if (handle != -1 && !bm_is_valid(handle)) {
+        return;
+    }
+    texture = handle;
+    if (handle == -1) {
+        num_frames = 0;
+        total_time = 1.0f;
+        return;
+    }
+    int frames = 0;
+    int fps = 0;
+    bm_get_info(handle, nullptr, nullptr, nullptr, &frames, &fps);
+    num_frames = frames;
+    total_time = fps > 0 ? static_cast<float>(frames) / static_cast<float>(fps) : 1.0f;
+}
+
+void texture_slot::set_loaded(int handle)
+{
+    set_texture(handle);
+    if (handle == -1 || bm_is_valid(handle)) {
+        loaded_texture = handle;
+    }
+}
+
+void texture_map::reset_to_loaded()
+{
+    for (texture_slot& slot : textures) {
+        slot.set_texture(slot.loaded_texture);
+    }
+}
+
+void model_texture_load(texture_slot* slot, const char* name, const char* owner)
+{
+    if (std::strlen(name) + 4 >= MAX_TEXTURE_NAME_BUFFER) {
+        log_printf("Generated texture name %s is too long. Skipping...\n", name);
+        slot->set_loaded(-1);
+        return;
+    }
+    int handle = bm_load(name);
+    if (handle < 0) {
+        handle = bm_load_animation(name);
+    }
+    if (handle < 0) {
+        log_printf_category("Maps", "For \"%s\" I couldn't find %s.ani\n", owner, name);
+    }
+    slot->set_loaded(handle);
+}
+
+void model_page_out_texture_map(texture_map* map, bool release)
+{
+    for (texture_slot& slot : map->textures) {
+        if (slot.loaded_texture < 0 || !bm_is_valid(slot.loaded_texture)) {
+            if (release) {
+                slot.clear();
+            }
+            continue;
+        }
+        if (release) {
+            bm_release(slot.loaded_texture);
+            slot.clear();
+        } else {
+            bm_unload_pixels(slot.loaded_texture);
+        }
+    }
+}
+
+// ---- A model's texture maps ----
+
+void model_texture_map_set_up(polygon_model* pm, int i, const char* file_name)
+{
+    // Composed without a bound: a name too long to load is skipped by the
+    // slot's load, never cut short.
+    std::string name = file_name;
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+
+    texture_map& map = pm->texture_maps[i];
+    for (texture_slot& slot : map.textures) {
+        slot.clear();
+    }
+    map.is_ambient = false;
+    map.is_transparent = false;
+
+    const bool invisible = name.find("thruster") != std::string::npos || name.find("invisible") != std::string::npos ||
+                           name.find("warpmap") != std::string::npos;
+    if (!invisible) {
+        const bool trans = name.find("-trans") != std::string::npos && name.find("-transpo") == std::string::npos;
+        map.is_transparent = trans || name.find("shockwave") != std::string::npos || name == "nameplate";
+        map.is_ambient = name.find("-amb") != std::string::npos;
+        model_texture_load(&map.textures[TM_BASE], name.c_str(), pm->filename);
+        if (map.textures[TM_BASE].texture < 0) {
+            report_warning(LOCATION, "Couldn't open texture '%s'\nreferenced by model '%s'\n", name.c_str(),
+                pm->filename);
+        }
+    }
+
+    // The editor loads every map, whatever the map switches say.
+    if (map.textures[TM_BASE].texture >= 0) {
+        if (Cmdline_glow || Kest_running) {
+            model_texture_load(&map.textures[TM_GLOW], (name + "-glow").c_str(), pm->filename);
+        }
+        if (Cmdline_spec || Kest_running) {
+            model_texture_load(&map.textures[TM_SPEC_GLOSS], (name + "-reflect").c_str(), pm->filename);
+            model_texture_load(&map.textures[TM_SPECULAR], (name + "-shine").c_str(), pm->filename);
+        }
+        if (Cmdline_normal || Kest_running) {
+            model_texture_load(&map.textures[TM_NORMAL], (name + "-normal").c_str(), pm->filename);
+        }
+        if (Cmdline_height || Kest_running) {
+            model_texture_load(&map.textures[TM_HEIGHT], (name + "-height").c_str(), pm->filename);
+        }
+    }
+    model_texture_load(&map.textures[TM_AMBIENT], (name + "-ao").c_str(), pm->filename);
+    model_texture_load(&map.textures[TM_MISC], (name + "-misc").c_str(), pm->filename);
+
+    prepare_texture_map_shaders(map);
+}
+
+void model_release_textures(polygon_model* pm)
+{
+    if (!bm_inited) {
+        return;
+    }
+    for (texture_map& map : pm->texture_maps) {
+        model_page_out_texture_map(&map, true);
+    }
+    for (glow_point_bank& bank : pm->glow_point_banks) {
+        const int bitmap = bank.bitmap;
+        const int nebula = bank.nebula_bitmap;
+        if (bitmap >= 0 && bm_is_valid(bitmap)) {
+            bm_release(bitmap);
+        }
+        // A bank without its own nebula texture shares the plain one.
+        if (nebula >= 0 && nebula != bitmap && bm_is_valid(nebula)) {
+            bm_release(nebula);
+        }
+        bank.bitmap = -1;
+        bank.nebula_bitmap = -1;
+    }
+}

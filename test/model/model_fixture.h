@@ -1,0 +1,87 @@
+// Set-up shared by the model tests: the bitmap manager's test set-up (a game
+// folder, the recording graphics back end under the bitmap manager: textures
+// load, nothing is drawn) with data/models and data/maps filled from the
+// model writer, and warnings that go to the log instead of boxes.
+#pragma once
+
+#include "model/model.h"
+
+#include "bm_fixture.h"
+#include "globalincs/switches.h"
+#include "modelwriter.h"
+#include "samples.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace model_testing {
+
+class ModelTest : public bm_testing::BmTest {
+protected:
+    void SetUp() override
+    {
+        bm_testing::BmTest::SetUp();
+        m_warnings_before = warning_count;
+        Cmdline_noninteractive = true;
+    }
+
+    void TearDown() override
+    {
+        model_unload_all();
+        bm_testing::BmTest::TearDown();
+    }
+
+    void put_model(const std::string& name, const modelwriter::Model& model)
+    {
+        put("data/models/" + name, modelwriter::encode(model));
+    }
+    void put_bytes(const std::string& name, const std::string& bytes) { put("data/models/" + name, bytes); }
+    // An opaque texture of one colour in data/maps.
+    void put_texture(const std::string& name)
+    {
+        put("data/maps/" + name + ".png", modelwriter::solid_png(modelwriter::sample_texture_colour(name)));
+    }
+
+    // Warnings given since the test began.
+    int warnings() const { return warning_count - m_warnings_before; }
+
+private:
+    int m_warnings_before = 0;
+};
+
+// Reports throw while one lives (instead of going to the log).
+class ThrowingReports {
+public:
+    ThrowingReports() : m_noninteractive(Cmdline_noninteractive) { Cmdline_noninteractive = false; }
+    ~ThrowingReports() { Cmdline_noninteractive = m_noninteractive; }
+    ThrowingReports(const ThrowingReports&) = delete;
+    ThrowingReports& operator=(const ThrowingReports&) = delete;
+
+private:
+    bool m_noninteractive;
+    kest::testing::ScopedExceptionMode m_mode;
+};
+
+// One submodel: a 2-unit box named "hull" (texture 0, no texture list).
+inline modelwriter::Model box_model(float half = 1.0f)
+{
+    modelwriter::Model model;
+    modelwriter::Submodel hull;
+    hull.name = "hull";
+    hull.add_box({-half, -half, -half}, {half, half, half});
+    model.submodels.push_back(hull);
+    return model;
+}
+
+// A submodel without geometry under a parent, with its radius set.
+inline modelwriter::Submodel empty_submodel(const std::string& name, int parent, float radius = 1.0f)
+{
+    modelwriter::Submodel submodel;
+    submodel.name = name;
+    submodel.parent = parent;
+    submodel.radius = radius;
+    return submodel;
+}
+
+} // namespace model_testing

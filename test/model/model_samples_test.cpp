@@ -1,0 +1,61 @@
+// The sample data's models: committed files that load without a warning and
+// are what the model writer makes today.
+#include "model_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using model_testing::ModelTest;
+
+namespace {
+
+const char* const Sample_files[] = {"models/wedge.pof", "models/box.pof", "models/subspacenode.pof",
+    "maps/wedge.png", "maps/box.png", "maps/subspacenode.png"};
+
+} // namespace
+
+TEST_F(ModelTest, SampleModelsLoadWithoutAWarning)
+{
+    // A copy of the committed files, so that nothing is written beside them.
+    for (const char* file : Sample_files) {
+        put(std::string("data/") + file, kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
+    }
+    start();
+    subsystem_definition radar;
+    std::strcpy(radar.subobj_name, "radar");
+    const int wedge = model_load_file("wedge.pof", 1, &radar);
+    const int box = model_load_file("box.pof");
+    const int node = model_load_file("subspacenode.pof");
+    ASSERT_GE(wedge, 0);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(node, 0);
+    EXPECT_EQ(warnings(), 0);
+
+    const polygon_model* pm = model_get_by_id(wedge);
+    EXPECT_EQ(pm->version, 2117);
+    EXPECT_GT(pm->mass, 0.0f);
+    EXPECT_GE(pm->texture_maps[0].textures[TM_BASE].texture, 0);
+    EXPECT_EQ(radar.type, SUBSYSTEM_RADAR);
+    EXPECT_EQ(radar.subobj_num, 1);
+    EXPECT_EQ(model_dock_index_by_name(wedge, "topdock"), 0);
+    EXPECT_EQ(pm->shield.ntris, 8);
+    EXPECT_EQ(pm->num_eyes, 1);
+
+    EXPECT_EQ(model_dock_index_by_name(box, "cargo bay"), 0);
+    EXPECT_EQ(model_dock_type_mask(box, 0), DOCK_TYPE_CARGO);
+    EXPECT_GE(model_get_by_id(box)->texture_maps[0].textures[TM_BASE].texture, 0);
+    EXPECT_NEAR(model_get_radius(node), 55.0f, 0.5f);
+}
+
+TEST(SampleModelFiles, AreWhatTheWriterMakes)
+{
+    for (const modelwriter::SampleFile& file : modelwriter::sample_files()) {
+        if (file.path.compare(0, 7, "models/") != 0) {
+            continue;
+        }
+        const std::string committed = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file.path);
+        EXPECT_TRUE(committed == file.bytes) << file.path << " differs: run the sample_model_data target";
+    }
+}
