@@ -38,7 +38,8 @@ int index_of(const polygon_model* pm, const char* name)
 TEST_F(ModelTest, DetailVersionsDamagedVersionsAndLiveDebrisFollowTheNames)
 {
     modelwriter::Model model = with_submodels({{"turret01a", 0}, {"turret01b", 0}, {"turret01c", 0}, {"wing", 0},
-        {"wing-destroyed", 0}, {"engine", 0}, {"debris-engine01", 0}, {"hull-a", -1}, {"hull-c", -1}});
+        {"wing-destroyed", 0}, {"engine", 0}, {"debris-engine01", 0}, {"hull-a", -1}, {"hull-c", -1}, {"gear", 4},
+        {"debris-gear01", 4}});
     put_model("names.pof", model);
     start();
     const int id = model_load_file("names.pof");
@@ -69,6 +70,10 @@ TEST_F(ModelTest, DetailVersionsDamagedVersionsAndLiveDebrisFollowTheNames)
     ASSERT_EQ(pm->submodel[engine].num_live_debris, 1);
     EXPECT_EQ(pm->submodel[engine].live_debris[0], piece);
     EXPECT_EQ(model_live_debris_parent(id, piece), engine);
+    // The parent of a piece is looked for among the root's children only; not
+    // finding it is the model's fault, reported as such.
+    EXPECT_EQ(model_live_debris_parent(id, index_of(pm, "debris-gear01")), -1);
+    EXPECT_EQ(warnings(), 1);
 
     // Children of the hull, highest index first; the piece left the tree.
     std::vector<int> children;

@@ -271,8 +271,10 @@ TEST_F(ModelTest, ATurretKeepsTenFiringPointsAndTheNextTurretStillReads)
     modelwriter::Model model = box_model();
     model.submodels.push_back(empty_submodel("turret01", 0));
     model.submodels.push_back(empty_submodel("turret02", 0));
-    model.submodels[1].properties = "$special=subsystem";
-    model.submodels[2].properties = "$special=subsystem";
+    model.submodels.push_back(empty_submodel("turret03", 0));
+    for (int i = 1; i <= 3; ++i) {
+        model.submodels[i].properties = "$special=subsystem";
+    }
     modelwriter::Turret first;
     first.base = 1;
     first.gun = 1;
@@ -285,15 +287,19 @@ TEST_F(ModelTest, ATurretKeepsTenFiringPointsAndTheNextTurretStillReads)
     second.gun = 2;
     second.normal = {0, 0, 1};
     second.firing_points = {{7, 8, 9}};
-    model.gun_turrets = {first, second};
+    modelwriter::Turret third;
+    third.base = 3;
+    third.gun = 3;
+    model.gun_turrets = {first, second, third};
     put_model("turrets.pof", model);
     start();
 
-    subsystem_definition defs[2];
+    subsystem_definition defs[3];
     std::strcpy(defs[0].subobj_name, "turret01");
     std::strcpy(defs[1].subobj_name, "turret02");
+    std::strcpy(defs[2].subobj_name, "turret03");
     kest::testing::LogLines log({});
-    ASSERT_GE(model_load_file("turrets.pof", 2, defs), 0);
+    ASSERT_GE(model_load_file("turrets.pof", 3, defs), 0);
     EXPECT_EQ(defs[0].turret_num_firing_points, 10);
     EXPECT_EQ(defs[0].turret_firing_points[9].x, 9.0f);
     EXPECT_EQ(defs[0].turret_gun_submodel, 1);
@@ -301,9 +307,13 @@ TEST_F(ModelTest, ATurretKeepsTenFiringPointsAndTheNextTurretStillReads)
     EXPECT_EQ(defs[0].turret_matrix.fvec.y, 1.0f);
     EXPECT_EQ(defs[1].turret_num_firing_points, 1);
     EXPECT_EQ(defs[1].turret_firing_points[0].z, 9.0f);
-    EXPECT_EQ(warnings(), 1);
+    // A turret without firing points is the model's fault: warned, not fatal.
+    EXPECT_EQ(defs[2].turret_num_firing_points, 0);
+    EXPECT_EQ(defs[2].turret_gun_submodel, 3);
+    EXPECT_EQ(warnings(), 2);
     EXPECT_TRUE(log.contains("Model turrets.pof has 12 turret firing points on subsystem turret01, maximum is 10"))
         << log.text();
+    EXPECT_TRUE(log.contains("Turret turret03 in model turrets.pof has no firing points.\n"));
 }
 
 TEST_F(ModelTest, TextureNamesSetTheMapFlags)
