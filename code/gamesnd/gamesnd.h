@@ -3,18 +3,8 @@
 // refer to sounds hold this handle, which stays invalid until they are.
 #pragma once
 
-// An index into the game sound table; -1 (the default) names no sound.
-class gamesnd_id {
-public:
-    constexpr gamesnd_id() = default;
-    constexpr explicit gamesnd_id(int index) : m_index(index) {}
+#include "globalincs/id.h"
 
-    constexpr bool isValid() const { return m_index != -1; }
-    constexpr int value() const { return m_index; }
-
-    constexpr bool operator==(const gamesnd_id& other) const { return m_index == other.m_index; }
-    constexpr bool operator!=(const gamesnd_id& other) const { return m_index != other.m_index; }
-
-private:
-    int m_index = -1;
-};
+struct gamesnd_id_tag {};
+// Index into the game sound table; -1 none.
+using gamesnd_id = util::ID<gamesnd_id_tag, int, -1>;
