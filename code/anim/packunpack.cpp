@@ -95,6 +95,13 @@ void anim_reset_translation(anim* ptr)
     ptr->screen_sig = Anim_screen_signature();
 }
 
+void anim_check_for_palette_change(anim* ptr)
+{
+    if (ptr->screen_sig != Anim_screen_signature()) {
+        anim_reset_translation(ptr);
+    }
+}
+
 anim_instance* init_anim_instance(anim* ptr, int bpp)
 {
     if (ptr == nullptr || ptr->data.empty()) {
@@ -143,9 +150,7 @@ ubyte* anim_get_next_raw_buffer(anim_instance* inst, bool aabitmap, int bpp)
         return nullptr;
     }
 
-    if (parent->screen_sig != Anim_screen_signature()) {
-        anim_reset_translation(parent);
-    }
+    anim_check_for_palette_change(parent);
 
     ubyte* next = unpack_frame(inst, inst->file_offset, inst->frame.data(), parent->width * parent->height, nullptr,
         aabitmap, bpp);

@@ -78,6 +78,10 @@ void free_anim_instance(anim_instance* inst);
 // later frame is decoded either). bpp must be the instance's.
 ubyte* anim_get_next_raw_buffer(anim_instance* inst, bool aabitmap, int bpp);
 
+// Resets the record's palette translation to identity when the screen
+// signature changed since it was made (graphics were restarted).
+void anim_check_for_palette_change(anim* ptr);
+
 // Decodes one packed frame starting at ptr (inside the instance's anim data)
 // into frame: size pixels at bpp bits each. pal_translate, when given, maps
 // each index first. Returns the position after the frame, or null when the
