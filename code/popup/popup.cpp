@@ -1,0 +1,3 @@
+#include "popup/popup.h"
+
+int Popup_scroll_position = 0;
