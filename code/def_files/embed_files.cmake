@@ -1,6 +1,7 @@
 # Writes a C++ source holding every file of the manifest as a byte array and
 # the table of built-in file records, in manifest order.
-# Arguments: MANIFEST (files.txt), FILES_DIR (files/), OUTPUT (the .cpp).
+# Arguments: MANIFEST (files.txt), FILES_DIR (files/), GENERATED_DIR (where
+# the build puts the files listed with a leading "@"), OUTPUT (the .cpp).
 
 file(STRINGS "${MANIFEST}" lines)
 set(sixteen_bytes "")
@@ -15,7 +16,12 @@ foreach(line IN LISTS lines)
     if(line STREQUAL "" OR line MATCHES "^#")
         continue()
     endif()
-    set(source "${FILES_DIR}/${line}")
+    if(line MATCHES "^@")
+        string(SUBSTRING "${line}" 1 -1 line)
+        set(source "${GENERATED_DIR}/${line}")
+    else()
+        set(source "${FILES_DIR}/${line}")
+    endif()
     if(NOT EXISTS "${source}")
         message(FATAL_ERROR "Built-in file '${line}' is listed but missing from ${FILES_DIR}")
     endif()

@@ -56,7 +56,9 @@ const char* opengl_yes_no(bool value)
 // The window's title until the game settings supply one.
 constexpr const char* OPENGL_DEFAULT_WINDOW_TITLE = "Morvane 2";
 
-bool opengl_init_display_device()
+} // namespace
+
+os::ViewportProperties opengl_display_properties()
 {
     os::ViewportProperties attrs;
     attrs.enable_opengl = true;
@@ -79,7 +81,14 @@ bool opengl_init_display_device()
     } else if (!Cmdline_window) {
         attrs.flags |= os::VIEWPORT_FULLSCREEN;
     }
+    return attrs;
+}
 
+namespace {
+
+bool opengl_init_display_device()
+{
+    const os::ViewportProperties attrs = opengl_display_properties();
     std::unique_ptr<os::Viewport> viewport = gr_opengl_create_viewport(attrs);
     if (!viewport) {
         return false;

@@ -42,6 +42,11 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps);
 // runs, the screen is cleared and presented first.
 void gr_opengl_shutdown(bool skip_final_clears);
 
+// The window the back end asks for: title, the screen's size, the window
+// flags of the command line, the display of the settings, and a 3.2 core
+// context (a debug context in the fast-debug program).
+os::ViewportProperties opengl_display_properties();
+
 // Fills the pixel format of the properties from the screen and asks the OS
 // layer for the window. Null on failure.
 std::unique_ptr<os::Viewport> gr_opengl_create_viewport(const os::ViewportProperties& props);

@@ -15,6 +15,7 @@
 #include "graphics/software/FontManager.h"
 #include "graphics/util/GPUMemoryHeap.h"
 #include "graphics/util/UniformBufferManager.h"
+#include "graphics/vulkan/gr_vulkan.h"
 #include "io/cursor.h"
 #include "io/mouse.h"
 #include "lighting/lighting.h"
@@ -257,6 +258,10 @@ void gr_release_backend(int mode)
         gr_release_backend_services();
         gr_opengl_shutdown(false);
         break;
+    case GR_VULKAN:
+        gr_release_backend_services();
+        gr_vulkan_shutdown();
+        break;
     default:
         UNREACHABLE("Unknown graphics mode %d!", mode);
         break;
@@ -266,10 +271,13 @@ void gr_release_backend(int mode)
 void gr_register_backends(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 {
     // The starter is copied around as a std::function, so the operations
-    // object waits in a shared holder until the back end takes it.
+    // object waits in a shared holder until the back end of the chosen mode
+    // takes it.
     auto holder = std::make_shared<std::unique_ptr<os::GraphicsOperations>>(std::move(graphicsOps));
     gr_set_backend_start(
         GR_OPENGL, [holder]() { return gr_opengl_init(std::move(*holder)); }, []() { gr_opengl_shutdown(true); });
+    gr_set_backend_start(
+        GR_VULKAN, [holder]() { return gr_vulkan_init(std::move(*holder)); }, []() { gr_vulkan_shutdown(); });
 }
 
 void gr_check_capabilities()
