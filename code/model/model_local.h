@@ -24,5 +24,9 @@ bool model_apply_submodel_properties(polygon_model* pm, int n, const char* props
 // the shader variants it will need.
 void model_texture_map_set_up(polygon_model* pm, int i, const char* name);
 
+// A still image (or with animation, an animation) named by a model file;
+// -1 when it cannot be loaded or the name is not a bare file name.
+int model_bitmap_load(const char* name, bool animation);
+
 // Releases every texture and glow point bitmap the model holds.
 void model_release_textures(polygon_model* pm);

@@ -5,7 +5,6 @@
 // a damaged file from a mod never ends the program.
 #include "model/model_local.h"
 
-#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "parse/string_utils.h"
 #include "tracing/categories.h"
@@ -892,7 +891,7 @@ void load_glow_texture(model_read& mr, glow_point_bank* bank, int index, const c
         report_warning(LOCATION, "No glow point texture for bank '%d' referenced by model '%s'\n", index, mr.file());
         return;
     }
-    bank->bitmap = bm_load(name);
+    bank->bitmap = model_bitmap_load(name, false);
     if (bank->bitmap >= 0) {
         log_printf_category("Model", "Glow point bank %i texture num is %d for '%s'\n", index, bank->bitmap,
             mr.file());
@@ -900,7 +899,7 @@ void load_glow_texture(model_read& mr, glow_point_bank* bank, int index, const c
         report_warning(LOCATION, "Couldn't open glowpoint texture '%s'\nreferenced by model '%s'\n", name, mr.file());
     }
     const std::string nebula = std::string(name) + "-neb";
-    bank->nebula_bitmap = bm_load(nebula.c_str());
+    bank->nebula_bitmap = model_bitmap_load(nebula.c_str(), false);
     if (bank->nebula_bitmap >= 0) {
         log_printf_category("Model", "Glow point bank %i nebula texture num is %d for '%s'\n", index,
             bank->nebula_bitmap, mr.file());

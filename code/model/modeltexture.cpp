@@ -67,6 +67,16 @@ void prepare_texture_map_shaders(const texture_map& map)
 
 } // namespace
 
+int model_bitmap_load(const char* name, bool animation)
+{
+    // Names from model files are bare file names: one with a folder in it is
+    // not looked up at all, so it can reach no other folder.
+    if (std::strpbrk(name, "/\\") != nullptr) {
+        return -1;
+    }
+    return animation ? bm_load_animation(name) : bm_load(name);
+}
+
 // ---- Slots ----
 
 void texture_slot::clear()
@@ -114,9 +124,9 @@ void model_texture_load(texture_slot* slot, const char* name, const char* owner)
         slot->set_loaded(-1);
         return;
     }
-    int handle = bm_load(name);
+    int handle = model_bitmap_load(name, false);
     if (handle < 0) {
-        handle = bm_load_animation(name);
+        handle = model_bitmap_load(name, true);
     }
     if (handle < 0) {
         log_printf_category("Maps", "For \"%s\" I couldn't find %s.ani\n", owner, name);

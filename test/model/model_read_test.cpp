@@ -379,3 +379,27 @@ TEST_F(ModelTest, ATextureNameTooLongForABitmapIsSkipped)
     EXPECT_TRUE(log.contains(std::string(100, 'a') + "-misc is too long"));
     EXPECT_EQ(warnings(), 1); // the texture could not be opened
 }
+
+// Texture names come from the file: a name with a folder in it is not looked
+// up anywhere (it could reach other folders); it is a texture not found.
+TEST_F(ModelTest, TextureNamesWithAFolderAreNotLookedUp)
+{
+    modelwriter::Model model = box_model();
+    model.textures = {"maps/box", "maps\\box"};
+    modelwriter::GlowBank glow;
+    glow.properties = "$glow_texture=../box";
+    glow.points = {{{0, 0, 0}, {0, 0, 1}, 1}};
+    model.glow_banks = {glow};
+    put_model("folders.pof", model);
+    put_texture("box");
+    start();
+    kest::testing::LogLines log({});
+    const polygon_model* pm = model_get_by_id(model_load_file("folders.pof"));
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(pm->texture_maps[0].textures[TM_BASE].texture, -1);
+    EXPECT_EQ(pm->texture_maps[1].textures[TM_BASE].texture, -1);
+    EXPECT_EQ(pm->glow_point_banks[0].bitmap, -1);
+    EXPECT_EQ(warnings(), 3);
+    EXPECT_TRUE(log.contains("Couldn't open texture 'maps/box'\nreferenced by model 'folders.pof'"));
+    EXPECT_TRUE(log.contains("Couldn't open glowpoint texture '../box'"));
+}
