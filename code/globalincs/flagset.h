@@ -70,6 +70,28 @@ public:
         return result;
     }
 
+    bool any_set() const { return values.any(); }
+    bool none_set() const { return values.none(); }
+
+    // Union and intersection of two sets of the same kind.
+    flagset& operator|=(const flagset& other)
+    {
+        values |= other.values;
+        return *this;
+    }
+    flagset operator|(const flagset& other) const
+    {
+        flagset result = *this;
+        result |= other;
+        return result;
+    }
+    flagset operator&(const flagset& other) const
+    {
+        flagset result = *this;
+        result.values &= other.values;
+        return result;
+    }
+
     bool operator==(const flagset& other) const { return values == other.values; }
     bool operator!=(const flagset& other) const { return values != other.values; }
 

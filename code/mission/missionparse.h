@@ -1,12 +1,17 @@
 // The loaded mission: its record and the parse objects, the ships as the
 // mission file describes them before their objects exist. So far the fields
 // the object code reads: the mission flags, and a parse object's name, flags,
-// initial dock links and created object.
+// initial dock links and created object; and the keywords of the parse-object
+// flags, which the #Objects section and the team table's default ship flags
+// read.
 #pragma once
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "mission/mission_flags.h"
+#include "parse/parselo_lists.h"
 
+#include <cstddef>
 #include <vector>
 
 class object;
@@ -17,13 +22,6 @@ enum class Spec_Flags : int {
     Allow_daisy_chained_docking = 13, // docked groups may be chains rather than hubs
 
     NUM_VALUES = 26
-};
-
-enum class Parse_Object_Flags : int {
-    SF_Dock_leader = 28,  // governs the creation of its docked group
-    SF_Dock_handled = 56, // mark of the docked-group walks
-
-    NUM_VALUES = 60
 };
 } // namespace Mission
 
@@ -45,9 +43,13 @@ public:
     ~parse_object();
 
     char name[NAME_LENGTH] = {};
-    flagset<Mission::Parse_Object_Flags, 64> flags;
+    parse_object_flagset flags;
     parse_dock_link* initial_docks = nullptr; // owned
     object* ship_object = nullptr;            // the object made from this entry
 };
 
 extern std::vector<parse_object> Parse_object_list;
+
+// The "+Flags:" keywords of a parse object, in flag order.
+constexpr std::size_t MAX_PARSE_OBJECT_FLAGS = 52;
+extern const flag_def_list<Mission::Parse_Object_Flags> Parse_object_flags[MAX_PARSE_OBJECT_FLAGS];

@@ -433,11 +433,12 @@ int read_bool_list(bool* blp, int max_bools)
     return count;
 }
 
-int read_string_array(char (*slp)[NAME_LENGTH], int max_strings)
+int read_string_array(char (*slp)[NAME_LENGTH], int max_strings, bool* overflow)
 {
     list_open("string");
 
     int count = 0;
+    bool dropped = false;
     while (!list_at_close("string")) {
         if (*Mp != '"') {
             report_parse_problem(0, "Missing quotation marks in string list.");
@@ -445,13 +446,23 @@ int read_string_array(char (*slp)[NAME_LENGTH], int max_strings)
         if (count < max_strings) {
             list_read_quoted(slp[count++], NAME_LENGTH);
         } else {
-            Assert(count < max_strings);
+            // A list longer than its table is outside input, not a program
+            // fault: one warning, and the rest is read and dropped.
+            if (!dropped) {
+                report_parse_problem(0,
+                    "String list has more than allowed arguments; max is %d. Arguments over max will be ignored.",
+                    max_strings);
+                dropped = true;
+            }
             char scratch[NAME_LENGTH];
             list_read_quoted(scratch, sizeof(scratch));
         }
         skip_blanks();
     }
     ++Mp;
+    if (overflow != nullptr) {
+        *overflow = dropped;
+    }
     return count;
 }
 

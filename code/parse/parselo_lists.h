@@ -92,8 +92,11 @@ int stuff_loadout_list(int* ilp, int lookup_type);
 // Each returns the number of values stored.
 int read_float_list(float* flp, int max_floats);
 int read_bool_list(bool* blp, int max_bools);
-// Strings of at most NAME_LENGTH - 1 characters (longer ones are cut).
-int read_string_array(char (*slp)[NAME_LENGTH], int max_strings);
+// Strings of at most NAME_LENGTH - 1 characters (longer ones are cut). At
+// most max_strings are stored; further strings are read and dropped with one
+// parse warning, and *overflow (when given) tells whether that happened.
+// Returns the number stored.
+int read_string_array(char (*slp)[NAME_LENGTH], int max_strings, bool* overflow = nullptr);
 // Cleared first; no limits.
 int read_string_vector(std::vector<std::string>& list);
 // Appends parenthesised vectors; returns the vector's size.

@@ -62,6 +62,19 @@ TEST(Flagset, ListConstructionAnyOfAndReset)
     EXPECT_TRUE(copy[Buttons::Yes]); // copies are independent values
 }
 
+TEST(Flagset, UnionAndIntersectionAcrossWordBoundaries)
+{
+    wide_flags a{Wide::First, Wide::Bit32};
+    const wide_flags b{Wide::Bit32, Wide::Last};
+    EXPECT_EQ((a | b).to_u64(), (std::uint64_t(1) << 42) | (std::uint64_t(1) << 32) | 1u);
+    EXPECT_EQ((a & b).to_u64(), std::uint64_t(1) << 32);
+    EXPECT_TRUE(a.any_set());
+    EXPECT_TRUE(wide_flags{}.none_set());
+    a |= b;
+    EXPECT_EQ(a, b | wide_flags{Wide::First});
+    EXPECT_TRUE((b & wide_flags{Wide::Bit31}).none_set());
+}
+
 TEST(Flagset, NumberRoundTripKeepsOnlyBitsOfTheSet)
 {
     EXPECT_EQ(wide_flags::from_u64(0x40080000001ull).to_u64(), 0x40080000001ull);

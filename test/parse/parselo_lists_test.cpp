@@ -260,6 +260,28 @@ TEST_F(ListReaders, FloatStringAndVectorLists)
     EXPECT_FLOAT_EQ(vectors[0].z, 3.0f);
 }
 
+TEST_F(ListReaders, StringArrayPastItsCapacityWarnsAndDropsTheRest)
+{
+    keep_going_past_reports();
+    char strings[2][NAME_LENGTH];
+    bool overflow = false;
+
+    use_text("( \"a\" \"b\" \"c\" \"d\" ) after");
+    LogCapture log;
+    EXPECT_EQ(read_string_array(strings, 2, &overflow), 2);
+    EXPECT_TRUE(overflow);
+    EXPECT_STREQ(strings[0], "a");
+    EXPECT_STREQ(strings[1], "b");
+    EXPECT_EQ(rest_of_line(), " after");
+    EXPECT_EQ(Parse_warning_count, 1); // once, whatever the number dropped
+    EXPECT_NE(log.text().find("max is 2. Arguments over max will be ignored."), std::string::npos);
+
+    use_text("( \"a\" \"b\" )");
+    EXPECT_EQ(read_string_array(strings, 2, &overflow), 2);
+    EXPECT_FALSE(overflow);
+    EXPECT_EQ(Parse_warning_count, 0);
+}
+
 enum class TestFlag {
     Alpha,
     Beta,

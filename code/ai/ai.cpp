@@ -1,0 +1,3 @@
+#include "ai/ai.h"
+
+int All_teams_attack_mode = 0;

@@ -1,0 +1,3 @@
+#include "decals/decals.h"
+
+bool Decals_enabled = true;

@@ -1,0 +1,39 @@
+#include "ship/armor.h"
+
+#include "parse/string_utils.h"
+
+#include <string>
+
+std::vector<QRT_string> Damage_type_names;
+
+int damage_type_lookup(const char* name)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < Damage_type_names.size(); ++i) {
+        if (stricmp_ascii(Damage_type_names[i].c_str(), name) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int damage_type_add(const char* name)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    std::string stored = name;
+    if (stored.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
+        stored.resize(NAME_LENGTH - 1);
+        report_warning(LOCATION, "Damage type name '%s' is too long and has been truncated to '%s'", name,
+            stored.c_str());
+    }
+    const int existing = damage_type_lookup(stored.c_str());
+    if (existing >= 0) {
+        return existing;
+    }
+    Damage_type_names.push_back(stored);
+    return static_cast<int>(Damage_type_names.size()) - 1;
+}

@@ -1,0 +1,425 @@
+// Weapon classes: one weapon_info record per kind of weapon (laser, missile,
+// beam, countermeasure, child munition), held in Weapon_info and filled once
+// at start-up from "weapons.tbl" and "*-wep.tbm". Ships, AI, the HUD, the
+// editor's loadouts and the mission reader name a class by its index there
+// (-1 none) and only read it. Main thread only.
+#pragma once
+
+#include "decals/decals.h"
+#include "gamesnd/gamesnd.h"
+#include "graphics/2d.h"
+#include "graphics/generic/generic.h"
+#include "iff_defs/iff_defs.h"
+#include "math/vecmat.h"
+#include "parse/parselo_lists.h"
+#include "weapon/shockwave.h"
+#include "weapon/weapon_flags.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int MAX_WEAPON_TYPES = 500;
+constexpr int MAX_WEAPON_SPAWN_TYPES = 5;
+constexpr int MAX_BEAM_SECTIONS = 5;
+constexpr int MAX_PARTICLE_SPEWERS = 4;
+constexpr int NUM_SKILL_LEVELS = 5;
+constexpr int MAX_WEAPON_DETAIL_LEVELS = 8;
+constexpr int MAX_SUBSTITUTION_PATTERNS = 10;
+constexpr int NUM_TARGET_PRIORITIES = 32;
+constexpr int WEAPON_TITLE_LEN = 48;
+
+// weapon_info::subtype
+constexpr int WP_NONE = -1;
+constexpr int WP_LASER = 0;   // primary
+constexpr int WP_MISSILE = 1; // secondary
+constexpr int WP_BEAM = 2;
+
+// weapon_info::render_type
+constexpr int WRT_NONE = -1;
+constexpr int WRT_LASER = 1; // a textured laser
+constexpr int WRT_POF = 2;   // a model
+
+// weapon_info::target_restrict
+constexpr int LOCK_RESTRICT_CURRENT_TARGET = 0;
+constexpr int LOCK_RESTRICT_CURRENT_TARGET_ANY_SUBSYSTEM = 1;
+constexpr int LOCK_RESTRICT_ANY_TARGET = 2;
+
+// Kinds of the lock restrictions in ship_restrict and ship_restrict_strings.
+enum class LockRestrictionType : int { TYPE = 0, CLASS = 1, SPECIES = 2, IFF = 3 };
+
+// The states of a weapon in flight that can show a particle effect.
+enum class WeaponState : int {
+    InFlight = 1,
+    FreeFlight = 2,
+    Ignition = 3,
+    HomedFlight = 4,
+    UnhomedFlight = 5,
+};
+
+// weapon_info::ambient_snd_type
+constexpr int AMBIENT_SND_TARGETED = 0;
+constexpr int AMBIENT_SND_UNTARGETED = 1;
+constexpr int AMBIENT_SND_ALWAYS = 2;
+
+// particle_spewer::particle_spew_type
+constexpr int PSPEW_NONE = -1;
+constexpr int PSPEW_DEFAULT = 0;
+constexpr int PSPEW_HELIX = 1;
+constexpr int PSPEW_SPARKLER = 2;
+constexpr int PSPEW_RING = 3;
+constexpr int PSPEW_PLUME = 4;
+
+// The beam kind that fires beam_shots shots.
+constexpr int BEAM_TYPE_BURST = 3;
+
+// A child weapon the class spawns.
+struct weapon_spawn_info {
+    // The child's class; until the post-read step resolves it, an index into
+    // Spawn_names.
+    std::int16_t spawn_wep_index = -1;
+    std::int16_t spawn_count = 10;
+    float spawn_angle = 180.0f;         // degrees
+    float spawn_min_angle = 0.0f;
+    float spawn_interval = -1.0f;       // seconds between spawns in flight; -1 only on detonation
+    float spawn_interval_delay = -1.0f; // seconds before the first interval spawn
+    float spawn_chance = 1.0f;          // 0..1
+    int spawn_effect = -1;              // particle effect
+};
+
+// A smoke trail.
+struct trail_info {
+    float w_start = 1.0f; // widths
+    float w_end = 1.0f;
+    float a_start = 1.0f; // opacities
+    float a_end = 1.0f;
+    float max_life = 1.0f; // seconds
+    int stamp = 0;         // milliseconds per section
+    generic_image texture;
+    int n_fade_out_sections = 0;
+    float spread = 0.0f;
+};
+
+// One section of a beam.
+struct beam_weapon_section_info {
+    float width = 1.0f;
+    float flicker = 0.1f; // 0..1
+    float z_add = 0.0f;
+    float tile_factor = 1.0f;
+    int tile_type = 0;
+    float translation = 0.0f;
+    generic_animation texture;
+};
+
+struct beam_weapon_info {
+    int beam_type = -1;
+    float beam_life = -1.0f; // seconds
+    int beam_warmup = -1;    // milliseconds
+    int beam_warmdown = -1;  // milliseconds
+    float beam_muzzle_radius = 0.0f;
+    int beam_particle_count = -1;
+    float beam_particle_radius = 0.0f;
+    float beam_particle_angle = 0.0f;
+    generic_animation beam_particle_ani;
+    float beam_iff_miss_factor[MAX_IFFS][NUM_SKILL_LEVELS]; // per team and skill level
+    gamesnd_id beam_loop_sound;
+    gamesnd_id beam_warmup_sound;
+    gamesnd_id beam_warmdown_sound;
+    int beam_num_sections = 0;
+    generic_animation beam_glow;
+    float glow_length = 0.0f;
+    bool directional_glow = false;
+    int beam_shots = 1;
+    float beam_shrink_factor = 0.0f;
+    float beam_shrink_pct = 0.0f;
+    float beam_initial_width = 1.0f;
+    float beam_grow_factor = 0.0f;
+    float beam_grow_pct = 0.0f;
+    beam_weapon_section_info sections[MAX_BEAM_SECTIONS];
+    float range = 30000.0f;
+    float damage_threshold = 1.0f;
+    float beam_width = -1.0f;
+    beam_info_flagset flags;
+
+    beam_weapon_info();
+};
+
+// A particle spew of a weapon in flight.
+struct particle_spewer {
+    int particle_spew_type = PSPEW_NONE;
+    int particle_spew_count = 1;
+    int particle_spew_time = 25; // milliseconds between spews
+    float particle_spew_vel = 0.4f;
+    float particle_spew_radius = 2.0f;
+    float particle_spew_lifetime = 0.15f;
+    float particle_spew_scale = 0.8f;
+    float particle_spew_z_scale = 1.0f;
+    float particle_spew_rotation_rate = 10.0f;
+    vec3d particle_spew_offset = {};
+    vec3d particle_spew_velocity = {};
+    generic_animation particle_spew_anim;
+};
+
+// A weapon class. A plain value: copies copy every field.
+struct weapon_info {
+    char name[NAME_LENGTH];         // unique, compared without regard to case
+    char display_name[NAME_LENGTH]; // shown when Has_display_name is set
+    char title[WEAPON_TITLE_LEN];
+    QRT_string desc; // selection-screen description, lines separated by newlines
+    char pof_name[NAME_LENGTH];
+    int model_num;
+    char external_model_name[NAME_LENGTH];
+    int external_model_num;
+    QRT_string tech_desc;
+    char tech_anim_filename[NAME_LENGTH];
+    char tech_title[NAME_LENGTH];
+    char tech_model[NAME_LENGTH];
+    int hud_target_lod;
+    int num_detail_levels;
+    int detail_distance[MAX_WEAPON_DETAIL_LEVELS];
+    int subtype;     // WP_
+    int render_type; // WRT_
+    vec3d closeup_pos;
+    float closeup_zoom;
+    char hud_filename[NAME_LENGTH];
+    int hud_image_index;
+
+    generic_animation laser_bitmap;
+    generic_animation laser_glow_bitmap;
+    float laser_length;
+    gr_color laser_color_1;
+    gr_color laser_color_2;
+    float laser_head_radius;
+    float laser_tail_radius;
+    float collision_radius_override; // negative: the model's or laser's size
+
+    float max_speed;
+    float acceleration_time;
+    float vel_inherit_amount;
+    float free_flight_time;
+    float free_flight_speed_factor;
+    float mass;
+    float fire_wait;
+    float max_delay;
+    float min_delay;
+
+    float damage;
+    float damage_time; // negative: never falls off
+    float atten_damage;
+    float angle_of_incidence_max;
+    float angle_of_incidence_min;
+    shockwave_settings shockwave;
+    shockwave_settings dinky_shockwave;
+    fix arm_time; // seconds, 16.16
+    float arm_dist;
+    float arm_radius;
+    float det_range;
+    float det_radius;
+    float flak_detonation_accuracy;
+    float flak_targeting_accuracy;
+    float untargeted_flak_range_penalty;
+    float armor_factor;
+    float shield_factor;
+    float subsystem_factor;
+
+    float life_min; // negative: not used
+    float life_max; // negative: not used
+    float max_lifetime;
+    float lifetime;
+    float energy_consumed;
+    weapon_info_flagset wi_flags;
+
+    float turn_time;
+    float turn_accel_time;
+    float cargo_size;
+    float rearm_rate;
+    int rearm_ammo_increment;
+    float weapon_range;
+    float weapon_min_range;
+
+    int num_spawn_weapons_defined;
+    int total_children_spawned;
+    weapon_spawn_info spawn_info[MAX_WEAPON_SPAWN_TYPES];
+
+    std::int16_t swarm_count;
+    int swarm_wait; // milliseconds
+
+    int target_restrict;
+    bool multi_lock;
+    int max_seekers_per_target;
+    int max_seeking;
+    std::vector<std::pair<LockRestrictionType, int>> ship_restrict;
+    std::vector<std::pair<LockRestrictionType, QRT_string>> ship_restrict_strings;
+    bool trigger_lock;
+    bool launch_reset_locks;
+    float min_lock_time;
+    int lock_pixels_per_sec;
+    int catchup_pixels_per_sec;
+    int catchup_pixel_penalty;
+    float fov; // cosine of half the seeker's cone
+    float seeker_strength;
+
+    gamesnd_id pre_launch_snd;
+    int pre_launch_snd_min_interval;
+    gamesnd_id launch_snd;
+    gamesnd_id impact_snd;
+    gamesnd_id disarmed_impact_snd;
+    gamesnd_id flyby_snd;
+    gamesnd_id tracking_snd;
+    gamesnd_id locked_snd;
+    gamesnd_id ambient_snd;
+    int ambient_snd_type;
+
+    ::trail_info trail_info;
+
+    char icon_filename[NAME_LENGTH];
+    char anim_filename[NAME_LENGTH];
+    int selection_effect;
+
+    float shield_impact_explosion_radius;
+    int impact_weapon_expl_effect; // particle effects, -1 none
+    int dinky_impact_weapon_expl_effect;
+    int flash_impact_weapon_expl_effect;
+    int piercing_impact_effect;
+    int piercing_impact_secondary_effect;
+    std::map<WeaponState, int> state_effects;
+
+    float emp_intensity;
+    float emp_time;
+    float recoil_modifier;
+    float weapon_reduce;
+    float afterburner_reduce;
+    float tag_time;
+    int tag_level;
+    int muzzle_flash;
+    float field_of_fire;
+    float fof_spread_rate;
+    float fof_reset_rate;
+    float max_fof_spread;
+    int shots;
+
+    int cs_num_fired;
+    float cs_radius;
+    float cs_twist;
+    int cs_crotate;
+    int cs_delay;
+
+    int elec_time;
+    float elec_eng_mult;
+    float elec_weap_mult;
+    float elec_beam_mult;
+    float elec_sensors_mult;
+    int elec_randomness;
+    int elec_use_new_style;
+
+    int SSM_index;
+    int lssm_warpout_delay;
+    int lssm_warpin_delay;
+    float lssm_stage5_vel;
+    float lssm_warpin_radius;
+    float lssm_lock_range;
+
+    beam_weapon_info beam_info;
+    particle_spewer particle_spewers[MAX_PARTICLE_SPEWERS];
+
+    float cm_aspect_effectiveness;
+    float cm_heat_effectiveness;
+    float cm_effective_rad;
+    float cm_detonation_rad;
+    bool cm_kill_single;
+    int cmeasure_timer_interval;
+
+    float weapon_submodel_rotate_accel;
+    float weapon_submodel_rotate_vel;
+
+    int damage_type_idx;
+    int damage_type_idx_sav; // as read; restored at each level reset
+    int armor_type_idx;
+
+    float alpha_max;
+    float alpha_min;
+    float alpha_cycle;
+    int weapon_hitpoints;
+
+    int burst_shots;
+    float burst_delay;
+    weapon_burst_flagset burst_flags;
+
+    generic_animation thruster_flame;
+    generic_animation thruster_glow;
+    float thruster_glow_factor;
+    float target_lead_scaler;
+
+    int num_targeting_priorities;
+    int targeting_priorities[NUM_TARGET_PRIORITIES];
+
+    float failure_rate;
+    QRT_string failure_sub_name;
+    int failure_sub;
+
+    int num_substitution_patterns;
+    int weapon_substitution_pattern[MAX_SUBSTITUTION_PATTERNS];
+    char weapon_substitution_pattern_names[MAX_SUBSTITUTION_PATTERNS][NAME_LENGTH];
+
+    int score;
+    decal_creation_info impact_decal;
+
+    weapon_info();
+    // Every field back to its default.
+    void reset();
+};
+
+// The weapon classes; at most MAX_WEAPON_TYPES. Fixed in order and size once
+// start-up is done.
+extern std::vector<weapon_info> Weapon_info;
+
+// Class indices from "$Player Weapon Precedence:", from which ship code
+// picks a player's default weapons.
+extern std::vector<int> Player_weapon_precedence;
+
+// The default countermeasure class (-1 none) and its name, the first class
+// of a "#Countermeasures" section unless a table names another.
+extern int Default_cmeasure_index;
+extern char Default_cmeasure_name[NAME_LENGTH];
+
+// Child class names of every "Spawn" flag word, in reading order; a spawn
+// record's spawn_wep_index indexes this until the names are resolved.
+extern std::vector<QRT_string> Spawn_names;
+
+// Names removed by "+remove": later entries of the same name are removals too.
+extern std::vector<QRT_string> Removed_weapon_names;
+
+// How often each class was marked used; empty until the first level reset.
+extern std::vector<int> Weapons_used;
+
+int weapon_info_size();
+// Index of the class of that name (without regard to case), -1 none.
+int weapon_info_lookup(const char* name);
+// Index of a record of the table, given its address.
+int weapon_info_get_index(const weapon_info* wip);
+// display_name when Has_display_name is set, else name.
+const char* weapon_display_name(const weapon_info* wip);
+
+bool weapon_info_is_homing(const weapon_info* wip);
+bool weapon_info_is_lock_homing(const weapon_info* wip);
+
+// Counts a use of the class and of every class its substitution pattern
+// names. Does nothing for a negative index or before the counters exist.
+void weapon_mark_used(int weapon_type);
+bool weapon_is_used(int weapon_type);
+
+// Reads one weapon table file ("weapons.tbl" or a "*-wep.tbm"); a parse
+// failure ends that file, and the classes read before it stay.
+void weapons_tbl_parse(const char* filename);
+
+// Reads one entry of a section of kind subtype (WP_); returns the class it
+// created or changed, or -1 when it was skipped or removed.
+int weapon_entry_parse(int subtype, const char* filename);
+
+// The "$Flags:" words and the flags they set, for readers of weapon flag
+// lists in other tables.
+constexpr std::size_t NUM_WEAPON_INFO_FLAG_NAMES = 66;
+extern const flag_def_list<Weapon::Info_Flags> Weapon_Info_Flags[NUM_WEAPON_INFO_FLAG_NAMES];
