@@ -43,16 +43,28 @@ protected:
     }
     // Indexes the game folder; call once the tables are written.
     void start() { ASSERT_EQ(m_folder->start(), 0); }
+    // start() the first time, a fresh index of the folder after that.
+    void index_tables()
+    {
+        if (m_started) {
+            cfile_rescan_roots();
+        } else {
+            start();
+            m_started = true;
+        }
+    }
 
     // Fatal reports throw instead of ending the program; warnings then throw
     // too, so use it only around a read that must stop.
     static void stop_on_reports() { Cmdline_noninteractive = false; }
 
-    // The number of warnings a captured log shows.
+    // The number of warnings a captured log shows (the reports' lines, not
+    // log lines that merely start with the word).
     static int warnings_in(const std::string& log)
     {
+        const std::string mark = "WARNING: \"";
         int count = 0;
-        for (std::size_t at = log.find("WARNING: "); at != std::string::npos; at = log.find("WARNING: ", at + 1)) {
+        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
             ++count;
         }
         return count;
@@ -65,6 +77,7 @@ protected:
 
 private:
     std::unique_ptr<GameFolder> m_folder;
+    bool m_started = false;
     bool m_noninteractive = false;
     bool m_noparseerrors = false;
 };
