@@ -57,6 +57,11 @@ void start_game_folder(const char* file_name, const char* folder)
     }
 }
 
+const std::string& input_path()
+{
+    return Fuzz_input_path;
+}
+
 void write_input(const uint8_t* data, std::size_t size)
 {
     FILE* file = std::fopen(Fuzz_input_path.c_str(), "wb");

@@ -14,6 +14,9 @@ namespace fuzz {
 // the file layer on it. Called once, from LLVMFuzzerInitialize.
 void start_game_folder(const char* file_name, const char* folder = "maps");
 
+// The full path of the input file.
+const std::string& input_path();
+
 // Replaces the file's contents with the input.
 void write_input(const uint8_t* data, std::size_t size);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,32 @@ void model_seeds()
     }
 }
 
+// The built-in team and species tables and the sample tables, and a few
+// fixtures of their odder tokens.
+void table_seeds()
+{
+    const char* const files[] = {
+        "code/def_files/files/data/tables/iff_defs.tbl",
+        "code/def_files/files/data/tables/species_defs.tbl",
+        "sample/data/tables/weapons.tbl",
+        "sample/data/tables/sample-wep.tbm",
+        "sample/data/tables/species.tbl",
+    };
+    for (const char* file : files) {
+        std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        seed("tables", std::filesystem::path(file).filename().string(), text);
+    }
+    seed("tables", "weapon_flags.tbl",
+        "#Secondary Weapons\n$Name: S#x\n+nocreate\n$Shockwave Rotation: ( 90, -45, 1e30 )\n"
+        "$Lifetime Max: 4\n$Homing: YES\n+Type: JAVELIN\n+Ship Types: ( \"a\" )\n$Swarm: 4\n+SwarmWait: 0.1\n"
+        "$Flags: ( \"Spawn A, 99999\" \"beam\" \"beam no whack\" ) +override\n"
+        "$Trail:\n+Max Life: 1e20\n+Bitmap: t\n#End\n$Player Weapon Precedence: ( \"S#x\" \"nope\" )\n");
+    seed("tables", "iff_odd.tbl",
+        "#IFFs\n$Traitor IFF: A\n$Dimmed IFF brightness: 99\n$Radar Target ID Flags: ( \"blink\" ) +reset\n"
+        "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -300,5 +327,6 @@ int main(int argc, char** argv)
     jpg_seeds();
     ani_seeds();
     model_seeds();
+    table_seeds();
     return 0;
 }

@@ -19,6 +19,10 @@ struct shockwave_settings {
     bool damage_overridden = false; // the damage was given by its own token
     int damage_type_idx = -1;
     int damage_type_idx_sav = -1; // the damage type as read
-
-    void reset() { *this = shockwave_settings(); }
 };
+
+// Names empty, numbers 0, both damage types -1.
+inline void shockwave_settings_defaults(shockwave_settings* settings)
+{
+    *settings = shockwave_settings();
+}

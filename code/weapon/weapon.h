@@ -380,10 +380,11 @@ extern std::vector<weapon_info> Weapon_info;
 // picks a player's default weapons.
 extern std::vector<int> Player_weapon_precedence;
 
-// The default countermeasure class (-1 none) and its name, the first class
-// of a "#Countermeasures" section unless a table names another.
-extern int Default_cmeasure_index;
-extern char Default_cmeasure_name[NAME_LENGTH];
+// The default countermeasure class (-1 none) and its name: the name of the
+// first class of a "#Countermeasures" section, resolved once the tables are
+// read.
+extern int default_countermeasure_class;
+extern char default_countermeasure_name[NAME_LENGTH];
 
 // Child class names of every "Spawn" flag word, in reading order; a spawn
 // record's spawn_wep_index indexes this until the names are resolved.

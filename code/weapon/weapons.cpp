@@ -9,8 +9,8 @@
 
 std::vector<weapon_info> Weapon_info;
 std::vector<int> Player_weapon_precedence;
-int Default_cmeasure_index = -1;
-char Default_cmeasure_name[NAME_LENGTH] = {};
+int default_countermeasure_class = -1;
+char default_countermeasure_name[NAME_LENGTH] = {};
 std::vector<QRT_string> Spawn_names;
 std::vector<QRT_string> Removed_weapon_names;
 std::vector<int> Weapons_used;
@@ -151,8 +151,8 @@ void weapon_info::reset()
     atten_damage = -1.0f;
     angle_of_incidence_max = 1.0f;
     angle_of_incidence_min = 1.0f;
-    shockwave.reset();
-    dinky_shockwave.reset();
+    shockwave_settings_defaults(&shockwave);
+    shockwave_settings_defaults(&dinky_shockwave);
     arm_time = 0;
     arm_dist = 0.0f;
     arm_radius = 0.0f;

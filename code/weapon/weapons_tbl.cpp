@@ -988,8 +988,8 @@ void weapon_parse_section(const char* token, int subtype, bool countermeasures, 
         if (countermeasures && index >= 0) {
             weapon_info& wi = Weapon_info[index];
             wi.wi_flags.set(WIF::Cmeasure);
-            if (Default_cmeasure_name[0] == '\0') {
-                std::strcpy(Default_cmeasure_name, wi.name);
+            if (default_countermeasure_name[0] == '\0') {
+                std::strcpy(default_countermeasure_name, wi.name);
             }
         }
     }

@@ -43,7 +43,7 @@ protected:
         Removed_weapon_names.clear();
         Player_weapon_precedence.clear();
         Weapons_used.clear();
-        Default_cmeasure_name[0] = '\0';
+        default_countermeasure_name[0] = '\0';
         Damage_type_names.clear();
     }
 
@@ -170,7 +170,7 @@ TEST_F(WeaponTable, SampleTablesLoadWithoutWarnings)
     EXPECT_EQ(wi("Lancet").target_restrict, LOCK_RESTRICT_CURRENT_TARGET_ANY_SUBSYSTEM);
     EXPECT_FLOAT_EQ(wi("Lancet").max_lifetime, 8.0f * 1.2f);
     EXPECT_TRUE(wi("Chaff Pod").wi_flags[WIF::Cmeasure]);
-    EXPECT_STREQ(Default_cmeasure_name, "Chaff Pod");
+    EXPECT_STREQ(default_countermeasure_name, "Chaff Pod");
     EXPECT_EQ(wi("Ion Cannon").subtype, WP_LASER);
     EXPECT_EQ(Player_weapon_precedence, (std::vector<int>{1, 0, 2}));
 

@@ -1,0 +1,69 @@
+// The team, species, intelligence and weapon table readers on arbitrary text:
+// each reads the same input as its own table file, from a fresh state.
+#include "fuzz_files.h"
+
+#include "cfile/cfile.h"
+#include "globalincs/switches.h"
+#include "iff_defs/iff_defs.h"
+#include "menuui/techmenu.h"
+#include "osapi/dialogs.h"
+#include "ship/armor.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
+
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The input is "species.tbl"; the team table reads it as "iff_defs.tbl".
+    fuzz::start_game_folder("species.tbl", "tables");
+    const std::string& input = fuzz::input_path();
+    const std::string alias = input.substr(0, input.rfind('/') + 1) + "iff_defs.tbl";
+    if (symlink("species.tbl", alias.c_str()) != 0) {
+        return 1;
+    }
+    cfile_rescan_roots();
+    // Fatal reports of bad tables (an illegal homing type, too many classes)
+    // and warnings throw here and end that reader; assertions still end the run.
+    Cmdline_noninteractive = false;
+    Cmdline_noparseerrors = true;
+    dialog_exception_mode = true;
+    return 0;
+}
+
+namespace {
+
+template <typename Read>
+void read_guarded(Read read)
+{
+    try {
+        read();
+    } catch (const os::dialogs::ErrorException&) {
+    } catch (const os::dialogs::WarningException&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    fuzz::write_input(data, size);
+
+    Num_iff_colors = 0;
+    read_guarded([] { iff_table_read(); });
+
+    Species_info.clear();
+    read_guarded([] { species_table_read("species.tbl"); });
+
+    Intel_entries.clear();
+    Intel_entries_loaded = false;
+    read_guarded([] { intel_table_read(); });
+
+    Weapon_info.clear();
+    Spawn_names.clear();
+    Removed_weapon_names.clear();
+    Damage_type_names.clear();
+    read_guarded([] { weapons_tbl_parse("species.tbl"); });
+    return 0;
+}
