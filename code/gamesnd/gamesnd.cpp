@@ -14,12 +14,7 @@ int gamesnd_lookup_by_name(const char* name, const std::vector<game_snd>& sounds
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "-1") == 0) {
         return -1;
     }
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        if (stricmp_ascii(sounds[i].name.c_str(), name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return find_index_by_name(sounds, name, [](const game_snd& sound) { return sound.name.c_str(); });
 }
 
 namespace {

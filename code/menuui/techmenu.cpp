@@ -50,15 +50,7 @@ void intel_table_read()
 
 int intel_entry_lookup(const char* name)
 {
-    if (name == nullptr) {
-        return -1;
-    }
-    for (std::size_t i = 0; i < Intel_entries.size(); ++i) {
-        if (stricmp_ascii(Intel_entries[i].name, name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return find_index_by_name(Intel_entries, name, [](const intel_entry& entry) { return entry.name; });
 }
 
 void tech_database_reset_defaults()

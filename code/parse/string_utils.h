@@ -33,6 +33,24 @@ bool is_valid_filename_text(const char* text);
 int stricmp_ascii(const char* a, const char* b);
 int strnicmp_ascii(const char* a, const char* b, std::size_t n);
 
+// Index of the first item whose name (name_of(item), a C string) equals name
+// without regard to case; -1 when none does or name is null.
+template <typename Items, typename NameOf>
+int find_index_by_name(const Items& items, const char* name, NameOf name_of)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    int index = 0;
+    for (const auto& item : items) {
+        if (stricmp_ascii(name_of(item), name) == 0) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
 // ---- Editing ----
 void trim_leading_blanks(std::string& text);
 void trim_trailing_blanks(std::string& text);

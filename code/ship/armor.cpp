@@ -8,15 +8,7 @@ std::vector<QRT_string> Damage_type_names;
 
 int damage_type_lookup(const char* name)
 {
-    if (name == nullptr) {
-        return -1;
-    }
-    for (std::size_t i = 0; i < Damage_type_names.size(); ++i) {
-        if (stricmp_ascii(Damage_type_names[i].c_str(), name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return find_index_by_name(Damage_type_names, name, [](const QRT_string& type) { return type.c_str(); });
 }
 
 int damage_type_add(const char* name)

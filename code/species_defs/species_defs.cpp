@@ -264,13 +264,5 @@ void species_init()
 
 int species_index_by_name(const char* name)
 {
-    if (name == nullptr) {
-        return -1;
-    }
-    for (std::size_t i = 0; i < Species_info.size(); ++i) {
-        if (stricmp_ascii(Species_info[i].species_name, name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return find_index_by_name(Species_info, name, [](const species_info& s) { return s.species_name; });
 }

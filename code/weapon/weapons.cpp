@@ -320,15 +320,7 @@ int weapon_info_size()
 int weapon_info_lookup(const char* name)
 {
     Assertion(name != nullptr, "NULL name passed to weapon_info_lookup");
-    if (name == nullptr) {
-        return -1;
-    }
-    for (std::size_t i = 0; i < Weapon_info.size(); ++i) {
-        if (stricmp_ascii(Weapon_info[i].name, name) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return find_index_by_name(Weapon_info, name, [](const weapon_info& wi) { return wi.name; });
 }
 
 int weapon_info_get_index(const weapon_info* wip)

@@ -62,8 +62,8 @@ void weapon_read_name(char* buffer)
 
 bool weapon_name_removed(const char* name)
 {
-    return std::any_of(Removed_weapon_names.begin(), Removed_weapon_names.end(),
-        [name](const QRT_string& removed) { return stricmp_ascii(removed.c_str(), name) == 0; });
+    return find_index_by_name(Removed_weapon_names, name, [](const QRT_string& removed) { return removed.c_str(); }) >=
+           0;
 }
 
 // Steps over an entry that is not read; the message names the entry.

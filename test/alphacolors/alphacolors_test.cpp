@@ -4,6 +4,7 @@
 #include "globalincs/switches.h"
 #include "game_folder.h"
 #include "kest_testing.h"
+#include "table_test.h"
 #include "mission/missionbriefcommon.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -12,18 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using ColorsLogCapture = kest::testing::LogCapture;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 struct rgba {
     int r, g, b, a;
@@ -45,35 +40,9 @@ std::string tag_list()
     return std::string(Color_Tags.begin(), Color_Tags.end());
 }
 
-// A game folder whose data tables the file layer indexes.
-class ColorsTable : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_folder = std::make_unique<kest::testing::GameFolder>();
-        m_noninteractive = Cmdline_noninteractive;
-        m_noparseerrors = Cmdline_noparseerrors;
-        // Reports are logged and reading goes on.
-        Cmdline_noninteractive = true;
-        Cmdline_noparseerrors = true;
-    }
-
-    void TearDown() override
-    {
-        m_folder.reset();
-        Cmdline_noninteractive = m_noninteractive;
-        Cmdline_noparseerrors = m_noparseerrors;
-    }
-
-    void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
-
-    void start() { ASSERT_EQ(m_folder->start(), 0); }
-
-private:
-    std::unique_ptr<kest::testing::GameFolder> m_folder;
-    bool m_noninteractive = false;
-    bool m_noparseerrors = false;
-};
+// A game folder whose data tables the file layer indexes; reports are logged
+// and reading goes on.
+using ColorsTable = kest::testing::TableTest;
 
 TEST_F(ColorsTable, WithoutATableEverythingHasItsDefault)
 {
