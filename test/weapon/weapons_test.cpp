@@ -307,6 +307,17 @@ TEST_F(WeaponTable, EntryTokensAndTheirOutcomes)
                 EXPECT_FLOAT_EQ(w.dinky_shockwave.damage, 7.0f);
                 EXPECT_FLOAT_EQ(w.dinky_shockwave.inner_rad, 20.0f);
             }},
+        {"a rotation far outside a turn", false, "$Shockwave Rotation: ( 1e30, -720, 0 )\n", 0,
+            [](const weapon_info& w, const std::string&) {
+                EXPECT_GE(w.shockwave.rot_angles.p, 0.0f);
+                EXPECT_LT(w.shockwave.rot_angles.p, PI2);
+                EXPECT_NEAR(w.shockwave.rot_angles.b, 0.0f, 1e-5);
+            }},
+        {"detail distances past the levels", false, "$Detail distance: ( 1 2 3 4 5 6 7 8 9 )\n", 1,
+            [](const weapon_info& w, const std::string&) {
+                EXPECT_EQ(w.num_detail_levels, MAX_WEAPON_DETAIL_LEVELS);
+                EXPECT_EQ(w.detail_distance[7], 8);
+            }},
         {"known mass corrections", false, "$Mass: 4\n", 0,
             [](const weapon_info& w, const std::string&) { EXPECT_FLOAT_EQ(w.mass, 4.0f); }},
         {"laser bitmap after a model", false, "$Model file: bolt.pof\n@Laser Bitmap: bolt\n@Laser Glow: glow\n", 0,
