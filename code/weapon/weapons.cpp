@@ -1,5 +1,8 @@
 #include "weapon/weapon.h"
 
+#include "weapon/weapon_local.h"
+
+#include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
@@ -376,6 +379,28 @@ bool weapon_is_used(int weapon_type)
         return false;
     }
     return Weapons_used[weapon_type] > 0;
+}
+
+namespace {
+
+// A model being unloaded is no longer any class's model or launcher model.
+void weapon_model_unloaded(int model_id)
+{
+    for (weapon_info& wi : Weapon_info) {
+        if (wi.model_num == model_id) {
+            wi.model_num = -1;
+        }
+        if (wi.external_model_num == model_id) {
+            wi.external_model_num = -1;
+        }
+    }
+}
+
+} // namespace
+
+void weapon_register_model_unload_hook()
+{
+    model_register_unload_hook(weapon_model_unloaded);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // one entry's tokens in their fixed order.
 #include "weapon/weapon.h"
 
+#include "weapon/weapon_local.h"
+
 #include "cfile/cfile.h"
 #include "localization/localize.h"
 #include "math/floating.h"
@@ -1091,6 +1093,7 @@ int weapon_entry_parse(int subtype, const char* filename)
 
 void weapons_tbl_parse(const char* filename)
 {
+    weapon_register_model_unload_hook();
     try {
         if (filename == nullptr) {
             throw parse::ParseException("Invalid filename");

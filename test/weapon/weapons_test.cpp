@@ -2,6 +2,7 @@
 
 #include "cfile/cfile.h"
 #include "math/floating.h"
+#include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
@@ -480,6 +481,22 @@ TEST_F(WeaponTable, OverrideKeepsOnlyTheEntrysOwnFlags)
     EXPECT_EQ(warnings_in(log), 0) << log;
     EXPECT_EQ(wi("M").wi_flags, weapon_info_flagset({WIF::Has_display_name, WIF::Homing_aspect, WIF::Turns,
                                     WIF::Swarm, WIF::Bomb}));
+}
+
+TEST_F(WeaponTable, AnUnloadedModelIsNoLongerAClassModel)
+{
+    folder().put("data/models/wedge.pof", kest::testing::read_file(kest::testing::sample_data_dir() +
+                                                                 "/data/models/wedge.pof"));
+    read(secondaries(named("A", "$Model file: wedge.pof\n") + named("B", "$Model file: wedge.pof\n")));
+    const int id = model_load_file("wedge.pof");
+    ASSERT_GE(id, 0);
+    Weapon_info[0].model_num = id;
+    Weapon_info[0].external_model_num = id;
+    Weapon_info[1].model_num = id + 1; // another model
+    model_unload_slot(id, true);
+    EXPECT_EQ(Weapon_info[0].model_num, -1);
+    EXPECT_EQ(Weapon_info[0].external_model_num, -1);
+    EXPECT_EQ(Weapon_info[1].model_num, id + 1);
 }
 
 TEST_F(WeaponTable, MarkingUseCountsTheSubstitutes)

@@ -1,0 +1,7 @@
+// Shared by the weapon module's own sources only.
+#pragma once
+
+// Lets the model table tell the weapon classes when a model they name goes
+// away. Run-time registration (the model table's hook list is an ordinary
+// global); registering again does nothing.
+void weapon_register_model_unload_hook();
