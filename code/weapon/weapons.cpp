@@ -381,9 +381,6 @@ bool weapon_is_used(int weapon_type)
     return Weapons_used[weapon_type] > 0;
 }
 
-namespace {
-
-// A model being unloaded is no longer any class's model or launcher model.
 void weapon_model_unloaded(int model_id)
 {
     for (weapon_info& wi : Weapon_info) {
@@ -395,8 +392,6 @@ void weapon_model_unloaded(int model_id)
         }
     }
 }
-
-} // namespace
 
 void weapon_register_model_unload_hook()
 {

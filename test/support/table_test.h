@@ -41,7 +41,6 @@ protected:
     {
         put_table(name, read_file(sample_data_dir() + "/data/tables/" + name));
     }
-    GameFolder& folder() { return *m_folder; }
     // Indexes the game folder; call once the tables are written.
     void start() { ASSERT_EQ(m_folder->start(), 0); }
     // start() the first time, a fresh index of the folder after that.

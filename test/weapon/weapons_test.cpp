@@ -1,8 +1,9 @@
 #include "weapon/weapon.h"
 
+#include "weapon/weapon_local.h"
+
 #include "cfile/cfile.h"
 #include "math/floating.h"
-#include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
@@ -485,18 +486,16 @@ TEST_F(WeaponTable, OverrideKeepsOnlyTheEntrysOwnFlags)
 
 TEST_F(WeaponTable, AnUnloadedModelIsNoLongerAClassModel)
 {
-    folder().put("data/models/wedge.pof", kest::testing::read_file(kest::testing::sample_data_dir() +
-                                                                 "/data/models/wedge.pof"));
-    read(secondaries(named("A", "$Model file: wedge.pof\n") + named("B", "$Model file: wedge.pof\n")));
-    const int id = model_load_file("wedge.pof");
-    ASSERT_GE(id, 0);
-    Weapon_info[0].model_num = id;
-    Weapon_info[0].external_model_num = id;
-    Weapon_info[1].model_num = id + 1; // another model
-    model_unload_slot(id, true);
+    Weapon_info.resize(2);
+    Weapon_info[0].model_num = 907;
+    Weapon_info[0].external_model_num = 907;
+    Weapon_info[1].model_num = 1207;
+    Weapon_info[1].external_model_num = 5;
+    weapon_model_unloaded(907);
     EXPECT_EQ(Weapon_info[0].model_num, -1);
     EXPECT_EQ(Weapon_info[0].external_model_num, -1);
-    EXPECT_EQ(Weapon_info[1].model_num, id + 1);
+    EXPECT_EQ(Weapon_info[1].model_num, 1207);
+    EXPECT_EQ(Weapon_info[1].external_model_num, 5);
 }
 
 TEST_F(WeaponTable, MarkingUseCountsTheSubstitutes)
