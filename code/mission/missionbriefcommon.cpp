@@ -6,6 +6,8 @@ gr_color Brief_color_friendly;
 gr_color Brief_color_hostile;
 gr_color Brief_color_neutral;
 
+std::vector<briefing_icon_info> Briefing_icon_info;
+
 namespace {
 
 // The colour table's tags point at these records from its start, whether or

@@ -243,7 +243,7 @@ TEST_F(CfileIndex, BuiltInFilesAreTheLastResortAndReadLikeFiles)
     std::vector<std::string> tables;
     cf_get_file_list(tables, CF_TYPE_TABLES, "*.tbl", CF_SORT_NAME);
     EXPECT_EQ(tables, (std::vector<std::string>{"controlconfigdefaults", "fonts", "game_settings", "iff_defs",
-                          "post_processing", "species_defs"}));
+                          "objecttypes", "post_processing", "species_defs"}));
 }
 
 TEST_F(CfileIndex, FilesWrittenAfterStartUpAreFoundWhereProbed)

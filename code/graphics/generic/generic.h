@@ -79,6 +79,14 @@ struct generic_image {
     int bitmap_id = -1;
 };
 
+// A bitmap, or an animation shown at a fixed rate, by name (thruster glows).
+struct generic_bitmap {
+    char filename[GENERIC_NAME_LENGTH] = {};
+    int bitmap_id = -1;
+    int num_frames = 0;
+    float fps = 0.0f;
+};
+
 // Optional drawing of generic_animation_render: a quad of width x height
 // pixels with the given texture coordinates and alpha, drawn only when draw
 // is set.

@@ -1,0 +1,70 @@
+#include "hud/hud.h"
+
+#include "mission/missionbriefcommon.h"
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+#include "parse/string_utils.h"
+#include "ship/ship.h"
+
+#include <cstring>
+#include <utility>
+
+std::vector<QRT_string> Hud_shield_icon_names;
+std::vector<hud_shield_icon_frames> Hud_shield_icon_frames;
+
+void hud_anim_init(hud_anim* anim, int sx, int sy, const char* filename)
+{
+    anim->first_frame = -1;
+    anim->num_frames = 0;
+    anim->total_time = 0.0f;
+    anim->time_elapsed = 0.0f;
+    anim->sx = sx;
+    anim->sy = sy;
+    safe_string_copy(LOCATION, anim->filename, sizeof(anim->filename), filename);
+}
+
+void hud_shield_icon_add(ship_info* sip, const char* name)
+{
+    std::size_t index = 0;
+    while (index < Hud_shield_icon_names.size() && stricmp_ascii(Hud_shield_icon_names[index].c_str(), name) != 0) {
+        ++index;
+    }
+    // The index is stored in a byte whose last value means none.
+    if (index >= SHIELD_ICON_NONE) {
+        report_warning(LOCATION, "Too many HUD shield icons; '%s' of ship class '%s' is ignored.", name, sip->name);
+        return;
+    }
+    if (index == Hud_shield_icon_names.size()) {
+        Hud_shield_icon_names.emplace_back(name);
+        Hud_shield_icon_frames.emplace_back();
+    }
+    sip->shield_icon_index = static_cast<ubyte>(index);
+}
+
+int ship_briefing_icon_lookup()
+{
+    char regular[NAME_LENGTH];
+    char fade[NAME_LENGTH];
+    char highlight[NAME_LENGTH];
+    require_token("+Regular:");
+    stuff_string(regular, F_NAME, NAME_LENGTH);
+    require_token("+Fade:");
+    stuff_string(fade, F_NAME, NAME_LENGTH);
+    require_token("+Highlight:");
+    stuff_string(highlight, F_NAME, NAME_LENGTH);
+
+    for (std::size_t i = 0; i < Briefing_icon_info.size(); ++i) {
+        const briefing_icon_info& icon = Briefing_icon_info[i];
+        if (stricmp_ascii(icon.regular.filename, regular) == 0 && stricmp_ascii(icon.fade.filename, fade) == 0 &&
+            stricmp_ascii(icon.highlight.filename, highlight) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+
+    briefing_icon_info icon;
+    generic_animation_init(&icon.regular, regular);
+    hud_anim_init(&icon.fade, 0, 0, fade);
+    hud_anim_init(&icon.highlight, 0, 0, highlight);
+    Briefing_icon_info.push_back(std::move(icon));
+    return static_cast<int>(Briefing_icon_info.size()) - 1;
+}

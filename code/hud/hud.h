@@ -1,0 +1,49 @@
+// The HUD: gauges, HUD animations and the HUD's lists that the ship table
+// fills (shield icon names, briefing icon sets). So far the records and the
+// table-side entry points; drawing comes with the gauges.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+#include <vector>
+
+class ship_info;
+
+// A HUD gauge; ship classes own the gauges the HUD table gives them.
+class HudGauge {
+public:
+    virtual ~HudGauge() = default;
+};
+
+// An animation drawn by the HUD; nothing is loaded until it is first drawn.
+struct hud_anim {
+    char filename[NAME_LENGTH] = {};
+    int first_frame = -1; // -1 while not loaded
+    int num_frames = 0;
+    int sx = 0;
+    int sy = 0;
+    float total_time = 0.0f;   // seconds
+    float time_elapsed = 0.0f; // seconds
+};
+
+// Names the animation at a screen position, with nothing loaded.
+void hud_anim_init(hud_anim* anim, int sx, int sy, const char* filename);
+
+// Shield icon file names (unique without regard to case) and one record per
+// name for its loaded frames. A class refers to an icon by a one-byte index,
+// 255 meaning none.
+struct hud_shield_icon_frames {
+    int first_frame = -1; // -1 while not loaded
+    int num_frames = 0;
+};
+extern std::vector<QRT_string> Hud_shield_icon_names;
+extern std::vector<hud_shield_icon_frames> Hud_shield_icon_frames;
+
+// Gives the ship class (or template) the shield icon of that name, adding the
+// name when it is new.
+void hud_shield_icon_add(ship_info* sip, const char* name);
+
+// Reads "+Regular:", "+Fade:" and "+Highlight:" at the parse position and
+// returns the index of the briefing icon set with those three names in
+// Briefing_icon_info, appending it when new.
+int ship_briefing_icon_lookup();

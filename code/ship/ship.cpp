@@ -1,0 +1,386 @@
+#include "ship/ship.h"
+
+#include "ship/armor.h"
+#include "ship/ship_local.h"
+#include "ship/shiptype.h"
+
+#include "hud/hud.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "parse/parse_services.h"
+#include "parse/parselo.h"
+#include "parse/parselo_lists.h"
+#include "parse/parselo_modular.h"
+#include "parse/string_utils.h"
+#include "weapon/weapon.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+std::vector<ship_info> Ship_info;
+std::vector<ship_info> Ship_templates;
+std::vector<QRT_string> Removed_ship_classes;
+char Default_player_ship[255] = {};
+
+using SCF = Ship::Class_Flags;
+
+const ship_class_flag_name Ship_class_flag_names[] = {
+    {SCF::No_collide, "no_collide", "no-collide", "no collide"},
+    {SCF::Player_ship, "player_ship", nullptr, "player ship"},
+    {SCF::Default_player_ship, "default_player_ship", nullptr, "default player ship"},
+    {SCF::Path_fixup, nullptr, nullptr, "path fixup"},
+    {SCF::Support, "repair_rearm", nullptr, "support"},
+    {SCF::Afterburner, nullptr, nullptr, "afterburners"},
+    {SCF::Ballistic_primaries, nullptr, nullptr, nullptr},
+    {SCF::Cargo, "cargo", nullptr, "cargo"},
+    {SCF::Fighter, "fighter", nullptr, "fighter"},
+    {SCF::Bomber, "bomber", nullptr, "bomber"},
+    {SCF::Cruiser, "cruiser", nullptr, "cruiser"},
+    {SCF::Freighter, "freighter", nullptr, "freighter"},
+    {SCF::Capital, "capital", nullptr, "capital"},
+    {SCF::Transport, "transport", nullptr, "transport"},
+    {SCF::Navbuoy, "navbuoy", nullptr, "navbuoy"},
+    {SCF::Sentrygun, "sentrygun", nullptr, "sentrygun"},
+    {SCF::Escapepod, "escapepod", nullptr, "escapepod"},
+    {SCF::No_ship_type, "no type", nullptr, "no type"},
+    {SCF::Ship_copy, "ship copy", nullptr, "ship copy"},
+    {SCF::In_tech_database, "in tech database", nullptr, "in tech database"},
+    {SCF::In_tech_database_m, "in tech database multi", nullptr, "in tech database multi"},
+    {SCF::Stealth, "stealth", nullptr, "stealth"},
+    {SCF::Supercap, "supercap", nullptr, "supercap"},
+    {SCF::Drydock, "drydock", nullptr, "drydock"},
+    {SCF::Ship_class_dont_collide_invis, "don't collide invisible", "dont collide invisible",
+        "dont collide invisible"},
+    {SCF::Big_damage, "big damage", nullptr, "big damage"},
+    {SCF::Has_awacs, nullptr, nullptr, "has awacs"},
+    {SCF::Corvette, "corvette", nullptr, "corvette"},
+    {SCF::Gas_miner, "gas miner", nullptr, "gas miner"},
+    {SCF::Awacs, "awacs", nullptr, "awacs"},
+    {SCF::Aurest, "aurest", nullptr, "aurest"},
+    {SCF::No_kest, "no_kest", nullptr, "no kest"},
+    {SCF::Default_in_tech_database, nullptr, nullptr, "default in tech database"},
+    {SCF::Default_in_tech_database_m, nullptr, nullptr, "default in tech database multi"},
+    {SCF::Flash, "flash", nullptr, "flash"},
+    {SCF::Show_ship_model, "show ship", nullptr, "show ship"},
+    {SCF::Surface_shields, "surface shields", nullptr, "surface shields"},
+    {SCF::Generate_hud_icon, "generate icon", nullptr, "generate icon"},
+    {SCF::Disable_weapon_damage_scaling, "no weapon damage scaling", nullptr, "no weapon damage scaling"},
+    {SCF::Gun_convergence, "gun convergence", nullptr, "gun convergence"},
+    {SCF::No_thruster_geo_noise, "no thruster geometry noise", nullptr, "no thruster geometry noise"},
+    {SCF::Intrinsic_no_shields, "intrinsic no shields", nullptr, "intrinsic no shields"},
+    {SCF::No_primary_linking, "no primary linking", nullptr, "no primary linking"},
+    {SCF::No_pain_flash, "no pain flash", nullptr, "no pain flash"},
+    {SCF::Allow_landings, nullptr, nullptr, "allow landings"},
+    {SCF::No_ets, "no ets", nullptr, "no ets"},
+    {SCF::No_lighting, "no lighting", nullptr, "no lighting"},
+    {SCF::Dyn_primary_linking, "dynamic primary linking", nullptr, "dyn primary linking"},
+    {SCF::Auto_spread_shields, "auto spread shields", nullptr, "auto spread shields"},
+    {SCF::Draw_weapon_models, nullptr, nullptr, "draw weapon models"},
+    {SCF::Model_point_shields, "model point shields", nullptr, "model point shields"},
+    {SCF::Subsys_repair_when_disabled, "repair disabled subsystems", nullptr, "repair disabled subsystems"},
+    {SCF::Dont_bank_when_turning, "don't bank when turning", "dont bank when turning", nullptr},
+    {SCF::Dont_clamp_max_velocity, "don't clamp max velocity", "dont clamp max velocity", nullptr},
+    {SCF::Instantaneous_acceleration, "instantaneous acceleration", nullptr, nullptr},
+    {SCF::Has_display_name, nullptr, nullptr, nullptr},
+    {SCF::Large_ship_deathroll, "large ship deathroll", nullptr, nullptr},
+};
+const int Num_ship_class_flag_names = static_cast<int>(array_size(Ship_class_flag_names));
+
+const ship_class_flag_name* ship_class_priority_flag_find(const char* name)
+{
+    for (const ship_class_flag_name& entry : Ship_class_flag_names) {
+        if (entry.priority_name != nullptr && stricmp_ascii(entry.priority_name, name) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// ---- The class record ----
+
+ship_info::ship_info()
+{
+    std::snprintf(short_name, sizeof(short_name), "ShipClass%d", static_cast<int>(Ship_info.size()));
+    countermeasure_type = default_countermeasure_class;
+    selection_effect = Default_ship_select_effect;
+    for (auto& row : iff_colors) {
+        std::fill(std::begin(row), std::end(row), -1);
+    }
+    generic_image_init(&trails_bitmap);
+}
+
+ship_info::~ship_info()
+{
+    destroy();
+}
+
+ship_info::ship_info(ship_info&& other) noexcept
+{
+    swap_fields(other);
+}
+
+ship_info& ship_info::operator=(ship_info&& other) noexcept
+{
+    if (this != &other) {
+        swap_fields(other);
+    }
+    return *this;
+}
+
+void ship_info::swap_fields(ship_info& other) noexcept
+{
+    std::swap(static_cast<ship_info_data&>(*this), static_cast<ship_info_data&>(other));
+    std::swap(hud_gauges, other.hud_gauges);
+    std::swap(thruster_particles, other.thruster_particles);
+    std::swap(afterburner_thruster_particles, other.afterburner_thruster_particles);
+    std::swap(thruster_normal_flame, other.thruster_normal_flame);
+    std::swap(thruster_afterburner_flame, other.thruster_afterburner_flame);
+}
+
+namespace {
+
+// The owned texts of a record, in one list so that copy and release treat
+// them alike.
+std::array<char**, 9> ship_info_texts(ship_info_data& sip)
+{
+    return {&sip.type_text, &sip.maneuverability_text, &sip.armor_text, &sip.manufacturer_text, &sip.description,
+        &sip.tech_description, &sip.length_text, &sip.gun_mounts_text, &sip.missile_banks_text};
+}
+
+char* ship_info_strdup(const char* text)
+{
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (copy == nullptr) {
+        report_out_of_memory();
+        return nullptr;
+    }
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+// Records being read are never loaded: a copy takes the name, not bitmaps
+// or streams.
+void ship_animation_copy(generic_animation& dest, const generic_animation& source)
+{
+    generic_animation_init(&dest, source.filename[0] != '\0' ? source.filename : nullptr);
+}
+
+void ship_thruster_particles_copy(std::vector<thruster_particle_info>& dest,
+    const std::vector<thruster_particle_info>& source)
+{
+    dest.clear();
+    dest.resize(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        ship_animation_copy(dest[i].bitmap, source[i].bitmap);
+        dest[i].min_radius = source[i].min_radius;
+        dest[i].max_radius = source[i].max_radius;
+        dest[i].max_created = source[i].max_created;
+        dest[i].min_created = source[i].min_created;
+        dest[i].variance = source[i].variance;
+    }
+}
+
+void ship_info_free_subsystems(ship_info_data& sip)
+{
+    for (int i = 0; i < sip.n_subsystems; ++i) {
+        // Trigger arrays are allocated with malloc by the subsystem reader.
+        std::free(sip.subsystems[i].triggers);
+        sip.subsystems[i].triggers = nullptr;
+        sip.subsystems[i].n_triggers = 0;
+    }
+    delete[] sip.subsystems;
+    sip.subsystems = nullptr;
+    sip.n_subsystems = 0;
+}
+
+} // namespace
+
+void ship_info::clone(const ship_info& other)
+{
+    Assertion(other.hud_gauges.empty(),
+        "Ship_info cloning is only possible if there are no HUD gauges in the ship class.");
+    if (&other == this) {
+        return;
+    }
+
+    std::array<char*, 9> own_texts;
+    const auto mine = ship_info_texts(*this);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        own_texts[i] = *mine[i];
+    }
+    ship_info_free_subsystems(*this);
+
+    // Names, scalars and containers; the pointers copied here are replaced
+    // just below.
+    static_cast<ship_info_data&>(*this) = static_cast<const ship_info_data&>(other);
+
+    const auto theirs = ship_info_texts(const_cast<ship_info&>(other));
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (*theirs[i] != nullptr) {
+            std::free(own_texts[i]);
+            *mine[i] = ship_info_strdup(*theirs[i]);
+        } else {
+            *mine[i] = own_texts[i];
+        }
+    }
+
+    ship_thruster_particles_copy(thruster_particles, other.thruster_particles);
+    ship_thruster_particles_copy(afterburner_thruster_particles, other.afterburner_thruster_particles);
+    ship_animation_copy(thruster_normal_flame, other.thruster_normal_flame);
+    ship_animation_copy(thruster_afterburner_flame, other.thruster_afterburner_flame);
+
+    subsystems = nullptr;
+    n_subsystems = 0;
+    if (other.n_subsystems > 0) {
+        subsystems = new subsystem_definition[other.n_subsystems];
+        n_subsystems = other.n_subsystems;
+        for (int i = 0; i < n_subsystems; ++i) {
+            subsystems[i] = other.subsystems[i];
+            // No reader fills trigger arrays yet; a copy must not share one.
+            Assertion(other.subsystems[i].n_triggers == 0, "Copying subsystem animation triggers is not supported");
+            subsystems[i].triggers = nullptr;
+            subsystems[i].n_triggers = 0;
+        }
+    }
+}
+
+void ship_info::free_strings()
+{
+    for (char** text : ship_info_texts(*this)) {
+        std::free(*text);
+        *text = nullptr;
+    }
+}
+
+void ship_info::destroy()
+{
+    ship_info_free_subsystems(*this);
+    free_strings();
+}
+
+bool ship_info::has_display_name() const
+{
+    return flags[Ship::Class_Flags::Has_display_name];
+}
+
+const char* ship_info::get_display_name() const
+{
+    return has_display_name() ? display_name : name;
+}
+
+void path_metadata_init(path_metadata* metadata)
+{
+    metadata->departure_rvec = vmd_zero_vector;
+    metadata->arrive_speed_mult = FLT_MIN;
+    metadata->depart_speed_mult = FLT_MIN;
+}
+
+// ---- Lookups ----
+
+int ship_info_size()
+{
+    return static_cast<int>(Ship_info.size());
+}
+
+namespace {
+
+const char* ship_class_name_hook(int ship_class)
+{
+    if (ship_class < 0 || ship_class >= ship_info_size()) {
+        return nullptr;
+    }
+    return Ship_info[ship_class].name;
+}
+
+bool ship_class_is_player_ship_hook(int ship_class)
+{
+    return ship_class >= 0 && ship_class < ship_info_size() &&
+           Ship_info[ship_class].flags[Ship::Class_Flags::Player_ship];
+}
+
+// The parser's lookups of ship classes reach this module through these.
+struct ship_services_hookup {
+    ship_services_hookup()
+    {
+        Parse_services.ship_info_lookup = ship_info_lookup;
+        Parse_services.ship_class_name = ship_class_name_hook;
+        List_reader_services.ship_class_is_player_ship = ship_class_is_player_ship_hook;
+    }
+};
+const ship_services_hookup Ship_services_hookup;
+
+// A model being unloaded takes its number out of every class that holds it.
+void ship_model_unloaded(int model_id)
+{
+    for (ship_info& sip : Ship_info) {
+        for (int* num : {&sip.cockpit_model_num, &sip.model_num, &sip.target_model_num}) {
+            if (*num == model_id) {
+                *num = -1;
+            }
+        }
+    }
+}
+
+bool Ship_tables_read = false;
+
+} // namespace
+
+int ship_info_lookup(const char* name)
+{
+    return ship_name_index(Ship_info, name);
+}
+
+int ship_template_lookup(const char* name)
+{
+    Assertion(name != nullptr, "NULL token passed to ship_template_lookup");
+    return ship_name_index(Ship_templates, name);
+}
+
+void ship_choose_default_player_ship()
+{
+    if (Default_player_ship[0] != '\0') {
+        return;
+    }
+    const ship_info* chosen = nullptr;
+    for (SCF flag : {SCF::Default_player_ship, SCF::Player_ship}) {
+        auto it = std::find_if(Ship_info.begin(), Ship_info.end(), [flag](const ship_info& sip) {
+            return sip.flags[flag];
+        });
+        if (it != Ship_info.end()) {
+            chosen = &*it;
+            break;
+        }
+    }
+    if (chosen == nullptr && !Ship_info.empty()) {
+        chosen = &Ship_info.front();
+    }
+    if (chosen != nullptr) {
+        std::strcpy(Default_player_ship, chosen->name);
+    }
+}
+
+// ---- Start-up ----
+
+void ship_init()
+{
+    if (!Ship_tables_read) {
+        model_register_unload_hook(ship_model_unloaded);
+        object_types_init();
+
+        Cargo_name_count = 0;
+        Default_player_ship[0] = '\0';
+        Removed_ship_classes.clear();
+        Ship_info.clear();
+        ship_tables_reset();
+
+        parse_ship_table("ships.tbl");
+        parse_modular_table("*-shp.tbm", parse_ship_table);
+
+        Ship_templates.clear();
+        Ship_tables_read = true;
+    }
+}
