@@ -296,6 +296,10 @@ void table_seeds()
         "sample/data/tables/weapons.tbl",
         "sample/data/tables/sample-wep.tbm",
         "sample/data/tables/species.tbl",
+        "code/def_files/files/data/tables/objecttypes.tbl",
+        "sample/data/tables/ships.tbl",
+        "sample/data/tables/sample-shp.tbm",
+        "sample/data/tables/armor.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);

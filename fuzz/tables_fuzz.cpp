@@ -1,5 +1,6 @@
-// The team, species, intelligence and weapon table readers on arbitrary text:
-// each reads the same input as its own table file, from a fresh state.
+// The team, species, intelligence, weapon, armor, object type and ship table
+// readers on arbitrary text: each reads the same input as its own table file,
+// from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
@@ -8,6 +9,8 @@
 #include "menuui/techmenu.h"
 #include "osapi/dialogs.h"
 #include "ship/armor.h"
+#include "ship/ship.h"
+#include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
@@ -65,5 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Removed_weapon_names.clear();
     Damage_type_names.clear();
     read_guarded([] { weapons_tbl_parse("species.tbl"); });
+
+    Armor_types.clear();
+    read_guarded([] { parse_armor_table("species.tbl"); });
+
+    Ship_types.clear();
+    Ai_tp_list.clear();
+    read_guarded([] {
+        parse_object_type_table("species.tbl");
+        ship_types_resolve_names();
+    });
+
+    Ship_info.clear();
+    Ship_templates.clear();
+    Removed_ship_classes.clear();
+    Default_player_ship[0] = '\0';
+    Engine_wash_info.clear();
+    Wing_formations.clear();
+    read_guarded([] { parse_ship_table("species.tbl"); });
     return 0;
 }
