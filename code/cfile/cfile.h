@@ -197,7 +197,8 @@ struct cfile_location_ext : cfile_location {
 cfile_location cfile_find_location(const char* filespec, int path_type, bool localise = false,
                                    uint32_t location_flags = CF_LOCATION_ANY);
 // Finds base name + one of the extensions (priority order, each with its dot,
-// more than one), all in one root and type.
+// more than one), all in one root and type. A name with a folder in it is not
+// found (warned once per name until the index is built again).
 cfile_location_ext cfile_find_with_extensions(const char* filename, int ext_num, const char** ext_list,
                                               int path_type);
 

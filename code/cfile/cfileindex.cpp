@@ -16,6 +16,7 @@
 #include <memory>
 #include <strings.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -34,6 +35,9 @@ int Cfindex_hashed = 0;
 
 bool Cfindex_full_reported = false;
 std::vector<std::string> Cfindex_long_names;
+// Names with a folder that an extension-list lookup refused: each is reported
+// once, however many tables, models or missions repeat it.
+std::unordered_set<std::string> Cfindex_refused_names;
 
 cfile_language_dir_fn Cfindex_language_dir = nullptr;
 
@@ -399,6 +403,7 @@ void cfile_build_index()
     cf_free_index();
     cf_free_roots();
     cf_os_forget_folders();
+    Cfindex_refused_names.clear();
 
     log_printf("Building file index...\n");
     cfile_build_root_list();
@@ -515,8 +520,14 @@ cfile_location_ext cfile_find_with_extensions(const char* filename, int ext_num,
         !cfile_ready) {
         return result;
     }
+    // Texture and animation names come from tables, models and missions: one
+    // with a folder in it is bad data, not a reason to stop the program.
     if (cf_name_has_path(filename)) {
-        Int3();
+        if (Cfindex_refused_names.insert(filename).second) {
+            report_warning(LOCATION, "The file name '%s' holds a folder; only bare file names are looked up, so it "
+                                     "is treated as missing.",
+                           filename);
+        }
         return result;
     }
 
@@ -597,8 +608,9 @@ bool cfile_exists_unpacked(const char* filename, int path_type)
     if (filename == nullptr || filename[0] == '\0') {
         return false;
     }
+    // Only archive members have an offset; built-in files are not packed.
     const cfile_location location = cfile_find_location(filename, path_type, false, CF_LOCATION_ANY);
-    return location.found && location.offset == 0 && location.data == nullptr;
+    return location.found && location.offset == 0;
 }
 
 bool cfile_exists_with_extensions(const char* filename, int path_type, int ext_num, const char** ext_list)
@@ -716,6 +728,70 @@ void cf_sort_filenames(int n, char** list, int method)
                        [&](std::ptrdiff_t a, std::ptrdiff_t b) { return strcasecmp(list[a], list[b]) > 0; });
 }
 
+namespace {
+
+// Names a list holds, compared without case and without extension.
+class cfindex_listed_names {
+public:
+    bool contains(const std::string& bare) const { return m_names.count(cfindex_lower(bare.c_str())) != 0; }
+    // True when bare was not listed yet; it is from now on.
+    bool insert(const std::string& bare) { return m_names.insert(cfindex_lower(bare.c_str())).second; }
+
+private:
+    std::unordered_set<std::string> m_names;
+};
+
+bool cfindex_lists_from_index(int path_type)
+{
+    // Pilot folders are never listed from the index.
+    return path_type != CF_TYPE_PLAYERS && path_type != CF_TYPE_SINGLE_PLAYERS && path_type != CF_TYPE_MULTI_PLAYERS;
+}
+
+// The disk part of a list: every file of the type's folder below the first
+// directory root matching the location flags whose name matches the wildcard
+// filter, in listing order; take(item) returns false to stop.
+template <typename Take>
+void cfindex_list_disk(int path_type, const char* filter, uint32_t location_flags, Take&& take)
+{
+    char dir[MAX_PATH_LEN];
+    cfile_default_path(dir, MAX_PATH_LEN, path_type, nullptr, false, location_flags);
+    std::vector<cf_dir_entry> entries;
+    if (!cf_os_list_dir(dir, entries)) {
+        return;
+    }
+    for (const cf_dir_entry& item : entries) {
+        if (item.is_dir || !cfindex_wildcard_match(filter, item.name.c_str())) {
+            continue;
+        }
+        if (!take(item)) {
+            return;
+        }
+    }
+}
+
+// The index part of a list: every entry of the type whose root matches the
+// location flags and whose name matches the pattern, in index order (none for
+// the pilot folders); take(entry) returns false to stop.
+template <typename Take>
+void cfindex_list_index(int path_type, const char* filter, uint32_t location_flags, Take&& take)
+{
+    if (!cfindex_lists_from_index(path_type)) {
+        return;
+    }
+    cfindex_update_hash();
+    for (int index : Cfindex_by_type[path_type]) {
+        const cfile_file_entry& entry = cfindex_entry(index);
+        if (!cfindex_root_matches(entry, location_flags) || !cfile_matches_pattern(filter, entry.name_ext)) {
+            continue;
+        }
+        if (!take(entry)) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
 int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* filter, int sort,
                      std::vector<file_list_info>* info, uint32_t location_flags)
 {
@@ -739,13 +815,13 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
     const char* filter_ext = std::strrchr(filter, '.');
     const std::string extension = filter_ext != nullptr ? filter_ext : "";
 
-    std::unordered_map<std::string, bool> listed;
+    cfindex_listed_names listed;
     for (const std::string& name : list) {
-        listed[cfindex_lower(cfindex_without_extension(name).c_str())] = true;
+        listed.insert(cfindex_without_extension(name));
     }
     auto add_name = [&](const std::string& name_ext, int64_t write_time) {
         const std::string bare = cfindex_without_extension(name_ext);
-        if (!listed.emplace(cfindex_lower(bare.c_str()), true).second) {
+        if (!listed.insert(bare)) {
             return;
         }
         list.push_back(bare);
@@ -754,43 +830,24 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
         }
     };
 
-    // Disk: the type's folder below the first matching directory root.
+    // Disk names come first, in name order.
     const std::size_t disk_start = list.size();
-    char dir[MAX_PATH_LEN];
-    cfile_default_path(dir, MAX_PATH_LEN, path_type, nullptr, false, location_flags);
-    std::vector<cf_dir_entry> entries;
-    if (cf_os_list_dir(dir, entries)) {
-        for (const cf_dir_entry& item : entries) {
-            if (item.is_dir || !cfindex_wildcard_match(filter, item.name.c_str())) {
-                continue;
-            }
-            const std::size_t dot = item.name.rfind('.');
-            if (dot == std::string::npos || item.name.compare(dot, std::string::npos, extension) != 0) {
-                continue;
-            }
-            if (!cfindex_filter_accepts(item.name.c_str())) {
-                continue;
-            }
+    cfindex_list_disk(path_type, filter, location_flags, [&](const cf_dir_entry& item) {
+        const std::size_t dot = item.name.rfind('.');
+        if (dot != std::string::npos && item.name.compare(dot, std::string::npos, extension) == 0 &&
+            cfindex_filter_accepts(item.name.c_str())) {
             add_name(item.name, item.write_time);
         }
-    }
+        return true;
+    });
     cfindex_sort_range(list, disk_start, CF_SORT_NAME, info);
 
-    // Index: pilot folders are never listed from it.
-    if (path_type != CF_TYPE_PLAYERS && path_type != CF_TYPE_SINGLE_PLAYERS && path_type != CF_TYPE_MULTI_PLAYERS) {
-        cfindex_update_hash();
-        for (int index : Cfindex_by_type[path_type]) {
-            const cfile_file_entry& entry = cfindex_entry(index);
-            if (!cfindex_root_matches(entry, location_flags) || !cfile_matches_pattern(filter, entry.name_ext)) {
-                continue;
-            }
-            if (listed.count(cfindex_lower(cfindex_without_extension(entry.name_ext).c_str())) != 0 ||
-                !cfindex_filter_accepts(entry.name_ext)) {
-                continue;
-            }
+    cfindex_list_index(path_type, filter, location_flags, [&](const cfile_file_entry& entry) {
+        if (!listed.contains(cfindex_without_extension(entry.name_ext)) && cfindex_filter_accepts(entry.name_ext)) {
             add_name(entry.name_ext, entry.write_time);
         }
-    }
+        return true;
+    });
 
     if (sort != CF_SORT_NONE) {
         cf_sort_filenames(list, sort, info);
@@ -806,41 +863,25 @@ int cfile_list_into_array(int max, char** list, const char* filter)
         cfile_list_filter = nullptr;
         return 0;
     }
-    std::unordered_map<std::string, bool> listed;
-    auto store = [&](const std::string& name_ext) {
-        const std::string bare = cfindex_without_extension(name_ext);
-        if (!listed.emplace(cfindex_lower(bare.c_str()), true).second) {
-            return;
+    cfindex_listed_names listed;
+    // Each stored name is a new text the caller owns; false once the array is full.
+    auto store = [&](const char* name_ext) {
+        if (!cfindex_filter_accepts(name_ext)) {
+            return true;
         }
-        list[count++] = strdup(bare.c_str());
+        const std::string bare = cfindex_without_extension(name_ext);
+        if (listed.insert(bare)) {
+            list[count++] = strdup(bare.c_str());
+        }
+        return count < max;
     };
 
-    char dir[MAX_PATH_LEN];
-    cfile_default_path(dir, MAX_PATH_LEN, CF_TYPE_MISSIONS, nullptr, false, CF_LOCATION_ANY);
-    std::vector<cf_dir_entry> entries;
-    if (cf_os_list_dir(dir, entries)) {
-        for (const cf_dir_entry& item : entries) {
-            if (count >= max) {
-                break;
-            }
-            if (item.is_dir || item.name.size() >= static_cast<std::size_t>(MAX_FILENAME_LEN) ||
-                !cfindex_wildcard_match(filter, item.name.c_str()) || !cfindex_filter_accepts(item.name.c_str())) {
-                continue;
-            }
-            store(item.name);
-        }
-    }
-
-    cfindex_update_hash();
-    for (int index : Cfindex_by_type[CF_TYPE_MISSIONS]) {
-        if (count >= max) {
-            break;
-        }
-        const cfile_file_entry& entry = cfindex_entry(index);
-        if (!cfile_matches_pattern(filter, entry.name_ext) || !cfindex_filter_accepts(entry.name_ext)) {
-            continue;
-        }
-        store(entry.name_ext);
+    cfindex_list_disk(CF_TYPE_MISSIONS, filter, CF_LOCATION_ANY, [&](const cf_dir_entry& item) {
+        return item.name.size() >= static_cast<std::size_t>(MAX_FILENAME_LEN) || store(item.name.c_str());
+    });
+    if (count < max) {
+        cfindex_list_index(CF_TYPE_MISSIONS, filter, CF_LOCATION_ANY,
+                           [&](const cfile_file_entry& entry) { return store(entry.name_ext); });
     }
     cfile_list_filter = nullptr;
     return count;
@@ -861,47 +902,32 @@ int cfile_list_into_slots(char (*slots)[MAX_FILENAME_LEN], char** pointers, int 
     const std::string extension = filter_dot != nullptr ? filter_dot : "";
 
     int count = 0;
-    std::unordered_map<std::string, bool> listed;
+    cfindex_listed_names listed;
+    // Copies at most 31 characters; false once the slots are full.
     auto store = [&](const std::string& bare) {
-        if (!listed.emplace(cfindex_lower(bare.c_str()), true).second) {
-            return;
+        if (listed.insert(bare)) {
+            std::strncpy(slots[count], bare.c_str(), MAX_FILENAME_LEN - 1);
+            slots[count][MAX_FILENAME_LEN - 1] = '\0';
+            ++count;
         }
-        std::strncpy(slots[count], bare.c_str(), MAX_FILENAME_LEN - 1);
-        slots[count][MAX_FILENAME_LEN - 1] = '\0';
-        ++count;
+        return count < CF_MAX_LIST_SLOTS;
     };
 
-    char dir[MAX_PATH_LEN];
-    cfile_default_path(dir, MAX_PATH_LEN, path_type, nullptr, false, CF_LOCATION_ANY);
-    std::vector<cf_dir_entry> entries;
-    if (cf_os_list_dir(dir, entries)) {
-        for (const cf_dir_entry& item : entries) {
-            if (count >= CF_MAX_LIST_SLOTS) {
-                break;
-            }
-            const std::size_t first_dot = item.name.find('.');
-            if (item.is_dir || first_dot == std::string::npos ||
-                item.name.compare(first_dot, std::string::npos, extension) != 0 ||
-                item.name.size() >= static_cast<std::size_t>(MAX_FILENAME_LEN) ||
-                !cfindex_wildcard_match(filter, item.name.c_str()) || !cfindex_filter_accepts(item.name.c_str())) {
-                continue;
-            }
-            store(item.name.substr(0, first_dot));
+    // Disk names keep everything up to their first dot, which must start the
+    // filter's extension: a name with two dots is not listed from disk.
+    cfindex_list_disk(path_type, filter, CF_LOCATION_ANY, [&](const cf_dir_entry& item) {
+        const std::size_t first_dot = item.name.find('.');
+        if (first_dot == std::string::npos || item.name.compare(first_dot, std::string::npos, extension) != 0 ||
+            item.name.size() >= static_cast<std::size_t>(MAX_FILENAME_LEN) ||
+            !cfindex_filter_accepts(item.name.c_str())) {
+            return true;
         }
-    }
-
-    if (path_type != CF_TYPE_PLAYERS && path_type != CF_TYPE_SINGLE_PLAYERS && path_type != CF_TYPE_MULTI_PLAYERS) {
-        cfindex_update_hash();
-        for (int index : Cfindex_by_type[path_type]) {
-            if (count >= CF_MAX_LIST_SLOTS) {
-                break;
-            }
-            const cfile_file_entry& entry = cfindex_entry(index);
-            if (!cfile_matches_pattern(filter, entry.name_ext) || !cfindex_filter_accepts(entry.name_ext)) {
-                continue;
-            }
-            store(cfindex_without_extension(entry.name_ext));
-        }
+        return store(item.name.substr(0, first_dot));
+    });
+    if (count < CF_MAX_LIST_SLOTS) {
+        cfindex_list_index(path_type, filter, CF_LOCATION_ANY, [&](const cfile_file_entry& entry) {
+            return !cfindex_filter_accepts(entry.name_ext) || store(cfindex_without_extension(entry.name_ext));
+        });
     }
     cfile_list_filter = nullptr;
     return count;

@@ -53,6 +53,8 @@ TEST_F(CfileIndex, FirstRootWinsModOverBaseLooseOverArchiveDiskOverBuiltIn)
     EXPECT_EQ(text_of("mod.tbl", CF_TYPE_TABLES), "user b");
     EXPECT_EQ(text_of("MOD.TBL", CF_TYPE_ANY), "user b");
     EXPECT_EQ(text_of("loose.tbl", CF_TYPE_TABLES), "loose");
+    EXPECT_TRUE(cfile_exists_unpacked("loose.tbl", CF_TYPE_TABLES));
+    EXPECT_FALSE(cfile_exists_unpacked("only.tbl", CF_TYPE_TABLES));
     EXPECT_EQ(text_of("only.tbl", CF_TYPE_TABLES), "only packed");
     EXPECT_EQ(text_of("fonts.tbl", CF_TYPE_TABLES), "#Fonts\n#End\n");
     // The built-in copy stays reachable by its own lookup.
@@ -230,6 +232,7 @@ TEST_F(CfileIndex, BuiltInFilesAreTheLastResortAndReadLikeFiles)
     ASSERT_TRUE(location.found);
     EXPECT_EQ(location.data, builtin.contents);
     EXPECT_EQ(location.full_name, "data\\tables\\game_settings.tbl");
+    EXPECT_TRUE(cfile_exists_unpacked("game_settings.tbl", CF_TYPE_TABLES)); // built in, not packed
 
     cfile_stream* file = cfile_open(LOCATION, "game_settings.tbl", "rb", CFILE_NORMAL, CF_TYPE_TABLES);
     ASSERT_NE(file, nullptr);
