@@ -55,13 +55,6 @@ void bm_set_anim_outputs(int* nframes, int* fps, int* keyframe, float* total_tim
     }
 }
 
-bool bm_anim_base_name_matches(const bitmap_slot_entry& entry, const char* base)
-{
-    const char* dot = std::strrchr(entry.filename, '.');
-    const std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - entry.filename) : std::strlen(entry.filename);
-    return len == std::strlen(base) && strncasecmp(entry.filename, base, len) == 0;
-}
-
 // ANI: the header and, with exactly two keys, the larger key frame. False
 // (logged) for a file too damaged to use.
 bool bm_read_ani_header(const char* filename, cfile_stream* img_cfp, bm_anim_header& out)
@@ -154,19 +147,14 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
     }
 
     if (!bm_ignore_duplicates) {
-        for (auto& block : bm_blocks) {
-            for (bitmap_slot& slot : *block) {
-                bitmap_slot_entry& entry = slot.entry;
-                if (entry.type == BM_TYPE_NONE || entry.dir_type != dir_type || !bm_is_anim(&entry)) {
-                    continue;
-                }
-                if (bm_anim_base_name_matches(entry, filename)) {
-                    ++entry.load_count;
-                    bm_set_anim_outputs(nframes, fps, keyframe, total_time, entry.info.ani.num_frames,
-                        entry.info.ani.fps, entry.info.ani.keyframe, entry.info.ani.total_time);
-                    return entry.handle;
-                }
-            }
+        const int reuse = bm_names_find(filename,
+            [dir_type](const bitmap_slot_entry& entry) { return entry.dir_type == dir_type && bm_is_anim(&entry); });
+        if (reuse >= 0) {
+            bitmap_slot_entry& entry = *bm_get_entry(reuse);
+            ++entry.load_count;
+            bm_set_anim_outputs(nframes, fps, keyframe, total_time, entry.info.ani.num_frames, entry.info.ani.fps,
+                entry.info.ani.keyframe, entry.info.ani.total_time);
+            return reuse;
         }
     }
 
@@ -314,6 +302,7 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
         } else {
             std::snprintf(entry->filename, sizeof(entry->filename), "%s[%d]", filename, i);
         }
+        bm_names_add(*entry);
         entry->info.ani.apng_frame_time = 0.0f;
         entry->info.ani.is_apng = type == BM_TYPE_PNG ? 1 : 0;
 

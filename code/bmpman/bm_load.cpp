@@ -27,14 +27,6 @@ void bm_copy_name(char (&dest)[BM_FILENAME_LEN], const char* name)
     std::snprintf(dest, BM_FILENAME_LEN, "%.*s", BM_FILENAME_LEN - 1, name);
 }
 
-// Whether the entry's file name up to its last '.' is base (ignoring case).
-bool bm_entry_has_base_name(const bitmap_slot_entry& entry, const char* base)
-{
-    const char* dot = std::strrchr(entry.filename, '.');
-    const std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - entry.filename) : std::strlen(entry.filename);
-    return len == std::strlen(base) && strncasecmp(entry.filename, base, len) == 0;
-}
-
 void bm_subtract_memory(std::size_t size)
 {
     bm_texture_ram -= std::min(bm_texture_ram, size);
@@ -97,17 +89,11 @@ int bm_load(const char* real_filename)
     }
 
     if (!bm_ignore_duplicates) {
-        for (auto& block : bm_blocks) {
-            for (bitmap_slot& slot : *block) {
-                bitmap_slot_entry& entry = slot.entry;
-                if (entry.type == BM_TYPE_NONE || entry.dir_type != CF_TYPE_ANY || bm_is_anim(&entry)) {
-                    continue;
-                }
-                if (bm_entry_has_base_name(entry, filename)) {
-                    ++entry.load_count;
-                    return entry.handle;
-                }
-            }
+        const int reuse = bm_names_find(filename,
+            [](const bitmap_slot_entry& entry) { return entry.dir_type == CF_TYPE_ANY && !bm_is_anim(&entry); });
+        if (reuse >= 0) {
+            ++bm_get_entry(reuse)->load_count;
+            return reuse;
         }
     }
 
@@ -139,9 +125,7 @@ int bm_load(const char* real_filename)
     }
     // Sizes come from the file; what a lock would allocate must stay within
     // the slot's 32-bit record and 16-bit sides.
-    if (size > static_cast<std::size_t>(INT_MAX) || info.w > SHRT_MAX || info.h > SHRT_MAX || info.w < 0 ||
-        info.h < 0) {
-        log_printf_category("BmpMan", "%s is too large to load (%dx%d).\n", filename, info.w, info.h);
+    if (!bm_size_fits_slot(filename, info.w, info.h, size)) {
         cfile_close(img_cfp);
         return -1;
     }
@@ -165,6 +149,7 @@ int bm_load(const char* real_filename)
     entry->dir_type = CF_TYPE_ANY;
     entry->handle = handle;
     entry->load_count = 1;
+    bm_names_add(*entry);
 
     cfile_close(img_cfp);
     return handle;
@@ -227,6 +212,14 @@ int bm_create_from_pixels(int bpp, int w, int h, void* data, int flags)
     }
     Assertion(bm_inited, "bmpman must be initialized before this function can be called!");
 
+    char name[BM_FILENAME_LEN];
+    std::snprintf(name, sizeof(name), "TMP%dx%d+%d", w, h, bpp);
+    // The sides are stored in 16 bits: a larger image would read back wrong.
+    const std::size_t size = bm_pixel_bytes(w, h, bpp);
+    if (!bm_size_fits_slot(name, w, h, size)) {
+        return -1;
+    }
+
     const int handle = bm_find_free_slots(1, 0);
     if (handle < 0) {
         return -1;
@@ -235,7 +228,7 @@ int bm_create_from_pixels(int bpp, int w, int h, void* data, int flags)
 
     bitmap_slot_entry* entry = bm_get_entry(handle);
     bm_clear_entry(entry);
-    std::snprintf(entry->filename, sizeof(entry->filename), "TMP%dx%d+%d", w, h, bpp);
+    bm_copy_name(entry->filename, name);
     entry->load_count = 1;
     entry->bm.w = static_cast<short>(w);
     entry->bm.rowsize = static_cast<short>(w);
@@ -252,7 +245,8 @@ int bm_create_from_pixels(int bpp, int w, int h, void* data, int flags)
     entry->bm.palette = nullptr;
     entry->signature = bm_next_signature();
     entry->handle = handle;
-    entry->mem_taken = static_cast<int>(bm_pixel_bytes(w, h, bpp));
+    entry->mem_taken = static_cast<int>(size);
+    bm_names_add(*entry);
 
     bm_update_memory_used(handle, static_cast<std::size_t>(entry->mem_taken));
     bm_screen().op_bm_on_create(bm_get_slot(handle));
@@ -439,7 +433,9 @@ int bm_reload(int handle, const char* filename)
             entry->filename, entry->ref_count);
         return -1;
     }
+    bm_names_remove(*entry);
     bm_copy_name(entry->filename, filename);
+    bm_names_add(*entry);
     return handle;
 }
 

@@ -18,6 +18,20 @@ void bm_clear_entry(bitmap_slot_entry* entry);
 // Entry marked as released ("IVE_BEEN_RELEASED!", handle -1, ...).
 void bm_mark_released(bitmap_slot_entry* entry);
 
+// The used slots by name, for the loaders' reuse lookups: a slot is entered
+// once its name and handle are set, and taken out before its name changes or
+// it is released. The key is the lower-cased name up to its last '.'.
+void bm_names_add(const bitmap_slot_entry& entry);
+void bm_names_remove(const bitmap_slot_entry& entry);
+void bm_names_clear();
+// The lowest handle of a used slot whose name without extension is base
+// (without regard to case) and that accept takes; -1 when none.
+int bm_names_find(const char* base, const std::function<bool(const bitmap_slot_entry&)>& accept);
+
+// Whether a w x h image of size bytes fits what a slot records (16-bit sides,
+// a 32-bit byte count); logs the refusal under name otherwise.
+bool bm_size_fits_slot(const char* name, int w, int h, std::size_t size);
+
 // The still-image extensions in search order and their types.
 constexpr int BM_NUM_TYPES = 5;
 extern const char* const bm_ext_list[BM_NUM_TYPES];

@@ -522,6 +522,7 @@ int bm_new_render_target(int width, int height, int flags)
     entry->dir_type = -1;
     entry->handle = handle;
     entry->load_count = 0;
+    bm_names_add(*entry);
     if (size > 0) {
         entry->bm.data = static_cast<ubyte*>(bm_malloc(handle, size));
     }

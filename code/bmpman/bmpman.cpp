@@ -10,7 +10,12 @@
 #include "graphics/2d.h"
 #include "io/key.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 std::vector<std::unique_ptr<bitmap_block>> bm_blocks;
 bool bm_inited = false;
@@ -22,6 +27,24 @@ namespace {
 
 uint Bm_signature_counter = 0x1234;
 bm_graphics_interface Bm_graphics;
+
+// Handles of the used slots by bm_name_key of their names.
+std::unordered_map<std::string, std::vector<int>> Bm_slots_by_name;
+
+std::string bm_lower(const char* text, std::size_t length)
+{
+    std::string key(text, length);
+    for (char& c : key) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+std::string bm_name_key(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    return bm_lower(name, dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name));
+}
 
 } // namespace
 
@@ -64,6 +87,7 @@ void bm_clear_entry(bitmap_slot_entry* entry)
 
 void bm_mark_released(bitmap_slot_entry* entry)
 {
+    bm_names_remove(*entry);
     bm_clear_entry(entry);
     entry->type = BM_TYPE_NONE;
     entry->comp_type = BM_TYPE_NONE;
@@ -73,6 +97,61 @@ void bm_mark_released(bitmap_slot_entry* entry)
     entry->ref_count = -1;
     entry->info.ani.first_frame = -1;
     entry->handle = -1;
+}
+
+// ---- Slots by name ----
+
+void bm_names_add(const bitmap_slot_entry& entry)
+{
+    Bm_slots_by_name[bm_name_key(entry.filename)].push_back(entry.handle);
+}
+
+void bm_names_remove(const bitmap_slot_entry& entry)
+{
+    const auto found = Bm_slots_by_name.find(bm_name_key(entry.filename));
+    if (found == Bm_slots_by_name.end()) {
+        return;
+    }
+    std::vector<int>& handles = found->second;
+    handles.erase(std::remove(handles.begin(), handles.end(), entry.handle), handles.end());
+    if (handles.empty()) {
+        Bm_slots_by_name.erase(found);
+    }
+}
+
+void bm_names_clear()
+{
+    Bm_slots_by_name.clear();
+}
+
+int bm_names_find(const char* base, const std::function<bool(const bitmap_slot_entry&)>& accept)
+{
+    const std::string key = bm_lower(base, std::strlen(base));
+    const auto found = Bm_slots_by_name.find(key);
+    if (found == Bm_slots_by_name.end()) {
+        return -1;
+    }
+    int best = -1;
+    for (const int handle : found->second) {
+        if (best >= 0 && handle > best) {
+            continue;
+        }
+        const bitmap_slot_entry* entry = bm_get_entry(handle);
+        if (entry->type != BM_TYPE_NONE && entry->handle == handle && bm_name_key(entry->filename) == key &&
+            accept(*entry)) {
+            best = handle;
+        }
+    }
+    return best;
+}
+
+bool bm_size_fits_slot(const char* name, int w, int h, std::size_t size)
+{
+    if (w < 0 || h < 0 || w > SHRT_MAX || h > SHRT_MAX || size > static_cast<std::size_t>(INT_MAX)) {
+        log_printf_category("BmpMan", "%s is too large to load (%dx%d).\n", name, w, h);
+        return false;
+    }
+    return true;
 }
 
 // ---- Start-up and shut-down ----
@@ -108,6 +187,7 @@ void bm_close()
         }
     }
     bm_blocks.clear();
+    bm_names_clear();
     bm_inited = false;
 }
 

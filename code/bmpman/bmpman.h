@@ -178,6 +178,11 @@ void bm_set_graphics_interface(const bm_graphics_interface& gi);
 
 // ---- Start-up, slots and handles ----
 
+// The caller's contract for handles: a handle is the slot's block and index
+// and nothing more. Once released (bm_release), the same value names whatever
+// image later takes that slot, and bm_is_valid cannot tell the two apart. A
+// caller forgets a handle when it releases it and never uses it afterwards.
+
 // Asserts when already initialised; adds the first block.
 void bm_init();
 // Frees every slot's pixels and back-end record and drops all blocks.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -250,4 +251,126 @@ TEST_F(BmTest, LoadableNamesAndEitherKind)
     EXPECT_GE(s, 0);
     EXPECT_EQ(nframes, 1);
     EXPECT_EQ(fps, 0);
+}
+
+TEST_F(BmTest, NamesWithAFolderAreNotFoundAndWarnedOnce)
+{
+    put_data("ship.tga", tga(2, 2, 24));
+    put_data("wake.ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
+    Cmdline_noninteractive = true;
+    start();
+
+    const int warnings = warning_count;
+    const char* const names[] = {"effects/ship", "maps\\ship", "effects/wake", "data\\effects\\wake"};
+    for (const char* name : names) {
+        EXPECT_EQ(bm_load(name), -1) << name;
+        EXPECT_EQ(bm_load_animation(name), -1) << name;
+        EXPECT_FALSE(bm_is_loadable(name)) << name;
+    }
+    EXPECT_EQ(warning_count, warnings + 4);
+    EXPECT_EQ(bm_get_num_used_slots(), 0);
+    EXPECT_GE(bm_load("ship"), 0);
+    EXPECT_GE(bm_load_animation("wake"), 0);
+
+    Cmdline_noninteractive = false;
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        bm_load("textures/hull");
+        FAIL() << "no warning";
+    } catch (const os::dialogs::WarningException& e) {
+        EXPECT_NE(std::string(e.what()).find("'textures/hull'"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(BmTest, UserBitmapsLargerThanASlotRecordsAreRefused)
+{
+    start();
+    std::vector<ubyte> pixels(4);
+    kest::testing::LogLines log({"BmpMan"});
+    EXPECT_EQ(bm_create_from_pixels(32, 40000, 1, pixels.data()), -1);
+    EXPECT_EQ(bm_create_from_pixels(32, 1, 40000, pixels.data()), -1);
+    EXPECT_TRUE(log.contains("TMP40000x1+32 is too large to load (40000x1).\n")) << log.text();
+    EXPECT_EQ(bm_get_num_used_slots(), 0);
+
+    // The largest side a slot stores still reads back as given.
+    std::vector<ubyte> row(SHRT_MAX * 4);
+    const int widest = bm_create_from_pixels(32, SHRT_MAX, 1, row.data());
+    ASSERT_GE(widest, 0);
+    int w = 0;
+    bm_get_info(widest, &w);
+    EXPECT_EQ(w, SHRT_MAX);
+}
+
+TEST_F(BmTest, ReloadPointsTheSlotAtAnotherFileUnderItsNewName)
+{
+    imagewriters::TgaImage grey;
+    grey.width = 2;
+    grey.height = 2;
+    grey.bpp = 32;
+    grey.top_down = true;
+    grey.pixels.assign(16, 200);
+    put_data("first.tga", imagewriters::tga_encode(grey));
+    put_data("second.tga", tga(2, 2, 32));
+    start();
+
+    const int handle = bm_load("first");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(bm_reload(handle, "second.tga"), handle);
+    EXPECT_STREQ(bm_get_entry(handle)->filename, "second.tga");
+    const bitmap* bmp = bm_lock(handle, 32, BMP_TEX_OTHER);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(std::vector<ubyte>(bmp->data, bmp->data + 16), tga_pixels(2, 2, 32));
+
+    {
+        kest::testing::LogLines log({"BmpMan"});
+        EXPECT_EQ(bm_reload(handle, "first.tga"), -1);
+        EXPECT_TRUE(log.contains("Trying to reload a bitmap that is still locked. Filename: second.tga, ref_count: 1"))
+            << log.text();
+    }
+    bm_release_lock(handle);
+    EXPECT_EQ(bm_reload(handle, ""), -1);
+
+    // Loads find the slot by its new name only.
+    EXPECT_EQ(bm_load("second"), handle);
+    const int first = bm_load("first");
+    EXPECT_GE(first, 0);
+    EXPECT_NE(first, handle);
+    EXPECT_EQ(bm_release(first), 1);
+    EXPECT_EQ(bm_release(handle), 0); // still loaded twice
+    EXPECT_EQ(bm_release(handle), 1);
+    EXPECT_EQ(bm_reload(handle, "first.tga"), -1);
+    EXPECT_EQ(bm_get_num_used_slots(), 0);
+}
+
+TEST_F(BmTest, FastUnloadFreesThePixelsWithoutTheBackEnd)
+{
+    put_data("quick.tga", tga(4, 2, 32));
+    start();
+    const std::size_t base = bm_texture_ram;
+    const int handle = bm_load("quick");
+    ASSERT_NE(bm_lock(handle, 32, BMP_TEX_OTHER), nullptr);
+    bm_release_lock(handle);
+    EXPECT_EQ(bm_texture_ram, base + 32);
+    rec().clear();
+
+    kest::testing::LogLines log({"BmpMan"});
+    EXPECT_EQ(bm_unload_fast(handle), 1);
+    EXPECT_TRUE(log.contains("Fast-unloading quick.tga.  4x2x32\n")) << log.text();
+    const bitmap_slot_entry* entry = bm_get_entry(handle);
+    EXPECT_EQ(entry->bm.data, nullptr);
+    EXPECT_EQ(entry->data_size, 0u);
+    EXPECT_EQ(entry->load_count, 1);
+    EXPECT_EQ(bm_texture_ram, base);
+    EXPECT_EQ(rec().count("op_bm_free_texture"), 0u);
+
+    // The next lock reads the file again.
+    const bitmap* bmp = bm_lock(handle, 32, BMP_TEX_OTHER);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(std::vector<ubyte>(bmp->data, bmp->data + 32), tga_pixels(4, 2, 32));
+    bm_release_lock(handle);
+
+    // Caller-owned and render-target pixels are not the manager's to drop.
+    std::vector<ubyte> pixels(16);
+    EXPECT_EQ(bm_unload_fast(bm_create_from_pixels(32, 2, 2, pixels.data())), -1);
+    EXPECT_EQ(bm_unload_fast(-1), -1);
 }
