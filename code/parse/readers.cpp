@@ -146,36 +146,64 @@ int readers_read_number(T* target, bool optional, const char* expecting_fmt, int
     return comma ? 1 : 0;
 }
 
-// Characters of a word at p, as read_word and copy_word take them, into buffer
-// (max + 1 bytes); warns when the word reaches max characters.
-void readers_copy_word(char* buffer, int max, const char* p)
+// Walks the word at p as the word readers take it: up to the end of the text,
+// a newline, a byte of 128 or more, or (outside double quotes) a blank or a
+// parenthesis; quotes toggle and are not part of the word. take(ch) gets each
+// character and returns false to stop early.
+template <typename Take>
+void readers_scan_word(const char* p, Take&& take)
 {
-    if (max <= 0) {
-        max = NAME_LENGTH - 1;
-    }
-    int count = 0;
     bool in_quotes = false;
-    for (;;) {
-        const char ch = *p++;
+    for (;; ++p) {
+        const char ch = *p;
         if (ch == '\0' || ch == '\n' || static_cast<unsigned char>(ch) >= 128) {
-            break;
+            return;
         }
         if (ch == '"') {
             in_quotes = !in_quotes;
             continue;
         }
         if (!in_quotes && (ch == ' ' || ch == '\t' || ch == '(' || ch == ')')) {
-            break;
+            return;
         }
-        buffer[count++] = ch;
-        if (count >= max) {
-            const char* preview = next_line_preview();
-            report_parse_problem(0, "Token too long: [%s].  Length = %zu.  Max is %i.\n", preview, std::strlen(preview),
-                max);
-            break;
+        if (!take(ch)) {
+            return;
         }
     }
+}
+
+// The word at p into buffer (max + 1 bytes, max >= 0); warns when the word
+// reaches max characters. With max 0 only the terminator is written.
+void readers_copy_word(char* buffer, int max, const char* p)
+{
+    int count = 0;
+    readers_scan_word(p, [&](char ch) {
+        if (count < max) {
+            buffer[count++] = ch;
+            if (count < max) {
+                return true;
+            }
+        }
+        const char* preview = next_line_preview();
+        report_parse_problem(0, "Token too long: [%s].  Length = %zu.  Max is %i.\n", preview, std::strlen(preview),
+            max);
+        return false;
+    });
     buffer[count] = '\0';
+}
+
+// The word readers' maximum: 0 (or less) means 31.
+int readers_word_max(int max)
+{
+    return max > 0 ? max : NAME_LENGTH - 1;
+}
+
+// Skips blanks, copies the word (max + 1 bytes) and moves past all of it.
+void readers_read_word(char* buffer, int max)
+{
+    skip_blanks();
+    readers_copy_word(buffer, max, Mp);
+    skip_word();
 }
 
 // The end marker of the multi-line string kinds, or none.
@@ -609,36 +637,23 @@ void replace_with_read_line(char** dest, int kind)
 
 void read_word(char* buffer, int max)
 {
-    skip_blanks();
-    readers_copy_word(buffer, max, Mp);
-    skip_word();
+    readers_read_word(buffer, readers_word_max(max));
 }
 
 void read_word(std::string& out)
 {
     skip_blanks();
     out.clear();
-    bool in_quotes = false;
-    for (const char* p = Mp;; ++p) {
-        const char ch = *p;
-        if (ch == '\0' || ch == '\n' || static_cast<unsigned char>(ch) >= 128) {
-            break;
-        }
-        if (ch == '"') {
-            in_quotes = !in_quotes;
-            continue;
-        }
-        if (!in_quotes && (ch == ' ' || ch == '\t' || ch == '(' || ch == ')')) {
-            break;
-        }
+    readers_scan_word(Mp, [&](char ch) {
         out.push_back(ch);
-    }
+        return true;
+    });
     skip_word();
 }
 
 void copy_word(char* buffer, int max)
 {
-    readers_copy_word(buffer, max, Mp);
+    readers_copy_word(buffer, readers_word_max(max), Mp);
 }
 
 int read_quoted_string(char* buffer, int max)
@@ -713,7 +728,8 @@ int get_string_or_variable(char* buffer, std::size_t buffer_size)
     skip_blanks();
     if (*Mp == '@') {
         ++Mp;
-        read_word(buffer, static_cast<int>(std::min<std::size_t>(NAME_LENGTH, buffer_size) - 1));
+        // The name is at most 31 characters and never more than the buffer holds.
+        readers_read_word(buffer, static_cast<int>(std::min<std::size_t>(NAME_LENGTH, buffer_size) - 1));
         const int index = Parse_services.get_index_sexp_variable_name != nullptr
                               ? Parse_services.get_index_sexp_variable_name(buffer)
                               : -1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -506,6 +507,54 @@ TEST_F(Readers, StringOrVariable)
         EXPECT_NE(std::string(e.what()).find("Invalid entry \"are\"  found in get_string_or_variable. Must be a quoted "
                                              "string or a string variable name."),
             std::string::npos);
+    }
+}
+
+TEST_F(Readers, NoReaderWritesPastTheSizeItWasGiven)
+{
+    Parse_services.get_index_sexp_variable_name = test_variable_index;
+    Parse_services.sexp_variable_type = test_variable_type;
+    const std::string word = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghij";
+
+    // size: the bytes the reader may write (for the word readers, the maximum
+    // plus the terminator; a maximum of 0 means 31, so they start at 2).
+    const struct {
+        const char* what;
+        std::string text;
+        int smallest;
+        std::function<void(char*, int)> read;
+    } cases[] = {
+        {"stuff_string line", word + "\n", 1, [](char* b, int size) { stuff_string(b, F_NAME, size); }},
+        {"stuff_string raw", word + "\n", 1, [](char* b, int size) { stuff_string(b, F_RAW_LINE, size); }},
+        {"stuff_string notes", word + "$End Notes:", 1, [](char* b, int size) { stuff_string(b, F_NOTES, size); }},
+        {"copy_text_until", word + "$end:", 1, [](char* b, int size) { copy_text_until(b, "$end:", size); }},
+        {"read_text_until", word + "$end:", 1, [](char* b, int size) { read_text_until("$end:", b, size); }},
+        {"read_word", word, 2, [](char* b, int size) { read_word(b, size - 1); }},
+        {"copy_word", word, 2, [](char* b, int size) { copy_word(b, size - 1); }},
+        {"read_quoted_string", "\"" + word + "\"", 1, [](char* b, int size) { read_quoted_string(b, size); }},
+        {"get_string_or_variable quoted", "\"" + word + "\"", 1,
+            [](char* b, int size) { get_string_or_variable(b, static_cast<std::size_t>(size)); }},
+        {"get_string_or_variable bare", word, 1,
+            [](char* b, int size) { get_string_or_variable(b, static_cast<std::size_t>(size)); }},
+        {"get_string_or_variable variable", "@" + word, 1,
+            [](char* b, int size) { get_string_or_variable(b, static_cast<std::size_t>(size)); }},
+        {"get_string_or_variable short variable", "@label", 1,
+            [](char* b, int size) { get_string_or_variable(b, static_cast<std::size_t>(size)); }},
+    };
+    kest::testing::ScopedExceptionMode exceptions;
+    for (const auto& c : cases) {
+        for (int size = c.smallest; size <= 2; ++size) {
+            char buffer[64];
+            std::memset(buffer, '#', sizeof(buffer));
+            use_text(c.text);
+            try {
+                c.read(buffer, size);
+            } catch (const std::exception&) {
+                // Reports and parse exceptions are expected; only the writes count.
+            }
+            EXPECT_EQ(std::string(buffer + size, sizeof(buffer) - size), std::string(sizeof(buffer) - size, '#'))
+                << c.what << " with size " << size;
+        }
     }
 }
 
