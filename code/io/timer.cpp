@@ -132,9 +132,11 @@ stamp stamp_from_now(int delta_ms)
     }
 
     // 64-bit sum: a delay near INT_MAX must not overflow before the wrap test.
+    // A delay longer than the whole range wraps as often as it takes, so the
+    // result never lies above the limit.
     std::int64_t t = static_cast<std::int64_t>(stamp_ticker) + delta_ms;
-    if (t > STAMP_WRAP_LIMIT) {
-        t = static_cast<std::int64_t>(delta_ms) - (STAMP_WRAP_LIMIT - stamp_ticker);
+    while (t > STAMP_WRAP_LIMIT) {
+        t -= STAMP_WRAP_LIMIT;
     }
     if (t < 2) {
         t = 2;

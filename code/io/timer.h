@@ -51,7 +51,8 @@ extern int stamp_ticker;
 
 stamp stamp_now();
 // 0 for a negative delay, 1 for none, otherwise the ticker plus the delay,
-// wrapped back to the low end past STAMP_WRAP_LIMIT and at least 2.
+// wrapped back to the low end past STAMP_WRAP_LIMIT (never above it) and at
+// least 2.
 stamp stamp_from_now(int delta_ms);
 bool stamp_passed(stamp s);
 // Milliseconds left (negative when overdue); for set stamps only.

@@ -8,6 +8,8 @@
 
 #include <SDL_timer.h>
 
+#include <climits>
+
 namespace {
 
 // A performance counter the tests move by hand.
@@ -154,7 +156,7 @@ TEST_F(GameStamps, StampFromNow)
         {0x3FFFFFFE, 2}, // wraps to 1, held at the lower bound
         {0x40000000, 3},
         {0x40000010, 0x13},
-        {0x7FFFFFFF, 0x40000002}, // no overflow on the way
+        {0x7FFFFFFF, 3}, // no overflow on the way, and wrapped twice to stay within the limit
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stamp_from_now(c.first), c.second) << c.first;
@@ -169,6 +171,16 @@ TEST_F(GameStamps, StampArithmeticFollowsTheTicker)
     EXPECT_TRUE(stamp_passed(STAMP_WRAP_LIMIT - 10));
     EXPECT_FALSE(stamp_passed(STAMP_WRAP_LIMIT - 9));
     EXPECT_EQ(stamp_until(STAMP_WRAP_LIMIT), 10);
+
+    // However long the delay, a due time stays within the range.
+    for (const int ticker : {2, STAMP_WRAP_LIMIT - 10, STAMP_WRAP_LIMIT}) {
+        stamp_ticker = ticker;
+        for (const int delay : {STAMP_WRAP_LIMIT, STAMP_WRAP_LIMIT + 1, INT_MAX - 1, INT_MAX}) {
+            const stamp s = stamp_from_now(delay);
+            EXPECT_GE(s, 2) << ticker << " + " << delay;
+            EXPECT_LE(s, STAMP_WRAP_LIMIT) << ticker << " + " << delay;
+        }
+    }
 }
 
 TEST_F(GameStamps, SafePassedSeesATickerReset)
