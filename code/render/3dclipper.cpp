@@ -1,30 +1,53 @@
 #include "render/3d.h"
 #include "render/3d_local.h"
 
+#include <functional>
 #include <utility>
 
 namespace {
 
 // The clipper's scratch vertices: records [G3_temp_taken, size) of the free
-// stack are free, the rest are out.
+// stack are free, the rest are out. G3_temp_out marks the records handed out
+// in the current frame; the frame's start and end forget them all.
 view_vertex G3_temp_vertices[G3_TEMP_POOL_SIZE];
 view_vertex* G3_free_temp_vertices[G3_TEMP_POOL_SIZE];
+bool G3_temp_out[G3_TEMP_POOL_SIZE] = {};
 int G3_temp_taken = 0;
 
-bool g3_is_pool_record(const view_vertex* p)
+// The record's place in the pool, -1 for any other vertex.
+int g3_pool_index(const view_vertex* p)
 {
-    return p >= G3_temp_vertices && p < G3_temp_vertices + G3_TEMP_POOL_SIZE;
+    const std::less<const view_vertex*> before;
+    if (before(p, G3_temp_vertices) || !before(p, G3_temp_vertices + G3_TEMP_POOL_SIZE)) {
+        return -1;
+    }
+    return static_cast<int>(p - G3_temp_vertices);
 }
 
 // Gives a record back unless that would corrupt the free stack: one that is
-// not a pool record, or more returns than takes.
+// not a pool record, or one not handed out in this frame (a record kept past
+// its frame is already free again and would be handed out twice).
 void g3_return_temp_vertex(view_vertex* p)
 {
-    if (!g3_is_pool_record(p) || G3_temp_taken <= 0) {
+    const int index = g3_pool_index(p);
+    if (index < 0) {
         return;
     }
+    if (!G3_temp_out[index] || G3_temp_taken <= 0) {
+        log_printf_category("Warning",
+            "Temporary 3D vertex %d was not handed out in this frame; it is not taken back.\n", index);
+        return;
+    }
+    G3_temp_out[index] = false;
     p->flags &= ~PF_TEMP_POINT;
     G3_free_temp_vertices[--G3_temp_taken] = p;
+}
+
+void g3_forget_temp_vertices()
+{
+    for (bool& out : G3_temp_out) {
+        out = false;
+    }
 }
 
 } // namespace
@@ -34,11 +57,13 @@ void g3_refill_temp_pool()
     for (int i = 0; i < G3_TEMP_POOL_SIZE; ++i) {
         G3_free_temp_vertices[i] = &G3_temp_vertices[i];
     }
+    g3_forget_temp_vertices();
 }
 
 void g3_clear_temp_pool_count()
 {
     G3_temp_taken = 0;
+    g3_forget_temp_vertices();
 }
 
 int g3_temp_vertices_in_use()
@@ -54,6 +79,7 @@ view_vertex* g3_get_temp_vertex()
         return nullptr;
     }
     view_vertex* p = G3_free_temp_vertices[G3_temp_taken++];
+    G3_temp_out[g3_pool_index(p)] = true;
     p->flags = PF_TEMP_POINT;
     return p;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +159,35 @@ TEST_F(RenderTest, TemporaryPoolRefusesToOverrunOrTakeForeignRecords)
     // The frame end clears the count; the next frame refills the pool.
     g3_finish_frame();
     EXPECT_EQ(g3_temp_vertices_in_use(), 0);
+}
+
+TEST_F(RenderTest, TemporaryPoolRefusesARecordKeptFromAnEarlierFrame)
+{
+    begin_frame();
+    g3_get_temp_vertex();
+    view_vertex* kept = g3_get_temp_vertex(); // never given back in its frame
+    g3_finish_frame();
+
+    begin_frame();
+    std::vector<view_vertex*> taken = {g3_get_temp_vertex()};
+    {
+        m_exceptions.reset(); // the debug log stays closed while reports throw
+        kest::testing::LogCapture log;
+        g3_free_temp_vertex(kept);
+        EXPECT_NE(log.text().find("Temporary 3D vertex 1 was not handed out in this frame; it is not taken back."),
+            std::string::npos)
+            << log.text();
+    }
+    m_exceptions = std::make_unique<kest::testing::ScopedExceptionMode>();
+    EXPECT_EQ(g3_temp_vertices_in_use(), 1);
+
+    // The rest of the pool is still handed out once each.
+    while (g3_temp_vertices_in_use() < G3_TEMP_POOL_SIZE) {
+        taken.push_back(g3_get_temp_vertex());
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::unique(taken.begin(), taken.end()), taken.end());
+    g3_finish_frame();
 }
 
 } // namespace
