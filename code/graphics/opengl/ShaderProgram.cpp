@@ -37,35 +37,32 @@ const char* opengl_shader_stage_name(opengl::ShaderStage stage)
     }
 }
 
-// The driver's log without its terminating zero; empty when there is none.
-std::string opengl_shader_info_log(GLuint shader)
+// The driver's log of a shader or program (through the matching pair of
+// queries) without its terminating zero; empty when there is none.
+template <typename GetIv, typename GetLog>
+std::string opengl_info_log(GLuint object, GetIv get_iv, GetLog get_log)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    get_iv(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0) {
         return std::string();
     }
     std::string log(static_cast<size_t>(length), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, &log[0]);
+    get_log(object, length, nullptr, &log[0]);
     if (!log.empty() && log.back() == '\0') {
         log.pop_back();
     }
     return log;
 }
 
+std::string opengl_shader_info_log(GLuint shader)
+{
+    return opengl_info_log(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string opengl_program_info_log(GLuint program)
 {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string log(static_cast<size_t>(length), '\0');
-    glGetProgramInfoLog(program, length, nullptr, &log[0]);
-    if (!log.empty() && log.back() == '\0') {
-        log.pop_back();
-    }
-    return log;
+    return opengl_info_log(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // Logs of this length or less carry no message (some drivers send a newline).

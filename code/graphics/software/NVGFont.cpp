@@ -74,6 +74,31 @@ std::size_t nvg_font_segment_length(const char* text, std::size_t maxLength)
     return length;
 }
 
+nvg_segment_kind nvg_font_segment_kind(const char* segment, std::size_t length)
+{
+    if (length != 1) {
+        return nvg_segment_kind::Run;
+    }
+    switch (*segment) {
+    case '\t':
+        return nvg_segment_kind::Tab;
+    case '\n':
+        return nvg_segment_kind::Newline;
+    case '\r':
+        return nvg_segment_kind::CarriageReturn;
+    default:
+        return !unicode_text_mode && font_is_special_char(*segment) ? nvg_segment_kind::Special
+                                                                     : nvg_segment_kind::Run;
+    }
+}
+
+void nvg_font_report_missing_special_font(const std::string& fontName)
+{
+    report_error(LOCATION,
+        "Font %s has no special characters font! This is usually caused by ignoring a font table parsing warning.",
+        fontName.c_str());
+}
+
 void NVGFont::setHandle(int h)
 {
     Assertion(h >= 0, "Invalid font handle passed!");
@@ -136,38 +161,40 @@ void NVGFont::getStringSize(const char* text, int textLen, int resize_mode, floa
     float h = height;
     float x = 0.0f;
     float widest = 0.0f;
+    bool missingSpecialFont = false;
     if (text != nullptr) {
-        std::size_t remaining = textLen < 0 ? std::strlen(text) : static_cast<std::size_t>(textLen);
-        const char* s = text;
-        while (remaining > 0) {
-            const std::size_t len = nvg_font_segment_length(s, remaining);
-            if (len == 0) {
-                break;
-            }
-            if (len == 1 && *s == '\t') {
+        const std::size_t length = textLen < 0 ? std::strlen(text) : static_cast<std::size_t>(textLen);
+        nvg_font_walk_segments(text, length, [&](nvg_segment_kind kind, const char* s, std::size_t len) {
+            switch (kind) {
+            case nvg_segment_kind::Tab:
                 x += tabWidth;
-            } else if (len == 1 && *s == '\n') {
+                break;
+            case nvg_segment_kind::Newline:
                 h += height;
                 x = 0.0f;
-            } else if (len == 1 && !unicode_text_mode && font_is_special_char(*s)) {
+                break;
+            case nvg_segment_kind::Special: {
                 if (specialCharacterFont == nullptr) {
-                    path->restoreState();
-                    report_error(LOCATION,
-                        "Font %s has no special characters font! This is usually caused by ignoring a font table "
-                        "parsing warning.",
-                        name.c_str());
-                    return;
+                    missingSpecialFont = true;
+                    return false;
                 }
                 int w, spacing;
                 vfnt_get_char_info(specialCharacterFont, static_cast<ubyte>(*s), 0, &w, &spacing);
                 x += static_cast<float>(spacing);
-            } else {
+                break;
+            }
+            default: // runs and a carriage return are measured by the text engine
                 x += path->textBounds(0.0f, 0.0f, s, s + len);
+                break;
             }
             widest = std::max(widest, x);
-            s += len;
-            remaining -= len;
-        }
+            return true;
+        });
+    }
+    if (missingSpecialFont) {
+        path->restoreState();
+        nvg_font_report_missing_special_font(name);
+        return;
     }
     if (width != nullptr) {
         *width = widest;

@@ -155,6 +155,30 @@ std::size_t nvg_font_segment_length(const char* text, std::size_t maxLength);
 // Unicode text mode).
 bool font_is_special_char(char c);
 
+// The fatal report of a special character met by a TrueType font that has no
+// special characters font.
+void nvg_font_report_missing_special_font(const std::string& fontName);
+
+// What a segment of a TrueType string is.
+enum class nvg_segment_kind { Run, Tab, Newline, CarriageReturn, Special };
+nvg_segment_kind nvg_font_segment_kind(const char* segment, std::size_t length);
+
+// Walks the first length bytes of text segment by segment, the walk that
+// measuring and drawing share; visit(kind, start, length) returns false to
+// stop it.
+template <typename Visit>
+void nvg_font_walk_segments(const char* text, std::size_t length, Visit&& visit)
+{
+    while (length > 0) {
+        const std::size_t segment = nvg_font_segment_length(text, length);
+        if (segment == 0 || !visit(nvg_font_segment_kind(text, segment), text, segment)) {
+            return;
+        }
+        text += segment;
+        length -= segment;
+    }
+}
+
 } // namespace font
 
 // ---- Strings in the current font ----

@@ -49,34 +49,29 @@ void font_draw_truetype(float x, float y, const char* text, font::NVGFont* nvgFo
     const std::size_t length = std::strlen(text);
     font::vfnt_data* special = nvgFont->getSpecialCharacterFont();
     bool hasSpecial = false;
+    bool missingSpecialFont = false;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !hasSpecial) {
             break;
         }
         float penX = 0.0f;
         float lineY = 0.0f;
-        std::size_t remaining = length;
-        const char* s = text;
-        while (remaining > 0) {
-            const std::size_t len = font::nvg_font_segment_length(s, remaining);
-            if (len == 0) {
-                break;
-            }
-            if (len == 1 && *s == '\t') {
+        font::nvg_font_walk_segments(text, length, [&](font::nvg_segment_kind kind, const char* s, std::size_t len) {
+            switch (kind) {
+            case font::nvg_segment_kind::Tab:
                 penX += nvgFont->getTabWidth();
-            } else if (len == 1 && *s == '\n') {
+                break;
+            case font::nvg_segment_kind::Newline:
                 lineY += nvgFont->getHeight();
                 penX = 0.0f;
-            } else if (len == 1 && *s == '\r') {
-                // Nothing.
-            } else if (len == 1 && !unicode_text_mode && font::font_is_special_char(*s)) {
+                break;
+            case font::nvg_segment_kind::CarriageReturn:
+                break;
+            case font::nvg_segment_kind::Special: {
                 hasSpecial = true;
                 if (special == nullptr) {
-                    report_error(LOCATION,
-                        "Font %s has no special characters font! This is usually caused by ignoring a font table "
-                        "parsing warning.",
-                        nvgFont->getName().c_str());
-                    break;
+                    missingSpecialFont = true;
+                    return false;
                 }
                 if (pass == 1) {
                     const float drawY = y + (lineY + nvgFont->getTopOffset() + nvgFont->getAscender() -
@@ -87,17 +82,27 @@ void font_draw_truetype(float x, float y, const char* text, font::NVGFont* nvgFo
                 int w, spacing;
                 font::vfnt_get_char_info(special, static_cast<ubyte>(*s), 0, &w, &spacing);
                 penX += static_cast<float>(spacing) * ix;
-            } else {
+                break;
+            }
+            case font::nvg_segment_kind::Run:
                 if (pass == 0) {
                     path->text(penX * fx, nvgFont->getTopOffset() + lineY, s, s + len);
                 }
                 penX += path->textBounds(0.0f, 0.0f, s, s + len) * ix;
+                break;
             }
-            s += len;
-            remaining -= len;
-        }
+            return true;
+        });
         if (pass == 0) {
             gr_path_renderer_end(path);
+        }
+        if (missingSpecialFont) {
+            // Met in the first pass: the path frame is closed above and the
+            // group here, before the report, which does not come back in a
+            // normal run.
+            gr_pop_debug_group();
+            font::nvg_font_report_missing_special_font(nvgFont->getName());
+            return;
         }
     }
 

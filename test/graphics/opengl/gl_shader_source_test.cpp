@@ -3,6 +3,7 @@
 #include "gl_draw_fixture.h"
 
 #include "graphics/opengl/gropengl.h"
+#include "graphics/opengl/ShaderProgram.h"
 #include "graphics/opengl/gropenglshader.h"
 
 #include "mod_table/mod_table.h"
@@ -12,7 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gl_draw_testing;
@@ -154,6 +157,91 @@ TEST_F(GlShaderIncludes, IncludeWithoutBothQuotesIsMalformed)
             std::string::npos)
             << e.what();
     }
+}
+
+// Video shader files in data\effects that do not compile or link, read the
+// way the renderer reads every external shader.
+class GlShaderFailures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_external = Enable_external_shaders;
+        Enable_external_shaders = true;
+    }
+    void TearDown() override
+    {
+        m_env.stop();
+        Enable_external_shaders = m_external;
+    }
+
+    void put(const std::string& name, const std::string& text) { m_env.game().put("data/effects/" + name, text); }
+    static std::vector<std::string> stage_text(const char* file)
+    {
+        return opengl_get_shader_content(SDR_TYPE_VIDEO_PLAYBACK, file, 0, false, false);
+    }
+
+    // Runs build with the log captured; returns what went to the log and the
+    // message of the exception build threw ("" for none).
+    template <typename F>
+    static std::pair<std::string, std::string> logged_failure(F&& build)
+    {
+        kest::testing::LogCapture log;
+        std::string thrown;
+        try {
+            build();
+        } catch (const std::runtime_error& e) {
+            thrown = e.what();
+        }
+        return {log.text(), thrown};
+    }
+
+    GlDrawEnvironment m_env;
+    bool m_external = false;
+};
+
+TEST_F(GlShaderFailures, CompileFailureLogsTheDriversMessageAndThrows)
+{
+    put("video-f.sdr", "void main() { undeclared_colour = 1.0; }\n");
+    m_env.start();
+    const std::vector<std::string> text = stage_text("video-f.sdr");
+    ASSERT_NE(text.back().find("undeclared_colour"), std::string::npos);
+
+    opengl::ShaderProgram program("broken");
+    const auto failure = logged_failure(
+        [&] { program.addShaderCode(opengl::ShaderStage::Fragment, "video-f.sdr", text); });
+    EXPECT_EQ(failure.second, "Failed to compile shader!");
+    const std::size_t at = failure.first.find("Fragment shader failed to compile:\n");
+    ASSERT_NE(at, std::string::npos) << failure.first;
+    EXPECT_NE(failure.first.find("undeclared_colour", at), std::string::npos) << failure.first;
+
+    // Through the registry the failure is the error report.
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        gr_opengl_find_or_create_shader(SDR_TYPE_VIDEO_PLAYBACK, 0);
+        FAIL() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("A shader failed to compile! Check the debug log for more information."),
+            std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(GlShaderFailures, LinkFailureLogsTheDriversMessageAndThrows)
+{
+    put("video-v.sdr", "void not_main() {}\n");
+    m_env.start();
+
+    opengl::ShaderProgram program("unlinked");
+    program.addShaderCode(opengl::ShaderStage::Vertex, "video-v.sdr", stage_text("video-v.sdr"));
+    program.addShaderCode(opengl::ShaderStage::Fragment, "video-f.sdr", stage_text("video-f.sdr"));
+    const auto failure = logged_failure([&] { program.linkProgram(); });
+    EXPECT_EQ(failure.second, "Failed to compile shader!");
+    const std::size_t at = failure.first.find("Shader failed to link:\n");
+    ASSERT_NE(at, std::string::npos) << failure.first;
+    EXPECT_NE(failure.first.find("main", at + 23), std::string::npos) << failure.first;
+
+    kest::testing::ScopedExceptionMode exceptions;
+    EXPECT_THROW(gr_opengl_find_or_create_shader(SDR_TYPE_VIDEO_PLAYBACK, 0), os::dialogs::ErrorException);
 }
 
 TEST(GlShaderCache, SecondStartLoadsProgramsFromTheCache)

@@ -181,6 +181,7 @@ TEST(GlShaderRegistry, RebuildKeepsSlotsAndReportsEachOne)
     const GLuint old_program = GL_shader[0].program->getShaderHandle();
 
     std::vector<std::pair<size_t, size_t>> progress;
+    kest::testing::GlCallCounter calls;
     gr_screen.op_rebuild_all_shaders([&](size_t done, size_t total) { progress.emplace_back(done, total); });
 
     ASSERT_EQ(progress.size(), 7u);
@@ -191,8 +192,12 @@ TEST(GlShaderRegistry, RebuildKeepsSlotsAndReportsEachOne)
     EXPECT_EQ(GL_shader[2].shader, NUM_SHADER_TYPES);
     EXPECT_EQ(GL_shader[0].shader, SDR_TYPE_PARTICLE_EFFECTS);
     EXPECT_TRUE(gl_shader_test_linked(0));
+    // Each live slot got a program of its own, built anew; the old ones are gone.
+    EXPECT_EQ(calls.count("glCreateProgram"), 6u);
+    EXPECT_EQ(calls.count("glLinkProgram") + calls.count("glProgramBinary"), 6u);
+    EXPECT_EQ(calls.count("glDeleteProgram"), 6u);
     EXPECT_NE(GL_shader[0].program->getShaderHandle(), 0u);
-    (void)old_program;
+    EXPECT_NE(GL_shader[0].program->getShaderHandle(), old_program);
     // The last slot rebuilt stays current.
     EXPECT_EQ(Current_shader, &GL_shader[6]);
 }

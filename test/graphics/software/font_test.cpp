@@ -64,6 +64,19 @@ void put_le32(std::string& bytes, std::size_t at, std::int32_t v)
     }
 }
 
+// Sets the current language's first special character for the guard's
+// lifetime, whatever happens in between.
+class ScopedFirstSpecialChar {
+public:
+    explicit ScopedFirstSpecialChar(int first) : m_saved(lcl_first_special_char) { lcl_first_special_char = first; }
+    ~ScopedFirstSpecialChar() { lcl_first_special_char = m_saved; }
+    ScopedFirstSpecialChar(const ScopedFirstSpecialChar&) = delete;
+    ScopedFirstSpecialChar& operator=(const ScopedFirstSpecialChar&) = delete;
+
+private:
+    int m_saved;
+};
+
 struct FontTest : ::testing::Test {
     std::unique_ptr<kest::testing::ScopedExceptionMode> exceptions;
     std::unique_ptr<kest::testing::GameFolder> folder;
@@ -358,8 +371,7 @@ TEST_F(FontTest, SpecialCharactersComeFromTheBitmapFontAfterTheText)
     start();
     font::fonts_init();
     FontManager::setCurrentFontByIndex(3);
-    const int saved = lcl_first_special_char;
-    lcl_first_special_char = 120; // 'x' onwards is special
+    const ScopedFirstSpecialChar special(120); // 'x' onwards is special
     rec->clear();
     gr_string(0.0f, 0.0f, "ab" "x", RESIZE_NONE);
     const auto names = rec->names();
@@ -375,12 +387,44 @@ TEST_F(FontTest, SpecialCharactersComeFromTheBitmapFontAfterTheText)
     EXPECT_EQ(rec->count("op_render_nanovg"), 0u);
     EXPECT_FALSE(graphics::paths::PathRenderer::instance->inFrame());
     EXPECT_EQ(rec->count("op_render_primitives"), 3u);
-    lcl_first_special_char = saved;
 
     EXPECT_EQ(font::nvg_font_segment_length("abcdef", 3), 3u);
     EXPECT_EQ(font::nvg_font_segment_length("ab\tcd", 10), 2u);
     EXPECT_EQ(font::nvg_font_segment_length("\tcd", 10), 1u);
     EXPECT_EQ(font::nvg_font_segment_length("", 0), 0u);
+}
+
+TEST_F(FontTest, SpecialCharacterWithoutASpecialFontClosesTheFrameBeforeTheReport)
+{
+    putFonts(3);
+    putTtf();
+    start();
+    font::fonts_init();
+    font::NVGFont* bare = FontManager::createTrueTypeFont("DejaVuSans.ttf", 16.0f);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->getSpecialCharacterFont(), nullptr);
+    bare->setName("bare");
+    FontManager::setCurrentFont(bare);
+    const ScopedFirstSpecialChar special(120);
+
+    rec->clear();
+    try {
+        gr_string(0.0f, 0.0f, "ab" "x" "cd", RESIZE_NONE);
+        FAIL() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("Font bare has no special characters font!"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(graphics::paths::PathRenderer::instance->inFrame());
+    // Every group but gr_string's own, which the report's exception skips, is closed.
+    const auto pushed = rec->calls_of("op_push_debug_group");
+    ASSERT_GE(pushed.size(), 2u);
+    EXPECT_EQ(pushed[1]->s(0), "Render TTF string");
+    EXPECT_EQ(rec->count("op_pop_debug_group") + 1, pushed.size());
+    EXPECT_EQ(rec->count("op_render_primitives"), 0u);
+
+    float w = 0.0f;
+    EXPECT_THROW(bare->getStringSize("x", -1, RESIZE_NONE, &w, nullptr), os::dialogs::ErrorException);
 }
 
 TEST_F(FontTest, LanguageListsGrowForEachNewFont)
