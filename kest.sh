@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# qtKEST's two commands:
+# qtKEST's commands:
 #   ./kest.sh run    install what is missing, build the release program and
 #                    open the editor on the project's sample data
 #   ./kest.sh test   install what is missing, build the fast-debug flavour, run
 #                    every test, then build the release program and start it once
+#   ./kest.sh asan   install what is missing, build the fast-debug flavour with
+#                    the address and undefined-behaviour sanitizers and run
+#                    every test under them, leak checking on
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -55,6 +58,23 @@ cmd_test() {
     echo "kest.sh: all tests passed and both programs were built"
 }
 
+cmd_asan() {
+    scripts/install_deps.sh
+    setup_ccache
+    build asan
+    # The test preset carries the sanitizers' options and the leak suppression
+    # list (test/lsan.supp). Always under Xvfb: the test programs keep only the
+    # software drivers loaded, so a desktop's own GL driver would add the
+    # blocks it holds to the leak reports.
+    local rc=0
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan -j "$JOBS" --timeout 1800 || rc=$?
+    if [[ $rc -ne 0 ]]; then
+        echo "kest.sh: tests failed under the sanitizers" >&2
+        exit $rc
+    fi
+    echo "kest.sh: all tests passed under the sanitizers"
+}
+
 cmd_run() {
     scripts/install_deps.sh
     setup_ccache
@@ -66,8 +86,9 @@ cmd_run() {
 case "${1:-}" in
     test) shift; cmd_test "$@" ;;
     run) shift; cmd_run "$@" ;;
+    asan) shift; cmd_asan "$@" ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|asan" >&2
         exit 2
         ;;
 esac

@@ -19,6 +19,15 @@ else()
     message(FATAL_ERROR "KEST_FLAVOUR must be fastdbg or release, not '${KEST_FLAVOUR}'")
 endif()
 
+# The sanitizer build (preset "asan"): the fast-debug flavour with the address
+# and undefined-behaviour sanitizers. Undefined behaviour stops the program, so
+# a test that meets it fails instead of printing a line nobody reads.
+option(KEST_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(KEST_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Call stacks name our own functions through the dynamic symbol table.
 set(CMAKE_ENABLE_EXPORTS ON)
 
