@@ -139,7 +139,8 @@ TEST(OperatorMenus, NewSubmenusNumberAboveTheHighestOfTheirCategory)
         EXPECT_EQ(op_submenu.back().name, "Lua Logical");
         EXPECT_EQ(op_submenu.back().id, 0x601);
 
-        const sexp_menu_layout& change = menu(sexp_operator_menu_layout(), 0x900);
+        const std::vector<sexp_menu_layout> layout = sexp_operator_menu_layout();
+        const sexp_menu_layout& change = menu(layout, 0x900);
         ASSERT_EQ(change.submenus.size(), 22u);
         EXPECT_EQ(change.submenus[21].name, "Lua Change 2");
     });
