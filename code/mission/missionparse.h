@@ -1,9 +1,9 @@
 // The loaded mission: its record and the parse objects, the ships as the
 // mission file describes them before their objects exist. So far the fields
 // the object code reads: the mission flags, and a parse object's name, flags,
-// initial dock links and created object; and the keywords of the parse-object
-// flags, which the #Objects section and the team table's default ship flags
-// read.
+// initial dock links and created object; the skybox model, which formulas may
+// name; and the keywords of the parse-object flags, which the #Objects section
+// and the team table's default ship flags read.
 #pragma once
 
 #include "globalincs/flagset.h"
@@ -27,6 +27,7 @@ enum class Spec_Flags : int {
 
 struct mission {
     flagset<Mission::Spec_Flags, 32> flags;
+    char skybox_model[NAME_LENGTH] = {}; // model file name, empty for none
 };
 
 extern mission The_mission;

@@ -423,3 +423,6 @@ void model_texture_load(texture_slot* slot, const char* name, const char* owner)
 // Drops the bitmaps of every slot: released (the slots made fresh) or only
 // their pixels unloaded.
 void model_page_out_texture_map(texture_map* map, bool release);
+// Marks every texture and glow point bitmap of a loaded model to be loaded
+// with the level. A model id that is no loaded model marks nothing.
+void model_mark_textures_for_page_in(int model_num);

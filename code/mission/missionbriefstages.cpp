@@ -1,0 +1,4 @@
+#include "mission/missionbriefstages.h"
+
+briefing Briefings[MAX_TVT_TEAMS];
+debriefing Debriefings[MAX_TVT_TEAMS];

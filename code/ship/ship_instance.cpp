@@ -1,0 +1,3 @@
+#include "ship/ship_instance.h"
+
+ship Ships[MAX_SHIPS];

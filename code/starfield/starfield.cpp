@@ -1,0 +1,32 @@
+#include "starfield/starfield.h"
+
+#include "parse/string_utils.h"
+
+std::vector<starfield_bitmap> Starfield_bitmaps;
+std::vector<starfield_bitmap> Sun_bitmaps;
+std::vector<int> Backgrounds_to_preload;
+bool Nebula_switched_by_sexp = false;
+
+namespace {
+
+int starfield_lookup(const std::vector<starfield_bitmap>& table, const char* name)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (stricmp_ascii(table[i].filename.c_str(), name) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int starfield_bitmap_lookup(const char* name)
+{
+    return starfield_lookup(Starfield_bitmaps, name);
+}
+
+int starfield_sun_lookup(const char* name)
+{
+    return starfield_lookup(Sun_bitmaps, name);
+}
