@@ -23,8 +23,7 @@
 using sexp_test::op;
 using sexp_test::run_in_child;
 
-namespace
-{
+namespace {
 
 // Short names of the argument types, for the table below.
 constexpr int NONE = SEXP_ARG_NONE;
@@ -1071,8 +1070,7 @@ int index_of(const std::string& name)
 }
 
 // Turns warnings into log lines for its lifetime.
-class WarningsLogged
-{
+class WarningsLogged {
 public:
     WarningsLogged() : m_noninteractive(Cmdline_noninteractive) { Cmdline_noninteractive = true; }
     ~WarningsLogged() { Cmdline_noninteractive = m_noninteractive; }
@@ -1235,8 +1233,7 @@ TEST(OperatorTypes, OnlySixArgumentTypesAcceptOperators)
 TEST(OperatorTypes, OperatorsDefinedAtRunTimeAnswerForThemselves)
 {
     // A stand-in for a Lua-defined operator with fixed declarations.
-    class declared_operator : public sexp::DynamicSEXP
-    {
+    class declared_operator : public sexp::DynamicSEXP {
     public:
         declared_operator() : DynamicSEXP("declared-op") {}
         void initialize() override {}

@@ -1,0 +1,45 @@
+// Formulas as text: the reader that turns the nested lists of a mission file
+// at the parse position into pool nodes, and the writer that turns a tree back
+// into the mission-file form or the form shown in error messages.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+// Writer modes.
+constexpr int SEXP_SAVE_MODE = 1;    // mission files
+constexpr int SEXP_DISPLAY_MODE = 2; // error messages
+
+// Longest variable token, "@name[value]", without the at sign.
+constexpr int SEXP_VARIABLE_TOKEN_MAX = 65;
+
+// Reads one formula at Mp. Returns its root (the operator atom of the outer
+// call) or -1, after reporting the error, when the text is no formula. The
+// caller owns the result and frees it with sexp_free_formula; nodes of a list
+// that failed half-way stay allocated until the next pool reset.
+int sexp_read_formula();
+// Reads the elements of a list whose '(' is just before Mp, up to and past
+// its ')'. Returns the first element, -1 for an empty list or an error.
+int sexp_read_list();
+
+// The variable name of a "@name[value]" token (at sign optional) into buffer
+// (TOKEN_LENGTH bytes); outside the editor the variable's index instead.
+// False, after reporting the error, when the name is empty, too long or, in
+// the game, names no variable.
+bool sexp_variable_name_from_token(char* buffer, const char* token);
+// The name part alone, in the editor and in the game.
+bool sexp_variable_token_name(char* buffer, const char* token);
+
+// The formula from node in the mode, "( )" for -1. False, with out empty, when
+// a string of the formula holds a double quote, which the save form cannot
+// carry.
+bool sexp_formula_to_text(QRT_string& out, int node, int mode);
+// Appends the list whose first element is node, on one line when it takes at
+// most 40 characters, else one element per line indented by depth. Returns
+// whether it used more than one line.
+bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode);
+// One atom with its trailing space.
+QRT_string sexp_atom_to_text(int node, int mode);
+
+// Replaces the text of text_node by its translation as the XSTR text with the
+// id in number_node. Either node -1: nothing.
+void sexp_apply_xstr(int text_node, int number_node);

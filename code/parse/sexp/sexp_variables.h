@@ -1,0 +1,66 @@
+// Mission variables: the named number and text values that formulas read and
+// change, declared in a mission's "$Variables:" list, and the block slots that
+// older missions use in the same list for ships' special-explosion values.
+#pragma once
+
+#include "parse/parse_services.h"
+#include "parse/sexp/sexp.h"
+
+class ship;
+
+// Type flags (SEXP_VARIABLE_NUMBER and SEXP_VARIABLE_STRING come with the
+// parser's services).
+constexpr int SEXP_VARIABLE_BLOCK = 0x1;
+constexpr int SEXP_VARIABLE_PLAYER_PERSISTENT = 0x8;
+constexpr int SEXP_VARIABLE_INVALID_TYPE = 0x40;
+constexpr int SEXP_VARIABLE_NOT_USED = 0x80;
+constexpr int SEXP_VARIABLE_SET = 0x100;
+constexpr int SEXP_VARIABLE_ETERNAL = 0x8000000;
+constexpr int SEXP_VARIABLE_NETWORK = 0x10000000;
+constexpr int SEXP_VARIABLE_CAMPAIGN_PERSISTENT = 0x20000000;
+
+struct sexp_variable {
+    int type = SEXP_VARIABLE_NOT_USED;
+    char text[TOKEN_LENGTH] = {}; // current value; a number variable holds decimal text
+    char variable_name[TOKEN_LENGTH] = {};
+};
+
+// A slot is free when its type is exactly SEXP_VARIABLE_NOT_USED.
+extern sexp_variable Sexp_variables[MAX_SEXP_VARIABLES];
+// Special-explosion blocks of six slots each, from the top down: 244 to 249,
+// 238 to 243, ...
+extern sexp_variable Block_variables[MAX_SEXP_VARIABLES];
+extern int Num_block_variables;
+
+// Reads the "$Variables:" list at the parse position. Returns the number of
+// number and string variables read; block entries fill Block_variables.
+// Throws parse::ParseException when the list does not open with '('.
+int sexp_read_variables();
+
+// Stores a variable at index (0 to 249), or with index -1 at the first free
+// slot; value and name are cut to fit. Returns the slot, -1 when there is none.
+int sexp_add_variable(const char* value, const char* name, int flags, int index = -1);
+
+// First set variable named exactly name, -1 when none.
+int get_index_sexp_variable_name(const char* name);
+// The same; a text of the "@name[value]" form is also looked up by its name.
+int sexp_variable_index_for_text(const char* text);
+// Number of set variables.
+int sexp_variable_count();
+// Set variables first, by name without regard to case. Indices change.
+void sexp_sort_variables();
+// Every slot of both tables free, no blocks.
+void sexp_variables_reset();
+
+// 6 * Num_block_variables.
+int sexp_block_slots_used();
+// Whether a block holds exactly the ship's six special-explosion values: then
+// slot receives its first index; otherwise where a new block would go.
+bool sexp_find_block_for_ship(const ship& shipp, int* slot);
+// Puts the special-explosion values of the mission's ships into blocks above
+// the variables in use.
+bool sexp_fill_block_variables();
+
+// Gives the parser its lookups of variables and its pool reset. Runs before
+// main; callable again after a test changed the services.
+void sexp_install_parse_services();
