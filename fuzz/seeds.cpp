@@ -316,6 +316,21 @@ void table_seeds()
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");
 }
 
+// Formula texts: a variable list, then formulas of every element kind; the
+// first byte chooses the editor's reading (odd) or the game's (even).
+void sexp_seeds()
+{
+    const std::string variables = "$Variables:\n(\n\t\t0\t\t\"Waves\"\t\t\"3\"\t\t\"number\"\t\t\"network-variable\"\n"
+                                  "\t\t1\t\t\"Leader\"\t\t\"Alpha 1\"\t\t\"string\"\t\t\"save-on-mission-close\"\n"
+                                  "\t\t244\t\t\"Hauler\"\t\t\"50\"\t\t\"block\"\n)\n";
+    const std::string formulas = "( when \n   ( and ( > @Waves[3] -2 ) ( is-destroyed \"@Leader[Alpha 1]\" \"x (y)\" ) "
+                                 "( true ) )\n   ( ( ) ) \n   ( modify-variable @Waves[3] ( + @Waves[3] 1 ) ) \n)\n"
+                                 "( ai-chase-any-except 80 \"Alpha 1\" )\n( change-ship-model \"Viper\" \"Alpha 1\" )\n"
+                                 "( tech-add-intel-xstr \"Ship A\" 12 )\n( set-skybox-model \"default\" )\n";
+    seed("sexp", "editor.txt", std::string(1, '\1') + variables + formulas);
+    seed("sexp", "game.txt", std::string(1, '\0') + variables + formulas);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -332,5 +347,6 @@ int main(int argc, char** argv)
     ani_seeds();
     model_seeds();
     table_seeds();
+    sexp_seeds();
     return 0;
 }
