@@ -11,6 +11,7 @@
 #include "starfield/starfield.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,15 @@ const char* sexp_preload_text(int head, int position)
 {
     const int node = sexp_preload_argument(head, position);
     return node == -1 ? nullptr : Sexp_nodes[node].text;
+}
+
+// Marks the sun or background bitmap of that name, if the table has one.
+void sexp_mark_starfield_entry(std::vector<starfield_bitmap>& table, int (*lookup)(const char*), const char* name)
+{
+    const int index = name != nullptr ? lookup(name) : -1;
+    if (index >= 0) {
+        table[index].preload = true;
+    }
 }
 
 } // namespace
@@ -74,21 +84,11 @@ void sexp_preload_for_operator(int head)
         break;
 
     case OP_ADD_SUN_BITMAP:
-        if (const char* name = sexp_preload_text(head, 0)) {
-            const int sun = starfield_sun_lookup(name);
-            if (sun >= 0) {
-                Sun_bitmaps[sun].preload = true;
-            }
-        }
+        sexp_mark_starfield_entry(Sun_bitmaps, starfield_sun_lookup, sexp_preload_text(head, 0));
         break;
 
     case OP_ADD_BACKGROUND_BITMAP:
-        if (const char* name = sexp_preload_text(head, 0)) {
-            const int bitmap = starfield_bitmap_lookup(name);
-            if (bitmap >= 0) {
-                Starfield_bitmaps[bitmap].preload = true;
-            }
-        }
+        sexp_mark_starfield_entry(Starfield_bitmaps, starfield_bitmap_lookup, sexp_preload_text(head, 0));
         break;
 
     case OP_TECH_ADD_INTEL_XSTR:

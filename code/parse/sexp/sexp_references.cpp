@@ -15,6 +15,18 @@ int sexp_reference(int kind, int index)
     return kind * 0x10000 + index;
 }
 
+// Which of a ship's or wing's two cues holds node, 0 when neither does.
+int sexp_cue_owner(int node, int arrival_cue, int departure_cue, int arrival_kind, int departure_kind, int index)
+{
+    if (sexp_tree_contains(node, arrival_cue)) {
+        return sexp_reference(arrival_kind, index);
+    }
+    if (sexp_tree_contains(node, departure_cue)) {
+        return sexp_reference(departure_kind, index);
+    }
+    return 0;
+}
+
 } // namespace
 
 int sexp_find_name_reference(const char* name, int* out_node)
@@ -35,25 +47,19 @@ int sexp_find_name_reference(const char* name, int* out_node)
     }
 
     for (int i = 0; i < MAX_SHIPS; ++i) {
-        if (Ships[i].objnum < 0) {
-            continue;
-        }
-        if (sexp_tree_contains(node, Ships[i].arrival_cue)) {
-            return sexp_reference(SEXP_REF_SHIP_ARRIVAL, i);
-        }
-        if (sexp_tree_contains(node, Ships[i].departure_cue)) {
-            return sexp_reference(SEXP_REF_SHIP_DEPARTURE, i);
+        if (Ships[i].objnum >= 0) {
+            if (const int owner = sexp_cue_owner(node, Ships[i].arrival_cue, Ships[i].departure_cue,
+                    SEXP_REF_SHIP_ARRIVAL, SEXP_REF_SHIP_DEPARTURE, i)) {
+                return owner;
+            }
         }
     }
     for (int i = 0; i < MAX_WINGS; ++i) {
-        if (Wings[i].wave_count <= 0) {
-            continue;
-        }
-        if (sexp_tree_contains(node, Wings[i].arrival_cue)) {
-            return sexp_reference(SEXP_REF_WING_ARRIVAL, i);
-        }
-        if (sexp_tree_contains(node, Wings[i].departure_cue)) {
-            return sexp_reference(SEXP_REF_WING_DEPARTURE, i);
+        if (Wings[i].wave_count > 0) {
+            if (const int owner = sexp_cue_owner(node, Wings[i].arrival_cue, Wings[i].departure_cue,
+                    SEXP_REF_WING_ARRIVAL, SEXP_REF_WING_DEPARTURE, i)) {
+                return owner;
+            }
         }
     }
     for (int i = 0; i < Num_mission_events; ++i) {

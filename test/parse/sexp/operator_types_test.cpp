@@ -1,4 +1,4 @@
-#include "parse/sexp/DynamicSEXP.h"
+#include "parse/sexp/LuaSEXP.h"
 #include "parse/sexp/dynamic_sexp.h"
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp_operator_types.h"
@@ -1230,24 +1230,17 @@ TEST(OperatorTypes, OnlySixArgumentTypesAcceptOperators)
     }
 }
 
-TEST(OperatorTypes, OperatorsDefinedAtRunTimeAnswerForThemselves)
+TEST(OperatorTypes, OperatorsDefinedInLuaAnswerFromTheirDeclarations)
 {
-    // A stand-in for a Lua-defined operator with fixed declarations.
-    class declared_operator : public sexp::DynamicSEXP {
-    public:
-        declared_operator() : DynamicSEXP("declared-op") {}
-        void initialize() override {}
-        int min_argument_count() const override { return 1; }
-        int max_argument_count() const override { return 3; }
-        int argument_type(int argnum) const override { return argnum == 0 ? SHIP : NUMBER; }
-        int evaluate(int) override { return SEXP_TRUE; }
-        int return_type() const override { return SEXP_RET_POSITIVE; }
-        int subcategory() const override { return 0x912; }
-        int category() const override { return OP_CATEGORY_CHANGE2; }
-    };
-
     run_in_child([] {
-        const int code = dynamic_sexp_add(std::make_unique<declared_operator>());
+        auto declared = std::make_unique<sexp::LuaSEXP>("declared-op");
+        declared->set_argument_counts(1, 3);
+        declared->add_parameter({"ship", SHIP}, false);
+        declared->add_parameter({"number", NUMBER}, true);
+        declared->set_return_type(SEXP_RET_POSITIVE);
+        declared->set_category(OP_CATEGORY_CHANGE);
+        declared->set_subcategory(0x912);
+        const int code = dynamic_sexp_add(std::move(declared));
         ASSERT_GE(code, 0);
         const int index = get_operator_index("declared-op");
         ASSERT_GE(index, 0);

@@ -13,6 +13,7 @@
 #include "anim_test_env.h"
 #include "globalincs/switches.h"
 #include "kest_testing.h"
+#include "osapi/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,25 @@ protected:
             argument = Sexp_nodes[argument].rest;
         }
         return argument;
+    }
+
+    // The message of the error that reading text with reader reports.
+    template <typename Reader>
+    static std::string reported_error(const std::string& text, Reader reader)
+    {
+        kest::testing::ScopedExceptionMode exceptions;
+        use_text(text);
+        try {
+            reader();
+        } catch (const os::dialogs::ErrorException& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    static bool contains(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos;
     }
 
     static int atom(const char* text, int subtype = SEXP_ATOM_NUMBER)

@@ -8,28 +8,11 @@
 #include <cstring>
 #include <string>
 
-using kest::testing::ScopedExceptionMode;
-
 namespace {
 
 class SexpText : public sexp_test::PoolTest {
 protected:
-    // The message of the error that reading text reports.
-    static std::string read_error(const std::string& text)
-    {
-        ScopedExceptionMode exceptions;
-        try {
-            read(text);
-        } catch (const os::dialogs::ErrorException& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-
-    static bool contains(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
+    static std::string read_error(const std::string& text) { return reported_error(text, sexp_read_formula); }
 };
 
 // The game's view of the same texts: indices for variables, preloading.

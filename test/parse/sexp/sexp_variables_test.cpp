@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-using kest::testing::ScopedExceptionMode;
-
 namespace {
 
 class SexpVariables : public sexp_test::PoolTest {
@@ -27,17 +25,7 @@ protected:
         return sexp_read_variables();
     }
 
-    // The message of the error that reading the list reports.
-    static std::string read_error(const std::string& text)
-    {
-        ScopedExceptionMode exceptions;
-        try {
-            read_list(text);
-        } catch (const os::dialogs::ErrorException& error) {
-            return error.what();
-        }
-        return "no error";
-    }
+    static std::string read_error(const std::string& text) { return reported_error(text, sexp_read_variables); }
 
     static ship& special_ship(int index, const char* name, int inner, int outer, int damage, int blast, bool shockwave,
                               int speed)
@@ -55,11 +43,6 @@ protected:
         return shipp;
     }
 };
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 } // namespace
 
