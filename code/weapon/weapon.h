@@ -411,6 +411,9 @@ bool weapon_info_is_lock_homing(const weapon_info* wip);
 // names. Does nothing for a negative index or before the counters exist.
 void weapon_mark_used(int weapon_type);
 bool weapon_is_used(int weapon_type);
+// Prepares a class for the level, with the classes it can turn into; so far
+// that is marking them used. False for an index outside the table.
+bool weapon_page_in_class(int weapon_type);
 
 // Reads one weapon table file ("weapons.tbl" or a "*-wep.tbm"); a parse
 // failure ends that file, and the classes read before it stay.

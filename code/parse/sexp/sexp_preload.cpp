@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "parse/string_utils.h"
 #include "starfield/starfield.h"
+#include "weapon/weapon.h"
 
 #include <cstdlib>
 #include <vector>
@@ -72,6 +73,12 @@ void sexp_preload_for_operator(int head)
             if (*name != '\0') {
                 model_mark_textures_for_page_in(model_load_file(name));
             }
+        }
+        break;
+
+    case OP_TURRET_CHANGE_WEAPON:
+        if (const char* name = sexp_preload_text(head, 2)) {
+            weapon_page_in_class(weapon_info_lookup(name));
         }
         break;
 

@@ -4,6 +4,7 @@
 
 #include "osapi/dialogs.h"
 #include "starfield/starfield.h"
+#include "weapon/weapon.h"
 
 #include <cstring>
 #include <string>
@@ -30,6 +31,8 @@ protected:
         Nebula_switched_by_sexp = false;
         Sun_bitmaps.clear();
         Starfield_bitmaps.clear();
+        Weapon_info.clear();
+        Weapons_used.clear();
         SexpText::TearDown();
     }
 };
@@ -289,6 +292,15 @@ TEST_F(SexpTextInGame, ListsMarkWhatTheirOperatorsWillNeed)
     EXPECT_FALSE(Sun_bitmaps[0].preload);
     EXPECT_TRUE(Sun_bitmaps[1].preload);
     EXPECT_TRUE(Starfield_bitmaps[0].preload);
+
+    // Weapon classes a turret will change to are marked used.
+    Weapon_info.resize(2);
+    std::strcpy(Weapon_info[0].name, "Laser");
+    std::strcpy(Weapon_info[1].name, "Flak");
+    Weapons_used.assign(2, 0);
+    read("( when ( true ) ( turret-change-weapon \"Cruiser\" \"turret01\" \"FLAK\" 1 0 ) "
+         "( turret-change-weapon \"Cruiser\" \"turret02\" \"Unknown\" 1 0 ) )");
+    EXPECT_EQ(Weapons_used, (std::vector<int>{0, 1}));
 
     // The placeholder stands for nothing yet.
     Sun_bitmaps[1].preload = false;
