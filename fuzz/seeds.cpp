@@ -326,7 +326,8 @@ void sexp_seeds()
     const std::string formulas = "( when \n   ( and ( > @Waves[3] -2 ) ( is-destroyed \"@Leader[Alpha 1]\" \"x (y)\" ) "
                                  "( true ) )\n   ( ( ) ) \n   ( modify-variable @Waves[3] ( + @Waves[3] 1 ) ) \n)\n"
                                  "( ai-chase-any-except 80 \"Alpha 1\" )\n( change-ship-model \"Viper\" \"Alpha 1\" )\n"
-                                 "( tech-add-intel-xstr \"Ship A\" 12 )\n( set-skybox-model \"default\" )\n";
+                                 "( tech-add-intel-xstr \"Ship A\" 12 )\n( set-skybox-model \"default\" )\n"
+                                 "( set-skybox-model \"sky.pof\" )\n( ship-create \"A\" \"Hauler\" 0 0 0 )\n";
     seed("sexp", "editor.txt", std::string(1, '\1') + variables + formulas);
     seed("sexp", "game.txt", std::string(1, '\0') + variables + formulas);
 }

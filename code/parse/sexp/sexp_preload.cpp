@@ -8,6 +8,7 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "parse/string_utils.h"
+#include "ship/ship.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
@@ -52,6 +53,19 @@ void sexp_mark_starfield_entry(std::vector<starfield_bitmap>& table, int (*looku
     }
 }
 
+// Loads the model of the ship class of that name into the class, with its
+// textures, for the ship that will take the class.
+void sexp_preload_ship_class(const char* name)
+{
+    const int ship_class = name != nullptr ? ship_info_lookup(name) : -1;
+    if (ship_class < 0) {
+        return;
+    }
+    ship_info& sip = Ship_info[ship_class];
+    sip.model_num = model_load_file(sip.pof_file, sip.n_subsystems, sip.subsystems);
+    model_mark_textures_for_page_in(sip.model_num);
+}
+
 } // namespace
 
 void sexp_preload_for_operator(int head)
@@ -63,6 +77,14 @@ void sexp_preload_for_operator(int head)
     switch (code) {
     case OP_MISSION_SET_NEBULA:
         Nebula_switched_by_sexp = true;
+        break;
+
+    case OP_CHANGE_SHIP_CLASS:
+        sexp_preload_ship_class(sexp_preload_text(head, 0));
+        break;
+
+    case OP_SHIP_CREATE:
+        sexp_preload_ship_class(sexp_preload_text(head, 1));
         break;
 
     case OP_SET_SKYBOX_MODEL:

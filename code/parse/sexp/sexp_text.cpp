@@ -284,19 +284,9 @@ bool sexp_tree_has_quote(int node)
     return false;
 }
 
-void sexp_append_element(QRT_string& out, int element, int depth, int mode)
-{
-    if (Sexp_nodes[element].first != -1) {
-        sexp_append_as_text(out, Sexp_nodes[element].first, depth + 1, mode);
-    } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
-        out += "( ) "; // a nested list without elements
-    } else {
-        out += sexp_atom_to_text(element, mode);
-    }
-}
-
-// The text of a variable reference, or empty when it names no variable.
-QRT_string sexp_variable_reference_text(int node, int mode)
+// The text of a variable reference; one that names no variable is written
+// with an empty value (and reported when report is set).
+QRT_string sexp_variable_reference_text(int node, int mode, bool report)
 {
     const char* text = Sexp_nodes[node].text;
     int index = get_index_sexp_variable_name(text);
@@ -312,7 +302,9 @@ QRT_string sexp_variable_reference_text(int node, int mode)
     const char* name = text;
     if (index < 0) {
         // Kept as a reference, so that declaring the variable again mends it.
-        report_warning(LOCATION, "Couldn't find variable: %s\n", text);
+        if (report) {
+            report_warning(LOCATION, "Couldn't find variable: %s\n", text);
+        }
     } else {
         value = Sexp_variables[index].text;
         if (mode == SEXP_DISPLAY_MODE && !Kest_running) {
@@ -329,6 +321,65 @@ QRT_string sexp_variable_reference_text(int node, int mode)
         result = "\"" + result + "\"";
     }
     return result + " ";
+}
+
+// One atom with its trailing space; report says whether what the text form
+// cannot carry is logged or warned about.
+QRT_string sexp_atom_text(int node, int mode, bool report)
+{
+    if (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) {
+        return sexp_variable_reference_text(node, mode, report);
+    }
+    const char* text = CTEXT(node);
+    switch (Sexp_nodes[node].subtype) {
+    case SEXP_ATOM_STRING:
+        return QRT_string("\"") + text + "\" ";
+    case SEXP_ATOM_NUMBER:
+        if (mode != SEXP_DISPLAY_MODE && !sexp_is_integer_text(text)) {
+            if (report) {
+                log_printf_category("SEXP", "SEXP: '%s' is not a number; using '0' instead\n", text);
+            }
+            return "0 ";
+        }
+        return QRT_string(text) + " ";
+    default:
+        return QRT_string(text) + " ";
+    }
+}
+
+// Whether the list from node, with every nested list on one line too, takes
+// at most SEXP_ONE_LINE_LIMIT characters. Counting stops past the limit, so
+// that deep formulas are not measured again at every level.
+bool sexp_fits_one_line(int node, int mode, std::size_t& length)
+{
+    length += 2; // "( "
+    for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
+        if (length > SEXP_ONE_LINE_LIMIT) {
+            return false;
+        }
+        if (Sexp_nodes[element].first != -1) {
+            if (!sexp_fits_one_line(Sexp_nodes[element].first, mode, length)) {
+                return false;
+            }
+        } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+            length += 4; // "( ) "
+        } else {
+            length += sexp_atom_text(element, mode, false).size();
+        }
+    }
+    length += 2; // ") "
+    return length <= SEXP_ONE_LINE_LIMIT;
+}
+
+void sexp_append_element(QRT_string& out, int element, int depth, int mode)
+{
+    if (Sexp_nodes[element].first != -1) {
+        sexp_append_as_text(out, Sexp_nodes[element].first, depth + 1, mode);
+    } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+        out += "( ) "; // a nested list without elements
+    } else {
+        out += sexp_atom_to_text(element, mode);
+    }
 }
 
 } // namespace
@@ -399,24 +450,21 @@ bool sexp_formula_to_text(QRT_string& out, int node, int mode)
 
 bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)
 {
-    const std::size_t start = out.size();
+    std::size_t length = 0;
+    const bool one_line = sexp_fits_one_line(node, mode, length);
     out += "( ";
     for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
-        sexp_append_element(out, element, depth, mode);
-    }
-    out += ") ";
-    if (out.size() - start <= SEXP_ONE_LINE_LIMIT) {
-        return false;
-    }
-
-    out.resize(start);
-    out += "( ";
-    for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
-        if (element != node) {
+        if (!one_line && element != node) {
             out.append(3 * (depth + 1), ' ');
         }
         sexp_append_element(out, element, depth, mode);
-        out += "\n";
+        if (!one_line) {
+            out += "\n";
+        }
+    }
+    if (one_line) {
+        out += ") ";
+        return false;
     }
     out.append(3 * depth, ' ');
     out += ")";
@@ -425,22 +473,7 @@ bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)
 
 QRT_string sexp_atom_to_text(int node, int mode)
 {
-    if (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) {
-        return sexp_variable_reference_text(node, mode);
-    }
-    const char* text = CTEXT(node);
-    switch (Sexp_nodes[node].subtype) {
-    case SEXP_ATOM_STRING:
-        return QRT_string("\"") + text + "\" ";
-    case SEXP_ATOM_NUMBER:
-        if (mode != SEXP_DISPLAY_MODE && !sexp_is_integer_text(text)) {
-            log_printf_category("SEXP", "SEXP: '%s' is not a number; using '0' instead\n", text);
-            return "0 ";
-        }
-        return QRT_string(text) + " ";
-    default:
-        return QRT_string(text) + " ";
-    }
+    return sexp_atom_text(node, mode, true);
 }
 
 void sexp_apply_xstr(int text_node, int number_node)

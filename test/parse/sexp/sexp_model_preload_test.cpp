@@ -6,6 +6,7 @@
 #include "mission/missionparse.h"
 #include "model_fixture.h"
 #include "parse/parselo.h"
+#include "ship/ship.h"
 
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@ protected:
         sexp_nodes_reinit();
         Kest_running = m_kest_running;
         The_mission.skybox_model[0] = '\0';
+        Ship_info.clear();
         ModelTest::TearDown();
     }
 
@@ -80,5 +82,23 @@ TEST_F(SexpModelPreload, SkyboxModelsAreLoadedWithTheirTextures)
     Kest_running = true;
     ASSERT_GE(read("( set-skybox-model \"nebula.pof\" )"), 0);
     EXPECT_EQ(texture_marks("nebula.pof"), 1);
+    EXPECT_EQ(warnings(), 0);
+}
+
+TEST_F(SexpModelPreload, ShipClassesAShipWillTakeHaveTheirModelsLoaded)
+{
+    put_textured_model("hauler");
+    start();
+    Ship_info.emplace_back();
+    std::strcpy(Ship_info[0].name, "Hauler");
+    std::strcpy(Ship_info[0].pof_file, "hauler.pof");
+
+    ASSERT_GE(read("( when ( true ) ( change-ship-model \"HAULER\" \"Alpha 1\" ) ( change-ship-class \"Unknown\" "
+                   "\"Alpha 2\" ) )"),
+        0);
+    ASSERT_GE(Ship_info[0].model_num, 0);
+    EXPECT_EQ(texture_marks("hauler.pof"), 1);
+    ASSERT_GE(read("( ship-create \"Hauler 2\" \"Hauler\" 0 0 0 )"), 0);
+    EXPECT_EQ(texture_marks("hauler.pof"), 2);
     EXPECT_EQ(warnings(), 0);
 }

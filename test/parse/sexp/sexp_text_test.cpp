@@ -167,6 +167,22 @@ TEST_F(SexpText, OneLineUpTo40CharactersThenOneElementPerLine)
               ")");
 }
 
+TEST_F(SexpText, DeepFormulasAreWrittenWithoutRetrying)
+{
+    // Trying every level on one line first and writing it again below would
+    // take twice as long per level: 80 levels must come back at once.
+    std::string text = "( true )";
+    for (int i = 0; i < 80; ++i) {
+        text = "( not " + text + " )";
+    }
+    const int root = read(text);
+    ASSERT_GE(root, 0);
+    const std::string written = write(root);
+    EXPECT_EQ(written.substr(0, 16), "( not \n   ( not ");
+    EXPECT_NE(written.find("( not ( not ( not ( true ) ) ) ) \n"), std::string::npos);
+    EXPECT_EQ(write(read(written)), written);
+}
+
 TEST_F(SexpText, NumbersAreSavedOnlyAsIntegers)
 {
     const int root = read("( + 12 -7 1.5 abc )");
