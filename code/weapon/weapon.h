@@ -10,6 +10,7 @@
 #include "graphics/2d.h"
 #include "graphics/generic/generic.h"
 #include "iff_defs/iff_defs.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
 #include "parse/parselo_lists.h"
 #include "weapon/shockwave.h"
@@ -418,6 +419,99 @@ bool weapon_page_in_class(int weapon_type);
 // Reads one weapon table file ("weapons.tbl" or a "*-wep.tbm"); a parse
 // failure ends that file, and the classes read before it stay.
 void weapons_tbl_parse(const char* filename);
+
+// Start-up: reads the weapon explosion and weapon tables once per run, sorts
+// and settles the classes, then resets for a mission; a later call only
+// resets. The ship classes are read afterwards.
+void weapon_init();
+// The settling after every table was read: the classes regrouped by kind
+// (their indices fixed from then on), stale beam sections dropped, and
+// substitution, failure, countermeasure and child names resolved. Run by
+// weapon_init.
+void weapon_post_parse();
+// The reset before each mission: no weapons in flight, damage types as read,
+// lock restrictions resolved once the ship classes exist, the swarm,
+// corkscrew, missile, trail and EMP state cleared, used counters at 0.
+void weapon_level_reset();
+// Loads a class's bitmaps before its weapons fly. Does nothing in the editor.
+void weapon_load_bitmaps(int weapon_type);
+// The weapon statistics listing of "-weaponspew".
+void weapon_stats_dump();
+
+// Set by the console command "weapon_flyby".
+extern bool Weapon_flyby_sound_enabled;
+
+// ---- Weapon explosions ----
+
+// An explosion animation in up to four levels of detail: the base animation
+// and its smaller variants "<name>_1" to "<name>_3".
+constexpr int MAX_WEAPON_EXPL_LOD = 4;
+
+struct weapon_expl_lod {
+    char filename[NAME_LENGTH] = {};
+    int bitmap_id = -1; // first frame
+    int num_frames = 0;
+    int fps = 0;
+};
+
+struct weapon_expl_info {
+    int lod_count = 0; // 1 .. MAX_WEAPON_EXPL_LOD once loaded
+    weapon_expl_lod lod[MAX_WEAPON_EXPL_LOD];
+};
+
+// Loaded explosions; entries are never removed.
+extern std::vector<weapon_expl_info> Weapon_explosions;
+
+// Reads one explosion table file ("weapon_expl.tbl" or a "*-wxp.tbm"): the
+// number of levels each named explosion has.
+void weapon_expl_tbl_parse(const char* filename);
+// Index of the explosion named filename, loading it with up to expected_lods
+// levels when it is new; -1 when its base animation cannot be loaded.
+int weapon_explosion_load(const char* filename, int expected_lods = 1);
+// Index of the loaded explosion of that base name (without regard to case),
+// -1 none.
+int weapon_explosion_lookup(const char* filename);
+// The first frame of the level to draw for an explosion of radius size at pos,
+// chosen by the size it will have on screen; -1 for an unknown index.
+int weapon_explosion_get_anim(int index, const vec3d* pos, float size);
+
+// ---- Weapons in flight ----
+
+constexpr int MAX_WEAPONS = 2000;
+
+// A weapon in flight, bound to an object of kind weapon. So far what the
+// level reset and start-up set.
+struct weapon {
+    int weapon_info_index = -1; // the class; -1 a free record
+    int objnum = -1;
+    int weapon_flags = 0;
+    int sound_handle = -1; // in-flight sound instance
+};
+
+extern weapon Weapons[MAX_WEAPONS];
+// Records in use.
+extern int Num_weapons;
+
+// Impact sounds play only when this is due; at most one starts every 50 ms.
+extern stamp Impact_sound_stamp;
+
+// The missile list: every live secondary weapon, in creation order, as nodes
+// of a fixed pool linked behind a head node.
+constexpr int MAX_MISSILE_OBJS = 2000;
+constexpr int MISSILE_OBJ_USED = 1 << 0;
+
+struct missile_obj {
+    missile_obj* next = nullptr;
+    missile_obj* prev = nullptr;
+    int flags = 0;
+    int objnum = -1;
+};
+
+extern missile_obj Missile_obj_list;
+extern missile_obj Missile_objs[MAX_MISSILE_OBJS];
+
+// Empties the list and frees every node.
+void missile_obj_list_init();
 
 // Reads one entry of a section of kind subtype (WP_); returns the class it
 // created or changed, or -1 when it was skipped or removed.

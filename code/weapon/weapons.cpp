@@ -18,6 +18,13 @@ std::vector<QRT_string> Spawn_names;
 std::vector<QRT_string> Removed_weapon_names;
 std::vector<int> Weapons_used;
 
+weapon Weapons[MAX_WEAPONS];
+int Num_weapons = 0;
+stamp Impact_sound_stamp = 1;
+
+missile_obj Missile_obj_list;
+missile_obj Missile_objs[MAX_MISSILE_OBJS];
+
 using WIF = Weapon::Info_Flags;
 
 // "spawn", "beam" and "die on lost lock" are also handed back to the reader,
@@ -379,6 +386,17 @@ bool weapon_is_used(int weapon_type)
         return false;
     }
     return Weapons_used[weapon_type] > 0;
+}
+
+void missile_obj_list_init()
+{
+    Missile_obj_list.next = &Missile_obj_list;
+    Missile_obj_list.prev = &Missile_obj_list;
+    for (missile_obj& node : Missile_objs) {
+        node.flags = 0;
+        node.next = nullptr;
+        node.prev = nullptr;
+    }
 }
 
 void weapon_model_unloaded(int model_id)

@@ -35,33 +35,6 @@ constexpr int TRAIL_SECTION_MS = 129;
 bool Warned_heat_turn_acceleration = false;
 bool Warned_lock_turn_acceleration = false;
 
-// What one entry's tokens share: the record (by index, as the table may move
-// records), whether this entry created it, the kind of its section, and the
-// flags its tokens set, which "+override" keeps.
-struct weapon_entry {
-    int index = -1;
-    bool first_time = false;
-    int section = WP_LASER;
-    weapon_info_flagset preset;
-    bool homing_given = false;
-    bool rearm_rate_given = false;
-
-    weapon_info& wi() const { return Weapon_info[index]; }
-
-    void set_flag(WIF flag, bool in_preset)
-    {
-        wi().wi_flags.set(flag);
-        if (in_preset) {
-            preset.set(flag);
-        }
-    }
-};
-
-void weapon_read_name(char* buffer)
-{
-    stuff_string(buffer, F_NAME, NAME_LENGTH);
-}
-
 bool weapon_name_removed(const char* name)
 {
     return find_index_by_name(Removed_weapon_names, name, [](const QRT_string& removed) { return removed.c_str(); }) >=
@@ -1087,6 +1060,8 @@ int weapon_entry_parse(int subtype, const char* filename)
     weapon_parse_head(entry, filename);
     weapon_parse_homing(entry);
     weapon_parse_flight_and_flags(entry);
+    weapon_parse_effects(entry);
+    weapon_parse_beams_and_remaining(entry, filename);
 
     return index;
 }

@@ -1,0 +1,81 @@
+// Particles: small point-like effects with a position, velocity, radius,
+// lifetime and, for the bitmap kinds, a bitmap or animation. Creation checks a
+// creation record and appends the particle to the global list; nothing here
+// moves, ages or draws particles. Main thread only.
+#pragma once
+
+#include "math/vecmat.h"
+
+#include <vector>
+
+// Particle kinds.
+constexpr int PARTICLE_DEBUG = 0;
+constexpr int PARTICLE_BITMAP = 1;
+constexpr int PARTICLE_FIRE = 2;
+constexpr int PARTICLE_SMOKE = 3;
+constexpr int PARTICLE_SMOKE2 = 4;
+constexpr int PARTICLE_PERSISTENT_BITMAP = 5;
+constexpr int NUM_PARTICLE_TYPES = 6;
+
+// What a producer asks for; start from particle_spawn_info_defaults.
+struct particle_spawn_info {
+    vec3d pos;
+    vec3d vel;
+    float lifetime; // seconds
+    float rad;
+    int type;          // PARTICLE_*; 7 (no kind) when not set
+    int optional_data; // bitmap kinds: the bitmap (first frame of an animation)
+    int attached_objnum;
+    int attached_sig;
+    bool reverse;
+    bool lifetime_from_animation; // a bitmap animation lives one play of itself
+    float length;                 // tracer length, 0 for a plain particle
+};
+
+namespace particle {
+
+// One live particle.
+struct particle {
+    vec3d pos = {}; // relative to the attached object when there is one
+    vec3d vel = {};
+    float age = 0.0f;
+    float max_life = 0.0f;
+    bool looping = false;
+    float radius = 0.0f;
+    int type = 0;
+    int optional_data = -1;
+    int nframes = 1;
+    int attached_objnum = -1;
+    int attached_sig = -1;
+    bool reverse = false;
+    int particle_index = 0;
+    float length = 0.0f;
+};
+
+} // namespace particle
+
+// The live particles, in creation order.
+extern std::vector<particle::particle> Particles;
+// 0: no particle is created.
+extern int Particles_enabled;
+
+void particle_spawn_info_defaults(particle_spawn_info* info);
+// Makes one particle; false when particles are off or the kind is refused.
+bool particle_spawn(const particle_spawn_info& info);
+
+// A random burst: its count, where it starts, the velocity added to every
+// particle, and the ranges its particles are drawn from.
+struct particle_emitter {
+    int num_low = 0;
+    int num_high = 0;
+    vec3d pos = {};
+    vec3d vel = {};
+    float min_life = 0.0f;
+    float max_life = 0.0f;
+    vec3d normal = {};
+    float normal_variance = 0.0f; // 0 .. 2
+    float min_vel = 0.0f;
+    float max_vel = 0.0f;
+    float min_rad = 0.0f;
+    float max_rad = 0.0f;
+};
