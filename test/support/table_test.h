@@ -36,6 +36,8 @@ protected:
 
     // A file below data/tables of the game folder.
     void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
+    // Any file of the game folder ("data/effects/x.ani").
+    void put_file(const std::string& relative, const std::string& contents) { m_folder->put(relative, contents); }
     // A copy of the sample data's table of that name.
     void put_sample_table(const std::string& name)
     {

@@ -11,6 +11,7 @@
 #include "parse/parselo_modular.h"
 #include "ship/armor.h"
 #include "table_test.h"
+#include "weapon_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,80 +24,7 @@
 namespace {
 
 using WIF = Weapon::Info_Flags;
-
-class WeaponTable : public kest::testing::TableTest {
-protected:
-    void SetUp() override
-    {
-        TableTest::SetUp();
-        clear_tables();
-    }
-
-    void TearDown() override
-    {
-        clear_tables();
-        TableTest::TearDown();
-    }
-
-    static void clear_tables()
-    {
-        Weapon_info.clear();
-        Spawn_names.clear();
-        Removed_weapon_names.clear();
-        Player_weapon_precedence.clear();
-        Weapons_used.clear();
-        default_countermeasure_name[0] = '\0';
-        Damage_type_names.clear();
-    }
-
-    // Reads weapons.tbl and every "*-wep.tbm" of the game folder, as start-up
-    // does; the log.
-    std::string read_tables()
-    {
-        kest::testing::LogCapture log;
-        weapons_tbl_parse("weapons.tbl");
-        parse_modular_table("*-wep.tbm", weapons_tbl_parse);
-        return log.text();
-    }
-
-    // Writes the main table (and a modular one when given) and reads them.
-    std::string read(const std::string& main_table, const std::string& modular = "")
-    {
-        put_table("weapons.tbl", main_table + "$Player Weapon Precedence: ( )\n");
-        if (!modular.empty()) {
-            put_table("test-wep.tbm", modular);
-        }
-        index_tables();
-        return read_tables();
-    }
-
-    static const weapon_info& wi(const char* name)
-    {
-        const int index = weapon_info_lookup(name);
-        EXPECT_GE(index, 0) << name;
-        return Weapon_info[index >= 0 ? index : 0];
-    }
-};
-
-std::string section(const char* token, const std::string& entries)
-{
-    return std::string(token) + "\n" + entries + "#End\n";
-}
-
-std::string primaries(const std::string& entries)
-{
-    return section("#Primary Weapons", entries);
-}
-
-std::string secondaries(const std::string& entries)
-{
-    return section("#Secondary Weapons", entries);
-}
-
-std::string named(const char* name, const std::string& body = "")
-{
-    return std::string("$Name: ") + name + "\n" + body;
-}
+using namespace weapon_test;
 
 } // namespace
 
@@ -138,19 +66,55 @@ TEST_F(WeaponTable, FreshRecordHoldsTheDefaults)
     EXPECT_TRUE(w.wi_flags.none_set());
 }
 
-TEST_F(WeaponTable, SampleTablesLoadWithoutWarnings)
+TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
 {
-    put_sample_table("weapons.tbl");
-    put_sample_table("sample-wep.tbm");
+    for (const char* table : {"weapons.tbl", "sample-wep.tbm", "weapon_expl.tbl"}) {
+        put_sample_table(table);
+    }
+    for (const char* effect : {"ExpSmall.ani", "ExpSmall_1.ani"}) {
+        put_file(std::string("data/effects/") + effect,
+            kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/" + effect));
+    }
     start();
-    const std::string log = read_tables();
+    std::string log;
+    {
+        kest::testing::LogCapture capture;
+        weapon_init();
+        log = capture.text();
+    }
     EXPECT_EQ(warnings_in(log), 0) << log;
     EXPECT_FALSE(contains(log, "Unable to parse")) << log;
 
-    ASSERT_EQ(weapon_info_size(), 10);
+    // Plain primaries, big-ship primaries, beams, plain secondaries (the
+    // countermeasure among them), child secondaries; each group in reading
+    // order, the modular table's new class after the main table's.
+    std::vector<std::string> order;
+    for (const weapon_info& w : Weapon_info) {
+        order.emplace_back(w.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Pulse Laser", "Heavy Pulse Laser", "Mass Driver#Sample", "Ion Cannon",
+                         "Turret Laser", "Lance Beam", "Dart", "Viper", "Lancet", "Sunder", "Scatter", "Chaff Pod",
+                         "Cluster Bomblet"}));
     EXPECT_EQ(weapon_info_lookup("pulse laser"), 0);
     EXPECT_EQ(weapon_info_lookup("Nothing"), -1);
     EXPECT_EQ(weapon_info_get_index(&Weapon_info[3]), 3);
+    EXPECT_EQ(default_countermeasure_class, weapon_info_lookup("Chaff Pod"));
+    EXPECT_EQ(Weapons_used, std::vector<int>(13, 0));
+
+    // The explosion and its smaller level; impact effects built from it.
+    ASSERT_EQ(Weapon_explosions.size(), 1u);
+    EXPECT_EQ(Weapon_explosions[0].lod_count, 2);
+    EXPECT_STREQ(Weapon_explosions[0].lod[1].filename, "ExpSmall_1");
+    EXPECT_GE(wi("Pulse Laser").impact_weapon_expl_effect, 0);
+    EXPECT_FLOAT_EQ(wi("Pulse Laser").shield_impact_explosion_radius, 2.0f);
+    EXPECT_EQ(wi("Scatter").spawn_info[0].spawn_wep_index, weapon_info_lookup("Cluster Bomblet"));
+    EXPECT_EQ(wi("Scatter").total_children_spawned, 6);
+    const weapon_info& heavy = wi("Heavy Pulse Laser");
+    ASSERT_EQ(heavy.num_substitution_patterns, 3);
+    EXPECT_EQ(std::vector<int>(heavy.weapon_substitution_pattern, heavy.weapon_substitution_pattern + 3),
+        (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(wi("Lance Beam").beam_info.beam_num_sections, 2);
+    EXPECT_STREQ(wi("Lance Beam").beam_info.sections[1].texture.filename, "beam_core");
 
     const weapon_info& pulse = wi("Pulse Laser");
     EXPECT_EQ(pulse.subtype, WP_LASER);
@@ -175,6 +139,15 @@ TEST_F(WeaponTable, SampleTablesLoadWithoutWarnings)
     EXPECT_STREQ(default_countermeasure_name, "Chaff Pod");
     EXPECT_EQ(wi("Ion Cannon").subtype, WP_LASER);
     EXPECT_EQ(Player_weapon_precedence, (std::vector<int>{1, 0, 2}));
+
+    // A second start-up only resets.
+    Weapon_info[0].damage_type_idx = -1;
+    Weapons_used[0] = 5;
+    weapon_init();
+    EXPECT_EQ(weapon_info_size(), 13);
+    EXPECT_EQ(Weapon_explosions.size(), 1u);
+    EXPECT_EQ(Weapon_info[0].damage_type_idx, damage_type_lookup("energy"));
+    EXPECT_EQ(Weapons_used[0], 0);
 
     // A team's loadout choices take player-allowed classes only.
     const std::string loadout = "( \"Pulse Laser\" 4 \"Turret Laser\" 2 \"Lancet\" 0 \"Ion Cannon\" 1 )";

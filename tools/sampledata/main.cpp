@@ -1,14 +1,16 @@
 // sampledata <data folder>
-// Writes the interface files graphics start-up looks for into the sample
-// game's data folder: the web cursor animation "cursorweb.ani" (an arrow
-// that blinks between two shades), the high-resolution interface marker
-// "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png".
+// Writes the generated files of the sample game's data folder: the interface
+// files graphics start-up looks for (the web cursor animation "cursorweb.ani",
+// an arrow that blinks between two shades, the high-resolution interface
+// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"), and
+// the weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani".
 #include "aniwriter.h"
 #include "imagewriters.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +86,58 @@ std::string icon_png()
     return imagewriters::png_encode(image);
 }
 
+// An explosion: a disc of fire growing over four frames and fading to smoke,
+// on a transparent (palette index 0) ground.
+std::string explosion_ani(int size, std::string* error)
+{
+    aniwriter::Header header;
+    header.fps = 20;
+    header.width = static_cast<int16_t>(size);
+    header.height = static_cast<int16_t>(size);
+    header.palette.fill(0);
+    const uint8_t colours[][3] = {{0, 255, 0}, {255, 240, 160}, {255, 160, 40}, {200, 60, 20}, {90, 80, 80}};
+    for (int i = 0; i < 5; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    std::vector<std::vector<uint8_t>> frames;
+    const float centre = (static_cast<float>(size) - 1.0f) * 0.5f;
+    for (int f = 0; f < 4; ++f) {
+        const float radius = static_cast<float>(size) * 0.5f * static_cast<float>(f + 1) / 4.0f;
+        std::vector<uint8_t> pixels(static_cast<size_t>(size * size), 0);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float dx = static_cast<float>(x) - centre;
+                const float dy = static_cast<float>(y) - centre;
+                const float d = dx * dx + dy * dy;
+                if (d <= radius * radius) {
+                    // Hot core, cooler rim; the last frame is smoke.
+                    const int band = d <= radius * radius * 0.25f ? 1 : d <= radius * radius * 0.6f ? 2 : 3;
+                    pixels[static_cast<size_t>(y * size + x)] = static_cast<uint8_t>(f == 3 ? 4 : band);
+                }
+            }
+        }
+        frames.push_back(std::move(pixels));
+    }
+    std::string file;
+    if (!aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, frames, file, error)) {
+        return {};
+    }
+    return file;
+}
+
+bool write_all(const std::string& folder, const std::vector<std::pair<const char*, std::string>>& files)
+{
+    for (const auto& file : files) {
+        if (!write_bytes(folder + file.first, file.second)) {
+            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), file.first);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,7 +146,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
         return 2;
     }
-    const std::string interface = std::string(argv[1]) + "/interface/";
+    const std::string data = argv[1];
 
     std::string error;
     const std::string ani = cursor_ani(&error);
@@ -100,19 +154,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cursor: %s\n", error.c_str());
         return 1;
     }
-    const struct {
-        const char* name;
-        std::string bytes;
-    } files[] = {
-        {"cursorweb.ani", ani},
-        {"2_ChoosePilot-m.pcx", marker_pcx()},
-        {"app_icon_sse.png", icon_png()},
-    };
-    for (const auto& file : files) {
-        if (!write_bytes(interface + file.name, file.bytes)) {
-            std::fprintf(stderr, "cannot write %s%s\n", interface.c_str(), file.name);
-            return 1;
-        }
+    const std::string explosion = explosion_ani(32, &error);
+    const std::string explosion_small = explosion.empty() ? std::string() : explosion_ani(16, &error);
+    if (explosion_small.empty()) {
+        std::fprintf(stderr, "explosion: %s\n", error.c_str());
+        return 1;
     }
-    return 0;
+    const bool written = write_all(data + "/interface/",
+                             {
+                                 {"cursorweb.ani", ani},
+                                 {"2_ChoosePilot-m.pcx", marker_pcx()},
+                                 {"app_icon_sse.png", icon_png()},
+                             }) &&
+                         write_all(data + "/effects/", {
+                                                           {"ExpSmall.ani", explosion},
+                                                           {"ExpSmall_1.ani", explosion_small},
+                                                       });
+    return written ? 0 : 1;
 }
