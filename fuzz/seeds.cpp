@@ -300,6 +300,7 @@ void table_seeds()
         "sample/data/tables/ships.tbl",
         "sample/data/tables/sample-shp.tbm",
         "sample/data/tables/armor.tbl",
+        "sample/data/tables/weapon_expl.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -311,6 +312,12 @@ void table_seeds()
         "$Lifetime Max: 4\n$Homing: YES\n+Type: JAVELIN\n+Ship Types: ( \"a\" )\n$Swarm: 4\n+SwarmWait: 0.1\n"
         "$Flags: ( \"Spawn A, 99999\" \"beam\" \"beam no whack\" ) +override\n"
         "$Trail:\n+Max Life: 1e20\n+Bitmap: t\n#End\n$Player Weapon Precedence: ( \"S#x\" \"nope\" )\n");
+    seed("tables", "weapon_effects.tbl",
+        "#Beam Weapons\n$Name: B\n$Piercing Impact Explosion: p\n$Piercing Impact Particles: 2147483647\n"
+        "$Spawn Interval: 0.1\n+Delay: -1e38\n$BeamInfo:\n+Miss Factor: 1 2\n$Section:\n+Index: 7\n+remove\n"
+        "$Pspew:\n+Index: 9\n$substitute: X\n+period: 2147483647\n+offset: 2147483647\n#End\n"
+        "#Muzzle flash types\n$Mflash:\n+name: M\n+blob_name: b\n+blob_offset: 1\n+blob_radius: 2\n#end\n"
+        "#Start\n$Name: E\n$LOD: 3\n#End\n");
     seed("tables", "iff_odd.tbl",
         "#IFFs\n$Traitor IFF: A\n$Dimmed IFF brightness: 99\n$Radar Target ID Flags: ( \"blink\" ) +reset\n"
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");

@@ -1,6 +1,6 @@
-// The team, species, intelligence, weapon, armor, object type and ship table
-// readers on arbitrary text: each reads the same input as its own table file,
-// from a fresh state.
+// The team, species, intelligence, weapon, weapon explosion, muzzle flash,
+// armor, object type and ship table readers on arbitrary text: each reads the
+// same input as its own table file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
@@ -12,7 +12,14 @@
 #include "ship/ship.h"
 #include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
+#include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
+#include "weapon/weapon_local.h"
+
+#include "bmpman/bmpman.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "particle/ParticleManager.h"
 
 #include <string>
 #include <unistd.h>
@@ -27,6 +34,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         return 1;
     }
     cfile_rescan_roots();
+    // Weapon entries load the animations they name and build particle effects.
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    particle::ParticleManager::init();
     // Fatal reports of bad tables (an illegal homing type, too many classes)
     // and warnings throw here and end that reader; assertions still end the run.
     Cmdline_noninteractive = false;
@@ -68,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Removed_weapon_names.clear();
     Damage_type_names.clear();
     read_guarded([] { weapons_tbl_parse("species.tbl"); });
+
+    Weapon_explosions.clear();
+    Weapon_expl_lod_counts.clear();
+    read_guarded([] { weapon_expl_tbl_parse("species.tbl"); });
+
+    Mflash_info.clear();
+    read_guarded([] { mflash_tbl_parse("species.tbl"); });
 
     Armor_types.clear();
     read_guarded([] { parse_armor_table("species.tbl"); });

@@ -325,9 +325,9 @@ void ship_model_unloaded(int model_id)
     }
 }
 
-bool Ship_tables_read = false;
-
 } // namespace
+
+bool Ship_tables_read = false;
 
 int ship_info_lookup(const char* name)
 {

@@ -473,6 +473,9 @@ void path_metadata_init(path_metadata* metadata);
 
 // Reads the object type and ship class tables (once per run).
 void ship_init();
+// Set once ship_init has read the tables; other modules settle their ship
+// class references only then.
+extern bool Ship_tables_read;
 
 // The buffeting that engines cause behind a ship; engine subsystems name one.
 struct engine_wash_info {

@@ -16,6 +16,8 @@
 #include "globalincs/switches.h"
 #include "parse/parselo_modular.h"
 #include "parse/string_utils.h"
+#include "ship/ship.h"
+#include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
 #include "tracing/tracing.h"
 
@@ -422,4 +424,41 @@ void weapon_load_bitmaps(int weapon_type)
     }
 }
 
-void weapon_resolve_lock_restrictions() {}
+void weapon_resolve_lock_restrictions()
+{
+    // The editor reads the weapon classes before the ship classes, so the
+    // first reset leaves the names; the reset before a mission settles them.
+    if (!Ship_tables_read) {
+        return;
+    }
+    for (weapon_info& wi : Weapon_info) {
+        for (const auto& restriction : wi.ship_restrict_strings) {
+            const char* name = restriction.second.c_str();
+            int index = -1;
+            switch (restriction.first) {
+            case LockRestrictionType::TYPE:
+                index = ship_type_name_lookup(name);
+                break;
+            case LockRestrictionType::CLASS:
+                index = ship_info_lookup(name);
+                break;
+            case LockRestrictionType::SPECIES:
+                index = species_index_by_name(name);
+                break;
+            case LockRestrictionType::IFF:
+                index = iff_index_by_name(name);
+                break;
+            default:
+                Assertion(false, "Unknown multi lock restriction type %d", static_cast<int>(restriction.first));
+                break;
+            }
+            if (index < 0) {
+                report_warning(LOCATION, "Couldn't find multi lock restriction type '%s' for weapon '%s'", name,
+                    wi.name);
+            } else {
+                wi.ship_restrict.emplace_back(restriction.first, index);
+            }
+        }
+        wi.ship_restrict_strings.clear();
+    }
+}

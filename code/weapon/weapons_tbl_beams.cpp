@@ -584,7 +584,7 @@ void weapon_parse_hitpoints_armor_and_bursts(weapon_entry& entry)
     if (accept_token("$Armor Type:")) {
         char armor[NAME_LENGTH];
         weapon_read_name(armor);
-        wi.armor_type_idx = -1; // PENDING armor types (ship module)
+        wi.armor_type_idx = armor_type_lookup(armor);
         if (wi.armor_type_idx == -1) {
             report_warning(LOCATION, "Invalid armor name %s specified for weapon %s", armor, wi.name);
         }

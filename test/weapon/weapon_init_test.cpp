@@ -11,6 +11,9 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "globalincs/switches.h"
+#include "iff_defs/iff_defs.h"
+#include "ship/ship.h"
+#include "ship/shiptype.h"
 #include "weapon_test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +234,38 @@ TEST_F(WeaponTable, TheLevelResetClearsWhatAMissionLeft)
     EXPECT_EQ(Weapons_used, (std::vector<int>{1, 2}));
     weapon_level_reset();
     EXPECT_EQ(Weapons_used, (std::vector<int>{0, 0}));
+}
+
+TEST_F(WeaponTable, LockRestrictionsWaitForTheShipClasses)
+{
+    iff_table_read();
+    init(secondaries(named("Seeker", "$Homing: YES\n+Type: ASPECT\n+Ship Types: ( \"fighter\" )\n"
+                                     "+Ship Classes: ( \"Wasp\" \"Nothing\" )\n+Species: ( \"solari\" )\n"
+                                     "+IFFs: ( \"Hostile\" )\n")));
+    const weapon_info& seeker = wi("Seeker");
+    EXPECT_EQ(seeker.ship_restrict_strings.size(), 5u);
+    EXPECT_TRUE(seeker.ship_restrict.empty());
+
+    Ship_types.emplace_back();
+    std::strcpy(Ship_types.back().name, "Fighter");
+    Ship_info.emplace_back();
+    std::strcpy(Ship_info.back().name, "Wasp");
+    Species_info.resize(1);
+    std::strcpy(Species_info[0].species_name, "Solari");
+    Ship_tables_read = true;
+    kest::testing::LogCapture capture;
+    weapon_level_reset();
+    const std::string log = capture.text();
+    Ship_tables_read = false;
+    Ship_info.clear();
+    Ship_types.clear();
+
+    using LRT = LockRestrictionType;
+    EXPECT_EQ(seeker.ship_restrict, (std::vector<std::pair<LRT, int>>{{LRT::TYPE, 0}, {LRT::CLASS, 0},
+                                        {LRT::SPECIES, 0}, {LRT::IFF, iff_index_by_name("Hostile")}}));
+    EXPECT_TRUE(seeker.ship_restrict_strings.empty());
+    EXPECT_TRUE(contains(log, "Couldn't find multi lock restriction type 'Nothing' for weapon 'Seeker'")) << log;
+    EXPECT_EQ(warnings_in(log), 1);
 }
 
 TEST_F(WeaponTable, BitmapsLoadOnlyOutsideTheEditor)
