@@ -5,24 +5,9 @@
 std::vector<particle::particle> Particles;
 int Particles_enabled = 1;
 
-namespace {
-// The kind of a record no producer has set: made like a debug particle.
-constexpr int PARTICLE_TYPE_UNSET = 7;
-} // namespace
-
 void particle_spawn_info_defaults(particle_spawn_info* info)
 {
-    info->pos = vec3d{};
-    info->vel = vec3d{};
-    info->lifetime = -1.0f;
-    info->rad = -1.0f;
-    info->type = PARTICLE_TYPE_UNSET;
-    info->optional_data = -1;
-    info->attached_objnum = -1;
-    info->attached_sig = -1;
-    info->reverse = false;
-    info->lifetime_from_animation = true;
-    info->length = 0.0f;
+    *info = particle_spawn_info();
 }
 
 bool particle_spawn(const particle_spawn_info& info)

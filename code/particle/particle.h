@@ -17,19 +17,19 @@ constexpr int PARTICLE_SMOKE2 = 4;
 constexpr int PARTICLE_PERSISTENT_BITMAP = 5;
 constexpr int NUM_PARTICLE_TYPES = 6;
 
-// What a producer asks for; start from particle_spawn_info_defaults.
+// What a producer asks for; particle_spawn_info_defaults gives these values.
 struct particle_spawn_info {
-    vec3d pos;
-    vec3d vel;
-    float lifetime; // seconds
-    float rad;
-    int type;          // PARTICLE_*; 7 (no kind) when not set
-    int optional_data; // bitmap kinds: the bitmap (first frame of an animation)
-    int attached_objnum;
-    int attached_sig;
-    bool reverse;
-    bool lifetime_from_animation; // a bitmap animation lives one play of itself
-    float length;                 // tracer length, 0 for a plain particle
+    vec3d pos = {};
+    vec3d vel = {};
+    float lifetime = -1.0f; // seconds
+    float rad = -1.0f;
+    int type = 7;           // PARTICLE_*; 7 (no kind) when not set
+    int optional_data = -1; // bitmap kinds: the bitmap (first frame of an animation)
+    int attached_objnum = -1;
+    int attached_sig = -1;
+    bool reverse = false;
+    bool lifetime_from_animation = true; // a bitmap animation lives one play of itself
+    float length = 0.0f;                 // tracer length, 0 for a plain particle
 };
 
 namespace particle {

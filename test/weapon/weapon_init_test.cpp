@@ -66,7 +66,8 @@ TEST_F(WeaponTable, StartUpRegroupsTheClassesByKind)
 {
     const std::string log = init(
         primaries(named("Child Laser", "$Flags: ( \"child\" )\n") + named("Big Laser", "$Flags: ( \"big ship\" )\n") +
-                  named("Laser") + named("Odd", "$Subtype: Tertiary\n") + named("Big Child", "$Flags: ( \"child\" \"big ship\" )\n")) +
+                  named("Laser") + named("Odd", "$Subtype: Tertiary\n") +
+                  named("Big Child", "$Flags: ( \"child\" \"big ship\" )\n")) +
         secondaries(named("Child Missile", "$Flags: ( \"child\" )\n") + named("Torpedo", "$Flags: ( \"big ship\" )\n") +
                     named("Missile")) +
         beams(named("Beam")) + section("#Countermeasures", named("Flare")));
@@ -92,9 +93,11 @@ TEST_F(WeaponTable, StaleBeamSectionsAreDropped)
 {
     const std::string flags = "$Flags: ( \"beam\" )\n$BeamInfo:\n";
     const std::string log = init(
-        beams(named("Kept", flags + "$Section:\n+Texture: gone\n$Section:\n+Texture: core\n$Section:\n+Width: 4\n+Texture: "
-                                    "INVISIBLE\n$Section:\n+Index: 0\n+remove\n") +
+        beams(named("Kept", flags + "$Section:\n+Texture: gone\n$Section:\n+Texture: core\n$Section:\n+Width: 4\n"
+                                    "+Texture: INVISIBLE\n$Section:\n+Index: 0\n+remove\n") +
               named("Empty", flags + "$Section:\n+Texture: gone\n$Section:\n+Index: 0\n+remove\n") +
+              named("Halved", flags + "$Section:\n+Texture: a\n$Section:\n+Texture: b\n$Section:\n+Index: 1\n"
+                                       "+remove\n") +
               named("Whole", flags + "$Section:\n+Texture: a\n$Section:\n+Texture: b\n")));
 
     const beam_weapon_info& kept = wi("Kept").beam_info;
@@ -106,6 +109,8 @@ TEST_F(WeaponTable, StaleBeamSectionsAreDropped)
                               "'Kept'."));
     EXPECT_EQ(wi("Empty").beam_info.beam_num_sections, 0);
     EXPECT_TRUE(contains(log, "The beam 'Empty' has 0 usable sections!"));
+    ASSERT_EQ(wi("Halved").beam_info.beam_num_sections, 1);
+    EXPECT_STREQ(wi("Halved").beam_info.sections[0].texture.filename, "a");
     EXPECT_EQ(wi("Whole").beam_info.beam_num_sections, 2);
     EXPECT_FALSE(contains(log, "from 'Whole'"));
     EXPECT_EQ(warnings_in(log), 1) << log;
