@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum vertex_format : std::int32_t {
@@ -85,14 +86,22 @@ struct hash<vertex_layout> {
 };
 } // namespace std
 
-// A model's vertex and index data on the GPU, as far as the draw operation
-// reads it; the model subsystem keeps the rest.
+class poly_list;
+
+// A model's vertex and index data: the GPU buffers the draw operation reads,
+// and the CPU copies and sizes the model subsystem builds them from.
 struct indexed_vertex_source {
     gr_buffer_handle Vbuffer_handle;
     std::size_t Vertex_offset = 0;      // byte offset of the model's vertices
     std::size_t Base_vertex_offset = 0; // added to every index
     gr_buffer_handle Ibuffer_handle;
     std::size_t Index_offset = 0; // byte offset of the model's indices
+
+    // The model subsystem's copies, freed once they are in the GPU heaps.
+    std::vector<ubyte> Vertex_list;
+    std::vector<ubyte> Index_list;
+    std::size_t Vertex_list_size = 0; // bytes the vertex data takes
+    std::size_t Index_list_size = 0;  // bytes the index data takes
 };
 
 // Bit of buffer_data::flags: the indices are 32-bit, else 16-bit.
@@ -106,6 +115,7 @@ struct buffer_data {
     std::size_t index_offset = 0; // byte offset of the first index, added to the model's
     uint i_first = 0;             // smallest index used
     uint i_last = 0;              // largest index used
+    std::vector<uint> index;      // the model subsystem's copy of the indices
 };
 
 // One buffer of a model detail level.
@@ -116,4 +126,7 @@ struct vertex_buffer {
     std::size_t vertex_num_offset = 0; // the same in vertices, added to the base vertex
     std::vector<buffer_data> tex_buf;
     vertex_layout layout;
+    // The unique vertices the indices count in; shared by a submodel's two
+    // buffers, none for the merged buffers of detail levels.
+    std::shared_ptr<poly_list> model_list;
 };

@@ -7,8 +7,10 @@
 
 #include "globalincs/pstypes.h"
 #include "graphics/material.h" // the texture slot numbers TM_BASE to TM_AMBIENT
+#include "graphics/vertex_layout.h"
 #include "math/vecmat.h"
 #include "model/model_subsystem.h"
+#include "render/view_vertex.h"
 
 #include <memory>
 #include <string>
@@ -76,6 +78,19 @@ enum : int {
     OP_BOUNDING_BOX = 5,
 };
 
+// Render buffer flags (vertex_buffer::flags); VB_FLAG_LARGE_INDEX (0x400)
+// marks a texture group with 32-bit indices.
+constexpr uint VB_FLAG_POSITION = 0x1;
+constexpr uint VB_FLAG_NORMAL = 0x4;
+constexpr uint VB_FLAG_UV = 0x20;
+constexpr uint VB_FLAG_TANGENT = 0x200;
+constexpr uint VB_FLAG_MODEL_ID = 0x800;
+constexpr uint VB_FLAG_TRANS = 0x1000; // the see-through triangles of a submodel
+
+// A vertex of a model buffer: u, v at 0; normal at 8; tangent at 20;
+// submodel number (a float) at 36; position at 40.
+constexpr std::size_t INTERP_VERTEX_SIZE = 52;
+
 // ---- Records ----
 
 // One texture of a texture map: the bitmap as loaded and the bitmap in use,
@@ -139,8 +154,9 @@ struct shield_info {
     int ntris = 0;
     std::vector<shield_vertex> verts;
     std::vector<shield_tri> tris;
-    int buffer_id = -1; // GPU vertex buffer of the mesh
+    gr_buffer_handle buffer_id; // GPU vertex buffer of the mesh: position and face normal per corner
     int buffer_n_verts = 0;
+    vertex_layout layout;
 };
 
 struct path_vert {
@@ -282,6 +298,13 @@ struct submodel_def {
     bool attach_thrusters = false;
     float intrinsic_turn_rate = 0.0f; // radians per second
     int look_at_submodel = -1;        // -2: look-at asked for, not resolved
+
+    // Render buffers: the opaque triangles, the see-through ones (sharing the
+    // opaque buffer's vertices) and the edges of flat polygons as line pairs.
+    vertex_buffer buffer;
+    vertex_buffer transparent_buffer;
+    std::vector<view_vertex> outline_buffer;
+    int outline_vertex_count = 0;
 };
 
 // One loaded model, owned by its slot of Polygon_models.
@@ -357,6 +380,11 @@ struct polygon_model {
 
     int num_glow_point_banks = 0;
     std::vector<glow_point_bank> glow_point_banks;
+
+    // Per detail level, every submodel's indices in one buffer (batched draws).
+    vertex_buffer detail_buffers[MAX_MODEL_DETAIL_LEVELS];
+    // The vertices and indices of every buffer of the model.
+    indexed_vertex_source vertex_source;
 };
 
 // ---- The slot table ----

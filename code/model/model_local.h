@@ -4,6 +4,8 @@
 
 #include "model/model.h"
 
+#include <vector>
+
 // Capacity of a property text read from a model file (terminator included).
 constexpr int MAX_PROP_LEN = 256;
 
@@ -30,3 +32,24 @@ int model_bitmap_load(const char* name, bool animation);
 
 // Releases every texture and glow point bitmap the model holds.
 void model_release_textures(polygon_model* pm);
+
+// ---- Render buffers ----
+
+// Builds every submodel's buffers, the detail levels' merged buffers and the
+// shield mesh's buffer, and places the vertices and indices in the renderer's
+// GPU heaps (the model keeps its own copies while no heaps exist).
+void model_build_render_buffers(polygon_model* pm);
+// Releases what model_build_render_buffers took.
+void model_free_render_buffers(polygon_model* pm);
+
+// The steps of model_build_render_buffers.
+void model_build_submodel_buffer(polygon_model* pm, int mn);
+void model_build_transparent_buffer(polygon_model* pm, int mn);
+void model_build_detail_buffer(polygon_model* pm, int detail_level, const std::vector<int>& members);
+// Places the buffer's vertices (unless indices_only) and index groups in the
+// source's data; false for a buffer without positions.
+bool model_configure_buffer(indexed_vertex_source* source, vertex_buffer* vb, bool indices_only);
+bool model_fill_buffer(indexed_vertex_source* source, const vertex_buffer* vb);
+void model_pack_submodel_buffers(polygon_model* pm, int mn);
+void model_upload_vertex_source(indexed_vertex_source* source, std::size_t stride);
+void model_build_shield_buffer(polygon_model* pm);

@@ -51,6 +51,7 @@ void model_discard_slot(int slot)
 {
     if (Polygon_models[slot] != nullptr) {
         model_release_textures(Polygon_models[slot].get());
+        model_free_render_buffers(Polygon_models[slot].get());
         Polygon_models[slot].reset();
     }
 }
@@ -316,6 +317,7 @@ bool model_derive(polygon_model* pm, int n_subsystems, subsystem_definition* sub
         return false;
     }
     model_build_tree(pm);
+    model_build_render_buffers(pm);
     model_find_detail_versions(pm);
     model_compute_inner_radius(pm);
     if (!model_find_subsystem_paths(pm, n_subsystems, subsystems)) {
@@ -417,6 +419,7 @@ void model_unload_slot(int id_or_slot, bool force)
     log_printf("Unloading model '%s' from slot '%i'\n", pm->filename, slot);
     pm->used_this_mission = 0;
     model_release_textures(pm);
+    model_free_render_buffers(pm);
     const int id = pm->id;
     for (model_unload_hook_fn hook : Model_unload_hooks) {
         hook(id);

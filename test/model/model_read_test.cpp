@@ -185,7 +185,8 @@ TEST_F(ModelTest, TheFileReadsBackToTheValuesWritten)
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(warnings(), 0);
     EXPECT_EQ(pm->version, 2117);
-    EXPECT_EQ(pm->flags, 0x1 | PM_FLAG_HAS_AUTOCENTER);
+    // The render buffers mark every loaded model as able to draw batched.
+    EXPECT_EQ(pm->flags, 0x1 | PM_FLAG_HAS_AUTOCENTER | PM_FLAG_BATCHED);
     EXPECT_FLOAT_EQ(pm->radius, std::sqrt(12.0f));
     expect_vec(pm->bbox_min, {-2, -2, -2});
     ASSERT_EQ(pm->n_models, 2);
