@@ -1,12 +1,14 @@
 // The whole model load on arbitrary files: the chunk reader, the property
 // texts, subsystem matching against a small class, textures (none exist, so
-// every lookup fails) and what the load derives afterwards. Every input is
+// every lookup fails) and what the load derives afterwards, render buffers
+// included (placed in GPU heaps over the stub back end). Every input is
 // loaded into a fresh slot and unloaded again.
 #include "fuzz_files.h"
 
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "graphics/util/GPUMemoryHeap.h"
 #include "model/model.h"
 
 #include <cstring>
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::start_game_folder("fuzz.pof", "models");
     gr_stub_backend_init();
+    gr_heap_init();
     bm_graphics_interface gi;
     gi.record = &gr_screen;
     bm_set_graphics_interface(gi);

@@ -42,6 +42,10 @@ void model_build_render_buffers(polygon_model* pm);
 // Releases what model_build_render_buffers took.
 void model_free_render_buffers(polygon_model* pm);
 
+// VB_FLAG_LARGE_INDEX for a texture group of that many indices whose
+// largest is that value, else 0.
+uint model_index_flags(std::size_t count, uint largest);
+
 // The steps of model_build_render_buffers.
 void model_build_submodel_buffer(polygon_model* pm, int mn);
 void model_build_transparent_buffer(polygon_model* pm, int mn);

@@ -262,13 +262,6 @@ std::array<poly_list, MAX_MODEL_TEXTURES>& texture_lists()
     return lists;
 }
 
-uint index_flags(std::size_t count, uint largest)
-{
-    // The values are places in the vertex list, not counts: a list of few
-    // indices can still name vertices past 65535.
-    return count >= 65535 || largest > 65535 ? VB_FLAG_LARGE_INDEX : 0u;
-}
-
 void interp_vertex_layout(vertex_layout* layout)
 {
     *layout = vertex_layout();
@@ -295,6 +288,13 @@ void put_floats(ubyte* dest, std::initializer_list<float> values)
 } // namespace
 
 // ---- Buffers ----
+
+uint model_index_flags(std::size_t count, uint largest)
+{
+    // The values are places in the vertex list, not counts: a list of few
+    // indices can still name vertices past 65535.
+    return count >= 65535 || largest > 65535 ? VB_FLAG_LARGE_INDEX : 0u;
+}
 
 bool model_configure_buffer(indexed_vertex_source* source, vertex_buffer* vb, bool indices_only)
 {
@@ -455,7 +455,7 @@ void model_build_submodel_buffer(polygon_model* pm, int mn)
         }
         group.i_first = first;
         group.i_last = last;
-        group.flags = index_flags(group.n_verts, last);
+        group.flags = model_index_flags(group.n_verts, last);
         vb.tex_buf.push_back(std::move(group));
         list.n_verts = 0;
     }
@@ -529,7 +529,7 @@ void model_build_transparent_buffer(polygon_model* pm, int mn)
             see_through.n_verts = see_through.index.size();
             see_through.i_first = first;
             see_through.i_last = last;
-            see_through.flags = index_flags(see_through.n_verts, last);
+            see_through.flags = model_index_flags(see_through.n_verts, last);
             trans.tex_buf.push_back(std::move(see_through));
         }
     }
@@ -594,7 +594,7 @@ void model_build_detail_buffer(polygon_model* pm, int detail_level, const std::v
         }
     }
     for (buffer_data& group : dest.tex_buf) {
-        group.flags = index_flags(group.n_verts, group.i_last);
+        group.flags = model_index_flags(group.n_verts, group.i_last);
     }
 
     if (!dest.tex_buf.empty()) {

@@ -84,4 +84,51 @@ inline modelwriter::Submodel empty_submodel(const std::string& name, int parent,
     return submodel;
 }
 
+// A submodel tiling the square (x0, y0) .. (x0 + side, y0 + side) at depth z
+// with cells of two triangles each, row by row, until `triangles` triangles
+// are made. Every corner gets texture coordinates of its own, so every corner
+// is a vertex of its own in the render buffer. The triangles face -z (the
+// viewer of a scene looking along +z).
+inline modelwriter::Submodel tiled_submodel(const std::string& name, int triangles, int texture, float x0 = 0.0f,
+    float y0 = 0.0f, float side = 10.0f, float z = 0.0f)
+{
+    modelwriter::Submodel submodel;
+    submodel.name = name;
+    int cells = (triangles + 1) / 2;
+    int across = 1;
+    while (across * across < cells) {
+        ++across;
+    }
+    const float step = side / static_cast<float>(across);
+    for (int y = 0; y <= across; ++y) {
+        for (int x = 0; x <= across; ++x) {
+            submodel.vertices.push_back({x0 + x * step, y0 + y * step, z});
+        }
+    }
+    auto vertex = [across](int x, int y) { return y * (across + 1) + x; };
+    const float uv_step = 1.0f / static_cast<float>(3 * triangles + 1);
+    int made = 0;
+    for (int cell = 0; made < triangles; ++cell) {
+        const int x = cell % across;
+        const int y = cell / across;
+        // Clockwise seen from -z: the normal points there.
+        const int halves[2][3] = {{vertex(x, y), vertex(x, y + 1), vertex(x + 1, y)},
+            {vertex(x + 1, y), vertex(x, y + 1), vertex(x + 1, y + 1)}};
+        for (const auto& half : halves) {
+            if (made == triangles) {
+                break;
+            }
+            modelwriter::Polygon polygon;
+            polygon.texture = texture;
+            for (int k = 0; k < 3; ++k) {
+                const float u = static_cast<float>(3 * made + k + 1) * uv_step;
+                polygon.corners.push_back({half[k], u, 0.5f});
+            }
+            submodel.polygons.push_back(polygon);
+            ++made;
+        }
+    }
+    return submodel;
+}
+
 } // namespace model_testing
