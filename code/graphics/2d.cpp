@@ -18,6 +18,9 @@
 
 screen gr_screen;
 bool gr_inited = false;
+bool Hdr_rendering_active = false;
+bool Shadow_map_pass_active = false;
+bool Glowpoint_override = false;
 float Gr_gamma = 1.0f;
 
 const std::vector<gr_capability_def> gr_capabilities = {

@@ -283,6 +283,17 @@ void gr_clear_operations();
 // Set while the graphics layer is running (between start-up and shut-down).
 extern bool gr_inited;
 
+// ---- Renderer state the model renderer shares ----
+
+// The scene is drawn in linear light for post-processing (set by the back
+// end's scene frame): shaders convert sRGB colours.
+extern bool Hdr_rendering_active;
+// Set by the back end between the begin and the end of a shadow map pass.
+extern bool Shadow_map_pass_active;
+// While set, models are drawn without their glow points; the model renderer
+// reads it, the shadow map pass sets it for its duration.
+extern bool Glowpoint_override;
+
 // Fills gr_screen for a w x h surface of the given depth (16 or 32), screen
 // mode and aspect (width / height of the centred area), and starts the back
 // end of the mode. Returns false when the back end cannot start.

@@ -7,6 +7,7 @@
 #include <utility>
 
 mission The_mission;
+fix Missiontime = 0;
 std::vector<parse_object> Parse_object_list;
 
 using POF = Mission::Parse_Object_Flags;

@@ -32,6 +32,10 @@ struct mission {
 
 extern mission The_mission;
 
+// Mission time: 16.16 fixed-point seconds since the mission started. The
+// editor runs no mission, so it stays 0 there.
+extern fix Missiontime;
+
 class parse_object {
 public:
     parse_object() = default;

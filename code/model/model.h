@@ -109,6 +109,12 @@ struct texture_slot {
     void set_texture(int handle);
     // set_texture, also as the bitmap loaded.
     void set_loaded(int handle);
+
+    // The bitmap to show for an animation that started at base_time (mission
+    // time, 16.16 fixed point); texture for still images.
+    int get_current_frame(fix base_time) const;
+    // The same for the elapsed time since the animation started.
+    int get_frame_at(fix elapsed) const;
 };
 
 struct texture_map {
@@ -451,6 +457,27 @@ void model_texture_load(texture_slot* slot, const char* name, const char* owner)
 // Drops the bitmaps of every slot: released (the slots made fresh) or only
 // their pixels unloaded.
 void model_page_out_texture_map(texture_map* map, bool release);
+void model_page_in_texture_map(texture_map* map);
 // Marks every texture and glow point bitmap of a loaded model to be loaded
-// with the level. A model id that is no loaded model marks nothing.
-void model_mark_textures_for_page_in(int model_num);
+// with the level (and, for a ship index of 0 or more, the ship's replacement
+// textures). A model id that is no loaded model marks nothing.
+void model_mark_textures_for_page_in(int model_num, int ship_index = -1);
+// What the ship code tells the texture code; empty entries answer none.
+struct model_texture_hooks {
+    // The ship's replacement textures (8 per texture map), null for none.
+    const int* (*ship_replacement_textures)(int ship_index);
+};
+extern model_texture_hooks Model_texture_hooks;
+// Drops the bitmaps of every texture map and the glow bitmaps of the model;
+// in release mode nothing while the mission still uses the model.
+void model_page_out_textures(int model_num, bool release = false);
+// The slot (0..7) of the texture map whose bitmap has that file name, the
+// extensions ignored; -1 when none has it.
+int model_texture_index_by_name(const texture_map* map, const char* name);
+
+// Team colours, looked up by name in the colour table, fading from the first
+// to the second over the fade duration (milliseconds) from fade_start (mission
+// time). A secondary name of "none" takes the first colour alone. True when
+// the colour was set.
+bool model_team_color_lookup(model_material::team_color* color, const char* team, const char* secondary_team,
+    fix fade_start, int fade_duration_ms);

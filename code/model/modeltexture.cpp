@@ -10,10 +10,16 @@
 #include "globalincs/switches.h"
 #include "graphics/gr_aliases.h"
 #include "graphics/shader_types.h"
+#include "alphacolors/alphacolors.h"
+#include "mission/missionparse.h"
+#include "parse/string_utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+
+model_texture_hooks Model_texture_hooks = {};
 
 namespace {
 
@@ -226,4 +232,162 @@ void model_release_textures(polygon_model* pm)
         bank.bitmap = -1;
         bank.nebula_bitmap = -1;
     }
+}
+
+// ---- Animation frames ----
+
+int texture_slot::get_frame_at(fix elapsed) const
+{
+    if (texture < 0 || num_frames <= 1) {
+        return texture;
+    }
+    Assertion(total_time > 0.0f, "total_time > 0.0f");
+    const long long period = static_cast<long long>(total_time * 65536.0f);
+    // An animation shorter than the clock's resolution shows its first frame
+    // instead of dividing by zero.
+    if (period <= 0) {
+        return texture;
+    }
+    const long long into = static_cast<long long>(elapsed) % period;
+    const int frame = static_cast<int>((static_cast<float>(into) / 65536.0f) * num_frames / total_time);
+    if (frame < 0) {
+        return texture;
+    }
+    return texture + std::min(frame, num_frames - 1);
+}
+
+int texture_slot::get_current_frame(fix base_time) const
+{
+    return get_frame_at(Missiontime - base_time);
+}
+
+// ---- Page-in and page-out ----
+
+void model_page_in_texture_map(texture_map* map)
+{
+    for (const texture_slot& slot : map->textures) {
+        if (slot.texture >= 0 && bm_is_valid(slot.texture)) {
+            bm_mark_for_page_in(slot.texture);
+        }
+    }
+}
+
+void model_mark_textures_for_page_in(int model_num, int ship_index)
+{
+    if (model_num < 0) {
+        return;
+    }
+    polygon_model* pm = model_get_by_id(model_num);
+    if (pm == nullptr) {
+        return;
+    }
+    for (texture_map& map : pm->texture_maps) {
+        model_page_in_texture_map(&map);
+    }
+    for (const glow_point_bank& bank : pm->glow_point_banks) {
+        for (int bitmap : {bank.bitmap, bank.nebula_bitmap}) {
+            if (bitmap >= 0 && bm_is_valid(bitmap)) {
+                bm_mark_for_page_in(bitmap);
+            }
+        }
+    }
+    if (ship_index >= 0 && Model_texture_hooks.ship_replacement_textures != nullptr) {
+        const int* textures = Model_texture_hooks.ship_replacement_textures(ship_index);
+        for (int i = 0; textures != nullptr && i < MAX_MODEL_TEXTURES * TM_NUM_TYPES; ++i) {
+            if (textures[i] >= 0 && bm_is_valid(textures[i])) {
+                bm_mark_for_page_in(textures[i]);
+            }
+        }
+    }
+}
+
+void model_page_out_textures(int model_num, bool release)
+{
+    if (model_num < 0) {
+        return;
+    }
+    const int slot = model_num % MAX_POLYGON_MODELS;
+    polygon_model* pm = Polygon_models[slot].get();
+    if (pm == nullptr || pm->id != model_num) {
+        return;
+    }
+    if (release && pm->used_this_mission > 0) {
+        return;
+    }
+    for (texture_map& map : pm->texture_maps) {
+        model_page_out_texture_map(&map, release);
+    }
+    for (const glow_point_bank& bank : pm->glow_point_banks) {
+        for (int bitmap : {bank.bitmap, bank.nebula_bitmap}) {
+            if (bitmap >= 0 && bm_is_valid(bitmap)) {
+                bm_unload_pixels(bitmap);
+            }
+        }
+    }
+}
+
+int model_texture_index_by_name(const texture_map* map, const char* name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        return -1;
+    }
+    std::string wanted = name;
+    wanted = wanted.substr(0, wanted.rfind('.'));
+    for (int i = 0; i < TM_NUM_TYPES; ++i) {
+        const int handle = map->textures[i].texture;
+        if (handle < 0 || !bm_is_valid(handle)) {
+            continue;
+        }
+        char filename[BM_FILENAME_LEN] = {};
+        bm_get_filename(handle, filename);
+        std::string have = filename;
+        have = have.substr(0, have.rfind('.'));
+        if (stricmp_ascii(have.c_str(), wanted.c_str()) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// ---- Team colours ----
+
+bool model_team_color_lookup(model_material::team_color* color, const char* team, const char* secondary_team,
+    fix fade_start, int fade_duration_ms)
+{
+    Assertion(color != nullptr, "clr != NULL");
+    if (color == nullptr || team == nullptr || secondary_team == nullptr) {
+        return false;
+    }
+    const auto as_material = [](const ::team_color& c) {
+        return model_material::team_color{c.base.r, c.base.g, c.base.b, c.stripe.r, c.stripe.g, c.stripe.b};
+    };
+    const auto primary = Team_colors.find(team);
+    if (stricmp_ascii(secondary_team, "none") == 0) {
+        if (primary == Team_colors.end()) {
+            return false;
+        }
+        *color = as_material(primary->second);
+        return true;
+    }
+    const auto secondary = Team_colors.find(secondary_team);
+    if (secondary == Team_colors.end()) {
+        return false;
+    }
+    const model_material::team_color start =
+        primary != Team_colors.end() ? as_material(primary->second) : model_material::team_color{};
+    const model_material::team_color end = as_material(secondary->second);
+
+    float d = 0.0f;
+    if (fade_duration_ms != 0) {
+        const float elapsed_ms = static_cast<float>(Missiontime - fade_start) / 65536.0f * 1000.0f;
+        d = std::clamp(elapsed_ms / static_cast<float>(fade_duration_ms), 0.0f, 1.0f);
+    }
+    const auto mix = [d](float a, float b) { return a * (1.0f - d) + b * d; };
+    color->base_r = mix(start.base_r, end.base_r);
+    color->base_g = mix(start.base_g, end.base_g);
+    color->base_b = mix(start.base_b, end.base_b);
+    color->stripe_r = mix(start.stripe_r, end.stripe_r);
+    color->stripe_g = mix(start.stripe_g, end.stripe_g);
+    color->stripe_b = mix(start.stripe_b, end.stripe_b);
+    return true;
 }

@@ -3,3 +3,5 @@
 object* Player_obj = nullptr;
 ship* Player_ship = nullptr;
 ai_info* Player_ai = nullptr;
+
+int Game_skill_level = 0;

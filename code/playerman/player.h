@@ -9,3 +9,7 @@ class ai_info;
 extern object* Player_obj;
 extern ship* Player_ship;
 extern ai_info* Player_ai;
+
+// The difficulty, 0 (lowest) to 4. The editor plays no mission and keeps 0.
+constexpr int NUM_SKILL_LEVELS = 5;
+extern int Game_skill_level;

@@ -18,7 +18,6 @@ int scene_height = 0;
 bool Scene_framebuffer_in_frame = false;
 float Scene_texture_u_scale = 1.0f;
 float Scene_texture_v_scale = 1.0f;
-bool Hdr_rendering_active = false;
 
 GLuint Distortion_framebuffer = 0;
 GLuint Distortion_texture[2] = {0, 0};

@@ -26,9 +26,8 @@ extern bool Scene_framebuffer_in_frame;
 // Part of the scene textures the screen covers.
 extern float Scene_texture_u_scale;
 extern float Scene_texture_v_scale;
-// The frame is drawn in linear light for post-processing: shaders convert
-// sRGB colours (their "srgb" switch).
-extern bool Hdr_rendering_active;
+// Hdr_rendering_active (graphics/2d.h): the frame is drawn in linear light
+// for post-processing; shaders convert sRGB colours (their "srgb" switch).
 
 // The double-buffered distortion noise texture; Distortion_switch names the
 // one written last.

@@ -1,0 +1,459 @@
+// The model draw queue: the draws of one pass with their transforms and
+// lights, sorted to spare state changes, given their uniform data in one
+// upload and rendered; the insignias, outlines and electrical arcs beside
+// them; and the program's one array of batched submodel transforms.
+#include "model/modelrender.h"
+
+#include "model/model.h"
+
+#include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/switches.h"
+#include "graphics/gr_aliases.h"
+#include "graphics/gr_options.h"
+#include "graphics/light/light.h"
+#include "graphics/render.h"
+#include "graphics/uniforms/uniforms.h"
+#include "graphics/vertex_layout.h"
+#include "render/3d.h"
+#include "tracing/categories.h"
+#include "tracing/tracing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Submodel transforms of the batched models queued since the last clear,
+// handed to the renderer by init_render.
+struct batched_transforms {
+    std::vector<matrix4> matrices;
+    int first_slot = 0; // of the model being queued
+    std::vector<matrix4> upload;
+};
+
+batched_transforms& Batched_transforms()
+{
+    static batched_transforms transforms;
+    return transforms;
+}
+
+constexpr int MAX_ARC_SEGMENT_POINTS = 50;
+
+// Compares two draws for the render order: shader flags, buffers, textures,
+// then the first light; 0 when they are equal in all of these.
+int compare_draws(const model_queued_draw& a, const model_queued_draw& b)
+{
+    if (a.sdr_flags != b.sdr_flags) {
+        return a.sdr_flags < b.sdr_flags ? -1 : 1;
+    }
+    const int vbuf_a = a.vert_src->Vbuffer_handle.value();
+    const int vbuf_b = b.vert_src->Vbuffer_handle.value();
+    if (vbuf_a != vbuf_b) {
+        return vbuf_a < vbuf_b ? -1 : 1;
+    }
+    const int ibuf_a = a.vert_src->Ibuffer_handle.value();
+    const int ibuf_b = b.vert_src->Ibuffer_handle.value();
+    if (ibuf_a != ibuf_b) {
+        return ibuf_a < ibuf_b ? -1 : 1;
+    }
+    static const int texture_order[] = {TM_BASE, TM_SPECULAR, TM_SPEC_GLOSS, TM_GLOW, TM_NORMAL, TM_HEIGHT,
+        TM_AMBIENT, TM_MISC};
+    for (int slot : texture_order) {
+        const int ta = a.render_material.get_texture_map(slot);
+        const int tb = b.render_material.get_texture_map(slot);
+        if (ta != tb) {
+            return ta < tb ? -1 : 1;
+        }
+    }
+    const auto la = static_cast<unsigned int>(a.lights.index_start);
+    const auto lb = static_cast<unsigned int>(b.lights.index_start);
+    if (la != lb) {
+        return la < lb ? -1 : 1;
+    }
+    return 0;
+}
+
+// Jagged lightning from p to q, appended to points (p itself is not).
+void arc_segments(std::vector<vec3d>& points, const vec3d& p, const vec3d& q, int depth)
+{
+    const float d = vm_vec_dist(&p, &q);
+    if (d >= 0.3f && depth <= 4) {
+        vec3d mid;
+        vm_vec_avg(&mid, &p, &q);
+        for (int k = 0; k < 3; ++k) {
+            int r;
+            do {
+                r = std::rand();
+            } while (r == 32767);
+            mid.a1d[k] += (static_cast<float>(r) / 32767.0f - 0.5f) * d * 0.3f;
+        }
+        arc_segments(points, p, mid, depth + 1);
+        arc_segments(points, mid, q, depth + 1);
+        return;
+    }
+    Assertion(static_cast<int>(points.size()) < MAX_ARC_SEGMENT_POINTS,
+        "Num_arc_segment_points < MAX_ARC_SEGMENT_POINTS");
+    if (static_cast<int>(points.size()) < MAX_ARC_SEGMENT_POINTS) {
+        points.push_back(q);
+    }
+}
+
+} // namespace
+
+const std::vector<matrix4>& model_batched_transforms()
+{
+    return Batched_transforms().matrices;
+}
+
+// ---- The queue ----
+
+model_draw_queue::model_draw_queue() : m_scale({{{1.0f, 1.0f, 1.0f}}}), m_current_lights({-1, -1}) {}
+
+void model_draw_queue::reset()
+{
+    m_draws.clear();
+    m_render_keys.clear();
+    m_arcs.clear();
+    m_insignias.clear();
+    m_outlines.clear();
+    m_transforms.clear();
+    m_scale = {{{1.0f, 1.0f, 1.0f}}};
+    m_render_initialized = false;
+}
+
+void model_draw_queue::init()
+{
+    reset();
+    m_lights = draw_light_set();
+    for (const scene_light& light : Active_lights) {
+        // The deferred pass lights the scene with every other kind.
+        if (Deferred_lighting_pass_active && light.type != LT_DIRECTIONAL) {
+            continue;
+        }
+        m_lights.addLight(&light);
+    }
+    m_current_lights = {-1, -1};
+    Batched_transforms().matrices.clear();
+    Batched_transforms().first_slot = 0;
+}
+
+void model_draw_queue::push_transform(const vec3d* pos, const matrix* orient, const vec3d* scale)
+{
+    m_transforms.push(pos, orient, scale);
+}
+
+void model_draw_queue::pop_transform()
+{
+    m_transforms.pop();
+}
+
+void model_draw_queue::set_scale(const vec3d* scale)
+{
+    m_scale = scale != nullptr ? *scale : vec3d{{{1.0f, 1.0f, 1.0f}}};
+}
+
+void model_draw_queue::get_view_position(vec3d* out) const
+{
+    const matrix4& m = m_transforms.get_transform();
+    vec3d translation;
+    vm_matrix4_get_position(&translation, &m);
+    matrix orient;
+    vm_matrix4_get_orientation(&orient, &m);
+    vec3d delta;
+    vm_vec_sub(&delta, &Eye_position, &translation);
+    vm_vec_rotate_by(out, &delta, &orient);
+}
+
+void model_draw_queue::set_light_filter(int objnum, const vec3d* pos, float radius)
+{
+    m_lights.setLightFilter(objnum, pos, radius);
+    m_current_lights = m_lights.bufferLights();
+}
+
+void model_draw_queue::add_buffer_draw(const model_material* render_material, indexed_vertex_source* vert_src,
+    vertex_buffer* buffer, std::size_t texi, int shading_flags)
+{
+    model_queued_draw draw;
+    draw.render_material = *render_material;
+    model_material& mat = draw.render_material;
+
+    if (Shadow_map_pass_active) {
+        mat.set_shadow_casting(true);
+    } else {
+        if (mat.get_depth_mode() == DEPTH_FULL && gr_query_capability(gr_capability::CAPABILITY_DEFERRED_LIGHTING) &&
+            !Cmdline_no_deferred) {
+            mat.set_fog();
+            mat.set_deferred_lighting(Deferred_lighting_pass_active);
+        }
+        mat.set_high_dynamic_range(Hdr_rendering_active);
+        mat.set_shadow_receiving(Shadow_quality != ShadowQuality::Disabled);
+        // Maps switched off for the run are not sampled.
+        if (!Cmdline_spec) {
+            mat.set_texture_map(TM_SPECULAR, -1);
+            mat.set_texture_map(TM_SPEC_GLOSS, -1);
+        }
+        if (!Cmdline_normal) {
+            mat.set_texture_map(TM_NORMAL, -1);
+        }
+        if (!Cmdline_height) {
+            mat.set_texture_map(TM_HEIGHT, -1);
+        }
+    }
+
+    if ((shading_flags & MODEL_RENDER_BATCHED) && (buffer->flags & VB_FLAG_MODEL_ID)) {
+        draw.transform_buffer_offset = Batched_transforms().first_slot;
+        draw.transform = vmd_identity_matrix4;
+        draw.scale = {{{1.0f, 1.0f, 1.0f}}};
+        mat.set_batching(true);
+    } else {
+        draw.transform = m_transforms.get_transform();
+        draw.scale = m_scale;
+        draw.transform_buffer_offset = -1;
+        mat.set_batching(false);
+    }
+
+    draw.sdr_flags = static_cast<int>(mat.get_shader_flags());
+    draw.vert_src = vert_src;
+    draw.buffer = buffer;
+    draw.texi = texi;
+    draw.flags = shading_flags;
+    draw.lights = m_current_lights;
+
+    m_render_keys.push_back(static_cast<int>(m_draws.size()));
+    m_draws.push_back(std::move(draw));
+}
+
+void model_draw_queue::add_arc(const vec3d* v1, const vec3d* v2, const gr_color* primary, const gr_color* secondary,
+    float width)
+{
+    arc_effect arc;
+    arc.transform = m_transforms.get_transform();
+    arc.v1 = *v1;
+    arc.v2 = *v2;
+    if (primary != nullptr) {
+        arc.primary = *primary;
+    }
+    arc.has_secondary = secondary != nullptr;
+    if (secondary != nullptr) {
+        arc.secondary = *secondary;
+    }
+    arc.width = width;
+    m_arcs.push_back(arc);
+}
+
+void model_draw_queue::add_insignia(const model_draw_params* params, const polygon_model* pm, int detail_level,
+    int bitmap)
+{
+    insignia_draw_data insignia;
+    insignia.transform = m_transforms.get_transform();
+    insignia.pm = pm;
+    insignia.detail_level = detail_level;
+    insignia.bitmap = bitmap;
+    insignia.clip = params->is_clip_plane_set();
+    insignia.clip_position = params->get_clip_plane_pos();
+    insignia.clip_normal = params->get_clip_plane_normal();
+    m_insignias.push_back(insignia);
+}
+
+void model_draw_queue::add_outline(const view_vertex* vert_array, int n_verts, const gr_color* clr)
+{
+    outline_draw outline;
+    outline.transform = m_transforms.get_transform();
+    outline.vert_array = vert_array;
+    outline.n_verts = n_verts;
+    outline.clr = *clr;
+    m_outlines.push_back(outline);
+}
+
+void model_draw_queue::init_render(bool sort)
+{
+    if (sort) {
+        std::stable_sort(m_render_keys.begin(), m_render_keys.end(), [this](int a, int b) {
+            return compare_draws(m_draws[static_cast<std::size_t>(a)], m_draws[static_cast<std::size_t>(b)]) < 0;
+        });
+    }
+
+    batched_transforms& batched = Batched_transforms();
+    if (!batched.matrices.empty()) {
+        batched.upload = batched.matrices;
+        gr_update_transform_buffer(batched.upload.data(), batched.upload.size() * sizeof(matrix4));
+    }
+
+    if (uniform_buffer_manager != nullptr) {
+        trace_scope_guard scope(tracing::BuildModelUniforms);
+        m_uniforms = uniform_buffer_manager->acquireSlice(uniform_block_type::ModelData, m_render_keys.size());
+        UniformAligner& aligner = m_uniforms.aligner();
+        std::size_t index = 0;
+        for (int key : m_render_keys) {
+            model_queued_draw& draw = m_draws[static_cast<std::size_t>(key)];
+            if (draw.render_material.is_lit()) {
+                m_lights.setLights(draw.lights);
+            } else {
+                m_lights.resetLightState();
+            }
+            auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
+            gr_convert_model_material(reinterpret_cast<std::uint8_t*>(element), draw.render_material,
+                draw.transform, draw.scale, static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
+            Assertion(aligner.getOffset(index) < aligner.getSize(), "Invalid index specified!");
+            draw.uniform_buffer_offset = static_cast<int>(m_uniforms.getElementBufferOffset(index));
+            ++index;
+        }
+        m_uniforms.upload();
+    }
+    m_render_initialized = true;
+}
+
+void model_draw_queue::render_all(int depth_filter)
+{
+    trace_scope_guard scope(tracing::SubmitDraws);
+    Assertion(m_render_initialized, "init_render must be called before any render_all call!");
+    m_lights.resetLightState();
+
+    for (int key : m_render_keys) {
+        model_queued_draw& draw = m_draws[static_cast<std::size_t>(key)];
+        if (depth_filter != 4 && draw.render_material.get_depth_mode() != depth_filter) {
+            continue;
+        }
+        trace_scope_guard buffer_scope(tracing::RenderBuffer);
+        gr_bind_uniform_buffer(uniform_block_type::ModelData, static_cast<std::size_t>(draw.uniform_buffer_offset),
+            MODEL_UNIFORM_ELEMENT_SIZE, m_uniforms.bufferHandle());
+        gr_render_model_buffer(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+    }
+    gr_reset_effect_state(0, 1.0f);
+}
+
+void model_draw_queue::render_insignias()
+{
+    for (const insignia_draw_data& entry : m_insignias) {
+        vec3d position;
+        vm_matrix4_get_position(&position, &entry.transform);
+        if (entry.clip) {
+            vec3d direction;
+            vm_vec_sub(&direction, &position, &entry.clip_position);
+            vm_vec_normalize(&direction);
+            if (vm_vec_dot_product(&direction, &entry.clip_normal) < 0.0f) {
+                continue;
+            }
+        }
+        const polygon_model* pm = entry.pm;
+        if (pm == nullptr || pm->num_insignia <= 0 || entry.bitmap < 0) {
+            continue;
+        }
+
+        g3_push_instance_matrix4(&entry.transform);
+
+        material mat;
+        mat.set_texture_map(TM_BASE, entry.bitmap);
+        const bool additive = bm_get_type(entry.bitmap) == BM_TYPE_PCX || !bm_has_alpha_channel(entry.bitmap);
+        mat.set_blend_mode(additive ? BLEND_ADDITIVE : BLEND_ALPHA);
+        mat.set_depth_mode(DEPTH_READ);
+        mat.set_cull_mode(false);
+        if (additive) {
+            mat.set_color(0.65f, 0.65f, 0.65f, 1.0f);
+        } else {
+            mat.set_color(1.0f, 1.0f, 1.0f, 0.65f);
+        }
+        if (entry.clip) {
+            mat.set_clip_plane(entry.clip_normal, entry.clip_position);
+        }
+
+        for (int i = 0; i < pm->num_insignia; ++i) {
+            const insignia& ins = pm->insignia[i];
+            if (ins.detail_level != entry.detail_level) {
+                continue;
+            }
+            for (int f = 0; f < ins.num_faces; ++f) {
+                view_vertex verts[3] = {};
+                for (int k = 0; k < 3; ++k) {
+                    const int vi = ins.faces[f][k];
+                    vec3d point;
+                    vm_vec_add(&point, &ins.vertices[vi], &ins.offset);
+                    verts[k].world = point;
+                    verts[k].u = ins.u[f][k];
+                    verts[k].v = ins.v[f][k];
+                    light_apply_rgb(&verts[k].r, &verts[k].g, &verts[k].b, &ins.vertices[vi], &ins.normals[f], 1.5f);
+                    verts[k].a = 255;
+                }
+                g3_draw_single_triangle(&mat, &verts[0], &verts[1], &verts[2]);
+            }
+        }
+
+        g3_pop_instance(true);
+    }
+}
+
+void model_draw_queue::render_outlines()
+{
+    gr_reset_render_states();
+    for (const outline_draw& entry : m_outlines) {
+        if (entry.n_verts <= 0 || entry.vert_array == nullptr) {
+            continue;
+        }
+        g3_push_instance_matrix4(&entry.transform);
+
+        vertex_layout layout;
+        layout.add_component(FORMAT_POSITION3, sizeof(view_vertex), 0);
+        const std::size_t offset =
+            gr_immediate_buffer_add(sizeof(view_vertex) * static_cast<std::size_t>(entry.n_verts), entry.vert_array);
+
+        material mat;
+        mat.set_depth_mode(DEPTH_READ);
+        mat.set_blend_mode(BLEND_ALPHA);
+        const float alpha = entry.clr.is_alphacolor ? entry.clr.alpha / 255.0f : 1.0f;
+        mat.set_color(entry.clr.red / 255.0f, entry.clr.green / 255.0f, entry.clr.blue / 255.0f, alpha);
+
+        gr_render_primitives(&mat, PRIM_TYPE_LINES, &layout, 0, entry.n_verts, gr_immediate_buffer_handle, offset);
+
+        g3_pop_instance(true);
+    }
+}
+
+void model_draw_queue::render_arcs()
+{
+    const int mode = gr_set_depth_mode(DEPTH_WRITE);
+    std::vector<vec3d> points;
+    for (const arc_effect& arc : m_arcs) {
+        g3_push_instance_matrix4(&arc.transform);
+        points.clear();
+        points.push_back(arc.v1);
+        arc_segments(points, arc.v1, arc.v2, 0);
+        g3_draw_rod(static_cast<int>(points.size()), points.data(), arc.width, &arc.primary);
+        if (arc.has_secondary) {
+            g3_draw_rod(static_cast<int>(points.size()), points.data(), arc.width * 0.33f, &arc.secondary);
+        }
+        g3_pop_instance(true);
+    }
+    gr_set_depth_mode(mode);
+}
+
+// ---- Batched transforms ----
+
+void model_draw_queue::start_model_batch(int n_models)
+{
+    batched_transforms& batched = Batched_transforms();
+    batched.first_slot = static_cast<int>(batched.matrices.size());
+    // A submodel the walk does not reach (blown off, hidden by its look-at
+    // conditions) keeps a zero transform, which draws nothing, instead of
+    // standing untransformed at the origin of the world.
+    batched.matrices.insert(batched.matrices.end(), static_cast<std::size_t>(std::max(n_models, 0)),
+        vmd_zero_matrix4);
+}
+
+void model_draw_queue::set_submodel_transform(const matrix4& transform, int submodel)
+{
+    batched_transforms& batched = Batched_transforms();
+    const std::size_t slot = static_cast<std::size_t>(batched.first_slot + submodel);
+    Assertion(submodel >= 0 && slot < batched.matrices.size(), "Submodel transform outside its model's batch!");
+    if (submodel >= 0 && slot < batched.matrices.size()) {
+        batched.matrices[slot] = transform;
+    }
+}
+
+void model_draw_queue::set_submodel_transform_scaled(const matrix4& transform, const vec3d& scale, int submodel)
+{
+    // The axes are scaled; the position column stays as it is.
+    matrix4 scaled = transform;
+    gr_scale_matrix4_axes(&scaled, &scale);
+    set_submodel_transform(scaled, submodel);
+}
