@@ -10,6 +10,7 @@
 #include "graphics/opengl/gropenglscenetexture.h"
 #include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropengltexture.h"
+#include "graphics/opengl/gropengltnl.h"
 
 #include "graphics/grstub.h"
 #include "graphics/matrix.h"
@@ -161,6 +162,15 @@ void opengl_fill_operations()
     s.op_activate_viewport = gr_opengl_activate_viewport;
 
     s.op_bind_uniform_buffer = gr_opengl_bind_uniform_buffer;
+    s.op_set_viewport = gr_opengl_set_viewport;
+
+    s.op_update_transform_buffer = gr_opengl_update_transform_buffer;
+    s.op_render_model = gr_opengl_render_model;
+    s.op_shadow_map_begin = gr_opengl_shadow_map_begin;
+    s.op_shadow_map_end = gr_opengl_shadow_map_end;
+    s.op_deferred_lighting_begin = opengl_deferred_lighting_begin;
+    s.op_deferred_lighting_end = opengl_deferred_lighting_end;
+    s.op_deferred_lighting_finish = opengl_deferred_lighting_finish;
 
     s.op_create_fence = gr_opengl_sync_fence;
     s.op_wait_fence = gr_opengl_sync_wait;
@@ -347,7 +357,7 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
     GL_state.init(&GL_vao);
 
     opengl_tcache_init();
-    opengl_create_deferred_meshes();
+    opengl_tnl_init();
     opengl_shader_init();
     opengl_setup_scene_textures();
     opengl_post_process_init();
@@ -409,8 +419,7 @@ void gr_opengl_shutdown(bool skip_final_clears)
     opengl_scene_texture_shutdown();
     opengl_post_process_shutdown();
     opengl_shader_shutdown();
-    opengl_destroy_all_vertex_arrays();
-    opengl_delete_all_buffers();
+    opengl_tnl_shutdown();
 
     glDeleteVertexArrays(1, &GL_vao);
     GL_vao = 0;

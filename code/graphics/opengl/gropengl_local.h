@@ -63,6 +63,11 @@ void gr_opengl_flush_mapped_buffer(gr_buffer_handle handle, size_t offset, size_
 // An invalid handle binds no buffer to the block's binding point.
 void gr_opengl_bind_uniform_buffer(uniform_block_type bind_point, size_t offset, size_t size,
     gr_buffer_handle buffer);
+// A dynamic GL_TEXTURE_BUFFER object with 100 bytes of storage and an RGBA32F
+// buffer texture over it (the submodel transforms of batched model draws).
+gr_buffer_handle opengl_create_texture_buffer_object();
+// The buffer texture of a texture buffer object, 0 for other buffers.
+GLuint opengl_buffer_get_texture(gr_buffer_handle handle);
 // The OpenGL name of a buffer, which must be of the expected target.
 GLuint opengl_buffer_get_id(GLenum expected_type, gr_buffer_handle handle);
 // Deletes every buffer in handle order (shut-down).

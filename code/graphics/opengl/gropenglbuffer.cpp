@@ -313,6 +313,31 @@ void gr_opengl_bind_uniform_buffer(uniform_block_type bind_point, size_t offset,
         static_cast<GLsizeiptr>(size));
 }
 
+gr_buffer_handle opengl_create_texture_buffer_object()
+{
+    const gr_buffer_handle handle =
+        opengl_create_buffer_object(GL_TEXTURE_BUFFER, GL_DYNAMIC_DRAW, BufferUsageHint::Dynamic);
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        log_printf_category("OpenGL", "OpenGL Error:  %#x\n", error);
+    }
+    opengl_buffer_object& buffer_obj = opengl_get_buffer_object(handle);
+    glGenTextures(1, &buffer_obj.texture);
+    glBindTexture(GL_TEXTURE_BUFFER, buffer_obj.texture);
+    gr_opengl_update_buffer_data(handle, 100, nullptr);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer_obj.buffer_id);
+    error = glGetError();
+    if (error != GL_NO_ERROR) {
+        log_printf_category("OpenGL", "OpenGL Error:  %#x\n", error);
+    }
+    return handle;
+}
+
+GLuint opengl_buffer_get_texture(gr_buffer_handle handle)
+{
+    return opengl_get_buffer_object(handle).texture;
+}
+
 GLuint opengl_buffer_get_id(GLenum expected_type, gr_buffer_handle handle)
 {
     const opengl_buffer_object& buffer_obj = opengl_get_buffer_object(handle);

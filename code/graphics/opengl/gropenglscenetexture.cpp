@@ -346,16 +346,8 @@ void gr_opengl_scene_texture_begin()
         glDrawBuffers(5, buffers);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        {
-            opengl_debug_scope clear_group("Clear deferred buffers");
-            scene_state_guard state;
-            GL_state.ColorMask(true, true, true, true);
-            opengl_shader_set_current(gr_opengl_find_or_create_shader(SDR_TYPE_DEFERRED_CLEAR, 0));
-            opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
-            opengl_shader_set_current();
-            // Alpha writes stay off for the rest of the scene.
-            GL_state.ColorMask(true, true, true, false);
-        }
+        // Alpha writes stay off for the rest of the scene.
+        opengl_clear_deferred_buffers();
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
     }
 

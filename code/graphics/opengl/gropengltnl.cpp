@@ -1,5 +1,7 @@
 #include "graphics/opengl/gropengltnl.h"
 
+#include "graphics/opengl/gropengl_local.h"
+#include "graphics/opengl/gropengldebug.h"
 #include "graphics/opengl/gropengldeferred.h"
 #include "graphics/opengl/gropenglscene.h"
 #include "graphics/opengl/gropenglshader.h"
@@ -8,9 +10,11 @@
 #include "graphics/opengl/gropengluniforms.h"
 
 #include "graphics/2d.h"
+#include "graphics/gr_options.h"
 #include "graphics/light/light.h"
 #include "graphics/matrix.h"
 #include "graphics/util/UniformBufferManager.h"
+#include "graphics/vertex_layout.h"
 
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
@@ -20,11 +24,6 @@
 using namespace kgl;
 
 GLuint Shadow_map_texture = 0;
-
-GLuint opengl_get_transform_buffer_texture()
-{
-    return 0;
-}
 
 namespace {
 
@@ -436,4 +435,239 @@ void opengl_tnl_set_model_material(model_material* material_info)
         GL_state.BlendFunc(GL_ONE, GL_ZERO);
         GL_state.Blend(GL_FALSE);
     }
+}
+
+// ---- Model drawing, transform buffer and shadow maps ----
+
+namespace {
+
+// The submodel transforms of batched model draws; invalid until start-up.
+gr_buffer_handle Transform_buffer_handle;
+
+GLuint Shadow_framebuffer = 0;
+GLuint Shadow_map_depth_texture = 0;
+int Shadow_texture_size = 0;
+bool Saved_glowpoint_override = false;
+
+int opengl_shadow_size(ShadowQuality quality)
+{
+    switch (quality) {
+    case ShadowQuality::Disabled:
+        return 0;
+    case ShadowQuality::Low:
+        return 512;
+    case ShadowQuality::Medium:
+        return 1024;
+    case ShadowQuality::High:
+        return 2048;
+    case ShadowQuality::Ultra:
+        return 4096;
+    }
+    return 256;
+}
+
+void opengl_shadow_texture(GLuint* name, GLint internal_format, GLenum format, GLenum type, int size,
+    GLenum attachment)
+{
+    glGenTextures(1, name);
+    GL_state.Texture.SetActiveUnit(0);
+    GL_state.Texture.SetTarget(GL_TEXTURE_2D_ARRAY);
+    GL_state.Texture.Enable(*name);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internal_format, size, size, 4, 0, format, type, nullptr);
+    glFramebufferTexture(GL_FRAMEBUFFER, attachment, *name, 0);
+}
+
+void opengl_delete_shadow_textures()
+{
+    if (Shadow_map_depth_texture != 0) {
+        GL_state.Texture.UnbindTexture(Shadow_map_depth_texture);
+        glDeleteTextures(1, &Shadow_map_depth_texture);
+        Shadow_map_depth_texture = 0;
+    }
+    if (Shadow_map_texture != 0) {
+        GL_state.Texture.UnbindTexture(Shadow_map_texture);
+        glDeleteTextures(1, &Shadow_map_texture);
+        Shadow_map_texture = 0;
+    }
+}
+
+} // namespace
+
+GLuint opengl_get_transform_buffer_texture()
+{
+    if (!Transform_buffer_handle.isValid()) {
+        return 0;
+    }
+    return opengl_buffer_get_texture(Transform_buffer_handle);
+}
+
+int opengl_shadow_texture_size()
+{
+    return Shadow_texture_size;
+}
+
+void gr_opengl_update_transform_buffer(void* data, size_t size)
+{
+    if (!Transform_buffer_handle.isValid() || size == 0) {
+        return;
+    }
+    gr_opengl_update_buffer_data(Transform_buffer_handle, size, data);
+    glBindTexture(GL_TEXTURE_BUFFER, opengl_buffer_get_texture(Transform_buffer_handle));
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, opengl_buffer_get_id(GL_TEXTURE_BUFFER, Transform_buffer_handle));
+}
+
+bool opengl_create_shadow_framebuffer(int size, GLenum color_format)
+{
+    log_printf("Trying to create %dx%d %d-bit shadow framebuffer\n", size, size,
+        color_format == GL_RGBA32F ? 32 : 16);
+
+    glGenFramebuffers(1, &Shadow_framebuffer);
+    GL_state.BindFrameBuffer(Shadow_framebuffer);
+    opengl_shadow_texture(&Shadow_map_depth_texture, GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_FLOAT, size,
+        GL_DEPTH_ATTACHMENT);
+    opengl_shadow_texture(&Shadow_map_texture, static_cast<GLint>(color_format), GL_RGBA,
+        GL_UNSIGNED_INT_8_8_8_8_REV, size, GL_COLOR_ATTACHMENT0);
+
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GL_state.BindFrameBuffer(0);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        log_printf("Shadow framebuffer created successfully.\n");
+        Shadow_texture_size = size;
+        return true;
+    }
+
+    opengl_delete_shadow_textures();
+    glDeleteFramebuffers(1, &Shadow_framebuffer);
+    Shadow_framebuffer = 0;
+    const char* reason;
+    switch (status) {
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        reason = "Incomplete framebuffer attachment";
+        break;
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        reason = "Framebuffer is missing an attachment";
+        break;
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        reason = "Framebuffer configuration is unsupported";
+        break;
+    default:
+        reason = "Unknown framebuffer status";
+        break;
+    }
+    log_printf("Failed to create framebuffer: %s\n", reason);
+    return false;
+}
+
+void opengl_tnl_init()
+{
+    Transform_buffer_handle = opengl_create_texture_buffer_object();
+
+    if (Shadow_quality != ShadowQuality::Disabled) {
+        const int size = opengl_shadow_size(Shadow_quality);
+        if (!opengl_create_shadow_framebuffer(size, GL_RGBA32F) &&
+            !opengl_create_shadow_framebuffer(size, GL_RGBA16F)) {
+            log_printf(
+                "Failed to create either 32 or 16-bit color shadow framebuffer. Disabling shadow support.\n");
+            Shadow_quality = ShadowQuality::Disabled;
+        }
+    }
+
+    opengl_create_deferred_meshes();
+}
+
+void opengl_tnl_shutdown()
+{
+    opengl_destroy_all_vertex_arrays();
+    opengl_delete_shadow_textures();
+    opengl_delete_all_buffers();
+    Transform_buffer_handle = gr_buffer_handle();
+}
+
+void gr_opengl_shadow_map_begin(matrix4* shadow_view_matrix, const matrix* light_orient)
+{
+    if (Shadow_quality == ShadowQuality::Disabled) {
+        return;
+    }
+    GL_state.PushFramebufferState();
+    GL_state.BindFrameBuffer(Shadow_framebuffer);
+
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0};
+    glDrawBuffers(1, buffers);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Saved_glowpoint_override = Glowpoint_override;
+    Glowpoint_override = true;
+    Shadow_map_pass_active = true;
+    gr_proj_matrix_set = true;
+
+    gr_push_view_transform(&Eye_position, light_orient);
+    if (shadow_view_matrix != nullptr) {
+        *shadow_view_matrix = gr_view_matrix;
+    }
+    glViewport(0, 0, Shadow_texture_size, Shadow_texture_size);
+}
+
+void gr_opengl_shadow_map_end()
+{
+    if (!Shadow_map_pass_active) {
+        return;
+    }
+    gr_pop_view_transform();
+    Shadow_map_pass_active = false;
+    gr_screen.op_set_zbuffer_mode(3);
+    GL_state.PopFramebufferState();
+    Glowpoint_override = Saved_glowpoint_override;
+    gr_proj_matrix_set = false;
+
+    const int y = gr_screen.height - gr_screen.offset_y - gr_screen.clip_height;
+    glViewport(gr_screen.offset_x, y, gr_screen.clip_width, gr_screen.clip_height);
+    glScissor(gr_screen.offset_x, y, gr_screen.clip_width, gr_screen.clip_height);
+}
+
+void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi)
+{
+    if (bufferp == nullptr) {
+        report_error(LOCATION, "Verify failure: %s\n", "bufferp != NULL");
+        return;
+    }
+    opengl_check_for_errors("start of render_buffer()");
+
+    const buffer_data& batch = bufferp->tex_buf[texi];
+    opengl_tnl_set_model_material(material_info);
+
+    const GLenum index_type = (batch.flags & VB_FLAG_LARGE_INDEX) ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    Assertion(vert_source->Vbuffer_handle.isValid(), "The vertex data must be located in a GPU buffer!");
+    Assertion(vert_source->Ibuffer_handle.isValid(), "The index values must be located in a GPU buffer!");
+    if (!vert_source->Vbuffer_handle.isValid() || !vert_source->Ibuffer_handle.isValid()) {
+        return;
+    }
+
+    const GLuint index_buffer = opengl_buffer_get_id(GL_ELEMENT_ARRAY_BUFFER, vert_source->Ibuffer_handle);
+    const GLuint vertex_buffer_name = opengl_buffer_get_id(GL_ARRAY_BUFFER, vert_source->Vbuffer_handle);
+    opengl_bind_vertex_layout(bufferp->layout, vertex_buffer_name, index_buffer, 0);
+
+    const GLsizei count = static_cast<GLsizei>(batch.n_verts);
+    const auto* indices = reinterpret_cast<const void*>(batch.index_offset + vert_source->Index_offset);
+    const GLint base_vertex = static_cast<GLint>(vert_source->Base_vertex_offset + bufferp->vertex_num_offset);
+    if (!GLAD_GL_ARB_gpu_shader5 && Shadow_map_pass_active) {
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, count, index_type, indices, 4, base_vertex);
+    } else if (Cmdline_drawelements) {
+        glDrawElementsBaseVertex(GL_TRIANGLES, count, index_type, indices, base_vertex);
+    } else {
+        glDrawRangeElementsBaseVertex(GL_TRIANGLES, batch.i_first, batch.i_last, count, index_type, indices,
+            base_vertex);
+    }
+    opengl_check_for_errors("end of render_buffer()");
+}
+
+void gr_opengl_set_viewport(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
 }

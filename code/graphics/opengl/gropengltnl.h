@@ -13,6 +13,26 @@
 // of the submodel transform buffer (0 while there is none).
 extern GLuint Shadow_map_texture;
 GLuint opengl_get_transform_buffer_texture();
+// Side of the shadow map textures in texels, 0 while there are none.
+int opengl_shadow_texture_size();
+
+// Start-up: the transform buffer, the shadow framebuffer (when shadows are on;
+// a failure turns them off) and the deferred light-volume meshes. Shut-down
+// deletes the vertex arrays, the shadow textures and every buffer.
+void opengl_tnl_init();
+void opengl_tnl_shutdown();
+// size x size x 4 layers of depth and colour; false (logged, nothing kept)
+// when the framebuffer is incomplete.
+bool opengl_create_shadow_framebuffer(int size, GLenum color_format);
+
+// op_update_transform_buffer, op_shadow_map_begin, op_shadow_map_end,
+// op_render_model and op_set_viewport.
+void gr_opengl_update_transform_buffer(void* data, size_t size);
+void gr_opengl_shadow_map_begin(matrix4* shadow_view_matrix, const matrix* light_orient);
+void gr_opengl_shadow_map_end();
+void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi);
+void gr_opengl_set_viewport(int x, int y, int width, int height);
 
 // Material stencil comparisons and operations in GL terms; other values are
 // fatal errors.

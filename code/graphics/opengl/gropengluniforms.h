@@ -133,5 +133,16 @@ struct aa_data {
 };
 static_assert(sizeof(aa_data) == 16, "std140 layout of the anti-aliasing block");
 
+// The nebula fog over the lit scene.
+struct fog_data {
+    float fog_color[3];
+    float fog_start;
+    float fog_scale;
+    float zNear;
+    float zFar;
+    float pad;
+};
+static_assert(sizeof(fog_data) == 32, "std140 layout of the fog block");
+
 } // namespace generic_data
 } // namespace graphics
