@@ -220,25 +220,25 @@ unsigned int model_material::get_shader_flags() const
         flags |= SDR_FLAG_MODEL_ANIMATED;
     }
 
-    if (get_texture_map(TM_BASE) > 0) {
+    if (get_texture_map(TM_BASE) >= 0) {
         flags |= SDR_FLAG_MODEL_DIFFUSE_MAP;
     }
-    if (get_texture_map(TM_GLOW) > 0) {
+    if (get_texture_map(TM_GLOW) >= 0) {
         flags |= SDR_FLAG_MODEL_GLOW_MAP;
     }
-    if (get_texture_map(TM_SPECULAR) > 0 || get_texture_map(TM_SPEC_GLOSS) > 0) {
+    if (get_texture_map(TM_SPECULAR) >= 0 || get_texture_map(TM_SPEC_GLOSS) >= 0) {
         flags |= SDR_FLAG_MODEL_SPEC_MAP;
-        if (Current_environment_map > 0) {
+        if (Current_environment_map >= 0) {
             flags |= SDR_FLAG_MODEL_ENV_MAP;
         }
     }
-    if (get_texture_map(TM_NORMAL) > 0) {
+    if (get_texture_map(TM_NORMAL) >= 0) {
         flags |= SDR_FLAG_MODEL_NORMAL_MAP;
     }
-    if (get_texture_map(TM_HEIGHT) > 0) {
+    if (get_texture_map(TM_HEIGHT) >= 0) {
         flags |= SDR_FLAG_MODEL_HEIGHT_MAP;
     }
-    if (get_texture_map(TM_AMBIENT) > 0) {
+    if (get_texture_map(TM_AMBIENT) >= 0) {
         flags |= SDR_FLAG_MODEL_AMBIENT_MAP;
     }
 
@@ -249,7 +249,7 @@ unsigned int model_material::get_shader_flags() const
         }
     }
 
-    if (get_texture_map(TM_MISC) > 0) {
+    if (get_texture_map(TM_MISC) >= 0) {
         flags |= SDR_FLAG_MODEL_MISC_MAP;
         if (Team_color_set) {
             flags |= SDR_FLAG_MODEL_TEAMCOLOR;

@@ -625,10 +625,8 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
     scene->get_view_position(&view_pos);
     const bool root_visible = model_submodel_visible(&view_pos, pm, root, flags);
     if (root_visible) {
-        if (walk.outline_mode) {
-            if (root_sm.outline_vertex_count > 0) {
-                model_queue_submodel_outline(walk, root_sm);
-            }
+        if (walk.outline_mode && root_sm.outline_vertex_count > 0) {
+            model_queue_submodel_outline(walk, root_sm);
         } else {
             if (!root_sm.buffer.tex_buf.empty()) {
                 model_queue_buffer(scene, &rendering_material, params, pm, &root_sm.buffer, root, detail_level,

@@ -73,6 +73,11 @@ void model_queue_buffer(model_draw_queue* scene, model_material* rendering_mater
         return;
     }
 
+    // Polygons switched off draw nothing unless they are drawn as a wireframe.
+    if ((model_flags & MR_NO_POLYGONS) && !(model_flags & MR_COLORED_WIREFRAME)) {
+        return;
+    }
+
     int override_bitmap = -1;
     bool warp_override = false;
     bool blended = false;

@@ -181,13 +181,20 @@ TEST_F(MaterialTest, ModelShaderFlags)
     const FlagCase cases[] = {
         {"plain", [](model_material&) {}, 0},
         {"diffuse", [](model_material& m) { m.set_texture_map(TM_BASE, 5); }, SDR_FLAG_MODEL_DIFFUSE_MAP},
-        {"handle 0 is no texture",
+        {"-1 is no texture",
             [](model_material& m) {
-                m.set_texture_map(TM_BASE, 0);
-                m.set_texture_map(TM_SPECULAR, 0);
-                m.set_texture_map(TM_SPEC_GLOSS, 0);
+                m.set_texture_map(TM_BASE, -1);
+                m.set_texture_map(TM_SPECULAR, -1);
+                m.set_texture_map(TM_SPEC_GLOSS, -1);
             },
             0},
+        // Handle 0 is the first bitmap the manager hands out.
+        {"handle 0 is a texture",
+            [](model_material& m) {
+                m.set_texture_map(TM_BASE, 0);
+                m.set_texture_map(TM_SPEC_GLOSS, 0);
+            },
+            SDR_FLAG_MODEL_DIFFUSE_MAP | SDR_FLAG_MODEL_SPEC_MAP},
         {"specular", [](model_material& m) { m.set_texture_map(TM_SPECULAR, 5); }, SDR_FLAG_MODEL_SPEC_MAP},
         {"specular gloss", [](model_material& m) { m.set_texture_map(TM_SPEC_GLOSS, 5); }, SDR_FLAG_MODEL_SPEC_MAP},
         {"all maps",
@@ -268,8 +275,10 @@ TEST_F(MaterialTest, EnvironmentMapFollowsTheSpecularMap)
 {
     model_material m;
     m.set_texture_map(TM_SPECULAR, 5);
+    Current_environment_map = -1;
+    EXPECT_EQ(m.get_shader_flags(), SDR_FLAG_MODEL_SPEC_MAP) << "-1 is no environment map";
     Current_environment_map = 0;
-    EXPECT_EQ(m.get_shader_flags(), SDR_FLAG_MODEL_SPEC_MAP) << "handle 0 is no environment map";
+    EXPECT_EQ(m.get_shader_flags(), SDR_FLAG_MODEL_SPEC_MAP | SDR_FLAG_MODEL_ENV_MAP) << "handle 0 is one";
     Current_environment_map = 9;
     EXPECT_EQ(m.get_shader_flags(), SDR_FLAG_MODEL_SPEC_MAP | SDR_FLAG_MODEL_ENV_MAP);
 

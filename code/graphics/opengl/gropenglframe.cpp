@@ -1,6 +1,7 @@
 // Frame presentation, clipping, clears and raster-state operations.
 #include "graphics/opengl/gropengl.h"
 #include "graphics/opengl/gropengl_local.h"
+#include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropenglstate.h"
 
 #include "cmdline/cmdline.h"
@@ -223,5 +224,7 @@ void gr_opengl_clear_states()
     gr_screen.op_set_zbuffer_mode(1);
     gr_screen.op_set_culling(0);
     gr_screen.op_set_fill_mode(2);
-    GL_state.UseProgram(0);
+    // Through the shader registry, so that the next draw of the same program
+    // makes it current again.
+    opengl_shader_set_current();
 }

@@ -386,7 +386,7 @@ void opengl_tnl_set_model_material(model_material* material_info)
     if (flags & SDR_FLAG_MODEL_SPEC_MAP) {
         uniforms.setUniformi("sSpecmap", 2);
         const int spec_gloss = material_info->get_texture_map(TM_SPEC_GLOSS);
-        const int spec = spec_gloss > 0 ? spec_gloss : material_info->get_texture_map(TM_SPECULAR);
+        const int spec = spec_gloss >= 0 ? spec_gloss : material_info->get_texture_map(TM_SPECULAR);
         opengl_tnl_bind_bitmap(spec, TCACHE_TYPE_NORMAL, 2, &array_index, false);
 
         if (flags & SDR_FLAG_MODEL_ENV_MAP) {

@@ -139,7 +139,7 @@ void gr_convert_model_material(std::uint8_t* element, const model_material& mate
 
     if (flags & SDR_FLAG_MODEL_SPEC_MAP) {
         const int gloss_map = material.get_texture_map(TM_SPEC_GLOSS);
-        const bool has_gloss = gloss_map > 0;
+        const bool has_gloss = gloss_map >= 0;
         UNIFORM_PUT(element, sSpecmapIndex,
             bm_get_array_index(has_gloss ? gloss_map : material.get_texture_map(TM_SPECULAR)));
         UNIFORM_PUT(element, alphaGloss, uniform_bool(has_gloss));

@@ -233,12 +233,13 @@ TEST_F(ModelUniformConversion, SpecularGlossAndClipPlane)
 {
     model_material material;
     material.set_texture_map(TM_SPECULAR, 7);
-    material.set_texture_map(TM_SPEC_GLOSS, 0);
+    material.set_texture_map(TM_SPEC_GLOSS, -1);
     convert(material);
-    EXPECT_EQ(read().alphaGloss, 0) << "handle 0 counts as no gloss map";
+    EXPECT_EQ(read().alphaGloss, 0) << "-1 counts as no gloss map";
     EXPECT_EQ(read().gammaSpec, 0);
 
-    material.set_texture_map(TM_SPEC_GLOSS, 3);
+    // Handle 0 is the first bitmap the manager hands out.
+    material.set_texture_map(TM_SPEC_GLOSS, 0);
     convert(material);
     EXPECT_EQ(read().alphaGloss, 1);
 
