@@ -1,0 +1,480 @@
+// Model drawing seen through the recording back end: the draw queue's order,
+// filters and uniform elements, the queueing walk (replacement textures, depth
+// fade, batched transforms, debug drawing), draw parameters and switches,
+// detail levels, texture animation frames, team colours and box queries.
+#include "model/modelrender.h"
+
+#include "model/model_local.h"
+
+#include "model_fixture.h"
+
+#include "alphacolors/alphacolors.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
+#include "graphics/matrix.h"
+#include "graphics/util/GPUMemoryHeap.h"
+#include "graphics/util/UniformBufferManager.h"
+#include "lighting/lighting.h"
+#include "mission/missionparse.h"
+#include "render/3d.h"
+#include "systemvars/systemvars.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+using model_testing::ModelTest;
+
+namespace {
+
+class ModelRenderTest : public ModelTest {
+protected:
+    void TearDown() override
+    {
+        model_unload_all();
+        gr_heap_shutdown();
+        uniform_buffer_manager.reset();
+        lights_clear_frame();
+        Eye_position = vmd_zero_vector;
+        ModelTest::TearDown();
+    }
+
+    // Models and their textures, then the file layer, the recorder, the GPU
+    // heaps and the uniform buffers.
+    void start_drawing()
+    {
+        for (const char* name : {"wedge", "box"}) {
+            put_texture(name);
+        }
+        put_model("wedge.pof", modelwriter::sample_wedge());
+        put_model("box.pof", modelwriter::sample_box());
+        start();
+        gr_heap_init();
+        uniform_buffer_manager = std::make_unique<UniformBufferManager>();
+        rec().clear();
+    }
+
+    int load(const char* name)
+    {
+        const int id = model_load_file(name);
+        EXPECT_GE(id, 0) << name;
+        return id;
+    }
+
+    // Queues the model at the origin and returns the queue, ready to render.
+    std::unique_ptr<model_draw_queue> queue(int model, const model_draw_params& params)
+    {
+        auto scene = std::make_unique<model_draw_queue>();
+        scene->init();
+        model_queue(&params, scene.get(), model, -1, &vmd_identity_matrix, &vmd_zero_vector);
+        return scene;
+    }
+};
+
+// A vertex buffer with one group and model ids, and a source whose buffers
+// have the given handles.
+struct FakeBuffers {
+    explicit FakeBuffers(int vbuf, int ibuf = 0)
+    {
+        source.Vbuffer_handle = gr_buffer_handle(vbuf);
+        source.Ibuffer_handle = gr_buffer_handle(ibuf);
+        buffer.flags = VB_FLAG_POSITION | VB_FLAG_MODEL_ID;
+        buffer.tex_buf.emplace_back();
+    }
+    indexed_vertex_source source;
+    vertex_buffer buffer;
+};
+
+} // namespace
+
+TEST_F(ModelRenderTest, DrawsSortByShaderBuffersTexturesThenFirstLight)
+{
+    start_drawing();
+    FakeBuffers first(0);
+    FakeBuffers second(1);
+    model_material unlit;
+    unlit.set_texture_map(TM_BASE, 3);
+    model_material lit = unlit;
+    lit.set_lighting(true);
+    model_material other_texture;
+    other_texture.set_texture_map(TM_BASE, 2);
+
+    // A point light that reaches the origin, for a light range starting at 0.
+    const vec3d light_pos = {{{1.0f, 0.0f, 0.0f}}};
+    light_add_point(&light_pos, 5.0f, 5.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+
+    model_draw_queue scene;
+    scene.init();
+    // Queued in the reverse of the order they draw in.
+    scene.add_buffer_draw(&lit, &first.source, &first.buffer, 0, 0);            // 4: lit
+    scene.add_buffer_draw(&unlit, &second.source, &second.buffer, 0, 0);        // 3: second buffer
+    scene.add_buffer_draw(&unlit, &first.source, &first.buffer, 0, 0);          // 2: no light range (-1)
+    scene.set_light_filter(-1, &vmd_zero_vector, 1.0f);
+    scene.add_buffer_draw(&unlit, &first.source, &first.buffer, 0, 0);          // 1: light range 0
+    scene.add_buffer_draw(&other_texture, &first.source, &first.buffer, 0, 0);  // 0: texture 2
+    EXPECT_EQ(scene.draws()[3].lights.index_start, 0);
+    EXPECT_EQ(scene.draws()[2].lights.index_start, -1);
+
+    scene.init_render(true);
+    EXPECT_EQ(scene.render_keys(), (std::vector<int>{4, 3, 2, 1, 0}));
+
+    // Without sorting the queued order stays.
+    model_draw_queue unsorted;
+    unsorted.init();
+    unsorted.add_buffer_draw(&lit, &first.source, &first.buffer, 0, 0);
+    unsorted.add_buffer_draw(&unlit, &first.source, &first.buffer, 0, 0);
+    unsorted.init_render(false);
+    EXPECT_EQ(unsorted.render_keys(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
+{
+    start_drawing();
+    FakeBuffers buffers(0);
+    model_material full;
+    full.set_depth_mode(DEPTH_FULL);
+    model_material read = full;
+    read.set_depth_mode(DEPTH_READ);
+
+    model_draw_queue scene;
+    scene.init();
+    {
+        model_testing::ThrowingReports reports;
+        EXPECT_ANY_THROW(scene.render_all());
+    }
+    scene.add_buffer_draw(&full, &buffers.source, &buffers.buffer, 0, 0);
+    scene.add_buffer_draw(&read, &buffers.source, &buffers.buffer, 0, 0);
+    scene.init_render(true);
+
+    rec().clear();
+    scene.render_all(DEPTH_FULL);
+    ASSERT_EQ(rec().count("op_render_model"), 1u);
+    EXPECT_EQ(rec().last("op_render_model")->mat->get_depth_mode(), DEPTH_FULL);
+
+    rec().clear();
+    scene.render_all(4);
+    EXPECT_EQ(rec().count("op_render_model"), 2u);
+    const auto binds = rec().calls_of("op_bind_uniform_buffer");
+    ASSERT_EQ(binds.size(), 2u);
+    for (const kest::testing::GrCall* bind : binds) {
+        EXPECT_EQ(bind->i(0), static_cast<int>(uniform_block_type::ModelData));
+        EXPECT_EQ(bind->i(2), 1504);
+    }
+    EXPECT_NE(binds[0]->i(1), binds[1]->i(1));
+}
+
+TEST_F(ModelRenderTest, TransformsStackUpAndTheBottomStays)
+{
+    model_draw_queue scene;
+    scene.pop_transform();
+    EXPECT_EQ(std::memcmp(&scene.get_transform(), &vmd_identity_matrix4, sizeof(matrix4)), 0);
+
+    const vec3d a = {{{1.0f, 2.0f, 3.0f}}};
+    const vec3d b = {{{10.0f, 0.0f, 0.0f}}};
+    scene.push_transform(&a, nullptr);
+    scene.push_transform(&b, nullptr);
+    vec3d position;
+    vm_matrix4_get_position(&position, &scene.get_transform());
+    EXPECT_EQ(position.x, 11.0f);
+    EXPECT_EQ(position.z, 3.0f);
+    scene.pop_transform();
+    scene.pop_transform();
+    scene.pop_transform();
+    EXPECT_EQ(std::memcmp(&scene.get_transform(), &vmd_identity_matrix4, sizeof(matrix4)), 0);
+}
+
+TEST_F(ModelRenderTest, AReplacementBaseOfMinus47HidesThatTextureMapForOneDraw)
+{
+    start_drawing();
+    const int box = load("box.pof");
+    model_draw_params plain;
+    plain.set_flags(MR_NO_LIGHTING);
+    EXPECT_EQ(queue(box, plain)->draws().size(), 1u);
+
+    std::vector<int> replacements(MAX_REPLACEMENT_TEXTURES, -1);
+    replacements[TM_BASE] = REPLACE_WITH_INVISIBLE;
+    model_draw_params hidden;
+    hidden.set_flags(MR_NO_LIGHTING);
+    hidden.set_replacement_textures(replacements.data());
+    EXPECT_TRUE(queue(box, hidden)->draws().empty());
+    EXPECT_EQ(queue(box, plain)->draws().size(), 1u) << "the model itself is unchanged";
+}
+
+TEST_F(ModelRenderTest, TheBatchedPathDrawsTheMergedBufferAndPlacesEverySubmodel)
+{
+    start_drawing();
+    const int wedge = load("wedge.pof");
+    const polygon_model* pm = model_get_by_id(wedge);
+    const vec3d pos = {{{5.0f, 0.0f, 0.0f}}};
+    model_draw_params params;
+    params.set_flags(MR_NO_LIGHTING);
+
+    model_draw_queue scene;
+    scene.init();
+    model_queue(&params, &scene, wedge, -1, &vmd_identity_matrix, &pos);
+    ASSERT_EQ(scene.draws().size(), 1u);
+    EXPECT_EQ(scene.draws()[0].buffer, &pm->detail_buffers[0]);
+    EXPECT_TRUE(scene.draws()[0].sdr_flags & SDR_FLAG_MODEL_TRANSFORM);
+
+    const std::vector<matrix4>& transforms = model_batched_transforms();
+    ASSERT_EQ(transforms.size(), 2u);
+    vec3d radar;
+    vm_matrix4_get_position(&radar, &transforms[1]);
+    EXPECT_FLOAT_EQ(radar.x, 5.0f + pm->submodel[1].offset.x);
+    EXPECT_FLOAT_EQ(radar.y, pm->submodel[1].offset.y);
+    EXPECT_FLOAT_EQ(radar.z, pm->submodel[1].offset.z);
+
+    scene.init_render(true);
+    const kest::testing::GrCall* upload = rec().last("op_update_transform_buffer");
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->data.size(), 2 * sizeof(matrix4));
+
+    // Without batching each submodel draws its own buffer.
+    params.set_flags(MR_NO_LIGHTING | MR_NO_BATCH);
+    model_draw_queue single;
+    single.init();
+    model_queue(&params, &single, wedge, -1, &vmd_identity_matrix, &pos);
+    EXPECT_EQ(single.draws().size(), 2u);
+    EXPECT_FALSE(single.draws()[0].sdr_flags & SDR_FLAG_MODEL_TRANSFORM);
+}
+
+TEST_F(ModelRenderTest, DepthFadeStopsQueueingBeyondThirtyTwoTimesTheDepthScale)
+{
+    start_drawing();
+    const int box = load("box.pof");
+    model_draw_params params;
+    params.set_flags(MR_NO_LIGHTING | MR_DEPTH_FADE);
+    params.set_depth_scale(100.0f);
+    struct Case {
+        float distance;
+        std::size_t draws;
+        float alpha;
+    };
+    for (const Case& c : {Case{50.0f, 1, 1.0f}, Case{3200.0f, 1, 0.03125f}, Case{3300.0f, 0, 0.0f}}) {
+        Eye_position = {{{0.0f, 0.0f, -c.distance}}};
+        const auto scene = queue(box, params);
+        ASSERT_EQ(scene->draws().size(), c.draws) << c.distance;
+        if (c.draws > 0) {
+            EXPECT_FLOAT_EQ(scene->draws()[0].render_material.get_alpha_mult(), c.alpha);
+        }
+    }
+}
+
+TEST_F(ModelRenderTest, DebugFlagBayPathsDrawsTheDockingPoints)
+{
+    start_drawing();
+    const int wedge = load("wedge.pof");
+    g3_begin_frame(true);
+    const vec3d eye = {{{0.0f, 0.0f, -60.0f}}};
+    g3_setup_eye(&eye, &vmd_identity_matrix, 1.0f);
+    gr_set_perspective_projection(1.5f, 1.0f, 1.0f, 1000.0f);
+    gr_push_view_transform(&eye, &vmd_identity_matrix);
+
+    model_draw_params params;
+    params.set_flags(MR_NO_LIGHTING);
+    rec().clear();
+    model_draw_now(wedge, &vmd_identity_matrix, &vmd_zero_vector, &params);
+    const std::size_t without = rec().count("op_draw_sphere") + rec().count("op_render_primitives");
+
+    params.set_debug_flags(MR_DEBUG_BAY_PATHS);
+    rec().clear();
+    model_draw_now(wedge, &vmd_identity_matrix, &vmd_zero_vector, &params);
+    // Two slots of the dock "topdock": a sphere and a line each.
+    EXPECT_EQ(rec().count("op_draw_sphere"), 2u);
+    EXPECT_GE(rec().count("op_draw_sphere") + rec().count("op_render_primitives"), without + 4);
+    gr_pop_view_transform();
+    gr_reset_viewport_projection();
+    g3_finish_frame();
+}
+
+TEST_F(ModelRenderTest, ParametersTakeTheRenderSwitchesWhenMade)
+{
+    const model_draw_params before;
+    EXPECT_EQ(before.get_model_flags(), 0u);
+    EXPECT_EQ(before.get_object_number(), -1);
+    EXPECT_EQ(before.get_detail_level_lock(), -1);
+    EXPECT_EQ(before.get_depth_scale(), 1500.0f);
+    EXPECT_EQ(before.get_warp_alpha(), -1.0f);
+    EXPECT_FALSE(before.uses_thick_outlines());
+
+    // "model_polys" without an argument toggles the switch.
+    console_command* command = console_find_command("model_polys");
+    ASSERT_NE(command, nullptr);
+    const char* empty = "";
+    Cp = empty;
+    command->func();
+    EXPECT_FALSE(Model_polys);
+    const model_draw_params after;
+    EXPECT_EQ(after.get_model_flags(), MR_NO_POLYGONS);
+    EXPECT_EQ(before.get_model_flags(), 0u);
+    Cp = empty;
+    command->func();
+    EXPECT_TRUE(Model_polys);
+}
+
+TEST_F(ModelRenderTest, DetailLevelsFollowDistanceLockAndBias)
+{
+    modelwriter::Model model;
+    for (const char* name : {"hulla", "hullb", "hullc"}) {
+        modelwriter::Submodel sm;
+        sm.name = name;
+        sm.add_box({-1, -1, -1}, {1, 1, 1});
+        model.submodels.push_back(sm);
+    }
+    model.detail_levels = {0, 1, 2};
+    put_model("levels.pof", model);
+    put_model("one.pof", model_testing::box_model());
+    start();
+    const int levels = model_load_file("levels.pof");
+    const int one = model_load_file("one.pof");
+    polygon_model* pm = model_get_by_id(levels);
+    ASSERT_NE(pm, nullptr);
+    ASSERT_EQ(pm->n_detail_levels, 3);
+    pm->detail_distance[0] = 0.0f;
+    pm->detail_distance[1] = 100.0f;
+    pm->detail_distance[2] = 400.0f;
+
+    struct Case {
+        float distance;
+        int lock;
+        int bias;
+        int level;
+    };
+    // The first level whose distance reaches the distance, one less.
+    const Case cases[] = {
+        {50.0f, -1, 0, 0},
+        {100.0f, -1, 0, 0},
+        {150.0f, -1, 0, 1},
+        {5000.0f, -1, 0, 2},
+        {5000.0f, 0, 0, 0},
+        {0.0f, 7, 0, 2},
+        {150.0f, -1, 1, 0},
+        {150.0f, -1, -3, 2},
+    };
+    for (const Case& c : cases) {
+        detail_level_bias = c.bias;
+        EXPECT_EQ(model_detail_level(levels, c.distance, c.lock), c.level) << c.distance << " " << c.lock;
+    }
+    // A level distance below 1 keeps the model at its top level.
+    pm->detail_distance[1] = 0.5f;
+    detail_level_bias = 0;
+    EXPECT_EQ(model_detail_level(levels, 150.0f, -1), 0);
+    detail_level_bias = 0;
+    EXPECT_EQ(model_detail_level(one, 5000.0f, -1), 0);
+    EXPECT_EQ(model_detail_level(one, 5000.0f, 3), 0);
+}
+
+TEST_F(ModelRenderTest, AnimatedSlotsShowTheFrameOfTheElapsedTime)
+{
+    texture_slot slot;
+    slot.texture = 100;
+    slot.num_frames = 10;
+    slot.total_time = 1.0f;
+    struct Case {
+        float seconds;
+        int frame;
+    };
+    for (const Case& c : {Case{0.0f, 100}, Case{0.55f, 105}, Case{0.99f, 109}, Case{1.55f, 105}, Case{-0.5f, 100}}) {
+        EXPECT_EQ(slot.get_frame_at(static_cast<fix>(c.seconds * 65536.0f)), c.frame) << c.seconds;
+    }
+    slot.num_frames = 1;
+    EXPECT_EQ(slot.get_frame_at(65536 / 2), 100);
+
+    // Shorter than the clock's resolution: the first frame, not a division
+    // by zero.
+    slot.num_frames = 10;
+    slot.total_time = 1.0e-6f;
+    EXPECT_EQ(slot.get_frame_at(65536 / 2), 100);
+
+    Missiontime = static_cast<fix>(0.55f * 65536.0f);
+    slot.total_time = 1.0f;
+    EXPECT_EQ(slot.get_current_frame(0), 105);
+    Missiontime = 0;
+}
+
+TEST_F(ModelRenderTest, TeamColoursFadeFromTheFirstToTheSecond)
+{
+    Team_colors["Blue"] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f}};
+    Team_colors["Red"] = {{1.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}};
+    model_material::team_color color = {};
+
+    EXPECT_TRUE(model_team_color_lookup(&color, "Blue", "NONE", 0, 0));
+    EXPECT_EQ(color.base_b, 1.0f);
+    EXPECT_FALSE(model_team_color_lookup(&color, "Green", "none", 0, 0));
+    EXPECT_FALSE(model_team_color_lookup(&color, "Blue", "Green", 0, 0));
+
+    // No fade time: the first colour, or zero when the first name has none.
+    EXPECT_TRUE(model_team_color_lookup(&color, "Blue", "Red", 0, 0));
+    EXPECT_EQ(color.base_b, 1.0f);
+    EXPECT_EQ(color.base_r, 0.0f);
+    EXPECT_TRUE(model_team_color_lookup(&color, "Green", "Red", 0, 0));
+    EXPECT_EQ(color.base_r, 0.0f);
+
+    // Half of a two-second fade.
+    Missiontime = 65536;
+    EXPECT_TRUE(model_team_color_lookup(&color, "Blue", "Red", 0, 2000));
+    EXPECT_FLOAT_EQ(color.base_r, 0.5f);
+    EXPECT_FLOAT_EQ(color.base_b, 0.5f);
+    Missiontime = 0;
+
+    model_draw_params params;
+    params.set_team_color("Blue", "none", 0, 0);
+    EXPECT_TRUE(params.is_team_color_set());
+    params.set_team_color("Green", "none", 0, 0);
+    EXPECT_FALSE(params.is_team_color_set());
+    Team_colors.erase("Blue");
+    Team_colors.erase("Red");
+}
+
+TEST_F(ModelRenderTest, BoxQueriesMeasureAgainstTheDetailRootBox)
+{
+    put_model("box.pof", model_testing::box_model(1.0f));
+    start();
+    const int box = model_load_file("box.pof");
+    const polygon_model* pm = model_get_by_id(box);
+    ASSERT_NE(pm, nullptr);
+
+    const vec3d inside = {{{0.5f, 0.0f, 0.0f}}};
+    const vec3d outside = {{{4.0f, 0.0f, 0.0f}}};
+    EXPECT_EQ(model_bbox_point_distance(nullptr, box, &vmd_identity_matrix, &vmd_zero_vector, &inside), 0.0f);
+    vec3d closest;
+    EXPECT_FLOAT_EQ(model_bbox_point_distance(&closest, box, &vmd_identity_matrix, &vmd_zero_vector, &outside), 3.0f);
+    EXPECT_FLOAT_EQ(closest.x, 1.0f);
+
+    bool is_inside = false;
+    vec3d face;
+    EXPECT_FLOAT_EQ(model_bbox_nearest_face(&face, pm, &inside, 0.25f, &is_inside), -0.5f);
+    EXPECT_TRUE(is_inside);
+    EXPECT_FLOAT_EQ(face.x, 1.25f);
+    // On a face plane: distance 0 there, and not inside.
+    const vec3d on_face = {{{1.0f, 0.0f, 0.0f}}};
+    EXPECT_FLOAT_EQ(model_bbox_nearest_face(nullptr, pm, &on_face, 0.0f, &is_inside), 0.0f);
+    EXPECT_FALSE(is_inside);
+
+    const vec3d far = {{{10.0f, 0.0f, 0.0f}}};
+    EXPECT_FLOAT_EQ(model_box_to_box_distance(nullptr, nullptr, box, &vmd_identity_matrix, &vmd_zero_vector, box,
+                        &vmd_identity_matrix, &far),
+        8.0f);
+    const vec3d overlapping = {{{1.5f, 0.0f, 0.0f}}};
+    EXPECT_FLOAT_EQ(model_box_to_box_distance(nullptr, nullptr, box, &vmd_identity_matrix, &vmd_zero_vector, box,
+                        &vmd_identity_matrix, &overlapping),
+        0.0f);
+}
+
+TEST_F(ModelRenderTest, TextureSlotsAreFoundByFileNameWithoutExtension)
+{
+    put_texture("hull");
+    put_texture("hull-glow");
+    start();
+    texture_map map;
+    model_texture_load(&map.textures[TM_BASE], "hull", "test");
+    model_texture_load(&map.textures[TM_GLOW], "hull-glow", "test");
+    EXPECT_EQ(model_texture_index_by_name(&map, "HULL-GLOW.dds"), TM_GLOW);
+    EXPECT_EQ(model_texture_index_by_name(&map, "hull"), TM_BASE);
+    EXPECT_EQ(model_texture_index_by_name(&map, "missing"), -1);
+    EXPECT_EQ(model_texture_index_by_name(&map, ""), -1);
+    model_page_out_texture_map(&map, true);
+}
