@@ -25,9 +25,12 @@ enum class Spec_Flags : int {
 };
 } // namespace Mission
 
+struct ai_profile;
+
 struct mission {
     flagset<Mission::Spec_Flags, 32> flags;
     char skybox_model[NAME_LENGTH] = {}; // model file name, empty for none
+    const struct ai_profile* ai_profile = nullptr; // the profile the mission names; null: the default
 };
 
 extern mission The_mission;

@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "model/modelrender_local.h"
 
+#include "ai/ai_profiles.h"
 #include "alphacolors/alphacolors.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
@@ -33,14 +34,19 @@ float Model_darkening_distance = 1500.0f;
 
 model_render_hooks Model_render_hooks = {};
 
+tracing_category Num_models_rendered("NumModelsRend", false);
+tracing_category Num_high_models_rendered("NumHiModelsRend", false);
+tracing_category Num_medium_models_rendered("NumMedModelsRend", false);
+tracing_category Num_low_models_rendered("NumLowModelsRend", false);
+
 namespace {
 
-// Built-in "$Detail Distance Multiplier:" values by model detail level.
+// The AI profile's "$Detail Distance Multiplier:" for the model detail level
+// of the options.
 float detail_distance_multiplier()
 {
-    static const float multipliers[] = {0.125f, 0.25f, 1.0f, 4.0f, 8.0f};
     const int level = std::clamp(Detail_settings.model_detail, 0, 4);
-    return multipliers[level];
+    return ai_profile_current()->detail_distance_mult[level];
 }
 
 bool full_nebula()

@@ -87,6 +87,14 @@ extern bool Model_tiling;
 extern float Model_darkening_distance;
 // Glowpoint_override (graphics/2d.h): while set, models draw no glow points.
 
+// Trace counters of the models a frame draws, in all and by detail level
+// ("NumModelsRend", "NumHiModelsRend", "NumMedModelsRend", "NumLowModelsRend").
+struct tracing_category;
+extern tracing_category Num_models_rendered;
+extern tracing_category Num_high_models_rendered;
+extern tracing_category Num_medium_models_rendered;
+extern tracing_category Num_low_models_rendered;
+
 // ---- Draw parameters ----
 
 // How thrusters are drawn, filled by callers that draw them.

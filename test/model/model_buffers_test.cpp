@@ -192,16 +192,7 @@ TEST_F(ModelTest, IndicesPastTheSixteenBitRangeAreStoredWhole)
     // them; once within one submodel, once in the merged buffer of a parent
     // and its child.
     modelwriter::Model one;
-    modelwriter::Submodel both = model_testing::tiled_submodel("both", 12000, 0);
-    const modelwriter::Submodel second = model_testing::tiled_submodel("second", 12000, 1, 20.0f);
-    const int base = static_cast<int>(both.vertices.size());
-    both.vertices.insert(both.vertices.end(), second.vertices.begin(), second.vertices.end());
-    for (modelwriter::Polygon polygon : second.polygons) {
-        for (modelwriter::Corner& corner : polygon.corners) {
-            corner.vertex += base;
-        }
-        both.polygons.push_back(polygon);
-    }
+    const modelwriter::Submodel both = model_testing::two_tiled_squares("both", 12000, 0.0f, 20.0f);
     one.submodels.push_back(both);
     put_model("one.pof", one);
 

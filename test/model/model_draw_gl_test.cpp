@@ -340,16 +340,7 @@ TEST_F(ModelDrawGl, ModelsPastTheSixteenBitIndexRangeDrawWhole)
     // indices) of one texture.
     modelwriter::Model one;
     one.textures = {"box", "wedge"};
-    modelwriter::Submodel both = model_testing::tiled_submodel("both", 12000, 0, -20.0f, -10.0f, 18.0f);
-    const modelwriter::Submodel right = model_testing::tiled_submodel("right", 12000, 1, 2.0f, -10.0f, 18.0f);
-    const int base = static_cast<int>(both.vertices.size());
-    both.vertices.insert(both.vertices.end(), right.vertices.begin(), right.vertices.end());
-    for (modelwriter::Polygon polygon : right.polygons) {
-        for (modelwriter::Corner& corner : polygon.corners) {
-            corner.vertex += base;
-        }
-        both.polygons.push_back(polygon);
-    }
+    const modelwriter::Submodel both = model_testing::two_tiled_squares("both", 12000, -20.0f, 2.0f, -10.0f, 18.0f);
     one.submodels.push_back(both);
     put_model("one.pof", one);
 

@@ -131,4 +131,22 @@ inline modelwriter::Submodel tiled_submodel(const std::string& name, int triangl
     return submodel;
 }
 
+// One submodel holding two squares of tiled_submodel: texture 0 from x0,
+// texture 1 from x1, both from y0 with the same side.
+inline modelwriter::Submodel two_tiled_squares(const std::string& name, int triangles, float x0, float x1,
+    float y0 = 0.0f, float side = 10.0f)
+{
+    modelwriter::Submodel both = tiled_submodel(name, triangles, 0, x0, y0, side);
+    const modelwriter::Submodel second = tiled_submodel(name, triangles, 1, x1, y0, side);
+    const int base = static_cast<int>(both.vertices.size());
+    both.vertices.insert(both.vertices.end(), second.vertices.begin(), second.vertices.end());
+    for (modelwriter::Polygon polygon : second.polygons) {
+        for (modelwriter::Corner& corner : polygon.corners) {
+            corner.vertex += base;
+        }
+        both.polygons.push_back(polygon);
+    }
+    return both;
+}
+
 } // namespace model_testing

@@ -1,0 +1,33 @@
+#include "ai/ai_profiles.h"
+
+#include "mission/missionparse.h"
+
+namespace {
+
+ai_profile built_in_profile()
+{
+    ai_profile profile;
+    const char name[] = "MV2 RETAIL";
+    for (std::size_t i = 0; i < sizeof(name); ++i) {
+        profile.profile_name[i] = name[i];
+    }
+    const float multipliers[] = {0.125f, 0.25f, 1.0f, 4.0f, 8.0f};
+    for (int i = 0; i < 5; ++i) {
+        profile.detail_distance_mult[i] = multipliers[i];
+    }
+    return profile;
+}
+
+} // namespace
+
+ai_profile Ai_profile_table[MAX_AI_PROFILES] = {built_in_profile()};
+int Ai_profile_count = 1;
+int Ai_profile_default_index = 0;
+
+const ai_profile* ai_profile_current()
+{
+    if (The_mission.ai_profile != nullptr) {
+        return The_mission.ai_profile;
+    }
+    return &Ai_profile_table[Ai_profile_default_index];
+}

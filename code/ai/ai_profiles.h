@@ -1,0 +1,25 @@
+// AI profiles: named sets of difficulty-dependent values that a mission
+// selects as a whole. So far the built-in profile's detail distance
+// multipliers, which the model renderer reads.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+constexpr int MAX_AI_PROFILES = 5;
+
+struct ai_profile {
+    char profile_name[NAME_LENGTH] = {};
+    // "$Detail Distance Multiplier:": indexed by the model detail level of
+    // the options (not by skill level).
+    float detail_distance_mult[5] = {};
+};
+
+// The profiles in table order; the built-in one is always first.
+extern ai_profile Ai_profile_table[MAX_AI_PROFILES];
+extern int Ai_profile_count;
+// The profile of missions that name none.
+extern int Ai_profile_default_index;
+
+// The profile the current mission uses (the default profile while no mission
+// names one).
+const ai_profile* ai_profile_current();
