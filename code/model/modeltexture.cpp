@@ -285,7 +285,8 @@ void model_mark_textures_for_page_in(int model_num, int ship_index)
         model_page_in_texture_map(&map);
     }
     for (const glow_point_bank& bank : pm->glow_point_banks) {
-        for (int bitmap : {bank.bitmap, bank.nebula_bitmap}) {
+        // Without a nebula variant the bank uses its own bitmap there too.
+        for (int bitmap : {bank.bitmap, bank.nebula_bitmap != bank.bitmap ? bank.nebula_bitmap : -1}) {
             if (bitmap >= 0 && bm_is_valid(bitmap)) {
                 bm_mark_for_page_in(bitmap);
             }
