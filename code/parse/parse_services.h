@@ -23,6 +23,9 @@ struct parse_services {
     int (*get_index_sexp_variable_name)(const char* name) = nullptr;
     int (*sexp_variable_type)(int index) = nullptr;
     const char* (*sexp_variable_text)(int index) = nullptr;
+    // Replaces "$name" in a text by the value of the set variable of that name;
+    // true when anything was replaced. Subtitle texts go through it too.
+    bool (*replace_variable_names_with_values)(std::string& text) = nullptr;
     // Resets the s-expression node pool between missions.
     void (*sexp_nodes_reinit)() = nullptr;
 

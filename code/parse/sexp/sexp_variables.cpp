@@ -139,6 +139,7 @@ void sexp_install_parse_services()
     Parse_services.sexp_variable_type = sexp_parse_variable_type;
     Parse_services.sexp_variable_text = sexp_parse_variable_text;
     Parse_services.sexp_nodes_reinit = sexp_nodes_reinit;
+    Parse_services.replace_variable_names_with_values = replace_variable_names_with_values;
 }
 
 int sexp_read_variables()
@@ -233,6 +234,31 @@ int get_index_sexp_variable_name(const char* name)
         }
     }
     return -1;
+}
+
+bool replace_variable_names_with_values(std::string& text)
+{
+    bool replaced = false;
+    std::size_t at = text.find('$');
+    while (at != std::string::npos) {
+        std::size_t resume = at + 1;
+        for (int i = MAX_SEXP_VARIABLES - 1; i >= 0; --i) {
+            const sexp_variable& variable = Sexp_variables[i];
+            if (!(variable.type & SEXP_VARIABLE_SET)) {
+                continue;
+            }
+            const std::size_t length = std::strlen(variable.variable_name);
+            if (text.compare(at + 1, length, variable.variable_name) != 0) {
+                continue;
+            }
+            text.replace(at, length + 1, variable.text);
+            resume = at + std::strlen(variable.text);
+            replaced = true;
+            break;
+        }
+        at = text.find('$', resume);
+    }
+    return replaced;
 }
 
 int sexp_variable_index_for_text(const char* text)

@@ -6,6 +6,8 @@
 #include "parse/parse_services.h"
 #include "parse/sexp/sexp.h"
 
+#include <string>
+
 class ship;
 
 // Type flags (SEXP_VARIABLE_NUMBER and SEXP_VARIABLE_STRING come with the
@@ -45,6 +47,12 @@ int sexp_add_variable(const char* value, const char* name, int flags, int index 
 int get_index_sexp_variable_name(const char* name);
 // The same; a text of the "@name[value]" form is also looked up by its name.
 int sexp_variable_index_for_text(const char* text);
+// Replaces each '$' followed by the name of a set variable by the variable's
+// value, trying slots from 249 down to 0 and taking the first whose name stands
+// right after the '$' (case-sensitive, no delimiter needed). Scanning resumes
+// after an inserted value, so a value is never substituted again. Returns
+// whether anything was replaced.
+bool replace_variable_names_with_values(std::string& text);
 // Number of set variables.
 int sexp_variable_count();
 // Set variables first, by name without regard to case. Indices change.

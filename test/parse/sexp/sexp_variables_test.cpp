@@ -214,6 +214,41 @@ TEST_F(SexpVariables, LookupsAndAdding)
     EXPECT_EQ(sexp_add_variable("0", "One more", SEXP_VARIABLE_NUMBER), -1);
 }
 
+TEST_F(SexpVariables, DollarNamesAreReplacedByValues)
+{
+    sexp_add_variable("A", "a", SEXP_VARIABLE_STRING, 7);
+    sexp_add_variable("AB", "ab", SEXP_VARIABLE_STRING, 3);
+    sexp_add_variable("$a", "cost", SEXP_VARIABLE_STRING, 20);
+    sexp_add_variable("12", "Count", SEXP_VARIABLE_NUMBER, 30);
+    // Slot 40 is named but not set: it never matches.
+    std::strcpy(Sexp_variables[40].variable_name, "abc");
+
+    const struct {
+        const char* text;
+        const char* result;
+        bool replaced;
+    } cases[] = {
+        // Higher slots are tried first: "a" (7) wins over "ab" (3).
+        {"$ab", "Ab", true},
+        {"x$Count!", "x12!", true},
+        // An inserted value with a '$' stays as it is.
+        {"$cost and $a", "$a and A", true},
+        {"$count $ $", "$count $ $", false},
+        {"$$Count$", "$12$", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(replace_variable_names_with_values(text), c.replaced) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+
+    std::string text = "Count: $Count";
+    ASSERT_NE(Parse_services.replace_variable_names_with_values, nullptr);
+    EXPECT_TRUE(Parse_services.replace_variable_names_with_values(text));
+    EXPECT_EQ(text, "Count: 12");
+}
+
 TEST_F(SexpVariables, SortingPutsSetVariablesFirstByName)
 {
     sexp_add_variable("1", "delta", SEXP_VARIABLE_NUMBER, 200);
