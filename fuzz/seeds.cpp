@@ -339,6 +339,20 @@ void sexp_seeds()
     seed("sexp", "game.txt", std::string(1, '\0') + variables + formulas);
 }
 
+// The built-in post-processing table and one with the odder values.
+void post_seeds()
+{
+    std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/code/def_files/files/data/tables/post_processing.tbl",
+        std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    seed("post", "post_processing.tbl", text);
+    seed("post", "post_odd.tbl",
+        "#Effects\n$Name: x\n$Uniform: nothing\n$Define: D\n$AlwaysOn: yes\n$Default: -1e38\n$Div: 0\n"
+        "$Add: 1e38\n$RGB: 1 2\n#Ship Effects\n$Name: a name longer than thirty-two characters\n"
+        "$Shader Effect: -5\n$Disables Rendering: no\n$Invert timer: yes\n#Light Shafts\n$AlwaysOn: yes\n"
+        "$Density: 1\n$Falloff: 2\n$Weight: 1e30\n$Intensity: 1e30\n$Sample Number: -7\n#End\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -356,5 +370,6 @@ int main(int argc, char** argv)
     model_seeds();
     table_seeds();
     sexp_seeds();
+    post_seeds();
     return 0;
 }
