@@ -62,11 +62,16 @@ void subtitle_measure_lines(const std::vector<std::string>& lines, int font_numb
 
 } // namespace
 
+subtitle::subtitle()
+{
+    gr_color_init_rgb(&color, 0, 0, 0);
+}
+
 subtitle::subtitle(int x, int y, const char* text, const char* in_image_name, float display_time, float fade_time,
     const gr_color* text_color, int in_font_number, bool center_x, bool center_y, int width, int height,
     bool in_draw_after_shading)
+    : subtitle()
 {
-    gr_color_init_rgb(&color, 0, 0, 0);
 
     if (text != nullptr && text[0] == '\0' && in_image_name != nullptr && in_image_name[0] == '\0') {
         return;
@@ -146,7 +151,7 @@ subtitle::subtitle(int x, int y, const char* text, const char* in_image_name, fl
     end_time = 2.0f * fade_seconds + display_seconds;
 }
 
-subtitle::subtitle(const subtitle& other)
+subtitle::subtitle(const subtitle& other) : subtitle()
 {
     assign(other);
 }

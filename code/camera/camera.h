@@ -14,18 +14,18 @@ constexpr int SUBTITLE_MAX_LINES = 64;
 constexpr int SUBTITLE_DEFAULT_WIDTH = 200;
 constexpr int SUBTITLE_IMAGE_NAME_LEN = 32;
 
-struct subtitle_position {
-    int x = 0;
-    int y = 0;
-};
-
 // A timed text, image, or text beside an image, in screen pixels from the
 // top-left corner of the drawing surface. The record holds one load of its
 // image through the bitmap manager, which its copies load again and its
 // destruction releases.
 struct subtitle {
+    struct screen_point {
+        int x = 0;
+        int y = 0;
+    };
+
     std::vector<std::string> lines;
-    subtitle_position text_position;
+    screen_point text_position;
     float display_seconds = -1.0f; // at full strength
     float fade_seconds = -1.0f;    // fade-in, and again fade-out
     gr_color color;
@@ -33,13 +33,16 @@ struct subtitle {
     char image_name[SUBTITLE_IMAGE_NAME_LEN] = {};
     int image_handle = -1;
     // Top-left of the image, and the anchor of the whole subtitle.
-    subtitle_position image_position;
+    screen_point image_position;
     int image_width = 0; // 0 or less: the bitmap's own size
     int image_height = 0;
     float start_time = -1.0f; // seconds on the subtitle's time line
     float end_time = -1.0f;
     bool draw_after_shading = false;
 
+    // Every field at the value it has before construction applies its
+    // arguments: no lines, no image, times -1, opaque black.
+    subtitle();
     // x and y are offsets inside the centred area of the screen; a negative
     // one counts from its right or bottom edge. text and image_name may be
     // null. width is both the width the text is broken to (0 or less: 200)

@@ -204,6 +204,11 @@ TEST_F(Subtitle, TimesColoursAndEmptyRecords)
     EXPECT_EQ(empty.color.red + empty.color.green + empty.color.blue, 0);
     EXPECT_EQ(empty.color.alpha, 255);
     EXPECT_EQ(empty.image_position.x, 0);
+    const subtitle plain;
+    EXPECT_EQ(plain.color.is_alphacolor, 0);
+    EXPECT_EQ(plain.color.magic, empty.color.magic);
+    EXPECT_EQ(plain.image_handle, -1);
+    EXPECT_FLOAT_EQ(plain.start_time, -1.0f);
 
     // A null text does not end construction early.
     const subtitle no_text = make(10, 10, nullptr, "");
