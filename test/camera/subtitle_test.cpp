@@ -145,6 +145,12 @@ TEST_F(Subtitle, CentringMeasuresTextBesideImage)
     EXPECT_EQ(three.text_position.x, three.image_position.x + 170);
     EXPECT_EQ(three.image_width, 170);
 
+    const subtitle three_high = make(0, 0, "xxxxxxxxxxxxxxxxxxxx yyyyyyyyyyyyyyyyyyyy zzzzzzzzzzzzzzzzzzzz", "face",
+        false, true, 170);
+    EXPECT_EQ(three_high.image_position.y, (600 - 80) / 2 + 84);
+    EXPECT_EQ(three_high.image_position.x, 112);
+    EXPECT_EQ(three_high.text_position.x, 112 + 170);
+
     const subtitle text_only = make(0, 0, "xxxxxxxxxxxxxxxxxxxx yyyyyyyyyyyyyyyyyyyy zzzzzzzzzzzzzzzzzzzz", nullptr,
         false, true, 170);
     EXPECT_EQ(text_only.image_position.y, (600 - 48) / 2 + 84);
