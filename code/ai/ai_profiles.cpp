@@ -1,6 +1,7 @@
 #include "ai/ai_profiles.h"
 
 #include "mission/missionparse.h"
+#include "parse/string_utils.h"
 
 namespace {
 
@@ -29,5 +30,23 @@ const ai_profile* ai_profile_current()
     if (The_mission.ai_profile != nullptr) {
         return The_mission.ai_profile;
     }
+    return &Ai_profile_table[Ai_profile_default_index];
+}
+
+const ai_profile* ai_profile_lookup(const char* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < Ai_profile_count; ++i) {
+        if (stricmp_ascii(Ai_profile_table[i].profile_name, name) == 0) {
+            return &Ai_profile_table[i];
+        }
+    }
+    return nullptr;
+}
+
+const ai_profile* ai_profile_default()
+{
     return &Ai_profile_table[Ai_profile_default_index];
 }

@@ -23,3 +23,8 @@ extern int Ai_profile_default_index;
 // The profile the current mission uses (the default profile while no mission
 // names one).
 const ai_profile* ai_profile_current();
+
+// The profile of that name (without regard to case), null when none.
+const ai_profile* ai_profile_lookup(const char* name);
+// The profile of missions that name none.
+const ai_profile* ai_profile_default();

@@ -45,6 +45,8 @@ void report_out_of_memory();
 
 // Number of warnings raised so far (also those dropped in non-interactive runs).
 extern int warning_count;
+// Number of errors reported so far (report_error, parse errors included).
+extern int error_count;
 
 // ---- Debug log (implemented in osapi/outwnd.cpp) ----
 void log_printf(const char* format, ...) KEST_PRINTF_FORMAT(1, 2);

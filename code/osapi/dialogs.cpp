@@ -20,6 +20,8 @@
 
 bool dialog_exception_mode = false;
 int warning_count = 0;
+int error_count = 0;
+error_report_hook_fn Error_report_hook = nullptr;
 
 namespace {
 
@@ -305,6 +307,11 @@ void report_error(const char* file, int line, const char* format, ...)
     va_start(args, format);
     std::string message = dialogs_format_va(format, args);
     va_end(args);
+
+    ++error_count;
+    if (Error_report_hook != nullptr) {
+        Error_report_hook(message);
+    }
 
     std::string text = "Error: ";
     text += message;

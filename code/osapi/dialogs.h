@@ -90,4 +90,10 @@ SDL_Window* dialog_parent_window();
 using graphics_activation_fn = void (*)(bool active);
 using lua_stack_dump_fn = void (*)(lua_State* L, std::string& out);
 void dialogs_set_graphics_activation(graphics_activation_fn fn);
+
+// While set, report_error passes its message to the hook before anything else
+// happens; a hook that throws ends the work in hand instead of the program
+// (the mission reader's read scope). Null: errors stop the program.
+using error_report_hook_fn = void (*)(const std::string& message);
+extern error_report_hook_fn Error_report_hook;
 void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn);

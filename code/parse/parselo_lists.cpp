@@ -307,7 +307,7 @@ int stuff_loadout_list(int* ilp, int lookup_type)
             class_index < 0) {
             report_warning(LOCATION, "Invalid type \"%s\" found in loadout of mission file...skipping", name);
             if (List_reader_services.loadout_class_not_found != nullptr) {
-                List_reader_services.loadout_class_not_found();
+                List_reader_services.loadout_class_not_found(lookup_type);
             }
             loadout_skip_count();
             list_ensure_progress(entry_start);

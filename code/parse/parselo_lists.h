@@ -56,8 +56,9 @@ struct list_reader_services {
     int (*weapon_class_spawn_total)(int weapon_class) = nullptr;
     // The multiplayer bit of the game mode.
     bool (*game_mode_multiplayer)() = nullptr;
-    // Counts a loadout class of the mission being read that does not exist.
-    void (*loadout_class_not_found)() = nullptr;
+    // Counts a loadout class of the mission being read that does not exist;
+    // told the list's lookup kind (ship or weapon list).
+    void (*loadout_class_not_found)(int lookup_type) = nullptr;
 };
 
 // Constant-initialised, so modules may fill it in from static initialisers.

@@ -44,3 +44,14 @@ int popup_text_start_y(const popup_record* pi, int flags);
 int popup_first_shown_line(const popup_record* pi);
 void popup_set_title_color(int flags);
 void popup_set_body_color(int flags);
+
+// ---- Running a popup ----
+
+// The button every popup answers with while no popup screen exists (tests set
+// it); 0, the first button, until changed.
+extern int Popup_test_answer;
+
+// Shows a message with button_count buttons (their texts follow the count)
+// and returns the chosen button, -1 when none. No popup screen exists yet: the
+// message and its buttons go to the log and the answer is Popup_test_answer.
+int popup_run(int flags, int button_count, ...);

@@ -24,3 +24,7 @@ public:
 };
 
 extern ship Ships[MAX_SHIPS];
+
+// The per-mission reset of the ship records: every record free, without a
+// name, and every wing slot unnamed.
+void ships_reset_for_mission();

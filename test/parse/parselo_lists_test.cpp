@@ -78,7 +78,7 @@ protected:
         List_reader_services.weapon_class_player_allowed = [](int weapon_class) { return weapon_class != 2; };
         List_reader_services.weapon_class_spawn_total = [](int weapon_class) { return weapon_class == 1 ? 301 : 0; };
         List_reader_services.game_mode_multiplayer = [] { return Test_multiplayer; };
-        List_reader_services.loadout_class_not_found = [] { ++Test_unknown_loadout_classes; };
+        List_reader_services.loadout_class_not_found = [](int) { ++Test_unknown_loadout_classes; };
         keep_going_past_reports();
     }
 

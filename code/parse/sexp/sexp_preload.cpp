@@ -90,7 +90,7 @@ void sexp_preload_for_operator(int head)
     case OP_SET_SKYBOX_MODEL:
         if (const char* name = sexp_preload_text(head, 0)) {
             if (stricmp_ascii(name, "default") == 0) {
-                name = The_mission.skybox_model;
+                name = The_mission.skybox_model_file;
             }
             if (*name != '\0') {
                 model_mark_textures_for_page_in(model_load_file(name));

@@ -27,7 +27,7 @@ protected:
     {
         sexp_nodes_reinit();
         Kest_running = m_kest_running;
-        The_mission.skybox_model[0] = '\0';
+        The_mission.skybox_model_file[0] = '\0';
         Ship_info.clear();
         ModelTest::TearDown();
     }
@@ -72,7 +72,7 @@ TEST_F(SexpModelPreload, SkyboxModelsAreLoadedWithTheirTextures)
     // "default" is the mission's own skybox, and nothing when it has none.
     ASSERT_GE(read("( set-skybox-model \"default\" )"), 0);
     EXPECT_EQ(bm_get_num_used_slots(), 0);
-    std::strcpy(The_mission.skybox_model, "sky.pof");
+    std::strcpy(The_mission.skybox_model_file, "sky.pof");
     ASSERT_GE(read("( set-skybox-model \"Default\" )"), 0);
     ASSERT_GE(read("( set-skybox-model \"nebula.pof\" )"), 0);
     EXPECT_EQ(texture_marks("sky.pof"), 1);

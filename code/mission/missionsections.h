@@ -1,0 +1,35 @@
+// The section readers the mission file reader calls, in file order, and the
+// steps around them. "#Mission Info" is missionparse.h's, "#Events" and
+// "#Goals" missiongoals.h's. Each reader starts at the parse position and
+// leaves it after its section; an optional section whose opening token is not
+// next is left alone.
+#pragma once
+
+// Counts of the #Objects reader that every parse starts from 0 (anchor names,
+// bay-path restrictions).
+void mission_sections_reset_counts();
+// The per-load state of the section readers, reset before the first section.
+void mission_sections_reset_per_load();
+
+void mission_read_plot_info();
+void mission_read_variables();
+void mission_read_briefing_info();
+void mission_read_cutscenes();
+void mission_read_fiction_viewer();
+void mission_read_command_briefings();
+void mission_read_briefings();
+void mission_read_debriefings();
+// "#Alternate Types:" and "#Callsigns:" when next, then "#Players".
+void mission_read_players();
+void read_objects_section();
+void read_wings_section();
+void mission_read_waypoints();
+void mission_read_messages();
+void mission_read_reinforcements();
+void mission_read_background();
+void mission_read_asteroid_fields();
+void mission_read_music();
+
+// After the last section: formulas checked, the ships present at the start
+// created, the player's start set. False when the mission cannot be used.
+bool mission_post_process();

@@ -1,0 +1,17 @@
+// The full nebula: its AWACS range, storm and fog settings as a mission sets
+// them. So far the values the mission header reads and the storm choice.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+// Range of the nebula's sensor cover; -1 when the mission gives none.
+extern float Neb2_awacs;
+// Name of the current storm type, "none" when none.
+extern char Neb2_storm_name[NAME_LENGTH];
+// Multipliers of the fog's near and far distances.
+extern float Neb2_fog_near_mult;
+extern float Neb2_fog_far_mult;
+
+// Makes the storm type of that name current; none while no storm types are
+// known.
+void nebula_storm_select(const char* name);
