@@ -353,6 +353,22 @@ void post_seeds()
         "$Density: 1\n$Falloff: 2\n$Weight: 1e30\n$Intensity: 1e30\n$Sample Number: -7\n#End\n");
 }
 
+// The sample missions and campaign; the first byte chooses the reader: a
+// mission in the editor (0) or in the game (1), or a campaign (2).
+void mission_seeds()
+{
+    const char* const files[] = {"sample.mv2", "duel.mv2", "relic.mv2"};
+    for (const char* file : files) {
+        std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/" + file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        seed("mission", std::string("editor_") + file, std::string(1, '\0') + text);
+        seed("mission", std::string("game_") + file, std::string(1, '\1') + text);
+    }
+    std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/sample/data/missions/sample.mc2", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    seed("mission", "sample.mc2", std::string(1, '\2') + text);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -371,5 +387,6 @@ int main(int argc, char** argv)
     table_seeds();
     sexp_seeds();
     post_seeds();
+    mission_seeds();
     return 0;
 }

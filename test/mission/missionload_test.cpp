@@ -4,6 +4,7 @@
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
+#include "iff_defs/iff_defs.h"
 #include "mod_table/mod_table.h"
 #include "nebula/neb2.h"
 #include "popup/popup.h"
@@ -384,6 +385,9 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         int goals;
         int teams;
     };
+    // The goals of the team mission name the first two teams.
+    const int old_iffs = Num_iffs;
+    Num_iffs = 2;
     for (const Case c : {Case{"sample", 3, 3, 1}, Case{"duel", 2, 2, 2}, Case{"relic", 1, 1, 1}}) {
         mission_reset();
         LogCapture log;
@@ -394,6 +398,7 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         EXPECT_EQ(Num_goals, c.goals) << c.name;
         EXPECT_EQ(Num_teams, c.teams) << c.name;
     }
+    Num_iffs = old_iffs;
     EXPECT_EQ(Mission_goals[0].type, PRIMARY_GOAL);
 
     LogCapture log;
