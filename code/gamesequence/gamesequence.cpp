@@ -4,6 +4,8 @@
 
 #include "globalincs/pstypes.h"
 
+int viewer_mode_bits = 0;
+
 namespace {
 
 // Ring buffer of the current state's waiting events.

@@ -9,6 +9,10 @@ constexpr int GS_EVENT_QUIT_GAME = 5;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
 
+// The viewer-mode word: how the game views the scene, as bits.
+constexpr int VM_CAMERA = 0x2000; // a scripted camera is the view
+extern int viewer_mode_bits;
+
 // Connects the OS layer's window-close and quit listeners to the event queue.
 void gameseq_init();
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+int hud_drawing_enabled = 1;
+
 std::vector<QRT_string> Hud_shield_icon_names;
 std::vector<hud_shield_icon_frames> Hud_shield_icon_frames;
 

@@ -9,6 +9,10 @@
 
 class ship_info;
 
+// HUD gauges are drawn while this is non-zero (1 at start); a camera view
+// switches it off unless the game settings keep the HUD.
+extern int hud_drawing_enabled;
+
 // A HUD gauge; ship classes own the gauges the HUD table gives them.
 class HudGauge {
 public:
