@@ -267,7 +267,7 @@ int campaign_load_file(const char* filename, void* player, bool reset_stats)
 
     try {
         mission_read_scope scope;
-        read_text_file(name.c_str(), CF_TYPE_MISSIONS);
+        read_text_file(name.c_str(), CF_TYPE_ANY);
         reset_parse_position();
         std::strcpy(Campaign.filename, name.substr(0, name.size() - 4).c_str());
 

@@ -100,6 +100,19 @@ TEST_F(CampaignFile, MissionEntries)
     EXPECT_EQ(Campaign.desc, nullptr);
 }
 
+TEST_F(CampaignFile, TreePlacesMissingAskForRealignment)
+{
+    struct Case {
+        const char* keys;
+        int realign;
+    };
+    for (const Case c : {Case{"+Level: 0\n+Position: 0\n", 0}, Case{"+Position: 0\n", 1},
+             Case{"+Level: 2\n", 1}, Case{"", 1}}) {
+        ASSERT_EQ(load(head() + "$Mission: a.mv2\n" + c.keys + "#End\n"), 0) << c.keys;
+        EXPECT_EQ(Campaign.realign_required, c.realign) << c.keys;
+    }
+}
+
 TEST_F(CampaignFile, FailuresGiveTheirCodes)
 {
     // "multi teams" needs "+Num players:".
