@@ -1,0 +1,149 @@
+// The stay-docked placement over models with docks made by the model writer.
+#include "ai/aidock.h"
+
+#include "model_fixture.h"
+
+#include "object/object.h"
+#include "object/objectdock.h"
+
+#include <gtest/gtest.h>
+
+using model_testing::ModelTest;
+
+namespace
+{
+
+// Ships carry their model id as their instance in these tests.
+int instance_model(const object* objp)
+{
+    return objp->instance;
+}
+
+class DockPlacement : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        obj_init();
+        Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
+        Object_kind_hooks[OBJ_SHIP].model_number = instance_model;
+        Object_ai_hooks = object_ai_hooks{};
+        ai_dock_init();
+    }
+    void TearDown() override
+    {
+        Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
+        Object_ai_hooks = object_ai_hooks{};
+        obj_init();
+        ModelTest::TearDown();
+    }
+
+    // A box with a dock on its front (docker.pof) and one with a dock on its
+    // top, carried by a rotating submodel (dockee.pof).
+    void start_models()
+    {
+        modelwriter::Model docker = model_testing::box_model(5.0f);
+        docker.docks.push_back(modelwriter::make_dock("front", {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 1.0f}));
+        put_model("docker.pof", docker);
+
+        modelwriter::Model dockee = model_testing::box_model(10.0f);
+        dockee.docks.push_back(modelwriter::make_dock("top", {2.0f, 10.0f, 0.0f}, {0.0f, 1.0f, 0.0f}));
+        put_model("dockee.pof", dockee);
+        start();
+        m_docker_model = model_load_file("docker.pof");
+        m_dockee_model = model_load_file("dockee.pof");
+        ASSERT_GE(m_docker_model, 0);
+        ASSERT_GE(m_dockee_model, 0);
+    }
+
+    object* ship(int model, const vec3d& pos, const matrix& orient)
+    {
+        const int objnum = obj_create(OBJ_SHIP, -1, model, &orient, &pos, 10.0f, {});
+        EXPECT_GE(objnum, 0);
+        obj_commit_created_objects();
+        return &Objects[objnum];
+    }
+
+    static void clear_marks()
+    {
+        for (object& objp : Objects) {
+            objp.flags.remove(Object::Object_Flags::Dock_walk_visited);
+        }
+    }
+
+    // The world frame of an object's first dock.
+    static void dock_frame(const object* objp, vec3d* point, matrix* orient)
+    {
+        ai_dock_world_frame(point, orient, objp, model_get_by_id(objp->instance), -1, 0);
+    }
+
+    int m_docker_model = -1;
+    int m_dockee_model = -1;
+};
+
+void expect_vec_near(const vec3d& a, const vec3d& b, float tol = 1e-3f)
+{
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(DockPlacement, DockFrameIsTheMiddleOfItsPointsFacingItsNormal)
+{
+    start_models();
+    matrix turned;
+    const vec3d fwd = {1.0f, 0.0f, 0.0f};
+    vm_vector_2_matrix(&turned, &fwd);
+    object* dockee = ship(m_dockee_model, {100.0f, 0.0f, 0.0f}, turned);
+
+    vec3d point;
+    matrix orient;
+    dock_frame(dockee, &point, &orient);
+    // Model (2, 10, 0) with the model's x turned to world -z.
+    expect_vec_near(point, {100.0f, 10.0f, -2.0f});
+    expect_vec_near(orient.fvec, {0.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(vm_vec_dot_product(&orient.uvec, &orient.fvec), 0.0f, 1e-5f);
+    EXPECT_EQ(ai_dock_moving_submodel(model_get_by_id(m_dockee_model), 0), -1);
+}
+
+TEST_F(DockPlacement, MovingTheGroupBringsTheDockPointsTogetherOnlyWithTheMarksCleared)
+{
+    start_models();
+    matrix turned;
+    const vec3d fwd = {1.0f, 0.0f, 0.0f};
+    const vec3d up = {0.0f, 0.0f, 1.0f};
+    vm_vector_2_matrix(&turned, &fwd, &up);
+    object* dockee = ship(m_dockee_model, {100.0f, 20.0f, -50.0f}, turned);
+    object* docker = ship(m_docker_model, {-30.0f, 7.0f, 12.0f}, vmd_identity_matrix);
+    dock_link_objects(docker, 0, dockee, 0);
+
+    // A walk left its marks: nothing moves.
+    dock_move_group(dockee);
+    const vec3d placed = docker->pos;
+    dockee->pos.x += 25.0f;
+    dock_move_group(dockee);
+    EXPECT_EQ(docker->pos.x, placed.x);
+
+    clear_marks();
+    dock_move_group(dockee);
+    vec3d docker_point;
+    vec3d dockee_point;
+    matrix docker_frame;
+    matrix dockee_frame;
+    dock_frame(docker, &docker_point, &docker_frame);
+    dock_frame(dockee, &dockee_point, &dockee_frame);
+    expect_vec_near(docker_point, dockee_point);
+    // Facing each other, up vectors agreeing.
+    EXPECT_NEAR(vm_vec_dot_product(&docker_frame.fvec, &dockee_frame.fvec), -1.0f, 1e-4f);
+    EXPECT_NEAR(vm_vec_dot_product(&docker_frame.uvec, &dockee_frame.uvec), 1.0f, 1e-4f);
+    EXPECT_TRUE(is_valid_matrix(&docker->orient));
+
+    // Held in place from the other side as well.
+    docker->pos.y -= 40.0f;
+    ai_keep_docked(dockee, docker);
+    dock_frame(docker, &docker_point, &docker_frame);
+    expect_vec_near(docker_point, dockee_point);
+}
+
+} // namespace
