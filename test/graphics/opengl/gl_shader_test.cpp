@@ -86,6 +86,19 @@ TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtTheContextsGlsl)
     EXPECT_EQ(gl_shader_test_build_all(), "");
 }
 
+namespace {
+
+// The child leaves without running exit handlers: the display's clean-up at
+// exit can hang in the software driver's thread pool, and the test only
+// reads the exit code.
+[[noreturn]] void gl_shader_test_leave(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+} // namespace
+
 TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtGlsl150)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -96,14 +109,14 @@ TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtGlsl150)
             GlScreen screen(64, 64);
             if (GL_version != 32 || GLSL_version != 150) {
                 std::fprintf(stderr, "context %d / GLSL %d\n", GL_version, GLSL_version);
-                std::exit(2);
+                gl_shader_test_leave(2);
             }
             const std::string failure = gl_shader_test_build_all();
             if (!failure.empty()) {
                 std::fprintf(stderr, "%s\n", failure.c_str());
-                std::exit(1);
+                gl_shader_test_leave(1);
             }
-            std::exit(0);
+            gl_shader_test_leave(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
