@@ -257,7 +257,7 @@ void model_queue_submodel_tree(const queue_walk& walk, int mn, bool transparent_
             }
         }
         if (walk.instance.num_arcs(mn) > 0) {
-            model_queue_arcs(walk.scene, walk.params, pm, walk.instance, mn);
+            model_queue_arcs(walk.scene, walk.params, pm, walk.instance.arcs(mn));
         }
         for (int child = sm.first_child; child >= 0; child = pm->submodel[static_cast<std::size_t>(child)].next_sibling) {
             if (!pm->submodel[static_cast<std::size_t>(child)].is_thruster) {
@@ -292,6 +292,12 @@ int model_draw_instance::num_arcs(int submodel) const
 {
     (void)submodel;
     return 0;
+}
+
+model_arc_list model_draw_instance::arcs(int submodel) const
+{
+    (void)submodel;
+    return model_arc_list();
 }
 
 // ---- Parameters ----
@@ -639,7 +645,7 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
                     shading_flags, anim_start);
             }
             if (instance.num_arcs(root) > 0) {
-                model_queue_arcs(scene, params, pm, instance, root);
+                model_queue_arcs(scene, params, pm, instance.arcs(root));
             }
         }
     }
@@ -753,7 +759,7 @@ void submodel_queue(const model_draw_params* params, model_draw_queue* scene, in
         }
     }
     if (instance.num_arcs(submodel_num) > 0) {
-        model_queue_arcs(scene, params, pm, instance, submodel_num);
+        model_queue_arcs(scene, params, pm, instance.arcs(submodel_num));
     }
 
     if (autocentered) {

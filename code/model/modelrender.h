@@ -367,6 +367,12 @@ bool model_autocenter_offset(vec3d* offset, const polygon_model* pm, int detail_
 // The alpha factor of MR_DEPTH_FADE at the position; 1.0 without fading.
 float model_depth_fade_alpha(const vec3d* pos, const model_draw_params* params);
 
+// ---- Glow points ----
+
+// The two ends of a glow point's axis: direction f at point p, seen from the
+// current view position, across the view by r / 2 either way.
+void model_glowpoint_edge_points(vec3d* first, vec3d* second, const vec3d* f, const vec3d* p, float r);
+
 // ---- Bounding-box queries (on the detail-0 root's box) ----
 
 // Distance from a world point to the model's box placed at pos and orient (0
@@ -408,5 +414,19 @@ struct model_render_hooks {
     // class's "weapon model draw distance".
     float (*ship_detail_factor)(int objnum);
     float (*ship_class_draw_distance)(int objnum);
+    // The nebula fog at a world point: 0 (none) to 1, growing with the
+    // distance from the eye.
+    float (*nebula_fog_factor_at)(const vec3d* pos);
+    // Ships: whether the ship keeps the glow point bank switched on.
+    bool (*ship_glow_bank_on)(int objnum, int bank);
+    // Ships: the portal of the warp the ship is arriving or departing by
+    // (not a hyperspace one), which hides the glow points beyond it; false
+    // when there is none or it cannot report its position or orientation.
+    bool (*ship_warp_portal)(int objnum, vec3d* pos, matrix* orient);
+    // Ships: whether a thruster bank tied to the class subsystem of that
+    // index burns (the ship's subsystem is intact and running).
+    bool (*ship_thruster_subsystem_on)(int objnum, int subsystem_index);
+    // Ships: a drawn thruster point in the world, for its particles.
+    void (*ship_thruster_point)(int objnum, const vec3d* pos, const vec3d* norm, float radius);
 };
 extern model_render_hooks Model_render_hooks;

@@ -17,6 +17,7 @@
 #include "graphics/util/GPUMemoryHeap.h"
 #include "lighting/lighting.h"
 #include "render/3d.h"
+#include "render/batching.h"
 
 #include <gtest/gtest.h>
 
@@ -538,4 +539,42 @@ TEST_F(ModelDrawGl, ShadowQualityChoosesTheShadowMapSize)
         EXPECT_FALSE(Shadow_map_pass_active);
     }
     Shadow_quality = saved;
+}
+
+TEST_F(ModelDrawGl, AGlowBankShowsItsColourAtThePointOnceTheBatchesAreDrawn)
+{
+    // A white glow point in front of the wedge's back face, facing the eye.
+    modelwriter::Model wedge = modelwriter::sample_wedge();
+    modelwriter::GlowBank bank;
+    bank.properties = "$glow_texture=flare";
+    bank.points = {{{0, 0, -10.5f}, {0, 0, -1}, 8.0f}};
+    wedge.glow_banks = {bank};
+    put_model("glowing.pof", wedge);
+    env.game().put("data/maps/flare.png", modelwriter::solid_png({255, 255, 255}));
+    start();
+    const int model = load("glowing.pof");
+
+    begin_view({{{0.0f, 0.0f, -40.0f}}}, vmd_identity_matrix);
+    model_draw_params params;
+    params.set_flags(MR_NO_LIGHTING);
+    model_draw_now(model, &vmd_identity_matrix, &vmd_zero_vector, &params);
+    const auto before = screen();
+    batching_draw_all(false);
+    end_view();
+    const auto after = screen();
+
+    const Colour white = {255, 255, 255};
+    EXPECT_TRUE(near(at(before, 32, 32), texture_colour("wedge")));
+    EXPECT_TRUE(near(at(after, 32, 32), white, 8));
+    // Only the sprite around the point changed.
+    int changed = 0;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            if (at(before, x, y) != at(after, x, y)) {
+                ++changed;
+                EXPECT_LT(std::abs(x - 32) + std::abs(y - 32), 24) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(changed, 20);
 }
