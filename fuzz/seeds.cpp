@@ -301,6 +301,8 @@ void table_seeds()
         "sample/data/tables/sample-shp.tbm",
         "sample/data/tables/armor.tbl",
         "sample/data/tables/weapon_expl.tbl",
+        "sample/data/tables/messages.tbl",
+        "sample/data/tables/icons.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);

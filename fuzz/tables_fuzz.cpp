@@ -1,5 +1,6 @@
 // The team, species, intelligence, weapon, weapon explosion, muzzle flash,
-// armor, object type and ship table readers on arbitrary text: each reads the
+// armor, object type, ship, message and briefing icon table readers on
+// arbitrary text: each reads the
 // same input as its own table file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -7,6 +8,8 @@
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
+#include "mission/missionbriefcommon.h"
+#include "mission/missionmessage.h"
 #include "osapi/dialogs.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
@@ -26,12 +29,15 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The input is "species.tbl"; the team table reads it as "iff_defs.tbl".
+    // The input is "species.tbl"; the tables read by a fixed name read it
+    // under theirs.
     fuzz::start_game_folder("species.tbl", "tables");
     const std::string& input = fuzz::input_path();
-    const std::string alias = input.substr(0, input.rfind('/') + 1) + "iff_defs.tbl";
-    if (symlink("species.tbl", alias.c_str()) != 0) {
-        return 1;
+    for (const char* name : {"iff_defs.tbl", "messages.tbl", "icons.tbl"}) {
+        const std::string alias = input.substr(0, input.rfind('/') + 1) + name;
+        if (symlink("species.tbl", alias.c_str()) != 0) {
+            return 1;
+        }
     }
     cfile_rescan_roots();
     // Weapon entries load the animations they name and build particle effects.
@@ -107,5 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Engine_wash_info.clear();
     Wing_formations.clear();
     read_guarded([] { parse_ship_table("species.tbl"); });
+
+    Messages.clear();
+    Message_avis.clear();
+    Message_waves.clear();
+    read_guarded([] { messages_table_read(); });
+
+    // The icon table is read after a species table that gave species.
+    if (!Species_info.empty()) {
+        read_guarded([] { brief_icons_read(); });
+    }
     return 0;
 }

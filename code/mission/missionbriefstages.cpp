@@ -2,3 +2,4 @@
 
 briefing Briefings[MAX_TVT_TEAMS];
 debriefing Debriefings[MAX_TVT_TEAMS];
+cmd_brief Command_briefings[MAX_TVT_TEAMS];

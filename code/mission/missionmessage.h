@@ -1,0 +1,108 @@
+// Radio messages and the voices that speak them: the built-in messages of
+// "messages.tbl" followed by the loaded mission's own, the personas, the
+// built-in message types with their frequency limits, the moods, and the
+// message animation and voice file lists. Main thread only.
+#pragma once
+
+#include "cfile/cfile.h"
+#include "globalincs/pstypes.h"
+#include "graphics/generic/generic.h"
+
+#include <string>
+#include <vector>
+
+constexpr int MESSAGE_LENGTH = 512;
+constexpr int MAX_MISSION_MESSAGES = 500;
+
+// A talking-head animation or voice file of a message. The editor keeps the
+// file name (empty for none); the game keeps the index into Message_avis or
+// Message_waves (-1 for none).
+struct message_media {
+    int index = -1;
+    std::string name;
+};
+
+struct mission_message {
+    char name[NAME_LENGTH] = {};
+    char message[MESSAGE_LENGTH] = {};
+    int persona_index = -1;
+    int multi_team = -1; // the only team that hears it in team games; -1 all
+    int mood = 0;
+    std::vector<int> excluded_moods;
+    message_media avi_info;
+    message_media wave_info;
+};
+
+extern std::vector<mission_message> Messages;
+extern int Num_messages;         // entries of Messages in use
+extern int Num_builtin_messages; // the first ones, from the table
+
+// Persona type bits; bit 31 marks a persona chosen for a ship of the mission.
+constexpr int PERSONA_FLAG_WINGMAN = 1 << 0;
+constexpr int PERSONA_FLAG_SUPPORT = 1 << 1;
+constexpr int PERSONA_FLAG_LARGE = 1 << 2;
+constexpr int PERSONA_FLAG_COMMAND = 1 << 3;
+constexpr int PERSONA_FLAG_USED = 1 << 31;
+
+struct persona {
+    char name[NAME_LENGTH] = {};
+    int persona_flags = 0;
+    int species = 0; // index into Species_info
+    bool allow_substitution = true;
+};
+
+extern std::vector<persona> Personas;
+extern int Num_personas;
+// The last persona read whose type includes "command"; -1 before the table.
+extern int Command_persona;
+
+// The built-in message types, by number.
+constexpr int MAX_BUILTIN_MESSAGE_TYPES = 45;
+struct builtin_message {
+    const char* name;
+    int occurrence_chance; // percent
+    int max_count;         // -1 unlimited
+    int min_delay;         // milliseconds
+};
+extern builtin_message Builtin_messages[MAX_BUILTIN_MESSAGE_TYPES];
+// Whether the table holds a message named after the type.
+extern bool Builtin_type_has_message[MAX_BUILTIN_MESSAGE_TYPES];
+
+// Entry 0 is "Default".
+extern std::vector<std::string> Builtin_moods;
+
+struct message_extra {
+    char name[MAX_FILENAME_LEN] = {};
+    int num = -1;                // a wave's loaded sound handle, -1 not loaded
+    generic_animation anim_data; // an animation's reference
+    bool exists = false;         // the animation file was found
+};
+
+extern std::vector<message_extra> Message_avis;
+extern std::vector<message_extra> Message_waves;
+extern int Num_builtin_avis;
+extern int Num_builtin_waves;
+
+// Wave names (without extension) that do not count as recorded voice.
+extern std::vector<std::string> Generic_message_filenames;
+
+// Reads "messages.tbl" from the tables. A parse failure keeps what was read
+// and logs it.
+void messages_table_read();
+// One "$Name:" message record at the parse position, appended to Messages.
+void message_read_entry();
+// Index of the persona of that name (without regard to case), -1 none.
+int message_persona_by_name(const char* name);
+// The index of the entry of that file name, added when new.
+int message_avi_add(const char* avi_name);
+int message_wave_add(const char* wave_name);
+// Loads an entry's voice file when sound runs; the handle stays -1 otherwise.
+void message_wave_load(int index);
+// A mission message without mood, animation or voice, heard by team 0.
+void message_add(const char* name, const char* text, int persona_index);
+// The autopilot's one message, its text replaced when it exists.
+void message_add_autopilot(const char* text);
+// Per-mission reset: the first call reads the table (again after a failed
+// read); each drops the loaded mission's messages, animations and voices and
+// forgets the personas chosen for it.
+void message_mission_init();

@@ -1,0 +1,230 @@
+#include "mission/missionmessage.h"
+
+#include "globalincs/switches.h"
+#include "parse/parselo.h"
+#include "species_defs/species_defs.h"
+#include "table_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class MessageTable : public kest::testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        std::copy(std::begin(Builtin_messages), std::end(Builtin_messages), std::begin(m_builtins));
+        m_kest_running = Kest_running;
+        Species_info.clear();
+        for (const char* name : {"Solari", "Hessari"}) {
+            Species_info.emplace_back();
+            std::strcpy(Species_info.back().species_name, name);
+        }
+        Messages.clear();
+        Message_avis.clear();
+        Message_waves.clear();
+        Num_messages = 0;
+        Command_persona = -1;
+    }
+
+    void TearDown() override
+    {
+        std::copy(std::begin(m_builtins), std::end(m_builtins), std::begin(Builtin_messages));
+        Kest_running = m_kest_running;
+        Species_info.clear();
+        TableTest::TearDown();
+    }
+
+    // The table with the sections between "#Personas" and its messages.
+    std::string read(const std::string& head, const std::string& messages, const std::string& tail = "")
+    {
+        put_table("messages.tbl", head +
+                                      "#Personas\n"
+                                      "$Persona: Wingman 1\n$Type: wingman\n+Hessari\n"
+                                      "$Persona: Command\n$Type: command\n"
+                                      "$Persona: Admiral\n$Type: COMMAND\n"
+                                      "$Allow substitution of missing messages: NO\n"
+                                      "$Persona: Odd\n$Type: pilot\n+Nobody\n"
+                                      "#Messages\n" +
+                                      messages + "#End\n" + tail);
+        start();
+        kest::testing::LogCapture log;
+        messages_table_read();
+        return log.text();
+    }
+
+private:
+    builtin_message m_builtins[MAX_BUILTIN_MESSAGE_TYPES];
+    bool m_kest_running = true;
+};
+
+} // namespace
+
+TEST_F(MessageTable, PersonasFrequenciesAndMoods)
+{
+    const std::string log = read("#Message Frequencies\n"
+                                 "$Name: Check 6\n+Occurrence Chance: 101\n+Maximum Count: -2\n+Minimum Delay: -1\n"
+                                 "$Name: Death\n+Occurrence Chance: -1\n+Maximum Count: -5\n"
+                                 "$Name: Help\n+Occurrence Chance: 0\n+Maximum Count: -1\n+Minimum Delay: 5\n"
+                                 "$Name: help\n+Occurrence Chance: 7\n"
+                                 "#Moods\n$Mood: Grim\n$Mood: Happy\n#End\n",
+        "$Name: Help\n$Message: Help me!\n+Persona: Wingman 1\n$Mood: Happy\n"
+        "$Name: Engage\n$MessageNew: Two\nlines $end_multi_text\n+Persona: Nobody\n$Mood: happy\n");
+
+    ASSERT_EQ(Num_personas, 4);
+    EXPECT_EQ(Command_persona, 2);
+    EXPECT_EQ(Personas[0].species, 1);
+    EXPECT_EQ(Personas[1].species, 0);
+    EXPECT_EQ(Personas[3].species, 0);
+    EXPECT_EQ(Personas[3].persona_flags, 0);
+    EXPECT_EQ(Personas[1].persona_flags, PERSONA_FLAG_COMMAND);
+    EXPECT_TRUE(Personas[1].allow_substitution);
+    EXPECT_FALSE(Personas[2].allow_substitution);
+    EXPECT_EQ(message_persona_by_name("admiral"), 2);
+    EXPECT_EQ(message_persona_by_name("nobody"), -1);
+
+    const builtin_message& check6 = Builtin_messages[3];
+    EXPECT_EQ(check6.occurrence_chance, 100);
+    EXPECT_EQ(check6.max_count, 2);
+    EXPECT_EQ(check6.min_delay, 6000);
+    const builtin_message& death = Builtin_messages[28];
+    EXPECT_EQ(death.occurrence_chance, 50);
+    EXPECT_EQ(death.max_count, 10);
+    EXPECT_EQ(death.min_delay, 60000);
+    const builtin_message& help = Builtin_messages[6];
+    EXPECT_EQ(help.occurrence_chance, 0);
+    EXPECT_EQ(help.max_count, -1);
+    EXPECT_EQ(help.min_delay, 5);
+    // Type names match with case: "help" is no type.
+    EXPECT_TRUE(contains(log, "Type : help not supported"));
+
+    ASSERT_EQ(Builtin_moods.size(), 3u);
+    EXPECT_EQ(Builtin_moods[0], "Default");
+    ASSERT_EQ(Num_messages, 2);
+    EXPECT_EQ(Num_builtin_messages, 2);
+    EXPECT_STREQ(Messages[0].message, "Help me!");
+    EXPECT_EQ(Messages[0].persona_index, 0);
+    EXPECT_EQ(Messages[0].mood, 2);
+    EXPECT_STREQ(Messages[1].message, "Two\nlines");
+    EXPECT_EQ(Messages[1].persona_index, -1);
+    // Moods match with case.
+    EXPECT_EQ(Messages[1].mood, 0);
+    EXPECT_TRUE(contains(log, "mood type happy, but this mood"));
+    EXPECT_TRUE(Builtin_type_has_message[6]);
+    EXPECT_TRUE(Builtin_type_has_message[4]);
+    EXPECT_FALSE(Builtin_type_has_message[3]);
+    EXPECT_EQ(Generic_message_filenames.size(), 6u);
+}
+
+TEST_F(MessageTable, ExcludedMoodWarnsOnlyUntilOneIsFound)
+{
+    const std::string log = read("#Moods\n$Mood: Grim\n#End\n",
+        "$Name: A\n$Message: a\n$Exclude Mood: (\"Sad\" \"grim\")\n"
+        "$Name: B\n$Message: b\n$Exclude Mood: (\"Grim\" \"Sad\" \"Bored\")\n");
+    EXPECT_EQ(warnings_in(log), 1);
+    EXPECT_TRUE(contains(log, "exclude mood type Sad"));
+    ASSERT_EQ(Num_messages, 2);
+    EXPECT_EQ(Messages[0].excluded_moods, (std::vector<int>{1}));
+    EXPECT_EQ(Messages[1].excluded_moods, (std::vector<int>{1}));
+}
+
+TEST_F(MessageTable, AnimationAndVoiceFilesByNameOrByEntry)
+{
+    const std::string messages = "$Name: A\n$Team: 1\n$Message: a\n+AVI Name: head1\n+Wave Name: voice.wav\n"
+                                 "$Name: B\n$Team: 5\n$Message: b\n+AVI Name: none\n+Wave Name: VOICE.wav\n";
+    Kest_running = false;
+    put_file("data/effects/head1.ani", "ANI");
+    read("", messages);
+    ASSERT_EQ(Num_messages, 2);
+    EXPECT_EQ(Message_waves.size(), 1u);
+    EXPECT_EQ(Messages[0].wave_info.index, 0);
+    EXPECT_EQ(Messages[1].wave_info.index, 0);
+    ASSERT_EQ(Message_avis.size(), 2u);
+    EXPECT_TRUE(Message_avis[0].exists);
+    EXPECT_FALSE(Message_avis[1].exists);
+    EXPECT_EQ(Messages[1].avi_info.index, 1);
+    // Outside a team game the team filter is not kept.
+    EXPECT_EQ(Messages[0].multi_team, -1);
+    EXPECT_EQ(Num_builtin_waves, 1);
+
+    Kest_running = true;
+    Message_avis.clear();
+    Message_waves.clear();
+    read("", messages);
+    EXPECT_TRUE(Message_waves.empty());
+    EXPECT_TRUE(Message_avis.empty());
+    EXPECT_EQ(Messages[0].wave_info.name, "voice.wav");
+    EXPECT_EQ(Messages[1].avi_info.name, "none");
+    EXPECT_EQ(Messages[0].multi_team, 1);
+    EXPECT_EQ(Messages[1].multi_team, -1);
+}
+
+TEST_F(MessageTable, AwacsNamesAndSpeechOverrides)
+{
+    const std::string log = read("",
+        "$Name: A\n$Message: a\n+Wave Name: Vawacs25.wav\n$Name: B\n$Message: b\n+Wave Name: Awacs75.wav\n",
+        "#Simulated Speech Overrides\n$File Name: beep.ogg\n$File Name: hum\n$File Name: buzz.mp3\n"
+        "$File Name: Click.WAV\n#End\n");
+    EXPECT_EQ(Messages[0].wave_info.name, "awacs25.wav");
+    EXPECT_EQ(Messages[1].wave_info.name, "VAwacs75.wav");
+    ASSERT_EQ(Generic_message_filenames.size(), 8u);
+    EXPECT_EQ(Generic_message_filenames[6], "beep");
+    EXPECT_EQ(Generic_message_filenames[7], "Click");
+    EXPECT_TRUE(contains(log, "'hum' was provided with no extension"));
+    EXPECT_TRUE(contains(log, "'buzz.mp3' was provided with an extension other"));
+
+    read("", "$Name: A\n$Message: a\n+Wave Name: Vawacs25.wav\n");
+    EXPECT_EQ(Messages[0].wave_info.name, "Vawacs25.wav");
+}
+
+TEST_F(MessageTable, MissionResetDropsTheMissionsMessages)
+{
+    Kest_running = false;
+    put_table("messages.tbl", "#Personas\n$Persona: Command\n$Type: command\n#Messages\n"
+                              "$Name: Help\n$Message: h\n+Wave Name: help.wav\n#End\n");
+    start();
+    message_mission_init();
+    ASSERT_EQ(Num_builtin_messages, 1);
+    EXPECT_EQ(Command_persona, 0);
+
+    Personas[0].persona_flags |= PERSONA_FLAG_USED;
+    message_add("Hello", "Hi there", 0);
+    const std::string entry = "$Name: Bye\n$Message: So long\n+Wave Name: bye.wav\n";
+    load_default_file_text(entry.c_str(), entry.size());
+    reset_parse_position();
+    message_read_entry();
+    ASSERT_EQ(Num_messages, 3);
+    EXPECT_EQ(Messages[1].multi_team, 0);
+    EXPECT_EQ(Message_waves.size(), 2u);
+    message_add_autopilot("first");
+    message_add_autopilot("second");
+    ASSERT_EQ(Num_messages, 4);
+    EXPECT_STREQ(Messages[3].message, "second");
+
+    message_mission_init();
+    EXPECT_EQ(Num_messages, 1);
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Message_waves.size(), 1u);
+    EXPECT_EQ(Personas[0].persona_flags, PERSONA_FLAG_COMMAND);
+}
+
+TEST_F(MessageTable, SampleTableReadsWithoutWarnings)
+{
+    put_sample_table("messages.tbl");
+    start();
+    kest::testing::LogCapture log;
+    messages_table_read();
+    const std::string text = log.text();
+    EXPECT_EQ(warnings_in(text), 0) << text;
+    EXPECT_FALSE(contains(text, "Unable to parse"));
+    EXPECT_EQ(Num_personas, 3);
+    EXPECT_EQ(Command_persona, 2);
+    EXPECT_EQ(Num_builtin_messages, 5);
+    EXPECT_EQ(Builtin_moods.size(), 3u);
+}
