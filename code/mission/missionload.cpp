@@ -3,6 +3,7 @@
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
+#include "mission/missionmessage.h"
 #include "mission/missionsections.h"
 #include "mission/missionwings.h"
 
@@ -187,6 +188,7 @@ void mission_sections_reset_per_load()
 
 void mission_reset()
 {
+    message_mission_init();
     mission_goals_and_events_reset();
     ships_reset_for_mission();
     sexp_nodes_reinit();

@@ -5,6 +5,7 @@
 #include "mission/missionsections.h"
 
 #include "mission/missionparse.h"
+#include "mission/missionplayers.h"
 
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -105,8 +106,7 @@ void mission_read_debriefings()
 
 void mission_read_players()
 {
-    pending_optional_section("#Alternate Types:");
-    pending_optional_section("#Callsigns:");
+    mission_read_name_lists();
     pending_required_section("#Players");
 }
 
