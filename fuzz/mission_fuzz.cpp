@@ -8,8 +8,15 @@
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "jumpnode/jumpnode.h"
+#include "localization/localize.h"
+#include "object/object.h"
+#include "object/waypoint.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +44,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Campaign_path = mission.substr(0, mission.size() - 4) + ".mc2";
     write_campaign(nullptr, 0);
     cfile_rescan_roots();
+    // Jump nodes load their model (through the stub back end) and make objects.
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    obj_init();
+    Xstr_inited = true;
     return 0;
 }
 
@@ -47,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     const int mode = data[0] % 3;
     mission_reset();
+    jump_node_clear_all();
+    waypoint_clear_all();
+    obj_init();
     if (mode == 2) {
         write_campaign(data + 1, size - 1);
         Kest_running = true;

@@ -39,7 +39,6 @@ mission_parse_services Mission_parse_services;
 
 namespace {
 
-constexpr int GM_CAMPAIGN_MODE = 0x400;
 // More warnings than this in one load bring up the load report.
 constexpr int LOAD_REPORT_WARNING_LIMIT = 10;
 

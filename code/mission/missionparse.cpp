@@ -78,6 +78,7 @@ parse_object& parse_object::operator=(parse_object&& other) noexcept
         parse_dock_clear_links(this);
         std::copy(std::begin(other.name), std::end(other.name), std::begin(name));
         flags = other.flags;
+        wingnum = other.wingnum;
         initial_docks = other.initial_docks;
         ship_object = other.ship_object;
         other.initial_docks = nullptr;

@@ -233,6 +233,7 @@ public:
 
     char name[NAME_LENGTH] = {};
     parse_object_flagset flags;
+    int wingnum = -1;                         // the wing it belongs to, -1 none
     parse_dock_link* initial_docks = nullptr; // owned
     object* ship_object = nullptr;            // the object made from this entry
 };

@@ -29,8 +29,6 @@ int Red_alert_status = 0;
 
 namespace {
 
-constexpr int GM_CAMPAIGN_MODE = 0x400;
-
 // Debriefing personas of one campaign's missions, for campaign entries that
 // give none. This program ships no campaign that needs one.
 struct builtin_persona_entry {

@@ -5,7 +5,7 @@
 #include "mission/missionsections.h"
 
 #include "mission/missionparse.h"
-#include "mission/missionplayers.h"
+#include "mission/missionwings.h"
 
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -37,13 +37,6 @@ void pending_skip_lines(const char* stop_token = nullptr)
     }
 }
 
-void pending_optional_section(const char* token)
-{
-    if (accept_token(token)) {
-        pending_skip_lines();
-    }
-}
-
 void pending_required_section(const char* token)
 {
     require_token(token);
@@ -53,62 +46,6 @@ void pending_required_section(const char* token)
 } // namespace
 
 void mission_sections_reset_counts() {}
-
-void mission_read_plot_info()
-{
-    pending_optional_section("#Plot Info");
-}
-
-void mission_read_variables()
-{
-    pending_optional_section("#Sexp_variables");
-}
-
-void mission_read_briefing_info()
-{
-    pending_optional_section("#Briefing Info");
-}
-
-void mission_read_cutscenes()
-{
-    The_mission.cutscene_list.clear();
-    pending_optional_section("#Cutscenes");
-}
-
-void mission_read_fiction_viewer()
-{
-    pending_optional_section("#Fiction Viewer");
-}
-
-void mission_read_command_briefings()
-{
-    for (int team = 0; team < Num_teams; ++team) {
-        if (require_either_token("#Command Briefing", "#Briefing") != 0) {
-            break;
-        }
-        pending_required_section("#Command Briefing");
-    }
-}
-
-void mission_read_briefings()
-{
-    for (int team = 0; team < Num_teams; ++team) {
-        pending_required_section("#Briefing");
-    }
-}
-
-void mission_read_debriefings()
-{
-    for (int team = 0; team < Num_teams; ++team) {
-        pending_required_section("#Debriefing_info");
-    }
-}
-
-void mission_read_players()
-{
-    mission_read_name_lists();
-    pending_required_section("#Players");
-}
 
 void read_objects_section()
 {
@@ -120,39 +57,23 @@ void read_objects_section()
     }
 }
 
+// Only the wings' names are kept, so that reinforcements can name them.
 void read_wings_section()
 {
-    pending_required_section("#Wings");
-}
-
-void mission_read_waypoints()
-{
-    pending_required_section("#Waypoints");
-}
-
-void mission_read_messages()
-{
-    pending_required_section("#Messages");
-}
-
-void mission_read_reinforcements()
-{
-    pending_required_section("#Reinforcements");
-}
-
-void mission_read_background()
-{
-    pending_required_section("#Background bitmaps");
-}
-
-void mission_read_asteroid_fields()
-{
-    pending_optional_section("#Asteroid Fields");
-}
-
-void mission_read_music()
-{
-    pending_optional_section("#Music");
+    require_token("#Wings");
+    for (wing& w : Wings) {
+        w = wing();
+    }
+    while (require_either_token("#Events", "$Name:") == 1) {
+        require_token("$Name:");
+        if (Num_wings < MAX_WINGS) {
+            wing& w = Wings[Num_wings++];
+            w = wing();
+            stuff_string(w.name, F_NAME, NAME_LENGTH);
+            w.wave_count = 1;
+        }
+        pending_skip_lines("$Name:");
+    }
 }
 
 bool mission_post_process()

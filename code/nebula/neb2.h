@@ -1,7 +1,9 @@
 // The full nebula: its AWACS range, storm and fog settings as a mission sets
-// them. So far the values the mission header reads and the storm choice.
+// them. So far the values the mission header and background read and the
+// storm choice.
 #pragma once
 
+#include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 
 // Range of the nebula's sensor cover; -1 when the mission gives none.
@@ -11,6 +13,14 @@ extern char Neb2_storm_name[NAME_LENGTH];
 // Multipliers of the fog's near and far distances.
 extern float Neb2_fog_near_mult;
 extern float Neb2_fog_far_mult;
+
+// The texture of the full nebula and one bit per kind of poof it shows.
+extern char Neb2_texture_name[MAX_FILENAME_LEN];
+extern int Neb2_poof_flags;
+
+// Prepares the full nebula of the mission for drawing; nothing is drawn yet,
+// so there is nothing to prepare.
+void nebula_level_init();
 
 // Makes the storm type of that name current; none while no storm types are
 // known.

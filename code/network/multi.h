@@ -7,6 +7,7 @@
 constexpr int GM_MULTIPLAYER = 0x1;
 constexpr int GM_NORMAL = 0x2;
 constexpr int GM_IN_MISSION = 0x20;
+constexpr int GM_CAMPAIGN_MODE = 0x400;
 constexpr int GM_STANDALONE_SERVER = 0x100; // a dedicated server: no local effects
 
 extern int Game_mode;

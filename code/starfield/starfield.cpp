@@ -6,6 +6,9 @@ std::vector<starfield_bitmap> Starfield_bitmaps;
 std::vector<starfield_bitmap> Sun_bitmaps;
 std::vector<int> Backgrounds_to_preload;
 bool Nebula_switched_by_sexp = false;
+int Num_stars = 500;
+std::vector<background_t> Backgrounds;
+int Cur_background = -1;
 
 namespace {
 
@@ -29,4 +32,22 @@ int starfield_bitmap_lookup(const char* name)
 int starfield_sun_lookup(const char* name)
 {
     return starfield_lookup(Sun_bitmaps, name);
+}
+
+void stars_clear_backgrounds()
+{
+    Backgrounds.clear();
+    Cur_background = -1;
+}
+
+int starfield_pick_background()
+{
+    return Backgrounds.empty() ? -1 : 0;
+}
+
+void starfield_load_background(int background_idx)
+{
+    Cur_background = background_idx >= 0 && static_cast<std::size_t>(background_idx) < Backgrounds.size()
+                         ? background_idx
+                         : -1;
 }

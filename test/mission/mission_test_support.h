@@ -5,10 +5,18 @@
 
 #include "table_test.h"
 
+#include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "jumpnode/jumpnode.h"
+#include "localization/localize.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "object/waypoint.h"
 #include "parse/parselo.h"
 
 #include <string>
@@ -23,7 +31,9 @@ struct mission_parts {
                             "#Debriefing_info\n$Num stages: 0\n";
     std::string events;      // entries after "#Events"
     std::string goals;       // entries after "#Goals"
-    std::string before_objects = "#Players\n$Starting Shipname: Alpha 1\n";
+    std::string before_objects = "#Players\n$Starting Shipname: Alpha 1\n$Ship Choices: ( )\n+Weaponry Pool: ( )\n";
+    std::string after_goals = "#Waypoints\n#Messages\n#Reinforcements\n"
+                              "#Background bitmaps\n$Num stars: 100\n$Ambient light level: 0\n";
 };
 
 inline std::string mission_text(const mission_parts& parts)
@@ -37,8 +47,39 @@ inline std::string mission_text(const mission_parts& parts)
            "$Notes:\nSome notes\n$End Notes:\n" +
            parts.header + parts.briefings + parts.before_objects +
            "#Objects\n#Wings\n#Events\n" + parts.events + "#Goals\n" + parts.goals +
-           "#Waypoints\n#Messages\n#Reinforcements\n#Background bitmaps\n#End\n";
+           parts.after_goals + "#End\n";
 }
+
+// What making jump nodes needs: bitmaps through the stub back end, the object
+// table and the text table; torn down in reverse.
+class jump_node_setup {
+public:
+    jump_node_setup() : m_xstr(Xstr_inited)
+    {
+        gr_stub_backend_init();
+        bm_graphics_interface graphics;
+        graphics.record = &gr_screen;
+        bm_set_graphics_interface(graphics);
+        bm_init();
+        obj_init();
+        Xstr_inited = true;
+    }
+    ~jump_node_setup()
+    {
+        jump_node_clear_all();
+        waypoint_clear_all();
+        obj_init();
+        model_unload_all();
+        bm_close();
+        bm_set_graphics_interface(bm_graphics_interface());
+        Xstr_inited = m_xstr;
+    }
+    jump_node_setup(const jump_node_setup&) = delete;
+    jump_node_setup& operator=(const jump_node_setup&) = delete;
+
+private:
+    bool m_xstr;
+};
 
 class MissionTest : public kest::testing::TableTest {
 protected:
@@ -49,6 +90,8 @@ protected:
         Cmdline_noparseerrors = false;
         m_kest_running = Kest_running;
         Kest_running = true;
+        // The first reset reads the message table from the game folder.
+        index_tables();
         mission_reset();
         mission_log_init();
         mission_record_reset(&The_mission);

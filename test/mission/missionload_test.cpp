@@ -5,6 +5,8 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "iff_defs/iff_defs.h"
+#include "ship/ship.h"
+#include "weapon/weapon.h"
 #include "mod_table/mod_table.h"
 #include "nebula/neb2.h"
 #include "popup/popup.h"
@@ -62,7 +64,7 @@ TEST_F(MissionLoad, BriefingMayFollowWithoutCommandBriefingButOneMustCome)
 {
     put_mission("plain.mv2", mission_text({}));
     mission_parts with_command;
-    with_command.briefings = "#Command Briefing\n$Stage Text:\nhi\n$end_multi_text\n" + with_command.briefings;
+    with_command.briefings = "#Command Briefing\n$Stage Text:\nhi\n$end_multi_text\n$Ani Filename: cb_1\n" + with_command.briefings;
     put_mission("command.mv2", mission_text(with_command));
     mission_parts neither;
     neither.briefings = "#Debriefing_info\n$Num stages: 0\n";
@@ -364,6 +366,31 @@ TEST_F(MissionHeader, PlayerUnderAiAndProfileByName)
 
 namespace {
 
+// The ship and weapon classes the sample loadouts offer, as bare records.
+class sample_classes {
+public:
+    sample_classes()
+    {
+        for (const char* name : {"Fixture Wedge", "Fixture Wedge Mk2"}) {
+            Ship_info.emplace_back();
+            std::strcpy(Ship_info.back().name, name);
+            Ship_info.back().flags.set(Ship::Class_Flags::Player_ship);
+        }
+        for (const char* name : {"Pulse Laser", "Viper"}) {
+            Weapon_info.emplace_back();
+            std::strcpy(Weapon_info.back().name, name);
+            Weapon_info.back().wi_flags.set(Weapon::Info_Flags::Player_allowed);
+        }
+    }
+    ~sample_classes()
+    {
+        Ship_info.clear();
+        Weapon_info.clear();
+    }
+    sample_classes(const sample_classes&) = delete;
+    sample_classes& operator=(const sample_classes&) = delete;
+};
+
 class SampleMissions : public MissionTest {
 protected:
     void put_sample(const std::string& name)
@@ -377,7 +404,13 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
     for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2", "sample.mc2"}) {
         put_sample(name);
     }
+    // The jump node of the sample mission loads its model and makes its object.
+    for (const char* file : {"models/subspacenode.pof", "maps/subspacenode.png", "tables/messages.tbl"}) {
+        put_file(std::string("data/") + file, kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
+    }
     index_tables();
+    mission_testing::jump_node_setup scene;
+    sample_classes classes;
 
     struct Case {
         const char* name;
@@ -385,9 +418,9 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         int goals;
         int teams;
     };
-    // The goals of the team mission name the first two teams.
-    const int old_iffs = Num_iffs;
-    Num_iffs = 2;
+    // The teams the briefing icons and the goals of the team mission name.
+    Num_iff_colors = 0;
+    iff_table_read();
     for (const Case c : {Case{"sample", 3, 3, 1}, Case{"duel", 2, 2, 2}, Case{"relic", 1, 1, 1}}) {
         mission_reset();
         LogCapture log;
@@ -398,7 +431,6 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         EXPECT_EQ(Num_goals, c.goals) << c.name;
         EXPECT_EQ(Num_teams, c.teams) << c.name;
     }
-    Num_iffs = old_iffs;
     EXPECT_EQ(Mission_goals[0].type, PRIMARY_GOAL);
 
     LogCapture log;

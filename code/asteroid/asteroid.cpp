@@ -1,0 +1,3 @@
+#include "asteroid/asteroid.h"
+
+asteroid_field Mission_asteroid_field;

@@ -1,0 +1,3 @@
+#include "playerman/pilot_variables.h"
+
+std::vector<sexp_variable> Pilot_eternal_variables;
