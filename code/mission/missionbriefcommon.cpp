@@ -1,5 +1,7 @@
 #include "mission/missionbriefcommon.h"
 
+#include "mission/missionparse.h"
+
 #include "alphacolors/alphacolors.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
@@ -205,10 +207,10 @@ bool brief_color_tag_valid(int tag)
     }
     if (tag < 128) {
         report_warning(LOCATION, "Invalid text color tag '$%c' used in mission: '%s'.\n", static_cast<char>(tag),
-            Current_filename);
+            Game_current_mission_filename);
     } else {
         report_warning(LOCATION, "Invalid text color tag '$%s' used in mission: '%s'.\n", brief_utf8_of(tag).c_str(),
-            Current_filename);
+            Game_current_mission_filename);
     }
     return false;
 }

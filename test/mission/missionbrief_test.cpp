@@ -1,5 +1,6 @@
 #include "mission/missionbriefcommon.h"
 
+#include "alphacolors/alphacolors.h"
 #include "globalincs/switches.h"
 #include "osapi/dialogs.h"
 #include "species_defs/species_defs.h"
@@ -149,4 +150,18 @@ TEST_F(BriefIcons, SampleTableCoversTheSampleSpecies)
     EXPECT_EQ(warnings_in(log.text()), 0);
     EXPECT_EQ(Briefing_icon_info.size(), 105u);
     EXPECT_EQ(Species_info[2].brief_icon_index[34], 104);
+}
+
+TEST(BriefStorage, ColourTagsTheTableDefines)
+{
+    gr_color colour;
+    Tagged_Colors['q'] = &colour;
+    kest::testing::LogCapture log;
+    EXPECT_TRUE(brief_color_tag_valid('q'));
+    EXPECT_FALSE(brief_color_tag_valid('z'));
+    EXPECT_FALSE(brief_color_tag_valid(0x263A));
+    Tagged_Colors.erase('q');
+    const std::string text = log.text();
+    EXPECT_TRUE(text.find("Invalid text color tag '$z' used in mission") != std::string::npos) << text;
+    EXPECT_TRUE(text.find("Invalid text color tag '$\xE2\x98\xBA' used in mission") != std::string::npos) << text;
 }

@@ -189,6 +189,8 @@ TEST_F(MessageTable, MissionResetDropsTheMissionsMessages)
     put_table("messages.tbl", "#Personas\n$Persona: Command\n$Type: command\n#Messages\n"
                               "$Name: Help\n$Message: h\n+Wave Name: help.wav\n#End\n");
     start();
+    // The first reset of the run reads the table; an earlier test may have made it.
+    messages_table_read();
     message_mission_init();
     ASSERT_EQ(Num_builtin_messages, 1);
     EXPECT_EQ(Command_persona, 0);

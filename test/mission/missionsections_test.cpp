@@ -469,6 +469,30 @@ TEST_F(MissionSections, BriefingCountsAndLimits)
                              mission_read_briefings),
         "at most 20 are allowed"));
 
+    // Icons, command briefing and debriefing stages past their records.
+    std::string icons;
+    for (int i = 0; i <= MAX_STAGE_ICONS; ++i) {
+        icons += icon_text("I", "");
+    }
+    std::string cmd_stages;
+    for (int i = 0; i <= CMD_BRIEF_STAGES_MAX; ++i) {
+        cmd_stages += "$Stage Text:\nt\n$end_multi_text\n$Ani Filename: a\n";
+    }
+    std::string debrief_stages;
+    for (int i = 0; i <= MAX_DEBRIEF_STAGES; ++i) {
+        debrief_stages += "$Formula: ( true )\n$multi text\nt\n$end_multi_text\n$Voice: v\n"
+                          "$Recommendation text:\nr\n$end_multi_text\n";
+    }
+    EXPECT_TRUE(contains(read_failing("#Briefing\n$start_briefing\n$num_stages: 1\n" +
+                                          stage_text("$num_icons: 20\n", icons) + "$end_briefing\n",
+                             mission_read_briefings),
+        "at most 20 are allowed"));
+    EXPECT_TRUE(contains(read_failing("#Command Briefing\n" + cmd_stages + "#Briefing\n", mission_read_command_briefings),
+        "at most 10 are allowed"));
+    EXPECT_TRUE(contains(read_failing("#Debriefing_info\n$Num stages: 40\n" + debrief_stages + "#Players\n",
+                             mission_read_debriefings),
+        "at most 40 are allowed"));
+
     Num_teams = 2;
     EXPECT_TRUE(contains(read_failing("#Briefing\n$start_briefing\n$num_stages: 0\n$end_briefing\n#Debriefing_info\n",
                              mission_read_briefings),
