@@ -47,12 +47,15 @@ void pending_required_section(const char* token)
 
 void mission_sections_reset_counts() {}
 
+// Only the ships' names are kept, so that reinforcements can name them.
 void read_objects_section()
 {
     require_token("#Objects");
     Parse_object_list.clear();
     while (require_either_token("#Wings", "$Name:") == 1) {
         require_token("$Name:");
+        Parse_object_list.emplace_back();
+        stuff_string(Parse_object_list.back().name, F_NAME, NAME_LENGTH);
         pending_skip_lines("$Name:");
     }
 }
