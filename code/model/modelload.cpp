@@ -4,6 +4,7 @@
 // unloading, lookup by id and the small accessors other subsystems call.
 #include "model/model.h"
 
+#include "model/model_instance.h"
 #include "model/model_local.h"
 
 #include "globalincs/switches.h"
@@ -435,6 +436,7 @@ void model_unload_all()
         return;
     }
     log_printf("Freeing all existing models...\n");
+    model_instance_delete_all();
     for (int i = 0; i < MAX_POLYGON_MODELS; ++i) {
         model_unload_slot(i, true);
     }

@@ -1,0 +1,306 @@
+#include "model_fixture.h"
+
+#include "model/model_instance.h"
+#include "model/modelanim.h"
+
+#include "io/timer.h"
+#include "math/floating.h"
+#include "object/object.h"
+#include "ship/ship_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using model_testing::empty_submodel;
+using model_testing::ModelTest;
+
+namespace
+{
+
+// A hull with a turret: base (submodel 1, turning about y, 10 units up) and
+// gun (submodel 2, turning about x, 1 unit above the base).
+modelwriter::Model turret_model()
+{
+    modelwriter::Model model = model_testing::box_model(5.0f);
+    modelwriter::Submodel base = empty_submodel("turret01", 0);
+    base.offset = {0.0f, 10.0f, 0.0f};
+    base.movement_type = modelwriter::MOVEMENT_ROTATE;
+    base.movement_axis = modelwriter::AXIS_Y;
+    base.add_box({-1, -1, -1}, {1, 1, 1});
+    modelwriter::Submodel gun = empty_submodel("turret01-arm", 1);
+    gun.offset = {0.0f, 1.0f, 0.0f};
+    gun.movement_type = modelwriter::MOVEMENT_ROTATE;
+    gun.movement_axis = modelwriter::AXIS_X;
+    gun.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    model.submodels.push_back(base);
+    model.submodels.push_back(gun);
+    return model;
+}
+
+class InstanceTest : public ModelTest
+{
+protected:
+    void TearDown() override
+    {
+        Model_ship_hooks = model_ship_hooks();
+        Frame_time_seconds = 0.0f;
+        ModelTest::TearDown();
+    }
+
+    int load_turret_model()
+    {
+        put_model("turret.pof", turret_model());
+        start();
+        return model_load_file("turret.pof");
+    }
+};
+
+ship_subsys* Turret_subsys = nullptr;
+ship_subsys* the_turret_subsys(object*, const subsystem_definition*)
+{
+    return Turret_subsys;
+}
+
+// A turret definition for the turret model's base and gun.
+subsystem_definition turret_definition()
+{
+    subsystem_definition turret;
+    turret.type = SUBSYSTEM_TURRET;
+    turret.subobj_num = 1;
+    turret.turret_gun_submodel = 2;
+    turret.turret_num_firing_points = 1;
+    turret.turret_norm = {{{0.0f, 1.0f, 0.0f}}};
+    return turret;
+}
+
+} // namespace
+
+TEST_F(InstanceTest, NumbersReuseTheHighestFreeEntry)
+{
+    const int id = load_turret_model();
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(model_instance_create(true, id), 0);
+    EXPECT_EQ(model_instance_create(false, id), 1);
+    EXPECT_EQ(model_instance_create(false, id), 2);
+    model_instance_delete(0);
+    model_instance_delete(2);
+    EXPECT_EQ(model_instance_get(2), nullptr);
+    EXPECT_EQ(model_instance_create(false, id), 2);
+    EXPECT_EQ(model_instance_create(false, id), 0);
+    EXPECT_EQ(model_instance_create(false, id), 3);
+
+    const polygon_model_instance* pmi = model_instance_get(1);
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(pmi->id, 1);
+    EXPECT_EQ(pmi->model_num, id);
+    const submodel_instance& smi = pmi->submodel[2];
+    EXPECT_EQ(smi.step_state, 2);
+    EXPECT_FALSE(smi.blown_off);
+    EXPECT_TRUE(vm_matrix_is_identity(&smi.orientation));
+
+    // Unloading every model deletes every instance.
+    Background_model_instance = 1;
+    model_unload_all();
+    EXPECT_TRUE(Polygon_model_instances.empty());
+    EXPECT_EQ(Background_model_instance, -1);
+}
+
+TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)
+{
+    const int id = load_turret_model();
+    const polygon_model* pm = model_get_by_id(id);
+    polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
+    ASSERT_NE(pmi, nullptr);
+
+    // Base turned a quarter about y, gun a quarter about x.
+    pmi->submodel[1].cur_angle = PI_2;
+    model_submodel_update_orientation(&pm->submodel[1], &pmi->submodel[1], true);
+    pmi->submodel[2].cur_angle = PI_2;
+    model_submodel_update_orientation(&pm->submodel[2], &pmi->submodel[2], true);
+
+    // The object sits at (100, 0, 0), turned a half turn about y.
+    matrix orient;
+    const euler_angles half = {0.0f, 0.0f, PI};
+    vm_matrix_from_angles(&orient, &half);
+    const vec3d pos = {{{100.0f, 0.0f, 0.0f}}};
+
+    // The gun's forward direction: turned up by the gun, kept by the base
+    // (which turns about the same up axis) ...
+    const vec3d forward = {{{0.0f, 0.0f, 1.0f}}};
+    vec3d dir;
+    model_local_dir_to_world(&dir, &forward, pm, pmi, 2, &vmd_identity_matrix);
+    vec3d point;
+    model_local_point_to_world(&point, &forward, pm, pmi, 2, &vmd_identity_matrix, &vmd_zero_vector);
+    vec3d both_point;
+    vec3d both_dir;
+    model_local_point_and_dir_to_world(&both_point, &both_dir, pm, pmi, 2, &forward, &forward, &vmd_identity_matrix,
+                                       &vmd_zero_vector);
+    EXPECT_NEAR(vm_vec_dist(&both_point, &point), 0.0f, 1e-5f);
+    EXPECT_NEAR(vm_vec_dist(&both_dir, &dir), 0.0f, 1e-5f);
+    // ... the point is that direction from the gun's origin at (0, 11, 0).
+    vec3d origin;
+    model_submodel_world_position(&origin, pm, pmi, 2, &vmd_identity_matrix, &vmd_zero_vector);
+    EXPECT_NEAR(origin.y, 11.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(dir.y), 1.0f, 1e-5f);
+    EXPECT_NEAR(point.y, 11.0f + dir.y, 1e-5f);
+
+    // The object's own place and turn apply last.
+    vec3d world;
+    const vec3d zero = vmd_zero_vector;
+    model_local_point_to_world(&world, &zero, pm, pmi, 2, &orient, &pos);
+    EXPECT_NEAR(world.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 11.0f, 1e-4f);
+
+    vec3d sum;
+    model_submodel_offset_sum(&sum, pm, 2);
+    EXPECT_NEAR(sum.y, 11.0f, 1e-6f);
+
+    // Back from the world into the base's frame.
+    vec3d local;
+    const vec3d above = {{{100.0f, 12.0f, 0.0f}}};
+    model_world_to_submodel_point(&local, &above, pm, pmi, 1, &orient, &pos);
+    EXPECT_NEAR(local.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(std::hypot(local.x, local.z), 0.0f, 1e-4f);
+}
+
+TEST_F(InstanceTest, TurretsTurnByTheirStepTheShortWayOrAwayFromPi)
+{
+    const int id = load_turret_model();
+    const polygon_model* pm = model_get_by_id(id);
+    polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
+    ship_subsys ss;
+    Turret_subsys = &ss;
+    Model_ship_hooks.subsys_of_definition = the_turret_subsys;
+
+    // Reset aims at the last trigger's angles (gun x, base y) with a third of
+    // the step: 1.5 rad/s over 1 s.
+    queued_animation rest;
+    rest.type = TRIGGER_TYPE_INITIAL;
+    subsystem_definition turret = turret_definition();
+    turret.triggers = &rest;
+    turret.n_triggers = 1;
+    turret.turret_turn_rate = 1.5f;
+    Frame_time_seconds = 1.0f;
+    object ship_object;
+
+    struct Case {
+        float base_from;
+        float base_to;
+        bool base_fov;
+        float expected;
+    };
+    const Case cases[] = {
+        {6.2f, 0.1f, false, 0.1f}, // through 0: about 0.18 to go
+        {4.0f, 2.0f, false, 3.5f}, // the short way passes pi
+        {4.0f, 2.0f, true, 4.5f},  // a base field of view goes round the other way
+    };
+    for (const Case& c : cases) {
+        pmi->submodel[1].cur_angle = c.base_from;
+        rest.angle = {{{0.0f, c.base_to, 0.0f}}};
+        turret.flags.set(Model::Subsystem_Flags::Turret_base_fov, c.base_fov);
+        EXPECT_EQ(model_turret_aim(&ship_object, pm, pmi, &turret, &vmd_zero_vector, true), 1);
+        EXPECT_NEAR(pmi->submodel[1].cur_angle, c.expected, 1e-5f) << c.base_from << " to " << c.base_to;
+    }
+    EXPECT_TRUE(turret.flags[Model::Subsystem_Flags::Turret_matrix]);
+
+    // A turret whose gun is its base does not aim.
+    turret.turret_gun_submodel = 1;
+    EXPECT_EQ(model_turret_aim(&ship_object, pm, pmi, &turret, &vmd_zero_vector, true), 0);
+}
+
+TEST_F(InstanceTest, AGunWhoseRestUpOpposesTheTurretNormalAimsHalfATurnFurther)
+{
+    const int id = load_turret_model();
+    const polygon_model* pm = model_get_by_id(id);
+    polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
+    ship_subsys ss;
+    Turret_subsys = &ss;
+    Model_ship_hooks.subsys_of_definition = the_turret_subsys;
+    object ship_object;
+    ship_object.orient = vmd_identity_matrix;
+    ship_object.pos = vmd_zero_vector;
+    Frame_time_seconds = 1.0f;
+
+    // A step large enough to reach any angle.
+    const vec3d target = {{{0.0f, 30.0f, 40.0f}}};
+    float desired[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        subsystem_definition turret = turret_definition();
+        turret.turret_turn_rate = 100.0f;
+        turret.turret_norm = {{{0.0f, k == 0 ? 1.0f : -1.0f, 0.0f}}};
+        pmi->submodel[2].cur_angle = 0.0f;
+        ASSERT_EQ(model_turret_aim(&ship_object, pm, pmi, &turret, &target, false), 1);
+        desired[k] = pmi->submodel[2].cur_angle;
+        EXPECT_EQ(ss.turret_idle_stamp, 1); // no reset delay: due at once
+    }
+    float difference = std::fmod(desired[1] - desired[0] + PI2, PI2);
+    EXPECT_NEAR(difference, PI, 1e-4f);
+}
+
+TEST_F(InstanceTest, StateGoesToTheDamagedReplacementAndTheDetailVersions)
+{
+    modelwriter::Model model = turret_model();
+    model.submodels.push_back(empty_submodel("turret01-destroyed", 0));
+    put_model("turret.pof", model);
+    start();
+    const int id = model_load_file("turret.pof");
+    const polygon_model* pm = model_get_by_id(id);
+    ASSERT_EQ(pm->submodel[1].replacement, 3);
+    polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
+
+    pmi->submodel[1].blown_off = true;
+    pmi->submodel[1].cur_angle = 1.25f;
+    pmi->submodel[3].blown_off = true;
+    model_replicate_submodel_state(pm, pmi, nullptr, 1, 0);
+    EXPECT_FALSE(pmi->submodel[3].blown_off);
+    EXPECT_FLOAT_EQ(pmi->submodel[3].cur_angle, 1.25f);
+
+    model_replicate_submodel_state(pm, pmi, nullptr, 1, MODEL_REPLICATE_UNBLOW);
+    EXPECT_FALSE(pmi->submodel[1].blown_off);
+    EXPECT_TRUE(pmi->submodel[3].blown_off);
+}
+
+TEST_F(InstanceTest, OnlySlowlyTurnedRotatingSubmodelsAreCollidedApart)
+{
+    modelwriter::Model model = model_testing::box_model(5.0f);
+    for (int i = 0; i < 4; ++i) {
+        modelwriter::Submodel spinner = empty_submodel("spinner" + std::to_string(i), 0);
+        spinner.movement_type = modelwriter::MOVEMENT_ROTATE;
+        spinner.movement_axis = modelwriter::AXIS_Z;
+        spinner.offset = {3.0f, 0.0f, 0.0f};
+        model.submodels.push_back(spinner);
+    }
+    put_model("spin.pof", model);
+    start();
+    const int id = model_load_file("spin.pof");
+    const int instance = model_instance_create(false, id);
+    polygon_model_instance* pmi = model_instance_get(instance);
+
+    const float turns[4][2] = {{0.0f, 0.6f}, {0.0f, 0.5f}, {0.6f, 0.0f}, {0.1f, 6.2f}};
+    for (int i = 0; i < 4; ++i) {
+        pmi->submodel[i + 1].prev_angle = turns[i][0];
+        pmi->submodel[i + 1].cur_angle = turns[i][1];
+    }
+    Object_kind_hooks[OBJ_WEAPON].model_instance = [](const object*) { return 0; };
+    object weapon;
+    weapon.type = OBJ_WEAPON;
+    ASSERT_EQ(instance, 0);
+    std::vector<int> list;
+    model_rotating_submodels_for_collision(&list, &weapon);
+    Object_kind_hooks[OBJ_WEAPON].model_instance = nullptr;
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (std::vector<int>{2, 3, 4}));
+
+    // The point of a spinner's axis: its origin, as it turns about z; the
+    // instance's angle is left as it was.
+    const polygon_model* pm = model_get_by_id(id);
+    model_submodel_init_axis_point(pm, pmi, 1);
+    EXPECT_TRUE(pmi->submodel[1].axis_point_set);
+    EXPECT_NEAR(pmi->submodel[1].axis_point.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(pmi->submodel[1].axis_point.y, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(pmi->submodel[1].cur_angle, 0.6f);
+}
