@@ -270,6 +270,7 @@ modelwriter::Model every_part_model(int version)
     model.insignia = {ins};
     model.debug_info = std::string("debug text");
     model.extra_chunks = {{"GRID", "grid"}};
+    model.shield_tree = true;
     return model;
 }
 

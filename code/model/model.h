@@ -313,6 +313,20 @@ struct submodel_def {
     int outline_vertex_count = 0;
 };
 
+// One eighth of a model's box with the shield triangles that reach into it
+// and the hull polygons whose centre lies in it (the model collision code
+// builds and reads them).
+struct model_octant {
+    vec3d min = vmd_zero_vector;
+    vec3d max = vmd_zero_vector;
+    int nverts = 0;
+    // Each polygon's centre field in the detail-0 root's geometry block (its
+    // normal lies 12 bytes before, its radius 12 bytes after; little-endian).
+    std::vector<const ubyte*> verts;
+    int nshield_tris = 0;
+    std::vector<shield_tri*> shield_tris; // into shield.tris
+};
+
 // One loaded model, owned by its slot of Polygon_models.
 struct polygon_model {
     int id = -1;
@@ -386,6 +400,8 @@ struct polygon_model {
 
     int num_glow_point_banks = 0;
     std::vector<glow_point_bank> glow_point_banks;
+
+    model_octant octants[8];
 
     // Per detail level, every submodel's indices in one buffer (batched draws).
     vertex_buffer detail_buffers[MAX_MODEL_DETAIL_LEVELS];

@@ -77,35 +77,33 @@ void model_instance_delete_all();
 // the root's own turn is not applied.
 
 void model_local_point_to_world(vec3d* out, const vec3d* point, const polygon_model* pm,
-                                const polygon_model_instance* pmi, int submodel, const matrix* orient,
-                                const vec3d* pos);
-void model_local_point_to_world(vec3d* out, const vec3d* point, int model_instance_num, int submodel,
-                                const matrix* orient, const vec3d* pos);
+    const polygon_model_instance* pmi, int submodel, const matrix* orient, const vec3d* pos);
+void model_local_point_to_world(
+    vec3d* out, const vec3d* point, int model_instance_num, int submodel, const matrix* orient, const vec3d* pos);
 void model_local_dir_to_world(vec3d* out, const vec3d* dir, const polygon_model* pm, const polygon_model_instance* pmi,
-                              int submodel, const matrix* orient);
+    int submodel, const matrix* orient);
 void model_local_dir_to_world(vec3d* out, const vec3d* dir, int model_instance_num, int submodel, const matrix* orient);
 void model_local_point_and_dir_to_world(vec3d* out_point, vec3d* out_dir, const polygon_model* pm,
-                                        const polygon_model_instance* pmi, int submodel, const vec3d* point,
-                                        const vec3d* dir, const matrix* orient, const vec3d* pos);
+    const polygon_model_instance* pmi, int submodel, const vec3d* point, const vec3d* dir, const matrix* orient,
+    const vec3d* pos);
 // World position of the submodel's origin.
 void model_submodel_world_position(vec3d* out, const polygon_model* pm, const polygon_model_instance* pmi, int submodel,
-                                   const matrix* orient, const vec3d* pos);
+    const matrix* orient, const vec3d* pos);
 // Position and orientation in the model frame of a point in the submodel's frame.
 void model_local_point_to_model(vec3d* out_point, matrix* out_orient, const polygon_model* pm,
-                                const polygon_model_instance* pmi, int submodel, const vec3d* point);
+    const polygon_model_instance* pmi, int submodel, const vec3d* point);
 // A world point in the frame of a submodel whose parent is the detail-0 root
 // (or that has none).
 void model_world_to_submodel_point(vec3d* out, const vec3d* world_point, const polygon_model* pm,
-                                   const polygon_model_instance* pmi, int submodel, const matrix* orient,
-                                   const vec3d* pos);
+    const polygon_model_instance* pmi, int submodel, const matrix* orient, const vec3d* pos);
 // The offsets from the submodel up to the root, added without rotation.
 void model_submodel_offset_sum(vec3d* out, const polygon_model* pm, int submodel);
 // The same with each offset turned by its moving parent's instance orientation.
-void model_submodel_offset_rotated(vec3d* out, const polygon_model* pm, const polygon_model_instance* pmi,
-                                   int submodel);
+void model_submodel_offset_rotated(
+    vec3d* out, const polygon_model* pm, const polygon_model_instance* pmi, int submodel);
 // World direction of a rotating submodel's axis.
-void model_submodel_axis_to_world(vec3d* out_dir, const polygon_model* pm, const polygon_model_instance* pmi,
-                                  int submodel, const matrix* orient);
+void model_submodel_axis_to_world(
+    vec3d* out_dir, const polygon_model* pm, const polygon_model_instance* pmi, int submodel, const matrix* orient);
 // Computes and caches the point of the rotating submodel's axis (model frame).
 void model_submodel_init_axis_point(const polygon_model* pm, polygon_model_instance* pmi, int submodel);
 // The instance orientation from its angle (with normalise, the angle is
@@ -120,14 +118,14 @@ constexpr int MODEL_REPLICATE_UNBLOW = 0x4000;         // the submodel is whole 
 
 // Passes a submodel's state (from source, or its own) on to its damaged
 // replacement and its detail versions.
-void model_replicate_submodel_state(const polygon_model* pm, polygon_model_instance* pmi,
-                                    const submodel_instance* source, int submodel, int flags);
+void model_replicate_submodel_state(
+    const polygon_model* pm, polygon_model_instance* pmi, const submodel_instance* source, int submodel, int flags);
 
 // Turns a turret of the ship object toward target at its turn rate (reset:
 // toward its rest angles at a third of it). 0 for a turret without a
 // separate gun, else 1.
 int model_turret_aim(object* objp, const polygon_model* pm, polygon_model_instance* pmi, subsystem_definition* turret,
-                     const vec3d* target, bool reset);
+    const vec3d* target, bool reset);
 // The turret's frame in the model (right, up, forward rows).
 void model_turret_compute_matrix(const polygon_model* pm, polygon_model_instance* pmi, subsystem_definition* turret);
 // The instance named by Model_initial_turret_instance takes every turret's
@@ -141,8 +139,8 @@ void model_rotating_submodels_for_collision(std::vector<int>* out, const object*
 
 // Screen rectangles inside the current 3D frame. 0 when found, 1 for a bad
 // submodel, 2 when (some or all) corners do not project.
-int model_submodel_screen_extents(int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1,
-                                  int* x2, int* y2);
+int model_submodel_screen_extents(
+    int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
 int model_screen_extents(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
 // Non-zero when pos does not project.
 int model_sphere_screen_extents(const vec3d* pos, float radius, int* x1, int* y1, int* x2, int* y2);

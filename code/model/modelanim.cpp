@@ -34,8 +34,7 @@ const std::map<int, std::string> Animation_type_names = {
 
 std::vector<triggered_rotation> Triggered_rotations;
 
-namespace
-{
+namespace {
 
 bool anim_begins_with(const char* text, const char* name)
 {
@@ -96,7 +95,7 @@ triggered_rotation* anim_subsys_rotation(ship_subsys* pss)
     if (index < 0 || index >= static_cast<int>(Triggered_rotations.size())) {
         const polygon_model* pm = psub->model_num >= 0 ? model_get_by_id(psub->model_num) : nullptr;
         log_printf("Invalid rotation index for triggered rotation in subsystem %s in model %s!\n", psub->subobj_name,
-                   pm != nullptr ? pm->filename : "<none>");
+            pm != nullptr ? pm->filename : "<none>");
         return nullptr;
     }
     return &Triggered_rotations[static_cast<std::size_t>(index)];
@@ -176,14 +175,14 @@ int model_anim_type_from_name(const char* text)
         const char* message;
     } old_names[] = {
         {"docking", TRIGGER_TYPE_DOCKING_STAGE_2,
-         "The \"docking\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
+            "The \"docking\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
         {"primary_bank", TRIGGER_TYPE_PRIMARY_BANK,
-         "The \"primary_bank\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
+            "The \"primary_bank\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
         {"secondary_bank", TRIGGER_TYPE_SECONDARY_BANK,
-         "The \"secondary_bank\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
+            "The \"secondary_bank\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
         {"door", TRIGGER_TYPE_DOOR, "The \"door\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
         {"turret firing", TRIGGER_TYPE_TURRET_FIRING,
-         "The \"turret firing\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
+            "The \"turret firing\" animation type name is deprecated.  Specify \"%s\" instead.\n"},
     };
     for (const auto& old : old_names) {
         if (anim_name_matches(text, old.old_name, &quoted)) {
@@ -294,9 +293,9 @@ void model_anim_fix_reverse_times(ship_info* sip)
                 }
                 if (trigger.reverse_start < 0) {
                     report_warning(LOCATION,
-                                   "WARNING:  Animation trigger #%i on subsystem '%s', for ship '%s', has a negative "
-                                   "reverse_start value!  Capping it at 0!\n",
-                                   k, psub.subobj_name, sip->name);
+                        "WARNING:  Animation trigger #%i on subsystem '%s', for ship '%s', has a negative "
+                        "reverse_start value!  Capping it at 0!\n",
+                        k, psub.subobj_name, sip->name);
                     trigger.reverse_start = 0;
                 }
                 trigger.duration = duration;
@@ -389,10 +388,10 @@ void triggered_rotation::start(const queued_animation* q)
             slow_angle.a1d[k] = end_angle.a1d[k];
         }
     }
-    log_printf_category(
-        "ModelAnim", "Dir=[%f, %f, %f], End=[%f, %f, %f], Vel=[%f, %f, %f], Accel=[%f, %f, %f], Slow=[%f, %f, %f]\n",
-        direction.x, direction.y, direction.z, end_angle.x, end_angle.y, end_angle.z, rot_vel.x, rot_vel.y, rot_vel.z,
-        rot_accel.x, rot_accel.y, rot_accel.z, slow_angle.x, slow_angle.y, slow_angle.z);
+    log_printf_category("ModelAnim",
+        "Dir=[%f, %f, %f], End=[%f, %f, %f], Vel=[%f, %f, %f], Accel=[%f, %f, %f], Slow=[%f, %f, %f]\n", direction.x,
+        direction.y, direction.z, end_angle.x, end_angle.y, end_angle.z, rot_vel.x, rot_vel.y, rot_vel.z, rot_accel.x,
+        rot_accel.y, rot_accel.z, slow_angle.x, slow_angle.y, slow_angle.z);
     has_started = true;
     end_time = stamp_from_now(q->duration);
 }

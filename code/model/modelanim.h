@@ -70,8 +70,7 @@ struct queued_animation {
 };
 
 // The rotation state of one ship subsystem that has triggers.
-class triggered_rotation
-{
+class triggered_rotation {
 public:
     triggered_rotation();
 

@@ -14,8 +14,7 @@
 
 std::vector<glow_point_preset> glow_point_presets;
 
-namespace
-{
+namespace {
 
 void glow_read_rgb(float out[3])
 {
@@ -54,8 +53,8 @@ void glow_load_texture(glow_point_preset* gpo)
     }
     gpo->bitmap = bm_load(texture);
     if (gpo->bitmap < 0) {
-        report_warning(LOCATION, "Couldn't open texture '%s'\nreferenced by glowpoint preset '%s'\n", texture,
-                       gpo->name);
+        report_warning(
+            LOCATION, "Couldn't open texture '%s'\nreferenced by glowpoint preset '%s'\n", texture, gpo->name);
     } else {
         log_printf_category("Model", "Glowpoint preset %s texture num is %d\n", gpo->name, gpo->bitmap);
     }
@@ -63,8 +62,8 @@ void glow_load_texture(glow_point_preset* gpo)
     gpo->nebula_bitmap = bm_load(nebula.c_str());
     if (gpo->nebula_bitmap < 0) {
         gpo->nebula_bitmap = gpo->bitmap;
-        log_printf("Glowpoint preset nebula texture not found for '%s', using normal glowpoint texture instead\n",
-                   gpo->name);
+        log_printf(
+            "Glowpoint preset nebula texture not found for '%s', using normal glowpoint texture instead\n", gpo->name);
     } else {
         log_printf_category("Model", "Glowpoint preset %s nebula texture num is %d\n", gpo->name, gpo->nebula_bitmap);
     }
@@ -112,10 +111,8 @@ bool glow_parse_entry(glow_point_preset* gpo, bool* nocreate)
         static const struct {
             const char* name;
             ubyte type;
-        } shapes[] = {{"sine", GLOW_PULSE_SINE},
-                      {"cosine", GLOW_PULSE_COSINE},
-                      {"triangle", GLOW_PULSE_TRIANGLE},
-                      {"shiftedtriangle", GLOW_PULSE_SHIFTED_TRIANGLE}};
+        } shapes[] = {{"sine", GLOW_PULSE_SINE}, {"cosine", GLOW_PULSE_COSINE}, {"triangle", GLOW_PULSE_TRIANGLE},
+            {"shiftedtriangle", GLOW_PULSE_SHIFTED_TRIANGLE}};
         for (const auto& shape : shapes) {
             if (stricmp_ascii(word, shape.name) == 0) {
                 gpo->pulse_type = shape.type;
@@ -162,9 +159,9 @@ bool glow_parse_entry(glow_point_preset* gpo, bool* nocreate)
         require_token("$Cone direction:");
         if (!glow_read_unit_vector(&gpo->cone_direction)) {
             report_warning(LOCATION,
-                           "Null vector specified in cone direction for glowpoint override %s. Discarding "
-                           "preset.",
-                           gpo->name);
+                "Null vector specified in cone direction for glowpoint override %s. Discarding "
+                "preset.",
+                gpo->name);
             keep = false;
         }
         if (accept_token("+dualcone")) {
@@ -176,9 +173,9 @@ bool glow_parse_entry(glow_point_preset* gpo, bool* nocreate)
         require_token("$Rotation axis:");
         if (!glow_read_unit_vector(&gpo->rotation_axis)) {
             report_warning(LOCATION,
-                           "Null vector specified in rotation axis for glowpoint override %s. Discarding "
-                           "preset.",
-                           gpo->name);
+                "Null vector specified in rotation axis for glowpoint override %s. Discarding "
+                "preset.",
+                gpo->name);
             keep = false;
         }
         require_token("$Rotation speed:");
@@ -195,8 +192,7 @@ void glow_merge_entry(glow_point_preset&& gpo, bool nocreate)
             glow_point_presets.erase(existing);
             glow_point_presets.push_back(std::move(gpo));
         } else {
-            report_warning(
-                LOCATION,
+            report_warning(LOCATION,
                 "+nocreate not specified for glowpoint override that already exists. Discarding duplicate entry: %s",
                 gpo.name);
         }

@@ -19,8 +19,7 @@ int Background_model_instance = -1;
 int Model_initial_turret_instance = -1;
 model_ship_hooks Model_ship_hooks;
 
-namespace
-{
+namespace {
 
 bool model_instance_matches(const polygon_model* pm, const polygon_model_instance* pmi)
 {
@@ -49,8 +48,8 @@ float model_wrap_angle(float angle)
 }
 
 // The direction walk from submodel up to the model frame (no orientation).
-void model_dir_to_model(vec3d* out, const vec3d* dir, const polygon_model* pm, const polygon_model_instance* pmi,
-                        int submodel)
+void model_dir_to_model(
+    vec3d* out, const vec3d* dir, const polygon_model* pm, const polygon_model_instance* pmi, int submodel)
 {
     vec3d p = *dir;
     for (int s = submodel; model_submodel_valid(pm, s) && pm->submodel[s].parent >= 0; s = pm->submodel[s].parent) {
@@ -100,8 +99,8 @@ int model_instance_create(bool is_ship, int model_num)
             }
         }
         Assertion(!rotation.submodel_list.empty(),
-                  "This model has the PM_FLAG_HAS_INTRINSIC_ROTATE flag; why doesn't it have an intrinsic-rotating "
-                  "submodel?");
+            "This model has the PM_FLAG_HAS_INTRINSIC_ROTATE flag; why doesn't it have an intrinsic-rotating "
+            "submodel?");
         if (!rotation.submodel_list.empty()) {
             Intrinsic_rotations.push_back(std::move(rotation));
         }
@@ -154,7 +153,7 @@ void model_instance_delete_all()
 // ---- Transforms ----
 
 void model_local_point_to_world(vec3d* out, const vec3d* point, const polygon_model* pm,
-                                const polygon_model_instance* pmi, int submodel, const matrix* orient, const vec3d* pos)
+    const polygon_model_instance* pmi, int submodel, const matrix* orient, const vec3d* pos)
 {
     if (!model_instance_matches(pm, pmi)) {
         *out = *pos;
@@ -171,8 +170,8 @@ void model_local_point_to_world(vec3d* out, const vec3d* point, const polygon_mo
     vm_vec_add(out, &world, pos);
 }
 
-void model_local_point_to_world(vec3d* out, const vec3d* point, int model_instance_num, int submodel,
-                                const matrix* orient, const vec3d* pos)
+void model_local_point_to_world(
+    vec3d* out, const vec3d* point, int model_instance_num, int submodel, const matrix* orient, const vec3d* pos)
 {
     const polygon_model_instance* pmi = model_instance_get(model_instance_num);
     const polygon_model* pm = pmi != nullptr ? model_get_by_id(pmi->model_num) : nullptr;
@@ -184,7 +183,7 @@ void model_local_point_to_world(vec3d* out, const vec3d* point, int model_instan
 }
 
 void model_local_dir_to_world(vec3d* out, const vec3d* dir, const polygon_model* pm, const polygon_model_instance* pmi,
-                              int submodel, const matrix* orient)
+    int submodel, const matrix* orient)
 {
     if (!model_instance_matches(pm, pmi)) {
         *out = *dir;
@@ -207,8 +206,8 @@ void model_local_dir_to_world(vec3d* out, const vec3d* dir, int model_instance_n
 }
 
 void model_local_point_and_dir_to_world(vec3d* out_point, vec3d* out_dir, const polygon_model* pm,
-                                        const polygon_model_instance* pmi, int submodel, const vec3d* point,
-                                        const vec3d* dir, const matrix* orient, const vec3d* pos)
+    const polygon_model_instance* pmi, int submodel, const vec3d* point, const vec3d* dir, const matrix* orient,
+    const vec3d* pos)
 {
     if (!model_instance_matches(pm, pmi)) {
         *out_point = *pos;
@@ -232,7 +231,7 @@ void model_local_point_and_dir_to_world(vec3d* out_point, vec3d* out_dir, const 
 }
 
 void model_submodel_world_position(vec3d* out, const polygon_model* pm, const polygon_model_instance* pmi, int submodel,
-                                   const matrix* orient, const vec3d* pos)
+    const matrix* orient, const vec3d* pos)
 {
     vec3d p;
     model_submodel_offset_rotated(&p, pm, pmi, submodel);
@@ -242,7 +241,7 @@ void model_submodel_world_position(vec3d* out, const polygon_model* pm, const po
 }
 
 void model_local_point_to_model(vec3d* out_point, matrix* out_orient, const polygon_model* pm,
-                                const polygon_model_instance* pmi, int submodel, const vec3d* point)
+    const polygon_model_instance* pmi, int submodel, const vec3d* point)
 {
     *out_point = vmd_zero_vector;
     *out_orient = vmd_identity_matrix;
@@ -265,8 +264,7 @@ void model_local_point_to_model(vec3d* out_point, matrix* out_orient, const poly
 }
 
 void model_world_to_submodel_point(vec3d* out, const vec3d* world_point, const polygon_model* pm,
-                                   const polygon_model_instance* pmi, int submodel, const matrix* orient,
-                                   const vec3d* pos)
+    const polygon_model_instance* pmi, int submodel, const matrix* orient, const vec3d* pos)
 {
     vec3d delta;
     vm_vec_sub(&delta, world_point, pos);
@@ -313,8 +311,8 @@ void model_submodel_offset_rotated(vec3d* out, const polygon_model* pm, const po
     }
 }
 
-void model_submodel_axis_to_world(vec3d* out_dir, const polygon_model* pm, const polygon_model_instance* pmi,
-                                  int submodel, const matrix* orient)
+void model_submodel_axis_to_world(
+    vec3d* out_dir, const polygon_model* pm, const polygon_model_instance* pmi, int submodel, const matrix* orient)
 {
     const submodel_def& sm = pm->submodel[submodel];
     Assert(sm.movement_type == MOVEMENT_TYPE_ROT || sm.movement_type == MOVEMENT_TYPE_INTRINSIC_ROTATE);
@@ -408,11 +406,10 @@ void model_submodel_init_axis_point(const polygon_model* pm, polygon_model_insta
 
 // ---- State propagation ----
 
-void model_replicate_submodel_state(const polygon_model* pm, polygon_model_instance* pmi,
-                                    const submodel_instance* source, int submodel, int flags)
+void model_replicate_submodel_state(
+    const polygon_model* pm, polygon_model_instance* pmi, const submodel_instance* source, int submodel, int flags)
 {
-    Assertion(
-        submodel >= 0 && submodel < pm->n_models,
+    Assertion(submodel >= 0 && submodel < pm->n_models,
         "Submodel number (%d) which should be updated is out of range! Must be between 0 and %d. This happened on "
         "model %s.",
         submodel, pm->n_models - 1, pm->filename);
@@ -496,8 +493,7 @@ void model_turret_compute_matrix(const polygon_model* pm, polygon_model_instance
     gun_smi.orientation = saved_gun.orientation;
 }
 
-namespace
-{
+namespace {
 
 // The angle in the plane across axis (at origin) from the rest direction to
 // the target, signed about the axis.
@@ -532,7 +528,7 @@ void turret_unit(vec3d* v)
 } // namespace
 
 int model_turret_aim(object* objp, const polygon_model* pm, polygon_model_instance* pmi, subsystem_definition* turret,
-                     const vec3d* target, bool reset)
+    const vec3d* target, bool reset)
 {
     const int base = turret->subobj_num;
     const int gun = turret->turret_gun_submodel;
@@ -606,8 +602,8 @@ int model_turret_aim(object* objp, const polygon_model* pm, polygon_model_instan
 
     desired_base = model_wrap_angle(desired_base);
     desired_gun = model_wrap_angle(desired_gun);
-    const float base_delta = vm_angle_step_toward(&base_smi.cur_angle, desired_base, step,
-                                                  turret->flags[Model::Subsystem_Flags::Turret_base_fov]);
+    const float base_delta = vm_angle_step_toward(
+        &base_smi.cur_angle, desired_base, step, turret->flags[Model::Subsystem_Flags::Turret_base_fov]);
     const float gun_delta = vm_angle_step_toward(&gun_smi.cur_angle, desired_gun, step, false);
 
     model_submodel_update_orientation(&base_sm, &base_smi, true);
@@ -703,12 +699,11 @@ void model_rotating_submodels_for_collision(std::vector<int>* out, const object*
 
 // ---- Screen extents ----
 
-namespace
-{
+namespace {
 
 // Projects the eight corners; how many projected.
-int model_box_extents(const vec3d corners[8], const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2,
-                      int* y2)
+int model_box_extents(
+    const vec3d corners[8], const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2)
 {
     float min_x = FLT_MAX;
     float min_y = FLT_MAX;
@@ -741,8 +736,8 @@ int model_box_extents(const vec3d corners[8], const matrix* orient, const vec3d*
 
 } // namespace
 
-int model_submodel_screen_extents(int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1,
-                                  int* x2, int* y2)
+int model_submodel_screen_extents(
+    int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2)
 {
     const polygon_model* pm = model_get_by_id(model_num);
     if (pm == nullptr || !model_submodel_valid(pm, submodel)) {

@@ -4,6 +4,7 @@
 // unloading, lookup by id and the small accessors other subsystems call.
 #include "model/model.h"
 
+#include "model/model_collide.h"
 #include "model/model_instance.h"
 #include "model/model_local.h"
 
@@ -46,6 +47,18 @@ void model_advance_signature()
     Assert((Model_signature % MAX_POLYGON_MODELS) == 0);
 }
 
+// Gives back the collision trees and octant lists of a model.
+void model_free_collision_data(polygon_model* pm)
+{
+    model_octants_free(pm);
+    for (submodel_def& sm : pm->submodel) {
+        if (sm.collision_tree_index >= 0) {
+            model_collision_tree_release(sm.collision_tree_index);
+            sm.collision_tree_index = -1;
+        }
+    }
+}
+
 // Empties a slot whose model is refused or failed, with the bitmaps its
 // textures took.
 void model_discard_slot(int slot)
@@ -53,7 +66,22 @@ void model_discard_slot(int slot)
     if (Polygon_models[slot] != nullptr) {
         model_release_textures(Polygon_models[slot].get());
         model_free_render_buffers(Polygon_models[slot].get());
+        model_free_collision_data(Polygon_models[slot].get());
         Polygon_models[slot].reset();
+    }
+}
+
+// Every submodel that collides gets its collision tree.
+void model_build_collision_trees(polygon_model* pm)
+{
+    trace_scope_guard trace(tracing::ParseAllBSPTrees);
+    for (submodel_def& sm : pm->submodel) {
+        if (sm.no_collisions || sm.nocollide_this_only) {
+            continue;
+        }
+        sm.collision_tree_index = model_collision_tree_alloc();
+        model_collision_tree_build(model_collision_tree_get(sm.collision_tree_index), sm.bsp_data.data(),
+            sm.bsp_data_size, pm->version);
     }
 }
 
@@ -320,6 +348,8 @@ bool model_derive(polygon_model* pm, int n_subsystems, subsystem_definition* sub
     model_build_tree(pm);
     model_build_render_buffers(pm);
     model_find_detail_versions(pm);
+    model_octants_build(pm);
+    model_build_collision_trees(pm);
     model_compute_inner_radius(pm);
     if (!model_find_subsystem_paths(pm, n_subsystems, subsystems)) {
         return false;
@@ -387,7 +417,7 @@ int model_load_file(const char* filename, int n_subsystems, subsystem_definition
 
     try {
         if (read_model_file(pm, filename, n_subsystems, subsystems, error_mode) != 1 ||
-            !model_derive(pm, n_subsystems, subsystems)) {
+            !model_geometry_check(pm) || !model_derive(pm, n_subsystems, subsystems)) {
             model_discard_slot(slot);
             return -1;
         }
@@ -421,6 +451,7 @@ void model_unload_slot(int id_or_slot, bool force)
     pm->used_this_mission = 0;
     model_release_textures(pm);
     model_free_render_buffers(pm);
+    model_free_collision_data(pm);
     const int id = pm->id;
     for (model_unload_hook_fn hook : Model_unload_hooks) {
         hook(id);

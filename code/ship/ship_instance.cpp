@@ -5,8 +5,7 @@
 ship Ships[MAX_SHIPS];
 ship_obj Ship_obj_list;
 
-namespace
-{
+namespace {
 
 struct ship_obj_list_init {
     ship_obj_list_init()

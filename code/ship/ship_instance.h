@@ -23,8 +23,7 @@ struct ship_subsys_weapons {
 };
 
 // One subsystem of a ship: its state, linked into the ship's circular list.
-class ship_subsys
-{
+class ship_subsys {
 public:
     ship_subsys* next = nullptr;
     ship_subsys* prev = nullptr;
@@ -71,8 +70,7 @@ struct ship_subsys_list_head : ship_subsys {
     }
 };
 
-class ship
-{
+class ship {
 public:
     int objnum = -1; // -1: the record is free
     char ship_name[NAME_LENGTH] = {};

@@ -16,11 +16,9 @@
 
 using kest::testing::LogCapture;
 
-namespace
-{
+namespace {
 
-class AnimTest : public ::testing::Test
-{
+class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -215,8 +213,8 @@ TEST_F(AnimTest, TimeRemainingOfSubsystemsThatTakeNoPartOrHaveNothingLeft)
     // Not moving: the trigger's start + end from now.
     triggers[0].start = 200;
     triggers[0].end = 300;
-    EXPECT_EQ(model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL),
-              stamp_from_now(500));
+    EXPECT_EQ(
+        model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL), stamp_from_now(500));
     // No matching trigger: nothing left.
     EXPECT_EQ(model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_DOCKED, ANIMATION_SUBTYPE_ALL), 1);
 
@@ -234,7 +232,7 @@ TEST_F(AnimTest, TimeRemainingOfSubsystemsThatTakeNoPartOrHaveNothingLeft)
     // the end time's distance (stamp 0 less the ticker: negative).
     const int expected = static_cast<int>((2.0f * std::sqrt(1.5f) - 1.0f) * 1000.0f);
     EXPECT_EQ(model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL),
-              stamp_from_now(expected));
+        stamp_from_now(expected));
 
     // A destroyed subsystem, or one without a rotation index, takes no part.
     ss.max_hits = 10.0f;

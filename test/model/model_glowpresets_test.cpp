@@ -13,11 +13,9 @@
 using kest::testing::LogCapture;
 using model_testing::ModelTest;
 
-namespace
-{
+namespace {
 
-class GlowPresetTest : public ModelTest
-{
+class GlowPresetTest : public ModelTest {
 protected:
     void SetUp() override
     {

@@ -18,8 +18,7 @@
 using model_testing::empty_submodel;
 using model_testing::ModelTest;
 
-namespace
-{
+namespace {
 
 // A hull with a turret: base (submodel 1, turning about y, 10 units up) and
 // gun (submodel 2, turning about x, 1 unit above the base).
@@ -41,8 +40,7 @@ modelwriter::Model turret_model()
     return model;
 }
 
-class InstanceTest : public ModelTest
-{
+class InstanceTest : public ModelTest {
 protected:
     void TearDown() override
     {
@@ -137,8 +135,8 @@ TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)
     model_local_point_to_world(&point, &forward, pm, pmi, 2, &vmd_identity_matrix, &vmd_zero_vector);
     vec3d both_point;
     vec3d both_dir;
-    model_local_point_and_dir_to_world(&both_point, &both_dir, pm, pmi, 2, &forward, &forward, &vmd_identity_matrix,
-                                       &vmd_zero_vector);
+    model_local_point_and_dir_to_world(
+        &both_point, &both_dir, pm, pmi, 2, &forward, &forward, &vmd_identity_matrix, &vmd_zero_vector);
     EXPECT_NEAR(vm_vec_dist(&both_point, &point), 0.0f, 1e-5f);
     EXPECT_NEAR(vm_vec_dist(&both_dir, &dir), 0.0f, 1e-5f);
     // ... the point is that direction from the gun's origin at (0, 11, 0).

@@ -744,6 +744,63 @@ std::string encode_geometry(const Submodel& submodel, int version)
     return encode_points(submodel, normals) + encode_tree(submodel, polygons, normals, version);
 }
 
+namespace {
+
+// The box around the triangles' corners.
+void shield_box(const ShieldMesh& shield, std::size_t first, std::size_t count, Vec3* min, Vec3* max)
+{
+    bool any = false;
+    *min = {};
+    *max = {};
+    for (std::size_t t = first; t < first + count; ++t) {
+        for (int index : shield.triangles[t]) {
+            if (index < 0 || static_cast<std::size_t>(index) >= shield.vertices.size()) {
+                continue;
+            }
+            const Vec3& p = shield.vertices[static_cast<std::size_t>(index)];
+            *min = any ? min_of(*min, p) : p;
+            *max = any ? max_of(*max, p) : p;
+            any = true;
+        }
+    }
+}
+
+// A node: kind (0 split, 1 leaf), size, box, then the two child offsets or
+// the triangle list.
+std::string shield_node(const ShieldMesh& shield, std::size_t first, std::size_t count, bool leaf)
+{
+    Vec3 min;
+    Vec3 max;
+    shield_box(shield, first, count, &min, &max);
+    std::string out(1, static_cast<char>(leaf ? 1 : 0));
+    put_int(out, static_cast<int32_t>(leaf ? 33 + 4 * count : 37));
+    put_vec(out, min);
+    put_vec(out, max);
+    if (leaf) {
+        put_int(out, static_cast<int32_t>(count));
+        for (std::size_t t = first; t < first + count; ++t) {
+            put_int(out, static_cast<int32_t>(t));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string encode_shield_tree(const ShieldMesh& shield)
+{
+    const std::size_t n = shield.triangles.size();
+    if (n < 2) {
+        return shield_node(shield, 0, n, true);
+    }
+    const std::string first = shield_node(shield, 0, n / 2, true);
+    const std::string second = shield_node(shield, n / 2, n - n / 2, true);
+    std::string out = shield_node(shield, 0, n, false);
+    put_int(out, 37);
+    put_int(out, static_cast<int32_t>(37 + first.size()));
+    return out + first + second;
+}
+
 std::string encode_chunk(const std::string& id, const std::string& body)
 {
     std::string out = id;
@@ -775,6 +832,12 @@ std::string encode(const Model& model)
     }
     if (model.shield.has_value()) {
         out += encode_chunk("SHLD", encode_shield(*model.shield));
+        if (model.shield_tree) {
+            const std::string tree = encode_shield_tree(*model.shield);
+            std::string body;
+            put_int(body, static_cast<int32_t>(tree.size()));
+            out += encode_chunk("SLDC", body + tree);
+        }
     }
     if (!model.eyes.empty()) {
         out += encode_chunk("EYE ", encode_eyes(model));

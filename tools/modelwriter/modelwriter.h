@@ -234,6 +234,9 @@ struct Model {
     std::vector<SpecialPoint> special_points;
     std::vector<Path> paths;
     std::optional<ShieldMesh> shield;
+    // With a shield: also its collision tree ("SLDC"), a split node over two
+    // leaves of half the triangles each (one leaf for fewer than 2).
+    bool shield_tree = false;
     std::vector<Eye> eyes;
     std::vector<WeaponBank> gun_banks;
     std::vector<WeaponBank> missile_banks;
@@ -273,6 +276,9 @@ void model_bounds(const Model& model, Vec3* min, Vec3* max, float* radius);
 std::string encode_geometry(const Submodel& submodel, int version);
 // A chunk: id, body length, body.
 std::string encode_chunk(const std::string& id, const std::string& body);
+// A shield mesh's collision tree as the "SLDC" chunk's body holds it after
+// its size.
+std::string encode_shield_tree(const ShieldMesh& shield);
 // The whole file.
 std::string encode(const Model& model);
 bool write_file(const std::string& path, const std::string& bytes);
