@@ -110,6 +110,15 @@ void model_submodel_init_axis_point(const polygon_model* pm, polygon_model_insta
 // first brought into [0, 2 pi]).
 void model_submodel_update_orientation(const submodel_def* sm, submodel_instance* smi, bool normalise);
 
+// World position and direction of a subsystem's point and turret normal on
+// its object (no submodel turns).
+void vm_transform_point_and_normal(const object* objp, const subsystem_definition* definition, vec3d* out_pnt,
+    vec3d* out_norm);
+// A direction of the model's frame in the world (the submodel plays no part).
+void model_dir_to_world(vec3d* out, const vec3d* dir, int model_num, int submodel, const matrix* orient);
+// vm_vec_rotate_transposed under another name; out must not be v.
+void vm_vec_unrotate_copy(vec3d* out, const vec3d* v, const matrix* orient);
+
 // ---- Other operations ----
 
 // Flags of model_replicate_submodel_state.

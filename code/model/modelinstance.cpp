@@ -404,6 +404,28 @@ void model_submodel_init_axis_point(const polygon_model* pm, polygon_model_insta
     smi.axis_point_set = true;
 }
 
+void vm_transform_point_and_normal(const object* objp, const subsystem_definition* definition, vec3d* out_pnt,
+    vec3d* out_norm)
+{
+    vec3d turned;
+    vm_vec_rotate_transposed(&turned, &definition->pnt, &objp->orient);
+    vm_vec_add(out_pnt, &turned, &objp->pos);
+    vm_vec_rotate_transposed(out_norm, &definition->turret_norm, &objp->orient);
+}
+
+void model_dir_to_world(vec3d* out, const vec3d* dir, int model_num, int submodel, const matrix* orient)
+{
+    (void)submodel;
+    model_get_by_id(model_num);
+    vm_vec_rotate_transposed(out, dir, orient);
+}
+
+void vm_vec_unrotate_copy(vec3d* out, const vec3d* v, const matrix* orient)
+{
+    Assert(out != v);
+    vm_vec_rotate_transposed(out, v, orient);
+}
+
 // ---- State propagation ----
 
 void model_replicate_submodel_state(

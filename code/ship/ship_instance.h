@@ -76,6 +76,7 @@ public:
     char ship_name[NAME_LENGTH] = {};
     int ship_info_index = -1;
     int model_instance_num = -1;
+    int ai_index = -1; // entry of Ai_info
     int arrival_cue = -1;   // s-expression node
     int departure_cue = -1; // s-expression node
 
