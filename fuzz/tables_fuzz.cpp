@@ -14,6 +14,7 @@
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/shiptype.h"
+#include "ship/warp_params.h"
 #include "species_defs/species_defs.h"
 #include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
@@ -112,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Default_player_ship[0] = '\0';
     Engine_wash_info.clear();
     Wing_formations.clear();
+    Warp_param_table.clear();
     read_guarded([] { parse_ship_table("species.tbl"); });
+    read_guarded([] { ship_check_classes(); });
 
     Messages.clear();
     Message_avis.clear();

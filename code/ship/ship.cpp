@@ -365,6 +365,129 @@ void ship_choose_default_player_ship()
 
 // ---- Start-up ----
 
+namespace {
+
+bool ship_allows_ballistic_primary(const ship_info& sip)
+{
+    for (const allowed_weapon_entry& entry : sip.allowed_weapons) {
+        const int weapon_class = entry.weapon_class;
+        if (weapon_class >= 0 && weapon_class < static_cast<int>(Weapon_info.size()) &&
+            Weapon_info[weapon_class].subtype == WP_LASER &&
+            Weapon_info[weapon_class].wi_flags[Weapon::Info_Flags::Ballistic]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ship_check_primary_capacities(ship_info& sip)
+{
+    const bool has_capacity = std::any_of(std::begin(sip.primary_bank_capacity),
+        std::end(sip.primary_bank_capacity), [](int capacity) { return capacity > 0; });
+    const bool ballistic = ship_allows_ballistic_primary(sip);
+    if (has_capacity && !ballistic) {
+        report_warning(LOCATION,
+            "Pbank capacity specified for non-ballistic-primary-enabled ship %s.\nResetting capacities to "
+            "0.\nTo fix this, add a ballistic primary to the list of allowed primaries.\n",
+            sip.name);
+        std::fill(std::begin(sip.primary_bank_capacity), std::end(sip.primary_bank_capacity), 0);
+    } else if (!has_capacity && ballistic) {
+        report_warning(LOCATION,
+            "Pbank capacity not specified for ballistic-primary-enabled ship %s.\nDefaulting to capacity of 1 per "
+            "bank.\n",
+            sip.name);
+        std::fill(std::begin(sip.primary_bank_capacity), std::end(sip.primary_bank_capacity), 1);
+    }
+}
+
+void ship_check_copy(ship_info& sip)
+{
+    if (!sip.flags[SCF::Ship_copy]) {
+        return;
+    }
+    const char* hash = std::strchr(sip.name, '#');
+    if (hash == nullptr) {
+        report_warning(LOCATION,
+            "Ship %s is defined as a copy (ship flag 'ship copy' is set), but is not named like one (no '#').\n",
+            sip.name);
+        sip.flags.set(SCF::Ship_copy, false);
+        return;
+    }
+    std::size_t length = static_cast<std::size_t>(hash - sip.name);
+    while (length > 0 && sip.name[length - 1] == ' ') {
+        --length;
+    }
+    const std::string base(sip.name, length);
+    if (ship_info_lookup(base.c_str()) < 0) {
+        report_warning(LOCATION, "Ship %s is a copy, but base ship %s couldn't be found.", sip.name, base.c_str());
+        sip.flags.set(SCF::Ship_copy, false);
+    }
+}
+
+// A class that turns too fast on every axis defeats the rotational part of
+// collisions; the bound is on the turning rates.
+void ship_check_rotation(const ship_info& sip)
+{
+    if (sip.flags[SCF::No_collide]) {
+        return;
+    }
+    const vec3d& rate = sip.max_rotation_rate;
+    if (0.04f * (rate.x * rate.x + rate.y * rate.y + rate.z * rate.z) >= 2.4674012660980225f) {
+        report_warning(LOCATION,
+            "$Rotation time: too low; this will disable rotational collisions. All three variables should be >= "
+            "1.39.\nFix this in ship '%s'\n",
+            sip.name);
+    }
+}
+
+void ship_check_player_min_velocity(ship_info& sip)
+{
+    float* minimum[3] = {&sip.player_min_velocity.x, &sip.player_min_velocity.y, &sip.player_min_velocity.z};
+    const float maximum[3] = {sip.max_velocity.x, sip.max_velocity.y, sip.max_velocity.z};
+    const char* axis[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        if (*minimum[i] < 0.0f || *minimum[i] > maximum[i]) {
+            report_warning(LOCATION,
+                "$Player Minimum Velocity %s-value (%f) is negative or greater than max velocity %s-value (%f), "
+                "setting to zero\nFix for ship '%s'\n",
+                axis[i], static_cast<double>(*minimum[i]), axis[i], static_cast<double>(maximum[i]), sip.name);
+            *minimum[i] = 0.0f;
+        }
+    }
+}
+
+bool target_priority_has_rules(const ai_target_priority& group)
+{
+    return group.object_type != TPG_OBJECT_TYPE_ANY || !group.ship_types.empty() || !group.ship_classes.empty() ||
+           !group.weapon_classes.empty() || group.object_flags.any_set() || group.ship_class_flags.any_set() ||
+           group.weapon_class_flags.any_set();
+}
+
+} // namespace
+
+void ship_check_classes()
+{
+    for (ship_info& sip : Ship_info) {
+        ship_check_primary_capacities(sip);
+        if (sip.shield_icon_index == SHIELD_ICON_NONE && sip.flags[SCF::Afterburner] && sip.flags[SCF::Player_ship] &&
+            !sip.flags[SCF::Generate_hud_icon]) {
+            report_warning(LOCATION,
+                "Compatibility warning:\nNo shield icon specified for '%s' but the \"generate icon\" flag is not "
+                "specified.\nEnabling flag by default.\n",
+                sip.name);
+            sip.flags.set(SCF::Generate_hud_icon);
+        }
+        ship_check_copy(sip);
+        ship_check_rotation(sip);
+        ship_check_player_min_velocity(sip);
+    }
+    for (const ai_target_priority& group : Ai_tp_list) {
+        if (!target_priority_has_rules(group)) {
+            report_warning(LOCATION, "Target priority group '%s' had no targeting rules issued for it.\n", group.name);
+        }
+    }
+}
+
 void ship_init()
 {
     if (!Ship_tables_read) {
@@ -379,6 +502,7 @@ void ship_init()
 
         parse_ship_table("ships.tbl");
         parse_modular_table("*-shp.tbm", parse_ship_table);
+        ship_check_classes();
 
         Ship_templates.clear();
         Ship_tables_read = true;

@@ -227,11 +227,11 @@ struct ship_info_data {
     int shockwave_count = 1;
     std::vector<int> explosion_animations;
     float vaporize_chance = 0.0f;
-    particle_spew_info impact_spew;
-    particle_spew_info damage_spew;
-    particle_spew_info split_particles;
-    particle_spew_info alternate_death_particles;
-    particle_spew_info death_particles;
+    particle_spew_info impact_spew{25, 30, 0.2f, 0.5f, 0.05f, 0.55f, 2.0f, 12.0f, 1.0f};
+    particle_spew_info damage_spew{0, 1, 0.7f, 1.3f, 0.0f, 0.0f, 3.0f, 12.0f, 0.0f};
+    particle_spew_info split_particles{40, 80, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f};
+    particle_spew_info alternate_death_particles{15, 30, 30.0f, 100.0f, 2.0f, 12.0f, 50.0f, 350.0f, 2.0f};
+    particle_spew_info death_particles{50, 100, 0.1f, 1.5f, 0.5f, 4.0f, 0.0f, 20.0f, 2.0f};
     int death_effect = -1;
     float debris_min_lifetime = -1.0f;
     float debris_max_lifetime = -1.0f;
@@ -471,8 +471,32 @@ void ship_choose_default_player_ship();
 // Both smallest-positive-float speeds, a zero departure vector.
 void path_metadata_init(path_metadata* metadata);
 
+// ---- Weapon banks of a class ----
+
+// ORs bits into the weapon's entry, appending an entry for a new weapon.
+void allowed_weapon_list_add(std::vector<allowed_weapon_entry>& list, int weapon_class, int bits);
+// Clears bits in every entry and drops the entries left without bits.
+void allowed_weapon_list_remove_flags(std::vector<allowed_weapon_entry>& list, int bits);
+// The weapon's bits, 0 when it is not listed.
+int allowed_weapon_list_flags(const std::vector<allowed_weapon_entry>& list, int weapon_class);
+// Reads "$Default PBanks:" and "$PBank Capacity:" (primary) or the secondary
+// pair into weapons and capacities (3 or 4 slots). With a bank_count (a class,
+// not a turret) the count becomes the number of weapons listed and is checked
+// against the capacities.
+void parse_default_banks(ship_info* sip, bool primary, int* bank_count, int* weapons, int* capacities);
+// Reads one of the four "$Allowed ... Banks:" tokens (dogfight: bit 2, else 1).
+void parse_allowed_banks(ship_info* sip, bool primary, bool dogfight, bool first_time);
+
+// Loads a thruster glow named in a class; 0, or -1 for no name or a bitmap
+// that does not load (warned).
+int thruster_glow_load(generic_bitmap* glow);
+
 // Reads the object type and ship class tables (once per run).
 void ship_init();
+// The checks of every class once the ship tables are read: primary
+// capacities against ballistic weapons, shield icons, copies, turning rates
+// and player minimum velocities; then target priority groups without rules.
+void ship_check_classes();
 // Set once ship_init has read the tables; other modules settle their ship
 // class references only then.
 extern bool Ship_tables_read;

@@ -1,6 +1,7 @@
 // What the ship module's sources share and no other module uses.
 #pragma once
 
+#include "ship/ship.h"
 #include "ship/ship_flags.h"
 
 #include "parse/string_utils.h"
@@ -33,3 +34,41 @@ int ship_name_index(const Records& records, const char* name)
 {
     return find_index_by_name(records, name, [](const auto& record) { return record.name; });
 }
+
+// What messages call an entry: "Ship Template" or "Ship Class".
+const char* ship_entry_kind(bool is_template);
+
+// ---- Readers of the value groups of a class entry, in reading order ----
+// kind is ship_entry_kind of the entry; first_time is set for a new record
+// that was not copied from a template.
+
+// "$Impact:" and the impact and damage spews.
+void ship_parse_impact(ship_info* sip);
+// "$Debris:", then the checks of the debris ranges.
+void ship_parse_debris(ship_info* sip, const char* kind);
+// The warp-in and warp-out blocks.
+void ship_parse_warp(ship_info* sip, const char* kind);
+// Death explosion, shockwave, death roll, death spews and vaporising.
+void ship_parse_death(ship_info* sip, const char* kind, bool first_time);
+// Bank-specific loadouts, default weapons, capacities, weapon models, recoil.
+void ship_parse_weapon_banks(ship_info* sip, bool first_time);
+// Shields, energy, hull, repair, armor and "$Flags:".
+void ship_parse_hull_and_shields(ship_info* sip, const char* kind, bool first_time);
+// After "$Flags:": the primary bank limit (an error) and the class's
+// allowed-weapon list rebuilt from its banks.
+void ship_check_weapon_banks(ship_info* sip, const char* kind);
+// "$Trails:" after the afterburner.
+void ship_parse_trails(ship_info* sip, const char* kind);
+void ship_parse_countermeasures(ship_info* sip, const char* kind, bool first_time);
+void ship_parse_scan_and_help(ship_info* sip);
+void ship_parse_sounds(ship_info* sip);
+// Flames, thruster glows and particles, stealth, contrails, maneuvering
+// thrusters and glow point overrides.
+void ship_parse_thrusters(ship_info* sip, const char* kind, bool first_time);
+// "$Ship IFF Colors:" and "$Target Priority Groups:".
+void ship_parse_iff_and_targeting(ship_info* sip, const char* kind, bool is_template);
+void ship_parse_emp_and_piercing(ship_info* sip);
+
+// Reads the sub-tokens of one spew block into spew; spew_name names it in
+// messages.
+void parse_particle_spew(ship_info* sip, particle_spew_info* spew, const char* spew_name);

@@ -5,6 +5,7 @@
 #include "ship/ship.h"
 
 #include "ship/ship_local.h"
+#include "ship/warp_params.h"
 
 #include "alphacolors/alphacolors.h"
 #include "cfile/cfile.h"
@@ -27,13 +28,12 @@
 std::vector<engine_wash_info> Engine_wash_info;
 std::vector<wing_formation> Wing_formations;
 
-namespace {
-
-// What the messages call the entry being read.
 const char* ship_entry_kind(bool is_template)
 {
     return is_template ? "Ship Template" : "Ship Class";
 }
+
+namespace {
 
 void ship_skip_entry(const char* format, const char* name)
 {
@@ -440,6 +440,31 @@ void ship_parse_movement(ship_info* sip, bool is_template)
     ship_parse_convergence(sip);
 }
 
+// ---- Group 5: warp ----
+
+// The blocks start from the class's own settings (a template's, or an
+// earlier table's).
+void ship_read_warp_block(int* index, int direction, const char* kind, const char* name)
+{
+    const warp_params* base = nullptr;
+    warp_params copy;
+    if (*index >= 0 && *index < static_cast<int>(Warp_param_table.size())) {
+        copy = Warp_param_table[static_cast<std::size_t>(*index)];
+        base = &copy;
+    }
+    *index = warp_settings_read(base, direction, kind, name);
+}
+
+} // namespace
+
+void ship_parse_warp(ship_info* sip, const char* kind)
+{
+    ship_read_warp_block(&sip->warp_in_params, WD_WARP_IN, kind, sip->name);
+    ship_read_warp_block(&sip->warp_out_params, WD_WARP_OUT, kind, sip->name);
+}
+
+namespace {
+
 // ---- Group 9: AI class and afterburner ----
 
 void ship_parse_ai_and_afterburner(ship_info* sip, bool is_template)
@@ -636,13 +661,28 @@ void ship_parse_path_metadata(ship_info* sip)
 // not copied from a template, whose derived values are filled in.
 void parse_ship_class_values(ship_info* sip, bool is_template, bool first_time)
 {
+    const char* kind = ship_entry_kind(is_template);
     ship_parse_names(sip, first_time);
     ship_parse_models(sip);
+    ship_parse_impact(sip);
     ship_parse_collision_physics(sip);
+    ship_parse_debris(sip, kind);
     ship_parse_movement(sip, is_template);
+    ship_parse_warp(sip, kind);
+    ship_parse_death(sip, kind, first_time);
+    ship_parse_weapon_banks(sip, first_time);
+    ship_parse_hull_and_shields(sip, kind, first_time);
+    ship_check_weapon_banks(sip, kind);
     ship_parse_ai_and_afterburner(sip, is_template);
+    ship_parse_trails(sip, kind);
+    ship_parse_countermeasures(sip, kind, first_time);
+    ship_parse_scan_and_help(sip);
+    ship_parse_sounds(sip);
     ship_parse_display(sip, first_time, is_template);
+    ship_parse_thrusters(sip, kind, first_time);
     ship_parse_radar(sip);
+    ship_parse_iff_and_targeting(sip, kind, is_template);
+    ship_parse_emp_and_piercing(sip);
     ship_parse_path_metadata(sip);
 }
 

@@ -3,6 +3,8 @@
 // formations, and the sample data's tables.
 #include "ship_test_fixture.h"
 
+#include "ship/warp_params.h"
+
 #include "hud/hud.h"
 #include "mission/missionbriefcommon.h"
 #include "osapi/dialogs.h"
@@ -252,9 +254,15 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     EXPECT_EQ(wedge.detail_level_count, 2);
     EXPECT_FLOAT_EQ(wedge.max_velocity.z, 70.0f); // changed by the modular table
     EXPECT_TRUE(wedge.flags[Ship::Class_Flags::Afterburner]);
+    EXPECT_TRUE(wedge.flags[Ship::Class_Flags::Fighter]);
+    EXPECT_FLOAT_EQ(wedge.shield_strength, 100.0f);
+    EXPECT_FLOAT_EQ(wedge.max_hull_strength, 200.0f);
+    ASSERT_GE(wedge.warp_in_params, 0);
+    EXPECT_EQ(Warp_param_table.at(static_cast<std::size_t>(wedge.warp_in_params)).time, 2500);
     const ship_info& box = ship_class("Cargo Box#Blue");
     EXPECT_STREQ(box.get_display_name(), "Cargo Box");
     EXPECT_FLOAT_EQ(box.closeup_pos.z, -20.0f);
+    EXPECT_TRUE(box.flags[Ship::Class_Flags::Cargo]);
     EXPECT_STREQ(ship_class("Fixture Wedge Mk2").get_display_name(), "Wedge Mk2");
     EXPECT_EQ(Armor_types.size(), 2u);
     EXPECT_EQ(wing_formation_lookup("Sample Echelon"), 0);
