@@ -27,6 +27,8 @@ constexpr int MAX_SHIP_WEAPONS = MAX_SHIP_PRIMARY_BANKS + MAX_SHIP_SECONDARY_BAN
 constexpr int MAX_SHIP_CONTRAILS = 24;
 constexpr int MAX_MAN_THRUSTERS = 128;
 constexpr int MAX_SHIP_DETAIL_LEVELS = 5;
+// Subsystem definitions one class may hold.
+constexpr int MAX_MODEL_SUBSYSTEMS = 200;
 constexpr int MAX_REPLACEMENT_TEXTURES = 64;
 constexpr int MAX_IFF_COLOR_TEAMS = 10;
 constexpr int NUM_PLAYER_SOUND_OVERRIDES = 25;

@@ -68,6 +68,9 @@ void ship_parse_thrusters(ship_info* sip, const char* kind, bool first_time);
 // "$Ship IFF Colors:" and "$Target Priority Groups:".
 void ship_parse_iff_and_targeting(ship_info* sip, const char* kind, bool is_template);
 void ship_parse_emp_and_piercing(ship_info* sip);
+// The "$Subsystem:" list up to the next entry or "#End" (is_template: the next
+// entry starts with "$Template").
+void ship_parse_subsystems(ship_info* sip, const char* kind, bool is_template);
 
 // Reads the sub-tokens of one spew block into spew; spew_name names it in
 // messages.

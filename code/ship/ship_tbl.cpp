@@ -684,6 +684,7 @@ void parse_ship_class_values(ship_info* sip, bool is_template, bool first_time)
     ship_parse_iff_and_targeting(sip, kind, is_template);
     ship_parse_emp_and_piercing(sip);
     ship_parse_path_metadata(sip);
+    ship_parse_subsystems(sip, kind, is_template);
 }
 
 // ---- Entries ----

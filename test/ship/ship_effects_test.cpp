@@ -185,3 +185,29 @@ TEST_F(ShipTableTest, ClassIffColours)
     }
     EXPECT_EQ(stored, 1);
 }
+
+TEST_F(ShipTableTest, ThrusterGlowsLoadAtOnce)
+{
+    put_table("ships.tbl", classes_section("$Name: Glowing\n$Thruster Bitmap 1: none\n$Thruster Bitmap 1a: nothere\n"
+                                           "$Thruster Bitmap 2: <none>\n$Thruster01 Length factor: 3\n"
+                                           "$Thruster Bitmap 3: third\n"));
+    start_with_models();
+    LogCapture log;
+    read_ship_tables();
+    const std::string text = log.text();
+
+    const ship_info& glowing = ship_class("Glowing");
+    EXPECT_STREQ(glowing.thruster_bitmap_1.filename, "");
+    EXPECT_STREQ(glowing.thruster_bitmap_1a.filename, "nothere");
+    EXPECT_EQ(glowing.thruster_bitmap_1a.bitmap_id, -1);
+    EXPECT_TRUE(contains(text, "Couldn't load thruster glow animation 'nothere'"));
+    EXPECT_STREQ(glowing.thruster_bitmap_2.filename, "");
+    // The other glows are only named here; they load when the class is used.
+    EXPECT_STREQ(glowing.thruster_bitmap_3.filename, "third");
+    EXPECT_EQ(glowing.thruster_bitmap_3.bitmap_id, -1);
+    EXPECT_FLOAT_EQ(glowing.thruster02_length_factor, 3.0f);
+    EXPECT_TRUE(contains(text, "Deprecated spelling: \"$Thruster01 Length factor:\"."));
+
+    generic_bitmap unnamed;
+    EXPECT_EQ(thruster_glow_load(&unnamed), -1);
+}

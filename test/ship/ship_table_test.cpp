@@ -7,6 +7,7 @@
 
 #include "hud/hud.h"
 #include "mission/missionbriefcommon.h"
+#include "model/model_subsystem.h"
 #include "osapi/dialogs.h"
 #include "species_defs/species_defs.h"
 
@@ -259,6 +260,13 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     EXPECT_FLOAT_EQ(wedge.max_hull_strength, 200.0f);
     ASSERT_GE(wedge.warp_in_params, 0);
     EXPECT_EQ(Warp_param_table.at(static_cast<std::size_t>(wedge.warp_in_params)).time, 2500);
+    ASSERT_EQ(wedge.n_subsystems, 1);
+    EXPECT_FLOAT_EQ(wedge.subsystems[0].max_hits, 50.0f);
+    // The model's match gives the radar its kind.
+    ship_info& loaded = Ship_info.at(static_cast<std::size_t>(ship_info_lookup("Fixture Wedge")));
+    const int model = model_load_file(loaded.pof_file, loaded.n_subsystems, loaded.subsystems);
+    ASSERT_GE(model, 0);
+    EXPECT_EQ(loaded.subsystems[0].type, SUBSYSTEM_RADAR);
     const ship_info& box = ship_class("Cargo Box#Blue");
     EXPECT_STREQ(box.get_display_name(), "Cargo Box");
     EXPECT_FLOAT_EQ(box.closeup_pos.z, -20.0f);
