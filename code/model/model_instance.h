@@ -57,9 +57,6 @@ struct intrinsic_rotation {
 };
 extern std::vector<intrinsic_rotation> Intrinsic_rotations;
 
-// The background's instance number, -1 for none (kept by the starfield).
-extern int Background_model_instance;
-
 // ---- Instances ----
 
 // A new instance of the model; its number is the highest free entry, or the

@@ -9,13 +9,13 @@
 #include "object/object.h"
 #include "render/3d.h"
 #include "ship/ship_instance.h"
+#include "starfield/starfield.h"
 
 #include <cfloat>
 #include <cmath>
 
 std::vector<std::unique_ptr<polygon_model_instance>> Polygon_model_instances;
 std::vector<intrinsic_rotation> Intrinsic_rotations;
-int Background_model_instance = -1;
 int Model_initial_turret_instance = -1;
 model_ship_hooks Model_ship_hooks;
 
@@ -147,7 +147,7 @@ void model_instance_delete_all()
     }
     Polygon_model_instances.clear();
     Intrinsic_rotations.clear();
-    Background_model_instance = -1;
+    Skybox_model_instance = -1;
 }
 
 // ---- Transforms ----

@@ -6,6 +6,7 @@ std::vector<starfield_bitmap> Starfield_bitmaps;
 std::vector<starfield_bitmap> Sun_bitmaps;
 std::vector<int> Backgrounds_to_preload;
 bool Nebula_switched_by_sexp = false;
+int Skybox_model_instance = -1;
 int Num_stars = 500;
 std::vector<background_t> Backgrounds;
 int Cur_background = -1;

@@ -30,6 +30,10 @@ extern std::vector<int> Backgrounds_to_preload;
 // Whether an operator of the mission switches the nebula.
 extern bool Nebula_switched_by_sexp;
 
+// The skybox model's instance, -1 for none (deleting every model instance
+// resets it).
+extern int Skybox_model_instance;
+
 constexpr int MAX_STARS = 2000;
 extern int Num_stars;
 

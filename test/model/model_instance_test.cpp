@@ -7,6 +7,7 @@
 #include "math/floating.h"
 #include "object/object.h"
 #include "ship/ship_instance.h"
+#include "starfield/starfield.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,10 @@ TEST_F(InstanceTest, NumbersReuseTheHighestFreeEntry)
     EXPECT_TRUE(vm_matrix_is_identity(&smi.orientation));
 
     // Unloading every model deletes every instance.
-    Background_model_instance = 1;
+    Skybox_model_instance = 1;
     model_unload_all();
     EXPECT_TRUE(Polygon_model_instances.empty());
-    EXPECT_EQ(Background_model_instance, -1);
+    EXPECT_EQ(Skybox_model_instance, -1);
 }
 
 TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)
@@ -301,4 +302,69 @@ TEST_F(InstanceTest, OnlySlowlyTurnedRotatingSubmodelsAreCollidedApart)
     EXPECT_NEAR(pmi->submodel[1].axis_point.x, 3.0f, 1e-4f);
     EXPECT_NEAR(pmi->submodel[1].axis_point.y, 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(pmi->submodel[1].cur_angle, 0.6f);
+}
+
+TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmodels)
+{
+    const int id = load_turret_model();
+    const int instance = model_instance_create(true, id);
+    polygon_model_instance* pmi = model_instance_get(instance);
+
+    // A turret with an "initial" trigger: y is the base's angle, x the gun's.
+    queued_animation initial;
+    initial.type = TRIGGER_TYPE_INITIAL;
+    initial.angle = {{{0.3f, 1.2f, 0.0f}}};
+    subsystem_definition turret = turret_definition();
+    turret.triggers = &initial;
+    turret.n_triggers = 1;
+    // A triggered door on the base's parent frame (submodel 1 stands in).
+    queued_animation open;
+    open.type = TRIGGER_TYPE_DOCKED;
+    open.angle = {{{0.5f, 0.0f, -0.25f}}};
+    subsystem_definition door;
+    door.subobj_num = 1;
+    door.flags.set(Model::Subsystem_Flags::Triggered);
+    door.triggers = &open;
+    door.n_triggers = 1;
+
+    ship shipp;
+    shipp.model_instance_num = instance;
+    shipp.objnum = 5;
+    ship_subsys turret_ss;
+    turret_ss.system_info = &turret;
+    ship_subsys door_ss;
+    door_ss.system_info = &door;
+    door_ss.parent_objnum = 5;
+    door_ss.triggered_rotation_index = 0;
+    Triggered_rotations.assign(1, triggered_rotation());
+    ship_subsys_list_append(&shipp, &turret_ss);
+    ship_subsys_list_append(&shipp, &door_ss);
+
+    static int bank_changes = 0;
+    bank_changes = 0;
+    Model_ship_hooks.primary_bank_changed = [](ship*) { ++bank_changes; };
+    shipp.primary_animation_done[1] = 99;
+    model_anim_set_initial_states(&shipp);
+    EXPECT_EQ(bank_changes, 1);
+    EXPECT_EQ(shipp.primary_animation_done[1], 0);
+    EXPECT_FLOAT_EQ(pmi->submodel[1].cur_angle, 1.2f);
+    EXPECT_FLOAT_EQ(pmi->submodel[2].cur_angle, 0.3f);
+    EXPECT_FALSE(vm_matrix_is_identity(&pmi->submodel[2].orientation));
+
+    // An instant trigger: current and end angles at once, the submodel turned
+    // by the angles (each wrapped into [0, 2 pi)).
+    Objects[5].type = OBJ_SHIP;
+    Object_kind_hooks[OBJ_SHIP].model_instance = [](const object*) { return 0; };
+    ASSERT_EQ(instance, 0);
+    EXPECT_TRUE(model_anim_trigger_type(&shipp, TRIGGER_TYPE_DOCKED, ANIMATION_SUBTYPE_ALL, 1, true));
+    Object_kind_hooks[OBJ_SHIP].model_instance = nullptr;
+    Objects[5].type = OBJ_NONE;
+    EXPECT_FLOAT_EQ(Triggered_rotations[0].current_ang.x, 0.5f);
+    EXPECT_FLOAT_EQ(Triggered_rotations[0].end_angle.z, -0.25f);
+    const euler_angles a = {0.5f, PI2 - 0.25f, 0.0f}; // pitch x, bank z, heading y
+    matrix expected;
+    vm_matrix_from_angles(&expected, &a);
+    EXPECT_FALSE(vm_matrices_differ(&expected, &pmi->submodel[1].orientation));
+    ship_subsys_list_clear(&shipp);
+    Triggered_rotations.clear();
 }
