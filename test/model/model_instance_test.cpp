@@ -6,6 +6,7 @@
 #include "io/timer.h"
 #include "math/floating.h"
 #include "object/object.h"
+#include "render/3d.h"
 #include "ship/ship_instance.h"
 #include "starfield/starfield.h"
 
@@ -367,4 +368,41 @@ TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmode
     EXPECT_FALSE(vm_matrices_differ(&expected, &pmi->submodel[1].orientation));
     ship_subsys_list_clear(&shipp);
     Triggered_rotations.clear();
+}
+
+TEST_F(InstanceTest, ScreenExtentsOfBoxesAndSpheresInFrontOfTheEyeOnly)
+{
+    put_model("box.pof", modelwriter::sample_box());
+    put_texture("box");
+    start();
+    const int box = model_load_file("box.pof");
+    ASSERT_GE(box, 0);
+    g3_begin_frame(true);
+    const vec3d eye = {{{0.0f, 0.0f, -100.0f}}};
+    g3_setup_eye(&eye, &vmd_identity_matrix, 1.0f);
+
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    const vec3d ahead = vmd_zero_vector;
+    EXPECT_EQ(model_submodel_screen_extents(box, 0, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
+    EXPECT_LT(x1, x2);
+    EXPECT_LT(y1, y2);
+    // Centred on the canvas.
+    EXPECT_NEAR(x1 + x2, Canvas_width, 2);
+    EXPECT_NEAR(y1 + y2, Canvas_height, 2);
+    EXPECT_EQ(model_screen_extents(box, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
+    EXPECT_EQ(model_sphere_screen_extents(&ahead, 10.0f, &x1, &y1, &x2, &y2), 0);
+    EXPECT_NEAR(x1 + x2 - Canvas_width, y1 + y2 - Canvas_height, 2);
+
+    // Behind the eye nothing projects; half behind, the model's box does not
+    // count as seen.
+    const vec3d behind = {{{0.0f, 0.0f, -300.0f}}};
+    EXPECT_EQ(model_submodel_screen_extents(box, 0, &vmd_identity_matrix, &behind, &x1, &y1, &x2, &y2), 2);
+    EXPECT_NE(model_sphere_screen_extents(&behind, 10.0f, &x1, &y1, &x2, &y2), 0);
+    const vec3d straddling = {{{0.0f, 0.0f, -100.0f}}};
+    EXPECT_EQ(model_screen_extents(box, &vmd_identity_matrix, &straddling, &x1, &y1, &x2, &y2), 2);
+    EXPECT_EQ(model_submodel_screen_extents(box, 5, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 1);
+    g3_finish_frame();
 }
