@@ -7,6 +7,7 @@
 #include "hud/hud.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "model/modelanim.h"
 #include "parse/parse_services.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
@@ -18,6 +19,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 std::vector<ship_info> Ship_info;
@@ -240,10 +242,22 @@ void ship_info::clone(const ship_info& other)
         n_subsystems = other.n_subsystems;
         for (int i = 0; i < n_subsystems; ++i) {
             subsystems[i] = other.subsystems[i];
-            // No reader fills trigger arrays yet; a copy must not share one.
-            Assertion(other.subsystems[i].n_triggers == 0, "Copying subsystem animation triggers is not supported");
+            // A copy owns its own trigger array (malloc'd, as the reader makes them).
             subsystems[i].triggers = nullptr;
             subsystems[i].n_triggers = 0;
+            static_assert(std::is_trivially_copyable_v<queued_animation>, "triggers are copied bytewise");
+            const int n_triggers = other.subsystems[i].n_triggers;
+            if (n_triggers > 0) {
+                const std::size_t size = sizeof(queued_animation) * static_cast<std::size_t>(n_triggers);
+                auto* triggers = static_cast<queued_animation*>(std::malloc(size));
+                if (triggers == nullptr) {
+                    report_out_of_memory();
+                    continue;
+                }
+                std::memcpy(static_cast<void*>(triggers), other.subsystems[i].triggers, size);
+                subsystems[i].triggers = triggers;
+                subsystems[i].n_triggers = n_triggers;
+            }
         }
     }
 }

@@ -77,6 +77,8 @@ public:
     int ship_info_index = -1;
     int model_instance_num = -1;
     int ai_index = -1; // entry of Ai_info
+    int warpin_params = -1;  // entry of Warp_param_table
+    int warpout_params = -1; // entry of Warp_param_table
     int arrival_cue = -1;   // s-expression node
     int departure_cue = -1; // s-expression node
 

@@ -10,12 +10,14 @@
 
 #include "bmpman/bmpman.h"
 #include "iff_defs/iff_defs.h"
+#include "model/model_glowpresets.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
 #include "species_defs/species_defs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -289,6 +291,70 @@ void ship_parse_man_thruster(ship_info* sip, const char* kind)
     gamesnd_parse_sound_reference("+StopSnd:", &thruster->stop_sound);
 }
 
+// ---- Glow point overrides ----
+
+// Banks one range of an override may name; the keys are bank numbers of a
+// model, far fewer than this.
+constexpr int MAX_GLOWPOINT_OVERRIDE_RANGE = 1024;
+
+// A bank number of an override, kept well inside int.
+long glowpoint_bank_number(const std::string& text)
+{
+    return std::clamp(std::strtol(text.c_str(), nullptr, 10), -1000000000L, 1000000000L);
+}
+
+void ship_parse_glowpoint_overrides(ship_info* sip)
+{
+    std::vector<std::string> texts;
+    read_string_vector(texts);
+    for (const std::string& text : texts) {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos) {
+            report_warning(LOCATION, "Couldn't find ':' seperator in Glowpoint override for ship %s ignoring token",
+                sip->name);
+            continue;
+        }
+        const std::string preset_name = text.substr(0, colon);
+        const std::string banks = text.substr(colon + 1);
+        const auto preset = glow_point_preset_find(preset_name.c_str());
+        if (preset == glow_point_presets.end()) {
+            report_warning(LOCATION, "Couldn't find preset %s in glowpoints.tbl when parsing ship: %s",
+                preset_name.c_str(), sip->name);
+            continue;
+        }
+        const int preset_index = static_cast<int>(preset - glow_point_presets.begin());
+
+        if (banks == "*") {
+            sip->glowpoint_overrides[-1] = preset_index;
+            continue;
+        }
+        std::size_t start = 0;
+        while (start <= banks.size()) {
+            std::size_t comma = banks.find(',', start);
+            if (comma == std::string::npos) {
+                comma = banks.size();
+            }
+            const std::string item = banks.substr(start, comma - start);
+            start = comma + 1;
+            const std::size_t dash = item.find('-');
+            if (dash == std::string::npos) {
+                sip->glowpoint_overrides[static_cast<int>(glowpoint_bank_number(item) - 1)] = preset_index;
+                continue;
+            }
+            const long first = glowpoint_bank_number(item.substr(0, dash));
+            const long last = glowpoint_bank_number(item.substr(dash + 1));
+            if (last - first >= MAX_GLOWPOINT_OVERRIDE_RANGE) {
+                report_warning(LOCATION, "Glowpoint override range %s for ship %s names more than %d banks; ignoring it",
+                    item.c_str(), sip->name, MAX_GLOWPOINT_OVERRIDE_RANGE);
+                continue;
+            }
+            for (long bank = first; bank <= last; ++bank) {
+                sip->glowpoint_overrides[static_cast<int>(bank - 1)] = preset_index;
+            }
+        }
+    }
+}
+
 // ---- Player sounds ----
 
 struct player_sound_override {
@@ -548,6 +614,9 @@ void ship_parse_thrusters(ship_info* sip, const char* kind, bool first_time)
     }
     while (accept_token("$Thruster:")) {
         ship_parse_man_thruster(sip, kind);
+    }
+    if (accept_token("$Glowpoint overrides:")) {
+        ship_parse_glowpoint_overrides(sip);
     }
 }
 

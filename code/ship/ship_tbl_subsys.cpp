@@ -9,6 +9,7 @@
 #include "ship/shiptype.h"
 
 #include "model/model_subsystem.h"
+#include "model/modelanim.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,108 @@ void subsystem_check_flags(subsystem_definition* sp, const char* kind, const shi
     }
 }
 
+void subsystem_read_degrees(vec3d* field)
+{
+    read_vector3(field);
+    field->x = fl_radians(field->x);
+    field->y = fl_radians(field->y);
+    field->z = fl_radians(field->z);
+}
+
+int subsystem_read_trigger_sound(const char* token)
+{
+    gamesnd_id sound;
+    gamesnd_parse_sound_reference(token, &sound);
+    return sound.value();
+}
+
+// A new trigger at the end of the definition's array (malloc'd: the class
+// record frees it so).
+queued_animation* subsystem_add_trigger(subsystem_definition* sp)
+{
+    void* grown = std::realloc(sp->triggers, sizeof(queued_animation) * static_cast<std::size_t>(sp->n_triggers + 1));
+    if (grown == nullptr) {
+        report_error(LOCATION, "Verify failure: %s\n", "sp->triggers != NULL");
+        return nullptr;
+    }
+    sp->triggers = static_cast<queued_animation*>(grown);
+    return new (&sp->triggers[sp->n_triggers++]) queued_animation();
+}
+
+void subsystem_parse_trigger(subsystem_definition* sp)
+{
+    queued_animation* trigger = subsystem_add_trigger(sp);
+    if (trigger == nullptr) {
+        return;
+    }
+    require_token("$type:");
+    char type_name[NAME_LENGTH];
+    stuff_string(type_name, F_NAME, NAME_LENGTH);
+    trigger->type = model_anim_type_from_name(type_name);
+    if (accept_token("+sub_type:")) {
+        read_int_token(&trigger->subtype);
+    }
+    if (accept_token("+sub_name:")) {
+        stuff_string(trigger->sub_name, F_NAME, NAME_LENGTH);
+    } else {
+        std::strcpy(trigger->sub_name, "<none>");
+    }
+
+    const bool initial = trigger->type == TRIGGER_TYPE_INITIAL;
+    trigger->start = 0;
+    trigger->reverse_start = initial ? 0 : -1;
+    if (accept_token("+delay:")) {
+        read_int_token(&trigger->start);
+    }
+    if (accept_token("+reverse_delay:")) {
+        read_int_token(&trigger->reverse_start);
+    }
+    if (accept_token("+absolute_angle:")) {
+        trigger->absolute = true;
+    } else if (initial) {
+        accept_token("+relative_angle:");
+    } else {
+        require_token("+relative_angle:");
+    }
+    subsystem_read_degrees(&trigger->angle);
+
+    if (initial) {
+        if (accept_token("+velocity:")) {
+            subsystem_read_degrees(&trigger->vel);
+        }
+    } else {
+        require_token("+velocity:");
+        subsystem_read_degrees(&trigger->vel);
+    }
+    if (accept_token("+acceleration:")) {
+        subsystem_read_degrees(&trigger->accel);
+    }
+    if (accept_token("+time:")) {
+        read_int_token(&trigger->end);
+    }
+    if (!initial && accept_token("$Sound:")) {
+        trigger->start_sound = subsystem_read_trigger_sound("+Start:");
+        trigger->loop_sound = subsystem_read_trigger_sound("+Loop:");
+        trigger->end_sound = subsystem_read_trigger_sound("+End:");
+        require_token("+Radius:");
+        read_float_token(&trigger->snd_rad);
+    }
+    queued_animation_correct(trigger);
+}
+
+void subsystem_parse_animations(subsystem_definition* sp)
+{
+    while (accept_token("$animation:")) {
+        char word[NAME_LENGTH];
+        stuff_string(word, F_NAME, NAME_LENGTH);
+        if (stricmp_ascii(word, "triggered") == 0) {
+            subsystem_parse_trigger(sp);
+        } else if (stricmp_ascii(word, "linked") == 0) {
+            log_printf("TODO: set up linked animation\n");
+        }
+    }
+}
+
 // The tokens of one subsystem after its "$Subsystem:" line.
 void subsystem_parse_values(subsystem_definition* sp, ship_info* sip, const char* kind)
 {
@@ -332,6 +437,7 @@ void subsystem_parse_values(subsystem_definition* sp, ship_info* sip, const char
     }
     subsystem_parse_old_flags(sp, kind, sip);
     subsystem_check_flags(sp, kind, sip);
+    subsystem_parse_animations(sp);
 }
 
 // Reads the name, hit points and turning time of a "$Subsystem:" line into
@@ -412,4 +518,5 @@ void ship_parse_subsystems(ship_info* sip, const char* kind, bool is_template)
         sip->subsystems = grown;
         sip->n_subsystems = count;
     }
+    model_anim_fix_reverse_times(sip);
 }

@@ -5,7 +5,9 @@
 
 #include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
+#include "model/model_glowpresets.h"
 
+#include <map>
 #include <string>
 
 using kest::testing::LogCapture;
@@ -210,4 +212,26 @@ TEST_F(ShipTableTest, ThrusterGlowsLoadAtOnce)
 
     generic_bitmap unnamed;
     EXPECT_EQ(thruster_glow_load(&unnamed), -1);
+}
+
+TEST_F(ShipTableTest, GlowPointOverridesMapBanksToPresets)
+{
+    put_table("glowpoints.tbl", "#Glowpoint overrides\n$Name: preset\n$Name: other\n#End\n");
+    put_table("ships.tbl", classes_section("$Name: Lit\n$Glowpoint overrides: ( \"other:2-4,7\" \"preset:3\" "
+                                           "\"nothing\" \"missing:1\" \"preset:1-5000\" )\n"
+                                           "$Name: All\n$Glowpoint overrides: ( \"preset:*\" )\n"));
+    start();
+    glow_point_presets_init();
+    LogCapture log;
+    read_ship_tables();
+    const std::string text = log.text();
+
+    // Later items overwrite earlier keys; banks count from 1 in the table.
+    const std::map<int, int> expected = {{1, 1}, {2, 0}, {3, 1}, {6, 1}};
+    EXPECT_EQ(ship_class("Lit").glowpoint_overrides, expected);
+    EXPECT_TRUE(contains(text, "Couldn't find ':' seperator in Glowpoint override for ship Lit ignoring token"));
+    EXPECT_TRUE(contains(text, "Couldn't find preset missing in glowpoints.tbl when parsing ship: Lit"));
+    EXPECT_TRUE(contains(text, "Glowpoint override range 1-5000 for ship Lit names more than 1024 banks"));
+    EXPECT_EQ(ship_class("All").glowpoint_overrides, (std::map<int, int>{{-1, 0}}));
+    glow_point_presets.clear();
 }

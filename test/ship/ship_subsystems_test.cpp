@@ -2,6 +2,7 @@
 #include "ship_test_fixture.h"
 
 #include "model/model_subsystem.h"
+#include "model/modelanim.h"
 #include "osapi/dialogs.h"
 
 #include <cmath>
@@ -174,4 +175,63 @@ TEST_F(ShipTableTest, TemplateSubsystemsEndAtTheNextTemplate)
     EXPECT_FLOAT_EQ(built.subsystems[1].max_hits, 0.0f);
     EXPECT_FLOAT_EQ(built.subsystems[1].turret_turn_rate, PI2 / 4.0f);
     EXPECT_EQ(warnings_in(text), 0) << text;
+}
+
+TEST_F(ShipTableTest, AnimationTriggersOfSubsystems)
+{
+    put_table("ships.tbl",
+        "#Ship Templates\n$Template: Doors\n$Subsystem: bay, 10, 0\n"
+        "$animation: triggered\n$type: fighterbay\n+sub_type: 1\n+delay: 100\n+relative_angle: 0, 90, 0\n"
+        "+velocity: 0, 45, 0\n+time: 2000\n"
+        "$animation: triggered\n$type: initial\n+absolute_angle: 0, 0, 180\n"
+        "$animation: linked\n"
+        "#End\n" +
+            classes_section("$Name: Carrier\n+Use Template: Doors\n"
+                            "$Subsystem: gear, 5, 0\n"
+                            "$animation: triggered\n$type: fighterbay\n+relative_angle: 0, 0, 30\n"
+                            "+velocity: 0, 0, 10\n+acceleration: 0, 0, 1\n"
+                            "$animation: triggered\n$type: fighterbay\n+relative_angle: 0, 0, 5\n"
+                            "+velocity: 0, 0, 10\n+time: 500\n"));
+    start();
+    LogCapture log;
+    read_ship_tables();
+    const std::string text = log.text();
+
+    const ship_info& carrier = ship_class("Carrier");
+    ASSERT_EQ(carrier.n_subsystems, 2);
+    const subsystem_definition& bay = carrier.subsystems[0];
+    ASSERT_EQ(bay.n_triggers, 2);
+    // The class has its own copy of the template's triggers.
+    EXPECT_NE(bay.triggers, Ship_templates.at(0).subsystems[0].triggers);
+    const queued_animation& door = bay.triggers[0];
+    EXPECT_EQ(door.type, TRIGGER_TYPE_DOOR);
+    EXPECT_EQ(door.subtype, 1);
+    EXPECT_STREQ(door.sub_name, "<none>");
+    EXPECT_EQ(door.start, 100);
+    EXPECT_FALSE(door.absolute);
+    EXPECT_FLOAT_EQ(door.angle.y, PI_2);
+    EXPECT_FLOAT_EQ(door.vel.y, PI / 4.0f);
+    EXPECT_EQ(door.end, 2000);
+    EXPECT_EQ(door.start_sound, -1);
+
+    const queued_animation& initial = bay.triggers[1];
+    EXPECT_EQ(initial.type, TRIGGER_TYPE_INITIAL);
+    EXPECT_TRUE(initial.absolute);
+    EXPECT_FLOAT_EQ(initial.angle.z, PI);
+    EXPECT_EQ(initial.reverse_start, 0);
+    EXPECT_EQ(initial.subtype, ANIMATION_SUBTYPE_ALL);
+    EXPECT_TRUE(contains(text, "TODO: set up linked animation"));
+
+    // The velocity is lowered so the turn can stop within its angle, and the
+    // reverse delays of the class's new bay triggers line up with the
+    // longest; the template's trigger kept the delay it got with the template.
+    ASSERT_EQ(carrier.subsystems[1].n_triggers, 2);
+    const queued_animation& gear = carrier.subsystems[1].triggers[0];
+    const queued_animation& latch = carrier.subsystems[1].triggers[1];
+    EXPECT_NEAR(gear.vel.z, std::sqrt(fl_radians(30.0f) * fl_radians(1.0f)), 1e-5f);
+    EXPECT_GT(gear.duration, door.duration);
+    EXPECT_EQ(latch.duration, 500);
+    EXPECT_EQ(gear.reverse_start, 0);
+    EXPECT_EQ(latch.reverse_start, gear.duration - 500);
+    EXPECT_EQ(door.reverse_start, 0);
 }

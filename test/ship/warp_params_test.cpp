@@ -1,8 +1,13 @@
 // The warp parameter table through the warp blocks of class entries.
 #include "ship_test_fixture.h"
 
+#include "ship/ship_instance.h"
+#include "ship/shipfx.h"
 #include "ship/warp_params.h"
 
+#include "object/object.h"
+
+#include <memory>
 #include <string>
 
 using kest::testing::LogCapture;
@@ -99,4 +104,50 @@ TEST_F(WarpParamsTest, LongAnimationNameIsCut)
 
     EXPECT_EQ(std::string(params(ship_class("Long").warp_in_params).anim), name.substr(0, 31));
     EXPECT_TRUE(contains(text, "is longer than 31 characters; it is cut."));
+}
+
+// The effect objects of a ship are released through the base; a bound
+// effect reaches its ship, class and warp settings.
+TEST_F(WarpParamsTest, WarpEffectBindsToShipsOnly)
+{
+    put_table("ships.tbl", classes_section("$Name: Jumper\n$Warpin speed: 90\n$Warpout speed: 70\n"));
+    start();
+    read_ship_tables();
+
+    object ship_object;
+    ship_object.type = OBJ_SHIP;
+    ship_object.instance = 3;
+    ship_object.pos = {1.0f, 2.0f, 3.0f};
+    ship& jumper = Ships[3];
+    jumper.ship_info_index = 0;
+    jumper.warpin_params = Ship_info[0].warp_in_params;
+    jumper.warpout_params = Ship_info[0].warp_out_params;
+
+    WarpEffect out(&ship_object, WD_WARP_OUT);
+    ASSERT_TRUE(out.is_valid());
+    EXPECT_EQ(out.sip, &Ship_info[0]);
+    ASSERT_NE(out.params, nullptr);
+    EXPECT_FLOAT_EQ(out.params->speed, 70.0f);
+    EXPECT_EQ(out.warp_start(), 1);
+    vec3d position;
+    EXPECT_EQ(out.warp_position(&position), 1);
+    EXPECT_FLOAT_EQ(position.z, 3.0f);
+    out.clear();
+    EXPECT_FALSE(out.is_valid());
+    EXPECT_EQ(out.warp_start(), 0);
+
+    jumper.ship_info_index = -1;
+    EXPECT_FALSE(WarpEffect(&ship_object, WD_WARP_IN).is_valid());
+    EXPECT_FALSE(WarpEffect(nullptr, WD_WARP_IN).is_valid());
+    jumper = ship();
+
+    struct Counted : WarpEffect {
+        explicit Counted(int* count) : m_count(count) {}
+        ~Counted() override { ++*m_count; }
+        int* m_count;
+    };
+    int released = 0;
+    std::unique_ptr<WarpEffect> effect = std::make_unique<Counted>(&released);
+    effect.reset();
+    EXPECT_EQ(released, 1);
 }
