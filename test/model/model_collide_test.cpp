@@ -215,6 +215,13 @@ TEST_F(CollideTest, ShieldQueriesFindTheNearestTriangleThroughOctantsOrTheShield
         EXPECT_EQ(q.hit_shield_tri, 0);
         EXPECT_NEAR(q.hit_world.y, 8.0f * (1.0f - 3.0f / 24.0f - 5.0f / 30.0f), 1e-3f);
         EXPECT_EQ(q.hit_leaf, nullptr);
+        // A swept sphere from above: triangle 0 again, though front-facing
+        // triangles are tested after it.
+        q = query(id, v3(3, 50, 5), v3(3, -50, 5), MC_TEST_SHIELD | MC_SWEPT_SPHERE);
+        q.radius = 1.0f;
+        ASSERT_GE(model_collision_check(&q), 1) << tree;
+        EXPECT_EQ(q.hit_submodel_num, -1);
+        EXPECT_EQ(q.hit_shield_tri, 0);
         // From below: the bottom triangle, not the top one the ray meets later.
         q = query(id, v3(3, -50, 5), v3(3, 50, 5), MC_TEST_SHIELD);
         ASSERT_EQ(model_collision_check(&q), 1) << tree;
