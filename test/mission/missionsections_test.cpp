@@ -10,6 +10,7 @@
 #include "mission/missionwings.h"
 
 #include "asteroid/asteroid.h"
+#include "gamesnd/eventmusic.h"
 #include "iff_defs/iff_defs.h"
 #include "nebula/neb.h"
 #include "network/multi.h"
@@ -359,7 +360,6 @@ TEST_F(MissionSections, FictionViewerStages)
     EXPECT_TRUE(fiction_viewer_has_content());
     EXPECT_EQ(Fiction_viewer_voice, -1);
 
-    // A loaded text is never replaced.
     fiction_viewer_clear();
     EXPECT_FALSE(fiction_viewer_has_content());
 }
@@ -617,4 +617,61 @@ TEST_F(MissionSections, VariablesTakeTheCampaignsValues)
     }
     Game_mode = old_mode;
     Campaign.persistent_variables.clear();
+}
+
+TEST_F(MissionSections, SubstituteMusicOnlyInTheGame)
+{
+    Soundtracks.resize(2);
+    std::strcpy(Soundtracks[0].name, "Main");
+    std::strcpy(Soundtracks[1].name, "Alt");
+    Soundtracks[1].flags = EMF_VALID;
+    Spooled_music.resize(3);
+    std::strcpy(Spooled_music[0].name, "Brief");
+    std::strcpy(Spooled_music[1].name, "AltBrief");
+    Spooled_music[1].flags = EMF_VALID;
+    std::strcpy(Spooled_music[2].name, "Missing");
+    const std::string music = "#Music\n$Event Music: Main\n$Substitute Event Music: Alt\n$Briefing Music: Brief\n"
+                              "$Substitute Briefing Music: AltBrief\n$Debriefing Success Music: Missing\n"
+                              "$Fiction Viewer Music: Nothing\n#End\n";
+    for (bool editor : {true, false}) {
+        Kest_running = editor;
+        parse(music);
+        mission_read_music();
+        EXPECT_EQ(Current_soundtrack_num, editor ? 0 : 1);
+        EXPECT_EQ(Mission_music[SCORE_BRIEFING], editor ? 0 : 1);
+        // The editor takes a score whose file is missing.
+        EXPECT_EQ(Mission_music[SCORE_DEBRIEFING_SUCCESS], editor ? 2 : -1);
+        EXPECT_EQ(Mission_music[SCORE_FICTION_VIEWER], -1);
+    }
+    Soundtracks.clear();
+    Spooled_music.clear();
+
+    parse("#End\n");
+    mission_read_music();
+    EXPECT_EQ(Current_soundtrack_num, -1);
+}
+
+TEST_F(MissionSections, StageLoadingWarnsOfUnknownLayoutsAndMissingStories)
+{
+    put_file("data/fiction/story.txt", "Once upon a time");
+    index_tables();
+    fiction_viewer_stage stage;
+    std::strcpy(stage.story_filename, "story.txt");
+    std::strcpy(stage.ui_name, "Scroll");
+    Fiction_viewer_stages.push_back(stage);
+    std::strcpy(stage.story_filename, "gone.txt");
+    std::strcpy(stage.ui_name, "trv");
+    Fiction_viewer_stages.push_back(stage);
+
+    LogCapture log;
+    fiction_viewer_load_stage(1);
+    EXPECT_EQ(Fiction_viewer_text, nullptr);
+    fiction_viewer_load_stage(0);
+    const std::string text = log.text();
+    EXPECT_EQ(warnings_in(text), 2);
+    EXPECT_TRUE(contains(text, "Unable to load story file 'gone.txt'."));
+    EXPECT_TRUE(contains(text, "Unrecognized fiction viewer UI: Scroll"));
+    ASSERT_NE(Fiction_viewer_text, nullptr);
+    EXPECT_STREQ(Fiction_viewer_text, "Once upon a time");
+    EXPECT_EQ(fiction_viewer_ui_index("mv2"), 0);
 }
