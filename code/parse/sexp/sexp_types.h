@@ -11,6 +11,7 @@ enum sexp_return_kind : int {
     SEXP_RET_NONE = 3,
     SEXP_RET_AI_GOAL = 4,
     SEXP_RET_POSITIVE = 5,
+    SEXP_RET_STRING = 6, // a typed text in the editor's formula tree; no operator returns it
     SEXP_RET_ANY = 7,
     SEXP_RET_ARGUMENT_LIST = 8,
 };

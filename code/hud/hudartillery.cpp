@@ -1,0 +1,3 @@
+#include "hud/hudartillery.h"
+
+std::vector<ssm_info> Ssm_strike_types;

@@ -1,0 +1,271 @@
+// The formula tree widget: shows and edits formulas (an operator with its
+// arguments: numbers, texts, variables and nested operators) in a pool of tree
+// nodes of its own, copied from and back into the engine's node pool, with
+// help texts for the current item, choice lists and default arguments. Hosts
+// (event editor, goals dialog, ship editor) answer its questions about the
+// mission through SexpTreeEditorInterface. GUI thread only.
+#pragma once
+
+#include "globalincs/flagset.h"
+
+#include <QIcon>
+#include <QString>
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace mvo {
+namespace kest {
+
+class Editor;
+
+// ---- Tree nodes ----
+
+// Kind bits of sexp_tree_node::type.
+constexpr int SEXPT_UNUSED = 0x0000;
+constexpr int SEXPT_OPERATOR = 0x0010;
+constexpr int SEXPT_NUMBER = 0x0020;
+constexpr int SEXPT_STRING = 0x0040;
+constexpr int SEXPT_VARIABLE = 0x0080; // with SEXPT_NUMBER or SEXPT_STRING
+constexpr int SEXPT_VALID = 0x1000;
+
+// The kind without SEXPT_VALID.
+constexpr int SEXPT_TYPE(int type)
+{
+    return type & 0xff;
+}
+
+// Bits of sexp_tree_node::flags; 0 marks a variable reference.
+constexpr int OPERAND = 0x01;
+constexpr int EDITABLE = 0x02;
+
+// Room of sexp_tree_node::text: a variable label "name(value)" of two tokens.
+constexpr int SEXP_TREE_TEXT_LENGTH = 2 * 32 + 2;
+
+struct sexp_tree_node {
+    int type = SEXPT_UNUSED; // 1 while taken but not yet given content
+    int parent = -1;
+    int child = -1; // first argument
+    int next = -1;  // next argument of the same parent
+    int flags = 0;
+    char text[SEXP_TREE_TEXT_LENGTH] = {};
+    QTreeWidgetItem* handle = nullptr; // the item showing the node; owned by the widget
+};
+
+// Icon kinds of items (sexp_tree::iconPath); 3 to 8 and 29 serve the hosts'
+// label items, 9 to 28 number every fifth argument.
+constexpr int SEXP_TREE_ICON_OPERATOR = 0;
+constexpr int SEXP_TREE_ICON_DATA = 1;
+constexpr int SEXP_TREE_ICON_VARIABLE = 2;
+constexpr int SEXP_TREE_ICON_ROOT = 3;
+constexpr int SEXP_TREE_ICON_ROOT_DIRECTIVE = 4;
+constexpr int SEXP_TREE_ICON_CHAINED = 5;
+constexpr int SEXP_TREE_ICON_CHAINED_DIRECTIVE = 6;
+constexpr int SEXP_TREE_ICON_GREEN_DO = 7;
+constexpr int SEXP_TREE_ICON_BLACK_DO = 8;
+constexpr int SEXP_TREE_ICON_DATA_00 = 9; // to 28: "data00" ... "data95"
+constexpr int SEXP_TREE_ICON_COMMENT = 29;
+
+// ---- Choice entries ----
+
+// One entry of a list of choices for an argument: an operator, or a number or
+// text. Lists are chains owned by whoever built them and freed with freeList.
+struct sexp_choice_item {
+    int type = 0; // the tree type it gives: 0x1010, 0x1020 or 0x1040
+    int op = -1;  // index into Operators for an operator, -1 for data
+    std::string text;
+    int flags = 0; // bit 0: the text was copied from a duplicate
+    sexp_choice_item* next = nullptr;
+
+    // A code (1024 or more) or an index into Operators.
+    void setOperator(int op_or_code);
+    void setData(const char* data, int data_type);
+    void setNumberCopy(const char* data);
+
+    // Each links a new entry after the last one of the list.
+    void appendOperator(int op_or_code);
+    void appendText(const char* data);
+    void appendTextCopy(const char* data);
+    void appendEntry(sexp_choice_item* entry);
+
+    // Deletes list and every entry after it; null is allowed.
+    static void freeList(sexp_choice_item* list);
+};
+
+// ---- Host interface ----
+
+enum class TreeOption : int {
+    RootsHaveLabels = 0, // each formula hangs under a label item of the host
+    LabelsDeletable = 1, // deleting a label item deletes its formula
+    LabelsRenamable = 2, // label items may be edited in place
+
+    NUM_VALUES
+};
+using TreeFlags = flagset<TreeOption, static_cast<std::size_t>(TreeOption::NUM_VALUES)>;
+
+// What the tree asks its host. The base answers from the mission as the engine
+// holds it; dialogs with working copies override what they keep themselves.
+class SexpTreeEditorInterface {
+public:
+    // RootsHaveLabels and LabelsDeletable.
+    SexpTreeEditorInterface();
+    explicit SexpTreeEditorInterface(const TreeFlags& flags);
+    virtual ~SexpTreeEditorInterface();
+
+    virtual bool hasOwnMessages() const;
+    virtual std::vector<std::string> listMessageNames() const;
+    virtual std::vector<std::string> listGoalNames(const std::string& mission_name) const;
+    // op_code: an operator code, not a table index.
+    virtual bool goalArgumentAvailable(int op_code) const;
+    virtual std::vector<std::string> listEventNames(const std::string& mission_name) const;
+    virtual bool eventArgumentAvailable(int op_code) const;
+    virtual std::vector<std::string> listMissionNames() const;
+    virtual bool missionNameAvailable() const;
+    // The return kind an operator needs to stand at a formula's root.
+    virtual int rootReturnKind() const;
+    // Which mark of the operator codes the operator menus test: 0x2000 when
+    // true, 0x1000 when false.
+    virtual bool operatorMarkChoice() const;
+
+    const TreeFlags& options() const { return m_options; }
+
+private:
+    TreeFlags m_options;
+};
+
+// ---- The widget ----
+
+class sexp_tree : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit sexp_tree(QWidget* parent = nullptr);
+    ~sexp_tree() override;
+
+    // Binding to the host: with an interface the host keeps ownership; with
+    // null the widget makes (and owns) a base interface. Needed before any
+    // operation that asks the host.
+    void initializeEditor(Editor* editor, SexpTreeEditorInterface* editor_interface = nullptr);
+    SexpTreeEditorInterface* editorInterface() const { return editor_interface; }
+
+    // ---- Pool ----
+    int takeFreeNode();
+    void setNodeContent(int node, int type, const char* text);
+    // A new node under parent (-1: none), right after sibling when sibling is
+    // one of parent's arguments, else last.
+    int attachNode(int parent, int sibling = -1);
+    // Frees node, its subtree and every following sibling.
+    void releaseChain(int node);
+    // Unlinks node from its parent and frees it with its subtree, and with its
+    // following siblings when keep_followers is true.
+    void releaseNode(int node, bool keep_followers = false);
+    int firstFreeNode() const;
+    int countSiblings(int node) const;
+    int nodeOfItem(const QTreeWidgetItem* item) const;
+    int typeOfItem(const QTreeWidgetItem* item) const;
+    void selectNode(int node);
+    void revealNode(int node);
+    void expandAncestors(int node);
+    void expandBelow(QTreeWidgetItem* item);
+    QTreeWidgetItem* insertItem(const QString& text, int icon_kind, QTreeWidgetItem* parent = nullptr,
+                                QTreeWidgetItem* preceding = nullptr);
+    QTreeWidgetItem* insertItemWithIcon(const QString& text, const QIcon& icon, QTreeWidgetItem* parent = nullptr,
+                                        QTreeWidgetItem* preceding = nullptr);
+    // Clears the items and shows the formula whose root is node 0.
+    virtual void rebuildItems();
+    void resetPool();
+
+    const sexp_tree_node& node(int index) const { return tree_nodes[index]; }
+    int poolSize() const { return static_cast<int>(tree_nodes.size()); }
+    int totalNodes() const { return total_nodes; }
+    int currentNode() const { return item_index; }
+    int rootNode() const { return root_node; }
+
+    // ---- Formulas ----
+    // The tree's single formula from the engine formula at index (-1: one
+    // operator default_text).
+    void loadFormula(int index, const char* default_text);
+    // One formula among several; no reset, no items. Returns its root.
+    int loadRootFormula(int index, bool valid, const char* default_text);
+    int loadBranch(int index, int parent);
+    void buildItems(int node, QTreeWidgetItem* parent_item);
+    void resetTree(const char* text);
+    // New engine nodes for the formula at node (-1: root_node); returns its
+    // operator atom.
+    int storeFormula(int node = -1);
+    int storeBranch(int node, bool single = false);
+
+    // ---- Help and icons ----
+    static QString iconPath(int icon_kind);
+    static QIcon iconFor(int icon_kind);
+    int dataIconKind(int node) const;
+    static const char* helpTextFor(int op_code);
+    void updateHelp(QTreeWidgetItem* item);
+
+    // ---- Choices, availability, defaults ----
+    static bool kindHasChoiceList(int argument_kind);
+    bool argumentDataAvailable(int op, int argnum) const;
+    bool operatorDataAvailable(int op) const;
+    int defaultValue(sexp_choice_item& item, int op, int argnum);
+    int addDefaultArgument(int op, int argnum);
+
+    // ---- Listings ----
+    // The choices for an argument of the kind at position argnum of the
+    // operator node parent (-1 where the kind ignores the tree); null when
+    // empty. The caller frees the list.
+    sexp_choice_item* getListing(int argument_kind, int parent, int argnum);
+    int argumentPosition(int node) const;
+    int childPosition(int node, int child) const;
+    int enclosingArgumentPosition(int op_code, int node) const;
+
+    // ---- Adding ----
+    int addOperator(const char* name, QTreeWidgetItem* parent_item = nullptr);
+    void replaceOperator(const char* name);
+    void applyOperatorChoice(int op, bool replace);
+    int addData(const char* text, int type);
+    int addVariableData(const char* label, int type);
+    int modifiedVariableKind(int node) const;
+
+    // An engine node whose tree node is to become current after loading; after
+    // loadFormula its tree index, or -1 when it was not met.
+    int pending_select_node = -1;
+
+signals:
+    void miniHelpChanged(const QString& text);
+    void helpChanged(const QString& text);
+    void modified();
+    void rootNodeDeleted(int node);
+    void rootNodeRenamed(int node);
+    void rootNodeFormulaChanged(int old, int node);
+    void selectedRootChanged(int formula);
+
+protected:
+    int pending_select_found = 0;
+    std::vector<sexp_tree_node> tree_nodes;
+    int total_nodes = 0;
+    bool label_edit_pending = false;
+    int root_node = -1;
+    int item_index = -1;
+    Editor* editor = nullptr;
+    SexpTreeEditorInterface* editor_interface = nullptr;
+    std::unique_ptr<SexpTreeEditorInterface> default_interface;
+    int add_argument_index = 0;
+    int replace_argument_index = 0;
+    int modify_variable_mode = 0;
+
+private:
+    void onSelectionChanged();
+    QTreeWidgetItem* makeItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent,
+                              QTreeWidgetItem* preceding);
+    // A new item after the existing children of parent (null: top level).
+    QTreeWidgetItem* appendItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent);
+    int operatorOfNode(int node) const;
+    void fillShipList(sexp_choice_item& head) const;
+};
+
+} // namespace kest
+} // namespace mvo
