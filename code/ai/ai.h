@@ -1,19 +1,47 @@
 // Ship AI: the AI records, goals and profiles. So far the mission-wide
-// settings that other modules read and the fields of the AI records that the
-// subsystem geometry reads.
+// settings that other modules read, and the AI records with their target,
+// class and goals as ship creation sets them up.
 #pragma once
 
+#include "globalincs/pstypes.h"
+
+class object;
 class ship_subsys;
 
 constexpr int MAX_AI_INFO = 400;
+constexpr int MAX_AI_GOALS = 5;
+
+// One order of a ship's AI; ai_mode 0 marks an empty slot.
+struct ai_goal {
+    int ai_mode = 0;
+    int flags = 0;
+    int priority = -1;
+    int subsys_index = -1; // destroy-subsystem orders: position in the target's list
+    char target_name[NAME_LENGTH] = {};
+};
 
 // A ship's AI record (Ai_info[ship.ai_index]).
 struct ai_info {
     int shipnum = -1; // -1: the record is free
+    int objnum = -1;
+    int mode = 0;
+    int submode = 0;
+    int ai_class = 0;
     int target_objnum = -1;
     ship_subsys* targeted_subsys = nullptr; // a subsystem of the target, not owned
+    int targeted_subsys_parent = -1;
+    ai_goal goals[MAX_AI_GOALS];
+    int active_goal = -1;
 };
 extern ai_info Ai_info[MAX_AI_INFO];
+
+// Links the ship object's AI record (Ai_info[ai_index]) to the object and
+// resets its mode and target.
+void ai_object_init(object* objp, int ai_index);
+// Gives the new ship object's AI record its class's AI class and clears its
+// goals.
+void ai_object_setup(object* objp);
+void ai_goals_clear_all(ai_info* aip);
 
 // 1 while the loaded mission makes every team attack every other team
 // ("+All Teams Attack"); switches the IFF attack queries to their

@@ -91,7 +91,7 @@ triggered_rotation* anim_subsys_rotation(ship_subsys* pss)
     if (!psub->flags[Model::Subsystem_Flags::Triggered]) {
         return nullptr;
     }
-    const int index = pss->triggered_rotation_index;
+    const int index = pss->animation_record;
     if (index < 0 || index >= static_cast<int>(Triggered_rotations.size())) {
         const polygon_model* pm = psub->model_num >= 0 ? model_get_by_id(psub->model_num) : nullptr;
         log_printf("Invalid rotation index for triggered rotation in subsystem %s in model %s!\n", psub->subobj_name,
@@ -504,8 +504,8 @@ bool model_anim_trigger_type(ship* shipp, int type, int subtype, int direction, 
 
 void model_anim_set_initial_states(ship* shipp)
 {
-    std::fill(std::begin(shipp->primary_animation_done), std::end(shipp->primary_animation_done), 0);
-    std::fill(std::begin(shipp->secondary_animation_done), std::end(shipp->secondary_animation_done), 0);
+    std::fill(std::begin(shipp->weapons.primary_animation_done), std::end(shipp->weapons.primary_animation_done), 0);
+    std::fill(std::begin(shipp->weapons.secondary_animation_done), std::end(shipp->weapons.secondary_animation_done), 0);
     if (Model_ship_hooks.primary_bank_changed != nullptr) {
         Model_ship_hooks.primary_bank_changed(shipp);
     }
@@ -537,9 +537,9 @@ void model_anim_set_initial_states(ship* shipp)
                     pmi->submodel[gun].cur_angle = trigger.angle.a1d[0];
                     model_submodel_update_orientation(&pm->submodel[gun], &pmi->submodel[gun], true);
                 }
-            } else if (pss->triggered_rotation_index >= 0 &&
-                       pss->triggered_rotation_index < static_cast<int>(Triggered_rotations.size())) {
-                Triggered_rotations[static_cast<std::size_t>(pss->triggered_rotation_index)].set_current_angles(
+            } else if (pss->animation_record >= 0 &&
+                       pss->animation_record < static_cast<int>(Triggered_rotations.size())) {
+                Triggered_rotations[static_cast<std::size_t>(pss->animation_record)].set_current_angles(
                     &trigger.angle);
                 anim_set_submodel_angles(pmi, psub->subobj_num, &trigger.angle);
             }

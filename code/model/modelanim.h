@@ -109,7 +109,7 @@ public:
     int start_time = 0;
 };
 
-// One per ship subsystem with triggers (ship_subsys::triggered_rotation_index).
+// One per ship subsystem with triggers (ship_subsys::animation_record).
 extern std::vector<triggered_rotation> Triggered_rotations;
 
 // The type a table names, -1 for none (old names and quoted names are

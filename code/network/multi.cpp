@@ -2,3 +2,4 @@
 
 int Game_mode = GM_NORMAL;
 net_player* Net_player = nullptr;
+netgame_info Netgame;

@@ -22,6 +22,16 @@ struct net_player {
 // The local network player; null outside a network game.
 extern net_player* Net_player;
 
+// Bits of netgame_info::type_flags: the network game is played by teams.
+constexpr int NG_TYPE_TVT = 0x2;
+constexpr int NG_TYPE_SQUAD = 0x4;
+
+// The network game being played; all zero outside one.
+struct netgame_info {
+    int type_flags = 0;
+};
+extern netgame_info Netgame;
+
 // A network game on the machine that hosts it, and on any other machine.
 #define MULTIPLAYER_MASTER                                                                                             \
     ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER))

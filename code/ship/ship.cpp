@@ -1,7 +1,9 @@
 #include "ship/ship.h"
 
 #include "ship/armor.h"
+#include "ship/ship_instance.h"
 #include "ship/ship_local.h"
+#include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
 
 #include "hud/hud.h"
@@ -19,6 +21,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -343,9 +346,74 @@ void ship_model_unloaded(int model_id)
 
 bool Ship_tables_read = false;
 
-int ship_info_lookup(const char* name)
+int ship_info_lookup_sub(const char* token)
 {
-    return ship_name_index(Ship_info, name);
+    Assertion(token != nullptr, "NULL token passed to ship_info_lookup_sub");
+    return ship_name_index(Ship_info, token);
+}
+
+namespace {
+
+// Class names of earlier data sets and the names that replaced them, tried in
+// order.
+struct legacy_class_name {
+    const char* old_name;
+    const char* replacements[2];
+};
+const legacy_class_name Legacy_class_names[] = {
+    {"Courier#Mk1", {"Courier", nullptr}},
+    {"Hauler#Heavy", {"Hauler (Heavy)", "Hauler"}},
+    {"Sentinel#Decoy", {"Sentinel", nullptr}},
+    {"Lancer#Trainer", {"Lancer (Trainer)", "Lancer"}},
+    {"Warden#Refit", {"Warden", nullptr}},
+    {"Drifter#Husk", {"Drifter", nullptr}},
+};
+
+} // namespace
+
+int ship_info_lookup(const char* token)
+{
+    Assertion(token != nullptr, "NULL token passed to ship_info_lookup");
+    if (token == nullptr) {
+        return -1;
+    }
+    const int exact = ship_info_lookup_sub(token);
+    if (exact >= 0) {
+        return exact;
+    }
+    const char* hash = std::strchr(token, '#');
+    if (hash == nullptr) {
+        return -1;
+    }
+    for (const legacy_class_name& legacy : Legacy_class_names) {
+        if (stricmp_ascii(legacy.old_name, token) != 0) {
+            continue;
+        }
+        for (const char* replacement : legacy.replacements) {
+            if (replacement != nullptr) {
+                const int index = ship_info_lookup_sub(replacement);
+                if (index >= 0) {
+                    return index;
+                }
+            }
+        }
+        return -1;
+    }
+
+    // "Base#Suffix" names the class "Base (Suffix)".
+    if (std::strlen(token) > NAME_LENGTH - 3) {
+        report_warning(LOCATION, "Token [%s] is too long to be parenthesized by ship_info_lookup()!\n", token);
+        return -1;
+    }
+    std::string base(token, static_cast<std::size_t>(hash - token));
+    while (!base.empty() && base.back() == ' ') {
+        base.pop_back();
+    }
+    std::string name = base + " (" + std::string(hash + 1) + ")";
+    if (name.size() > NAME_LENGTH - 1) {
+        name.resize(NAME_LENGTH - 1);
+    }
+    return ship_info_lookup_sub(name.c_str());
 }
 
 int ship_template_lookup(const char* name)
@@ -521,4 +589,5 @@ void ship_init()
         Ship_templates.clear();
         Ship_tables_read = true;
     }
+    ships_reset_for_mission();
 }

@@ -85,3 +85,81 @@ enum class Aiming_Flags : int {
 
 using ship_class_flagset = flagset<Ship::Class_Flags, static_cast<std::size_t>(Ship::Class_Flags::NUM_VALUES)>;
 using ship_aiming_flagset = flagset<Ship::Aiming_Flags, static_cast<std::size_t>(Ship::Aiming_Flags::NUM_VALUES)>;
+
+namespace Ship {
+
+// Flags of a ship (ship::flags), by bit number. Bits without a name here
+// are not used yet.
+enum class Ship_Flags : int {
+    Ignore_count = 0,
+    Reinforcement = 1,
+    Escort = 2,
+    No_arrival_music = 3,
+    No_arrival_warp = 4,
+    No_departure_warp = 5,
+    Kill_before_mission = 6,
+    Dying = 7,
+    Disabled = 8,
+    Depart_warp = 9,
+    Depart_dockbay = 10,
+    Arriving_stage_1 = 11,
+    Arriving_stage_1_dock_follower = 12,
+    Arriving_stage_2 = 13,
+    Arriving_stage_2_dock_follower = 14,
+    Created = 15, // set on every new ship
+    Cargo_revealed = 17,
+    Primary_linked = 19,
+    Secondary_dual_fire = 20,
+    Warp_broken = 21,
+    Warp_never = 22,
+    Trigger_down = 23,
+    Hidden_from_sensors = 25,
+    Scannable = 26,
+    Red_alert_store_status = 30,
+    Vaporize = 31,
+    Primitive_sensors = 33,
+    Friendly_stealth_invis = 34,
+    Stealth = 35,
+    Dont_collide_invis = 36,
+    No_subspace_drive = 37,
+    Toggle_subsystem_scanning = 40,
+    No_builtin_messages = 41,
+    Primaries_locked = 42,
+    Secondaries_locked = 43,
+    Glowmaps_disabled = 44,
+    Hide_ship_name = 48,
+    Afterburner_locked = 49,
+    No_ets = 53,
+    No_thrusters = 55,
+    Print_bank_cycles = 58,
+    No_secondary_lockon = 60,
+    No_disabled_self_destruct = 61,
+    Dock_leader = 62,
+    Display_name_set = 74,
+    Afterburner_held = 75,
+    NUM_VALUES = 128,
+};
+
+// Why a ship left the mission (exited_ship_record::flags).
+enum class Exit_Flags : int {
+    Destroyed = 0,
+    Departed = 1,
+    Cargo_known = 2,
+    Player_deleted = 3,
+    Been_tagged = 4,
+    Red_alert_carry = 5,
+    NUM_VALUES = 6,
+};
+
+} // namespace Ship
+
+using ship_flagset = flagset<Ship::Ship_Flags, static_cast<std::size_t>(Ship::Ship_Flags::NUM_VALUES)>;
+using exit_flagset = flagset<Ship::Exit_Flags, static_cast<std::size_t>(Ship::Exit_Flags::NUM_VALUES)>;
+
+// A mission-file and operator name of a ship flag.
+struct ship_flag_name {
+    Ship::Ship_Flags flag;
+    const char* flag_name;
+};
+extern const ship_flag_name Ship_flag_names[];
+extern const int Num_ship_flag_names;

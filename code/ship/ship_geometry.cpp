@@ -143,7 +143,7 @@ bool turret_target_in_fov(
 ship_subsys* ship_nearest_subsys_in_view(ship* shipp, const vec3d* viewer_pos)
 {
     const object* objp = ship_object_of(shipp);
-    if (objp == nullptr || !(shipp->subsys_info[SUBSYSTEM_ENGINE].aggregate_current_hits > 0.0f)) {
+    if (objp == nullptr || !(shipp->subsystem_type_totals[SUBSYSTEM_ENGINE].current_hits > 0.0f)) {
         return nullptr;
     }
     ship_subsys* best = nullptr;
@@ -181,7 +181,7 @@ ship_subsys* ship_least_targeted_subsys(ship* shipp, int type, const vec3d* atta
             continue;
         }
         int count = 0;
-        for (const ship_obj* so = Ship_obj_list.next; so != &Ship_obj_list; so = so->next) {
+        for (const ship_obj_node* so = Ship_object_list.next; so != &Ship_object_list; so = so->next) {
             if (so->objnum < 0 || so->objnum >= MAX_OBJECTS) {
                 continue;
             }
@@ -246,8 +246,8 @@ void weapon_electronics_disrupt(const object* ship_objp, const vec3d* impact_pos
         }
         t += (rand_float01() * 2.0f - 1.0f) * static_cast<float>(wip.elec_randomness);
         if (t > 0.0f) {
-            const int remaining = std::max(0, ss->disruption_timestamp - stamp_now());
-            ss->disruption_timestamp = stamp_from_now(remaining + static_cast<int>(t));
+            const int remaining = std::max(0, ss->disruption_stamp - stamp_now());
+            ss->disruption_stamp = stamp_from_now(remaining + static_cast<int>(t));
         }
     }
 }

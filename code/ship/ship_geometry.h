@@ -9,7 +9,7 @@
 class object;
 class ship;
 class ship_subsys;
-struct ship_subsys_weapons;
+struct ship_weapon_state;
 
 // The point of the ship object's box (its class model's box) nearest the
 // world point; true when the point lies inside it (and is returned as it is).
@@ -46,6 +46,6 @@ struct ship_geometry_hooks {
     bool (*subsys_in_view_cone)(const ship_subsys* ss, const object* ship_objp, const vec3d* viewer_pos,
         const vec3d* subsys_world_pos, bool require_facing);
     // Whether any bank of the turret holds a weapon class with the flag.
-    bool (*turret_weapon_has_flag)(const ship_subsys_weapons* weapons, int flag);
+    bool (*turret_weapon_has_flag)(const ship_weapon_state* weapons, int flag);
 };
 extern ship_geometry_hooks Ship_geometry_hooks;

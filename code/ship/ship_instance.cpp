@@ -1,31 +1,113 @@
 #include "ship/ship_instance.h"
 
+#include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
+
+#include "math/random.h"
+#include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "object/object.h"
+#include "parse/sexp/sexp.h"
+#include "parse/string_utils.h"
+
+#include <cstdint>
+#include <cstring>
 
 ship Ships[MAX_SHIPS];
-ship_obj Ship_obj_list;
+
+ship_obj_node Ship_object_list;
+std::vector<ship_registry_record> Ship_registry_entries;
+std::unordered_map<std::string, int, ship_registry_hash> Ship_registry_map;
+std::vector<exited_ship_record> Exited_ship_list;
 
 namespace {
 
-struct ship_obj_list_init {
-    ship_obj_list_init()
-    {
-        Ship_obj_list.next = &Ship_obj_list;
-        Ship_obj_list.prev = &Ship_obj_list;
-    }
-} Ship_obj_list_inited;
+ship_obj_node Ship_obj_nodes[MAX_SHIP_OBJS];
+
+// The value of prev in a cleared node.
+ship_obj_node* const Cleared_node_prev = reinterpret_cast<ship_obj_node*>(~static_cast<std::uintptr_t>(0));
 
 } // namespace
 
-void ships_reset_for_mission()
+// ---- Weapon banks and lock slots ----
+
+int ship_new_burst_seed()
 {
-    for (auto& shipp : Ships) {
-        shipp = ship();
+    const int r1 = kest_rand();
+    const int r2 = kest_rand();
+    const int r3 = kest_rand();
+    return static_cast<int>((static_cast<unsigned>(r1) << 16) | static_cast<unsigned>(r2) |
+                            ((static_cast<unsigned>(r3) & 1u) << 15));
+}
+
+ship_weapon_state::ship_weapon_state()
+{
+    const stamp due = stamp_from_now(0);
+    for (int i = 0; i < SHIP_BANK_PRIMARIES; ++i) {
+        primary_bank_weapons[i] = -1;
+        primary_model_state[i] = -1;
+        next_primary_fire_stamp[i] = due;
+        last_primary_fire_stamp[i] = 0;
+        primary_sound_stamp[i] = due;
+        primary_slot_count[i] = 1;
+        primary_animation_done[i] = due;
+        primary_burst_seed[i] = ship_new_burst_seed();
     }
-    Num_wings = 0;
-    for (auto& wingp : Wings) {
-        wingp.name[0] = '\0';
+    for (int i = 0; i < SHIP_BANK_SECONDARIES; ++i) {
+        secondary_bank_weapons[i] = -1;
+        next_secondary_fire_stamp[i] = due;
+        last_secondary_fire_stamp[i] = 0;
+        secondary_stamps[i] = due;
+        secondary_animation_done[i] = due;
     }
+}
+
+void ship_weapon_state_clear(ship_weapon_state* swp)
+{
+    *swp = ship_weapon_state();
+}
+
+void lock_slot_clear(lock_slot* slot)
+{
+    *slot = lock_slot();
+}
+
+bool ship_has_any_lock(const ship* shipp)
+{
+    for (const lock_slot& slot : shipp->missile_locks) {
+        if (slot.locked) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ship_rebuild_firing_locks(ship* shipp)
+{
+    shipp->missile_locks_firing.clear();
+    for (const lock_slot& slot : shipp->missile_locks) {
+        if (slot.locked) {
+            shipp->missile_locks_firing.push_back(slot);
+        }
+    }
+}
+
+// ---- Subsystems ----
+
+ship_subsys::ship_subsys()
+{
+    for (int& priority : target_priorities) {
+        priority = -1;
+    }
+}
+
+void ship_subsys_clear(ship_subsys* ss)
+{
+    ship_subsys* const next = ss->next;
+    ship_subsys* const prev = ss->prev;
+    *ss = ship_subsys();
+    ss->next = next;
+    ss->prev = prev;
 }
 
 void ship_subsys_list_append(ship* shipp, ship_subsys* sub)
@@ -43,18 +125,380 @@ void ship_subsys_list_clear(ship* shipp)
     shipp->subsys_list.prev = &shipp->subsys_list;
 }
 
-void ship_obj_list_append(ship_obj* node)
+// ---- The ship record ----
+
+ship::ship()
 {
-    node->prev = Ship_obj_list.prev;
-    node->next = &Ship_obj_list;
-    Ship_obj_list.prev->next = node;
-    Ship_obj_list.prev = node;
+    for (int& signature : damage_attacker_signature) {
+        signature = -1;
+    }
+    for (auto& bank : secondary_reload_fraction) {
+        for (float& fraction : bank) {
+            fraction = 1.0f;
+        }
+    }
 }
 
-void ship_obj_list_remove(ship_obj* node)
+bool ship::is_arriving(int arrival_stage, bool dock_leader_or_single_only) const
 {
-    node->prev->next = node->next;
-    node->next->prev = node->prev;
-    node->next = nullptr;
-    node->prev = nullptr;
+    using SF = Ship::Ship_Flags;
+    switch (arrival_stage) {
+    case 0:
+        return dock_leader_or_single_only ? flags[SF::Arriving_stage_1]
+                                          : flags.any_set(SF::Arriving_stage_1, SF::Arriving_stage_1_dock_follower);
+    case 1:
+        return dock_leader_or_single_only ? flags[SF::Arriving_stage_2]
+                                          : flags.any_set(SF::Arriving_stage_2, SF::Arriving_stage_2_dock_follower);
+    case 2:
+        if (dock_leader_or_single_only) {
+            return flags.any_set(SF::Arriving_stage_1, SF::Arriving_stage_2);
+        }
+        return flags.any_set(SF::Arriving_stage_1, SF::Arriving_stage_1_dock_follower, SF::Arriving_stage_2,
+            SF::Arriving_stage_2_dock_follower);
+    default:
+        Assertion(false, "ship::is_arriving didn't handle all possible states; get a coder!");
+        return false;
+    }
 }
+
+void ship_record_clear(ship* shipp)
+{
+    // The effects go first, as the record's own destruction would.
+    shipp->warpin_effect.reset();
+    shipp->warpout_effect.reset();
+    *shipp = ship();
+}
+
+// ---- The ship object list ----
+
+void ship_obj_node_clear(int index)
+{
+    Assertion(index >= 0 && index < MAX_SHIP_OBJS, "index >= 0 && index < MAX_SHIP_OBJS");
+    ship_obj_node& node = Ship_obj_nodes[index];
+    node.next = nullptr;
+    node.prev = Cleared_node_prev;
+    node.flags = 0;
+    node.objnum = -1;
+}
+
+void ship_obj_list_init()
+{
+    Ship_object_list.next = &Ship_object_list;
+    Ship_object_list.prev = &Ship_object_list;
+    for (int i = 0; i < MAX_SHIP_OBJS; ++i) {
+        ship_obj_node_clear(i);
+    }
+}
+
+namespace {
+
+// The list is usable before the first reset.
+struct ship_obj_list_startup {
+    ship_obj_list_startup() { ship_obj_list_init(); }
+} Ship_obj_list_startup;
+
+} // namespace
+
+int ship_obj_list_add(int objnum)
+{
+    for (int i = 0; i < MAX_SHIP_OBJS; ++i) {
+        ship_obj_node& node = Ship_obj_nodes[i];
+        if ((node.flags & SHIP_OBJ_USED) != 0) {
+            continue;
+        }
+        node.flags = SHIP_OBJ_USED;
+        node.objnum = objnum;
+        node.prev = Ship_object_list.prev;
+        node.next = &Ship_object_list;
+        Ship_object_list.prev->next = &node;
+        Ship_object_list.prev = &node;
+        return i;
+    }
+    report_error(LOCATION, "Fatal Error: Ran out of ship object nodes\n");
+    return -1;
+}
+
+void ship_obj_list_remove(int index)
+{
+    Assertion(index >= 0 && index < MAX_SHIP_OBJS, "index >= 0 && index < MAX_SHIP_OBJS");
+    ship_obj_node& node = Ship_obj_nodes[index];
+    if ((node.flags & SHIP_OBJ_USED) != 0) {
+        node.prev->next = node.next;
+        node.next->prev = node.prev;
+    }
+    ship_obj_node_clear(index);
+}
+
+ship_obj_node* ship_obj_node_get(int index)
+{
+    Assertion(index >= 0 && index < MAX_SHIP_OBJS, "index >= 0 && index < MAX_SHIP_OBJS");
+    return &Ship_obj_nodes[index];
+}
+
+// ---- The ship registry ----
+
+std::size_t ship_registry_hash::operator()(const std::string& name) const
+{
+    std::uint32_t hash = 0x811C9DC5u;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 0x01000193u;
+    }
+    return hash;
+}
+
+ship_registry_record* ship_registry_find(const char* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    auto it = Ship_registry_map.find(name);
+    return it == Ship_registry_map.end() ? nullptr : &Ship_registry_entries[it->second];
+}
+
+int ship_registry_add(const ship_registry_record& record)
+{
+    const int index = static_cast<int>(Ship_registry_entries.size());
+    Ship_registry_entries.push_back(record);
+    Ship_registry_map[record.name] = index;
+    return index;
+}
+
+// ---- Ships that left ----
+
+void ship_record_exit(const ship* shipp, int reason)
+{
+    exited_ship_record entry;
+    std::strncpy(entry.ship_name, shipp->ship_name, NAME_LENGTH - 1);
+    entry.display_name = shipp->flags[Ship::Ship_Flags::Display_name_set] ? shipp->display_name
+                                                                          : QRT_string(shipp->ship_name);
+    const object* objp = shipp->objnum >= 0 ? &Objects[shipp->objnum] : nullptr;
+    entry.obj_signature = objp != nullptr ? objp->signature : 0;
+    entry.ship_class = shipp->ship_info_index;
+    entry.team = shipp->team;
+    entry.flags.set(static_cast<Ship::Exit_Flags>(reason));
+
+    if (shipp->flags[Ship::Ship_Flags::Red_alert_store_status]) {
+        entry.flags.set(Ship::Exit_Flags::Red_alert_carry);
+    }
+    if (shipp->flags[Ship::Ship_Flags::Cargo_revealed]) {
+        entry.flags.set(Ship::Exit_Flags::Cargo_known);
+        entry.cargo_revealed_time = shipp->cargo_revealed_time;
+    }
+    if (shipp->time_first_tagged > 0) {
+        entry.flags.set(Ship::Exit_Flags::Been_tagged);
+    }
+    entry.time = Missiontime;
+    entry.hull_strength = objp != nullptr ? static_cast<int>(objp->hull_strength) : 0;
+    entry.cargo_index = shipp->cargo_index;
+    for (int i = 0; i < MAX_DAMAGE_SLOTS; ++i) {
+        entry.damage_by_attacker[i] = shipp->damage_by_attacker[i];
+        entry.damage_attacker_signature[i] = shipp->damage_attacker_signature[i];
+    }
+
+    if (ship_registry_record* record = ship_registry_find(shipp->ship_name)) {
+        record->exited_index = static_cast<int>(Exited_ship_list.size());
+    }
+    Exited_ship_list.push_back(std::move(entry));
+}
+
+int exited_ship_index_by_name(const char* name)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < Exited_ship_list.size(); ++i) {
+        if (stricmp_ascii(Exited_ship_list[i].ship_name, name) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int ship_find_exited_by_signature(int signature)
+{
+    for (std::size_t i = 0; i < Exited_ship_list.size(); ++i) {
+        if (Exited_ship_list[i].obj_signature == signature) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// ---- Per-mission reset ----
+
+void ships_reset_for_mission()
+{
+    Exited_ship_list.clear();
+    Exited_ship_list.reserve(100);
+
+    for (auto& shipp : Ships) {
+        ship_record_clear(&shipp);
+    }
+    Num_wings = 0;
+    for (auto& wingp : Wings) {
+        wingp = wing();
+    }
+    ship_wing_lists_reset();
+    Ship_type_counts.assign(Ship_types.size(), ship_type_count());
+
+    Ship_registry_entries.clear();
+    Ship_registry_map.clear();
+
+    ship_obj_list_init();
+}
+
+// ---- Removal ----
+
+void ship_release_record(object* objp)
+{
+    const int objnum = OBJ_INDEX(objp);
+    const int num = objp->instance;
+    Assertion(num >= 0, "num >= 0");
+    if (num < 0 || num >= MAX_SHIPS) {
+        return;
+    }
+    ship* shipp = &Ships[num];
+    Assertion(shipp->objnum == objnum, "Ships[num].objnum == objnum");
+
+    shipp->objnum = -1;
+    shipp->replacement_textures.clear();
+    shipp->glow_bank_on.clear();
+    if (shipp->object_list_node >= 0) {
+        ship_obj_list_remove(shipp->object_list_node);
+        shipp->object_list_node = -1;
+    }
+
+    sexp_free_formula(shipp->arrival_cue);
+    sexp_free_formula(shipp->departure_cue);
+    shipp->arrival_cue = -1;
+    shipp->departure_cue = -1;
+
+    // The trail system fades out and frees trails once they are let go of.
+    for (int i = 0; i < SHIP_CONTRAILS; ++i) {
+        shipp->contrail_trails[i] = nullptr;
+        shipp->afterburner_trails[i] = nullptr;
+    }
+}
+
+namespace {
+
+ship* ship_of(const object* objp)
+{
+    return objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS ? &Ships[objp->instance]
+                                                                                       : nullptr;
+}
+
+const char* ship_hook_name(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->ship_name : nullptr;
+}
+
+float ship_hook_max_hull(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->ship_max_hull_strength : 0.0f;
+}
+
+float ship_hook_max_shield(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->ship_max_shield_strength : 0.0f;
+}
+
+float ship_hook_max_shield_recharge(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->max_shield_recharge : 0.0f;
+}
+
+void ship_hook_set_max_shield(object* objp, float value)
+{
+    if (ship* shipp = ship_of(objp)) {
+        shipp->ship_max_shield_strength = value;
+    }
+}
+
+bool ship_hook_is_dock_leader(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr && shipp->flags[Ship::Ship_Flags::Dock_leader];
+}
+
+void ship_hook_follower_arrival_stage(object* objp, int stage, bool value)
+{
+    if (ship* shipp = ship_of(objp)) {
+        shipp->flags.set(stage == 1 ? Ship::Ship_Flags::Arriving_stage_1_dock_follower
+                                    : Ship::Ship_Flags::Arriving_stage_2_dock_follower,
+            value);
+    }
+}
+
+int ship_hook_team(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->team : -1;
+}
+
+int ship_hook_model_instance(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? shipp->model_instance_num : -1;
+}
+
+// The player's ship leaves the ship object list when it becomes a ghost.
+void ship_hook_ghost(object* objp)
+{
+    if (objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    ship* shipp = &Ships[objp->instance];
+    if (shipp->object_list_node >= 0) {
+        ship_obj_list_remove(shipp->object_list_node);
+        shipp->object_list_node = -1;
+    }
+}
+
+struct ship_object_hookup {
+    ship_object_hookup()
+    {
+        Object_kind_hooks[OBJ_SHIP].release = ship_release_record;
+        Object_kind_hooks[OBJ_SHIP].ghost = ship_hook_ghost;
+        Object_kind_hooks[OBJ_SHIP].team = ship_hook_team;
+        Object_kind_hooks[OBJ_SHIP].model_instance = ship_hook_model_instance;
+        Object_ship_hooks.ship_name = ship_hook_name;
+        Object_ship_hooks.max_hull_strength = ship_hook_max_hull;
+        Object_ship_hooks.max_shield_strength = ship_hook_max_shield;
+        Object_ship_hooks.max_shield_recharge = ship_hook_max_shield_recharge;
+        Object_ship_hooks.set_max_shield_strength = ship_hook_set_max_shield;
+        Object_ship_hooks.is_dock_leader = ship_hook_is_dock_leader;
+        Object_ship_hooks.set_follower_arrival_stage = ship_hook_follower_arrival_stage;
+    }
+};
+const ship_object_hookup Ship_object_hookup;
+
+} // namespace
+
+const ship_flag_name Ship_flag_names[] = {
+    {Ship::Ship_Flags::Vaporize, "vaporize"},
+    {Ship::Ship_Flags::Warp_broken, "break-warp"},
+    {Ship::Ship_Flags::Warp_never, "never-warp"},
+    {Ship::Ship_Flags::Scannable, "scannable"},
+    {Ship::Ship_Flags::Cargo_revealed, "cargo-known"},
+    {Ship::Ship_Flags::Hidden_from_sensors, "hidden-from-sensors"},
+    {Ship::Ship_Flags::Stealth, "stealth"},
+    {Ship::Ship_Flags::Friendly_stealth_invis, "friendly-stealth-invisible"},
+    {Ship::Ship_Flags::Hide_ship_name, "hide-ship-name"},
+    {Ship::Ship_Flags::Primitive_sensors, "primitive-sensors"},
+    {Ship::Ship_Flags::Afterburner_locked, "afterburners-locked"},
+    {Ship::Ship_Flags::Primaries_locked, "primaries-locked"},
+    {Ship::Ship_Flags::Secondaries_locked, "secondaries-locked"},
+    {Ship::Ship_Flags::No_subspace_drive, "no-subspace-drive"},
+    {Ship::Ship_Flags::Dont_collide_invis, "don't-collide-invisible"},
+    {Ship::Ship_Flags::No_ets, "no-ets"},
+    {Ship::Ship_Flags::Toggle_subsystem_scanning, "toggle-subsystem-scanning"},
+    {Ship::Ship_Flags::No_secondary_lockon, "no-secondary-lock-on"},
+    {Ship::Ship_Flags::No_disabled_self_destruct, "no-disabled-self-destruct"},
+};
+const int Num_ship_flag_names = static_cast<int>(sizeof(Ship_flag_names) / sizeof(Ship_flag_names[0]));

@@ -1,28 +1,183 @@
-// The mission's ships: one record per ship in the fixed table Ships, with the
-// ship's subsystems. So far the fields that the s-expression engine, the
-// model instances and animations and the subsystem geometry read: the name,
-// the arrival and departure cues, the special-explosion values, the class,
-// object and model instance, and the subsystem list.
+// The mission's ships: one record per ship in the fixed table Ships with its
+// weapon banks and lock slots, the list of ship objects, the registry that
+// follows every ship name of the mission, the list of ships that left the
+// mission, and the clean-up when a ship leaves. Main thread only.
 #pragma once
 
+#include "ship/ship_flags.h"
+#include "ship/shipfx.h"
+
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
+#include "model/model_subsystem.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 constexpr int MAX_SHIPS = 400;
-// Subsystem kinds (SUBSYSTEM_NONE .. SUBSYSTEM_UNKNOWN) whose totals a ship keeps.
-constexpr int SHIP_SUBSYS_TYPES = 12;
+constexpr int MAX_SHIP_OBJS = 400;
+constexpr int MAX_PLAYERS_PER_SHIP = 12; // per-player slots of a ship record
+constexpr int MAX_DAMAGE_SLOTS = 32;
+constexpr int MAX_SHIP_HITS = 8;
+constexpr int SHIP_BANK_PRIMARIES = 3;
+constexpr int SHIP_BANK_SECONDARIES = 4;
+constexpr int SHIP_CONTRAILS = 24;
+constexpr int MAX_SECONDARY_FIRE_POINTS = 25;
+
+// Clean-up modes of ship_cleanup (bit values).
+constexpr int SHIP_VANISHED = 1 << 0;
+constexpr int SHIP_DESTROYED = 1 << 1;
+constexpr int SHIP_DEPARTED_WARP = 1 << 2;
+constexpr int SHIP_DEPARTED_BAY = 1 << 3;
+constexpr int SHIP_DEPARTED = SHIP_DEPARTED_WARP | SHIP_DEPARTED_BAY;
+constexpr int SHIP_DESTROYED_REDALERT = 1 << 4;
+constexpr int SHIP_DEPARTED_REDALERT = 1 << 5;
+
+class object;
+class ship_subsys;
+struct submodel_instance;
+struct trail;
+
+// A ship's (or a turret's) weapon banks. Stamps "due" are made with a delay
+// of 0; "never" is 0.
+struct ship_weapon_state {
+    int num_primary_banks = 0;
+    int num_secondary_banks = 0;
+    int num_tertiary_banks = 0;
+    int primary_bank_weapons[SHIP_BANK_PRIMARIES];
+    int secondary_bank_weapons[SHIP_BANK_SECONDARIES];
+    int primary_model_state[SHIP_BANK_PRIMARIES];
+    ubyte primary_flags[SHIP_BANK_PRIMARIES] = {};
+    int current_primary_bank = 0;
+    int current_secondary_bank = 0;
+    int current_tertiary_bank = 0;
+    int previous_primary_bank = 0;
+    int previous_secondary_bank = 0;
+    stamp next_primary_fire_stamp[SHIP_BANK_PRIMARIES];
+    stamp last_primary_fire_stamp[SHIP_BANK_PRIMARIES];
+    stamp next_secondary_fire_stamp[SHIP_BANK_SECONDARIES];
+    stamp last_secondary_fire_stamp[SHIP_BANK_SECONDARIES];
+    stamp primary_sound_stamp[SHIP_BANK_PRIMARIES];
+    int primary_bank_ammo[SHIP_BANK_PRIMARIES] = {};
+    int primary_bank_start_ammo[SHIP_BANK_PRIMARIES] = {};
+    int primary_bank_capacity[SHIP_BANK_PRIMARIES] = {}; // cargo units
+    int primary_next_slot[SHIP_BANK_PRIMARIES] = {};
+    float fof_cooldown[SHIP_BANK_PRIMARIES] = {};
+    int primary_slot_count[SHIP_BANK_PRIMARIES];
+    int secondary_bank_ammo[SHIP_BANK_SECONDARIES] = {};
+    int secondary_bank_start_ammo[SHIP_BANK_SECONDARIES] = {};
+    int secondary_bank_capacity[SHIP_BANK_SECONDARIES] = {}; // cargo units
+    int secondary_next_slot[SHIP_BANK_SECONDARIES] = {};
+    stamp secondary_stamps[SHIP_BANK_SECONDARIES];
+    int live_detonatable_count = 0;
+    stamp detonation_stamp = 0;
+    int ai_class = 0;
+    int flags = 0; // SW_FLAG_*
+    int primary_animation_state[SHIP_BANK_PRIMARIES] = {};
+    int secondary_animation_state[SHIP_BANK_SECONDARIES] = {};
+    stamp primary_animation_done[SHIP_BANK_PRIMARIES];
+    stamp secondary_animation_done[SHIP_BANK_SECONDARIES];
+    int primary_burst_counter[SHIP_BANK_PRIMARIES] = {};
+    int secondary_burst_counter[SHIP_BANK_SECONDARIES] = {};
+    int primary_burst_seed[SHIP_BANK_PRIMARIES] = {};
+    int secondary_burst_seed[SHIP_BANK_SECONDARIES] = {};
+    int primary_external_point[SHIP_BANK_PRIMARIES] = {};
+    int secondary_external_point[SHIP_BANK_SECONDARIES] = {};
+
+    // The defaults, with new primary burst seeds.
+    ship_weapon_state();
+};
+
+// Weapon state flag: the secondary trigger is held.
+constexpr int SW_FLAG_TRIGGER_LOCK = 1 << 3;
+
+// The defaults, with three new primary burst seeds.
+void ship_weapon_state_clear(ship_weapon_state* swp);
+// A 32-bit random number made of three draws of the basic generator.
+int ship_new_burst_seed();
+
+// One target a ship's locking missiles acquire.
+struct lock_slot {
+    object* obj = nullptr;
+    ship_subsys* subsys = nullptr;
+    bool locked = false;
+    float lock_time = -1.0f; // lock progress
+    int indicator_x = 0;
+    int indicator_y = 0;
+    int indicator_start_x = 0;
+    int indicator_start_y = 0;
+};
+void lock_slot_clear(lock_slot* slot);
+
+// Owns one warp effect of a ship; a copy of a ship record owns none.
+class warp_effect_ptr {
+public:
+    warp_effect_ptr() = default;
+    warp_effect_ptr(const warp_effect_ptr&) {}
+    warp_effect_ptr& operator=(const warp_effect_ptr& other)
+    {
+        if (this != &other) {
+            m_effect.reset();
+        }
+        return *this;
+    }
+    warp_effect_ptr(warp_effect_ptr&&) noexcept = default;
+    warp_effect_ptr& operator=(warp_effect_ptr&&) noexcept = default;
+
+    WarpEffect* get() const { return m_effect.get(); }
+    WarpEffect* operator->() const { return m_effect.get(); }
+    explicit operator bool() const { return m_effect != nullptr; }
+    void reset(WarpEffect* effect = nullptr) { m_effect.reset(effect); }
+
+private:
+    std::unique_ptr<WarpEffect> m_effect;
+};
+
+// A ship's totals of one subsystem type.
+struct ship_subsys_type_total {
+    int count = 0;
+    float max_hits = 0.0f;
+    float current_hits = 0.0f;
+};
 
 struct subsystem_definition;
 
-// The weapons a turret carries (weapon class per bank, -1 for none).
-struct ship_subsys_weapons {
-    int num_primary_banks = 0;
-    int primary_bank_weapons[3] = {-1, -1, -1};
-    int num_secondary_banks = 0;
-    int secondary_bank_weapons[4] = {-1, -1, -1, -1};
+namespace Ship {
+// Flags of a ship's subsystem (ship_subsys::flags), by bit number.
+enum class Subsystem_Flags : int {
+    Cargo_revealed = 0,
+    Untargetable = 1,
+    No_ss_targeting = 2,
+    Fov_required = 4,
+    Fov_edge_check = 5,
+    No_replace = 6,
+    No_live_debris = 7,
+    Allow_vanishing = 8,
+    Ignore_if_dead = 9,
+    Rotates_with_sound = 10, // the turret gun rotation sound may play
+    Damage_as_hull = 11,
+    No_aggregate = 12,
+    Play_sound_for_player = 13,
+    No_disappear = 14,
+    Autorepair_if_disabled = 15,
+    No_autorepair_if_disabled = 16,
+    NUM_VALUES = 64,
 };
+} // namespace Ship
+using ship_subsys_flagset =
+    flagset<Ship::Subsystem_Flags, static_cast<std::size_t>(Ship::Subsystem_Flags::NUM_VALUES)>;
 
-// One subsystem of a ship: its state, linked into the ship's circular list.
+// Bits of ship_subsys::sound_flags.
+constexpr int SSSF_ALIVE = 1 << 0;
+constexpr int SSSF_DEAD = 1 << 1;
+constexpr int SSSF_ROTATE = 1 << 2;
+constexpr int SSSF_TURRET_ROTATION = 1 << 3;
+
+// One subsystem of a ship: its state, linked into the ship's circular list
+// (or the free list of the subsystem pool).
 class ship_subsys {
 public:
     ship_subsys* next = nullptr;
@@ -30,8 +185,42 @@ public:
 
     subsystem_definition* system_info = nullptr; // the class's definition, not owned
     int parent_objnum = -1;                      // the ship's object
-    float current_hits = 0.0f;
+    char sub_name[NAME_LENGTH] = {};
+    float current_hits = 0.0f; // in the editor a percentage of damage
     float max_hits = 0.0f;
+    ship_subsys_flagset flags;
+    int armor_type = -1;
+    vec3d turret_normal = vmd_zero_vector;
+    stamp next_aim_stamp = 1;
+    stamp next_fire_check_stamp = 1;
+    int turret_next_fire_pos = 0;
+    int max_turrets_per_bomb = 0;
+    int max_turrets_per_target = 0;
+    stamp turret_stamp = 1;
+    vec3d turret_aim_point = vmd_zero_vector;
+    int turret_enemy_objnum = -1;
+    int turret_enemy_sig = -1;
+    int targeted_subsys_index = -1;
+    float awacs_intensity = 0.0f;
+    float awacs_radius = 0.0f;
+    ship_weapon_state weapons;
+    // Instances of the definition's submodel and of the turret's gun submodel
+    // (when it differs) in the ship's model instance; not owned.
+    submodel_instance* submodel_instance_1 = nullptr;
+    submodel_instance* submodel_instance_2 = nullptr;
+    // Until when electronics hits disrupt it.
+    stamp disruption_stamp = 1;
+    int cargo_index = 0;
+    int cargo_revealed_time = 0;
+    // Entry of Triggered_rotations, -1 for none.
+    int animation_record = -1;
+    int sound_flags = 0; // SSSF_*
+    matrix turret_orientation = vmd_identity_matrix;
+    int target_priorities[32];
+    int num_target_priorities = 0;
+    float rof_scale = 1.0f;
+    int turn_rate = 0;
+    int subsystem_ai_class = 0;
 
     // Turret aiming: when the turret goes back to rest, how far each part
     // still turned this frame (0..1, for the rotation sounds), and the angle
@@ -43,20 +232,12 @@ public:
     // Two axes across the turret base (ship frame) that its field of view
     // is measured against.
     vec3d turret_base_ref[2] = {};
-    ship_subsys_weapons weapons;
 
-    // Entry of Triggered_rotations, -1 for none.
-    int triggered_rotation_index = -1;
-    // Until when electronics hits disrupt it (a game stamp, 0 never set).
-    int disruption_timestamp = 0;
+    ship_subsys();
 };
 
-// A ship's total per subsystem kind.
-struct ship_subsys_info {
-    int type_count = 0;
-    float aggregate_max_hits = 0.0f;
-    float aggregate_current_hits = 0.0f;
-};
+// The defaults, leaving the list links alone.
+void ship_subsys_clear(ship_subsys* ss);
 
 // The sentinel of a subsystem list: empty when made, and a copy of a ship
 // gets an empty list of its own (the subsystems stay with the original).
@@ -73,14 +254,111 @@ struct ship_subsys_list_head : ship_subsys {
 class ship {
 public:
     int objnum = -1; // -1: the record is free
-    char ship_name[NAME_LENGTH] = {};
+    int ai_index = -1;
     int ship_info_index = -1;
-    int model_instance_num = -1;
-    int ai_index = -1; // entry of Ai_info
-    int warpin_params = -1;  // entry of Warp_param_table
-    int warpout_params = -1; // entry of Warp_param_table
-    int arrival_cue = -1;   // s-expression node
+    int hotkey = -1;
+    int escort_priority = 0;
+    int score = 0;
+    float assist_score_share = 0.0f;
+    int respawn_priority = 0;
+    ubyte death_explosion_started = 0;
+    ubyte death_marker = 0;
+    ubyte cargo_index = 0; // bit 6 is a flag: mask with 0xBF
+    sbyte wingman_status_wing = -1;
+    sbyte wingman_status_position = -1;
+    int alt_class_name_index = -1;
+    int callsign_index = -1;
+    sbyte targeting_laser_bank = -1;
+    ubyte corkscrew_missiles_pending = 0;
+    int corkscrew_bank = -1;
+    stamp final_death_time = 0;
+    vec3d death_explosion_position = vmd_zero_vector;
+    warp_effect_ptr warpin_effect;
+    warp_effect_ptr warpout_effect;
+    int warpin_params = -1;
+    int warpout_params = -1;
+    int num_hits = 0;
+    int next_spark_stamp = 0;
+    int explosion_outer_radius = -1; // -1: the class's
+    float ship_max_shield_strength = 0.0f;
+    float ship_max_hull_strength = 0.0f;
+    float max_shield_recharge = 0.0f;
+    float max_shield_regen_rate = 0.0f;
+    float max_weapon_regen_rate = 0.0f;
+    char ship_name[NAME_LENGTH] = {};
+    QRT_string display_name;
+    int team = 0;
+    int cargo_revealed_time = 0;
+    int arrival_location = 0;
+    int arrival_distance = 0;
+    int arrival_anchor = -1;
+    int arrival_path_mask = 0;
+    int arrival_cue = -1; // s-expression node
+    int arrival_delay = 0;
+    int departure_location = 0;
+    int departure_anchor = -1;
+    int departure_path_mask = 0;
     int departure_cue = -1; // s-expression node
+    int departure_delay = 0;
+    int wingnum = -1;
+    int accepted_orders = 0;
+    // The circular subsystem list; its entries come from the subsystem pool.
+    ship_subsys_list_head subsys_list;
+    ship_subsys* last_targeted_subsystem[MAX_PLAYERS_PER_SHIP] = {};
+    ship_subsys_type_total subsystem_type_totals[SUBSYSTEM_MAX];
+    int subsys_disrupted_flags = 0; // bit per subsystem type
+    int ets_shield_index = 4;
+    int ets_weapon_index = 4;
+    int ets_engine_index = 4;
+    float weapon_energy = 0.0f;
+    float current_max_speed = 0.0f;
+    ship_flagset flags;
+    float afterburner_fuel = 0.0f;
+    float afterburner_fuel_at_engage = 0.0f;
+    int afterburner_stop_time = 0;
+    int countermeasures_left = 0;
+    int current_cmeasure = -1;
+    stamp cmeasure_fire_stamp = 1;
+    ship_weapon_state weapons;
+    std::vector<vec3d> shield_points;
+    std::vector<lock_slot> missile_locks;
+    std::vector<lock_slot> missile_locks_firing;
+    int swarm_missiles_pending = 0;
+    int swarm_bank = -1;
+    int object_list_node = -1;
+    float damage_by_attacker[MAX_DAMAGE_SLOTS] = {};
+    int damage_attacker_signature[MAX_DAMAGE_SLOTS];
+    int persona_index = -1;
+    int creation_time = 0;
+    int time_first_tagged = 0;
+    float emp_intensity = -1.0f;
+    float emp_decay = 0.0f;
+    trail* contrail_trails[SHIP_CONTRAILS] = {};
+    float tag_time_left = -1.0f;
+    float tag_level2_time_left = -1.0f;
+    int warp_portal_objnum = -1;
+    int warpout_portal_objnum = -1;
+    int was_firing[SHIP_BANK_PRIMARIES] = {};
+    int primitive_sensor_range = 10000;
+    std::vector<int> replacement_textures; // empty, or 64 maps x 8 slots of bitmap handles
+    int current_viewpoint = -1;
+    trail* afterburner_trails[SHIP_CONTRAILS] = {};
+    int ab_count = 0;
+    std::vector<bool> glow_bank_on;
+    int last_fired_point[SHIP_BANK_PRIMARIES] = {};
+    float secondary_reload_fraction[SHIP_BANK_SECONDARIES][MAX_SECONDARY_FIRE_POINTS];
+    float barrel_spin_rate[SHIP_BANK_PRIMARIES] = {};
+    float barrel_angle[SHIP_BANK_PRIMARIES] = {};
+    int hull_armor_type = -1;
+    int shield_armor_type = -1;
+    int collision_damage_type = -1;
+    int debris_damage_type = -1;
+    ushort debris_net_signature = 0;
+    int model_instance_num = -1;
+    int created_mission_time = 0;
+    QRT_string texture_set;
+    QRT_string team_color;
+    float autoaim_fov = 0.0f;
 
     bool use_special_explosion = false;
     int special_exp_inner = 0;
@@ -90,33 +368,137 @@ public:
     bool use_shockwave = false;
     int special_exp_shockwave_speed = 0;
 
-    // The circular subsystem list; the entries are owned by whoever linked them.
-    ship_subsys_list_head subsys_list;
-    ship_subsys_info subsys_info[SHIP_SUBSYS_TYPES];
+    ship();
 
-    // When the animations of a bank change end (game stamps).
-    int primary_animation_done[3] = {};
-    int secondary_animation_done[4] = {};
+    // Whether the ship is in a stage of its warp-in arrival: stage 0 the
+    // first, 1 the second, 2 either; with dock_leader_or_single_only the
+    // stages of ships docked to an arriving leader do not count.
+    bool is_arriving(int arrival_stage = 2, bool dock_leader_or_single_only = false) const;
 };
 
 extern ship Ships[MAX_SHIPS];
 
-// The per-mission reset of the ship records: every record free, without a
-// name, and every wing slot unnamed.
-void ships_reset_for_mission();
+// Every field at its default; the warp effects the record owns are destroyed.
+void ship_record_clear(ship* shipp);
 
-// A node of Ship_obj_list: one per ship object.
-struct ship_obj {
-    ship_obj* next = nullptr;
-    ship_obj* prev = nullptr;
-    int objnum = -1;
-};
-// Sentinel of the circular list of ship objects.
-extern ship_obj Ship_obj_list;
+// The per-mission reset of the ship instances: every record free, the wings
+// unnamed, the standard wing names back, the registry, the exited list and the
+// ship object list empty.
+void ships_reset_for_mission();
 
 // Links sub at the end of the ship's subsystem list.
 void ship_subsys_list_append(ship* shipp, ship_subsys* sub);
 // Unlinks every subsystem of the ship (they are not freed).
 void ship_subsys_list_clear(ship* shipp);
-void ship_obj_list_append(ship_obj* node);
-void ship_obj_list_remove(ship_obj* node);
+
+// ---- The ship object list ----
+
+// A node of the list; a cleared node has next null and prev all bits set.
+struct ship_obj_node {
+    ship_obj_node* next = nullptr;
+    ship_obj_node* prev = nullptr;
+    int flags = 0; // SHIP_OBJ_USED
+    int objnum = -1;
+};
+constexpr int SHIP_OBJ_USED = 1 << 0;
+// The sentinel of the circular list of the mission's ship objects.
+extern ship_obj_node Ship_object_list;
+
+void ship_obj_list_init();
+// The node index of objnum, appended at the tail; -1 (after an error report)
+// when all 400 nodes are taken.
+int ship_obj_list_add(int objnum);
+void ship_obj_list_remove(int index);
+ship_obj_node* ship_obj_node_get(int index);
+void ship_obj_node_clear(int index);
+
+// ---- The ship registry ----
+
+enum ship_registry_status : int {
+    Registry_not_arrived = 0,
+    Registry_present = 1,
+    Registry_exited = 2,
+};
+
+struct p_object;
+
+// One ship name known to the mission, through the ship's life.
+struct ship_registry_record {
+    int status = Registry_not_arrived;
+    char name[NAME_LENGTH] = {};
+    p_object* p_objp = nullptr;
+    object* objp = nullptr;
+    ship* shipp = nullptr;
+    int cleanup_mode = 0;
+    int exited_index = -1;
+};
+
+// 32-bit FNV-1a over the bytes of a name.
+struct ship_registry_hash {
+    std::size_t operator()(const std::string& name) const;
+};
+
+extern std::vector<ship_registry_record> Ship_registry_entries;
+extern std::unordered_map<std::string, int, ship_registry_hash> Ship_registry_map;
+
+// The registry record of that name, null when it is unknown.
+ship_registry_record* ship_registry_find(const char* name);
+// Appends a record and maps its name; the mission reader uses it for ships not
+// yet arrived. Returns the record's index.
+int ship_registry_add(const ship_registry_record& record);
+
+// ---- Ships that left the mission ----
+
+struct exited_ship_record {
+    char ship_name[NAME_LENGTH] = {};
+    QRT_string display_name;
+    int obj_signature = 0;
+    int ship_class = -1;
+    int team = 0;
+    exit_flagset flags;
+    int time = 0; // mission time, 16.16 seconds
+    int hull_strength = 0;
+    int cargo_revealed_time = 0;
+    ubyte cargo_index = 0;
+    float damage_by_attacker[MAX_DAMAGE_SLOTS] = {};
+    int damage_attacker_signature[MAX_DAMAGE_SLOTS] = {};
+};
+extern std::vector<exited_ship_record> Exited_ship_list;
+
+// Records the ship as having left for reason (an Exit_Flags number).
+void ship_record_exit(const ship* shipp, int reason);
+// Index of the first record of that name (without regard to case), -1 none.
+int exited_ship_index_by_name(const char* name);
+// Index of the record of that object signature, -1 none.
+int ship_find_exited_by_signature(int signature);
+
+// ---- Leaving the mission ----
+
+// Settles everything that refers to the ship before its object (already
+// flagged Should_be_dead) is deleted.
+void ship_cleanup(int shipnum, int cleanup_mode);
+// "SHIP_VANISHED", "SHIP_DEPARTED_WARP", "SHIP_DEPARTED_BAY",
+// "SHIP_DEPARTED_REDALERT", else "SHIP_DEPARTED".
+const char* ship_cleanup_mode_name(int mode);
+struct wing;
+// Removes the ship from its wing; the wing may become gone.
+void ship_wing_cleanup(int shipnum, wing* wingp);
+// The ship and everything docked to it leave the mission (method 1: vanish).
+void ship_depart_with_docked_group(int shipnum, int method);
+// Counts a destroyed ship of the class's type.
+void ship_type_count_destroyed(int ship_class);
+
+// Totals and destroyed counts per ship type.
+struct ship_type_count {
+    int total = 0;
+    int killed = 0;
+};
+extern std::vector<ship_type_count> Ship_type_counts;
+
+// Releases the record of a ship object being deleted (obj_delete).
+void ship_release_record(object* objp);
+
+// ---- Lock slots ----
+
+bool ship_has_any_lock(const ship* shipp);
+void ship_rebuild_firing_locks(ship* shipp);

@@ -39,7 +39,7 @@ protected:
         definition->triggers = triggers->data();
         definition->n_triggers = static_cast<int>(triggers->size());
         ss->system_info = definition;
-        ss->triggered_rotation_index = static_cast<int>(Triggered_rotations.size());
+        ss->animation_record = static_cast<int>(Triggered_rotations.size());
         Triggered_rotations.emplace_back();
     }
 
@@ -239,7 +239,7 @@ TEST_F(AnimTest, TimeRemainingOfSubsystemsThatTakeNoPartOrHaveNothingLeft)
     ss.current_hits = 0.0f;
     EXPECT_EQ(model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL), 2);
     ss.current_hits = 5.0f;
-    ss.triggered_rotation_index = -1;
+    ss.animation_record = -1;
     LogCapture log;
     EXPECT_EQ(model_anim_time_remaining_subsys(&ss, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL), 2);
     EXPECT_NE(log.text().find("Invalid rotation index for triggered rotation"), std::string::npos);

@@ -53,9 +53,9 @@ protected:
     {
         ship_subsys_list_clear(&Ships[SHIP]);
         Ships[SHIP] = ship();
-        for (ship_obj& node : m_attackers) {
-            if (node.next != nullptr) {
-                ship_obj_list_remove(&node);
+        for (int node : m_attackers) {
+            if (node >= 0) {
+                ship_obj_list_remove(node);
             }
         }
         for (int i = 0; i < static_cast<int>(m_attackers.size()); ++i) {
@@ -97,11 +97,11 @@ protected:
         Ships[20 + i].objnum = 20 + i;
         Ships[20 + i].ai_index = i;
         Ai_info[i].targeted_subsys = ss;
-        m_attackers.emplace_back();
+        m_attackers.push_back(-1);
     }
     std::vector<std::unique_ptr<subsystem_definition>> m_definitions;
     std::vector<std::unique_ptr<ship_subsys>> m_subsystems;
-    std::vector<ship_obj> m_attackers = std::vector<ship_obj>();
+    std::vector<int> m_attackers; // ship object list nodes, -1 while not linked
 
     void reserve_attackers() { m_attackers.reserve(16); }
 };
@@ -203,14 +203,12 @@ TEST_F(ShipGeometryTest, TheLeastTargetedSubsystemPrefersOneInViewWithFewerThanF
     add_attacker(hidden);
     add_attacker(seen); // the fourth, linked only below
     for (int i = 0; i < 4; ++i) {
-        m_attackers[static_cast<std::size_t>(i)].objnum = 20 + i;
-        ship_obj_list_append(&m_attackers[static_cast<std::size_t>(i)]);
+        m_attackers[static_cast<std::size_t>(i)] = ship_obj_list_add(20 + i);
     }
     const vec3d attacker = v3(200, 0, 0);
     EXPECT_EQ(ship_least_targeted_subsys(&Ships[SHIP], SUBSYSTEM_SENSORS, &attacker), seen);
 
-    m_attackers[4].objnum = 24;
-    ship_obj_list_append(&m_attackers[4]);
+    m_attackers[4] = ship_obj_list_add(24);
     EXPECT_EQ(ship_least_targeted_subsys(&Ships[SHIP], SUBSYSTEM_SENSORS, &attacker), hidden);
     EXPECT_EQ(ship_least_targeted_subsys(&Ships[SHIP], SUBSYSTEM_RADAR, &attacker), nullptr);
 }
@@ -224,7 +222,7 @@ TEST_F(ShipGeometryTest, TheNearestEngineInView)
     // The ship's forward axis is world x: the front engine is at x = 109.
     const vec3d viewer = v3(200, 0, 0);
     EXPECT_EQ(ship_nearest_subsys_in_view(&Ships[SHIP], &viewer), nullptr); // no engine strength
-    Ships[SHIP].subsys_info[SUBSYSTEM_ENGINE].aggregate_current_hits = 20.0f;
+    Ships[SHIP].subsystem_type_totals[SUBSYSTEM_ENGINE].current_hits = 20.0f;
     EXPECT_EQ(ship_nearest_subsys_in_view(&Ships[SHIP], &viewer), front);
     In_view = back;
     EXPECT_EQ(ship_nearest_subsys_in_view(&Ships[SHIP], &viewer), back);
@@ -251,18 +249,18 @@ TEST_F(ShipGeometryTest, ElectronicsHitsDisruptNearbySubsystemsAndAddUp)
     // (at x = 91) is 16 away, the front parts (x = 109) 34.
     const vec3d impact = v3(75, 0, 0);
     weapon_electronics_disrupt(&Objects[SHIP_OBJECT], &impact, 0);
-    EXPECT_EQ(engine->disruption_timestamp, stamp_from_now(500));
-    EXPECT_EQ(sensors->disruption_timestamp, 0);
-    EXPECT_EQ(far_turret->disruption_timestamp, 0);
+    EXPECT_EQ(engine->disruption_stamp, stamp_from_now(500));
+    EXPECT_EQ(sensors->disruption_stamp, 1);
+    EXPECT_EQ(far_turret->disruption_stamp, 1);
 
     // A second hit while still disrupted adds its time.
     weapon_electronics_disrupt(&Objects[SHIP_OBJECT], &impact, 0);
-    EXPECT_EQ(engine->disruption_timestamp, stamp_from_now(1000));
+    EXPECT_EQ(engine->disruption_stamp, stamp_from_now(1000));
 
     // Near the front: sensors by their multiplier, a beam turret by the beam one.
-    Ship_geometry_hooks.turret_weapon_has_flag = [](const ship_subsys_weapons*, int flag) { return flag == 27; };
+    Ship_geometry_hooks.turret_weapon_has_flag = [](const ship_weapon_state*, int flag) { return flag == 27; };
     const vec3d front = v3(120, 0, 0);
     weapon_electronics_disrupt(&Objects[SHIP_OBJECT], &front, 0);
-    EXPECT_EQ(sensors->disruption_timestamp, stamp_from_now(2000));
-    EXPECT_EQ(far_turret->disruption_timestamp, stamp_from_now(3000));
+    EXPECT_EQ(sensors->disruption_stamp, stamp_from_now(2000));
+    EXPECT_EQ(far_turret->disruption_stamp, stamp_from_now(3000));
 }
