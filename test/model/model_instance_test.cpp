@@ -336,7 +336,7 @@ TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmode
     ship_subsys door_ss;
     door_ss.system_info = &door;
     door_ss.parent_objnum = 5;
-    door_ss.triggered_rotation_index = 0;
+    door_ss.animation_record = 0;
     Triggered_rotations.assign(1, triggered_rotation());
     ship_subsys_list_append(&shipp, &turret_ss);
     ship_subsys_list_append(&shipp, &door_ss);
@@ -344,10 +344,10 @@ TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmode
     static int bank_changes = 0;
     bank_changes = 0;
     Model_ship_hooks.primary_bank_changed = [](ship*) { ++bank_changes; };
-    shipp.primary_animation_done[1] = 99;
+    shipp.weapons.primary_animation_done[1] = 99;
     model_anim_set_initial_states(&shipp);
     EXPECT_EQ(bank_changes, 1);
-    EXPECT_EQ(shipp.primary_animation_done[1], 0);
+    EXPECT_EQ(shipp.weapons.primary_animation_done[1], 0);
     EXPECT_FLOAT_EQ(pmi->submodel[1].cur_angle, 1.2f);
     EXPECT_FLOAT_EQ(pmi->submodel[2].cur_angle, 0.3f);
     EXPECT_FALSE(vm_matrix_is_identity(&pmi->submodel[2].orientation));
