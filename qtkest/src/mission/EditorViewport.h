@@ -1,0 +1,49 @@
+// One 3D view of the mission: its free camera with the camera's physics and
+// speeds, the dialog provider that shows the view's messages, and its
+// renderer. The editor owns its views; each view owns its renderer.
+#pragma once
+
+#include "math/vecmat.h"
+#include "physics/physics.h"
+
+#include <memory>
+
+namespace mvo {
+namespace kest {
+class Editor;
+class IDialogProvider;
+class KestRenderer;
+} // namespace kest
+} // namespace mvo
+
+class EditorViewport {
+public:
+    // Takes ownership of the renderer and hands itself to it.
+    EditorViewport(mvo::kest::Editor* editor, std::unique_ptr<mvo::kest::KestRenderer>&& renderer);
+    ~EditorViewport();
+    EditorViewport(const EditorViewport&) = delete;
+    EditorViewport& operator=(const EditorViewport&) = delete;
+
+    // The per-idle step of the view for the editor's current object.
+    void idleUpdate(int currentObject);
+
+    // Puts the camera back at its start: above and behind the origin, looking
+    // ahead and 30 degrees down, with fresh physics.
+    void resetCameraAndGrid();
+    // Applies move_speed and rotate_speed to the camera's physics.
+    void applyMovementSpeed();
+
+    std::unique_ptr<mvo::kest::KestRenderer> renderer;
+
+    vec3d camera_pos = {};
+    matrix camera_orient = vmd_identity_matrix;
+    physics_record camera_physics;
+    control_info controls = {};
+
+    int move_speed = 1;
+    int rotate_speed = 25;
+
+    mvo::kest::Editor* editor;
+    // Shows this view's messages; set by the main window, not owned.
+    mvo::kest::IDialogProvider* dialog_provider = nullptr;
+};

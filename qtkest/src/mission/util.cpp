@@ -1,0 +1,170 @@
+#include "mission/util.h"
+
+#include "globalincs/pstypes.h"
+#include "iff_defs/iff_defs.h"
+#include "object/object.h"
+#include "object/objectdock.h"
+#include "object/waypoint.h"
+#include "ship/ship_instance.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+// The longest user name the editor keeps.
+constexpr std::size_t USER_NAME_MAX = 255;
+
+} // namespace
+
+bool query_valid_object(int obj)
+{
+    if (obj < 0 || obj >= MAX_OBJECTS || Objects[obj].type == OBJ_NONE) {
+        return false;
+    }
+
+    bool obj_found = false;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        Assert(ptr->type != OBJ_NONE);
+        if (OBJ_INDEX(ptr) == obj) {
+            obj_found = true;
+        }
+    }
+    // A slot in use that is missing from the list is a broken table; the
+    // slot is still reported as valid.
+    Assert(obj_found);
+    return true;
+}
+
+int object_ship_index(int obj)
+{
+    Assertion(query_valid_object(obj), "Invalid object index detected!");
+    const object& objp = Objects[obj];
+    if (objp.type == OBJ_SHIP || objp.type == OBJ_START) {
+        return objp.instance;
+    }
+    Int3();
+    return -1;
+}
+
+const char* object_name(int obj)
+{
+    static char text[NAME_LENGTH + 16];
+
+    if (!query_valid_object(obj)) {
+        return "*none*";
+    }
+
+    const object& objp = Objects[obj];
+    switch (objp.type) {
+    case OBJ_SHIP:
+    case OBJ_START:
+        return Ships[objp.instance].ship_name;
+
+    case OBJ_WAYPOINT: {
+        int index = -1;
+        waypoint_list* wp_list = find_waypoint_list_with_instance(objp.instance, &index);
+        Assert(wp_list != nullptr);
+        if (wp_list == nullptr) {
+            return "*none*";
+        }
+        Assert(index >= 0 && index < static_cast<int>(wp_list->get_waypoints().size()));
+        std::snprintf(text, sizeof(text), "%s:%d", wp_list->get_name(), index + 1);
+        return text;
+    }
+
+    case OBJ_POINT:
+        return "Briefing icon";
+
+    default:
+        return "*unknown*";
+    }
+}
+
+void object_after_move(object* objp)
+{
+    if (objp->type == OBJ_WAYPOINT) {
+        waypoint* wpt = waypoint_by_packed_index(objp->instance);
+        Assert(wpt != nullptr);
+        if (wpt != nullptr) {
+            wpt->set_pos(&objp->pos);
+        }
+    } else if (objp->type == OBJ_SHIP || objp->type == OBJ_START) {
+        for (object& other : Objects) {
+            other.flags.remove(Object::Object_Flags::Dock_walk_visited);
+        }
+        dock_move_group(objp);
+    }
+}
+
+void ensure_trailing_newline(std::string& text)
+{
+    if (!text.empty() && (text.back() == '\n' || text.size() > 1022)) {
+        return;
+    }
+    text += '\n';
+}
+
+void strip_double_quotes(std::string& text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        if (c != '"') {
+            kept += c;
+        }
+    }
+    text.swap(kept);
+}
+
+std::string os_user_name()
+{
+    std::string name;
+
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr) {
+        name = found->pw_name;
+    } else if (const char* user = std::getenv("USER")) {
+        name = user;
+    }
+
+    if (name.size() > USER_NAME_MAX) {
+        name.resize(USER_NAME_MAX);
+    }
+    return name;
+}
+
+void special_arrival_anchor_name(char* buffer, int team, bool players_only, bool retail)
+{
+    const char* team_name = (team >= 0 && team < Num_iffs) ? Iff_teams[team].iff_name : "";
+    if (retail && !players_only && strcasecmp(team_name, "hostile") == 0) {
+        team_name = "enemy";
+    }
+
+    if (players_only) {
+        std::snprintf(buffer, SPECIAL_ANCHOR_NAME_LENGTH, "<any %s player>", team_name);
+    } else {
+        std::snprintf(buffer, SPECIAL_ANCHOR_NAME_LENGTH, "<any %s>", team_name);
+    }
+    for (char* c = buffer; *c != '\0'; ++c) {
+        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+}
+
+void special_arrival_anchor_name_from_value(int anchor, char* buffer, bool retail)
+{
+    const int team = anchor & ~(0x1000 | 0x100);
+    const bool players_only = (anchor & 0x100) != 0;
+    special_arrival_anchor_name(buffer, team, players_only, retail);
+}

@@ -1,0 +1,44 @@
+// Small helpers the editor's mission model, views, dialog models and mission
+// writer share: testing and naming objects, finishing a move, two text
+// clean-ups, the user's name and the text of a team arrival anchor.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+class object;
+
+// True when obj is a slot in use on obj_used_list.
+bool query_valid_object(int obj);
+
+// The ship index of a ship or player start; any other object is a program
+// error.
+int object_ship_index(int obj);
+
+// Display name of an object: the ship's name, "Path:n" for a waypoint,
+// "*none*" for an index that names no object. The text of a waypoint lives
+// in a buffer that the next call overwrites.
+const char* object_name(int obj);
+
+// Completes a move that changed an object's position or orientation: a
+// waypoint keeps its new position, a ship's docked group follows it.
+void object_after_move(object* objp);
+
+// Appends a line break unless the text ends with one or is longer than 1022
+// characters (the limit of the text fields that take it).
+void ensure_trailing_newline(std::string& text);
+
+void strip_double_quotes(std::string& text);
+
+// The effective user's name, at most 255 characters; empty when none can be
+// had.
+std::string os_user_name();
+
+// The text of an arrival anchor that stands for any ship (or any player ship)
+// of a team, in lower case: "<any friendly>", "<any hostile player>". The
+// retail format calls the hostile team "enemy" unless only players count.
+// buffer holds at least SPECIAL_ANCHOR_NAME_LENGTH characters.
+constexpr int SPECIAL_ANCHOR_NAME_LENGTH = 48;
+void special_arrival_anchor_name(char* buffer, int team, bool players_only, bool retail);
+// The same from an anchor value with the team bit (0x1000) set.
+void special_arrival_anchor_name_from_value(int anchor, char* buffer, bool retail);

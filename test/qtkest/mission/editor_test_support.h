@@ -1,0 +1,46 @@
+// Helpers of the mission model tests: a fresh object table with ships,
+// player starts and waypoints, a scripted dialog provider, and a recorder of
+// the Editor's signals in the order they came.
+#pragma once
+
+#include "mission/Editor.h"
+#include "mission/IDialogProvider.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace editor_test {
+
+// Empties the object table, the ship records and the waypoint paths.
+void reset_world();
+
+// A committed ship (or player start) object named name; its object number.
+int make_ship(const char* name, int type = 1);
+
+// Answers from a script (Ok when it runs dry) and records every box.
+class FakeDialogProvider : public mvo::kest::IDialogProvider {
+public:
+    struct Box {
+        mvo::kest::DialogType type;
+        std::string title;
+        std::string message;
+        mvo::kest::MessageButtons buttons;
+    };
+
+    mvo::kest::MessageButton showButtonDialog(mvo::kest::DialogType type, const std::string& title,
+        const std::string& message, const mvo::kest::MessageButtons& buttons) override;
+
+    std::deque<mvo::kest::MessageButton> answers;
+    std::vector<Box> boxes;
+};
+
+// Every signal of an Editor as a line: "loaded:<path>", "changed",
+// "current:<n>", "marking:<n>:<0|1>".
+class SignalLog {
+public:
+    explicit SignalLog(mvo::kest::Editor& editor);
+    std::vector<std::string> lines;
+};
+
+} // namespace editor_test

@@ -1,0 +1,17 @@
+// Entry of the mission model tests: one application object for the whole run.
+#include "KestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    mvo::kest::KestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
