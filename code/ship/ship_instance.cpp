@@ -1,11 +1,14 @@
 #include "ship/ship_instance.h"
 
 #include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
 
+#include "ai/ai.h"
 #include "math/random.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "parse/sexp/sexp.h"
 #include "parse/string_utils.h"
@@ -345,6 +348,7 @@ void ships_reset_for_mission()
     Ship_registry_entries.clear();
     Ship_registry_map.clear();
 
+    ship_subsystems_free_all();
     ship_obj_list_init();
 }
 
@@ -361,6 +365,13 @@ void ship_release_record(object* objp)
     ship* shipp = &Ships[num];
     Assertion(shipp->objnum == objnum, "Ships[num].objnum == objnum");
 
+    if (shipp->ai_index >= 0) {
+        Assertion(shipp->ai_index < MAX_AI_INFO, "(ai_index >= 0) && (ai_index < MAX_AI_INFO)");
+        if (shipp->ai_index < MAX_AI_INFO) {
+            Ai_info[shipp->ai_index].shipnum = -1;
+        }
+    }
+    ship_subsystems_release(shipp);
     shipp->objnum = -1;
     shipp->replacement_textures.clear();
     shipp->glow_bank_on.clear();
@@ -378,6 +389,11 @@ void ship_release_record(object* objp)
     for (int i = 0; i < SHIP_CONTRAILS; ++i) {
         shipp->contrail_trails[i] = nullptr;
         shipp->afterburner_trails[i] = nullptr;
+    }
+
+    if (shipp->model_instance_num >= 0) {
+        model_instance_delete(shipp->model_instance_num);
+        shipp->model_instance_num = -1;
     }
 }
 

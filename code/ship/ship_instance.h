@@ -136,6 +136,17 @@ private:
     std::unique_ptr<WarpEffect> m_effect;
 };
 
+// One afterburner trail emitter (model coordinates).
+struct afterburner_trail_point {
+    vec3d pos = vmd_zero_vector;
+    float width = 0.0f;
+    float alpha = 0.0f;
+    float life = 0.0f;
+    float spread = 0.0f;
+    int faded_out_sections = 0;
+    int bitmap = -1;
+};
+
 // A ship's totals of one subsystem type.
 struct ship_subsys_type_total {
     int count = 0;
@@ -343,6 +354,7 @@ public:
     std::vector<int> replacement_textures; // empty, or 64 maps x 8 slots of bitmap handles
     int current_viewpoint = -1;
     trail* afterburner_trails[SHIP_CONTRAILS] = {};
+    afterburner_trail_point afterburner_trail_points[SHIP_CONTRAILS];
     int ab_count = 0;
     std::vector<bool> glow_bank_on;
     int last_fired_point[SHIP_BANK_PRIMARIES] = {};
@@ -420,13 +432,13 @@ enum ship_registry_status : int {
     Registry_exited = 2,
 };
 
-struct p_object;
+class parse_object;
 
 // One ship name known to the mission, through the ship's life.
 struct ship_registry_record {
     int status = Registry_not_arrived;
     char name[NAME_LENGTH] = {};
-    p_object* p_objp = nullptr;
+    parse_object* p_objp = nullptr;
     object* objp = nullptr;
     ship* shipp = nullptr;
     int cleanup_mode = 0;

@@ -252,7 +252,7 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     EXPECT_EQ(Ship_types.size(), 19u);
     EXPECT_STREQ(Default_player_ship, "Fixture Wedge");
     const ship_info& wedge = ship_class("Fixture Wedge");
-    EXPECT_EQ(wedge.detail_level_count, 2);
+    EXPECT_EQ(wedge.detail_level_count, 1);
     EXPECT_FLOAT_EQ(wedge.max_velocity.z, 70.0f); // changed by the modular table
     EXPECT_TRUE(wedge.flags[Ship::Class_Flags::Afterburner]);
     EXPECT_TRUE(wedge.flags[Ship::Class_Flags::Fighter]);

@@ -1,0 +1,26 @@
+#include "hud/hudets.h"
+
+#include "object/object.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+namespace {
+
+// The allocation index of an even split.
+constexpr int ETS_DEFAULT_INDEX = 4;
+
+} // namespace
+
+void ets_init_ship(object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    ship* shipp = &Ships[objp->instance];
+    shipp->ets_shield_index = ETS_DEFAULT_INDEX;
+    shipp->ets_weapon_index = ETS_DEFAULT_INDEX;
+    shipp->ets_engine_index = ETS_DEFAULT_INDEX;
+    if (shipp->ship_info_index >= 0 && shipp->ship_info_index < ship_info_size()) {
+        shipp->weapon_energy = Ship_info[shipp->ship_info_index].max_weapon_energy;
+    }
+}
