@@ -284,6 +284,28 @@ TEST_F(SexpTreeDefaults, ListsOfTheMissionsObjectsAndFixedTexts)
     EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_BOOL, 0, 2)), (list{"true", "false"}));
 }
 
+TEST_F(SexpTreeDefaults, CargoBuoysAndSentriesSendNoMessages)
+{
+    const struct {
+        Ship::Class_Flags flag;
+        const char* name;
+    } silent[] = {{Ship::Class_Flags::Cargo, "Crate"},
+                  {Ship::Class_Flags::Navbuoy, "Buoy"},
+                  {Ship::Class_Flags::Sentrygun, "Sentry"}};
+    Ship_info.emplace_back();
+    add_ship("Alpha 1", OBJ_SHIP, 0);
+    for (const auto& s : silent) {
+        Ship_info.emplace_back();
+        Ship_info.back().flags.set(s.flag);
+        add_ship(s.name, OBJ_SHIP, static_cast<int>(Ship_info.size()) - 1);
+    }
+    add_ship("Start", OBJ_START, 0);
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_MESSAGE_SENDER, -1, 0)),
+              (std::vector<std::string>{"#Command", "<any wingman>", "<none>", "Alpha 1", "Start"}));
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_SHIP, -1, 0)),
+              (std::vector<std::string>{"Alpha 1", "Crate", "Buoy", "Sentry", "Start"}));
+}
+
 TEST_F(SexpTreeDefaults, AvailabilityAsksTheMissionAndTheHost)
 {
     const struct {

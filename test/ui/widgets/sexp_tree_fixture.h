@@ -25,6 +25,7 @@
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_text.h"
 #include "parse/sexp/sexp_variables.h"
+#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <QTreeWidgetItem>
@@ -60,6 +61,7 @@ inline void clear_mission_tables()
         w = wing();
     }
     Num_wings = 0;
+    Ship_info.clear();
     Mission_waypoint_lists.clear();
     Num_iffs = 0;
     Num_goals = 0;
@@ -106,13 +108,14 @@ protected:
     }
 
     // A ship object named name.
-    static int add_ship(const char* name, int type = OBJ_SHIP)
+    static int add_ship(const char* name, int type = OBJ_SHIP, int ship_class = -1)
     {
         int index = 0;
         while (index < MAX_SHIPS && Ships[index].objnum >= 0) {
             ++index;
         }
         std::strcpy(Ships[index].ship_name, name);
+        Ships[index].ship_info_index = ship_class;
         const int objnum = obj_create(type, -1, index, nullptr, nullptr, 1.0f, {});
         Ships[index].objnum = objnum;
         obj_commit_created_objects();

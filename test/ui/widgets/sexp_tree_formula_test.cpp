@@ -341,6 +341,20 @@ TEST_F(SexpTreeHelp, OperatorsClearTheOneLineHelpAndNothingSelectedClearsBoth)
     EXPECT_EQ(help.second, "");
 }
 
+TEST_F(SexpTreeHelp, DataWithoutParentIsReported)
+{
+    const int orphan = tree->attachNode(-1, -1);
+    tree->setNodeContent(orphan, 0x1020, "5");
+    tree->buildItems(orphan, nullptr);
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        tree->updateHelp(tree->node(orphan).handle);
+        ADD_FAILURE() << "no warning";
+    } catch (const os::dialogs::WarningException& e) {
+        EXPECT_NE(std::string(e.what()).find("Sexp data \"5\" has no parent!"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(SexpTreeHelp, DataIconsNumberEveryFifthArgument)
 {
     const int root = tree->attachNode(-1, -1);

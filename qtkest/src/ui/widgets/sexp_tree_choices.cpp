@@ -19,6 +19,7 @@
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_variables.h"
 #include "parse/string_utils.h"
+#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <QTreeWidgetItem>
@@ -68,6 +69,26 @@ void append_ships(sexp_choice_item& head, bool ships_only = false)
             objp->instance < MAX_SHIPS) {
             head.appendText(Ships[objp->instance].ship_name);
         }
+    }
+}
+
+// Ships and player starts that can send messages: not of a cargo, navigation
+// buoy or sentry gun class.
+void append_message_senders(sexp_choice_item& head)
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+            continue;
+        }
+        const ship& shipp = Ships[objp->instance];
+        if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
+            const auto& flags = Ship_info[shipp.ship_info_index].flags;
+            if (flags[Ship::Class_Flags::Cargo] || flags[Ship::Class_Flags::Navbuoy] ||
+                flags[Ship::Class_Flags::Sentrygun]) {
+                continue;
+            }
+        }
+        head.appendText(shipp.ship_name);
     }
 }
 
@@ -327,7 +348,7 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         break;
     case SEXP_ARG_MESSAGE_SENDER:
         append_all(head, {"#Command", "<any wingman>", "<none>"});
-        append_ships(head);
+        append_message_senders(head);
         break;
     case SEXP_ARG_PRIORITY:
         append_all(head, {"High", "Normal", "Low"});
