@@ -1,6 +1,7 @@
 #include "ai/aidock.h"
 
 #include "model/model.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 
@@ -64,7 +65,7 @@ int ai_dock_moving_submodel(const polygon_model* pm, int dock_index)
 }
 
 void ai_dock_world_frame(vec3d* world_point, matrix* world_orient, const object* objp, const polygon_model* pm,
-                         int /*submodel*/, int dock_index)
+                         int submodel, int dock_index)
 {
     Assertion(world_point != nullptr && world_orient != nullptr && objp != nullptr && pm != nullptr,
               "arguments cannot be null!");
@@ -74,6 +75,24 @@ void ai_dock_world_frame(vec3d* world_point, matrix* world_orient, const object*
     vec3d local_point;
     matrix local_orient;
     ai_dock_model_frame(&local_point, &local_orient, pm, dock_index);
+
+    // A dock on a moving submodel turns with it: its points, given in the
+    // model's frame at rest, are carried through the submodel's current turn.
+    const int instance = submodel >= 0 && submodel < pm->n_models ? object_get_model_instance(objp) : -1;
+    const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
+    if (pmi != nullptr && pmi->model_num == pm->id) {
+        vec3d rest_offset;
+        model_submodel_offset_sum(&rest_offset, pm, submodel);
+        vec3d in_submodel;
+        vm_vec_sub(&in_submodel, &local_point, &rest_offset);
+        model_local_point_to_world(world_point, &in_submodel, pm, pmi, submodel, &objp->orient, &objp->pos);
+        vec3d fvec;
+        vec3d uvec;
+        model_local_dir_to_world(&fvec, &local_orient.fvec, pm, pmi, submodel, &objp->orient);
+        model_local_dir_to_world(&uvec, &local_orient.uvec, pm, pmi, submodel, &objp->orient);
+        vm_vector_2_matrix_normalizing(world_orient, &fvec, &uvec);
+        return;
+    }
 
     vec3d offset;
     vm_vec_rotate_transposed(&offset, &local_point, &objp->orient);

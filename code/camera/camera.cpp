@@ -9,6 +9,8 @@
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "model/model_collide.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "parse/parse_services.h"
 #include "parse/string_utils.h"
@@ -20,7 +22,7 @@
 #include <strings.h>
 
 std::vector<camera*> Cameras;
-camera_geometry_hooks Camera_geometry_hooks = {};
+camera_ship_hooks Camera_ship_hooks = {};
 camera_view_record Camera_view_record;
 
 namespace
@@ -40,19 +42,28 @@ void copy_name(char* dest, const char* name)
     std::snprintf(dest, NAME_LENGTH, "%s", name);
 }
 
-// The world position of pnt in the submodel's frame of the object's model.
-void object_submodel_point_to_world(vec3d* out, const vec3d* pnt, const object* objp, int model_num, int submodel)
+// The model instance of a ship object (null for other objects or a ship
+// without one).
+const polygon_model_instance* object_model_instance(const object* objp, const polygon_model* pm)
 {
-    const camera_geometry_hooks& hooks = Camera_geometry_hooks;
-    if (objp->type == OBJ_SHIP && hooks.local_point_to_world != nullptr) {
-        hooks.local_point_to_world(out, pnt, model_num, submodel, object_get_model_instance(objp), &objp->orient,
-                                   &objp->pos);
-    } else if (objp->type != OBJ_SHIP && hooks.local_point_to_world_static != nullptr) {
-        hooks.local_point_to_world_static(out, pnt, model_num, submodel, &objp->orient, &objp->pos);
+    if (objp->type != OBJ_SHIP) {
+        return nullptr;
+    }
+    const int instance = object_get_model_instance(objp);
+    const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
+    return pmi != nullptr && pmi->model_num == pm->id ? pmi : nullptr;
+}
+
+// The world position of pnt in the submodel's frame of the object's model:
+// through a ship's instance (its submodels' turns), else by the offsets alone.
+void object_submodel_point_to_world(vec3d* out, const vec3d* pnt, const object* objp, const polygon_model* pm,
+                                    int submodel)
+{
+    const polygon_model_instance* pmi = object_model_instance(objp, pm);
+    if (pmi != nullptr) {
+        model_local_point_to_world(out, pnt, pm, pmi, submodel, &objp->orient, &objp->pos);
     } else {
-        vec3d world;
-        vm_vec_rotate_transposed(&world, pnt, &objp->orient);
-        vm_vec_add(out, &objp->pos, &world);
+        model_local_point_to_world_static(out, pnt, pm, submodel, &objp->orient, &objp->pos);
     }
 }
 
@@ -134,9 +145,8 @@ void camera::set_object_host(object* obj, int submodel)
     func_custom_orientation = nullptr;
 
     // A turret's guns give the view of a camera hosted on the turret's submodel.
-    if (submodel > 0 && obj != nullptr && obj->type == OBJ_SHIP &&
-        Camera_geometry_hooks.ship_has_turret_on != nullptr &&
-        Camera_geometry_hooks.ship_has_turret_on(obj, submodel)) {
+    if (submodel > 0 && obj != nullptr && obj->type == OBJ_SHIP && Camera_ship_hooks.ship_has_turret_on != nullptr &&
+        Camera_ship_hooks.ship_has_turret_on(obj, submodel)) {
         func_custom_position = turret_view_position;
         func_custom_orientation = turret_view_orientation;
     }
@@ -282,17 +292,24 @@ void camera::compute_view(vec3d* pos_out, matrix* orient_out)
                 eyepoint = camera_eyepoint_lookup(model_num, object_host_submodel);
                 if (eyepoint >= 0) {
                     Assertion(host->type == OBJ_SHIP, "This part of the code expects the object to be a ship");
-                    vec3d eye_pos = pm->eyes[eyepoint].pnt;
-                    eye_dir = pm->eyes[eyepoint].norm;
-                    if (Camera_geometry_hooks.eyepoint_in_model != nullptr) {
-                        Camera_geometry_hooks.eyepoint_in_model(&eye_pos, &eye_dir, model_num,
-                                                                object_get_model_instance(host), eyepoint);
+                    // The eyepoint in the model's frame, through its submodel's turns.
+                    const eye& ep = pm->eyes[eyepoint];
+                    vec3d eye_pos;
+                    const polygon_model_instance* pmi = object_model_instance(host, pm);
+                    if (pmi != nullptr) {
+                        model_local_point_to_world(&eye_pos, &ep.pnt, pm, pmi, ep.parent, &vmd_identity_matrix,
+                                                   &vmd_zero_vector);
+                        model_local_dir_to_world(&eye_dir, &ep.norm, pm, pmi, ep.parent, &vmd_identity_matrix);
+                    } else {
+                        model_local_point_to_world_static(&eye_pos, &ep.pnt, pm, ep.parent, &vmd_identity_matrix,
+                                                          &vmd_zero_vector);
+                        eye_dir = ep.norm;
                     }
                     vec3d world;
                     vm_vec_rotate_transposed(&world, &eye_pos, &host->orient);
                     vm_vec_add(&c_pos, &host->pos, &world);
                 } else {
-                    object_submodel_point_to_world(&c_pos, &offset, host, model_num, object_host_submodel);
+                    object_submodel_point_to_world(&c_pos, &offset, host, pm, object_host_submodel);
                 }
             } else {
                 vec3d world;
@@ -316,8 +333,9 @@ void camera::compute_view(vec3d* pos_out, matrix* orient_out)
         if (target != nullptr) {
             vec3d target_point = target->pos;
             const int model_num = object_model_number(target);
-            if (object_target_submodel >= 0 && model_num >= 0 && model_get_by_id(model_num) != nullptr) {
-                object_submodel_point_to_world(&target_point, &vmd_zero_vector, target, model_num,
+            const polygon_model* target_pm = model_num >= 0 ? model_get_by_id(model_num) : nullptr;
+            if (object_target_submodel >= 0 && target_pm != nullptr) {
+                object_submodel_point_to_world(&target_point, &vmd_zero_vector, target, target_pm,
                                                object_target_submodel);
             }
             vec3d forward;
@@ -500,12 +518,12 @@ int camera_eyepoint_lookup(int model_num, int submodel)
 void turret_view_position(camera* cam, vec3d* pos)
 {
     object* host = cam->get_object_host();
-    if (host == nullptr || Camera_geometry_hooks.turret_gun_world_position == nullptr) {
+    if (host == nullptr || Camera_ship_hooks.turret_gun_world_position == nullptr) {
         return;
     }
     vec3d gun_pos;
     vec3d gun_dir;
-    if (!Camera_geometry_hooks.turret_gun_world_position(host, cam->get_object_host_submodel(), &gun_pos, &gun_dir)) {
+    if (!Camera_ship_hooks.turret_gun_world_position(host, cam->get_object_host_submodel(), &gun_pos, &gun_dir)) {
         return;
     }
     *pos = gun_pos;

@@ -144,27 +144,16 @@ int camera_next_signature();
 // the empty one). The game code owning the registry calls it.
 void camera_clear_all();
 
-// What the camera code asks of models and ships, installed by their modules;
-// empty entries mean "no answer" as stated.
-struct camera_geometry_hooks {
-    // A point of a submodel's frame in world coordinates, through the model
-    // instance's current submodel rotations (instance -1: none). Empty: the
-    // point is taken as if the submodel did not exist (pos + orient * pnt).
-    void (*local_point_to_world)(vec3d* out, const vec3d* pnt, int model_num, int submodel, int instance,
-                                 const matrix* orient, const vec3d* pos);
-    // The same without rotations (submodel offsets only).
-    void (*local_point_to_world_static)(vec3d* out, const vec3d* pnt, int model_num, int submodel, const matrix* orient,
-                                        const vec3d* pos);
-    // An eyepoint's position and direction in the model's frame through the
-    // instance's submodel rotations. Empty: the eyepoint as stored.
-    void (*eyepoint_in_model)(vec3d* pos_out, vec3d* dir_out, int model_num, int instance, int eye_index);
-    // Ships: whether a turret subsystem sits on the submodel.
+// What the camera code asks of ships, installed by the ship code; empty
+// entries mean "no turret".
+struct camera_ship_hooks {
+    // Whether a turret subsystem sits on the submodel.
     bool (*ship_has_turret_on)(const object* shipobj, int submodel);
-    // Ships: the world position and firing direction of the guns of the
-    // turret on the submodel, at its current angles; false when none.
+    // The world position and firing direction of the guns of the turret on
+    // the submodel, at its current angles; false when none.
     bool (*turret_gun_world_position)(const object* shipobj, int submodel, vec3d* gun_pos, vec3d* gun_dir);
 };
-extern camera_geometry_hooks Camera_geometry_hooks;
+extern camera_ship_hooks Camera_ship_hooks;
 
 // The first eyepoint of the model attached to the submodel or to one of its
 // direct children; -1 when none.

@@ -5,6 +5,7 @@
 #include "graphics/light/light.h"
 #include "localization/localize.h"
 #include "model/model.h"
+#include "model/model_instance.h"
 #include "model/modelrender.h"
 #include "object/object.h"
 
@@ -53,6 +54,23 @@ void jump_node_default_name(char* dest)
     }
 }
 
+// A model whose submodels turn by themselves needs an instance to turn them.
+// Whether the instance still exists (unloading every model deletes them all).
+bool jump_node_instance_alive(int instance)
+{
+    return instance >= 0 && instance < static_cast<int>(Polygon_model_instances.size()) &&
+           Polygon_model_instances[static_cast<std::size_t>(instance)] != nullptr;
+}
+
+int jump_node_model_instance_for(int model_num)
+{
+    const polygon_model* pm = model_get_by_id(model_num);
+    if (pm == nullptr || !(pm->flags & PM_FLAG_HAS_INTRINSIC_ROTATE)) {
+        return -1;
+    }
+    return model_instance_create(false, model_num);
+}
+
 } // namespace
 
 // ---- The node ----
@@ -73,6 +91,7 @@ jump_node::jump_node(const vec3d* position)
         report_warning(LOCATION, "Could not load default model for %s", m_name);
     } else {
         m_radius = model_get_radius(m_modelnum);
+        m_polymodel_instance_num = jump_node_model_instance_for(m_modelnum);
     }
 
     m_pos = *position;
@@ -114,6 +133,9 @@ jump_node::~jump_node()
 
 void jump_node::release()
 {
+    if (jump_node_instance_alive(m_polymodel_instance_num)) {
+        model_instance_delete(m_polymodel_instance_num);
+    }
     if (m_modelnum >= 0) {
         model_unload_slot(m_modelnum);
         m_modelnum = -1;
@@ -212,6 +234,10 @@ void jump_node_set_model(jump_node* node, const char* model_name, bool show_poly
         return;
     }
 
+    if (jump_node_instance_alive(node->m_polymodel_instance_num)) {
+        model_instance_delete(node->m_polymodel_instance_num);
+    }
+    node->m_polymodel_instance_num = -1;
     if (node->m_modelnum >= 0) {
         model_unload_slot(node->m_modelnum);
     }
@@ -223,11 +249,12 @@ void jump_node_set_model(jump_node* node, const char* model_name, bool show_poly
     } else {
         node->m_flags &= ~JN_SHOW_POLYS;
     }
-    // The object is picked and targeted by its radius: it follows the model.
+    // The object is picked and targeted by its radius, and the instance turns
+    // the model's submodels: both follow the new model.
     if (node->m_objnum >= 0) {
         Objects[node->m_objnum].radius = node->m_radius;
     }
-    node->m_polymodel_instance_num = -1;
+    node->m_polymodel_instance_num = jump_node_model_instance_for(model);
 }
 
 void jump_node_set_color(jump_node* node, int r, int g, int b, int alpha)

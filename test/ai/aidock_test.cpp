@@ -3,20 +3,30 @@
 
 #include "model_fixture.h"
 
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using model_testing::ModelTest;
 
 namespace
 {
 
-// Ships carry their model id as their instance in these tests.
+// Ships carry their model id as their instance in these tests, and the
+// dockee may have a model instance.
 int instance_model(const object* objp)
 {
     return objp->instance;
+}
+int Dockee_instance = -1;
+int Dockee_object = -1;
+int dockee_model_instance(const object* objp)
+{
+    return OBJ_INDEX(objp) == Dockee_object ? Dockee_instance : -1;
 }
 
 class DockPlacement : public ModelTest
@@ -28,6 +38,9 @@ protected:
         obj_init();
         Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
         Object_kind_hooks[OBJ_SHIP].model_number = instance_model;
+        Object_kind_hooks[OBJ_SHIP].model_instance = dockee_model_instance;
+        Dockee_instance = -1;
+        Dockee_object = -1;
         Object_ai_hooks = object_ai_hooks{};
         ai_dock_init();
     }
@@ -144,6 +157,64 @@ TEST_F(DockPlacement, MovingTheGroupBringsTheDockPointsTogetherOnlyWithTheMarksC
     ai_keep_docked(dockee, docker);
     dock_frame(docker, &docker_point, &docker_frame);
     expect_vec_near(docker_point, dockee_point);
+}
+
+TEST_F(DockPlacement, ADockOnATurningSubmodelTurnsWithIt)
+{
+    // A hull with an arm (submodel 1, 10 up) that turns about y; the dock's
+    // path hangs on the arm, so the dock turns with it.
+    modelwriter::Model model = model_testing::box_model(5.0f);
+    modelwriter::Submodel arm = model_testing::empty_submodel("arm", 0);
+    arm.offset = {0.0f, 10.0f, 0.0f};
+    arm.movement_type = modelwriter::MOVEMENT_ROTATE;
+    arm.movement_axis = modelwriter::AXIS_Y;
+    model.submodels.push_back(arm);
+    modelwriter::Path path;
+    path.name = "armpath";
+    path.parent = "arm";
+    path.vertices = {{{0.0f, 10.0f, 20.0f}, 1.0f, {}}, {{0.0f, 10.0f, 8.0f}, 1.0f, {}}};
+    model.paths.push_back(path);
+    modelwriter::Dock dock = modelwriter::make_dock("arm dock", {0.0f, 10.0f, 6.0f}, {0.0f, 0.0f, 1.0f});
+    dock.paths = {0};
+    model.docks.push_back(dock);
+    put_model("arm.pof", model);
+    start_models();
+    const int arm_model = model_load_file("arm.pof");
+    ASSERT_GE(arm_model, 0);
+    const polygon_model* pm = model_get_by_id(arm_model);
+    ASSERT_EQ(ai_dock_moving_submodel(pm, 0), 1);
+
+    object* dockee = ship(arm_model, {0.0f, 0.0f, 0.0f}, vmd_identity_matrix);
+    Dockee_object = OBJ_INDEX(dockee);
+    Dockee_instance = model_instance_create(true, arm_model);
+    polygon_model_instance* pmi = model_instance_get(Dockee_instance);
+    ASSERT_NE(pmi, nullptr);
+
+    // At rest the dock lies 6 ahead of the arm.
+    vec3d point;
+    matrix orient;
+    ai_dock_world_frame(&point, &orient, dockee, pm, 1, 0);
+    expect_vec_near(point, {0.0f, 10.0f, 6.0f});
+    expect_vec_near(orient.fvec, {0.0f, 0.0f, 1.0f});
+
+    // The arm turned a quarter: the dock swings round the arm's axis.
+    const vec3d side = {1.0f, 0.0f, 0.0f};
+    vm_vector_2_matrix(&pmi->submodel[1].orientation, &side);
+    ai_dock_world_frame(&point, &orient, dockee, pm, 1, 0);
+    EXPECT_NEAR(point.y, 10.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(point.x), 6.0f, 1e-3f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(orient.fvec.x), 1.0f, 1e-4f);
+
+    // A docker placed at it meets the turned dock.
+    object* docker = ship(m_docker_model, {50.0f, 0.0f, 0.0f}, vmd_identity_matrix);
+    dock_link_objects(docker, 0, dockee, 0);
+    ai_keep_docked(dockee, docker);
+    vec3d docker_point;
+    matrix docker_frame;
+    dock_frame(docker, &docker_point, &docker_frame);
+    expect_vec_near(docker_point, point);
+    EXPECT_NEAR(vm_vec_dot_product(&docker_frame.fvec, &orient.fvec), -1.0f, 1e-4f);
 }
 
 } // namespace

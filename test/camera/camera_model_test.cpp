@@ -4,6 +4,7 @@
 #include "model_fixture.h"
 
 #include "io/timer.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,16 @@ using model_testing::ModelTest;
 namespace
 {
 
-// Ships carry their model id as their instance in these tests.
+// Ships carry their model id as their instance in these tests, and may have
+// a model instance.
 int instance_model(const object* objp)
 {
     return objp->instance;
+}
+int Ship_model_instance = -1;
+int ship_model_instance(const object*)
+{
+    return Ship_model_instance;
 }
 
 class CameraOnModel : public ModelTest
@@ -30,11 +37,14 @@ protected:
         obj_init();
         Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
         Object_kind_hooks[OBJ_SHIP].model_number = instance_model;
+        Object_kind_hooks[OBJ_SHIP].model_instance = ship_model_instance;
+        Ship_model_instance = -1;
     }
     void TearDown() override
     {
         camera_clear_all();
         Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
+        Ship_model_instance = -1;
         obj_init();
         ModelTest::TearDown();
     }
@@ -104,6 +114,38 @@ TEST_F(CameraOnModel, EyepointsOfTheSubmodelOrItsChildrenPlaceAndTurnTheView)
     cam->compute_view(&pos, &ori);
     expect_vec_near(pos, {60.0f, 0.0f, 0.0f});
     expect_vec_near(ori.fvec, turned.fvec);
+}
+
+TEST_F(CameraOnModel, AShipsInstanceTurnsTheEyepointWithItsSubmodel)
+{
+    const int model = load_model();
+    ASSERT_GE(model, 0);
+    Ship_model_instance = model_instance_create(true, model);
+    polygon_model_instance* pmi = model_instance_get(Ship_model_instance);
+    ASSERT_NE(pmi, nullptr);
+    // The eyepoint's submodel turned a quarter about y.
+    const vec3d side = {1.0f, 0.0f, 0.0f};
+    vm_vector_2_matrix(&pmi->submodel[1].orientation, &side);
+
+    const vec3d where = {0.0f, 0.0f, -20.0f};
+    const int ship = obj_create(OBJ_SHIP, -1, model, &vmd_identity_matrix, &where, 5.0f, {});
+    obj_commit_created_objects();
+    camera* cam = camera_create("c").get_camera();
+    cam->set_object_host(&Objects[ship], 1);
+    vec3d pos;
+    matrix ori;
+    cam->compute_view(&pos, &ori);
+
+    const polygon_model* pm = model_get_by_id(model);
+    vec3d turned_eye;
+    vec3d turned_dir;
+    model_local_point_to_world(&turned_eye, &pm->eyes[0].pnt, pm, pmi, 1, &vmd_identity_matrix, &where);
+    model_local_dir_to_world(&turned_dir, &pm->eyes[0].norm, pm, pmi, 1, &vmd_identity_matrix);
+    expect_vec_near(pos, turned_eye);
+    expect_vec_near(ori.fvec, turned_dir);
+    // The turn is not the still model's: the eyepoint moved.
+    const vec3d still = {0.0f, 2.0f, -17.0f};
+    EXPECT_GT(vm_vec_dist(&pos, &still), 1.0f);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
         viewer_mode_bits = 0;
         hud_drawing_enabled = 1;
         Cutscene_camera_displays_hud = false;
-        Camera_geometry_hooks = camera_geometry_hooks{};
+        Camera_ship_hooks = camera_ship_hooks{};
     }
     void TearDown() override
     {
@@ -38,7 +38,7 @@ protected:
         viewer_mode_bits = 0;
         hud_drawing_enabled = 1;
         Cutscene_camera_displays_hud = false;
-        Camera_geometry_hooks = camera_geometry_hooks{};
+        Camera_ship_hooks = camera_ship_hooks{};
         obj_init();
     }
 
@@ -291,8 +291,8 @@ std::vector<turret_call> Turret_calls;
 TEST_F(CameraTest, TurretViewOnlyForSubmodelsAboveZero)
 {
     Turret_calls.clear();
-    Camera_geometry_hooks.ship_has_turret_on = [](const object*, int) { return true; };
-    Camera_geometry_hooks.turret_gun_world_position = [](const object* objp, int submodel, vec3d* pos, vec3d* dir) {
+    Camera_ship_hooks.ship_has_turret_on = [](const object*, int) { return true; };
+    Camera_ship_hooks.turret_gun_world_position = [](const object* objp, int submodel, vec3d* pos, vec3d* dir) {
         Turret_calls.push_back({objp, submodel});
         *pos = {1.0f, 2.0f, 3.0f};
         *dir = {0.0f, 1.0f, 0.0f};

@@ -8,6 +8,7 @@
 #include "graphics/util/UniformBufferManager.h"
 #include "lighting/lighting.h"
 #include "localization/localize.h"
+#include "model/model_instance.h"
 #include "model/modelrender.h"
 #include "object/object.h"
 
@@ -199,12 +200,20 @@ TEST_F(JumpNodeTest, WithoutAModelTheRadiusIsZeroAndNoShipIsInside)
     EXPECT_FALSE(node->is_special_model());
 }
 
-TEST_F(JumpNodeTest, ANewModelResizesTheObject)
+TEST_F(JumpNodeTest, ANewModelResizesTheObjectAndReplacesTheInstance)
 {
+    // A model with a fan that turns by itself needs an instance.
+    modelwriter::Model spinning = model_testing::box_model(3.0f);
+    modelwriter::Submodel fan = model_testing::empty_submodel("fan", 0);
+    fan.movement_axis = modelwriter::AXIS_Y;
+    fan.properties = "$dumb_rotate_rate: 2";
+    spinning.submodels.push_back(fan);
+    put_model("spinning.pof", spinning);
     put_model("box.pof", modelwriter::sample_box());
     start_with(true);
     jump_node* node = jump_node_create(&vmd_zero_vector);
     const float node_radius = node->get_radius();
+    EXPECT_EQ(node->get_polymodel_instance_num(), -1);
 
     jump_node_set_model(node, "box.pof");
     const float box_radius = model_get_radius(node->get_model_num());
@@ -212,6 +221,26 @@ TEST_F(JumpNodeTest, ANewModelResizesTheObject)
     EXPECT_FLOAT_EQ(node->get_radius(), box_radius);
     EXPECT_FLOAT_EQ(node->get_obj()->radius, box_radius);
     EXPECT_EQ(object_model_number(node->get_obj()), -1); // jump nodes answer only the instance query
+
+    jump_node_set_model(node, "spinning.pof");
+    const int instance = node->get_polymodel_instance_num();
+    ASSERT_GE(instance, 0);
+    ASSERT_NE(model_instance_get(instance), nullptr);
+    EXPECT_EQ(model_instance_get(instance)->model_num, node->get_model_num());
+    EXPECT_EQ(object_get_model_instance(node->get_obj()), instance);
+
+    // Back to a model without turning parts: the instance goes.
+    jump_node_set_model(node, "box.pof");
+    EXPECT_EQ(node->get_polymodel_instance_num(), -1);
+    EXPECT_EQ(model_instance_get(instance), nullptr);
+
+    // A node made while the default model turns gets one at once, and gives
+    // it back when it goes.
+    jump_node_set_model(node, "spinning.pof");
+    const int again = node->get_polymodel_instance_num();
+    ASSERT_GE(again, 0);
+    jump_node_clear_all();
+    EXPECT_EQ(model_instance_get(again), nullptr);
 }
 
 TEST_F(JumpNodeTest, NamesStayUniqueAfterDeletionsAndRenamesAreWarned)
