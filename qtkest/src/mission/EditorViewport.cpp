@@ -2,6 +2,8 @@
 
 #include "mission/KestRenderer.h"
 
+bool Waypoints_box_selectable = false;
+
 EditorViewport::EditorViewport(mvo::kest::Editor* editor_, std::unique_ptr<mvo::kest::KestRenderer>&& renderer_)
     : renderer(std::move(renderer_)), editor(editor_)
 {

@@ -16,6 +16,9 @@ class KestRenderer;
 } // namespace kest
 } // namespace mvo
 
+// Whether a marking box also takes waypoints; set once the engine is up.
+extern bool Waypoints_box_selectable;
+
 class EditorViewport {
 public:
     // Takes ownership of the renderer and hands itself to it.

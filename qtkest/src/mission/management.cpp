@@ -1,11 +1,221 @@
 #include "mission/management.h"
 
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+
+#include "ui/QtGraphicsOperations.h"
+
+#include "ai/ai_profiles.h"
+#include "alphacolors/alphacolors.h"
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/pstypes.h"
+#include "globalincs/switches.h"
+#include "globalincs/version.h"
 #include "graphics/2d.h"
+#include "graphics/software/FontManager.h"
+#include "graphics/startup/startup.h"
+#include "iff_defs/iff_defs.h"
+#include "io/key.h"
+#include "io/mouse.h"
+#include "io/timer.h"
+#include "localization/localize.h"
+#include "menuui/techmenu.h"
+#include "mission/fictionviewer.h"
+#include "mission/missionbriefcommon.h"
+#include "mission/missioncampaign.h"
+#include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_glowpresets.h"
+#include "object/object.h"
+#include "osapi/osapi.h"
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
 
 namespace mvo {
 namespace kest {
+
+namespace {
+
+int Environment_map = -1;
+
+// The program file's name without its folder.
+std::string program_name(int argc, char* argv[])
+{
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
+        return "qtkest";
+    }
+    const std::string path = argv[0];
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+int environment_map()
+{
+    return Environment_map;
+}
+
+bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
+    const std::function<void(SubSystem)>& listener)
+{
+    std::setlocale(LC_ALL, "C");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    listener(SubSystem::OsInterface);
+    os_startup();
+
+    listener(SubSystem::Timer);
+    if (!Timer_inited) {
+        timer_start();
+    }
+
+    listener(SubSystem::CommandLine);
+    if (!cmdline_parse_all(argc, argv)) {
+        return false;
+    }
+    // The switches decide where the log goes, so it opens here rather than
+    // with the translations: the version line and the switches belong in it.
+    open_debug_log();
+    log_printf("qtKest Open version: %i.%i.%i.%i\n", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD, VERSION_REVISION);
+    cmdline_log_passed();
+
+    listener(SubSystem::FileSystem);
+    const std::string program = root + "/" + program_name(argc, argv);
+    if (cfile_initialise(program.c_str()) != 0) {
+        return false;
+    }
+
+    listener(SubSystem::GameSettings);
+    game_settings_init();
+
+    listener(SubSystem::Locale);
+    lcl_startup();
+
+    // No sound device is opened by the editor yet.
+    listener(SubSystem::Sound);
+
+    listener(SubSystem::Graphics);
+    {
+        auto operations = std::make_unique<QtGraphicsOperations>(editor);
+        gr_startup(std::move(operations));
+    }
+
+    if (Enable_scripting_in_editor) {
+        // The scripting system is brought up by the game's scripting modules;
+        // the editor reports the stage.
+        listener(SubSystem::Scripting);
+    }
+
+    listener(SubSystem::Fonts);
+    if (!font::fonts_initialised()) {
+        font::fonts_init();
+    }
+
+    listener(SubSystem::Keyboard);
+    keyboard_init();
+
+    listener(SubSystem::Mouse);
+    mouse_start();
+
+    listener(SubSystem::Particles);
+    particle::ParticleManager::init();
+
+    listener(SubSystem::Teams);
+    iff_table_read();
+
+    listener(SubSystem::Species);
+    species_init();
+
+    listener(SubSystem::BriefingIcons);
+    brief_icons_read();
+
+    listener(SubSystem::HudCommOrders);
+
+    listener(SubSystem::AlphaColors);
+    colors_table_init();
+
+    listener(SubSystem::GameSounds);
+
+    listener(SubSystem::Briefings);
+    brief_init();
+
+    listener(SubSystem::Objects);
+    obj_init();
+
+    listener(SubSystem::ModelSystem);
+    model_table_init();
+    model_unload_all();
+
+    listener(SubSystem::Ai);
+
+    listener(SubSystem::AiProfiles);
+
+    listener(SubSystem::Armors);
+    armor_tables_load();
+
+    listener(SubSystem::Weaponry);
+    weapon_init();
+
+    listener(SubSystem::Medals);
+
+    listener(SubSystem::GlowPoints);
+    glow_point_presets_init();
+
+    listener(SubSystem::Ships);
+    ship_init();
+
+    listener(SubSystem::Parser);
+    mission_reset();
+
+    listener(SubSystem::TechroomIntel);
+    intel_table_read();
+    fhash_init();
+    fhash_activate();
+
+    listener(SubSystem::Nebulas);
+
+    listener(SubSystem::Stars);
+    if (Cmdline_env) {
+        Environment_map = bm_load("cubemap");
+    }
+
+    listener(SubSystem::Ssms);
+
+    listener(SubSystem::EventMusic);
+
+    listener(SubSystem::FictionViewer);
+    fiction_viewer_clear();
+
+    listener(SubSystem::CommandBriefing);
+    cmd_brief_reset();
+    Waypoints_box_selectable = true;
+
+    listener(SubSystem::CampaignSystem);
+    campaign_free();
+
+    listener(SubSystem::NebulaLightning);
+
+    listener(SubSystem::Ffmpeg);
+
+    listener(SubSystem::DynamicSexps);
+
+    listener(SubSystem::GameInitHook);
+    return true;
+}
 
 void shutdown()
 {

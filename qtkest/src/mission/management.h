@@ -65,6 +65,10 @@ enum class SubSystem {
 bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     const std::function<void(SubSystem)>& listener);
 
+// The environment map loaded at start-up ("cubemap"), -1 when none was
+// loaded ("-noenv" or no such bitmap).
+int environment_map();
+
 // Takes audio, sound, graphics, the settings store and the log down again.
 void shutdown();
 

@@ -1,0 +1,265 @@
+// Start-up and shut-down of the engine for the editor. The program is its own
+// child: "--child <case> [switches]" starts the engine once on a copy of the
+// sample data and prints what the listener saw; the tests read that output.
+#include "KestApplication.h"
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+#include "mission/management.h"
+
+#include "kest_testing.h"
+
+#include "cfile/cfile.h"
+#include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "graphics/software/FontManager.h"
+#include "iff_defs/iff_defs.h"
+#include "io/timer.h"
+#include "mod_table/mod_table.h"
+#include "osapi/outwnd.h"
+
+#include "imagewriters.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using mvo::kest::SubSystem;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The child ----
+
+// What must not have happened yet when a stage is announced.
+std::string early_work(SubSystem stage)
+{
+    switch (stage) {
+    case SubSystem::Timer:
+        return Timer_inited ? "timer" : "";
+    case SubSystem::FileSystem:
+        return cfile_num_roots() > 0 ? "files" : "";
+    case SubSystem::Graphics:
+        return gr_inited ? "graphics" : "";
+    case SubSystem::Fonts:
+        return font::fonts_initialised() ? "fonts" : "";
+    case SubSystem::Teams:
+        return Num_iffs > 0 ? "teams" : "";
+    case SubSystem::CommandBriefing:
+        return Waypoints_box_selectable ? "waypoints" : "";
+    default:
+        return "";
+    }
+}
+
+// A game folder with the sample data and a cube map, below the working folder.
+std::string make_game_folder(bool scripting)
+{
+    const fs::path game = fs::current_path() / "game";
+    fs::remove_all(game);
+    fs::create_directories(game / "data");
+    fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", game / "data",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const auto cube = imagewriters::dds_uncompressed(4, 4, 32, 1, true);
+    kest::testing::write_file((game / "data" / "maps" / "cubemap.dds").string(),
+        imagewriters::dds_encode(cube, imagewriters::dds_payload(6 * 4 * 4 * 4)));
+    if (scripting) {
+        kest::testing::write_file((game / "data" / "tables" / "game_settings.tbl").string(),
+            "#KEST SETTINGS\n$Enable scripting in KEST: YES\n#END\n");
+    }
+
+    const fs::path home = fs::current_path() / "home";
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    return game.string();
+}
+
+int run_child(const std::string& which, int argc, char** argv)
+{
+    const bool scripting = which == "scripting";
+    std::string root = make_game_folder(scripting);
+    if (which == "nofiles") {
+        // A program directly in the file system's root folder cannot start
+        // its file system.
+        root = "";
+    }
+
+    std::vector<char*> args;
+    std::string program = "qtkest";
+    args.push_back(program.data());
+    std::string stdout_log = "-stdout_log";
+    args.push_back(stdout_log.data());
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(argv[i]);
+    }
+    args.push_back(nullptr);
+
+    int app_argc = 1;
+    char* app_argv[] = {program.data(), nullptr};
+    mvo::kest::KestApplication app(app_argc, app_argv);
+    mvo::kest::Editor editor;
+
+    std::ostringstream stages;
+    std::string early;
+    const bool result = mvo::kest::initialize(root, static_cast<int>(args.size()) - 1, args.data(), &editor,
+        [&](SubSystem stage) {
+            stages << static_cast<int>(stage) << ",";
+            const std::string work = early_work(stage);
+            if (!work.empty()) {
+                early += work + " ";
+            }
+        });
+    std::fflush(stdout);
+    std::printf("\nSTAGES %s\nRESULT %d\nEARLY %s\nVIEWS %zu\nENVMAP %d\n", stages.str().c_str(), result ? 1 : 0,
+        early.c_str(), editor.getViewports().size(), mvo::kest::environment_map());
+    std::fflush(stdout);
+
+    if (result) {
+        // The log closed before the shut-down gets nothing more.
+        close_debug_log();
+        mvo::kest::shutdown();
+        std::printf("SHUTDOWN done\n");
+        std::fflush(stdout);
+    }
+    // The display's clean-up at exit can hang in the software driver's
+    // threads; the answers are out.
+    std::_Exit(0);
+}
+
+// ---- The tests ----
+
+struct ChildRun {
+    std::string output;
+
+    std::string line(const char* key) const
+    {
+        const std::string start = std::string("\n") + key + " ";
+        const auto pos = output.find(start);
+        if (pos == std::string::npos) {
+            return "<missing>";
+        }
+        const auto end = output.find('\n', pos + 1);
+        return output.substr(pos + start.size(), end - pos - start.size());
+    }
+};
+
+ChildRun run(const std::string& which, const std::string& switches = "")
+{
+    const std::string command =
+        fs::read_symlink("/proc/self/exe").string() + " --child " + which + " " + switches + " 2>&1";
+    ChildRun child;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return child;
+    }
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        child.output.append(buffer, got);
+    }
+    pclose(pipe);
+    return child;
+}
+
+std::string stage_list(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int v : values) {
+        text += std::to_string(v) + ",";
+    }
+    return text;
+}
+
+const std::string All_stages_without_scripting = stage_list({0, 2, 1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 16, 17,
+    18, 19, 20, 21, 14, 15, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41});
+
+class EngineStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "the engine's window needs a display";
+        }
+    }
+};
+
+TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
+{
+    const ChildRun child = run("full");
+    EXPECT_EQ(child.line("STAGES"), All_stages_without_scripting) << child.output;
+    EXPECT_EQ(std::count(All_stages_without_scripting.begin(), All_stages_without_scripting.end(), ','), 41);
+    EXPECT_EQ(child.line("RESULT"), "1");
+    EXPECT_EQ(child.line("EARLY"), "");
+    // The engine's window became the editor's first view.
+    EXPECT_EQ(child.line("VIEWS"), "1");
+    EXPECT_NE(child.line("ENVMAP"), "-1");
+    EXPECT_NE(child.output.find("qtKest Open version: 21.1.0.20210204\n"), std::string::npos) << child.output;
+    EXPECT_EQ(child.line("SHUTDOWN"), "done");
+    size_t closings = 0;
+    for (auto pos = child.output.find("Log closed"); pos != std::string::npos;
+         pos = child.output.find("Log closed", pos + 1)) {
+        ++closings;
+    }
+    EXPECT_EQ(closings, 1u);
+}
+
+TEST_F(EngineStartup, ScriptingInTheEditorAddsItsStage)
+{
+    const ChildRun child = run("scripting");
+    std::string expected = All_stages_without_scripting;
+    expected.insert(expected.find("7,") + 2, "8,");
+    EXPECT_EQ(child.line("STAGES"), expected) << child.output;
+    EXPECT_EQ(child.line("RESULT"), "1");
+}
+
+TEST_F(EngineStartup, WithoutEnvironmentMappingNoMapLoads)
+{
+    const ChildRun child = run("noenv", "-noenv");
+    EXPECT_EQ(child.line("RESULT"), "1") << child.output;
+    EXPECT_EQ(child.line("ENVMAP"), "-1");
+}
+
+TEST(EngineStartupFailures, ARefusedCommandLineStopsAfterItsStage)
+{
+    const ChildRun child = run("flags", "-get_flags");
+    EXPECT_EQ(child.line("STAGES"), stage_list({0, 2, 1})) << child.output;
+    EXPECT_EQ(child.line("RESULT"), "0");
+}
+
+TEST(EngineStartupFailures, AFileSystemFailureStopsAfterItsStage)
+{
+    const ChildRun child = run("nofiles");
+    EXPECT_EQ(child.line("STAGES"), stage_list({0, 2, 1, 3})) << child.output;
+    EXPECT_EQ(child.line("RESULT"), "0");
+}
+
+TEST(EngineStartupFailures, AnEmptyListenerThrows)
+{
+    mvo::kest::Editor* editor = nullptr;
+    char program[] = "qtkest";
+    char* argv[] = {program, nullptr};
+    EXPECT_THROW(mvo::kest::initialize("", 1, argv, editor, std::function<void(SubSystem)>()),
+        std::bad_function_call);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        return run_child(argv[2], argc - 3, argv + 3);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
