@@ -7,10 +7,15 @@
 #include "KestApplication.h"
 
 #include "globalincs/pstypes.h"
+#include "mission/missionparse.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace mvo {
 namespace kest {
@@ -85,6 +90,27 @@ MessageButton Editor::showButtonDialog(DialogType type, const std::string& title
     return onlyOk ? MessageButton::Ok : MessageButton::Cancel;
 }
 
+bool Editor::isPlayerWing(int wing) const
+{
+    if (wing < 0) {
+        return false;
+    }
+    if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
+        return std::find(std::begin(TVT_wings), std::end(TVT_wings), wing) != std::end(TVT_wings);
+    }
+    return std::find(std::begin(Starting_wings), std::end(Starting_wings), wing) != std::end(Starting_wings);
+}
+
+void Editor::count_wing_weapons(int* counts, int wing) const
+{
+    ::count_wing_weapons(counts, wing);
+}
+
+void Editor::count_team_weapons(int team, int* counts) const
+{
+    ::count_team_weapons(team, counts);
+}
+
 void Editor::updateAllViewports()
 {
     for (auto& viewport : viewports) {
@@ -103,7 +129,7 @@ void Editor::setCurrentObjectFields(int obj)
     const object& objp = Objects[obj];
     if (objp.type == OBJ_SHIP || objp.type == OBJ_START) {
         cur_ship = objp.instance;
-        // Ship records do not know their wing yet: no wing is current.
+        cur_wing = Ships[cur_ship].wingnum;
         if (cur_wing >= 0) {
             for (int k = 0; k < 6; ++k) {
                 if (Wing_objects[cur_wing][k] == obj) {

@@ -50,6 +50,12 @@ public:
     void hideMarkedObjects();
     void showHiddenObjects();
 
+    // Whether players start in the wing (a starting wing, or in a
+    // team-versus-team mission a team's wing).
+    bool isPlayerWing(int wing) const;
+    void count_wing_weapons(int* counts, int wing) const;
+    void count_team_weapons(int team, int* counts) const;
+
     // Asks every view's renderer for a redraw.
     void updateAllViewports();
 

@@ -2,14 +2,20 @@
 
 #include "globalincs/pstypes.h"
 #include "iff_defs/iff_defs.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "weapon/weapon.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +149,53 @@ std::string os_user_name()
         name.resize(USER_NAME_MAX);
     }
     return name;
+}
+
+void count_wing_weapons(int* counts, int wing)
+{
+    if (wing < 0) {
+        return;
+    }
+
+    const int num_classes = weapon_info_size();
+    const ::wing& wingp = Wings[wing];
+    for (int k = wingp.wave_count - 1; k >= 0; --k) {
+        const int shipnum = wingp.ship_index[k];
+        if (shipnum < 0 || shipnum >= MAX_SHIPS) {
+            continue;
+        }
+        const ship_weapon_state& weapons = Ships[shipnum].weapons;
+        for (int bank = 0; bank < weapons.num_primary_banks; ++bank) {
+            const int cls = weapons.primary_bank_weapons[bank];
+            if (cls >= 0 && cls < num_classes) {
+                ++counts[cls];
+            }
+        }
+        for (int bank = 0; bank < weapons.num_secondary_banks; ++bank) {
+            const int cls = weapons.secondary_bank_weapons[bank];
+            if (cls >= 0 && cls < num_classes) {
+                // The editor keeps a secondary bank's load as a percentage.
+                const double load = static_cast<double>(weapons.secondary_bank_ammo[bank]) *
+                                    weapons.secondary_bank_capacity[bank] / 100.0 / Weapon_info[cls].cargo_size;
+                counts[cls] += static_cast<int>(load + 0.5);
+            }
+        }
+    }
+}
+
+void count_team_weapons(int team, int* counts)
+{
+    std::fill(counts, counts + WEAPON_COUNT_SLOTS, 0);
+    if (!(The_mission.game_type & MISSION_TYPE_MULTI_TEAMS)) {
+        for (int wing : Starting_wings) {
+            count_wing_weapons(counts, wing);
+        }
+    } else {
+        Assert(team >= 0 && team < MAX_TVT_TEAMS);
+        if (team >= 0 && team < MAX_TVT_TEAMS) {
+            count_wing_weapons(counts, TVT_wings[team]);
+        }
+    }
 }
 
 void special_arrival_anchor_name(char* buffer, int team, bool players_only, bool retail)

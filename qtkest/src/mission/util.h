@@ -34,6 +34,18 @@ void strip_double_quotes(std::string& text);
 // had.
 std::string os_user_name();
 
+// One count per weapon class slot.
+constexpr int WEAPON_COUNT_SLOTS = 500;
+
+// Adds the weapons a wing's ships carry to counts (per weapon class): one per
+// primary bank, and a secondary bank's load in weapons (the bank's percentage
+// of its capacity over the class's cargo size, rounded). Nothing for a wing
+// below 0.
+void count_wing_weapons(int* counts, int wing);
+// Fills counts with what a team's starting wings carry: the three starting
+// wings, or in a team-versus-team mission the team's own wing.
+void count_team_weapons(int team, int* counts);
+
 // The text of an arrival anchor that stands for any ship (or any player ship)
 // of a team, in lower case: "<any friendly>", "<any hostile player>". The
 // retail format calls the hostile team "enemy" unless only players count.

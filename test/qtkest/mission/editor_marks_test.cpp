@@ -122,6 +122,18 @@ TEST_F(EditorMarks, CurrentObjectOfInvalidIndices)
     EXPECT_EQ(spy.at(0).at(0).toInt(), -1);
 }
 
+TEST_F(EditorMarks, TheCurrentShipNamesItsWingAndPosition)
+{
+    Ships[Objects[b].instance].wingnum = 4;
+    editor.Wing_objects[4][0] = a;
+    editor.Wing_objects[4][1] = b;
+    editor.selectCurrentObject(b);
+    EXPECT_EQ(editor.cur_wing, 4);
+    EXPECT_EQ(editor.cur_wing_index, 1);
+    editor.selectCurrentObject(c);
+    EXPECT_EQ(editor.cur_wing, -1);
+}
+
 TEST_F(EditorMarks, HidingMarkedObjectsUnmarksThem)
 {
     editor.setObjectMarked(a);

@@ -4,12 +4,19 @@
 #include "editor_test_support.h"
 
 #include "iff_defs/iff_defs.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +81,69 @@ TEST_F(EditorUtil, AMovedWaypointKeepsItsNewPosition)
     objp.pos = vec3d{{{7.0f, 8.0f, 9.0f}}};
     object_after_move(&objp);
     EXPECT_EQ(wpt->get_pos()->z, 9.0f);
+}
+
+// Two ships of a starting wing, each with a primary of class 3 and a full
+// secondary bank of class 7 (capacity 40, cargo size 2).
+class WingWeapons : public EditorUtil {
+protected:
+    void SetUp() override
+    {
+        EditorUtil::SetUp();
+        m_weapons.swap(Weapon_info);
+        Weapon_info.resize(8);
+        Weapon_info[7].cargo_size = 2.0f;
+        std::strcpy(Wings[0].name, "Alpha");
+        Wings[0].wave_count = 2;
+        for (int k = 0; k < 2; ++k) {
+            const int objnum = editor_test::make_ship(k == 0 ? "Alpha 1" : "Alpha 2");
+            const int shipnum = Objects[objnum].instance;
+            Wings[0].ship_index[k] = shipnum;
+            ship_weapon_state& weapons = Ships[shipnum].weapons;
+            weapons.num_primary_banks = 1;
+            weapons.primary_bank_weapons[0] = 3;
+            weapons.num_secondary_banks = 1;
+            weapons.secondary_bank_weapons[0] = 7;
+            weapons.secondary_bank_ammo[0] = 100;
+            weapons.secondary_bank_capacity[0] = 40;
+        }
+        std::copy(std::begin(Starting_wings), std::end(Starting_wings), m_starting);
+        Starting_wings[0] = 0;
+        Starting_wings[1] = Starting_wings[2] = -1;
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(m_starting), std::end(m_starting), Starting_wings);
+        Wings[0] = wing();
+        Weapon_info.swap(m_weapons);
+        The_mission.game_type = 0;
+        EditorUtil::TearDown();
+    }
+
+    std::vector<weapon_info> m_weapons;
+    int m_starting[MAX_STARTING_WING_SLOTS] = {};
+};
+
+TEST_F(WingWeapons, StartingWingsCountTheirBanks)
+{
+    std::vector<int> counts(WEAPON_COUNT_SLOTS, 99);
+    The_mission.game_type = MISSION_TYPE_SINGLE;
+    count_team_weapons(0, counts.data());
+    EXPECT_EQ(counts[3], 2);
+    EXPECT_EQ(counts[7], 40);
+    EXPECT_EQ(counts[0], 0);
+
+    // In a team-versus-team mission only the team's own wing counts.
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_TEAMS;
+    const int old_tvt = TVT_wings[1];
+    TVT_wings[1] = -1;
+    count_team_weapons(1, counts.data());
+    EXPECT_EQ(counts[3], 0);
+    TVT_wings[1] = old_tvt;
+
+    std::vector<int> none(WEAPON_COUNT_SLOTS, 0);
+    count_wing_weapons(none.data(), -1);
+    EXPECT_EQ(none, std::vector<int>(WEAPON_COUNT_SLOTS, 0));
 }
 
 TEST(EditorText, TrailingNewline)
