@@ -61,10 +61,11 @@ std::string early_work(SubSystem stage)
     }
 }
 
-// A game folder with the sample data and a cube map, below the working folder.
-std::string make_game_folder(bool scripting)
+// A game folder with the sample data and a cube map, below the working folder
+// and named after the case, as the cases may run at the same time.
+std::string make_game_folder(const std::string& which, bool scripting)
 {
-    const fs::path game = fs::current_path() / "game";
+    const fs::path game = fs::current_path() / ("game-" + which);
     fs::remove_all(game);
     fs::create_directories(game / "data");
     fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", game / "data",
@@ -77,7 +78,7 @@ std::string make_game_folder(bool scripting)
             "#KEST SETTINGS\n$Enable scripting in KEST: YES\n#END\n");
     }
 
-    const fs::path home = fs::current_path() / "home";
+    const fs::path home = fs::current_path() / ("home-" + which);
     fs::remove_all(home);
     fs::create_directories(home / "config");
     setenv("HOME", home.c_str(), 1);
@@ -88,7 +89,7 @@ std::string make_game_folder(bool scripting)
 int run_child(const std::string& which, int argc, char** argv)
 {
     const bool scripting = which == "scripting";
-    std::string root = make_game_folder(scripting);
+    std::string root = make_game_folder(which, scripting);
     if (which == "nofiles") {
         // A program directly in the file system's root folder cannot start
         // its file system.
