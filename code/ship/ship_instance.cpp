@@ -2,6 +2,7 @@
 
 #include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
+#include "ship/ship_weapons.h"
 #include "ship/shiptype.h"
 
 #include "ai/ai.h"
@@ -350,6 +351,7 @@ void ships_reset_for_mission()
 
     ship_subsystems_free_all();
     ship_obj_list_init();
+    ship_fail_sounds_reset();
 }
 
 // ---- Removal ----
@@ -476,9 +478,34 @@ void ship_hook_ghost(object* objp)
     }
 }
 
+void ship_hook_primary_stop_firing(object* objp)
+{
+    ship_primary_stop_firing(objp);
+}
+
+bool ship_hook_trigger_press(object* objp)
+{
+    return ship_secondary_trigger_press(objp);
+}
+
+bool ship_hook_trigger_release(object* objp)
+{
+    return ship_secondary_trigger_release(objp);
+}
+
+float ship_hook_engine_strength(object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    return shipp != nullptr ? ship_subsystem_type_strength(shipp, SUBSYSTEM_ENGINE) : 0.0f;
+}
+
 struct ship_object_hookup {
     ship_object_hookup()
     {
+        Object_ship_hooks.primary_stop_firing = ship_hook_primary_stop_firing;
+        Object_ship_hooks.secondary_trigger_press = ship_hook_trigger_press;
+        Object_ship_hooks.secondary_trigger_release = ship_hook_trigger_release;
+        Object_ship_hooks.engine_strength = ship_hook_engine_strength;
         Object_kind_hooks[OBJ_SHIP].release = ship_release_record;
         Object_kind_hooks[OBJ_SHIP].ghost = ship_hook_ghost;
         Object_kind_hooks[OBJ_SHIP].team = ship_hook_team;

@@ -13,6 +13,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 #include "parse/parselo_lists.h"
+#include "playerman/player.h" // NUM_SKILL_LEVELS
 #include "weapon/shockwave.h"
 #include "weapon/weapon_flags.h"
 
@@ -27,7 +28,6 @@ constexpr int MAX_WEAPON_TYPES = 500;
 constexpr int MAX_WEAPON_SPAWN_TYPES = 5;
 constexpr int MAX_BEAM_SECTIONS = 5;
 constexpr int MAX_PARTICLE_SPEWERS = 4;
-constexpr int NUM_SKILL_LEVELS = 5;
 constexpr int MAX_WEAPON_DETAIL_LEVELS = 8;
 constexpr int MAX_SUBSTITUTION_PATTERNS = 10;
 constexpr int NUM_TARGET_PRIORITIES = 32;
