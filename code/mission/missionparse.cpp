@@ -67,6 +67,13 @@ const flag_def_list<POF> Parse_object_flags[MAX_PARSE_OBJECT_FLAGS] = {
     {"no-disabled-self-destruct", POF::SF_No_disabled_self_destruct, true, false},
 };
 
+parse_object_data::parse_object_data()
+{
+    for (auto& row : iff_color_override) {
+        std::fill(std::begin(row), std::end(row), -1);
+    }
+}
+
 parse_object::parse_object(parse_object&& other) noexcept
 {
     *this = std::move(other);
@@ -76,11 +83,7 @@ parse_object& parse_object::operator=(parse_object&& other) noexcept
 {
     if (this != &other) {
         parse_dock_clear_links(this);
-        std::copy(std::begin(other.name), std::end(other.name), std::begin(name));
-        flags = other.flags;
-        wingnum = other.wingnum;
-        initial_docks = other.initial_docks;
-        ship_object = other.ship_object;
+        static_cast<parse_object_data&>(*this) = std::move(static_cast<parse_object_data&>(other));
         other.initial_docks = nullptr;
     }
     return *this;

@@ -10,12 +10,15 @@
 #include "math/vecmat.h"
 #include "mission/mission_flags.h"
 #include "parse/parselo_lists.h"
+#include "ship/ship.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class object;
+class parse_object;
 struct parse_dock_link;
 
 namespace Mission {
@@ -220,7 +223,143 @@ struct mission_parse_services {
 };
 extern mission_parse_services Mission_parse_services;
 
-class parse_object {
+// ---- Parse objects: the ships as the mission file describes them ----
+
+constexpr int MAX_OBJECT_STATUS = 10;
+constexpr int MAX_INITIALLY_DOCKED = 400;
+constexpr int MAX_ANCHOR_NAMES = 400 + 75; // ships and wings
+constexpr int MAX_PATH_RESTRICTIONS = 10;
+constexpr int MAX_PATH_RESTRICTION_NAMES = 31;
+// Anchors that name no ship: the team index | this, | the player bit for the
+// team's player ships.
+constexpr int SPECIAL_ARRIVAL_ANCHOR_FLAG = 0x1000;
+constexpr int SPECIAL_ARRIVAL_ANCHOR_PLAYER_FLAG = 0x100;
+// A bank or AI class of a subsystem status that keeps the class's own value.
+constexpr int SUBSYS_STATUS_NO_CHANGE = -999;
+// new_texture_handle of a replacement that hides the texture.
+constexpr int REPLACE_WITH_INVISIBLE = -47;
+
+// Arrival and departure locations.
+constexpr int ARRIVE_AT_LOCATION = 0;
+constexpr int ARRIVE_NEAR_SHIP = 1;
+constexpr int ARRIVE_IN_FRONT_OF_SHIP = 2;
+constexpr int ARRIVE_FROM_DOCK_BAY = 3;
+constexpr int MAX_ARRIVAL_NAMES = 4;
+constexpr int DEPART_AT_LOCATION = 0;
+constexpr int DEPART_AT_DOCK_BAY = 1;
+constexpr int MAX_DEPARTURE_NAMES = 2;
+constexpr int MAX_AI_BEHAVIORS = 21;
+constexpr int MAX_STATUS_NAMES = 3;
+
+extern const char* const Arrival_location_names[MAX_ARRIVAL_NAMES];
+extern const char* const Departure_location_names[MAX_DEPARTURE_NAMES];
+extern const char* const Ai_behavior_names[MAX_AI_BEHAVIORS];
+extern const char* const Status_desc_names[MAX_STATUS_NAMES];
+extern const char* const Status_type_names[MAX_STATUS_NAMES];
+extern const char* const Status_target_names[MAX_STATUS_NAMES];
+
+// A class a ship may be given in place of its own when classes are taken
+// from the team loadouts.
+struct alt_class {
+    int ship_class = -1;     // -1: named by a variable that names no class
+    int variable_index = -1; // the string variable that named it, -1 a literal name
+    bool only_if_available = false;
+};
+
+// The fields of a parse object apart from its dock links.
+struct parse_object_data {
+    char name[NAME_LENGTH] = {};
+    std::string display_name; // the name to show, with SF_Display_name_set
+    parse_object* next = nullptr; // links of the arrival list
+    parse_object* prev = nullptr;
+    vec3d position = vmd_zero_vector;
+    matrix orientation = vmd_identity_matrix;
+    int ship_class = 0;
+    int team = 0;
+    int pool_team = 0; // the team whose loadout it draws from
+    int ai_behavior = 0;
+    int ai_goals = -1; // s-expression node, -1 none
+    std::int8_t cargo_index = 0;
+    std::string team_color_name;
+
+    int status_count = 0;
+    int status_description[MAX_OBJECT_STATUS] = {};
+    int status_kind[MAX_OBJECT_STATUS] = {};
+    int status_target[MAX_OBJECT_STATUS] = {};
+
+    int first_subsys_status = 0; // this ship's block of Subsys_status
+    int subsys_status_count = 0;
+
+    int initial_velocity = 0; // percent
+    int initial_hull = 100;
+    int initial_shields = 100;
+
+    int arrival_location = 0;
+    int arrival_distance = 0;
+    int arrival_anchor = -1;
+    int arrival_paths = -1; // restriction index while reading, then a bay path mask (0 any)
+    int arrival_cue = -1;
+    int arrival_delay = 0; // seconds; negated outside the editor until the cue holds
+    int departure_location = 0;
+    int departure_anchor = -1;
+    int departure_paths = -1;
+    int departure_cue = -1;
+    int departure_delay = 0;
+
+    int warp_in_params = -1;  // entry of Warp_param_table
+    int warp_out_params = -1;
+    char misc_properties[NAME_LENGTH] = {};
+
+    int wingnum = -1;     // the wing it belongs to, -1 none
+    int pos_in_wing = -1; // 0 .. 5
+    parse_object_flagset flags;
+
+    int escort_priority = 0;
+    int ai_class = 0;
+    int hotkey = -1; // 0 .. 9, -1 none
+    int score = 0;
+    float assist_score_percentage = 0.0f; // 0 .. 1
+    int orders_accepted = 0;              // with SF_Own_orders
+
+    parse_dock_link* initial_docks = nullptr; // owned
+    object* ship_object = nullptr;            // the object made from this entry
+
+    int group = 0;
+    int persona_index = -1;
+    int kamikaze_damage = 0;
+
+    bool use_special_explosion = false;
+    int special_exp_damage = -1;
+    int special_exp_blast = -1;
+    int special_exp_inner_radius = -1;
+    int special_exp_outer_radius = -1;
+    bool has_shockwave = false;
+    int special_exp_shockwave_speed = 0;
+    int special_exp_death_roll_time = 0;
+    int special_hitpoints = 0; // 0 none
+    int special_shield = -1;   // -1 none
+
+    ushort net_signature = 0;
+    int destroy_before_mission_time = -1; // seconds, -1 none
+    std::int8_t wingman_gauge_column = -1;
+    std::int8_t wingman_gauge_row = -1;
+    uint respawns_used = 0;
+    int respawn_priority = 0;
+    int alt_type = -1;
+    int callsign = -1;
+
+    float ship_max_hull_strength = 100.0f;
+    float max_shield_strength = 0.0f;
+    float shield_recharge_rate = 1.0f;
+
+    std::vector<texture_replace> texture_replacements;
+    std::vector<alt_class> alternate_classes;
+    int iff_color_override[MAX_IFF_COLOR_TEAMS][MAX_IFF_COLOR_TEAMS];
+
+    parse_object_data();
+};
+
+class parse_object : public parse_object_data {
 public:
     parse_object() = default;
     // The dock links belong to one parse object: moving hands them over,
@@ -230,12 +369,6 @@ public:
     parse_object(const parse_object&) = delete;
     parse_object& operator=(const parse_object&) = delete;
     ~parse_object();
-
-    char name[NAME_LENGTH] = {};
-    parse_object_flagset flags;
-    int wingnum = -1;                         // the wing it belongs to, -1 none
-    parse_dock_link* initial_docks = nullptr; // owned
-    object* ship_object = nullptr;            // the object made from this entry
 };
 
 extern std::vector<parse_object> Parse_object_list;
@@ -243,3 +376,89 @@ extern std::vector<parse_object> Parse_object_list;
 // The "+Flags:" keywords of a parse object, in flag order.
 constexpr std::size_t MAX_PARSE_OBJECT_FLAGS = 52;
 extern const flag_def_list<Mission::Parse_Object_Flags> Parse_object_flags[MAX_PARSE_OBJECT_FLAGS];
+
+// One subsystem entry of a parse object ("+Subsystem:"); "Pilot" holds the
+// ship's own weapons and AI class.
+struct subsys_status {
+    char name[NAME_LENGTH] = {};
+    float damage_percent = 0.0f;
+    int primary_banks[MAX_SHIP_PRIMARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1};
+    int primary_ammo[MAX_SHIP_PRIMARY_BANKS] = {100, 100, 100};
+    int secondary_banks[MAX_SHIP_SECONDARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1, -1};
+    int secondary_ammo[MAX_SHIP_SECONDARY_BANKS] = {100, 100, 100, 100};
+    int ai_class = SUBSYS_STATUS_NO_CHANGE;
+    int cargo_index = 0;
+};
+// Every parse object's entries, block by block; the table grows 25 entries at
+// a time and Subsys_index entries are in use.
+extern std::vector<subsys_status> Subsys_status;
+extern int Subsys_index;
+// The next entry, at its defaults; grows the table when needed.
+int subsys_status_alloc();
+// One more entry at the end of p's block, moving the later blocks up by one.
+// The new entry's index.
+int parse_object_insert_subsys_status(parse_object& p);
+
+// A dock that holds at mission start, as "+Docked With:" gives it. The file
+// names the points the other way round: "$Docker Point:" is stored as the
+// dockee's point.
+struct initially_docked_entry {
+    char docker[NAME_LENGTH] = {};
+    char dockee[NAME_LENGTH] = {};
+    char docker_point[NAME_LENGTH] = {};
+    char dockee_point[NAME_LENGTH] = {};
+};
+extern initially_docked_entry Initially_docked[MAX_INITIALLY_DOCKED];
+extern int Total_initially_docked;
+
+// The names arrival and departure anchors refer to, in order of first use.
+extern char Anchor_names[MAX_ANCHOR_NAMES][NAME_LENGTH];
+extern int Num_anchor_names;
+
+// A list of bay paths a ship or wing may use; mask is computed once, at
+// post-processing (0x80000000 until then).
+struct path_restriction_t {
+    int num_paths = 0;
+    int cached_mask = 0;
+    char path_names[MAX_PATH_RESTRICTION_NAMES][NAME_LENGTH] = {};
+};
+constexpr int PATH_RESTRICTION_MASK_UNSET = static_cast<int>(0x80000000u);
+extern path_restriction_t Path_restrictions[MAX_PATH_RESTRICTIONS];
+extern int Num_path_restrictions;
+
+// Ships with "player-start".
+extern int Player_starts;
+// In the editor, every texture replacement read (handles -1).
+extern std::vector<texture_replace> Editor_texture_replacements;
+
+// Reads one ship entry at "$Name:" into p; false when the entry is read but
+// not kept (a support ship in a dogfight game).
+bool read_parse_object(parse_object& p);
+void read_initial_status(parse_object& p);
+// The older forms that keep special values in block variables from first on.
+void special_hitpoints_from_variables(parse_object& p, int first);
+void special_explosion_from_variables(parse_object& p, int first);
+
+// Index of the name in Anchor_names, added when new.
+int anchor_name_index(const char* name);
+// The special anchor of a "<any team>" text, else anchor_name_index.
+int anchor_from_name(const char* name);
+// The special anchor of a text that begins with "<any ": the team | 0x1000,
+// | 0x100 when the text names the player; -1 otherwise or for an unknown team.
+int iff_any_team_lookup(const char* name);
+// Reads a parenthesised list of bay path names; the index of the identical
+// restriction or of a new one, -1 for an empty list or a full table.
+int path_restriction_add();
+
+parse_object* parse_object_by_name(const char* name);
+parse_object* parse_object_by_net_signature(ushort sig);
+bool parse_object_has_display_name(const parse_object& p);
+const char* parse_object_display_name(const parse_object& p);
+
+// ---- Classes from the team loadouts (outside the editor) ----
+struct team_loadout;
+void assign_dynamic_classes();
+bool try_loadout_class(parse_object& p);
+void parse_object_change_class(parse_object& p, int new_class);
+int loadout_entry_available(const team_loadout& t, int ship_class);
+int loadout_take_one(team_loadout& t, int entry);

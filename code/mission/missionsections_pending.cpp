@@ -45,21 +45,6 @@ void pending_required_section(const char* token)
 
 } // namespace
 
-void mission_sections_reset_counts() {}
-
-// Only the ships' names are kept, so that reinforcements can name them.
-void read_objects_section()
-{
-    require_token("#Objects");
-    Parse_object_list.clear();
-    while (require_either_token("#Wings", "$Name:") == 1) {
-        require_token("$Name:");
-        Parse_object_list.emplace_back();
-        stuff_string(Parse_object_list.back().name, F_NAME, NAME_LENGTH);
-        pending_skip_lines("$Name:");
-    }
-}
-
 // Only the wings' names are kept, so that reinforcements can name them.
 void read_wings_section()
 {

@@ -3,6 +3,8 @@
 // single-player game and there is no local network player.
 #pragma once
 
+#include "globalincs/pstypes.h"
+
 // Bits of Game_mode.
 constexpr int GM_MULTIPLAYER = 0x1;
 constexpr int GM_NORMAL = 0x2;
@@ -37,3 +39,13 @@ extern netgame_info Netgame;
     ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER))
 #define MULTIPLAYER_CLIENT                                                                                             \
     ((Game_mode & GM_MULTIPLAYER) && !(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)))
+
+// Network signatures: ships and wings number their objects from one counter,
+// 1 to MULTI_SHIP_SIGNATURE_MAX.
+constexpr int MULTI_SIG_SHIP = 1;
+constexpr int MULTI_SHIP_SIGNATURE_MAX = 8175;
+// The next ship signature, counted on (wrapping to 1 past the last).
+ushort multi_assign_network_signature(int what);
+// The signature the next ship takes, 0 before any, and setting it.
+ushort multi_get_next_network_signature(int what);
+void multi_set_network_signature(ushort signature, int what);

@@ -29,6 +29,8 @@ struct mission_parts {
     std::string header;      // keys after "$Notes:"
     std::string briefings = "#Briefing\n$start_briefing\n$num_stages: 0\n$end_briefing\n"
                             "#Debriefing_info\n$Num stages: 0\n";
+    std::string objects;     // entries after "#Objects"
+    std::string wings;       // entries after "#Wings"
     std::string events;      // entries after "#Events"
     std::string goals;       // entries after "#Goals"
     std::string before_objects = "#Players\n$Starting Shipname: Alpha 1\n$Ship Choices: ( )\n+Weaponry Pool: ( )\n";
@@ -46,7 +48,7 @@ inline std::string mission_text(const mission_parts& parts)
            "$Modified: 01/02/26 at 11:00:00\n"
            "$Notes:\nSome notes\n$End Notes:\n" +
            parts.header + parts.briefings + parts.before_objects +
-           "#Objects\n#Wings\n#Events\n" + parts.events + "#Goals\n" + parts.goals +
+           "#Objects\n" + parts.objects + "#Wings\n" + parts.wings + "#Events\n" + parts.events + "#Goals\n" + parts.goals +
            parts.after_goals + "#End\n";
 }
 

@@ -271,6 +271,7 @@ TEST_F(MissionHeader, GameTypes)
         const char* keys;
         int type;
         int teams;
+        std::size_t objects;
     };
     const Case cases[] = {
         {"+Game Type: Single/Multi Player\n", 11, 1},
@@ -371,7 +372,7 @@ class sample_classes {
 public:
     sample_classes()
     {
-        for (const char* name : {"Fixture Wedge", "Fixture Wedge Mk2"}) {
+        for (const char* name : {"Fixture Wedge", "Fixture Wedge Mk2", "Cargo Box#Blue"}) {
             Ship_info.emplace_back();
             std::strcpy(Ship_info.back().name, name);
             Ship_info.back().flags.set(Ship::Class_Flags::Player_ship);
@@ -417,11 +418,12 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         int events;
         int goals;
         int teams;
+        std::size_t objects;
     };
     // The teams the briefing icons and the goals of the team mission name.
     Num_iff_colors = 0;
     iff_table_read();
-    for (const Case c : {Case{"sample", 3, 3, 1}, Case{"duel", 2, 2, 2}, Case{"relic", 1, 1, 1}}) {
+    for (const Case c : {Case{"sample", 3, 3, 1, 7}, Case{"duel", 2, 2, 2, 2}, Case{"relic", 1, 1, 1, 1}}) {
         mission_reset();
         LogCapture log;
         EXPECT_TRUE(mission_load(c.name)) << c.name;
@@ -430,6 +432,23 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         EXPECT_EQ(Num_mission_events, c.events) << c.name;
         EXPECT_EQ(Num_goals, c.goals) << c.name;
         EXPECT_EQ(Num_teams, c.teams) << c.name;
+        EXPECT_EQ(Parse_object_list.size(), c.objects) << c.name;
+        if (std::strcmp(c.name, "sample") == 0) {
+            const parse_object* alpha = parse_object_by_name("Alpha 1");
+            ASSERT_NE(alpha, nullptr);
+            EXPECT_EQ(alpha->subsys_status_count, 2);
+            EXPECT_EQ(Subsys_status[alpha->first_subsys_status].secondary_ammo[0], 40);
+            EXPECT_EQ(alpha->initial_velocity, 33);
+            EXPECT_EQ(alpha->hotkey, 0);
+            EXPECT_TRUE(alpha->flags[Mission::Parse_Object_Flags::SF_Player_start]);
+            EXPECT_TRUE(parse_object_by_name("Cargo 1")->flags[Mission::Parse_Object_Flags::SF_Scannable]);
+            EXPECT_EQ(parse_object_by_name("Cargo 1")->ship_class, 2);
+            ASSERT_EQ(Total_initially_docked, 1);
+            EXPECT_STREQ(Initially_docked[0].docker, "Courier");
+            EXPECT_STREQ(Initially_docked[0].dockee, "Cargo 1");
+            EXPECT_STREQ(Initially_docked[0].dockee_point, "topdock");
+            EXPECT_STREQ(Initially_docked[0].docker_point, "cargo bay");
+        }
     }
     EXPECT_EQ(Mission_goals[0].type, PRIMARY_GOAL);
 

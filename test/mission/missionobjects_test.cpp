@@ -1,0 +1,538 @@
+#include "mission_test_support.h"
+
+#include "mission/missionplayers.h"
+#include "mission/missionsections.h"
+#include "mission/missionwings.h"
+
+#include "iff_defs/iff_defs.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_variables.h"
+#include "ship/ship.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+using kest::testing::LogCapture;
+using mission_testing::mission_parts;
+using mission_testing::mission_text;
+using mission_testing::MissionTest;
+using POF = Mission::Parse_Object_Flags;
+
+namespace {
+
+// One ship entry; the parts go where the reader expects them.
+struct ship_entry {
+    std::string name = "Alpha 1";
+    std::string after_name; // "$Display Name:"
+    std::string class_name = "Wedge";
+    std::string team = "Friendly";
+    std::string before_cargo;  // "+AI Class:", "$AI Goals:"
+    std::string after_cargo;   // initial status, subsystems, statuses
+    std::string arrival = "$Arrival Location: Hyperspace\n";
+    std::string after_arrival; // "+Arrival Paths:", "+Arrival Delay:"
+    std::string departure = "$Departure Location: Hyperspace\n";
+    std::string after_determination;
+
+    std::string text() const
+    {
+        return "$Name: " + name + "\n" + after_name + "$Class: " + class_name + "\n$Team: " + team +
+               "\n$Location: 1, 2, 3\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n" +
+               before_cargo + "$Cargo 1: Nothing\n" + after_cargo + arrival + after_arrival +
+               "$Arrival Cue: ( true )\n" + departure + "$Departure Cue: ( false )\n$Determination: 10\n" +
+               after_determination;
+    }
+};
+
+bool tree_has_text(int node, const char* text)
+{
+    for (; node >= 0; node = Sexp_nodes[node].rest) {
+        if (std::strcmp(Sexp_nodes[node].text, text) == 0 || tree_has_text(Sexp_nodes[node].first, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ships_text(std::initializer_list<ship_entry> entries)
+{
+    std::string text;
+    for (const ship_entry& e : entries) {
+        text += e.text();
+    }
+    return text;
+}
+
+class MissionObjects : public MissionTest {
+protected:
+    void SetUp() override
+    {
+        MissionTest::SetUp();
+        // Replacement textures load through the bitmap manager.
+        m_scene = std::make_unique<mission_testing::jump_node_setup>();
+        Num_iff_colors = 0;
+        iff_table_read();
+        add_class("Wedge", 200.0f, 50.0f, 2, 2);
+        add_class("Barge", 1000.0f, 300.0f, 1, 1);
+        add_class("Tug", 400.0f, 0.0f, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        Parse_object_list.clear();
+        for (wing& w : Wings) {
+            w = wing();
+        }
+        Num_wings = 0;
+        Ship_info.clear();
+        for (team_loadout& t : Team_loadouts) {
+            t = team_loadout();
+        }
+        m_scene.reset();
+        MissionTest::TearDown();
+    }
+
+    std::unique_ptr<mission_testing::jump_node_setup> m_scene;
+
+    static void add_class(const char* name, float hull, float shield, int primaries, int secondaries)
+    {
+        Ship_info.emplace_back();
+        ship_info& sip = Ship_info.back();
+        std::strcpy(sip.name, name);
+        sip.max_hull_strength = hull;
+        sip.shield_strength = shield;
+        sip.score = 7;
+        sip.primary_bank_count = primaries;
+        sip.secondary_bank_count = secondaries;
+        for (int i = 0; i < primaries; ++i) {
+            sip.default_primary_banks[i] = 10 + i;
+        }
+        for (int i = 0; i < secondaries; ++i) {
+            sip.default_secondary_banks[i] = 20 + i;
+        }
+    }
+
+    bool load(const mission_parts& parts)
+    {
+        put_mission("objects.mv2", mission_text(parts));
+        index_tables();
+        return mission_load("objects");
+    }
+
+    bool load_ships(const std::string& objects, std::string* log_text = nullptr)
+    {
+        mission_parts parts;
+        parts.objects = objects;
+        LogCapture log;
+        const bool loaded = load(parts);
+        if (log_text != nullptr) {
+            *log_text = log.text();
+        }
+        return loaded;
+    }
+
+    static const parse_object& object(const char* name)
+    {
+        const parse_object* p = parse_object_by_name(name);
+        EXPECT_NE(p, nullptr) << name;
+        static const parse_object none;
+        return p != nullptr ? *p : none;
+    }
+};
+
+TEST_F(MissionObjects, EntriesReadAsWritten)
+{
+    ship_entry plain;
+    plain.after_cargo = "+Initial Velocity: 33\n+Initial Hull: 80\n+Subsystem: Pilot\n"
+                        "+Pbank Ammo: ( 5 )\n+Subsystem: radar\n$Damage: 25\n"
+                        "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n";
+    plain.after_determination = "+Flags: ( \"escort\" \"player-start\" )\n+Escort Priority: 4\n+Hotkey: 3\n"
+                                "+Group: 2\n+Score: 55\n+Persona Index: 1\n";
+    ship_entry named;
+    named.name = "Beta 1  #North";
+    named.class_name = "Barge";
+    named.after_determination = "+Use Table Score:\n+Score: 90\n";
+    ship_entry renamed;
+    renamed.name = "Gamma#South";
+    renamed.before_cargo = "$AI Goals: ( goals ( ai-chase \"A\" 10 ) )\n$AI Goals: ( goals ( ai-warp-out 20 ) )\n";
+    renamed.after_name = "$Display Name: Shown Gamma\n";
+
+    std::string log;
+    ASSERT_TRUE(load_ships(ships_text({plain, named, renamed}), &log)) << log;
+    ASSERT_EQ(Parse_object_list.size(), 3u);
+
+    const parse_object& a = object("Alpha 1");
+    EXPECT_FALSE(parse_object_has_display_name(a));
+    EXPECT_STREQ(parse_object_display_name(a), "Alpha 1");
+    EXPECT_EQ(a.team, iff_index_by_name("Friendly"));
+    EXPECT_EQ(a.pool_team, a.team);
+    EXPECT_FLOAT_EQ(a.position.z, 3.0f);
+    EXPECT_EQ(a.ai_behavior, 9);
+    EXPECT_EQ(a.initial_velocity, 33);
+    EXPECT_EQ(a.initial_hull, 80);
+    EXPECT_EQ(a.initial_shields, 100);
+    ASSERT_EQ(a.subsys_status_count, 2);
+    EXPECT_EQ(Subsys_status[a.first_subsys_status].primary_ammo[0], 5);
+    EXPECT_EQ(Subsys_status[a.first_subsys_status].primary_ammo[1], 100);
+    EXPECT_STREQ(Subsys_status[a.first_subsys_status + 1].name, "radar");
+    EXPECT_FLOAT_EQ(Subsys_status[a.first_subsys_status + 1].damage_percent, 25.0f);
+    EXPECT_EQ(Subsys_status[a.first_subsys_status + 1].primary_banks[0], SUBSYS_STATUS_NO_CHANGE);
+    ASSERT_EQ(a.status_count, 1);
+    EXPECT_EQ(a.status_description[0], 1);
+    EXPECT_EQ(a.status_kind[0], 1);
+    EXPECT_EQ(a.status_target[0], 1);
+    EXPECT_TRUE(a.flags[POF::SF_Escort]);
+    EXPECT_TRUE(a.flags[POF::SF_Cargo_known]); // forced on for a player start
+    EXPECT_EQ(Player_starts, 1);
+    EXPECT_EQ(a.escort_priority, 4);
+    EXPECT_EQ(a.hotkey, 3);
+    EXPECT_EQ(a.group, 2);
+    EXPECT_EQ(a.score, 55);
+    EXPECT_EQ(a.persona_index, 1);
+    EXPECT_FLOAT_EQ(a.ship_max_hull_strength, 200.0f);
+    EXPECT_FLOAT_EQ(a.max_shield_strength, 50.0f);
+    EXPECT_EQ(a.wingnum, -1);
+    EXPECT_EQ(a.iff_color_override[3][4], -1);
+
+    const parse_object& b = object("Beta 1  #North");
+    EXPECT_EQ(b.display_name, "Beta 1");
+    EXPECT_EQ(b.ship_class, 1);
+    EXPECT_EQ(b.score, 7); // the table score wins
+    EXPECT_EQ(b.first_subsys_status, a.first_subsys_status + 2);
+
+    const parse_object& g = object("Gamma#South");
+    EXPECT_EQ(g.display_name, "Shown Gamma");
+    // The second "$AI Goals:" replaces the first.
+    ASSERT_GE(g.ai_goals, 0);
+    EXPECT_TRUE(tree_has_text(g.ai_goals, "ai-warp-out"));
+    EXPECT_FALSE(tree_has_text(g.ai_goals, "ai-chase"));
+}
+
+TEST_F(MissionObjects, EdgeCasesOfEntries)
+{
+    struct Case {
+        const char* what;
+        ship_entry entry;
+        const char* expected_text; // in the log; empty for none
+        std::function<void(const parse_object&)> check;
+    };
+    auto with = [](auto change) {
+        ship_entry e;
+        change(e);
+        return e;
+    };
+    const Case cases[] = {
+        {"near ship at distance 0",
+            with([](ship_entry& e) { e.arrival = "$Arrival Location: Near Ship\n+Arrival Distance: 0\n$Arrival Anchor: Beta\n"; }),
+            "Arrival distance for ship Alpha 1 cannot be 0.  Setting to 1.",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.arrival_location, ARRIVE_NEAR_SHIP);
+                EXPECT_EQ(p.arrival_distance, 1);
+            }},
+        {"docking bay at distance 0",
+            with([](ship_entry& e) { e.arrival = "$Arrival Location: Docking Bay\n+Arrival Distance: 0\n$Arrival Anchor: Beta\n"; }),
+            "", [](const parse_object& p) { EXPECT_EQ(p.arrival_distance, 0); }},
+        {"arrival delay in the editor", with([](ship_entry& e) { e.after_arrival = "+Arrival Delay: 5\n"; }), "",
+            [](const parse_object& p) { EXPECT_EQ(p.arrival_delay, 5); }},
+        {"destroyed before the mission", with([](ship_entry& e) { e.after_determination = "+Destroy At: 30\n"; }), "",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.destroy_before_mission_time, 30);
+                EXPECT_EQ(p.arrival_cue, Locked_sexp_true);
+                EXPECT_EQ(p.arrival_delay, 1);
+            }},
+        {"negative destroy time", with([](ship_entry& e) { e.after_determination = "+Destroy At: -4\n"; }),
+            "destroyed at -4 seconds", [](const parse_object& p) { EXPECT_EQ(p.destroy_before_mission_time, -1); }},
+        {"assist above 1", with([](ship_entry& e) { e.after_determination = "+Assist Score Percentage: 1.5\n"; }), "",
+            [](const parse_object& p) { EXPECT_FLOAT_EQ(p.assist_score_percentage, 1.0f); }},
+        {"assist below 0", with([](ship_entry& e) { e.after_determination = "+Assist Score Percentage: -0.2\n"; }), "",
+            [](const parse_object& p) { EXPECT_FLOAT_EQ(p.assist_score_percentage, 0.0f); }},
+        {"explosion with fractions",
+            with([](ship_entry& e) {
+                e.after_determination = "$Special Explosion:\n+Special Exp Damage: 120.5\n+Special Exp Blast: 30\n"
+                                        "+Special Exp Inner Radius: 10.25\n+Special Exp Outer Radius: 40\n";
+            }),
+            "Special explosion attributes have been returned to integer format",
+            [](const parse_object& p) {
+                EXPECT_TRUE(p.use_special_explosion);
+                EXPECT_EQ(p.special_exp_damage, 120);
+                EXPECT_EQ(p.special_exp_inner_radius, 10);
+                EXPECT_EQ(p.special_exp_outer_radius, 40);
+                EXPECT_FALSE(p.has_shockwave);
+            }},
+        {"no-collide in the second list", with([](ship_entry& e) { e.after_determination = "+Flags2: ( \"no-collide\" )\n"; }),
+            "", [](const parse_object& p) { EXPECT_TRUE(p.flags[POF::SF_No_collide]); }},
+        {"no-collide in the first list", with([](ship_entry& e) { e.after_determination = "+Flags: ( \"no-collide\" )\n"; }),
+            "", [](const parse_object& p) { EXPECT_FALSE(p.flags[POF::SF_No_collide]); }},
+        {"texture with an extension",
+            with([](ship_entry& e) { e.after_determination = "$Texture Replace:\n+old: hull\n+new: body.dds\n+old: a\n+new: invisible\n"; }),
+            "Extraneous extension found on replacement texture body.dds!",
+            [](const parse_object& p) {
+                ASSERT_EQ(p.texture_replacements.size(), 2u);
+                EXPECT_STREQ(p.texture_replacements[0].new_texture, "body");
+                EXPECT_STREQ(p.texture_replacements[0].ship_name, "Alpha 1");
+                EXPECT_FALSE(p.texture_replacements[0].from_table);
+                EXPECT_EQ(p.texture_replacements[1].new_texture_id, REPLACE_WITH_INVISIBLE);
+            }},
+        {"unknown class", with([](ship_entry& e) { e.class_name = "Nonesuch"; }),
+            "Ship \"Alpha 1\" has an invalid ship type (ships.tbl probably changed).  Making it type 0",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.ship_class, 0);
+                EXPECT_EQ(Num_unknown_ship_classes, 1);
+            }},
+        {"unknown team", with([](ship_entry& e) { e.team = "Nobody"; }), "Unable to find [Nobody] in team name list.",
+            [](const parse_object& p) { EXPECT_EQ(p.team, 0); }},
+        {"hotkey past 9", with([](ship_entry& e) { e.after_determination = "+Hotkey: 12\n"; }), "hotkey 12",
+            [](const parse_object& p) { EXPECT_EQ(p.hotkey, -1); }},
+        {"orders accepted", with([](ship_entry& e) { e.after_determination = "+Orders Accepted: 6\n"; }), "",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.orders_accepted, 6);
+                EXPECT_TRUE(p.flags[POF::SF_Own_orders]);
+            }},
+        {"special hitpoints out of range", with([](ship_entry& e) { e.after_determination = "+Special Hitpoint index: 249\n"; }),
+            "is using the old special hitpoints method but does not appear to have variables for all the values",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.special_hitpoints, 0);
+                EXPECT_EQ(p.special_shield, -1);
+            }},
+        {"special explosion index negative", with([](ship_entry& e) { e.after_determination = "+Special Exp index: -3\n"; }),
+            "is using the old special explosions method", [](const parse_object& p) { EXPECT_FALSE(p.use_special_explosion); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mission_reset();
+        std::string log;
+        ASSERT_TRUE(load_ships(c.entry.text(), &log)) << log;
+        ASSERT_EQ(Parse_object_list.size(), 1u);
+        if (c.expected_text[0] != '\0') {
+            EXPECT_TRUE(contains(log, c.expected_text)) << log;
+        } else {
+            EXPECT_EQ(warnings_in(log), 0) << log;
+        }
+        c.check(Parse_object_list[0]);
+    }
+}
+
+TEST_F(MissionObjects, DelaysAreNegatedInTheGame)
+{
+    ship_entry e;
+    e.after_arrival = "+Arrival Delay: 5\n";
+    Kest_running = false;
+    std::string log;
+    ASSERT_TRUE(load_ships(e.text(), &log)) << log;
+    EXPECT_EQ(Parse_object_list[0].arrival_delay, -5);
+    EXPECT_EQ(Parse_object_list[0].departure_delay, 0);
+}
+
+TEST_F(MissionObjects, RedundantNamesAndNegativeDelays)
+{
+    ship_entry a;
+    std::string log;
+    ASSERT_TRUE(load_ships(ships_text({a, a}), &log)) << log;
+    EXPECT_EQ(Parse_object_list.size(), 2u);
+    EXPECT_TRUE(contains(log, "Redundant ship name: Alpha 1"));
+    EXPECT_EQ(warnings_in(log), 1);
+
+    ship_entry late;
+    late.after_arrival = "+Arrival Delay: -1\n";
+    EXPECT_FALSE(load_ships(late.text(), &log));
+    EXPECT_TRUE(contains(log, "Cannot have arrival delay < 0 (ship Alpha 1)")) << log;
+}
+
+TEST_F(MissionObjects, DocksPastTheLimitAreDropped)
+{
+    std::string objects;
+    for (int i = 0; i < 201; ++i) {
+        ship_entry e;
+        e.name = "S" + std::to_string(i);
+        e.after_determination = "+Docked With: X\n$Docker Point: one\n$Dockee Point: two\n"
+                                "+Docked With: Y\n$Docker Point: three\n$Dockee Point: four\n";
+        objects += e.text();
+    }
+    std::string log;
+    ASSERT_TRUE(load_ships(objects, &log));
+    EXPECT_EQ(Parse_object_list.size(), 201u);
+    EXPECT_EQ(Total_initially_docked, MAX_INITIALLY_DOCKED);
+    EXPECT_TRUE(contains(log, "Too many initially docked instances; skipping..."));
+    // The file names the points the other way round.
+    EXPECT_STREQ(Initially_docked[0].docker, "S0");
+    EXPECT_STREQ(Initially_docked[0].dockee, "X");
+    EXPECT_STREQ(Initially_docked[0].docker_point, "two");
+    EXPECT_STREQ(Initially_docked[0].dockee_point, "one");
+}
+
+TEST_F(MissionObjects, PathRestrictionsAreShared)
+{
+    std::string objects;
+    for (int i = 0; i < 12; ++i) {
+        ship_entry e;
+        e.name = "S" + std::to_string(i);
+        // The first two ships name the same list, in different case.
+        const std::string path = i == 0 ? "bay01" : i == 1 ? "BAY01" : "bay" + std::to_string(i);
+        e.after_arrival = "+Arrival Paths: ( \"" + path + "\" \"spare\" )\n";
+        objects += e.text();
+    }
+    std::string log;
+    ASSERT_TRUE(load_ships(objects, &log));
+    EXPECT_EQ(Parse_object_list[0].arrival_paths, 0);
+    EXPECT_EQ(Parse_object_list[1].arrival_paths, 0);
+    EXPECT_EQ(Parse_object_list[10].arrival_paths, 9);
+    EXPECT_EQ(Parse_object_list[11].arrival_paths, -1);
+    EXPECT_EQ(Num_path_restrictions, MAX_PATH_RESTRICTIONS);
+    EXPECT_EQ(Path_restrictions[0].num_paths, 2);
+    EXPECT_EQ(Path_restrictions[0].cached_mask, PATH_RESTRICTION_MASK_UNSET);
+    EXPECT_TRUE(contains(log, "Maximum number of path restrictions reached"));
+}
+
+TEST_F(MissionObjects, Anchors)
+{
+    const int friendly = iff_index_by_name("Friendly");
+    const int hostile = iff_index_by_name("Hostile");
+    ASSERT_GE(friendly, 0);
+    ASSERT_GE(hostile, 0);
+    EXPECT_EQ(anchor_from_name("<any friendly player>"), friendly | 0x1100);
+    EXPECT_EQ(anchor_from_name("<any enemy>"), hostile | 0x1000);
+    EXPECT_EQ(anchor_from_name("<any Hostile>"), hostile | 0x1000);
+    EXPECT_EQ(anchor_from_name("<any nobody>"), -1);
+    EXPECT_EQ(Num_anchor_names, 0);
+
+    ship_entry first;
+    first.arrival = "$Arrival Location: Near Ship\n+Arrival Distance: 50\n$Arrival Anchor: Carrier\n";
+    first.departure = "$Departure Location: Docking Bay\n$Departure Anchor: CARRIER\n";
+    ship_entry carrier;
+    carrier.name = "Carrier";
+    std::string log;
+    ASSERT_TRUE(load_ships(ships_text({first, carrier}), &log)) << log;
+    EXPECT_EQ(Num_anchor_names, 1);
+    EXPECT_STREQ(Anchor_names[0], "Carrier");
+    EXPECT_EQ(Parse_object_list[0].arrival_anchor, 0);
+    EXPECT_EQ(Parse_object_list[0].departure_anchor, 0);
+    EXPECT_EQ(Parse_object_list[0].arrival_distance, 50);
+}
+
+// ---- Classes from the team loadouts ----
+
+class DynamicClasses : public MissionObjects {
+protected:
+    parse_object& add_ship(int ship_class, std::initializer_list<alt_class> alternates = {})
+    {
+        Parse_object_list.emplace_back();
+        parse_object& p = Parse_object_list.back();
+        std::snprintf(p.name, sizeof(p.name), "Ship %zu", Parse_object_list.size());
+        p.ship_class = ship_class;
+        p.team = 0;
+        p.flags.set(POF::SF_Set_class_dynamically);
+        p.alternate_classes = alternates;
+        p.ship_max_hull_strength = Ship_info[ship_class].max_hull_strength;
+        p.max_shield_strength = Ship_info[ship_class].shield_strength;
+        p.first_subsys_status = subsys_status_alloc();
+        p.subsys_status_count = 1;
+        return p;
+    }
+
+    static void offer(std::initializer_list<std::pair<int, int>> entries)
+    {
+        team_loadout& t = Team_loadouts[0];
+        t = team_loadout();
+        for (const auto& [ship_class, count] : entries) {
+            t.ship_list[t.ship_choice_count] = ship_class;
+            t.ship_available[t.ship_choice_count++] = count;
+            t.loadout_total += count;
+        }
+    }
+};
+
+TEST_F(DynamicClasses, ShipsTakeWhatTheLoadoutOffers)
+{
+    // Wedge 0, Barge 1, Tug 2.
+    offer({{0, 1}, {1, 0}, {2, 2}});
+    parse_object& keeps = add_ship(0);
+    parse_object& falls_back = add_ship(0); // its class is gone after the first ship; no alternates
+    parse_object& alternate = add_ship(1, {alt_class{1, -1, true}, alt_class{2, -1, true}});
+    assign_dynamic_classes();
+
+    EXPECT_EQ(keeps.ship_class, 0);
+    EXPECT_EQ(alternate.ship_class, 2);
+    // The second pass runs after every first-pass ship took its class.
+    EXPECT_EQ(falls_back.ship_class, 2);
+    EXPECT_EQ(Team_loadouts[0].ship_available[0], 0);
+    EXPECT_EQ(Team_loadouts[0].ship_available[2], 0);
+    EXPECT_EQ(Team_loadouts[0].loadout_total, 0);
+}
+
+TEST_F(DynamicClasses, EmptyLoadoutChangesNothing)
+{
+    offer({});
+    parse_object& p = add_ship(1, {alt_class{2, -1, true}});
+    assign_dynamic_classes();
+    EXPECT_EQ(p.ship_class, 1);
+}
+
+TEST_F(DynamicClasses, ClassChangeScalesStrengthsAndFitsBanks)
+{
+    parse_object& p = add_ship(0);
+    p.ship_max_hull_strength = 100.0f; // half of the Wedge's
+    p.max_shield_strength = 25.0f;
+    subsys_status& pilot = Subsys_status[p.first_subsys_status];
+    pilot.primary_banks[1] = -1;
+    pilot.secondary_banks[1] = 5;
+    parse_object_change_class(p, 1);
+    EXPECT_EQ(p.ship_class, 1);
+    EXPECT_FLOAT_EQ(p.ship_max_hull_strength, 500.0f);
+    EXPECT_FLOAT_EQ(p.max_shield_strength, 150.0f);
+    // The Barge has one bank of each: the banks past it hold nothing; the
+    // "keep" marker stays.
+    EXPECT_EQ(pilot.primary_banks[0], SUBSYS_STATUS_NO_CHANGE);
+    EXPECT_EQ(pilot.primary_banks[1], -1);
+    EXPECT_EQ(pilot.secondary_banks[1], -1);
+
+    parse_object& q = add_ship(1);
+    Subsys_status[q.first_subsys_status].primary_banks[0] = -1;
+    Subsys_status[q.first_subsys_status].primary_banks[1] = -1;
+    parse_object_change_class(q, 0);
+    EXPECT_EQ(Subsys_status[q.first_subsys_status].primary_banks[0], 10);
+    EXPECT_EQ(Subsys_status[q.first_subsys_status].primary_banks[1], 11);
+    EXPECT_FLOAT_EQ(q.max_shield_strength, 50.0f); // at the class maximum: the new maximum
+}
+
+// ---- Subsystem status insertion ----
+
+TEST_F(MissionObjects, StatusInsertionKeepsBlocksTogether)
+{
+    // An entry for a parse object with no entries at the table's end.
+    mission_sections_reset_counts();
+    Parse_object_list.emplace_back();
+    parse_object& empty = Parse_object_list.back();
+    empty.first_subsys_status = Subsys_index;
+    const int appended = parse_object_insert_subsys_status(empty);
+    EXPECT_EQ(appended, 0);
+    EXPECT_EQ(empty.first_subsys_status, 0);
+    EXPECT_EQ(empty.subsys_status_count, 1);
+
+    // Two objects of two entries each: inserting into the first shifts the second.
+    mission_sections_reset_counts();
+    Parse_object_list.clear();
+    Parse_object_list.resize(2);
+    for (int i = 0; i < 4; ++i) {
+        const int n = subsys_status_alloc();
+        std::snprintf(Subsys_status[n].name, NAME_LENGTH, "s%d", i);
+    }
+    Parse_object_list[0].first_subsys_status = 0;
+    Parse_object_list[0].subsys_status_count = 2;
+    Parse_object_list[1].first_subsys_status = 2;
+    Parse_object_list[1].subsys_status_count = 2;
+    const int inserted = parse_object_insert_subsys_status(Parse_object_list[0]);
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(Parse_object_list[0].first_subsys_status, 0);
+    EXPECT_EQ(Parse_object_list[0].subsys_status_count, 3);
+    EXPECT_EQ(Parse_object_list[1].first_subsys_status, 3);
+    EXPECT_STREQ(Subsys_status[2].name, "");
+    EXPECT_EQ(Subsys_status[2].primary_banks[0], SUBSYS_STATUS_NO_CHANGE);
+    EXPECT_STREQ(Subsys_status[3].name, "s2");
+    EXPECT_STREQ(Subsys_status[4].name, "s3");
+    EXPECT_EQ(Subsys_index, 5);
+}
+
+} // namespace
