@@ -10,7 +10,6 @@
 #include "math/vecmat.h"
 #include "mission/mission_flags.h"
 #include "parse/parselo_lists.h"
-#include "ship/ship.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -236,8 +235,11 @@ constexpr int SPECIAL_ARRIVAL_ANCHOR_FLAG = 0x1000;
 constexpr int SPECIAL_ARRIVAL_ANCHOR_PLAYER_FLAG = 0x100;
 // A bank or AI class of a subsystem status that keeps the class's own value.
 constexpr int SUBSYS_STATUS_NO_CHANGE = -999;
-// new_texture_handle of a replacement that hides the texture.
-constexpr int REPLACE_WITH_INVISIBLE = -47;
+// Fixed sizes of the records below: the ship classes' bank counts and the
+// teams that colour overrides cover.
+constexpr int PARSE_PRIMARY_BANKS = 3;
+constexpr int PARSE_SECONDARY_BANKS = 4;
+constexpr int PARSE_IFF_COLOR_TEAMS = 10;
 
 // Arrival and departure locations.
 constexpr int ARRIVE_AT_LOCATION = 0;
@@ -264,6 +266,16 @@ struct alt_class {
     int ship_class = -1;     // -1: named by a variable that names no class
     int variable_index = -1; // the string variable that named it, -1 a literal name
     bool only_if_available = false;
+};
+
+// A model texture a ship shows in place of the model's own: its class's
+// replacements first, then the mission's.
+struct parse_texture_replace {
+    char ship_name[NAME_LENGTH] = {};
+    char old_texture[NAME_LENGTH] = {}; // without extension
+    char new_texture[NAME_LENGTH] = {};
+    int new_texture_handle = -1; // -1 before loading; -47 hides the texture
+    bool from_class = false;
 };
 
 // The fields of a parse object apart from its dock links.
@@ -352,9 +364,9 @@ struct parse_object_data {
     float max_shield_strength = 0.0f;
     float shield_recharge_rate = 1.0f;
 
-    std::vector<texture_replace> texture_replacements;
+    std::vector<parse_texture_replace> texture_replacements;
     std::vector<alt_class> alternate_classes;
-    int iff_color_override[MAX_IFF_COLOR_TEAMS][MAX_IFF_COLOR_TEAMS];
+    int iff_color_override[PARSE_IFF_COLOR_TEAMS][PARSE_IFF_COLOR_TEAMS];
 
     parse_object_data();
 };
@@ -382,10 +394,10 @@ extern const flag_def_list<Mission::Parse_Object_Flags> Parse_object_flags[MAX_P
 struct subsys_status {
     char name[NAME_LENGTH] = {};
     float damage_percent = 0.0f;
-    int primary_banks[MAX_SHIP_PRIMARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1};
-    int primary_ammo[MAX_SHIP_PRIMARY_BANKS] = {100, 100, 100};
-    int secondary_banks[MAX_SHIP_SECONDARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1, -1};
-    int secondary_ammo[MAX_SHIP_SECONDARY_BANKS] = {100, 100, 100, 100};
+    int primary_banks[PARSE_PRIMARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1};
+    int primary_ammo[PARSE_PRIMARY_BANKS] = {100, 100, 100};
+    int secondary_banks[PARSE_SECONDARY_BANKS] = {SUBSYS_STATUS_NO_CHANGE, -1, -1, -1};
+    int secondary_ammo[PARSE_SECONDARY_BANKS] = {100, 100, 100, 100};
     int ai_class = SUBSYS_STATUS_NO_CHANGE;
     int cargo_index = 0;
 };
@@ -429,7 +441,7 @@ extern int Num_path_restrictions;
 // Ships with "player-start".
 extern int Player_starts;
 // In the editor, every texture replacement read (handles -1).
-extern std::vector<texture_replace> Editor_texture_replacements;
+extern std::vector<parse_texture_replace> Editor_texture_replacements;
 
 // Reads one ship entry at "$Name:" into p; false when the entry is read but
 // not kept (a support ship in a dogfight game).

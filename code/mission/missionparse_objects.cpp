@@ -46,13 +46,18 @@ int Num_anchor_names = 0;
 path_restriction_t Path_restrictions[MAX_PATH_RESTRICTIONS];
 int Num_path_restrictions = 0;
 int Player_starts = 0;
-std::vector<texture_replace> Editor_texture_replacements;
+std::vector<parse_texture_replace> Editor_texture_replacements;
+
+static_assert(PARSE_PRIMARY_BANKS == MAX_SHIP_PRIMARY_BANKS && PARSE_SECONDARY_BANKS == MAX_SHIP_SECONDARY_BANKS,
+    "subsystem entries hold a class's banks");
+static_assert(PARSE_IFF_COLOR_TEAMS == MAX_IFF_COLOR_TEAMS, "colour overrides cover the classes' teams");
 
 namespace {
 
 using POF = Mission::Parse_Object_Flags;
 
 constexpr int SUBSYS_STATUS_GROWTH = 25;
+constexpr int TEXTURE_INVISIBLE = -47;
 constexpr int MAX_SPECIAL_SLOT = MAX_SEXP_VARIABLES - 1;
 
 void objects_copy_name(char* dest, const char* text)
@@ -342,13 +347,20 @@ void objects_read_texture_name(char* dest)
 
 void objects_read_texture_replacements(parse_object& p, const ship_info& sip)
 {
-    p.texture_replacements = sip.texture_replacements;
+    p.texture_replacements.clear();
+    for (const texture_replace& from_class : sip.texture_replacements) {
+        parse_texture_replace entry;
+        objects_copy_name(entry.ship_name, from_class.ship_name);
+        objects_copy_name(entry.old_texture, from_class.old_texture);
+        objects_copy_name(entry.new_texture, from_class.new_texture);
+        entry.new_texture_handle = from_class.new_texture_id;
+        entry.from_class = true;
+        p.texture_replacements.push_back(entry);
+    }
     if (accept_token("$Texture Replace:") || accept_token("$Duplicate Model Texture Replace:")) {
         while (accept_token("+old:")) {
-            texture_replace entry;
+            parse_texture_replace entry;
             objects_copy_name(entry.ship_name, p.name);
-            entry.new_texture_id = -1;
-            entry.from_table = false;
             objects_read_texture_name(entry.old_texture);
             require_token("+new:");
             objects_read_texture_name(entry.new_texture);
@@ -360,21 +372,21 @@ void objects_read_texture_replacements(parse_object& p, const ship_info& sip)
         }
     }
 
-    for (texture_replace& entry : p.texture_replacements) {
+    for (parse_texture_replace& entry : p.texture_replacements) {
         if (stricmp_ascii(entry.new_texture, "invisible") == 0) {
-            entry.new_texture_id = REPLACE_WITH_INVISIBLE;
+            entry.new_texture_handle = TEXTURE_INVISIBLE;
         } else {
-            entry.new_texture_id = bm_load_animation(entry.new_texture);
-            if (entry.new_texture_id < 0) {
-                entry.new_texture_id = bm_load(entry.new_texture);
+            entry.new_texture_handle = bm_load_animation(entry.new_texture);
+            if (entry.new_texture_handle < 0) {
+                entry.new_texture_handle = bm_load(entry.new_texture);
             }
-            if (entry.new_texture_id < 0) {
+            if (entry.new_texture_handle < 0) {
                 log_printf("Could not load replacement texture %s for ship %s\n", entry.new_texture, p.name);
             }
         }
         if (Kest_running) {
             Editor_texture_replacements.push_back(entry);
-            Editor_texture_replacements.back().new_texture_id = -1;
+            Editor_texture_replacements.back().new_texture_handle = -1;
         }
     }
 }

@@ -273,8 +273,8 @@ TEST_F(MissionObjects, EdgeCasesOfEntries)
                 ASSERT_EQ(p.texture_replacements.size(), 2u);
                 EXPECT_STREQ(p.texture_replacements[0].new_texture, "body");
                 EXPECT_STREQ(p.texture_replacements[0].ship_name, "Alpha 1");
-                EXPECT_FALSE(p.texture_replacements[0].from_table);
-                EXPECT_EQ(p.texture_replacements[1].new_texture_id, REPLACE_WITH_INVISIBLE);
+                EXPECT_FALSE(p.texture_replacements[0].from_class);
+                EXPECT_EQ(p.texture_replacements[1].new_texture_handle, -47);
             }},
         {"unknown class", with([](ship_entry& e) { e.class_name = "Nonesuch"; }),
             "Ship \"Alpha 1\" has an invalid ship type (ships.tbl probably changed).  Making it type 0",
