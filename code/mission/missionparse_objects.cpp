@@ -88,7 +88,7 @@ int objects_ai_class_index(const char* name)
 
 bool objects_dogfight_game()
 {
-    return (Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_DOGFIGHT);
+    return (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT);
 }
 
 // A cargo name's index among the mission's cargo names, added when new; 0

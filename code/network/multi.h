@@ -27,6 +27,7 @@ extern net_player* Net_player;
 // Bits of netgame_info::type_flags: the network game is played by teams.
 constexpr int NG_TYPE_TVT = 0x2;
 constexpr int NG_TYPE_SQUAD = 0x4;
+constexpr int NG_TYPE_DOGFIGHT = 0x8;
 
 // The network game being played; all zero outside one.
 struct netgame_info {
