@@ -14,10 +14,17 @@ constexpr int MAX_AI_GOALS = 5;
 // One order of a ship's AI; ai_mode 0 marks an empty slot.
 struct ai_goal {
     int ai_mode = 0;
+    int ai_submode = 0; // dock stage, or -1 engines / -2 turrets for disable and disarm orders
+    int type = 0;       // AIG_TYPE_*: where the goal came from
     int flags = 0;
+    fix time_issued = 0;
     int priority = -1;
     int subsys_index = -1; // destroy-subsystem orders: position in the target's list
     char target_name[NAME_LENGTH] = {};
+    // Dock orders: our dock point and the target's; destroy-subsystem orders:
+    // the subsystem's name in docker.
+    char docker[NAME_LENGTH] = {};
+    char dockee[NAME_LENGTH] = {};
 };
 
 // A ship's AI record (Ai_info[ship.ai_index]).

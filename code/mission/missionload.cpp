@@ -190,6 +190,7 @@ void mission_reset()
     message_mission_init();
     mission_goals_and_events_reset();
     ships_reset_for_mission();
+    wings_reset_for_mission();
     sexp_nodes_reinit();
 }
 

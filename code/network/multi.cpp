@@ -28,3 +28,11 @@ void multi_set_network_signature(ushort signature, int what)
     (void)what;
     Next_ship_signature = signature;
 }
+
+int Multi_quit_reason = 0;
+
+void multi_quit_game(int reason)
+{
+    log_printf_category("Network", "Ending the network game (reason %d)\n", reason);
+    Multi_quit_reason = reason;
+}

@@ -50,3 +50,9 @@ ushort multi_assign_network_signature(int what);
 // The signature the next ship takes, 0 before any, and setting it.
 ushort multi_get_next_network_signature(int what);
 void multi_set_network_signature(ushort signature, int what);
+
+// Why a network game ends.
+constexpr int MULTI_END_ERROR_WAVE_COUNT = 10; // a starting wing has more than one wave
+// Ends the network game for the reason; kept for the front end to show.
+void multi_quit_game(int reason);
+extern int Multi_quit_reason; // 0 while the game goes on

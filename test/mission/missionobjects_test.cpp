@@ -416,6 +416,13 @@ TEST_F(MissionObjects, Anchors)
 
 class DynamicClasses : public MissionObjects {
 protected:
+    void SetUp() override
+    {
+        MissionObjects::SetUp();
+        // The tests hold references to the entries they add.
+        Parse_object_list.reserve(16);
+    }
+
     parse_object& add_ship(int ship_class, std::initializer_list<alt_class> alternates = {})
     {
         Parse_object_list.emplace_back();
