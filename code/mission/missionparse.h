@@ -467,6 +467,10 @@ parse_object* parse_object_by_net_signature(ushort sig);
 bool parse_object_has_display_name(const parse_object& p);
 const char* parse_object_display_name(const parse_object& p);
 
+// Sets the ship and object flags that the parse flags stand for; clears
+// nothing but the object's collision flag ("no_collide").
+void apply_parse_flags_to_ship(object* objp, const parse_object_flagset& flags);
+
 // ---- Classes from the team loadouts (outside the editor) ----
 struct team_loadout;
 void assign_dynamic_classes();

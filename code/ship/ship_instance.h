@@ -313,6 +313,7 @@ public:
     int departure_delay = 0;
     int wingnum = -1;
     int accepted_orders = 0;
+    int ship_guardian_threshold = 0; // hull the ship cannot be damaged below; 0 none
     // The circular subsystem list; its entries come from the subsystem pool.
     ship_subsys_list_head subsys_list;
     ship_subsys* last_targeted_subsystem[MAX_PLAYERS_PER_SHIP] = {};

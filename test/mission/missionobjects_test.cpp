@@ -7,7 +7,9 @@
 #include "iff_defs/iff_defs.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_variables.h"
+#include "object/object.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +504,81 @@ TEST_F(DynamicClasses, ClassChangeScalesStrengthsAndFitsBanks)
     EXPECT_EQ(Subsys_status[q.first_subsys_status].primary_banks[0], 10);
     EXPECT_EQ(Subsys_status[q.first_subsys_status].primary_banks[1], 11);
     EXPECT_FLOAT_EQ(q.max_shield_strength, 50.0f); // at the class maximum: the new maximum
+}
+
+// ---- Flags of the ship made from a parse object ----
+
+TEST_F(MissionObjects, ParseFlagsBecomeShipAndObjectFlags)
+{
+    using SF = Ship::Ship_Flags;
+    using OF = Object::Object_Flags;
+    struct Case {
+        const char* what;
+        parse_object_flagset flags;
+        int wingnum;
+        std::function<void(const ship&, const ::object&)> check;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"reinforcement in a wing", {POF::SF_Reinforcement}, 2,
+            [](const ship& s, const ::object&) { EXPECT_FALSE(s.flags[SF::Reinforcement]); },
+            "Ship Flagged is a reinforcement unit but is a member of a wing. Ignoring reinforcement flag."},
+        {"reinforcement alone", {POF::SF_Reinforcement}, -1,
+            [](const ship& s, const ::object&) { EXPECT_TRUE(s.flags[SF::Reinforcement]); }, ""},
+        {"locked", {POF::SF_Locked}, -1,
+            [](const ship& s, const ::object&) {
+                EXPECT_TRUE(s.flags[SF::Ship_locked]);
+                EXPECT_TRUE(s.flags[SF::Weapons_locked]);
+            },
+            ""},
+        {"no_collide", {POF::SF_No_collide, POF::SF_Invulnerable}, -1,
+            [](const ship&, const ::object& o) {
+                EXPECT_FALSE(o.flags[OF::Collides]);
+                EXPECT_TRUE(o.flags[OF::Invulnerable]);
+            },
+            ""},
+        {"protection and cargo",
+            {POF::SF_Protect_ship, POF::SF_Beam_protect_ship, POF::SF_Cargo_known, POF::SF_Guardian,
+                POF::SF_Scramble_messages},
+            -1,
+            [](const ship& s, const ::object& o) {
+                EXPECT_TRUE(o.flags[OF::Protected]);
+                EXPECT_TRUE(o.flags[OF::Beam_protected]);
+                EXPECT_TRUE(s.flags[SF::Cargo_revealed]);
+                EXPECT_EQ(s.ship_guardian_threshold, 1);
+                EXPECT_TRUE(s.flags[SF::Scramble_messages]);
+                EXPECT_FALSE(s.flags[SF::Ship_locked]);
+            },
+            ""},
+        {"shields both ways", {POF::SF_No_shields, POF::SF_Force_shields_on}, -1,
+            [](const ship& s, const ::object& o) {
+                EXPECT_TRUE(o.flags[OF::No_shields]);
+                EXPECT_TRUE(s.flags[SF::Force_shields_on]);
+            },
+            "both the \"force-shields-on\" and \"no-shields\" flags"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        obj_init();
+        Ships[0] = ship();
+        std::strcpy(Ships[0].ship_name, "Flagged");
+        Ships[0].wingnum = c.wingnum;
+        object_flags collides;
+        collides.set(OF::Collides);
+        const int objnum = obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 10.0f, collides);
+        ASSERT_GE(objnum, 0);
+        LogCapture log;
+        apply_parse_flags_to_ship(&Objects[objnum], c.flags);
+        const std::string text = log.text();
+        if (c.warning[0] != '\0') {
+            EXPECT_TRUE(contains(text, c.warning)) << text;
+        } else {
+            EXPECT_EQ(warnings_in(text), 0) << text;
+        }
+        c.check(Ships[0], Objects[objnum]);
+    }
+    obj_init();
+    Ships[0] = ship();
 }
 
 // ---- Subsystem status insertion ----
