@@ -795,10 +795,11 @@ bool read_parse_object(parse_object& p)
     objects_read_arrival(p);
     objects_read_departure(p);
 
-    const warp_params* warp_in = sip.warp_in_params >= 0 ? &Warp_param_table[sip.warp_in_params] : nullptr;
-    p.warp_in_params = warp_settings_read(warp_in, WD_WARP_IN, "Ship", p.name);
-    const warp_params* warp_out = sip.warp_out_params >= 0 ? &Warp_param_table[sip.warp_out_params] : nullptr;
-    p.warp_out_params = warp_settings_read(warp_out, WD_WARP_OUT, "Ship", p.name);
+    const auto warp_base = [](int index) {
+        return index >= 0 && index < static_cast<int>(Warp_param_table.size()) ? &Warp_param_table[index] : nullptr;
+    };
+    p.warp_in_params = warp_settings_read(warp_base(sip.warp_in_params), WD_WARP_IN, "Ship", p.name);
+    p.warp_out_params = warp_settings_read(warp_base(sip.warp_out_params), WD_WARP_OUT, "Ship", p.name);
 
     if (accept_token("$Misc Properties:")) {
         stuff_string(p.misc_properties, F_NAME, NAME_LENGTH);
