@@ -1,6 +1,7 @@
 #include "mission_test_support.h"
 
 #include "mission/missioncampaign.h"
+#include "mission/missionwings.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
@@ -272,6 +273,7 @@ TEST_F(MissionHeader, GameTypes)
         int type;
         int teams;
         std::size_t objects;
+        int wings;
     };
     const Case cases[] = {
         {"+Game Type: Single/Multi Player\n", 11, 1},
@@ -419,11 +421,12 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         int goals;
         int teams;
         std::size_t objects;
+        int wings;
     };
     // The teams the briefing icons and the goals of the team mission name.
     Num_iff_colors = 0;
     iff_table_read();
-    for (const Case c : {Case{"sample", 3, 3, 1, 7}, Case{"duel", 2, 2, 2, 2}, Case{"relic", 1, 1, 1, 1}}) {
+    for (const Case c : {Case{"sample", 3, 3, 1, 7, 1}, Case{"duel", 2, 2, 2, 2, 2}, Case{"relic", 1, 1, 1, 1, 0}}) {
         mission_reset();
         LogCapture log;
         EXPECT_TRUE(mission_load(c.name)) << c.name;
@@ -433,6 +436,7 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
         EXPECT_EQ(Num_goals, c.goals) << c.name;
         EXPECT_EQ(Num_teams, c.teams) << c.name;
         EXPECT_EQ(Parse_object_list.size(), c.objects) << c.name;
+        EXPECT_EQ(Num_wings, c.wings) << c.name;
         if (std::strcmp(c.name, "sample") == 0) {
             const parse_object* alpha = parse_object_by_name("Alpha 1");
             ASSERT_NE(alpha, nullptr);
@@ -448,6 +452,12 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
             EXPECT_STREQ(Initially_docked[0].dockee, "Cargo 1");
             EXPECT_STREQ(Initially_docked[0].dockee_point, "topdock");
             EXPECT_STREQ(Initially_docked[0].docker_point, "cargo bay");
+            EXPECT_EQ(Wings[0].num_waves, 2);
+            EXPECT_EQ(Wings[0].wave_count, 2);
+            EXPECT_EQ(Wings[0].wave_delay_max, 10);
+            EXPECT_EQ(parse_object_by_name("Beta 2")->wingnum, 0);
+            EXPECT_EQ(parse_object_by_name("Beta 2")->pos_in_wing, 1);
+            EXPECT_EQ(parse_object_by_name("Relief 1")->wingnum, -1);
         }
     }
     EXPECT_EQ(Mission_goals[0].type, PRIMARY_GOAL);
