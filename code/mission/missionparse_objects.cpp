@@ -688,9 +688,8 @@ bool read_parse_object(parse_object& p)
 
     objects_read_alternate_classes(p);
 
-    if (objects_dogfight_game() && sip.flags[Ship::Class_Flags::Support]) {
-        return false;
-    }
+    // Dogfights have no support ships: the entry is read through, then dropped.
+    const bool keep = !(objects_dogfight_game() && sip.flags[Ship::Class_Flags::Support]);
 
     p.alt_type = -1;
     if (accept_token("$Alt:")) {
@@ -923,11 +922,11 @@ bool read_parse_object(parse_object& p)
     for (auto& row : p.iff_color_override) {
         std::fill(std::begin(row), std::end(row), -1);
     }
-    p.net_signature = (Game_mode & GM_MULTIPLAYER) ? multi_assign_network_signature(MULTI_SIG_SHIP) : 0;
+    p.net_signature = keep && (Game_mode & GM_MULTIPLAYER) ? multi_assign_network_signature(MULTI_SIG_SHIP) : 0;
     p.wingman_gauge_column = -1;
     p.wingman_gauge_row = -1;
     p.respawns_used = 0;
-    return true;
+    return keep;
 }
 
 void read_objects_section()

@@ -5,6 +5,7 @@
 #include "mission/missionwings.h"
 
 #include "iff_defs/iff_defs.h"
+#include "network/multi.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_variables.h"
 #include "object/object.h"
@@ -341,6 +342,27 @@ TEST_F(MissionObjects, RedundantNamesAndNegativeDelays)
     late.after_arrival = "+Arrival Delay: -1\n";
     EXPECT_FALSE(load_ships(late.text(), &log));
     EXPECT_TRUE(contains(log, "Cannot have arrival delay < 0 (ship Alpha 1)")) << log;
+}
+
+TEST_F(MissionObjects, DogfightGamesLeaveSupportShipsOut)
+{
+    Ship_info[2].flags.set(Ship::Class_Flags::Support);
+    ship_entry support;
+    support.name = "Rearm";
+    support.class_name = "Tug";
+    ship_entry fighter;
+    const int game_mode = Game_mode;
+    Game_mode |= GM_MULTIPLAYER;
+    Netgame.type_flags = NG_TYPE_DOGFIGHT;
+    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    std::string log;
+    const bool loaded = load_ships(ships_text({support, fighter}), &log);
+    Game_mode = game_mode;
+    Netgame.type_flags = 0;
+    ASSERT_TRUE(loaded) << log;
+    ASSERT_EQ(Parse_object_list.size(), 1u);
+    EXPECT_STREQ(Parse_object_list[0].name, "Alpha 1");
+    EXPECT_EQ(Parse_object_list[0].net_signature, 1);
 }
 
 TEST_F(MissionObjects, DocksPastTheLimitAreDropped)
