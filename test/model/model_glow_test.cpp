@@ -568,6 +568,38 @@ TEST_F(ModelGlowTest, EdgePointsLieAcrossTheViewAroundThePoint)
     EXPECT_NEAR(first.z, 0.0f, Near);
 }
 
+TEST_F(ModelGlowTest, SubmodelPointsReachTheModelFrameThroughTheirParentsOffsetsButNotTheRoots)
+{
+    polygon_model pm;
+    pm.n_models = 3;
+    pm.submodel.resize(3);
+    pm.submodel[0].offset = {{{100.0f, 0.0f, 0.0f}}};
+    pm.submodel[1].parent = 0;
+    pm.submodel[1].offset = {{{1.0f, 0.0f, 0.0f}}};
+    pm.submodel[2].parent = 1;
+    pm.submodel[2].offset = {{{0.0f, 2.0f, 0.0f}}};
+
+    vec3d total;
+    model_submodel_offset_total(&total, &pm, 2);
+    EXPECT_NEAR(total.x, 1.0f, Near);
+    EXPECT_NEAR(total.y, 2.0f, Near);
+    model_submodel_offset_total(&total, &pm, -1);
+    EXPECT_TRUE(vm_vec_is_null(&total));
+
+    const vec3d point = {{{0.0f, 0.0f, 3.0f}}};
+    const vec3d dir = {{{0.0f, 1.0f, 0.0f}}};
+    vec3d out_point;
+    vec3d out_dir;
+    model_submodel_to_model_frame(&out_point, &out_dir, &pm, model_draw_instance(), 2, &point, &dir);
+    EXPECT_NEAR(out_point.x, 1.0f, Near);
+    EXPECT_NEAR(out_point.y, 2.0f, Near);
+    EXPECT_NEAR(out_point.z, 3.0f, Near);
+    EXPECT_NEAR(out_dir.y, 1.0f, Near);
+    model_submodel_to_model_frame(&out_point, &out_dir, &pm, model_draw_instance(), -1, &point, &dir);
+    EXPECT_NEAR(out_point.z, 3.0f, Near);
+    EXPECT_NEAR(out_point.x, 0.0f, Near);
+}
+
 TEST_F(ModelGlowTest, ThrustersDrawOnlyWhenAskedAndWhileTheirSubsystemRuns)
 {
     modelwriter::Model model = model_testing::box_model();
