@@ -3,6 +3,9 @@
 // flames, and electrical arcs on damaged submodels.
 #include "model/modelrender_local.h"
 
+#include "model/model_glowpresets.h"
+#include "model/model_instance.h"
+
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
 #include "graphics/gr_aliases.h"
@@ -26,12 +29,6 @@ namespace {
 constexpr int ARC_KIND_DAMAGE = 0;
 constexpr int ARC_KIND_DISRUPTION = 1;
 
-// Pulse shapes of a preset.
-constexpr int PULSE_SINE = 1;
-constexpr int PULSE_COSINE = 2;
-constexpr int PULSE_TRIANGLE = 3;
-constexpr int PULSE_SHIFTED_TRIANGLE = 4;
-
 bool is_ship_object(int objnum)
 {
     return objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type == OBJ_SHIP;
@@ -50,7 +47,7 @@ struct glow_times {
     int display_time;
 };
 
-glow_times effective_times(const glow_point_bank* bank, const glow_preset_values* preset)
+glow_times effective_times(const glow_point_bank* bank, const glow_point_preset* preset)
 {
     glow_times t = {bank->type, bank->on_time, bank->off_time, bank->display_time};
     if (preset != nullptr) {
@@ -111,20 +108,6 @@ void model_submodel_to_model_frame(vec3d* out_point, vec3d* out_dir, const polyg
     *out_dir = d;
 }
 
-void model_submodel_offset_total(vec3d* out, const polygon_model* pm, int submodel)
-{
-    *out = vmd_zero_vector;
-    int k = submodel;
-    for (int steps = 0; k >= 0 && k < pm->n_models && steps < pm->n_models; ++steps) {
-        const submodel_def& sm = pm->submodel[static_cast<std::size_t>(k)];
-        if (sm.parent < 0) {
-            break;
-        }
-        vm_vec_add_in_place(out, &sm.offset);
-        k = sm.parent;
-    }
-}
-
 void model_glowpoint_edge_points(vec3d* first, vec3d* second, const vec3d* f, const vec3d* p, float r)
 {
     vec3d to_view;
@@ -139,11 +122,16 @@ void model_glowpoint_edge_points(vec3d* first, vec3d* second, const vec3d* f, co
 
 // ---- Glow point banks ----
 
-const glow_preset_values* model_glow_preset_for(int objnum, int bank)
+const glow_point_preset* model_glow_preset_for(int objnum, int bank)
 {
-    (void)objnum;
-    (void)bank;
-    return nullptr;
+    if (Model_render_hooks.ship_glow_preset == nullptr) {
+        return nullptr;
+    }
+    const int index = Model_render_hooks.ship_glow_preset(objnum, bank);
+    if (index < 0 || index >= static_cast<int>(glow_point_presets.size())) {
+        return nullptr;
+    }
+    return &glow_point_presets[static_cast<std::size_t>(index)];
 }
 
 void model_glowpoints_update_blink(polygon_model* pm, int objnum)
@@ -155,7 +143,7 @@ void model_glowpoints_update_blink(polygon_model* pm, int objnum)
     const bool ship = is_ship_object(objnum);
     for (std::size_t i = 0; i < pm->glow_point_banks.size(); ++i) {
         glow_point_bank& bank = pm->glow_point_banks[i];
-        const glow_preset_values* preset = ship ? model_glow_preset_for(objnum, static_cast<int>(i)) : nullptr;
+        const glow_point_preset* preset = ship ? model_glow_preset_for(objnum, static_cast<int>(i)) : nullptr;
         if (bank.change_stamp == 0) {
             bank.change_stamp = now;
         }
@@ -197,7 +185,7 @@ void model_queue_glowpoints(model_draw_queue* scene, const model_draw_params* pa
         if (bank.parent_submodel >= 0 && instance.blown_off(bank.parent_submodel)) {
             continue;
         }
-        const glow_preset_values* preset =
+        const glow_point_preset* preset =
             ship_objnum >= 0 ? model_glow_preset_for(ship_objnum, static_cast<int>(i)) : nullptr;
         const bool on =
             (preset != nullptr && preset->off_time_override && preset->off_time == 0) ? preset->is_on : bank.is_on;
@@ -212,14 +200,14 @@ void model_queue_glowpoints(model_draw_queue* scene, const model_draw_params* pa
             if (arcs > 0 && frame_random() % (static_cast<int>(j) + arcs) != 1) {
                 continue;
             }
-            model_draw_glowpoint(static_cast<int>(j), pos, orient, &bank, preset, pm, instance, ship_objnum);
+            model_draw_glowpoint(static_cast<int>(j), pos, orient, &bank, preset, pm, instance.pmi, ship_objnum, true);
         }
     }
 
     gr_set_cull(was_culling != 0);
 }
 
-float model_glowpoint_pulse(const glow_preset_values* preset, const glow_point_bank* bank, int ticker)
+float model_glowpoint_pulse(const glow_point_preset* preset, const glow_point_bank* bank, int ticker)
 {
     if (preset == nullptr || preset->pulse_type == 0) {
         return 1.0f;
@@ -241,14 +229,14 @@ float model_glowpoint_pulse(const glow_preset_values* preset, const glow_point_b
     const float bias = preset->pulse_bias;
     const float p = static_cast<float>(period);
     switch (preset->pulse_type) {
-    case PULSE_SINE:
+    case GLOW_PULSE_SINE:
         return std::pow(std::sin(6.2831855f / p * static_cast<float>(x)), exponent) * amplitude + bias;
-    case PULSE_COSINE:
+    case GLOW_PULSE_COSINE:
         return std::pow(std::cos(6.2831855f / p * static_cast<float>(x)), exponent) * amplitude + bias;
-    case PULSE_TRIANGLE:
-    case PULSE_SHIFTED_TRIANGLE: {
+    case GLOW_PULSE_TRIANGLE:
+    case GLOW_PULSE_SHIFTED_TRIANGLE: {
         int y = x;
-        if (preset->pulse_type == PULSE_SHIFTED_TRIANGLE) {
+        if (preset->pulse_type == GLOW_PULSE_SHIFTED_TRIANGLE) {
             y = (x + period / 4) % cycle;
         }
         const float sign = y > period / 2 ? -1.0f : 1.0f;
@@ -262,8 +250,11 @@ float model_glowpoint_pulse(const glow_preset_values* preset, const glow_point_b
 }
 
 void model_draw_glowpoint(int point_num, const vec3d* pos, const matrix* orient, const glow_point_bank* bank,
-    const glow_preset_values* preset, const polygon_model* pm, const model_draw_instance& instance, int ship_objnum)
+    const glow_point_preset* preset, const polygon_model* pm, const polygon_model_instance* pmi, int ship_objnum,
+    bool depth)
 {
+    (void)depth;
+    const model_draw_instance instance = model_instance_for_draw(pm, pmi);
     if (point_num < 0 || point_num >= static_cast<int>(bank->points.size())) {
         return;
     }
@@ -276,7 +267,7 @@ void model_draw_glowpoint(int point_num, const vec3d* pos, const matrix* orient,
     if (parent > 0 && parent < pm->n_models && pm->submodel[static_cast<std::size_t>(parent)].can_move &&
         ship_objnum >= 0) {
         vec3d offset;
-        model_submodel_offset_total(&offset, pm, parent);
+        model_submodel_offset_sum(&offset, pm, parent);
         vec3d in_submodel;
         vm_vec_sub(&in_submodel, &gpt.pnt, &offset);
         model_submodel_to_model_frame(&local_pnt, &local_norm, pm, instance, parent, &in_submodel, &gpt.norm);
@@ -429,7 +420,7 @@ void model_queue_thrusters(model_draw_queue* scene, const model_draw_params* par
             vec3d local_norm = point.norm;
             if (turns) {
                 vec3d offset;
-                model_submodel_offset_total(&offset, pm, bank.submodel_num);
+                model_submodel_offset_sum(&offset, pm, bank.submodel_num);
                 vec3d in_submodel;
                 vm_vec_sub(&in_submodel, &point.pnt, &offset);
                 model_submodel_to_model_frame(

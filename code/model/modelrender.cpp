@@ -5,6 +5,7 @@
 #include "model/modelrender.h"
 
 #include "model/model.h"
+#include "model/model_instance.h"
 #include "model/modelrender_local.h"
 
 #include "ai/ai_profiles.h"
@@ -188,14 +189,6 @@ int model_resolve_instance(const model_draw_params* params, int model_num, int m
     return model_instance_num;
 }
 
-// The instance record of a number, when it is one of the model.
-model_draw_instance model_instance_for_draw(const polygon_model* pm, int model_instance_num)
-{
-    model_draw_instance instance;
-    (void)pm;
-    (void)model_instance_num;
-    return instance;
-}
 
 // ---- The walk ----
 
@@ -240,7 +233,7 @@ void model_queue_submodel_tree(const queue_walk& walk, int mn, bool transparent_
     vec3d view_pos;
     walk.scene->get_view_position(&view_pos);
     if (model_submodel_visible(&view_pos, pm, mn, flags)) {
-        walk.scene->push_transform(&sm.offset, walk.instance.orientation(mn));
+        walk.scene->push_transform(&sm.offset, walk.instance.canonical_orientation(mn));
 
         if ((flags & (MR_SHOW_OUTLINE | MR_OUTLINE_NO_EXTRAS | MR_COLORED_WIREFRAME)) && sm.outline_vertex_count > 0) {
             model_queue_submodel_outline(walk, sm);
@@ -276,28 +269,59 @@ void model_queue_submodel_tree(const queue_walk& walk, int mn, bool transparent_
 
 // ---- Instances ----
 
+model_draw_instance model_instance_for_draw(const polygon_model* pm, const polygon_model_instance* pmi)
+{
+    model_draw_instance instance;
+    if (pmi != nullptr && pmi->model_num == pm->id && pmi->submodel != nullptr) {
+        instance.pmi = pmi;
+        instance.n_submodels = pm->n_models;
+    }
+    return instance;
+}
+
+model_draw_instance model_instance_for_draw(const polygon_model* pm, int model_instance_num)
+{
+    return model_instance_for_draw(pm, model_instance_num >= 0 ? model_instance_get(model_instance_num) : nullptr);
+}
+
 bool model_draw_instance::blown_off(int submodel) const
 {
-    (void)submodel;
-    return false;
+    return pmi != nullptr && submodel >= 0 && submodel < n_submodels && pmi->submodel[submodel].blown_off;
 }
 
 const matrix* model_draw_instance::orientation(int submodel) const
 {
-    (void)submodel;
-    return &vmd_identity_matrix;
+    if (pmi == nullptr || submodel < 0 || submodel >= n_submodels) {
+        return &vmd_identity_matrix;
+    }
+    return &pmi->submodel[submodel].orientation;
+}
+
+const matrix* model_draw_instance::canonical_orientation(int submodel) const
+{
+    if (pmi == nullptr || submodel < 0 || submodel >= n_submodels) {
+        return &vmd_identity_matrix;
+    }
+    return &pmi->submodel[submodel].canonical_orientation;
 }
 
 int model_draw_instance::num_arcs(int submodel) const
 {
-    (void)submodel;
-    return 0;
+    if (pmi == nullptr || submodel < 0 || submodel >= n_submodels) {
+        return 0;
+    }
+    return std::clamp(pmi->submodel[submodel].num_arcs, 0, MAX_ARC_EFFECTS);
 }
 
 model_arc_list model_draw_instance::arcs(int submodel) const
 {
-    (void)submodel;
-    return model_arc_list();
+    model_arc_list list;
+    list.num_arcs = num_arcs(submodel);
+    if (list.num_arcs > 0) {
+        list.points = pmi->submodel[submodel].arc_points;
+        list.types = pmi->submodel[submodel].arc_types;
+    }
+    return list;
 }
 
 // ---- Parameters ----
@@ -807,6 +831,8 @@ void model_draw_now(int model_num, const matrix* orient, const vec3d* pos, const
 void submodel_draw_now(int model_num, int submodel_num, int model_instance, const model_draw_params* params,
     const matrix* orient, const vec3d* pos)
 {
+    const polygon_model_instance* pmi = model_instance >= 0 ? model_instance_get(model_instance) : nullptr;
+    Assertion(pmi == nullptr || pmi->model_num == model_num, "pm->id == pmi->model_num");
     model_draw_queue scene;
     scene.init();
     submodel_queue(params, &scene, model_num, model_instance, submodel_num, orient, pos);

@@ -16,6 +16,8 @@
 #include <vector>
 
 class object;
+struct glow_point_bank;
+struct glow_point_preset;
 struct polygon_model;
 struct polygon_model_instance;
 struct indexed_vertex_source;
@@ -369,6 +371,15 @@ float model_depth_fade_alpha(const vec3d* pos, const model_draw_params* params);
 
 // ---- Glow points ----
 
+// One glow point of a bank: queues its sprite or quad on the render batches
+// and, inside the deferred lighting pass, adds the light of its preset (null
+// for none). pos and orient are the object's; pmi is the model's instance
+// (null for none) and ship_objnum the ship's object (-1 for none). The depth
+// flag is not read.
+void model_draw_glowpoint(int point_num, const vec3d* pos, const matrix* orient, const glow_point_bank* bank,
+    const glow_point_preset* preset, const polygon_model* pm, const polygon_model_instance* pmi, int ship_objnum,
+    bool depth = true);
+
 // The two ends of a glow point's axis: direction f at point p, seen from the
 // current view position, across the view by r / 2 either way.
 void model_glowpoint_edge_points(vec3d* first, vec3d* second, const vec3d* f, const vec3d* p, float r);
@@ -419,6 +430,9 @@ struct model_render_hooks {
     float (*nebula_fog_factor_at)(const vec3d* pos);
     // Ships: whether the ship keeps the glow point bank switched on.
     bool (*ship_glow_bank_on)(int objnum, int bank);
+    // Ships: the glow point preset (its index in glow_point_presets) the
+    // ship's class gives the bank, -1 for none.
+    int (*ship_glow_preset)(int objnum, int bank);
     // Ships: the portal of the warp the ship is arriving or departing by
     // (not a hyperspace one), which hides the glow points beyond it; false
     // when there is none or it cannot report its position or orientation.

@@ -4,6 +4,9 @@
 
 #include "model/modelrender_local.h"
 
+#include "model/model_glowpresets.h"
+#include "model/model_instance.h"
+
 #include "model_fixture.h"
 
 #include "bmpman/bmpman.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -108,19 +112,19 @@ protected:
     }
 
     // A preset whose light is red, its mix colour blue.
-    static glow_preset_values light_preset()
+    static glow_point_preset light_preset()
     {
-        glow_preset_values p;
+        glow_point_preset p;
         p.is_lightsource = true;
         p.light_color[0] = 1.0f;
         p.light_mix_color[2] = 1.0f;
         return p;
     }
 
-    void draw(const glow_point_bank& b, const glow_preset_values* preset = nullptr, int ship_objnum = -1,
+    void draw(const glow_point_bank& b, const glow_point_preset* preset = nullptr, int ship_objnum = -1,
         const vec3d& pos = vmd_zero_vector)
     {
-        model_draw_glowpoint(0, &pos, &vmd_identity_matrix, &b, preset, &m_pm, model_draw_instance(), ship_objnum);
+        model_draw_glowpoint(0, &pos, &vmd_identity_matrix, &b, preset, &m_pm, nullptr, ship_objnum);
     }
 
     // The lights of the frame and the deferred pass open, lighting detail 4.
@@ -185,7 +189,7 @@ TEST_F(ModelGlowTest, AFullNebulaFogsTheSpriteAndEnlargesItAndItsLight)
     Model_render_hooks.full_nebula = [] { return true; };
     Model_render_hooks.nebula_fog_factor_at = [](const vec3d*) { return 0.5f; };
     open_light_pass();
-    const glow_preset_values preset = light_preset();
+    const glow_point_preset preset = light_preset();
     draw(bank(), &preset);
     ASSERT_EQ(glow_batch().num_vertices(), 6);
     EXPECT_EQ(level(glow_batch().vertices()[0]), 127);
@@ -197,7 +201,7 @@ TEST_F(ModelGlowTest, AFullNebulaFogsTheSpriteAndEnlargesItAndItsLight)
 TEST_F(ModelGlowTest, APresetTextureReplacesTheBanksOrWithNoneHidesTheSprite)
 {
     begin();
-    glow_preset_values preset;
+    glow_point_preset preset;
     preset.texture_override = true;
     preset.bitmap = m_other;
     draw(bank(), &preset);
@@ -236,12 +240,12 @@ TEST_F(ModelGlowTest, PulsesFollowTheirShapeOverTheCycle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        glow_preset_values preset;
-        preset.pulse_type = c.pulse_type;
+        glow_point_preset preset;
+        preset.pulse_type = static_cast<ubyte>(c.pulse_type);
         EXPECT_NEAR(model_glowpoint_pulse(&preset, &b, c.ticker), c.expected, Near);
     }
 
-    glow_preset_values biased;
+    glow_point_preset biased;
     biased.pulse_type = 1;
     biased.pulse_amplitude = 0.5f;
     biased.pulse_bias = 0.25f;
@@ -269,8 +273,8 @@ TEST_F(ModelGlowTest, APulseWithoutAPeriodOrCycleStaysAtFull)
         b.on_time = c.on_time;
         b.off_time = c.off_time;
         for (int type = 1; type <= 4; ++type) {
-            glow_preset_values preset;
-            preset.pulse_type = type;
+            glow_point_preset preset;
+            preset.pulse_type = static_cast<ubyte>(type);
             if (c.period >= 0) {
                 preset.pulse_period = c.period;
                 preset.pulse_period_override = true;
@@ -282,7 +286,7 @@ TEST_F(ModelGlowTest, APulseWithoutAPeriodOrCycleStaysAtFull)
     // With a period field and no off time the field is the cycle.
     glow_point_bank b;
     b.on_time = 500;
-    glow_preset_values preset;
+    glow_point_preset preset;
     preset.pulse_type = 1;
     preset.pulse_period = 1000;
     preset.pulse_period_override = true;
@@ -314,7 +318,7 @@ TEST_F(ModelGlowTest, LightsComeOnlyFromLightPresetsInsideTheDeferredPassAboveDe
         lights_clear_frame();
         Detail_settings.lighting = c.lighting;
         Deferred_lighting_pass_active = c.deferred;
-        glow_preset_values preset = light_preset();
+        glow_point_preset preset = light_preset();
         preset.is_lightsource = c.light_source;
         glow_point_bank b = bank();
         b.points[0].norm = c.normal;
@@ -331,7 +335,7 @@ TEST_F(ModelGlowTest, ThePulseMixesTheLightColourAndTheRadiusScalesThePoints)
     glow_point_bank b = bank();
     b.on_time = 500;
     b.off_time = 500;
-    glow_preset_values preset = light_preset();
+    glow_point_preset preset = light_preset();
     preset.pulse_type = 1;
     preset.light_radius_multiplier = 4.0f;
 
@@ -355,7 +359,7 @@ TEST_F(ModelGlowTest, APointOfRadiusZeroCastsNoLight)
 {
     begin();
     open_light_pass();
-    const glow_preset_values preset = light_preset();
+    const glow_point_preset preset = light_preset();
     glow_point_bank b = bank();
     b.points[0].radius = 0.0f;
     draw(b, &preset);
@@ -366,7 +370,7 @@ TEST_F(ModelGlowTest, ConeLightsPointInEyeSpaceWithZOutOfTheScreen)
 {
     begin();
     open_light_pass();
-    glow_preset_values preset = light_preset();
+    glow_point_preset preset = light_preset();
     preset.is_cone_light = true;
     preset.cone_direction = {{{0.0f, 0.0f, 1.0f}}};
     preset.cone_angle = 0.5f;
@@ -397,7 +401,7 @@ TEST_F(ModelGlowTest, QuadPointsQueueAnOpaqueWhiteQuadAtTheObjectAndNeverALight)
 {
     begin();
     open_light_pass();
-    const glow_preset_values preset = light_preset();
+    const glow_point_preset preset = light_preset();
     glow_point_bank b = bank(1);
     b.points[0].norm = {{{0.0f, 1.0f, 0.0f}}};
     const vec3d pos = {{{100.0f, 0.0f, 0.0f}}};
@@ -432,7 +436,7 @@ TEST_F(ModelGlowTest, PointsBeyondAWarpPortalDrawNothing)
         *orient = vmd_identity_matrix;
         return true;
     };
-    const glow_preset_values preset = light_preset();
+    const glow_point_preset preset = light_preset();
     portal_z = 20.0f;
     draw(bank(), &preset, 7);
     EXPECT_EQ(glow_batch().num_vertices(), 0);
@@ -580,10 +584,10 @@ TEST_F(ModelGlowTest, SubmodelPointsReachTheModelFrameThroughTheirParentsOffsets
     pm.submodel[2].offset = {{{0.0f, 2.0f, 0.0f}}};
 
     vec3d total;
-    model_submodel_offset_total(&total, &pm, 2);
+    model_submodel_offset_sum(&total, &pm, 2);
     EXPECT_NEAR(total.x, 1.0f, Near);
     EXPECT_NEAR(total.y, 2.0f, Near);
-    model_submodel_offset_total(&total, &pm, -1);
+    model_submodel_offset_sum(&total, &pm, -1);
     EXPECT_TRUE(vm_vec_is_null(&total));
 
     const vec3d point = {{{0.0f, 0.0f, 3.0f}}};
@@ -700,4 +704,113 @@ TEST_F(ModelGlowTest, ArcsTakeTheirKindsColoursAndAWidthByModelRadius)
     model_draw_queue switched_off;
     model_queue_arcs(&switched_off, &params, &pm, arcs);
     EXPECT_TRUE(switched_off.arcs().empty());
+}
+
+TEST_F(ModelGlowTest, TheWalkSkipsBlownOffSubmodelsAndQueuesTheInstancesArcs)
+{
+    modelwriter::Model model = modelwriter::sample_wedge();
+    modelwriter::GlowBank glow;
+    glow.properties = "$glow_texture=glow";
+    glow.parent = 1; // on the radar
+    glow.points = {{{0, 2, -9}, {0, 0, -1}, 2}};
+    model.glow_banks = {glow};
+    put_texture("wedge");
+    put_model("wedge.pof", model);
+    put_model("box.pof", model_testing::box_model());
+    begin();
+    const int id = model_load_file("wedge.pof");
+    ASSERT_GE(id, 0);
+    m_glow = model_get_by_id(id)->glow_point_banks[0].bitmap;
+    glow_batch().clear();
+    const int instance = model_instance_create(false, id);
+    polygon_model_instance* pmi = model_instance_get(instance);
+    ASSERT_NE(pmi, nullptr);
+
+    const vec3d pos = {{{0.0f, 0.0f, 30.0f}}};
+    auto queue = [&](int instance_num, model_draw_queue* scene) {
+        model_draw_params params;
+        params.set_flags(MR_NO_BATCH);
+        scene->init();
+        model_queue(&params, scene, id, instance_num, &vmd_identity_matrix, &pos);
+    };
+    model_draw_queue whole;
+    queue(instance, &whole);
+    EXPECT_EQ(whole.draws().size(), 2u);
+    EXPECT_EQ(glow_batch().num_vertices(), 6);
+    EXPECT_TRUE(whole.arcs().empty());
+
+    glow_batch().clear();
+    pmi->submodel[1].blown_off = true;
+    submodel_instance& root = pmi->submodel[0];
+    root.num_arcs = 2;
+    root.arc_points[0][1] = {{{1.0f, 0.0f, 0.0f}}};
+    root.arc_points[1][1] = {{{0.0f, 1.0f, 0.0f}}};
+    root.arc_types[1] = 1;
+    model_draw_queue damaged;
+    queue(instance, &damaged);
+    EXPECT_EQ(damaged.draws().size(), 1u) << "the radar is gone";
+    EXPECT_EQ(glow_batch().num_vertices(), 0) << "and its glow points with it";
+    ASSERT_EQ(damaged.arcs().size(), 2u);
+    EXPECT_NEAR(damaged.arcs()[1].v2.y, 1.0f, Near);
+
+    // An instance of another model is not used.
+    const int other = model_instance_create(false, model_load_file("box.pof"));
+    model_draw_queue foreign;
+    queue(other, &foreign);
+    EXPECT_EQ(foreign.draws().size(), 2u);
+    EXPECT_TRUE(foreign.arcs().empty());
+    model_instance_delete_all();
+}
+
+TEST_F(ModelGlowTest, AShipsPresetLightsAPointThatTurnsWithItsSubmodel)
+{
+    modelwriter::Model model = model_testing::box_model();
+    modelwriter::Submodel spinner = model_testing::empty_submodel("spinner", 0);
+    spinner.offset = {0, 0, -5};
+    spinner.movement_type = modelwriter::MOVEMENT_ROTATE;
+    spinner.movement_axis = modelwriter::AXIS_Y;
+    model.submodels.push_back(spinner);
+    modelwriter::GlowBank glow;
+    glow.properties = "$glow_texture=glow";
+    glow.parent = 1;
+    glow.points = {{{0, 0, -7}, {0, 0, -1}, 2}};
+    model.glow_banks = {glow};
+    put_model("spin.pof", model);
+    begin();
+    const int id = model_load_file("spin.pof");
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(model_get_by_id(id)->submodel[1].can_move);
+    const int instance = model_instance_create(true, id);
+    // A quarter turn about y: the point 2 ahead of the spinner swings to its left.
+    matrix& turn = model_instance_get(instance)->submodel[1].orientation;
+    turn.rvec = {{{0.0f, 0.0f, -1.0f}}};
+    turn.uvec = {{{0.0f, 1.0f, 0.0f}}};
+    turn.fvec = {{{1.0f, 0.0f, 0.0f}}};
+
+    glow_point_preset preset = light_preset();
+    std::strcpy(preset.name, "Test light");
+    glow_point_presets.push_back(preset);
+    static int preset_index;
+    preset_index = static_cast<int>(glow_point_presets.size()) - 1;
+    Model_render_hooks.ship_glow_preset = [](int objnum, int bank) {
+        return objnum == 4 && bank == 0 ? preset_index : -1;
+    };
+    Objects[4].type = OBJ_SHIP;
+    open_light_pass();
+
+    const vec3d pos = {{{0.0f, 0.0f, 20.0f}}};
+    for (int objnum : {4, -1}) {
+        model_draw_params params;
+        params.set_object_number(objnum);
+        model_draw_queue scene;
+        scene.init();
+        model_queue(&params, &scene, id, instance, &vmd_identity_matrix, &pos);
+    }
+    ASSERT_EQ(Active_lights.size(), 1u) << "only the ship's bank has the preset";
+    EXPECT_NEAR(Active_lights[0].vec.x, -2.0f, Near);
+    EXPECT_NEAR(Active_lights[0].vec.z, 15.0f, Near);
+
+    glow_point_presets.pop_back();
+    Objects[4].type = OBJ_NONE;
+    model_instance_delete_all();
 }
