@@ -1,5 +1,6 @@
 #include "jumpnode/jumpnode.h"
 
+#include "ai/ai.h"
 #include "globalincs/switches.h"
 #include "graphics/gr_aliases.h"
 #include "graphics/light/light.h"
@@ -8,6 +9,7 @@
 #include "model/model_instance.h"
 #include "model/modelrender.h"
 #include "object/object.h"
+#include "playerman/player.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -277,8 +279,9 @@ void jump_node_show(jump_node* node, bool show)
         return;
     }
     node->m_flags |= JN_HIDDEN;
-    if (node->m_objnum >= 0 && Jump_node_hooks.clear_player_target_if != nullptr) {
-        Jump_node_hooks.clear_player_target_if(node->m_objnum);
+    if (node->m_objnum >= 0 && Player_ai != nullptr && Player_ai->target_objnum == node->m_objnum) {
+        Player_ai->target_objnum = -1;
+        Player_ai->targeted_subsys = nullptr;
     }
 }
 

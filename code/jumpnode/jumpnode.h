@@ -51,7 +51,9 @@ private:
     friend void jump_node_rename(jump_node* node, const char* new_name);
     friend void jump_node_set_model(jump_node* node, const char* model_name, bool show_polys);
     friend void jump_node_set_color(jump_node* node, int r, int g, int b, int alpha);
-    friend void jump_node_show(jump_node* node, bool show);
+    friend // Hiding the node the player targets clears the player's target.
+        void
+        jump_node_show(jump_node* node, bool show);
 
     void release();
 
@@ -83,6 +85,7 @@ void jump_node_rename(jump_node* node, const char* new_name);
 void jump_node_set_model(jump_node* node, const char* model_name, bool show_polys = false);
 // Each component is clamped to 0..255.
 void jump_node_set_color(jump_node* node, int r, int g, int b, int alpha = 255);
+// Hiding the node the player targets clears the player's target.
 void jump_node_show(jump_node* node, bool show);
 
 // The parameters the node's model is drawn with: its flags and colour.
@@ -98,8 +101,6 @@ void jump_node_clear_all();
 
 // What the jump nodes ask of other modules; empty entries do nothing.
 struct jump_node_hooks {
-    // Hiding a node: the player's target is cleared when it is this object.
-    void (*clear_player_target_if)(int objnum);
     // The HUD colour nodes are drawn in when they have no colour of their own.
     bool (*hud_color)(gr_color* out);
 };

@@ -3,6 +3,7 @@
 
 #include "model_fixture.h"
 
+#include "ai/ai.h"
 #include "globalincs/switches.h"
 #include "graphics/util/GPUMemoryHeap.h"
 #include "graphics/util/UniformBufferManager.h"
@@ -11,6 +12,7 @@
 #include "model/model_instance.h"
 #include "model/modelrender.h"
 #include "object/object.h"
+#include "playerman/player.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,6 @@ using model_testing::ModelTest;
 namespace
 {
 
-std::vector<int> Cleared_targets;
-
 class JumpNodeTest : public ModelTest
 {
 protected:
@@ -35,12 +35,12 @@ protected:
         Xstr_inited = true;
         obj_init();
         Jump_node_hooks = jump_node_hooks{};
-        Cleared_targets.clear();
     }
     void TearDown() override
     {
         jump_node_clear_all();
         Jump_node_hooks = jump_node_hooks{};
+        Player_ai = nullptr;
         Kest_running = true;
         obj_init();
         gr_heap_shutdown();
@@ -271,12 +271,21 @@ TEST_F(JumpNodeTest, NamesStayUniqueAfterDeletionsAndRenamesAreWarned)
 TEST_F(JumpNodeTest, HidingTheNodeClearsThePlayersTargetOnIt)
 {
     start_with(true);
-    Jump_node_hooks.clear_player_target_if = [](int objnum) { Cleared_targets.push_back(objnum); };
     jump_node* node = jump_node_create(&vmd_zero_vector);
+    jump_node* other = jump_node_create(&vmd_zero_vector);
+    ai_info player_ai;
+    Player_ai = &player_ai;
+    player_ai.target_objnum = node->get_objnum();
+
     jump_node_show(node, true);
-    EXPECT_TRUE(Cleared_targets.empty());
+    jump_node_show(other, false);
+    EXPECT_EQ(player_ai.target_objnum, node->get_objnum());
     jump_node_show(node, false);
-    EXPECT_EQ(Cleared_targets, std::vector<int>{node->get_objnum()});
+    EXPECT_EQ(player_ai.target_objnum, -1);
+    Player_ai = nullptr;
+    // In the editor there is no player.
+    jump_node_show(node, false);
+    EXPECT_TRUE(node->is_hidden());
 }
 
 TEST_F(JumpNodeTest, AFullTableLeavesTheNodeWithoutAnObject)
