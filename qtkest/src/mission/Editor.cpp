@@ -42,6 +42,11 @@ Editor::Editor() : Shield_sys_teams(NUM_SHIELD_TEAMS, 0), Shield_sys_types(NUM_S
     }
     connect(this, &Editor::missionChanged, this, &Editor::updateAllViewports);
     connect(this, &Editor::missionLoaded, this, [this](const std::string&) { emit missionChanged(); });
+    // No ship class is known before the engine is up, so no mission exists
+    // until then.
+    if (auto* app = KestApplication::instance()) {
+        app->runAfterInit([this] { initialSetup(); });
+    }
 }
 
 Editor::~Editor() = default;

@@ -35,6 +35,11 @@ public:
     Editor();
     ~Editor() override;
 
+    // Makes the engine hold an empty mission (without a player start).
+    void clearMission();
+    // Runs once the engine is up: the creation kinds and an empty mission.
+    void initialSetup();
+
     // A view drawing into window; the editor owns it.
     EditorViewport* createEditorViewport(os::Viewport* window);
     void setActiveViewport(EditorViewport* viewport);

@@ -1,14 +1,76 @@
 #include "editor_test_support.h"
 
+#include "game_folder.h"
+#include "gr_recorder.h"
+
+#include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/switches.h"
+#include "iff_defs/iff_defs.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
 #include "object/object.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 #include "object/waypoint.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 namespace editor_test {
+
+namespace {
+
+struct SampleTables {
+    kest::testing::GameFolder folder;
+    std::unique_ptr<kest::testing::GrRecorder> recorder;
+};
+
+std::unique_ptr<SampleTables> Sample_tables;
+
+} // namespace
+
+void start_sample_tables()
+{
+    namespace fs = std::filesystem;
+    Cmdline_noninteractive = true;
+    Cmdline_noparseerrors = true;
+    Sample_tables = std::make_unique<SampleTables>();
+    fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", fs::path(Sample_tables->folder.path()) / "data",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Sample_tables->folder.start(), 0);
+
+    Sample_tables->recorder = std::make_unique<kest::testing::GrRecorder>();
+    bm_graphics_interface gi;
+    gi.record = &gr_screen;
+    bm_set_graphics_interface(gi);
+    bm_init();
+
+    game_settings_init();
+    iff_table_read();
+    species_init();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    weapon_init();
+    ship_init();
+}
+
+void stop_sample_tables()
+{
+    model_unload_all();
+    if (bm_inited) {
+        bm_close();
+    }
+    bm_set_graphics_interface(bm_graphics_interface());
+    Sample_tables.reset();
+}
 
 void reset_world()
 {

@@ -12,6 +12,12 @@
 
 namespace editor_test {
 
+// Reads the sample data's tables once for the whole program, through the
+// engine's readers, with the recording graphics back end; registered as a
+// test environment by the program's main.
+void start_sample_tables();
+void stop_sample_tables();
+
 // Empties the object table, the ship records and the waypoint paths.
 void reset_world();
 

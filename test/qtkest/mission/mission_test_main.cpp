@@ -1,6 +1,8 @@
 // Entry of the mission model tests: one application object for the whole run.
 #include "KestApplication.h"
 
+#include "editor_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -13,5 +15,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     mvo::kest::KestApplication app(argc, argv);
+
+    class Tables : public ::testing::Environment {
+    public:
+        void SetUp() override { editor_test::start_sample_tables(); }
+        void TearDown() override { editor_test::stop_sample_tables(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new Tables);
     return RUN_ALL_TESTS();
 }
