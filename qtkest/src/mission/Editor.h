@@ -35,8 +35,13 @@ public:
     Editor();
     ~Editor() override;
 
+    // An empty mission with one player start (the main window's New).
+    void createDefaultMission();
     // Makes the engine hold an empty mission (without a player start).
     void clearMission();
+    // Reads a mission file and fixes it up for editing; false (with an empty
+    // mission in place) when it cannot be read.
+    bool loadMission(const std::string& filepath);
     // Runs once the engine is up: the creation kinds and an empty mission.
     void initialSetup();
 
@@ -60,6 +65,15 @@ public:
     bool isPlayerWing(int wing) const;
     void count_wing_weapons(int* counts, int wing) const;
     void count_team_weapons(int team, int* counts) const;
+
+    // Creates a ship of the class; its object is still to be committed. -1
+    // when no ship can be created.
+    int createShip(const matrix* orient, const vec3d* pos, int shipClass);
+    // A player start of currentModelIndex at the origin; -1 when its ship
+    // cannot be created.
+    int createPlayerStart();
+    bool hasDuplicateShipName(int ship) const;
+    void fixDuplicateShipName(int ship);
 
     // Asks every view's renderer for a redraw.
     void updateAllViewports();
@@ -107,7 +121,15 @@ signals:
 public slots:
     void update();
 
+    // Load fix-ups, run by loadMission: wing members take their wing's
+    // names, and each team's loadout gets what its starting wings carry.
+    void nameWingMembers();
+    void fixTeamLoadouts();
+
 private:
+    // The ship and every reference to it take the name.
+    void renameShipReferences(int ship, const char* name);
+
     void resetSubsystemHighlight();
     void setCurrentObjectFields(int obj);
     // The next counting subsystem of the highlighted ship after
@@ -118,6 +140,15 @@ private:
     EditorViewport* activeViewport = nullptr;
     int numMarked = 0;
 };
+
+// The name of the ship at a 1-based position of a wing: "Alpha 2", and for a
+// wing "Alpha#Red" "Alpha 2#Red".
+std::string wing_member_name(const char* wing, int position);
+
+// Every AI order of the reference kind (1 ship, 2 wing, 3 player start,
+// 4 waypoint, 5 waypoint path) that targets old_name targets new_name; a new
+// name beginning with '<' (a deleted thing) drops the order.
+void ai_update_goal_references(int kind, const char* old_name, const char* new_name);
 
 } // namespace kest
 } // namespace mvo

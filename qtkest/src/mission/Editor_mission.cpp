@@ -4,12 +4,14 @@
 #include "mission/EditorViewport.h"
 #include "mission/util.h"
 
+#include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "asteroid/asteroid.h"
 #include "cfile/cfile.h"
 #include "gamesnd/eventmusic.h"
 #include "globalincs/pstypes.h"
 #include "jumpnode/jumpnode.h"
+#include "localization/localize.h"
 #include "mission/fictionviewer.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missiongoals.h"
@@ -23,15 +25,22 @@
 #include "nebula/neb2.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "osapi/osapi.h"
 #include "parse/parselo.h"
 #include "parse/sexp/sexp.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -101,6 +110,23 @@ int default_player_class()
     return Ship_info.empty() ? -1 : 0;
 }
 
+// The goal types (AI goal bits) that name a thing of a reference kind.
+int goal_types_of_kind(int kind)
+{
+    switch (kind) {
+    case 1: // ship
+    case 3: // player start
+        return 0x2 | 0x4 | 0x40 | 0x400 | 0x800 | 0x1000 | 0x4000 | 0x10000 | 0x20000 | 0x1000000;
+    case 2: // wing
+        return 0x200 | 0x8000;
+    case 4: // waypoint
+    case 5: // waypoint path
+        return 0x8 | 0x10;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void Editor::initialSetup()
@@ -109,6 +135,13 @@ void Editor::initialSetup()
     jumpNodeCreationKind = static_cast<int>(Ship_info.size()) + 1;
     waypointCreationKind = static_cast<int>(Ship_info.size());
     clearMission();
+    createPlayerStart();
+}
+
+void Editor::createDefaultMission()
+{
+    clearMission();
+    createPlayerStart();
 }
 
 void Editor::clearMission()
@@ -239,6 +272,181 @@ void Editor::clearMission()
     The_mission.sound_env.preset_id = -1;
 
     emit missionLoaded("");
+}
+
+bool Editor::loadMission(const std::string& filepath)
+{
+    fhash_flush();
+    clearMission();
+
+    // A loose file is known by its full path from now on; the reader finds
+    // it by the name it was found under.
+    std::string name = filepath;
+    const cfile_location location = cfile_find_location(filepath.c_str(), CF_TYPE_MISSIONS);
+    if (location.found && location.offset == 0 && location.data == nullptr) {
+        name = os_native_path(location.full_name);
+    }
+
+    if (!mission_parse_main(filepath.c_str())) {
+        char text[MAX_PATH_LEN + 64];
+        std::snprintf(text, sizeof(text), "Unable to load the file \"%s\".", name.c_str());
+        showButtonDialog(DialogType::Error, "Load Error", text, MessageButtons{MessageButton::Ok});
+        clearMission();
+        createPlayerStart();
+        return false;
+    }
+
+    if (Num_unknown_ship_classes > 0 || Num_unknown_weapon_classes > 0 || Num_unknown_loadout_classes > 0) {
+        showButtonDialog(DialogType::Warning, "Unknown Ship classes",
+            "Kest encountered unknown ship/weapon classes when parsing the mission file. This may be due to "
+            "mission disk data you do not have.",
+            MessageButtons{MessageButton::Ok});
+    }
+
+    obj_commit_created_objects();
+
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr->flags[Object::Object_Flags::Player_ship]) {
+            Assert(ptr->type == OBJ_SHIP);
+            ptr->type = OBJ_START;
+        }
+    }
+
+    for (int w = 0; w < Num_wings; ++w) {
+        for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
+            const int shipnum = Wings[w].ship_index[k];
+            if (shipnum < 0 || shipnum >= MAX_SHIPS) {
+                continue;
+            }
+            Wing_objects[w][k] = Ships[shipnum].objnum;
+            Ships[shipnum].wingnum = w;
+            Ships[shipnum].arrival_cue = Locked_sexp_false;
+        }
+    }
+    nameWingMembers();
+    fixTeamLoadouts();
+
+    Assert(Mission_palette >= 0);
+    Assert(Mission_palette <= 98);
+
+    for (auto& viewport : viewports) {
+        viewport->camera_pos = Editor_camera_pos;
+        viewport->camera_orient = Editor_camera_orient;
+    }
+
+    emit missionLoaded(name);
+    return true;
+}
+
+void Editor::nameWingMembers()
+{
+    for (int w = 0; w < Num_wings; ++w) {
+        for (int k = std::min(Wings[w].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
+            const int objnum = Wing_objects[w][k];
+            if (objnum < 0 || objnum >= MAX_OBJECTS ||
+                (Objects[objnum].type != OBJ_SHIP && Objects[objnum].type != OBJ_START)) {
+                continue;
+            }
+            const int shipnum = Objects[objnum].instance;
+            const std::string member = wing_member_name(Wings[w].name, k + 1);
+            if (strcasecmp(member.c_str(), Ships[shipnum].ship_name) == 0) {
+                continue;
+            }
+            if (member.size() >= static_cast<std::size_t>(NAME_LENGTH)) {
+                report_warning(LOCATION,
+                    "Member %d of wing %s would be named %s, which is longer than %d characters; it keeps the name "
+                    "%s.",
+                    k + 1, Wings[w].name, member.c_str(), NAME_LENGTH - 1, Ships[shipnum].ship_name);
+                continue;
+            }
+            renameShipReferences(shipnum, member.c_str());
+        }
+    }
+}
+
+void Editor::fixTeamLoadouts()
+{
+    std::vector<int> counts(WEAPON_COUNT_SLOTS, 0);
+    for (int team = 0; team < Num_teams && team < MAX_TVT_TEAMS; ++team) {
+        count_team_weapons(team, counts.data());
+        team_loadout& loadout = Team_loadouts[team];
+
+        for (int i = 0; i < loadout.weapon_choice_count; ++i) {
+            const int cls = loadout.weapon_pool[i];
+            if (cls < 0 || cls >= WEAPON_COUNT_SLOTS || loadout.weapon_pool_variables[i][0] != '\0' ||
+                loadout.weapon_available_variables[i][0] != '\0') {
+                continue;
+            }
+            loadout.weapon_available[i] = std::max(0, loadout.weapon_available[i] - counts[cls]);
+            counts[cls] = 0;
+        }
+
+        for (int cls = 0; cls < weapon_info_size() && cls < WEAPON_COUNT_SLOTS; ++cls) {
+            if (counts[cls] <= 0) {
+                continue;
+            }
+            report_warning(LOCATION, "%s is used in wings of team %d but was not in the loadout. Fixing now",
+                Weapon_info[cls].name, team + 1);
+            if (loadout.weapon_choice_count >= MAX_WEAPON_TYPES_LOADOUT) {
+                continue;
+            }
+            const int entry = loadout.weapon_choice_count++;
+            loadout.weapon_pool[entry] = cls;
+            loadout.weapon_available[entry] = counts[cls];
+            loadout.weapon_pool_variables[entry][0] = '\0';
+            loadout.weapon_available_variables[entry][0] = '\0';
+        }
+    }
+}
+
+void Editor::renameShipReferences(int ship, const char* name)
+{
+    char old_name[NAME_LENGTH];
+    copy_text(old_name, Ships[ship].ship_name);
+    sexp_replace_string_atoms(old_name, name);
+    ai_update_goal_references(1, old_name, name);
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        if (strcasecmp(Reinforcements[i].name, old_name) == 0) {
+            copy_text(Reinforcements[i].name, name);
+        }
+    }
+    copy_text(Ships[ship].ship_name, name);
+}
+
+std::string wing_member_name(const char* wing, int position)
+{
+    const char* hash = std::strchr(wing, '#');
+    char number[16];
+    std::snprintf(number, sizeof(number), " %d", position);
+    if (hash != nullptr && hash != wing && hash[1] != '\0') {
+        return std::string(wing, hash) + number + hash;
+    }
+    return std::string(wing) + number;
+}
+
+void ai_update_goal_references(int kind, const char* old_name, const char* new_name)
+{
+    if (kind < 1 || kind > 5) {
+        report_warning(LOCATION, "unhandled KEST reference type %d in ai_update_goal_references", kind);
+        return;
+    }
+    const int types = goal_types_of_kind(kind);
+    for (ai_info& aip : Ai_info) {
+        if (aip.shipnum < 0) {
+            continue;
+        }
+        for (ai_goal& goal : aip.goals) {
+            if (!(goal.ai_mode & types) || strcasecmp(goal.target_name, old_name) != 0) {
+                continue;
+            }
+            if (new_name[0] == '<') {
+                // The thing is gone: the order goes with it.
+                goal = ai_goal();
+            } else {
+                copy_text(goal.target_name, new_name);
+            }
+        }
+    }
 }
 
 } // namespace kest

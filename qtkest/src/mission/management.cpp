@@ -104,6 +104,8 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::Locale);
     lcl_startup();
+    // Translated-string lookups answer from now on.
+    Xstr_inited = true;
 
     // No sound device is opened by the editor yet.
     listener(SubSystem::Sound);

@@ -7,6 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
+#include "localization/localize.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "object/object.h"
@@ -40,6 +41,7 @@ std::unique_ptr<SampleTables> Sample_tables;
 void start_sample_tables()
 {
     namespace fs = std::filesystem;
+    Kest_running = true;
     Cmdline_noninteractive = true;
     Cmdline_noparseerrors = true;
     Sample_tables = std::make_unique<SampleTables>();
@@ -54,6 +56,8 @@ void start_sample_tables()
     bm_init();
 
     game_settings_init();
+    lcl_startup();
+    Xstr_inited = true;
     iff_table_read();
     species_init();
     armor_tables_load();
@@ -109,14 +113,23 @@ mvo::kest::MessageButton FakeDialogProvider::showButtonDialog(mvo::kest::DialogT
 
 SignalLog::SignalLog(mvo::kest::Editor& editor)
 {
-    QObject::connect(&editor, &mvo::kest::Editor::missionLoaded,
-        [this](const std::string& path) { lines.push_back("loaded:" + path); });
-    QObject::connect(&editor, &mvo::kest::Editor::missionChanged, [this] { lines.push_back("changed"); });
-    QObject::connect(&editor, &mvo::kest::Editor::currentObjectChanged,
-        [this](int obj) { lines.push_back("current:" + std::to_string(obj)); });
-    QObject::connect(&editor, &mvo::kest::Editor::objectMarkingChanged, [this](int obj, bool marked) {
-        lines.push_back("marking:" + std::to_string(obj) + ":" + (marked ? "1" : "0"));
-    });
+    m_connections.push_back(QObject::connect(&editor, &mvo::kest::Editor::missionLoaded,
+        [this](const std::string& path) { lines.push_back("loaded:" + path); }));
+    m_connections.push_back(
+        QObject::connect(&editor, &mvo::kest::Editor::missionChanged, [this] { lines.push_back("changed"); }));
+    m_connections.push_back(QObject::connect(&editor, &mvo::kest::Editor::currentObjectChanged,
+        [this](int obj) { lines.push_back("current:" + std::to_string(obj)); }));
+    m_connections.push_back(
+        QObject::connect(&editor, &mvo::kest::Editor::objectMarkingChanged, [this](int obj, bool marked) {
+            lines.push_back("marking:" + std::to_string(obj) + ":" + (marked ? "1" : "0"));
+        }));
+}
+
+SignalLog::~SignalLog()
+{
+    for (const auto& connection : m_connections) {
+        QObject::disconnect(connection);
+    }
 }
 
 } // namespace editor_test

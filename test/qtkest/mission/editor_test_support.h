@@ -43,10 +43,18 @@ public:
 
 // Every signal of an Editor as a line: "loaded:<path>", "changed",
 // "current:<n>", "marking:<n>:<0|1>".
+// Stops listening when it goes away.
 class SignalLog {
 public:
     explicit SignalLog(mvo::kest::Editor& editor);
+    ~SignalLog();
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
+
     std::vector<std::string> lines;
+
+private:
+    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace editor_test

@@ -1,0 +1,248 @@
+// The Editor's first mission, loading and the load fix-ups.
+#include "mission/Editor.h"
+
+#include "mission/EditorViewport.h"
+#include "mission/util.h"
+
+#include "editor_test_support.h"
+
+#include "ai/ai.h"
+#include "globalincs/pstypes.h"
+#include "mission/missionparse.h"
+#include "mission/missionplayers.h"
+#include "mission/missionwings.h"
+#include "object/object.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "weapon/weapon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using mvo::kest::DialogType;
+using mvo::kest::Editor;
+using mvo::kest::MessageButton;
+
+namespace {
+
+int player_starts()
+{
+    int count = 0;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        count += ptr->type == OBJ_START ? 1 : 0;
+    }
+    return count;
+}
+
+class EditorLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_test::reset_world();
+        view = editor.createEditorViewport(nullptr);
+        view->dialog_provider = &provider;
+    }
+    void TearDown() override
+    {
+        editor.clearMission();
+        editor_test::reset_world();
+    }
+
+    Editor editor;
+    EditorViewport* view = nullptr;
+    editor_test::FakeDialogProvider provider;
+};
+
+TEST_F(EditorLoading, TheFirstMissionHoldsOnePlayerStart)
+{
+    editor.initialSetup();
+    EXPECT_EQ(editor.waypointCreationKind, static_cast<int>(Ship_info.size()));
+    EXPECT_EQ(editor.jumpNodeCreationKind, static_cast<int>(Ship_info.size()) + 1);
+    ASSERT_GE(editor.currentModelIndex, 0);
+    EXPECT_EQ(player_starts(), 1);
+
+    editor.createDefaultMission();
+    EXPECT_EQ(player_starts(), 1);
+}
+
+TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
+{
+    editor.initialSetup();
+    editor_test::SignalLog log(editor);
+    EXPECT_FALSE(editor.loadMission("nosuch.mv2"));
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
+    EXPECT_EQ(provider.boxes[0].title, "Load Error");
+    EXPECT_EQ(provider.boxes[0].message, "Unable to load the file \"nosuch.mv2\".");
+    EXPECT_TRUE(provider.boxes[0].buttons[MessageButton::Ok]);
+    EXPECT_FALSE(provider.boxes[0].buttons[MessageButton::Cancel]);
+    EXPECT_EQ(player_starts(), 1);
+    for (const auto& line : log.lines) {
+        if (line.rfind("loaded:", 0) == 0) {
+            EXPECT_EQ(line, "loaded:");
+        }
+    }
+}
+
+TEST_F(EditorLoading, TheSampleMissionsLoadWithoutABox)
+{
+    editor.initialSetup();
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        editor_test::SignalLog log(editor);
+        EXPECT_TRUE(editor.loadMission(name)) << name;
+        ASSERT_FALSE(log.lines.empty());
+        // The file found replaces the name given.
+        const std::string& loaded = log.lines.back();
+        EXPECT_NE(loaded.find(name), std::string::npos) << loaded;
+        EXPECT_GT(loaded.size(), std::string("loaded:").size() + std::strlen(name)) << loaded;
+    }
+    EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
+
+    // Every view takes the viewer position the mission stored.
+    EXPECT_TRUE(editor.loadMission("sample.mv2"));
+    EXPECT_EQ(view->camera_pos.y, 50.0f);
+    EXPECT_EQ(view->camera_pos.z, -200.0f);
+}
+
+TEST(WingMemberNames, NumbersGoBeforeTheHash)
+{
+    struct Case {
+        const char* wing;
+        int position;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Alpha", 1, "Alpha 1"},
+        {"Alpha#Red", 1, "Alpha 1#Red"},
+        {"Alpha#Red", 2, "Alpha 2#Red"},
+        {"#Alpha", 1, "#Alpha 1"},
+        {"Alpha#", 1, "Alpha# 1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mvo::kest::wing_member_name(c.wing, c.position), c.name);
+    }
+}
+
+// A wing of two ships in slot 0, each on the editor's wing table.
+class LoadFixups : public EditorLoading {
+protected:
+    void SetUp() override
+    {
+        EditorLoading::SetUp();
+        editor.clearMission();
+        Num_wings = 1;
+        for (int k = 0; k < 2; ++k) {
+            objects[k] = editor_test::make_ship(k == 0 ? "first" : "second");
+            const int shipnum = Objects[objects[k]].instance;
+            Wings[0].ship_index[k] = shipnum;
+            Ships[shipnum].wingnum = 0;
+            editor.Wing_objects[0][k] = objects[k];
+        }
+        Wings[0].wave_count = 2;
+    }
+    void TearDown() override
+    {
+        Wings[0] = wing();
+        Num_wings = 0;
+        EditorLoading::TearDown();
+    }
+
+    const char* name_of(int k) const { return Ships[Objects[objects[k]].instance].ship_name; }
+
+    int objects[2] = {-1, -1};
+};
+
+TEST_F(LoadFixups, MembersTakeTheirWingsNamesWithTheirReferences)
+{
+    std::strcpy(Wings[0].name, "Alpha#Red");
+    // An order of another ship that names a member follows the new name.
+    const int other = editor_test::make_ship("escort");
+    ai_info& aip = Ai_info[0];
+    aip = ai_info();
+    aip.shipnum = Objects[other].instance;
+    aip.goals[0].ai_mode = 0x400;
+    std::strcpy(aip.goals[0].target_name, "SECOND");
+
+    editor.nameWingMembers();
+    EXPECT_STREQ(name_of(0), "Alpha 1#Red");
+    EXPECT_STREQ(name_of(1), "Alpha 2#Red");
+    EXPECT_STREQ(aip.goals[0].target_name, "Alpha 2#Red");
+
+    // Deleting drops the order.
+    mvo::kest::ai_update_goal_references(1, "Alpha 2#Red", "<Alpha 2#Red>");
+    EXPECT_EQ(aip.goals[0].ai_mode, 0);
+    aip = ai_info();
+}
+
+TEST_F(LoadFixups, AMemberNameTooLongForARecordKeepsTheShipsName)
+{
+    const std::string long_name(30, 'W');
+    std::strcpy(Wings[0].name, long_name.c_str());
+    const int warnings = warning_count;
+    editor.nameWingMembers();
+    EXPECT_STREQ(name_of(0), "first");
+    EXPECT_STREQ(name_of(1), "second");
+    EXPECT_EQ(warning_count, warnings + 2);
+}
+
+TEST_F(LoadFixups, StartingWingWeaponsJoinTheLoadout)
+{
+    const int laser = weapon_info_lookup("Pulse Laser");
+    const int missile = weapon_info_lookup("Viper");
+    ASSERT_GE(laser, 0);
+    ASSERT_GE(missile, 0);
+    const float cargo_size = Weapon_info[missile].cargo_size;
+    Weapon_info[missile].cargo_size = 2.0f;
+    for (int k = 0; k < 2; ++k) {
+        ship_weapon_state& weapons = Ships[Objects[objects[k]].instance].weapons;
+        weapons.num_primary_banks = 1;
+        weapons.primary_bank_weapons[0] = laser;
+        weapons.num_secondary_banks = 1;
+        weapons.secondary_bank_weapons[0] = missile;
+        weapons.secondary_bank_ammo[0] = 100;
+        weapons.secondary_bank_capacity[0] = 40;
+    }
+    int starting[MAX_STARTING_WING_SLOTS];
+    std::copy(std::begin(Starting_wings), std::end(Starting_wings), starting);
+    Starting_wings[0] = 0;
+    Starting_wings[1] = Starting_wings[2] = -1;
+
+    // The laser's amount is a variable: it is not lowered, and the lasers
+    // count as in the loadout.
+    team_loadout& loadout = Team_loadouts[0];
+    loadout.weapon_choice_count = 1;
+    loadout.weapon_pool[0] = laser;
+    loadout.weapon_available[0] = 10;
+    std::strcpy(loadout.weapon_available_variables[0], "lasers");
+    Num_teams = 1;
+
+    const int warnings = warning_count;
+    editor.fixTeamLoadouts();
+    EXPECT_EQ(loadout.weapon_available[0], 10);
+    ASSERT_EQ(loadout.weapon_choice_count, 3);
+    EXPECT_EQ(loadout.weapon_pool[1], laser);
+    EXPECT_EQ(loadout.weapon_available[1], 2);
+    EXPECT_EQ(loadout.weapon_pool[2], missile);
+    EXPECT_EQ(loadout.weapon_available[2], 40);
+    EXPECT_EQ(loadout.weapon_available_variables[2][0], '\0');
+    EXPECT_EQ(warning_count, warnings + 2);
+
+    // A plain entry is lowered by what the wings carry.
+    loadout.weapon_choice_count = 1;
+    loadout.weapon_available_variables[0][0] = '\0';
+    loadout.weapon_pool[0] = missile;
+    loadout.weapon_available[0] = 100;
+    editor.fixTeamLoadouts();
+    EXPECT_EQ(loadout.weapon_available[0], 60);
+
+    std::copy(std::begin(starting), std::end(starting), Starting_wings);
+    Weapon_info[missile].cargo_size = cargo_size;
+}
+
+} // namespace
