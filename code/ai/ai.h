@@ -39,6 +39,7 @@ struct ai_info {
     int targeted_subsys_parent = -1;
     ai_goal goals[MAX_AI_GOALS];
     int active_goal = -1;
+    float lock_progress = 0.0f; // how far the current missile lock has come
 };
 extern ai_info Ai_info[MAX_AI_INFO];
 

@@ -498,6 +498,9 @@ struct wing;
 void ship_wing_cleanup(int shipnum, wing* wingp);
 // The ship and everything docked to it leave the mission (method 1: vanish).
 void ship_depart_with_docked_group(int shipnum, int method);
+// Releases cargo_objp, docked directly to objp, without the undocking
+// procedure, and pushes it away.
+void object_jettison_cargo(object* objp, object* cargo_objp, float jettison_speed, bool jettison_new);
 // Counts a destroyed ship of the class's type.
 void ship_type_count_destroyed(int ship_class);
 

@@ -8,9 +8,12 @@
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "model/model.h"
+#include "model/modelanim.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "physics/physics.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
 
@@ -291,5 +294,80 @@ void ship_depart_with_docked_group(int shipnum, int method)
     }
     if (player_left) {
         gameseq_queue_event(GS_EVENT_END_GAME);
+    }
+}
+
+void object_jettison_cargo(object* objp, object* cargo_objp, float jettison_speed, bool jettison_new)
+{
+    Assertion((objp != nullptr) && (cargo_objp != nullptr), "(objp != nullptr) && (cargo_objp != nullptr)");
+    if (objp == nullptr || cargo_objp == nullptr) {
+        return;
+    }
+    Assertion(dock_check_find_direct_docked_object(objp, cargo_objp),
+        "dock_check_find_direct_docked_object(objp, cargo_objp)");
+    if (!dock_check_find_direct_docked_object(objp, cargo_objp)) {
+        return;
+    }
+    const int docker_index = dock_point_used_with(objp, cargo_objp);
+    const int dockee_index = dock_point_used_with(cargo_objp, objp);
+
+    // The docking animations of both sides run backwards.
+    constexpr int Dock_trigger_types[] = {4, 3, 2, 1};
+    for (int type : Dock_trigger_types) {
+        if (objp->type == OBJ_SHIP) {
+            model_anim_trigger_type(&Ships[objp->instance], type, docker_index, -1);
+        }
+    }
+    for (int type : Dock_trigger_types) {
+        if (cargo_objp->type == OBJ_SHIP) {
+            model_anim_trigger_type(&Ships[cargo_objp->instance], type, dockee_index, -1);
+        }
+    }
+
+    dock_unlink_objects(objp, cargo_objp);
+    if (objp->type == OBJ_SHIP && cargo_objp->type == OBJ_SHIP) {
+        mission_log_append_entry(
+            LOG_SHIP_UNDOCKED, Ships[objp->instance].ship_name, Ships[cargo_objp->instance].ship_name, 0);
+    }
+
+    vec3d impulse;
+    vec3d hit_point;
+    if (jettison_new) {
+        vec3d dock_pos = objp->pos;
+        vec3d dock_dir = objp->orient.fvec;
+        const polygon_model* pm = objp->type == OBJ_SHIP ? model_get_by_id(Ship_info[Ships[objp->instance].ship_info_index].model_num) : nullptr;
+        if (pm != nullptr && docker_index >= 0 && docker_index < static_cast<int>(pm->docking_bays.size())) {
+            const dock_bay& bay = pm->docking_bays[docker_index];
+            vec3d local;
+            vm_vec_avg(&local, &bay.pnt[0], &bay.pnt[1]);
+            vec3d world;
+            vm_vec_rotate_transposed(&world, &local, &objp->orient);
+            vm_vec_add(&dock_pos, &world, &objp->pos);
+            vm_vec_rotate_transposed(&dock_dir, &bay.norm[0], &objp->orient);
+        }
+        impulse = dock_dir;
+        vm_vec_scale(&impulse, cargo_objp->phys_info.mass * jettison_speed);
+        hit_point = dock_pos;
+    } else {
+        vec3d dir;
+        vm_vec_sub(&dir, &cargo_objp->pos, &objp->pos);
+        impulse = dir;
+        vm_vec_scale(&impulse, 100.0f);
+        if (vm_vec_mag_squared(&dir) == 0.0f) {
+            log_printf("Null vec3d in vec3d normalize.\nTrace out of vecmat and find offending code.\n");
+            dir = {{{1.0f, 0.0f, 0.0f}}};
+        } else {
+            vm_vec_normalize(&dir);
+        }
+        vm_vec_add(&hit_point, &cargo_objp->pos, &dir);
+    }
+
+    if (object_is_docked(cargo_objp)) {
+        dock_whack_docked_object(&impulse, &hit_point, cargo_objp);
+    } else {
+        vec3d relative;
+        vm_vec_sub(&relative, &hit_point, &cargo_objp->pos);
+        physics_apply_whack(&impulse, &relative, &cargo_objp->phys_info, &cargo_objp->orient,
+            &cargo_objp->phys_info.inverse_inertia);
     }
 }

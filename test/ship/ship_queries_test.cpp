@@ -1,0 +1,242 @@
+// Queries on created ships: warp-out speed and permission, eye positions,
+// cargo reveal, lock threats, bays, instant destruction and portal arrival.
+#include "ship_test_fixture.h"
+
+#include "ship/ship_create.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/ship_queries.h"
+#include "ship/ship_subsystems.h"
+#include "ship/ship_weapons.h"
+
+#include "ai/ai.h"
+#include "globalincs/switches.h"
+#include "mission/missionlog.h"
+#include "mission/missionparse.h"
+#include "model/model_instance.h"
+#include "modelwriter.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "object/objectdock.h"
+#include "playerman/player.h"
+#include "samples.h"
+#include "weapon/weapon.h"
+
+#include <cstring>
+#include <string>
+
+using ship_testing::ShipTableTest;
+
+namespace {
+
+const matrix Identity = vmd_identity_matrix;
+
+class ShipQueriesTest : public ShipTableTest {
+protected:
+    void SetUp() override
+    {
+        ShipTableTest::SetUp();
+        m_kest_running = Kest_running;
+        Kest_running = false;
+        Game_mode = GM_NORMAL;
+        obj_init();
+        ships_reset_for_mission();
+        mission_log_init();
+        for (ai_info& ai : Ai_info) {
+            ai = ai_info();
+        }
+        for (const char* name : {"ships.tbl", "armor.tbl"}) {
+            put_sample_table(name);
+        }
+        for (const auto& file : modelwriter::sample_files()) {
+            put_table("../" + file.path, file.bytes);
+        }
+        start_with_models();
+        armor_tables_load();
+        Ship_tables_read = false;
+        ship_init();
+    }
+
+    void TearDown() override
+    {
+        Player_obj = nullptr;
+        Player_ship = nullptr;
+        Game_skill_level = 0;
+        ships_reset_for_mission();
+        obj_init();
+        model_instance_delete_all();
+        mission_log_init();
+        Weapon_info.clear();
+        Kest_running = m_kest_running;
+        ShipTableTest::TearDown();
+    }
+
+    int wedge_at(float x, float y, float z, const char* name = nullptr)
+    {
+        const vec3d pos = {{{x, y, z}}};
+        const int n = ship_create(&Identity, &pos, ship_info_lookup("Fixture Wedge"), name);
+        EXPECT_GE(n, 0);
+        return n;
+    }
+
+    bool m_kest_running = true;
+};
+
+TEST_F(ShipQueriesTest, WarpOutNeedsWorkingEngines)
+{
+    const int n = wedge_at(0, 0, 0);
+    ship* shipp = &Ships[n];
+    EXPECT_TRUE(ship_can_warp_out(shipp));
+    for (Ship::Ship_Flags flag : {Ship::Ship_Flags::Warp_broken, Ship::Ship_Flags::Warp_never,
+             Ship::Ship_Flags::Disabled, Ship::Ship_Flags::No_subspace_drive}) {
+        shipp->flags.set(flag);
+        EXPECT_FALSE(ship_can_warp_out(shipp));
+        shipp->flags.remove(flag);
+    }
+    // Without a hull, no subsystem works.
+    Objects[shipp->objnum].hull_strength = 0.0f;
+    EXPECT_FALSE(ship_can_warp_out(shipp));
+}
+
+TEST_F(ShipQueriesTest, WarpOutSpeedOfSmallAndLargeShips)
+{
+    const int n = wedge_at(0, 0, 0);
+    Ships[n].warpout_params = -1;
+    const object* objp = &Objects[Ships[n].objnum];
+    EXPECT_FLOAT_EQ(ship_warpout_speed(objp, true, 15.0f, 30.0f), 20.0f);
+    EXPECT_FLOAT_EQ(ship_warpout_speed(objp, true, 1390.0f, 700.0f), 100.0f);
+    EXPECT_FLOAT_EQ(ship_warpout_speed(objp, true, 5000.0f, 700.0f), 100.0f);
+}
+
+TEST_F(ShipQueriesTest, EyePositionFallsBackToTheObject)
+{
+    const int n = wedge_at(10, 20, 30);
+    const object* objp = &Objects[Ships[n].objnum];
+    ASSERT_EQ(Ships[n].current_viewpoint, 0);
+    vec3d eye_pos;
+    matrix eye_orient;
+    ship_eye_world_position(&eye_pos, &eye_orient, objp);
+    EXPECT_FLOAT_EQ(eye_pos.x, 10.0f);
+    EXPECT_FLOAT_EQ(eye_pos.y, 19.0f); // the sample eye lies 1 below and 4 ahead
+    EXPECT_FLOAT_EQ(eye_pos.z, 34.0f);
+
+    // The eye count itself is accepted and means the object's own position.
+    ship_set_viewpoint(&Objects[Ships[n].objnum], 1);
+    EXPECT_EQ(Ships[n].current_viewpoint, 1);
+    ship_eye_world_position(&eye_pos, &eye_orient, objp);
+    EXPECT_FLOAT_EQ(eye_pos.y, 20.0f);
+    ship_set_viewpoint(&Objects[Ships[n].objnum], 2);
+    EXPECT_EQ(Ships[n].current_viewpoint, 1);
+    ship_set_viewpoint(&Objects[Ships[n].objnum], -4);
+    EXPECT_EQ(Ships[n].current_viewpoint, -1);
+}
+
+TEST_F(ShipQueriesTest, CargoIsRevealedOnce)
+{
+    const int n = wedge_at(0, 0, 0, "Freighter 1");
+    Missiontime = 7 << 16;
+    ship_cargo_reveal(&Ships[n]);
+    EXPECT_TRUE(Ships[n].flags[Ship::Ship_Flags::Cargo_revealed]);
+    EXPECT_EQ(Ships[n].cargo_revealed_time, 7 << 16);
+    const int entries = Log_num_entries;
+    Missiontime = 9 << 16;
+    ship_cargo_reveal(&Ships[n]);
+    EXPECT_EQ(Log_num_entries, entries);
+    EXPECT_EQ(Ships[n].cargo_revealed_time, 7 << 16);
+    ship_cargo_hide(&Ships[n]);
+    EXPECT_FALSE(Ships[n].flags[Ship::Ship_Flags::Cargo_revealed]);
+}
+
+TEST_F(ShipQueriesTest, LockingFromBeyondReachIsNoThreat)
+{
+    const int target = wedge_at(0, 0, 0);
+    const int seeker = wedge_at(0, 0, 500);
+    Weapon_info.clear();
+    Weapon_info.emplace_back();
+    Weapon_info[0].subtype = WP_MISSILE;
+    Weapon_info[0].lifetime = 2.0f;
+    Weapon_info[0].max_speed = 200.0f; // reach 400
+    ship_weapon_state& swp = Ships[seeker].weapons;
+    swp.num_secondary_banks = 1;
+    swp.current_secondary_bank = 0;
+    swp.secondary_bank_weapons[0] = 0;
+    swp.secondary_bank_ammo[0] = 3;
+    ai_info& ai = Ai_info[Ships[seeker].ai_index];
+    ai.target_objnum = Ships[target].objnum;
+    ai.lock_progress = 0.5f;
+    EXPECT_EQ(ship_lock_threat(&Ships[target]), 0);
+    Objects[Ships[seeker].objnum].pos.z = 300.0f;
+    EXPECT_EQ(ship_lock_threat(&Ships[target]), 1);
+    ai.lock_progress = 0.05f;
+    EXPECT_EQ(ship_lock_threat(&Ships[target]), 0);
+}
+
+TEST_F(ShipQueriesTest, DestroyedAtOnce)
+{
+    const int n = wedge_at(0, 0, 0, "Gamma 1");
+    object* objp = &Objects[Ships[n].objnum];
+    ship_destroy_instantly(objp);
+    EXPECT_TRUE(objp->flags[Object::Object_Flags::Should_be_dead]);
+    ASSERT_EQ(Exited_ship_list.size(), 1u);
+    EXPECT_TRUE(Exited_ship_list[0].flags[Ship::Exit_Flags::Destroyed]);
+    EXPECT_TRUE(mission_log_find_nth(LOG_SELF_DESTRUCTED, "Gamma 1", nullptr, 1, nullptr));
+}
+
+TEST_F(ShipQueriesTest, SubsystemPositionsAndBoxes)
+{
+    const int n = wedge_at(100, 0, 0);
+    const object* objp = &Objects[Ships[n].objnum];
+    ship_subsys* radar = ship_subsystem_by_name(&Ships[n], "radar");
+    ASSERT_NE(radar, nullptr);
+    vec3d pos;
+    EXPECT_TRUE(subsystem_world_position(&pos, objp, radar));
+    EXPECT_NEAR(pos.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(pos.y, 1.4f, 1e-4f);
+    EXPECT_NEAR(pos.z, -7.0f, 1e-4f);
+    EXPECT_FALSE(subsystem_world_position(&pos, objp, nullptr));
+    EXPECT_FLOAT_EQ(pos.x, 100.0f);
+
+    const vec3d inside = {{{100.0f, 0.0f, 0.0f}}};
+    const vec3d outside = {{{100.0f, 0.0f, 20.0f}}};
+    EXPECT_TRUE(ship_point_in_bbox(&inside, objp, 0.0f));
+    EXPECT_FALSE(ship_point_in_bbox(&outside, objp, 0.0f));
+    EXPECT_TRUE(ship_point_in_bbox(&outside, objp, 10.0f));
+    EXPECT_NEAR(ship_class_length(&Ship_info[Ships[n].ship_info_index]), 22.0f, 0.5f);
+
+    // Seen from above, the radar is in view; from below the hull hides it.
+    ASSERT_TRUE(subsystem_world_position(&pos, objp, radar));
+    const vec3d above = {{{100.0f, 50.0f, -7.0f}}};
+    const vec3d below = {{{100.0f, -50.0f, -7.0f}}};
+    EXPECT_TRUE(subsys_in_view_cone(radar, objp, &above, &pos, false));
+    EXPECT_FALSE(subsys_in_view_cone(radar, objp, &below, &pos, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShipQueriesTest, JettisonedCargoIsPushedAway)
+{
+    const int carrier = wedge_at(0, 0, 0, "Hauler 1");
+    const int cargo = wedge_at(0, 0, 30, "Container 1");
+    object* carrier_objp = &Objects[Ships[carrier].objnum];
+    object* cargo_objp = &Objects[Ships[cargo].objnum];
+    dock_link_objects(carrier_objp, 0, cargo_objp, 0);
+    ASSERT_TRUE(dock_check_find_direct_docked_object(carrier_objp, cargo_objp));
+
+    // The older operator pushes along the line from the carrier to the cargo.
+    object_jettison_cargo(carrier_objp, cargo_objp, 25.0f, false);
+    EXPECT_FALSE(object_is_docked(cargo_objp));
+    EXPECT_FALSE(object_is_docked(carrier_objp));
+    EXPECT_GT(cargo_objp->phys_info.vel.z, 0.0f);
+    EXPECT_NEAR(cargo_objp->phys_info.vel.x, 0.0f, 1e-4f);
+    EXPECT_TRUE(mission_log_find_nth(LOG_SHIP_UNDOCKED, "Hauler 1", "Container 1", 1, nullptr));
+
+    // The newer one pushes along the carrier's dock direction (its top).
+    cargo_objp->phys_info.vel = vmd_zero_vector;
+    dock_link_objects(carrier_objp, 0, cargo_objp, 0);
+    object_jettison_cargo(carrier_objp, cargo_objp, 25.0f, true);
+    EXPECT_GT(cargo_objp->phys_info.vel.y, 0.0f);
+}
+
+} // namespace
