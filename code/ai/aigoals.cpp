@@ -38,8 +38,10 @@ int goals_number(int op_node, int n)
 
 void goals_copy_name(char* dest, const char* text)
 {
-    std::strncpy(dest, text != nullptr ? text : "", NAME_LENGTH - 1);
-    dest[NAME_LENGTH - 1] = '\0';
+    const char* source = text != nullptr ? text : "";
+    const std::size_t length = strnlen(source, NAME_LENGTH - 1);
+    std::memcpy(dest, source, length);
+    dest[length] = '\0';
 }
 
 bool goals_names_wing(const char* name)

@@ -62,8 +62,9 @@ constexpr int MAX_SPECIAL_SLOT = MAX_SEXP_VARIABLES - 1;
 
 void objects_copy_name(char* dest, const char* text)
 {
-    std::strncpy(dest, text, NAME_LENGTH - 1);
-    dest[NAME_LENGTH - 1] = '\0';
+    const std::size_t length = strnlen(text, NAME_LENGTH - 1);
+    std::memcpy(dest, text, length);
+    dest[length] = '\0';
 }
 
 // Index of the name in the list (warned with the kind when absent), -1 none.
@@ -183,8 +184,9 @@ void objects_read_alternate_classes(parse_object& p)
 int objects_read_anchor(const char* token)
 {
     require_token(token);
-    char name[NAME_LENGTH];
-    stuff_string(name, F_NAME, NAME_LENGTH);
+    // Read whole, so that a name too long for the registry is reported there.
+    char name[PARSE_NAME_BUF_SIZE];
+    stuff_string(name, F_NAME, PARSE_NAME_BUF_SIZE);
     return anchor_from_name(name);
 }
 

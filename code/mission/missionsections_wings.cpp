@@ -60,8 +60,9 @@ int wings_read_name_in_list(const char* token, const char* const* list, int coun
 int wings_read_anchor(const char* token)
 {
     require_token(token);
-    char name[NAME_LENGTH];
-    stuff_string(name, F_NAME, NAME_LENGTH);
+    // Read whole, so that a name too long for the registry is reported there.
+    char name[PARSE_NAME_BUF_SIZE];
+    stuff_string(name, F_NAME, PARSE_NAME_BUF_SIZE);
     return anchor_from_name(name);
 }
 

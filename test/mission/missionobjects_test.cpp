@@ -434,6 +434,21 @@ TEST_F(MissionObjects, Anchors)
     EXPECT_EQ(Parse_object_list[0].arrival_anchor, 0);
     EXPECT_EQ(Parse_object_list[0].departure_anchor, 0);
     EXPECT_EQ(Parse_object_list[0].arrival_distance, 50);
+
+    // A name longer than the registry holds is cut, with a warning.
+    LogCapture cut;
+    const int index = anchor_name_index("An anchor name of forty characters here");
+    EXPECT_STREQ(Anchor_names[index], "An anchor name of forty charact");
+    EXPECT_EQ(warnings_in(cut.text()), 1);
+
+    // The registry holds a name per ship and wing; one more ends the load.
+    mission_sections_reset_counts();
+    mission_read_scope scope;
+    for (int i = 0; i < MAX_ANCHOR_NAMES; ++i) {
+        ASSERT_EQ(anchor_name_index(("Anchor " + std::to_string(i)).c_str()), i);
+    }
+    EXPECT_EQ(anchor_name_index("anchor 7"), 7);
+    EXPECT_THROW(anchor_name_index("One too many"), parse::ParseException);
 }
 
 // ---- Classes from the team loadouts ----
