@@ -6,6 +6,7 @@
 #include "ui/QtGraphicsOperations.h"
 
 #include "ai/ai_profiles.h"
+#include "ai/aidock.h"
 #include "alphacolors/alphacolors.h"
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
@@ -163,6 +164,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     model_unload_all();
 
     listener(SubSystem::Ai);
+    ai_dock_init();
 
     listener(SubSystem::AiProfiles);
 
