@@ -73,6 +73,8 @@ int environment_map()
 bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     const std::function<void(SubSystem)>& listener)
 {
+    // The whole engine runs as the editor's from here on.
+    Kest_running = true;
     std::setlocale(LC_ALL, "C");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 

@@ -6,7 +6,11 @@
 
 #include "editor_test_support.h"
 
+#include "kest_testing.h"
+#include "rkwriter.h"
+
 #include "ai/ai.h"
+#include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -108,6 +113,24 @@ TEST_F(EditorLoading, TheSampleMissionsLoadWithoutABox)
     EXPECT_TRUE(editor.loadMission("sample.mv2"));
     EXPECT_EQ(view->camera_pos.y, 50.0f);
     EXPECT_EQ(view->camera_pos.z, -200.0f);
+}
+
+TEST_F(EditorLoading, AMissionInAnArchiveLoadsUnderTheGivenName)
+{
+    editor.initialSetup();
+    const std::string archive = editor_test::sample_game_path() + "/packed.rk";
+    const std::string text =
+        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/relic.mv2");
+    ASSERT_TRUE(rkwriter::write_archive(archive, {{"data\\missions\\packed.mv2", text, 0}}, nullptr));
+    cfile_build_index();
+
+    editor_test::SignalLog log(editor);
+    EXPECT_TRUE(editor.loadMission("packed.mv2"));
+    EXPECT_EQ(log.lines.back(), "loaded:packed.mv2");
+    EXPECT_TRUE(provider.boxes.empty());
+
+    std::remove(archive.c_str());
+    cfile_build_index();
 }
 
 TEST(WingMemberNames, NumbersGoBeforeTheHash)

@@ -66,6 +66,11 @@ void start_sample_tables()
     ship_init();
 }
 
+std::string sample_game_path()
+{
+    return Sample_tables->folder.path();
+}
+
 void stop_sample_tables()
 {
     model_unload_all();

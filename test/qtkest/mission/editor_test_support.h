@@ -17,6 +17,8 @@ namespace editor_test {
 // test environment by the program's main.
 void start_sample_tables();
 void stop_sample_tables();
+// The game folder holding the sample data.
+std::string sample_game_path();
 
 // Empties the object table, the ship records and the waypoint paths.
 void reset_world();
