@@ -133,6 +133,29 @@ TEST_F(EditorLoading, AMissionInAnArchiveLoadsUnderTheGivenName)
     cfile_build_index();
 }
 
+TEST_F(EditorLoading, UnknownClassesAreReportedOnce)
+{
+    editor.initialSetup();
+    std::string text = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/relic.mv2");
+    const std::string known = "\t\"Fixture Wedge\"\t4";
+    ASSERT_NE(text.find(known), std::string::npos);
+    text.replace(text.find(known), known.size(), "\t\"No Such Wedge\"\t4");
+    const std::string path = editor_test::sample_game_path() + "/data/missions/unknown.mv2";
+    ASSERT_TRUE(kest::testing::write_file(path, text));
+    cfile_build_index();
+
+    EXPECT_TRUE(editor.loadMission("unknown.mv2"));
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Warning);
+    EXPECT_EQ(provider.boxes[0].title, "Unknown Ship classes");
+    EXPECT_EQ(provider.boxes[0].message,
+        "Kest encountered unknown ship/weapon classes when parsing the mission file. This may be due to mission "
+        "disk data you do not have.");
+
+    std::remove(path.c_str());
+    cfile_build_index();
+}
+
 TEST(WingMemberNames, NumbersGoBeforeTheHash)
 {
     struct Case {
