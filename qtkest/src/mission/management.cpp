@@ -17,6 +17,7 @@
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/startup/startup.h"
+#include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -149,6 +150,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     brief_icons_read();
 
     listener(SubSystem::HudCommOrders);
+    hud_squadmsg_init_order_names();
 
     listener(SubSystem::AlphaColors);
     colors_table_init();

@@ -12,6 +12,7 @@
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
+#include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
@@ -52,6 +53,8 @@ std::string early_work(SubSystem stage)
         return gr_inited ? "graphics" : "";
     case SubSystem::Fonts:
         return font::fonts_initialised() ? "fonts" : "";
+    case SubSystem::HudCommOrders:
+        return Comm_orders[NUM_COMM_ORDER_ITEMS - 1].item != 0 ? "orders" : "";
     case SubSystem::Teams:
         return Num_iffs > 0 ? "teams" : "";
     case SubSystem::CommandBriefing:
@@ -122,6 +125,8 @@ int run_child(const std::string& which, int argc, char** argv)
             }
         });
     std::fflush(stdout);
+    std::printf("\nORDERS %s|%s|%d", Comm_orders[0].name.c_str(), Squad_msg_category_names[5].c_str(),
+        Comm_orders[15].item);
     std::printf("\nSTAGES %s\nRESULT %d\nEARLY %s\nVIEWS %zu\nENVMAP %d\n", stages.str().c_str(), result ? 1 : 0,
         early.c_str(), editor.getViewports().size(), mvo::kest::environment_map());
     std::fflush(stdout);
@@ -204,6 +209,7 @@ TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
     EXPECT_EQ(child.line("EARLY"), "");
     // The engine's window became the editor's first view.
     EXPECT_EQ(child.line("VIEWS"), "1");
+    EXPECT_EQ(child.line("ORDERS"), "Destroy my target|Abort Rearm|8192");
     EXPECT_NE(child.line("ENVMAP"), "-1");
     EXPECT_NE(child.output.find("qtKest Open version: 21.1.0.20210204\n"), std::string::npos) << child.output;
     EXPECT_EQ(child.line("SHUTDOWN"), "done");
