@@ -69,8 +69,8 @@ public:
     // Creates a ship of the class; its object is still to be committed. -1
     // when no ship can be created.
     int createShip(const matrix* orient, const vec3d* pos, int shipClass);
-    // A player start of currentModelIndex at the origin; -1 when its ship
-    // cannot be created.
+    // A player start of currentModelIndex at the origin; -1 (and the count
+    // of player starts as it was) when its ship cannot be created.
     int createPlayerStart();
     bool hasDuplicateShipName(int ship) const;
     void fixDuplicateShipName(int ship);
@@ -149,6 +149,8 @@ std::string wing_member_name(const char* wing, int position);
 // 4 waypoint, 5 waypoint path) that targets old_name targets new_name; a new
 // name beginning with '<' (a deleted thing) drops the order.
 void ai_update_goal_references(int kind, const char* old_name, const char* new_name);
+// The mission's texture replacements of a ship follow its new name.
+void rename_texture_replacement_ship(const char* old_name, const char* new_name);
 
 } // namespace kest
 } // namespace mvo

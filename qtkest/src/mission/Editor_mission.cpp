@@ -173,6 +173,8 @@ void Editor::clearMission()
     Num_wings = 0;
     for (wing& w : Wings) {
         w.wave_count = 0;
+        w.squad_logo_file[0] = '\0';
+        w.wing_insignia_texture = -1;
     }
     Num_reinforcements = 0;
 
@@ -197,6 +199,7 @@ void Editor::clearMission()
     The_mission.max_respawns = 3;
     The_mission.respawn_delay_limit = -1;
 
+    Player_starts = 0;
     Num_teams = 1;
     Alt_type_count = 0;
     Callsign_count = 0;
@@ -222,6 +225,7 @@ void Editor::clearMission()
     ship_init();
     event_music_reset_choices();
 
+    Editor_texture_replacements.clear();
     Event_annotations.clear();
     Cargo_name_count = 1;
     copy_text(Cargo_names_buf[0], "Nothing");
@@ -316,6 +320,7 @@ bool Editor::loadMission(const std::string& filepath)
         for (int k = 0; k < Wings[w].wave_count && k < MAX_SHIPS_PER_WING; ++k) {
             const int shipnum = Wings[w].ship_index[k];
             if (shipnum < 0 || shipnum >= MAX_SHIPS) {
+                Wing_objects[w][k] = -1;
                 continue;
             }
             Wing_objects[w][k] = Ships[shipnum].objnum;
@@ -405,6 +410,7 @@ void Editor::renameShipReferences(int ship, const char* name)
     copy_text(old_name, Ships[ship].ship_name);
     sexp_replace_string_atoms(old_name, name);
     ai_update_goal_references(1, old_name, name);
+    rename_texture_replacement_ship(old_name, name);
     for (int i = 0; i < Num_reinforcements; ++i) {
         if (strcasecmp(Reinforcements[i].name, old_name) == 0) {
             copy_text(Reinforcements[i].name, name);
@@ -431,11 +437,8 @@ void ai_update_goal_references(int kind, const char* old_name, const char* new_n
         return;
     }
     const int types = goal_types_of_kind(kind);
-    for (ai_info& aip : Ai_info) {
-        if (aip.shipnum < 0) {
-            continue;
-        }
-        for (ai_goal& goal : aip.goals) {
+    auto update = [&](ai_goal (&goals)[MAX_AI_GOALS]) {
+        for (ai_goal& goal : goals) {
             if (!(goal.ai_mode & types) || strcasecmp(goal.target_name, old_name) != 0) {
                 continue;
             }
@@ -445,6 +448,25 @@ void ai_update_goal_references(int kind, const char* old_name, const char* new_n
             } else {
                 copy_text(goal.target_name, new_name);
             }
+        }
+    };
+    for (ai_info& aip : Ai_info) {
+        if (aip.shipnum >= 0) {
+            update(aip.goals);
+        }
+    }
+    for (wing& w : Wings) {
+        if (w.wave_count != 0) {
+            update(w.ai_goals);
+        }
+    }
+}
+
+void rename_texture_replacement_ship(const char* old_name, const char* new_name)
+{
+    for (parse_texture_replace& replacement : Editor_texture_replacements) {
+        if (strcasecmp(replacement.ship_name, old_name) == 0) {
+            copy_text(replacement.ship_name, new_name);
         }
     }
 }

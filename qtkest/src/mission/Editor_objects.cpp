@@ -3,6 +3,7 @@
 #include "mission/Editor.h"
 
 #include "globalincs/pstypes.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/sexp/sexp.h"
 #include "ship/ship.h"
@@ -29,17 +30,6 @@ constexpr int SHIELDS_OFF = 1;
 constexpr int MAX_PLAYER_STARTS = 12;
 // The order that sends a ship home; new ships do not take it by default.
 constexpr int DEPART_ORDER = 0x4000;
-
-int count_player_starts()
-{
-    int count = 0;
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (ptr->type == OBJ_START) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 } // namespace
 
@@ -95,13 +85,15 @@ int Editor::createShip(const matrix* orient, const vec3d* pos, int shipClass)
 int Editor::createPlayerStart()
 {
     Assert(currentModelIndex >= 0);
-    Assert(count_player_starts() < MAX_PLAYER_STARTS);
+    Assert(Player_starts < MAX_PLAYER_STARTS);
     if (currentModelIndex < 0) {
         return -1;
     }
 
+    ++Player_starts;
     const int objnum = createShip(&vmd_identity_matrix, &vmd_zero_vector, currentModelIndex);
     if (objnum < 0) {
+        --Player_starts;
         return -1;
     }
     object& objp = Objects[objnum];

@@ -148,6 +148,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::BriefingIcons);
     brief_icons_read();
+    Editor_texture_replacements.clear();
 
     listener(SubSystem::HudCommOrders);
     hud_squadmsg_init_order_names();

@@ -71,9 +71,13 @@ TEST_F(EditorLoading, TheFirstMissionHoldsOnePlayerStart)
     EXPECT_EQ(editor.jumpNodeCreationKind, static_cast<int>(Ship_info.size()) + 1);
     ASSERT_GE(editor.currentModelIndex, 0);
     EXPECT_EQ(player_starts(), 1);
+    EXPECT_EQ(Player_starts, 1);
 
     editor.createDefaultMission();
     EXPECT_EQ(player_starts(), 1);
+    EXPECT_EQ(Player_starts, 1);
+    editor.clearMission();
+    EXPECT_EQ(Player_starts, 0);
 }
 
 TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
@@ -215,10 +219,22 @@ TEST_F(LoadFixups, MembersTakeTheirWingsNamesWithTheirReferences)
     aip.goals[0].ai_mode = 0x400;
     std::strcpy(aip.goals[0].target_name, "SECOND");
 
+    // So do a texture replacement of the member and another wing's order.
+    parse_texture_replace replacement;
+    std::strcpy(replacement.ship_name, "Second");
+    Editor_texture_replacements.push_back(replacement);
+    Wings[1].wave_count = 1;
+    Wings[1].ai_goals[0].ai_mode = 0x2;
+    std::strcpy(Wings[1].ai_goals[0].target_name, "second");
+
     editor.nameWingMembers();
     EXPECT_STREQ(name_of(0), "Alpha 1#Red");
     EXPECT_STREQ(name_of(1), "Alpha 2#Red");
     EXPECT_STREQ(aip.goals[0].target_name, "Alpha 2#Red");
+    EXPECT_STREQ(Editor_texture_replacements.back().ship_name, "Alpha 2#Red");
+    EXPECT_STREQ(Wings[1].ai_goals[0].target_name, "Alpha 2#Red");
+    Wings[1] = wing();
+    Editor_texture_replacements.clear();
 
     // Deleting drops the order.
     mvo::kest::ai_update_goal_references(1, "Alpha 2#Red", "<Alpha 2#Red>");
