@@ -440,6 +440,8 @@ extern int Num_path_restrictions;
 
 // Ships with "player-start".
 extern int Player_starts;
+// The ship index of the player's own start, -1 none.
+extern int Player_start_shipnum;
 // In the editor, every texture replacement read (handles -1).
 extern std::vector<parse_texture_replace> Editor_texture_replacements;
 

@@ -46,6 +46,7 @@ int Num_anchor_names = 0;
 path_restriction_t Path_restrictions[MAX_PATH_RESTRICTIONS];
 int Num_path_restrictions = 0;
 int Player_starts = 0;
+int Player_start_shipnum = -1;
 std::vector<parse_texture_replace> Editor_texture_replacements;
 
 static_assert(PARSE_PRIMARY_BANKS == MAX_SHIP_PRIMARY_BANKS && PARSE_SECONDARY_BANKS == MAX_SHIP_SECONDARY_BANKS,
@@ -423,6 +424,7 @@ void mission_sections_reset_counts()
     Total_initially_docked = 0;
     Subsys_index = 0;
     Player_starts = 0;
+    Player_start_shipnum = -1;
     Editor_texture_replacements.clear();
 }
 

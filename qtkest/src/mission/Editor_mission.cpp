@@ -200,6 +200,7 @@ void Editor::clearMission()
     The_mission.respawn_delay_limit = -1;
 
     Player_starts = 0;
+    Player_start_shipnum = -1;
     Num_teams = 1;
     Alt_type_count = 0;
     Callsign_count = 0;

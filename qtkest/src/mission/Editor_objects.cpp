@@ -101,6 +101,15 @@ int Editor::createPlayerStart()
     Ships[objp.instance].arrival_cue = Locked_sexp_true;
     Ships[objp.instance].departure_cue = Locked_sexp_false;
 
+    // The mission is saved with its start ship: a new start becomes it when
+    // there is none or the one named is no player start any more.
+    const bool startNamed = Player_start_shipnum >= 0 && Player_start_shipnum < MAX_SHIPS &&
+                            Ships[Player_start_shipnum].objnum >= 0 &&
+                            Objects[Ships[Player_start_shipnum].objnum].type == OBJ_START;
+    if (!startNamed) {
+        Player_start_shipnum = objp.instance;
+    }
+
     obj_commit_created_objects();
     emit missionChanged();
     return objnum;

@@ -72,12 +72,29 @@ TEST_F(EditorLoading, TheFirstMissionHoldsOnePlayerStart)
     ASSERT_GE(editor.currentModelIndex, 0);
     EXPECT_EQ(player_starts(), 1);
     EXPECT_EQ(Player_starts, 1);
+    ASSERT_GE(Player_start_shipnum, 0);
+    EXPECT_EQ(Objects[Ships[Player_start_shipnum].objnum].type, OBJ_START);
 
+    // New names its own start ship, not the one of the mission before.
     editor.createDefaultMission();
     EXPECT_EQ(player_starts(), 1);
     EXPECT_EQ(Player_starts, 1);
+    ASSERT_GE(Player_start_shipnum, 0);
+    EXPECT_EQ(Objects[Ships[Player_start_shipnum].objnum].type, OBJ_START);
     editor.clearMission();
     EXPECT_EQ(Player_starts, 0);
+    EXPECT_EQ(Player_start_shipnum, -1);
+
+    // A second player start leaves the start ship as it is; a stale one is
+    // replaced.
+    const int first = editor.createPlayerStart();
+    const int second = editor.createPlayerStart();
+    EXPECT_EQ(Player_start_shipnum, Objects[first].instance);
+    Player_start_shipnum = MAX_SHIPS - 1;
+    const int third = editor.createPlayerStart();
+    EXPECT_EQ(Player_start_shipnum, Objects[third].instance);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(Player_starts, 3);
 }
 
 TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
@@ -89,6 +106,7 @@ TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
     EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
     EXPECT_EQ(provider.boxes[0].title, "Load Error");
     EXPECT_EQ(provider.boxes[0].message, "Unable to load the file \"nosuch.mv2\".");
+    EXPECT_GE(Player_start_shipnum, 0);
     EXPECT_TRUE(provider.boxes[0].buttons[MessageButton::Ok]);
     EXPECT_FALSE(provider.boxes[0].buttons[MessageButton::Cancel]);
     EXPECT_EQ(player_starts(), 1);
