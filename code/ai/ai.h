@@ -40,6 +40,7 @@ struct ai_info {
     ai_goal goals[MAX_AI_GOALS];
     int active_goal = -1;
     float lock_progress = 0.0f; // how far the current missile lock has come
+    int waypoint_speed_cap = -1; // -1: none
 };
 extern ai_info Ai_info[MAX_AI_INFO];
 

@@ -4,6 +4,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
 
 #include "hud/hud.h"
@@ -588,6 +589,10 @@ void ship_init()
 
         Ship_templates.clear();
         Ship_tables_read = true;
+        Assertion(Ship_subsystems.empty(),
+            "Some pre-allocated subsystems didn't get cleared out: %zu batches present during ship_init(); get a "
+            "coder!\n",
+            Ship_subsystems.size());
     }
     ships_reset_for_mission();
 }

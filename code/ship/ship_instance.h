@@ -289,6 +289,7 @@ public:
     int warpin_params = -1;
     int warpout_params = -1;
     int num_hits = 0;
+    int shield_hits = 0; // queued shield hits (the shield effect)
     int next_spark_stamp = 0;
     int explosion_outer_radius = -1; // -1: the class's
     float ship_max_shield_strength = 0.0f;

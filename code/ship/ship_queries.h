@@ -10,6 +10,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -99,3 +100,22 @@ int ship_lock_threat(const ship* shipp);
 void ship_dock_warping_check(object* objp, dock_walk_info* infop);
 // Removes the ship at once as destroyed (not the player's).
 void ship_destroy_instantly(object* ship_objp);
+
+// Largest speed the ship may fly now (a waypoint cap of its AI, else its
+// class's, with afterburner unless locked).
+float ship_max_speed(const ship* shipp);
+bool ship_is_in_ai_dock_stage(const object* objp);
+// The first ship of the team that can take departing ships into its bay.
+int ship_find_departure_carrier(int team);
+// A random ship of the player's wings (the team's in team games); -1 none.
+int player_wing_random_ship(int filter, int persona, float max_dist, bool first_only, int team);
+
+// Shield hits queued for the shield effect (at most 100).
+constexpr std::size_t MAX_SHIELD_HITS = 100;
+struct shield_hit_record {
+    int objnum = -1;
+    int tri_num = -1;
+    vec3d hit_pos = vmd_zero_vector;
+};
+extern std::vector<shield_hit_record> Shield_hits;
+void shield_hit_add(int objnum, int tri_num, const vec3d* hit_pos);

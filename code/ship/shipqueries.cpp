@@ -754,3 +754,136 @@ void ship_destroy_instantly(object* ship_objp)
     ship_objp->flags.set(Object::Object_Flags::Should_be_dead);
     ship_cleanup(shipnum, SHIP_DESTROYED);
 }
+
+float ship_max_speed(const ship* shipp)
+{
+    if (shipp->ai_index >= 0) {
+        const ai_info& ai = Ai_info[shipp->ai_index];
+        if ((ai.mode == 7 || ai.mode == 21) && ai.waypoint_speed_cap > 0) {
+            return static_cast<float>(ai.waypoint_speed_cap);
+        }
+    }
+    const ship_info* sip = class_of(shipp);
+    if (sip == nullptr) {
+        return 0.0f;
+    }
+    float speed = std::max(sip->max_velocity.z, sip->max_overclock_speed);
+    if (!shipp->flags[Ship::Ship_Flags::Afterburner_locked]) {
+        speed = std::max(speed, sip->aburn_max_vel.z);
+    }
+    return speed;
+}
+
+bool ship_is_in_ai_dock_stage(const object* objp)
+{
+    Assertion(objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
+    const ship& shipr = Ships[objp->instance];
+    if (shipr.ai_index < 0) {
+        return false;
+    }
+    const ai_info& ai = Ai_info[shipr.ai_index];
+    return ai.mode == 20 && (ai.submode == 302 || ai.submode == 303 || ai.submode == 304);
+}
+
+int ship_find_departure_carrier(int team)
+{
+    using SF = Ship::Ship_Flags;
+    for (const ship_obj_node* so = Ship_object_list.next; so != &Ship_object_list; so = so->next) {
+        Assertion(so->objnum >= 0, "so->objnum >= 0");
+        const int shipnum = Objects[so->objnum].instance;
+        Assertion(shipnum >= 0 && shipnum < MAX_SHIPS, "shipnum >= 0 && shipnum < MAX_SHIPS");
+        const ship& shipr = Ships[shipnum];
+        if (shipr.team != team || shipr.flags[SF::Depart_warp] || shipr.flags[SF::Depart_dockbay] ||
+            shipr.flags[SF::Dying]) {
+            continue;
+        }
+        if (ship_has_bay_paths(shipnum) && !ship_all_fighter_bays_lost(&shipr)) {
+            return shipnum;
+        }
+    }
+    return -1;
+}
+
+int player_wing_random_ship(int filter, int persona, float max_dist, bool first_only, int team)
+{
+    std::vector<int> wings;
+    if (team >= 0) {
+        if (team < MAX_TVT_WING_SLOTS && TVT_wings[team] >= 0) {
+            wings.push_back(TVT_wings[team]);
+        }
+    } else {
+        for (int w : Starting_wings) {
+            if (w >= 0) {
+                wings.push_back(w);
+            }
+        }
+        for (int w : Squadron_wings) {
+            if (w >= 0) {
+                wings.push_back(w);
+            }
+        }
+    }
+    std::vector<int> candidates;
+    for (int wingnum : wings) {
+        const wing& wingr = Wings[wingnum];
+        for (int i = 0; i < wingr.current_count && i < MAX_SHIPS_PER_WING; ++i) {
+            const int shipnum = wingr.ship_index[i];
+            if (shipnum < 0 || Ships[shipnum].objnum < 0) {
+                continue;
+            }
+            const ship& shipr = Ships[shipnum];
+            const object& obj = Objects[shipr.objnum];
+            if (shipr.flags[Ship::Ship_Flags::Dying]) {
+                continue;
+            }
+            if ((filter == 1 || filter == 3) && obj.flags[Object::Object_Flags::Player_ship]) {
+                continue;
+            }
+            if (filter == 3 && shipr.flags[Ship::Ship_Flags::No_builtin_messages]) {
+                continue;
+            }
+            if (team < 0 && Player_ship != nullptr && shipr.team != Player_ship->team) {
+                continue;
+            }
+            if (max_dist > 1.0f && team < 0 &&
+                (Player_obj == nullptr || vm_vec_dist(&obj.pos, &Player_obj->pos) > max_dist)) {
+                continue;
+            }
+            if (persona != -1 && shipr.persona_index != persona) {
+                continue;
+            }
+            if (first_only) {
+                return shipnum;
+            }
+            candidates.push_back(shipnum);
+            if (candidates.size() >= 30) {
+                break;
+            }
+        }
+        if (candidates.size() >= 30) {
+            break;
+        }
+    }
+    if (candidates.empty()) {
+        return -1;
+    }
+    return candidates[static_cast<std::size_t>(std::rand()) % candidates.size()];
+}
+
+std::vector<shield_hit_record> Shield_hits;
+
+void shield_hit_add(int objnum, int tri_num, const vec3d* hit_pos)
+{
+    if (Shield_hits.size() >= MAX_SHIELD_HITS) {
+        return;
+    }
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        report_error(LOCATION, "Verify failure: %s\n", "objnum < MAX_OBJECTS");
+        return;
+    }
+    Shield_hits.push_back({objnum, tri_num, *hit_pos});
+    const object& obj = Objects[objnum];
+    if (obj.type == OBJ_SHIP && obj.instance >= 0 && obj.instance < MAX_SHIPS) {
+        Ships[obj.instance].shield_hits++;
+    }
+}

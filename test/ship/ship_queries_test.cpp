@@ -13,6 +13,7 @@
 #include "globalincs/switches.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionwings.h"
 #include "model/model_instance.h"
 #include "modelwriter.h"
 #include "network/multi.h"
@@ -237,6 +238,38 @@ TEST_F(ShipQueriesTest, JettisonedCargoIsPushedAway)
     dock_link_objects(carrier_objp, 0, cargo_objp, 0);
     object_jettison_cargo(carrier_objp, cargo_objp, 25.0f, true);
     EXPECT_GT(cargo_objp->phys_info.vel.y, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShipQueriesTest, PlayerWingsAndShieldHits)
+{
+    const int first = wedge_at(0, 0, 0, "Alpha 1");
+    const int second = wedge_at(0, 0, 10, "Alpha 2");
+    Num_wings = 1;
+    std::strcpy(Wings[0].name, "Alpha");
+    Wings[0].wave_count = 2;
+    Wings[0].current_count = 2;
+    Wings[0].ship_index[0] = first;
+    Wings[0].ship_index[1] = second;
+    Starting_wings[0] = 0;
+    Objects[Ships[first].objnum].flags.set(Object::Object_Flags::Player_ship);
+    EXPECT_EQ(player_wing_random_ship(1, -1, 0.0f, true, -1), second);
+    EXPECT_EQ(player_wing_random_ship(0, -1, 0.0f, true, -1), first);
+    Ships[second].persona_index = 3;
+    EXPECT_EQ(player_wing_random_ship(0, 3, 0.0f, true, -1), second);
+    EXPECT_EQ(player_wing_random_ship(0, 4, 0.0f, false, -1), -1);
+
+    Shield_hits.clear();
+    const vec3d hit = {{{1.0f, 2.0f, 3.0f}}};
+    for (int i = 0; i < 105; ++i) {
+        shield_hit_add(Ships[second].objnum, i, &hit);
+    }
+    EXPECT_EQ(Shield_hits.size(), MAX_SHIELD_HITS);
+    EXPECT_EQ(Ships[second].shield_hits, 100);
+    Shield_hits.clear();
 }
 
 } // namespace
