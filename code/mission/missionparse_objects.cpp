@@ -22,6 +22,7 @@
 #include "ship/warp_params.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>

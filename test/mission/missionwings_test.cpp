@@ -5,6 +5,7 @@
 
 #include "ai/aigoals.h"
 #include "iff_defs/iff_defs.h"
+#include "network/multi.h"
 #include "ship/ship.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,11 @@ protected:
     }
 
     // Reads the ships and wings; the log through log_text.
-    bool load(const std::string& objects, const std::string& wings, std::string* log_text = nullptr)
+    bool load(const std::string& objects, const std::string& wings, std::string* log_text = nullptr,
+        const std::string& header = "")
     {
         mission_parts parts;
+        parts.header = header;
         parts.objects = objects;
         parts.wings = wings;
         put_mission("wings.mv2", mission_text(parts));
@@ -182,6 +185,47 @@ TEST_F(MissionWings, ValuesOutsideTheirRangesWarn)
     EXPECT_EQ(Wings[0].formation, -1);
     EXPECT_TRUE(contains(log, "Invalid Formation Nowhere."));
     EXPECT_EQ(warnings_in(log), 3) << log;
+}
+
+TEST_F(MissionWings, NetworkMissions)
+{
+    // Squadron wing "Beta" found without "Alpha" before it: the two swap.
+    const std::string header =
+        "+Game Type Flags: 2\n$Squadron wing names: ( \"Alpha\" \"Beta\" \"Gamma\" \"Delta\" \"Epsilon\" )\n";
+    wing_entry beta;
+    beta.name = "Beta";
+    beta.waves = "$Waves: 3\n$Wave Threshold: 0\n$Special Ship: 0\n";
+    wing_entry gamma;
+    gamma.name = "Gamma";
+    gamma.ships = "";
+    const int game_mode = Game_mode;
+    Game_mode |= GM_MULTIPLAYER;
+    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    std::string log;
+    const bool loaded = load(two_ships(), beta.text() + gamma.text(), &log, header);
+    const ushort next = multi_get_next_network_signature(MULTI_SIG_SHIP);
+    Game_mode = game_mode;
+    ASSERT_TRUE(loaded) << log;
+    EXPECT_TRUE(contains(log, "Squadron wings are not in the correct order"));
+    EXPECT_STREQ(Squadron_wing_name_list[0], "Beta");
+    EXPECT_STREQ(Squadron_wing_name_list[1], "Gamma");
+    EXPECT_STREQ(Squadron_wing_name_list[2], "Alpha");
+    EXPECT_TRUE(Squadron_wings_found[0]);
+    EXPECT_TRUE(Squadron_wings_found[1]);
+    EXPECT_FALSE(Squadron_wings_found[2]);
+    // The two parse objects took 1 and 2; the wing reserves three waves of two.
+    EXPECT_EQ(Wings[0].net_signature, 3);
+    EXPECT_EQ(next, 9);
+    std::memset(Squadron_wing_name_list, 0, sizeof(Squadron_wing_name_list));
+
+    // Signatures run out: the load ends.
+    Game_mode |= GM_MULTIPLAYER;
+    multi_set_network_signature(8168, MULTI_SIG_SHIP);
+    const bool overflowed = load(two_ships(), beta.text(), &log, "+Game Type Flags: 2\n");
+    Game_mode = game_mode;
+    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    EXPECT_FALSE(overflowed);
+    EXPECT_TRUE(contains(log, "Too many total ships in mission (8175) for network signature assignment")) << log;
 }
 
 TEST_F(MissionWings, LoadErrors)
