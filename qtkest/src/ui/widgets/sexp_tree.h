@@ -265,6 +265,10 @@ private:
     QTreeWidgetItem* appendItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent);
     int operatorOfNode(int node) const;
     void fillShipList(sexp_choice_item& head) const;
+    // The n-th argument (from 0) of node, -1 when it has fewer.
+    int nthArgument(int node, int n) const;
+    // The subsystems of kinds 7, 40, 51, 63 and 65 without their fixed entries.
+    void appendSubsystems(sexp_choice_item& head, int argument_kind, int parent, int argnum) const;
 };
 
 } // namespace kest

@@ -18,9 +18,25 @@
 #include "parse/sexp/sexp_operator_types.h"
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_variables.h"
+#include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "alphacolors/alphacolors.h"
+#include "gamesnd/eventmusic.h"
+#include "graphics/post_processing.h"
+#include "graphics/software/font.h"
+#include "jumpnode/jumpnode.h"
+#include "menuui/techmenu.h"
+#include "model/model.h"
+#include "model/model_subsystem.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
+#include "sound/ds.h"
+#include "species_defs/species_defs.h"
+#include "starfield/starfield.h"
+#include "weapon/weapon.h"
 
 #include <QTreeWidgetItem>
 
@@ -177,6 +193,121 @@ std::string label_name(const char* label)
     return open != nullptr ? std::string(label, open) : std::string(label);
 }
 
+
+// The five skill levels, easiest first.
+const char* const Skill_level_texts[] = {"Very Easy", "Easy", "Medium", "Hard", "Insane"};
+
+// The HUD gauge names the gauge operators accept (spelt as the HUD matches them).
+const char* const Hud_gauge_names[] = {"LEAD_INDICATOR", "ORIENTATION_TEE", "HOSTILE_TRIANGLE", "TARGET_TRIANGLE",
+    "MISSION_TIME", "RETICLE_CIRCLE", "THROTTLE_GAUGE", "RADAR", "TARGET_MONITOR", "CENTER_RETICLE",
+    "TARGET_MONITOR_EXTRA_DATA", "TARGET_SHIELD_ICON", "PLAYER_SHIELD_ICON", "ETS_GAUGE", "AUTO_TARGET", "AUTO_SPEED",
+    "WEAPONS_GAUGE", "ESCORT_VIEW", "DIRECTIVES_VIEW", "THREAT_GAUGE", "AFTERBURNER_ENERGY", "WEAPONS_ENERGY",
+    "WEAPON_LINKING_GAUGE", "TARGER_MINI_ICON", "OFFSCREEN_INDICATOR", "TALKING_HEAD", "DAMAGE_GAUGE",
+    "MESSAGE_LINES", "MISSILE_WARNING_ARROW", "CMEASURE_GAUGE", "OBJECTIVES_NOTIFY_GAUGE", "WINGMEN_STATUS",
+    "OFFSCREEN RANGE", "KILLS GAUGE", "ATTACKING TARGET COUNT", "TEXT FLASH", "MESSAGE BOX", "SUPPORT GUAGE",
+    "LAG GUAGE"};
+
+// The built-in HUD gauge types, by the names the gauge operators use.
+const char* const Builtin_hud_gauge_names[] = {"Messages", "Training messages", "Support", "Damage",
+    "Wingman status", "Auto speed", "Auto target", "Countermeasures", "Talking head", "Directives", "Weapons",
+    "Objective notifier", "Comm menu", "Lag indicator", "Mini shield", "Player shield", "Target shield",
+    "Escort list", "Mission time", "Ets weapons", "Ets shields", "Ets engines", "Target monitor",
+    "Extra target data", "Radar", "Radar orb", "Radar RVX", "Afterburner energy", "Weapon energy", "Text warnings",
+    "Center reticle", "Throttle", "Threat indicator", "Lead indicator", "Lead sight", "Lock indicator",
+    "Weapon linking", "Multiplayer messages", "Voice status", "Ping", "Supernova", "Offscreen indicator",
+    "Targeting brackets", "Orientation", "Hostile direction", "Target direction", "Missile indicator", "Kills",
+    "Fixed messages", "Ets retail"};
+
+// The object, ship and AI flags the flag operators accept, in that order.
+const char* const Sexp_flag_names[] = {"invulnerable", "protect-ship", "beam-protect-ship", "no-shields",
+    "targetable-as-bomb", "flak-protect-ship", "laser-protect-ship", "missile-protect-ship", "immobile", "collides",
+    "vaporize", "break-warp", "never-warp", "scannable", "cargo-known", "hidden-from-sensors", "stealth",
+    "friendly-stealth-invisible", "hide-ship-name", "primitive-sensors", "afterburners-locked", "primaries-locked",
+    "secondaries-locked", "no-subspace-drive", "don't-collide-invisible", "no-ets", "toggle-subsystem-scanning",
+    "no-secondary-lock-on", "no-disabled-self-destruct", "no-dynamic", "free-afterburner-use"};
+
+// Subsystem types 0 (none) to 10 by name.
+const char* const Subsystem_type_texts[] = {"None", "Engines", "Turrets", "Radar", "Navigation", "Communications",
+    "Weapons", "Sensors", "Solar panels", "Gas collection", "Activation"};
+
+template <std::size_t N>
+void append_table(sexp_choice_item& head, const char* const (&texts)[N])
+{
+    for (const char* text : texts) {
+        head.appendText(text);
+    }
+}
+
+const ship_info* class_of(const ship& shipp)
+{
+    return shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())
+               ? &Ship_info[shipp.ship_info_index]
+               : nullptr;
+}
+
+// Ships and player starts whose class's model has a docking bay with paths.
+void append_ships_with_bay(sexp_choice_item& head)
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+            continue;
+        }
+        const ship_info* sip = class_of(Ships[objp->instance]);
+        const polygon_model* pm = sip != nullptr && sip->model_num >= 0 ? model_get_by_id(sip->model_num) : nullptr;
+        if (pm != nullptr && pm->ship_bay && pm->ship_bay->num_paths > 0) {
+            head.appendText(Ships[objp->instance].ship_name);
+        }
+    }
+}
+
+// Ships for "cap-subsys-cargo-known-delay": big ships unless they toggle
+// subsystem scanning, small ships only when they do.
+void append_scan_toggled_ships(sexp_choice_item& head)
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+            continue;
+        }
+        const ship& shipp = Ships[objp->instance];
+        const ship_info* sip = class_of(shipp);
+        bool big = false;
+        if (sip != nullptr) {
+            const auto& flags = sip->flags;
+            big = flags[Ship::Class_Flags::Capital] || flags[Ship::Class_Flags::Supercap] ||
+                  flags[Ship::Class_Flags::Drydock] || flags[Ship::Class_Flags::Aurest];
+        }
+        const bool toggled = shipp.flags[Ship::Ship_Flags::Toggle_subsystem_scanning];
+        if (big != toggled) {
+            head.appendText(shipp.ship_name);
+        }
+    }
+}
+
+// Docking point names of the model of a ship's class.
+void append_dock_points(sexp_choice_item& head, const char* ship_name)
+{
+    const int shipnum = ship_name_lookup(ship_name, true);
+    if (shipnum < 0) {
+        return;
+    }
+    const ship_info* sip = class_of(Ships[shipnum]);
+    const polygon_model* pm = sip != nullptr && sip->model_num >= 0 ? model_get_by_id(sip->model_num) : nullptr;
+    if (pm == nullptr) {
+        return;
+    }
+    for (const dock_bay& bay : pm->docking_bays) {
+        head.appendText(bay.name);
+    }
+}
+
+// The AI goal operators a ship may be given. Every AI goal counts as valid
+// until the AI goal rules answer per ship.
+void append_ai_goals_for(sexp_choice_item& head, int shipnum)
+{
+    (void)shipnum;
+    append_operators_returning(head, SEXP_RET_AI_GOAL);
+}
+
 } // namespace
 
 // ---- Choice entries ----
@@ -301,6 +432,86 @@ int sexp_tree::operatorOfNode(int node) const
 
 // ---- Listings ----
 
+int sexp_tree::nthArgument(int node, int n) const
+{
+    if (node < 0) {
+        return -1;
+    }
+    int child = tree_nodes[node].child;
+    for (; child != -1 && n > 0; --n) {
+        child = tree_nodes[child].next;
+    }
+    return child;
+}
+
+void sexp_tree::appendSubsystems(sexp_choice_item& head, int argument_kind, int parent, int argnum) const
+{
+    const int child = parent >= 0 ? tree_nodes[parent].child : -1;
+    Assertion(child >= 0, "child >= 0");
+    if (child < 0) {
+        return;
+    }
+    const int parent_code = code_of(operatorOfNode(parent));
+    int ship_argument = 0;
+    switch (parent_code) {
+    case OP_MISSILE_LOCKED:
+    case OP_IS_AI_CLASS:
+    case OP_CHANGE_AI_CLASS:
+    case OP_CAP_SUBSYS_CARGO_KNOWN_DELAY:
+    case OP_IS_CARGO:
+    case OP_SET_CARGO:
+    case OP_DISTANCE_CENTER_TO_SUBSYSTEM:
+    case OP_DISTANCE_BBOX_TO_SUBSYSTEM:
+    case OP_IS_IN_TURRET_FOV:
+    case OP_SHIP_SUBSYS_GUARDIAN_THRESHOLD:
+        ship_argument = 1;
+        break;
+    case OP_FIRE_BEAM:
+        if (argnum == 3) {
+            ship_argument = 2;
+        } else {
+            Assertion(argnum == 1, "arg_index == 1");
+        }
+        break;
+    case OP_QUERY_ORDERS:
+        ship_argument = 3;
+        break;
+    case OP_BEAM_CREATE:
+        ship_argument = 6;
+        break;
+    case OP_WEAPON_CREATE:
+        ship_argument = 8;
+        break;
+    default:
+        break;
+    }
+    // A ship argument that does not exist yet names no ship.
+    const int ship_node = nthArgument(parent, ship_argument);
+    const int shipnum = ship_node >= 0 ? ship_name_lookup(tree_nodes[ship_node].text, true) : -1;
+    if (shipnum < 0) {
+        return;
+    }
+    const ship_subsys* list = &Ships[shipnum].subsys_list;
+    for (const ship_subsys* ss = list->next; ss != nullptr && ss != list; ss = ss->next) {
+        const subsystem_definition* info = ss->system_info;
+        if (argument_kind == SEXP_ARG_AWACS_SUBSYSTEM &&
+            (info == nullptr || !info->flags[Model::Subsystem_Flags::Model_reserved_5])) {
+            continue;
+        }
+        if (argument_kind == SEXP_ARG_ROTATING_SUBSYSTEM &&
+            (info == nullptr || !info->flags[Model::Subsystem_Flags::Rotates])) {
+            continue;
+        }
+        head.appendText(ss->sub_name);
+    }
+    if (parent_code == OP_SABOTAGE_SUBSYSTEM || parent_code == OP_REPAIR_SUBSYSTEM ||
+        parent_code == OP_SET_SUBSYSTEM_STRENGTH || (parent_code == OP_FIRE_BEAM && argnum == 3)) {
+        append_all(head, {"Hull", "Simulated Hull"});
+    } else if (parent_code == OP_SET_ARMOR_TYPE) {
+        append_all(head, {"Hull", "Shields"});
+    }
+}
+
 sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnum)
 {
     if (argument_kind < SEXP_ARG_NONE || argument_kind > SEXP_ARG_SPECIES || argument_kind == SEXP_ARG_TEXT_52) {
@@ -331,7 +542,241 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         append_operators_returning(head, SEXP_RET_NUMBER, SEXP_RET_POSITIVE);
         break;
     case SEXP_ARG_SHIP:
-        append_ships(head);
+        if (parent_code == OP_AI_DOCK) {
+            const int goal = tree_nodes[parent].parent;
+            const int goal_code = code_of(operatorOfNode(goal));
+            Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
+                      "add-ship-goal, add-wing-goal or add-goal");
+            const int z = goal >= 0 ? tree_nodes[goal].child : -1;
+            Assertion(z >= 0, "z >= 0");
+            const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
+            Assertion(dock_ship != -1, "dock_ship != -1");
+            for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list);
+                 objp = GET_NEXT(objp)) {
+                if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance >= 0 &&
+                    objp->instance < MAX_SHIPS && objp->instance != dock_ship) {
+                    head.appendText(Ships[objp->instance].ship_name);
+                }
+            }
+        } else if (parent_code == OP_CAP_SUBSYS_CARGO_KNOWN_DELAY) {
+            append_scan_toggled_ships(head);
+        } else {
+            append_ships(head);
+        }
+        break;
+    case SEXP_ARG_SUBSYSTEM:
+    case SEXP_ARG_AWACS_SUBSYSTEM:
+    case SEXP_ARG_ROTATING_SUBSYSTEM:
+    case SEXP_ARG_SUBSYSTEM_OR_NONE:
+    case SEXP_ARG_SUBSYSTEM_OR_GROUP:
+        if (argument_kind == SEXP_ARG_SUBSYSTEM_OR_NONE) {
+            head.appendText("<none>");
+        } else if (argument_kind == SEXP_ARG_SUBSYSTEM_OR_GROUP) {
+            append_all(head, {"<all engines>", "<all turrets>"});
+        }
+        appendSubsystems(head, argument_kind, parent, argnum);
+        break;
+    case SEXP_ARG_AI_GOAL: {
+        Assertion(parent >= 0, "parent_node >= 0");
+        const int child = parent >= 0 ? tree_nodes[parent].child : -1;
+        Assertion(child >= 0, "child >= 0");
+        if (child < 0) {
+            break;
+        }
+        const char* name = tree_nodes[child].text;
+        const int shipnum = ship_name_lookup(name, true);
+        const int wingnum = shipnum < 0 ? wing_name_lookup(name, true) : -1;
+        if (shipnum >= 0) {
+            append_ai_goals_for(head, shipnum);
+        } else if (wingnum >= 0 && Wings[wingnum].wave_count > 0) {
+            for (int i = 0; i < Wings[wingnum].wave_count && i < MAX_SHIPS_PER_WING; ++i) {
+                if (Wings[wingnum].ship_index[i] >= 0) {
+                    append_ai_goals_for(head, Wings[wingnum].ship_index[i]);
+                }
+            }
+        } else if (std::strcmp(name, "<argument>") == 0) {
+            append_operators_returning(head, SEXP_RET_AI_GOAL);
+        }
+        break;
+    }
+    case SEXP_ARG_DOCKER_POINT:
+    case SEXP_ARG_DOCKEE_POINT: {
+        Assertion(parent_code == OP_AI_DOCK || parent_code == OP_SET_DOCKED, "ai-dock or set-docked");
+        int ship_node = -1;
+        if (parent_code == OP_SET_DOCKED) {
+            ship_node = nthArgument(parent, argument_kind == SEXP_ARG_DOCKEE_POINT ? 2 : 0);
+        } else if (parent_code == OP_AI_DOCK) {
+            if (argument_kind == SEXP_ARG_DOCKEE_POINT) {
+                ship_node = tree_nodes[parent].child;
+                Assertion(ship_node >= 0, "z >= 0");
+            } else {
+                const int goal = tree_nodes[parent].parent;
+                const int goal_code = code_of(operatorOfNode(goal));
+                Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
+                          "add-ship-goal, add-wing-goal or add-goal");
+                (void)goal_code;
+                ship_node = goal >= 0 ? tree_nodes[goal].child : -1;
+            }
+        }
+        if (ship_node >= 0) {
+            append_dock_points(head, tree_nodes[ship_node].text);
+        }
+        break;
+    }
+    case SEXP_ARG_SHIP_TYPE:
+        for (const ship_type_info& type : Ship_types) {
+            head.appendText(type.name);
+        }
+        break;
+    case SEXP_ARG_SKILL_LEVEL:
+        append_table(head, Skill_level_texts);
+        break;
+    case SEXP_ARG_WEAPON_NAME:
+    case SEXP_ARG_HUGE_WEAPON:
+        for (const weapon_info& info : Weapon_info) {
+            if (argument_kind == SEXP_ARG_WEAPON_NAME || info.wi_flags[Weapon::Info_Flags::Huge]) {
+                head.appendText(info.name);
+            }
+        }
+        break;
+    case SEXP_ARG_SHIP_CLASS_NAME:
+        for (const ship_info& info : Ship_info) {
+            head.appendText(info.name);
+        }
+        break;
+    case SEXP_ARG_BUILTIN_HUD_GAUGE:
+        append_table(head, Hud_gauge_names);
+        break;
+    case SEXP_ARG_JUMP_NODE_NAME:
+        for (const jump_node& node : Jump_nodes) {
+            head.appendText(node.get_name());
+        }
+        break;
+    case SEXP_ARG_CARGO:
+        head.appendText("Nothing");
+        for (int i = 0; i < Cargo_name_count && i < MAX_CARGO; ++i) {
+            if (Cargo_names[i] != nullptr && stricmp_ascii(Cargo_names[i], "nothing") != 0) {
+                head.appendText(Cargo_names[i]);
+            }
+        }
+        break;
+    case SEXP_ARG_SUPPORT_SHIP_CLASS:
+        head.appendText("<species support ship class>");
+        for (const ship_info& info : Ship_info) {
+            if (info.flags[Ship::Class_Flags::Support]) {
+                head.appendText(info.name);
+            }
+        }
+        break;
+    case SEXP_ARG_SHIP_WITH_BAY:
+        head.appendText("<no anchor>");
+        append_ships_with_bay(head);
+        break;
+    case SEXP_ARG_SOUNDTRACK_NAME:
+        head.appendText("<No Music>");
+        for (const soundtrack_info& track : Soundtracks) {
+            head.appendText(track.name);
+        }
+        break;
+    case SEXP_ARG_INTEL_NAME:
+        for (const intel_entry& entry : Intel_entries) {
+            head.appendText(entry.name);
+        }
+        break;
+    case SEXP_ARG_BACKGROUND_BITMAP:
+        for (const starfield_bitmap& bitmap : Starfield_bitmaps) {
+            head.appendText(bitmap.filename.c_str());
+        }
+        break;
+    case SEXP_ARG_SUN_BITMAP:
+        for (const starfield_bitmap& bitmap : Sun_bitmaps) {
+            head.appendText(bitmap.filename.c_str());
+        }
+        break;
+    case SEXP_ARG_SUBSYSTEM_TYPE: {
+        const int child = parent >= 0 ? tree_nodes[parent].child : -1;
+        Assertion(child >= 0, "child >= 0");
+        const int shipnum = child >= 0 ? ship_name_lookup(tree_nodes[child].text, true) : -1;
+        bool present[SUBSYSTEM_MAX] = {};
+        if (shipnum >= 0) {
+            const ship_subsys* head_ss = &Ships[shipnum].subsys_list;
+            for (const ship_subsys* ss = head_ss->next; ss != nullptr && ss != head_ss; ss = ss->next) {
+                if (ss->system_info != nullptr && ss->system_info->type > 0 && ss->system_info->type < SUBSYSTEM_MAX) {
+                    present[ss->system_info->type] = true;
+                }
+            }
+        }
+        bool any = false;
+        for (int type = SUBSYSTEM_ENGINE; type <= SUBSYSTEM_ACTIVATION; ++type) {
+            if (present[type]) {
+                head.appendText(Subsystem_type_texts[type]);
+                any = true;
+            }
+        }
+        if (!any) {
+            head.appendText(Subsystem_type_texts[0]);
+        }
+        break;
+    }
+    case SEXP_ARG_POST_EFFECT:
+        if (Post_processing_manager) {
+            for (const post_effect& effect : Post_processing_manager->effects) {
+                head.appendText(effect.name.c_str());
+            }
+        }
+        head.appendText("lightshafts");
+        break;
+    case SEXP_ARG_TARGET_PRIORITIES:
+        for (const ai_target_priority& group : Ai_tp_list) {
+            head.appendText(group.name);
+        }
+        break;
+    case SEXP_ARG_ARMOR_TYPE:
+        head.appendText("<none>");
+        for (const armor_type& armor : Armor_types) {
+            head.appendText(armor.name);
+        }
+        break;
+    case SEXP_ARG_FONT:
+        for (int i = 0; i < font::FontManager::fontCount(); ++i) {
+            if (const font::MVFont* f = font::FontManager::getFont(i)) {
+                head.appendText(f->getName().c_str());
+            }
+        }
+        break;
+    case SEXP_ARG_SOUND_ENVIRONMENT:
+        head.appendText("<none>");
+        for (const efx_preset& preset : EFX_presets) {
+            head.appendText(preset.name.c_str());
+        }
+        break;
+    case SEXP_ARG_HUD_GAUGE:
+        append_table(head, Builtin_hud_gauge_names);
+        break;
+    case SEXP_ARG_DAMAGE_TYPE:
+        head.appendText("<none>");
+        for (const QRT_string& name : Damage_type_names) {
+            head.appendText(name.c_str());
+        }
+        break;
+    case SEXP_ARG_SHIP_EFFECT:
+        for (const ship_effect& effect : Ship_effects) {
+            head.appendText(effect.name.c_str());
+        }
+        break;
+    case SEXP_ARG_SHIP_FLAG:
+        append_table(head, Sexp_flag_names);
+        break;
+    case SEXP_ARG_TEAM_COLOR:
+        head.appendText("None");
+        for (const auto& entry : Team_colors) {
+            head.appendText(entry.first.c_str());
+        }
+        break;
+    case SEXP_ARG_SPECIES:
+        for (const species_info& species : Species_info) {
+            head.appendText(species.species_name);
+        }
         break;
     case SEXP_ARG_WING:
         append_wings(head);
