@@ -1,0 +1,275 @@
+#include "mission/missionships.h"
+
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
+
+#include "ai/ai.h"
+#include "globalincs/switches.h"
+#include "model/model_instance.h"
+#include "model/model_subsystem.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "parse/string_utils.h"
+#include "ship/ship.h"
+#include "ship/ship_create.h"
+#include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
+#include "weapon/weapon.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int AI_BEHAVIOR_SAFETY = 13;
+constexpr int AI_SUBMODE_SAFETY = 41;
+
+bool ship_bank_uses_ammo(int weapon_class)
+{
+    return weapon_class >= 0 && weapon_class < static_cast<int>(Weapon_info.size()) &&
+           Weapon_info[weapon_class].wi_flags[Weapon::Info_Flags::Ballistic];
+}
+
+// Rounds of a bank filled to percent of its capacity; a weapon without a
+// cargo size holds none rather than dividing by zero.
+int ship_bank_rounds(int weapon_class, int percent, int capacity)
+{
+    const float cargo = Weapon_info[weapon_class].cargo_size;
+    if (cargo <= 0.0f)
+        return 0;
+    return static_cast<int>(static_cast<int>(percent / 100.0f * capacity) / cargo);
+}
+
+// Banks of one subsystem entry: in the editor all values as given; in the
+// game the weapons given, in order, with their ammunition. Capacities are the
+// class's for the ship's own banks, the subsystem's otherwise.
+void ship_apply_banks(const int* banks, const int* ammo, int count, int* bank_weapons, int* bank_ammo, int* num_banks,
+    int class_count, const int* capacity, bool secondary)
+{
+    if (banks[0] == SUBSYS_STATUS_NO_CHANGE)
+        return;
+    if (Kest_running) {
+        for (int i = 0; i < count; i++) {
+            bank_weapons[i] = banks[i];
+            bank_ammo[i] = ammo[i];
+        }
+        if (class_count >= 0)
+            *num_banks = class_count;
+        return;
+    }
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        if (banks[i] < 0)
+            continue;
+        bank_weapons[n] = banks[i];
+        if ((secondary || ship_bank_uses_ammo(banks[i])) && banks[i] < static_cast<int>(Weapon_info.size()))
+            bank_ammo[n] = ship_bank_rounds(banks[i], ammo[i], capacity[n]);
+        n++;
+    }
+    *num_banks = n;
+}
+
+void ship_apply_subsys_status(parse_object& p, ship* shipp)
+{
+    const ship_info& sip = Ship_info[shipp->ship_info_index];
+    const float hull_scale = sip.max_hull_strength > 0.0f ? shipp->ship_max_hull_strength / sip.max_hull_strength : 1.0f;
+
+    for (int i = p.subsys_status_count - 1; i >= 0; i--) {
+        const int index = p.first_subsys_status + i;
+        if (index < 0 || index >= Subsys_index)
+            continue;
+        const subsys_status& sssp = Subsys_status[index];
+
+        if (stricmp_ascii(sssp.name, "Pilot") == 0) {
+            ship_weapon_state& wp = shipp->weapons;
+            ship_apply_banks(sssp.primary_banks, sssp.primary_ammo, PARSE_PRIMARY_BANKS, wp.primary_bank_weapons,
+                wp.primary_bank_ammo, &wp.num_primary_banks, sip.primary_bank_count, sip.primary_bank_capacity, false);
+            ship_apply_banks(sssp.secondary_banks, sssp.secondary_ammo, PARSE_SECONDARY_BANKS,
+                wp.secondary_bank_weapons, wp.secondary_bank_ammo, &wp.num_secondary_banks, sip.secondary_bank_count,
+                sip.secondary_bank_capacity, true);
+            if (sssp.ai_class != SUBSYS_STATUS_NO_CHANGE && shipp->ai_index >= 0)
+                Ai_info[shipp->ai_index].ai_class = sssp.ai_class;
+            continue;
+        }
+
+        ship_subsys* ss = ship_subsystem_by_name(shipp, sssp.name);
+        if (ss == nullptr || ss->system_info == nullptr) {
+            report_warning(LOCATION, "Unable to find '%s' in the ship %s (class %s) subsys_list!", sssp.name,
+                shipp->ship_name, sip.name);
+            continue;
+        }
+        subsystem_definition* psub = ss->system_info;
+        ship_weapon_state& wp = ss->weapons;
+        ship_apply_banks(sssp.primary_banks, sssp.primary_ammo, PARSE_PRIMARY_BANKS, wp.primary_bank_weapons,
+            wp.primary_bank_ammo, &wp.num_primary_banks, -1, psub->primary_bank_capacity, false);
+        ship_apply_banks(sssp.secondary_banks, sssp.secondary_ammo, PARSE_SECONDARY_BANKS, wp.secondary_bank_weapons,
+            wp.secondary_bank_ammo, &wp.num_secondary_banks, -1, psub->secondary_bank_capacity, true);
+
+        if (Kest_running) {
+            // The editor edits the damage percentage itself.
+            ss->current_hits = sssp.damage_percent;
+            ss->max_hits = 100.0f;
+        } else {
+            ss->max_hits = psub->max_hits * hull_scale;
+            const float left = 100.0f - sssp.damage_percent;
+            if (left < 0.5f) {
+                ss->current_hits = 0.0f;
+                if (ss->submodel_instance_1 != nullptr)
+                    ss->submodel_instance_1->blown_off = true;
+            } else {
+                ss->current_hits = ss->max_hits * left / 100.0f;
+            }
+        }
+        ss->cargo_index = sssp.cargo_index;
+        if (sssp.ai_class != SUBSYS_STATUS_NO_CHANGE)
+            ss->subsystem_ai_class = sssp.ai_class;
+    }
+}
+
+} // namespace
+
+int create_ship_from_parse_object(parse_object& p)
+{
+    const int shipnum = ship_create(&p.orientation, &p.position, p.ship_class, p.name);
+    if (shipnum < 0) {
+        p.ship_object = nullptr;
+        return -1;
+    }
+    ship* shipp = &Ships[shipnum];
+    const int objnum = shipp->objnum;
+    object* objp = &Objects[objnum];
+    p.ship_object = objp;
+    const ship_info& sip = Ship_info[shipp->ship_info_index];
+
+    shipp->team = p.team;
+    if (parse_object_has_display_name(p))
+        shipp->display_name = p.display_name;
+    shipp->escort_priority = p.escort_priority;
+    shipp->use_special_explosion = p.use_special_explosion;
+    shipp->special_exp_damage = p.special_exp_damage;
+    shipp->special_exp_blast = p.special_exp_blast;
+    shipp->special_exp_inner = p.special_exp_inner_radius;
+    shipp->special_exp_outer = p.special_exp_outer_radius;
+    shipp->use_shockwave = p.has_shockwave;
+    shipp->special_exp_shockwave_speed = p.special_exp_shockwave_speed;
+    shipp->ship_max_shield_strength = p.max_shield_strength;
+    shipp->ship_max_hull_strength = p.ship_max_hull_strength;
+    shipp->max_shield_recharge = p.shield_recharge_rate;
+
+    // Special hitpoints scale the subsystems with the hull.
+    if (p.special_hitpoints > 0 && sip.max_hull_strength > 0.0f) {
+        const float scale = shipp->ship_max_hull_strength / sip.max_hull_strength;
+        for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
+            ss->max_hits *= scale;
+            ss->current_hits = Kest_running ? 0.0f : ss->max_hits;
+        }
+        ship_recompute_subsystem_totals(shipp);
+    }
+
+    objp->hull_strength = shipp->ship_max_hull_strength;
+    shipp->respawn_priority = p.respawn_priority;
+
+    shipp->alt_class_name_index = p.alt_type;
+    shipp->callsign_index = p.callsign;
+    if (shipp->ai_index >= 0) {
+        ai_info* aip = &Ai_info[shipp->ai_index];
+        aip->ai_class = p.ai_class;
+        aip->mode = p.ai_behavior;
+        if (p.ai_behavior == AI_BEHAVIOR_SAFETY)
+            aip->submode = AI_SUBMODE_SAFETY;
+    }
+
+    shipp->cargo_index = static_cast<ubyte>(p.cargo_index);
+    shipp->arrival_location = p.arrival_location;
+    shipp->arrival_distance = p.arrival_distance;
+    shipp->arrival_anchor = p.arrival_anchor;
+    shipp->arrival_path_mask = p.arrival_paths;
+    shipp->arrival_cue = p.arrival_cue;
+    shipp->arrival_delay = p.arrival_delay;
+    shipp->departure_location = p.departure_location;
+    shipp->departure_anchor = p.departure_anchor;
+    shipp->departure_path_mask = p.departure_paths;
+    shipp->departure_cue = p.departure_cue;
+    shipp->departure_delay = p.departure_delay;
+    shipp->wingnum = p.wingnum;
+    shipp->hotkey = p.hotkey;
+    shipp->score = p.score;
+    shipp->assist_score_share = p.assist_score_percentage;
+    shipp->persona_index = p.persona_index;
+
+    if (sip.uses_team_colors && !p.team_color_name.empty())
+        shipp->team_color = p.team_color_name;
+    if (p.warp_in_params >= 0)
+        shipp->warpin_params = p.warp_in_params;
+    if (p.warp_out_params >= 0)
+        shipp->warpout_params = p.warp_out_params;
+
+    using POF = Mission::Parse_Object_Flags;
+    using OF = Object::Object_Flags;
+    apply_parse_flags_to_ship(objp, p.flags);
+    object_flags oflags = objp->flags;
+    if (p.max_shield_strength == 0.0f)
+        oflags.set(OF::No_shields);
+    else if (p.flags[POF::SF_Force_shields_on])
+        oflags.remove(OF::No_shields);
+    else if (!Kest_running && sip.flags[Ship::Class_Flags::Intrinsic_no_shields])
+        oflags.set(OF::No_shields);
+    if (p.flags[POF::SF_Player_start] &&
+        (Kest_running || ((Game_mode & GM_MULTIPLAYER) && !(Game_mode & GM_IN_MISSION))))
+        oflags.set(OF::Player_ship);
+    if (p.flags[POF::SF_Special_warp])
+        oflags.set(OF::Special_warp_device);
+    obj_set_flags(objp, oflags);
+
+    if (p.flags[POF::SF_Own_orders]) {
+        shipp->accepted_orders = p.orders_accepted;
+        if (Kest_running && (p.orders_accepted & ~ship_class_default_orders(&sip)) != 0)
+            report_warning(LOCATION,
+                "Ship %s has orders which it will accept that are\nnot part of default orders accepted.\n\n"
+                "Please reedit this ship and change the orders again\n",
+                shipp->ship_name);
+    }
+    if (p.flags[POF::SF_Dock_leader])
+        shipp->flags.set(Ship::Ship_Flags::Dock_leader);
+    if (p.flags[POF::SF_Display_name_set])
+        shipp->flags.set(Ship::Ship_Flags::Display_name_set);
+
+    if (p.wingnum >= 0 && p.wingnum < MAX_WINGS) {
+        const int wflags = Wings[p.wingnum].flags;
+        if (wflags & WF_NO_ARRIVAL_WARP)
+            shipp->flags.set(Ship::Ship_Flags::No_arrival_warp);
+        if (wflags & WF_NO_DEPARTURE_WARP)
+            shipp->flags.set(Ship::Ship_Flags::No_departure_warp);
+        if (wflags & WF_NAV_CARRY)
+            shipp->flags.set(Ship::Ship_Flags::Nav_carry_status);
+    }
+
+    shipp->wingman_status_wing = p.wingman_gauge_column;
+    shipp->wingman_status_position = p.wingman_gauge_row;
+
+    ship_apply_subsys_status(p, shipp);
+
+    if (Kest_running) {
+        // The editor edits the percentages the file gives.
+        objp->phys_info.speed = static_cast<float>(p.initial_velocity);
+        objp->hull_strength = static_cast<float>(p.initial_hull);
+        if (!objp->shield_quadrant.empty())
+            objp->shield_quadrant[0] = static_cast<float>(p.initial_shields);
+    } else {
+        objp->hull_strength = p.initial_hull * shipp->ship_max_hull_strength / 100.0f;
+        const std::size_t quadrants = objp->shield_quadrant.size();
+        for (float& q : objp->shield_quadrant)
+            q = p.initial_shields * shipp->max_shield_recharge *
+                (shipp->ship_max_shield_strength / static_cast<float>(quadrants)) / 100.0f;
+
+        if (!(Game_mode & GM_IN_MISSION)) {
+            const float speed = p.initial_velocity * sip.max_forward_speed / 100.0f;
+            objp->phys_info.speed = speed;
+            objp->phys_info.fspeed = speed;
+            vm_vec_copy_scale(&objp->phys_info.desired_vel, &objp->orient.fvec, speed);
+            objp->phys_info.vel = objp->phys_info.desired_vel;
+        }
+    }
+
+    ship_recompute_subsystem_totals(shipp);
+    return objnum;
+}
