@@ -5,6 +5,7 @@
 #include "mission/missionlog.h"
 #include "mission/missionmessage.h"
 #include "mission/missionsections.h"
+#include "mission/missionships.h"
 #include "mission/missionwings.h"
 
 #include "cfile/cfile.h"
@@ -191,6 +192,7 @@ void mission_reset()
     mission_goals_and_events_reset();
     ships_reset_for_mission();
     wings_reset_for_mission();
+    support_ships_reset();
     sexp_nodes_reinit();
 }
 

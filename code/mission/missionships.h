@@ -3,9 +3,32 @@
 // game and for the editor. Main thread only.
 #pragma once
 
+class object;
 class parse_object;
 
 // Creates the ship p describes and records it in p.ship_object. The object
 // number, or -1 when the ship module could make no ship (400 ships present,
 // or a class whose model does not load), which is reported.
 int create_ship_from_parse_object(parse_object& p);
+
+// ---- Support ships ----
+// The support ship called in and not yet arrived (Support_ship_parse_object),
+// or null; the mission's arrival processing creates it and clears this.
+extern parse_object* Arriving_support_ship;
+extern parse_object Support_ship_parse_object;
+// Ships waiting for the arriving support ship, at most MAX_AI_GOALS.
+constexpr int MAX_REPAIR_WAITING = 5; // MAX_AI_GOALS
+extern char Repair_waiting_names[MAX_REPAIR_WAITING][32];
+extern int Num_repair_waiting;
+
+// A ship asks for rearming: it joins the waiting list when a support ship is
+// on its way, else one is called in near it.
+void support_ship_call_in(object* requester);
+// 1 when the requester was added (or was already listed), 0 when the list is full.
+int repair_wait_add(object* requester);
+// 1 when the requester was listed and is removed.
+int repair_schedule_remove(object* requester);
+// 1 when a support ship is arriving and the requester waits for it.
+int repair_wait_listed(const object* requester);
+// The per-mission reset: no support ship arriving, nobody waiting.
+void support_ships_reset();

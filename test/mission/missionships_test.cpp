@@ -13,9 +13,12 @@
 #include "modelwriter.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
 #include "samples.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
+#include "ship/ship_create.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
@@ -253,6 +256,76 @@ TEST_F(MissionShips, NoShipWhenTheShipModuleRefuses)
     LogCapture log;
     EXPECT_EQ(create_ship_from_parse_object(p), -1);
     EXPECT_EQ(p.ship_object, nullptr);
+}
+
+// ---- Support ships ----
+
+TEST_F(MissionShips, RearmRequestsCallOneSupportShipAndQueueTheRest)
+{
+    Kest_running = false;
+    support_ships_reset();
+    Cargo_name_count = 0;
+    const int wedge_class = ship_info_lookup("Fixture Wedge");
+    ASSERT_GE(wedge_class, 0);
+    The_mission.support_ships.ship_class = wedge_class;
+    The_mission.support_ships.support_ships_used = 0;
+
+    object* requesters[7];
+    for (int i = 0; i < 7; ++i) {
+        const vec3d pos = {{{i * 50.0f, 0.0f, 0.0f}}};
+        const int shipnum = ship_create(&vmd_identity_matrix, &pos, wedge_class, ("Alpha " + std::to_string(i + 1)).c_str());
+        ASSERT_GE(shipnum, 0);
+        Ships[shipnum].team = 1;
+        requesters[i] = &Objects[Ships[shipnum].objnum];
+    }
+    // "Support 1" already left the mission (destroyed): the next is number 2.
+    exited_ship_record gone;
+    std::strcpy(gone.ship_name, "Support 1");
+    Exited_ship_list.push_back(gone);
+
+    support_ship_call_in(requesters[0]);
+    ASSERT_EQ(Arriving_support_ship, &Support_ship_parse_object);
+    const parse_object& p = Support_ship_parse_object;
+    EXPECT_STREQ(p.name, "Support 2");
+    EXPECT_EQ(p.team, 1);
+    EXPECT_EQ(p.ship_class, wedge_class);
+    EXPECT_EQ(p.arrival_cue, Locked_sexp_true);
+    EXPECT_EQ(The_mission.support_ships.support_ships_used, 1);
+    // "Nothing" was appended to the mission's cargo names.
+    ASSERT_EQ(Cargo_name_count, 1);
+    EXPECT_STREQ(Cargo_names[p.cargo_index], "Nothing");
+    // About 800 along the requester's right, up and forward axes.
+    const float dist = vm_vec_dist(&p.position, &requesters[0]->pos);
+    EXPECT_GT(dist, 0.9f * 800.0f * 1.4f);
+    EXPECT_LT(dist, 1.1f * 800.0f * 1.42f);
+    EXPECT_EQ(repair_wait_listed(requesters[0]), 1);
+
+    // Further requests wait; a repeated one changes nothing; the sixth is refused.
+    support_ship_call_in(requesters[1]);
+    support_ship_call_in(requesters[1]);
+    EXPECT_STREQ(Support_ship_parse_object.name, "Support 2");
+    EXPECT_EQ(Num_repair_waiting, 2);
+    for (int i = 2; i < 5; ++i) {
+        support_ship_call_in(requesters[i]);
+    }
+    EXPECT_EQ(Num_repair_waiting, 5);
+    LogCapture log;
+    support_ship_call_in(requesters[5]);
+    EXPECT_TRUE(contains(log.text(), "Reached MAX_AI_GOALS trying to add repair request!\n")) << log.text();
+    EXPECT_EQ(Num_repair_waiting, 5);
+    EXPECT_EQ(repair_wait_listed(requesters[5]), 0);
+
+    // Removal closes the gap in order.
+    EXPECT_EQ(repair_schedule_remove(requesters[1]), 1);
+    EXPECT_EQ(repair_schedule_remove(requesters[1]), 0);
+    EXPECT_EQ(Num_repair_waiting, 4);
+    EXPECT_STREQ(Repair_waiting_names[1], "Alpha 3");
+    EXPECT_STREQ(Repair_waiting_names[3], "Alpha 5");
+
+    support_ships_reset();
+    EXPECT_EQ(Arriving_support_ship, nullptr);
+    EXPECT_EQ(repair_wait_listed(requesters[0]), 0);
+    The_mission.support_ships = support_ship_settings();
 }
 
 } // namespace
