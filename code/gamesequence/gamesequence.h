@@ -6,6 +6,7 @@
 constexpr int MAX_GAMESEQ_EVENTS = 20;
 
 constexpr int GS_EVENT_QUIT_GAME = 5;
+constexpr int GS_EVENT_PREVIOUS_STATE = 7;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
 

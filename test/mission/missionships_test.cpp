@@ -2,11 +2,14 @@
 // the game from parse objects the test fills, with subsystem entries.
 #include "mission/missionships.h"
 
+#include "mission/missionhotkey.h"
 #include "mission/missionparse.h"
+#include "mission/missionwings.h"
 
 #include "ai/ai.h"
 #include "bmpman/bmpman.h"
 #include "gr_recorder.h"
+#include "hud/hudtarget.h"
 #include "globalincs/switches.h"
 #include "model/model.h"
 #include "model/model_instance.h"
@@ -14,6 +17,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/parselo.h"
+#include "playerman/player.h"
 #include "parse/sexp/sexp.h"
 #include "samples.h"
 #include "ship/armor.h"
@@ -326,6 +330,84 @@ TEST_F(MissionShips, RearmRequestsCallOneSupportShipAndQueueTheRest)
     EXPECT_EQ(Arriving_support_ship, nullptr);
     EXPECT_EQ(repair_wait_listed(requesters[0]), 0);
     The_mission.support_ships = support_ship_settings();
+}
+
+// ---- Hotkeys ----
+
+TEST_F(MissionShips, MissionHotkeysAndSavedAssignments)
+{
+    Kest_running = false;
+    const int wedge_class = ship_info_lookup("Fixture Wedge");
+    struct Member {
+        const char* name;
+        int hotkey;
+        int wing;
+    } members[] = {{"Alpha 1", 3, 0}, {"Alpha 2", 8, 0}, {"Beta 1", 8, 1}, {"Gamma 1", -1, -1}, {"Player", 2, -1}};
+    int objnums[5];
+    for (int i = 0; i < 5; ++i) {
+        const int shipnum = ship_create(&vmd_identity_matrix, &vmd_zero_vector, wedge_class, members[i].name);
+        ASSERT_GE(shipnum, 0);
+        Ships[shipnum].hotkey = members[i].hotkey;
+        objnums[i] = Ships[shipnum].objnum;
+        if (members[i].wing >= 0) {
+            wing& w = Wings[members[i].wing];
+            w.ship_index[w.current_count++] = shipnum;
+        }
+    }
+    Num_wings = 2;
+    Wings[0].hotkey = 5;
+    Wings[1].hotkey = 8;
+    Player_obj = &Objects[objnums[4]];
+    hotkeys_clear_saved();
+
+    hotkeys_apply_mission_defaults();
+    EXPECT_EQ(Hotkey_restore_state, 15002);
+    // Hotkey 3 in a wing with hotkey 5: both sets; hotkey 8 names none.
+    EXPECT_TRUE(hud_target_hotkey_has(3, &Objects[objnums[0]]));
+    EXPECT_TRUE(hud_target_hotkey_has(5, &Objects[objnums[0]]));
+    EXPECT_TRUE(hud_target_hotkey_has(5, &Objects[objnums[1]]));
+    EXPECT_EQ(hud_target_hotkey_count(5), 2);
+    EXPECT_EQ(hud_target_hotkey_count(8), 0);
+    EXPECT_FALSE(hud_target_hotkey_has(5, &Objects[objnums[2]]));
+    // The player's ship is not put on a set.
+    EXPECT_EQ(hud_target_hotkey_count(2), 0);
+    int total = 0;
+    for (int set = 0; set < MAX_KEYED_TARGETS; ++set) {
+        total += hud_target_hotkey_count(set);
+    }
+    EXPECT_EQ(total, 3);
+
+    // Saved assignments replace the file's; a ship not present stays pending.
+    Num_hotkey_saved_entries = 2;
+    Hotkey_saved_entries[0].hotkey_set = 1;
+    std::strcpy(Hotkey_saved_entries[0].ship_name, "Gamma 1");
+    Hotkey_saved_entries[1].hotkey_set = 4;
+    std::strcpy(Hotkey_saved_entries[1].ship_name, "Delta 9");
+    hotkeys_apply_mission_defaults();
+    EXPECT_EQ(hud_target_hotkey_count(3), 0);
+    EXPECT_EQ(hud_target_hotkey_count(5), 0);
+    ASSERT_EQ(hud_target_hotkey_count(1), 1);
+    EXPECT_EQ(hud_target_hotkey_entry(1, 0)->how_added, HOTKEY_USER_ADDED);
+    EXPECT_EQ(Hotkey_saved_entries[0].hotkey_set, -1);
+    EXPECT_EQ(Hotkey_saved_entries[1].hotkey_set, 4);
+    EXPECT_EQ(Num_hotkey_saved_entries, 2);
+    // A ship arriving later does not take its file hotkey while saved entries exist.
+    hotkeys_add_mission_object(objnums[3], 6);
+    EXPECT_EQ(hud_target_hotkey_count(6), 0);
+    // The file's entries leave a set with user-added entries alone.
+    hud_target_hotkey_add_remove(1, &Objects[objnums[0]], HOTKEY_MISSION_FILE_ADDED);
+    EXPECT_EQ(hud_target_hotkey_count(1), 1);
+
+    LogCapture log;
+    hud_target_hotkey_add_remove(9, &Objects[objnums[0]], HOTKEY_USER_ADDED);
+    EXPECT_TRUE(contains(log.text(), "Bogus hotkey 9 sent to hud_target_hotkey_add_remove\n")) << log.text();
+
+    hotkeys_clear_saved();
+    for (int set = 0; set < MAX_KEYED_TARGETS; ++set) {
+        hud_target_hotkey_clear_set(set);
+    }
+    Player_obj = nullptr;
+    wings_reset_for_mission();
 }
 
 } // namespace
