@@ -32,3 +32,16 @@ int repair_schedule_remove(object* requester);
 int repair_wait_listed(const object* requester);
 // The per-mission reset: no support ship arriving, nobody waiting.
 void support_ships_reset();
+
+// ---- After a mission is read ----
+// Wing indices of the names the header gives (-1 not found).
+constexpr int MAX_STARTING_WING_INDICES = 3;
+constexpr int MAX_SQUADRON_WING_INDICES = 5;
+constexpr int MAX_TVT_WING_INDICES = 2;
+extern int Start_wing_indices[MAX_STARTING_WING_INDICES];
+extern int Squadron_wing_indices[MAX_SQUADRON_WING_INDICES];
+extern int Team_vs_team_wing_indices[MAX_TVT_WING_INDICES];
+
+// The wing indices of the header's starting, squadron and team-versus-team
+// wing names: every slot in the editor, the mission's wings in the game.
+void mission_resolve_wing_names();
