@@ -45,3 +45,28 @@ extern int Team_vs_team_wing_indices[MAX_TVT_WING_INDICES];
 // The wing indices of the header's starting, squadron and team-versus-team
 // wing names: every slot in the editor, the mission's wings in the game.
 void mission_resolve_wing_names();
+
+// ---- Mission-start creation and the arrival list ----
+// The parse objects whose ships wait to arrive: a circular list through their
+// next and prev links with this sentinel as head, appended at the tail.
+extern parse_object Ship_arrival_list;
+void arrival_list_reset();
+void arrival_list_append(parse_object* p);
+void arrival_list_remove(parse_object* p);
+bool arrival_list_contains(const parse_object* p);
+
+// Bay-path restrictions become path masks, each through the model of its own
+// anchor's class; a restriction whose anchor is no parse object allows any
+// path (warned).
+void compute_path_masks();
+void path_mask_from_restriction(int anchor, int& paths);
+// Creates p's ship now, or lists p to arrive later.
+void create_or_list_parse_object(parse_object& p);
+void preload_parse_object_model(parse_object& p);
+// p's ship (the object number), -1 when it could not be made.
+int create_parse_object(parse_object& p);
+// Every parse object registered and created or listed; in the editor the
+// wings hold their members' ships. False, with the error reported, when the
+// mission cannot be used: a ship that could not be made, or first starting
+// and team-versus-team wing names that differ.
+bool finish_ships_and_wings();

@@ -11,6 +11,7 @@
 #include "gr_recorder.h"
 #include "hud/hudtarget.h"
 #include "globalincs/switches.h"
+#include "io/timer.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "modelwriter.h"
@@ -408,6 +409,156 @@ TEST_F(MissionShips, MissionHotkeysAndSavedAssignments)
     }
     Player_obj = nullptr;
     wings_reset_for_mission();
+}
+
+// ---- Mission-start creation ----
+
+class MissionStart : public MissionShips {
+protected:
+    // The error that ends the load, "" when it goes on.
+    static std::string load_error()
+    {
+        try {
+            EXPECT_FALSE(finish_ships_and_wings());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return std::string();
+    }
+
+    void SetUp() override
+    {
+        MissionShips::SetUp();
+        sexp_nodes_reinit();
+        Parse_object_list.clear();
+        wings_reset_for_mission();
+        Num_anchor_names = 0;
+        Num_path_restrictions = 0;
+        std::strcpy(Player_start_wing_names[0], "Alpha");
+        std::strcpy(Team_vs_team_wing_names[0], "Alpha");
+    }
+
+    void TearDown() override
+    {
+        Parse_object_list.clear();
+        arrival_list_reset();
+        wings_reset_for_mission();
+        MissionShips::TearDown();
+    }
+
+    parse_object& add(const char* name, int cue)
+    {
+        Parse_object_list.emplace_back();
+        parse_object& p = Parse_object_list.back();
+        wedge(p, {});
+        std::strcpy(p.name, name);
+        p.arrival_cue = cue;
+        return p;
+    }
+};
+
+TEST_F(MissionStart, EditorCreatesEveryShipAndFillsTheWings)
+{
+    Kest_running = true;
+    Parse_object_list.reserve(4);
+    parse_object& a1 = add("Alpha 1", Locked_sexp_false);
+    parse_object& a2 = add("Alpha 2", Locked_sexp_false);
+    parse_object& cargo = add("Cargo", Locked_sexp_true);
+    a1.wingnum = a2.wingnum = 0;
+    a1.pos_in_wing = 1;
+    a2.pos_in_wing = 0;
+    cargo.destroy_before_mission_time = 30;
+    Wings[0].wave_count = 2;
+
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings()) << log.text();
+    EXPECT_EQ(warnings_in(log.text()), 0) << log.text();
+    for (const parse_object* p : {&a1, &a2, &cargo}) {
+        ASSERT_NE(p->ship_object, nullptr) << p->name;
+        EXPECT_STREQ(Ships[p->ship_object->instance].ship_name, p->name);
+        EXPECT_NE(ship_registry_find(p->name), nullptr);
+    }
+    EXPECT_EQ(Wings[0].ship_index[0], a2.ship_object->instance);
+    EXPECT_EQ(Wings[0].ship_index[1], a1.ship_object->instance);
+    const ship& dead = Ships[cargo.ship_object->instance];
+    EXPECT_TRUE(dead.flags[Ship::Ship_Flags::Kill_before_mission]);
+    EXPECT_EQ(dead.final_death_time, 30);
+    EXPECT_EQ(Ship_arrival_list.next, &Ship_arrival_list);
+}
+
+TEST_F(MissionStart, GameCreatesDueShipsAndListsTheRest)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(5);
+    parse_object& now = add("Now", Locked_sexp_true);
+    parse_object& later = add("Later", Locked_sexp_true);
+    later.arrival_delay = -5;
+    parse_object& never = add("Never", Locked_sexp_false);
+    parse_object& reinforcement = add("Spare", Locked_sexp_true);
+    reinforcement.flags.set(POF::SF_Reinforcement);
+
+    const stamp before = stamp_now();
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings()) << log.text();
+    EXPECT_NE(now.ship_object, nullptr);
+    EXPECT_EQ(now.arrival_delay, 1);
+    for (const parse_object* p : {&later, &never, &reinforcement}) {
+        EXPECT_EQ(p->ship_object, nullptr) << p->name;
+        EXPECT_TRUE(arrival_list_contains(p)) << p->name;
+    }
+    // Listed in file order, the delay now a stamp 5 s ahead.
+    EXPECT_EQ(Ship_arrival_list.next, &later);
+    EXPECT_EQ(later.next, &never);
+    EXPECT_GE(later.arrival_delay, before + 5000);
+    EXPECT_LE(later.arrival_delay, stamp_now() + 5000);
+    EXPECT_EQ(never.arrival_delay, 0);
+
+    arrival_list_remove(&never);
+    EXPECT_FALSE(arrival_list_contains(&never));
+    EXPECT_EQ(later.next, &reinforcement);
+}
+
+TEST_F(MissionStart, MismatchedStartAndTeamWingsEndTheLoad)
+{
+    Kest_running = false;
+    std::strcpy(Team_vs_team_wing_names[0], "Beta");
+    add("Now", Locked_sexp_true);
+    LogCapture log;
+    // As the mission reader runs it: the error ends the load.
+    mission_read_scope scope;
+    EXPECT_EQ(load_error(), "The first starting wing and the first team-versus-team wing must have the same wing name.\n");
+}
+
+TEST_F(MissionStart, AShipThatCannotBeMadeEndsTheLoad)
+{
+    Kest_running = true;
+    Ship_info.emplace_back();
+    std::strcpy(Ship_info.back().name, "Ghost");
+    std::strcpy(Ship_info.back().pof_file, "ghost.pof");
+    add("Phantom", Locked_sexp_true).ship_class = static_cast<int>(Ship_info.size()) - 1;
+    LogCapture log;
+    mission_read_scope scope;
+    EXPECT_TRUE(contains(load_error(), "Ship \"Phantom\" could not be created")) << log.text();
+}
+
+TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
+{
+    int paths = -1;
+    path_mask_from_restriction(0, paths);
+    EXPECT_EQ(paths, 0);
+
+    std::strcpy(Anchor_names[0], "Nobody");
+    Num_anchor_names = 1;
+    Path_restrictions[0].num_paths = 1;
+    std::strcpy(Path_restrictions[0].path_names[0], "bay1");
+    Num_path_restrictions = 1;
+    paths = 0;
+    LogCapture log;
+    path_mask_from_restriction(0, paths);
+    EXPECT_EQ(paths, 0);
+    EXPECT_TRUE(contains(log.text(), "\"Nobody\", which is not a ship")) << log.text();
+    Path_restrictions[0] = path_restriction_t();
+    Num_path_restrictions = 0;
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+// The ships a mission starts with: bay-path masks, the ship registry, and for
+// every parse object its ship made now or its place on the arrival list.
+
+#include "mission/missionparse.h"
+#include "mission/missionships.h"
+#include "mission/missionwings.h"
+
+#include "globalincs/switches.h"
+#include "io/timer.h"
+#include "model/model.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "parse/sexp/sexp_eval.h"
+#include "parse/sexp/sexp_types.h"
+#include "parse/string_utils.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+parse_object Ship_arrival_list;
+
+namespace {
+
+// Masks of one restriction through one anchor model. Two ships may share a
+// restriction yet arrive from anchors with different models: each gets the
+// bits of its own anchor's bay paths.
+std::map<std::pair<int, int>, int> Path_masks_by_model;
+
+int class_model(int ship_class)
+{
+    if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size()))
+        return -1;
+    ship_info& sip = Ship_info[ship_class];
+    if (sip.model_num < 0)
+        sip.model_num = model_load_file(sip.pof_file, sip.n_subsystems, sip.subsystems);
+    return sip.model_num;
+}
+
+bool arrival_cue_true_now(const parse_object& p)
+{
+    if (p.arrival_cue < 0)
+        return false;
+    const int result = eval_sexp(p.arrival_cue);
+    return result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
+}
+
+} // namespace
+
+void arrival_list_reset()
+{
+    Ship_arrival_list.next = &Ship_arrival_list;
+    Ship_arrival_list.prev = &Ship_arrival_list;
+}
+
+void arrival_list_append(parse_object* p)
+{
+    if (Ship_arrival_list.next == nullptr)
+        arrival_list_reset();
+    p->prev = Ship_arrival_list.prev;
+    p->next = &Ship_arrival_list;
+    Ship_arrival_list.prev->next = p;
+    Ship_arrival_list.prev = p;
+}
+
+void arrival_list_remove(parse_object* p)
+{
+    if (p->next == nullptr || p->prev == nullptr)
+        return;
+    p->prev->next = p->next;
+    p->next->prev = p->prev;
+    p->next = nullptr;
+    p->prev = nullptr;
+}
+
+bool arrival_list_contains(const parse_object* p)
+{
+    if (Ship_arrival_list.next == nullptr)
+        return false;
+    for (const parse_object* q = Ship_arrival_list.next; q != &Ship_arrival_list; q = q->next) {
+        if (q == p)
+            return true;
+    }
+    return false;
+}
+
+void path_mask_from_restriction(int anchor, int& paths)
+{
+    if (paths < 0) {
+        paths = 0;
+        return;
+    }
+    if (paths >= Num_path_restrictions) {
+        paths = 0;
+        return;
+    }
+    if (anchor < 0 || (anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG) || anchor >= Num_anchor_names) {
+        report_warning(LOCATION, "Bay paths are restricted, but the anchor is not a ship; any path is used");
+        paths = 0;
+        return;
+    }
+    const parse_object* anchor_p = parse_object_by_name(Anchor_names[anchor]);
+    if (anchor_p == nullptr) {
+        report_warning(LOCATION, "Bay paths are restricted for anchor \"%s\", which is not a ship; any path is used",
+            Anchor_names[anchor]);
+        paths = 0;
+        return;
+    }
+    const int model = class_model(anchor_p->ship_class);
+    const auto key = std::make_pair(paths, model);
+    const auto found = Path_masks_by_model.find(key);
+    if (found != Path_masks_by_model.end()) {
+        paths = found->second;
+        return;
+    }
+    const path_restriction_t& prp = Path_restrictions[paths];
+    int mask = 0;
+    for (int i = 0; i < prp.num_paths && i < MAX_PATH_RESTRICTION_NAMES; i++) {
+        const int bay = model_bay_path_index_by_name(model, prp.path_names[i]);
+        if (bay >= 0 && bay < 32)
+            mask |= 1 << bay;
+    }
+    Path_restrictions[key.first].cached_mask = mask;
+    Path_masks_by_model[key] = mask;
+    paths = mask;
+}
+
+void compute_path_masks()
+{
+    Path_masks_by_model.clear();
+    for (parse_object& p : Parse_object_list) {
+        path_mask_from_restriction(p.arrival_anchor, p.arrival_paths);
+        path_mask_from_restriction(p.departure_anchor, p.departure_paths);
+    }
+    for (int i = 0; i < MAX_WINGS; i++) {
+        wing& w = Wings[i];
+        if (w.wave_count == 0)
+            continue;
+        path_mask_from_restriction(w.arrival_anchor, w.arrival_paths);
+        path_mask_from_restriction(w.departure_anchor, w.departure_paths);
+    }
+}
+
+void preload_parse_object_model(parse_object& p)
+{
+    if (p.ship_object == nullptr)
+        class_model(p.ship_class);
+}
+
+int create_parse_object(parse_object& p)
+{
+    return create_ship_from_parse_object(p);
+}
+
+void create_or_list_parse_object(parse_object& p)
+{
+    if (p.ship_object != nullptr)
+        return;
+
+    bool waits = p.initial_docks != nullptr && !p.flags[Mission::Parse_Object_Flags::SF_Dock_leader];
+    if (!Kest_running) {
+        const bool not_due = p.arrival_delay == 0 || p.arrival_delay > 2;
+        waits = waits || !arrival_cue_true_now(p) || not_due ||
+                p.flags[Mission::Parse_Object_Flags::SF_Reinforcement];
+    }
+    if (waits) {
+        Assertion(p.destroy_before_mission_time < 0, "p.destroy_before_mission_time < 0");
+        arrival_list_append(&p);
+        preload_parse_object_model(p);
+        return;
+    }
+
+    const int objnum = create_parse_object(p);
+    if (objnum < 0)
+        return;
+    if (p.destroy_before_mission_time >= 0 && Kest_running) {
+        ship& s = Ships[Objects[objnum].instance];
+        s.final_death_time = p.destroy_before_mission_time;
+        s.flags.set(Ship::Ship_Flags::Kill_before_mission);
+    }
+}
+
+bool finish_ships_and_wings()
+{
+    arrival_list_reset();
+    compute_path_masks();
+
+    for (parse_object& p : Parse_object_list) {
+        ship_registry_record record;
+        record.status = Registry_not_arrived;
+        std::strncpy(record.name, p.name, NAME_LENGTH - 1);
+        record.p_objp = &p;
+        ship_registry_add(record);
+    }
+
+    for (parse_object& p : Parse_object_list) {
+        if (!Kest_running && p.arrival_cue >= 0 && p.arrival_delay <= 0 && arrival_cue_true_now(p)) {
+            const int delay_ms = -p.arrival_delay * 1000;
+            p.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
+        }
+        create_or_list_parse_object(p);
+        const bool listed = arrival_list_contains(&p);
+        if (p.ship_object == nullptr && !listed && !(Game_mode & GM_MULTIPLAYER)) {
+            // The ship module said why (too many ships, a model that does not load).
+            report_error(LOCATION, "Ship \"%s\" could not be created; the mission cannot be loaded.", p.name);
+            return false;
+        }
+    }
+
+    if (std::strcmp(Player_start_wing_names[0], Team_vs_team_wing_names[0]) != 0) {
+        report_error(LOCATION,
+            "The first starting wing and the first team-versus-team wing must have the same wing name.\n");
+        return false;
+    }
+
+    if (Kest_running) {
+        for (const parse_object& p : Parse_object_list) {
+            if (p.wingnum < 0 || p.wingnum >= MAX_WINGS || p.pos_in_wing < 0 || p.pos_in_wing >= MAX_SHIPS_PER_WING)
+                continue;
+            for (int i = 0; i < MAX_SHIPS; i++) {
+                if (Ships[i].objnum >= 0 && std::strcmp(Ships[i].ship_name, p.name) == 0) {
+                    Wings[p.wingnum].ship_index[p.pos_in_wing] = i;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
