@@ -70,3 +70,25 @@ int create_parse_object(parse_object& p);
 // mission cannot be used: a ship that could not be made, or first starting
 // and team-versus-team wing names that differ.
 bool finish_ships_and_wings();
+
+// ---- Arrival placement and arrival list queries ----
+struct matrix;
+struct vec3d;
+// Places objnum at its arrival location relative to the anchor ship; the
+// anchor's object number, or -1 when nothing was done (arrival in place, no
+// anchor ship, no bay path). Position and orientation are copied out when
+// asked for.
+int mission_set_arrival_location(int anchor, int location, int distance, int objnum, int path_mask,
+    vec3d* new_pos = nullptr, matrix* new_orient = nullptr);
+// The ships and wings present at mission start, outside the editor.
+void mission_place_initial_arrivals();
+// The last n ships of the wing; hooks and warp-in only in a running mission.
+int mission_place_wing_arrivals(int wingnum, int num_to_set);
+
+bool parse_object_in_arrival_list(const parse_object* p);
+bool parse_object_yet_to_arrive(const char* name);
+parse_object* arrival_list_by_name(const char* name);
+parse_object* arrival_list_by_net_signature(unsigned short net_signature);
+// Listed ships whose arrival cue is the constant false get SF_Cannot_arrive.
+void mission_mark_cannot_arrive_all();
+void mission_mark_wing_cannot_arrive(int wingnum);

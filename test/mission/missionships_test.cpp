@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -559,6 +560,98 @@ TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
     EXPECT_TRUE(contains(log.text(), "\"Nobody\", which is not a ship")) << log.text();
     Path_restrictions[0] = path_restriction_t();
     Num_path_restrictions = 0;
+}
+
+// ---- Arrival placement ----
+
+TEST_F(MissionStart, ArrivalsNearAndInFrontOfTheirAnchor)
+{
+    Kest_running = false;
+    const int wedge_class = ship_info_lookup("Fixture Wedge");
+    const vec3d anchor_pos = {{{100.0f, 0.0f, 0.0f}}};
+    const int anchor_ship = ship_create(&vmd_identity_matrix, &anchor_pos, wedge_class, "Mother");
+    const int arriving_ship = ship_create(&vmd_identity_matrix, &vmd_zero_vector, wedge_class, "Alpha 1");
+    ASSERT_GE(anchor_ship, 0);
+    ASSERT_GE(arriving_ship, 0);
+    object* anchor = &Objects[Ships[anchor_ship].objnum];
+    object* arriving = &Objects[Ships[arriving_ship].objnum];
+    anchor->radius = 100.7f;
+    arriving->radius = 20.9f;
+    std::strcpy(Anchor_names[0], "Mother");
+    Num_anchor_names = 1;
+
+    // Radii truncated: 500 + 100 + 20.
+    EXPECT_EQ(mission_set_arrival_location(0, ARRIVE_NEAR_SHIP, 500, arriving - Objects, 0), anchor - Objects);
+    EXPECT_NEAR(vm_vec_dist(&arriving->pos, &anchor->pos), 620.0f, 1e-2f);
+    vec3d to_anchor;
+    vm_vec_sub(&to_anchor, &anchor->pos, &arriving->pos);
+    vm_vec_normalize(&to_anchor);
+    EXPECT_NEAR(vm_vec_dot_product(&to_anchor, &arriving->orient.fvec), 1.0f, 1e-4f);
+
+    vec3d pos;
+    matrix orient;
+    ASSERT_GE(mission_set_arrival_location(0, ARRIVE_IN_FRONT_OF_SHIP, 200, arriving - Objects, 0, &pos, &orient), 0);
+    vec3d dir;
+    vm_vec_sub(&dir, &pos, &anchor->pos);
+    EXPECT_NEAR(vm_vec_mag(&dir), 320.0f, 1e-2f);
+    vm_vec_normalize(&dir);
+    // Ahead of the anchor, off its forward axis by the same angle to the right or left and up or down.
+    EXPECT_NEAR(dir.z, 0.7071068f / std::sqrt(0.5f + 2 * (1 - 0.7071068f) * (1 - 0.7071068f)), 1e-4f);
+    EXPECT_NEAR(std::fabs(dir.x), std::fabs(dir.y), 1e-4f);
+    EXPECT_TRUE(vm_vec_equal(&pos, &arriving->pos));
+
+    {
+        LogCapture log;
+        EXPECT_EQ(mission_set_arrival_location(0, ARRIVE_NEAR_SHIP, 0, arriving - Objects, 0), anchor - Objects);
+        EXPECT_NEAR(vm_vec_dist(&arriving->pos, &anchor->pos), 220.0f, 1e-2f);
+        EXPECT_TRUE(
+            contains(log.text(), "Distance of 0 is invalid in mission_set_arrival_location.  Defaulting to 100.\n"));
+    }
+
+    // In place, from a bay without a path, or with the anchor gone: the ship stays.
+    LogCapture log;
+    const vec3d before = arriving->pos;
+    EXPECT_EQ(mission_set_arrival_location(0, ARRIVE_AT_LOCATION, 500, arriving - Objects, 0), -1);
+    EXPECT_EQ(mission_set_arrival_location(0, ARRIVE_FROM_DOCK_BAY, 0, arriving - Objects, 0), -1);
+    std::strcpy(Anchor_names[1], "Nobody");
+    Num_anchor_names = 2;
+    EXPECT_EQ(mission_set_arrival_location(1, ARRIVE_FROM_DOCK_BAY, 0, arriving - Objects, 0), -1);
+    EXPECT_TRUE(vm_vec_equal(&before, &arriving->pos));
+    EXPECT_TRUE(contains(log.text(), "Unable to acquire arrival path on anchor ship Mother\n")) << log.text();
+    EXPECT_TRUE(contains(log.text(), "couldn't find ship for arrival anchor -- using location ship created at"));
+    Num_anchor_names = 0;
+}
+
+TEST_F(MissionStart, ArrivalListQueriesAndShipsThatCannotArrive)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(4);
+    parse_object& never = add("Never", Locked_sexp_false);
+    parse_object& later = add("Later", Locked_sexp_true);
+    later.arrival_delay = -30;
+    // The wings section leaves its members to their wing's arrival.
+    parse_object& member = add("Beta 1", Locked_sexp_false);
+    member.wingnum = 1;
+    member.net_signature = 77;
+    Wings[1].wave_count = 1;
+    Wings[1].arrival_cue = Locked_sexp_false;
+    ASSERT_TRUE(finish_ships_and_wings());
+
+    EXPECT_TRUE(parse_object_in_arrival_list(&later));
+    EXPECT_TRUE(parse_object_yet_to_arrive("LATER"));
+    EXPECT_FALSE(parse_object_yet_to_arrive(nullptr));
+    EXPECT_EQ(arrival_list_by_name("beta 1"), &member);
+    EXPECT_EQ(arrival_list_by_net_signature(77), &member);
+    EXPECT_EQ(arrival_list_by_net_signature(78), nullptr);
+
+    mission_mark_cannot_arrive_all();
+    EXPECT_TRUE(never.flags[POF::SF_Cannot_arrive]);
+    EXPECT_FALSE(later.flags[POF::SF_Cannot_arrive]);
+    // A wing member follows its wing's cue.
+    EXPECT_TRUE(member.flags[POF::SF_Cannot_arrive]);
+    later.flags.remove(POF::SF_Cannot_arrive);
+    mission_mark_wing_cannot_arrive(5);
+    EXPECT_FALSE(later.flags[POF::SF_Cannot_arrive]);
 }
 
 } // namespace
