@@ -125,6 +125,8 @@ public slots:
     // names, and each team's loadout gets what its starting wings carry.
     void nameWingMembers();
     void fixTeamLoadouts();
+    // Ships keep their alternate class names and callsigns as text.
+    void takeShipNameIndices();
 
 private:
     // The ship and every reference to it take the name.

@@ -19,6 +19,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 #include "mission/missionreinforcements.h"
+#include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "nebula/neb.h"
@@ -202,6 +203,7 @@ void Editor::clearMission()
     Player_starts = 0;
     Player_start_shipnum = -1;
     Num_teams = 1;
+    ship_editor_strings_clear();
     Alt_type_count = 0;
     Callsign_count = 0;
 
@@ -335,6 +337,8 @@ bool Editor::loadMission(const std::string& filepath)
     Assert(Mission_palette >= 0);
     Assert(Mission_palette <= 98);
 
+    takeShipNameIndices();
+
     for (auto& viewport : viewports) {
         viewport->camera_pos = Editor_camera_pos;
         viewport->camera_orient = Editor_camera_orient;
@@ -366,6 +370,42 @@ void Editor::nameWingMembers()
                 continue;
             }
             renameShipReferences(shipnum, member.c_str());
+        }
+    }
+}
+
+void Editor::takeShipNameIndices()
+{
+    static bool altNameWarned = false;
+    static bool callsignWarned = false;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if ((ptr->type != OBJ_SHIP && ptr->type != OBJ_START) || ptr->instance < 0 || ptr->instance >= MAX_SHIPS) {
+            continue;
+        }
+        ship& shipp = Ships[ptr->instance];
+        if (shipp.alt_class_name_index >= 0) {
+            if (shipp.alt_class_name_index < Alt_type_count) {
+                copy_text(Ship_editor_strings.alt_class_name[ptr->instance], Alt_type_names[shipp.alt_class_name_index]);
+            } else {
+                Ship_editor_strings.alt_class_name[ptr->instance][0] = '\0';
+                if (!altNameWarned) {
+                    altNameWarned = true;
+                    report_warning(LOCATION, "Ship with invalid alt_name.  Get a programmer");
+                }
+            }
+            shipp.alt_class_name_index = -1;
+        }
+        if (shipp.callsign_index >= 0) {
+            if (shipp.callsign_index < Callsign_count) {
+                copy_text(Ship_editor_strings.callsign[ptr->instance], Callsign_names[shipp.callsign_index]);
+            } else {
+                Ship_editor_strings.callsign[ptr->instance][0] = '\0';
+                if (!callsignWarned) {
+                    callsignWarned = true;
+                    report_warning(LOCATION, "Ship with invalid callsign.  Get a programmer");
+                }
+            }
+            shipp.callsign_index = -1;
         }
     }
 }

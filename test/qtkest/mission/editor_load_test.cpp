@@ -14,6 +14,7 @@
 #include "globalincs/pstypes.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
+#include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "ship/ship.h"
@@ -269,6 +270,37 @@ TEST_F(LoadFixups, AMemberNameTooLongForARecordKeepsTheShipsName)
     EXPECT_STREQ(name_of(0), "first");
     EXPECT_STREQ(name_of(1), "second");
     EXPECT_EQ(warning_count, warnings + 2);
+}
+
+TEST_F(LoadFixups, ShipsKeepTheirAlternateNamesAndCallsignsAsText)
+{
+    Alt_type_count = 0;
+    Callsign_count = 0;
+    mission_alt_type_add("Freighter");
+    mission_callsign_add("Ace");
+    ship& first = Ships[Objects[objects[0]].instance];
+    ship& second = Ships[Objects[objects[1]].instance];
+    first.alt_class_name_index = 0;
+    first.callsign_index = 0;
+    second.alt_class_name_index = 5;
+    second.callsign_index = 7;
+
+    const int warnings = warning_count;
+    editor.takeShipNameIndices();
+    EXPECT_STREQ(Ship_editor_strings.alt_class_name[Objects[objects[0]].instance], "Freighter");
+    EXPECT_STREQ(Ship_editor_strings.callsign[Objects[objects[0]].instance], "Ace");
+    EXPECT_STREQ(Ship_editor_strings.alt_class_name[Objects[objects[1]].instance], "");
+    EXPECT_EQ(first.alt_class_name_index, -1);
+    EXPECT_EQ(second.callsign_index, -1);
+    EXPECT_EQ(warning_count, warnings + 2);
+
+    // Once per run.
+    second.alt_class_name_index = 5;
+    editor.takeShipNameIndices();
+    EXPECT_EQ(warning_count, warnings + 2);
+
+    editor.clearMission();
+    EXPECT_STREQ(Ship_editor_strings.callsign[Objects[objects[0]].instance], "");
 }
 
 TEST_F(LoadFixups, StartingWingWeaponsJoinTheLoadout)
