@@ -3,6 +3,7 @@
 #include "mission/Editor.h"
 
 #include "globalincs/pstypes.h"
+#include "iff_defs/iff_defs.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/sexp/sexp.h"
@@ -51,6 +52,9 @@ int Editor::createShip(const matrix* orient, const vec3d* pos, int shipClass)
     const ship_info& sip = Ship_info[shipClass];
     if (sip.species >= 0 && sip.species < static_cast<int>(Species_info.size())) {
         shipp.team = Species_info[sip.species].default_iff;
+    }
+    if (shipp.team >= 0 && shipp.team < Num_iffs) {
+        apply_parse_flags_to_ship(&objp, Iff_teams[shipp.team].default_ship_flags);
     }
 
     const int teamShields = shipp.team >= 0 && shipp.team < static_cast<int>(Shield_sys_teams.size())

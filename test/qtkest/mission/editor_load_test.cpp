@@ -20,6 +20,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,33 @@ TEST_F(EditorLoading, TheFirstMissionHoldsOnePlayerStart)
     EXPECT_EQ(Player_start_shipnum, Objects[third].instance);
     EXPECT_NE(second, third);
     EXPECT_EQ(Player_starts, 3);
+}
+
+TEST_F(EditorLoading, NewShipsTakeTheirSpeciesTeamShieldSettingsAndUniqueNames)
+{
+    editor.clearMission();
+    const int wedge = ship_info_lookup("Fixture Wedge");
+    ASSERT_GE(wedge, 0);
+    editor.Shield_sys_types[wedge] = 1;
+    const int objnum = editor.createShip(&vmd_identity_matrix, &vmd_zero_vector, wedge);
+    editor.Shield_sys_types[wedge] = 0;
+    ASSERT_GE(objnum, 0);
+    obj_commit_created_objects();
+    const ship& shipp = Ships[Objects[objnum].instance];
+    EXPECT_EQ(shipp.team, Species_info[Ship_info[wedge].species].default_iff);
+    EXPECT_TRUE(Objects[objnum].flags[Object::Object_Flags::No_shields]);
+    EXPECT_EQ(Objects[objnum].phys_info.speed, 33.0f);
+
+    const int other = editor.createShip(&vmd_identity_matrix, &vmd_zero_vector, wedge);
+    ASSERT_GE(other, 0);
+    obj_commit_created_objects();
+    EXPECT_FALSE(Objects[other].flags[Object::Object_Flags::No_shields]);
+    const int shipnum = Objects[other].instance;
+    std::strcpy(Ships[shipnum].ship_name, shipp.ship_name);
+    EXPECT_TRUE(editor.hasDuplicateShipName(shipnum));
+    editor.fixDuplicateShipName(shipnum);
+    EXPECT_STREQ(Ships[shipnum].ship_name, "U.R.A. Moron 1");
+    EXPECT_FALSE(editor.hasDuplicateShipName(shipnum));
 }
 
 TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
