@@ -14,6 +14,8 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <iterator>
 
@@ -45,7 +47,12 @@ Editor::Editor() : Shield_sys_teams(NUM_SHIELD_TEAMS, 0), Shield_sys_types(NUM_S
     // No ship class is known before the engine is up, so no mission exists
     // until then.
     if (auto* app = KestApplication::instance()) {
-        app->runAfterInit([this] { initialSetup(); });
+        QPointer<Editor> self(this);
+        app->runAfterInit([self] {
+            if (self) {
+                self->initialSetup();
+            }
+        });
     }
 }
 
