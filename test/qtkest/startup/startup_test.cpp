@@ -15,8 +15,11 @@
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "object/object.h"
 #include "osapi/outwnd.h"
+#include "ship/ship_instance.h"
 
 #include "imagewriters.h"
 
@@ -132,6 +135,17 @@ int run_child(const std::string& which, int argc, char** argv)
     std::fflush(stdout);
 
     if (result) {
+        // The queued first mission: one player start, the start ship.
+        app.initializeComplete();
+        int starts = 0;
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            starts += ptr->type == OBJ_START ? 1 : 0;
+        }
+        const bool named = Player_start_shipnum >= 0 && Ships[Player_start_shipnum].objnum >= 0 &&
+                           Objects[Ships[Player_start_shipnum].objnum].type == OBJ_START;
+        std::printf("FIRST %d %d\n", starts, named ? 1 : 0);
+        std::fflush(stdout);
+
         // The log closed before the shut-down gets nothing more.
         close_debug_log();
         mvo::kest::shutdown();
@@ -212,6 +226,7 @@ TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
     EXPECT_EQ(child.line("ORDERS"), "Destroy my target|Abort Rearm|8192");
     EXPECT_NE(child.line("ENVMAP"), "-1");
     EXPECT_NE(child.output.find("qtKest Open version: 21.1.0.20210204\n"), std::string::npos) << child.output;
+    EXPECT_EQ(child.line("FIRST"), "1 1");
     EXPECT_EQ(child.line("SHUTDOWN"), "done");
     size_t closings = 0;
     for (auto pos = child.output.find("Log closed"); pos != std::string::npos;
