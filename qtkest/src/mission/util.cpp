@@ -36,7 +36,7 @@ bool query_valid_object(int obj)
         return false;
     }
 
-    bool obj_found = false;
+    [[maybe_unused]] bool obj_found = false;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         Assert(ptr->type != OBJ_NONE);
         if (OBJ_INDEX(ptr) == obj) {
