@@ -3,12 +3,19 @@
 // the main window implements it, tests script it.
 #pragma once
 
+#include "mission/IDialog.h"
+
 #include "globalincs/flagset.h"
 
+#include <memory>
 #include <string>
 
 namespace mvo {
 namespace kest {
+
+namespace dialogs {
+class FormWingDialogModel;
+}
 
 enum class DialogType {
     Error = 0,
@@ -37,6 +44,14 @@ public:
     // its only button).
     virtual MessageButton showButtonDialog(DialogType type, const std::string& title, const std::string& message,
         const MessageButtons& buttons) = 0;
+
+    // A new form-wing dialog for the provider's view, owned by the caller;
+    // empty when it cannot be made.
+    virtual std::unique_ptr<IDialog<dialogs::FormWingDialogModel>> createFormWingDialog() = 0;
+
+    // Runs the dialog modally over the main window; true when it was
+    // accepted, false too when it is not a dialog the provider can run.
+    virtual bool showModalDialog(IBaseDialog* dialog) = 0;
 };
 
 } // namespace kest

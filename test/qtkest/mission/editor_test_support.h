@@ -7,6 +7,7 @@
 #include "mission/IDialogProvider.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
 
     mvo::kest::MessageButton showButtonDialog(mvo::kest::DialogType type, const std::string& title,
         const std::string& message, const mvo::kest::MessageButtons& buttons) override;
+    // No dialogs here: none is made, and none runs.
+    std::unique_ptr<mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel>> createFormWingDialog() override
+    {
+        return nullptr;
+    }
+    bool showModalDialog(mvo::kest::IBaseDialog*) override { return false; }
 
     std::deque<mvo::kest::MessageButton> answers;
     std::vector<Box> boxes;
