@@ -1,0 +1,421 @@
+#include "mission/dialogs/ShipEditorDialogModel.h"
+
+#include "mission/Editor.h"
+#include "mission/util.h"
+
+#include "ai/ai.h"
+#include "globalincs/pstypes.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
+#include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
+#include "ship/ship.h"
+#include "ship/ship_create.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
+
+namespace mvo {
+namespace kest {
+namespace dialogs {
+
+namespace {
+
+bool is_marked(const object* objp)
+{
+    return objp->flags[Object::Object_Flags::Marked];
+}
+
+// The "+Player Orders:" bits of the class's ship type; 0 without one.
+int class_player_orders(int shipClass)
+{
+    const int type = Ship_info[shipClass].ship_type_index;
+    return type >= 0 ? Ship_types[type].player_orders : 0;
+}
+
+bool player_capable(int shipnum)
+{
+    return Ship_info[Ships[shipnum].ship_info_index].flags[Ship::Class_Flags::Player_ship];
+}
+
+int ship_ai_class(const ship& shipp)
+{
+    return shipp.ai_index >= 0 ? Ai_info[shipp.ai_index].ai_class : -1;
+}
+
+const char* cargo_name(int index)
+{
+    const int i = index & 0xBF;
+    return i < MAX_CARGO && Cargo_names[i] != nullptr ? Cargo_names[i] : "";
+}
+
+} // namespace
+
+ShipEditorDialogModel::ShipEditorDialogModel(QObject* parent, EditorViewport* viewport)
+    : AbstractDialogModel(parent, viewport)
+{
+    initializeData();
+}
+
+bool ShipEditorDialogModel::wholeWingMarked(int wing) const
+{
+    for (int pos = 0; pos < Wings[wing].wave_count; ++pos) {
+        const int obj = _editor->Wing_objects[wing][pos];
+        if (obj < 0 || !is_marked(&Objects[obj])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShipEditorDialogModel::initializeData()
+{
+    _single_player_mission = (The_mission.game_type & MISSION_TYPE_MULTI) ? 0 : 1;
+    _controls_enabled = true;
+    _player_count = 0;
+    ship_count = 0;
+    _player_capable = 0;
+    _non_wing_ships = 0;
+    _unmarked_player_starts = 0;
+    _player_orders = 0;
+    base_ship = -1;
+
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_START) {
+            ++_unmarked_player_starts;
+        }
+        if ((objp->type != OBJ_START && objp->type != OBJ_SHIP) || !is_marked(objp)) {
+            continue;
+        }
+        if (objp->type == OBJ_START && _single_player_mission) {
+            ++_player_count;
+        } else {
+            ++ship_count;
+            base_ship = objp->instance;
+        }
+        if (player_capable(objp->instance)) {
+            ++_player_capable;
+        }
+    }
+
+    _total_count = ship_count + _player_count;
+    _multi_edit = _total_count > 1 ? 1 : 0;
+
+    _arrival_cue = _departure_cue = -1;
+    _arrival_location = _arrival_dist = _arrival_target = _arrival_delay = -1;
+    _departure_location = _departure_target = _departure_delay = -1;
+    _single_ship = _single_player_start = -1;
+
+    if (ship_count > 0) {
+        gatherShips();
+    } else {
+        gatherPlayerStarts();
+    }
+    emit modelChanged();
+}
+
+void ShipEditorDialogModel::gatherShips()
+{
+    if (_multi_edit) {
+        _ship_name.clear();
+    } else {
+        Assertion((ship_count == 1) && (base_ship >= 0), "(ship_count == 1) && (base_ship >= 0)");
+        _ship_name = Ships[base_ship].ship_name;
+    }
+    _update_arrival = _update_departure = true;
+
+    bool first = true;
+    bool anyStart = false;
+    bool anyNoArrivalWarp = false;
+    bool anyNoDepartureWarp = false;
+    int firstCargo = -1;
+    int firstWing = -1;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type != OBJ_START && objp->type != OBJ_SHIP) || !is_marked(objp)) {
+            continue;
+        }
+        const int i = objp->instance;
+        const ship& shipp = Ships[i];
+        if (first) {
+            _ship_class = shipp.ship_info_index;
+            _team = shipp.team;
+        } else {
+            if (_ship_class != shipp.ship_info_index) {
+                _ship_class = -1;
+            }
+            if (_team != shipp.team) {
+                _team = -1;
+            }
+        }
+        first = false;
+        anyStart = anyStart || objp->type == OBJ_START;
+
+        const int orders = class_player_orders(shipp.ship_info_index);
+        if (_player_orders == 0) {
+            _player_orders = orders;
+        } else if (_player_orders != orders) {
+            _player_orders = -1;
+        }
+        if (objp->type == OBJ_START) {
+            --_unmarked_player_starts;
+            if (_single_player_mission) {
+                continue;
+            }
+        }
+
+        if (shipp.wingnum < 0) {
+            if (_non_wing_ships == 0) {
+                _non_wing_ships = 1;
+                _arrival_cue = shipp.arrival_cue;
+                _departure_cue = shipp.departure_cue;
+                _arrival_location = shipp.arrival_location;
+                _arrival_dist = shipp.arrival_distance;
+                _arrival_target = shipp.arrival_anchor;
+                _arrival_delay = shipp.arrival_delay;
+                _departure_location = shipp.departure_location;
+                _departure_delay = shipp.departure_delay;
+                _departure_target = shipp.departure_anchor;
+            } else {
+                ++_non_wing_ships;
+                if (_arrival_location != shipp.arrival_location) {
+                    _arrival_location = -1;
+                }
+                if (_departure_location != shipp.departure_location) {
+                    _departure_location = -1;
+                }
+                if (_arrival_target != shipp.arrival_anchor) {
+                    _arrival_target = -1;
+                }
+                if (_departure_target != shipp.departure_anchor) {
+                    _departure_target = -1;
+                }
+                _arrival_dist = shipp.arrival_distance;
+                _arrival_delay = shipp.arrival_delay;
+                _departure_delay = shipp.departure_delay;
+                if (!sexp_trees_equal(shipp.arrival_cue, _arrival_cue)) {
+                    _arrival_cue = -1;
+                    _update_arrival = false;
+                }
+                if (!sexp_trees_equal(shipp.departure_cue, _departure_cue)) {
+                    _departure_cue = -1;
+                    _update_departure = false;
+                }
+            }
+        }
+
+        const bool noArrivalWarp = shipp.flags[Ship::Ship_Flags::No_arrival_warp];
+        const bool noDepartureWarp = shipp.flags[Ship::Ship_Flags::No_departure_warp];
+        if (base_ship >= 0) {
+            _ai_class = ship_ai_class(shipp);
+            firstCargo = shipp.cargo_index;
+            _cargo = cargo_name(shipp.cargo_index);
+            _hotkey = shipp.hotkey + 1;
+            _score = shipp.score;
+            _assist_score = static_cast<int>(shipp.assist_score_share * 100.0f);
+            _persona = shipp.persona_index;
+            firstWing = shipp.wingnum;
+            _wing_name = shipp.wingnum >= 0 ? Wings[shipp.wingnum].name : "None";
+            if (shipp.wingnum >= 0 && !wholeWingMarked(shipp.wingnum)) {
+                _update_arrival = _update_departure = false;
+            }
+            base_ship = -1;
+            if (!_multi_edit) {
+                _single_ship = i;
+            }
+        } else {
+            if (_ai_class != ship_ai_class(shipp)) {
+                _ai_class = -1;
+            }
+            if (firstCargo != shipp.cargo_index) {
+                _cargo.clear();
+            }
+            _score = shipp.score;
+            _assist_score = static_cast<int>(shipp.assist_score_share * 100.0f);
+            if (_hotkey != shipp.hotkey + 1) {
+                _hotkey = -1;
+            }
+            if (_persona != shipp.persona_index) {
+                _persona = -2;
+            }
+            if (firstWing != shipp.wingnum) {
+                _wing_name.clear();
+            }
+        }
+        anyNoArrivalWarp = anyNoArrivalWarp || noArrivalWarp;
+        anyNoDepartureWarp = anyNoDepartureWarp || noDepartureWarp;
+    }
+    _player_ship = anyStart;
+    _no_arrival_warp = anyNoArrivalWarp;
+    _no_departure_warp = anyNoDepartureWarp;
+}
+
+void ShipEditorDialogModel::gatherPlayerStarts()
+{
+    if (_player_count < 2) {
+        const int cur = _editor->currentObject;
+        if (query_valid_object(cur) && Objects[cur].type == OBJ_START) {
+            const ship& shipp = Ships[Objects[cur].instance];
+            _single_player_start = Objects[cur].instance;
+            _ship_name = shipp.ship_name;
+            _ship_class = shipp.ship_info_index;
+            _team = shipp.team;
+            _player_ship = true;
+        } else {
+            _ship_name.clear();
+            _ship_class = -1;
+            _team = -1;
+            _persona = -1;
+            _player_ship = false;
+        }
+    } else {
+        _ship_name.clear();
+        _player_ship = true;
+        bool first = true;
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            if (objp->type != OBJ_START || !is_marked(objp)) {
+                continue;
+            }
+            const ship& shipp = Ships[objp->instance];
+            if (first) {
+                _ship_class = shipp.ship_info_index;
+                _team = shipp.team;
+                first = false;
+            } else {
+                if (_ship_class != shipp.ship_info_index) {
+                    _ship_class = -1;
+                }
+                if (_team != shipp.team) {
+                    _team = -1;
+                }
+            }
+        }
+    }
+
+    _ai_class = -1;
+    _cargo.clear();
+    _hotkey = 0;
+    _score = 0;
+    _assist_score = 0;
+    _arrival_location = -1;
+    _departure_location = -1;
+    _arrival_delay = 0;
+    _departure_delay = 0;
+    _arrival_dist = 0;
+    _arrival_target = -1;
+    _departure_target = -1;
+    _no_departure_warp = false;
+    _no_arrival_warp = false;
+    _wing_name = "None";
+    _controls_enabled = false;
+}
+
+bool ShipEditorDialogModel::commit()
+{
+    return true;
+}
+
+void ShipEditorDialogModel::discard() {}
+
+void ShipEditorDialogModel::changeMarkedShipsClass(int shipClass)
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp) &&
+            Ships[objp->instance].ship_info_index != shipClass) {
+            change_ship_type(objp->instance, shipClass, 0);
+            _modified = true;
+        }
+    }
+    emit _editor->missionChanged();
+}
+
+int ShipEditorDialogModel::collectShipObjects(int* objects) const
+{
+    int count = 0;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && count < MAX_SHIPS) {
+            objects[count++] = OBJ_INDEX(objp);
+        }
+    }
+    return count;
+}
+
+bool ShipEditorDialogModel::isStartingWingIndex(int wing) const
+{
+    if (wing < 0) {
+        return false;
+    }
+    if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
+        for (int w : TVT_wings) {
+            if (w == wing) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (int w : Starting_wings) {
+        if (w == wing) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShipEditorDialogModel::setCue(int& cue, int oldNode, int newNode)
+{
+    if (oldNode == cue || newNode == cue) {
+        return;
+    }
+    cue = newNode;
+    _modified = true;
+    emit modelChanged();
+}
+
+void ShipEditorDialogModel::setArrivalCue(int oldNode, int newNode)
+{
+    setCue(_arrival_cue, oldNode, newNode);
+}
+
+void ShipEditorDialogModel::setDepartureCue(int oldNode, int newNode)
+{
+    setCue(_departure_cue, oldNode, newNode);
+}
+
+void ShipEditorDialogModel::setTeam(int team)
+{
+    updateValue(_team, team, &_modified);
+    emit modelChanged();
+}
+
+void ShipEditorDialogModel::setAIClass(int aiClass)
+{
+    updateValue(_ai_class, aiClass, &_modified);
+    emit modelChanged();
+}
+
+// clang-format off
+void ShipEditorDialogModel::setNoDepartureWarp(bool on) { updateValue(_no_departure_warp, on, &_modified); }
+void ShipEditorDialogModel::setNoArrivalWarp(bool on) { updateValue(_no_arrival_warp, on, &_modified); }
+void ShipEditorDialogModel::setPlayerShip(bool on) { updateValue(_player_ship, on, &_modified); }
+void ShipEditorDialogModel::setShipName(const std::string& name) { updateStringMarkModified(_ship_name, name, _modified); }
+void ShipEditorDialogModel::setCargo(const std::string& cargo) { updateStringMarkModified(_cargo, cargo, _modified); }
+void ShipEditorDialogModel::setAltName(const std::string& name) { updateStringMarkModified(_alt_name, name, _modified); }
+void ShipEditorDialogModel::setCallsign(const std::string& callsign) { updateStringMarkModified(_callsign, callsign, _modified); }
+void ShipEditorDialogModel::setArrivalLocation(int location) { updateValue(_arrival_location, location, &_modified); }
+void ShipEditorDialogModel::setDepartureLocation(int location) { updateValue(_departure_location, location, &_modified); }
+void ShipEditorDialogModel::setArrivalDelay(int delay) { updateValue(_arrival_delay, delay, &_modified); }
+void ShipEditorDialogModel::setDepartureDelay(int delay) { updateValue(_departure_delay, delay, &_modified); }
+void ShipEditorDialogModel::setHotkey(int hotkey) { updateValue(_hotkey, hotkey, &_modified); }
+void ShipEditorDialogModel::setUpdateArrival(bool on) { updateValue(_update_arrival, on, &_modified); }
+void ShipEditorDialogModel::setUpdateDeparture(bool on) { updateValue(_update_departure, on, &_modified); }
+void ShipEditorDialogModel::setScore(int score) { updateValue(_score, score, &_modified); }
+void ShipEditorDialogModel::setAssistScore(int percent) { updateValue(_assist_score, percent, &_modified); }
+void ShipEditorDialogModel::setArrivalDistance(int distance) { updateValue(_arrival_dist, distance, &_modified); }
+void ShipEditorDialogModel::setArrivalTarget(int anchor) { updateValue(_arrival_target, anchor, &_modified); }
+void ShipEditorDialogModel::setDepartureTarget(int anchor) { updateValue(_departure_target, anchor, &_modified); }
+void ShipEditorDialogModel::setPersona(int persona) { updateValue(_persona, persona, &_modified); }
+// clang-format on
+
+} // namespace dialogs
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,154 @@
+// The model of the ship editor: the working copy of the marked ships and
+// player starts. A value that differs among several marked ships is shown as
+// -1 (-2 for the persona), an empty text, or a cue of -1 with its update
+// switch off.
+#pragma once
+
+#include "mission/dialogs/AbstractDialogModel.h"
+
+#include <string>
+
+namespace mvo {
+namespace kest {
+namespace dialogs {
+
+class ShipEditorDialogModel : public AbstractDialogModel {
+public:
+    ShipEditorDialogModel(QObject* parent, EditorViewport* viewport);
+
+    // Gathers the working copy from the marked objects and emits
+    // modelChanged.
+    void initializeData();
+
+    bool commit() override;
+    void discard() override;
+
+    bool isModified() const { return _modified; }
+    void setModified() { _modified = true; }
+
+    // Every marked ship or player start of another class takes the class at
+    // once; the working copy's class stays as it is.
+    void changeMarkedShipsClass(int shipClass);
+    // Every ship and player start object in use, in list order; objects holds
+    // MAX_SHIPS entries.
+    int collectShipObjects(int* objects) const;
+    bool isStartingWingIndex(int wing) const;
+
+    bool getNoDepartureWarp() const { return _no_departure_warp; }
+    bool getNoArrivalWarp() const { return _no_arrival_warp; }
+    bool getPlayerShip() const { return _player_ship; }
+    int getDepartureCue() const { return _departure_cue; }
+    int getArrivalCue() const { return _arrival_cue; }
+    std::string getShipName() const { return _ship_name; }
+    std::string getCargo() const { return _cargo; }
+    std::string getAltName() const { return _alt_name; }
+    std::string getCallsign() const { return _callsign; }
+    int getShipClass() const { return _ship_class; }
+    int getTeam() const { return _team; }
+    int getArrivalLocation() const { return _arrival_location; }
+    int getDepartureLocation() const { return _departure_location; }
+    int getAIClass() const { return _ai_class; }
+    int getArrivalDelay() const { return _arrival_delay; }
+    int getDepartureDelay() const { return _departure_delay; }
+    int getHotkey() const { return _hotkey; }
+    bool getUpdateArrival() const { return _update_arrival; }
+    bool getUpdateDeparture() const { return _update_departure; }
+    int getScore() const { return _score; }
+    int getAssistScore() const { return _assist_score; }
+    int getArrivalDistance() const { return _arrival_dist; }
+    int getArrivalTarget() const { return _arrival_target; }
+    int getDepartureTarget() const { return _departure_target; }
+    int getPersona() const { return _persona; }
+    std::string getWing() const { return _wing_name; }
+    bool getSinglePlayerMission() const { return _single_player_mission != 0; }
+    bool getControlsEnabled() const { return _controls_enabled; }
+    int getPlayerCount() const { return _player_count; }
+    int getShipCount() const { return ship_count; }
+    bool getIsMultiEdit() const { return _multi_edit != 0; }
+    int getNonWingShipCount() const { return _non_wing_ships; }
+    int getTotalCount() const { return _total_count; }
+    int getPlayerCapableCount() const { return _player_capable; }
+    int getUnmarkedPlayerStarts() const { return _unmarked_player_starts; }
+    int getSinglePlayerStart() const { return _single_player_start; }
+    int getSingleShip() const { return _single_ship; }
+    int getPlayerOrders() const { return _player_orders; }
+
+    void setNoDepartureWarp(bool on);
+    void setNoArrivalWarp(bool on);
+    void setPlayerShip(bool on);
+    // oldNode is the tree's node the edit started from; nothing happens when
+    // either node is the model's cue already.
+    void setArrivalCue(int oldNode, int newNode);
+    void setDepartureCue(int oldNode, int newNode);
+    void setShipName(const std::string& name);
+    void setCargo(const std::string& cargo);
+    void setAltName(const std::string& name);
+    void setCallsign(const std::string& callsign);
+    // Signal also when unchanged: the dialog refreshes what depends on them.
+    void setTeam(int team);
+    void setAIClass(int aiClass);
+    void setArrivalLocation(int location);
+    void setDepartureLocation(int location);
+    void setArrivalDelay(int delay);
+    void setDepartureDelay(int delay);
+    void setHotkey(int hotkey);
+    void setUpdateArrival(bool on);
+    void setUpdateDeparture(bool on);
+    void setScore(int score);
+    void setAssistScore(int percent);
+    void setArrivalDistance(int distance);
+    void setArrivalTarget(int anchor);
+    void setDepartureTarget(int anchor);
+    void setPersona(int persona);
+
+private:
+    void setCue(int& cue, int oldNode, int newNode);
+    void gatherShips();
+    void gatherPlayerStarts();
+    bool wholeWingMarked(int wing) const;
+
+    bool _modified = false;
+    bool _no_departure_warp = false;
+    bool _no_arrival_warp = false;
+    bool _player_ship = false;
+    int _departure_cue = -1;
+    int _arrival_cue = -1;
+    std::string _ship_name;
+    std::string _cargo;
+    std::string _alt_name;
+    std::string _callsign;
+    int _ship_class = -1;
+    int _team = -1;
+    int _arrival_location = -1;
+    int _departure_location = -1;
+    int _ai_class = -1;
+    int _arrival_delay = -1;
+    int _departure_delay = -1;
+    int _hotkey = -1;
+    bool _update_arrival = false;
+    bool _update_departure = false;
+    int _score = 0;
+    int _assist_score = 0;
+    int _arrival_dist = -1;
+    int _arrival_target = -1;
+    int _departure_target = -1;
+    int _persona = -1;
+    std::string _wing_name;
+    int _single_player_mission = 0;
+    bool _controls_enabled = false;
+    int _player_count = 0;
+    int ship_count = 0;
+    int _multi_edit = 0;
+    int base_ship = -1;
+    int _non_wing_ships = 0;
+    int _total_count = 0;
+    int _player_capable = 0;
+    int _unmarked_player_starts = 0;
+    int _single_player_start = -1;
+    int _single_ship = -1;
+    int _player_orders = 0;
+};
+
+} // namespace dialogs
+} // namespace kest
+} // namespace mvo
