@@ -54,3 +54,7 @@ bool ship_secondary_trigger_release(object* objp);
 // The sound the ship's class plays for the game sound id.
 gamesnd_id ship_resolve_sound(const object* objp, gamesnd_id id);
 bool ship_class_overrides_subsystem_death_sound(const object* objp);
+
+// Marks the class's thruster, distortion, explosion and thruster particle
+// bitmaps for page-in; an index past the classes does nothing.
+void ship_page_in_class_bitmaps(int ship_class);

@@ -4,6 +4,7 @@
 #include "ship/ship_subsystems.h"
 
 #include "ai/ai.h"
+#include "bmpman/bmpman.h"
 #include "math/random.h"
 #include "model/modelanim.h"
 #include "object/object.h"
@@ -11,6 +12,7 @@
 #include "scripting/scripting.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -476,4 +478,41 @@ bool ship_class_overrides_subsystem_death_sound(const object* objp)
     }
     const ship_info& sip = Ship_info[Ships[objp->instance].ship_info_index];
     return sip.player_sound_overrides.count(58) != 0;
+}
+
+// ---- Class resources ----
+
+void ship_page_in_class_bitmaps(int ship_class)
+{
+    if (ship_class < 0 || ship_class >= ship_info_size()) {
+        return;
+    }
+    const ship_info& sip = Ship_info[ship_class];
+    const auto page_in = [](int handle) {
+        if (handle >= 0) {
+            bm_page_in_frames(handle, 1);
+        }
+    };
+    const auto page_in_animation = [](const generic_animation& anim) {
+        if (anim.first_frame >= 0) {
+            bm_page_in_frames(anim.first_frame, std::max(anim.num_frames, 1));
+        }
+    };
+    page_in_animation(sip.thruster_normal_flame);
+    page_in_animation(sip.thruster_afterburner_flame);
+    page_in(sip.thruster_bitmap_1.bitmap_id);
+    page_in(sip.thruster_bitmap_1a.bitmap_id);
+    page_in(sip.thruster_bitmap_2.bitmap_id);
+    page_in(sip.thruster_bitmap_2a.bitmap_id);
+    page_in(sip.thruster_bitmap_3.bitmap_id);
+    page_in(sip.thruster_bitmap_3a.bitmap_id);
+    page_in(sip.thruster_bitmap_distortion.bitmap_id);
+    page_in(sip.thruster_bitmap_distortion_a.bitmap_id);
+    page_in(sip.explosion_texture);
+    for (const thruster_particle_info& particles : sip.thruster_particles) {
+        page_in_animation(particles.bitmap);
+    }
+    for (const thruster_particle_info& particles : sip.afterburner_thruster_particles) {
+        page_in_animation(particles.bitmap);
+    }
 }
