@@ -1,12 +1,14 @@
 // Formulas and the variable list on arbitrary text: the first byte chooses the
 // editor's or the game's reading; a leading "$Variables:" list is read first,
-// then formula after formula, each written back in both forms, copied,
-// compared and freed. Reports throw and end the input; assertions are findings.
+// then formula after formula, each checked, written back in both forms,
+// copied, compared and freed. Reports throw and end the input; assertions are findings.
 #include "fuzz_files.h"
 
 #include "parse/parselo.h"
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_check.h"
 #include "parse/sexp/sexp_text.h"
+#include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_variables.h"
 
 #include "globalincs/switches.h"
@@ -35,6 +37,11 @@ void read_formulas()
         const int root = sexp_read_formula();
         if (root == -1) {
             return;
+        }
+        int bad_node = -1;
+        const int check = sexp_validate_tree(root, SEXP_RET_ANY, &bad_node);
+        if (check != 0 && (sexp_error_text(check) == nullptr || bad_node < 0)) {
+            std::abort();
         }
         std::string text;
         sexp_formula_to_text(text, root, SEXP_SAVE_MODE);

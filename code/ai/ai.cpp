@@ -3,6 +3,7 @@
 #include "object/object.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "parse/string_utils.h"
 
 int All_teams_attack_mode = 0;
 ai_info Ai_info[MAX_AI_INFO];
@@ -39,4 +40,28 @@ void ai_object_setup(object* objp)
         aip->ai_class = Ship_info[shipr.ship_info_index].ai_class;
     }
     ai_goals_clear_all(aip);
+}
+
+std::vector<QRT_string> Ai_class_names;
+
+int ai_class_lookup(const char* name)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    for (int i = static_cast<int>(Ai_class_names.size()) - 1; i >= 0; --i) {
+        if (stricmp_ascii(Ai_class_names[i].c_str(), name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const char* skill_level_name(int level)
+{
+    static const char* const names[] = {"Very Easy", "Easy", "Medium", "Hard", "Insane"};
+    if (level < 0 || level >= static_cast<int>(sizeof(names) / sizeof(names[0]))) {
+        return nullptr;
+    }
+    return names[level];
 }

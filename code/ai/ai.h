@@ -5,6 +5,8 @@
 
 #include "globalincs/pstypes.h"
 
+#include <vector>
+
 class object;
 class ship_subsys;
 
@@ -59,3 +61,13 @@ extern int All_teams_attack_mode;
 
 // 1 when the mission starts the player's ship under AI control.
 extern int Player_ai_control;
+
+// The AI class names in table order; the AI class table reader fills them.
+extern std::vector<QRT_string> Ai_class_names;
+// Index of the AI class of that name (without regard to case; the last of
+// several with one name), -1 when none.
+int ai_class_lookup(const char* name);
+
+// The untranslated name of a skill level, 0 ("Very Easy") to 4 ("Insane");
+// null outside that range.
+const char* skill_level_name(int level);

@@ -4,7 +4,9 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
 
 #include <cstring>
 #include <utility>
@@ -13,6 +15,26 @@ int hud_drawing_enabled = 1;
 
 std::vector<QRT_string> Hud_shield_icon_names;
 std::vector<hud_shield_icon_frames> Hud_shield_icon_frames;
+std::vector<std::unique_ptr<HudGauge>> Default_hud_gauges;
+
+HudGauge* hud_gauge_lookup_by_name(const char* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<HudGauge>>* gauges = &Default_hud_gauges;
+    if (Player_ship != nullptr && Player_ship->ship_info_index >= 0 &&
+        Player_ship->ship_info_index < static_cast<int>(Ship_info.size()) &&
+        !Ship_info[Player_ship->ship_info_index].hud_gauges.empty()) {
+        gauges = &Ship_info[Player_ship->ship_info_index].hud_gauges;
+    }
+    for (const auto& gauge : *gauges) {
+        if (gauge != nullptr && stricmp_ascii(gauge->getCustomGaugeName(), name) == 0) {
+            return gauge.get();
+        }
+    }
+    return nullptr;
+}
 
 void hud_anim_init(hud_anim* anim, int sx, int sy, const char* filename)
 {

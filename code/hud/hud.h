@@ -5,6 +5,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <memory>
 #include <vector>
 
 class ship_info;
@@ -17,7 +18,21 @@ extern int hud_drawing_enabled;
 class HudGauge {
 public:
     virtual ~HudGauge() = default;
+
+    // The name a table gave the gauge, empty for none.
+    const char* getCustomGaugeName() const { return m_custom_name.c_str(); }
+    void setCustomGaugeName(const char* name) { m_custom_name = name; }
+
+private:
+    QRT_string m_custom_name;
 };
+
+// The gauges of the default HUD, for player ship classes without their own.
+extern std::vector<std::unique_ptr<HudGauge>> Default_hud_gauges;
+
+// The gauge of that name (without regard to case) in the player ship class's
+// gauge list, or in the default list when the class has none; null when none.
+HudGauge* hud_gauge_lookup_by_name(const char* name);
 
 // An animation drawn by the HUD; nothing is loaded until it is first drawn.
 struct hud_anim {

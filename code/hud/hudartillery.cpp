@@ -1,3 +1,10 @@
 #include "hud/hudartillery.h"
 
+#include "parse/string_utils.h"
+
 std::vector<ssm_info> Ssm_strike_types;
+
+int ssm_info_lookup(const char* name)
+{
+    return find_index_by_name(Ssm_strike_types, name, [](const ssm_info& ssm) { return ssm.name; });
+}

@@ -13,3 +13,6 @@ struct ssm_info {
 
 // In table order.
 extern std::vector<ssm_info> Ssm_strike_types;
+
+// Index of the strike type of that name (without regard to case), -1 when none.
+int ssm_info_lookup(const char* name);

@@ -9,6 +9,7 @@
 mission The_mission;
 fix Missiontime = 0;
 std::vector<parse_object> Parse_object_list;
+char Mission_filename[80] = {};
 
 using POF = Mission::Parse_Object_Flags;
 

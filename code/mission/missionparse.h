@@ -385,6 +385,9 @@ public:
 
 extern std::vector<parse_object> Parse_object_list;
 
+// The file name of the mission being edited, empty when none.
+extern char Mission_filename[80];
+
 // The "+Flags:" keywords of a parse object, in flag order.
 constexpr std::size_t MAX_PARSE_OBJECT_FLAGS = 52;
 extern const flag_def_list<Mission::Parse_Object_Flags> Parse_object_flags[MAX_PARSE_OBJECT_FLAGS];
@@ -465,6 +468,9 @@ int iff_any_team_lookup(const char* name);
 int path_restriction_add();
 
 parse_object* parse_object_by_name(const char* name);
+// Whether a ship of that name is still to arrive: its parse object exists and
+// its ship has not been created.
+bool parse_object_waiting(const char* name);
 parse_object* parse_object_by_net_signature(ushort sig);
 bool parse_object_has_display_name(const parse_object& p);
 const char* parse_object_display_name(const parse_object& p);

@@ -560,6 +560,12 @@ parse_object* parse_object_by_name(const char* name)
     return nullptr;
 }
 
+bool parse_object_waiting(const char* name)
+{
+    const parse_object* p = parse_object_by_name(name);
+    return p != nullptr && p->ship_object == nullptr;
+}
+
 parse_object* parse_object_by_net_signature(ushort sig)
 {
     for (parse_object& p : Parse_object_list) {

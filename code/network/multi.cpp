@@ -1,6 +1,9 @@
 #include "network/multi.h"
 
+#include "playerman/player.h"
+
 int Game_mode = GM_NORMAL;
+net_player Net_players[MAX_PLAYERS];
 net_player* Net_player = nullptr;
 netgame_info Netgame;
 
@@ -35,4 +38,31 @@ void multi_quit_game(int reason)
 {
     log_printf_category("Network", "Ending the network game (reason %d)\n", reason);
     Multi_quit_reason = reason;
+}
+
+int net_player_index_for_object(int objnum)
+{
+    if (objnum < 0) {
+        return -1;
+    }
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player& np = Net_players[i];
+        if ((np.flags & NETINFO_FLAG_CONNECTED) && np.m_player != nullptr && np.m_player->objnum == objnum) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int net_player_index_for_parse_object(const parse_object* p_objp)
+{
+    if (p_objp == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        if ((Net_players[i].flags & NETINFO_FLAG_CONNECTED) && Net_players[i].p_objp == p_objp) {
+            return i;
+        }
+    }
+    return -1;
 }

@@ -15,11 +15,21 @@ constexpr int GM_STANDALONE_SERVER = 0x100; // a dedicated server: no local effe
 extern int Game_mode;
 
 // Bits of net_player::flags.
+constexpr int NETINFO_FLAG_CONNECTED = 0x1;
 constexpr int NETINFO_FLAG_AM_MASTER = 0x2;
 
+class player;
+class parse_object;
+
 struct net_player {
-    int flags;
+    int flags = 0;
+    player* m_player = nullptr;        // the participant's player record, not owned
+    parse_object* p_objp = nullptr;    // the parse object of the ship it flies, not owned
 };
+
+// The participants of a network game, by slot.
+constexpr int MAX_PLAYERS = 12;
+extern net_player Net_players[MAX_PLAYERS];
 
 // The local network player; null outside a network game.
 extern net_player* Net_player;
@@ -34,6 +44,11 @@ struct netgame_info {
     int type_flags = 0;
 };
 extern netgame_info Netgame;
+
+// Slot of the connected participant whose ship is the object, -1 when none.
+int net_player_index_for_object(int objnum);
+// Slot of the connected participant whose parse object it is, -1 when none.
+int net_player_index_for_parse_object(const parse_object* p_objp);
 
 // A network game on the machine that hosts it, and on any other machine.
 #define MULTIPLAYER_MASTER                                                                                             \

@@ -1,5 +1,6 @@
 #include "playerman/player.h"
 
+player* Player = nullptr;
 object* Player_obj = nullptr;
 ship* Player_ship = nullptr;
 ai_info* Player_ai = nullptr;

@@ -6,6 +6,14 @@ class object;
 class ship;
 class ai_info;
 
+// The local player's record. So far the object number of the ship it flies.
+class player {
+public:
+    int objnum = -1;
+};
+
+// The local player's record; null while the editor runs.
+extern player* Player;
 extern object* Player_obj;
 extern ship* Player_ship;
 extern ai_info* Player_ai;

@@ -1,9 +1,17 @@
-// How operators read their arguments: the value an atom stands for, the
-// mission variable a node refers to, and the small cache record an atom keeps
-// so that repeated lookups by name are avoided.
+// How operators read their arguments: the value an argument stands for, the
+// mission variable a node refers to, the ship, wing, player or team an atom
+// names, angles and vectors given as three numbers, and the small cache record
+// an atom keeps so that repeated lookups by name are avoided. Every reader
+// follows the placeholder "<argument>" to the argument it stands for.
 #pragma once
 
+#include "math/vecmat.h"
+
 struct wing;
+struct ship_registry_record;
+class object;
+class player;
+class waypoint;
 
 // Kinds of sexp_node_cache.
 constexpr int SEXP_CACHE_NUMBER = 4;
@@ -26,6 +34,69 @@ void sexp_node_cache_release(int node);
 // no variable reference or names none.
 int node_variable_index(int node);
 
+// The node's numeric value: an atom's number, or the result of the call it
+// holds. A call whose stored value ends as SEXP_NAN (SEXP_NAN_FOREVER) gives 0
+// and sets is_nan (is_nan_forever); both flags are cleared first.
+int sexp_eval_number(int node, bool& is_nan, bool& is_nan_forever);
+
 // The leading decimal integer of what the atom stands for (0 when none),
 // cached on the atom. Relies on caches the editor does not keep.
 int sexp_atom_number(int node);
+// Whether what the atom stands for is an optional sign and decimal digits only.
+bool sexp_atom_is_number(int node);
+
+// The ship registry record (wing) the atom names, null when none. A found one
+// is cached on the atom; a missing one is looked up again next time.
+ship_registry_record* sexp_ship_entry(int node);
+wing* sexp_wing(int node);
+
+// The player flying the ship the node names (the record given), null when
+// none; with include_arriving a network player whose ship is still to arrive
+// counts too. player_slot (when given) receives the network slot or -1.
+player* sexp_player_from_ship_node(int node, bool include_arriving, int* player_slot = nullptr);
+player* sexp_player_from_ship_entry(const ship_registry_record* ship_entry, bool include_arriving,
+    int* player_slot = nullptr);
+
+// Up to three numbers from the node cursor, which advances past each one read:
+// whole degrees as pitch, bank and heading in radians (missing ones 0), or x,
+// y and z (missing ones 0). Return how many were read; the flags merge those of
+// the numbers.
+int sexp_eval_angles(angles* a, int* node, bool* is_nan, bool* is_nan_forever);
+int sexp_eval_vector(vec3d* vec, int* node, bool* is_nan, bool* is_nan_forever);
+
+// Up to three numbers from the node cursor, which advances past each one read;
+// a missing integer becomes default_value, a missing float keeps its value.
+// Return how many were read; the not-a-number flags of the numbers are merged
+// into the two flags (which the callers clear).
+int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value = 0);
+int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever);
+
+// Kinds of OSWPT.
+constexpr int OSWPT_TYPE_NONE = 0;
+constexpr int OSWPT_TYPE_SHIP = 1;
+constexpr int OSWPT_TYPE_WING = 2;
+constexpr int OSWPT_TYPE_WAYPOINT = 3;
+constexpr int OSWPT_TYPE_SHIP_ON_TEAM = 4;
+constexpr int OSWPT_TYPE_WHOLE_TEAM = 5;
+constexpr int OSWPT_TYPE_PARSE_OBJECT = 6;
+constexpr int OSWPT_TYPE_EXITED = 7;
+constexpr int OSWPT_TYPE_WING_NOT_PRESENT = 8;
+
+// What a ship, wing, waypoint or team argument resolves to. The pointers are
+// not owned; name points into the registry record or the wing.
+struct OSWPT {
+    const char* name = nullptr;
+    int type = OSWPT_TYPE_NONE;
+    ship_registry_record* ship_entry = nullptr; // ship, parse object, exited ship
+    object* objp = nullptr;                     // ship, wing leader, waypoint
+    wing* wingp = nullptr;                      // wing, exited wing, wing not present
+    waypoint* waypointp = nullptr;              // waypoint
+    int team = -1;                              // ships of a team, team
+};
+
+// Resolves the node, or ctext_override when given, to a target.
+void sexp_resolve_target(OSWPT* oswpt, int node, const char* ctext_override = nullptr);
+
+// The team of a text of the form "<any " team name and a closing character
+// (without regard to case), -1 when none.
+int team_from_any_team_text(const char* text);
