@@ -57,5 +57,3 @@ bool ship_class_is_large(const ship_info* sip);
 bool ship_class_is_big(const ship_info* sip);
 bool ship_class_is_big_or_huge(const ship_info* sip);
 bool ship_class_is_vessel(const ship_info* sip);
-// Whether the ship's model has a docking bay with at least one path.
-bool ship_has_bay_paths(int shipnum);

@@ -7,7 +7,6 @@
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
-#include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/parselo_lists.h"
@@ -389,20 +388,3 @@ struct ship_lookup_hookup {
 const ship_lookup_hookup Ship_lookup_hookup;
 
 } // namespace
-
-bool ship_has_bay_paths(int shipnum)
-{
-    if (shipnum < 0 || shipnum >= MAX_SHIPS) {
-        return false;
-    }
-    const int ship_class = Ships[shipnum].ship_info_index;
-    if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size())) {
-        return false;
-    }
-    const int model_num = Ship_info[ship_class].model_num;
-    if (model_num < 0) {
-        return false;
-    }
-    const polygon_model* pm = model_get_by_id(model_num);
-    return pm != nullptr && pm->ship_bay != nullptr && pm->ship_bay->num_paths > 0;
-}

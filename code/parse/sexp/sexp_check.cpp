@@ -35,6 +35,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_queries.h"
 #include "ship/shiptype.h"
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
@@ -664,7 +665,8 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         }
         const int shipnum = ship_name_lookup(text, true);
         if (shipnum >= 0) {
-            return ship_has_bay_paths(shipnum) ? 0 : SEXP_CHECK_INVALID_SHIP_WITH_BAY;
+            // A ship whose class has no model has no bay.
+            return ship_model(shipnum) != nullptr && ship_has_bay_paths(shipnum) ? 0 : SEXP_CHECK_INVALID_SHIP_WITH_BAY;
         }
         return is_waiting_ship(text) ? 0 : SEXP_CHECK_INVALID_SHIP;
     }
