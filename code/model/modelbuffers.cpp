@@ -5,6 +5,7 @@
 // packed into the model's vertex and index data and copied into the
 // renderer's GPU heaps. The shield mesh gets a small vertex buffer of its own.
 #include "model/model_local.h"
+#include "model/modelblock_local.h"
 
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
@@ -36,31 +37,6 @@ constexpr std::size_t IV_NORMAL = 8;
 constexpr std::size_t IV_TANGENT = 20;
 constexpr std::size_t IV_MODEL_ID = 36;
 constexpr std::size_t IV_POSITION = 40;
-
-int block_int(const ubyte* p)
-{
-    const uint value = static_cast<uint>(p[0]) | (static_cast<uint>(p[1]) << 8) | (static_cast<uint>(p[2]) << 16) |
-                       (static_cast<uint>(p[3]) << 24);
-    return static_cast<int>(value);
-}
-
-int block_ushort(const ubyte* p)
-{
-    return static_cast<int>(p[0]) | (static_cast<int>(p[1]) << 8);
-}
-
-float block_float(const ubyte* p)
-{
-    const int bits = block_int(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-vec3d block_vec(const ubyte* p)
-{
-    return {{{block_float(p), block_float(p + 4), block_float(p + 8)}}};
-}
 
 // ---- Walking a geometry block ----
 

@@ -3,6 +3,7 @@
 #include "model/model_collide.h"
 
 #include "model/model_instance.h"
+#include "model/modelblock_local.h"
 
 #include "math/fvi.h"
 #include "tracing/categories.h"
@@ -22,33 +23,6 @@ int Num_fvi = 0;
 
 // Most vertices a polygon may have.
 constexpr int MAX_POLYGON_VERTS = 25;
-
-// ---- Reading a block (little-endian) ----
-
-int block_int(const ubyte* p)
-{
-    const uint value = static_cast<uint>(p[0]) | (static_cast<uint>(p[1]) << 8) | (static_cast<uint>(p[2]) << 16) |
-                       (static_cast<uint>(p[3]) << 24);
-    return static_cast<int>(value);
-}
-
-int block_ushort(const ubyte* p)
-{
-    return static_cast<int>(p[0]) | (static_cast<int>(p[1]) << 8);
-}
-
-float block_float(const ubyte* p)
-{
-    const int bits = block_int(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-vec3d block_vec(const ubyte* p)
-{
-    return {{{block_float(p), block_float(p + 4), block_float(p + 8)}}};
-}
 
 // ---- Checking a geometry block ----
 

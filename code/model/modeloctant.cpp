@@ -2,6 +2,8 @@
 // triangles that reach into it and the hull polygons whose centre lies in it.
 #include "model/model_collide.h"
 
+#include "model/modelblock_local.h"
+
 #include "tracing/categories.h"
 #include "tracing/tracing.h"
 
@@ -9,26 +11,6 @@
 #include <cstring>
 
 namespace {
-
-int block_int(const ubyte* p)
-{
-    const uint value = static_cast<uint>(p[0]) | (static_cast<uint>(p[1]) << 8) | (static_cast<uint>(p[2]) << 16) |
-                       (static_cast<uint>(p[3]) << 24);
-    return static_cast<int>(value);
-}
-
-float block_float(const ubyte* p)
-{
-    const int bits = block_int(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-vec3d block_vec(const ubyte* p)
-{
-    return {{{block_float(p), block_float(p + 4), block_float(p + 8)}}};
-}
 
 void block_put_float(ubyte* p, float value)
 {
