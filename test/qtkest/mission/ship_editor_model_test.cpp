@@ -7,6 +7,7 @@
 #include "editor_test_support.h"
 
 #include "mission/missionparse.h"
+#include "mission/missionreinforcements.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "parse/parselo.h"
@@ -19,6 +20,7 @@
 
 #include <QSignalSpy>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -232,6 +234,280 @@ TEST_F(ShipEditorModel, ChangingTheClassChangesEveryMarkedShipAtOnce)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(model.isModified());
     EXPECT_EQ(model.getShipClass(), -1) << "the working copy waits for initializeData";
+}
+
+using mvo::kest::DialogType;
+using mvo::kest::MessageButton;
+using mvo::kest::MessageButtons;
+
+class ShipEditorWriteBack : public ShipEditorModel {
+protected:
+    void SetUp() override
+    {
+        ShipEditorModel::SetUp();
+        savedCargo = Cargo_name_count;
+        savedReinforcements = Num_reinforcements;
+        savedStarts = Player_starts;
+        savedStartShip = Player_start_shipnum;
+    }
+    void TearDown() override
+    {
+        Cargo_name_count = savedCargo;
+        Num_reinforcements = savedReinforcements;
+        Player_starts = savedStarts;
+        Player_start_shipnum = savedStartShip;
+        ShipEditorModel::TearDown();
+    }
+    int savedCargo = 0;
+    int savedReinforcements = 0;
+    int savedStarts = 0;
+    int savedStartShip = -1;
+};
+
+TEST_F(ShipEditorWriteBack, RenamingFollowsEveryReference)
+{
+    const int alpha = ship("Alpha");
+    Ships[alpha].arrival_cue = read_formula("( is-destroyed-delay 0 \"Alpha\" )");
+    Num_reinforcements = 1;
+    std::strcpy(Reinforcements[0].name, "Alpha");
+
+    ShipEditorDialogModel model(nullptr, view);
+    model.setShipName("  Beta ");
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    EXPECT_TRUE(model.commit());
+    EXPECT_STREQ(Ships[alpha].ship_name, "Beta");
+    EXPECT_STREQ(Reinforcements[0].name, "Beta");
+    EXPECT_NE(sexp_find_name_reference("Beta"), 0);
+    EXPECT_EQ(sexp_find_name_reference("Alpha"), 0);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(provider.boxes.empty());
+}
+
+TEST_F(ShipEditorWriteBack, ANameInUseAsksWhetherToRestoreTheOldOne)
+{
+    const int alpha = ship("Alpha");
+    ship("Alpha 2", 0, OBJ_SHIP, false);
+    ShipEditorDialogModel model(nullptr, view);
+    Ships[alpha].score = 5;
+    model.setScore(7);
+    model.setShipName("alpha 2");
+
+    provider.answers = {MessageButton::Cancel};
+    EXPECT_FALSE(model.applyToShips());
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
+    EXPECT_EQ(provider.boxes[0].title, "Ship Name Error");
+    EXPECT_EQ(provider.boxes[0].message,
+        "This ship name is already being used by another ship.\n Press OK to restore old name");
+    EXPECT_EQ(provider.boxes[0].buttons, MessageButtons({MessageButton::Ok, MessageButton::Cancel}));
+    EXPECT_STREQ(Ships[alpha].ship_name, "Alpha");
+    EXPECT_EQ(Ships[alpha].score, 5) << "nothing written";
+
+    provider.answers = {MessageButton::Cancel};
+    const int current = editor.currentObject;
+    model.selectNextShip();
+    EXPECT_EQ(editor.currentObject, current);
+
+    provider.boxes.clear();
+    provider.answers = {MessageButton::Ok};
+    EXPECT_TRUE(model.applyToShips());
+    EXPECT_EQ(model.getShipName(), "Alpha");
+    EXPECT_STREQ(Ships[alpha].ship_name, "Alpha");
+    EXPECT_EQ(Ships[alpha].score, 7);
+
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"<Alpha", "Ship names not allowed to begin with <.\n Press OK to restore old name"},
+        {std::string(32, 'N'), "Ship names may be at most 31 characters long.\n Press OK to restore old name"},
+    };
+    for (const auto& c : cases) {
+        provider.boxes.clear();
+        model.setShipName(c.name);
+        EXPECT_TRUE(model.applyToShips());
+        ASSERT_EQ(provider.boxes.size(), 1u);
+        EXPECT_EQ(provider.boxes[0].message, c.message);
+        EXPECT_STREQ(Ships[alpha].ship_name, "Alpha");
+    }
+}
+
+TEST_F(ShipEditorWriteBack, AWingMemberKeepsItsMemberName)
+{
+    ship("Red 1", 0, OBJ_SHIP, false);
+    const int red2 = ship("Red 2");
+    std::strcpy(Wings[0].name, "Red");
+    Wings[0].wave_count = 2;
+    editor.Wing_objects[0][0] = Ships[red2].objnum - 1;
+    editor.Wing_objects[0][1] = Ships[red2].objnum;
+    Ships[red2 - 1].wingnum = 0;
+    Ships[red2].wingnum = 0;
+
+    ShipEditorDialogModel model(nullptr, view);
+    model.setShipName("Blue");
+    EXPECT_TRUE(model.applyToShips());
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "This ship is part of a wing, and its name cannot be changed");
+    EXPECT_EQ(model.getShipName(), "Red 2");
+    EXPECT_STREQ(Ships[red2].ship_name, "Red 2");
+}
+
+TEST_F(ShipEditorWriteBack, CargoNamesGrowToThirty)
+{
+    const int a = ship("A");
+    Cargo_name_count = 29;
+    for (int i = 0; i < MAX_CARGO; ++i) {
+        Cargo_names[i] = Cargo_names_buf[i];
+    }
+    for (int i = 0; i < 29; ++i) {
+        std::snprintf(Cargo_names[i], NAME_LENGTH, "Cargo %d", i);
+    }
+    ShipEditorDialogModel model(nullptr, view);
+    model.setCargo("Tea");
+    model.applyToShips();
+    EXPECT_EQ(Cargo_name_count, 30);
+    EXPECT_EQ(Ships[a].cargo_index, 29);
+    EXPECT_TRUE(provider.boxes.empty());
+
+    model.setCargo("Coffee");
+    model.applyToShips();
+    EXPECT_EQ(Cargo_name_count, 30);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Warning);
+    EXPECT_EQ(provider.boxes[0].title, "Cargo Error");
+    EXPECT_EQ(provider.boxes[0].message, "Maximum number of cargo names 30 reached.\nIgnoring new name.\n");
+    EXPECT_EQ(Ships[a].cargo_index, 0);
+    EXPECT_EQ(model.getCargo(), "Cargo 0");
+}
+
+TEST_F(ShipEditorWriteBack, ArrivalNearAShipKeepsItsDistance)
+{
+    const struct {
+        float radius;
+        int distance;
+        int anchorFlags;
+        int expected;
+        std::string message;
+    } cases[] = {
+        {40, 10, 0, 80, "Ship must arrive at least 80 meters away from target.\nValue has been reset to this.  Use "
+                        "with caution!\r\nRecommended distance is 80 meters.\r\n"},
+        {40, -10, 0, -80, "Ship must arrive at least 80 meters away from target.\nValue has been reset to this.  "
+                          "Use with caution!\r\nRecommended distance is 80 meters.\r\n"},
+        {40, 80, 0, 80, ""},
+        {300, 10, 0, 500, "Ship must arrive at least 500 meters away from target.\nValue has been reset to this.  "
+                          "Use with caution!\r\nRecommended distance is 600 meters.\r\n"},
+        {300, 10, SPECIAL_ARRIVAL_ANCHOR_FLAG, 10, ""},
+    };
+    const int a = ship("A");
+    const int target = ship("Target", 0, OBJ_SHIP, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        provider.boxes.clear();
+        Objects[Ships[a].objnum].radius = c.radius;
+        ShipEditorDialogModel model(nullptr, view);
+        model.setArrivalLocation(1);
+        model.setArrivalTarget(c.anchorFlags ? c.anchorFlags : target);
+        model.setArrivalDistance(c.distance);
+        model.applyToShips();
+        EXPECT_EQ(Ships[a].arrival_distance, c.expected);
+        EXPECT_EQ(model.getArrivalDistance(), c.expected);
+        if (c.message.empty()) {
+            EXPECT_TRUE(provider.boxes.empty());
+        } else {
+            ASSERT_EQ(provider.boxes.size(), 1u);
+            EXPECT_EQ(provider.boxes[0].title, "Error");
+            EXPECT_EQ(provider.boxes[0].message, c.message);
+        }
+    }
+}
+
+TEST_F(ShipEditorWriteBack, AMultiEditWritesOnlyWhatAllShare)
+{
+    const int a = ship("A", 0);
+    const int b = ship("B", 1);
+    Ships[a].team = 0;
+    Ships[b].team = 1;
+    Ships[a].hotkey = 1;
+    Ships[b].hotkey = 3;
+    Ships[a].score = 10;
+    Ships[b].score = 20;
+    Ships[a].arrival_delay = 4;
+    Ships[b].arrival_delay = 9;
+    Ships[a].arrival_distance = 100;
+    Ships[b].arrival_distance = 200;
+    Ships[a].flags.set(Ship::Ship_Flags::No_arrival_warp);
+
+    ShipEditorDialogModel model(nullptr, view);
+    model.applyToShips();
+    EXPECT_EQ(Ships[a].ship_info_index, 0);
+    EXPECT_EQ(Ships[b].ship_info_index, 1);
+    EXPECT_EQ(Ships[a].team, 0);
+    EXPECT_EQ(Ships[b].team, 1);
+    EXPECT_EQ(Ships[a].hotkey, 1);
+    EXPECT_EQ(Ships[b].hotkey, 3);
+    EXPECT_EQ(Ships[a].score, 10) << "the last ship's score is not everybody's";
+    EXPECT_EQ(Ships[a].arrival_delay, 4);
+    EXPECT_EQ(Ships[a].arrival_distance, 100);
+
+    model.setScore(50);
+    model.applyToShips();
+    EXPECT_EQ(Ships[a].score, 50);
+    EXPECT_EQ(Ships[b].score, 50);
+}
+
+TEST_F(ShipEditorWriteBack, AMultiEditGivesEveryShipItsOwnCue)
+{
+    const int a = ship("A");
+    const int b = ship("B");
+    ShipEditorDialogModel model(nullptr, view);
+    ASSERT_TRUE(model.getUpdateArrival());
+    const int cue = read_formula("( has-time-elapsed 5 )");
+    model.setArrivalCue(-2, cue);
+    model.applyToShips();
+    ASSERT_GE(Ships[a].arrival_cue, 0);
+    ASSERT_GE(Ships[b].arrival_cue, 0);
+    EXPECT_NE(Ships[a].arrival_cue, Ships[b].arrival_cue);
+    EXPECT_TRUE(sexp_trees_equal(Ships[a].arrival_cue, Ships[b].arrival_cue));
+
+    sexp_free_formula(Ships[a].arrival_cue);
+    Ships[a].arrival_cue = -1;
+    EXPECT_TRUE(sexp_trees_equal(Ships[b].arrival_cue, read_formula("( has-time-elapsed 5 )")))
+        << "freeing one ship's cue leaves the other's";
+}
+
+TEST_F(ShipEditorWriteBack, ThePlayerSwitchTurnsAStartIntoAShip)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI;
+    const int start = ship("Start", 0, OBJ_START);
+    ship("Other start", 0, OBJ_START, false);
+    Player_starts = 2;
+    Player_start_shipnum = start;
+
+    ShipEditorDialogModel model(nullptr, view);
+    ASSERT_TRUE(model.getPlayerShip());
+    model.setPlayerShip(false);
+    model.applyToShips();
+    EXPECT_EQ(Objects[Ships[start].objnum].type, OBJ_SHIP);
+    EXPECT_EQ(Player_starts, 1);
+    EXPECT_EQ(Player_start_shipnum, start + 1);
+}
+
+TEST_F(ShipEditorWriteBack, NavigationWrapsAround)
+{
+    const int a = ship("A", 0, OBJ_SHIP, false);
+    const int b = ship("B", 0, OBJ_SHIP, false);
+    const int c = ship("C", 0, OBJ_SHIP, false);
+    ShipEditorDialogModel model(nullptr, view);
+    model.selectNextShip();
+    EXPECT_EQ(editor.currentObject, Ships[a].objnum) << "no current ship: the first";
+    model.selectPreviousShip();
+    EXPECT_EQ(editor.currentObject, Ships[c].objnum);
+    model.selectNextShip();
+    EXPECT_EQ(editor.currentObject, Ships[a].objnum);
+    model.selectNextShip();
+    EXPECT_EQ(editor.currentObject, Ships[b].objnum);
+    EXPECT_EQ(editor.getNumMarked(), 1);
+    EXPECT_EQ(model.getShipName(), "B");
 }
 
 } // namespace

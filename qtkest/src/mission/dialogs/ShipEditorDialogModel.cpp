@@ -15,6 +15,15 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
+#include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
+#include "mission/missionreinforcements.h"
+#include "object/waypoint.h"
+#include "parse/string_utils.h"
+
+#include <cstring>
+#include <strings.h>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -42,6 +51,11 @@ bool player_capable(int shipnum)
 int ship_ai_class(const ship& shipp)
 {
     return shipp.ai_index >= 0 ? Ai_info[shipp.ai_index].ai_class : -1;
+}
+
+bool same_name(const char* a, const std::string& b)
+{
+    return strcasecmp(a, b.c_str()) == 0;
 }
 
 const char* cargo_name(int index)
@@ -80,6 +94,7 @@ void ShipEditorDialogModel::initializeData()
     _unmarked_player_starts = 0;
     _player_orders = 0;
     base_ship = -1;
+    m_scoreSet = m_assistSet = m_arrivalDistSet = m_arrivalDelaySet = m_departureDelaySet = false;
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if (objp->type == OBJ_START) {
@@ -312,7 +327,353 @@ void ShipEditorDialogModel::gatherPlayerStarts()
 
 bool ShipEditorDialogModel::commit()
 {
+    applyToShips();
+    emit _editor->missionChanged();
+    initializeData();
     return true;
+}
+
+bool ShipEditorDialogModel::confirmNameRestore(const char* text, int ship)
+{
+    if (showButtonDialog(DialogType::Error, tr("Ship Name Error").toStdString(), tr(text).toStdString(),
+            {MessageButton::Ok, MessageButton::Cancel}) != MessageButton::Ok) {
+        return false;
+    }
+    _ship_name = Ships[ship].ship_name;
+    emit modelChanged();
+    return true;
+}
+
+bool ShipEditorDialogModel::checkNewName(int ship)
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && OBJ_INDEX(objp) != _editor->currentObject &&
+            same_name(Ships[objp->instance].ship_name, _ship_name) &&
+            !confirmNameRestore("This ship name is already being used by another ship.\n Press OK to restore old name",
+                ship)) {
+            return false;
+        }
+    }
+    for (const wing& w : Wings) {
+        if (w.wave_count > 0 && same_name(w.name, _ship_name) &&
+            !confirmNameRestore("This ship name is already being used by a wing.\n Press OK to restore old name", ship)) {
+            return false;
+        }
+    }
+    for (int i = 0; i < Num_iffs; ++i) {
+        if (same_name(Iff_teams[i].iff_name, _ship_name) &&
+            !confirmNameRestore("This ship name is already being used by a team.\n Press OK to restore old name", ship)) {
+            return false;
+        }
+    }
+    for (const ai_target_priority& group : Ai_tp_list) {
+        if (same_name(group.name, _ship_name) &&
+            !confirmNameRestore(
+                "This ship name is already being used by a target priority group.\n Press OK to restore old name",
+                ship)) {
+            return false;
+        }
+    }
+    if (find_matching_waypoint_list(_ship_name.c_str()) != nullptr &&
+        !confirmNameRestore("This ship name is already being used by a a waypoint path.\n Press OK to restore old name",
+            ship)) {
+        return false;
+    }
+    if (jump_node_by_name(_ship_name.c_str()) != nullptr &&
+        !confirmNameRestore("This ship name is already being used by a a jump node.\n Press OK to restore old name",
+            ship)) {
+        return false;
+    }
+    if (!_ship_name.empty() && _ship_name[0] == '<' &&
+        !confirmNameRestore("Ship names not allowed to begin with <.\n Press OK to restore old name", ship)) {
+        return false;
+    }
+    // A longer name would be cut in the ship record and in every reference.
+    if (_ship_name.size() >= NAME_LENGTH &&
+        !confirmNameRestore("Ship names may be at most 31 characters long.\n Press OK to restore old name", ship)) {
+        return false;
+    }
+
+    const int wingnum = Ships[ship].wingnum;
+    if (wingnum >= 0) {
+        Assertion((wingnum < MAX_WINGS) && Wings[wingnum].wave_count, "(wing < MAX_WINGS) && Wings[wing].wave_count");
+        int i = 0;
+        while (i < Wings[wingnum].wave_count && _editor->Wing_objects[wingnum][i] != Ships[ship].objnum) {
+            ++i;
+        }
+        Assertion(i < Wings[wingnum].wave_count, "i < Wings[wing].wave_count");
+        const std::string member = wing_member_name(Wings[wingnum].name, i + 1);
+        if (_ship_name != member) {
+            if (showButtonDialog(DialogType::Error, tr("Ship Name Error").toStdString(),
+                    tr("This ship is part of a wing, and its name cannot be changed").toStdString(),
+                    {MessageButton::Ok, MessageButton::Cancel}) != MessageButton::Ok) {
+                return false;
+            }
+            _ship_name = member;
+            emit modelChanged();
+        }
+    }
+    return true;
+}
+
+void ShipEditorDialogModel::renameShip(int ship)
+{
+    const std::string oldName = Ships[ship].ship_name;
+    std::strncpy(Ships[ship].ship_name, _ship_name.c_str(), NAME_LENGTH - 1);
+    Ships[ship].ship_name[NAME_LENGTH - 1] = '\0';
+    _modified = true;
+    const std::string newName = Ships[ship].ship_name;
+    if (oldName == newName) {
+        return;
+    }
+    sexp_replace_string_atoms(oldName.c_str(), newName.c_str());
+    ai_update_goal_references(1, oldName.c_str(), newName.c_str());
+    rename_texture_replacement_ship(oldName.c_str(), newName.c_str());
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        if (oldName == Reinforcements[i].name) {
+            Assertion(newName.size() < NAME_LENGTH, "strlen(str) < NAME_LENGTH");
+            std::strncpy(Reinforcements[i].name, newName.c_str(), NAME_LENGTH - 1);
+            Reinforcements[i].name[NAME_LENGTH - 1] = '\0';
+        }
+    }
+    emit _editor->missionChanged();
+}
+
+bool ShipEditorDialogModel::applyToShips()
+{
+    // In a multi-edit one ship may hold the working cue's nodes already;
+    // every other ship is given its own copy.
+    m_arrivalCueHanded = m_departureCueHanded = false;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp)) {
+            m_arrivalCueHanded = m_arrivalCueHanded ||
+                                 (_arrival_cue >= 0 && Ships[objp->instance].arrival_cue == _arrival_cue);
+            m_departureCueHanded = m_departureCueHanded ||
+                                   (_departure_cue >= 0 && Ships[objp->instance].departure_cue == _departure_cue);
+        }
+    }
+
+    if (_multi_edit) {
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp)) {
+                writeShip(objp->instance);
+            }
+        }
+    } else if (_single_player_start >= 0) {
+        writeShip(_single_player_start);
+    } else if (_single_ship >= 0) {
+        const int s = _single_ship;
+        trim_trailing_blanks(_ship_name);
+        trim_leading_blanks(_ship_name);
+        if (!checkNewName(s)) {
+            return false;
+        }
+        if (!writeShip(s)) {
+            return true;
+        }
+        renameShip(s);
+    }
+
+    if (Player_start_shipnum < 0 || Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            if (objp->type == OBJ_START) {
+                Player_start_shipnum = objp->instance;
+                break;
+            }
+        }
+    }
+    emit _editor->missionChanged();
+    return true;
+}
+
+void ShipEditorDialogModel::writeCue(int& shipCue, int workingCue, bool& handedOver)
+{
+    // An unchanged cue is the ship's own formula: neither freed nor stored.
+    if (shipCue == workingCue) {
+        return;
+    }
+    if (shipCue >= 0) {
+        sexp_free_formula(shipCue);
+    }
+    if (workingCue < 0) {
+        shipCue = -1;
+    } else if (handedOver) {
+        shipCue = sexp_copy_tree(workingCue);
+    } else {
+        shipCue = workingCue;
+        handedOver = true;
+    }
+}
+
+bool ShipEditorDialogModel::writeShip(int s)
+{
+    ship& shipp = Ships[s];
+    object& objp = Objects[shipp.objnum];
+
+    if (_ship_class != -1 && _ship_class != shipp.ship_info_index) {
+        change_ship_type(s, _ship_class, 0);
+        _modified = true;
+    }
+    if (_team != -1) {
+        track(shipp.team, _team);
+    }
+    if (objp.type != OBJ_SHIP && !(objp.type == OBJ_START && !_single_player_mission)) {
+        return false;
+    }
+
+    if (_ai_class != -1 && shipp.ai_index >= 0) {
+        track(Ai_info[shipp.ai_index].ai_class, _ai_class);
+    }
+
+    if (!_cargo.empty()) {
+        // Cargo entries hold 31 characters.
+        const std::string cargo = _cargo.substr(0, NAME_LENGTH - 1);
+        int index = find_in_string_list(cargo.c_str(), Cargo_names, Cargo_name_count, "cargo", false);
+        if (index < 0) {
+            if (Cargo_name_count < MAX_CARGO) {
+                index = Cargo_name_count++;
+                if (Cargo_names[index] == nullptr) {
+                    Cargo_names[index] = Cargo_names_buf[index];
+                }
+                std::strncpy(Cargo_names[index], cargo.c_str(), NAME_LENGTH - 1);
+                Cargo_names[index][NAME_LENGTH - 1] = '\0';
+            } else {
+                showButtonDialog(DialogType::Warning, tr("Cargo Error").toStdString(),
+                    tr("Maximum number of cargo names %1 reached.\nIgnoring new name.\n").arg(MAX_CARGO).toStdString(),
+                    {MessageButton::Ok});
+                index = 0;
+                _cargo = Cargo_names[0];
+            }
+        }
+        track(shipp.cargo_index, index);
+    }
+
+    if (!_multi_edit || m_scoreSet) {
+        track(shipp.score, _score);
+    }
+    if (_assist_score == -1) {
+        shipp.assist_score_share = 0.0f;
+        showButtonDialog(DialogType::Warning, tr("Ship Error").toStdString(),
+            tr("Assist Percentage too low. Set to 0. No score will be granted for an assist").toStdString(),
+            {MessageButton::Ok});
+        _modified = true;
+    } else if (!_multi_edit || m_assistSet) {
+        track(shipp.assist_score_share, _assist_score / 100.0f);
+    }
+    if (_persona != -2) {
+        track(shipp.persona_index, _persona);
+    }
+
+    if (shipp.wingnum < 0) {
+        if (_arrival_location != -1) {
+            track(shipp.arrival_location, _arrival_location);
+        }
+        if (_departure_location != -1) {
+            track(shipp.departure_location, _departure_location);
+        }
+        if (!_multi_edit || _update_arrival) {
+            writeCue(shipp.arrival_cue, _arrival_cue, m_arrivalCueHanded);
+        }
+        if (!_multi_edit || _update_departure) {
+            writeCue(shipp.departure_cue, _departure_cue, m_departureCueHanded);
+        }
+        if (!_multi_edit || m_arrivalDistSet) {
+            track(shipp.arrival_distance, _arrival_dist);
+        }
+        if (!_multi_edit || m_arrivalDelaySet) {
+            track(shipp.arrival_delay, _arrival_delay);
+        }
+        if (!_multi_edit || m_departureDelaySet) {
+            track(shipp.departure_delay, _departure_delay);
+        }
+        if (_arrival_target >= 0) {
+            track(shipp.arrival_anchor, _arrival_target);
+        }
+        if (_arrival_target >= 0 && !(_arrival_target & SPECIAL_ARRIVAL_ANCHOR_FLAG) && _arrival_location != 0 &&
+            _arrival_location != 3) {
+            const float r2 = 2.0f * objp.radius;
+            const int d = r2 >= 500.0f ? 500 : static_cast<int>(r2);
+            if (shipp.arrival_distance > -d && shipp.arrival_distance < d) {
+                showButtonDialog(DialogType::Error, tr("Error").toStdString(),
+                    tr("Ship must arrive at least %1 meters away from target.\nValue has been reset to this.  Use with "
+                       "caution!\r\nRecommended distance is %2 meters.\r\n")
+                        .arg(d)
+                        .arg(static_cast<int>(r2))
+                        .toStdString(),
+                    {MessageButton::Ok});
+                shipp.arrival_distance = shipp.arrival_distance >= 0 ? d : -d;
+                _arrival_dist = shipp.arrival_distance;
+                emit modelChanged();
+            }
+        }
+        if (_departure_target >= 0) {
+            track(shipp.departure_anchor, _departure_target);
+        }
+    }
+
+    if (_hotkey != -1) {
+        track(shipp.hotkey, _hotkey - 1);
+    }
+
+    if (shipp.flags[Ship::Ship_Flags::No_arrival_warp] != _no_arrival_warp) {
+        shipp.flags.set(Ship::Ship_Flags::No_arrival_warp, _no_arrival_warp);
+        _modified = true;
+    }
+    if (shipp.flags[Ship::Ship_Flags::No_departure_warp] != _no_departure_warp) {
+        shipp.flags.set(Ship::Ship_Flags::No_departure_warp, _no_departure_warp);
+        _modified = true;
+    }
+
+    if (_player_ship && objp.type != OBJ_START) {
+        ++Player_starts;
+        _modified = true;
+        objp.type = OBJ_START;
+    } else if (!_player_ship && objp.type == OBJ_START) {
+        --Player_starts;
+        _modified = true;
+        objp.type = OBJ_SHIP;
+    }
+
+    emit _editor->missionChanged();
+    return true;
+}
+
+void ShipEditorDialogModel::moveToShip(int step)
+{
+    if (!applyToShips()) {
+        return;
+    }
+    std::vector<int> objects(MAX_SHIPS);
+    const int n = collectShipObjects(objects.data());
+    if (n == 0) {
+        return;
+    }
+    int target;
+    if (_editor->cur_ship < 0) {
+        target = step > 0 ? 0 : n - 1;
+    } else {
+        int i = 0;
+        while (i < n && objects[i] != Ships[_editor->cur_ship].objnum) {
+            ++i;
+        }
+        Assertion(i < n, "i < n");
+        target = (i + step + n) % n;
+    }
+    _editor->clearAllMarks();
+    _editor->setObjectMarked(objects[target]);
+    _editor->selectCurrentObject(objects[target]);
+    emit _editor->missionChanged();
+    initializeData();
+}
+
+void ShipEditorDialogModel::selectNextShip()
+{
+    moveToShip(1);
+}
+
+void ShipEditorDialogModel::selectPreviousShip()
+{
+    moveToShip(-1);
 }
 
 void ShipEditorDialogModel::discard() {}
@@ -403,14 +764,14 @@ void ShipEditorDialogModel::setAltName(const std::string& name) { updateStringMa
 void ShipEditorDialogModel::setCallsign(const std::string& callsign) { updateStringMarkModified(_callsign, callsign, _modified); }
 void ShipEditorDialogModel::setArrivalLocation(int location) { updateValue(_arrival_location, location, &_modified); }
 void ShipEditorDialogModel::setDepartureLocation(int location) { updateValue(_departure_location, location, &_modified); }
-void ShipEditorDialogModel::setArrivalDelay(int delay) { updateValue(_arrival_delay, delay, &_modified); }
-void ShipEditorDialogModel::setDepartureDelay(int delay) { updateValue(_departure_delay, delay, &_modified); }
+void ShipEditorDialogModel::setArrivalDelay(int delay) { m_arrivalDelaySet |= updateValue(_arrival_delay, delay, &_modified); }
+void ShipEditorDialogModel::setDepartureDelay(int delay) { m_departureDelaySet |= updateValue(_departure_delay, delay, &_modified); }
 void ShipEditorDialogModel::setHotkey(int hotkey) { updateValue(_hotkey, hotkey, &_modified); }
 void ShipEditorDialogModel::setUpdateArrival(bool on) { updateValue(_update_arrival, on, &_modified); }
 void ShipEditorDialogModel::setUpdateDeparture(bool on) { updateValue(_update_departure, on, &_modified); }
-void ShipEditorDialogModel::setScore(int score) { updateValue(_score, score, &_modified); }
-void ShipEditorDialogModel::setAssistScore(int percent) { updateValue(_assist_score, percent, &_modified); }
-void ShipEditorDialogModel::setArrivalDistance(int distance) { updateValue(_arrival_dist, distance, &_modified); }
+void ShipEditorDialogModel::setScore(int score) { m_scoreSet |= updateValue(_score, score, &_modified); }
+void ShipEditorDialogModel::setAssistScore(int percent) { m_assistSet |= updateValue(_assist_score, percent, &_modified); }
+void ShipEditorDialogModel::setArrivalDistance(int distance) { m_arrivalDistSet |= updateValue(_arrival_dist, distance, &_modified); }
 void ShipEditorDialogModel::setArrivalTarget(int anchor) { updateValue(_arrival_target, anchor, &_modified); }
 void ShipEditorDialogModel::setDepartureTarget(int anchor) { updateValue(_departure_target, anchor, &_modified); }
 void ShipEditorDialogModel::setPersona(int persona) { updateValue(_persona, persona, &_modified); }

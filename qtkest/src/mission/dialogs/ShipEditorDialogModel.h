@@ -20,8 +20,22 @@ public:
     // modelChanged.
     void initializeData();
 
+    // Writes the working copy back (a refusal leaves the mission as it was),
+    // then gathers it afresh; always true.
     bool commit() override;
     void discard() override;
+
+    // Writes the working copy into the marked ships; false only when the user
+    // cancelled at a question about the new name, with nothing written.
+    bool applyToShips();
+    // Writes the working copy into one ship; false when its object is neither
+    // a ship nor a player start of a multiplayer mission (only the class and
+    // team are then written).
+    bool writeShip(int ship);
+    // Writes back, then makes the next (previous) ship or player start the one
+    // marked and current, wrapping at the ends.
+    void selectNextShip();
+    void selectPreviousShip();
 
     bool isModified() const { return _modified; }
     void setModified() { _modified = true; }
@@ -102,6 +116,23 @@ public:
     void setPersona(int persona);
 
 private:
+    // Asks whether the old name is to be restored; false when the user
+    // cancelled.
+    bool confirmNameRestore(const char* text, int ship);
+    bool checkNewName(int ship);
+    void renameShip(int ship);
+    void writeCue(int& shipCue, int workingCue, bool& handedOver);
+    void moveToShip(int step);
+    template <typename T, typename U>
+    void track(T& field, const U& value)
+    {
+        if (field != static_cast<T>(value)) {
+            field = static_cast<T>(value);
+            _modified = true;
+            emit modelChanged();
+        }
+    }
+
     void setCue(int& cue, int oldNode, int newNode);
     void gatherShips();
     void gatherPlayerStarts();
@@ -147,6 +178,18 @@ private:
     int _single_player_start = -1;
     int _single_ship = -1;
     int _player_orders = 0;
+
+    // Values that differ among marked ships show the last ship's; in a
+    // multi-edit they are written only once the user set them.
+    bool m_scoreSet = false;
+    bool m_assistSet = false;
+    bool m_arrivalDistSet = false;
+    bool m_arrivalDelaySet = false;
+    bool m_departureDelaySet = false;
+    // During a write-back: whether a ship already holds the working cue's
+    // own nodes, so that every other ship takes a copy.
+    bool m_arrivalCueHanded = false;
+    bool m_departureCueHanded = false;
 };
 
 } // namespace dialogs
