@@ -15,6 +15,7 @@
 #include "parse/sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,33 @@ TEST_F(ShipEditorWriteBack, ThePlayerSwitchTurnsAStartIntoAShip)
     EXPECT_EQ(Objects[Ships[start].objnum].type, OBJ_SHIP);
     EXPECT_EQ(Player_starts, 1);
     EXPECT_EQ(Player_start_shipnum, start + 1);
+}
+
+TEST_F(ShipEditorWriteBack, ResetTakesTheClassDefaults)
+{
+    const int a = ship("A", 1);
+    const int b = ship("B", 1);
+    Objects[Ships[a].objnum].hull_strength = 20.0f;
+    Objects[Ships[b].objnum].phys_info.speed = 33.0f;
+    ShipEditorDialogModel model(nullptr, view);
+    QSignalSpy changed(&model, &AbstractDialogModel::modelChanged);
+    model.resetToClassDefaults();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(model.isModified());
+    EXPECT_EQ(model.getCargo(), "Nothing");
+    EXPECT_EQ(model.getAIClass(), 3);
+    EXPECT_EQ(model.getTeam(), Species_info[Ship_info[1].species].default_iff);
+    EXPECT_FLOAT_EQ(Objects[Ships[a].objnum].hull_strength, 100.0f);
+    EXPECT_FLOAT_EQ(Objects[Ships[b].objnum].phys_info.speed, 0.0f);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Information);
+    EXPECT_EQ(provider.boxes[0].title, "Reset");
+    EXPECT_EQ(provider.boxes[0].message, "Ships reset to ship class defaults");
+
+    editor.unmarkObject(Ships[b].objnum);
+    model.initializeData();
+    model.resetToClassDefaults();
+    EXPECT_EQ(provider.boxes.back().message, "Ship reset to ship class defaults");
 }
 
 TEST_F(ShipEditorWriteBack, NavigationWrapsAround)

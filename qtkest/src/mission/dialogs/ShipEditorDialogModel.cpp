@@ -4,6 +4,9 @@
 #include "mission/util.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
+#include "model/model_subsystem.h"
+#include "species_defs/species_defs.h"
 #include "globalincs/pstypes.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
@@ -636,6 +639,78 @@ bool ShipEditorDialogModel::writeShip(int s)
 
     emit _editor->missionChanged();
     return true;
+}
+
+void ShipEditorDialogModel::resetToClassDefaults()
+{
+    _cargo = "Nothing";
+    _ai_class = 3;
+    // With differing classes there is no species to take a team from.
+    if (_ship_class > 0) {
+        _team = Species_info[Ship_info[_ship_class].species].default_iff;
+    }
+
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (!is_marked(objp) || !(objp->type == OBJ_SHIP || (objp->type == OBJ_START && !_single_player_mission))) {
+            continue;
+        }
+        ship& shipp = Ships[objp->instance];
+        const ship_info& sip = Ship_info[shipp.ship_info_index];
+        if (shipp.ai_index >= 0) {
+            for (ai_goal& goal : Ai_info[shipp.ai_index].goals) {
+                goal = ai_goal();
+                goal.ai_mode = AI_GOAL_NONE;
+            }
+        }
+        objp->phys_info.speed = 0.0f;
+        if (!objp->shield_quadrant.empty()) {
+            objp->shield_quadrant[0] = 100.0f;
+        }
+        objp->hull_strength = 100.0f;
+
+        for (int i = 0; i < sip.primary_bank_count && i < SHIP_BANK_PRIMARIES; ++i) {
+            shipp.weapons.primary_bank_weapons[i] = sip.default_primary_banks[i];
+        }
+        for (int i = 0; i < sip.secondary_bank_count && i < SHIP_BANK_SECONDARIES; ++i) {
+            shipp.weapons.secondary_bank_weapons[i] = sip.default_secondary_banks[i];
+            shipp.weapons.secondary_bank_capacity[i] = sip.secondary_bank_capacity[i];
+        }
+
+        int position = 0;
+        for (ship_subsys* ss = GET_FIRST(&shipp.subsys_list); ss != END_OF_LIST(&shipp.subsys_list);
+             ss = GET_NEXT(ss), ++position) {
+            ss->current_hits = 0.0f;
+            if (ss->system_info == nullptr || ss->system_info->type != SUBSYSTEM_TURRET ||
+                position >= sip.n_subsystems) {
+                continue;
+            }
+            const subsystem_definition& def = sip.subsystems[position];
+            int banks = 0;
+            for (int weapon : def.primary_banks) {
+                if (weapon != -1 && banks < SHIP_BANK_PRIMARIES) {
+                    ss->weapons.primary_bank_weapons[banks++] = weapon;
+                }
+            }
+            ss->weapons.num_primary_banks = banks;
+            banks = 0;
+            for (int j = 0; j < 4; ++j) {
+                if (def.secondary_banks[j] != -1 && banks < SHIP_BANK_SECONDARIES) {
+                    ss->weapons.secondary_bank_weapons[banks] = def.secondary_banks[j];
+                    ss->weapons.secondary_bank_capacity[banks++] = def.secondary_bank_capacity[j];
+                }
+            }
+            ss->weapons.num_secondary_banks = banks;
+            for (int j = 0; j < SHIP_BANK_SECONDARIES && j < 4; ++j) {
+                ss->weapons.secondary_bank_ammo[j] = 100;
+            }
+        }
+    }
+
+    emit modelChanged();
+    emit _editor->missionChanged();
+    showButtonDialog(DialogType::Information, tr("Reset").toStdString(),
+        (_multi_edit ? tr("Ships reset to ship class defaults") : tr("Ship reset to ship class defaults")).toStdString(),
+        {MessageButton::Ok});
 }
 
 void ShipEditorDialogModel::moveToShip(int step)

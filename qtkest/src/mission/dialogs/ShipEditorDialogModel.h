@@ -35,6 +35,10 @@ public:
     // Writes back, then makes the next (previous) ship or player start the one
     // marked and current, wrapping at the ends.
     void selectNextShip();
+    // The marked ships take their class's orders, weapons and full strength
+    // at once; the working copy takes the class defaults of cargo, AI class
+    // and team.
+    void resetToClassDefaults();
     void selectPreviousShip();
 
     bool isModified() const { return _modified; }
