@@ -7,7 +7,9 @@
 #include "editor_test_support.h"
 
 #include "mission/missionparse.h"
+#include "mission/missionplayers.h"
 #include "mission/missionreinforcements.h"
+#include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "parse/parselo.h"
@@ -518,6 +520,46 @@ TEST_F(ShipEditorWriteBack, ResetTakesTheClassDefaults)
     model.initializeData();
     model.resetToClassDefaults();
     EXPECT_EQ(provider.boxes.back().message, "Ship reset to ship class defaults");
+}
+
+TEST_F(ShipEditorWriteBack, AlternateNamesAndCallsignsAreListedWhileShipsUseThem)
+{
+    mission_alt_types_reset();
+    mission_callsign_reset();
+    const int a = ship("A");
+    const int b = ship("B", 0, OBJ_SHIP, false);
+    std::strcpy(Ship_editor_strings.alt_class_name[b], "Freighter");
+
+    ShipEditorDialogModel model(nullptr, view);
+    EXPECT_EQ(model.getAltName(), "");
+    model.setAltName(" Freighter ");
+    model.setCallsign("Ace");
+    model.applyToShips();
+    EXPECT_STREQ(Ship_editor_strings.alt_class_name[a], "Freighter");
+    EXPECT_STREQ(Ship_editor_strings.callsign[a], "Ace");
+    EXPECT_GE(mission_callsign_lookup("Ace"), 0);
+
+    model.initializeData();
+    EXPECT_EQ(model.getCallsign(), "Ace");
+    model.setAltName("<None>");
+    model.setCallsign("");
+    model.applyToShips();
+    EXPECT_STREQ(Ship_editor_strings.alt_class_name[a], "");
+    EXPECT_STREQ(Ship_editor_strings.callsign[a], "");
+    EXPECT_LT(mission_callsign_lookup("Ace"), 0) << "no ship uses it any more";
+
+    for (int i = 0; i < MAX_CALLSIGNS; ++i) {
+        mission_callsign_add(("Sign " + std::to_string(i)).c_str());
+    }
+    model.setCallsign("One too many");
+    model.applyToShips();
+    EXPECT_STREQ(Ship_editor_strings.callsign[a], "");
+    ASSERT_FALSE(provider.boxes.empty());
+    EXPECT_EQ(provider.boxes.back().title, "Alt Name Error");
+    EXPECT_EQ(provider.boxes.back().message, "Couldn't add new Callsign. Already using too many!");
+    mission_alt_types_reset();
+    mission_callsign_reset();
+    ship_editor_strings_clear();
 }
 
 TEST_F(ShipEditorWriteBack, NavigationWrapsAround)

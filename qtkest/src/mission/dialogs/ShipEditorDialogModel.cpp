@@ -20,7 +20,9 @@
 #include "ship/shiptype.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
+#include "mission/missionplayers.h"
 #include "mission/missionreinforcements.h"
+#include "mission/missionshipstrings.h"
 #include "object/waypoint.h"
 #include "parse/string_utils.h"
 
@@ -59,6 +61,35 @@ int ship_ai_class(const ship& shipp)
 bool same_name(const char* a, const std::string& b)
 {
     return strcasecmp(a, b.c_str()) == 0;
+}
+
+// The ship's alternate class name or callsign.
+char* ship_text(int ship, bool callsign)
+{
+    return callsign ? Ship_editor_strings.callsign[ship] : Ship_editor_strings.alt_class_name[ship];
+}
+
+// Empties the ship's text; the mission's list loses the text unless another
+// ship still shows it.
+void release_ship_text(int ship, bool callsign)
+{
+    char* text = ship_text(ship, callsign);
+    if (text[0] == '\0') {
+        return;
+    }
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance != ship &&
+            std::strcmp(ship_text(objp->instance, callsign), text) == 0) {
+            text[0] = '\0';
+            return;
+        }
+    }
+    if (callsign) {
+        mission_callsign_remove(text);
+    } else {
+        mission_alt_type_remove(text);
+    }
+    text[0] = '\0';
 }
 
 const char* cargo_name(int index)
@@ -124,6 +155,8 @@ void ShipEditorDialogModel::initializeData()
     _arrival_location = _arrival_dist = _arrival_target = _arrival_delay = -1;
     _departure_location = _departure_target = _departure_delay = -1;
     _single_ship = _single_player_start = -1;
+    _alt_name.clear();
+    _callsign.clear();
 
     if (ship_count > 0) {
         gatherShips();
@@ -240,6 +273,8 @@ void ShipEditorDialogModel::gatherShips()
             base_ship = -1;
             if (!_multi_edit) {
                 _single_ship = i;
+                _alt_name = ship_text(i, false);
+                _callsign = ship_text(i, true);
             }
         } else {
             if (_ai_class != ship_ai_class(shipp)) {
@@ -275,6 +310,8 @@ void ShipEditorDialogModel::gatherPlayerStarts()
         if (query_valid_object(cur) && Objects[cur].type == OBJ_START) {
             const ship& shipp = Ships[Objects[cur].instance];
             _single_player_start = Objects[cur].instance;
+            _alt_name = ship_text(_single_player_start, false);
+            _callsign = ship_text(_single_player_start, true);
             _ship_name = shipp.ship_name;
             _ship_class = shipp.ship_info_index;
             _team = shipp.team;
@@ -489,6 +526,34 @@ bool ShipEditorDialogModel::applyToShips()
     return true;
 }
 
+void ShipEditorDialogModel::writeShipText(int s, bool callsign)
+{
+    std::string& working = callsign ? _callsign : _alt_name;
+    trim_trailing_blanks(working);
+    trim_leading_blanks(working);
+    // The lists hold names of 31 characters.
+    const std::string text = working.substr(0, NAME_LENGTH - 1);
+    char* current = ship_text(s, callsign);
+    if (text == current) {
+        return;
+    }
+    release_ship_text(s, callsign);
+    if (text.empty() || strcasecmp(text.c_str(), "<none>") == 0) {
+        return;
+    }
+    const int index = callsign ? mission_callsign_lookup(text.c_str()) : mission_alt_type_lookup(text.c_str());
+    if (index >= 0 || (callsign ? mission_callsign_add(text.c_str()) : mission_alt_type_add(text.c_str())) >= 0) {
+        std::strncpy(current, text.c_str(), SHIP_EDITOR_STRING_LENGTH - 1);
+        current[SHIP_EDITOR_STRING_LENGTH - 1] = '\0';
+        return;
+    }
+    showButtonDialog(DialogType::Error, tr("Alt Name Error").toStdString(),
+        (callsign ? tr("Couldn't add new Callsign. Already using too many!")
+                  : tr("Couldn't add new Alt Name. Already using too many!"))
+            .toStdString(),
+        {MessageButton::Ok});
+}
+
 void ShipEditorDialogModel::writeCue(int& shipCue, int workingCue, bool& handedOver)
 {
     // An unchanged cue is the ship's own formula: neither freed nor stored.
@@ -512,6 +577,11 @@ bool ShipEditorDialogModel::writeShip(int s)
 {
     ship& shipp = Ships[s];
     object& objp = Objects[shipp.objnum];
+
+    if (!_multi_edit) {
+        writeShipText(s, false);
+        writeShipText(s, true);
+    }
 
     if (_ship_class != -1 && _ship_class != shipp.ship_info_index) {
         change_ship_type(s, _ship_class, 0);

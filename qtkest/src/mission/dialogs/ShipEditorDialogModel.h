@@ -125,6 +125,7 @@ private:
     bool confirmNameRestore(const char* text, int ship);
     bool checkNewName(int ship);
     void renameShip(int ship);
+    void writeShipText(int ship, bool callsign);
     void writeCue(int& shipCue, int workingCue, bool& handedOver);
     void moveToShip(int step);
     template <typename T, typename U>
