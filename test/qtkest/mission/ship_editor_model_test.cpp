@@ -6,6 +6,7 @@
 
 #include "editor_test_support.h"
 
+#include "iff_defs/iff_defs.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 #include "mission/missionreinforcements.h"
@@ -17,12 +18,14 @@
 #include "parse/sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "species_defs/species_defs.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -223,6 +226,28 @@ TEST_F(ShipEditorModel, SettersTrackChangesAndTeamAndAIClassAlwaysSignal)
     model.setShipName("a");
     EXPECT_EQ(spy.count(), 7);
     EXPECT_EQ(model.getShipName(), "a");
+}
+
+TEST_F(ShipEditorModel, StartingWingsAndAnchorTexts)
+{
+    ShipEditorDialogModel model(nullptr, view);
+    Starting_wings[1] = 4;
+    TVT_wings[0] = 6;
+    EXPECT_TRUE(model.isStartingWingIndex(4));
+    EXPECT_FALSE(model.isStartingWingIndex(6));
+    EXPECT_FALSE(model.isStartingWingIndex(-1));
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_TEAMS;
+    EXPECT_TRUE(model.isStartingWingIndex(6));
+    EXPECT_FALSE(model.isStartingWingIndex(4));
+    Starting_wings[1] = -1;
+    TVT_wings[0] = -1;
+
+    std::string team = Iff_teams[0].iff_name;
+    for (char& ch : team) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    EXPECT_EQ(ShipEditorDialogModel::anyShipAnchorName(0, false), "<any " + team + ">");
+    EXPECT_EQ(ShipEditorDialogModel::anyShipAnchorName(0, true), "<any " + team + " player>");
 }
 
 TEST_F(ShipEditorModel, ChangingTheClassChangesEveryMarkedShipAtOnce)

@@ -846,6 +846,13 @@ int ShipEditorDialogModel::collectShipObjects(int* objects) const
     return count;
 }
 
+std::string ShipEditorDialogModel::anyShipAnchorName(int team, bool playersOnly)
+{
+    char buffer[SPECIAL_ANCHOR_NAME_LENGTH];
+    special_arrival_anchor_name(buffer, team, playersOnly, false);
+    return buffer;
+}
+
 bool ShipEditorDialogModel::isStartingWingIndex(int wing) const
 {
     if (wing < 0) {

@@ -51,6 +51,9 @@ public:
     // MAX_SHIPS entries.
     int collectShipObjects(int* objects) const;
     bool isStartingWingIndex(int wing) const;
+    // "<any friendly>", "<any hostile player>": the text of an anchor that
+    // stands for any ship (or player ship) of a team.
+    static std::string anyShipAnchorName(int team, bool playersOnly);
 
     bool getNoDepartureWarp() const { return _no_departure_warp; }
     bool getNoArrivalWarp() const { return _no_arrival_warp; }
