@@ -105,6 +105,8 @@ TEST_F(ObjectDialogModels, OrientationMovesEveryMarkedObjectWithTheCurrentOne)
     editor.setObjectMarked(c);
 
     ObjectOrientEditorDialogModel model(nullptr, view);
+    EXPECT_EQ(model.qt_metacast("mvo::kest::dialogs::ObjectOrientEditorDialogModel"), nullptr);
+    EXPECT_NE(model.qt_metacast("mvo::kest::dialogs::AbstractDialogModel"), nullptr);
     ASSERT_EQ(model.getPointToEntries().size(), 4u) << "with several marked, every object is offered";
     EXPECT_EQ(model.getPointToObject(), a);
     EXPECT_FALSE(model.hasPendingChanges());
@@ -197,6 +199,7 @@ TEST_F(ObjectDialogModels, SelectionListsStartsShipsThenWaypoints)
     editor.setObjectMarked(two);
 
     SelectionDialogModel model(nullptr, view);
+    EXPECT_NE(model.qt_metacast("mvo::kest::dialogs::SelectionDialogModel"), nullptr);
     EXPECT_EQ(names(model.getObjectList()), (Names{"Start", "Alpha 1", "Alpha 2*", "Nav:1", "Nav:2", "Nav:3"}));
     EXPECT_EQ(names(model.getWaypointList()), (Names{"Nav"}));
 

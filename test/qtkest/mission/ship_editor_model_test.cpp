@@ -231,6 +231,8 @@ TEST_F(ShipEditorModel, SettersTrackChangesAndTeamAndAIClassAlwaysSignal)
 TEST_F(ShipEditorModel, StartingWingsAndAnchorTexts)
 {
     ShipEditorDialogModel model(nullptr, view);
+    EXPECT_EQ(model.qt_metacast("mvo::kest::dialogs::ShipEditorDialogModel"), nullptr);
+    EXPECT_NE(model.qt_metacast("mvo::kest::dialogs::AbstractDialogModel"), nullptr);
     Starting_wings[1] = 4;
     TVT_wings[0] = 6;
     EXPECT_TRUE(model.isStartingWingIndex(4));
