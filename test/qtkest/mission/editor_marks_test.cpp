@@ -179,6 +179,14 @@ TEST_F(EditorMarks, SubsystemHighlightStepsThroughSubmodelSubsystems)
     EXPECT_FALSE(editor.subsystemHighlightOn);
     EXPECT_EQ(editor.subsystemHighlight, nullptr);
 
+    // A player start only resets.
+    editor.selectCurrentObject(a);
+    EXPECT_TRUE(editor.selectNextSubsystem());
+    Objects[a].type = OBJ_START;
+    EXPECT_FALSE(editor.selectNextSubsystem());
+    EXPECT_FALSE(editor.subsystemHighlightOn);
+    Objects[a].type = OBJ_SHIP;
+
     ship_subsys_list_clear(&shipp);
 }
 
