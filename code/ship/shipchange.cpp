@@ -141,6 +141,9 @@ void ship_model_change(int shipnum, int ship_type)
         return;
     }
     objp->radius = pm->radius;
+    if (!Kest_running) {
+        model_mark_textures_for_page_in(sip->model_num, shipnum);
+    }
 
     shipp->glow_bank_on.assign(static_cast<std::size_t>(pm->num_glow_point_banks), true);
     ship_copy_subsystem_fixup(sip);
