@@ -92,3 +92,16 @@ parse_object* arrival_list_by_net_signature(unsigned short net_signature);
 // Listed ships whose arrival cue is the constant false get SF_Cannot_arrive.
 void mission_mark_cannot_arrive_all();
 void mission_mark_wing_cannot_arrive(int wingnum);
+
+// ---- Ships docked at mission start ----
+// Links the initially docked pairs into groups and gives each group the one
+// leader that arrives; the others' arrival cues become false.
+void mission_setup_initial_docks();
+void mission_clear_dock_handled();
+// In the editor the node Locked_sexp_false itself; in the game a cue whose
+// value is known false.
+bool arrival_cue_is_false(int cue);
+void formula_set_false(int& formula);
+void parse_object_set_cue_false(parse_object& p, bool whole_wing);
+// Docks the created ships of two initially docked parse objects at once.
+void dock_created_pair(parse_object& a, parse_object& b);

@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_types.h"
 #include "parse/string_utils.h"
@@ -151,7 +152,24 @@ void preload_parse_object_model(parse_object& p)
 
 int create_parse_object(parse_object& p)
 {
-    return create_ship_from_parse_object(p);
+    if (p.initial_docks == nullptr)
+        return create_ship_from_parse_object(p);
+
+    Assertion(p.flags[Mission::Parse_Object_Flags::SF_Dock_leader], "p.flags[SF_Dock_leader]");
+    if (p.destroy_before_mission_time >= 0)
+        return create_ship_from_parse_object(p);
+
+    // Every member of the group is made; the followers leave the arrival list.
+    dock_walk_info info = {};
+    parse_dock_evaluate_all_docked_objects(&p, &info, [](parse_object* m, dock_walk_info*) {
+        if (m->ship_object == nullptr)
+            create_ship_from_parse_object(*m);
+        if (!m->flags[Mission::Parse_Object_Flags::SF_Dock_leader])
+            arrival_list_remove(m);
+    });
+    parse_dock_link_initially_docked(&p);
+    mission_clear_dock_handled();
+    return p.ship_object != nullptr ? OBJ_INDEX(p.ship_object) : -1;
 }
 
 void create_or_list_parse_object(parse_object& p)
@@ -186,6 +204,7 @@ bool finish_ships_and_wings()
 {
     arrival_list_reset();
     compute_path_masks();
+    mission_setup_initial_docks();
 
     for (parse_object& p : Parse_object_list) {
         ship_registry_record record;

@@ -17,6 +17,7 @@
 #include "modelwriter.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "parse/parselo.h"
 #include "playerman/player.h"
 #include "parse/sexp/sexp.h"
@@ -652,6 +653,127 @@ TEST_F(MissionStart, ArrivalListQueriesAndShipsThatCannotArrive)
     later.flags.remove(POF::SF_Cannot_arrive);
     mission_mark_wing_cannot_arrive(5);
     EXPECT_FALSE(later.flags[POF::SF_Cannot_arrive]);
+}
+
+// ---- Initial docking ----
+
+class MissionDocks : public MissionStart {
+protected:
+    void TearDown() override
+    {
+        Total_initially_docked = 0;
+        MissionStart::TearDown();
+    }
+
+    static void dock(const char* docker, const char* dockee, const char* docker_point, const char* dockee_point)
+    {
+        initially_docked_entry& e = Initially_docked[Total_initially_docked++];
+        std::strcpy(e.docker, docker);
+        std::strcpy(e.dockee, dockee);
+        std::strcpy(e.docker_point, docker_point);
+        std::strcpy(e.dockee_point, dockee_point);
+    }
+
+    // A class of the cargo box's model that docking ranks first (a dry dock).
+    parse_object& add_dock(const char* name, int cue)
+    {
+        parse_object& p = add(name, cue);
+        p.ship_class = ship_info_lookup("Cargo Box#Blue");
+        EXPECT_GE(p.ship_class, 0);
+        Ship_info[p.ship_class].flags.set(Ship::Class_Flags::Drydock);
+        return p;
+    }
+};
+
+TEST_F(MissionDocks, TheStrongestClassLeadsAndTheOthersWait)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(3);
+    parse_object& a = add("Alpha 1", Locked_sexp_true);
+    parse_object& b = add("Alpha 2", Locked_sexp_true);
+    parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    dock("Alpha 1", "Depot", "topdock", "cargo bay");
+    dock("Alpha 2", "Depot", "topdock", "cargo bay"); // the depot's point is taken
+    dock("Alpha 2", "Alpha 1", "topdock", "bottom");
+    dock("Ghost", "Depot", "a", "b");
+
+    LogCapture log;
+    mission_setup_initial_docks();
+    const std::string text = log.text();
+    EXPECT_TRUE(contains(text, "Trying to initially dock 'Alpha 2' and 'Depot', but the latter's dockpoint is already in use!"));
+    EXPECT_TRUE(contains(text, "Could not resolve initially docked object 'Ghost'!"));
+    // Priorities 12, 12 and 3: the depot leads wherever the walk meets it.
+    EXPECT_TRUE(depot.flags[POF::SF_Dock_leader]);
+    EXPECT_FALSE(a.flags[POF::SF_Dock_leader]);
+    EXPECT_FALSE(b.flags[POF::SF_Dock_leader]);
+    EXPECT_EQ(a.arrival_cue, Locked_sexp_false);
+    EXPECT_EQ(b.arrival_cue, Locked_sexp_false);
+    EXPECT_EQ(depot.arrival_cue, Locked_sexp_true);
+    EXPECT_TRUE(contains(text, "In the docking group containing Alpha 1, there is more than one ship with a non-false "
+                               "arrival cue!  There can only be one such ship.  Setting all arrival cues except Depot "
+                               "to false...\n"))
+        << text;
+    for (const parse_object* p : {&a, &b, &depot}) {
+        EXPECT_FALSE(p->flags[POF::SF_Dock_handled]) << p->name;
+    }
+}
+
+TEST_F(MissionDocks, EqualClassesKeepTheFirstAndAWingFollowsItsMember)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(3);
+    parse_object& a = add("Alpha 1", Locked_sexp_true);
+    parse_object& b = add("Beta 1", Locked_sexp_true);
+    parse_object& c = add("Beta 2", Locked_sexp_true);
+    b.wingnum = c.wingnum = 1;
+    std::strcpy(Wings[1].name, "Beta");
+    Wings[1].wave_count = 2;
+    Wings[1].arrival_cue = Locked_sexp_true;
+    dock("Alpha 1", "Beta 1", "topdock", "topdock");
+
+    LogCapture log;
+    mission_setup_initial_docks();
+    EXPECT_TRUE(a.flags[POF::SF_Dock_leader]);
+    EXPECT_FALSE(b.flags[POF::SF_Dock_leader]);
+    // The member lost the lead: its whole wing waits.
+    EXPECT_EQ(Wings[1].arrival_cue, Locked_sexp_false);
+    EXPECT_EQ(b.arrival_cue, Locked_sexp_false);
+    EXPECT_EQ(c.arrival_cue, Locked_sexp_false);
+    EXPECT_TRUE(contains(log.text(), "Setting arrival cue of wing Beta to false for initial docking purposes.\n"));
+}
+
+TEST_F(MissionDocks, EditorCreatesTheGroupDocked)
+{
+    Kest_running = true;
+    Parse_object_list.reserve(2);
+    parse_object& a = add("Alpha 1", Locked_sexp_true);
+    parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    dock("Alpha 1", "Depot", "topdock", "cargo bay");
+
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings());
+    const std::string text = log.text();
+    ASSERT_NE(a.ship_object, nullptr);
+    ASSERT_NE(depot.ship_object, nullptr);
+    EXPECT_TRUE(contains(text, "Initially docked: Alpha 1 to parent Depot\n")) << text;
+    EXPECT_TRUE(dock_check_find_direct_docked_object(a.ship_object, depot.ship_object));
+    EXPECT_FALSE(depot.flags[POF::SF_Dock_handled]);
+}
+
+TEST_F(MissionDocks, AnUnknownDockPointLeavesThePairUndocked)
+{
+    Kest_running = true;
+    Parse_object_list.reserve(2);
+    parse_object& a = add("Alpha 1", Locked_sexp_true);
+    parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    dock("Alpha 1", "Depot", "nosuchdock", "cargo bay");
+
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings());
+    ASSERT_NE(a.ship_object, nullptr);
+    ASSERT_NE(depot.ship_object, nullptr);
+    EXPECT_TRUE(contains(log.text(), "Dockpoint nosuchdock could not be found on model")) << log.text();
+    EXPECT_FALSE(dock_check_find_direct_docked_object(a.ship_object, depot.ship_object));
 }
 
 } // namespace
