@@ -105,3 +105,9 @@ void formula_set_false(int& formula);
 void parse_object_set_cue_false(parse_object& p, bool whole_wing);
 // Docks the created ships of two initially docked parse objects at once.
 void dock_created_pair(parse_object& a, parse_object& b);
+
+// ---- Waves ----
+struct wing;
+// Creates the wing's next wave (or what of it may come now); the ships
+// requested less those skipped, 0 when nothing was created.
+int create_wing_wave(wing& w, int num_to_create, bool force);

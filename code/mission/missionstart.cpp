@@ -234,7 +234,15 @@ bool finish_ships_and_wings()
         return false;
     }
 
-    if (Kest_running) {
+    if (!Kest_running) {
+        for (int i = 0; i < Num_wings; i++) {
+            if (!(Wings[i].flags & WF_REINFORCEMENT))
+                create_wing_wave(Wings[i], Wings[i].wave_count, false);
+        }
+        return true;
+    }
+
+    {
         for (const parse_object& p : Parse_object_list) {
             if (p.wingnum < 0 || p.wingnum >= MAX_WINGS || p.pos_in_wing < 0 || p.pos_in_wing >= MAX_SHIPS_PER_WING)
                 continue;

@@ -3,6 +3,7 @@
 #include "mission/missionships.h"
 
 #include "mission/missionhotkey.h"
+#include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 
@@ -774,6 +775,112 @@ TEST_F(MissionDocks, AnUnknownDockPointLeavesThePairUndocked)
     ASSERT_NE(depot.ship_object, nullptr);
     EXPECT_TRUE(contains(log.text(), "Dockpoint nosuchdock could not be found on model")) << log.text();
     EXPECT_FALSE(dock_check_find_direct_docked_object(a.ship_object, depot.ship_object));
+}
+
+// ---- Waves ----
+
+class MissionWaves : public MissionStart {
+protected:
+    // Wing 0 with three members waiting on the arrival list.
+    void wing_of_three(const char* name, int waves)
+    {
+        Kest_running = false;
+        wing& w = Wings[0];
+        std::strcpy(w.name, name);
+        w.wave_count = 3;
+        w.num_waves = waves;
+        w.arrival_cue = Locked_sexp_true;
+        Num_wings = 1;
+        Parse_object_list.reserve(3);
+        for (int i = 0; i < 3; ++i) {
+            parse_object& p = add(("Member " + std::to_string(i)).c_str(), Locked_sexp_false);
+            p.wingnum = 0;
+            p.pos_in_wing = i;
+        }
+        arrival_list_reset();
+        for (parse_object& p : Parse_object_list) {
+            arrival_list_append(&p);
+        }
+    }
+
+    static std::string ship_names()
+    {
+        std::string names;
+        for (int i = 0; i < Wings[0].current_count; ++i) {
+            names += Ships[Wings[0].ship_index[i]].ship_name;
+            names += ";";
+        }
+        return names;
+    }
+};
+
+TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
+{
+    wing_of_three("Alpha", 2);
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
+    EXPECT_EQ(ship_names(), "Alpha 1;Alpha 2;Alpha 3;");
+    EXPECT_EQ(Wings[0].current_wave, 1);
+    // Not the last wave: the members wait for the next one.
+    EXPECT_TRUE(arrival_list_contains(&Parse_object_list[0]));
+
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
+    EXPECT_EQ(ship_names(), "Alpha 1;Alpha 2;Alpha 3;Alpha 4;Alpha 5;Alpha 6;");
+    EXPECT_FALSE(arrival_list_contains(&Parse_object_list[0]));
+    EXPECT_EQ(Ship_arrival_list.next, &Ship_arrival_list);
+}
+
+TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
+{
+    wing_of_three("Alpha", 1);
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
+    EXPECT_EQ(ship_names(), "Member 0;Member 1;Member 2;");
+
+    TearDown();
+    SetUp();
+    wing_of_three("Alpha#North", 2);
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
+    const parse_object& first = Parse_object_list[0];
+    EXPECT_STREQ(first.name, "Alpha 1#North");
+    EXPECT_EQ(first.display_name, "Alpha 1");
+    EXPECT_TRUE(first.flags[POF::SF_Display_name_set]);
+}
+
+TEST_F(MissionWaves, SkippedMembersAndNamesThatWouldNotFit)
+{
+    // 30 characters: "... 1" would need 32.
+    wing_of_three("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", 2);
+    Parse_object_list[1].flags.set(POF::SF_Skip_creation);
+    LogCapture log;
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 2);
+    EXPECT_EQ(Wings[0].skipped_count, 1);
+    EXPECT_EQ(ship_names(), "Member 0;Member 2;");
+    EXPECT_TRUE(contains(log.text(), "ship Member 0 keeps its name")) << log.text();
+}
+
+TEST_F(MissionWaves, ABayAnchorThatIsGoneCountsTheWavesDestroyed)
+{
+    wing_of_three("Alpha", 3);
+    std::strcpy(Anchor_names[0], "Carrier");
+    Num_anchor_names = 1;
+    Wings[0].arrival_location = ARRIVE_FROM_DOCK_BAY;
+    Wings[0].arrival_anchor = 0;
+    Wings[0].arrival_delay = 1;
+    // The carrier was destroyed.
+    const auto services = Mission_log_services;
+    Mission_log_services.ship_by_name = [](const char*, mission_log_ship_info*) { return true; };
+    mission_log_init();
+    mission_log_append_entry(LOG_SHIP_DESTROYED, "Carrier", nullptr, 0);
+    Mission_log_services = services;
+
+    EXPECT_EQ(create_wing_wave(Wings[0], 3, false), 0);
+    EXPECT_TRUE(Wings[0].flags & WF_WING_GONE);
+    EXPECT_EQ(Wings[0].total_destroyed, 9);
+    EXPECT_EQ(Wings[0].current_wave, 3);
+    for (const parse_object& p : Parse_object_list) {
+        EXPECT_TRUE(p.flags[POF::SF_Cannot_arrive]) << p.name;
+    }
+    Num_anchor_names = 0;
+    mission_log_init();
 }
 
 } // namespace
