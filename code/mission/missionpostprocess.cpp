@@ -8,6 +8,12 @@
 #include "mission/missionwings.h"
 
 #include "globalincs/switches.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
 #include "network/multi.h"
 #include "parse/string_utils.h"
 
@@ -46,11 +52,76 @@ void mission_resolve_wing_names()
     }
 }
 
+void mission_count_ship_types()
+{
+    Ship_type_counts.assign(Ship_types.size(), ship_type_count());
+    auto count = [](int ship_class, int n) {
+        const int type = ship_class_type_of(ship_class);
+        if (type >= 0 && type < static_cast<int>(Ship_type_counts.size()))
+            Ship_type_counts[type].total += n;
+    };
+    for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
+        if (so->objnum < 0)
+            continue;
+        const object* objp = &Objects[so->objnum];
+        if (objp == Player_obj || objp->instance < 0)
+            continue;
+        const ship& s = Ships[objp->instance];
+        if (s.flags[Ship::Ship_Flags::Ignore_count])
+            continue;
+        if (s.wingnum >= 0 && s.wingnum < MAX_WINGS && (Wings[s.wingnum].flags & WF_IGNORE_COUNT))
+            continue;
+        count(s.ship_info_index, 1);
+    }
+    if (Ship_arrival_list.next == nullptr)
+        return;
+    for (const parse_object* p = Ship_arrival_list.next; p != &Ship_arrival_list; p = p->next) {
+        if (p->flags[Mission::Parse_Object_Flags::SF_Ignore_count])
+            continue;
+        if (p->wingnum < 0) {
+            count(p->ship_class, 1);
+        } else if (p->wingnum < MAX_WINGS && !(Wings[p->wingnum].flags & WF_IGNORE_COUNT)) {
+            count(p->ship_class, Wings[p->wingnum].num_waves - 1);
+        }
+    }
+}
+
+void mission_resolve_anchor_names()
+{
+    int resolved[MAX_ANCHOR_NAMES];
+    for (int i = 0; i < Num_anchor_names && i < MAX_ANCHOR_NAMES; i++) {
+        resolved[i] = ship_name_lookup(Anchor_names[i], true);
+        if (resolved[i] < 0)
+            report_warning(LOCATION, "Ship name \"%s\" referenced, but this ship doesn't exist", Anchor_names[i]);
+    }
+    // Special anchors carry 0x1000 and stay as they are.
+    auto remap = [&resolved](int& anchor) {
+        if (anchor >= 0 && anchor < Num_anchor_names && anchor < MAX_ANCHOR_NAMES)
+            anchor = resolved[anchor];
+    };
+    for (ship& s : Ships) {
+        if (s.objnum < 0)
+            continue;
+        remap(s.arrival_anchor);
+        remap(s.departure_anchor);
+    }
+    for (wing& w : Wings) {
+        if (w.wave_count == 0)
+            continue;
+        remap(w.arrival_anchor);
+        remap(w.departure_anchor);
+    }
+}
+
 bool mission_post_process()
 {
     mission_resolve_wing_names();
 
+    mission_mark_cannot_arrive_all();
+
     support_ships_reset();
+
+    mission_count_ship_types();
 
     // Hotkeys saved for another mission are not restored in this one.
     if (Mission_header_checksum != Previous_header_checksum) {

@@ -111,3 +111,11 @@ struct wing;
 // Creates the wing's next wave (or what of it may come now); the ships
 // requested less those skipped, 0 when nothing was created.
 int create_wing_wave(wing& w, int num_to_create, bool force);
+// Ships of each type present or still to come (player's ship and ignored
+// ships and wings left out), for the mission's statistics.
+void mission_count_ship_types();
+// Editor: anchors that index Anchor_names become the index of the ship of
+// that name (-1 with a warning when there is none); special anchors stay.
+void mission_resolve_anchor_names();
+// Every player ship's AI goals cleared and its AI set up anew.
+void fix_up_player_ships();

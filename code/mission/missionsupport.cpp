@@ -264,3 +264,16 @@ int repair_wait_listed(const object* requester)
     }
     return 0;
 }
+
+void fix_up_player_ships()
+{
+    for (object* objp = obj_used_list.next; objp != &obj_used_list; objp = objp->next) {
+        if (objp->type != OBJ_SHIP || !objp->flags[Object::Object_Flags::Player_ship])
+            continue;
+        log_printf("** fixing up player/ai stuff **\n");
+        const ship& s = Ships[objp->instance];
+        if (s.ai_index >= 0)
+            ai_goals_clear_all(&Ai_info[s.ai_index]);
+        ai_object_setup(objp);
+    }
+}

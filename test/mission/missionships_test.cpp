@@ -29,6 +29,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
+#include "ship/ship_lookup.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -881,6 +882,78 @@ TEST_F(MissionWaves, ABayAnchorThatIsGoneCountsTheWavesDestroyed)
     }
     Num_anchor_names = 0;
     mission_log_init();
+}
+
+// ---- After the mission is read ----
+
+TEST_F(MissionStart, EditorAnchorsBecomeShipIndices)
+{
+    Kest_running = true;
+    const int wedge_class = ship_info_lookup("Fixture Wedge");
+    const char* names[] = {"A", "B", "C", "D", "E", "Mother"};
+    for (int i = 0; i < 6; ++i) {
+        std::strcpy(Anchor_names[i], names[i]);
+    }
+    Num_anchor_names = 6;
+    const int escort = ship_create(&vmd_identity_matrix, &vmd_zero_vector, wedge_class, "Escort");
+    const int mother = ship_create(&vmd_identity_matrix, &vmd_zero_vector, wedge_class, "Mother");
+    ASSERT_GE(mother, 0);
+    Ships[escort].arrival_anchor = 5;
+    Ships[escort].departure_anchor = 0x1005;
+    Wings[2].wave_count = 1;
+    Wings[2].arrival_anchor = 0x1005;
+    Wings[2].departure_anchor = 0;
+
+    LogCapture log;
+    mission_resolve_anchor_names();
+    EXPECT_EQ(Ships[escort].arrival_anchor, mother);
+    EXPECT_EQ(Ships[escort].departure_anchor, 0x1005);
+    EXPECT_EQ(Wings[2].arrival_anchor, 0x1005);
+    EXPECT_EQ(Wings[2].departure_anchor, -1);
+    EXPECT_TRUE(contains(log.text(), "Ship name \"A\" referenced, but this ship doesn't exist")) << log.text();
+    Num_anchor_names = 0;
+}
+
+TEST_F(MissionStart, ShipTypesCountPresentAndComingShips)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(3);
+    add("Now", Locked_sexp_true);
+    add("Later", Locked_sexp_false);
+    parse_object& member = add("Alpha 1", Locked_sexp_false);
+    member.wingnum = 0;
+    member.pos_in_wing = 0;
+    Wings[0].wave_count = 1;
+    Wings[0].num_waves = 3;
+    Wings[0].arrival_cue = Locked_sexp_false;
+    Num_wings = 1;
+    ASSERT_TRUE(finish_ships_and_wings());
+
+    mission_count_ship_types();
+    const int type = ship_class_type_of(ship_info_lookup("Fixture Wedge"));
+    ASSERT_GE(type, 0);
+    ASSERT_EQ(Ship_type_counts.size(), Ship_types.size());
+    // One present, one listed alone and the wing's two later waves.
+    EXPECT_EQ(Ship_type_counts[type].total, 4);
+}
+
+TEST_F(MissionStart, PlayerShipsLoseTheirGoals)
+{
+    Kest_running = false;
+    parse_object& p = add("Player", Locked_sexp_true);
+    p.flags.set(POF::SF_Player_start);
+    Game_mode = GM_MULTIPLAYER;
+    const int objnum = create_ship_from_parse_object(p);
+    Game_mode = GM_NORMAL;
+    ASSERT_GE(objnum, 0);
+    obj_commit_created_objects();
+    ASSERT_TRUE(Objects[objnum].flags[Object::Object_Flags::Player_ship]);
+    ai_info& ai = Ai_info[Ships[Objects[objnum].instance].ai_index];
+    ai.goals[0].ai_mode = 3;
+    LogCapture log;
+    fix_up_player_ships();
+    EXPECT_TRUE(contains(log.text(), "** fixing up player/ai stuff **")) << log.text();
+    EXPECT_NE(ai.goals[0].ai_mode, 3);
 }
 
 } // namespace
