@@ -13,14 +13,20 @@
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_types.h"
 #include "parse/string_utils.h"
+#include "scripting/hook_api.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
+
+const std::shared_ptr<scripting::Hook> OnDepartureStarted = scripting::Hook::create_shared(
+    "On Departure Started", "Called when a ship starts the departure process.");
 
 constexpr int ARRIVAL_ANCHOR_TEAM_MASK = 0xFF;
 
@@ -174,6 +180,11 @@ int mission_place_wing_arrivals(int wingnum, int num_to_set)
         for (int k = first; k < w.current_count; k++)
             anchor_objnum = mission_set_arrival_location(w.arrival_anchor, w.arrival_location, w.arrival_distance,
                 Ships[w.ship_index[k]].objnum, w.arrival_paths);
+    }
+    // Placement at mission start runs no hooks.
+    if (Game_mode & GM_IN_MISSION) {
+        for (int k = first; k < w.current_count; k++)
+            Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, &Objects[Ships[w.ship_index[k]].objnum]);
     }
     return anchor_objnum;
 }

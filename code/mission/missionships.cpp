@@ -1,5 +1,7 @@
 #include "mission/missionships.h"
 
+#include "mission/missionhotkey.h"
+#include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 
@@ -10,6 +12,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
 #include "ship/ship_lookup.h"
@@ -271,5 +274,23 @@ int create_ship_from_parse_object(parse_object& p)
     }
 
     ship_recompute_subsystem_totals(shipp);
+
+    // An arrival during a running mission is logged, placed and announced.
+    if ((Game_mode & GM_IN_MISSION) && !Kest_running) {
+        mission_log_append_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr, -1);
+        int anchor_objnum = -1;
+        if (p.wingnum < 0) {
+            const int location = MULTIPLAYER_CLIENT ? ARRIVE_AT_LOCATION : p.arrival_location;
+            anchor_objnum = mission_set_arrival_location(p.arrival_anchor, location, p.arrival_distance, objnum,
+                p.arrival_paths);
+        }
+        if (shipp->hotkey >= 0)
+            hotkeys_add_mission_object(objnum, shipp->hotkey);
+        if (p.wingnum >= 0 && p.wingnum < MAX_WINGS && Wings[p.wingnum].hotkey >= 0)
+            hotkeys_add_mission_object(objnum, Wings[p.wingnum].hotkey);
+        if (p.wingnum < 0)
+            Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+        (void)anchor_objnum;
+    }
     return objnum;
 }

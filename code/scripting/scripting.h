@@ -12,13 +12,15 @@
 struct lua_State;
 class object;
 
-// Action numbers of the conditional hooks that the input layer runs.
+// Action numbers of the conditional hooks that the input layer and the
+// mission's arrivals run.
 enum conditional_hook_action : int {
     CHA_MOUSEMOVED = 12,
     CHA_MOUSEPRESSED = 13,
     CHA_MOUSERELEASED = 14,
     CHA_KEYPRESSED = 15,
     CHA_KEYRELEASED = 16,
+    CHA_ONSHIPARRIVE = 28,
 };
 
 class ScriptState {

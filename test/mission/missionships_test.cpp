@@ -956,4 +956,35 @@ TEST_F(MissionStart, PlayerShipsLoseTheirGoals)
     EXPECT_NE(ai.goals[0].ai_mode, 3);
 }
 
+TEST_F(MissionStart, AShipArrivingInARunningMissionIsPlacedLoggedAndKeyed)
+{
+    Kest_running = false;
+    const int wedge_class = ship_info_lookup("Fixture Wedge");
+    const vec3d far = {{{0.0f, 0.0f, 3000.0f}}};
+    const int mother = ship_create(&vmd_identity_matrix, &far, wedge_class, "Mother");
+    ASSERT_GE(mother, 0);
+    std::strcpy(Anchor_names[0], "Mother");
+    Num_anchor_names = 1;
+    parse_object& p = add("Alpha 9", Locked_sexp_true);
+    p.arrival_location = ARRIVE_NEAR_SHIP;
+    p.arrival_anchor = 0;
+    p.arrival_distance = 500;
+    p.hotkey = 3;
+    mission_log_init();
+    hotkeys_clear_saved();
+
+    Game_mode = GM_NORMAL | GM_IN_MISSION;
+    const int objnum = create_ship_from_parse_object(p);
+    Game_mode = GM_NORMAL;
+    ASSERT_GE(objnum, 0);
+    const object& mother_obj = Objects[Ships[mother].objnum];
+    const float expected = 500.0f + static_cast<int>(mother_obj.radius) + static_cast<int>(Objects[objnum].radius);
+    EXPECT_NEAR(vm_vec_dist(&Objects[objnum].pos, &mother_obj.pos), expected, 1e-2f);
+    EXPECT_TRUE(mission_log_get_time(LOG_SHIP_ARRIVED, "Alpha 9", nullptr, nullptr));
+    EXPECT_TRUE(hud_target_hotkey_has(3, &Objects[objnum]));
+    hud_target_hotkey_clear_set(3);
+    mission_log_init();
+    Num_anchor_names = 0;
+}
+
 } // namespace
