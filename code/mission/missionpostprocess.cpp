@@ -1,25 +1,29 @@
-// What follows the last section of a mission file: the wing names resolved,
-// the support ship state and the saved hotkeys settled for the new mission.
+// What follows the last section of a mission file: the player's start ship,
+// the wing names resolved, ships that cannot arrive, the ship type counts, the
+// support ship state and the saved hotkeys settled for the new mission.
 
 #include "mission/missionhotkey.h"
 #include "mission/missionparse.h"
+#include "mission/missionplayers.h"
 #include "mission/missionsections.h"
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 
+#include "ai/ai.h"
 #include "globalincs/switches.h"
+#include "network/multi.h"
 #include "object/object.h"
+#include "parse/string_utils.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
-#include "network/multi.h"
-#include "parse/string_utils.h"
 
 int Start_wing_indices[MAX_STARTING_WING_INDICES] = {-1, -1, -1};
 int Squadron_wing_indices[MAX_SQUADRON_WING_INDICES] = {-1, -1, -1, -1, -1};
 int Team_vs_team_wing_indices[MAX_TVT_WING_INDICES] = {-1, -1};
+parse_object* Player_start_pobject = nullptr;
 
 namespace {
 
@@ -50,6 +54,36 @@ void mission_resolve_wing_names()
         Start_wing_indices[1] = Team_vs_team_wing_indices[1];
         Start_wing_indices[2] = -1;
     }
+}
+
+bool mission_set_player_start()
+{
+    Player_start_shipnum = ship_name_lookup(Start_ship_name);
+    Player_start_pobject = parse_object_by_name(Start_ship_name);
+    if (Player_start_shipnum < 0 || Player_start_pobject == nullptr) {
+        // The editor opens such a mission so that it can be mended; the game cannot play it.
+        Player_start_shipnum = -1;
+        Player_start_pobject = nullptr;
+        if (Kest_running) {
+            report_warning(LOCATION, "The player's start ship \"%s\" is not in the mission; it has no start ship",
+                Start_ship_name);
+            return true;
+        }
+        report_error(LOCATION, "The player's start ship \"%s\" is not in the mission", Start_ship_name);
+        return false;
+    }
+
+    ship* shipp = &Ships[Player_start_shipnum];
+    object* objp = &Objects[shipp->objnum];
+    object_flags flags = objp->flags;
+    flags.set(Object::Object_Flags::Player_ship);
+    obj_set_flags(objp, flags);
+    if (!Kest_running) {
+        Player_obj = objp;
+        Player_ship = shipp;
+        Player_ai = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
+    }
+    return true;
 }
 
 void mission_count_ship_types()

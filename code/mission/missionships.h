@@ -119,3 +119,9 @@ void mission_count_ship_types();
 void mission_resolve_anchor_names();
 // Every player ship's AI goals cleared and its AI set up anew.
 void fix_up_player_ships();
+// The parse object of the player's start ship, null when there is none.
+extern parse_object* Player_start_pobject;
+// The ship named as the player's start gets the player-ship flag (and, in the
+// game, becomes the player's). Without it the editor warns and goes on; the
+// game reports the error and the mission cannot be used (false).
+bool mission_set_player_start();

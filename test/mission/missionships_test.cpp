@@ -5,6 +5,7 @@
 #include "mission/missionhotkey.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionplayers.h"
 #include "mission/missionwings.h"
 
 #include "ai/ai.h"
@@ -985,6 +986,52 @@ TEST_F(MissionStart, AShipArrivingInARunningMissionIsPlacedLoggedAndKeyed)
     hud_target_hotkey_clear_set(3);
     mission_log_init();
     Num_anchor_names = 0;
+}
+
+TEST_F(MissionStart, ThePlayerStartShipOrItsAbsence)
+{
+    Parse_object_list.reserve(1);
+    parse_object& p = add("Alpha 1", Locked_sexp_true);
+    const int objnum = create_ship_from_parse_object(p);
+    ASSERT_GE(objnum, 0);
+
+    struct Case {
+        bool editor;
+        const char* name;
+        bool usable;
+    } cases[] = {{true, "Alpha 1", true}, {false, "Alpha 1", true}, {true, "Nobody", true}, {false, "Nobody", false},
+        {false, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.editor ? " (editor)" : " (game)"));
+        Kest_running = c.editor;
+        std::strcpy(Start_ship_name, c.name);
+        Player_obj = nullptr;
+        LogCapture log;
+        mission_read_scope scope;
+        bool usable = false;
+        try {
+            usable = mission_set_player_start();
+        } catch (const std::exception&) {
+            usable = false;
+        }
+        EXPECT_EQ(usable, c.usable);
+        if (std::strcmp(c.name, "Alpha 1") == 0) {
+            EXPECT_EQ(Player_start_pobject, &p);
+            EXPECT_EQ(Player_start_shipnum, Objects[objnum].instance);
+            EXPECT_TRUE(Objects[objnum].flags[Object::Object_Flags::Player_ship]);
+            EXPECT_EQ(Player_obj, c.editor ? nullptr : &Objects[objnum]);
+        } else {
+            EXPECT_EQ(Player_start_shipnum, -1);
+            EXPECT_EQ(Player_start_pobject, nullptr);
+            if (c.editor) {
+                EXPECT_TRUE(contains(log.text(), "is not in the mission; it has no start ship")) << log.text();
+            }
+        }
+    }
+    Player_obj = nullptr;
+    Player_ship = nullptr;
+    Player_ai = nullptr;
+    Start_ship_name[0] = '\0';
 }
 
 } // namespace
