@@ -220,7 +220,7 @@ bool finish_ships_and_wings()
             p.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
         }
         create_or_list_parse_object(p);
-        const bool listed = arrival_list_contains(&p);
+        const bool listed = parse_object_in_arrival_list(&p);
         if (p.ship_object == nullptr && !listed && !(Game_mode & GM_MULTIPLAYER)) {
             // The ship module said why (too many ships, a model that does not load).
             report_error(LOCATION, "Ship \"%s\" could not be created; the mission cannot be loaded.", p.name);
