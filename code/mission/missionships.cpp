@@ -130,6 +130,28 @@ void ship_apply_subsys_status(parse_object& p, ship* shipp)
 
 } // namespace
 
+void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
+{
+    Assertion(!Kest_running && wingnum >= 0 && shipnum >= 0, "add_docked_ship_to_wing");
+    if (Kest_running || wingnum < 0 || wingnum >= MAX_WINGS || shipnum < 0 || p.pos_in_wing < 0 ||
+        p.pos_in_wing >= MAX_SHIPS_PER_WING)
+        return;
+    wing& w = Wings[wingnum];
+    w.ship_index[p.pos_in_wing] = shipnum;
+    Ships[shipnum].wingnum = wingnum;
+    if (w.current_wave == 0) {
+        w.current_wave = 1;
+        mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, 1);
+        w.total_arrived_count = 0;
+    } else if (w.current_wave > 1) {
+        report_error(LOCATION, "Wing %s was created from docked ships but somehow has more than one wave!", w.name);
+    }
+    if (w.current_count >= MAX_SHIPS_PER_WING)
+        return;
+    w.total_arrived_count++;
+    w.current_count++;
+}
+
 int create_ship_from_parse_object(parse_object& p)
 {
     const int shipnum = ship_create(&p.orientation, &p.position, p.ship_class, p.name);
@@ -141,6 +163,13 @@ int create_ship_from_parse_object(parse_object& p)
     const int objnum = shipp->objnum;
     object* objp = &Objects[objnum];
     p.ship_object = objp;
+
+    // A docked wing member rides in with its group's leader and joins its wing.
+    const bool docked_wing_member =
+        !Kest_running && p.initial_docks != nullptr && !p.flags[Mission::Parse_Object_Flags::SF_Dock_leader] &&
+        p.wingnum >= 0;
+    if (docked_wing_member)
+        add_docked_ship_to_wing(p, p.wingnum, shipnum);
     const ship_info& sip = Ship_info[shipp->ship_info_index];
 
     shipp->team = p.team;
@@ -288,7 +317,7 @@ int create_ship_from_parse_object(parse_object& p)
             hotkeys_add_mission_object(objnum, shipp->hotkey);
         if (p.wingnum >= 0 && p.wingnum < MAX_WINGS && Wings[p.wingnum].hotkey >= 0)
             hotkeys_add_mission_object(objnum, Wings[p.wingnum].hotkey);
-        if (p.wingnum < 0)
+        if (p.wingnum < 0 || docked_wing_member)
             Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
         (void)anchor_objnum;
     }

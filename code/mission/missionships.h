@@ -125,3 +125,6 @@ extern parse_object* Player_start_pobject;
 // game, becomes the player's). Without it the editor warns and goes on; the
 // game reports the error and the mission cannot be used (false).
 bool mission_set_player_start();
+// Outside the editor: a ship made with its dock group (not its leader) joins
+// its wing in the first wave.
+void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum);

@@ -1034,4 +1034,32 @@ TEST_F(MissionStart, ThePlayerStartShipOrItsAbsence)
     Start_ship_name[0] = '\0';
 }
 
+TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
+{
+    Kest_running = false;
+    Parse_object_list.reserve(2);
+    parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    parse_object& member = add("Beta 2", Locked_sexp_false);
+    member.wingnum = 1;
+    member.pos_in_wing = 1;
+    std::strcpy(Wings[1].name, "Beta");
+    Wings[1].wave_count = 2;
+    Wings[1].arrival_cue = Locked_sexp_false;
+    Num_wings = 2;
+    dock("Beta 2", "Depot", "topdock", "cargo bay");
+    mission_log_init();
+
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings()) << log.text();
+    ASSERT_NE(depot.ship_object, nullptr);
+    ASSERT_NE(member.ship_object, nullptr);
+    EXPECT_FALSE(parse_object_in_arrival_list(&member));
+    EXPECT_EQ(Wings[1].ship_index[1], member.ship_object->instance);
+    EXPECT_EQ(Wings[1].current_wave, 1);
+    EXPECT_EQ(Wings[1].current_count, 1);
+    EXPECT_EQ(Ships[member.ship_object->instance].wingnum, 1);
+    EXPECT_TRUE(dock_check_find_direct_docked_object(member.ship_object, depot.ship_object));
+    mission_log_init();
+}
+
 } // namespace
