@@ -13,6 +13,10 @@
 #include "globalincs/switches.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_check.h"
+#include "parse/sexp/sexp_operator_types.h"
+#include "parse/sexp/sexp_text.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -82,6 +86,37 @@ bool mission_set_player_start()
         Player_obj = objp;
         Player_ship = shipp;
         Player_ai = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
+    }
+    return true;
+}
+
+bool mission_check_formulas()
+{
+    for (int n = 0; n < Num_sexp_nodes; n++) {
+        if (!sexp_node_is_top_level(n))
+            continue;
+        if (Kest_running && n == Sexp_clipboard)
+            continue;
+        int bad_node = n;
+        int code = 0;
+        const int op = get_operator_index(n);
+        if (op < 0) {
+            // The editor keeps such a formula; it is reported like any other fault.
+            code = SEXP_CHECK_UNKNOWN_OP;
+        } else {
+            code = sexp_validate_tree(n, query_operator_return_type(op), &bad_node);
+        }
+        if (code == 0)
+            continue;
+
+        QRT_string text;
+        sexp_formula_to_text(text, n, SEXP_DISPLAY_MODE);
+        limit_text_lines(text);
+        const char* bad_text = bad_node >= 0 && bad_node < Num_sexp_nodes ? Sexp_nodes[bad_node].text : "";
+        report_warning(LOCATION, "%s.\n\nIn sexpression: %s\n(Error appears to be: %s)", sexp_error_text(code),
+            text.c_str(), bad_text);
+        if (!Kest_running)
+            return false;
     }
     return true;
 }

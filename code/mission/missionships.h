@@ -128,3 +128,7 @@ bool mission_set_player_start();
 // Outside the editor: a ship made with its dock group (not its leader) joins
 // its wing in the first wave.
 void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum);
+// Every formula in use (in the editor not the copied one) checked against the
+// operator table; each fault is warned with the formula's text. False at the
+// first fault in the game; the editor reports them all and goes on.
+bool mission_check_formulas();

@@ -1062,4 +1062,29 @@ TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
     mission_log_init();
 }
 
+TEST_F(MissionStart, FormulasAreCheckedAndFaultsWarned)
+{
+    // The shared true and false formulas pass.
+    Kest_running = false;
+    {
+        LogCapture log;
+        EXPECT_TRUE(mission_check_formulas());
+        EXPECT_EQ(warnings_in(log.text()), 0) << log.text();
+    }
+
+    // A root naming no operator: the editor warns of each and goes on, the game stops at the first.
+    sexp_node_alloc("no-such-operator", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+    sexp_node_alloc("nor-this-one", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+    for (bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        Kest_running = editor;
+        LogCapture log;
+        EXPECT_EQ(mission_check_formulas(), editor);
+        const std::string text = log.text();
+        EXPECT_TRUE(contains(text, "Unrecognized operator.\n\nIn sexpression: ( no-such-operator )")) << text;
+        EXPECT_TRUE(contains(text, "(Error appears to be: no-such-operator)")) << text;
+        EXPECT_EQ(contains(text, "nor-this-one"), editor) << text;
+    }
+}
+
 } // namespace
