@@ -1087,4 +1087,50 @@ TEST_F(MissionStart, FormulasAreCheckedAndFaultsWarned)
     }
 }
 
+TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
+{
+    // Two carriers: one with bays 1 and 2, one with bay 1 only.
+    const char* files[] = {"carrier_a.pof", "carrier_b.pof"};
+    for (int m = 0; m < 2; ++m) {
+        modelwriter::Model model = modelwriter::sample_wedge();
+        for (int bay = 1; bay <= 2 - m; ++bay) {
+            modelwriter::Path path;
+            path.name = "$bay0" + std::to_string(bay);
+            path.vertices.push_back({{0.0f, 0.0f, static_cast<float>(bay)}, 1.0f, {}});
+            model.paths.push_back(path);
+        }
+        put_file(std::string("data/models/") + files[m], modelwriter::encode(model));
+    }
+    index_tables();
+    const int wedge = ship_info_lookup("Fixture Wedge");
+    for (int m = 0; m < 2; ++m) {
+        Ship_info.emplace_back();
+        ship_info& sip = Ship_info.back();
+        std::snprintf(sip.name, sizeof(sip.name), "Carrier %d", m);
+        std::strcpy(sip.pof_file, files[m]);
+        sip.max_hull_strength = Ship_info[wedge].max_hull_strength;
+    }
+    Parse_object_list.reserve(4);
+    add("Carrier A", -1).ship_class = static_cast<int>(Ship_info.size()) - 2;
+    add("Carrier B", -1).ship_class = static_cast<int>(Ship_info.size()) - 1;
+    std::strcpy(Anchor_names[0], "Carrier A");
+    std::strcpy(Anchor_names[1], "Carrier B");
+    Num_anchor_names = 2;
+    Path_restrictions[0].num_paths = 2;
+    std::strcpy(Path_restrictions[0].path_names[0], "$bay01");
+    std::strcpy(Path_restrictions[0].path_names[1], "$bay02");
+    Num_path_restrictions = 1;
+
+    int from_a = 0;
+    int from_b = 0;
+    path_mask_from_restriction(0, from_a);
+    path_mask_from_restriction(1, from_b);
+    EXPECT_EQ(from_a, 0x3);
+    EXPECT_EQ(from_b, 0x1);
+
+    Path_restrictions[0] = path_restriction_t();
+    Num_path_restrictions = 0;
+    Num_anchor_names = 0;
+}
+
 } // namespace
