@@ -45,6 +45,7 @@ using mvo::kest::sexp_tree;
 class TestTree : public sexp_tree {
 public:
     using sexp_tree::item_index;
+    using sexp_tree::modify_variable_mode;
     using sexp_tree::pending_select_found;
     using sexp_tree::tree_nodes;
 };

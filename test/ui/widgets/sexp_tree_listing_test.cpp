@@ -45,7 +45,8 @@ void clear_game_tables()
     Post_processing_manager.reset();
 }
 
-class SexpTreeListing : public SexpTreeTest {
+class SexpTreeListing : public SexpTreeTest
+{
 protected:
     void SetUp() override
     {
@@ -226,9 +227,13 @@ TEST_F(SexpTreeListing, SubsystemsOfTheShipTheOperatorNames)
         int argnum;
         list texts;
     } cases[] = {
-        {"( set-armor-type \"Alpha 1\" ( true ) \"Light\" \"Engine\" )", SEXP_ARG_SUBSYSTEM, 3,
+        {"( set-armor-type \"Alpha 1\" ( true ) \"Light\" \"Engine\" )",
+         SEXP_ARG_SUBSYSTEM,
+         3,
          {"Engine", "Turret01", "Turret02", "Hull", "Shields"}},
-        {"( repair-subsystem \"Alpha 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM, 1,
+        {"( repair-subsystem \"Alpha 1\" \"Engine\" )",
+         SEXP_ARG_SUBSYSTEM,
+         1,
          {"Engine", "Turret01", "Turret02", "Hull", "Simulated Hull"}},
         {"( set-cargo \"Fuel\" \"Alpha 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM, 2, {"Engine", "Turret01", "Turret02"}},
         // The ship is the second argument: "Beta 1" has no subsystems.
@@ -236,9 +241,13 @@ TEST_F(SexpTreeListing, SubsystemsOfTheShipTheOperatorNames)
         {"( repair-subsystem \"Alpah 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM, 1, {}},
         {"( set-cargo \"Fuel\" \"Alpha 1\" \"Engine\" )", SEXP_ARG_AWACS_SUBSYSTEM, 2, {"Engine"}},
         {"( set-cargo \"Fuel\" \"Alpha 1\" \"Engine\" )", SEXP_ARG_ROTATING_SUBSYSTEM, 2, {"Turret01"}},
-        {"( set-cargo \"Fuel\" \"Alpha 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM_OR_GROUP, 2,
+        {"( set-cargo \"Fuel\" \"Alpha 1\" \"Engine\" )",
+         SEXP_ARG_SUBSYSTEM_OR_GROUP,
+         2,
          {"<all engines>", "<all turrets>", "Engine", "Turret01", "Turret02"}},
-        {"( repair-subsystem \"Alpha 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM_OR_NONE, 1,
+        {"( repair-subsystem \"Alpha 1\" \"Engine\" )",
+         SEXP_ARG_SUBSYSTEM_OR_NONE,
+         1,
          {"<none>", "Engine", "Turret01", "Turret02", "Hull", "Simulated Hull"}},
         {"( repair-subsystem \"Alpha 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM_TYPE, 1, {"Engines", "Turrets"}},
         {"( repair-subsystem \"Beta 1\" \"Engine\" )", SEXP_ARG_SUBSYSTEM_TYPE, 1, {"None"}},

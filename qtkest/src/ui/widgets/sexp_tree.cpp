@@ -36,6 +36,8 @@ sexp_tree::sexp_tree(QWidget* parent) : QTreeWidget(parent)
     resetPool();
 
     connect(this, &QTreeWidget::itemSelectionChanged, this, &sexp_tree::onSelectionChanged);
+    connect(this, &QTreeWidget::itemChanged, this, &sexp_tree::onItemChanged);
+    connect(this, &QWidget::customContextMenuRequested, this, &sexp_tree::onContextMenuRequested);
 }
 
 sexp_tree::~sexp_tree() = default;

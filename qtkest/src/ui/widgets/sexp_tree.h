@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class QMenu;
+class QPoint;
 class QTreeWidgetItem;
 
 namespace mvo {
@@ -109,7 +111,8 @@ using TreeFlags = flagset<TreeOption, static_cast<std::size_t>(TreeOption::NUM_V
 
 // What the tree asks its host. The base answers from the mission as the engine
 // holds it; dialogs with working copies override what they keep themselves.
-class SexpTreeEditorInterface {
+class SexpTreeEditorInterface
+{
 public:
     // RootsHaveLabels and LabelsDeletable.
     SexpTreeEditorInterface();
@@ -139,7 +142,8 @@ private:
 
 // ---- The widget ----
 
-class sexp_tree : public QTreeWidget {
+class sexp_tree : public QTreeWidget
+{
     Q_OBJECT
 
 public:
@@ -230,6 +234,43 @@ public:
     int addVariableData(const char* label, int type);
     int modifiedVariableKind(int node) const;
 
+    // ---- Editing ----
+    void beginLabelEdit(QTreeWidgetItem* item);
+    void editCurrentLabel();
+    void addStringAndEdit();
+    void addNumberAndEdit();
+    void insertOperatorAbove(int op);
+    // Moves node with its items to the end of new_parent's arguments (-1:
+    // the top level).
+    void moveBranch(int node, int new_parent);
+    void replaceData(const char* text, int type);
+    // An entry of the data choices for the current node (add) or its parent
+    // (replace) at add_argument_index or replace_argument_index.
+    void chooseData(int position, bool replace);
+    void deleteCurrent();
+    void copyCurrent();
+    void cutCurrent();
+    void pasteReplace();
+    void pasteAdd();
+    // The operator that fits the node's place and is closest to typed.
+    std::string closestOperatorName(const std::string& typed, int node) const;
+    int argumentKindOfNode(int node) const;
+    int findEditableByText(const char* text, int found[5]) const;
+
+    // ---- Variables ----
+    void chooseVariable(int id);
+    void replaceWithVariable(int id, int type);
+    static int variableIndexOfLabel(const char* label);
+    static std::string variableNameOfLabel(const char* label);
+    static std::string variableValueOfLabel(const char* label);
+    // Makes the arguments of an operator node fit it again after one of
+    // them changed.
+    void recheckArguments(int node);
+
+    // ---- Context menu ----
+    // The menu for item; the caller owns it.
+    QMenu* buildContextMenu(QTreeWidgetItem* item);
+
     // An engine node whose tree node is to become current after loading; after
     // loadFormula its tree index, or -1 when it was not met.
     int pending_select_node = -1;
@@ -256,9 +297,16 @@ protected:
     int add_argument_index = 0;
     int replace_argument_index = 0;
     int modify_variable_mode = 0;
+    bool recheck_running = false;
 
 private:
     void onSelectionChanged();
+    void onItemChanged(QTreeWidgetItem* item, int column);
+    void onContextMenuRequested(const QPoint& position);
+    QTreeWidgetItem* moveItems(QTreeWidgetItem* source, QTreeWidgetItem* target);
+    void releaseArgumentsOfCurrent();
+    static bool clipboardUsable();
+    void loadClipboardArguments();
     QTreeWidgetItem* makeItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent,
                               QTreeWidgetItem* preceding);
     // A new item after the existing children of parent (null: top level).

@@ -193,45 +193,141 @@ std::string label_name(const char* label)
     return open != nullptr ? std::string(label, open) : std::string(label);
 }
 
-
 // The five skill levels, easiest first.
 const char* const Skill_level_texts[] = {"Very Easy", "Easy", "Medium", "Hard", "Insane"};
 
 // The HUD gauge names the gauge operators accept (spelt as the HUD matches them).
-const char* const Hud_gauge_names[] = {"LEAD_INDICATOR", "ORIENTATION_TEE", "HOSTILE_TRIANGLE", "TARGET_TRIANGLE",
-    "MISSION_TIME", "RETICLE_CIRCLE", "THROTTLE_GAUGE", "RADAR", "TARGET_MONITOR", "CENTER_RETICLE",
-    "TARGET_MONITOR_EXTRA_DATA", "TARGET_SHIELD_ICON", "PLAYER_SHIELD_ICON", "ETS_GAUGE", "AUTO_TARGET", "AUTO_SPEED",
-    "WEAPONS_GAUGE", "ESCORT_VIEW", "DIRECTIVES_VIEW", "THREAT_GAUGE", "AFTERBURNER_ENERGY", "WEAPONS_ENERGY",
-    "WEAPON_LINKING_GAUGE", "TARGER_MINI_ICON", "OFFSCREEN_INDICATOR", "TALKING_HEAD", "DAMAGE_GAUGE",
-    "MESSAGE_LINES", "MISSILE_WARNING_ARROW", "CMEASURE_GAUGE", "OBJECTIVES_NOTIFY_GAUGE", "WINGMEN_STATUS",
-    "OFFSCREEN RANGE", "KILLS GAUGE", "ATTACKING TARGET COUNT", "TEXT FLASH", "MESSAGE BOX", "SUPPORT GUAGE",
-    "LAG GUAGE"};
+const char* const Hud_gauge_names[] = {"LEAD_INDICATOR",
+                                       "ORIENTATION_TEE",
+                                       "HOSTILE_TRIANGLE",
+                                       "TARGET_TRIANGLE",
+                                       "MISSION_TIME",
+                                       "RETICLE_CIRCLE",
+                                       "THROTTLE_GAUGE",
+                                       "RADAR",
+                                       "TARGET_MONITOR",
+                                       "CENTER_RETICLE",
+                                       "TARGET_MONITOR_EXTRA_DATA",
+                                       "TARGET_SHIELD_ICON",
+                                       "PLAYER_SHIELD_ICON",
+                                       "ETS_GAUGE",
+                                       "AUTO_TARGET",
+                                       "AUTO_SPEED",
+                                       "WEAPONS_GAUGE",
+                                       "ESCORT_VIEW",
+                                       "DIRECTIVES_VIEW",
+                                       "THREAT_GAUGE",
+                                       "AFTERBURNER_ENERGY",
+                                       "WEAPONS_ENERGY",
+                                       "WEAPON_LINKING_GAUGE",
+                                       "TARGER_MINI_ICON",
+                                       "OFFSCREEN_INDICATOR",
+                                       "TALKING_HEAD",
+                                       "DAMAGE_GAUGE",
+                                       "MESSAGE_LINES",
+                                       "MISSILE_WARNING_ARROW",
+                                       "CMEASURE_GAUGE",
+                                       "OBJECTIVES_NOTIFY_GAUGE",
+                                       "WINGMEN_STATUS",
+                                       "OFFSCREEN RANGE",
+                                       "KILLS GAUGE",
+                                       "ATTACKING TARGET COUNT",
+                                       "TEXT FLASH",
+                                       "MESSAGE BOX",
+                                       "SUPPORT GUAGE",
+                                       "LAG GUAGE"};
 
 // The built-in HUD gauge types, by the names the gauge operators use.
-const char* const Builtin_hud_gauge_names[] = {"Messages", "Training messages", "Support", "Damage",
-    "Wingman status", "Auto speed", "Auto target", "Countermeasures", "Talking head", "Directives", "Weapons",
-    "Objective notifier", "Comm menu", "Lag indicator", "Mini shield", "Player shield", "Target shield",
-    "Escort list", "Mission time", "Ets weapons", "Ets shields", "Ets engines", "Target monitor",
-    "Extra target data", "Radar", "Radar orb", "Radar RVX", "Afterburner energy", "Weapon energy", "Text warnings",
-    "Center reticle", "Throttle", "Threat indicator", "Lead indicator", "Lead sight", "Lock indicator",
-    "Weapon linking", "Multiplayer messages", "Voice status", "Ping", "Supernova", "Offscreen indicator",
-    "Targeting brackets", "Orientation", "Hostile direction", "Target direction", "Missile indicator", "Kills",
-    "Fixed messages", "Ets retail"};
+const char* const Builtin_hud_gauge_names[] = {"Messages",
+                                               "Training messages",
+                                               "Support",
+                                               "Damage",
+                                               "Wingman status",
+                                               "Auto speed",
+                                               "Auto target",
+                                               "Countermeasures",
+                                               "Talking head",
+                                               "Directives",
+                                               "Weapons",
+                                               "Objective notifier",
+                                               "Comm menu",
+                                               "Lag indicator",
+                                               "Mini shield",
+                                               "Player shield",
+                                               "Target shield",
+                                               "Escort list",
+                                               "Mission time",
+                                               "Ets weapons",
+                                               "Ets shields",
+                                               "Ets engines",
+                                               "Target monitor",
+                                               "Extra target data",
+                                               "Radar",
+                                               "Radar orb",
+                                               "Radar RVX",
+                                               "Afterburner energy",
+                                               "Weapon energy",
+                                               "Text warnings",
+                                               "Center reticle",
+                                               "Throttle",
+                                               "Threat indicator",
+                                               "Lead indicator",
+                                               "Lead sight",
+                                               "Lock indicator",
+                                               "Weapon linking",
+                                               "Multiplayer messages",
+                                               "Voice status",
+                                               "Ping",
+                                               "Supernova",
+                                               "Offscreen indicator",
+                                               "Targeting brackets",
+                                               "Orientation",
+                                               "Hostile direction",
+                                               "Target direction",
+                                               "Missile indicator",
+                                               "Kills",
+                                               "Fixed messages",
+                                               "Ets retail"};
 
 // The object, ship and AI flags the flag operators accept, in that order.
-const char* const Sexp_flag_names[] = {"invulnerable", "protect-ship", "beam-protect-ship", "no-shields",
-    "targetable-as-bomb", "flak-protect-ship", "laser-protect-ship", "missile-protect-ship", "immobile", "collides",
-    "vaporize", "break-warp", "never-warp", "scannable", "cargo-known", "hidden-from-sensors", "stealth",
-    "friendly-stealth-invisible", "hide-ship-name", "primitive-sensors", "afterburners-locked", "primaries-locked",
-    "secondaries-locked", "no-subspace-drive", "don't-collide-invisible", "no-ets", "toggle-subsystem-scanning",
-    "no-secondary-lock-on", "no-disabled-self-destruct", "no-dynamic", "free-afterburner-use"};
+const char* const Sexp_flag_names[] = {"invulnerable",
+                                       "protect-ship",
+                                       "beam-protect-ship",
+                                       "no-shields",
+                                       "targetable-as-bomb",
+                                       "flak-protect-ship",
+                                       "laser-protect-ship",
+                                       "missile-protect-ship",
+                                       "immobile",
+                                       "collides",
+                                       "vaporize",
+                                       "break-warp",
+                                       "never-warp",
+                                       "scannable",
+                                       "cargo-known",
+                                       "hidden-from-sensors",
+                                       "stealth",
+                                       "friendly-stealth-invisible",
+                                       "hide-ship-name",
+                                       "primitive-sensors",
+                                       "afterburners-locked",
+                                       "primaries-locked",
+                                       "secondaries-locked",
+                                       "no-subspace-drive",
+                                       "don't-collide-invisible",
+                                       "no-ets",
+                                       "toggle-subsystem-scanning",
+                                       "no-secondary-lock-on",
+                                       "no-disabled-self-destruct",
+                                       "no-dynamic",
+                                       "free-afterburner-use"};
 
 // Subsystem types 0 (none) to 10 by name.
-const char* const Subsystem_type_texts[] = {"None", "Engines", "Turrets", "Radar", "Navigation", "Communications",
-    "Weapons", "Sensors", "Solar panels", "Gas collection", "Activation"};
+const char* const Subsystem_type_texts[] = {"None",         "Engines",        "Turrets",   "Radar",
+                                            "Navigation",   "Communications", "Weapons",   "Sensors",
+                                            "Solar panels", "Gas collection", "Activation"};
 
-template <std::size_t N>
-void append_table(sexp_choice_item& head, const char* const (&texts)[N])
+template <std::size_t N> void append_table(sexp_choice_item& head, const char* const (&texts)[N])
 {
     for (const char* text : texts) {
         head.appendText(text);
@@ -547,12 +643,12 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
             const int goal_code = code_of(operatorOfNode(goal));
             Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
                       "add-ship-goal, add-wing-goal or add-goal");
+            (void)goal_code;
             const int z = goal >= 0 ? tree_nodes[goal].child : -1;
             Assertion(z >= 0, "z >= 0");
             const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
             Assertion(dock_ship != -1, "dock_ship != -1");
-            for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list);
-                 objp = GET_NEXT(objp)) {
+            for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
                 if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance >= 0 &&
                     objp->instance < MAX_SHIPS && objp->instance != dock_ship) {
                     head.appendText(Ships[objp->instance].ship_name);
@@ -897,7 +993,8 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         head.appendText("<all weapon banks>");
         break;
     case SEXP_ARG_SKYBOX_FLAGS:
-        append_all(head, {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer", "add-culling", "no-glowmaps"});
+        append_all(head,
+                   {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer", "add-culling", "no-glowmaps"});
         break;
     case SEXP_ARG_GAME_SOUND:
         head.appendText("<none>");
@@ -1304,8 +1401,7 @@ int sexp_tree::addOperator(const char* name, QTreeWidgetItem* parent_item)
         } else {
             node = attachNode(item_index, -1);
             setNodeContent(node, CHOICE_OPERATOR, name);
-            item = appendItem(QString::fromUtf8(name), iconFor(SEXP_TREE_ICON_OPERATOR),
-                              tree_nodes[item_index].handle);
+            item = appendItem(QString::fromUtf8(name), iconFor(SEXP_TREE_ICON_OPERATOR), tree_nodes[item_index].handle);
         }
         tree_nodes[node].handle = item;
         tree_nodes[node].flags = OPERAND;

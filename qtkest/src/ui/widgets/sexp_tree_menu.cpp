@@ -1,0 +1,452 @@
+// The formula tree's context menu: every editing operation and, in three
+// submenus, every operator of the engine grouped by its menus, each entry
+// enabled only where its operation fits the clicked node.
+#include "ui/widgets/sexp_tree.h"
+
+#include "ui/widgets/sexp_tree_p.h"
+
+#include "parse/sexp/operator_codes.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_menus.h"
+#include "parse/sexp/sexp_operator_types.h"
+#include "parse/sexp/sexp_operators.h"
+#include "parse/sexp/sexp_variables.h"
+
+#include <QAction>
+#include <QHash>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPair>
+#include <QTreeWidgetItem>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mvo {
+namespace kest {
+
+namespace {
+
+enum OperatorRole { ADD_ENTRY = 0, REPLACE_ENTRY = 1, INSERT_ENTRY = 2 };
+
+using EntryTable = QHash<QPair<int, int>, QAction*>;
+
+void set_entries(const EntryTable& entries, int code, int role, bool enabled)
+{
+    if (QAction* action = entries.value(qMakePair(code, role), nullptr)) {
+        action->setEnabled(enabled);
+    }
+}
+
+// Disables every submenu below menu that offers no enabled entry; returns
+// whether menu itself offers one.
+bool disable_empty_submenus(QMenu* menu)
+{
+    bool any = false;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        if (QMenu* sub = action->menu()) {
+            const bool sub_any = disable_empty_submenus(sub);
+            if (!sub_any) {
+                action->setEnabled(false);
+                sub->setEnabled(false);
+            }
+            any = any || (sub_any && action->isEnabled());
+        } else if (action->isEnabled()) {
+            any = true;
+        }
+    }
+    return any;
+}
+
+int return_kind_for_add(int kind, QAction* number, QAction* string)
+{
+    switch (kind) {
+    case SEXP_ARG_NONE:
+        return SEXP_RET_UNKNOWN;
+    case SEXP_ARG_ACTION:
+        return SEXP_RET_NONE;
+    case SEXP_ARG_BOOL:
+        return SEXP_RET_BOOL;
+    case SEXP_ARG_NUMBER:
+        number->setEnabled(true);
+        return SEXP_RET_NUMBER;
+    case SEXP_ARG_POSITIVE:
+        number->setEnabled(true);
+        return SEXP_RET_POSITIVE;
+    case SEXP_ARG_AI_GOAL:
+        return SEXP_RET_AI_GOAL;
+    case SEXP_ARG_ARGUMENT_LIST:
+        return SEXP_RET_ARGUMENT_LIST;
+    default:
+        string->setEnabled(true);
+        return SEXP_RET_STRING;
+    }
+}
+
+int return_kind_for_replace(int kind, QAction* number, QAction* string)
+{
+    switch (kind) {
+    case SEXP_ARG_NONE:
+        return SEXP_RET_UNKNOWN;
+    case SEXP_ARG_NUMBER:
+        number->setEnabled(true);
+        return SEXP_RET_NUMBER;
+    case SEXP_ARG_POSITIVE:
+    case SEXP_ARG_WEAPON_BANK_NUMBER:
+    case SEXP_ARG_GAME_SOUND:
+    case SEXP_ARG_FIREBALL:
+        number->setEnabled(true);
+        return SEXP_RET_POSITIVE;
+    case SEXP_ARG_BOOL:
+        return SEXP_RET_BOOL;
+    case SEXP_ARG_ACTION:
+        return SEXP_RET_NONE;
+    case SEXP_ARG_AI_GOAL:
+        return SEXP_RET_AI_GOAL;
+    case SEXP_ARG_ARGUMENT_LIST:
+        return SEXP_RET_ARGUMENT_LIST;
+    default:
+        string->setEnabled(true);
+        return SEXP_RET_STRING;
+    }
+}
+
+} // namespace
+
+void sexp_tree::onContextMenuRequested(const QPoint& position)
+{
+    QTreeWidgetItem* item = itemAt(position);
+    if (item == nullptr) {
+        return;
+    }
+    QMenu* menu = buildContextMenu(item);
+    menu->exec(viewport()->mapToGlobal(position));
+    delete menu;
+}
+
+QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
+{
+    Assertion(Operators.size() <= MAX_OPERATORS, "Operators.size() <= MAX_OPERATORS");
+    Assertion((int)op_menu.size() < MAX_OP_MENUS, "(int) op_menu.size() < MAX_OP_MENUS");
+    Assertion((int)op_submenu.size() < MAX_SUBMENUS, "(int) op_submenu.size() < MAX_SUBMENUS");
+
+    auto* menu = new QMenu(tr("Edit SEXP tree"), this);
+    menu->setTitle(tr("Edit SEXP tree"));
+
+    QAction* delete_item = menu->addAction(tr("&Delete Item"), this, [this]() { deleteCurrent(); });
+    delete_item->setShortcut(QKeySequence::Delete);
+    QAction* edit_data = menu->addAction(tr("&Edit Data"), this, [this]() { editCurrentLabel(); });
+    menu->addAction(tr("Expand All"), this, [this]() { expandBelow(currentItem()); });
+
+    menu->addSection(tr("Copy operations"));
+    QAction* cut = menu->addAction(tr("Cut"), this, [this]() { cutCurrent(); });
+    cut->setShortcut(QKeySequence::Cut);
+    cut->setEnabled(false);
+    QAction* copy = menu->addAction(tr("Copy"), this, [this]() { copyCurrent(); });
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = menu->addAction(tr("Paste"), this, [this]() { pasteReplace(); });
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setEnabled(false);
+
+    menu->addSection(tr("Add"));
+    QMenu* add_operator = menu->addMenu(tr("Add Operator"));
+    QMenu* add_data = menu->addMenu(tr("Add Data"));
+    QAction* add_number = add_data->addAction(tr("Number"), this, [this]() { addNumberAndEdit(); });
+    add_number->setEnabled(false);
+    QAction* add_string = add_data->addAction(tr("String"), this, [this]() { addStringAndEdit(); });
+    add_string->setEnabled(false);
+    add_data->addSeparator();
+    menu->addSeparator();
+    QAction* add_paste = menu->addAction(tr("Add Paste"), this, [this]() { pasteAdd(); });
+    add_paste->setEnabled(false);
+    menu->addSeparator();
+    QMenu* insert_operator = menu->addMenu(tr("Insert Operator"));
+    menu->addSeparator();
+    QMenu* replace_operator = menu->addMenu(tr("Replace Operator"));
+    QMenu* replace_data = menu->addMenu(tr("Replace Data"));
+    QAction* replace_number = replace_data->addAction(tr("Number"));
+    replace_number->setEnabled(false);
+    QAction* replace_string = replace_data->addAction(tr("String"));
+    replace_string->setEnabled(false);
+    replace_data->addSeparator();
+
+    menu->addSection(QStringLiteral("Variables"));
+    menu->addAction(tr("Add Variable"));
+    QAction* modify_variable = menu->addAction(tr("Modify Variable"));
+    QMenu* replace_variable = menu->addMenu(tr("Replace Variable"));
+
+    updateHelp(item);
+
+    item_index = nodeOfItem(item);
+    if (item_index >= 0) {
+        setCurrentItem(item);
+    }
+
+    // Rule 2: variables that may stand for the node.
+    if (item_index >= 0 && tree_nodes[item_index].parent >= 0) {
+        const int parent = tree_nodes[item_index].parent;
+        const int op = operatorOfNode(parent);
+        Assertion(op >= 0, "op >= 0");
+        const int p = childPosition(parent, item_index);
+        replace_argument_index = p;
+        const int k = op >= 0 ? query_operator_argument_type(op, p) : SEXP_ARG_NONE;
+        bool numbers = false;
+        bool texts = false;
+        if (k == SEXP_ARG_ANY_VALUE) {
+            const int kind = modifiedVariableKind(parent);
+            if (kind == SEXP_ARG_NUMBER) {
+                numbers = true;
+            } else if (kind == SEXP_ARG_ANY_VALUE) {
+                texts = true;
+            } else {
+                Int3();
+            }
+        } else if (k == SEXP_ARG_WEAPON_BANK_NUMBER || k == SEXP_ARG_GAME_SOUND || k == SEXP_ARG_FIREBALL) {
+            numbers = texts = true;
+        } else {
+            numbers = (tree_nodes[item_index].type & SEXPT_NUMBER) != 0;
+            texts = (tree_nodes[item_index].type & SEXPT_STRING) != 0;
+        }
+        if (numbers || texts) {
+            for (int id = 0; id < MAX_SEXP_VARIABLES; ++id) {
+                const sexp_variable& variable = Sexp_variables[id];
+                if (!(variable.type & SEXP_VARIABLE_SET) || (variable.type & SEXP_VARIABLE_BLOCK)) {
+                    continue;
+                }
+                char text[2 * TOKEN_LENGTH + 8];
+                std::snprintf(text, sizeof(text), "%s (%s)", variable.variable_name, variable.text);
+                QAction* entry =
+                    replace_variable->addAction(QString::fromUtf8(text), this, [this, id]() { chooseVariable(id); });
+                bool enabled;
+                if (k == SEXP_ARG_VARIABLE_NAME) {
+                    modify_variable_mode = 1;
+                    enabled = true;
+                } else {
+                    modify_variable_mode = 0;
+                    enabled = k == SEXP_ARG_TEXT_52 || (texts && (variable.type & SEXP_VARIABLE_STRING)) ||
+                              (numbers && (variable.type & SEXP_VARIABLE_NUMBER));
+                }
+                entry->setEnabled(enabled);
+            }
+        }
+    }
+    modify_variable->setEnabled(sexp_variable_count() > 0);
+
+    // The operator submenus and their entries.
+    EntryTable entries;
+    entries.reserve(8);
+    for (const sexp_menu_layout& layout : sexp_operator_menu_layout()) {
+        QMenu* menus[3] = {add_operator->addMenu(QString::fromStdString(layout.name)),
+                           replace_operator->addMenu(QString::fromStdString(layout.name)),
+                           insert_operator->addMenu(QString::fromStdString(layout.name))};
+        auto add_entries = [&](QMenu* const targets[3], int op) {
+            const QString name = QString::fromStdString(Operators[op].name);
+            const int code = Operators[op].code;
+            QAction* add = targets[0]->addAction(name, this, [this, op]() {
+                addOperator(Operators[op].name.c_str());
+                for (int i = 0; i < Operators[op].min_args; ++i) {
+                    addDefaultArgument(op, i);
+                }
+            });
+            add->setEnabled(false);
+            QAction* replace = targets[1]->addAction(name, this, [this, op]() { applyOperatorChoice(op, true); });
+            replace->setEnabled(false);
+            QAction* insert = targets[2]->addAction(name, this, [this, op]() { insertOperatorAbove(op); });
+            entries.insert(qMakePair(code, int(ADD_ENTRY)), add);
+            entries.insert(qMakePair(code, int(REPLACE_ENTRY)), replace);
+            entries.insert(qMakePair(code, int(INSERT_ENTRY)), insert);
+        };
+        for (const sexp_submenu_layout& sub : layout.submenus) {
+            QMenu* subs[3] = {menus[0]->addMenu(QString::fromStdString(sub.name)),
+                              menus[1]->addMenu(QString::fromStdString(sub.name)),
+                              menus[2]->addMenu(QString::fromStdString(sub.name))};
+            for (int op : sub.operators) {
+                add_entries(subs, op);
+            }
+        }
+        for (int op : layout.operators) {
+            add_entries(menus, op);
+        }
+    }
+    const int operator_count = static_cast<int>(Operators.size());
+
+    if (item_index == -1) {
+        // Rule 1: a formula's label item.
+        const bool labels = editor_interface != nullptr && editor_interface->options()[TreeOption::RootsHaveLabels];
+        Assertion(labels, "item_index != -1");
+        (void)labels;
+        edit_data->setEnabled(editor_interface != nullptr && editor_interface->options()[TreeOption::LabelsRenamable]);
+        copy->setEnabled(false);
+        insert_operator->setEnabled(false);
+        insert_operator->menuAction()->setEnabled(false);
+        disable_empty_submenus(menu);
+        return menu;
+    }
+
+    const sexp_tree_node& current = tree_nodes[item_index];
+
+    // Rule 3.
+    if (!(current.flags & EDITABLE)) {
+        edit_data->setEnabled(false);
+    }
+    if (current.parent < 0) {
+        delete_item->setEnabled(false);
+    }
+
+    // Rule 4: what may be added as the node's next argument.
+    int add_kind = SEXP_RET_UNKNOWN;
+    if (current.flags & OPERAND) {
+        const int n = countSiblings(current.child);
+        add_argument_index = n;
+        const int op = operatorOfNode(item_index);
+        Assertion(op >= 0, "op >= 0");
+        const int k = op >= 0 ? query_operator_argument_type(op, n) : SEXP_ARG_NONE;
+        sexp_choice_item* list = getListing(k, item_index, n);
+        int i = 0;
+        for (const sexp_choice_item* e = list; e != nullptr; e = e->next, ++i) {
+            if (e->op >= 0) {
+                set_entries(entries, Operators[e->op].code, ADD_ENTRY, true);
+            } else {
+                add_data->addAction(QString::fromStdString(e->text), this, [this, i]() { chooseData(i, false); });
+            }
+        }
+        add_kind = return_kind_for_add(k, add_number, add_string);
+        sexp_choice_item::freeList(list);
+    }
+
+    // Rule 5.
+    for (int op = 0; op < operator_count; ++op) {
+        if (!operatorDataAvailable(op)) {
+            set_entries(entries, Operators[op].code, ADD_ENTRY, false);
+        }
+    }
+
+    // Rule 6: what may replace the node.
+    int replace_kind = SEXP_RET_UNKNOWN;
+    int insert_kind = SEXP_ARG_NONE;
+    if (current.parent < 0) {
+        replace_kind = editor_interface != nullptr ? editor_interface->rootReturnKind() : SEXP_RET_BOOL;
+        for (int op = 0; op < operator_count; ++op) {
+            if (query_operator_return_type(op) == replace_kind) {
+                set_entries(entries, Operators[op].code, REPLACE_ENTRY, true);
+            }
+        }
+        insert_kind = replace_kind == SEXP_RET_NONE ? SEXP_ARG_ACTION : SEXP_ARG_BOOL;
+    } else {
+        const int parent = current.parent;
+        const int op = operatorOfNode(parent);
+        Assertion(op >= 0, "op >= 0");
+        const int c = countSiblings(tree_nodes[parent].child);
+        if (op >= 0) {
+            if (c <= Operators[op].min_args) {
+                delete_item->setEnabled(false);
+            }
+            const int p = childPosition(parent, item_index);
+            replace_argument_index = p;
+            for (int j = p + 1; j < c; ++j) {
+                if (query_operator_argument_type(op, j - 1) != query_operator_argument_type(op, j)) {
+                    delete_item->setEnabled(false);
+                    break;
+                }
+            }
+            int k = query_operator_argument_type(op, p);
+            insert_kind = k;
+            if (k == SEXP_ARG_ANY_VALUE) {
+                k = modifiedVariableKind(parent);
+            }
+            sexp_choice_item* list = getListing(k, parent, p);
+            if (k != SEXP_ARG_VARIABLE_NAME) {
+                int i = 0;
+                for (const sexp_choice_item* e = list; e != nullptr; e = e->next, ++i) {
+                    if (e->op >= 0) {
+                        set_entries(entries, Operators[e->op].code, REPLACE_ENTRY, true);
+                    } else {
+                        replace_data->addAction(QString::fromStdString(e->text), this,
+                                                [this, i]() { chooseData(i, true); });
+                    }
+                }
+            }
+            replace_kind = return_kind_for_replace(k, replace_number, replace_string);
+            const int parent_code = Operators[op].code;
+            if ((parent_code == OP_MODIFY_VARIABLE && modifiedVariableKind(parent) == SEXP_ARG_NUMBER) ||
+                (parent_code == OP_SET_VARIABLE_BY_INDEX &&
+                 (p == 0 || modifiedVariableKind(parent) == SEXP_ARG_NUMBER))) {
+                replace_number->setEnabled(true);
+                replace_string->setEnabled(false);
+            }
+            sexp_choice_item::freeList(list);
+        }
+    }
+
+    // Rule 7.
+    for (int op = 0; op < operator_count; ++op) {
+        if (!operatorDataAvailable(op)) {
+            set_entries(entries, Operators[op].code, REPLACE_ENTRY, false);
+        }
+    }
+
+    // Rules 8 and 9: operators the node can become the first argument of.
+    for (int op = 0; op < operator_count; ++op) {
+        const int first = query_operator_argument_type(op, 0);
+        bool fits =
+            sexp_return_kind_accepted(insert_kind, query_operator_return_type(op)) && Operators[op].min_args >= 1;
+        if (first != insert_kind && !(insert_kind == SEXP_ARG_NUMBER && first == SEXP_ARG_POSITIVE) &&
+            !(insert_kind == SEXP_ARG_POSITIVE && first == SEXP_ARG_NUMBER)) {
+            fits = false;
+        }
+        if (!fits || !operatorDataAvailable(op)) {
+            set_entries(entries, Operators[op].code, INSERT_ENTRY, false);
+        }
+    }
+
+    // Rule 10: operator marks.
+    const int mark = editor_interface != nullptr && editor_interface->operatorMarkChoice() ? 0x2000 : 0x1000;
+    for (int op = 0; op < operator_count; ++op) {
+        if (Operators[op].code & mark) {
+            for (int role : {ADD_ENTRY, REPLACE_ENTRY, INSERT_ENTRY}) {
+                set_entries(entries, Operators[op].code, role, false);
+            }
+        }
+    }
+
+    // Rule 11: the clipboard.
+    if (Sexp_clipboard != -1 && Sexp_clipboard < Num_sexp_nodes && Sexp_nodes[Sexp_clipboard].type != SEXP_NOT_USED) {
+        const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
+        Assertion(clip.subtype != SEXP_ATOM_LIST, "Sexp_nodes[Sexp_clipboard].subtype != SEXP_ATOM_LIST");
+        if (clip.subtype == SEXP_ATOM_OPERATOR) {
+            const int j = get_operator_index(CTEXT(Sexp_clipboard));
+            Assertion(j >= 0 && Operators[j].code != 0, "j");
+            if (j >= 0) {
+                const int r = query_operator_return_type(j);
+                if (r == replace_kind || (r == SEXP_RET_POSITIVE && replace_kind == SEXP_RET_NUMBER) ||
+                    (r == SEXP_RET_NUMBER && replace_kind == SEXP_RET_POSITIVE)) {
+                    paste->setEnabled(true);
+                }
+                if (r == add_kind || (r == SEXP_RET_POSITIVE && add_kind == SEXP_RET_NUMBER)) {
+                    add_paste->setEnabled(true);
+                }
+            }
+        } else if (clip.subtype == SEXP_ATOM_NUMBER) {
+            const int v = std::atoi(CTEXT(Sexp_clipboard));
+            paste->setEnabled(replace_kind == SEXP_RET_NUMBER || (replace_kind == SEXP_RET_POSITIVE && v >= 0));
+            add_paste->setEnabled(add_kind == SEXP_RET_NUMBER || (add_kind == SEXP_RET_POSITIVE && v >= 0));
+        } else if (clip.subtype == SEXP_ATOM_STRING) {
+            paste->setEnabled(replace_kind == SEXP_RET_STRING);
+            add_paste->setEnabled(add_kind == SEXP_RET_STRING);
+        } else if (clip.subtype != SEXP_ATOM_LIST) {
+            Int3();
+        }
+    }
+
+    // Rule 12.
+    cut->setEnabled(delete_item->isEnabled());
+
+    disable_empty_submenus(menu);
+    return menu;
+}
+
+} // namespace kest
+} // namespace mvo

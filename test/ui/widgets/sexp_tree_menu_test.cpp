@@ -1,0 +1,326 @@
+// The formula tree's context menu: which entries each node, host and
+// clipboard enable, and a real right click.
+#include "sexp_tree_fixture.h"
+
+#include "parse/sexp/sexp_operator_types.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <set>
+
+namespace sexp_tree_test {
+namespace {
+
+using list = std::vector<std::string>;
+using mvo::kest::SexpTreeEditorInterface;
+using mvo::kest::TreeFlags;
+using mvo::kest::TreeOption;
+
+// The action labelled text directly in menu, null when none.
+QAction* entry(QMenu* menu, const char* text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromUtf8(text)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* submenu(QMenu* menu, const char* text)
+{
+    QAction* action = entry(menu, text);
+    return action != nullptr ? action->menu() : nullptr;
+}
+
+// Texts of the enabled entries below menu (submenus walked), or of all.
+void collect(QMenu* menu, std::set<std::string>& out, bool enabled_only)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu() != nullptr) {
+            collect(action->menu(), out, enabled_only);
+        } else if (!action->isSeparator() && (!enabled_only || action->isEnabled())) {
+            out.insert(action->text().toStdString());
+        }
+    }
+}
+
+// Data entries of a data submenu after "Number", "String" and the separator.
+list data_entries(QMenu* menu)
+{
+    list texts;
+    const auto actions = menu->actions();
+    for (int i = 3; i < actions.size(); ++i) {
+        texts.push_back(actions[i]->text().toStdString());
+    }
+    return texts;
+}
+
+class EventHost : public SexpTreeEditorInterface
+{
+public:
+    explicit EventHost(const TreeFlags& flags) : SexpTreeEditorInterface(flags) {}
+    int rootReturnKind() const override { return SEXP_RET_NONE; }
+};
+
+class SexpTreeMenu : public SexpTreeTest
+{
+protected:
+    void TearDown() override
+    {
+        if (Sexp_clipboard > -1) {
+            sexp_clear_persistent_mark(Sexp_clipboard);
+            sexp_free_formula(Sexp_clipboard);
+            Sexp_clipboard = -1;
+        }
+        SexpTreeTest::TearDown();
+    }
+
+    void load(const char* formula)
+    {
+        const int root = read(formula);
+        ASSERT_GE(root, 0) << formula;
+        tree->loadFormula(root, "true");
+    }
+
+    int argument(int node, int n) const
+    {
+        int child = tree->node(node).child;
+        while (child != -1 && n-- > 0) {
+            child = tree->node(child).next;
+        }
+        return child;
+    }
+
+    std::unique_ptr<QMenu> menu_for(int node)
+    {
+        return std::unique_ptr<QMenu>(tree->buildContextMenu(tree->node(node).handle));
+    }
+
+    // Copies the first argument of formula onto the clipboard.
+    void copy_first_argument(const char* formula)
+    {
+        TestTree source;
+        source.initializeEditor(nullptr, nullptr);
+        source.loadFormula(read(formula), "true");
+        source.selectNode(source.node(0).child);
+        source.copyCurrent();
+    }
+};
+
+TEST_F(SexpTreeMenu, EntriesFollowTheNodeTheHostAndTheClipboard)
+{
+    add_ship("Alpha 1");
+    add_ship("Beta 1");
+    ASSERT_GE(sexp_add_variable("3", "count", SEXP_VARIABLE_NUMBER), 0);
+    ASSERT_GE(sexp_add_variable("x", "name", SEXP_VARIABLE_STRING), 0);
+
+    struct Case {
+        const char* what;
+        const char* formula;
+        std::vector<int> path; // argument positions from the root
+        const char* clipboard; // formula whose first argument is copied first, or null
+        std::function<void(QMenu*)> check;
+    };
+    const std::vector<Case> cases = {
+        {"root",
+         "( and ( true ) ( false ) )",
+         {},
+         nullptr,
+         [](QMenu* m) {
+             EXPECT_EQ(m->title(), "Edit SEXP tree");
+             EXPECT_FALSE(entry(m, "&Delete Item")->isEnabled());
+             EXPECT_FALSE(entry(m, "Cut")->isEnabled());
+             EXPECT_TRUE(entry(m, "Copy")->isEnabled());
+             std::set<std::string> offered;
+             collect(submenu(m, "Replace Operator"), offered, true);
+             ASSERT_FALSE(offered.empty());
+             for (const std::string& name : offered) {
+                 EXPECT_EQ(query_operator_return_type(get_operator_index(name.c_str())), SEXP_RET_BOOL) << name;
+             }
+             EXPECT_TRUE(offered.count("or"));
+         }},
+        {"second of a minimum of two",
+         "( and ( true ) ( false ) )",
+         {1},
+         nullptr,
+         [](QMenu* m) {
+             EXPECT_FALSE(entry(m, "&Delete Item")->isEnabled());
+             EXPECT_FALSE(entry(m, "Cut")->isEnabled());
+         }},
+        {"third of three",
+         "( and ( true ) ( false ) ( true ) )",
+         {2},
+         nullptr,
+         [](QMenu* m) { EXPECT_TRUE(entry(m, "&Delete Item")->isEnabled()); }},
+        {"followed by another kind",
+         "( is-destroyed-delay 0 \"Alpha 1\" \"Beta 1\" )",
+         {0},
+         nullptr,
+         [](QMenu* m) { EXPECT_FALSE(entry(m, "&Delete Item")->isEnabled()); }},
+        {"number argument",
+         "( < 1 2 )",
+         {0},
+         nullptr,
+         [](QMenu* m) {
+             QMenu* data = submenu(m, "Replace Data");
+             EXPECT_TRUE(entry(data, "Number")->isEnabled());
+             EXPECT_FALSE(entry(data, "String")->isEnabled());
+             // Variables: every one shown, the number ones enabled.
+             QMenu* vars = submenu(m, "Replace Variable");
+             ASSERT_NE(vars, nullptr);
+             ASSERT_NE(entry(vars, "count (3)"), nullptr);
+             EXPECT_TRUE(entry(vars, "count (3)")->isEnabled());
+             EXPECT_FALSE(entry(vars, "name (x)")->isEnabled());
+         }},
+        {"ship argument",
+         "( is-destroyed-delay 0 \"Alpha 1\" )",
+         {1},
+         nullptr,
+         [](QMenu* m) {
+             QMenu* data = submenu(m, "Replace Data");
+             EXPECT_FALSE(entry(data, "Number")->isEnabled());
+             EXPECT_TRUE(entry(data, "String")->isEnabled());
+             EXPECT_EQ(data_entries(data), (list{"Alpha 1", "Beta 1"}));
+         }},
+        {"modify-variable's variable",
+         "( modify-variable @count[3] 5 )",
+         {0},
+         nullptr,
+         [](QMenu* m) {
+             QMenu* vars = submenu(m, "Replace Variable");
+             EXPECT_TRUE(entry(vars, "count (3)")->isEnabled());
+             EXPECT_TRUE(entry(vars, "name (x)")->isEnabled());
+         }},
+        {"-5 onto a number",
+         "( < 1 2 )",
+         {0},
+         "( < -5 1 )",
+         [](QMenu* m) { EXPECT_TRUE(entry(m, "Paste")->isEnabled()); }},
+        {"-5 onto a positive",
+         "( is-destroyed-delay 0 \"Alpha 1\" )",
+         {0},
+         "( < -5 1 )",
+         [](QMenu* m) { EXPECT_FALSE(entry(m, "Paste")->isEnabled()); }},
+        {"number operator onto a positive",
+         "( is-destroyed-delay 0 \"Alpha 1\" )",
+         {0},
+         "( < ( + 1 2 ) 1 )",
+         [](QMenu* m) { EXPECT_TRUE(entry(m, "Paste")->isEnabled()); }},
+        {"number operator added before a positive",
+         "( pow 2 )",
+         {},
+         "( < ( + 1 2 ) 1 )",
+         [](QMenu* m) { EXPECT_FALSE(entry(m, "Add Paste")->isEnabled()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.clipboard != nullptr) {
+            copy_first_argument(c.clipboard);
+        }
+        load(c.formula);
+        int node = 0;
+        for (int position : c.path) {
+            node = argument(node, position);
+        }
+        ASSERT_GE(node, 0);
+        auto m = menu_for(node);
+        c.check(m.get());
+    }
+}
+
+TEST_F(SexpTreeMenu, RetiredOperatorsAreNeverOffered)
+{
+    load("( and ( true ) ( false ) )");
+    auto m = menu_for(0);
+    std::set<std::string> all;
+    collect(m.get(), all, false);
+    for (const char* name :
+         {"order", "hits-left-subsystem", "distance", "jettison-cargo-delay", "tech-add-intel", "show-subtitle",
+          "set-object-speed-x", "set-object-speed-y", "set-object-speed-z", "hud-gauge-set-active",
+          "hud-activate-gauge-type", "string-concatenate", "tech-remove-intel"}) {
+        EXPECT_EQ(all.count(name), 0u) << name;
+    }
+    EXPECT_EQ(all.count("or"), 1u);
+    // Submenus without an enabled entry are disabled themselves.
+    QMenu* add_data = submenu(m.get(), "Add Data");
+    EXPECT_FALSE(add_data->menuAction()->isEnabled());
+}
+
+TEST_F(SexpTreeMenu, LabelItemsAndAnEventHost)
+{
+    for (bool renamable : {false, true}) {
+        TreeFlags flags{TreeOption::RootsHaveLabels, TreeOption::LabelsDeletable};
+        if (renamable) {
+            flags.set(TreeOption::LabelsRenamable);
+        }
+        EventHost host(flags);
+        tree->initializeEditor(nullptr, &host);
+        tree->resetTree("");
+        const int root = tree->loadRootFormula(read("( when ( true ) ( self-destruct \"A\" ) )"), true, "true");
+        QTreeWidgetItem* label = tree->insertItem("Event 1", mvo::kest::SEXP_TREE_ICON_ROOT);
+        label->setData(0, Qt::UserRole, root);
+        tree->buildItems(root, label);
+
+        std::unique_ptr<QMenu> m(tree->buildContextMenu(label));
+        EXPECT_EQ(entry(m.get(), "&Edit Data")->isEnabled(), renamable);
+        EXPECT_FALSE(entry(m.get(), "Copy")->isEnabled());
+        EXPECT_FALSE(submenu(m.get(), "Insert Operator")->menuAction()->isEnabled());
+
+        // At the event's root the actions replace it.
+        m.reset(tree->buildContextMenu(tree->node(root).handle));
+        std::set<std::string> offered;
+        collect(submenu(m.get(), "Replace Operator"), offered, true);
+        ASSERT_FALSE(offered.empty());
+        for (const std::string& name : offered) {
+            EXPECT_EQ(query_operator_return_type(get_operator_index(name.c_str())), SEXP_RET_NONE) << name;
+        }
+        tree->initializeEditor(nullptr, nullptr);
+    }
+}
+
+TEST_F(SexpTreeMenu, ARightClickShowsTheMenuAndTheChosenEntryEditsTheTree)
+{
+    load("( and ( true ) ( false ) ( true ) )");
+    tree->resize(300, 300);
+    tree->show();
+    tree->expandAll();
+    const int third = argument(0, 2);
+    const QRect rect = tree->visualItemRect(tree->node(third).handle);
+    ASSERT_TRUE(rect.isValid());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&shown]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr) {
+            shown = true;
+            QAction* del = entry(menu, "&Delete Item");
+            menu->setActiveAction(del);
+            del->trigger();
+            menu->close();
+        }
+    });
+    emit tree->customContextMenuRequested(rect.center());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(arguments(0), (list{"true", "false"}));
+
+    // Empty space: no menu.
+    bool any = false;
+    QTimer::singleShot(0, [&any]() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            any = true;
+            popup->close();
+        }
+    });
+    emit tree->customContextMenuRequested(QPoint(290, 290));
+    QApplication::processEvents();
+    EXPECT_FALSE(any);
+}
+
+} // namespace
+} // namespace sexp_tree_test
