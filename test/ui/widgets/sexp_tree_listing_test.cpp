@@ -4,6 +4,7 @@
 #include "alphacolors/alphacolors.h"
 #include "gamesnd/eventmusic.h"
 #include "graphics/post_processing.h"
+#include "hud/hudsquadmsg.h"
 #include "menuui/techmenu.h"
 #include "model/model_subsystem.h"
 #include "parse/sexp/sexp_operator_types.h"
@@ -191,6 +192,18 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     EXPECT_EQ(flags[9], "collides");
     EXPECT_EQ(flags[10], "vaporize");
     EXPECT_EQ(flags.back(), "free-afterburner-use");
+
+    // The sixteen squad orders, in table order.
+    for (int i = 0; i < NUM_COMM_ORDER_ITEMS; ++i) {
+        Comm_orders[i].name = "Order " + std::to_string(i);
+    }
+    const list orders = texts_of(tree->getListing(SEXP_ARG_AI_ORDER, -1, 0));
+    for (comm_order& order : Comm_orders) {
+        order = comm_order();
+    }
+    ASSERT_EQ(orders.size(), 16u);
+    EXPECT_EQ(orders.front(), "Order 0");
+    EXPECT_EQ(orders.back(), "Order 15");
 
     // Post-processing effects come before the light shafts.
     Post_processing_manager = std::make_unique<post_processing_manager>();

@@ -8,6 +8,7 @@
 #include "gamesnd/gamesnd.h"
 #include "graphics/software/FontManager.h"
 #include "hud/hudartillery.h"
+#include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionmessage.h"
 #include "mission/missionwings.h"
@@ -722,6 +723,11 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
     case SEXP_ARG_SHIP_TYPE:
         for (const ship_type_info& type : Ship_types) {
             head.appendText(type.name);
+        }
+        break;
+    case SEXP_ARG_AI_ORDER:
+        for (const comm_order& order : Comm_orders) {
+            head.appendText(order.name.c_str());
         }
         break;
     case SEXP_ARG_SKILL_LEVEL:
