@@ -73,7 +73,7 @@ void players_read_team_loadout(team_loadout& loadout)
     static int list[MAX_LOADOUT_LIST_INTS];
     require_token("$Ship Choices:");
     int total = stuff_loadout_list(list, MISSION_LOADOUT_SHIP_LIST);
-    Assertion((total % 4) == 0, "(total%4) == 0");
+    Assertion((total % 4) == 0, "(total %% 4) == 0");
     const bool limited = players_campaign_limits_apply();
     for (int i = 0; i + 3 < total && loadout.ship_choice_count < MAX_SHIP_CLASSES_LOADOUT; i += 4) {
         const int ship_class = list[i];
@@ -120,7 +120,7 @@ void players_read_team_loadout(team_loadout& loadout)
 
     require_token("+Weaponry Pool:");
     total = stuff_loadout_list(list, MISSION_LOADOUT_WEAPON_LIST);
-    Assertion((total % 4) == 0, "(total%4) == 0");
+    Assertion((total % 4) == 0, "(total %% 4) == 0");
     for (int i = 0; i + 3 < total && loadout.weapon_choice_count < MAX_WEAPON_TYPES_LOADOUT; i += 4) {
         const int weapon_class = list[i];
         if (limited && !players_campaign_allows_weapon(weapon_class)) {
