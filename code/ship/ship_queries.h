@@ -107,6 +107,9 @@ float ship_max_speed(const ship* shipp);
 bool ship_is_in_ai_dock_stage(const object* objp);
 // The first ship of the team that can take departing ships into its bay.
 int ship_find_departure_carrier(int team);
+// Whether the ship (or its wing) leaves into a docking bay whose anchor ship
+// is present and has bay paths.
+bool ship_departure_anchor_usable(const ship* shipp);
 // A random ship of the player's wings (the team's in team games); -1 none.
 int player_wing_random_ship(int filter, int persona, float max_dist, bool first_only, int team);
 

@@ -804,6 +804,28 @@ int ship_find_departure_carrier(int team)
     return -1;
 }
 
+bool ship_departure_anchor_usable(const ship* shipp)
+{
+    Assertion(shipp, "shipp");
+    int location = shipp->departure_location;
+    int anchor = shipp->departure_anchor;
+    if (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS) {
+        location = Wings[shipp->wingnum].departure_location;
+        anchor = Wings[shipp->wingnum].departure_anchor;
+    }
+    if (location != DEPART_AT_DOCK_BAY) {
+        return false;
+    }
+    // The anchor comes from the mission file: one naming no anchor is refused
+    // with a warning in every build rather than read out of the name list.
+    if (anchor < 0 || anchor >= Num_anchor_names || anchor >= MAX_ANCHOR_NAMES) {
+        report_warning(LOCATION, "Ship %s must have a valid departure anchor", shipp->ship_name);
+        return false;
+    }
+    const int carrier = ship_name_lookup(Anchor_names[anchor]);
+    return carrier >= 0 && ship_has_bay_paths(carrier);
+}
+
 int player_wing_random_ship(int filter, int persona, float max_dist, bool first_only, int team)
 {
     std::vector<int> wings;

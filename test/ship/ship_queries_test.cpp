@@ -24,6 +24,7 @@
 #include "weapon/weapon.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 using ship_testing::ShipTableTest;
@@ -273,3 +274,53 @@ TEST_F(ShipQueriesTest, PlayerWingsAndShieldHits)
 }
 
 } // namespace
+
+TEST_F(ShipQueriesTest, DepartureAnchorMustBeAPresentCarrierWithBayPaths)
+{
+    const int carrier = wedge_at(0, 0, 0, "Carrier");
+    const int fighter = wedge_at(100, 0, 0, "Fighter");
+    ship* shipp = &Ships[fighter];
+    Num_anchor_names = 0;
+    const int anchor = anchor_name_index("Carrier");
+    const int missing = anchor_name_index("Nobody");
+
+    // Leaving by warp never needs an anchor.
+    shipp->departure_location = DEPART_AT_LOCATION;
+    shipp->departure_anchor = anchor;
+    EXPECT_FALSE(ship_departure_anchor_usable(shipp));
+
+    shipp->departure_location = DEPART_AT_DOCK_BAY;
+    polygon_model* pm = model_get_by_id(Ship_info[Ships[carrier].ship_info_index].model_num);
+    ASSERT_NE(pm, nullptr);
+    std::unique_ptr<ship_bay> own_bay = std::move(pm->ship_bay);
+    EXPECT_FALSE(ship_departure_anchor_usable(shipp)); // no bay at all
+    pm->ship_bay = std::make_unique<ship_bay>();
+    EXPECT_FALSE(ship_departure_anchor_usable(shipp)); // a bay without paths
+    pm->ship_bay->num_paths = 1;
+    EXPECT_TRUE(ship_departure_anchor_usable(shipp));
+    shipp->departure_anchor = missing;
+    EXPECT_FALSE(ship_departure_anchor_usable(shipp));
+
+    // A wing's departure settings stand for its members'.
+    Num_wings = 1;
+    Wings[0].departure_location = DEPART_AT_DOCK_BAY;
+    Wings[0].departure_anchor = anchor;
+    shipp->wingnum = 0;
+    EXPECT_TRUE(ship_departure_anchor_usable(shipp));
+    Wings[0].departure_location = DEPART_AT_LOCATION;
+    EXPECT_FALSE(ship_departure_anchor_usable(shipp));
+
+    // An anchor naming no anchor name, as a damaged file can give, is refused.
+    shipp->wingnum = -1;
+    const int warnings = warning_count;
+    for (int bad : {-1, Num_anchor_names, 1 << 20}) {
+        shipp->departure_anchor = bad;
+        EXPECT_FALSE(ship_departure_anchor_usable(shipp)) << bad;
+    }
+    EXPECT_EQ(warning_count, warnings + 3);
+
+    pm->ship_bay = std::move(own_bay);
+    Wings[0] = wing();
+    Num_wings = 0;
+    Num_anchor_names = 0;
+}
