@@ -1,0 +1,726 @@
+// The mission writer's frame: saving through a temporary file and a backup,
+// the output primitives, the comment merge with the loaded text and the
+// version markers.
+#include "mission/missionsave.h"
+
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+#include "mission/IDialogProvider.h"
+
+#include "cfile/cfile.h"
+#include "localization/localize.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missionmessage.h"
+#include "mission/missionparse.h"
+#include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp_text.h"
+#include "parse/string_utils.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace mvo {
+namespace kest {
+
+namespace {
+
+// The version markers are compared with.
+constexpr int Save_program_version[4] = {21, 1, 0, 20210204};
+
+std::string save_vformat(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Copies text without carriage returns.
+void save_append_without_cr(std::string& out, const char* begin, const char* end)
+{
+    for (const char* p = begin; p < end; ++p) {
+        if (*p != '\r') {
+            out += *p;
+        }
+    }
+}
+
+// The last folder separator of path, npos when none.
+std::size_t save_last_separator(const std::string& path)
+{
+    return path.find_last_of("/\\");
+}
+
+} // namespace
+
+MissionWriter::MissionWriter(EditorViewport* viewport, SaveFormat format)
+    : m_format(format), m_editor(viewport != nullptr ? viewport->editor : nullptr), m_viewport(viewport)
+{
+}
+
+// ---- Saving ----
+
+int MissionWriter::saveMissionFile(const char* path)
+{
+    const std::string target = path != nullptr ? path : "";
+    const std::size_t separator = save_last_separator(target);
+    const std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+    const std::string temporary = folder + "saving.xxx";
+
+    const int result = saveMissionInternal(temporary.c_str());
+    if (result != 0) {
+        return result;
+    }
+
+    // x.mv2 becomes x.bak; a name without a three-letter extension gets
+    // ".bak" added.
+    std::string backup = target;
+    if (backup.size() >= 4 && backup[backup.size() - 4] == '.' &&
+        (separator == std::string::npos || separator < backup.size() - 4)) {
+        backup.resize(backup.size() - 4);
+    }
+    backup += ".bak";
+
+    const int type = CFILE_FULL_PATH;
+    cfile_delete(backup.c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ANY, type);
+
+    errno = 0;
+    const bool had_target = cfile_access(target.c_str(), CF_TYPE_MISSIONS, 0, type) == 0;
+    const bool first_save = !had_target && errno == ENOENT;
+    if (had_target || !first_save) {
+        if (cfile_rename(target.c_str(), backup.c_str(), CF_TYPE_MISSIONS, type) != CF_RENAME_SUCCESS) {
+            log_printf("Mission saving: could not rename '%s' to the backup '%s'\n", target.c_str(), backup.c_str());
+            return BackupRenameFailed;
+        }
+    }
+    if (cfile_rename(temporary.c_str(), target.c_str(), CF_TYPE_MISSIONS, type) != CF_RENAME_SUCCESS) {
+        log_printf("Mission saving: could not rename '%s' to '%s'\n", temporary.c_str(), target.c_str());
+        if (had_target || !first_save) {
+            if (cfile_rename(backup.c_str(), target.c_str(), CF_TYPE_MISSIONS, type) != CF_RENAME_SUCCESS) {
+                log_printf("Mission saving: could not rename the backup '%s' back to '%s'\n", backup.c_str(),
+                    target.c_str());
+            }
+        }
+        return TargetRenameFailed;
+    }
+    return 0;
+}
+
+int MissionWriter::startShip() const
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_START && objp->instance >= 0) {
+            return objp->instance;
+        }
+    }
+    return -1;
+}
+
+int MissionWriter::saveMissionInternal(const char* path)
+{
+    // A file without a start ship names a stale or no ship and does not
+    // reload as it was: refused before anything is written.
+    if (startShip() < 0) {
+        const char* message = "Can't save: the mission has no player start ship.";
+        if (m_viewport != nullptr && m_viewport->dialog_provider != nullptr) {
+            m_viewport->dialog_provider->showButtonDialog(DialogType::Error, "Error", message,
+                MessageButtons({MessageButton::Ok}));
+        } else if (m_editor != nullptr) {
+            m_editor->showButtonDialog(DialogType::Error, "Error", message, MessageButtons({MessageButton::Ok}));
+        } else {
+            log_printf("%s\n", message);
+        }
+        m_error = NoStartShip;
+        return m_error;
+    }
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char date[DATE_TIME_LENGTH];
+    if (std::strftime(date, sizeof(date), "%x at %X", &local) == 0) {
+        date[0] = '\0';
+    }
+    std::strcpy(The_mission.modified_on, date);
+
+    if (Parse_text != nullptr) {
+        reset_parse_position();
+    }
+    Editor_parse_flag = 0;
+    m_raw = 0;
+    m_out.clear();
+
+    cfile_stream* file = cfile_open(LOCATION, path, "wt", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
+    if (file == nullptr) {
+        log_printf_category("Error", "Can't open mission file to save.\n");
+        m_error = -1;
+        return m_error;
+    }
+
+    if (retail()) {
+        convertSpecialTagsToRetail();
+    }
+
+    struct section {
+        int (MissionWriter::*writer)();
+        int code;
+        bool retail_only;
+    };
+    static const section sections[] = {
+        {&MissionWriter::saveMissionInfo, -2, false},
+        {&MissionWriter::savePlotInfo, -3, true},
+        {&MissionWriter::saveVariables, -3, false},
+        {&MissionWriter::saveCutscenes, -4, false},
+        {&MissionWriter::saveFiction, -3, false},
+        {&MissionWriter::saveCommandBriefings, -4, false},
+        {&MissionWriter::saveBriefings, -4, false},
+        {&MissionWriter::saveDebriefings, -5, false},
+        {&MissionWriter::savePlayers, -6, false},
+        {&MissionWriter::saveObjects, -7, false},
+        {&MissionWriter::saveWings, -8, false},
+        {&MissionWriter::saveEvents, -9, false},
+        {&MissionWriter::saveGoals, -10, false},
+        {&MissionWriter::saveWaypoints, -11, false},
+        {&MissionWriter::saveMessages, -12, false},
+        {&MissionWriter::saveReinforcements, -13, false},
+        {&MissionWriter::saveBackgroundBitmaps, -14, false},
+        {&MissionWriter::saveAsteroidFields, -15, false},
+        {&MissionWriter::saveMusic, -16, false},
+    };
+    for (const section& s : sections) {
+        if (s.retail_only && !retail()) {
+            continue;
+        }
+        if ((this->*s.writer)() != 0) {
+            m_error = s.code;
+            break;
+        }
+    }
+
+    if (m_error == 0) {
+        placeRequired("#End", 2);
+        Token_found = nullptr;
+        copyComments(1);
+        write("\n");
+    }
+
+    if (m_error == 0) {
+        if (cfile_put_string(m_out.c_str(), file) < 0) {
+            log_printf_category("Error", "Can't write the mission file.\n");
+            m_error = -1;
+        }
+    }
+    if (cfile_close(file) != 0 && m_error == 0) {
+        log_printf_category("Error", "Can't write the mission file.\n");
+        m_error = -1;
+    }
+    if (m_error != 0) {
+        log_printf("Mission saving error code #%d\n", m_error);
+    }
+    return m_error;
+}
+
+// ---- Output primitives ----
+
+void MissionWriter::writeText(const std::string& text)
+{
+    m_out += text;
+}
+
+int MissionWriter::write(const char* format, ...)
+{
+    if (m_error != 0) {
+        return m_error;
+    }
+    if (retail() && !m_markers.empty()) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    writeText(save_vformat(format, args));
+    va_end(args);
+    return 0;
+}
+
+void MissionWriter::writeVersionedText(const std::string& text)
+{
+    if (m_format != SaveFormat::Compatibility || m_markers.empty()) {
+        writeText(text);
+        return;
+    }
+    const std::string& marker = m_markers.back();
+    std::size_t start = 0;
+    if (text.empty() || text[0] != ' ') {
+        while (start < text.size() && text[start] == '\n') {
+            ++start;
+        }
+        m_out.append(text, 0, start);
+        m_out += marker;
+        m_out += ' ';
+    }
+    for (std::size_t i = start; i < text.size(); ++i) {
+        m_out += text[i];
+        if (text[i] == '\n' && i + 1 < text.size()) {
+            m_out += marker;
+            m_out += ' ';
+        }
+    }
+}
+
+int MissionWriter::writeVersioned(const char* format, ...)
+{
+    if (m_error != 0) {
+        return m_error;
+    }
+    if (retail() && !m_markers.empty()) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = save_vformat(format, args);
+    va_end(args);
+    writeVersionedText(text);
+    return 0;
+}
+
+int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...)
+{
+    if (m_error != 0) {
+        return m_error;
+    }
+    if (retail() && !m_markers.empty()) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = save_vformat(format, args);
+    va_end(args);
+
+    int id = fhash_find(text.c_str());
+    if (id == -2) {
+        id = -1;
+        if (fhash_is_active()) {
+            fhash_add(text.c_str(), -1);
+        }
+    }
+    std::string out = prefix != nullptr ? prefix : "";
+    out += " XSTR(\"";
+    out += text;
+    out += "\", ";
+    out += std::to_string(id);
+    out += ")";
+    if (m_format == SaveFormat::Compatibility && !m_markers.empty()) {
+        // Only the lines after the first carry the marker.
+        const std::string& marker = m_markers.back();
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            m_out += out[i];
+            if (out[i] == '\n' && i + 1 < out.size()) {
+                m_out += marker;
+                m_out += ' ';
+            }
+        }
+    } else {
+        writeText(out);
+    }
+    return 0;
+}
+
+int MissionWriter::writeVector(const vec3d& v)
+{
+    return write(" %f, %f, %f", v.x, v.y, v.z);
+}
+
+int MissionWriter::writeMatrix(const matrix& m)
+{
+    write("\n\t%f, %f, %f,\n", m.rvec.x, m.rvec.y, m.rvec.z);
+    write("\t%f, %f, %f,\n", m.uvec.x, m.uvec.y, m.uvec.z);
+    return write("\t%f, %f, %f", m.fvec.x, m.fvec.y, m.fvec.z);
+}
+
+int MissionWriter::writeCustomBitmap(const char* token640, const char* token1024, const char* value640,
+    const char* value1024, int blankLines)
+{
+    if (retail()) {
+        return m_error;
+    }
+    if (value640[0] == '\0' && value1024[0] == '\0') {
+        return m_error;
+    }
+    for (int i = 0; i < blankLines; ++i) {
+        write("\n");
+    }
+    if (value640[0] != '\0') {
+        write("\n%s %s", token640, value640);
+    }
+    if (value1024[0] != '\0') {
+        write("\n%s %s", token1024, value1024);
+    }
+    return m_error;
+}
+
+// ---- Placement ----
+
+int MissionWriter::placeRequired(const char* token, int newlines, const char* end)
+{
+    require_token_editor(token, end);
+    return copyComments(newlines);
+}
+
+bool MissionWriter::placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned,
+    const char* end1, const char* end2)
+{
+    if (accept_token_editor(token, end1, end2)) {
+        copyComments(newlines);
+        return true;
+    }
+    if (versioned) {
+        writeVersioned("%s", fallback.c_str());
+    } else {
+        write("%s", fallback.c_str());
+    }
+    return false;
+}
+
+bool MissionWriter::formulaText(std::string& out, int node)
+{
+    if (!sexp_formula_to_text(out, node, SEXP_SAVE_MODE)) {
+        if (m_error == 0) {
+            m_error = 1;
+        }
+        return false;
+    }
+    return true;
+}
+
+void MissionWriter::warnRetail(const std::string& message)
+{
+    const char* title = "Incompatibility with retail mission format";
+    if (m_viewport != nullptr && m_viewport->dialog_provider != nullptr) {
+        m_viewport->dialog_provider->showButtonDialog(DialogType::Warning, title, message,
+            MessageButtons({MessageButton::Ok}));
+    } else if (m_editor != nullptr) {
+        m_editor->showButtonDialog(DialogType::Warning, title, message, MessageButtons({MessageButton::Ok}));
+    } else {
+        log_printf("%s\n", message.c_str());
+    }
+}
+
+// ---- The comment merge ----
+
+int MissionWriter::copyComments(int newlines)
+{
+    const bool tab = newlines < 0;
+    if (tab) {
+        newlines = -newlines;
+    }
+    const char* token = Token_found;
+    const char* raw = Parse_text_raw;
+    const std::size_t length = raw != nullptr ? std::strlen(raw) : 0;
+
+    // Nothing to merge with: the token is written fresh. A raw cursor at the
+    // end of the text takes this path too, so that no token is lost.
+    if (Editor_parse_flag != 0 || Editor_token_found == 0 || token == nullptr || length == 0 || m_raw >= length) {
+        for (int i = 0; i < newlines; ++i) {
+            write("\n");
+        }
+        if (tab) {
+            if (token != nullptr) {
+                writeVersioned("\t%s", token);
+            } else {
+                write("\t");
+            }
+        } else if (token != nullptr) {
+            writeVersioned("%s", token);
+        }
+        return m_error;
+    }
+
+    enum class Mode { Outside, Line, Block, Bang, Newer, Skip };
+    Mode mode = Mode::Outside;
+    std::size_t comment_start = 0;
+    bool first_comment = true;
+    bool passed_line_break = false;
+    int same_line = newlines != 0 ? 1 : 0;
+    bool pushed = false;
+    // The reader's comment state: quotes, and the rest of a line the reader
+    // drops after a ';' inside a block comment.
+    bool in_quotes = false;
+    bool line_dropped = false;
+    const std::size_t token_length = std::strlen(token);
+
+    auto write_line_breaks = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            write("\n");
+        }
+    };
+    auto begin_comment = [&](Mode new_mode) {
+        if (passed_line_break) {
+            write("\n");
+        }
+        comment_start = m_raw;
+        mode = new_mode;
+    };
+    auto end_comment = [&]() {
+        mode = Mode::Outside;
+        first_comment = false;
+        passed_line_break = false;
+    };
+
+    while (m_raw < length) {
+        const char* at = raw + m_raw;
+        const char c = *at;
+        switch (mode) {
+        case Mode::Outside:
+            if (!in_quotes && strnicmp_ascii(at, token, token_length) == 0) {
+                write_line_breaks(std::max(0, newlines - 1 + same_line));
+                if (tab) {
+                    writeVersioned("\t");
+                    write("%s", token);
+                } else {
+                    writeVersioned("%s", token);
+                }
+                ++m_raw;
+                if (pushed) {
+                    popVersionMarker();
+                }
+                return m_error;
+            }
+            if (in_quotes) {
+                if (c == '"') {
+                    in_quotes = false;
+                }
+                break;
+            }
+            if (c == '"') {
+                in_quotes = true;
+            } else if (c == '/' && at[1] == '*') {
+                begin_comment(Mode::Block);
+                ++m_raw;
+            } else if (c == '!' && at[1] == '*') {
+                begin_comment(Mode::Bang);
+                ++m_raw;
+            } else if (c == ';') {
+                int comment_length = 0;
+                bool keep = false;
+                if (at[1] == '!') {
+                    // A line the writer makes anew (";! n total"): passed over.
+                    mode = Mode::Skip;
+                } else if (at[1] == ';' && check_version_comment(at, &comment_length, &keep)) {
+                    if (keep) {
+                        // Understood: the token after it is versioned.
+                        if (pushed) {
+                            popVersionMarker();
+                        }
+                        pushVersionMarker(std::string(at, static_cast<std::size_t>(comment_length)));
+                        pushed = true;
+                        m_raw += static_cast<std::size_t>(comment_length);
+                        first_comment = false;
+                        passed_line_break = false;
+                        continue;
+                    }
+                    begin_comment(Mode::Newer);
+                } else {
+                    begin_comment(Mode::Line);
+                }
+            } else if (c == '\n') {
+                passed_line_break = true;
+            }
+            break;
+        case Mode::Skip:
+            if (c == '\n') {
+                mode = Mode::Outside;
+                passed_line_break = true;
+            }
+            break;
+        case Mode::Line:
+        case Mode::Newer:
+            if (c == '\n') {
+                if (mode == Mode::Line) {
+                    // A comment at the top of the file stands on no token's line.
+                    if (first_comment && !passed_line_break && !m_out.empty()) {
+                        write("\t\t");
+                    }
+                } else {
+                    write_line_breaks(std::max(0, newlines - 2 + same_line));
+                }
+                std::string comment;
+                save_append_without_cr(comment, raw + comment_start, at);
+                write("%s\n", comment.c_str());
+                end_comment();
+                same_line = 0;
+            }
+            break;
+        case Mode::Block:
+        case Mode::Bang: {
+            if (c == '\n') {
+                line_dropped = false;
+                break;
+            }
+            if (line_dropped) {
+                break;
+            }
+            const char close_second = mode == Mode::Block ? '/' : '!';
+            if (!in_quotes && c == '*' && at[1] == close_second) {
+                if (first_comment && !passed_line_break && !m_out.empty()) {
+                    write("\t\t");
+                }
+                std::string comment;
+                save_append_without_cr(comment, raw + comment_start, at + 2);
+                write("%s", comment.c_str());
+                end_comment();
+                ++m_raw;
+            } else if (c == '"') {
+                in_quotes = !in_quotes;
+            } else if (!in_quotes && c == ';') {
+                line_dropped = true;
+            }
+            break;
+        }
+        }
+        ++m_raw;
+    }
+    if (pushed) {
+        popVersionMarker();
+    }
+    // The loaded text ended before the token: written as when fresh.
+    for (int i = 0; i < newlines; ++i) {
+        write("\n");
+    }
+    if (tab) {
+        writeVersioned("\t%s", token);
+    } else {
+        writeVersioned("%s", token);
+    }
+    return m_error;
+}
+
+// ---- Version markers ----
+
+void MissionWriter::pushVersionMarker(const std::string& marker)
+{
+    if (m_markers.empty()) {
+        m_markers.push_back(marker);
+        return;
+    }
+    int old_values[4];
+    int new_values[4];
+    const int old_count = parse_version_comment(m_markers.back().c_str(), old_values);
+    const int new_count = parse_version_comment(marker.c_str(), new_values);
+    const int compared = old_count == 4 && new_count == 4 && old_values[3] >= 1000 && new_values[3] >= 1000 ? 4 : 3;
+    bool old_above = false;
+    for (int i = 0; i < compared; ++i) {
+        if (old_values[i] != new_values[i]) {
+            old_above = old_values[i] > new_values[i];
+            break;
+        }
+    }
+    if (old_above) {
+        const std::string copy = m_markers.back();
+        m_markers.push_back(copy);
+    } else {
+        m_markers.push_back(marker);
+    }
+}
+
+void MissionWriter::popVersionMarker(bool all)
+{
+    if (m_markers.empty()) {
+        return;
+    }
+    if (all) {
+        m_markers.clear();
+    } else {
+        m_markers.pop_back();
+    }
+}
+
+void MissionWriter::dropVersionedLine(const char* marker, const char* end)
+{
+    if (Parse_text_raw == nullptr) {
+        return;
+    }
+    const std::size_t length = std::strlen(Parse_text_raw);
+    if (m_raw >= length) {
+        return;
+    }
+    char* from = Parse_text_raw + m_raw;
+    char* found = std::strstr(from, marker);
+    if (found == nullptr) {
+        return;
+    }
+    if (end != nullptr) {
+        const char* end_at = std::strstr(from, end);
+        if (end_at != nullptr && end_at < found) {
+            return;
+        }
+    }
+    char* line_end = std::strchr(found, '\n');
+    if (line_end == nullptr) {
+        *found = '\0';
+        return;
+    }
+    std::memmove(found, line_end, std::strlen(line_end) + 1);
+}
+
+// ---- Retail text ----
+
+namespace {
+
+void save_replace_all(std::string& text, const char* from, const char* to, bool ignore_case)
+{
+    const std::size_t from_length = std::strlen(from);
+    std::size_t pos = 0;
+    while (pos + from_length <= text.size()) {
+        const bool match = ignore_case ? strnicmp_ascii(text.c_str() + pos, from, from_length) == 0
+                                       : text.compare(pos, from_length, from) == 0;
+        if (match) {
+            text.replace(pos, from_length, to);
+            pos += std::strlen(to);
+        } else {
+            ++pos;
+        }
+    }
+}
+
+void save_retail_tags(std::string& text, bool ignore_case)
+{
+    save_replace_all(text, "$quote", "''", ignore_case);
+    save_replace_all(text, "$semicolon", ",", ignore_case);
+}
+
+} // namespace
+
+void MissionWriter::convertSpecialTagsToRetail()
+{
+    for (int team = 0; team < MAX_TVT_TEAMS; ++team) {
+        for (cmd_brief_stage& stage : Command_briefings[team].stage) {
+            save_retail_tags(stage.text, false);
+        }
+        for (brief_stage& stage : Briefings[team].stages) {
+            save_retail_tags(stage.text, false);
+        }
+        for (debrief_stage& stage : Debriefings[team].stages) {
+            save_retail_tags(stage.text, false);
+        }
+    }
+    for (int i = Num_builtin_messages; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
+        std::string text = Messages[static_cast<std::size_t>(i)].message;
+        save_retail_tags(text, true);
+        std::strncpy(Messages[static_cast<std::size_t>(i)].message, text.c_str(), MESSAGE_LENGTH - 1);
+        Messages[static_cast<std::size_t>(i)].message[MESSAGE_LENGTH - 1] = '\0';
+    }
+}
+
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,129 @@
+// The mission file writer: stores the mission the engine's tables hold as a
+// ".mv2" text file, walking the loaded file's text in step with what it writes
+// so that the designer's comments and the version markers survive. Saving goes
+// through "saving.xxx" beside the target and keeps the previous file as a
+// ".bak" backup. Main thread only; it uses the token parser's global state.
+#pragma once
+
+#include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+
+#include <string>
+#include <vector>
+
+class EditorViewport;
+struct ai_goal;
+struct dock_link;
+class object;
+
+namespace mvo {
+namespace kest {
+
+class Editor;
+
+enum class SaveFormat : int {
+    Retail = 0,        // readable by the first released engine: later tokens left out
+    Standard = 1,      // everything; understood markers dropped, newer ones kept as comments
+    Compatibility = 2, // Standard, with every versioned line carrying its marker
+};
+
+class MissionWriter {
+public:
+    // Results of saveMissionFile beyond the section codes -1 to -16.
+    static constexpr int NoStartShip = -17;
+    static constexpr int BackupRenameFailed = -18;
+    static constexpr int TargetRenameFailed = -19;
+
+    // viewport gives the stored camera and the dialog provider for warnings;
+    // it may be null (no camera, warnings only logged).
+    MissionWriter(EditorViewport* viewport, SaveFormat format);
+
+    // Saves to path through "saving.xxx" in the same folder and a ".bak"
+    // backup of the previous file. 0, or a negative code (see the class
+    // constants and the section codes of saveMissionInternal).
+    int saveMissionFile(const char* path);
+    // Writes the whole mission to path. 0 or the error code.
+    int saveMissionInternal(const char* path);
+
+    // ---- Output primitives: 0, or the error code once one is set ----
+    int write(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
+    int writeVersioned(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
+    int writeTranslatable(const char* prefix, const char* format, ...) KEST_PRINTF_FORMAT(3, 4);
+    int writeVector(const vec3d& v);
+    int writeMatrix(const matrix& m);
+    int writeCustomBitmap(const char* token640, const char* token1024, const char* value640,
+        const char* value1024, int blankLines);
+
+    // Copies the comments in front of the token last searched for and writes
+    // the token; newlines < 0 puts |newlines| line breaks and a tab before it.
+    int copyComments(int newlines);
+
+    void pushVersionMarker(const std::string& marker);
+    void popVersionMarker(bool all = false);
+    // Removes a stale marked line (marker and the text after it on its line)
+    // from the loaded text ahead of the raw cursor, unless end comes first.
+    void dropVersionedLine(const char* marker, const char* end = nullptr);
+
+    void convertSpecialTagsToRetail();
+
+    int errorCode() const { return m_error; }
+
+private:
+    int saveMissionInfo();
+    int savePlotInfo();
+    int saveVariables();
+    int saveCutscenes();
+    int saveFiction();
+    int saveCommandBriefings();
+    int saveBriefings();
+    int saveDebriefings();
+    int savePlayers();
+    int saveObjects();
+    int saveWings();
+    // The orders of a ship (ship index) or a wing (-1).
+    int saveAiGoals(const ai_goal* goals, int ship);
+    // The ship's warp-in or warp-out settings where they differ from its
+    // class's (both indices into the shared table).
+    void saveWarpParameters(const char* word, int index, int class_index, bool warp_out);
+    // One docking of obj, as the link on obj names it.
+    void saveDockInstance(const object& obj, const dock_link* link);
+    // Arrival and departure of a ship or wing; ship_tokens picks the ships'
+    // spelling of the delay tokens.
+    void saveArrivalDeparture(int arrival_location, int arrival_distance, int arrival_anchor, int arrival_delay,
+        int arrival_cue, int departure_location, int departure_anchor, int departure_delay, int departure_cue,
+        bool ship_tokens);
+    int saveEvents();
+    int saveGoals();
+    int saveWaypoints();
+    int saveMessages();
+    int saveReinforcements();
+    int saveBackgroundBitmaps();
+    int saveAsteroidFields();
+    int saveMusic();
+
+    // Required placement: the token searched, then written with its comments.
+    int placeRequired(const char* token, int newlines, const char* end = nullptr);
+    // Optional placement: true when the loaded text held the token (written
+    // with its comments); otherwise fallback is written (versioned or plain).
+    bool placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned = false,
+        const char* end1 = nullptr, const char* end2 = nullptr);
+    // The formula's text in save form; false (the error set) when it cannot be
+    // written.
+    bool formulaText(std::string& out, int node);
+    void writeText(const std::string& text);
+    void writeVersionedText(const std::string& text);
+    void warnRetail(const std::string& message);
+    bool retail() const { return m_format == SaveFormat::Retail; }
+    int startShip() const;
+
+    std::size_t m_raw = 0;
+    std::vector<std::string> m_markers;
+    int m_error = 0;
+    std::string m_out;
+    SaveFormat m_format;
+    Editor* m_editor = nullptr;
+    EditorViewport* m_viewport = nullptr;
+};
+
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,1974 @@
+// The mission writer's sections, in file order from "#Mission Info" to
+// "#Music". Each returns the writer's error code and leaves no version marker
+// behind.
+#include "mission/missionsave.h"
+
+#include "mission/EditorViewport.h"
+
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
+#include "ai/aigoals.h"
+#include "asteroid/asteroid.h"
+#include "gamesnd/eventmusic.h"
+#include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
+#include "mission/fictionviewer.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missiongoals.h"
+#include "mission/missionmessage.h"
+#include "mission/missionparse.h"
+#include "mission/missionplayers.h"
+#include "mission/missionreinforcements.h"
+#include "mission/missionwings.h"
+#include "mission/util.h"
+#include "model/model.h"
+#include "model/model_subsystem.h"
+#include "nebula/neb.h"
+#include "nebula/neb2.h"
+#include "object/object.h"
+#include "object/objectdock.h"
+#include "object/waypoint.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_variables.h"
+#include "parse/string_utils.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/warp_params.h"
+#include "fireball/fireballs.h"
+#include "sound/ds.h"
+#include "starfield/starfield.h"
+#include "weapon/weapon.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace mvo {
+namespace kest {
+
+namespace {
+
+const char* save_team_name(int team)
+{
+    return team >= 0 && team < Num_iffs ? Iff_teams[team].iff_name : "";
+}
+
+const char* save_ship_class_name(int index)
+{
+    return index >= 0 && index < static_cast<int>(Ship_info.size()) ? Ship_info[static_cast<std::size_t>(index)].name
+                                                                     : "";
+}
+
+const char* save_weapon_class_name(int index)
+{
+    return index >= 0 && index < static_cast<int>(Weapon_info.size())
+               ? Weapon_info[static_cast<std::size_t>(index)].name
+               : "";
+}
+
+// Trailing blanks, tabs and line breaks, then leading ones, removed in place.
+void save_trim(char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t' || text[length - 1] == '\n' ||
+                             text[length - 1] == '\r')) {
+        text[--length] = '\0';
+    }
+    std::size_t start = 0;
+    while (text[start] == ' ' || text[start] == '\t' || text[start] == '\n' || text[start] == '\r') {
+        ++start;
+    }
+    if (start > 0) {
+        std::memmove(text, text + start, length - start + 1);
+    }
+}
+
+// The comment form of an annotation: characters the reader would take for
+// syntax become tags.
+std::string save_escape_special_characters(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "$quote";
+            break;
+        case ';':
+            out += "$semicolon";
+            break;
+        case '/':
+            out += "$slash";
+            break;
+        case '\\':
+            out += "$backslash";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool save_floats_equal_exactly(const matrix& a, const matrix& b)
+{
+    return std::memcmp(a.a1d, b.a1d, sizeof(a.a1d)) == 0;
+}
+
+} // namespace
+
+// ---- #Mission Info ----
+
+int MissionWriter::saveMissionInfo()
+{
+    placeRequired("#Mission Info", 0);
+    placeRequired("$Version:", 2);
+    write(" %.2f", 0.10);
+    placeRequired("$Name:", 1);
+    writeTranslatable(" ", "%s", The_mission.name);
+    placeRequired("$Author:", 1);
+    write(" %s", The_mission.designer);
+    placeRequired("$Created:", 1);
+    write(" %s", The_mission.created_on);
+    placeRequired("$Modified:", 1);
+    write(" %s", The_mission.modified_on);
+    placeRequired("$Notes:", 1);
+    write("\n%s", The_mission.designer_notes);
+    placeRequired("$End Notes:", 0);
+    placeRequired("$Mission Desc:", 2);
+    writeTranslatable("\n", "%s", The_mission.description);
+    write("\n");
+    placeRequired("$end_multi_text", 0);
+
+    placeOptional("+Game Type Flags:", 1, "\n+Game Type Flags:");
+    write(" %d", The_mission.game_type);
+    placeOptional("+Flags:", 1, "\n+Flags:");
+    write(" %llu", static_cast<unsigned long long>(The_mission.flags.to_u64()));
+
+    if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
+        Assertion(Neb2_awacs > 0.0f, "Neb2_awacs > 0.0f");
+        write("\n+NebAwacs: %f\n", Neb2_awacs);
+        write("\n+Storm: %s\n", Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none");
+    }
+    if (!retail()) {
+        write("\n+Fog Near Mult: %f\n", Neb2_fog_near_mult);
+        write("\n+Fog Far Mult: %f\n", Neb2_fog_far_mult);
+        if (The_mission.contrail_min_speed != 45) {
+            write("\n$Contrail Speed Threshold: %d\n", The_mission.contrail_min_speed);
+        }
+    }
+
+    const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
+    if (multi) {
+        placeOptional("+Num Players:", 2, "\n+Num Players:");
+        write(" %d", The_mission.player_count);
+        placeOptional("+Num Respawns:", 2, "\n+Num Respawns:");
+        write(" %d", static_cast<int>(The_mission.max_respawns));
+        if (!retail()) {
+            pushVersionMarker(";;MVO 3.6.11;;");
+            placeOptional("+Max Respawn Time:", 2, "\n+Max Respawn Time:", true);
+            popVersionMarker();
+            write(" %d", The_mission.respawn_delay_limit);
+        } else {
+            dropVersionedLine(";;MVO 3.6.11;; +Max Respawn Time:");
+        }
+    }
+    if (retail()) {
+        placeOptional("+Red Alert:", 2, "\n+Red Alert:");
+        write(" %d", The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
+        placeOptional("+Scramble:", 2, "\n+Scramble:");
+        write(" %d", The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
+    }
+
+    placeOptional("+Disallow Support:", 1, "\n+Disallow Support:");
+    write(" %d", The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
+    if (!retail()) {
+        placeOptional("+Hull Repair Ceiling:", 1, "\n+Hull Repair Ceiling:");
+        write(" %f", The_mission.support_ships.hull_repair_ceiling);
+        placeOptional("+Subsystem Repair Ceiling:", 1, "\n+Subsystem Repair Ceiling:");
+        write(" %f", The_mission.support_ships.subsystem_repair_ceiling);
+    }
+    if (All_teams_attack_mode) {
+        placeOptional("+All Teams Attack", 1, "\n+All Teams Attack");
+    }
+    if (Player_entry_delay != 0) {
+        placeOptional("+Player Entry Delay:", 2, "\n\n+Player Entry Delay:");
+        write("\n%f", static_cast<float>(Player_entry_delay) / 65536.0f);
+    }
+
+    placeOptional("+Viewer pos:", 2, "\n\n+Viewer pos:");
+    writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos);
+    placeOptional("+Viewer orient:", 1, "\n+Viewer orient:");
+    writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient);
+
+    if (!multi && The_mission.reassign_squadron[0] != '\0') {
+        write("\n+SquadReassignName: %s", The_mission.reassign_squadron);
+        if (The_mission.reassign_logo[0] != '\0') {
+            write("\n+SquadReassignLogo: %s", The_mission.reassign_logo);
+        }
+    }
+
+    if (!retail()) {
+        write("\n");
+        struct name_list {
+            const char* token;
+            char (*names)[NAME_LENGTH];
+            int count;
+            const char* defaults[5];
+        };
+        const name_list lists[] = {
+            {"\n$Starting wing names: ( ", Player_start_wing_names, MAX_STARTING_WINGS, {"Alpha", "Beta", "Gamma"}},
+            {"\n$Squadron wing names: ( ", Squadron_wing_name_list, MAX_SQUADRON_WINGS,
+                {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}},
+            {"\n$Team-versus-team wing names: ( ", Team_vs_team_wing_names, MAX_TVT_WINGS, {"Alpha", "Zeta"}},
+        };
+        for (const name_list& list : lists) {
+            bool differs = false;
+            for (int i = 0; i < list.count; ++i) {
+                if (std::strcmp(list.names[i], list.defaults[i]) != 0) {
+                    differs = true;
+                }
+            }
+            if (!differs) {
+                continue;
+            }
+            write("%s", list.token);
+            for (int i = 0; i < list.count; ++i) {
+                write("\"%s\" ", list.names[i]);
+            }
+            write(")");
+        }
+
+        if (The_mission.load_screen_images[0][0] != '\0' || The_mission.load_screen_images[1][0] != '\0') {
+            write("\n");
+            if (The_mission.load_screen_images[0][0] != '\0') {
+                write("\n%s %s", "$Load Screen 640:", The_mission.load_screen_images[0]);
+            }
+            if (The_mission.load_screen_images[1][0] != '\0') {
+                write("\n%s %s", "$Load Screen 1024:", The_mission.load_screen_images[1]);
+            }
+        }
+    }
+
+    if (The_mission.skybox_model_file[0] != '\0') {
+        char skybox[MAX_FILENAME_LEN];
+        std::strcpy(skybox, The_mission.skybox_model_file);
+        if (char* dot = std::strrchr(skybox, '.')) {
+            *dot = '\0';
+        }
+        pushVersionMarker(";;MVO 3.6.0;;");
+        if (placeOptional("$Skybox Model:", 2, std::string("\n\n$Skybox Model: ") + skybox + ".pof", true)) {
+            write(" %s.pof", skybox);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.0;; $Skybox Model:");
+    }
+
+    if (The_mission.skybox_model_file[0] != '\0' &&
+        !save_floats_equal_exactly(The_mission.skybox_matrix, vmd_identity_matrix)) {
+        pushVersionMarker(";;MVO 3.6.14;;");
+        placeOptional("+Skybox Orientation:", 1, "\n+Skybox Orientation:", true);
+        writeMatrix(The_mission.skybox_matrix);
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.14;; +Skybox Orientation:");
+    }
+
+    if (The_mission.skybox_render_flags != DEFAULT_NMODEL_FLAGS) {
+        pushVersionMarker(";;MVO 3.6.11;;");
+        if (placeOptional("+Skybox Flags:", 1, "\n+Skybox Flags: " + std::to_string(The_mission.skybox_render_flags),
+                true)) {
+            write(" %d", The_mission.skybox_render_flags);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.11;; +Skybox Flags:");
+    }
+
+    const ai_profile* profile = The_mission.ai_profile != nullptr ? The_mission.ai_profile : ai_profile_default();
+    const long profile_index = profile - Ai_profile_table;
+    Assertion(profile_index >= 0 && profile_index < MAX_AI_PROFILES,
+        "profile_index >= 0 && profile_index < MAX_AI_PROFILES");
+    (void)profile_index;
+    pushVersionMarker(";;MVO 3.6.9;;");
+    if (placeOptional("$AI Profile:", 2, std::string("\n\n$AI Profile: ") + profile->profile_name, true)) {
+        write(" %s", profile->profile_name);
+    }
+    popVersionMarker();
+
+    const int preset = The_mission.sound_env.preset_id;
+    if (preset >= 0 && preset < static_cast<int>(EFX_presets.size())) {
+        pushVersionMarker(";;MVO 3.6.12;;");
+        writeVersioned("\n\n$Sound Environment: %s", EFX_presets[static_cast<std::size_t>(preset)].name.c_str());
+        sound_env env;
+        if (ds_query_environment(&env, preset) == 0) {
+            if (The_mission.sound_env.volume != env.volume) {
+                writeVersioned("\n+Volume: %f", The_mission.sound_env.volume);
+            }
+            if (The_mission.sound_env.damping != env.damping) {
+                writeVersioned("\n+Damping: %f", The_mission.sound_env.damping);
+            }
+            if (The_mission.sound_env.decay_time != env.decay) {
+                writeVersioned("\n+Decay Time: %f", The_mission.sound_env.decay_time);
+            }
+        }
+        popVersionMarker();
+    }
+    return m_error;
+}
+
+int MissionWriter::savePlotInfo()
+{
+    if (accept_token_editor("#Plot Info")) {
+        copyComments(2);
+        placeRequired("$Tour:", 2);
+        writeTranslatable(" ", "%s", "Blah");
+        for (const char* token : {"$Pre-Briefing Cutscene:", "$Pre-Mission Cutscene:", "$Next Mission Success:",
+                 "$Next Mission Partial:", "$Next Mission Failure:"}) {
+            placeRequired(token, 1);
+            write(" Blah");
+        }
+    } else {
+        write("\n\n#Plot Info\n\n");
+        write("$Tour: ");
+        writeTranslatable(nullptr, "%s", "Blah");
+        write("\n");
+        write("$Pre-Briefing Cutscene: Blah\n");
+        write("$Pre-Mission Cutscene: Blah\n");
+        write("$Next Mission Success: Blah\n");
+        write("$Next Mission Partial: Blah\n");
+        write("$Next Mission Failure: Blah\n");
+        write("\n");
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Sexp_variables ----
+
+int MissionWriter::saveVariables()
+{
+    sexp_sort_variables();
+    const int in_use = sexp_variable_count();
+    int blocks = 0;
+    if (retail()) {
+        sexp_fill_block_variables();
+        blocks = Num_block_variables;
+    }
+    if (in_use + 6 * blocks > 0) {
+        placeRequired("#Sexp_variables", 2);
+        placeRequired("$Variables:", 2);
+        write("\n(");
+        for (int i = 0; i < in_use; ++i) {
+            const sexp_variable& var = Sexp_variables[i];
+            write("\n\t\t%d\t\t\"%s\"\t\t\"%s\"\t\t\"%s\"", i, var.variable_name, var.text,
+                (var.type & SEXP_VARIABLE_NUMBER) ? "number" : "string");
+            if (!retail()) {
+                if (var.type & SEXP_VARIABLE_NETWORK) {
+                    write("\t\t\"%s\"", "network-variable");
+                }
+                // The reader keeps "eternal" too; leaving it out would lose it.
+                if (var.type & SEXP_VARIABLE_ETERNAL) {
+                    write("\t\t\"%s\"", "eternal");
+                }
+                if (var.type & SEXP_VARIABLE_PLAYER_PERSISTENT) {
+                    write("\t\t\"%s\"", "save-on-mission-close");
+                } else if (var.type & SEXP_VARIABLE_CAMPAIGN_PERSISTENT) {
+                    write("\t\t\"%s\"", "save-on-mission-progress");
+                }
+            }
+        }
+        for (int i = MAX_SEXP_VARIABLES - 6 * blocks; i < MAX_SEXP_VARIABLES; ++i) {
+            write("\n\t\t%d\t\t\"%s\"\t\t\"%s\"\t\t\"block\"", i, Block_variables[i].variable_name,
+                Block_variables[i].text);
+        }
+        write("\n)");
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Cutscenes and #Fiction Viewer ----
+
+int MissionWriter::saveCutscenes()
+{
+    if (The_mission.cutscene_list.empty()) {
+        return m_error;
+    }
+    if (retail()) {
+        warnRetail("Warning: This mission contains cutscene data, but you are saving in the retail mission format. "
+                   "This information will be lost");
+        return m_error;
+    }
+    static const char* const tokens[] = {"$Fiction Viewer Cutscene:", "$Command Brief Cutscene:",
+        "$Briefing Cutscene:", "$Pre-game Cutscene:", "$Debriefing Cutscene:", "$Campaign End Cutscene:"};
+    placeOptional("#Cutscenes", 2, "\n\n#Cutscenes\n\n", true);
+    for (const mission_cutscene& scene : The_mission.cutscene_list) {
+        if (scene.filename[0] == '\0') {
+            continue;
+        }
+        Assertion(scene.type >= 0 && scene.type < 6, "Unknown cutscene type %d", scene.type);
+        if (scene.type < 0 || scene.type >= 6) {
+            continue;
+        }
+        const char* token = tokens[scene.type];
+        if (accept_token_editor(token)) {
+            copyComments(1);
+            write(" %s", scene.filename);
+        } else {
+            writeVersioned("%s %s\n", token, scene.filename);
+        }
+        placeRequired("+formula:", 1);
+        std::string text;
+        if (!formulaText(text, scene.formula)) {
+            return m_error;
+        }
+        write(" %s", text.c_str());
+    }
+    placeRequired("#end", 1);
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveFiction()
+{
+    if (Fiction_viewer_stages.empty()) {
+        return m_error;
+    }
+    if (retail()) {
+        warnRetail("Warning: This mission contains fiction viewer data, but you are saving in the retail mission "
+                   "format.");
+        return m_error;
+    }
+    placeOptional("#Fiction Viewer", 2, "\n\n#Fiction Viewer");
+    for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
+        write("\n");
+        placeRequired("$File:", 1);
+        write(" %s", stage.story_filename);
+        struct named {
+            const char* token;
+            const char* value;
+        };
+        const named names[] = {{"$Font:", stage.font_filename}, {"$Voice:", stage.voice_filename},
+            {"$UI:", stage.ui_name}};
+        for (const named& n : names) {
+            if (n.value[0] != '\0') {
+                placeOptional(n.token, 1, std::string("\n") + n.token);
+                write(" %s", n.value);
+            } else {
+                accept_token_editor(n.token);
+            }
+        }
+        writeCustomBitmap("$Background 640:", "$Background 1024:", stage.background[0], stage.background[1], 0);
+        if (stage.formula != -1 && stage.formula != Locked_sexp_true) {
+            std::string text;
+            if (!formulaText(text, stage.formula)) {
+                return m_error;
+            }
+            placeOptional("$Formula:", 1, "\n$Formula:");
+            write(" %s", text.c_str());
+        } else {
+            accept_token_editor("$Formula:");
+        }
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- Briefings ----
+
+int MissionWriter::saveCommandBriefings()
+{
+    for (int team = 0; team < Num_teams; ++team) {
+        placeRequired("#Command Briefing", 2);
+        if (The_mission.game_type & MISSION_TYPE_MULTI) {
+            continue;
+        }
+        const cmd_brief& brief = Command_briefings[team];
+        writeCustomBitmap("$Background 640:", "$Background 1024:", brief.background[0], brief.background[1], 1);
+        for (int i = 0; i < brief.num_stages && i < CMD_BRIEF_STAGES_MAX; ++i) {
+            const cmd_brief_stage& stage = brief.stage[i];
+            placeRequired("$Stage Text:", 2);
+            writeTranslatable("\n", "%s", stage.text.c_str());
+            placeRequired("$end_multi_text", 1, "$Stage Text:");
+            placeRequired("$Ani Filename:", 1);
+            write(" %s", stage.ani_filename);
+            placeRequired("+Wave Filename:", 1, "$Ani Filename:");
+            write(" %s", stage.wave_filename);
+            popVersionMarker();
+        }
+        popVersionMarker(true);
+    }
+    return m_error;
+}
+
+int MissionWriter::saveBriefings()
+{
+    for (int team = 0; team < Num_teams; ++team) {
+        briefing& brief = Briefings[team];
+        placeRequired("#Briefing", 2);
+        placeRequired("$start_briefing", 1);
+        writeCustomBitmap("$briefing_background_640:", "$briefing_background_1024:", brief.background[0],
+            brief.background[1], 0);
+        writeCustomBitmap("$ship_select_background_640:", "$ship_select_background_1024:",
+            brief.ship_select_background[0], brief.ship_select_background[1], 0);
+        writeCustomBitmap("$weapon_select_background_640:", "$weapon_select_background_1024:",
+            brief.weapon_select_background[0], brief.weapon_select_background[1], 0);
+
+        Assertion(brief.num_stages <= MAX_BRIEF_STAGES, "Briefings[nb].num_stages <= MAX_BRIEF_STAGES");
+        const int stages = std::min(brief.num_stages, MAX_BRIEF_STAGES);
+        placeRequired("$num_stages:", 1);
+        write(" %d", stages);
+        for (int i = 0; i < stages; ++i) {
+            brief_stage& stage = brief.stages[i];
+            placeRequired("$start_stage", 1);
+            placeRequired("$multi_text", 1);
+            writeTranslatable("\n", "%s", stage.text.c_str());
+            placeRequired("$end_multi_text", 1, "$start_stage");
+
+            save_trim(stage.voice);
+            if (stage.voice[0] == '\0') {
+                std::strcpy(stage.voice, "None");
+            }
+            placeRequired("$voice:", 1);
+            write(" %s", stage.voice);
+            placeRequired("$camera_pos:", 1);
+            writeVector(stage.camera_pos);
+            placeRequired("$camera_orient:", 1);
+            writeMatrix(stage.camera_orient);
+            placeRequired("$camera_time:", 1);
+            write(" %d", stage.camera_time);
+
+            const int lines = std::min(stage.num_lines, static_cast<int>(stage.lines.size()));
+            placeRequired("$num_lines:", 1);
+            write(" %d", lines);
+            for (int l = 0; l < lines; ++l) {
+                placeRequired("$line_start:", 1);
+                write(" %d", stage.lines[static_cast<std::size_t>(l)].start_icon);
+                placeRequired("$line_end:", 1);
+                write(" %d", stage.lines[static_cast<std::size_t>(l)].end_icon);
+                popVersionMarker();
+            }
+
+            Assertion(stage.num_icons <= MAX_STAGE_ICONS, "bs->num_icons <= MAX_STAGE_ICONS");
+            const int icons = std::min(std::min(stage.num_icons, MAX_STAGE_ICONS), static_cast<int>(stage.icons.size()));
+            placeRequired("$num_icons:", 1);
+            write(" %d", icons);
+            placeRequired("$Flags:", 1);
+            write(" %d", stage.flags);
+            placeRequired("$Formula:", 1);
+            std::string formula;
+            if (!formulaText(formula, stage.formula)) {
+                return m_error;
+            }
+            write(" %s", formula.c_str());
+
+            for (int k = 0; k < icons; ++k) {
+                brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
+                placeRequired("$start_icon", 1);
+                placeRequired("$type:", 1);
+                write(" %d", icon.type);
+                placeRequired("$team:", 1);
+                write(" %s", save_team_name(icon.team));
+                if (icon.ship_class < 0) {
+                    icon.ship_class = 0;
+                }
+                placeRequired("$class:", 1);
+                write(" %s", save_ship_class_name(icon.ship_class));
+                placeRequired("$pos:", 1);
+                writeVector(icon.pos);
+                save_trim(icon.label);
+                if (icon.label[0] != '\0') {
+                    placeOptional("$label:", 1, "\n$label:");
+                    writeTranslatable(" ", "%s", icon.label);
+                }
+                placeOptional("+id:", 1, "\n+id:");
+                write(" %d", icon.id);
+                placeRequired("$hlight:", 1);
+                write(" %d", (icon.flags & BI_HIGHLIGHT) ? 1 : 0);
+                if (!retail()) {
+                    placeRequired("$mirror:", 1);
+                    write(" %d", (icon.flags & BI_MIRROR_ICON) ? 1 : 0);
+                    if (icon.flags & BI_USE_WING_ICON) {
+                        placeRequired("$use wing icon:", 1);
+                        write(" %d", 1);
+                    }
+                }
+                placeRequired("$multi_text", 1);
+                placeRequired("$end_multi_text", 1);
+                placeRequired("$end_icon", 1);
+                popVersionMarker();
+            }
+            placeRequired("$end_stage", 1);
+            popVersionMarker();
+        }
+        placeRequired("$end_briefing", 1);
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveDebriefings()
+{
+    for (int team = 0; team < Num_teams; ++team) {
+        debriefing& debrief = Debriefings[team];
+        placeRequired("#Debriefing_info", 2);
+        writeCustomBitmap("$Background 640:", "$Background 1024:", debrief.background[0], debrief.background[1], 1);
+        const int stages = std::min(debrief.num_stages, MAX_DEBRIEF_STAGES);
+        placeRequired("$Num stages:", 2);
+        write(" %d", stages);
+        for (int i = 0; i < stages; ++i) {
+            debrief_stage& stage = debrief.stages[i];
+            placeRequired("$Formula:", 2);
+            std::string formula;
+            if (!formulaText(formula, stage.formula)) {
+                return m_error;
+            }
+            write(" %s", formula.c_str());
+            placeRequired("$Multi text", 1);
+            writeTranslatable("\n   ", "%s", stage.text.c_str());
+            placeRequired("$end_multi_text", 1);
+            save_trim(stage.voice);
+            if (stage.voice[0] == '\0') {
+                std::strcpy(stage.voice, "None");
+            }
+            placeRequired("$Voice:", 1);
+            write(" %s", stage.voice);
+            placeRequired("$Recommendation text:", 1);
+            writeTranslatable("\n   ", "%s", stage.recommendation_text.c_str());
+            placeRequired("$end_multi_text", 1);
+            popVersionMarker();
+        }
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- Alternate types, callsigns and #Players ----
+
+int MissionWriter::savePlayers()
+{
+    if (accept_token_editor("#Alternate Types:")) {
+        require_token_editor("#end");
+    }
+    if (accept_token_editor("#Callsigns:")) {
+        require_token_editor("#end");
+    }
+    if (Alt_type_count > 0) {
+        write("\n\n#Alternate Types:\n");
+        for (int i = 0; i < Alt_type_count; ++i) {
+            write("$Alt: %s\n", Alt_type_names[i]);
+        }
+        write("\n#end\n");
+    }
+    if (!retail() && Callsign_count > 0) {
+        write("\n\n#Callsigns:\n");
+        for (int i = 0; i < Callsign_count; ++i) {
+            write("$Callsign: %s\n", Callsign_names[i]);
+        }
+        write("\n#end\n");
+    }
+
+    int starts = 0;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_START) {
+            ++starts;
+        }
+    }
+    placeRequired("#Players", 2);
+    write("\t\t;! %d total\n", starts);
+
+    const int start_ship = startShip();
+    bool used_variables = false;
+    for (int team = 0; team < Num_teams; ++team) {
+        const team_loadout& loadout = Team_loadouts[team];
+        placeRequired("$Starting Shipname:", 1);
+        write(" %s", start_ship >= 0 ? Ships[start_ship].ship_name : "");
+
+        placeRequired("$Ship Choices:", 1);
+        write(" (\n");
+        for (int i = 0; i < loadout.ship_choice_count; ++i) {
+            if (loadout.ship_class_variables[i][0] != '\0') {
+                write("\t@%s\t", loadout.ship_class_variables[i]);
+                used_variables = true;
+            } else {
+                write("\t\"%s\"\t", save_ship_class_name(loadout.ship_list[i]));
+            }
+            if (loadout.ship_available_variables[i][0] != '\0') {
+                write("@%s\n", loadout.ship_available_variables[i]);
+                used_variables = true;
+            } else {
+                write("%d\n", loadout.ship_available[i]);
+            }
+        }
+        write(")");
+
+        placeOptional("+Weaponry Pool:", 2, "\n\n+Weaponry Pool:", false, "$Starting Shipname:");
+        write(" (\n");
+        for (int i = 0; i < loadout.weapon_choice_count; ++i) {
+            if (loadout.weapon_pool_variables[i][0] != '\0') {
+                write("\t@%s\t", loadout.weapon_pool_variables[i]);
+                used_variables = true;
+            } else {
+                write("\t\"%s\"\t", save_weapon_class_name(loadout.weapon_pool[i]));
+            }
+            if (loadout.weapon_available_variables[i][0] != '\0') {
+                write("@%s\n", loadout.weapon_available_variables[i]);
+                used_variables = true;
+            } else {
+                write("%d\n", loadout.weapon_available[i]);
+            }
+        }
+        write(")");
+
+        if (retail() && used_variables) {
+            warnRetail("Warning: This mission contains variable-based team loadout information, but you are saving "
+                       "in the retail mission format. Retail KEST and MV2 will not be able to read this "
+                       "information.");
+        }
+        if (!retail()) {
+            bool any_required = false;
+            for (int w = 0; w < MAX_WEAPON_TYPES_LOADOUT; ++w) {
+                if (loadout.required_weapons[w]) {
+                    any_required = true;
+                    break;
+                }
+            }
+            if (any_required) {
+                placeOptional("+Required for mission:", 2, "\n+Required for mission:", false, "$Starting Shipname:");
+                write(" (");
+                for (int w = 0; w < MAX_WEAPON_TYPES_LOADOUT && w < static_cast<int>(Weapon_info.size()); ++w) {
+                    if (loadout.required_weapons[w]) {
+                        write(" \"%s\"", save_weapon_class_name(w));
+                    }
+                }
+                write(" )");
+            }
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Objects and #Wings ----
+
+int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
+{
+    struct goal_name {
+        int bit;
+        const char* name;
+    };
+    static const goal_name untargeted[] = {{5, "ai-warp-out"}, {8, "ai-undock"}, {13, "ai-chase-any"},
+        {18, "ai-keep-safe-distance"}, {21, "ai-play-dead"}, {26, "ai-play-dead-persistent"}};
+    static const goal_name targeted[] = {{1, "ai-chase"}, {2, "ai-dock"}, {3, "ai-waypoints"},
+        {4, "ai-waypoints-once"}, {6, "ai-destroy-subsystem"}, {9, "ai-chase-wing"}, {10, "ai-guard"},
+        {11, "ai-disable-ship"}, {12, "ai-disarm-ship"}, {14, "ai-ignore"}, {15, "ai-guard-wing"},
+        {16, "ai-evade-ship"}, {17, "ai-stay-near-ship"}, {20, "ai-stay-still"}, {24, "ai-ignore-new"},
+        {25, "ai-chase-ship-class"}};
+    bool opened = false;
+    for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
+        const ai_goal& goal = goals[slot];
+        if (goal.ai_mode == AI_GOAL_NONE || goal.ai_mode == -1) {
+            continue;
+        }
+        int bit = -1;
+        for (int b = 0; b < 31; ++b) {
+            if (goal.ai_mode == (1 << b)) {
+                bit = b;
+                break;
+            }
+        }
+        std::string text;
+        for (const goal_name& g : untargeted) {
+            if (g.bit == bit) {
+                text = std::string("( ") + g.name + " " + std::to_string(goal.priority) + " ) ";
+            }
+        }
+        if (text.empty()) {
+            const char* op = nullptr;
+            for (const goal_name& g : targeted) {
+                if (g.bit == bit) {
+                    op = g.name;
+                }
+            }
+            Assertion(op != nullptr, "Unknown AI goal mode %d", goal.ai_mode);
+            const char* owner = ship >= 0 ? Ships[ship].ship_name : "";
+            std::string arguments = std::string("\"") + goal.target_name + "\"";
+            bool skip = op == nullptr;
+            if (!skip && goal.target_name[0] == '\0') {
+                report_warning(LOCATION, "Ai goal has no target where one is required");
+                skip = true;
+            } else if (!skip && bit == 2) {
+                if (ship < 0) {
+                    report_warning(LOCATION, "Wings aren't allowed to have a docking goal\n");
+                    skip = true;
+                } else if (goal.docker[0] == '\0') {
+                    report_warning(LOCATION, "AI dock goal for \"%s\" has invalid docker point (docking with \"%s\")\n",
+                        owner, goal.target_name);
+                    skip = true;
+                } else if (goal.dockee[0] == '\0') {
+                    report_warning(LOCATION, "AI dock goal for \"%s\" has invalid dockee point (docking with \"%s\")\n",
+                        owner, goal.target_name);
+                    skip = true;
+                } else {
+                    arguments += std::string(" \"") + goal.docker + "\" \"" + goal.dockee + "\"";
+                }
+            } else if (!skip && bit == 6) {
+                if (goal.docker[0] == '\0') {
+                    report_warning(LOCATION, "AI destroy subsystem goal invalid subsystem name\n");
+                    skip = true;
+                } else {
+                    arguments += std::string(" \"") + goal.docker + "\"";
+                }
+            }
+            if (!skip) {
+                text = std::string("( ") + op + " " + arguments + " " + std::to_string(goal.priority) + " ) ";
+            }
+        }
+        if (!text.empty()) {
+            if (!opened) {
+                placeOptional("$AI Goals:", 1, "\n$AI Goals:", false, "$Name:");
+                write(" ( goals ");
+                opened = true;
+            }
+            write("%s", text.c_str());
+        }
+        popVersionMarker();
+    }
+    if (opened) {
+        write(")");
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_distance, int arrival_anchor,
+    int arrival_delay, int arrival_cue, int departure_location, int departure_anchor, int departure_delay,
+    int departure_cue, bool ship_tokens)
+{
+    auto anchor_name = [](int anchor) -> std::string {
+        if (anchor >= 0 && anchor < MAX_SHIPS) {
+            return Ships[anchor].ship_name;
+        }
+        return "<error>";
+    };
+    placeRequired("$Arrival Location:", 1);
+    write(" %s", arrival_location >= 0 && arrival_location < MAX_ARRIVAL_NAMES ? Arrival_location_names[arrival_location]
+                                                                               : Arrival_location_names[0]);
+    if (arrival_location != ARRIVE_AT_LOCATION) {
+        placeOptional("+Arrival Distance:", 1, "\n+Arrival Distance:", false, "$Name:");
+        write(" %d", arrival_distance);
+        placeOptional("$Arrival Anchor:", 1, "\n$Arrival Anchor:", false, "$Name:");
+        if (arrival_anchor >= 0 && (arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG)) {
+            char text[SPECIAL_ANCHOR_NAME_LENGTH];
+            special_arrival_anchor_name_from_value(arrival_anchor, text, retail());
+            write(" %s", text);
+        } else {
+            write(" %s", anchor_name(arrival_anchor).c_str());
+        }
+    }
+    if (arrival_delay != 0) {
+        const char* token = ship_tokens ? "+Arrival Delay:" : "+Arrival delay:";
+        placeOptional(token, 1, std::string("\n") + token, false, "$Name:");
+        write(" %d", arrival_delay);
+    }
+    std::string cue;
+    if (!formulaText(cue, arrival_cue)) {
+        return;
+    }
+    placeRequired("$Arrival Cue:", 1);
+    write(" %s", cue.c_str());
+
+    placeRequired("$Departure Location:", 1);
+    write(" %s", departure_location >= 0 && departure_location < MAX_DEPARTURE_NAMES
+                     ? Departure_location_names[departure_location]
+                     : Departure_location_names[0]);
+    if (departure_location != DEPART_AT_LOCATION) {
+        placeRequired("$Departure Anchor:", 1);
+        write(" %s", anchor_name(departure_anchor).c_str());
+    }
+    if (departure_delay != 0) {
+        placeOptional("+Departure delay:", 1, "\n+Departure delay:", false, "$Name:");
+        write(" %d", departure_delay);
+    }
+    if (!formulaText(cue, departure_cue)) {
+        return;
+    }
+    placeRequired("$Departure Cue:", 1);
+    write(" %s", cue.c_str());
+}
+
+int MissionWriter::saveObjects()
+{
+    int entries = 0;
+    for (int i = 0; i < MAX_SHIPS; ++i) {
+        const int objnum = Ships[i].objnum;
+        if (objnum >= 0 && (Objects[objnum].type == OBJ_SHIP || Objects[objnum].type == OBJ_START)) {
+            ++entries;
+        }
+    }
+    placeRequired("#Objects", 2);
+    write("\t\t;! %d total\n", entries);
+
+    int written = 0;
+    for (int i = 0; i < MAX_SHIPS && m_error == 0; ++i) {
+        ship& shipp = Ships[i];
+        if (shipp.objnum < 0) {
+            continue;
+        }
+        const object& obj = Objects[shipp.objnum];
+        if (obj.type != OBJ_SHIP && obj.type != OBJ_START) {
+            continue;
+        }
+        require_either_token_editor("$Name:", "#Wings");
+        placeRequired("$Name:", written == 0 ? 1 : 2);
+        write(" %s\t\t;! Object #%d", shipp.ship_name, i);
+        ++written;
+
+        if (!retail() && !shipp.display_name.empty()) {
+            std::string plain = shipp.ship_name;
+            const std::size_t hash = plain.find('#');
+            if (hash != std::string::npos) {
+                plain.resize(hash);
+                while (!plain.empty() && plain.back() == ' ') {
+                    plain.pop_back();
+                }
+            }
+            if (shipp.display_name != plain) {
+                write("\n$Display name:");
+                writeTranslatable(" ", "%s", shipp.display_name.c_str());
+            }
+        }
+
+        // Always fresh on a line of its own.
+        require_token_editor("$Class:");
+        write("\n$Class: %s", save_ship_class_name(shipp.ship_info_index));
+        if (shipp.alt_class_name_index >= 0) {
+            const char* alt = mission_alt_type_name(shipp.alt_class_name_index);
+            if (alt != nullptr && alt[0] != '\0') {
+                write("\n$Alt: %s\n", alt);
+            }
+        }
+        if (!retail() && shipp.callsign_index >= 0) {
+            const char* callsign = mission_callsign_name(shipp.callsign_index);
+            if (callsign != nullptr && callsign[0] != '\0') {
+                write("\n$Callsign: %s\n", callsign);
+            }
+        }
+
+        placeRequired("$Team:", 1);
+        write(" %s", save_team_name(shipp.team));
+        if (!retail() && !shipp.team_color.empty()) {
+            placeRequired("$Team Color Setting:", 1);
+            write(" %s", shipp.team_color.c_str());
+        }
+        placeRequired("$Location:", 1);
+        writeVector(obj.pos);
+        placeRequired("$Orientation:", 1);
+        writeMatrix(obj.orient);
+        if (retail()) {
+            placeRequired("$IFF:", 1);
+            write(" %s", "IFF 1");
+        }
+
+        const ai_info* aip = shipp.ai_index >= 0 ? &Ai_info[shipp.ai_index] : nullptr;
+        placeRequired("$AI Behavior:", 1);
+        const int behavior = aip != nullptr ? aip->mode : 0;
+        write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
+        if (aip != nullptr) {
+            saveAiGoals(aip->goals, i);
+        }
+
+        placeRequired("$Cargo 1:", 1);
+        const int cargo = shipp.cargo_index & 0xBF;
+        writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
+                                                                                              : "Nothing");
+
+        const int speed = static_cast<int>(obj.phys_info.speed);
+        if (speed != 0) {
+            placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
+            write(" %d", speed);
+        }
+        const int cls = shipp.ship_info_index;
+        if (cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
+            const int reference = static_cast<int>(Ship_info[static_cast<std::size_t>(cls)].max_hull_strength);
+            if (static_cast<int>(obj.hull_strength) != reference) {
+                placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
+                write(" %d", static_cast<int>(obj.hull_strength));
+            }
+        }
+        float shields = 0.0f;
+        for (float quadrant : obj.shield_quadrant) {
+            shields += quadrant;
+        }
+        if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
+            placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
+            write(" %d", static_cast<int>(obj.shield_quadrant[0]));
+        }
+        placeRequired("+Subsystem:", 1, "$Name:");
+        write(" Pilot");
+        if (cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
+            const ship_info& sip = Ship_info[static_cast<std::size_t>(cls)];
+            struct bank_list {
+                const char* token;
+                int count;
+                const int* weapons;
+                const int* defaults;
+            };
+            const bank_list banks[] = {
+                {"+Primary Banks:", std::min(shipp.weapons.num_primary_banks, MAX_SHIP_PRIMARY_BANKS),
+                    shipp.weapons.primary_bank_weapons, sip.default_primary_banks},
+                {"+Secondary Banks:", std::min(shipp.weapons.num_secondary_banks, MAX_SHIP_SECONDARY_BANKS),
+                    shipp.weapons.secondary_bank_weapons, sip.default_secondary_banks},
+            };
+            for (const bank_list& bank : banks) {
+                bool differs = false;
+                for (int k = 0; k < bank.count; ++k) {
+                    differs = differs || bank.weapons[k] != bank.defaults[k];
+                }
+                if (!differs) {
+                    continue;
+                }
+                placeOptional(bank.token, 1, std::string("\n") + bank.token, false, "$Name:", "+Subsystem:");
+                write(" ( ");
+                for (int k = 0; k < bank.count; ++k) {
+                    write("\"%s\" ", bank.weapons[k] >= 0 ? save_weapon_class_name(bank.weapons[k]) : "");
+                }
+                write(")");
+            }
+        }
+        // Damaged subsystems, turrets and subsystems with cargo (the damage is
+        // kept as a percentage in the editor).
+        for (ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next) {
+            const bool turret = ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_TURRET;
+            const int damage = static_cast<int>(ss->current_hits);
+            const bool cargo = ss->cargo_index > 0 && ss->cargo_index < Cargo_name_count;
+            if (damage == 0 && !turret && !cargo) {
+                continue;
+            }
+            placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
+            write(" %s", ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name);
+            if (damage != 0) {
+                placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
+                write(" %d", damage);
+            }
+            if (cargo) {
+                placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
+                writeTranslatable(nullptr, "%s", Cargo_names[ss->cargo_index]);
+            }
+            popVersionMarker();
+        }
+
+        // Ships in wings arrive and leave with their wing.
+        if (shipp.wingnum >= 0) {
+            shipp.arrival_location = ARRIVE_AT_LOCATION;
+            shipp.departure_location = DEPART_AT_LOCATION;
+        }
+        saveArrivalDeparture(shipp.arrival_location, shipp.arrival_distance, shipp.arrival_anchor,
+            shipp.arrival_delay, shipp.arrival_cue, shipp.departure_location, shipp.departure_anchor,
+            shipp.departure_delay, shipp.departure_cue, true);
+
+        if (!retail() && cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
+            const ship_info& sip = Ship_info[static_cast<std::size_t>(cls)];
+            saveWarpParameters("$Warpin", shipp.warpin_params, sip.warp_in_params, false);
+            saveWarpParameters("$Warpout", shipp.warpout_params, sip.warp_out_params, true);
+        }
+        placeRequired("$Determination:", 1);
+        write(" 10");
+
+        struct flag_entry {
+            const char* name;
+            bool set;
+        };
+        const flag_entry flags[] = {
+            {"cargo-known", shipp.flags[Ship::Ship_Flags::Cargo_revealed]},
+            {"ignore-count", shipp.flags[Ship::Ship_Flags::Ignore_count]},
+            {"protect-ship", obj.flags[Object::Object_Flags::Protected]},
+            {"reinforcement", shipp.flags[Ship::Ship_Flags::Reinforcement]},
+            {"no-shields", obj.flags[Object::Object_Flags::No_shields]},
+            {"escort", shipp.flags[Ship::Ship_Flags::Escort]},
+            {"player-start", obj.type == OBJ_START},
+            {"no-arrival-music", shipp.flags[Ship::Ship_Flags::No_arrival_music]},
+            {"no-arrival-warp", shipp.flags[Ship::Ship_Flags::No_arrival_warp]},
+            {"no-departure-warp", shipp.flags[Ship::Ship_Flags::No_departure_warp]},
+            {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
+            {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
+            {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
+            {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
+            {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
+            {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
+            {"laser-protect-ship", obj.flags[Object::Object_Flags::Laser_protected]},
+            {"missile-protect-ship", obj.flags[Object::Object_Flags::Missile_protected]},
+            {"guardian", shipp.ship_guardian_threshold != 0},
+            {"special-warp", obj.flags[Object::Object_Flags::Special_warp_device]},
+            {"vaporize", shipp.flags[Ship::Ship_Flags::Vaporize]},
+            {"stealth", shipp.flags[Ship::Ship_Flags::Stealth]},
+            {"friendly-stealth-invisible", shipp.flags[Ship::Ship_Flags::Friendly_stealth_invis]},
+            {"don't-collide-invisible", shipp.flags[Ship::Ship_Flags::Dont_collide_invis]},
+            {"locked", retail() && (shipp.flags[Ship::Ship_Flags::Ship_locked] ||
+                                       shipp.flags[Ship::Ship_Flags::Weapons_locked])},
+        };
+        if (accept_token_editor("+Flags:", "$Name:")) {
+            copyComments(1);
+            write(" (");
+        } else {
+            write("\n+Flags: (");
+        }
+        for (const flag_entry& f : flags) {
+            if (f.set) {
+                write(" \"%s\"", f.name);
+            }
+        }
+        write(" )");
+
+        if (!retail()) {
+            const flag_entry flags2[] = {
+                {"primitive-sensors", shipp.flags[Ship::Ship_Flags::Primitive_sensors]},
+                {"no-subspace-drive", shipp.flags[Ship::Ship_Flags::No_subspace_drive]},
+                {"nav-carry-status", shipp.flags[Ship::Ship_Flags::Nav_carry_status]},
+                {"affected-by-gravity", shipp.flags[Ship::Ship_Flags::Affected_by_gravity]},
+                {"toggle-subsystem-scanning", shipp.flags[Ship::Ship_Flags::Toggle_subsystem_scanning]},
+                {"targetable-as-bomb", obj.flags[Object::Object_Flags::Targetable_as_bomb]},
+                {"no-builtin-messages", shipp.flags[Ship::Ship_Flags::No_builtin_messages]},
+                {"primaries-locked", shipp.flags[Ship::Ship_Flags::Primaries_locked]},
+                {"secondaries-locked", shipp.flags[Ship::Ship_Flags::Secondaries_locked]},
+                {"no-death-scream", shipp.flags[Ship::Ship_Flags::No_death_scream]},
+                {"always-death-scream", shipp.flags[Ship::Ship_Flags::Always_death_scream]},
+                {"nav-needslink", shipp.flags[Ship::Ship_Flags::Navpoint_needslink]},
+                {"hide-ship-name", shipp.flags[Ship::Ship_Flags::Hide_ship_name]},
+                {"set-class-dynamically", shipp.flags[Ship::Ship_Flags::Set_class_dynamically]},
+                {"lock-all-turrets", shipp.flags[Ship::Ship_Flags::Lock_all_turrets_initially]},
+                {"afterburners-locked", shipp.flags[Ship::Ship_Flags::Afterburner_locked]},
+                {"force-shields-on", shipp.flags[Ship::Ship_Flags::Force_shields_on]},
+                {"immobile", obj.flags[Object::Object_Flags::Immobile]},
+                {"no-ets", shipp.flags[Ship::Ship_Flags::No_ets]},
+                {"cloaked", shipp.flags[Ship::Ship_Flags::Cloaked]},
+                {"ship-locked", shipp.flags[Ship::Ship_Flags::Ship_locked]},
+                {"weapons-locked", shipp.flags[Ship::Ship_Flags::Weapons_locked]},
+                {"scramble-messages", shipp.flags[Ship::Ship_Flags::Scramble_messages]},
+                {"no_collide", !obj.flags[Object::Object_Flags::Collides]},
+                {"no-disabled-self-destruct", shipp.flags[Ship::Ship_Flags::No_disabled_self_destruct]},
+            };
+            if (accept_token_editor("+Flags2:", "$Name:")) {
+                copyComments(1);
+                write(" (");
+            } else {
+                write("\n+Flags2: (");
+            }
+            for (const flag_entry& f : flags2) {
+                if (f.set) {
+                    write(" \"%s\"", f.name);
+                }
+            }
+            write(" )");
+        }
+        write("\n+Respawn priority: %d", shipp.respawn_priority);
+        if (shipp.flags[Ship::Ship_Flags::Escort]) {
+            placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
+            write(" %d", shipp.escort_priority);
+        }
+        if (shipp.use_special_explosion) {
+            if (retail()) {
+                int slot = -1;
+                if (sexp_find_block_for_ship(shipp, &slot)) {
+                    write("\n+Special Exp index:");
+                    write(" %d", slot);
+                } else {
+                    warnRetail(std::string("Ship ") + shipp.ship_name +
+                               " loses its special explosion data: there is no room for it among the variables. "
+                               "Remove special explosions or variables.");
+                }
+            } else {
+                pushVersionMarker(";;MVO 3.6.13;;");
+                const bool shockwave = shipp.use_shockwave && shipp.special_exp_shockwave_speed > 0;
+                if (accept_token_editor("$Special Explosion:", "$Name:")) {
+                    copyComments(1);
+                    placeRequired("+Special Exp Damage:", 1);
+                    write(" %d", shipp.special_exp_damage);
+                    placeRequired("+Special Exp Blast:", 1);
+                    write(" %d", shipp.special_exp_blast);
+                    placeRequired("+Special Exp Inner Radius:", 1);
+                    write(" %d", shipp.special_exp_inner);
+                    placeRequired("+Special Exp Outer Radius:", 1);
+                    write(" %d", shipp.special_exp_outer);
+                    if (shockwave) {
+                        accept_token_editor("+Special Exp Shockwave Speed:", "$Name:");
+                        copyComments(1);
+                        write(" %d", shipp.special_exp_shockwave_speed);
+                    } else {
+                        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
+                    }
+                } else {
+                    writeVersioned("\n$Special Explosion:");
+                    writeVersioned("\n+Special Exp Damage:");
+                    write(" %d", shipp.special_exp_damage);
+                    writeVersioned("\n+Special Exp Blast:");
+                    write(" %d", shipp.special_exp_blast);
+                    writeVersioned("\n+Special Exp Inner Radius:");
+                    write(" %d", shipp.special_exp_inner);
+                    writeVersioned("\n+Special Exp Outer Radius:");
+                    write(" %d", shipp.special_exp_outer);
+                    if (shockwave) {
+                        writeVersioned("\n+Special Exp Shockwave Speed:");
+                        write(" %d", shipp.special_exp_shockwave_speed);
+                    }
+                }
+                popVersionMarker();
+            }
+        } else if (!retail()) {
+            dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
+            dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
+        }
+        if (shipp.hotkey != -1) {
+            placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
+            write(" %d", shipp.hotkey);
+        }
+        if (object_is_docked(&obj)) {
+            // One-on-one pairs are written once, by the ship that does not
+            // lead; larger groups by every member for each of its docks.
+            if (dock_is_pair(&obj)) {
+                if (!shipp.flags[Ship::Ship_Flags::Dock_leader]) {
+                    saveDockInstance(obj, obj.dock_list);
+                }
+            } else {
+                for (const dock_link* link = obj.dock_list; link != nullptr; link = link->next) {
+                    saveDockInstance(obj, link);
+                }
+            }
+        }
+        const int default_orders = cls >= 0 && cls < static_cast<int>(Ship_info.size())
+                                       ? ship_class_default_orders(&Ship_info[static_cast<std::size_t>(cls)])
+                                       : 0;
+        if (shipp.accepted_orders != default_orders) {
+            placeOptional("+Orders Accepted:", 1, "\n+Orders Accepted:", false, "$Name:");
+            write(" %d\t\t;! note that this is a bitfield!!!", shipp.accepted_orders);
+        }
+        if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
+            shipp.score == Ship_info[static_cast<std::size_t>(cls)].score) {
+            pushVersionMarker(";;MVO 3.6.10;;");
+            placeOptional("+Use Table Score:", 1, "\n+Use Table Score:", true, "$Name:");
+            popVersionMarker();
+        } else {
+            dropVersionedLine(";;MVO 3.6.10;; +Use Table Score:", "$Name:");
+        }
+        placeOptional("+Score:", 1, "\n+Score:", false, "$Name:");
+        write(" %d", shipp.score);
+        if (!retail() && shipp.assist_score_share != 0.0f) {
+            pushVersionMarker(";;MVO 3.6.10;;");
+            placeOptional("+Assist Score Percentage:", 1, "\n+Assist Score Percentage:", true);
+            popVersionMarker();
+            write(" %f", shipp.assist_score_share);
+        } else {
+            dropVersionedLine(";;MVO 3.6.10;; +Assist Score Percentage:", "$Name:");
+        }
+        if (shipp.persona_index != -1) {
+            placeOptional("+Persona Index:", 1, "\n+Persona Index:", false, "$Name:");
+            write(" %d", shipp.persona_index);
+        }
+        if (!Editor_texture_replacements.empty()) {
+            pushVersionMarker(";;MVO 3.6.8;;");
+            bool first_replacement = true;
+            for (const parse_texture_replace& tr : Editor_texture_replacements) {
+                if (tr.from_class || stricmp_ascii(tr.ship_name, shipp.ship_name) != 0) {
+                    continue;
+                }
+                if (first_replacement) {
+                    placeOptional("$Texture Replace:", 1, "\n$Texture Replace:", true);
+                    first_replacement = false;
+                }
+                if (placeOptional("+old:", 1, std::string("\n+old: ") + tr.old_texture, true)) {
+                    write(" %s", tr.old_texture);
+                }
+                if (placeOptional("+new:", 1, std::string("\n+new: ") + tr.new_texture, true)) {
+                    write(" %s", tr.new_texture);
+                }
+            }
+            popVersionMarker();
+        } else {
+            dropVersionedLine(";;MVO 3.6.8;; $Texture Replace:", "$Name:");
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+namespace {
+
+const char* save_dock_point_name(const object& obj, int point)
+{
+    if (obj.instance < 0 || obj.instance >= MAX_SHIPS) {
+        return "";
+    }
+    const int cls = Ships[obj.instance].ship_info_index;
+    if (cls < 0 || cls >= static_cast<int>(Ship_info.size())) {
+        return "";
+    }
+    const polygon_model* pm = model_get_by_id(Ship_info[static_cast<std::size_t>(cls)].model_num);
+    if (pm == nullptr || point < 0 || point >= static_cast<int>(pm->docking_bays.size())) {
+        return "";
+    }
+    return pm->docking_bays[static_cast<std::size_t>(point)].name;
+}
+
+} // namespace
+
+void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
+{
+    Assertion(link != nullptr, "shipp && dock_ptr");
+    if (link == nullptr) {
+        return;
+    }
+    const object* partner = link->docked_objp;
+    Assertion(partner->type == OBJ_SHIP || partner->type == OBJ_START,
+        "dock_ptr->docked_objp->type == OBJ_SHIP || dock_ptr->docked_objp->type == OBJ_START");
+    placeOptional("+Docked With:", 1, "\n+Docked With:", false, "$Name:");
+    write(" %s", partner->instance >= 0 && partner->instance < MAX_SHIPS ? Ships[partner->instance].ship_name : "");
+    // The reader takes the point after "$Docker Point:" for the partner's and
+    // the one after "$Dockee Point:" for this ship's: written so that a reload
+    // docks the pair as it was.
+    placeRequired("$Docker Point:", 1, "$Name:");
+    write(" %s", save_dock_point_name(*partner, dock_point_used_with(partner, &obj)));
+    placeRequired("$Dockee Point:", 1, "$Name:");
+    write(" %s", save_dock_point_name(obj, link->dock_point));
+    popVersionMarker(true);
+}
+
+void MissionWriter::saveWarpParameters(const char* word, int index, int class_index, bool warp_out)
+{
+    const int size = static_cast<int>(Warp_param_table.size());
+    if (index == class_index || index < 0 || index >= size || class_index < 0 || class_index >= size) {
+        return;
+    }
+    static const char* const type_names[] = {"Default", "Aurest", "Ostrel5", "Velmora", "Dravik", "Hyperspace"};
+    const warp_params& own = Warp_param_table[static_cast<std::size_t>(index)];
+    const warp_params& base = Warp_param_table[static_cast<std::size_t>(class_index)];
+    auto sound_name = [](gamesnd_id id) -> const char* {
+        return id.isValid() && id.value() < static_cast<int>(Snds.size()) ? Snds[static_cast<std::size_t>(id.value())].name.c_str()
+                                                                         : "";
+    };
+    if (own.warp_type != base.warp_type) {
+        if (own.warp_type & WT_DEFAULT_WITH_FIREBALL) {
+            const int fireball = own.warp_type & ~WT_DEFAULT_WITH_FIREBALL;
+            if (fireball >= 0 && fireball < Num_fireball_types) {
+                write("\n%s type: %s", word, Fireball_classes[fireball].unique_id);
+            }
+        } else if (own.warp_type >= 0 && own.warp_type <= WT_HYPERSPACE) {
+            write("\n%s type: %s", word, type_names[own.warp_type]);
+        }
+    }
+    if (own.snd_start != base.snd_start && own.snd_start.isValid()) {
+        write("\n%s Start Sound: %s", word, sound_name(own.snd_start));
+    }
+    if (own.snd_end != base.snd_end && own.snd_end.isValid()) {
+        write("\n%s End Sound: %s", word, sound_name(own.snd_end));
+    }
+    if (warp_out && own.warpout_engage_time != base.warpout_engage_time && own.warpout_engage_time > 0) {
+        write("\n%s engage time: %.2f", word, static_cast<float>(own.warpout_engage_time) / 1000.0f);
+    }
+    if (own.speed != base.speed && own.speed > 0.0f) {
+        write("\n%s speed: %.2f", word, own.speed);
+    }
+    if (own.time != base.time && own.time > 0) {
+        write("\n%s time: %.2f", word, static_cast<float>(own.time) / 1000.0f);
+    }
+    if (own.accel_exp != base.accel_exp && own.accel_exp > 0.0f) {
+        write("\n%s %s exp: %.2f", word, warp_out ? "accel" : "decel", own.accel_exp);
+    }
+    if (own.radius != base.radius && own.radius > 0.0f) {
+        write("\n%s radius: %.2f", word, own.radius);
+    }
+    if (own.anim[0] != '\0' && stricmp_ascii(own.anim, base.anim) != 0) {
+        write("\n%s animation: %s", word, own.anim);
+    }
+    if (warp_out && own.warpout_player_speed != base.warpout_player_speed && own.warpout_player_speed > 0.0f) {
+        write("\n$Player warpout speed: %.2f", own.warpout_player_speed);
+    }
+}
+
+int MissionWriter::saveWings()
+{
+    static const char* const wing_flag_names[] = {"ignore-count", "reinforcement", "no-arrival-music",
+        "no-arrival-message", "no-arrival-warp", "no-departure-warp", "no-dynamic"};
+    static const int wing_flag_bits[] = {WF_IGNORE_COUNT, WF_REINFORCEMENT, WF_NO_ARRIVAL_MUSIC,
+        WF_NO_ARRIVAL_MESSAGE, WF_NO_ARRIVAL_WARP, WF_NO_DEPARTURE_WARP, WF_NO_DYNAMIC};
+
+    Editor_parse_flag = 0;
+    placeRequired("#Wings", 2);
+    write("\t\t;! %d total", Num_wings);
+    int count = 0;
+    for (int w = 0; w < MAX_WINGS && m_error == 0; ++w) {
+        const wing& wg = Wings[w];
+        if (wg.wave_count == 0) {
+            continue;
+        }
+        ++count;
+        require_either_token_editor("$Name:", "#Events");
+        placeRequired("$Name:", 2);
+        write(" %s", wg.name);
+        if (!retail() && wg.squad_logo_file[0] != '\0') {
+            placeOptional("+Squad Logo:", 1, "\n+Squad Logo:", false, "$Name:");
+            write(" %s", wg.squad_logo_file);
+        }
+        placeRequired("$Waves:", 1);
+        write(" %d", wg.num_waves);
+        placeRequired("$Wave Threshold:", 1);
+        write(" %d", wg.threshold);
+        placeRequired("$Special Ship:", 1);
+        const int special = wg.special_ship >= 0 && wg.special_ship < MAX_SHIPS_PER_WING ? wg.ship_index[wg.special_ship]
+                                                                                        : -1;
+        write(" %d\t\t;! %s", wg.special_ship, special >= 0 && special < MAX_SHIPS ? Ships[special].ship_name : "");
+        if (!retail() && wg.formation >= 0 && wg.formation < static_cast<int>(Wing_formations.size())) {
+            placeOptional("+Formation:", 1, "\n+Formation:", false, "$Name:");
+            write(" %s", Wing_formations[static_cast<std::size_t>(wg.formation)].name);
+        }
+        saveArrivalDeparture(wg.arrival_location, wg.arrival_distance, wg.arrival_anchor, wg.arrival_delay,
+            wg.arrival_cue, wg.departure_location, wg.departure_anchor, wg.departure_delay, wg.departure_cue, false);
+
+        placeRequired("$Ships:", 1);
+        write(" (\t\t;! %d total\n", wg.wave_count);
+        for (int k = 0; k < wg.wave_count && k < MAX_SHIPS_PER_WING; ++k) {
+            const int member = wg.ship_index[k];
+            write("\t\"%s\"\n", member >= 0 && member < MAX_SHIPS ? Ships[member].ship_name : "");
+        }
+        write(")");
+
+        saveAiGoals(wg.ai_goals, -1);
+
+        if (wg.hotkey != -1) {
+            placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
+            write(" %d", wg.hotkey);
+        }
+        if (accept_token_editor("+Flags:", "$Name:")) {
+            copyComments(1);
+            write(" (");
+        } else {
+            write("\n+Flags: (");
+        }
+        for (std::size_t f = 0; f < sizeof(wing_flag_bits) / sizeof(wing_flag_bits[0]); ++f) {
+            if (wg.flags & wing_flag_bits[f]) {
+                write(" \"%s\"", wing_flag_names[f]);
+            }
+        }
+        write(" )");
+        if (wg.wave_delay_min != 0) {
+            placeOptional("+Wave Delay Min:", 1, "\n+Wave Delay Min:", false, "$Name:");
+            write(" %d", wg.wave_delay_min);
+        }
+        if (wg.wave_delay_max != 0) {
+            placeOptional("+Wave Delay Max:", 1, "\n+Wave Delay Max:", false, "$Name:");
+            write(" %d", wg.wave_delay_max);
+        }
+        popVersionMarker();
+    }
+    Assertion(count == Num_wings, "count == Num_wings");
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Events and #Goals ----
+
+int MissionWriter::saveEvents()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Events", 2);
+    write("\t\t;! %d total\n", Num_mission_events);
+    for (int i = 0; i < Num_mission_events; ++i) {
+        const mission_event& event = Mission_events[i];
+        require_either_token_editor("$Formula:", "#Goals");
+        std::string formula;
+        if (!formulaText(formula, event.formula)) {
+            return m_error;
+        }
+        placeRequired("$Formula:", i == 0 ? 1 : 2);
+        write(" %s", formula.c_str());
+        if (event.name[0] != '\0') {
+            placeOptional("+Name:", 1, "\n+Name:", false, "$Formula:");
+            write(" %s", event.name);
+        }
+        placeOptional("+Repeat Count:", 1, "\n+Repeat Count:", false, "$Formula:");
+        if (event.repeat_count == 1 && event.trigger_count != 1) {
+            write(" -1");
+        } else {
+            write(" %d", event.repeat_count);
+        }
+        if (!retail() && event.trigger_count != 1) {
+            pushVersionMarker(";;MVO 3.6.11;;");
+            placeOptional("+Trigger Count:", 1, "\n+Trigger Count:", true, "$Formula:");
+            popVersionMarker();
+            write(" %d", event.trigger_count);
+        }
+        placeOptional("+Interval:", 1, "\n+Interval:", false, "$Formula:");
+        write(" %d", event.interval);
+        if (event.score != 0) {
+            placeOptional("+Score:", 1, "\n+Score:", false, "$Formula:");
+            write(" %d", event.score);
+        }
+        if (event.chain_delay >= 0) {
+            placeOptional("+Chained:", 1, "\n+Chained:", false, "$Formula:");
+            write(" %d", event.chain_delay);
+        }
+        if (event.objective_text) {
+            placeOptional("+Objective:", 1, "\n+Objective:", false, "$Formula:");
+            writeTranslatable(" ", "%s", event.objective_text.get());
+        }
+        if (event.objective_key_text) {
+            placeOptional("+Objective key:", 1, "\n+Objective key:", false, "$Formula:");
+            writeTranslatable(" ", "%s", event.objective_key_text.get());
+        }
+        if (event.team >= 0) {
+            placeOptional("+Team:", 1, "\n+Team:");
+            write(" %d", event.team);
+        }
+        if (!retail()) {
+            if (event.event_flags & MEF_USE_MSECS) {
+                pushVersionMarker(";;MVO 20.0.0;;");
+                placeOptional("+Event Flags: (", 1, "\n+Event Flags: (", true, "$Formula:");
+                popVersionMarker();
+                write(" \"%s\" )", "interval & delay use msecs");
+            }
+            if (event.log_flags != 0) {
+                static const char* const log_names[MAX_MISSION_EVENT_LOG_FLAGS] = {"true", "false", "always true",
+                    "always false", "first repeat", "last repeat", "first trigger", "last trigger", "state change"};
+                pushVersionMarker(";;MVO 3.6.11;;");
+                placeOptional("+Event Log Flags: (", 1, "\n+Event Log Flags: (", true, "$Formula:");
+                popVersionMarker();
+                for (int bit = 0; bit < MAX_MISSION_EVENT_LOG_FLAGS; ++bit) {
+                    if (event.log_flags & (1 << bit)) {
+                        write(" \"%s\"", log_names[bit]);
+                    }
+                }
+                write(" )");
+            }
+            if (!Event_annotations.empty()) {
+                pushVersionMarker(";;MVO 21.0.0;;");
+                bool any = false;
+                for (const event_annotation& note : Event_annotations) {
+                    if (note.path.empty() || note.path.front() != i) {
+                        continue;
+                    }
+                    if (!any) {
+                        placeOptional("$Annotations Start", 1, "\n$Annotations Start", true, "$Formula:");
+                        any = true;
+                    }
+                    if (!note.comment.empty()) {
+                        placeOptional("+Comment:", 1, "\n+Comment:", true, "$Formula:");
+                        write(" %s", save_escape_special_characters(note.comment).c_str());
+                        placeOptional("$end_multi_text", 1, "\n$end_multi_text", true, "$Formula:");
+                    }
+                    if (note.path.size() > 1) {
+                        placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");
+                        for (std::size_t k = 1; k < note.path.size(); ++k) {
+                            write(k == 1 ? " %d" : ", %d", note.path[k]);
+                        }
+                    }
+                }
+                if (any) {
+                    placeOptional("$Annotations End", 1, "\n$Annotations End", true, "$Formula:");
+                }
+                popVersionMarker();
+            }
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveGoals()
+{
+    static const char* const type_names[] = {"Primary", "Secondary", "Bonus"};
+    Editor_parse_flag = 0;
+    placeRequired("#Goals", 2);
+    write("\t\t;! %d total\n", Num_goals);
+    for (int i = 0; i < Num_goals; ++i) {
+        const mission_goal& goal = Mission_goals[i];
+        require_either_token_editor("$Type:", "#Waypoints");
+        const int kind = goal.type & GOAL_TYPE_MASK;
+        placeRequired("$Type:", i == 0 ? 1 : 2);
+        write(" %s", kind >= 0 && kind < 3 ? type_names[kind] : "Primary");
+        if (goal.name[0] != '\0') {
+            placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
+            write(" %s", goal.name);
+        }
+        placeRequired("$MessageNew:", 1);
+        writeTranslatable(" ", "%s", goal.message);
+        write("\n");
+        placeRequired("$end_multi_text", 0);
+        std::string formula;
+        if (!formulaText(formula, goal.formula)) {
+            return m_error;
+        }
+        placeRequired("$Formula:", 1);
+        write(" %s", formula.c_str());
+        if (goal.type & INVALID_GOAL) {
+            placeOptional("+Invalid", 1, "\n+Invalid", false, "$Type:");
+        }
+        if (goal.goal_flags & MGF_NO_MUSIC) {
+            placeOptional("+No music", 1, "\n+No music", false, "$Type:");
+        }
+        if (goal.score != 0) {
+            placeOptional("+Score:", 1, "\n+Score:", false, "$Type:");
+            write(" %d", goal.score);
+        }
+        if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
+            placeOptional("+Team:", 1, "\n+Team:", false, "$Type:");
+            write(" %d", goal.team);
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Waypoints, #Messages and #Reinforcements ----
+
+int MissionWriter::saveWaypoints()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Waypoints", 2);
+    write("\t\t;! %d lists total\n", static_cast<int>(Mission_waypoint_lists.size()));
+    for (const jump_node& node : Jump_nodes) {
+        Assertion(node.get_objnum() != -1, "m_objnum != -1");
+        placeRequired("$Jump Node:", 2, "$Jump Node Name:");
+        const object* objp = node.get_obj();
+        writeVector(objp != nullptr ? objp->pos : vmd_zero_vector);
+        placeRequired("$Jump Node Name:", 1, "$Jump Node:");
+        write(" %s", node.get_name());
+        if (!retail()) {
+            if (node.is_special_model()) {
+                const polygon_model* pm = model_get_by_id(node.get_model_num());
+                placeOptional("+Model File:", 1, "\n+Model File:", false, "$Jump Node:");
+                write(" %s", pm != nullptr ? pm->filename : "");
+            }
+            if (node.is_colored()) {
+                const gr_color& color = node.get_color();
+                placeOptional("+Alphacolor:", 1, "\n+Alphacolor:", false, "$Jump Node:");
+                write(" %u %u %u %u", static_cast<unsigned>(color.red), static_cast<unsigned>(color.green),
+                    static_cast<unsigned>(color.blue), static_cast<unsigned>(color.alpha));
+            }
+            if (accept_token_editor("+Hidden:", "$Jump Node:")) {
+                copyComments(1);
+                write(" %s", node.is_hidden() ? "true" : "false");
+            } else if (node.is_hidden()) {
+                write("\n+Hidden:");
+                write(" %s", "true");
+            }
+        }
+        popVersionMarker();
+    }
+    bool first = true;
+    for (const waypoint_list& list : Mission_waypoint_lists) {
+        require_either_token_editor("$Name:", "#Messages");
+        placeRequired("$Name:", first ? 1 : 2);
+        first = false;
+        write(" %s", list.get_name());
+        placeRequired("$List:", 1);
+        write(" (\t\t;! %d points in list\n", static_cast<int>(list.get_waypoints().size()));
+        for (const waypoint& point : list.get_waypoints()) {
+            const vec3d* pos = point.get_pos();
+            write("\t( %f, %f, %f )\n", pos->x, pos->y, pos->z);
+        }
+        write(")");
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveMessages()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Messages", 2);
+    write("\t\t;! %d total\n", Num_messages - Num_builtin_messages);
+    if (!retail()) {
+        if (stricmp_ascii(The_mission.command_sender_name, "Command") != 0) {
+            write("\n$Command Sender: %s", The_mission.command_sender_name);
+        }
+        if (The_mission.command_persona_index != Command_persona && The_mission.command_persona_index >= 0 &&
+            The_mission.command_persona_index < static_cast<int>(Personas.size())) {
+            write("\n$Command Persona: %s",
+                Personas[static_cast<std::size_t>(The_mission.command_persona_index)].name);
+        }
+    }
+    for (int i = Num_builtin_messages; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
+        const mission_message& message = Messages[static_cast<std::size_t>(i)];
+        require_either_token_editor("$Name:", "#Reinforcements");
+        placeRequired("$Name:", 2);
+        write(" %s", message.name);
+        placeRequired("$Team:", 1);
+        write(" %d", message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
+        placeRequired("$MessageNew:", 1);
+        writeTranslatable(" ", "%s", message.message);
+        write("\n");
+        placeRequired("$end_multi_text", 0);
+        if (message.persona_index != -1 && message.persona_index >= 0 &&
+            message.persona_index < static_cast<int>(Personas.size())) {
+            placeOptional("+Persona:", 1, "\n+Persona:", false, "$Name:");
+            write(" %s", Personas[static_cast<std::size_t>(message.persona_index)].name);
+        }
+        if (!message.avi_info.name.empty()) {
+            placeOptional("+AVI Name:", 1, "\n+AVI Name:", false, "$Name:");
+            write(" %s", message.avi_info.name.c_str());
+        }
+        if (!message.wave_info.name.empty()) {
+            placeOptional("+Wave Name:", 1, "\n+Wave Name:", false, "$Name:");
+            write(" %s", message.wave_info.name.c_str());
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveReinforcements()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Reinforcements", 2);
+    write("\t\t;! %d total\n", Num_reinforcements);
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        const reinforcements& rf = Reinforcements[i];
+        require_either_token_editor("$Name:", "#Background bitmaps");
+        placeRequired("$Name:", i == 0 ? 1 : 2);
+        write(" %s", rf.name);
+
+        const char* type = "Attack/Protect";
+        for (int s = 0; s < MAX_SHIPS; ++s) {
+            if (Ships[s].objnum >= 0 && stricmp_ascii(Ships[s].ship_name, rf.name) == 0) {
+                const int cls = Ships[s].ship_info_index;
+                if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
+                    Ship_info[static_cast<std::size_t>(cls)].flags[Ship::Class_Flags::Support]) {
+                    type = "Repair/Rearm";
+                }
+                break;
+            }
+        }
+        placeRequired("$Type:", 1);
+        write(" %s", type);
+        placeRequired("$Num times:", 1);
+        write(" %d", rf.num_times);
+        placeOptional("+Arrival Delay:", 1, "\n+Arrival Delay:", false, "$Name:");
+        write(" %d", rf.arrival_delay);
+        placeOptional("+No Messages:", 1, "\n+No Messages:", false, "$Name:");
+        write(" (");
+        for (const auto& name : rf.no_message_names) {
+            if (name[0] != '\0') {
+                write(" \"%s\"", name);
+            }
+        }
+        write(" )");
+        placeOptional("+Yes Messages:", 1, "\n+Yes Messages:", false, "$Name:");
+        write(" (");
+        for (const auto& name : rf.yes_message_names) {
+            if (name[0] != '\0') {
+                write(" \"%s\"", name);
+            }
+        }
+        write(" )");
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+// ---- #Background bitmaps, #Asteroid Fields and #Music ----
+
+int MissionWriter::saveBackgroundBitmaps()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Background bitmaps", 2);
+    int bitmaps = 0;
+    if (Cur_background >= 0 && Cur_background < static_cast<int>(Backgrounds.size())) {
+        bitmaps = static_cast<int>(Backgrounds[static_cast<std::size_t>(Cur_background)].bitmaps.size());
+    }
+    write("\t\t;! %d total\n", bitmaps);
+    placeRequired("$Num stars:", 1);
+    write(" %d", Num_stars);
+    placeRequired("$Ambient light level:", 1);
+    write(" %d", The_mission.ambient_light_rgb);
+
+    if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
+        placeRequired("+Neb2:", 1);
+        write(" %s\n", Neb2_texture_name);
+        placeRequired("+Neb2Flags:", 1);
+        write(" %d\n", Neb2_poof_flags);
+    } else if (Nebula_index >= 0 && Nebula_index < NUM_NEBULAS) {
+        placeOptional("+Nebula:", 1, "\n+Nebula:");
+        write(" %s", Nebula_filenames[Nebula_index]);
+        placeRequired("+Color:", 1);
+        write(" %s", Mission_palette >= 0 && Mission_palette < NUM_NEBULA_COLORS ? Nebula_colors[Mission_palette] : "");
+        constexpr float degrees = 57.29578f;
+        placeRequired("+Pitch:", 1);
+        write(" %d", static_cast<int>(std::lround(Nebula_angles.p * degrees)));
+        placeRequired("+Bank:", 1);
+        write(" %d", static_cast<int>(std::lround(Nebula_angles.b * degrees)));
+        placeRequired("+Heading:", 1);
+        write(" %d", static_cast<int>(std::lround(Nebula_angles.h * degrees)));
+    }
+    popVersionMarker();
+
+    for (std::size_t i = 0; i < Backgrounds.size(); ++i) {
+        const background_t& background = Backgrounds[i];
+        pushVersionMarker(";;MVO 3.6.9;;");
+        placeOptional("$Bitmap List:", 2, "\n\n$Bitmap List:", true);
+        if (i + 1 == Backgrounds.size()) {
+            popVersionMarker(true);
+        }
+        for (const starfield_list_entry& sun : background.suns) {
+            placeRequired("$Sun:", 1);
+            write(" %s", sun.filename);
+            placeRequired("+Angles:", 1);
+            write(" %f %f %f", sun.ang.p, sun.ang.b, sun.ang.h);
+            placeRequired("+Scale:", 1);
+            write(" %f", sun.scale_x);
+        }
+        for (const starfield_list_entry& bitmap : background.bitmaps) {
+            placeRequired("$Starbitmap:", 1);
+            write(" %s", bitmap.filename);
+            placeRequired("+Angles:", 1);
+            write(" %f %f %f", bitmap.ang.p, bitmap.ang.b, bitmap.ang.h);
+            placeRequired("+ScaleX:", 1);
+            write(" %f", bitmap.scale_x);
+            placeRequired("+ScaleY:", 1);
+            write(" %f", bitmap.scale_y);
+            placeRequired("+DivX:", 1);
+            write(" %d", bitmap.div_x);
+            placeRequired("+DivY:", 1);
+            write(" %d", bitmap.div_y);
+        }
+        popVersionMarker();
+    }
+
+    if (The_mission.environment_map[0] != '\0') {
+        pushVersionMarker(";;MVO 3.6.9;;");
+        if (placeOptional("$Environment Map:", 2, std::string("\n\n$Environment Map: ") + The_mission.environment_map,
+                true)) {
+            write(" %s", The_mission.environment_map);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.9;; $Environment Map:");
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveAsteroidFields()
+{
+    Editor_parse_flag = 0;
+    placeRequired("#Asteroid Fields", 2);
+    const asteroid_field& field = Mission_asteroid_field;
+    if (field.initial_count != 0) {
+        placeRequired("$Density:", 2);
+        write(" %d", field.initial_count);
+        placeOptional("+Field Type:", 1, "\n+Field Type:");
+        write(" %d", field.field_kind);
+        placeOptional("+Debris Genre:", 1, "\n+Debris Genre:");
+        write(" %d", field.genre);
+        for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
+            if (field.debris_kinds[slot] == -1) {
+                continue;
+            }
+            placeOptional("+Field Debris Type:", 1, "\n+Field Debris Type:");
+            write(" %d", field.genre == DG_DEBRIS ? field.debris_kinds[slot] : slot);
+        }
+        const float squared = vm_vec_mag_squared(&field.drift_velocity);
+        placeRequired("$Average Speed:", 1);
+        write(" %f", squared > 0.0f ? std::sqrt(squared) : 0.0f);
+        placeRequired("$Minimum:", 1);
+        writeVector(field.outer_min);
+        placeRequired("$Maximum:", 1);
+        writeVector(field.outer_max);
+        if (field.has_inner) {
+            placeOptional("+Inner Bound:", 1, "\n+Inner Bound:");
+            placeRequired("$Minimum:", 1);
+            writeVector(field.inner_min);
+            placeRequired("$Maximum:", 1);
+            writeVector(field.inner_max);
+        }
+        popVersionMarker();
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+int MissionWriter::saveMusic()
+{
+    auto name_or_none = [](const char* name) { return name[0] != '\0' ? name : "None"; };
+    placeRequired("#Music", 2);
+    placeRequired("$Event Music:", 2);
+    write(" %s", name_or_none(The_mission.soundtrack_name));
+
+    const char* substitute = The_mission.substitute_soundtrack;
+    if (substitute[0] != '\0' && stricmp_ascii(substitute, "None") != 0) {
+        pushVersionMarker(";;MVO 3.6.9;;");
+        if (placeOptional("$Substitute Event Music:", 1, std::string("\n$Substitute Event Music: ") + substitute,
+                true)) {
+            write(" %s", substitute);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.9;; $Substitute Event Music:");
+    }
+
+    placeRequired("$Briefing Music:", 1);
+    write(" %s", name_or_none(The_mission.briefing_music));
+
+    const char* substitute_briefing = The_mission.substitute_briefing_music;
+    if (substitute_briefing[0] != '\0' && stricmp_ascii(substitute_briefing, "None") != 0) {
+        pushVersionMarker(";;MVO 3.6.9;;");
+        if (placeOptional("$Substitute Briefing Music:", 1,
+                std::string("\n$Substitute Briefing Music: ") + substitute_briefing, true)) {
+            write(" %s", substitute_briefing);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.9;; $Substitute Briefing Music:");
+    }
+    dropVersionedLine(";;MVO 3.6.8;; $Substitute Music:");
+
+    struct score {
+        int index;
+        const char* token;
+        const char* default_name;
+    };
+    const score scores[] = {{SCORE_DEBRIEFING_SUCCESS, "$Debriefing Success Music:", "Success"},
+        {SCORE_DEBRIEFING_AVERAGE, "$Debriefing Average Music:", "Average"},
+        {SCORE_DEBRIEFING_FAILURE, "$Debriefing Fail Music:", "Failure"}};
+    for (const score& s : scores) {
+        if (retail() && s.index == SCORE_DEBRIEFING_AVERAGE) {
+            continue;
+        }
+        const int chosen = Mission_music[s.index];
+        if (chosen == spooled_music_index_by_name(s.default_name)) {
+            continue;
+        }
+        placeOptional(s.token, 1, std::string("\n") + s.token);
+        write(" %s", chosen >= 0 && chosen < static_cast<int>(Spooled_music.size())
+                         ? Spooled_music[static_cast<std::size_t>(chosen)].name
+                         : "None");
+    }
+
+    const int fiction_music = Mission_music[SCORE_FICTION_VIEWER];
+    if (!Fiction_viewer_stages.empty() && fiction_music >= 0 &&
+        fiction_music < static_cast<int>(Spooled_music.size())) {
+        const char* name = Spooled_music[static_cast<std::size_t>(fiction_music)].name;
+        pushVersionMarker(";;MVO 3.6.11;;");
+        if (placeOptional("$Fiction Viewer Music:", 1, std::string("\n$Fiction Viewer Music: ") + name, true)) {
+            write(" %s", name);
+        }
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.11;; $Fiction Viewer Music:");
+    }
+    popVersionMarker(true);
+    return m_error;
+}
+
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,762 @@
+// The mission file writer: what it writes, what survives a save and a reload,
+// the comments and version markers it carries over, and the safe saving steps.
+#include "mission/missionsave.h"
+
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+
+#include "editor_test_support.h"
+#include "game_folder.h"
+#include "kest_testing.h"
+
+#include "asteroid/asteroid.h"
+#include "bmpman/bmpman.h"
+#include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
+#include "localization/localize.h"
+#include "mission/missionbriefstages.h"
+#include "mission/missiongoals.h"
+#include "mission/missionlog.h"
+#include "mission/missionmessage.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
+#include "ai/aigoals.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "object/objectdock.h"
+#include "object/waypoint.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_variables.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/warp_params.h"
+#include "model/model.h"
+#include "weapon/weapon.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using mvo::kest::MissionWriter;
+using mvo::kest::SaveFormat;
+
+namespace {
+
+// A mission with comments of every kind, understood, two-number and newer
+// version markers and every variable kind; the sections the reader needs.
+std::string fixture_mission(const char* line_end = "\n")
+{
+    const char* const lines[] = {
+        "; a comment before everything",
+        "#Mission Info",
+        "",
+        "$Version: 0.10",
+        "$Name: Writer Fixture\t\t; on the name's line",
+        "$Author: Tester",
+        "$Created: 01/02/26 at 10:00:00",
+        "$Modified: 01/02/26 at 11:00:00",
+        "$Notes:",
+        "He said \"stay; close\" twice",
+        "$End Notes:",
+        "",
+        "$Mission Desc:",
+        "Guard the point.",
+        "$end_multi_text",
+        "",
+        "+Game Type Flags: 1",
+        "+Flags: 0",
+        "; a comment on its own line",
+        "+Disallow Support: 0",
+        "/* a block comment",
+        "   over two lines */",
+        "+Hull Repair Ceiling: 0.000000",
+        "!* a bang comment *!",
+        "+Subsystem Repair Ceiling: 100.000000",
+        ";! a line the writer makes anew",
+        "+Viewer pos: 0.000000, 50.000000, -200.000000",
+        "+Viewer orient:",
+        "\t1.000000, 0.000000, 0.000000,",
+        "\t0.000000, 1.000000, 0.000000,",
+        "\t0.000000, 0.000000, 1.000000",
+        ";;MVO 22.0.0;; +Future Token: 5",
+        ";;MVO 3.6.9;; $AI Profile: MV2 RETAIL",
+        "",
+        "#Sexp_variables",
+        "",
+        "$Variables:",
+        "(",
+        "\t\t0\t\t\"Zed\"\t\t\"1\"\t\t\"number\"\t\t\"network-variable\"\t\t\"save-on-mission-close\"",
+        "\t\t1\t\t\"Alpha\"\t\t\"hello\"\t\t\"string\"\t\t\"save-on-mission-progress\"",
+        "\t\t2\t\t\"Mid\"\t\t\"3\"\t\t\"number\"",
+        ")",
+        "",
+        "#Briefing",
+        "$start_briefing",
+        "$num_stages: 0",
+        "$end_briefing",
+        "",
+        "#Debriefing_info",
+        "$Num stages: 0",
+        "",
+        "#Players",
+        "$Starting Shipname: Alpha 1",
+        "$Ship Choices: (",
+        "\t\"Fixture Wedge\"\t4",
+        ")",
+        "+Weaponry Pool: (",
+        "\t\"Pulse Laser\"\t500",
+        ")",
+        "",
+        "#Objects",
+        "",
+        "#Wings",
+        "",
+        "#Events",
+        "",
+        "; the first event",
+        "$Formula: ( when ( true ) ( do-nothing ) )",
+        "+Name: First",
+        "+Repeat Count: 2",
+        ";;MVO 3.6.11;; +Trigger Count: 3",
+        ";;MVO 21.1;; +Interval: 2",
+        "",
+        "#Goals",
+        "",
+        "$Type: Primary",
+        "+Name: Live",
+        "$MessageNew:",
+        "Stay alive.",
+        "$end_multi_text",
+        "$Formula: ( true )\t\t/* same-line block */",
+        "",
+        "#Waypoints",
+        "",
+        "$Name: Patrol",
+        "$List: (",
+        "\t( 0.000000, 0.000000, 300.000000 )",
+        ")",
+        "",
+        "#Messages",
+        "",
+        "$Name: Welcome",
+        "$MessageNew:",
+        "Hello there.",
+        "$end_multi_text",
+        "",
+        "#Reinforcements",
+        "",
+        "#Background bitmaps",
+        "$Num stars: 100",
+        "$Ambient light level: 0",
+        "",
+        "#Asteroid Fields",
+        "",
+        "#Music",
+        "$Event Music: None",
+        "$Briefing Music: None",
+        "",
+        "#End",
+        "; after the end",
+    };
+    std::string text;
+    for (const char* line : lines) {
+        text += line;
+        text += line_end;
+    }
+    return text;
+}
+
+// The comments of the fixture that must come through a save, in order.
+const std::vector<std::string> Fixture_comments = {
+    "; a comment before everything",
+    "; on the name's line",
+    "; a comment on its own line",
+    "/* a block comment\n   over two lines */",
+    "!* a bang comment *!",
+    ";;MVO 22.0.0;; +Future Token: 5",
+    "; the first event",
+    "/* same-line block */",
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The text without its "$Modified:" line.
+std::string without_modified(const std::string& text)
+{
+    const std::size_t at = text.find("$Modified:");
+    if (at == std::string::npos) {
+        return text;
+    }
+    const std::size_t end = text.find('\n', at);
+    return text.substr(0, at) + text.substr(end);
+}
+
+// The sample tables of the program's environment, an Editor with one view
+// and a scripted dialog provider; the fixture missions are written beside the
+// sample missions and removed afterwards.
+class MissionSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_test::reset_world();
+        viewport = editor.createEditorViewport(nullptr);
+        viewport->dialog_provider = &provider;
+        editor.initialSetup();
+        put("fixture.mv2", fixture_mission());
+        put("crlf.mv2", fixture_mission("\r\n"));
+    }
+
+    void TearDown() override
+    {
+        editor.clearMission();
+        editor_test::reset_world();
+        for (const std::string& name : m_files) {
+            ::unlink(path(name).c_str());
+            ::rmdir(path(name).c_str());
+        }
+        cfile_rescan_roots();
+    }
+
+    // Reads a mission of data/missions through the Editor; a player start is
+    // made when the file's ships gave none.
+    bool load(const std::string& name)
+    {
+        cfile_rescan_roots();
+        const bool loaded = editor.loadMission(name + ".mv2");
+        bool has_start = false;
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            has_start = has_start || objp->type == OBJ_START;
+        }
+        if (!has_start) {
+            editor_test::make_ship("Alpha 1", OBJ_START);
+        }
+        return loaded;
+    }
+
+    // The full path of a file of the missions folder; the file is removed
+    // when the test ends.
+    std::string path(const std::string& name)
+    {
+        if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) {
+            m_files.push_back(name);
+        }
+        char full[MAX_PATH_LEN];
+        cfile_default_path(full, sizeof(full), CF_TYPE_MISSIONS, name.c_str());
+        std::string result = full;
+        std::replace(result.begin(), result.end(), '\\', '/');
+        return result;
+    }
+    void put(const std::string& name, const std::string& text) { ASSERT_TRUE(kest::testing::write_file(path(name), text)); }
+    std::string read(const std::string& name) { return kest::testing::read_file(path(name)); }
+    bool exists(const std::string& name)
+    {
+        struct stat info;
+        return ::lstat(path(name).c_str(), &info) == 0;
+    }
+
+    int save(const std::string& name, SaveFormat format = SaveFormat::Standard)
+    {
+        MissionWriter writer(viewport, format);
+        return writer.saveMissionFile(path(name).c_str());
+    }
+
+    // What the tables give when written with nothing to merge with: every
+    // value the writer knows, in one fixed form.
+    std::string canonical()
+    {
+        const std::string processed = Parse_text != nullptr ? Parse_text : "";
+        const std::string raw = Parse_text_raw != nullptr ? Parse_text_raw : "";
+        forget_loaded_text();
+        EXPECT_EQ(save("canonical.mv2"), 0);
+        allocate_parse_text(static_cast<int>(std::max(processed.size(), raw.size())) + 1);
+        std::strcpy(Parse_text, processed.c_str());
+        std::strcpy(Parse_text_raw, raw.c_str());
+        return without_modified(read("canonical.mv2"));
+    }
+
+    static void forget_loaded_text()
+    {
+        allocate_parse_text(16);
+        Parse_text[0] = '\0';
+        Parse_text_raw[0] = '\0';
+    }
+
+    mvo::kest::Editor editor;
+    EditorViewport* viewport = nullptr;
+    editor_test::FakeDialogProvider provider;
+
+private:
+    std::vector<std::string> m_files;
+};
+
+TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
+{
+    for (const char* name : {"fixture", "crlf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const std::string before = canonical();
+        ASSERT_EQ(save("first.mv2"), 0);
+        // Two saves without a reload give the same file.
+        ASSERT_EQ(save("again.mv2"), 0);
+        const std::string first = read("first.mv2");
+        EXPECT_EQ(without_modified(read("again.mv2")), without_modified(first));
+
+        ASSERT_TRUE(load("first"));
+        EXPECT_EQ(canonical(), before);
+        ASSERT_EQ(save("second.mv2"), 0);
+        EXPECT_EQ(without_modified(read("second.mv2")), without_modified(first));
+        EXPECT_FALSE(contains(first, "\r"));
+    }
+}
+
+TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
+{
+    ASSERT_TRUE(load("fixture"));
+    ASSERT_EQ(save("out.mv2"), 0);
+    const std::string text = read("out.mv2");
+
+    std::size_t at = 0;
+    for (const std::string& comment : Fixture_comments) {
+        const std::size_t found = text.find(comment, at);
+        ASSERT_NE(found, std::string::npos) << comment << "\n" << text;
+        at = found + comment.size();
+    }
+    // A comment on a token's line stays on it; one on its own line stays there.
+    EXPECT_TRUE(contains(text, "$Name:  XSTR(\"Writer Fixture\", -1)\t\t; on the name's line\n")) << text;
+    EXPECT_TRUE(contains(text, "\n; a comment on its own line\n+Disallow Support:")) << text;
+    // Quoted text holds no comment; ";!" lines are made anew; after "#End"
+    // nothing is carried.
+    EXPECT_FALSE(contains(text, "; close\" twice\n;")) << text;
+    EXPECT_FALSE(contains(text, "a line the writer makes anew"));
+    EXPECT_FALSE(contains(text, "after the end"));
+    // Understood markers vanish in the standard format, the two-number one
+    // included, and its token is written once.
+    EXPECT_FALSE(contains(text, ";;MVO 3.6.11;;"));
+    EXPECT_FALSE(contains(text, ";;MVO 21.1;;"));
+    EXPECT_EQ(text.find("+Interval:"), text.rfind("+Interval:"));
+    EXPECT_TRUE(contains(text, "\n+Trigger Count: 3"));
+
+    ASSERT_EQ(save("compat.mv2", SaveFormat::Compatibility), 0);
+    const std::string compat = read("compat.mv2");
+    EXPECT_TRUE(contains(compat, "\n;;MVO 3.6.11;; +Trigger Count: 3")) << compat;
+    EXPECT_TRUE(contains(compat, "\n;;MVO 3.6.9;; $AI Profile: MV2 RETAIL")) << compat;
+    EXPECT_TRUE(contains(compat, ";;MVO 22.0.0;; +Future Token: 5")) << compat;
+}
+
+TEST_F(MissionSave, NewMissionWritesEveryTokenFresh)
+{
+    editor.createDefaultMission();
+    forget_loaded_text();
+    ASSERT_EQ(save("new.mv2"), 0);
+    const std::string text = read("new.mv2");
+    EXPECT_EQ(text.rfind("#Mission Info\n\n$Version: 0.10\n$Name:  XSTR(\"Untitled\", -1)\n$Author:", 0), 0u)
+        << text;
+    std::size_t at = 0;
+    for (const char* part : {"\n+Game Type Flags: 1", "\n+Flags: 0", "\n+Fog Near Mult:", "\n+Fog Far Mult:",
+             "\n+Disallow Support: 0", "\n+Hull Repair Ceiling:", "\n+Subsystem Repair Ceiling: 100.000000",
+             "\n\n+Viewer pos:", "\n+Viewer orient:", "\n\n$AI Profile: ", "\n\n#Command Briefing",
+             "#Players\t\t;! 1 total\n", "$Starting Shipname: ", "\n\n#End\n\n"}) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+        at = found;
+    }
+    EXPECT_FALSE(contains(text, ";;MVO"));
+    EXPECT_FALSE(contains(text, "$Contrail Speed Threshold:"));
+    EXPECT_FALSE(contains(text, "$Skybox"));
+}
+
+TEST_F(MissionSave, TranslatableTextsNewToTheHashGetMinusOneEveryTime)
+{
+    editor.createDefaultMission();
+    forget_loaded_text();
+    fhash_activate();
+    std::strcpy(The_mission.name, "Same");
+    std::strcpy(The_mission.description, "Same");
+    ASSERT_EQ(save("hash.mv2"), 0);
+    const std::string text = read("hash.mv2");
+    EXPECT_TRUE(contains(text, "$Name:  XSTR(\"Same\", -1)")) << text;
+    EXPECT_TRUE(contains(text, "$Mission Desc:\n XSTR(\"Same\", -1)")) << text;
+    EXPECT_EQ(fhash_find("Same"), -1);
+    fhash_flush();
+}
+
+// Section cases written from tables, with nothing to merge with.
+TEST_F(MissionSave, SectionCases)
+{
+    editor.createDefaultMission();
+    forget_loaded_text();
+    The_mission.skybox_render_flags = DEFAULT_NMODEL_FLAGS;
+    The_mission.contrail_min_speed = 60;
+    std::strcpy(The_mission.skybox_model_file, "sky.dds");
+
+    // A variable saved on close and on progress, a cutscene without a file
+    // and one without a formula.
+    sexp_variables_reset();
+    sexp_add_variable("4", "Both", SEXP_VARIABLE_NUMBER | SEXP_VARIABLE_PLAYER_PERSISTENT |
+        SEXP_VARIABLE_CAMPAIGN_PERSISTENT);
+    The_mission.cutscene_list.push_back({1, "", -1});
+    The_mission.cutscene_list.push_back({2, "intro", -1});
+
+    // A briefing stage with a blank voice and an icon with a blank label, a
+    // negative class and no wing-icon bit.
+    Briefings[0].num_stages = 1;
+    brief_stage& stage = Briefings[0].stages[0];
+    std::strcpy(stage.voice, "  \t");
+    stage.num_icons = 1;
+    stage.icons.assign(1, brief_icon());
+    stage.icons[0].ship_class = -3;
+    std::strcpy(stage.icons[0].label, "   ");
+    stage.icons[0].id = 7;
+    stage.icons[0].flags = BI_MIRROR_ICON;
+
+    // An event with one repeat and three triggers and an annotation on its
+    // root holding a semicolon.
+    Num_mission_events = 1;
+    Mission_events[0].formula = Locked_sexp_true;
+    Mission_events[0].repeat_count = 1;
+    Mission_events[0].trigger_count = 3;
+    Event_annotations.push_back({});
+    Event_annotations.back().path = {0};
+    Event_annotations.back().comment = "a;b";
+    // A goal of a single-player mission.
+    Num_goals = 1;
+    Mission_goals[0].formula = Locked_sexp_true;
+    Mission_goals[0].team = 1;
+
+    // A message of team 5, an asteroid field of the asteroid genre.
+    Messages.resize(static_cast<std::size_t>(Num_messages) + 1);
+    std::strcpy(Messages[static_cast<std::size_t>(Num_messages)].name, "Far");
+    Messages[static_cast<std::size_t>(Num_messages)].multi_team = 5;
+    ++Num_messages;
+    Mission_asteroid_field.initial_count = 4;
+    Mission_asteroid_field.genre = DG_ASTEROID;
+    Mission_asteroid_field.debris_kinds[0] = -1;
+    Mission_asteroid_field.debris_kinds[1] = 5;
+    Mission_asteroid_field.debris_kinds[2] = -1;
+
+    ASSERT_EQ(save("cases.mv2"), 0);
+    const std::string text = read("cases.mv2");
+    struct Case {
+        const char* part;
+        bool present;
+    };
+    const std::string class_line = std::string("$class: ") + Ship_info[0].name;
+    const Case cases[] = {
+        {"\n$Contrail Speed Threshold: 60\n", true},
+        {"$Skybox Model: sky.pof", true},
+        {"\"Both\"\t\t\"4\"\t\t\"number\"\t\t\"save-on-mission-close\"\n", true},
+        {"save-on-mission-progress", false},
+        {"$Command Brief Cutscene:", false},
+        {"$Briefing Cutscene: intro\n\n+formula: ( )", true},
+        {"$voice: None", true},
+        {"$label:", false},
+        {"+id: 7", true},
+        {"$mirror: 1", true},
+        {"$use wing icon:", false},
+        {class_line.c_str(), true},
+        {"+Repeat Count: -1", true},
+        {"+Trigger Count: 3", true},
+        {"$Annotations Start\n+Comment: a$semicolonb\n$end_multi_text\n$Annotations End", true},
+        {"+Path:", false},
+        {"+Team:", false},
+        {"$Name: Far\n$Team: -1", true},
+        {"+Field Debris Type: 1\n$Average Speed:", true},
+        {"$Event Music: None", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(contains(text, c.part), c.present) << c.part << "\n" << text;
+    }
+    EXPECT_STREQ(stage.voice, "None");
+    EXPECT_EQ(stage.icons[0].ship_class, 0);
+
+    // The retail format leaves out the gated tokens and says what is lost.
+    ASSERT_EQ(save("retail.mv2", SaveFormat::Retail), 0);
+    const std::string retail = read("retail.mv2");
+    for (const char* part : {"$Skybox Model:", "+Trigger Count:", "$Annotations Start", "$Contrail Speed Threshold:",
+             "$mirror:", "#Cutscenes", "save-on-mission-close", "+Fog Near Mult:"}) {
+        EXPECT_FALSE(contains(retail, part)) << part << "\n" << retail;
+    }
+    EXPECT_TRUE(contains(retail, "\n\n#Plot Info\n\n$Tour:  XSTR(\"Blah\", -1)\n")) << retail;
+    EXPECT_TRUE(contains(retail, "+Red Alert: 0")) << retail;
+    ASSERT_FALSE(provider.boxes.empty());
+    EXPECT_EQ(provider.boxes[0].title, "Incompatibility with retail mission format");
+    EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Warning);
+    EXPECT_TRUE(contains(provider.boxes[0].message, "cutscene data"));
+}
+
+TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
+{
+    editor.createDefaultMission();
+    forget_loaded_text();
+    const vec3d pos = {{{10.0f, 20.0f, 30.0f}}};
+    const int a = editor.createShip(nullptr, &pos, 0);
+    const int b = editor.createShip(nullptr, &pos, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const int first = Objects[a].instance;
+    const int second = Objects[b].instance;
+
+    // Two ships in one wing; a member's own arrival is dropped, and a wing's
+    // docking order is refused.
+    Num_wings = 1;
+    wing& w = Wings[0];
+    w = wing();
+    std::strcpy(w.name, "Gold");
+    w.wave_count = 2;
+    w.ship_index[0] = first;
+    w.ship_index[1] = second;
+    w.special_ship = 1;
+    w.arrival_delay = 5;
+    w.arrival_cue = Locked_sexp_true;
+    w.departure_cue = Locked_sexp_false;
+    w.ai_goals[0].ai_mode = AI_GOAL_DOCK;
+    std::strcpy(w.ai_goals[0].target_name, "Alpha 1");
+    for (int ship : {first, second}) {
+        Ships[ship].wingnum = 0;
+        Ships[ship].arrival_cue = Locked_sexp_false;
+        Ships[ship].departure_cue = Locked_sexp_false;
+    }
+    Ships[first].arrival_location = ARRIVE_NEAR_SHIP;
+    Ships[first].arrival_distance = 100;
+    Ships[first].flags.set(Ship::Ship_Flags::Ship_locked);
+    Ships[first].score = Ship_info[0].score;
+    Ships[second].score = Ship_info[0].score + 5;
+    for (int i = 0; i < MAX_SHIPS; ++i) {
+        if (Ships[i].objnum >= 0) {
+            Objects[Ships[i].objnum].phys_info.speed = 0.7f;
+        }
+    }
+    // A special explosion and a damaged subsystem.
+    Ships[second].use_special_explosion = true;
+    Ships[second].special_exp_damage = 30;
+    Ships[second].special_exp_blast = 40;
+    Ships[second].special_exp_inner = 50;
+    Ships[second].special_exp_outer = 60;
+    ship_subsys* damaged = Ships[first].subsys_list.next;
+    ASSERT_NE(damaged, &Ships[first].subsys_list);
+    damaged->current_hits = 25.0f;
+    const std::string damaged_line = std::string("+Subsystem: ") + damaged->system_info->subobj_name + "\n$Damage: 25";
+    // A primary bank with another weapon than the class's.
+    Ships[first].weapons.num_primary_banks = std::max(Ships[first].weapons.num_primary_banks, 1);
+    const int other_weapon = Ship_info[0].default_primary_banks[0] == 0 ? 1 : 0;
+    Ships[first].weapons.primary_bank_weapons[0] = other_weapon;
+    const std::string banks_line = std::string("+Primary Banks: ( \"") + Weapon_info[static_cast<std::size_t>(other_weapon)].name + "\" ";
+    // Warp-in settings of its own: faster and longer than the class's.
+    ASSERT_GE(Ship_info[0].warp_in_params, 0);
+    warp_params faster = Warp_param_table[static_cast<std::size_t>(Ship_info[0].warp_in_params)];
+    faster.speed = 250.0f;
+    faster.time = 3000;
+    Warp_param_table.push_back(faster);
+    Ships[first].warpin_params = static_cast<int>(Warp_param_table.size()) - 1;
+    Ships[second].accepted_orders = ship_class_default_orders(&Ship_info[0]) ^ 1;
+    // A texture the mission replaces on the first ship.
+    Editor_texture_replacements.clear();
+    Editor_texture_replacements.push_back({});
+    std::strcpy(Editor_texture_replacements.back().ship_name, Ships[first].ship_name);
+    std::strcpy(Editor_texture_replacements.back().old_texture, "hull");
+    std::strcpy(Editor_texture_replacements.back().new_texture, "hull-red");
+    // The player start arrives near any player ship of the friendly team.
+    int start = -1;
+    for (int i = 0; i < MAX_SHIPS; ++i) {
+        if (Ships[i].objnum >= 0 && Objects[Ships[i].objnum].type == OBJ_START) {
+            start = i;
+        }
+    }
+    ASSERT_GE(start, 0);
+    Ships[start].arrival_location = ARRIVE_NEAR_SHIP;
+    int friendly = -1;
+    for (int team = 0; team < Num_iffs; ++team) {
+        if (std::strcmp(Iff_teams[team].iff_name, "Friendly") == 0) {
+            friendly = team;
+        }
+    }
+    ASSERT_GE(friendly, 0);
+    Ships[start].arrival_anchor = SPECIAL_ARRIVAL_ANCHOR_FLAG | 0x100 | friendly;
+
+    kest::testing::LogCapture log;
+    ASSERT_EQ(save("ships.mv2"), 0);
+    const std::string text = read("ships.mv2");
+    EXPECT_TRUE(contains(log.text(), "Wings aren't allowed to have a docking goal")) << log.text();
+    struct Case {
+        std::string part;
+        bool present;
+    };
+    const Case cases[] = {
+        {std::string("$Name: ") + Ships[first].ship_name + "\t\t;! Object #" + std::to_string(first), true},
+        {std::string("\n$Class: ") + Ship_info[0].name, true},
+        {"+Subsystem: Pilot", true},
+        {"$Arrival Anchor: <any friendly player>", true},
+        {"\n$Special Explosion:\n+Special Exp Damage: 30\n+Special Exp Blast: 40\n+Special Exp Inner Radius: 50"
+         "\n+Special Exp Outer Radius: 60",
+            true},
+        {damaged_line, true},
+        {banks_line, true},
+        {"\n$Warpin speed: 250.00\n$Warpin time: 3.00\n$Determination:", true},
+        {"$Warpout", false},
+        {"\n$Texture Replace:\n+old: hull\n+new: hull-red", true},
+        {"+Orders Accepted: " + std::to_string(ship_class_default_orders(&Ship_info[0]) ^ 1) +
+             "\t\t;! note that this is a bitfield!!!",
+            true},
+        {"\"ship-locked\" )", true},
+        {"+Initial Velocity:", false},
+        {"+Use Table Score:\n+Score: " + std::to_string(Ship_info[0].score), true},
+        {"+Score: " + std::to_string(Ship_info[0].score + 5), true},
+        {"\"player-start\"", true},
+        {std::string("$Special Ship: 1\t\t;! ") + Ships[second].ship_name, true},
+        {"+Arrival delay: 5", true},
+        {"$AI Goals:", false},
+        {std::string("$Ships: (\t\t;! 2 total\n\t\"") + Ships[first].ship_name + "\"\n\t\"" + Ships[second].ship_name +
+             "\"\n)",
+            true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(contains(text, c.part), c.present) << c.part << "\n" << text;
+    }
+    EXPECT_EQ(Ships[first].arrival_location, ARRIVE_AT_LOCATION);
+
+    // The retail format has one "locked" flag and no second list.
+    ASSERT_EQ(save("ships-retail.mv2", SaveFormat::Retail), 0);
+    const std::string retail = read("ships-retail.mv2");
+    EXPECT_TRUE(contains(retail, "\"locked\" )")) << retail;
+    EXPECT_FALSE(contains(retail, "+Flags2:")) << retail;
+
+    // The reader takes the ships and the wing with its members.
+    cfile_rescan_roots();
+    ASSERT_TRUE(mission_parse_main("ships.mv2")) << text;
+    ASSERT_EQ(Parse_object_list.size(), 3u);
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(Wings[0].wave_count, 2);
+    EXPECT_EQ(Wings[0].special_ship, 1);
+    EXPECT_EQ(Wings[0].arrival_delay, 5);
+    const auto texture_owner = std::find_if(Parse_object_list.begin(), Parse_object_list.end(),
+        [](const parse_object& p) { return !p.texture_replacements.empty(); });
+    ASSERT_NE(texture_owner, Parse_object_list.end());
+    EXPECT_STREQ(texture_owner->texture_replacements[0].new_texture, "hull-red");
+    Editor_texture_replacements.clear();
+}
+
+// A docked pair reads back with each ship at its own dock point.
+TEST_F(MissionSave, DockedPairsReadBackAsTheyWere)
+{
+    editor.createDefaultMission();
+    forget_loaded_text();
+    const int box_class = ship_info_lookup("Cargo Box#Blue");
+    ASSERT_GE(box_class, 0);
+    const vec3d pos = {{{0.0f, 0.0f, 100.0f}}};
+    const int courier = editor.createShip(nullptr, &pos, 0);
+    const int box = editor.createShip(nullptr, &pos, box_class);
+    ASSERT_GE(courier, 0);
+    ASSERT_GE(box, 0);
+    const polygon_model* courier_model = model_get_by_id(Ship_info[0].model_num);
+    const polygon_model* box_model = model_get_by_id(Ship_info[static_cast<std::size_t>(box_class)].model_num);
+    ASSERT_TRUE(courier_model != nullptr && !courier_model->docking_bays.empty());
+    ASSERT_TRUE(box_model != nullptr && !box_model->docking_bays.empty());
+    const std::string courier_point = courier_model->docking_bays[0].name;
+    const std::string box_point = box_model->docking_bays[0].name;
+    ASSERT_NE(courier_point, box_point);
+    dock_link_objects(&Objects[courier], 0, &Objects[box], 0);
+    Ships[Objects[box].instance].flags.set(Ship::Ship_Flags::Dock_leader);
+    const std::string courier_name = Ships[Objects[courier].instance].ship_name;
+    const std::string box_name = Ships[Objects[box].instance].ship_name;
+
+    ASSERT_EQ(save("docked.mv2"), 0);
+    const std::string text = read("docked.mv2");
+    EXPECT_EQ(text.find("+Docked With:"), text.rfind("+Docked With:")) << text;
+    dock_unlink_objects(&Objects[courier], &Objects[box]);
+
+    cfile_rescan_roots();
+    ASSERT_TRUE(mission_parse_main("docked.mv2")) << text;
+    ASSERT_EQ(Total_initially_docked, 1) << text;
+    EXPECT_EQ(std::string(Initially_docked[0].docker), courier_name);
+    EXPECT_EQ(std::string(Initially_docked[0].dockee), box_name);
+    EXPECT_EQ(std::string(Initially_docked[0].docker_point), courier_point) << text;
+    EXPECT_EQ(std::string(Initially_docked[0].dockee_point), box_point) << text;
+}
+
+TEST_F(MissionSave, SavingKeepsTheOldFileAsBackup)
+{
+    ASSERT_TRUE(load("fixture"));
+    const std::string original = read("fixture.mv2");
+    // First save to a new name: no backup.
+    ASSERT_FALSE(exists("fresh.mv2"));
+    ASSERT_EQ(save("fresh.mv2"), 0);
+    EXPECT_FALSE(exists("fresh.bak"));
+    EXPECT_FALSE(exists("saving.xxx"));
+
+    // Saving over a file: the old one becomes the backup, an old backup goes.
+    put("fixture.bak", "stale");
+    ASSERT_EQ(save("fixture.mv2"), 0);
+    EXPECT_EQ(read("fixture.bak"), original);
+    EXPECT_TRUE(contains(read("fixture.mv2"), "; on the name's line"));
+    EXPECT_FALSE(exists("saving.xxx"));
+
+    // Without an extension ".bak" is appended.
+    ASSERT_EQ(save("plain"), 0);
+    ASSERT_EQ(save("plain"), 0);
+    EXPECT_TRUE(exists("plain.bak"));
+    EXPECT_TRUE(exists("plain"));
+}
+
+TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
+{
+    ASSERT_TRUE(load("fixture"));
+    const std::string original = read("fixture.mv2");
+
+    // The temporary file cannot be made: -1, nothing touched.
+    {
+        kest::testing::LogCapture log;
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        EXPECT_EQ(writer.saveMissionFile((path("missing-folder") + "/x.mv2").c_str()), -1);
+        EXPECT_TRUE(contains(log.text(), "Can't open mission file to save.\n"));
+    }
+
+    // A folder in the backup's place: the rename to the backup fails; the
+    // target and the temporary file stay.
+    ASSERT_EQ(::mkdir(path("fixture.bak").c_str(), 0755), 0);
+    EXPECT_EQ(save("fixture.mv2"), MissionWriter::BackupRenameFailed);
+    EXPECT_EQ(read("fixture.mv2"), original);
+    EXPECT_TRUE(exists("saving.xxx"));
+    ::rmdir(path("fixture.bak").c_str());
+
+    // The last rename fails (a dangling link holds the name): reported, the
+    // written file kept.
+    ASSERT_EQ(::symlink("nowhere", path("linked.mv2").c_str()), 0);
+    EXPECT_EQ(save("linked.mv2"), MissionWriter::TargetRenameFailed);
+    EXPECT_TRUE(exists("saving.xxx"));
+
+    // A string holding a double quote cannot be written: the section's code.
+    const int text = sexp_node_alloc("say \"hi\"", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+    const int op = sexp_node_alloc("when", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, text);
+    Mission_events[0].formula = op;
+    ::unlink(path("saving.xxx").c_str());
+    EXPECT_EQ(save("fixture.mv2"), -9);
+    EXPECT_EQ(read("fixture.mv2"), original);
+    EXPECT_FALSE(exists("fixture.bak"));
+
+    // No start ship: refused before anything is written.
+    obj_init();
+    provider.boxes.clear();
+    ::unlink(path("saving.xxx").c_str());
+    EXPECT_EQ(save("fixture.mv2"), MissionWriter::NoStartShip);
+    EXPECT_FALSE(exists("saving.xxx"));
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Error);
+    EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
+}
+
+} // namespace
