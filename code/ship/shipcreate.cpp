@@ -119,7 +119,8 @@ void ship_copy_subsystem_fixup(ship_info* sip)
         if (&other == sip || other.model_num != sip->model_num) {
             continue;
         }
-        Assertion(other.n_subsystems == sip->n_subsystems, "it->n_subsystems == sip->n_subsystems");
+        // Classes of one model may list different subsystems (a variant without
+        // any); only lists of the same length are shared.
         if (other.n_subsystems != sip->n_subsystems || other.n_subsystems <= 0) {
             continue;
         }

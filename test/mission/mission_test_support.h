@@ -4,6 +4,7 @@
 #pragma once
 
 #include "table_test.h"
+#include "samples.h"
 
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
@@ -18,7 +19,9 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "parse/parselo.h"
+#include "ship/ship.h"
 
+#include <cstring>
 #include <string>
 
 namespace mission_testing {
@@ -110,6 +113,20 @@ protected:
     }
 
     void put_mission(const std::string& name, const std::string& text) { put_file("data/missions/" + name, text); }
+
+    // Ship classes made as bare records get the sample wedge model, written
+    // into the game folder, so that the mission's ships can be created.
+    void give_classes_models()
+    {
+        for (const auto& file : modelwriter::sample_files()) {
+            put_file("data/" + file.path, file.bytes);
+        }
+        for (ship_info& sip : Ship_info) {
+            if (sip.pof_file[0] == '\0')
+                std::strcpy(sip.pof_file, "wedge.pof");
+        }
+        index_tables();
+    }
 
     // Reads the text's "#Mission Info" straight into The_mission.
     static void read_header(const std::string& text, bool basic = false)

@@ -6,7 +6,12 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "iff_defs/iff_defs.h"
+#include "model/model_instance.h"
+#include "object/object.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
 #include "mod_table/mod_table.h"
 #include "nebula/neb2.h"
@@ -369,15 +374,17 @@ TEST_F(MissionHeader, PlayerUnderAiAndProfileByName)
 
 namespace {
 
-// The ship and weapon classes the sample loadouts offer, as bare records.
+// The sample ship classes read from the sample tables, with their models in
+// the game folder; the weapon classes the sample loadouts offer as bare records.
 class sample_classes {
 public:
     sample_classes()
     {
-        for (const char* name : {"Fixture Wedge", "Fixture Wedge Mk2", "Cargo Box#Blue"}) {
-            Ship_info.emplace_back();
-            std::strcpy(Ship_info.back().name, name);
-            Ship_info.back().flags.set(Ship::Class_Flags::Player_ship);
+        armor_tables_load();
+        Ship_tables_read = false;
+        ship_init();
+        for (ship_info& sip : Ship_info) {
+            sip.flags.set(Ship::Class_Flags::Player_ship);
         }
         for (const char* name : {"Pulse Laser", "Viper"}) {
             Weapon_info.emplace_back();
@@ -387,7 +394,12 @@ public:
     }
     ~sample_classes()
     {
+        ships_reset_for_mission();
+        obj_init();
+        model_instance_delete_all();
+        model_unload_all();
         Ship_info.clear();
+        Ship_templates.clear();
         Weapon_info.clear();
     }
     sample_classes(const sample_classes&) = delete;
@@ -410,6 +422,12 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
     // The jump node of the sample mission loads its model and makes its object.
     for (const char* file : {"models/subspacenode.pof", "maps/subspacenode.png", "tables/messages.tbl"}) {
         put_file(std::string("data/") + file, kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
+    }
+    for (const char* name : {"ships.tbl", "sample-shp.tbm", "armor.tbl"}) {
+        put_sample_table(name);
+    }
+    for (const auto& file : modelwriter::sample_files()) {
+        put_file("data/" + file.path, file.bytes);
     }
     index_tables();
     mission_testing::jump_node_setup scene;
@@ -446,12 +464,12 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
             EXPECT_EQ(alpha->hotkey, 0);
             EXPECT_TRUE(alpha->flags[Mission::Parse_Object_Flags::SF_Player_start]);
             EXPECT_TRUE(parse_object_by_name("Cargo 1")->flags[Mission::Parse_Object_Flags::SF_Scannable]);
-            EXPECT_EQ(parse_object_by_name("Cargo 1")->ship_class, 2);
+            EXPECT_EQ(parse_object_by_name("Cargo 1")->ship_class, ship_info_lookup("Cargo Box#Blue"));
             ASSERT_EQ(Total_initially_docked, 1);
             EXPECT_STREQ(Initially_docked[0].docker, "Courier");
             EXPECT_STREQ(Initially_docked[0].dockee, "Cargo 1");
-            EXPECT_STREQ(Initially_docked[0].dockee_point, "topdock");
-            EXPECT_STREQ(Initially_docked[0].docker_point, "cargo bay");
+            EXPECT_STREQ(Initially_docked[0].dockee_point, "cargo bay");
+            EXPECT_STREQ(Initially_docked[0].docker_point, "topdock");
             EXPECT_EQ(Wings[0].num_waves, 2);
             EXPECT_EQ(Wings[0].wave_count, 2);
             EXPECT_EQ(Wings[0].wave_delay_max, 10);

@@ -81,6 +81,7 @@ protected:
         add_class("Wedge", 200.0f, 50.0f, 2, 2);
         add_class("Barge", 1000.0f, 300.0f, 1, 1);
         add_class("Tug", 400.0f, 0.0f, 0, 0);
+        give_classes_models();
     }
 
     void TearDown() override

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 using kest::testing::LogCapture;
@@ -51,18 +52,24 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
+        // The class's model loads its textures through the bitmap manager.
+        m_scene = std::make_unique<mission_testing::jump_node_setup>();
         Num_iff_colors = 0;
         iff_table_read();
         Ship_info.emplace_back();
         std::strcpy(Ship_info.back().name, "Wedge");
+        give_classes_models();
     }
 
     void TearDown() override
     {
         Parse_object_list.clear();
         Ship_info.clear();
+        m_scene.reset();
         MissionTest::TearDown();
     }
+
+    std::unique_ptr<mission_testing::jump_node_setup> m_scene;
 
     // Reads the ships and wings; the log through log_text.
     bool load(const std::string& objects, const std::string& wings, std::string* log_text = nullptr,

@@ -90,6 +90,30 @@ protected:
     bool m_kest_running = true;
 };
 
+// A variant class of the wedge's model listing none of its subsystems, as the
+// sample mod table makes one: ships of both classes are made, in either
+// order, each class keeping its own subsystem list.
+TEST_F(ShipCreateTest, ClassesOfOneModelWithDifferentSubsystemLists)
+{
+    load_sample("#Ship Classes\n$Name: Wedge Variant\n+Use Template: Light Hull\n#End\n");
+    const int variant = ship_info_lookup("Wedge Variant");
+    ASSERT_GE(variant, 0);
+    ASSERT_EQ(Ship_info[variant].n_subsystems, 0);
+    ASSERT_EQ(Ship_info[wedge_class()].n_subsystems, 1);
+    for (const int first : {variant, wedge_class()}) {
+        ships_reset_for_mission();
+        obj_init();
+        const int a = ship_create(&Identity, &Origin, first);
+        const int b = ship_create(&Identity, &Origin, first == variant ? wedge_class() : variant);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        EXPECT_EQ(Ship_info[variant].n_subsystems, 0);
+        EXPECT_EQ(Ship_info[wedge_class()].n_subsystems, 1);
+        EXPECT_EQ(Ships[a].ship_info_index, first);
+        EXPECT_EQ(Ships[b].ship_info_index, first == variant ? wedge_class() : variant);
+    }
+}
+
 TEST_F(ShipCreateTest, EditorMakesTheSampleWedge)
 {
     load_sample();
