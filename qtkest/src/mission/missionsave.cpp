@@ -16,6 +16,7 @@
 #include "parse/parselo.h"
 #include "parse/sexp/sexp_text.h"
 #include "parse/string_utils.h"
+#include "ship/ship_instance.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -119,12 +120,12 @@ int MissionWriter::saveMissionFile(const char* path)
 
 int MissionWriter::startShip() const
 {
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if (objp->type == OBJ_START && objp->instance >= 0) {
-            return objp->instance;
-        }
+    // The mission's own start ship, when it still names a player start.
+    const int n = Player_start_shipnum;
+    if (n < 0 || n >= MAX_SHIPS || Ships[n].objnum < 0 || Objects[Ships[n].objnum].type != OBJ_START) {
+        return -1;
     }
-    return -1;
+    return n;
 }
 
 int MissionWriter::saveMissionInternal(const char* path)

@@ -243,7 +243,7 @@ protected:
             has_start = has_start || objp->type == OBJ_START;
         }
         if (!has_start) {
-            editor_test::make_ship("Alpha 1", OBJ_START);
+            Player_start_shipnum = editor_test::make_ship("Alpha 1", OBJ_START);
         }
         return loaded;
     }
@@ -747,6 +747,15 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     EXPECT_EQ(save("fixture.mv2"), -9);
     EXPECT_EQ(read("fixture.mv2"), original);
     EXPECT_FALSE(exists("fixture.bak"));
+
+    // A start ship number that names no player start is as good as none.
+    const int start = Player_start_shipnum;
+    Player_start_shipnum = editor_test::make_ship("Beta 1", OBJ_SHIP);
+    ::unlink(path("saving.xxx").c_str());
+    EXPECT_EQ(save("fixture.mv2"), MissionWriter::NoStartShip);
+    EXPECT_FALSE(exists("saving.xxx"));
+    EXPECT_EQ(read("fixture.mv2"), original);
+    Player_start_shipnum = start;
 
     // No start ship: refused before anything is written.
     obj_init();
