@@ -139,7 +139,7 @@ TEST_F(SexpReaders, ThePlaceholderStandsForItsArgument)
     EXPECT_EQ(Sexp_nodes[argument_node].cache->kind, SEXP_CACHE_SHIP_ENTRY);
 
     // A generated argument (for-ship-class names): looked up every time.
-    char generated[] = "Alpha 2";
+    char generated[NAME_LENGTH] = "Alpha 2";
     Argument_replacements.back() = {generated, -1};
     ASSERT_NE(sexp_ship_entry(placeholder), nullptr);
     EXPECT_STREQ(sexp_ship_entry(placeholder)->name, "Alpha 2");

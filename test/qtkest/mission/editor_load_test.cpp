@@ -327,8 +327,10 @@ TEST_F(LoadFixups, ShipsKeepTheirAlternateNamesAndCallsignsAsText)
     editor.takeShipNameIndices();
     EXPECT_EQ(warning_count, warnings + 2);
 
+    // The clear frees the objects: the ship's slot is taken first.
+    const int first_ship = Objects[objects[0]].instance;
     editor.clearMission();
-    EXPECT_STREQ(Ship_editor_strings.callsign[Objects[objects[0]].instance], "");
+    EXPECT_STREQ(Ship_editor_strings.callsign[first_ship], "");
 }
 
 TEST_F(LoadFixups, StartingWingWeaponsJoinTheLoadout)
