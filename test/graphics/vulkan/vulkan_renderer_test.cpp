@@ -194,6 +194,16 @@ TEST_F(VulkanRendererTest, AdmittedSoftwareDevicePresentsTheTriangleOnBlack)
     for (int i = 0; i < 5; ++i) {
         renderer.flip();
     }
+    // The X server shows a presented image a little later, later still on a
+    // busy machine: flip until the triangle's top has reached the window.
+    for (int i = 0; i < 100; ++i) {
+        const WindowPixels shown(main_sdl_window());
+        if (shown.valid() && shown.at(32, 20)[0] > 40) {
+            break;
+        }
+        SDL_Delay(20);
+        renderer.flip();
+    }
     renderer.shutdown();
 
     const WindowPixels pixels(main_sdl_window());
