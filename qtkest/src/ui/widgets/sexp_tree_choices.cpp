@@ -4,6 +4,7 @@
 
 #include "ui/widgets/sexp_tree_p.h"
 
+#include "ai/ai.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
 #include "graphics/software/FontManager.h"
@@ -16,6 +17,7 @@
 #include "object/waypoint.h"
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_check.h"
 #include "parse/sexp/sexp_operator_types.h"
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_variables.h"
@@ -194,52 +196,8 @@ std::string label_name(const char* label)
     return open != nullptr ? std::string(label, open) : std::string(label);
 }
 
-// The five skill levels, easiest first.
-const char* const Skill_level_texts[] = {"Very Easy", "Easy", "Medium", "Hard", "Insane"};
-
-// The HUD gauge names the gauge operators accept (spelt as the HUD matches them).
-const char* const Hud_gauge_names[] = {"LEAD_INDICATOR",
-                                       "ORIENTATION_TEE",
-                                       "HOSTILE_TRIANGLE",
-                                       "TARGET_TRIANGLE",
-                                       "MISSION_TIME",
-                                       "RETICLE_CIRCLE",
-                                       "THROTTLE_GAUGE",
-                                       "RADAR",
-                                       "TARGET_MONITOR",
-                                       "CENTER_RETICLE",
-                                       "TARGET_MONITOR_EXTRA_DATA",
-                                       "TARGET_SHIELD_ICON",
-                                       "PLAYER_SHIELD_ICON",
-                                       "ETS_GAUGE",
-                                       "AUTO_TARGET",
-                                       "AUTO_SPEED",
-                                       "WEAPONS_GAUGE",
-                                       "ESCORT_VIEW",
-                                       "DIRECTIVES_VIEW",
-                                       "THREAT_GAUGE",
-                                       "AFTERBURNER_ENERGY",
-                                       "WEAPONS_ENERGY",
-                                       "WEAPON_LINKING_GAUGE",
-                                       "TARGER_MINI_ICON",
-                                       "OFFSCREEN_INDICATOR",
-                                       "TALKING_HEAD",
-                                       "DAMAGE_GAUGE",
-                                       "MESSAGE_LINES",
-                                       "MISSILE_WARNING_ARROW",
-                                       "CMEASURE_GAUGE",
-                                       "OBJECTIVES_NOTIFY_GAUGE",
-                                       "WINGMEN_STATUS",
-                                       "OFFSCREEN RANGE",
-                                       "KILLS GAUGE",
-                                       "ATTACKING TARGET COUNT",
-                                       "TEXT FLASH",
-                                       "MESSAGE BOX",
-                                       "SUPPORT GUAGE",
-                                       "LAG GUAGE"};
-
 // The built-in HUD gauge types, by the names the gauge operators use.
-const char* const Builtin_hud_gauge_names[] = {"Messages",
+const char* const Hud_gauge_type_names[] = {"Messages",
                                                "Training messages",
                                                "Support",
                                                "Damage",
@@ -731,7 +689,9 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_SKILL_LEVEL:
-        append_table(head, Skill_level_texts);
+        for (int level = 0; skill_level_name(level) != nullptr; ++level) {
+            head.appendText(skill_level_name(level));
+        }
         break;
     case SEXP_ARG_WEAPON_NAME:
     case SEXP_ARG_HUGE_WEAPON:
@@ -747,7 +707,7 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_BUILTIN_HUD_GAUGE:
-        append_table(head, Hud_gauge_names);
+        append_table(head, Builtin_hud_gauge_names);
         break;
     case SEXP_ARG_JUMP_NODE_NAME:
         for (const jump_node& node : Jump_nodes) {
@@ -853,7 +813,7 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_HUD_GAUGE:
-        append_table(head, Builtin_hud_gauge_names);
+        append_table(head, Hud_gauge_type_names);
         break;
     case SEXP_ARG_DAMAGE_TYPE:
         head.appendText("<none>");
