@@ -79,14 +79,21 @@ void append_operators_returning(sexp_choice_item& head, int return_kind, int oth
     }
 }
 
+// The ship index of a ship (or, unless ships_only, player start) object; -1
+// for any other object.
+int listed_ship_index(const object* objp, bool ships_only = false)
+{
+    const bool listed = objp->type == OBJ_SHIP || (!ships_only && objp->type == OBJ_START);
+    return listed && objp->instance >= 0 && objp->instance < MAX_SHIPS ? objp->instance : -1;
+}
+
 // Ships of the object list in its order; player starts too unless ships_only.
 void append_ships(sexp_choice_item& head, bool ships_only = false)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        const bool is_ship = objp->type == OBJ_SHIP;
-        if ((is_ship || (!ships_only && objp->type == OBJ_START)) && objp->instance >= 0 &&
-            objp->instance < MAX_SHIPS) {
-            head.appendText(Ships[objp->instance].ship_name);
+        const int n = listed_ship_index(objp, ships_only);
+        if (n >= 0) {
+            head.appendText(Ships[n].ship_name);
         }
     }
 }
@@ -96,10 +103,11 @@ void append_ships(sexp_choice_item& head, bool ships_only = false)
 void append_message_senders(sexp_choice_item& head)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        const int n = listed_ship_index(objp);
+        if (n < 0) {
             continue;
         }
-        const ship& shipp = Ships[objp->instance];
+        const ship& shipp = Ships[n];
         if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
             const auto& flags = Ship_info[shipp.ship_info_index].flags;
             if (flags[Ship::Class_Flags::Cargo] || flags[Ship::Class_Flags::Navbuoy] ||
@@ -304,13 +312,14 @@ const ship_info* class_of(const ship& shipp)
 void append_ships_with_bay(sexp_choice_item& head)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        const int n = listed_ship_index(objp);
+        if (n < 0) {
             continue;
         }
-        const ship_info* sip = class_of(Ships[objp->instance]);
+        const ship_info* sip = class_of(Ships[n]);
         const polygon_model* pm = sip != nullptr && sip->model_num >= 0 ? model_get_by_id(sip->model_num) : nullptr;
         if (pm != nullptr && pm->ship_bay && pm->ship_bay->num_paths > 0) {
-            head.appendText(Ships[objp->instance].ship_name);
+            head.appendText(Ships[n].ship_name);
         }
     }
 }
@@ -320,10 +329,11 @@ void append_ships_with_bay(sexp_choice_item& head)
 void append_scan_toggled_ships(sexp_choice_item& head)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if ((objp->type != OBJ_SHIP && objp->type != OBJ_START) || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        const int n = listed_ship_index(objp);
+        if (n < 0) {
             continue;
         }
-        const ship& shipp = Ships[objp->instance];
+        const ship& shipp = Ships[n];
         const ship_info* sip = class_of(shipp);
         bool big = false;
         if (sip != nullptr) {
@@ -608,9 +618,9 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
             const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
             Assertion(dock_ship != -1, "dock_ship != -1");
             for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-                if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance >= 0 &&
-                    objp->instance < MAX_SHIPS && objp->instance != dock_ship) {
-                    head.appendText(Ships[objp->instance].ship_name);
+                const int n = listed_ship_index(objp);
+                if (n >= 0 && n != dock_ship) {
+                    head.appendText(Ships[n].ship_name);
                 }
             }
         } else if (parent_code == OP_CAP_SUBSYS_CARGO_KNOWN_DELAY) {
