@@ -20,7 +20,7 @@
 #include <string>
 
 using kest::testing::LogCapture;
-using ship_testing::ShipTableTest;
+using ship_testing::ShipWorldTest;
 
 namespace {
 
@@ -45,47 +45,11 @@ modelwriter::Model wedge_with(std::initializer_list<const char*> names)
     return model;
 }
 
-class ShipChangeTest : public ShipTableTest {
+class ShipChangeTest : public ShipWorldTest {
 protected:
-    void SetUp() override
-    {
-        ShipTableTest::SetUp();
-        m_kest_running = Kest_running;
-        Kest_running = true;
-        Game_mode = GM_NORMAL;
-        obj_init();
-        ships_reset_for_mission();
-        for (ai_info& ai : Ai_info) {
-            ai = ai_info();
-        }
-    }
-
-    void TearDown() override
-    {
-        ships_reset_for_mission();
-        obj_init();
-        model_instance_delete_all();
-        Kest_running = m_kest_running;
-        Game_mode = GM_NORMAL;
-        ShipTableTest::TearDown();
-    }
-
     void load(const std::string& table, const std::vector<std::pair<std::string, modelwriter::Model>>& models)
     {
-        for (const char* name : {"ships.tbl", "armor.tbl"}) {
-            put_sample_table(name);
-        }
-        put_table("test-shp.tbm", table);
-        for (const auto& file : modelwriter::sample_files()) {
-            put_table("../" + file.path, file.bytes);
-        }
-        for (const auto& model : models) {
-            put_table("../models/" + model.first, modelwriter::encode(model.second));
-        }
-        start_with_models();
-        armor_tables_load();
-        Ship_tables_read = false;
-        ship_init();
+        load_ship_tables(table, models);
     }
 
     int create(const char* class_name)
@@ -94,8 +58,6 @@ protected:
         EXPECT_GE(ship_class, 0) << class_name;
         return ship_create(&Identity, &Origin, ship_class);
     }
-
-    bool m_kest_running = true;
 };
 
 const char* const Two_classes = "#Ship Classes\n"

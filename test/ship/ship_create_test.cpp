@@ -23,7 +23,7 @@
 #include <string>
 
 using kest::testing::LogCapture;
-using ship_testing::ShipTableTest;
+using ship_testing::ShipWorldTest;
 
 namespace {
 
@@ -36,58 +36,17 @@ std::uint64_t frozen_counter()
 const matrix Identity = vmd_identity_matrix;
 const vec3d Origin = vmd_zero_vector;
 
-class ShipCreateTest : public ShipTableTest {
+class ShipCreateTest : public ShipWorldTest {
 protected:
-    void SetUp() override
-    {
-        ShipTableTest::SetUp();
-        m_kest_running = Kest_running;
-        Kest_running = true;
-        Game_mode = GM_NORMAL;
-        obj_init();
-        ships_reset_for_mission();
-        for (ai_info& ai : Ai_info) {
-            ai = ai_info();
-        }
-    }
-
-    void TearDown() override
-    {
-        ships_reset_for_mission();
-        obj_init();
-        model_instance_delete_all();
-        Kest_running = m_kest_running;
-        ShipTableTest::TearDown();
-    }
-
     // The sample tables and models, read as the start-up reads them; extra
     // models and a modular table may be added first.
-    void load_sample(const std::string& extra_table = std::string())
-    {
-        for (const char* name : {"ships.tbl", "armor.tbl"}) {
-            put_sample_table(name);
-        }
-        if (!extra_table.empty()) {
-            put_table("test-shp.tbm", extra_table);
-        }
-        for (const auto& file : modelwriter::sample_files()) {
-            put_table("../" + file.path, file.bytes);
-        }
-        for (const auto& model : m_models) {
-            put_table("../models/" + model.first, modelwriter::encode(model.second));
-        }
-        start_with_models();
-        armor_tables_load();
-        Ship_tables_read = false; // read them again, as a fresh start-up would
-        ship_init();
-    }
+    void load_sample(const std::string& extra_table = std::string()) { load_ship_tables(extra_table, m_models); }
 
     void add_model(const std::string& file, const modelwriter::Model& model) { m_models.emplace_back(file, model); }
 
     static int wedge_class() { return ship_info_lookup("Fixture Wedge"); }
 
     std::vector<std::pair<std::string, modelwriter::Model>> m_models;
-    bool m_kest_running = true;
 };
 
 // A variant class of the wedge's model listing none of its subsystems, as the

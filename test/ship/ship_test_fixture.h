@@ -6,16 +6,25 @@
 
 #include "ship/armor.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 
+#include "ai/ai.h"
 #include "bmpman/bmpman.h"
 #include "gr_recorder.h"
 #include "model/model.h"
+#include "model/model_instance.h"
+#include "modelwriter.h"
+#include "samples.h"
+#include "network/multi.h"
+#include "object/object.h"
 #include "parse/parselo_modular.h"
 #include "table_test.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ship_testing {
 
@@ -77,6 +86,59 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+};
+
+// Ships made in the editor's world: objects, ship and AI records emptied
+// around each test, and the sample ship tables and models (with extra models
+// and a modular table) read as the start-up reads them.
+class ShipWorldTest : public ShipTableTest {
+protected:
+    void SetUp() override
+    {
+        ShipTableTest::SetUp();
+        m_kest_running = Kest_running;
+        Kest_running = true;
+        Game_mode = GM_NORMAL;
+        obj_init();
+        ships_reset_for_mission();
+        for (ai_info& ai : Ai_info) {
+            ai = ai_info();
+        }
+    }
+
+    void TearDown() override
+    {
+        ships_reset_for_mission();
+        obj_init();
+        model_instance_delete_all();
+        Kest_running = m_kest_running;
+        Game_mode = GM_NORMAL;
+        ShipTableTest::TearDown();
+    }
+
+    void load_ship_tables(const std::string& extra_table,
+        const std::vector<std::pair<std::string, modelwriter::Model>>& models)
+    {
+        for (const char* name : {"ships.tbl", "armor.tbl"}) {
+            put_sample_table(name);
+        }
+        if (!extra_table.empty()) {
+            put_table("test-shp.tbm", extra_table);
+        }
+        for (const auto& file : modelwriter::sample_files()) {
+            put_table("../" + file.path, file.bytes);
+        }
+        for (const auto& model : models) {
+            put_table("../models/" + model.first, modelwriter::encode(model.second));
+        }
+        start_with_models();
+        armor_tables_load();
+        Ship_tables_read = false; // read them again, as a fresh start-up would
+        ship_init();
+    }
+
+private:
+    bool m_kest_running = true;
 };
 
 } // namespace ship_testing
