@@ -106,6 +106,9 @@ public:
 
     int currentModelIndex = -1;
 
+    // The View menu's double-fine-gridlines switch; no drawing reads it.
+    bool doubleFineGridlines = false;
+
     std::vector<int> Shield_sys_teams;
     std::vector<int> Shield_sys_types;
 

@@ -2,6 +2,10 @@
 
 #include "mission/KestRenderer.h"
 
+#include "iff_defs/iff_defs.h"
+
+static_assert(sizeof(view_settings_t::show_team) / sizeof(bool) == MAX_IFFS, "one switch per possible team");
+
 bool Waypoints_box_selectable = false;
 
 EditorViewport::EditorViewport(mvo::kest::Editor* editor_, std::unique_ptr<mvo::kest::KestRenderer>&& renderer_)
