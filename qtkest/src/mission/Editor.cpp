@@ -310,6 +310,25 @@ ship_subsys* Editor::nextHighlightSubsystem() const
     return first;
 }
 
+ship_subsys* Editor::previousHighlightSubsystem() const
+{
+    ship& shipp = Ships[subsystemHighlightObject->instance];
+    ship_subsys* head = &shipp.subsys_list;
+
+    ship_subsys* start = subsystemHighlight != nullptr ? subsystemHighlight->prev : head->prev;
+    for (ship_subsys* sub = start; sub != head; sub = sub->prev) {
+        if (subsystem_counts(sub)) {
+            return sub;
+        }
+    }
+    for (ship_subsys* sub = head->prev; sub != head; sub = sub->prev) {
+        if (subsystem_counts(sub)) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
 bool Editor::selectNextSubsystem()
 {
     if (currentObject == -1 || Objects[currentObject].type != OBJ_SHIP) {
@@ -344,6 +363,22 @@ void Editor::advanceSubsystemHighlight()
         ship_subsys* next = nextHighlightSubsystem();
         if (next != nullptr) {
             subsystemHighlight = next;
+            updateAllViewports();
+            return;
+        }
+    }
+    cancelSubsystemHighlight();
+}
+
+void Editor::selectPreviousSubsystem()
+{
+    if (!subsystemHighlightOn) {
+        return;
+    }
+    if (currentObject != -1 && subsystemHighlightObject == &Objects[currentObject]) {
+        ship_subsys* previous = previousHighlightSubsystem();
+        if (previous != nullptr) {
+            subsystemHighlight = previous;
             updateAllViewports();
             return;
         }

@@ -80,6 +80,10 @@ public:
 
     bool selectNextSubsystem();
     void advanceSubsystemHighlight();
+    // The step back: the previous counting subsystem of the highlighted ship,
+    // wrapping; nothing when the highlight is off, a reset when the current
+    // object is not the highlighted ship or the ship has none.
+    void selectPreviousSubsystem();
     void cancelSubsystemHighlight();
 
     // The question or message goes to the active view's dialog provider,
@@ -140,6 +144,8 @@ private:
     // The next counting subsystem of the highlighted ship after
     // subsystemHighlight, wrapping; null when the ship has none.
     ship_subsys* nextHighlightSubsystem() const;
+    // The same backwards, before subsystemHighlight.
+    ship_subsys* previousHighlightSubsystem() const;
 
     std::vector<std::unique_ptr<EditorViewport>> viewports;
     EditorViewport* activeViewport = nullptr;

@@ -173,6 +173,23 @@ TEST_F(EditorMarks, SubsystemHighlightStepsThroughSubmodelSubsystems)
     editor.advanceSubsystemHighlight();
     EXPECT_EQ(editor.subsystemHighlight, &subs[0]);
 
+    // Backwards: from the first round to the last, skipping the point.
+    editor.selectPreviousSubsystem();
+    EXPECT_EQ(editor.subsystemHighlight, &subs[2]);
+    editor.selectPreviousSubsystem();
+    EXPECT_EQ(editor.subsystemHighlight, &subs[0]);
+    EXPECT_TRUE(editor.subsystemHighlightOn);
+
+    // Another current object ends the highlight; off, the step back does nothing.
+    editor.selectCurrentObject(b);
+    editor.selectPreviousSubsystem();
+    EXPECT_FALSE(editor.subsystemHighlightOn);
+    EXPECT_EQ(editor.subsystemHighlightObject, nullptr);
+    editor.selectCurrentObject(a);
+    editor.selectPreviousSubsystem();
+    EXPECT_FALSE(editor.subsystemHighlightOn);
+    EXPECT_EQ(editor.subsystemHighlight, nullptr);
+
     // A ship without such subsystems turns the highlight off.
     editor.selectCurrentObject(b);
     EXPECT_FALSE(editor.selectNextSubsystem());

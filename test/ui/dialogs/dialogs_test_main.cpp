@@ -1,0 +1,26 @@
+// Entry of the dialog tests: one application object for the whole run and
+// the sample tables the dialog models check names against.
+#include "KestApplication.h"
+
+#include "editor_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    mvo::kest::KestApplication app(argc, argv);
+
+    class Tables : public ::testing::Environment {
+    public:
+        void SetUp() override { editor_test::start_sample_tables(); }
+        void TearDown() override { editor_test::stop_sample_tables(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new Tables);
+    return RUN_ALL_TESTS();
+}
