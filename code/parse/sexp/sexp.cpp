@@ -15,6 +15,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 sexp_node* Sexp_nodes = nullptr;
 int Num_sexp_nodes = 0;
@@ -517,14 +520,19 @@ bool sexp_replace_string_atoms(const char* old_name, const char* new_name)
     return true;
 }
 
-void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root)
+namespace {
+
+// Calls visit(node) for every number or string argument of the argument type
+// in the formula at root (nested operators included).
+template <typename Visit>
+void sexp_visit_typed_arguments(int argument_type, int root, Visit&& visit)
 {
     if (!sexp_node_in_use(root)) {
         return;
     }
     if (SEXP_NODE_TYPE(root) == SEXP_LIST) {
         for (int element = root; element != -1; element = Sexp_nodes[element].rest) {
-            sexp_rename_in_formula(new_name, old_name, argument_type, Sexp_nodes[element].first);
+            sexp_visit_typed_arguments(argument_type, Sexp_nodes[element].first, visit);
         }
         return;
     }
@@ -536,16 +544,27 @@ void sexp_rename_in_formula(const char* new_name, const char* old_name, int argu
     int position = 0;
     for (int argument = Sexp_nodes[root].rest; argument != -1; argument = Sexp_nodes[argument].rest, ++position) {
         if (Sexp_nodes[argument].first != -1) {
-            sexp_rename_in_formula(new_name, old_name, argument_type, Sexp_nodes[argument].first);
+            sexp_visit_typed_arguments(argument_type, Sexp_nodes[argument].first, visit);
             continue;
         }
         const int subtype = Sexp_nodes[argument].subtype;
         if (op >= 0 && SEXP_NODE_TYPE(argument) == SEXP_ATOM &&
             (subtype == SEXP_ATOM_NUMBER || subtype == SEXP_ATOM_STRING) &&
-            query_operator_argument_type(op, position) == argument_type && sexp_renamable_atom(argument, old_name)) {
-            sexp_set_node_text(argument, new_name);
+            query_operator_argument_type(op, position) == argument_type) {
+            visit(argument);
         }
     }
+}
+
+} // namespace
+
+void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root)
+{
+    sexp_visit_typed_arguments(argument_type, root, [&](int argument) {
+        if (sexp_renamable_atom(argument, old_name)) {
+            sexp_set_node_text(argument, new_name);
+        }
+    });
 }
 
 bool sexp_rename_references(const char* old_name, const char* new_name, int argument_type)
@@ -562,4 +581,35 @@ bool sexp_rename_references(const char* old_name, const char* new_name, int argu
         }
     }
     return true;
+}
+
+void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std::string>>& pairs, int argument_type)
+{
+    std::vector<bool> fits;
+    fits.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        fits.push_back(pair.first == pair.second || sexp_new_name_fits(pair.second.c_str()));
+    }
+    // Every reference is matched against the names it held before any
+    // renaming, so a name given up by one pair and taken by another is not
+    // renamed twice.
+    std::vector<std::pair<int, std::size_t>> renames;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (!sexp_node_is_top_level(i)) {
+            continue;
+        }
+        sexp_visit_typed_arguments(argument_type, i, [&](int argument) {
+            for (std::size_t p = 0; p < pairs.size(); ++p) {
+                if (sexp_renamable_atom(argument, pairs[p].first.c_str())) {
+                    if (fits[p] && pairs[p].first != pairs[p].second) {
+                        renames.emplace_back(argument, p);
+                    }
+                    return;
+                }
+            }
+        });
+    }
+    for (const auto& rename : renames) {
+        sexp_set_node_text(rename.first, pairs[rename.second].second.c_str());
+    }
 }

@@ -8,6 +8,10 @@
 
 #include "globalincs/pstypes.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // Texts of nodes, names of variables: at most 31 characters and a terminator.
 constexpr int TOKEN_LENGTH = 32;
 
@@ -134,6 +138,11 @@ bool sexp_replace_string_atoms(const char* old_name, const char* new_name);
 // stand for old_name take new_name. False, with nothing changed, when new_name
 // does not fit a node.
 bool sexp_rename_references(const char* old_name, const char* new_name, int argument_type);
+// Renames by every (old, new) pair together: each reference of the argument
+// type is renamed at most once, by the first pair whose old name it held
+// before any renaming (a pair of equal names keeps its references). A pair
+// whose new name does not fit a node is left out with a warning.
+void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std::string>>& pairs, int argument_type);
 // The same for one formula.
 void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root);
 

@@ -366,6 +366,31 @@ TEST_F(SexpPool, RenamingStringsAndTypedReferences)
     EXPECT_EQ(Sexp_nodes[ship].text, longest);
 }
 
+TEST_F(SexpPool, RenamingByPairsTogetherRenamesEachReferenceOnce)
+{
+    const int root = read("( when ( and ( is-event-true \"A\" ) ( is-event-true \"B\" ) ( is-event-true \"C\" ) "
+                          "( is-event-true \"D\" ) ( is-destroyed \"A\" ) ) ( do-nothing ) )");
+    ASSERT_GE(root, 0);
+    const int conditions = Sexp_nodes[argument(root, 0)].first;
+    auto event_of = [&](int n) { return argument(Sexp_nodes[argument(conditions, n)].first, 0); };
+
+    // B deleted while A takes its name; C and D swap; a name that does not fit
+    // leaves its references alone with a warning.
+    const int warnings = warning_count;
+    sexp_rename_references_at_once({{"C", "D"}, {"A", "B"}, {"D", "C"}, {"b", "<B>"}, {"E", std::string(32, 'e')}},
+                                   SEXP_ARG_EVENT_NAME);
+    EXPECT_STREQ(Sexp_nodes[event_of(0)].text, "B");
+    EXPECT_STREQ(Sexp_nodes[event_of(1)].text, "<B>");
+    EXPECT_STREQ(Sexp_nodes[event_of(2)].text, "D");
+    EXPECT_STREQ(Sexp_nodes[event_of(3)].text, "C");
+    EXPECT_STREQ(Sexp_nodes[event_of(4)].text, "A"); // a ship, not an event
+    EXPECT_EQ(warning_count, warnings + 1);
+
+    // A pair of equal names holds its references against later pairs.
+    sexp_rename_references_at_once({{"B", "B"}, {"B", "X"}}, SEXP_ARG_EVENT_NAME);
+    EXPECT_STREQ(Sexp_nodes[event_of(0)].text, "B");
+}
+
 TEST_F(SexpPool, NameReferencesNameTheirOwner)
 {
     const int ship_cue = read("( is-destroyed \"Hauler\" )");
