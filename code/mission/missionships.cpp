@@ -172,6 +172,7 @@ int create_ship_from_parse_object(parse_object& p)
         add_docked_ship_to_wing(p, p.wingnum, shipnum);
     const ship_info& sip = Ship_info[shipp->ship_info_index];
 
+    shipp->group = p.group;
     shipp->team = p.team;
     if (parse_object_has_display_name(p))
         shipp->display_name = p.display_name;

@@ -269,6 +269,9 @@ public:
     int ship_info_index = -1;
     int hotkey = -1;
     int escort_priority = 0;
+    // The editor's ship groups, one bit per group (group n is bit n - 1);
+    // kept in mission files as "+Group:".
+    int group = 0;
     int score = 0;
     float assist_score_share = 0.0f;
     int respawn_priority = 0;

@@ -142,6 +142,7 @@ TEST_F(MissionShips, EditorKeepsTheFilesPercentagesForEditing)
     p.initial_hull = 40;
     p.initial_shields = 50;
     p.team = 2;
+    p.group = 5;
     p.hotkey = 3;
     p.arrival_location = ARRIVE_NEAR_SHIP;
     p.arrival_distance = 500;
@@ -163,6 +164,7 @@ TEST_F(MissionShips, EditorKeepsTheFilesPercentagesForEditing)
     EXPECT_FLOAT_EQ(obj.shield_quadrant[0], 50.0f);
     EXPECT_TRUE(obj.flags[Object::Object_Flags::Player_ship]);
     EXPECT_EQ(s.team, 2);
+    EXPECT_EQ(s.group, 5);
     EXPECT_EQ(s.hotkey, 3);
     EXPECT_EQ(s.arrival_location, ARRIVE_NEAR_SHIP);
     EXPECT_EQ(s.arrival_distance, 500);
