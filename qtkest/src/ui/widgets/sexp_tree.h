@@ -274,6 +274,8 @@ public:
     // An engine node whose tree node is to become current after loading; after
     // loadFormula its tree index, or -1 when it was not met.
     int pending_select_node = -1;
+    // Whether loading has met pending_select_node since the pool was reset.
+    bool pendingSelectFound() const { return pending_select_found != 0; }
 
 signals:
     void miniHelpChanged(const QString& text);
