@@ -18,6 +18,7 @@
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
@@ -127,7 +128,8 @@ void BM_SaveMission(benchmark::State& state)
 }
 BENCHMARK(BM_SaveMission)->Unit(benchmark::kMillisecond);
 
-// Runs after the saves: reading resets the formula pool the ships' cues use.
+// Runs after the saves: the editor's load clears the mission, reads the file
+// and makes its 400 ships again.
 void BM_ReloadSavedMission(benchmark::State& state)
 {
     bench_world& world = bench_start();
@@ -142,11 +144,11 @@ void BM_ReloadSavedMission(benchmark::State& state)
     }
     cfile_rescan_roots();
     for (auto _ : state) {
-        if (!mission_parse_main("bench.mv2")) {
+        if (!world.editor->loadMission("bench.mv2")) {
             state.SkipWithError("the saved mission did not read");
             break;
         }
-        if (Parse_object_list.size() != static_cast<std::size_t>(Bench_ships)) {
+        if (Parse_object_list.size() != static_cast<std::size_t>(Bench_ships) || ship_count() != Bench_ships) {
             state.SkipWithError("the saved mission lost ships");
             break;
         }

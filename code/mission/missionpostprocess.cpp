@@ -1,6 +1,8 @@
-// What follows the last section of a mission file: the player's start ship,
-// the wing names resolved, ships that cannot arrive, the ship type counts, the
-// support ship state and the saved hotkeys settled for the new mission.
+// What follows the last section of a mission file: the ships present at the
+// start created, the player's start ship, the wing names resolved, waypoint
+// objects, ships that cannot arrive, initial placement, the anchors as ships
+// (editor), the formula check, the ship type counts, the support ship state
+// and the saved hotkeys settled for the new mission.
 
 #include "mission/missionhotkey.h"
 #include "mission/missionparse.h"
@@ -13,6 +15,7 @@
 #include "globalincs/switches.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/waypoint.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_check.h"
 #include "parse/sexp/sexp_operator_types.h"
@@ -184,11 +187,29 @@ void mission_resolve_anchor_names()
 
 bool mission_post_process()
 {
+    if (!finish_ships_and_wings())
+        return false;
+
+    if (!mission_set_player_start())
+        return false;
+
     mission_resolve_wing_names();
+
+    waypoint_create_game_objects();
 
     mission_mark_cannot_arrive_all();
 
+    // The editor keeps every ship where the file put it.
+    if (!Kest_running)
+        mission_place_initial_arrivals();
+
     support_ships_reset();
+
+    if (Kest_running)
+        mission_resolve_anchor_names();
+
+    if (!mission_check_formulas())
+        return false;
 
     mission_count_ship_types();
 

@@ -154,6 +154,12 @@ void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
 
 int create_ship_from_parse_object(parse_object& p)
 {
+    // The reader keeps class 0 for an unknown class even when the tables hold none.
+    if (p.ship_class < 0 || p.ship_class >= ship_info_size()) {
+        report_warning(LOCATION, "Ship \"%s\" has no ship class that exists; no ship is created.", p.name);
+        p.ship_object = nullptr;
+        return -1;
+    }
     const int shipnum = ship_create(&p.orientation, &p.position, p.ship_class, p.name);
     if (shipnum < 0) {
         p.ship_object = nullptr;

@@ -374,7 +374,8 @@ int model_load_file(const char* filename, int n_subsystems, subsystem_definition
     if (!Model_table_inited) {
         model_clear_slots();
     }
-    if (filename == nullptr) {
+    // A class or table entry without a model file name has nothing to load.
+    if (filename == nullptr || filename[0] == '\0') {
         return -1;
     }
     if (std::strlen(filename) >= static_cast<std::size_t>(FILESPEC_LENGTH)) {

@@ -336,7 +336,12 @@ void ships_reset_for_mission()
     Exited_ship_list.clear();
     Exited_ship_list.reserve(100);
 
+    // The ships go with the mission, and so do the AI records they held.
     for (auto& shipp : Ships) {
+        if (shipp.ai_index >= 0 && shipp.ai_index < MAX_AI_INFO &&
+            Ai_info[shipp.ai_index].shipnum == static_cast<int>(&shipp - Ships)) {
+            Ai_info[shipp.ai_index].shipnum = -1;
+        }
         ship_record_clear(&shipp);
     }
     Num_wings = 0;

@@ -10,11 +10,13 @@
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionsections.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "object/waypoint.h"
@@ -22,17 +24,28 @@
 #include "ship/ship.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace mission_testing {
 
+// The player's start ship that the default "#Players" section names: a
+// "Wedge" (MissionTest::add_start_class) of the team "Friendly".
+inline std::string start_ship_entry()
+{
+    return "$Name: Alpha 1\n$Class: Wedge\n$Team: Friendly\n$Location: 0, 0, 0\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n"
+           "0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+           "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n"
+           "+Flags: ( \"player-start\" )\n";
+}
+
 // The parts of a mission file that a test changes; the rest is the least a
-// file needs to read through.
+// valid mission needs.
 struct mission_parts {
     std::string header;      // keys after "$Notes:"
     std::string briefings = "#Briefing\n$start_briefing\n$num_stages: 0\n$end_briefing\n"
                             "#Debriefing_info\n$Num stages: 0\n";
-    std::string objects;     // entries after "#Objects"
+    std::string objects = start_ship_entry(); // entries after "#Objects"
     std::string wings;       // entries after "#Wings"
     std::string events;      // entries after "#Events"
     std::string goals;       // entries after "#Goals"
@@ -106,7 +119,10 @@ protected:
 
     void TearDown() override
     {
+        m_ship_world.reset();
         mission_reset();
+        // The anchor names and other registries are cleared by the next load.
+        mission_sections_reset_counts();
         mission_log_init();
         Kest_running = m_kest_running;
         TableTest::TearDown();
@@ -115,9 +131,12 @@ protected:
     void put_mission(const std::string& name, const std::string& text) { put_file("data/missions/" + name, text); }
 
     // Ship classes made as bare records get the sample wedge model, written
-    // into the game folder, so that the mission's ships can be created.
+    // into the game folder, so that the mission's ships can be created; the
+    // models load their textures through the stub bitmap manager started here.
     void give_classes_models()
     {
+        if (!m_ship_world)
+            m_ship_world = std::make_unique<jump_node_setup>();
         for (const auto& file : modelwriter::sample_files()) {
             put_file("data/" + file.path, file.bytes);
         }
@@ -126,6 +145,16 @@ protected:
                 std::strcpy(sip.pof_file, "wedge.pof");
         }
         index_tables();
+    }
+
+    // What the default mission's start ship needs: its team and its class.
+    void add_start_class()
+    {
+        Num_iff_colors = 0;
+        iff_table_read();
+        Ship_info.emplace_back();
+        std::strcpy(Ship_info.back().name, "Wedge");
+        give_classes_models();
     }
 
     // Reads the text's "#Mission Info" straight into The_mission.
@@ -147,6 +176,7 @@ protected:
 
 private:
     bool m_kest_running = true;
+    std::unique_ptr<jump_node_setup> m_ship_world;
 };
 
 } // namespace mission_testing

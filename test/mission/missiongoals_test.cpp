@@ -19,6 +19,17 @@ namespace {
 
 class MissionEvents : public MissionTest {
 protected:
+    void SetUp() override
+    {
+        MissionTest::SetUp();
+        add_start_class();
+    }
+    void TearDown() override
+    {
+        Ship_info.clear();
+        MissionTest::TearDown();
+    }
+
     bool load_with(const std::string& events, const std::string& goals = "")
     {
         mission_parts parts;

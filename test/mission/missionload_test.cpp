@@ -29,7 +29,19 @@ using mission_testing::MissionTest;
 
 namespace {
 
-class MissionLoad : public MissionTest {};
+class MissionLoad : public MissionTest {
+protected:
+    void SetUp() override
+    {
+        MissionTest::SetUp();
+        add_start_class();
+    }
+    void TearDown() override
+    {
+        Ship_info.clear();
+        MissionTest::TearDown();
+    }
+};
 
 TEST_F(MissionLoad, NameWithExtensionLoadsTheBareName)
 {
@@ -383,9 +395,6 @@ public:
         armor_tables_load();
         Ship_tables_read = false;
         ship_init();
-        for (ship_info& sip : Ship_info) {
-            sip.flags.set(Ship::Class_Flags::Player_ship);
-        }
         for (const char* name : {"Pulse Laser", "Viper"}) {
             Weapon_info.emplace_back();
             std::strcpy(Weapon_info.back().name, name);

@@ -5,15 +5,18 @@
 #include "mission/missionwings.h"
 
 #include "iff_defs/iff_defs.h"
+#include "io/timer.h"
 #include "network/multi.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_variables.h"
 #include "object/object.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -74,12 +77,18 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        // Replacement textures load through the bitmap manager.
-        m_scene = std::make_unique<mission_testing::jump_node_setup>();
         Num_iff_colors = 0;
         iff_table_read();
+        // The classes' bank weapons: guns 10 and 11, missiles 20 and 21.
+        Weapon_info.clear();
+        for (int i = 0; i < 22; ++i) {
+            Weapon_info.emplace_back();
+            std::snprintf(Weapon_info[i].name, sizeof(Weapon_info[i].name), "Weapon %d", i);
+            Weapon_info[i].subtype = i < 20 ? WP_LASER : WP_MISSILE;
+            Weapon_info[i].cargo_size = 1.0f;
+        }
         add_class("Wedge", 200.0f, 50.0f, 2, 2);
-        add_class("Barge", 1000.0f, 300.0f, 1, 1);
+        add_class("Barge", 1000.0f, 300.0f, 1, 1, 2);
         add_class("Tug", 400.0f, 0.0f, 0, 0);
         give_classes_models();
     }
@@ -92,20 +101,35 @@ protected:
         }
         Num_wings = 0;
         Ship_info.clear();
+        Weapon_info.clear();
         for (team_loadout& t : Team_loadouts) {
             t = team_loadout();
         }
-        m_scene.reset();
         MissionTest::TearDown();
     }
 
-    std::unique_ptr<mission_testing::jump_node_setup> m_scene;
-
-    static void add_class(const char* name, float hull, float shield, int primaries, int secondaries)
+    // A class and its own model: the sample wedge with as many gun and missile
+    // banks as the class lists, and bay paths "$bay01" to "$bay0<bays>".
+    void add_class(const char* name, float hull, float shield, int primaries, int secondaries, int bays = 0)
     {
+        modelwriter::Model model = modelwriter::sample_wedge();
+        modelwriter::WeaponBank bank;
+        bank.slots.push_back({{1.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}});
+        model.gun_banks.assign(static_cast<std::size_t>(primaries), bank);
+        model.missile_banks.assign(static_cast<std::size_t>(secondaries), bank);
+        for (int bay = 1; bay <= bays; ++bay) {
+            modelwriter::Path path;
+            path.name = "$bay0" + std::to_string(bay);
+            path.vertices.push_back({{0.0f, 0.0f, static_cast<float>(bay)}, 1.0f, {}});
+            model.paths.push_back(path);
+        }
+        const std::string file = std::string(name) + ".pof";
+        put_file("data/models/" + file, modelwriter::encode(model));
+
         Ship_info.emplace_back();
         ship_info& sip = Ship_info.back();
         std::strcpy(sip.name, name);
+        std::strcpy(sip.pof_file, file.c_str());
         sip.max_hull_strength = hull;
         sip.shield_strength = shield;
         sip.score = 7;
@@ -290,7 +314,9 @@ TEST_F(MissionObjects, EdgeCasesOfEntries)
             [](const parse_object& p) { EXPECT_EQ(p.team, 0); }},
         {"hotkey past 9", with([](ship_entry& e) { e.after_determination = "+Hotkey: 12\n"; }), "hotkey 12",
             [](const parse_object& p) { EXPECT_EQ(p.hotkey, -1); }},
-        {"orders accepted", with([](ship_entry& e) { e.after_determination = "+Orders Accepted: 6\n"; }), "",
+        // Orders the class does not give by default: kept, and the editor says so.
+        {"orders accepted", with([](ship_entry& e) { e.after_determination = "+Orders Accepted: 6\n"; }),
+            "Ship Alpha 1 has orders which it will accept that are\nnot part of default orders accepted.",
             [](const parse_object& p) {
                 EXPECT_EQ(p.orders_accepted, 6);
                 EXPECT_TRUE(p.flags[POF::SF_Own_orders]);
@@ -304,12 +330,16 @@ TEST_F(MissionObjects, EdgeCasesOfEntries)
         {"special explosion index negative", with([](ship_entry& e) { e.after_determination = "+Special Exp index: -3\n"; }),
             "is using the old special explosions method", [](const parse_object& p) { EXPECT_FALSE(p.use_special_explosion); }},
     };
+    // The anchor of the arrivals above.
+    ship_entry beta;
+    beta.name = "Beta";
+    beta.class_name = "Barge";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mission_reset();
         std::string log;
-        ASSERT_TRUE(load_ships(c.entry.text(), &log)) << log;
-        ASSERT_EQ(Parse_object_list.size(), 1u);
+        ASSERT_TRUE(load_ships(ships_text({c.entry, beta}), &log)) << log;
+        ASSERT_EQ(Parse_object_list.size(), 2u);
         if (c.expected_text[0] != '\0') {
             EXPECT_TRUE(contains(log, c.expected_text)) << log;
         } else {
@@ -319,15 +349,24 @@ TEST_F(MissionObjects, EdgeCasesOfEntries)
     }
 }
 
+// The game reads a delay negated, and the load turns it into the stamp at
+// which the waiting ship arrives.
 TEST_F(MissionObjects, DelaysAreNegatedInTheGame)
 {
-    ship_entry e;
-    e.after_arrival = "+Arrival Delay: 5\n";
+    ship_entry start;
+    ship_entry later;
+    later.name = "Beta 1";
+    later.after_arrival = "+Arrival Delay: 5\n";
     Kest_running = false;
     std::string log;
-    ASSERT_TRUE(load_ships(e.text(), &log)) << log;
-    EXPECT_EQ(Parse_object_list[0].arrival_delay, -5);
-    EXPECT_EQ(Parse_object_list[0].departure_delay, 0);
+    const stamp before = stamp_now();
+    ASSERT_TRUE(load_ships(ships_text({start, later}), &log)) << log;
+    const parse_object& p = object("Beta 1");
+    EXPECT_EQ(p.ship_object, nullptr);
+    EXPECT_GE(p.arrival_delay, before + 5000);
+    EXPECT_LE(p.arrival_delay, stamp_now() + 5000);
+    EXPECT_EQ(p.departure_delay, 0);
+    EXPECT_NE(object("Alpha 1").ship_object, nullptr);
 }
 
 TEST_F(MissionObjects, RedundantNamesAndNegativeDelays)
@@ -337,7 +376,7 @@ TEST_F(MissionObjects, RedundantNamesAndNegativeDelays)
     ASSERT_TRUE(load_ships(ships_text({a, a}), &log)) << log;
     EXPECT_EQ(Parse_object_list.size(), 2u);
     EXPECT_TRUE(contains(log, "Redundant ship name: Alpha 1"));
-    EXPECT_EQ(warnings_in(log), 1);
+    EXPECT_EQ(warnings_in(log), 1) << log;
 
     ship_entry late;
     late.after_arrival = "+Arrival Delay: -1\n";
@@ -388,27 +427,37 @@ TEST_F(MissionObjects, DocksPastTheLimitAreDropped)
     EXPECT_STREQ(Initially_docked[0].dockee_point, "one");
 }
 
+// Ships naming one list of bay paths (in any case) share its restriction; past
+// the tenth list a ship may use any path. Loading turns each restriction into
+// the mask of its anchor's bay paths.
 TEST_F(MissionObjects, PathRestrictionsAreShared)
 {
-    std::string objects;
+    ship_entry carrier;
+    carrier.name = "Carrier";
+    carrier.class_name = "Barge";
+    std::string objects = ship_entry().text() + carrier.text();
     for (int i = 0; i < 12; ++i) {
         ship_entry e;
         e.name = "S" + std::to_string(i);
+        e.arrival = "$Arrival Location: Docking Bay\n$Arrival Anchor: Carrier\n";
         // The first two ships name the same list, in different case.
-        const std::string path = i == 0 ? "bay01" : i == 1 ? "BAY01" : "bay" + std::to_string(i);
+        const std::string path = i == 0 ? "$bay02" : i == 1 ? "$BAY02" : "bay" + std::to_string(i);
         e.after_arrival = "+Arrival Paths: ( \"" + path + "\" \"spare\" )\n";
         objects += e.text();
     }
     std::string log;
-    ASSERT_TRUE(load_ships(objects, &log));
-    EXPECT_EQ(Parse_object_list[0].arrival_paths, 0);
-    EXPECT_EQ(Parse_object_list[1].arrival_paths, 0);
-    EXPECT_EQ(Parse_object_list[10].arrival_paths, 9);
-    EXPECT_EQ(Parse_object_list[11].arrival_paths, -1);
+    ASSERT_TRUE(load_ships(objects, &log)) << log;
     EXPECT_EQ(Num_path_restrictions, MAX_PATH_RESTRICTIONS);
     EXPECT_EQ(Path_restrictions[0].num_paths, 2);
-    EXPECT_EQ(Path_restrictions[0].cached_mask, PATH_RESTRICTION_MASK_UNSET);
+    EXPECT_STREQ(Path_restrictions[0].path_names[0], "$bay02");
+    EXPECT_STREQ(Path_restrictions[9].path_names[0], "bay10");
     EXPECT_TRUE(contains(log, "Maximum number of path restrictions reached"));
+    // "$bay02" is the carrier's second bay path; the others name none of its paths.
+    EXPECT_EQ(object("S0").arrival_paths, 0x2);
+    EXPECT_EQ(object("S1").arrival_paths, 0x2);
+    EXPECT_EQ(object("S10").arrival_paths, 0);
+    EXPECT_EQ(object("S11").arrival_paths, 0);
+    EXPECT_EQ(Ships[Objects[OBJ_INDEX(object("S1").ship_object)].instance].arrival_path_mask, 0x2);
 }
 
 TEST_F(MissionObjects, Anchors)

@@ -43,10 +43,7 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        Num_iff_colors = 0;
-        iff_table_read();
-        Ship_info.emplace_back();
-        std::strcpy(Ship_info.back().name, "Wedge");
+        add_start_class();
         m_game_mode = Game_mode;
     }
 
@@ -84,20 +81,20 @@ TEST_F(MissionPostProcess, WingNamesBecomeWingIndices)
 {
     ASSERT_TRUE(load("names.mv2", "$Starting wing names: ( \"beta\" \"Gamma\" \"Alpha\" )\n"
                                   "$Squadron wing names: ( \"Alpha\" )\n"
-                                  "$Team-versus-team wing names: ( \"Alpha\" \"Beta\" )\n"));
+                                  "$Team-versus-team wing names: ( \"beta\" \"Alpha\" )\n"));
     EXPECT_EQ(Start_wing_indices[0], 1);
     EXPECT_EQ(Start_wing_indices[1], -1);
     EXPECT_EQ(Start_wing_indices[2], 0);
     EXPECT_EQ(Squadron_wing_indices[0], 0);
-    EXPECT_EQ(Team_vs_team_wing_indices[0], 0);
-    EXPECT_EQ(Team_vs_team_wing_indices[1], 1);
+    EXPECT_EQ(Team_vs_team_wing_indices[0], 1);
+    EXPECT_EQ(Team_vs_team_wing_indices[1], 0);
 
     // A team-versus-team network game starts with the two team wings.
     Game_mode = GM_MULTIPLAYER;
     Netgame.type_flags = NG_TYPE_TVT;
     mission_resolve_wing_names();
-    EXPECT_EQ(Start_wing_indices[0], 0);
-    EXPECT_EQ(Start_wing_indices[1], 1);
+    EXPECT_EQ(Start_wing_indices[0], 1);
+    EXPECT_EQ(Start_wing_indices[1], 0);
     EXPECT_EQ(Start_wing_indices[2], -1);
 }
 

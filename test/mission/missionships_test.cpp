@@ -268,6 +268,14 @@ TEST_F(MissionShips, NoShipWhenTheShipModuleRefuses)
     LogCapture log;
     EXPECT_EQ(create_ship_from_parse_object(p), -1);
     EXPECT_EQ(p.ship_object, nullptr);
+
+    // The reader's class 0 for an unknown class, when the tables hold none.
+    for (const int ship_class : {ship_info_size(), -1}) {
+        p.ship_class = ship_class;
+        EXPECT_EQ(create_ship_from_parse_object(p), -1) << ship_class;
+        EXPECT_EQ(p.ship_object, nullptr);
+    }
+    EXPECT_TRUE(contains(log.text(), "has no ship class that exists; no ship is created.")) << log.text();
 }
 
 // ---- Support ships ----

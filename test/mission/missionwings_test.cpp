@@ -5,8 +5,10 @@
 
 #include "ai/aigoals.h"
 #include "iff_defs/iff_defs.h"
+#include "io/timer.h"
 #include "network/multi.h"
 #include "ship/ship.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -52,24 +54,15 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        // The class's model loads its textures through the bitmap manager.
-        m_scene = std::make_unique<mission_testing::jump_node_setup>();
-        Num_iff_colors = 0;
-        iff_table_read();
-        Ship_info.emplace_back();
-        std::strcpy(Ship_info.back().name, "Wedge");
-        give_classes_models();
+        add_start_class();
     }
 
     void TearDown() override
     {
         Parse_object_list.clear();
         Ship_info.clear();
-        m_scene.reset();
         MissionTest::TearDown();
     }
-
-    std::unique_ptr<mission_testing::jump_node_setup> m_scene;
 
     // Reads the ships and wings; the log through log_text.
     bool load(const std::string& objects, const std::string& wings, std::string* log_text = nullptr,
@@ -103,7 +96,7 @@ TEST_F(MissionWings, MembersFlagsAndDelays)
     wing_entry alpha;
     alpha.ships = "\"Alpha 2\" \"Alpha 1\"";
     alpha.waves = "+Squad Logo: logo\n$Waves: 3\n$Wave Threshold: 1\n$Special Ship: 1\n";
-    alpha.arrival = "$Arrival Location: Near Ship\n+Arrival Distance: 0\n$Arrival Anchor: Beta\n+ARRIVAL DELAY: 7\n";
+    alpha.arrival = "$Arrival Location: Near Ship\n+Arrival Distance: 0\n$Arrival Anchor: Beta 1\n+ARRIVAL DELAY: 7\n";
     alpha.after_ships = "$AI Goals: ( goals ( ai-chase \"Beta\" 250 ) ( ai-dock \"Mother\" \"port\" \"bay1\" 80 ) "
                         "( ai-chase \"Alpha\" 50 ) )\n+Hotkey: 4\n+Flags: ( \"no-arrival-music\" \"no-dynamic\" "
                         "\"bogus\" )\n+Wave Delay Min: 5\n+Wave Delay Max: 9\n";
@@ -122,7 +115,8 @@ TEST_F(MissionWings, MembersFlagsAndDelays)
     EXPECT_EQ(w.arrival_location, ARRIVE_NEAR_SHIP);
     EXPECT_EQ(w.arrival_distance, 1);
     EXPECT_TRUE(contains(log, "Arrival distance for wing Alpha cannot be 0.  Setting to 1."));
-    EXPECT_EQ(w.arrival_anchor, anchor_name_index("Beta"));
+    // The anchor's name became its ship.
+    EXPECT_EQ(w.arrival_anchor, ship_name_lookup("Beta 1"));
     EXPECT_EQ(w.arrival_delay, 7); // any letter case; the editor keeps seconds
     EXPECT_EQ(w.hotkey, 4);
     EXPECT_EQ(w.flags, WF_NO_ARRIVAL_MUSIC | WF_NO_DYNAMIC);
@@ -130,9 +124,11 @@ TEST_F(MissionWings, MembersFlagsAndDelays)
     EXPECT_EQ(w.wave_delay_min, 5);
     EXPECT_EQ(w.wave_delay_max, 9);
     EXPECT_EQ(w.wave_delay_timestamp, 1);
-    for (int index : w.ship_index) {
-        EXPECT_EQ(index, -1);
-    }
+    // The editor fills the wing's slots with its ships in the file's order.
+    EXPECT_EQ(w.ship_index[0], ship_name_lookup("Alpha 2"));
+    EXPECT_EQ(w.ship_index[1], ship_name_lookup("Alpha 1"));
+    EXPECT_GE(w.ship_index[1], 0);
+    EXPECT_EQ(w.ship_index[2], -1);
 
     // The goals: a wing target, the cap at 200, dock points; the goal aimed
     // at the wing itself is dropped.
@@ -176,9 +172,25 @@ TEST_F(MissionWings, PlayerInDelayedWingAndTheGameDelay)
                               "arrival delay will be reset to 0."));
     EXPECT_EQ(Wings[0].arrival_delay, 0);
 
+    // The game reads the delay negated and the load makes it the stamp at which
+    // the wing may come; its ships wait. The player starts outside it.
+    mission_reset();
     Kest_running = false;
-    ASSERT_TRUE(load(two_ships(), alpha.text(), &log)) << log;
-    EXPECT_EQ(Wings[0].arrival_delay, -6);
+    wing_entry gamma = alpha;
+    gamma.name = "Gamma";
+    gamma.ships = "\"Gamma 1\" \"Gamma 2\"";
+    const stamp before = stamp_now();
+    // Wing members wait for their wing, whose cue is theirs.
+    auto member = [](const std::string& name) {
+        std::string text = ship_text(name);
+        return text.replace(text.find("$Arrival Cue: ( true )"), 22, "$Arrival Cue: ( false )");
+    };
+    ASSERT_TRUE(load(ship_text("Alpha 1") + member("Gamma 1") + member("Gamma 2"), gamma.text(), &log)) << log;
+    EXPECT_GE(Wings[0].arrival_delay, before + 6000);
+    EXPECT_LE(Wings[0].arrival_delay, stamp_now() + 6000);
+    EXPECT_EQ(Wings[0].current_count, 0);
+    EXPECT_EQ(ship_name_lookup("Gamma 1"), -1);
+    EXPECT_GE(ship_name_lookup("Alpha 1"), 0);
 }
 
 TEST_F(MissionWings, ValuesOutsideTheirRangesWarn)

@@ -130,6 +130,7 @@ TEST_F(ModelTest, AMissingOrRefusedFileLeavesItsSlotEmpty)
     EXPECT_EQ(model_load_file("missing.pof"), -1);
     EXPECT_EQ(model_load_file("missing.pof", 0, nullptr, 2), -1);
     EXPECT_EQ(model_load_file("damaged.pof"), -1);
+    EXPECT_EQ(model_load_file(""), -1);
     EXPECT_EQ(warnings(), 2);
     EXPECT_EQ(Polygon_models[0], nullptr);
     EXPECT_TRUE(log.contains("Can't open model file <missing.pof>")) << log.text();

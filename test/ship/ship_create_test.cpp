@@ -150,7 +150,7 @@ TEST_F(ShipCreateTest, NamesOfNewShips)
 
 TEST_F(ShipCreateTest, LimitsAndModelsThatDoNotLoad)
 {
-    load_sample("#Ship Classes\n$Name: Hollow\n$POF file: missing.pof\n#End\n");
+    load_sample("#Ship Classes\n$Name: Hollow\n$POF file: missing.pof\n$Name: Bare\n#End\n");
     // 400 ships in the mission: the 401st is refused although records are free.
     std::vector<int> nodes;
     for (int i = 0; i < MAX_SHIP_OBJS; ++i) {
@@ -173,6 +173,33 @@ TEST_F(ShipCreateTest, LimitsAndModelsThatDoNotLoad)
     EXPECT_EQ(Ships[0].objnum, -1);
     EXPECT_EQ(ship_count(), 0);
     EXPECT_EQ(Ai_info[0].shipnum, -1);
+
+    // A class that names no model at all is refused the same way.
+    const int bare = ship_info_lookup("Bare");
+    ASSERT_GE(bare, 0);
+    EXPECT_EQ(ship_create(&Identity, &Origin, bare), -1);
+    EXPECT_EQ(ship_count(), 0);
+}
+
+// A new mission frees the AI records of the old one's ships: a second full
+// mission still finds a record for each of its ships.
+TEST_F(ShipCreateTest, TheMissionResetFreesTheAIRecords)
+{
+    load_sample();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        obj_init();
+        ships_reset_for_mission();
+        for (int i = 0; i < MAX_SHIPS; ++i) {
+            ASSERT_EQ(ship_create(&Identity, &Origin, wedge_class()), i);
+            EXPECT_EQ(Ai_info[Ships[i].ai_index].shipnum, i);
+        }
+    }
+    obj_init();
+    ships_reset_for_mission();
+    for (const ai_info& ai : Ai_info) {
+        EXPECT_EQ(ai.shipnum, -1);
+    }
 }
 
 TEST_F(ShipCreateTest, ShipsOfOneMillisecondGetDistinctTimes)

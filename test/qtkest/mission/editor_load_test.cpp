@@ -17,9 +17,12 @@
 #include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
+#include "object/objectdock.h"
+#include "object/waypoint.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
@@ -164,6 +167,72 @@ TEST_F(EditorLoading, TheSampleMissionsLoadWithoutABox)
     EXPECT_TRUE(editor.loadMission("sample.mv2"));
     EXPECT_EQ(view->camera_pos.y, 50.0f);
     EXPECT_EQ(view->camera_pos.z, -200.0f);
+}
+
+// Every ship of a sample mission is made at load: wing slots name their
+// ships, docked pairs are docked, anchors name ships (special anchors stay),
+// waypoints have objects, the start ship is a player start and the editor
+// keeps the raw percentages.
+TEST_F(EditorLoading, TheSampleMissionsMakeEveryShip)
+{
+    editor.initialSetup();
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        SCOPED_TRACE(name);
+        const int warnings = warning_count;
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(editor.loadMission(name));
+        EXPECT_EQ(warning_count, warnings) << log.text();
+        int anchored = 0;
+        for (const parse_object& p : Parse_object_list) {
+            ASSERT_NE(p.ship_object, nullptr) << p.name;
+            const int shipnum = p.ship_object->instance;
+            const ship& s = Ships[shipnum];
+            EXPECT_STREQ(s.ship_name, p.name);
+            if (p.wingnum >= 0) {
+                EXPECT_EQ(Wings[p.wingnum].ship_index[p.pos_in_wing], shipnum) << p.name;
+            }
+            if (p.arrival_anchor >= 0 && !(p.arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG)) {
+                ASSERT_GE(s.arrival_anchor, 0) << p.name;
+                EXPECT_STREQ(Ships[s.arrival_anchor].ship_name, Anchor_names[p.arrival_anchor]);
+                ++anchored;
+            } else {
+                EXPECT_EQ(s.arrival_anchor, p.arrival_anchor) << p.name;
+            }
+            EXPECT_FLOAT_EQ(p.ship_object->phys_info.speed, static_cast<float>(p.initial_velocity)) << p.name;
+            EXPECT_FLOAT_EQ(p.ship_object->hull_strength, static_cast<float>(p.initial_hull)) << p.name;
+        }
+        for (int i = 0; i < Total_initially_docked; ++i) {
+            const int docker = ship_name_lookup(Initially_docked[i].docker, true);
+            const int dockee = ship_name_lookup(Initially_docked[i].dockee, true);
+            ASSERT_GE(docker, 0);
+            ASSERT_GE(dockee, 0);
+            EXPECT_TRUE(dock_check_find_direct_docked_object(&Objects[Ships[docker].objnum],
+                &Objects[Ships[dockee].objnum]));
+        }
+        for (waypoint_list& list : Mission_waypoint_lists) {
+            for (waypoint& point : list.get_waypoints()) {
+                ASSERT_GE(point.get_objnum(), 0) << list.get_name();
+                EXPECT_EQ(Objects[point.get_objnum()].type, OBJ_WAYPOINT);
+            }
+        }
+        ASSERT_GE(Player_start_shipnum, 0);
+        const object& start = Objects[Ships[Player_start_shipnum].objnum];
+        EXPECT_EQ(start.type, OBJ_START);
+        EXPECT_TRUE(start.flags[Object::Object_Flags::Player_ship]);
+
+        if (std::strcmp(name, "sample.mv2") == 0) {
+            EXPECT_EQ(Total_initially_docked, 1);
+            EXPECT_EQ(anchored, 1);
+            // "Near Ship" of the courier; "<any friendly player>" stays a special anchor.
+            EXPECT_EQ(Ships[ship_name_lookup("Raider")].arrival_anchor, ship_name_lookup("Courier"));
+            EXPECT_EQ(Ships[ship_name_lookup("Relief 1")].arrival_anchor, anchor_from_name("<any friendly player>"));
+            // The editor keeps the file's subsystem damage percentage.
+            const ship_subsys* radar = ship_subsystem_by_name(&Ships[ship_name_lookup("Alpha 1", true)], "radar");
+            ASSERT_NE(radar, nullptr);
+            EXPECT_FLOAT_EQ(radar->current_hits, 25.0f);
+        }
+    }
+    EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
 }
 
 TEST_F(EditorLoading, AMissionInAnArchiveLoadsUnderTheGivenName)
