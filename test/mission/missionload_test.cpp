@@ -145,6 +145,9 @@ TEST_F(MissionLoad, UnknownClassesAskOnlyOutsideTheEditor)
 {
     put_mission("odd.mv2", mission_text({}));
     index_tables();
+    // A whole load first: it names the ship classes the sections below look up.
+    ASSERT_TRUE(mission_load("odd"));
+    mission_reset();
 
     struct Case {
         bool editor;
