@@ -1,11 +1,10 @@
-// Entry of the dialog tests: one application object for the whole run and
-// the sample tables the dialog models check names against.
-#include "KestApplication.h"
-
+// Entry of the dialog tests: one QApplication for the whole run and the
+// sample tables the dialog models check names against.
 #include "editor_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 
 int main(int argc, char** argv)
@@ -14,7 +13,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
     ::testing::InitGoogleTest(&argc, argv);
-    mvo::kest::KestApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     class Tables : public ::testing::Environment {
     public:
