@@ -43,6 +43,15 @@ int read_formula(const std::string& text)
     return sexp_read_formula();
 }
 
+int nodes_in_use()
+{
+    int count = 0;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        count += Sexp_nodes[i].type != SEXP_NOT_USED ? 1 : 0;
+    }
+    return count;
+}
+
 class ShipEditorModel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -263,7 +272,11 @@ TEST_F(ShipEditorModel, ChangingTheClassChangesEveryMarkedShipAtOnce)
     EXPECT_EQ(Ships[b].ship_info_index, 1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(model.isModified());
-    EXPECT_EQ(model.getShipClass(), -1) << "the working copy waits for initializeData";
+    EXPECT_EQ(model.getShipClass(), 1) << "the class applied becomes the working class";
+
+    model.commit();
+    EXPECT_EQ(Ships[a].ship_info_index, 1) << "a write-back does not put the loaded class back";
+    EXPECT_EQ(Ships[b].ship_info_index, 1);
 }
 
 using mvo::kest::DialogType;
@@ -587,6 +600,93 @@ TEST_F(ShipEditorWriteBack, AlternateNamesAndCallsignsAreListedWhileShipsUseThem
     mission_alt_types_reset();
     mission_callsign_reset();
     ship_editor_strings_clear();
+}
+
+TEST_F(ShipEditorWriteBack, AWriteBackGoesToTheObjectsTheCopyWasLoadedFrom)
+{
+    const int a = ship("A");
+    const int b = ship("B");
+    const int c = ship("C", 0, OBJ_SHIP, false);
+    for (int s : {a, b, c}) {
+        Ships[s].team = 0;
+    }
+    ShipEditorDialogModel model(nullptr, view);
+    model.setTeam(1);
+
+    // The editor tells of a new marking once it is made: the commit it starts
+    // must not write the edit into the new marking.
+    editor.clearAllMarks();
+    editor.setObjectMarked(Ships[c].objnum);
+    model.commit();
+    EXPECT_EQ(Ships[a].team, 1);
+    EXPECT_EQ(Ships[b].team, 1);
+    EXPECT_EQ(Ships[c].team, 0);
+    EXPECT_EQ(model.getShipName(), "C");
+
+    // A Shift-click that adds a ship to a one-ship edit.
+    model.setTeam(2);
+    editor.setObjectMarked(Ships[a].objnum);
+    model.commit();
+    EXPECT_EQ(Ships[c].team, 2);
+    EXPECT_EQ(Ships[a].team, 1);
+}
+
+TEST_F(ShipEditorWriteBack, AWriteBackWritesOnlyWhatWasSetSinceTheLoad)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI;
+    const int start = ship("Start", 0, OBJ_START);
+    const int a = ship("A");
+    Player_starts = 1;
+    Ships[a].score = 5;
+    Ships[a].flags.set(Ship::Ship_Flags::No_arrival_warp);
+
+    ShipEditorDialogModel older(nullptr, view);
+    ShipEditorDialogModel model(nullptr, view);
+    ASSERT_TRUE(model.getPlayerShip()) << "a start and a ship show the switch on";
+    ASSERT_TRUE(model.getNoArrivalWarp());
+    model.setScore(9);
+    model.commit();
+    EXPECT_EQ(Ships[a].score, 9);
+    EXPECT_EQ(Ships[start].score, 9);
+    EXPECT_EQ(Objects[Ships[a].objnum].type, OBJ_SHIP) << "the switch was never touched";
+    EXPECT_EQ(Player_starts, 1);
+    EXPECT_FALSE(Ships[start].flags[Ship::Ship_Flags::No_arrival_warp]);
+
+    older.commit();
+    EXPECT_EQ(Ships[a].score, 9) << "another editor's older copy leaves the score";
+}
+
+TEST_F(ShipEditorWriteBack, TheOwnNameCheckSkipsTheShipWritten)
+{
+    const int a = ship("Alpha");
+    const int other = ship("Other", 0, OBJ_SHIP, false);
+    ShipEditorDialogModel model(nullptr, view);
+    editor.currentObject = Ships[other].objnum;
+    model.setShipName("ALPHA");
+    EXPECT_TRUE(model.applyToShips());
+    EXPECT_TRUE(provider.boxes.empty());
+    EXPECT_STREQ(Ships[a].ship_name, "ALPHA");
+}
+
+TEST_F(ShipEditorWriteBack, AHandedOverCueIsWrittenOnceAndNeverLeaked)
+{
+    const int a = ship("A");
+    ShipEditorDialogModel model(nullptr, view);
+    const int used = nodes_in_use();
+    const int first = read_formula("( has-time-elapsed 5 )");
+    model.setArrivalCue(first, first);
+    const int second = read_formula("( has-time-elapsed 6 )");
+    model.setArrivalCue(second, second);
+    model.initializeData();
+    EXPECT_EQ(nodes_in_use(), used) << "neither cue was written: both are freed";
+
+    const int third = read_formula("( has-time-elapsed 7 )");
+    model.setArrivalCue(third, third);
+    model.commit();
+    EXPECT_EQ(Ships[a].arrival_cue, third);
+    EXPECT_EQ(model.getArrivalCue(), third);
+    model.initializeData();
+    EXPECT_TRUE(sexp_trees_equal(Ships[a].arrival_cue, read_formula("( has-time-elapsed 7 )")));
 }
 
 TEST_F(ShipEditorWriteBack, NavigationWrapsAround)

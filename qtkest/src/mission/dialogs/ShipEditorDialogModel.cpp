@@ -106,6 +106,19 @@ ShipEditorDialogModel::ShipEditorDialogModel(QObject* parent, EditorViewport* vi
     initializeData();
 }
 
+ShipEditorDialogModel::~ShipEditorDialogModel()
+{
+    releaseOwnCues();
+}
+
+int ShipEditorDialogModel::loadedShip(int obj) const
+{
+    if (!query_valid_object(obj) || (Objects[obj].type != OBJ_SHIP && Objects[obj].type != OBJ_START)) {
+        return -1;
+    }
+    return Objects[obj].instance;
+}
+
 bool ShipEditorDialogModel::wholeWingMarked(int wing) const
 {
     for (int pos = 0; pos < Wings[wing].wave_count; ++pos) {
@@ -128,7 +141,9 @@ void ShipEditorDialogModel::initializeData()
     _unmarked_player_starts = 0;
     _player_orders = 0;
     base_ship = -1;
-    m_scoreSet = m_assistSet = m_arrivalDistSet = m_arrivalDelaySet = m_departureDelaySet = false;
+    releaseOwnCues();
+    m_set.reset();
+    m_loadedObjects.clear();
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if (objp->type == OBJ_START) {
@@ -137,6 +152,7 @@ void ShipEditorDialogModel::initializeData()
         if ((objp->type != OBJ_START && objp->type != OBJ_SHIP) || !is_marked(objp)) {
             continue;
         }
+        m_loadedObjects.push_back(OBJ_INDEX(objp));
         if (objp->type == OBJ_START && _single_player_mission) {
             ++_player_count;
         } else {
@@ -387,7 +403,7 @@ bool ShipEditorDialogModel::confirmNameRestore(const char* text, int ship)
 bool ShipEditorDialogModel::checkNewName(int ship)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && OBJ_INDEX(objp) != _editor->currentObject &&
+        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance != ship &&
             same_name(Ships[objp->instance].ship_name, _ship_name) &&
             !confirmNameRestore("This ship name is already being used by another ship.\n Press OK to restore old name",
                 ship)) {
@@ -481,38 +497,43 @@ void ShipEditorDialogModel::renameShip(int ship)
 
 bool ShipEditorDialogModel::applyToShips()
 {
-    // In a multi-edit one ship may hold the working cue's nodes already;
-    // every other ship is given its own copy.
-    m_arrivalCueHanded = m_departureCueHanded = false;
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp)) {
-            m_arrivalCueHanded = m_arrivalCueHanded ||
-                                 (_arrival_cue >= 0 && Ships[objp->instance].arrival_cue == _arrival_cue);
-            m_departureCueHanded = m_departureCueHanded ||
-                                   (_departure_cue >= 0 && Ships[objp->instance].departure_cue == _departure_cue);
-        }
-    }
+    // A cue loaded from a ship is that ship's own; a cue handed to the model
+    // goes to the first ship written, and every other ship takes a copy.
+    m_arrivalCueHanded = !m_ownsArrivalCue;
+    m_departureCueHanded = !m_ownsDepartureCue;
 
     if (_multi_edit) {
-        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-            if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp)) {
-                writeShip(objp->instance);
+        for (int obj : m_loadedObjects) {
+            const int s = loadedShip(obj);
+            if (s >= 0) {
+                writeShip(s);
             }
         }
     } else if (_single_player_start >= 0) {
-        writeShip(_single_player_start);
+        if (Ships[_single_player_start].objnum >= 0 && loadedShip(Ships[_single_player_start].objnum) == _single_player_start) {
+            writeShip(_single_player_start);
+        }
     } else if (_single_ship >= 0) {
         const int s = _single_ship;
-        trim_trailing_blanks(_ship_name);
-        trim_leading_blanks(_ship_name);
-        if (!checkNewName(s)) {
-            return false;
+        if (Ships[s].objnum < 0 || loadedShip(Ships[s].objnum) != s) {
+            return true;
+        }
+        if (isSet(FieldName)) {
+            trim_trailing_blanks(_ship_name);
+            trim_leading_blanks(_ship_name);
+            if (!checkNewName(s)) {
+                return false;
+            }
         }
         if (!writeShip(s)) {
             return true;
         }
-        renameShip(s);
+        if (isSet(FieldName)) {
+            renameShip(s);
+        }
     }
+    m_ownsArrivalCue = m_ownsArrivalCue && !m_arrivalCueHanded;
+    m_ownsDepartureCue = m_ownsDepartureCue && !m_departureCueHanded;
 
     if (Player_start_shipnum < 0 || Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
@@ -579,26 +600,28 @@ bool ShipEditorDialogModel::writeShip(int s)
     object& objp = Objects[shipp.objnum];
 
     if (!_multi_edit) {
-        writeShipText(s, false);
-        writeShipText(s, true);
+        if (isSet(FieldAltName)) {
+            writeShipText(s, false);
+        }
+        if (isSet(FieldCallsign)) {
+            writeShipText(s, true);
+        }
     }
 
-    if (_ship_class != -1 && _ship_class != shipp.ship_info_index) {
-        change_ship_type(s, _ship_class, 0);
-        _modified = true;
-    }
-    if (_team != -1) {
+    // The class is applied to the ships when it is chosen
+    // (changeMarkedShipsClass), never here.
+    if (_team != -1 && isSet(FieldTeam)) {
         track(shipp.team, _team);
     }
     if (objp.type != OBJ_SHIP && !(objp.type == OBJ_START && !_single_player_mission)) {
         return false;
     }
 
-    if (_ai_class != -1 && shipp.ai_index >= 0) {
+    if (_ai_class != -1 && shipp.ai_index >= 0 && isSet(FieldAIClass)) {
         track(Ai_info[shipp.ai_index].ai_class, _ai_class);
     }
 
-    if (!_cargo.empty()) {
+    if (!_cargo.empty() && isSet(FieldCargo)) {
         // Cargo entries hold 31 characters.
         const std::string cargo = _cargo.substr(0, NAME_LENGTH - 1);
         int index = find_in_string_list(cargo.c_str(), Cargo_names, Cargo_name_count, "cargo", false);
@@ -621,49 +644,54 @@ bool ShipEditorDialogModel::writeShip(int s)
         track(shipp.cargo_index, index);
     }
 
-    if (!_multi_edit || m_scoreSet) {
+    if (isSet(FieldScore)) {
         track(shipp.score, _score);
     }
-    if (_assist_score == -1) {
-        shipp.assist_score_share = 0.0f;
-        showButtonDialog(DialogType::Warning, tr("Ship Error").toStdString(),
-            tr("Assist Percentage too low. Set to 0. No score will be granted for an assist").toStdString(),
-            {MessageButton::Ok});
-        _modified = true;
-    } else if (!_multi_edit || m_assistSet) {
-        track(shipp.assist_score_share, _assist_score / 100.0f);
+    if (isSet(FieldAssist)) {
+        if (_assist_score == -1) {
+            shipp.assist_score_share = 0.0f;
+            showButtonDialog(DialogType::Warning, tr("Ship Error").toStdString(),
+                tr("Assist Percentage too low. Set to 0. No score will be granted for an assist").toStdString(),
+                {MessageButton::Ok});
+            _modified = true;
+        } else {
+            track(shipp.assist_score_share, _assist_score / 100.0f);
+        }
     }
-    if (_persona != -2) {
+    if (_persona != -2 && isSet(FieldPersona)) {
         track(shipp.persona_index, _persona);
     }
 
     if (shipp.wingnum < 0) {
-        if (_arrival_location != -1) {
+        if (_arrival_location != -1 && isSet(FieldArrivalLocation)) {
             track(shipp.arrival_location, _arrival_location);
         }
-        if (_departure_location != -1) {
+        if (_departure_location != -1 && isSet(FieldDepartureLocation)) {
             track(shipp.departure_location, _departure_location);
         }
-        if (!_multi_edit || _update_arrival) {
+        if (isSet(FieldArrivalCue) && (!_multi_edit || _update_arrival)) {
             writeCue(shipp.arrival_cue, _arrival_cue, m_arrivalCueHanded);
         }
-        if (!_multi_edit || _update_departure) {
+        if (isSet(FieldDepartureCue) && (!_multi_edit || _update_departure)) {
             writeCue(shipp.departure_cue, _departure_cue, m_departureCueHanded);
         }
-        if (!_multi_edit || m_arrivalDistSet) {
+        if (isSet(FieldArrivalDistance)) {
             track(shipp.arrival_distance, _arrival_dist);
         }
-        if (!_multi_edit || m_arrivalDelaySet) {
+        if (isSet(FieldArrivalDelay)) {
             track(shipp.arrival_delay, _arrival_delay);
         }
-        if (!_multi_edit || m_departureDelaySet) {
+        if (isSet(FieldDepartureDelay)) {
             track(shipp.departure_delay, _departure_delay);
         }
-        if (_arrival_target >= 0) {
+        if (_arrival_target >= 0 && isSet(FieldArrivalTarget)) {
             track(shipp.arrival_anchor, _arrival_target);
         }
-        if (_arrival_target >= 0 && !(_arrival_target & SPECIAL_ARRIVAL_ANCHOR_FLAG) && _arrival_location != 0 &&
-            _arrival_location != 3) {
+        // The distance is checked when the user changed what it depends on.
+        const bool arrivalEdited =
+            isSet(FieldArrivalTarget) || isSet(FieldArrivalLocation) || isSet(FieldArrivalDistance);
+        if (arrivalEdited && _arrival_target >= 0 && !(_arrival_target & SPECIAL_ARRIVAL_ANCHOR_FLAG) &&
+            _arrival_location != 0 && _arrival_location != 3) {
             const float r2 = 2.0f * objp.radius;
             const int d = r2 >= 500.0f ? 500 : static_cast<int>(r2);
             if (shipp.arrival_distance > -d && shipp.arrival_distance < d) {
@@ -679,32 +707,34 @@ bool ShipEditorDialogModel::writeShip(int s)
                 emit modelChanged();
             }
         }
-        if (_departure_target >= 0) {
+        if (_departure_target >= 0 && isSet(FieldDepartureTarget)) {
             track(shipp.departure_anchor, _departure_target);
         }
     }
 
-    if (_hotkey != -1) {
+    if (_hotkey != -1 && isSet(FieldHotkey)) {
         track(shipp.hotkey, _hotkey - 1);
     }
 
-    if (shipp.flags[Ship::Ship_Flags::No_arrival_warp] != _no_arrival_warp) {
+    if (isSet(FieldNoArrivalWarp) && shipp.flags[Ship::Ship_Flags::No_arrival_warp] != _no_arrival_warp) {
         shipp.flags.set(Ship::Ship_Flags::No_arrival_warp, _no_arrival_warp);
         _modified = true;
     }
-    if (shipp.flags[Ship::Ship_Flags::No_departure_warp] != _no_departure_warp) {
+    if (isSet(FieldNoDepartureWarp) && shipp.flags[Ship::Ship_Flags::No_departure_warp] != _no_departure_warp) {
         shipp.flags.set(Ship::Ship_Flags::No_departure_warp, _no_departure_warp);
         _modified = true;
     }
 
-    if (_player_ship && objp.type != OBJ_START) {
-        ++Player_starts;
-        _modified = true;
-        objp.type = OBJ_START;
-    } else if (!_player_ship && objp.type == OBJ_START) {
-        --Player_starts;
-        _modified = true;
-        objp.type = OBJ_SHIP;
+    if (isSet(FieldPlayerShip)) {
+        if (_player_ship && objp.type != OBJ_START) {
+            ++Player_starts;
+            _modified = true;
+            objp.type = OBJ_START;
+        } else if (!_player_ship && objp.type == OBJ_START) {
+            --Player_starts;
+            _modified = true;
+            objp.type = OBJ_SHIP;
+        }
     }
 
     emit _editor->missionChanged();
@@ -713,11 +743,15 @@ bool ShipEditorDialogModel::writeShip(int s)
 
 void ShipEditorDialogModel::resetToClassDefaults()
 {
+    // The reset values reach the ships at the next write-back.
     _cargo = "Nothing";
     _ai_class = 3;
+    m_set[FieldCargo] = true;
+    m_set[FieldAIClass] = true;
     // With differing classes there is no species to take a team from.
     if (_ship_class > 0) {
         _team = Species_info[Ship_info[_ship_class].species].default_iff;
+        m_set[FieldTeam] = true;
     }
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
@@ -832,6 +866,10 @@ void ShipEditorDialogModel::changeMarkedShipsClass(int shipClass)
             _modified = true;
         }
     }
+    if (_ship_class != shipClass) {
+        _ship_class = shipClass;
+        emit modelChanged();
+    }
     emit _editor->missionChanged();
 }
 
@@ -874,59 +912,86 @@ bool ShipEditorDialogModel::isStartingWingIndex(int wing) const
     return false;
 }
 
-void ShipEditorDialogModel::setCue(int& cue, int oldNode, int newNode)
+bool ShipEditorDialogModel::setCue(int& cue, int oldNode, int newNode)
 {
     if (oldNode == cue || newNode == cue) {
-        return;
+        return false;
     }
     cue = newNode;
     _modified = true;
     emit modelChanged();
+    return true;
 }
 
 void ShipEditorDialogModel::setArrivalCue(int oldNode, int newNode)
 {
-    setCue(_arrival_cue, oldNode, newNode);
+    // A cue handed over before and not written yet gives way to the new one.
+    const int previous = m_ownsArrivalCue ? _arrival_cue : -1;
+    if (setCue(_arrival_cue, oldNode, newNode)) {
+        if (previous >= 0) {
+            sexp_free_formula(previous);
+        }
+        m_set[FieldArrivalCue] = true;
+        m_ownsArrivalCue = newNode >= 0;
+    }
 }
 
 void ShipEditorDialogModel::setDepartureCue(int oldNode, int newNode)
 {
-    setCue(_departure_cue, oldNode, newNode);
+    const int previous = m_ownsDepartureCue ? _departure_cue : -1;
+    if (setCue(_departure_cue, oldNode, newNode)) {
+        if (previous >= 0) {
+            sexp_free_formula(previous);
+        }
+        m_set[FieldDepartureCue] = true;
+        m_ownsDepartureCue = newNode >= 0;
+    }
+}
+
+void ShipEditorDialogModel::releaseOwnCues()
+{
+    if (m_ownsArrivalCue && _arrival_cue >= 0) {
+        sexp_free_formula(_arrival_cue);
+    }
+    if (m_ownsDepartureCue && _departure_cue >= 0) {
+        sexp_free_formula(_departure_cue);
+    }
+    m_ownsArrivalCue = m_ownsDepartureCue = false;
 }
 
 void ShipEditorDialogModel::setTeam(int team)
 {
-    updateValue(_team, team, &_modified);
+    noteSet(FieldTeam, updateValue(_team, team, &_modified));
     emit modelChanged();
 }
 
 void ShipEditorDialogModel::setAIClass(int aiClass)
 {
-    updateValue(_ai_class, aiClass, &_modified);
+    noteSet(FieldAIClass, updateValue(_ai_class, aiClass, &_modified));
     emit modelChanged();
 }
 
 // clang-format off
-void ShipEditorDialogModel::setNoDepartureWarp(bool on) { updateValue(_no_departure_warp, on, &_modified); }
-void ShipEditorDialogModel::setNoArrivalWarp(bool on) { updateValue(_no_arrival_warp, on, &_modified); }
-void ShipEditorDialogModel::setPlayerShip(bool on) { updateValue(_player_ship, on, &_modified); }
-void ShipEditorDialogModel::setShipName(const std::string& name) { updateStringMarkModified(_ship_name, name, _modified); }
-void ShipEditorDialogModel::setCargo(const std::string& cargo) { updateStringMarkModified(_cargo, cargo, _modified); }
-void ShipEditorDialogModel::setAltName(const std::string& name) { updateStringMarkModified(_alt_name, name, _modified); }
-void ShipEditorDialogModel::setCallsign(const std::string& callsign) { updateStringMarkModified(_callsign, callsign, _modified); }
-void ShipEditorDialogModel::setArrivalLocation(int location) { updateValue(_arrival_location, location, &_modified); }
-void ShipEditorDialogModel::setDepartureLocation(int location) { updateValue(_departure_location, location, &_modified); }
-void ShipEditorDialogModel::setArrivalDelay(int delay) { m_arrivalDelaySet |= updateValue(_arrival_delay, delay, &_modified); }
-void ShipEditorDialogModel::setDepartureDelay(int delay) { m_departureDelaySet |= updateValue(_departure_delay, delay, &_modified); }
-void ShipEditorDialogModel::setHotkey(int hotkey) { updateValue(_hotkey, hotkey, &_modified); }
+void ShipEditorDialogModel::setNoDepartureWarp(bool on) { noteSet(FieldNoDepartureWarp, updateValue(_no_departure_warp, on, &_modified)); }
+void ShipEditorDialogModel::setNoArrivalWarp(bool on) { noteSet(FieldNoArrivalWarp, updateValue(_no_arrival_warp, on, &_modified)); }
+void ShipEditorDialogModel::setPlayerShip(bool on) { noteSet(FieldPlayerShip, updateValue(_player_ship, on, &_modified)); }
+void ShipEditorDialogModel::setShipName(const std::string& name) { noteSet(FieldName, updateValue(_ship_name, name, &_modified)); }
+void ShipEditorDialogModel::setCargo(const std::string& cargo) { noteSet(FieldCargo, updateValue(_cargo, cargo, &_modified)); }
+void ShipEditorDialogModel::setAltName(const std::string& name) { noteSet(FieldAltName, updateValue(_alt_name, name, &_modified)); }
+void ShipEditorDialogModel::setCallsign(const std::string& callsign) { noteSet(FieldCallsign, updateValue(_callsign, callsign, &_modified)); }
+void ShipEditorDialogModel::setArrivalLocation(int location) { noteSet(FieldArrivalLocation, updateValue(_arrival_location, location, &_modified)); }
+void ShipEditorDialogModel::setDepartureLocation(int location) { noteSet(FieldDepartureLocation, updateValue(_departure_location, location, &_modified)); }
+void ShipEditorDialogModel::setArrivalDelay(int delay) { noteSet(FieldArrivalDelay, updateValue(_arrival_delay, delay, &_modified)); }
+void ShipEditorDialogModel::setDepartureDelay(int delay) { noteSet(FieldDepartureDelay, updateValue(_departure_delay, delay, &_modified)); }
+void ShipEditorDialogModel::setHotkey(int hotkey) { noteSet(FieldHotkey, updateValue(_hotkey, hotkey, &_modified)); }
 void ShipEditorDialogModel::setUpdateArrival(bool on) { updateValue(_update_arrival, on, &_modified); }
 void ShipEditorDialogModel::setUpdateDeparture(bool on) { updateValue(_update_departure, on, &_modified); }
-void ShipEditorDialogModel::setScore(int score) { m_scoreSet |= updateValue(_score, score, &_modified); }
-void ShipEditorDialogModel::setAssistScore(int percent) { m_assistSet |= updateValue(_assist_score, percent, &_modified); }
-void ShipEditorDialogModel::setArrivalDistance(int distance) { m_arrivalDistSet |= updateValue(_arrival_dist, distance, &_modified); }
-void ShipEditorDialogModel::setArrivalTarget(int anchor) { updateValue(_arrival_target, anchor, &_modified); }
-void ShipEditorDialogModel::setDepartureTarget(int anchor) { updateValue(_departure_target, anchor, &_modified); }
-void ShipEditorDialogModel::setPersona(int persona) { updateValue(_persona, persona, &_modified); }
+void ShipEditorDialogModel::setScore(int score) { noteSet(FieldScore, updateValue(_score, score, &_modified)); }
+void ShipEditorDialogModel::setAssistScore(int percent) { noteSet(FieldAssist, updateValue(_assist_score, percent, &_modified)); }
+void ShipEditorDialogModel::setArrivalDistance(int distance) { noteSet(FieldArrivalDistance, updateValue(_arrival_dist, distance, &_modified)); }
+void ShipEditorDialogModel::setArrivalTarget(int anchor) { noteSet(FieldArrivalTarget, updateValue(_arrival_target, anchor, &_modified)); }
+void ShipEditorDialogModel::setDepartureTarget(int anchor) { noteSet(FieldDepartureTarget, updateValue(_departure_target, anchor, &_modified)); }
+void ShipEditorDialogModel::setPersona(int persona) { noteSet(FieldPersona, updateValue(_persona, persona, &_modified)); }
 // clang-format on
 
 } // namespace dialogs

@@ -1,12 +1,17 @@
 // The model of the ship editor: the working copy of the marked ships and
 // player starts. A value that differs among several marked ships is shown as
 // -1 (-2 for the persona), an empty text, or a cue of -1 with its update
-// switch off.
+// switch off. A write-back goes to the objects the copy was loaded from and
+// writes only the fields set since that load, so that a commit started by a
+// change of the marking, or by another editor's copy, overwrites nothing the
+// user did not change.
 #pragma once
 
 #include "mission/dialogs/AbstractDialogModel.h"
 
+#include <bitset>
 #include <string>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -15,6 +20,8 @@ namespace dialogs {
 class ShipEditorDialogModel : public AbstractDialogModel {
 public:
     ShipEditorDialogModel(QObject* parent, EditorViewport* viewport);
+    // Frees a cue handed over and never written.
+    ~ShipEditorDialogModel() override;
 
     // Gathers the working copy from the marked objects and emits
     // modelChanged.
@@ -25,8 +32,9 @@ public:
     bool commit() override;
     void discard() override;
 
-    // Writes the working copy into the marked ships; false only when the user
-    // cancelled at a question about the new name, with nothing written.
+    // Writes the fields set since the last load into the ships and player
+    // starts the copy was loaded from that still exist; false only when the
+    // user cancelled at a question about the new name, with nothing written.
     bool applyToShips();
     // Writes the working copy into one ship; false when its object is neither
     // a ship nor a player start of a multiplayer mission (only the class and
@@ -45,7 +53,8 @@ public:
     void setModified() { _modified = true; }
 
     // Every marked ship or player start of another class takes the class at
-    // once; the working copy's class stays as it is.
+    // once; the class becomes the working class, which a write-back does not
+    // write again.
     void changeMarkedShipsClass(int shipClass);
     // Every ship and player start object in use, in list order; objects holds
     // MAX_SHIPS entries.
@@ -98,7 +107,9 @@ public:
     void setNoArrivalWarp(bool on);
     void setPlayerShip(bool on);
     // oldNode is the tree's node the edit started from; nothing happens when
-    // either node is the model's cue already.
+    // either node is the model's cue already. A new cue is an engine formula
+    // handed to the model: it is written at the next write-back, and freed
+    // when the model reloads or goes without having written it.
     void setArrivalCue(int oldNode, int newNode);
     void setDepartureCue(int oldNode, int newNode);
     void setShipName(const std::string& name);
@@ -123,6 +134,45 @@ public:
     void setPersona(int persona);
 
 private:
+    // The fields a write-back writes once set.
+    enum Field {
+        FieldName,
+        FieldCargo,
+        FieldAltName,
+        FieldCallsign,
+        FieldTeam,
+        FieldAIClass,
+        FieldArrivalLocation,
+        FieldDepartureLocation,
+        FieldArrivalDelay,
+        FieldDepartureDelay,
+        FieldHotkey,
+        FieldScore,
+        FieldAssist,
+        FieldArrivalDistance,
+        FieldArrivalTarget,
+        FieldDepartureTarget,
+        FieldPersona,
+        FieldNoArrivalWarp,
+        FieldNoDepartureWarp,
+        FieldPlayerShip,
+        FieldArrivalCue,
+        FieldDepartureCue,
+        FieldCount
+    };
+    bool isSet(Field field) const { return m_set[field]; }
+    void noteSet(Field field, bool changed)
+    {
+        if (changed) {
+            m_set.set(field);
+        }
+    }
+    // The ship index of an object the copy was loaded from, -1 when the slot
+    // now holds something else.
+    int loadedShip(int obj) const;
+    // Frees the working cues the model was handed and no ship took.
+    void releaseOwnCues();
+
     // Asks whether the old name is to be restored; false when the user
     // cancelled.
     bool confirmNameRestore(const char* text, int ship);
@@ -141,7 +191,7 @@ private:
         }
     }
 
-    void setCue(int& cue, int oldNode, int newNode);
+    bool setCue(int& cue, int oldNode, int newNode);
     void gatherShips();
     void gatherPlayerStarts();
     bool wholeWingMarked(int wing) const;
@@ -187,13 +237,14 @@ private:
     int _single_ship = -1;
     int _player_orders = 0;
 
-    // Values that differ among marked ships show the last ship's; in a
-    // multi-edit they are written only once the user set them.
-    bool m_scoreSet = false;
-    bool m_assistSet = false;
-    bool m_arrivalDistSet = false;
-    bool m_arrivalDelaySet = false;
-    bool m_departureDelaySet = false;
+    // What was set since the last load, and the objects it was loaded from
+    // (marked ships and player starts, in list order).
+    std::bitset<FieldCount> m_set;
+    std::vector<int> m_loadedObjects;
+    // Whether the working cue is a formula handed to the model that no ship
+    // holds yet.
+    bool m_ownsArrivalCue = false;
+    bool m_ownsDepartureCue = false;
     // During a write-back: whether a ship already holds the working cue's
     // own nodes, so that every other ship takes a copy.
     bool m_arrivalCueHanded = false;
