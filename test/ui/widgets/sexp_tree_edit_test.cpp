@@ -167,6 +167,25 @@ TEST_F(SexpTreeEdit, InsertingAboveALabelledRootMovesTheFormulaUnderTheNewOperat
     EXPECT_EQ(tree->node(argument(root, 1)).handle->parent(), tree->node(root).handle);
 }
 
+TEST_F(SexpTreeEdit, InsertingAboveARootWithoutALabelMakesTheNewOperatorTheRoot)
+{
+    // A single formula (a ship's cue) under the default options, which give
+    // roots labels: the loaded root has no label item.
+    load("( has-time-elapsed 30 )");
+    ASSERT_TRUE(tree->editorInterface()->options()[mvo::kest::TreeOption::RootsHaveLabels]);
+    QSignalSpy changed(tree.get(), &sexp_tree::rootNodeFormulaChanged);
+    tree->selectNode(0);
+    tree->insertOperatorAbove(op("not"));
+    EXPECT_EQ(changed.count(), 0);
+    const int root = tree->rootNode();
+    EXPECT_STREQ(tree->node(root).text, "not");
+    EXPECT_EQ(tree->node(root).handle->parent(), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+
+    const int stored = tree->storeFormula();
+    EXPECT_TRUE(sexp_trees_equal(stored, read("( not ( has-time-elapsed 30 ) )")));
+}
+
 TEST_F(SexpTreeEdit, DeletingALabelFreesItsFormula)
 {
     const int formula = read("( when ( true ) ( self-destruct \"Alpha 1\" ) )");

@@ -237,12 +237,14 @@ void sexp_tree::insertOperatorAbove(int op)
     QTreeWidgetItem* current_item = tree_nodes[current].handle;
     QTreeWidgetItem* under = nullptr;
     if (parent == -1) {
-        if (editor_interface != nullptr && editor_interface->options()[TreeOption::RootsHaveLabels]) {
+        // A tree of one formula shows its root without a label item, whatever
+        // the host's options: the new node is then the tree's root.
+        QTreeWidgetItem* label = current_item != nullptr ? current_item->parent() : nullptr;
+        if (label != nullptr && editor_interface != nullptr &&
+            editor_interface->options()[TreeOption::RootsHaveLabels]) {
             emit rootNodeFormulaChanged(current, node);
-            under = current_item != nullptr ? current_item->parent() : nullptr;
-            if (under != nullptr) {
-                under->setData(0, Qt::UserRole, node);
-            }
+            under = label;
+            under->setData(0, Qt::UserRole, node);
         } else {
             root_node = node;
         }
