@@ -143,6 +143,7 @@ void ShipEditorDialogModel::initializeData()
     base_ship = -1;
     releaseOwnCues();
     m_set.reset();
+    ++m_loadCount;
     m_loadedObjects.clear();
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {

@@ -49,6 +49,9 @@ public:
     void resetToClassDefaults();
     void selectPreviousShip();
 
+    // Counts the loads: a view can tell a fresh working copy from an edit.
+    int getLoadCount() const { return m_loadCount; }
+
     bool isModified() const { return _modified; }
     void setModified() { _modified = true; }
 
@@ -240,6 +243,7 @@ private:
     // What was set since the last load, and the objects it was loaded from
     // (marked ships and player starts, in list order).
     std::bitset<FieldCount> m_set;
+    int m_loadCount = 0;
     std::vector<int> m_loadedObjects;
     // Whether the working cue is a formula handed to the model that no ship
     // holds yet.
