@@ -327,6 +327,12 @@ void gr_reset_viewport_projection()
     gr_matrix_uniforms_current = false;
 }
 
+void gr_set_2d_projection()
+{
+    gr_reset_viewport_projection();
+    gr_proj_matrix_set = false;
+}
+
 void gr_set_texture_panning(float u, float v, bool enable)
 {
     gr_texture_matrix = vmd_identity_matrix4;

@@ -71,6 +71,9 @@ void gr_push_2d_projection();
 void gr_pop_2d_projection();
 
 void gr_reset_viewport_projection();
+// Ends a 3D scene's projection: the full-screen viewport and the pixel
+// projection (the perspective one saved), no perspective projection set.
+void gr_set_2d_projection();
 
 void gr_set_texture_panning(float u, float v, bool enable);
 

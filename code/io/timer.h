@@ -35,6 +35,9 @@ void timer_set_counter_source(timer_counter_fn counter, std::uint64_t frequency)
 // Seconds the last frame took. Only a game frame loop writes it, so it stays
 // 0 while the editor runs.
 extern float Frame_time_seconds;
+// The frame time in 16.16 seconds; the editor's views set it to each idle
+// step they process.
+extern fix Frametime;
 
 // ---- Game timestamps ----
 

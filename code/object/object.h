@@ -179,6 +179,9 @@ float object_shield_fraction(const object* objp);
 bool object_is_gliding(const object* objp);
 void object_set_glide(object* objp, bool enable, bool force);
 void obj_average_ship_position(vec3d* out);
+// Hands every used object flagged to render that is not wholly behind the
+// eye of the current 3D view to render, in used-list order.
+void obj_render_all_with(const std::function<void(object*)>& render);
 // Keeps a docked object attached to the object it is docked to after that one moved.
 void obj_move_docked_along(object* objp, object* parent_objp);
 void obj_player_fire_controls(object* objp, control_info* controls);

@@ -52,3 +52,5 @@ void starfield_load_background(int background_idx)
                          ? background_idx
                          : -1;
 }
+
+void starfield_draw(int /*show_suns*/, int /*show_background*/) {}

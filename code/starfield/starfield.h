@@ -62,3 +62,7 @@ void stars_clear_backgrounds();
 // first is taken; -1 when there is none.
 int starfield_pick_background();
 void starfield_load_background(int background_idx);
+// Draws the suns and the background bitmaps of the current background into
+// the open 3D scene. Nothing is drawn yet: no bitmap of a background is
+// loaded.
+void starfield_draw(int show_suns, int show_background);

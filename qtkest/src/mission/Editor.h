@@ -74,6 +74,16 @@ public:
     int createPlayerStart();
     bool hasDuplicateShipName(int ship) const;
     void fixDuplicateShipName(int ship);
+    // A waypoint at pos after the waypoint of the packed instance after (-1:
+    // first of a new path); its object (still to be committed), -1 when the
+    // object table is full.
+    int createWaypoint(const vec3d* pos, int after);
+    // A copy of a ship, player start (copied as an ordinary ship) or
+    // waypoint at the source's place, flagged Temp_marked as a fresh
+    // duplicate and still to be committed; -1 when none can be made. Copied
+    // waypoints follow the last copied one in its new path; null starts the
+    // next copy on a path of its own and returns 0.
+    int duplicateObject(object* source);
 
     // Asks every view's renderer for a redraw.
     void updateAllViewports();

@@ -1,6 +1,24 @@
 #include "mission/EditorViewport.h"
 
+#include "mission/Editor.h"
 #include "mission/KestRenderer.h"
+#include "mission/util.h"
+
+#include "KestApplication.h"
+
+#include "globalincs/pstypes.h"
+#include "io/key.h"
+#include "io/timer.h"
+#include "mission/missiongrid.h"
+#include "mission/missionparse.h"
+#include "object/object.h"
+#include "render/3d.h"
+#include "ship/ship_lookup.h"
+
+#include <QPointer>
+
+#include <cfloat>
+#include <cmath>
 
 #include "iff_defs/iff_defs.h"
 
@@ -8,25 +26,313 @@ static_assert(sizeof(view_settings_t::show_team) / sizeof(bool) == MAX_IFFS, "on
 
 bool Waypoints_box_selectable = false;
 
+namespace {
+
+// Idle time steps in 16.16 seconds: the first, the largest and the least.
+constexpr int FIRST_STEP = 0x888;
+constexpr int MAX_STEP = 0x4000;
+constexpr int MIN_STEP = 0x222;
+
+constexpr int KEY_CODE_MASK = 0xFF;
+
+bool positions_differ(const vec3d& a, const vec3d& b)
+{
+    return vm_vec_dist(&a, &b) > 0.005f;
+}
+
+bool orientations_differ(const matrix& a, const matrix& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(vm_vec_dot_product(&a.vec[i], &b.vec[i]) - 1.0f) > 5e-7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 EditorViewport::EditorViewport(mvo::kest::Editor* editor_, std::unique_ptr<mvo::kest::KestRenderer>&& renderer_)
-    : renderer(std::move(renderer_)), editor(editor_)
+    : renderer(std::move(renderer_)), saved_placements(new Placement[MAX_OBJECTS]), editor(editor_),
+      m_grid(new ::grid)
 {
     physics_info_defaults(&camera_physics);
     if (renderer) {
         renderer->setViewport(this);
     }
     resetCameraAndGrid();
+
+    if (auto* app = mvo::kest::KestApplication::instance()) {
+        // The renderer is a QObject that lives as long as this view.
+        QPointer<mvo::kest::KestRenderer> guard(renderer.get());
+        app->runAfterInit([this, guard] {
+            if (guard) {
+                selectDefaultCreationKind();
+            }
+        });
+    }
 }
 
 EditorViewport::~EditorViewport() = default;
 
-void EditorViewport::idleUpdate(int /*currentObject*/) {}
+void EditorViewport::requestRedraw()
+{
+    if (renderer) {
+        emit renderer->scheduleUpdate();
+    }
+}
+
+bool EditorViewport::advanceTime()
+{
+    const int now = timer_fixed_seconds();
+    int step;
+    if (last_frame_stamp == 0) {
+        step = FIRST_STEP;
+    } else {
+        step = now - last_frame_stamp;
+        if (step > MAX_STEP) {
+            step = MAX_STEP;
+        }
+        if (step < MIN_STEP) {
+            return false;
+        }
+    }
+    Missiontime += step;
+    Frametime = step;
+    last_frame_stamp = now;
+    return true;
+}
+
+void EditorViewport::idleUpdate(int currentObject)
+{
+    if (!advanceTime()) {
+        return;
+    }
+    const float frametime = static_cast<float>(Frametime) / 65536.0f;
+
+    if (view_source == 1 && !query_valid_object(view_object)) {
+        view_source = 0;
+    }
+
+    const int key = keyboard_pop_key();
+    handleSystemKey(key);
+
+    int target = control_target;
+    if (view_source == 1 && control_target == ControlCamera) {
+        target = ControlViewObject;
+    }
+    vec3d controlPos = last_control_pos;
+    matrix controlOrient = last_control_orient;
+
+    switch (target) {
+    case ControlCamera:
+        moveWithControls(&camera_pos, &camera_orient, frametime, key, true);
+        controlPos = camera_pos;
+        controlOrient = camera_orient;
+        break;
+    case ControlMarked:
+        if (query_valid_object(currentObject)) {
+            moveMarked(currentObject, frametime, key);
+            controlPos = Objects[currentObject].pos;
+            controlOrient = Objects[currentObject].orient;
+        }
+        break;
+    case ControlViewObject: {
+        object& viewed = Objects[view_object];
+        moveWithControls(&viewed.pos, &viewed.orient, frametime, key, false);
+        object_after_move(&viewed);
+        controlPos = viewed.pos;
+        controlOrient = viewed.orient;
+        break;
+    }
+    default:
+        Assertion(false, "Unknown control target %d", target);
+        break;
+    }
+
+    if (orbit_selected && query_valid_object(currentObject)) {
+        const vec3d& centre = Objects[currentObject].pos;
+        const float distance = vm_vec_dist(&camera_pos, &centre);
+        vm_vec_scale_add(&camera_pos, &centre, &camera_orient.fvec, -distance);
+    }
+
+    if (view_source == 0) {
+        eye_pos = camera_pos;
+        eye_orient = camera_orient;
+    } else {
+        Assertion(view_source == 1, "Unknown view source %d", view_source);
+        eye_pos = Objects[view_object].pos;
+        eye_orient = Objects[view_object].orient;
+    }
+
+    grid_follow_viewer(grid, &eye_pos, &eye_orient, 0);
+
+    if (hover_object != last_hover_object) {
+        last_hover_object = hover_object;
+        requestRedraw();
+    }
+    if (positions_differ(controlPos, last_control_pos) || orientations_differ(controlOrient, last_control_orient)) {
+        requestRedraw();
+        last_control_pos = controlPos;
+        last_control_orient = controlOrient;
+    }
+    if (positions_differ(eye_pos, last_eye_pos) || orientations_differ(eye_orient, last_eye_orient)) {
+        requestRedraw();
+        last_eye_pos = eye_pos;
+        last_eye_orient = eye_orient;
+    }
+}
+
+void EditorViewport::moveMarked(int leader, float frametime, int key)
+{
+    object& lead = Objects[leader];
+    const vec3d oldPos = lead.pos;
+    const matrix oldOrient = lead.orient;
+    moveWithControls(&lead.pos, &lead.orient, frametime, key, false);
+    vec3d delta;
+    vm_vec_sub(&delta, &lead.pos, &oldPos);
+    const matrix& rotation = camera_physics.last_rotation;
+
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr == &lead || !ptr->flags[Object::Object_Flags::Marked]) {
+            continue;
+        }
+        matrix turned;
+        vm_matrix_multiply(&turned, &ptr->orient, &rotation);
+        if (rotate_about_leader) {
+            vec3d offset;
+            vm_vec_sub(&offset, &ptr->pos, &oldPos);
+            vec3d local = {{{vm_vec_dot_product(&offset, &oldOrient.rvec), vm_vec_dot_product(&offset, &oldOrient.uvec),
+                vm_vec_dot_product(&offset, &oldOrient.fvec)}}};
+            vec3d localTurned;
+            vm_vec_rotate_transposed(&localTurned, &local, &rotation);
+            vec3d world;
+            vm_vec_rotate_transposed(&world, &localTurned, &oldOrient);
+            vm_vec_add(&ptr->pos, &lead.pos, &world);
+            ptr->orient = turned;
+            vm_matrix_orthonormalize(&ptr->orient);
+        } else {
+            vm_vec_add(&ptr->pos, &ptr->pos, &delta);
+            ptr->orient = turned;
+        }
+    }
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr->flags[Object::Object_Flags::Marked]) {
+            object_after_move(ptr);
+        }
+    }
+    emit editor->missionChanged();
+}
+
+void EditorViewport::moveWithControls(vec3d* pos, matrix* orient, float frametime, int key, bool is_camera)
+{
+    if (physics_controls != 0) {
+        grid_camera_controls_from_keys(&controls);
+        // Keys held with a modifier are shortcuts, not movement.
+        if (keyboard_modifier_state() != 0) {
+            controls = control_info{};
+        }
+        const float limit = frametime / 100.0f;
+        if (std::fabs(controls.pitch) > limit || std::fabs(controls.vertical) > limit ||
+            std::fabs(controls.heading) > limit || std::fabs(controls.sideways) > limit ||
+            std::fabs(controls.bank) > limit || std::fabs(controls.forward) > limit) {
+            requestRedraw();
+        }
+        // The physics limits the inputs it is given; the held keys' inputs
+        // keep growing in controls.
+        control_info applied = controls;
+        physics_apply_controls(orient, &camera_physics, &applied, frametime);
+        if (is_camera) {
+            physics_simulate_velocity(pos, &camera_physics, frametime, orient);
+            physics_simulate_rotation_editor(orient, &camera_physics, frametime);
+            camera_physics.speed = vm_vec_mag(&camera_physics.vel);
+            camera_physics.fspeed = vm_vec_dot_product(&orient->fvec, &camera_physics.vel);
+        } else {
+            physics_simulate_step(pos, orient, &camera_physics, frametime);
+        }
+        return;
+    }
+
+    vec3d movement;
+    angles rotation;
+    keyStepMotion(key, &movement, &rotation);
+    for (int i = 0; i < 3; ++i) {
+        pos->a1d[i] += vm_vec_dot_product(&movement, &grid->orient.vec[i]);
+    }
+    matrix turn;
+    vm_matrix_from_angles(&turn, &rotation);
+    matrix result;
+    if (view_settings.heading_about_world && rotation.h != 0.0f) {
+        matrix transposed;
+        vm_matrix_transposed_copy(&transposed, orient);
+        vm_matrix_multiply(&result, &transposed, &turn);
+        vm_matrix_transposed_copy(orient, &result);
+    } else {
+        vm_matrix_multiply(&result, orient, &turn);
+        *orient = result;
+    }
+}
+
+void EditorViewport::keyStepMotion(int key, vec3d* movement, angles* rotation)
+{
+    *movement = vmd_zero_vector;
+    *rotation = angles{0.0f, 0.0f, 0.0f};
+    switch (key & KEY_CODE_MASK) {
+    case KEY_A:
+        movement->z = 1.0f;
+        break;
+    case KEY_Z:
+        movement->z = -1.0f;
+        break;
+    case KEY_PAD3:
+        movement->x = 1.0f;
+        break;
+    case KEY_PAD1:
+        movement->x = -1.0f;
+        break;
+    case KEY_PADMINUS:
+        movement->y = 1.0f;
+        break;
+    case KEY_PADPLUS:
+        movement->y = -1.0f;
+        break;
+    case KEY_PAD8:
+        rotation->p = -0.1f;
+        break;
+    case KEY_PAD2:
+        rotation->p = 0.1f;
+        break;
+    case KEY_PAD7:
+        rotation->b = -0.1f;
+        break;
+    case KEY_PAD9:
+        rotation->b = 0.1f;
+        break;
+    case KEY_PAD4:
+        rotation->h = -0.1f;
+        break;
+    case KEY_PAD6:
+        rotation->h = 0.1f;
+        break;
+    default:
+        break;
+    }
+    if (key & KEYMOD_SHIFT) {
+        vm_vec_scale(movement, 5.0f);
+        rotation->p *= 5.0f;
+        rotation->b *= 5.0f;
+        rotation->h *= 5.0f;
+    }
+}
 
 void EditorViewport::resetCameraAndGrid()
 {
     physics_info_defaults(&camera_physics);
     camera_physics.max_vel.z = 5.0f;
     camera_physics.max_rotvel.x = 1.5f;
+    // Without these the physics keeps the velocity it has, and the keyboard
+    // could not move the camera until the next speed change.
+    camera_physics.flags |= Physics::Ramps_velocity | Physics::Slide_enabled;
     controls = control_info{};
 
     camera_pos = vec3d{{{0.0f, 150.0f, -200.0f}}};
@@ -34,12 +340,19 @@ void EditorViewport::resetCameraAndGrid()
     const vec3d up{{{0.0f, 0.8660254f, 0.5f}}};
     const vec3d right{{{1.0f, 0.0f, 0.0f}}};
     vm_vector_2_matrix(&camera_orient, &forward, &up, &right);
+
+    const vec3d gridForward{{{0.0f, 0.0f, 1.0f}}};
+    const vec3d gridRight{{{1.0f, 0.0f, 0.0f}}};
+    grid_build(m_grid.get(), &gridForward, &gridRight, &vmd_zero_vector, 100, 100, 5.0f);
+    physics_info_defaults(&m_grid->physics);
+    grid = m_grid.get();
+    grid_follow_viewer(grid, &camera_pos, &camera_orient, 1);
 }
 
 void EditorViewport::applyMovementSpeed()
 {
     physics_info_defaults(&camera_physics);
-    camera_physics.flags |= 1u | 8u;
+    camera_physics.flags |= Physics::Ramps_velocity | Physics::Slide_enabled;
     const float move = static_cast<float>(move_speed) / 3.0f;
     camera_physics.max_vel.x *= move;
     camera_physics.max_vel.y *= move;
@@ -49,4 +362,194 @@ void EditorViewport::applyMovementSpeed()
     camera_physics.max_rotvel.x *= rotate;
     camera_physics.max_rotvel.y *= rotate;
     camera_physics.max_rotvel.z *= rotate;
+}
+
+void EditorViewport::frameObjects(bool marked_only)
+{
+    const auto considered = [marked_only](const object* ptr) {
+        return !marked_only || ptr->flags[Object::Object_Flags::Marked];
+    };
+    const object* first = nullptr;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        Assertion(ptr->type != OBJ_NONE, "objp->type != OBJ_NONE");
+        if (considered(ptr)) {
+            first = ptr;
+            break;
+        }
+    }
+    if (first == nullptr) {
+        return;
+    }
+
+    vec3d minimum;
+    if (marked_only && query_valid_object(editor->currentObject)) {
+        minimum = Objects[editor->currentObject].pos;
+    } else {
+        minimum = marked_only ? first->pos : GET_FIRST(&obj_used_list)->pos;
+    }
+    vec3d maximum = minimum;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (!considered(ptr)) {
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            minimum.a1d[i] = std::min(minimum.a1d[i], ptr->pos.a1d[i]);
+            maximum.a1d[i] = std::max(maximum.a1d[i], ptr->pos.a1d[i]);
+        }
+    }
+    vec3d centre;
+    vm_vec_add(&centre, &minimum, &maximum);
+    vm_vec_scale(&centre, 0.5f);
+
+    float radiusSquared = 20.0f;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (considered(ptr)) {
+            radiusSquared = std::max(radiusSquared, vm_vec_dist_squared(&centre, &ptr->pos));
+        }
+    }
+    float radius = std::sqrt(radiusSquared) + 1.0f;
+
+    // The view is set from the camera inside the open frame the renderer
+    // leaves between redraws; without one a frame is opened for the fit.
+    const bool ownFrame = G3_count == 0;
+    if (ownFrame) {
+        g3_begin_frame(false);
+    }
+    const auto placeCamera = [&](float distance) {
+        vm_vec_scale_add(&camera_pos, &centre, &camera_orient.fvec, -distance);
+        g3_setup_eye(&camera_pos, &camera_orient, 0.5f);
+    };
+    placeCamera(radius);
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (!considered(ptr)) {
+            continue;
+        }
+        view_vertex v;
+        g3_vertex_from_world(&v, &ptr->pos);
+        g3_vertex_to_screen(&v);
+        // A bound so that a degenerate view cannot keep the loop going.
+        for (int tries = 0; (v.codes & (CC_OFF_LEFT | CC_OFF_RIGHT | CC_OFF_TOP | CC_OFF_BOT | CC_BEHIND)) != 0 &&
+                            tries < 100000;
+             ++tries) {
+            radius += 5.0f;
+            placeCamera(radius);
+            g3_vertex_from_world(&v, &ptr->pos);
+            g3_vertex_to_screen(&v);
+        }
+    }
+    placeCamera(radius * 1.1f);
+    if (ownFrame) {
+        g3_finish_frame();
+    }
+    requestRedraw();
+}
+
+void EditorViewport::levelToGrid(matrix* orient) const
+{
+    const vec3d& up = grid->orient.uvec;
+    orient->uvec = up;
+    int axis = -1;
+    if (up.x != 0.0f) {
+        axis = 0;
+    } else if (up.y != 0.0f) {
+        axis = 1;
+    } else if (up.z != 0.0f) {
+        axis = 2;
+    }
+    if (axis >= 0) {
+        orient->rvec.a1d[axis] = 0.0f;
+        orient->fvec.a1d[axis] = 0.0f;
+    }
+    vm_matrix_fix(orient);
+}
+
+void EditorViewport::transformControlled(void (*transform)(const EditorViewport&, matrix*))
+{
+    if (view_source != 1 || control_target != ControlCamera) {
+        if (control_target == ControlCamera) {
+            transform(*this, &camera_orient);
+        } else if (control_target == ControlMarked) {
+            int count = 0;
+            for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list);
+                 ptr = GET_NEXT(ptr)) {
+                if (ptr->flags[Object::Object_Flags::Marked]) {
+                    transform(*this, &ptr->orient);
+                    object_after_move(ptr);
+                    ++count;
+                }
+            }
+            if (count > 0) {
+                emit editor->missionChanged();
+            }
+            return;
+        } else if (query_valid_object(view_object)) {
+            transform(*this, &Objects[view_object].orient);
+            object_after_move(&Objects[view_object]);
+            emit editor->missionChanged();
+            return;
+        }
+        requestRedraw();
+        return;
+    }
+    if (query_valid_object(view_object)) {
+        transform(*this, &Objects[view_object].orient);
+        object_after_move(&Objects[view_object]);
+        emit editor->missionChanged();
+    }
+}
+
+void EditorViewport::levelControlled()
+{
+    transformControlled([](const EditorViewport& view, matrix* m) { view.levelToGrid(m); });
+}
+
+void EditorViewport::alignControlled()
+{
+    transformControlled([](const EditorViewport&, matrix* m) { alignToAxes(m); });
+}
+
+void EditorViewport::alignVectorToAxis(vec3d* v)
+{
+    const float ax = std::fabs(v->x);
+    const float ay = std::fabs(v->y);
+    const float az = std::fabs(v->z);
+    vec3d result = vmd_zero_vector;
+    if (ax > ay && ax > az) {
+        result.x = v->x < 0.0f ? -1.0f : 1.0f;
+    } else if (ay > az) {
+        result.y = v->y < 0.0f ? -1.0f : 1.0f;
+    } else {
+        result.z = v->z < 0.0f ? -1.0f : 1.0f;
+    }
+    *v = result;
+}
+
+void EditorViewport::alignToAxes(matrix* orient)
+{
+    alignVectorToAxis(&orient->fvec);
+    alignVectorToAxis(&orient->uvec);
+    alignVectorToAxis(&orient->rvec);
+    vm_matrix_fix(orient);
+}
+
+void EditorViewport::handleSystemKey(int key)
+{
+    if (key == KEY_SPACEBAR) {
+        selection_lock = !selection_lock;
+    }
+}
+
+void EditorViewport::zoomToObject(int obj)
+{
+    if (!query_valid_object(obj)) {
+        return;
+    }
+    const object& target = Objects[obj];
+    vm_vec_scale_add(&camera_pos, &target.pos, &camera_orient.fvec, -3.0f * target.radius);
+    requestRedraw();
+}
+
+void EditorViewport::selectDefaultCreationKind()
+{
+    creation_kind = default_player_ship_class();
 }

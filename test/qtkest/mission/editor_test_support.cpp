@@ -66,6 +66,11 @@ void start_sample_tables()
     ship_init();
 }
 
+kest::testing::GrRecorder& recorder()
+{
+    return *Sample_tables->recorder;
+}
+
 std::string sample_game_path()
 {
     return Sample_tables->folder.path();

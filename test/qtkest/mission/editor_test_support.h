@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+namespace kest {
+namespace testing {
+class GrRecorder;
+}
+} // namespace kest
+
 namespace editor_test {
 
 // Reads the sample data's tables once for the whole program, through the
@@ -18,6 +24,9 @@ namespace editor_test {
 // test environment by the program's main.
 void start_sample_tables();
 void stop_sample_tables();
+// The recording graphics back end the tables were read with; it stays up
+// for the whole program.
+kest::testing::GrRecorder& recorder();
 // The game folder holding the sample data.
 std::string sample_game_path();
 

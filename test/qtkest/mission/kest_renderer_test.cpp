@@ -1,0 +1,254 @@
+// What a view's renderer asks of the graphics back end (the recording back
+// end): spheres, lines and their colours; and the texts of its labels.
+#include "viewport_test_support.h"
+
+#include "gr_recorder.h"
+
+#include "graphics/2d.h"
+#include "graphics/grtypes.h"
+#include "graphics/matrix.h"
+#include "iff_defs/iff_defs.h"
+#include "mission/missiongrid.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "render/3d.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+using editor_test::v;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb rgb_of(const material& mat)
+{
+    const vec4& c = mat.get_color();
+    return {static_cast<int>(std::lround(c.x * 255.0f)), static_cast<int>(std::lround(c.y * 255.0f)),
+        static_cast<int>(std::lround(c.z * 255.0f))};
+}
+
+class Renderer : public editor_test::ViewportTest {
+protected:
+    void SetUp() override
+    {
+        ViewportTest::SetUp();
+        // Only the objects: no grid, markers, labels or compass.
+        auto& s = view->view_settings;
+        s.show_grid = false;
+        s.show_grid_positions = false;
+        s.show_compass = false;
+        s.show_ship_info = false;
+        s.show_ship_models = false;
+        s.show_outlines = false;
+        look(v(0, 0, -300));
+    }
+
+    void record_frame()
+    {
+        editor_test::recorder().clear();
+        draw();
+    }
+
+    struct Sphere {
+        Rgb colour;
+        float radius;
+    };
+    std::vector<Sphere> spheres() const
+    {
+        std::vector<Sphere> out;
+        for (const auto* call : editor_test::recorder().calls_of("op_draw_sphere")) {
+            out.push_back({rgb_of(*call->mat), static_cast<float>(call->f(1))});
+        }
+        return out;
+    }
+    // Line primitives drawn in one colour.
+    int lines_in(const Rgb& colour) const
+    {
+        int n = 0;
+        for (const auto* call : editor_test::recorder().calls_of("op_render_primitives")) {
+            if (call->i(1) == PRIM_TYPE_LINES && call->mat && rgb_of(*call->mat) == colour) {
+                n += static_cast<int>(call->i(4)) / 2;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(Renderer, ShipsWithoutModelsAreSpheresInTheirTeamColour)
+{
+    const int ship = wedge(v(0, 0, 0));
+    record_frame();
+    const auto drawn = spheres();
+    ASSERT_EQ(drawn.size(), 1u);
+    const gr_color* c = iff_object_color(Ships[Objects[ship].instance].team, 0, 0, &Objects[ship]);
+    EXPECT_EQ(drawn[0].colour, (Rgb{c->red, c->green, c->blue}));
+    // Far enough that the radius grows with the distance.
+    EXPECT_NEAR(drawn[0].radius, std::sqrt(300.0f / 20.0f), 1e-4f);
+    EXPECT_EQ(view->renderer->rendered_objects, std::vector<int>{ship});
+}
+
+TEST_F(Renderer, AMarkedWaypointIsALargerSphereInDoubledColour)
+{
+    const int plain = waypoint_at(v(0, 0, 0));
+    const int marked = waypoint_at(v(0, 0, 200));
+    editor.setObjectMarked(marked);
+    editor.selectCurrentObject(plain);
+    Objects[plain].flags.set(Object::Object_Flags::Hidden);
+    record_frame();
+    const auto drawn = spheres();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].colour, (Rgb{192, 0, 224}));
+    EXPECT_NEAR(drawn[0].radius, 1.5f * std::sqrt(500.0f / 20.0f), 1e-4f);
+
+    // Plain, near: the base colour at the least radius.
+    Objects[plain].flags.remove(Object::Object_Flags::Hidden);
+    editor.clearAllMarks();
+    look(v(0, 0, -10));
+    record_frame();
+    const auto near = spheres();
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_EQ(near[0].colour, (Rgb{96, 0, 112}));
+    EXPECT_FLOAT_EQ(near[0].radius, 2.5f);
+}
+
+TEST_F(Renderer, TheCurrentAndMarkedObjectsGetTheirOutlineColours)
+{
+    const int current = wedge(v(0, 0, 0));
+    const int marked = wedge(v(30, 0, 0));
+    const int plain = wedge(v(-30, 0, 0));
+    editor.setObjectMarked(current);
+    editor.setObjectMarked(marked);
+    editor.selectCurrentObject(current);
+    record_frame();
+    // Drawn alone inside the view's scene transforms.
+    gr_set_perspective_projection(0.6771878f, 1.0f, 1.0f, 300000.0f);
+    gr_push_view_transform(&view->eye_pos, &view->eye_orient);
+    auto* renderer = view->renderer.get();
+    renderer->drawObject(&Objects[current], current, false);
+    EXPECT_EQ(renderer->outline_colour, 0xFFFFFF);
+    renderer->drawObject(&Objects[marked], current, false);
+    EXPECT_EQ(renderer->outline_colour, 0x9FFF00);
+    renderer->drawObject(&Objects[current], current, true);
+    EXPECT_EQ(renderer->outline_colour, 0);
+    renderer->drawObject(&Objects[plain], current, false);
+    EXPECT_EQ(renderer->outline_colour, 0);
+    view->view_settings.show_outlines = true;
+    renderer->drawObject(&Objects[plain], current, false);
+    const gr_color* c = iff_object_color(Ships[Objects[plain].instance].team, 0, 1, &Objects[plain]);
+    EXPECT_EQ(renderer->outline_colour, (c->red << 16) | (c->green << 8) | c->blue);
+    gr_set_2d_projection();
+    gr_pop_view_transform();
+}
+
+TEST_F(Renderer, ModelFlagsFollowTheSwitches)
+{
+    view_settings_t s;
+    unsigned int debug = 0;
+    // Unlit 0x100, outline only 0x80, all submodels 0x10000000, coloured
+    // outline 0x4000000; debug: dock bays 0x10, paths 2.
+    EXPECT_EQ(mvo::kest::KestRenderer::modelFlags(s, 0, &debug), 0x100u);
+    EXPECT_EQ(debug, 0u);
+
+    s.show_ship_models = false;
+    s.show_dock_points = true;
+    s.show_paths = true;
+    s.lighting_from_suns = true;
+    s.always_show_submodels = true;
+    EXPECT_EQ(mvo::kest::KestRenderer::modelFlags(s, 0x9FFF00, &debug), 0x80u | 0x10000000u | 0x4000000u);
+    EXPECT_EQ(debug, 0x10u | 0x2u);
+}
+
+TEST_F(Renderer, ShipsWithModelsAreDrawnAsModels)
+{
+    wedge(v(0, 0, 0));
+    view->view_settings.show_ship_models = true;
+    record_frame();
+    EXPECT_TRUE(spheres().empty());
+    EXPECT_GT(editor_test::recorder().count("op_render_model"), 0u);
+}
+
+TEST_F(Renderer, ThreeMarkedObjectsGiveThreeRedDistanceLines)
+{
+    for (float x : {-50.0f, 0.0f, 80.0f}) {
+        editor.setObjectMarked(wedge(v(x, 0, 0)));
+    }
+    record_frame();
+    EXPECT_EQ(lines_in({255, 0, 0}), 3);
+    view->view_settings.show_distances = false;
+    record_frame();
+    EXPECT_EQ(lines_in({255, 0, 0}), 0);
+}
+
+TEST_F(Renderer, APathOfThreeWaypointsGivesTwoSegmentsWhateverTheListOrder)
+{
+    // The third object is the path's middle waypoint.
+    const int first = waypoint_at(v(0, 0, 0));
+    const int last = waypoint_at(v(40, 0, 0), Objects[first].instance);
+    const int middle = waypoint_at(v(20, 0, 0), Objects[first].instance);
+    ASSERT_EQ(Objects[middle].instance, Objects[first].instance + 1);
+    ASSERT_EQ(Objects[last].instance, Objects[first].instance + 2);
+    record_frame();
+    EXPECT_EQ(lines_in({96, 0, 112}), 2);
+}
+
+TEST_F(Renderer, GridAndGridPositionsAreDrawn)
+{
+    view->view_settings.show_grid = true;
+    record_frame();
+    const grid* g = view->grid;
+    EXPECT_EQ(lines_in({64, 64, 64}), g->nrows + 1 + g->ncols + 1);
+    EXPECT_EQ(lines_in({128, 128, 128}), g->nrows / 2 + 1 + g->ncols / 2 + 1);
+
+    view->view_settings.show_grid = false;
+    view->view_settings.show_grid_positions = true;
+    wedge(v(0, 40, 0));
+    wedge(v(0, -40, 0));
+    record_frame();
+    EXPECT_EQ(lines_in({192, 192, 192}), 3); // above: a stem and a cross
+    EXPECT_EQ(lines_in({0, 127, 0}), 3);     // below
+}
+
+TEST_F(Renderer, LabelsReadNameClassAndWholeCoordinates)
+{
+    const int obj = wedge(v(12.4f, -3.6f, 100.0f));
+    auto& s = view->view_settings;
+    s.show_ship_info = true;
+    s.show_coordinates = true;
+    const ship& shipp = Ships[Objects[obj].instance];
+    const std::string expected = std::string(shipp.ship_name) + "\n" +
+                                 Ship_info[shipp.ship_info_index].short_name + "\n(12,-4,100)";
+    EXPECT_EQ(view->renderer->labelText(&Objects[obj]), expected);
+
+    s.show_ship_info = false;
+    EXPECT_EQ(view->renderer->labelText(&Objects[obj]), "(12,-4,100)");
+    s.show_coordinates = false;
+    EXPECT_EQ(view->renderer->labelText(&Objects[obj]), "");
+
+    s.show_ship_info = true;
+    const int w0 = waypoint_at(v(0, 0, 0));
+    const int w1 = waypoint_at(v(5, 0, 0), Objects[w0].instance);
+    const std::string path = Mission_waypoint_lists.back().get_name();
+    EXPECT_EQ(view->renderer->labelText(&Objects[w1]), path + "\nWaypoint 2");
+    EXPECT_EQ(mvo::kest::KestRenderer::hoverText(&Objects[w1]), path + "\nWaypoint 2\n( 5.0 , 0.0 , 0.0 ) ");
+}
+
+TEST_F(Renderer, TheFrameLeavesAThreeDFrameOpenWithTheEye)
+{
+    look(v(10, 20, 30));
+    draw();
+    EXPECT_EQ(g3_open_frames(), 1);
+    EXPECT_FLOAT_EQ(Eye_position.x, 10.0f);
+    EXPECT_FLOAT_EQ(Eye_position.z, 30.0f);
+    // The next frame ends it before drawing.
+    draw();
+    EXPECT_EQ(g3_open_frames(), 1);
+}
+
+} // namespace
