@@ -1,0 +1,173 @@
+// The designer's logic across a save: an event and a goal made in the event
+// editor and the goals dialog on the sample mission are back, with their
+// names, formulas and settings, once the saved file is read again.
+#include "ui/dialogs/EventEditorDialog.h"
+#include "ui/dialogs/MissionGoalsDialog.h"
+
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+#include "mission/missionsave.h"
+
+#include "editor_test_support.h"
+#include "kest_testing.h"
+
+#include "cfile/cfile.h"
+#include "mission/missiongoals.h"
+#include "mission/missionparse.h"
+#include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/sexp/operator_codes.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_operators.h"
+#include "parse/sexp/sexp_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+using mvo::kest::Editor;
+using mvo::kest::MissionWriter;
+using mvo::kest::SaveFormat;
+using mvo::kest::sexp_tree;
+using mvo::kest::dialogs::EventEditorDialog;
+using mvo::kest::dialogs::MissionGoalsDialog;
+
+namespace {
+
+// The formula as text on one line, blanks collapsed.
+std::string formula_text(int node)
+{
+    std::string text;
+    sexp_formula_to_text(text, node, SEXP_SAVE_MODE);
+    std::string line;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n';
+        if (!blank) {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    if (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+TEST(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
+{
+    editor_test::reset_world();
+    Editor editor;
+    EditorViewport* view = editor.createEditorViewport(nullptr);
+    editor_test::FakeDialogProvider provider;
+    view->dialog_provider = &provider;
+    editor.initialSetup();
+    cfile_rescan_roots();
+    ASSERT_TRUE(editor.loadMission("sample.mv2"));
+    // The writer needs a player start ship.
+    int start = -1;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_START && start < 0) {
+            start = objp->instance;
+        }
+    }
+    if (start < 0) {
+        start = Objects[editor_test::make_ship("Alpha 1", OBJ_START)].instance;
+    }
+    Player_start_shipnum = start;
+    const int events = Num_mission_events;
+    const int goals = Num_goals;
+
+    {
+        EventEditorDialog dialog(nullptr, view);
+        auto* tree = dialog.findChild<sexp_tree*>("eventTree");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnNewEvent"), Qt::LeftButton);
+        QTreeWidgetItem* label = tree->topLevelItem(events);
+        tree->setCurrentItem(label);
+        tree->editCurrentLabel();
+        label->setText(0, "Reinforce");
+        // "true" becomes has-time-elapsed, its argument 30.
+        const int condition = tree->node(dialog.event(events).formula).child;
+        tree->selectNode(condition);
+        tree->applyOperatorChoice(get_operator_index("has-time-elapsed"), true);
+        const int argument = tree->node(condition).child;
+        ASSERT_GE(argument, 0);
+        tree->selectNode(argument);
+        tree->editCurrentLabel();
+        tree->node(argument).handle->setText(0, "30");
+        dialog.findChild<QSpinBox*>("scoreBox")->setValue(12);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+    {
+        MissionGoalsDialog dialog(nullptr, view);
+        dialog.findChild<QComboBox*>("displayTypeCombo")->setCurrentIndex(1);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("newObjectiveBtn"), Qt::LeftButton);
+        auto* name = dialog.findChild<QLineEdit*>("goalName");
+        name->selectAll();
+        QTest::keyClicks(name, "Hold on");
+        dialog.findChild<QSpinBox*>("goalScore")->setValue(25);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+    ASSERT_EQ(Num_mission_events, events + 1);
+    ASSERT_EQ(Num_goals, goals + 1);
+
+    char path[MAX_PATH_LEN];
+    cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "roundtrip.mv2");
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    {
+        MissionWriter writer(view, SaveFormat::Standard);
+        ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0);
+    }
+    // The saved events and goals read back by the mission reader's sections
+    // (the rest of the sample mission does not reload yet: its ships are not
+    // made at load).
+    const std::string saved = kest::testing::read_file(native);
+    ::unlink(native.c_str());
+    ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
+    cfile_rescan_roots();
+    const std::size_t from = saved.find("#Events");
+    const std::size_t to = saved.find("#Waypoints");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string sections = saved.substr(from, to - from) + "#Waypoints\n";
+    mission_goals_and_events_reset();
+    load_default_file_text(sections.data(), sections.size());
+    reset_parse_position();
+    mission_read_events();
+    mission_read_goals();
+
+    ASSERT_EQ(Num_mission_events, events + 1);
+    const mission_event& event = Mission_events[events];
+    EXPECT_STREQ(event.name, "Reinforce");
+    EXPECT_EQ(formula_text(event.formula), "( when ( has-time-elapsed 30 ) ( do-nothing ) )");
+    EXPECT_EQ(event.repeat_count, 1);
+    EXPECT_EQ(event.interval, 1);
+    EXPECT_EQ(event.score, 12);
+    EXPECT_EQ(event.chain_delay, -1);
+
+    ASSERT_EQ(Num_goals, goals + 1);
+    const mission_goal& goal = Mission_goals[goals];
+    EXPECT_STREQ(goal.name, "Hold on");
+    EXPECT_STREQ(goal.message, "Mission goal text");
+    EXPECT_EQ(goal.type, SECONDARY_GOAL);
+    EXPECT_EQ(goal.score, 25);
+    EXPECT_EQ(formula_text(goal.formula), "( true )");
+
+    editor.clearMission();
+    editor_test::reset_world();
+}
+
+} // namespace
