@@ -54,7 +54,8 @@ cmd_test() {
     fi
     build release
     echo "kest.sh: smoke run of qtkest_release"
-    (cd "$ROOT/sample" && with_display "$ROOT/build/release/bin/qtkest_release" -noninteractive)
+    (cd "$ROOT/sample" && with_display "$ROOT/scripts/smoke_run.sh" "$ROOT/build/release/bin/qtkest_release" \
+        "$ROOT/build/release/bin/kest_smoke_client")
     echo "kest.sh: all tests passed and both programs were built"
 }
 

@@ -12,7 +12,7 @@ PACKAGES=(
     liblua5.1-0-dev libjansson-dev libantlr4-runtime-dev antlr4
     libstb-dev libutfcpp-dev libvulkan-dev
     libgl-dev libegl-dev libepoxy-dev mesa-utils libgl1-mesa-dri mesa-vulkan-drivers vulkan-tools glslang-tools
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core

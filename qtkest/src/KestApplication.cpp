@@ -2,6 +2,15 @@
 
 #include "mission/management.h"
 
+#include "globalincs/pstypes.h"
+#include "osapi/callstack.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+
+mvo::kest::KestApplication* kestApp = nullptr;
+
 namespace mvo {
 namespace kest {
 
@@ -10,42 +19,66 @@ namespace {
 constexpr int IDLE_INTERVAL_MS = 5;
 } // namespace
 
-KestApplication::KestApplication(int& argc, char** argv) : QApplication(argc, argv)
+KestApplication::KestApplication() : QObject(nullptr)
 {
-    connect(&m_idleTimer, &QTimer::timeout, this, &KestApplication::onIdle);
-    m_idleTimer.start(IDLE_INTERVAL_MS);
+    Assertion(kestApp == nullptr, "Only one instances of KestApplication may be instantiated!");
+
+    // Connected first, so that every deferred action sees the flag set.
+    connect(this, &KestApplication::initializeComplete, this, [this]() { _initialized = true; },
+        Qt::DirectConnection);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &KestApplication::shutdown);
+    }
+
+    m_idleTimer = new QTimer(this);
+    connect(m_idleTimer, &QTimer::timeout, this, &KestApplication::idleFunction);
+    m_idleTimer->start(IDLE_INTERVAL_MS);
+
+    kestApp = this;
 }
 
-KestApplication::~KestApplication() = default;
+KestApplication::~KestApplication()
+{
+    kestApp = nullptr;
+}
 
 KestApplication* KestApplication::instance()
 {
-    return qobject_cast<KestApplication*>(QCoreApplication::instance());
+    return kestApp;
 }
 
-void KestApplication::runAfterInit(std::function<void()>&& action)
+bool KestApplication::isInitialized()
 {
-    if (m_initialized) {
+    return kestApp != nullptr && kestApp->_initialized;
+}
+
+void KestApplication::runAfterInit(std::function<void()> action)
+{
+    if (_initialized) {
         action();
         return;
     }
-    m_afterInit.push_back(std::move(action));
-}
-
-void KestApplication::initializeComplete()
-{
-    m_initialized = true;
-    // Work queued by the queued work runs after it, in turn.
-    for (std::size_t i = 0; i < m_afterInit.size(); ++i) {
-        auto action = std::move(m_afterInit[i]);
-        action();
-    }
-    m_afterInit.clear();
+    connect(this, &KestApplication::initializeComplete, this, [action = std::move(action)]() { action(); },
+        Qt::DirectConnection);
 }
 
 void KestApplication::shutdown()
 {
     mvo::kest::shutdown();
+    release_call_stack_symbols();
+}
+
+void KestApplication::idleFunction()
+{
+    emit onIdle();
+}
+
+bool KestApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Timer) {
+        qDebug() << watched << " " << event;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kest

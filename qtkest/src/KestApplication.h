@@ -1,45 +1,55 @@
-// The editor's application object: it ticks the editor's idle work every
-// 5 ms and holds the work that must wait until the engine has started.
+// The editor's application object beside Qt's own: the 5 ms idle heartbeat,
+// the moment the engine start-up has completed with the work deferred until
+// then, and the engine's shut-down when Qt is about to quit. One instance per
+// process, reached through kestApp. Main thread only.
 #pragma once
 
-#include <QApplication>
+#include <QObject>
 #include <QTimer>
 
 #include <functional>
-#include <vector>
 
 namespace mvo {
 namespace kest {
 
-class KestApplication : public QApplication {
+class KestApplication : public QObject {
     Q_OBJECT
 
 public:
-    KestApplication(int& argc, char** argv);
+    // Made after the QApplication and destroyed before it; a second live
+    // instance is an assertion failure.
+    KestApplication();
     ~KestApplication() override;
 
-    // Runs work once the engine start-up has finished: queued until
-    // initializeComplete, at once afterwards.
-    void runAfterInit(std::function<void()>&& action);
-    bool isInitialized() const { return m_initialized; }
+    // Runs the action once the engine start-up has completed: inside the one
+    // emission of initializeComplete, in the order queued, or at once
+    // afterwards. An empty action throws std::bad_function_call when due.
+    void runAfterInit(std::function<void()> action);
+    // Whether initializeComplete has been emitted on the live instance.
+    static bool isInitialized();
 
-    // The application object of this program; null before it exists.
+    // The live instance, null when there is none (as kestApp).
     static KestApplication* instance();
 
-public slots:
-    // The engine is up: runs the queued work in the order it was queued.
-    void initializeComplete();
-    // Tears the engine down after the event loop ended.
-    void shutdown();
+    // Writes every event but timer events to Qt's debug output; installed by
+    // nothing, there for diagnostics.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    void initializeComplete();
     void onIdle();
 
+public slots:
+    // Takes the engine down and releases the call-stack symbols.
+    void shutdown();
+    void idleFunction();
+
 private:
-    QTimer m_idleTimer;
-    bool m_initialized = false;
-    std::vector<std::function<void()>> m_afterInit;
+    bool _initialized = false;
+    QTimer* m_idleTimer;
 };
 
 } // namespace kest
 } // namespace mvo
+
+extern mvo::kest::KestApplication* kestApp;

@@ -1,5 +1,9 @@
 #include "ui/QtGraphicsOperations.h"
 
+#include "ui/KestView.h"
+#include "ui/widgets/renderwidget.h"
+
+#include "KestApplication.h"
 #include "mission/Editor.h"
 
 #include "globalincs/pstypes.h"
@@ -13,13 +17,17 @@
 namespace mvo {
 namespace kest {
 
-namespace {
-
-QSurfaceFormat surface_format(const os::OpenGLContextAttributes& attributes, const os::PixelFormat* pixels)
+QSurfaceFormat surface_format(const os::PixelFormat& pixels, const os::OpenGLContextAttributes& attributes)
 {
     QSurfaceFormat format;
+    format.setRedBufferSize(static_cast<int>(pixels.red_size));
+    format.setGreenBufferSize(static_cast<int>(pixels.green_size));
+    format.setBlueBufferSize(static_cast<int>(pixels.blue_size));
+    format.setAlphaBufferSize(static_cast<int>(pixels.alpha_size));
+    format.setDepthBufferSize(static_cast<int>(pixels.depth_size));
+    format.setStencilBufferSize(static_cast<int>(pixels.stencil_size));
+    format.setSamples(static_cast<int>(pixels.multi_samples));
     format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(attributes.major_version, attributes.minor_version);
     if (attributes.profile == os::OPENGL_PROFILE_CORE) {
         format.setProfile(QSurfaceFormat::CoreProfile);
     } else if (attributes.profile == os::OPENGL_PROFILE_COMPATIBILITY) {
@@ -31,76 +39,81 @@ QSurfaceFormat surface_format(const os::OpenGLContextAttributes& attributes, con
     if (!(attributes.flags & os::OPENGL_CONTEXT_FORWARD_COMPATIBLE)) {
         format.setOption(QSurfaceFormat::DeprecatedFunctions);
     }
-    if (pixels != nullptr) {
-        format.setRedBufferSize(static_cast<int>(pixels->red_size));
-        format.setGreenBufferSize(static_cast<int>(pixels->green_size));
-        format.setBlueBufferSize(static_cast<int>(pixels->blue_size));
-        format.setAlphaBufferSize(static_cast<int>(pixels->alpha_size));
-        format.setDepthBufferSize(static_cast<int>(pixels->depth_size));
-        format.setStencilBufferSize(static_cast<int>(pixels->stencil_size));
-        format.setSamples(static_cast<int>(pixels->multi_samples));
-    }
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setVersion(attributes.major_version, attributes.minor_version);
     return format;
 }
 
-// A hidden window the engine draws into; the editor's render widgets show
-// what it draws.
-class QtViewport : public os::Viewport {
-public:
-    explicit QtViewport(const os::ViewportProperties& properties)
-    {
-        m_window.setSurfaceType(QSurface::OpenGLSurface);
-        m_window.setFormat(surface_format(properties.gl_attributes, &properties.pixel_format));
-        m_window.setTitle(QString::fromStdString(properties.title));
-        m_window.resize(static_cast<int>(properties.width), static_cast<int>(properties.height));
-        m_window.create();
-    }
+// ---- QtOpenGLContext ----
 
-    SDL_Window* toSDLWindow() override { return nullptr; }
-    std::pair<uint32_t, uint32_t> getSize() override
-    {
-        const QSize size = m_window.size() * m_window.devicePixelRatio();
-        return {static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
-    }
-    void swapBuffers() override
-    {
-        if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
-            context->swapBuffers(&m_window);
+QtOpenGLContext::QtOpenGLContext(std::unique_ptr<QOpenGLContext>&& context) : m_context(std::move(context)) {}
+
+QtOpenGLContext::~QtOpenGLContext() = default;
+
+os::OpenGLContext::ProcLoader QtOpenGLContext::getLoaderFunction()
+{
+    return [](const char* name) -> void* {
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        if (current == nullptr) {
+            return nullptr;
         }
+        return reinterpret_cast<void*>(current->getProcAddress(name));
+    };
+}
+
+bool QtOpenGLContext::setSwapInterval(int)
+{
+    return true;
+}
+
+bool QtOpenGLContext::makeCurrent(QSurface* surface)
+{
+    return m_context->makeCurrent(surface);
+}
+
+// ---- QtViewport ----
+
+QtViewport::QtViewport(std::unique_ptr<KestView>&& window, const os::ViewportProperties& properties)
+    : m_window(std::move(window)), m_properties(properties)
+{
+}
+
+QtViewport::~QtViewport() = default;
+
+SDL_Window* QtViewport::toSDLWindow()
+{
+    return nullptr;
+}
+
+std::pair<uint32_t, uint32_t> QtViewport::getSize()
+{
+    const QSize size = m_window->getRenderWidget()->getRenderSurface()->size();
+    return {static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
+}
+
+void QtViewport::swapBuffers()
+{
+    RenderWidget* widget = m_window->getRenderWidget();
+    if (!widget->isVisible()) {
+        return;
     }
-    void setState(os::ViewportState) override {}
-    void minimize() override {}
-    void restore() override {}
-
-    QWindow* window() { return &m_window; }
-
-private:
-    QWindow m_window;
-};
-
-class QtOpenGLContext : public os::OpenGLContext {
-public:
-    explicit QtOpenGLContext(std::unique_ptr<QOpenGLContext>&& context) : m_context(std::move(context)) {}
-
-    ProcLoader getLoaderFunction() override
-    {
-        QOpenGLContext* context = m_context.get();
-        return [context](const char* name) -> void* {
-            return reinterpret_cast<void*>(context->getProcAddress(name));
-        };
+    if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
+        context->swapBuffers(widget->getRenderSurface());
     }
-    // Qt sets the swap interval through the surface format; the request is
-    // taken as applied for the default of one frame.
-    bool setSwapInterval(int interval) override { return interval == 1; }
+}
 
-    QOpenGLContext* context() { return m_context.get(); }
+void QtViewport::setState(os::ViewportState) {}
 
-private:
-    std::unique_ptr<QOpenGLContext> m_context;
-};
+void QtViewport::minimize()
+{
+    m_window->showMinimized();
+}
 
-} // namespace
+void QtViewport::restore()
+{
+    m_window->show();
+}
+
+// ---- QtGraphicsOperations ----
 
 QtGraphicsOperations::QtGraphicsOperations(Editor* editor) : m_editor(editor)
 {
@@ -114,23 +127,37 @@ QtGraphicsOperations::~QtGraphicsOperations()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::unique_ptr<os::Viewport> QtGraphicsOperations::createViewport(const os::ViewportProperties& properties)
+{
+    auto window = std::make_unique<KestView>();
+    window->getRenderWidget()->setSurfaceFormat(surface_format(properties.pixel_format, properties.gl_attributes));
+
+    KestView* view = window.get();
+    auto viewport = std::make_unique<QtViewport>(std::move(window), properties);
+
+    EditorViewport* editorViewport = m_editor->createEditorViewport(viewport.get());
+    view->setEditor(m_editor, editorViewport);
+
+    if (KestApplication::isInitialized()) {
+        view->show();
+    }
+    return viewport;
+}
+
 std::unique_ptr<os::OpenGLContext> QtGraphicsOperations::createOpenGLContext(os::Viewport* viewport,
     const os::OpenGLContextAttributes& attributes)
 {
     auto* qtViewport = static_cast<QtViewport*>(viewport);
     auto context = std::make_unique<QOpenGLContext>();
-    QSurfaceFormat format = surface_format(attributes, nullptr);
-    if (qtViewport != nullptr) {
-        const QSurfaceFormat windowFormat = qtViewport->window()->format();
-        format.setDepthBufferSize(windowFormat.depthBufferSize());
-        format.setStencilBufferSize(windowFormat.stencilBufferSize());
-        format.setAlphaBufferSize(windowFormat.alphaBufferSize());
-    }
-    context->setFormat(format);
+    const os::PixelFormat pixels = qtViewport != nullptr ? qtViewport->getViewProperties().pixel_format : os::PixelFormat();
+    context->setFormat(surface_format(pixels, attributes));
     if (!context->create()) {
         return nullptr;
     }
-    if (qtViewport != nullptr && !context->makeCurrent(qtViewport->window())) {
+    // Qt's GL layer tries lower versions on its own; the engine asks for each
+    // version itself and must learn which one it got.
+    const QPair<int, int> made = context->format().version();
+    if (made < qMakePair(attributes.major_version, attributes.minor_version)) {
         return nullptr;
     }
     return std::make_unique<QtOpenGLContext>(std::move(context));
@@ -139,25 +166,17 @@ std::unique_ptr<os::OpenGLContext> QtGraphicsOperations::createOpenGLContext(os:
 void QtGraphicsOperations::makeOpenGLContextCurrent(os::Viewport* viewport, os::OpenGLContext* context)
 {
     if (viewport == nullptr && context == nullptr) {
-        if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
-            current->doneCurrent();
+        if (lastContext != nullptr) {
+            lastContext->context()->doneCurrent();
         }
+        lastContext = nullptr;
         return;
     }
+    Assertion(viewport != nullptr && context != nullptr, "A context is made current on a viewport, or neither is given");
     auto* qtContext = static_cast<QtOpenGLContext*>(context);
     auto* qtViewport = static_cast<QtViewport*>(viewport);
-    if (qtContext != nullptr && qtViewport != nullptr) {
-        qtContext->context()->makeCurrent(qtViewport->window());
-    }
-}
-
-std::unique_ptr<os::Viewport> QtGraphicsOperations::createViewport(const os::ViewportProperties& properties)
-{
-    auto viewport = std::make_unique<QtViewport>(properties);
-    if (m_editor != nullptr) {
-        m_editor->createEditorViewport(viewport.get());
-    }
-    return viewport;
+    qtContext->makeCurrent(qtViewport->getWindow()->getRenderWidget()->getRenderSurface());
+    lastContext = qtContext;
 }
 
 } // namespace kest

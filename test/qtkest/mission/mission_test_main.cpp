@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 
 int main(int argc, char** argv)
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    mvo::kest::KestApplication app(argc, argv);
+    QApplication qt_app(argc, argv);
+    mvo::kest::KestApplication app;
 
     class Tables : public ::testing::Environment {
     public:

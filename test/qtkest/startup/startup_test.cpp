@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 
 #include <cstdio>
@@ -114,7 +115,8 @@ int run_child(const std::string& which, int argc, char** argv)
 
     int app_argc = 1;
     char* app_argv[] = {program.data(), nullptr};
-    mvo::kest::KestApplication app(app_argc, app_argv);
+    QApplication qt_app(app_argc, app_argv);
+    mvo::kest::KestApplication app;
     mvo::kest::Editor editor;
 
     std::ostringstream stages;

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The smoke run: starts the editor once on the display given, lets the
+# project's X client find its window, check it and close it as a window
+# manager does, and expects the program to end with exit code 0. A program
+# that does not end within 120 s is stopped and fails the run (killed when it
+# does not answer the termination request: SDL takes SIGTERM as a quit event
+# that nothing reads).
+#   scripts/smoke_run.sh PROGRAM CLIENT [client options]
+# Run from the game folder (sample/).
+set -uo pipefail
+
+program="$1"
+client="$2"
+shift 2
+
+timeout -k 5 120 "$program" -noninteractive &
+pid=$!
+
+"$client" "$@"
+client_rc=$?
+if [[ $client_rc -ne 0 ]]; then
+    # The program first (the child of the time-out), then the time-out.
+    pkill -KILL -P "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    echo "smoke_run: the window check failed" >&2
+    exit "$client_rc"
+fi
+
+wait "$pid"
+rc=$?
+if [[ $rc -ne 0 ]]; then
+    echo "smoke_run: the editor ended with exit code $rc" >&2
+fi
+exit "$rc"

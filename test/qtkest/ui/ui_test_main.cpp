@@ -1,0 +1,16 @@
+// Entry of the window and widget tests: one QApplication for the whole run;
+// each test makes the editor's application object it needs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,198 @@
+// The smoke run's X client. It waits for the editor's main window (a mapped
+// top-level window of the program's window class that is no splash screen),
+// optionally checks that a grab of it holds more than one colour, and then
+// asks it to close with WM_DELETE_WINDOW, as a window manager would.
+//
+//   kest_smoke_client [--check-picture] [--wait SECONDS]
+//
+// Exit code 0 when the window was found (with a picture, when asked) and the
+// close request was sent; 1 otherwise, with the reason on standard error.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Only answer while the program is still starting: a failing X request
+// should not end the client.
+int ignore_x_errors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool has_editor_class(Display* display, Window window)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return false;
+    }
+    std::string names;
+    if (hint.res_name != nullptr) {
+        names += hint.res_name;
+        XFree(hint.res_name);
+    }
+    names += " ";
+    if (hint.res_class != nullptr) {
+        names += hint.res_class;
+        XFree(hint.res_class);
+    }
+    return lower(names).find("qtkest") != std::string::npos;
+}
+
+bool is_splash(Display* display, Window window)
+{
+    const Atom type_atom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom splash_atom = XInternAtom(display, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, type_atom, 0, 16, False, XA_ATOM, &actual, &format, &count, &after,
+            &data) != Success ||
+        data == nullptr) {
+        return false;
+    }
+    bool splash = false;
+    const Atom* types = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        splash = splash || types[i] == splash_atom;
+    }
+    XFree(data);
+    return splash;
+}
+
+// The editor's main window, None while there is none.
+Window find_main_window(Display* display)
+{
+    Window root_return = None;
+    Window parent_return = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children, &count) == 0) {
+        return None;
+    }
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0) {
+            continue;
+        }
+        if (attributes.map_state != IsViewable || attributes.width < 200 || attributes.height < 100) {
+            continue;
+        }
+        if (has_editor_class(display, children[i]) && !is_splash(display, children[i])) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// True when the window's picture holds at least two colours.
+bool has_picture(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return false;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    const unsigned long first = XGetPixel(image, 0, 0);
+    bool varied = false;
+    for (int y = 0; y < attributes.height && !varied; ++y) {
+        for (int x = 0; x < attributes.width && !varied; ++x) {
+            varied = XGetPixel(image, x, y) != first;
+        }
+    }
+    XDestroyImage(image);
+    return varied;
+}
+
+void request_close(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool check_picture = false;
+    int wait_seconds = 90;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check-picture") == 0) {
+            check_picture = true;
+        } else if (std::strcmp(argv[i], "--wait") == 0 && i + 1 < argc) {
+            wait_seconds = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--check-picture] [--wait SECONDS]\n", argv[0]);
+            return 1;
+        }
+    }
+
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "kest_smoke_client: no display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignore_x_errors);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+    Window window = None;
+    bool pictured = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (window == None) {
+            window = find_main_window(display);
+        }
+        if (window != None) {
+            pictured = !check_picture || has_picture(display, window);
+            if (pictured) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    if (window == None) {
+        std::fprintf(stderr, "kest_smoke_client: the editor's window did not show within %d s\n", wait_seconds);
+        XCloseDisplay(display);
+        return 1;
+    }
+    if (!pictured) {
+        std::fprintf(stderr, "kest_smoke_client: the editor's window shows one colour only\n");
+        XCloseDisplay(display);
+        return 1;
+    }
+
+    request_close(display, window);
+    XCloseDisplay(display);
+    return 0;
+}
