@@ -271,7 +271,7 @@ bool mission_load(const char* filename_ext)
     return true;
 }
 
-bool mission_parse_main(const char* mission_name)
+bool mission_parse_main(const char* mission_name, int open_type)
 {
     Num_unknown_ship_classes = 0;
     Num_unknown_weapon_classes = 0;
@@ -280,7 +280,7 @@ bool mission_parse_main(const char* mission_name)
 
     load_rebuild_ship_class_names();
 
-    cfile_stream* file = cfile_open(LOCATION, mission_name, "rt", CFILE_NORMAL, CF_TYPE_MISSIONS);
+    cfile_stream* file = cfile_open(LOCATION, mission_name, "rt", open_type, CF_TYPE_MISSIONS);
     if (file == nullptr) {
         if (!Kest_running) {
             report_error(LOCATION, "Couldn't open mission '%s'\n", mission_name);
@@ -294,7 +294,7 @@ bool mission_parse_main(const char* mission_name)
     bool result = false;
     try {
         mission_read_scope scope;
-        read_text_file(mission_name, CF_TYPE_MISSIONS);
+        read_text_file(mission_name, CF_TYPE_MISSIONS, nullptr, nullptr, open_type);
         mission_record_reset(&The_mission);
         result = mission_parse_sections();
         log_parse_summary();

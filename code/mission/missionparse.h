@@ -177,7 +177,9 @@ extern int Red_alert_status; // the front end's red-alert state; 0 after a heade
 bool mission_load(const char* filename_ext);
 bool mission_name_is_ignored(const char* filename);
 void mission_update_recent_list(const char* filename);
-bool mission_parse_main(const char* mission_name);
+// Reads a mission by data name, or with open_type CFILE_FULL_PATH (2) by the
+// full path of a file the user picked.
+bool mission_parse_main(const char* mission_name, int open_type = 0);
 bool mission_parse_sections();
 // Only "#Mission Info", into the record (The_mission when null). 0 or -1.
 int mission_read_info(const char* filename, mission* mission_record = nullptr, bool basic = true);

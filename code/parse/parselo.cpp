@@ -256,9 +256,9 @@ std::size_t check_file_encoding(cfile_stream* file, const char* filename)
     return static_cast<std::size_t>(length) - skip;
 }
 
-void load_text_file(const char* filename, int path_type, std::vector<char>* raw_text)
+void load_text_file(const char* filename, int path_type, std::vector<char>* raw_text, int open_type)
 {
-    cfile_stream* fp = cfile_open(LOCATION, filename, "rb", CFILE_NORMAL, path_type, false, CF_LOCATION_ANY);
+    cfile_stream* fp = cfile_open(LOCATION, filename, "rb", open_type, path_type, false, CF_LOCATION_ANY);
     if (fp == nullptr) {
         log_printf_category("Error", "Wokka!  Error opening file (%s)!\n", filename);
         throw parse::ParseException("Failed to open file");
@@ -325,7 +325,7 @@ void load_text_file(const char* filename, int path_type, std::vector<char>* raw_
 }
 
 void read_text_file(const char* filename, int path_type, std::vector<char>* processed_text,
-    std::vector<char>* raw_text)
+    std::vector<char>* raw_text, int open_type)
 {
     if (filename == nullptr) {
         throw parse::ParseException("Invalid filename");
@@ -336,7 +336,7 @@ void read_text_file(const char* filename, int path_type, std::vector<char>* proc
         report_error(LOCATION, "ERROR: Neither processed_text nor raw_text may be NULL when parsing is paused!!\n");
     }
 
-    load_text_file(filename, path_type, raw_text);
+    load_text_file(filename, path_type, raw_text, open_type);
 
     const char* raw = raw_text ? raw_text->data() : Parse_text_raw;
     const std::size_t raw_len = std::strlen(raw);

@@ -71,12 +71,13 @@ extern int Editor_token_found;
 void allocate_parse_text(int size);
 // Reads a file (path type from cfile) into the raw text: the global buffer, or
 // raw_text when given (sized here). Throws parse::ParseException when the
-// file cannot be read.
-void load_text_file(const char* filename, int path_type, std::vector<char>* raw_text = nullptr);
+// file cannot be read. open_type is cfile's open type: CFILE_FULL_PATH (2)
+// when the program names a file the user picked, else CFILE_NORMAL (0).
+void load_text_file(const char* filename, int path_type, std::vector<char>* raw_text = nullptr, int open_type = 0);
 // Records the name, loads the file and preprocesses it into the processed
 // text (Parse_text, or processed_text when given). Does not move Mp.
 void read_text_file(const char* filename, int path_type, std::vector<char>* processed_text = nullptr,
-    std::vector<char>* raw_text = nullptr);
+    std::vector<char>* raw_text = nullptr, int open_type = 0);
 // Makes a built-in file's contents the current text, preprocessed into Parse_text.
 void load_default_file_text(const builtin_file& file);
 void load_default_file_text(const char* contents, std::size_t size);

@@ -286,15 +286,21 @@ bool Editor::loadMission(const std::string& filepath)
     fhash_flush();
     clearMission();
 
-    // A loose file is known by its full path from now on; the reader finds
-    // it by the name it was found under.
+    // A file the user picked comes by its full path and is read from there.
+    // A data name is found in the data folders; a loose file is known by its
+    // full path from now on, and the reader finds it by the name given.
     std::string name = filepath;
-    const cfile_location location = cfile_find_location(filepath.c_str(), CF_TYPE_MISSIONS);
-    if (location.found && location.offset == 0 && location.data == nullptr) {
-        name = os_native_path(location.full_name);
+    int open_type = CFILE_NORMAL;
+    if (!filepath.empty() && filepath[0] == '/') {
+        open_type = CFILE_FULL_PATH;
+    } else {
+        const cfile_location location = cfile_find_location(filepath.c_str(), CF_TYPE_MISSIONS);
+        if (location.found && location.offset == 0 && location.data == nullptr) {
+            name = os_native_path(location.full_name);
+        }
     }
 
-    if (!mission_parse_main(filepath.c_str())) {
+    if (!mission_parse_main(filepath.c_str(), open_type)) {
         char text[MAX_PATH_LEN + 64];
         std::snprintf(text, sizeof(text), "Unable to load the file \"%s\".", name.c_str());
         showButtonDialog(DialogType::Error, "Load Error", text, MessageButtons{MessageButton::Ok});

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -233,6 +234,23 @@ TEST_F(EditorLoading, TheSampleMissionsMakeEveryShip)
         }
     }
     EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
+}
+
+TEST_F(EditorLoading, AFilePickedOutsideTheDataFoldersLoadsByItsFullPath)
+{
+    editor.initialSetup();
+    kest::testing::TempDir outside;
+    const std::string path = std::filesystem::absolute(outside.file("picked.mv2")).string();
+    std::filesystem::copy_file(editor_test::sample_game_path() + "/data/missions/duel.mv2", path);
+
+    editor_test::SignalLog log(editor);
+    EXPECT_TRUE(editor.loadMission(path));
+    EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "loaded:" + path);
+
+    // A data name still may not leave the data folders.
+    EXPECT_FALSE(editor.loadMission("../" + std::filesystem::path(path).filename().string()));
 }
 
 TEST_F(EditorLoading, AMissionInAnArchiveLoadsUnderTheGivenName)
