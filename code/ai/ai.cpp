@@ -1,6 +1,7 @@
 #include "ai/ai.h"
 
 #include "object/object.h"
+#include "parse/parse_services.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "parse/string_utils.h"
@@ -43,6 +44,30 @@ void ai_object_setup(object* objp)
 }
 
 std::vector<QRT_string> Ai_class_names;
+
+namespace {
+
+// The parser's view of the AI class names: pointers into Ai_class_names,
+// refreshed on every call (the names may change between calls).
+std::vector<const char*> Ai_class_name_pointers;
+
+const char* const* ai_class_names_hook(int* count)
+{
+    Ai_class_name_pointers.clear();
+    for (const QRT_string& name : Ai_class_names) {
+        Ai_class_name_pointers.push_back(name.c_str());
+    }
+    *count = static_cast<int>(Ai_class_name_pointers.size());
+    return Ai_class_name_pointers.data();
+}
+
+// The readers find AI classes by name through this.
+struct ai_services_hookup {
+    ai_services_hookup() { Parse_services.ai_class_names = ai_class_names_hook; }
+};
+const ai_services_hookup Ai_services_hookup;
+
+} // namespace
 
 int ai_class_lookup(const char* name)
 {

@@ -27,6 +27,9 @@
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
 
+#include <algorithm>
+#include <iterator>
+
 int Start_wing_indices[MAX_STARTING_WING_INDICES] = {-1, -1, -1};
 int Squadron_wing_indices[MAX_SQUADRON_WING_INDICES] = {-1, -1, -1, -1, -1};
 int Team_vs_team_wing_indices[MAX_TVT_WING_INDICES] = {-1, -1};
@@ -61,6 +64,15 @@ void mission_resolve_wing_names()
         Start_wing_indices[1] = Team_vs_team_wing_indices[1];
         Start_wing_indices[2] = -1;
     }
+
+    // The ship module's wing tables answer the same questions for the ship
+    // code and the editor (which wings start the mission).
+    static_assert(MAX_STARTING_WING_SLOTS == MAX_STARTING_WING_INDICES && MAX_SQUADRON_WING_SLOTS ==
+                      MAX_SQUADRON_WING_INDICES && MAX_TVT_WING_SLOTS == MAX_TVT_WING_INDICES,
+        "wing index tables differ");
+    std::copy(std::begin(Start_wing_indices), std::end(Start_wing_indices), Starting_wings);
+    std::copy(std::begin(Squadron_wing_indices), std::end(Squadron_wing_indices), Squadron_wings);
+    std::copy(std::begin(Team_vs_team_wing_indices), std::end(Team_vs_team_wing_indices), TVT_wings);
 }
 
 bool mission_set_player_start()

@@ -44,19 +44,30 @@ int ship_bank_rounds(int weapon_class, int percent, int capacity)
 
 // Banks of one subsystem entry: in the editor all values as given; in the
 // game the weapons given, in order, with their ammunition. Capacities are the
-// class's for the ship's own banks, the subsystem's otherwise.
+// class's for the ship's own banks, the subsystem's otherwise. Banks starting
+// with "no change" keep the class's weapons but still take the entry's
+// ammunition.
 void ship_apply_banks(const int* banks, const int* ammo, int count, int* bank_weapons, int* bank_ammo, int* num_banks,
     int class_count, const int* capacity, bool secondary)
 {
-    if (banks[0] == SUBSYS_STATUS_NO_CHANGE)
-        return;
+    const bool keep_weapons = banks[0] == SUBSYS_STATUS_NO_CHANGE;
     if (Kest_running) {
         for (int i = 0; i < count; i++) {
-            bank_weapons[i] = banks[i];
+            if (!keep_weapons)
+                bank_weapons[i] = banks[i];
             bank_ammo[i] = ammo[i];
         }
-        if (class_count >= 0)
+        if (!keep_weapons && class_count >= 0)
             *num_banks = class_count;
+        return;
+    }
+    if (keep_weapons) {
+        for (int i = 0; i < count && i < *num_banks; i++) {
+            const int weapon = bank_weapons[i];
+            if (weapon >= 0 && weapon < static_cast<int>(Weapon_info.size()) &&
+                (secondary || ship_bank_uses_ammo(weapon)))
+                bank_ammo[i] = ship_bank_rounds(weapon, ammo[i], capacity[i]);
+        }
         return;
     }
     int n = 0;

@@ -9,6 +9,7 @@
 #include "iff_defs/iff_defs.h"
 #include "network/multi.h"
 #include "ship/ship.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,11 @@ TEST_F(MissionPostProcess, WingNamesBecomeWingIndices)
     EXPECT_EQ(Squadron_wing_indices[0], 0);
     EXPECT_EQ(Team_vs_team_wing_indices[0], 1);
     EXPECT_EQ(Team_vs_team_wing_indices[1], 0);
+    // The ship module's tables say the same.
+    EXPECT_EQ(Starting_wings[0], 1);
+    EXPECT_EQ(Starting_wings[2], 0);
+    EXPECT_EQ(Squadron_wings[0], 0);
+    EXPECT_EQ(TVT_wings[0], 1);
 
     // A team-versus-team network game starts with the two team wings.
     Game_mode = GM_MULTIPLAYER;

@@ -253,6 +253,24 @@ TEST_F(MissionShips, UnchangedBanksAndUnknownSubsystems)
     }
     EXPECT_TRUE(contains(log.text(), "Unable to find 'Thruster Pod' in the ship Alpha 1 (class Fixture Wedge) subsys_list!"))
         << log.text();
+
+    // The editor takes the ammunition percentages of unchanged banks too.
+    Kest_running = true;
+    parse_object q;
+    subsys_status pilot = entry("Pilot", 0);
+    pilot.secondary_ammo[0] = 40;
+    pilot.primary_ammo[1] = 70;
+    wedge(q, {pilot});
+    std::strcpy(q.name, "Alpha 2");
+    const int editor_objnum = create_ship_from_parse_object(q);
+    ASSERT_GE(editor_objnum, 0);
+    const ship& e = Ships[Objects[editor_objnum].instance];
+    EXPECT_EQ(e.weapons.secondary_bank_ammo[0], 40);
+    EXPECT_EQ(e.weapons.primary_bank_ammo[1], 70);
+    EXPECT_EQ(e.weapons.num_primary_banks, sip.primary_bank_count);
+    for (int i = 0; i < sip.primary_bank_count; ++i) {
+        EXPECT_EQ(e.weapons.primary_bank_weapons[i], sip.default_primary_banks[i]);
+    }
 }
 
 TEST_F(MissionShips, NoShipWhenTheShipModuleRefuses)

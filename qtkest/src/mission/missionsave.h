@@ -15,6 +15,9 @@ class EditorViewport;
 struct ai_goal;
 struct dock_link;
 class object;
+class ship_info;
+class ship_subsys;
+struct ship_weapon_state;
 
 namespace mvo {
 namespace kest {
@@ -87,11 +90,16 @@ private:
     void saveWarpParameters(const char* word, int index, int class_index, bool warp_out);
     // One docking of obj, as the link on obj names it.
     void saveDockInstance(const object& obj, const dock_link* link);
-    // Arrival and departure of a ship or wing; ship_tokens picks the ships'
-    // spelling of the delay tokens.
-    void saveArrivalDeparture(int arrival_location, int arrival_distance, int arrival_anchor, int arrival_delay,
-        int arrival_cue, int departure_location, int departure_anchor, int departure_delay, int departure_cue,
-        bool ship_tokens);
+    // Arrival and departure of a ship or wing (path masks as the anchor's
+    // bay paths); ship_tokens picks the ships' spelling of the delay tokens.
+    void saveArrivalDeparture(int arrival_location, int arrival_distance, int arrival_anchor, int arrival_paths,
+        int arrival_delay, int arrival_cue, int departure_location, int departure_anchor, int departure_paths,
+        int departure_delay, int departure_cue, bool ship_tokens);
+    // The weapons of a ship or turret where they differ from the defaults,
+    // and the secondary ammunition percentages that are not 100.
+    void saveBanks(const ship_weapon_state& weapons, const int* primary_defaults, const int* secondary_defaults);
+    // A turret's AI class and weapons where they differ from its defaults.
+    void saveTurretInfo(const ship_subsys& turret, const ship_info& sip);
     int saveEvents();
     int saveGoals();
     int saveWaypoints();

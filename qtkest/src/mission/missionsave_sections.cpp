@@ -41,9 +41,11 @@
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace mvo {
 namespace kest {
@@ -66,6 +68,39 @@ const char* save_weapon_class_name(int index)
     return index >= 0 && index < static_cast<int>(Weapon_info.size())
                ? Weapon_info[static_cast<std::size_t>(index)].name
                : "";
+}
+
+const char* save_ai_class_name(int index)
+{
+    return index >= 0 && index < static_cast<int>(Ai_class_names.size())
+               ? Ai_class_names[static_cast<std::size_t>(index)].c_str()
+               : "";
+}
+
+// The names of the docking-bay paths of an anchor ship's model that a path
+// mask selects (bit i for the bay's path i), each quoted and followed by a
+// blank; empty when the anchor is no ship or its model has no bay.
+std::string save_bay_path_names(int anchor, int mask)
+{
+    if (anchor < 0 || anchor >= MAX_SHIPS || Ships[anchor].objnum < 0) {
+        return {};
+    }
+    const int cls = Ships[anchor].ship_info_index;
+    if (cls < 0 || cls >= static_cast<int>(Ship_info.size())) {
+        return {};
+    }
+    const polygon_model* pm = model_get_by_id(Ship_info[static_cast<std::size_t>(cls)].model_num);
+    if (pm == nullptr || pm->ship_bay == nullptr) {
+        return {};
+    }
+    std::string names;
+    for (int i = 0; i < pm->ship_bay->num_paths && i < MAX_SHIP_BAY_PATHS && i < 31; ++i) {
+        const int path = pm->ship_bay->path_indexes[i];
+        if ((mask & (1 << i)) && path >= 0 && path < static_cast<int>(pm->paths.size())) {
+            names += std::string("\"") + pm->paths[static_cast<std::size_t>(path)].name + "\" ";
+        }
+    }
+    return names;
 }
 
 // Trailing blanks, tabs and line breaks, then leading ones, removed in place.
@@ -709,18 +744,34 @@ int MissionWriter::savePlayers()
 
         placeOptional("+Weaponry Pool:", 2, "\n\n+Weaponry Pool:", false, "$Starting Shipname:");
         write(" (\n");
+        // The pool the file holds counts what the starting wings carry too;
+        // the editor's pool (see the load fix-up) holds only what is left.
+        std::vector<int> usage(WEAPON_COUNT_SLOTS, 0);
+        count_team_weapons(team, usage.data());
         for (int i = 0; i < loadout.weapon_choice_count; ++i) {
-            if (loadout.weapon_pool_variables[i][0] != '\0') {
+            const int cls = loadout.weapon_pool[i];
+            const bool class_variable = loadout.weapon_pool_variables[i][0] != '\0';
+            if (class_variable) {
                 write("\t@%s\t", loadout.weapon_pool_variables[i]);
                 used_variables = true;
             } else {
-                write("\t\"%s\"\t", save_weapon_class_name(loadout.weapon_pool[i]));
+                write("\t\"%s\"\t", save_weapon_class_name(cls));
             }
             if (loadout.weapon_available_variables[i][0] != '\0') {
                 write("@%s\n", loadout.weapon_available_variables[i]);
                 used_variables = true;
             } else {
-                write("%d\n", loadout.weapon_available[i]);
+                int count = loadout.weapon_available[i];
+                if (!class_variable && cls >= 0 && cls < WEAPON_COUNT_SLOTS) {
+                    count += usage[static_cast<std::size_t>(cls)];
+                    usage[static_cast<std::size_t>(cls)] = 0;
+                }
+                write("%d\n", count);
+            }
+        }
+        for (int cls = 0; cls < weapon_info_size() && cls < WEAPON_COUNT_SLOTS; ++cls) {
+            if (usage[static_cast<std::size_t>(cls)] > 0) {
+                write("\t\"%s\"\t%d\n", save_weapon_class_name(cls), usage[static_cast<std::size_t>(cls)]);
             }
         }
         write(")");
@@ -848,9 +899,20 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
 }
 
 void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_distance, int arrival_anchor,
-    int arrival_delay, int arrival_cue, int departure_location, int departure_anchor, int departure_delay,
-    int departure_cue, bool ship_tokens)
+    int arrival_paths, int arrival_delay, int arrival_cue, int departure_location, int departure_anchor,
+    int departure_paths, int departure_delay, int departure_cue, bool ship_tokens)
 {
+    // The restricted bay paths by name; an anchor that is no ship (left
+    // unresolved at load) restricts nothing.
+    auto write_paths = [this](const char* token, int anchor, int mask) {
+        if (retail() || mask < 1) {
+            return;
+        }
+        const std::string names = save_bay_path_names(anchor, mask);
+        if (!names.empty()) {
+            write("\n%s ( %s)", token, names.c_str());
+        }
+    };
     auto anchor_name = [](int anchor) -> std::string {
         if (anchor >= 0 && anchor < MAX_SHIPS) {
             return Ships[anchor].ship_name;
@@ -872,6 +934,9 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
             write(" %s", anchor_name(arrival_anchor).c_str());
         }
     }
+    if (arrival_location == ARRIVE_FROM_DOCK_BAY) {
+        write_paths("+Arrival Paths:", arrival_anchor, arrival_paths);
+    }
     if (arrival_delay != 0) {
         const char* token = ship_tokens ? "+Arrival Delay:" : "+Arrival delay:";
         placeOptional(token, 1, std::string("\n") + token, false, "$Name:");
@@ -891,6 +956,9 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
     if (departure_location != DEPART_AT_LOCATION) {
         placeRequired("$Departure Anchor:", 1);
         write(" %s", anchor_name(departure_anchor).c_str());
+    }
+    if (departure_location == DEPART_AT_DOCK_BAY) {
+        write_paths("+Departure Paths:", departure_anchor, departure_paths);
     }
     if (departure_delay != 0) {
         placeOptional("+Departure delay:", 1, "\n+Departure delay:", false, "$Name:");
@@ -980,6 +1048,14 @@ int MissionWriter::saveObjects()
         placeRequired("$AI Behavior:", 1);
         const int behavior = aip != nullptr ? aip->mode : 0;
         write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
+        const int cls = shipp.ship_info_index;
+        const ship_info* sip = cls >= 0 && cls < static_cast<int>(Ship_info.size())
+                                   ? &Ship_info[static_cast<std::size_t>(cls)]
+                                   : nullptr;
+        if (aip != nullptr && sip != nullptr && aip->ai_class != sip->ai_class) {
+            placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:");
+            write(" %s", save_ai_class_name(aip->ai_class));
+        }
         if (aip != nullptr) {
             saveAiGoals(aip->goals, i);
         }
@@ -994,9 +1070,18 @@ int MissionWriter::saveObjects()
             placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
             write(" %d", speed);
         }
-        const int cls = shipp.ship_info_index;
-        if (cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
-            const int reference = static_cast<int>(Ship_info[static_cast<std::size_t>(cls)].max_hull_strength);
+        // Special hit points and shield points: the ship's maximum where it
+        // differs from its class's.
+        const int special_hitpoints =
+            sip != nullptr && shipp.ship_max_hull_strength != sip->max_hull_strength
+                ? static_cast<int>(shipp.ship_max_hull_strength)
+                : 0;
+        const int special_shield = sip != nullptr && shipp.ship_max_shield_strength != sip->shield_strength
+                                       ? static_cast<int>(shipp.ship_max_shield_strength)
+                                       : -1;
+        if (sip != nullptr) {
+            const int reference = special_hitpoints > 0 && !retail() ? special_hitpoints
+                                                                     : static_cast<int>(sip->max_hull_strength);
             if (static_cast<int>(obj.hull_strength) != reference) {
                 placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
                 write(" %d", static_cast<int>(obj.hull_strength));
@@ -1012,35 +1097,8 @@ int MissionWriter::saveObjects()
         }
         placeRequired("+Subsystem:", 1, "$Name:");
         write(" Pilot");
-        if (cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
-            const ship_info& sip = Ship_info[static_cast<std::size_t>(cls)];
-            struct bank_list {
-                const char* token;
-                int count;
-                const int* weapons;
-                const int* defaults;
-            };
-            const bank_list banks[] = {
-                {"+Primary Banks:", std::min(shipp.weapons.num_primary_banks, MAX_SHIP_PRIMARY_BANKS),
-                    shipp.weapons.primary_bank_weapons, sip.default_primary_banks},
-                {"+Secondary Banks:", std::min(shipp.weapons.num_secondary_banks, MAX_SHIP_SECONDARY_BANKS),
-                    shipp.weapons.secondary_bank_weapons, sip.default_secondary_banks},
-            };
-            for (const bank_list& bank : banks) {
-                bool differs = false;
-                for (int k = 0; k < bank.count; ++k) {
-                    differs = differs || bank.weapons[k] != bank.defaults[k];
-                }
-                if (!differs) {
-                    continue;
-                }
-                placeOptional(bank.token, 1, std::string("\n") + bank.token, false, "$Name:", "+Subsystem:");
-                write(" ( ");
-                for (int k = 0; k < bank.count; ++k) {
-                    write("\"%s\" ", bank.weapons[k] >= 0 ? save_weapon_class_name(bank.weapons[k]) : "");
-                }
-                write(")");
-            }
+        if (sip != nullptr) {
+            saveBanks(shipp.weapons, sip->default_primary_banks, sip->default_secondary_banks);
         }
         // Damaged subsystems, turrets and subsystems with cargo (the damage is
         // kept as a percentage in the editor).
@@ -1061,6 +1119,9 @@ int MissionWriter::saveObjects()
                 placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
                 writeTranslatable(nullptr, "%s", Cargo_names[ss->cargo_index]);
             }
+            if (turret && sip != nullptr) {
+                saveTurretInfo(*ss, *sip);
+            }
             popVersionMarker();
         }
 
@@ -1070,13 +1131,12 @@ int MissionWriter::saveObjects()
             shipp.departure_location = DEPART_AT_LOCATION;
         }
         saveArrivalDeparture(shipp.arrival_location, shipp.arrival_distance, shipp.arrival_anchor,
-            shipp.arrival_delay, shipp.arrival_cue, shipp.departure_location, shipp.departure_anchor,
-            shipp.departure_delay, shipp.departure_cue, true);
+            shipp.arrival_path_mask, shipp.arrival_delay, shipp.arrival_cue, shipp.departure_location,
+            shipp.departure_anchor, shipp.departure_path_mask, shipp.departure_delay, shipp.departure_cue, true);
 
-        if (!retail() && cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
-            const ship_info& sip = Ship_info[static_cast<std::size_t>(cls)];
-            saveWarpParameters("$Warpin", shipp.warpin_params, sip.warp_in_params, false);
-            saveWarpParameters("$Warpout", shipp.warpout_params, sip.warp_out_params, true);
+        if (!retail() && sip != nullptr) {
+            saveWarpParameters("$Warpin", shipp.warpin_params, sip->warp_in_params, false);
+            saveWarpParameters("$Warpout", shipp.warpout_params, sip->warp_out_params, true);
         }
         placeRequired("$Determination:", 1);
         write(" 10");
@@ -1203,6 +1263,8 @@ int MissionWriter::saveObjects()
                     } else {
                         dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
                     }
+                    // The ship keeps no death-roll time of its own.
+                    dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
                 } else {
                     writeVersioned("\n$Special Explosion:");
                     writeVersioned("\n+Special Exp Damage:");
@@ -1224,6 +1286,29 @@ int MissionWriter::saveObjects()
             dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
             dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
         }
+        if (!retail()) {
+            struct special_value {
+                const char* token;
+                const char* drop;
+                int value;
+                bool set;
+            };
+            const special_value specials[] = {
+                {"+Special Hitpoints:", ";;MVO 3.6.13;; +Special Hitpoints:", special_hitpoints, special_hitpoints != 0},
+                {"+Special Shield Points:", ";;MVO 3.6.13;; +Special Shield Points:", special_shield,
+                    special_shield >= 0},
+            };
+            for (const special_value& special : specials) {
+                if (special.set) {
+                    pushVersionMarker(";;MVO 3.6.13;;");
+                    placeOptional(special.token, 1, std::string("\n") + special.token, true, "$Name:");
+                    popVersionMarker();
+                    write(" %d", special.value);
+                } else {
+                    dropVersionedLine(special.drop, "$Name:");
+                }
+            }
+        }
         if (shipp.hotkey != -1) {
             placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
             write(" %d", shipp.hotkey);
@@ -1241,12 +1326,18 @@ int MissionWriter::saveObjects()
                 }
             }
         }
-        const int default_orders = cls >= 0 && cls < static_cast<int>(Ship_info.size())
-                                       ? ship_class_default_orders(&Ship_info[static_cast<std::size_t>(cls)])
-                                       : 0;
+        if (shipp.flags[Ship::Ship_Flags::Kill_before_mission]) {
+            placeOptional("+Destroy At:", 1, "\n+Destroy At: ", false, "$Name:");
+            write(" %d", shipp.final_death_time);
+        }
+        const int default_orders = sip != nullptr ? ship_class_default_orders(sip) : 0;
         if (shipp.accepted_orders != default_orders) {
             placeOptional("+Orders Accepted:", 1, "\n+Orders Accepted:", false, "$Name:");
             write(" %d\t\t;! note that this is a bitfield!!!", shipp.accepted_orders);
+        }
+        if (shipp.group >= 0) {
+            placeOptional("+Group:", 1, "\n+Group:", false, "$Name:");
+            write(" %d", shipp.group);
         }
         if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
             shipp.score == Ship_info[static_cast<std::size_t>(cls)].score) {
@@ -1317,6 +1408,65 @@ const char* save_dock_point_name(const object& obj, int point)
 }
 
 } // namespace
+
+void MissionWriter::saveBanks(const ship_weapon_state& weapons, const int* primary_defaults,
+    const int* secondary_defaults)
+{
+    struct bank_list {
+        const char* token;
+        int count;
+        const int* weapons;
+        const int* defaults;
+    };
+    const bank_list banks[] = {
+        {"+Primary Banks:", std::min(weapons.num_primary_banks, MAX_SHIP_PRIMARY_BANKS), weapons.primary_bank_weapons,
+            primary_defaults},
+        {"+Secondary Banks:", std::min(weapons.num_secondary_banks, MAX_SHIP_SECONDARY_BANKS),
+            weapons.secondary_bank_weapons, secondary_defaults},
+    };
+    for (const bank_list& bank : banks) {
+        bool differs = false;
+        for (int k = 0; k < bank.count; ++k) {
+            differs = differs || bank.weapons[k] != bank.defaults[k];
+        }
+        if (!differs) {
+            continue;
+        }
+        placeOptional(bank.token, 1, std::string("\n") + bank.token, false, "$Name:", "+Subsystem:");
+        write(" ( ");
+        for (int k = 0; k < bank.count; ++k) {
+            write("\"%s\" ", bank.weapons[k] >= 0 ? save_weapon_class_name(bank.weapons[k]) : "");
+        }
+        write(")");
+    }
+
+    // The editor keeps a secondary bank's load as a percentage.
+    const int secondaries = std::min(weapons.num_secondary_banks, MAX_SHIP_SECONDARY_BANKS);
+    bool partly_loaded = false;
+    for (int k = 0; k < secondaries; ++k) {
+        partly_loaded = partly_loaded || weapons.secondary_bank_ammo[k] != 100;
+    }
+    if (partly_loaded) {
+        placeOptional("+Sbank Ammo:", 1, "\n+Sbank Ammo:", false, "$Name:", "+Subsystem:");
+        write(" ( ");
+        for (int k = 0; k < secondaries; ++k) {
+            write("%d ", weapons.secondary_bank_ammo[k]);
+        }
+        write(")");
+    }
+}
+
+void MissionWriter::saveTurretInfo(const ship_subsys& turret, const ship_info& sip)
+{
+    if (turret.subsystem_ai_class != sip.ai_class) {
+        placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:", "+Subsystem:");
+        write(" %s", save_ai_class_name(turret.subsystem_ai_class));
+    }
+    if (turret.system_info != nullptr) {
+        saveBanks(turret.weapons, turret.system_info->primary_banks, turret.system_info->secondary_banks);
+    }
+    popVersionMarker(true);
+}
 
 void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
 {
@@ -1427,8 +1577,9 @@ int MissionWriter::saveWings()
             placeOptional("+Formation:", 1, "\n+Formation:", false, "$Name:");
             write(" %s", Wing_formations[static_cast<std::size_t>(wg.formation)].name);
         }
-        saveArrivalDeparture(wg.arrival_location, wg.arrival_distance, wg.arrival_anchor, wg.arrival_delay,
-            wg.arrival_cue, wg.departure_location, wg.departure_anchor, wg.departure_delay, wg.departure_cue, false);
+        saveArrivalDeparture(wg.arrival_location, wg.arrival_distance, wg.arrival_anchor, wg.arrival_paths,
+            wg.arrival_delay, wg.arrival_cue, wg.departure_location, wg.departure_anchor, wg.departure_paths,
+            wg.departure_delay, wg.departure_cue, false);
 
         placeRequired("$Ships:", 1);
         write(" (\t\t;! %d total\n", wg.wave_count);
@@ -1877,9 +2028,14 @@ int MissionWriter::saveAsteroidFields()
             placeOptional("+Field Debris Type:", 1, "\n+Field Debris Type:");
             write(" %d", field.genre == DG_DEBRIS ? field.debris_kinds[slot] : slot);
         }
+        // The velocity is the speed read in a random direction; its length
+        // differs from that speed in the last digit, by a different amount on
+        // every load, so the speed itself is written while it still holds.
         const float squared = vm_vec_mag_squared(&field.drift_velocity);
+        const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
+        const bool speed_holds = std::fabs(length - field.average_speed) <= 1e-5f * std::max(1.0f, length);
         placeRequired("$Average Speed:", 1);
-        write(" %f", squared > 0.0f ? std::sqrt(squared) : 0.0f);
+        write(" %f", speed_holds ? field.average_speed : length);
         placeRequired("$Minimum:", 1);
         writeVector(field.outer_min);
         placeRequired("$Maximum:", 1);

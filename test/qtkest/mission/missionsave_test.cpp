@@ -7,6 +7,7 @@
 
 #include "editor_test_support.h"
 #include "game_folder.h"
+#include "armed_model.h"
 #include "kest_testing.h"
 
 #include "asteroid/asteroid.h"
@@ -22,6 +23,7 @@
 #include "mission/missionlog.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
+#include "mission/missionplayers.h"
 #include "mission/missionwings.h"
 #include "ai/aigoals.h"
 #include "model/model.h"
@@ -44,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -323,7 +326,7 @@ private:
 
 TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
 {
-    for (const char* name : {"fixture", "crlf"}) {
+    for (const char* name : {"fixture", "crlf", "sample", "duel", "relic"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
         const std::string before = canonical();
@@ -665,6 +668,128 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
     ASSERT_NE(texture_owner, Parse_object_list.end());
     EXPECT_STREQ(texture_owner->texture_replacements[0].new_texture, "hull-red");
     Editor_texture_replacements.clear();
+}
+
+// A ship class with weapons, a turret and bay paths, read from a table of its
+// own beside the sample tables (with its model) until the test ends.
+class armed_class {
+public:
+    explicit armed_class(mvo::kest::Editor& editor) : m_editor(editor)
+    {
+        const std::string game = editor_test::sample_game_path();
+        EXPECT_TRUE(kest::testing::write_file(game + "/data/models/armed.pof", editor_test::armed_wedge_model()));
+        EXPECT_TRUE(kest::testing::write_file(game + "/data/tables/zz-armed-shp.tbm",
+            "#Ship Classes\n$Name: Armed Wedge\n$POF file: armed.pof\n$Detail distance: (0)\n"
+            "$Default PBanks: ( \"Pulse Laser\" \"Pulse Laser\" )\n$Default SBanks: ( \"Viper\" )\n"
+            "$SBank Capacity: ( 40 )\n$Shields: 100\n$Hitpoints: 600\n"
+            "$Subsystem: turret01, 10, 1.0\n$Default PBanks: ( \"Turret Laser\" )\n#End\n"));
+        reread();
+        m_names = Ai_class_names;
+        Ai_class_names = {"Coward", "Captain"};
+    }
+    ~armed_class()
+    {
+        Ai_class_names = m_names;
+        const std::string game = editor_test::sample_game_path();
+        std::remove((game + "/data/models/armed.pof").c_str());
+        std::remove((game + "/data/tables/zz-armed-shp.tbm").c_str());
+        reread();
+    }
+    armed_class(const armed_class&) = delete;
+    armed_class& operator=(const armed_class&) = delete;
+
+private:
+    void reread()
+    {
+        m_editor.clearMission();
+        cfile_build_index();
+        Ship_tables_read = false;
+        ship_init();
+    }
+
+    mvo::kest::Editor& m_editor;
+    std::vector<QRT_string> m_names;
+};
+
+// Per-ship values the writer keeps: the AI class, weapons and secondary loads
+// of the ship and of a turret, special hit and shield points, the group, the
+// destroy time and the bay paths by name. The weapons the starting wing
+// carries go back into the pool the load took them out of.
+TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
+{
+    armed_class armed(editor);
+    const std::string ship_head = "$Team: Friendly\n$Location: 0, 0, 100\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n"
+                                  "$AI Behavior: None\n";
+    const std::string plain_tail = "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
+    std::string ships =
+        "$Name: Carrier\n$Class: Armed Wedge\n" + ship_head + "+AI Class: Captain\n$Cargo 1: Nothing\n"
+        "+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n+Sbank Ammo: ( 40 )\n"
+        "+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )\n"
+        "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail +
+        "+Special Hitpoints: 900\n+Special Shield Points: 50\n+Group: 3\n"
+        "$Name: Fighter\n$Class: Fixture Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
+        "$Arrival Location: Docking Bay\n$Arrival Anchor: Carrier\n+Arrival Paths: ( \"$bay02\" )\n"
+        "$Arrival Cue: ( true )\n$Departure Location: Docking Bay\n$Departure Anchor: Carrier\n"
+        "+Departure Paths: ( \"$bay01\" )\n$Departure Cue: ( false )\n$Determination: 10\n"
+        "$Name: Wreck\n$Class: Fixture Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
+        "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail + "+Destroy At: 20\n"
+        "$Name: Alpha 2\n$Class: Armed Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
+        "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n" + plain_tail;
+    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
+                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
+                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n";
+    std::string text = fixture_mission();
+    text.insert(text.find("#Wings\n") + 7, wing);
+    text.insert(text.find("#Wings\n"), ships);
+    text.replace(text.find("\t\"Pulse Laser\"\t500"), 18, "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60");
+    put("values.mv2", text);
+
+    ASSERT_TRUE(load("values")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+    // The starting wing's two lasers and full missile bank left the pool.
+    const int laser = weapon_info_lookup("Pulse Laser");
+    const int viper = weapon_info_lookup("Viper");
+    ASSERT_GE(laser, 0);
+    ASSERT_GE(viper, 0);
+    const int vipers = static_cast<int>(40.0f / Weapon_info[static_cast<std::size_t>(viper)].cargo_size + 0.5f);
+    ASSERT_GT(vipers, 0);
+    const team_loadout& pool = Team_loadouts[0];
+    ASSERT_EQ(pool.weapon_choice_count, 2);
+    EXPECT_EQ(pool.weapon_available[0], 498);
+    EXPECT_EQ(pool.weapon_available[1], 60 - vipers);
+
+    ASSERT_EQ(save("first.mv2"), 0);
+    const std::string first = read("first.mv2");
+    for (const std::string& part : {
+             std::string("$AI Behavior: None\n+AI Class: Captain"),
+             std::string("+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n"
+                         "+Sbank Ammo: ( 40 )"),
+             std::string("+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )"),
+             std::string("+Special Hitpoints: 900\n+Special Shield Points: 50"),
+             std::string("+Group: 3"),
+             std::string("$Arrival Anchor: Carrier\n+Arrival Paths: ( \"$bay02\" )"),
+             std::string("$Departure Anchor: Carrier\n+Departure Paths: ( \"$bay01\" )"),
+             std::string("+Destroy At: 20"),
+             std::string("\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60\n)"),
+         }) {
+        EXPECT_TRUE(contains(first, part)) << part << "\n" << first;
+    }
+
+    // Reloading gives what the first load gave, and the same file again.
+    const std::string before = canonical();
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(load("first")) << log.text();
+    }
+    EXPECT_EQ(canonical(), before);
+    ASSERT_EQ(save("second.mv2"), 0);
+    EXPECT_EQ(without_modified(read("second.mv2")), without_modified(first));
+
+    // A carried weapon the pool does not offer follows the pool's own lines.
+    Team_loadouts[0].weapon_choice_count = 1;
+    ASSERT_EQ(save("third.mv2"), 0);
+    EXPECT_TRUE(contains(read("third.mv2"),
+        "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t" + std::to_string(vipers) + "\n)"))
+        << read("third.mv2");
 }
 
 // A docked pair reads back with each ship at its own dock point.
