@@ -463,6 +463,11 @@ int EditorViewport::createObjectAt(const vec3d* pos, int after)
     } else if (creation_kind == editor->jumpNodeCreationKind) {
         jump_node* node = jump_node_create(pos);
         obj = node != nullptr ? node->get_objnum() : -1;
+        if (node != nullptr && obj < 0) {
+            // A full object table leaves the node without an object; it goes
+            // again rather than stay in the list unseen and undrawable.
+            Jump_nodes.pop_back();
+        }
     } else if (creation_kind >= 0 && creation_kind < static_cast<int>(Ship_info.size())) {
         if (Ship_info[creation_kind].flags[Ship::Class_Flags::No_kest]) {
             return -1;

@@ -30,6 +30,19 @@ int Last_duplicated_waypoint = -1;
 int Editor::createWaypoint(const vec3d* pos, int after)
 {
     const int objnum = waypoint_insert(pos, after);
+    if (objnum < 0) {
+        // A full object table leaves the new waypoint without an object: it
+        // is taken out of its path again, as nothing could show or pick it.
+        for (waypoint_list& list : Mission_waypoint_lists) {
+            for (waypoint& wpt : list.get_waypoints()) {
+                if (wpt.get_objnum() < 0) {
+                    waypoint_remove(&wpt);
+                    return -1;
+                }
+            }
+        }
+        return -1;
+    }
     emit missionChanged();
     return objnum;
 }

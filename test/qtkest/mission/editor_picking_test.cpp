@@ -429,4 +429,25 @@ TEST_F(Picking, AFailedDuplicationAsksNothingAndLeavesNoCopy)
     EXPECT_TRUE(provider.boxes.empty());
 }
 
+TEST_F(Picking, AFullObjectTableLeavesNoWaypointOrJumpNodeWithoutAnObject)
+{
+    look(v(0, 100, 0), v(0, -1, 0));
+    draw();
+    while (obj_create(OBJ_POINT, -1, 0, nullptr, &vmd_zero_vector, 1.0f, {}) >= 0) {
+    }
+    obj_commit_created_objects();
+    const size_t paths = Mission_waypoint_lists.size();
+
+    view->creation_kind = editor.waypointCreationKind;
+    EXPECT_EQ(view->createObjectAtCursor(cx(), cy(), -1), -1);
+    EXPECT_EQ(Mission_waypoint_lists.size(), paths);
+    view->creation_kind = editor.jumpNodeCreationKind;
+    EXPECT_EQ(view->createObjectAtCursor(cx(), cy(), -1), -1);
+    EXPECT_TRUE(Jump_nodes.empty());
+    ASSERT_EQ(provider.boxes.size(), 2u);
+    EXPECT_EQ(provider.boxes[1].message, "Maximum ship limit reached.  Can't add any more ships.");
+    // The next frame finds no jump node without an object.
+    draw();
+}
+
 } // namespace

@@ -251,4 +251,28 @@ TEST_F(Renderer, TheFrameLeavesAThreeDFrameOpenWithTheEye)
     EXPECT_EQ(g3_open_frames(), 1);
 }
 
+TEST_F(Renderer, AHighlightOfAnotherObjectIsClearedWhenTheCurrentObjectIsAShip)
+{
+    const int current = wedge(v(0, 0, 0));
+    const int other = wedge(v(40, 0, 0));
+    editor.setObjectMarked(current);
+    editor.selectCurrentObject(current);
+    highlight_on = true;
+    highlight_object = &Objects[other];
+    highlight_subsys = nullptr;
+    record_frame();
+    EXPECT_FALSE(highlight_on);
+    EXPECT_EQ(highlight_object, nullptr);
+
+    // A waypoint as the current object leaves the record alone.
+    const int wpt = waypoint_at(v(0, 0, 50));
+    editor.selectCurrentObject(wpt);
+    highlight_on = true;
+    highlight_object = &Objects[other];
+    record_frame();
+    EXPECT_TRUE(highlight_on);
+    EXPECT_EQ(highlight_object, &Objects[other]);
+}
+
+
 } // namespace

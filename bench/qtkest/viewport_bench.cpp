@@ -1,0 +1,346 @@
+// One frame of the editor's 3D view with 400 ships of the sample class, drawn
+// through the OpenGL back end into a hidden SDL window (run it under Xvfb
+// with Mesa; grid and compass off, the frame not presented), against a
+// minimal OpenGL program that draws the same triangles on the same context
+// with one flat shader and one draw call. Reported: both frame times (each
+// ended by glFinish) and their ratio.
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+#include "mission/KestRenderer.h"
+
+#include "gl_testing.h"
+
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/matrix.h"
+#include "graphics/poly_list.h"
+#include "graphics/software/FontManager.h"
+#include "graphics/light/light.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/util/GPUMemoryHeap.h"
+#include "graphics/util/UniformBufferManager.h"
+#include "graphics/vertex_layout.h"
+#include "iff_defs/iff_defs.h"
+#include "lighting/lighting.h"
+#include "localization/localize.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_collide.h"
+#include "object/object.h"
+#include "particle/ParticleManager.h"
+#include "render/3d.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kgl;
+
+constexpr int Bench_ships = 400;
+constexpr int Width = 1024;
+constexpr int Height = 768;
+
+// Whether the submodel belongs to the model's first detail level.
+bool in_first_detail(const polygon_model* pm, int submodel)
+{
+    for (int i = submodel; i >= 0; i = pm->submodel[i].parent) {
+        if (i == pm->detail[0]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A flat-shaded triangle list of world positions, drawn with one call.
+class plain_triangles {
+public:
+    explicit plain_triangles(const std::vector<float>& positions)
+        : m_vertices(static_cast<GLsizei>(positions.size() / 3))
+    {
+        const char* vs = "#version 150\nin vec3 pos;\nuniform mat4 mvp;\n"
+                         "void main() { gl_Position = mvp * vec4(pos, 1.0); }\n";
+        const char* fs = "#version 150\nout vec4 colour;\nvoid main() { colour = vec4(0.6, 0.6, 0.6, 1.0); }\n";
+        m_program = glCreateProgram();
+        for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            glAttachShader(m_program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(m_program, 0, "pos");
+        glLinkProgram(m_program);
+        m_mvp = glGetUniformLocation(m_program, "mvp");
+
+        const state saved = save();
+        glGenVertexArrays(1, &m_vao);
+        glBindVertexArray(m_vao);
+        glGenBuffers(1, &m_vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+            GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        restore(saved);
+    }
+    ~plain_triangles()
+    {
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteProgram(m_program);
+    }
+
+    // One frame: clear, draw, finish. The back end's bindings are put back,
+    // as its state cache expects them.
+    void draw(const matrix4& mvp)
+    {
+        const state saved = save();
+        glViewport(0, 0, Width, Height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(m_program);
+        glUniformMatrix4fv(m_mvp, 1, GL_FALSE, mvp.a1d);
+        glBindVertexArray(m_vao);
+        glDrawArrays(GL_TRIANGLES, 0, m_vertices);
+        glFinish();
+        restore(saved);
+    }
+
+    GLsizei triangles() const { return m_vertices / 3; }
+
+private:
+    struct state {
+        GLint program, vao, buffer;
+    };
+    static state save()
+    {
+        state s{};
+        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.buffer);
+        return s;
+    }
+    static void restore(const state& s)
+    {
+        glUseProgram(static_cast<GLuint>(s.program));
+        glBindVertexArray(static_cast<GLuint>(s.vao));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.buffer));
+    }
+
+    GLsizei m_vertices;
+    GLuint m_program = 0;
+    GLint m_mvp = -1;
+    GLuint m_vao = 0;
+    GLuint m_vbo = 0;
+};
+
+// The sample data, OpenGL on a hidden window, the tables, and an editor with
+// 400 ships in a 20 x 20 square seen from above; built once per process.
+class bench_world {
+public:
+    bench_world()
+    {
+        m_root = fs::temp_directory_path() / ("kest_viewport_bench_" + std::to_string(::getpid()));
+        fs::create_directories(m_root / "home");
+        fs::create_directories(m_root / "game");
+        fs::copy(fs::path(KEST_SAMPLE_DIR) / "data", m_root / "game" / "data", fs::copy_options::recursive);
+        setenv("XDG_DATA_HOME", (m_root / "home").c_str(), 1);
+        Cmdline_noninteractive = true;
+        Cmdline_noparseerrors = true;
+        Kest_running = true;
+
+        cfile_initialise((m_root / "game" / "qtkest.exe").c_str());
+        screen = std::make_unique<kest::testing::GlScreen>(Width, Height);
+        uniform_buffer_manager = std::make_unique<UniformBufferManager>();
+        bm_graphics_interface gi;
+        gi.record = &gr_screen;
+        gi.reset_viewport_projection = gr_reset_viewport_projection;
+        bm_set_graphics_interface(gi);
+        bm_init();
+        gr_heap_init();
+        gr_init_lighting();
+        graphics::paths::PathRenderer::init();
+        game_settings_init();
+        lcl_startup();
+        Xstr_inited = true;
+        font::fonts_init();
+        iff_table_read();
+        species_init();
+        armor_tables_load();
+        particle::ParticleManager::init();
+        weapon_init();
+        ship_init();
+
+        // Neither side presents its frame; both end with glFinish.
+        gr_screen.op_present_frame = [] {};
+
+        editor = std::make_unique<mvo::kest::Editor>();
+        view = editor->createEditorViewport(nullptr);
+        const int cls = ship_info_lookup("Fixture Wedge");
+        for (int i = 0; i < Bench_ships && cls >= 0; ++i) {
+            const vec3d pos = {{{static_cast<float>(i % 20 - 10) * 40.0f, 0.0f,
+                static_cast<float>(i / 20 - 10) * 40.0f}}};
+            if (editor->createShip(&vmd_identity_matrix, &pos, cls) >= 0) {
+                ++ships;
+            }
+        }
+        obj_commit_created_objects();
+        view->view_settings.show_ship_info = false;
+        view->camera_pos = {{{0.0f, 1100.0f, -20.0f}}};
+        const vec3d down = {{{0.0f, -1.0f, 0.0f}}};
+        const vec3d forward = {{{0.0f, 0.0f, 1.0f}}};
+        vm_vector_2_matrix(&view->camera_orient, &down, &forward);
+        view->eye_pos = view->camera_pos;
+        view->eye_orient = view->camera_orient;
+
+        // The same triangles in world space.
+        std::vector<float> positions;
+        if (cls >= 0 && Ship_info[cls].model_num >= 0) {
+            const polygon_model* pm = model_get_by_id(Ship_info[cls].model_num);
+            for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+                for (int sm = 0; sm < static_cast<int>(pm->submodel.size()); ++sm) {
+                    const vertex_buffer& buffer = pm->submodel[sm].buffer;
+                    if (!in_first_detail(pm, sm) || !buffer.model_list) {
+                        continue;
+                    }
+                    for (const buffer_data& part : buffer.tex_buf) {
+                        for (uint index : part.index) {
+                            vec3d world;
+                            model_local_point_to_world_static(&world, &buffer.model_list->vert[index].world, pm, sm,
+                                &ptr->orient, &ptr->pos);
+                            positions.insert(positions.end(), {world.x, world.y, world.z});
+                        }
+                    }
+                }
+            }
+        }
+        plain = std::make_unique<plain_triangles>(positions);
+
+        matrix4 proj;
+        matrix4 viewm;
+        const float near_dist = 1.0f;
+        const float ymax = near_dist * std::tan(0.6771878f * 0.5f);
+        const float xmax = ymax * static_cast<float>(Width) / static_cast<float>(Height);
+        gr_make_frustum_matrix(&proj, -xmax, xmax, -ymax, ymax, near_dist, 300000.0f);
+        gr_make_view_matrix(&viewm, &view->eye_pos, &view->eye_orient);
+        vm_matrix4_multiply(&mvp, &proj, &viewm);
+    }
+    ~bench_world()
+    {
+        if (g3_open_frames() > 0) {
+            g3_finish_frame();
+        }
+        plain.reset();
+        editor.reset();
+        model_unload_all();
+        lights_clear_frame();
+        gr_reset_renderer_lights();
+        gr_heap_shutdown();
+        graphics::paths::PathRenderer::shutdown();
+        font::fonts_close();
+        if (bm_inited) {
+            bm_close();
+        }
+        uniform_buffer_manager.reset();
+        screen.reset();
+        cfile_shutdown();
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+    void draw_view()
+    {
+        bool on = false;
+        object* objp = nullptr;
+        ship_subsys* subsys = nullptr;
+        view->renderer->drawFrame(-1, {on, objp, subsys}, false, {});
+        glFinish();
+    }
+
+    std::unique_ptr<kest::testing::GlScreen> screen;
+    std::unique_ptr<mvo::kest::Editor> editor;
+    EditorViewport* view = nullptr;
+    std::unique_ptr<plain_triangles> plain;
+    matrix4 mvp;
+    int ships = 0;
+
+private:
+    fs::path m_root;
+};
+
+// Pixels of the back buffer that are not black: both drawings should cover
+// about the same area.
+double lit_pixels()
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(Width) * Height * 4);
+    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    double lit = 0.0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0 ? 1.0 : 0.0;
+    }
+    return lit;
+}
+
+bench_world& bench_start()
+{
+    static bench_world world;
+    return world;
+}
+
+// Each iteration draws one frame of each; the counters give their mean
+// times in milliseconds, the view's time over the plain program's, and the
+// pixels each covered once (a check that both draw the same ships).
+void BM_ViewportAgainstPlainGL(benchmark::State& state)
+{
+    bench_world& world = bench_start();
+    if (world.ships != Bench_ships || world.plain->triangles() == 0) {
+        state.SkipWithError("the ships or their triangles could not be made");
+        return;
+    }
+    // The view without grid and compass, so that both cover only the ships.
+    auto& settings = world.view->view_settings;
+    settings.show_grid = false;
+    settings.show_compass = false;
+    settings.show_grid_positions = false;
+    world.draw_view();
+    state.counters["view_pixels"] = lit_pixels();
+    world.plain->draw(world.mvp);
+    state.counters["plain_gl_pixels"] = lit_pixels();
+
+    using clock = std::chrono::steady_clock;
+    double view_seconds = 0.0;
+    double plain_seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        world.draw_view();
+        const auto t1 = clock::now();
+        world.plain->draw(world.mvp);
+        const auto t2 = clock::now();
+        view_seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["view_ms"] = view_seconds / n * 1000.0;
+    state.counters["plain_gl_ms"] = plain_seconds / n * 1000.0;
+    state.counters["ratio"] = plain_seconds > 0.0 ? view_seconds / plain_seconds : 0.0;
+    state.counters["triangles"] = static_cast<double>(world.plain->triangles());
+}
+BENCHMARK(BM_ViewportAgainstPlainGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
