@@ -243,6 +243,9 @@ TEST_F(ShipEditorDialogTest, OneShipsFieldsReachTheShip)
     auto* name = child<QLineEdit>("shipNameEdit");
     EXPECT_TRUE(name->isEnabled());
     EXPECT_EQ(name->text(), "Alpha");
+    name->setCursorPosition(1);
+    QTest::keyClicks(name, "xy");
+    EXPECT_EQ(name->text(), "Axylpha") << "the refresh leaves the cursor where the user types";
     name->selectAll();
     QTest::keyClicks(name, "Beta");
 

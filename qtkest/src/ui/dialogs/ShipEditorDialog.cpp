@@ -359,7 +359,11 @@ void ShipEditorDialog::updateFirstColumn()
     const bool enabled = _model->getControlsEnabled();
     const bool multi = _model->getIsMultiEdit();
 
-    ui->shipNameEdit->setText(QString::fromStdString(_model->getShipName()));
+    // The same text set again would put the cursor at the end while typing.
+    const QString name = QString::fromStdString(_model->getShipName());
+    if (ui->shipNameEdit->text() != name) {
+        ui->shipNameEdit->setText(name);
+    }
 
     ui->shipClassCombo->clear();
     for (std::size_t i = 0; i < Ship_info.size(); ++i) {
