@@ -5,6 +5,7 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/ShipEditorDialogModel.h"
+#include "ui/util.h"
 
 #include "ai/ai.h"
 #include "iff_defs/iff_defs.h"
@@ -21,7 +22,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 #include <vector>
 
@@ -33,18 +33,6 @@ namespace {
 
 // A persona flag the list marks with " -Hsa" after the name.
 constexpr int PERSONA_FLAG_HSA = 1 << 30;
-
-// Blocks the signals of root and of every widget inside it while the list
-// lives.
-std::vector<QSignalBlocker> block_signals_below(QWidget* root)
-{
-    std::vector<QSignalBlocker> blockers;
-    blockers.emplace_back(root);
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        blockers.emplace_back(widget);
-    }
-    return blockers;
-}
 
 // An item's value: its user data as an integer, 0 when it is none.
 int item_value(const QComboBox* combo, int index)
@@ -263,7 +251,7 @@ void ShipEditorDialog::commitEdits()
 
 void ShipEditorDialog::updateUI()
 {
-    auto blockers = block_signals_below(this);
+    auto blockers = collect_and_block_signals(this);
     updateEnabling();
     updateFirstColumn();
     updateMiddleColumn();
