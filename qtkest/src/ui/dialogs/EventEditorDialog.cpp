@@ -1,6 +1,6 @@
 #include "ui/dialogs/EventEditorDialog.h"
 
-#include "ui/dialogs/dialogs_p.h"
+#include "ui/util.h"
 #include "ui_EventEditorDialog.h"
 
 #include "mission/Editor.h"
@@ -506,7 +506,7 @@ void EventEditorDialog::rootNodeFormulaChanged(int old, int node)
 
 void EventEditorDialog::setCurrentEvent(int event)
 {
-    auto blockers = block_dialog_signals(this);
+    auto blockers = collect_and_block_signals(this);
     m_cur_event = event;
     QCheckBox* const log_boxes[] = {ui->checkLogTrue,        ui->checkLogFalse,        ui->checkLogAlwaysFalse,
                                     ui->checkLogFirstRepeat, ui->checkLogLastRepeat,   ui->checkLogFirstTrigger,

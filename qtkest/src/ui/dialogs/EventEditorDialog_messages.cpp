@@ -3,7 +3,7 @@
 // the search for the formulas that use a message.
 #include "ui/dialogs/EventEditorDialog.h"
 
-#include "ui/dialogs/dialogs_p.h"
+#include "ui/util.h"
 #include "ui_EventEditorDialog.h"
 
 #include "mission/dialogs/reference_names.h"
@@ -175,7 +175,7 @@ void EventEditorDialog::setCurrentMessage(int message)
 {
     // Filling the widgets must not run their handlers: a wave name that
     // follows a naming rule would rewrite the persona and animation shown.
-    auto blockers = block_dialog_signals(this);
+    auto blockers = collect_and_block_signals(this);
     ui->messageList->setCurrentRow(message);
     m_cur_msg = message;
     stopWave();

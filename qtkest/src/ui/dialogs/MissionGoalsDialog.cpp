@@ -1,6 +1,6 @@
 #include "ui/dialogs/MissionGoalsDialog.h"
 
-#include "ui/dialogs/dialogs_p.h"
+#include "ui/util.h"
 #include "ui_MissionGoalsDialog.h"
 
 #include "mission/EditorViewport.h"
@@ -163,7 +163,7 @@ void MissionGoalsDialog::closeEvent(QCloseEvent* event)
 
 void MissionGoalsDialog::updateUI()
 {
-    auto blockers = block_dialog_signals(this);
+    auto blockers = collect_and_block_signals(this);
     const bool current = _model->isCurrentGoalValid();
     if (!current) {
         ui->goalName->setText(QString());
