@@ -43,6 +43,7 @@ struct ai_info {
     int active_goal = -1;
     float lock_progress = 0.0f; // how far the current missile lock has come
     int waypoint_speed_cap = -1; // -1: none
+    int kamikaze_damage = 0;     // damage of a kamikaze ship's impact
 };
 extern ai_info Ai_info[MAX_AI_INFO];
 

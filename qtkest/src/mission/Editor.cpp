@@ -77,20 +77,23 @@ void Editor::setActiveViewport(EditorViewport* viewport)
     activeViewport = viewport;
 }
 
+IDialogProvider* Editor::dialogProvider() const
+{
+    if (activeViewport != nullptr) {
+        return activeViewport->dialog_provider;
+    }
+    for (auto& viewport : viewports) {
+        if (viewport->dialog_provider != nullptr) {
+            return viewport->dialog_provider;
+        }
+    }
+    return nullptr;
+}
+
 MessageButton Editor::showButtonDialog(DialogType type, const std::string& title, const std::string& message,
     const MessageButtons& buttons)
 {
-    IDialogProvider* provider = nullptr;
-    if (activeViewport != nullptr) {
-        provider = activeViewport->dialog_provider;
-    } else {
-        for (auto& viewport : viewports) {
-            if (viewport->dialog_provider != nullptr) {
-                provider = viewport->dialog_provider;
-                break;
-            }
-        }
-    }
+    IDialogProvider* provider = dialogProvider();
     if (provider != nullptr) {
         return provider->showButtonDialog(type, title, message, buttons);
     }

@@ -7,15 +7,18 @@
 
 #include "mission/IDialogProvider.h"
 
+#include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class EditorViewport;
+struct ai_goal;
 class object;
 class ship_subsys;
 class waypoint;
@@ -27,6 +30,21 @@ class Viewport;
 
 namespace mvo {
 namespace kest {
+
+// A team's or ship class's shield setting (Editor::Shield_sys_teams,
+// Editor::Shield_sys_types).
+enum ShieldSystemState {
+    ShieldsOn = 0,    // every such ship has shields
+    ShieldsOff = 1,   // every such ship has the "no shields" flag
+    ShieldsMixed = 2, // some have, some have not
+};
+
+// Kinds of named things whose references are checked, invalidated or renamed.
+constexpr int REF_TYPE_SHIP = 1;
+constexpr int REF_TYPE_WING = 2;
+constexpr int REF_TYPE_PLAYER = 3; // "Player %d"
+constexpr int REF_TYPE_WAYPOINT = 4; // "Path:n"
+constexpr int REF_TYPE_PATH = 5;
 
 class Editor : public QObject {
     Q_OBJECT
@@ -85,6 +103,61 @@ public:
     // next copy on a path of its own and returns 0.
     int duplicateObject(object* source);
 
+    // Shield settings: computeShieldSystem sets each team's and class's entry
+    // from its ships; applyShieldSystem stores the settings given (sized as
+    // the stored ones) and sets every ship's "no shields" flag by its class's
+    // entry, or its team's where the class's is mixed.
+    void computeShieldSystem();
+    void applyShieldSystem(const std::vector<int>& teams, const std::vector<int>& types);
+    void getShieldSystem(std::vector<int>& teams, std::vector<int>& types) const;
+    bool shieldSystemEquals(const std::vector<int>& teams, const std::vector<int>& types) const;
+
+    // Deletes an object after the user's consent to its references: 0
+    // deleted, 1 refused (the object stays, usually unmarked), 2 stopped by
+    // Cancel (deleteStopped set).
+    int deleteObject(int obj);
+    // Deletes every marked object, stopping at the first Cancel.
+    void deleteMarkedObjects();
+    // Takes a ship about to be deleted out of its wing (its last member moves
+    // into its place); a wing of one ship goes with it. 0, 1 or 2 as
+    // deleteObject.
+    int deleteShipFromWing(int ship);
+    // Dissolves a wing and keeps its ships.
+    void disbandWing(int wing);
+    // -1 when an entry of that name was removed, else 0.
+    int removeReinforcement(const char* name);
+    void removeReinforcementAt(int index);
+
+    // Asks whether a thing of the reference kind that formulas, initial
+    // orders or the reinforcements still name may be deleted: 0 yes, 1 no
+    // (obj, when not -1, is unmarked), 2 stop.
+    int checkObjectReferences(const char* name, int kind, int obj);
+    int checkWingReferences(int wing);
+    // Every reference to a deleted thing names "<name>" instead; orders
+    // aimed at it are dropped.
+    int invalidateReferences(const char* name, int kind);
+    // The ship and every reference to it take the name.
+    int renameShip(int ship, const char* name);
+
+    // Whether exactly the current wing's ships are marked.
+    bool isWholeWingMarked() const;
+    void markWing(int wing);
+    // Forms a wing of the marked ships and player starts, asking for its
+    // name; 0 when a wing was formed, -1 otherwise.
+    int formWing();
+    // Takes a ship out of its wing, naming it after its class; a wing whose
+    // count equals count is deleted instead of renumbered.
+    void removeShipFromWing(int ship, int count = 1);
+    // 0, or the refusing answer of the wing's reference check.
+    int deleteWing(int wing, bool keepShips = false);
+    void forgetCurrentWing();
+
+    // The whole-mission check: every problem in a box, "Woohoo!" when none.
+    void checkMission();
+    // 0 nothing found, 1 a problem reported or the check stopped, -1 an
+    // internal error or a faulty formula.
+    int findMissionErrors();
+
     // Asks every view's renderer for a redraw.
     void updateAllViewports();
 
@@ -126,8 +199,12 @@ public:
     std::vector<int> Shield_sys_teams;
     std::vector<int> Shield_sys_types;
 
-    int deleteStopped;
+    int deleteStopped = 0;
     bool wingDeleteInProgress = false;
+
+    // One name per object while the error check runs (obj_used_list order).
+    std::vector<std::string> errorNames;
+    int errorFound = 0;
 
 signals:
     void missionLoaded(const std::string& filepath);
@@ -148,6 +225,34 @@ public slots:
 private:
     // The ship and every reference to it take the name.
     void renameShipReferences(int ship, const char* name);
+    // The provider of the active view, else of the first view with one.
+    IDialogProvider* dialogProvider() const;
+    int deleteWingChecked(int wing, bool keepShips, bool askReferences);
+    // deleteShipFromWing, with the question about a wing that goes with its
+    // last ship asked or already answered.
+    int shipLeavesWing(int ship, bool askWingReferences);
+    void takeShipOutOfDeletedWing(int ship);
+    // Names the ship after its 1-based member position; false (with an
+    // error box, the name kept) when that name would not fit.
+    bool renameWingMember(int ship, int wing, int position);
+    void freeWingCues(int wing);
+    // Set while a formation empties wings whose questions were answered.
+    bool wingReferencesAsked = false;
+
+    // Error check helpers (Editor_check.cpp).
+    int reportError(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
+    // Cancel ends the program when trap is set (the editor's own tables
+    // disagree), else ends the check; -1 either way.
+    int reportInternalError(bool trap, const char* format, ...) KEST_PRINTF_FORMAT(3, 4);
+    int checkSexpSyntax(int node, int expected, const char* format, ...) KEST_PRINTF_FORMAT(4, 5);
+    // The first problem of a ship's or wing's orders: "*..." internal, "!"
+    // stopped, none when all pass.
+    std::optional<std::string> checkInitialOrders(const ai_goal* goals, int ship, int wing);
+    int checkPlayerWings(bool multiplayer);
+    int checkWingSpecies(int wing);
+    int findObjectErrors(bool multiplayer, bool teamVsTeam);
+    int findShipErrors(bool multiplayer, bool teamVsTeam);
+    int findWingErrors();
 
     void resetSubsystemHighlight();
     void setCurrentObjectFields(int obj);
@@ -172,6 +277,17 @@ std::string wing_member_name(const char* wing, int position);
 void ai_update_goal_references(int kind, const char* old_name, const char* new_name);
 // The mission's texture replacements of a ship follow its new name.
 void rename_texture_replacement_ship(const char* old_name, const char* new_name);
+// Where initial orders name a thing of the reference kind: 0x70000 | ship,
+// 0x80000 | wing, 0 nowhere.
+int find_ai_goal_reference(int kind, const char* name);
+
+// The first wing slot not in use, -1 when all are.
+int find_free_wing_slot();
+// The starting, squadron and team-versus-team wing indices follow the wing
+// names.
+void update_custom_wing_indices();
+// The names of a model's dock points in dock-point order.
+std::vector<std::string> dock_point_names(int model);
 
 } // namespace kest
 } // namespace mvo

@@ -55,13 +55,6 @@ constexpr int DEFAULT_SHIP_AMOUNT = 5;
 constexpr int DEFAULT_LASER_AMOUNT = 16;
 constexpr int DEFAULT_WEAPON_AMOUNT = 500;
 
-template <std::size_t N>
-void copy_text(char (&dest)[N], const char* text)
-{
-    std::strncpy(dest, text, N - 1);
-    dest[N - 1] = '\0';
-}
-
 // One of the nebula's angles: whole degrees drawn from the random generator.
 int random_nebula_degrees()
 {
@@ -507,6 +500,31 @@ void ai_update_goal_references(int kind, const char* old_name, const char* new_n
             update(w.ai_goals);
         }
     }
+}
+
+int find_ai_goal_reference(int kind, const char* name)
+{
+    // Player starts are no order's target.
+    const int types = kind == REF_TYPE_PLAYER ? 0 : goal_types_of_kind(kind);
+    auto names = [&](const ai_goal (&goals)[MAX_AI_GOALS]) {
+        for (const ai_goal& goal : goals) {
+            if ((goal.ai_mode & types) && strcasecmp(goal.target_name, name) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const ai_info& aip : Ai_info) {
+        if (aip.shipnum >= 0 && names(aip.goals)) {
+            return 0x70000 | aip.shipnum;
+        }
+    }
+    for (int w = 0; w < MAX_WINGS; ++w) {
+        if (Wings[w].wave_count != 0 && names(Wings[w].ai_goals)) {
+            return 0x80000 | w;
+        }
+    }
+    return 0;
 }
 
 void rename_texture_replacement_ship(const char* old_name, const char* new_name)

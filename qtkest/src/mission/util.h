@@ -4,9 +4,19 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 class object;
+
+// A bounded copy that always ends the text.
+template <std::size_t N>
+void copy_text(char (&dest)[N], const char* text)
+{
+    std::strncpy(dest, text, N - 1);
+    dest[N - 1] = '\0';
+}
 
 // True when obj is a slot in use on obj_used_list.
 bool query_valid_object(int obj);

@@ -119,15 +119,10 @@ int ShipEditorDialogModel::loadedShip(int obj) const
     return Objects[obj].instance;
 }
 
-bool ShipEditorDialogModel::wholeWingMarked(int wing) const
+void ShipEditorDialogModel::deleteMarkedShips()
 {
-    for (int pos = 0; pos < Wings[wing].wave_count; ++pos) {
-        const int obj = _editor->Wing_objects[wing][pos];
-        if (obj < 0 || !is_marked(&Objects[obj])) {
-            return false;
-        }
-    }
-    return true;
+    _editor->deleteMarkedObjects();
+    _editor->clearAllMarks();
 }
 
 void ShipEditorDialogModel::initializeData()
@@ -284,7 +279,7 @@ void ShipEditorDialogModel::gatherShips()
             _persona = shipp.persona_index;
             firstWing = shipp.wingnum;
             _wing_name = shipp.wingnum >= 0 ? Wings[shipp.wingnum].name : "None";
-            if (shipp.wingnum >= 0 && !wholeWingMarked(shipp.wingnum)) {
+            if (shipp.wingnum >= 0 && !_editor->isWholeWingMarked()) {
                 _update_arrival = _update_departure = false;
             }
             base_ship = -1;

@@ -48,6 +48,9 @@ public:
     // and team.
     void resetToClassDefaults();
     void selectPreviousShip();
+    // Deletes every marked ship (with the editor's questions about their
+    // references), then clears all marks.
+    void deleteMarkedShips();
 
     // Counts the loads: a view can tell a fresh working copy from an edit.
     int getLoadCount() const { return m_loadCount; }
@@ -197,7 +200,6 @@ private:
     bool setCue(int& cue, int oldNode, int newNode);
     void gatherShips();
     void gatherPlayerStarts();
-    bool wholeWingMarked(int wing) const;
 
     bool _modified = false;
     bool _no_departure_warp = false;
