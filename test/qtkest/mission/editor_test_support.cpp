@@ -1,5 +1,7 @@
 #include "editor_test_support.h"
 
+#include "mission/dialogs/FormWingDialogModel.h"
+
 #include "game_folder.h"
 #include "gr_recorder.h"
 
@@ -119,6 +121,35 @@ mvo::kest::MessageButton FakeDialogProvider::showButtonDialog(mvo::kest::DialogT
     const auto answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+namespace {
+
+class ScriptedFormWingDialog : public mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel> {
+public:
+    ScriptedFormWingDialog(EditorViewport* viewport, const std::string& name) : m_model(nullptr, viewport)
+    {
+        m_model.setName(name);
+    }
+    mvo::kest::dialogs::FormWingDialogModel* getModel() override { return &m_model; }
+
+private:
+    mvo::kest::dialogs::FormWingDialogModel m_model;
+};
+
+} // namespace
+
+std::unique_ptr<mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel>> FakeDialogProvider::createFormWingDialog()
+{
+    if (wingName.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<ScriptedFormWingDialog>(viewport, wingName);
+}
+
+bool FakeDialogProvider::showModalDialog(mvo::kest::IBaseDialog* dialog)
+{
+    return dialog != nullptr && formWingAccepted;
 }
 
 SignalLog::SignalLog(mvo::kest::Editor& editor)

@@ -7,6 +7,7 @@
 #include "mission/IDialogProvider.h"
 
 #include <deque>
+#include <QMetaObject>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,15 +49,17 @@ public:
 
     mvo::kest::MessageButton showButtonDialog(mvo::kest::DialogType type, const std::string& title,
         const std::string& message, const mvo::kest::MessageButtons& buttons) override;
-    // No dialogs here: none is made, and none runs.
-    std::unique_ptr<mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel>> createFormWingDialog() override
-    {
-        return nullptr;
-    }
-    bool showModalDialog(mvo::kest::IBaseDialog*) override { return false; }
+    // With no wing name scripted no form-wing dialog is made; otherwise the
+    // dialog's model holds the name, and running the dialog accepts it
+    // unless formWingAccepted is false.
+    std::unique_ptr<mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel>> createFormWingDialog() override;
+    bool showModalDialog(mvo::kest::IBaseDialog* dialog) override;
 
     std::deque<mvo::kest::MessageButton> answers;
     std::vector<Box> boxes;
+    std::string wingName;
+    bool formWingAccepted = true;
+    EditorViewport* viewport = nullptr; // the form-wing model's view
 };
 
 // Every signal of an Editor as a line: "loaded:<path>", "changed",
