@@ -1,5 +1,6 @@
 // The Editor's object operations: new ships, shield settings, deletions with
-// their reference questions, and renaming.
+// their reference questions and renaming; forming and dissolving wings; the
+// whole-mission check on small missions.
 #include "mission/Editor.h"
 
 #include "mission/EditorViewport.h"
@@ -23,11 +24,13 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
+#include "weapon/weapon.h"
 #include "species_defs/species_defs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -421,6 +424,308 @@ TEST_F(ObjectEditing, TheShipEditorDeletesTheMarkedShipsAndClearsTheMarks)
     EXPECT_EQ(Objects[b].type, OBJ_NONE);
     EXPECT_EQ(Objects[keep].type, OBJ_SHIP);
     EXPECT_EQ(editor.getNumMarked(), 0);
+}
+
+using WingEditing = ObjectEditing;
+
+TEST_F(WingEditing, SevenMarkedShipsAreTooManyAndChangeNothing)
+{
+    std::vector<int> objs;
+    for (int i = 0; i < 7; ++i) {
+        objs.push_back(ship());
+    }
+    const std::string first = name_of(objs[0]);
+    EXPECT_EQ(form("Alpha", objs), -1);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "You have too many ships marked!\nA wing is limited to 6 ships total");
+    EXPECT_EQ(Num_wings, 0);
+    EXPECT_EQ(Wings[0].wave_count, 0);
+    EXPECT_EQ(name_of(objs[0]), first);
+}
+
+TEST_F(WingEditing, ReformingAWingInPlaceNamesItsShipsInListOrder)
+{
+    const int a = ship();
+    const int b = ship();
+    const int c = ship();
+    const int d = ship();
+    ASSERT_EQ(form("Delta", {b, d, a, c}), 0);
+    EXPECT_EQ(Wings[0].special_ship, 1) << "b was current";
+    EXPECT_EQ(Wings[0].hotkey, -1);
+    provider.boxes.clear();
+
+    // The same ships, d current: Yes reforms Delta in the same record.
+    provider.answers = {MessageButton::Yes};
+    ASSERT_EQ(form("unused", {d, a, b, c}), 0);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "Do you want to reform wing \"Delta\"?");
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Question);
+    EXPECT_EQ(provider.boxes[0].title, "Query");
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(Wings[0].wave_count, 4);
+    const int order[] = {a, b, c, d};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(editor.Wing_objects[0][k], order[k]);
+        EXPECT_EQ(name_of(order[k]), "Delta " + std::to_string(k + 1));
+        EXPECT_EQ(Ships[Objects[order[k]].instance].wingnum, 0);
+    }
+    EXPECT_EQ(Wings[0].special_ship, 3);
+    EXPECT_EQ(editor.currentObject, d);
+    EXPECT_TRUE(editor.isWholeWingMarked());
+}
+
+TEST_F(WingEditing, NoFormsANewWingAndTheOldOneGoesAfterItsQuestion)
+{
+    const int a = ship();
+    const int b = ship();
+    ASSERT_EQ(form("Delta", {a, b}), 0);
+    event("Arrived", "( has-arrived-delay 0 \"Delta\" )");
+    provider.boxes.clear();
+
+    // Refusing the old wing's question abandons the formation untouched.
+    provider.answers = {MessageButton::No, MessageButton::No};
+    EXPECT_EQ(form("Echo", {a, b}), -1);
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(Wings[0].wave_count, 2);
+    EXPECT_EQ(Wings[1].wave_count, 0);
+    EXPECT_STREQ(name_of(a), "Delta 1");
+    EXPECT_EQ(atoms(Mission_events[0].formula).back(), "Delta");
+
+    provider.boxes.clear();
+    provider.answers = {MessageButton::No, MessageButton::Yes};
+    ASSERT_EQ(form("Echo", {a, b}), 0);
+    int questions = 0;
+    for (const auto& box : provider.boxes) {
+        questions += box.message.rfind("Wing \"Delta\" is referenced", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(questions, 1) << "asked once";
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(Wings[0].wave_count, 0);
+    EXPECT_EQ(Wings[1].wave_count, 2);
+    EXPECT_STREQ(name_of(a), "Echo 1");
+    EXPECT_STREQ(name_of(b), "Echo 2");
+    EXPECT_EQ(atoms(Mission_events[0].formula).back(), "<Delta>");
+}
+
+TEST_F(WingEditing, ThePlayerStartIsTheFirstMemberAndAStartingWingNameGivesTheHotkey)
+{
+    const int x = ship();
+    const int start = editor.createPlayerStart();
+    const int y = ship();
+    ASSERT_EQ(form("beta", {y, x, start}), 0);
+    EXPECT_EQ(editor.Wing_objects[0][0], start);
+    EXPECT_STREQ(name_of(start), "beta 1");
+    EXPECT_STREQ(name_of(x), "beta 2");
+    EXPECT_STREQ(name_of(y), "beta 3");
+    EXPECT_EQ(Wings[0].hotkey, 1);
+    EXPECT_EQ(Starting_wings[1], 0);
+}
+
+TEST_F(WingEditing, TakingOutAMemberMovesTheLastInAndNamesItAfterItsClass)
+{
+    std::vector<int> objs;
+    for (int i = 0; i < 4; ++i) {
+        objs.push_back(ship());
+    }
+    ASSERT_EQ(form("Delta", objs), 0);
+    Wings[0].threshold = 3;
+    const int removed = Objects[objs[1]].instance;
+    editor.removeShipFromWing(removed, 0);
+    EXPECT_EQ(Wings[0].wave_count, 3);
+    EXPECT_EQ(Wings[0].threshold, 2);
+    EXPECT_EQ(editor.Wing_objects[0][1], objs[3]);
+    EXPECT_STREQ(name_of(objs[3]), "Delta 2");
+    EXPECT_EQ(Ships[removed].wingnum, -1);
+    EXPECT_EQ(std::string(Ships[removed].ship_name), std::string(Ship_info[wedge].name) + " " + std::to_string(removed));
+
+    // Dissolving keeps every ship.
+    editor.disbandWing(0);
+    EXPECT_EQ(Wings[0].wave_count, 0);
+    EXPECT_EQ(Num_wings, 0);
+    for (int obj : objs) {
+        EXPECT_EQ(Objects[obj].type, OBJ_SHIP);
+        EXPECT_EQ(Ships[Objects[obj].instance].wingnum, -1);
+    }
+}
+
+TEST_F(WingEditing, MemberNamesThatWouldNotFitRefuseTheFormation)
+{
+    const int a = ship();
+    const int b = ship();
+    const std::string first = name_of(a);
+    EXPECT_EQ(form(std::string(NAME_LENGTH - 2, 'w').c_str(), {a, b}), -1);
+    ASSERT_FALSE(provider.boxes.empty());
+    EXPECT_EQ(provider.boxes.back().type, DialogType::Error);
+    EXPECT_EQ(Num_wings, 0);
+    EXPECT_EQ(Wings[0].wave_count, 0);
+    EXPECT_EQ(name_of(a), first);
+
+    // A cancelled dialog forms nothing either.
+    provider.formWingAccepted = false;
+    EXPECT_EQ(form("Delta", {a, b}), -1);
+    EXPECT_EQ(Num_wings, 0);
+}
+
+class MissionCheck : public ObjectEditing {
+protected:
+    void SetUp() override
+    {
+        ObjectEditing::SetUp();
+        savedFlags = Ship_info[wedge].flags;
+        Ship_info[wedge].flags.set(Ship::Class_Flags::Player_ship);
+        savedAllowed = Ship_info[wedge].allowed_weapons;
+        laser = weapon_info_lookup("Pulse Laser");
+        ASSERT_GE(laser, 0);
+        Ship_info[wedge].allowed_weapons.push_back({laser, 1});
+        savedGameType = The_mission.game_type;
+        The_mission.game_type = MISSION_TYPE_SINGLE;
+        start = playerStart();
+    }
+    void TearDown() override
+    {
+        Ship_info[wedge].flags = savedFlags;
+        Ship_info[wedge].allowed_weapons = savedAllowed;
+        The_mission.game_type = savedGameType;
+        ObjectEditing::TearDown();
+    }
+
+    // A player start with a primary weapon its class allows.
+    int playerStart()
+    {
+        const int obj = editor.createPlayerStart();
+        EXPECT_GE(obj, 0);
+        Ships[Objects[obj].instance].weapons.primary_bank_weapons[0] = laser;
+        return obj;
+    }
+
+    // The messages of the boxes shown so far.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : provider.boxes) {
+            texts.push_back(box.message);
+        }
+        return texts;
+    }
+
+    int check()
+    {
+        provider.boxes.clear();
+        return editor.findMissionErrors();
+    }
+
+    decltype(ship_info::flags) savedFlags;
+    std::vector<allowed_weapon_entry> savedAllowed;
+    int laser = -1;
+    int savedGameType = 0;
+    int start = -1;
+};
+
+TEST_F(MissionCheck, APlayerStartInTheStartingWingChecksCleanAndOutsideItIsReported)
+{
+    editor.checkMission();
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "Player " + std::string(name_of(start)) + " should be part of Alpha, Beta, or Gamma wing");
+
+    ASSERT_EQ(form("Alpha", {start}), 0);
+    provider.boxes.clear();
+    editor.checkMission();
+    ASSERT_EQ(provider.boxes.size(), 1u) << provider.boxes[0].message;
+    EXPECT_EQ(provider.boxes[0].title, "Woohoo!");
+    EXPECT_EQ(provider.boxes[0].message, "No errors were detected in this mission");
+    EXPECT_EQ(provider.boxes[0].type, DialogType::Information);
+    EXPECT_TRUE(editor.errorNames.empty());
+}
+
+TEST_F(MissionCheck, TwoPlayerStartsInASinglePlayerMissionOkGoesOnCancelStops)
+{
+    const int second = playerStart();
+    ASSERT_EQ(form("Alpha", {start, second}), 0);
+    const std::string text = "Multiple player starts exist, but this is a single player mission";
+
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{text});
+    EXPECT_EQ(provider.boxes[0].title, "Error");
+    EXPECT_TRUE(provider.boxes[0].buttons[MessageButton::Cancel]);
+
+    // A later problem is still reached after Ok, not after Cancel.
+    const int third = playerStart();
+    const std::string later = "Player " + std::string(name_of(third)) + " should be part of Alpha, Beta, or Gamma wing";
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(), (std::vector<std::string>{text, later}));
+    provider.answers = {MessageButton::Cancel};
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{text});
+}
+
+TEST_F(MissionCheck, ATooHighWingThresholdIsLowered)
+{
+    std::vector<int> objs = {start};
+    for (int i = 0; i < 3; ++i) {
+        objs.push_back(ship());
+    }
+    ASSERT_EQ(form("Alpha", objs), 0);
+    Wings[0].threshold = 3;
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(Wings[0].threshold, 2);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Threshold for wing \"Alpha\" is higher than allowed.  Reset to 2"});
+}
+
+TEST_F(MissionCheck, AnOrderAimedAtADeletedShipIsAnInvalidTarget)
+{
+    ASSERT_EQ(form("Alpha", {start}), 0);
+    const int guard = ship("Escort");
+    ai_goal& goal = Ai_info[Ships[Objects[guard].instance].ai_index].goals[0];
+    goal.ai_mode = AI_GOAL_GUARD;
+    std::strcpy(goal.target_name, "<Convoy>");
+    const int type = ship_class_type_of(wedge);
+    ASSERT_GE(type, 0);
+    const int savedGoals = Ship_types[type].valid_goals;
+    Ship_types[type].valid_goals |= AI_GOAL_GUARD;
+    EXPECT_EQ(check(), 1);
+    Ship_types[type].valid_goals = savedGoals;
+    EXPECT_EQ(messages(), std::vector<std::string>{"Initial orders error for ship \"Escort\"\n\nInvalid target"});
+}
+
+TEST_F(MissionCheck, InternalErrorsEndTheCheckWithMinusOne)
+{
+    ASSERT_EQ(form("Alpha", {start}), 0);
+    const int a = ship("Twin");
+    const int b = ship("Other");
+    std::strcpy(Ships[Objects[b].instance].ship_name, "TWIN");
+    EXPECT_EQ(check(), -1);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].title, "Internal Error");
+    EXPECT_EQ(provider.boxes[0].message.rfind("Duplicate object names (Twin)", 0), 0u);
+    std::strcpy(Ships[Objects[b].instance].ship_name, "Other");
+
+    // Faults a mission file can bring: Cancel ends the check, not the program.
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        const char* message;
+    };
+    const int savedStart = Player_start_shipnum;
+    ::ship& twin = Ships[Objects[a].instance];
+    const Case cases[] = {
+        {"no start ship", [] { Player_start_shipnum = -1; }, [savedStart] { Player_start_shipnum = savedStart; },
+            "The mission names no player start ship"},
+        {"a formula with too few arguments", [&twin] { twin.arrival_cue = read_formula("( is-destroyed-delay )"); },
+            [&twin] { twin.arrival_cue = Locked_sexp_true; }, "Error in arrival cue of ship \"Twin\""},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        for (MessageButton answer : {MessageButton::Ok, MessageButton::Cancel}) {
+            provider.answers = {answer};
+            EXPECT_EQ(check(), -1) << c.what;
+            ASSERT_EQ(provider.boxes.size(), 1u) << c.what;
+            EXPECT_EQ(provider.boxes[0].title, "Internal Error") << c.what;
+            EXPECT_EQ(provider.boxes[0].message.rfind(c.message, 0), 0u) << provider.boxes[0].message;
+        }
+        c.mend();
+    }
+    EXPECT_EQ(check(), 0);
 }
 
 } // namespace
