@@ -146,7 +146,8 @@ public:
     // name; 0 when a wing was formed, -1 otherwise.
     int formWing();
     // Takes a ship out of its wing, naming it after its class; a wing whose
-    // count equals count is deleted instead of renumbered.
+    // count equals count is deleted instead of renumbered (after its
+    // reference question: a refusal leaves the ship in it).
     void removeShipFromWing(int ship, int count = 1);
     // 0, or the refusing answer of the wing's reference check.
     int deleteWing(int wing, bool keepShips = false);

@@ -359,12 +359,17 @@ void Editor::removeShipFromWing(int ship, int count)
     if (wingnum >= 0) {
         wing& w = Wings[wingnum];
         if (w.wave_count == count) {
+            // The wing goes: its question comes before anything changes, and
+            // a refusal keeps the ship in it.
+            if (!wingReferencesAsked && !wingDeleteInProgress && checkWingReferences(wingnum) != 0) {
+                return;
+            }
             w.wave_count = 0;
             w.squad_logo_file[0] = '\0';
             w.wing_insignia_texture = -1;
             std::fill(std::begin(Wing_objects[wingnum]), std::end(Wing_objects[wingnum]), -1);
             std::fill(std::begin(w.ship_index), std::end(w.ship_index), -1);
-            deleteWing(wingnum);
+            deleteWingChecked(wingnum, false, false);
         } else {
             const int objnum = Ships[ship].objnum;
             int i = -1;

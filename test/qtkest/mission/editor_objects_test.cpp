@@ -538,6 +538,21 @@ TEST_F(WingEditing, TakingOutAMemberMovesTheLastInAndNamesItAfterItsClass)
     EXPECT_EQ(Ships[removed].wingnum, -1);
     EXPECT_EQ(std::string(Ships[removed].ship_name), std::string(Ship_info[wedge].name) + " " + std::to_string(removed));
 
+    // Taking out the last ship deletes the wing, after its question.
+    const int single = ship();
+    ASSERT_EQ(form("Echo", {single}), 0);
+    event("Echo arrives", "( has-arrived-delay 0 \"Echo\" )");
+    provider.answers = {MessageButton::No};
+    editor.removeShipFromWing(Objects[single].instance, 1);
+    EXPECT_EQ(Wings[1].wave_count, 1) << "refused";
+    EXPECT_STREQ(name_of(single), "Echo 1");
+    EXPECT_EQ(Num_wings, 2);
+    provider.answers = {MessageButton::Yes};
+    editor.removeShipFromWing(Objects[single].instance, 1);
+    EXPECT_EQ(Wings[1].wave_count, 0);
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(Ships[Objects[single].instance].wingnum, -1);
+
     // Dissolving keeps every ship.
     editor.disbandWing(0);
     EXPECT_EQ(Wings[0].wave_count, 0);
