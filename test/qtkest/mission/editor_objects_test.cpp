@@ -743,4 +743,92 @@ TEST_F(MissionCheck, InternalErrorsEndTheCheckWithMinusOne)
     EXPECT_EQ(check(), 0);
 }
 
+TEST_F(MissionCheck, InitialOrdersAreCheckedByWhatTheyAimAt)
+{
+    ASSERT_EQ(form("Alpha", {start}), 0);
+    const int escort = ship("Escort");
+    const int convoy = ship("Convoy");
+    const int d1 = ship();
+    const int d2 = ship();
+    ASSERT_EQ(form("Delta", {d1, d2}), 0);
+    const int ownTeam = Ships[Objects[escort].instance].team;
+    const int type = ship_class_type_of(wedge);
+    ASSERT_GE(type, 0);
+    const int savedGoals = Ship_types[type].valid_goals;
+
+    struct Case {
+        bool wing; // the order is Delta's, else Escort's
+        int mode;
+        const char* target;
+        bool convoyFriendly;
+        const char* problem; // after "Initial orders error for ..."; "*" internal
+    };
+    const Case cases[] = {
+        {false, AI_GOAL_GUARD, "Escort", true, "Target of ship's goal is itself"},
+        {false, AI_GOAL_CHASE, "Convoy", true, "Ship assigned to attack same team"},
+        {false, AI_GOAL_GUARD, "Convoy", false, "Ship assigned to guard a different team"},
+        {false, AI_GOAL_CHASE_WING, "Delta", false, "Ship assigned to attack same team"},
+        {false, AI_GOAL_DESTROY_SUBSYSTEM, "Convoy", false, "Unknown subsystem type"},
+        {false, AI_GOAL_WAYPOINTS, "Nowhere", true, "*Invalid target waypoint path name"},
+        {false, AI_GOAL_GUARD, "Nobody", true, "*Invalid target ship name"},
+        {true, AI_GOAL_DOCK, "Convoy", true, "Wings can't dock"},
+        {true, AI_GOAL_CHASE, "Delta 2", false, "Target ship of wing's goal is within said wing"},
+        {true, AI_GOAL_GUARD_WING, "Delta", true, "Target of wing's goal is itself"},
+    };
+    for (const Case& c : cases) {
+        ai_goal& goal = c.wing ? Wings[1].ai_goals[0] : Ai_info[Ships[Objects[escort].instance].ai_index].goals[0];
+        goal = ai_goal();
+        goal.ai_mode = c.mode;
+        std::strcpy(goal.target_name, c.target);
+        std::strcpy(goal.docker, "nosuch");
+        Ships[Objects[convoy].instance].team = c.convoyFriendly ? ownTeam : ownTeam + 1;
+        Ship_types[type].valid_goals = ~0;
+        const int result = check();
+        goal = ai_goal();
+        Ship_types[type].valid_goals = savedGoals;
+
+        const bool internal = c.problem[0] == '*';
+        const std::string expected = std::string("Initial orders error for ") + (c.wing ? "wing \"Delta\"" : "ship \"Escort\"") +
+                                     "\n\n" + (internal ? c.problem + 1 : c.problem);
+        ASSERT_FALSE(provider.boxes.empty()) << c.problem;
+        EXPECT_EQ(provider.boxes[0].message.substr(0, expected.size()), expected);
+        EXPECT_EQ(provider.boxes[0].title, internal ? "Internal Error" : "Error") << c.problem;
+        EXPECT_EQ(result, internal ? -1 : 1) << c.problem;
+    }
+
+    // An order the ship's type does not take.
+    Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].ai_mode = AI_GOAL_GUARD;
+    std::strcpy(Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].target_name, "Convoy");
+    Ship_types[type].valid_goals = savedGoals & ~AI_GOAL_GUARD;
+    provider.answers = {MessageButton::Cancel};
+    EXPECT_EQ(check(), 1);
+    Ship_types[type].valid_goals = savedGoals;
+    EXPECT_EQ(messages(), std::vector<std::string>{"Order \"Guard\" isn't allowed for ship \"Escort\""});
+}
+
+TEST_F(MissionCheck, LoadedSampleMissionsShowNoInternalError)
+{
+    // Loading sets up the editor's own records (wing members, player
+    // starts); the check finds them consistent whatever it says of the
+    // missions themselves.
+    for (const char* name : {"sample.mv2", "duel.mv2", "relic.mv2"}) {
+        ASSERT_TRUE(editor.loadMission(name)) << name;
+        EXPECT_GE(check(), 0) << name;
+        for (const auto& box : provider.boxes) {
+            EXPECT_NE(box.title, "Internal Error") << name << ": " << box.message;
+        }
+    }
+}
+
+TEST_F(MissionCheck, APlayerStartOfANonPlayerClassBecomesAShip)
+{
+    ASSERT_EQ(form("Alpha", {start}), 0);
+    Ship_info[wedge].flags.remove(Ship::Class_Flags::Player_ship);
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(),
+        std::vector<std::string>{"Invalid ship type for a player.  Ship has been reset to non-player ship."});
+    EXPECT_EQ(Objects[start].type, OBJ_SHIP);
+    EXPECT_EQ(Player_starts, 0);
+}
+
 } // namespace
