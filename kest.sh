@@ -55,7 +55,7 @@ cmd_test() {
     build release
     echo "kest.sh: smoke run of qtkest_release"
     (cd "$ROOT/sample" && with_display "$ROOT/scripts/smoke_run.sh" "$ROOT/build/release/bin/qtkest_release" \
-        "$ROOT/build/release/bin/kest_smoke_client")
+        "$ROOT/build/release/bin/kest_smoke_client" --check-picture)
     echo "kest.sh: all tests passed and both programs were built"
 }
 

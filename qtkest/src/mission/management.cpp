@@ -230,6 +230,12 @@ void shutdown()
 {
     // No audio stream and no sound device is opened by the editor yet, so the
     // first two steps (closing the streams, stopping sound) have nothing to do.
+    // A main window closed by the window manager has lost its native window
+    // and with it the current context; the graphics free their GPU objects in
+    // that context, so it is made current again first.
+    if (gr_inited && gr_screen.op_activate_viewport && main_viewport() != nullptr) {
+        gr_screen.op_activate_viewport(main_viewport());
+    }
     gr_shutdown();
     config_profile_free();
     close_debug_log();

@@ -62,12 +62,16 @@ bool KestView::event(QEvent* event)
     case QEvent::WindowActivate:
         keyboard_flush();
         if (kest != nullptr) {
+            _viewport->hover_object = -1;
             kest->setActiveViewport(_viewport);
         }
         emit viewWindowActivated();
         return true;
     case QEvent::WindowDeactivate:
         keyboard_flush();
+        if (_viewport != nullptr) {
+            _viewport->hover_object = -1;
+        }
         return true;
     default:
         return QMainWindow::event(event);

@@ -175,7 +175,14 @@ void QtGraphicsOperations::makeOpenGLContextCurrent(os::Viewport* viewport, os::
     Assertion(viewport != nullptr && context != nullptr, "A context is made current on a viewport, or neither is given");
     auto* qtContext = static_cast<QtOpenGLContext*>(context);
     auto* qtViewport = static_cast<QtViewport*>(viewport);
-    qtContext->makeCurrent(qtViewport->getWindow()->getRenderWidget()->getRenderSurface());
+    // Qt drops the native windows of a main window that the window manager
+    // closed, while the engine still owns the viewport; a hidden one takes
+    // their place.
+    QWindow* window = qtViewport->getWindow()->getRenderWindow();
+    if (window->handle() == nullptr) {
+        window->create();
+    }
+    qtContext->makeCurrent(window);
     lastContext = qtContext;
 }
 

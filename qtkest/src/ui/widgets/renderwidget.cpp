@@ -6,9 +6,12 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/KestRenderer.h"
+#include "mission/util.h"
 
 #include "globalincs/pstypes.h"
 #include "io/key.h"
+#include "object/object.h"
+#include "object/waypoint.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -20,6 +23,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
+
+#include <cstdlib>
 
 namespace mvo {
 namespace kest {
@@ -57,10 +62,22 @@ void RenderWindow::render()
     if (_renderer == nullptr || !KestApplication::isInitialized()) {
         return;
     }
+    const SubsystemHighlight highlight{kest->subsystemHighlightOn, kest->subsystemHighlightObject,
+        kest->subsystemHighlight};
+    const int* corners = m_renderWidget->markingBox();
+    MarkingBox box;
+    box.x1 = corners[0];
+    box.y1 = corners[1];
+    box.x2 = corners[2];
+    box.y2 = corners[3];
+    _renderer->drawFrame(kest->currentObject, highlight, m_renderWidget->isBoxMarking(), box);
 }
 
 void RenderWindow::updateSize()
 {
+    if (_renderer != nullptr) {
+        _renderer->resize(width(), height());
+    }
 }
 
 bool RenderWindow::event(QEvent* event)
@@ -110,7 +127,9 @@ void RenderWindow::exposeEvent(QExposeEvent* event)
 
 void RenderWindow::resizeEvent(QResizeEvent* event)
 {
-    QWindow::resizeEvent(event);
+    if (_renderer != nullptr) {
+        _renderer->resize(event->size().width(), event->size().height());
+    }
 }
 
 // ---- RenderWidget ----
@@ -191,21 +210,181 @@ QSurface* RenderWidget::getRenderSurface()
 
 void RenderWidget::updateCursor()
 {
+    if (_viewport == nullptr) {
+        return;
+    }
+    if (_viewport->hover_object < 0) {
+        m_window->setCursor(m_standardCursor);
+        return;
+    }
+    switch (m_cursorMode) {
+    case 0:
+        m_window->setCursor(m_standardCursor);
+        break;
+    case 1:
+        m_window->setCursor(m_moveCursor);
+        break;
+    case 2:
+        m_window->setCursor(m_rotateCursor);
+        break;
+    default:
+        break;
+    }
 }
 
 void RenderWidget::mousePressEvent(QMouseEvent* event)
 {
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || _viewport == nullptr) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int x = event->x();
+    const int y = event->y();
+
+    // A waypoint made by a click goes after the current one.
+    int waypointAnchor = -1;
+    if (kest->cur_waypoint != nullptr) {
+        Assertion(kest->cur_waypoint_list != NULL, "kest->cur_waypoint_list != NULL");
+        waypointAnchor = Objects[kest->cur_waypoint->get_objnum()].instance;
+    }
+
+    m_markingBox[0] = x;
+    m_markingBox[1] = y;
+    _viewport->duplicate_state = 0;
+    _viewport->press_object = _viewport->pickObject(x, y);
+    _viewport->button_down = true;
+    _viewport->savePlacements();
+
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int pressed = _viewport->press_object;
+    if (modifiers & Qt::ControlModifier) {
+        if (pressed == -1) {
+            _viewport->selection_lock = false;
+            _viewport->press_object = _viewport->createObjectAtCursor(x, y, waypointAnchor);
+        } else {
+            _viewport->duplicate_state = 1;
+        }
+    } else if (!_viewport->selection_lock) {
+        const bool pressedMarked = pressed != -1 && Objects[pressed].flags[Object::Object_Flags::Marked];
+        bool toggle = true;
+        if (!(modifiers & Qt::ShiftModifier)) {
+            if (pressed == -1 || !pressedMarked) {
+                kest->clearAllMarks();
+            } else {
+                // A marked object stays marked with the others until the
+                // release tells a click from a drag.
+                toggle = false;
+            }
+        }
+        if (toggle && pressed != -1) {
+            if (Objects[pressed].flags[Object::Object_Flags::Marked]) {
+                kest->unmarkObject(pressed);
+            } else {
+                kest->setObjectMarked(pressed);
+            }
+        }
+    }
+
+    if (query_valid_object(kest->currentObject)) {
+        _viewport->press_current_pos = Objects[kest->currentObject].pos;
+    }
+    _viewport->moved = false;
+
+    if (_viewport->selection_lock) {
+        if (_viewport->edit_mode == 1) {
+            _viewport->dragMarked(x, y);
+        } else if (_viewport->edit_mode == 2) {
+            _viewport->rotateMarked(0, 0);
+        }
+        emit _viewport->renderer->scheduleUpdate();
+    }
 }
 
 void RenderWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    QWidget::mouseMoveEvent(event);
+    const int x = event->x();
+    const int y = event->y();
+    const int dx = x - m_lastMouseX;
+    const int dy = y - m_lastMouseY;
+    m_lastMouseX = x;
+    m_lastMouseY = y;
+    m_markingBox[2] = x;
+    m_markingBox[3] = y;
+    if (_viewport == nullptr) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+
+    _viewport->hover_object = _viewport->pickObject(x, y);
+    updateCursor();
+
+    if (!(event->buttons() & Qt::LeftButton)) {
+        _viewport->button_down = false;
+    }
+    if (!_viewport->button_down) {
+        return;
+    }
+    if (std::abs(x - m_markingBox[0]) > 1 || std::abs(y - m_markingBox[1]) > 1) {
+        _viewport->moved = true;
+    }
+    if (!_viewport->moved) {
+        return;
+    }
+
+    if (_viewport->press_object == -1 && !_viewport->selection_lock) {
+        m_boxMarking = true;
+    } else if (_viewport->edit_mode == 1) {
+        _viewport->dragMarked(x, y);
+    } else if (_viewport->edit_mode == 2) {
+        _viewport->rotateMarked(dx, dy);
+    }
+    if (dx != 0 || dy != 0) {
+        emit _viewport->renderer->scheduleUpdate();
+    }
 }
 
 void RenderWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || _viewport == nullptr) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int x = event->x();
+    const int y = event->y();
+    m_markingBox[2] = x;
+    m_markingBox[3] = y;
+    if (!_viewport->button_down) {
+        return;
+    }
+    if (std::abs(x - m_markingBox[0]) > 1 || std::abs(y - m_markingBox[1]) > 1) {
+        _viewport->moved = true;
+    }
+
+    if (_viewport->moved) {
+        if (_viewport->press_object == -1 && !_viewport->selection_lock) {
+            m_boxMarking = true;
+        } else {
+            if (_viewport->edit_mode == 1) {
+                _viewport->dragMarked(x, y);
+            } else if (_viewport->edit_mode == 2) {
+                _viewport->rotateMarked(0, 0);
+            }
+            emit kest->missionChanged();
+        }
+    }
+
+    if (m_boxMarking) {
+        _viewport->toggleMarksInBox(m_markingBox[0], m_markingBox[1], m_markingBox[2], m_markingBox[3]);
+        m_boxMarking = false;
+    } else if (!_viewport->moved && _viewport->press_object != -1 && !_viewport->selection_lock &&
+               !(event->modifiers() & Qt::ShiftModifier)) {
+        // A plain click on a marked object leaves it marked alone.
+        kest->clearAllMarks();
+        kest->setObjectMarked(_viewport->press_object);
+    }
+
+    _viewport->button_down = false;
+    emit _viewport->renderer->scheduleUpdate();
 }
 
 void RenderWidget::mouseDoubleClickEvent(QMouseEvent* event)

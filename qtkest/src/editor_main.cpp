@@ -1,0 +1,233 @@
+#include "editor_main.h"
+
+#include "KestApplication.h"
+#include "mission/Editor.h"
+#include "ui/KestView.h"
+
+#include "cmdline/cmdline.h"
+#include "globalincs/pstypes.h"
+#include "globalincs/switches.h"
+#include "globalincs/version.h"
+#include "osapi/callstack.h"
+#include "osapi/outwnd.h"
+#include "systemvars/systemvars.h"
+
+#include <SDL.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <execinfo.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#ifndef KEST_ORGANIZATION_DOMAIN
+#define KEST_ORGANIZATION_DOMAIN "farvaneproductions.invalid"
+#endif
+
+namespace mvo {
+namespace kest {
+
+namespace {
+
+void write_stderr(const char* text)
+{
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, left);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace
+
+// Runs in a process that is already broken: only calls that are safe in a
+// signal handler, no lock and no allocation (the unwinder was loaded at
+// start-up), and no exit processing. The debug log wrote each line through to
+// its file as it went.
+void crash_handler(int signal_number)
+{
+    void* frames[CALL_STACK_MAX_FRAMES];
+    const int count = backtrace(frames, CALL_STACK_MAX_FRAMES);
+    write_stderr("Stack: ");
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    write_stderr("\n");
+    _exit(signal_number);
+}
+
+void qt_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QByteArray text = qFormatLogMessage(type, context, message).toUtf8();
+    const char* prefix = nullptr;
+    switch (type) {
+    case QtDebugMsg:
+        prefix = "Qt Debug: %s\n";
+        break;
+    case QtInfoMsg:
+        prefix = "Qt Info: %s\n";
+        break;
+    case QtWarningMsg:
+        prefix = "Qt Warning: %s\n";
+        break;
+    case QtCriticalMsg:
+        prefix = "Qt Critical: %s\n";
+        break;
+    case QtFatalMsg:
+        report_error(context.file != nullptr ? context.file : "Unknown", context.line, "Qt Critical: %s",
+            text.constData());
+        return;
+    }
+    log_printf(prefix, text.constData());
+    std::fprintf(stderr, prefix, text.constData());
+}
+
+namespace {
+
+// Keeps the windows answering while the engine loads models and missions.
+void busy_pump(int)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void show_stage(QSplashScreen& splash, const QString& text)
+{
+    splash.showMessage(text, Qt::AlignHCenter | Qt::AlignBottom, Qt::white);
+}
+
+} // namespace
+
+std::unordered_map<int, QString> stage_texts()
+{
+    return {
+        {0, QApplication::tr("Initializing OS interface")},
+        {1, QApplication::tr("Parsing command line")},
+        {2, QApplication::tr("Initializing Timer")},
+        {3, QApplication::tr("Initializing CFile")},
+        {5, QApplication::tr("Initializing locale")},
+        {6, QApplication::tr("Initializing sound")},
+        {7, QApplication::tr("Initializing graphics")},
+        {8, QApplication::tr("Initializing scripting")},
+        {9, QApplication::tr("Initializing Fonts")},
+        {10, QApplication::tr("Initializing keyboard")},
+        {11, QApplication::tr("Initializing mouse")},
+        {12, QApplication::tr("Initializing particles")},
+        {13, QApplication::tr("Initializing IFF")},
+        {14, QApplication::tr("Initializing objects")},
+        {15, QApplication::tr("Initializing model system")},
+        {16, QApplication::tr("Initializing species")},
+        {17, QApplication::tr("Initializing briefing icons")},
+        {18, QApplication::tr("Initializing HUD comm orders")},
+        {19, QApplication::tr("Initializing alpha colors")},
+        {20, QApplication::tr("Initializing briefing icons")},
+        {21, QApplication::tr("Initializing briefings")},
+        {22, QApplication::tr("Initializing AI")},
+        {23, QApplication::tr("Initializing AI profiles")},
+        {24, QApplication::tr("Initializing armors")},
+        {25, QApplication::tr("Initializing weaponry")},
+        {26, QApplication::tr("Initializing medals")},
+        {27, QApplication::tr("Initializing glow points")},
+        {28, QApplication::tr("Initializing ships")},
+        {29, QApplication::tr("Initializing parser")},
+        {30, QApplication::tr("Initializing techroom intel")},
+        {31, QApplication::tr("Initializing nebulas")},
+        {32, QApplication::tr("Initializing stars")},
+        {33, QApplication::tr("Initializing SSMs")},
+        {34, QApplication::tr("Initializing event music")},
+        {35, QApplication::tr("Initializing fiction viewer")},
+        {36, QApplication::tr("Initializing command briefing")},
+        {37, QApplication::tr("Initializing campaign system")},
+        {38, QApplication::tr("Initializing nebula lightning")},
+        {39, QApplication::tr("Initializing FFmpeg")},
+        {40, QApplication::tr("Initializing dynamic SEXP system")},
+        {41, QApplication::tr("Running game init scripting hook")},
+    };
+}
+
+int editor_main(int argc, char** argv)
+{
+    std::signal(SIGSEGV, crash_handler);
+    init_call_stack_symbols();
+
+    // The log carries the editor's name from its first line.
+    Kest_running = true;
+    open_debug_log();
+    qInstallMessageHandler(qt_message_handler);
+    SDL_SetMainReady();
+
+    QCoreApplication::setOrganizationName(QStringLiteral("FarvaneProductions"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(KEST_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("qtKEST"));
+    // Qt answers applicationDirPath only once its application exists, and the
+    // plug-ins are looked up while it is made: the program's folder comes from
+    // the system.
+    QCoreApplication::addLibraryPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2));
+
+    int exitCode = -1;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationDisplayName(
+            QApplication::tr("qtKEST v%1").arg(QString::fromLatin1(VERSION_FULL_STRING)));
+        QLoggingCategory* category = QLoggingCategory::defaultCategory();
+        category->setEnabled(QtDebugMsg, true);
+        category->setEnabled(QtInfoMsg, true);
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/V_kest.ico")));
+
+        KestApplication kestApplication;
+
+        QSplashScreen splash(QPixmap(QStringLiteral(":/images/splash.png")));
+        splash.show();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+        auto editor = std::make_unique<Editor>();
+        const std::string root = QDir::toNativeSeparators(QDir::current().absolutePath()).toStdString();
+        const auto texts = stage_texts();
+
+        const bool started = initialize(root, argc, argv, editor.get(),
+            [&texts, &splash](const SubSystem& stage) {
+                const auto found = texts.find(static_cast<int>(stage));
+                if (found != texts.end()) {
+                    show_stage(splash, found->second);
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            });
+
+        if (started) {
+            show_stage(splash, QApplication::tr("Showing editor window"));
+            splash.finish(QApplication::activeWindow());
+
+            busy_begin(busy_pump);
+
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* view = qobject_cast<KestView*>(widget)) {
+                    view->showMaximized();
+                }
+            }
+
+            emit kestApplication.initializeComplete();
+
+            if (!Cmdline_start_mission.empty()) {
+                Editor* document = editor.get();
+                const std::string path = Cmdline_start_mission;
+                QTimer::singleShot(500, [document, path]() { document->loadMission(path); });
+            }
+
+            exitCode = QGuiApplication::exec();
+        }
+    }
+    return exitCode;
+}
+
+} // namespace kest
+} // namespace mvo

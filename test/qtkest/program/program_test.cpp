@@ -1,0 +1,410 @@
+// The editor program: its crash and Qt message handlers, the splash texts,
+// and whole runs of editor_main. A run is a child process of this program
+// ("--child <case> [switches]") in a copy of the sample game folder; an
+// observer installed before Qt's application object exists reports what it
+// saw on standard output, and the tests read that.
+#include "editor_main.h"
+
+#include "KestApplication.h"
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+#include "ui/KestView.h"
+#include "ui/widgets/renderwidget.h"
+
+#include "kest_testing.h"
+
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- The child ----
+
+std::string Child_case;
+std::vector<std::string> Splash_texts;
+int Completions = 0;
+bool Window_shown_at_completion = false;
+QElapsedTimer Since_completion;
+std::vector<std::string> Loads;
+bool Connected = false;
+
+// A pixel of the compass axis drawn in the colour whose main component is
+// main_index: the path renderer smooths thin lines, so a line's pixels hold
+// that colour at part coverage over the background (black or grid grey).
+bool has_axis_colour(const QImage& image, const QRect& area, int main_index)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+            const int m = c[main_index];
+            const int o1 = c[(main_index + 1) % 3];
+            const int o2 = c[(main_index + 2) % 3];
+            if (m >= 120 && m >= 2 * std::max(o1, o2) + 40 && std::abs(o1 - o2) <= 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool has_colour(const QImage& image, const QRect& area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & 0xffffffu) == (colour & 0xffffffu)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void report_and_close(mvo::kest::KestView* view)
+{
+    std::printf("\nSPLASH %s", "");
+    for (const auto& text : Splash_texts) {
+        std::printf("%s|", text.c_str());
+    }
+    std::printf("\nCOMPLETIONS %d\nSHOWN %d\n", Completions, Window_shown_at_completion ? 1 : 0);
+    for (const auto& load : Loads) {
+        std::printf("LOAD %s\n", load.c_str());
+    }
+    if (Child_case == "grab" || Child_case == "gl33") {
+        QWindow* window = view->getRenderWindow();
+        // The software driver takes a window's new size at the frame after
+        // the next one: two more frames.
+        for (int i = 0; i < 2; ++i) {
+            window->requestUpdate();
+            QTest::qWait(50);
+        }
+        const QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        const QRect all = image.rect();
+        const QRect corner(image.width() - 100, 0, 100, 100);
+        std::printf("GRAB %dx%d grid %d %d compass %d %d\n", image.width(), image.height(),
+            has_colour(image, all, qRgb(64, 64, 64)) ? 1 : 0, has_colour(image, all, qRgb(128, 128, 128)) ? 1 : 0,
+            has_axis_colour(image, corner, 0) ? 1 : 0, has_axis_colour(image, corner, 1) ? 1 : 0);
+    }
+    std::fflush(stdout);
+    // As a window manager closes it: Qt drops the native windows at once.
+    view->windowHandle()->close();
+}
+
+// Connects to the program's objects as soon as they exist.
+void observe()
+{
+    if (!Connected && kestApp != nullptr) {
+        Connected = true;
+        QObject::connect(kestApp, &mvo::kest::KestApplication::initializeComplete, [] {
+            ++Completions;
+            Since_completion.start();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* view = qobject_cast<mvo::kest::KestView*>(widget)) {
+                    Window_shown_at_completion = view->isVisible();
+                    view->resize(800, 600);
+                    view->activateWindow();
+                    QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded,
+                        [view](const std::string& path) {
+                            if (!path.empty()) {
+                                Loads.push_back(std::to_string(Since_completion.elapsed()) + " " + path);
+                            }
+                        });
+                    // With a mission to load, wait for it; else the first
+                    // frames are enough.
+                    const int wait = Child_case == "mission" ? 1500 : 800;
+                    QTimer::singleShot(wait, view, [view] { report_and_close(view); });
+                }
+            }
+        });
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<QSplashScreen*>(widget)) {
+            if (splash->property("observed").isNull()) {
+                splash->setProperty("observed", true);
+                QObject::connect(splash, &QSplashScreen::messageChanged,
+                    [](const QString& text) { Splash_texts.push_back(text.toStdString()); });
+            }
+        }
+    }
+}
+
+// Runs when Qt's application object is made: a timer on it looks for the
+// program's objects from the first events on.
+void install_observer()
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, &observe);
+    timer->start(1);
+}
+
+std::string make_game_folder(const std::string& which)
+{
+    const fs::path game = fs::current_path() / ("game-" + which);
+    fs::remove_all(game);
+    fs::create_directories(game);
+    fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", game / "data", fs::copy_options::recursive);
+    const fs::path home = fs::current_path() / ("home-" + which);
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    return game.string();
+}
+
+int run_child(const std::string& which, int argc, char** argv)
+{
+    Child_case = which;
+    const std::string game = make_game_folder(which);
+    fs::current_path(game);
+    qAddPreRoutine(install_observer);
+
+    std::vector<char*> args;
+    std::string program = "qtkest";
+    args.push_back(program.data());
+    std::string noninteractive = "-noninteractive";
+    args.push_back(noninteractive.data());
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(argv[i]);
+    }
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    const int result = mvo::kest::editor_main(count, args.data());
+    std::printf("\nRESULT %d\nVIEWS_SHOWN %d\n", result, Window_shown_at_completion ? 1 : 0);
+    std::fflush(stdout);
+    // The display's clean-up at exit can hang in the software driver's
+    // threads; the answers are out.
+    std::_Exit(0);
+}
+
+// ---- The tests ----
+
+struct ChildRun {
+    std::string output;
+    std::string line(const char* key) const
+    {
+        const std::string start = std::string("\n") + key + " ";
+        const auto pos = output.find(start);
+        if (pos == std::string::npos) {
+            return "<missing>";
+        }
+        const auto end = output.find('\n', pos + 1);
+        return output.substr(pos + start.size(), end - pos - start.size());
+    }
+};
+
+ChildRun run(const std::string& which, const std::string& switches = "", const std::string& environment = "")
+{
+    const std::string command = environment + " " +
+        fs::read_symlink("/proc/self/exe").string() + " --child " + which + " " + switches + " 2>&1";
+    ChildRun child;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return child;
+    }
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        child.output.append(buffer, got);
+    }
+    pclose(pipe);
+    return child;
+}
+
+bool have_display()
+{
+    return std::getenv("DISPLAY") != nullptr;
+}
+
+} // namespace
+
+TEST(EditorProgram, StageTextsNameEveryAnnouncedStageButTheSettings)
+{
+    const auto texts = mvo::kest::stage_texts();
+    EXPECT_EQ(texts.size(), 41u);
+    EXPECT_EQ(texts.count(4), 0u);
+    EXPECT_EQ(texts.at(17), "Initializing briefing icons");
+    EXPECT_EQ(texts.at(20), "Initializing briefing icons");
+    EXPECT_EQ(texts.at(0), "Initializing OS interface");
+    EXPECT_EQ(texts.at(41), "Running game init scripting hook");
+}
+
+TEST(EditorProgram, QtMessagesGoToTheLogAndStandardError)
+{
+    struct Case {
+        QtMsgType type;
+        const char* line;
+    };
+    const Case cases[] = {
+        {QtDebugMsg, "Qt Debug: seen\n"},
+        {QtInfoMsg, "Qt Info: seen\n"},
+        {QtWarningMsg, "Qt Warning: seen\n"},
+        {QtCriticalMsg, "Qt Critical: seen\n"},
+    };
+    for (const Case& c : cases) {
+        kest::testing::LogCapture log;
+        ::testing::internal::CaptureStderr();
+        mvo::kest::qt_message_handler(c.type, QMessageLogContext(), QStringLiteral("seen"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.line);
+        EXPECT_NE(log.text().find(c.line), std::string::npos) << c.line;
+    }
+}
+
+TEST(EditorProgram, AFatalQtMessageWithoutFileIsReportedFromUnknown)
+{
+    kest::testing::ScopedExceptionMode exceptions;
+    try {
+        mvo::kest::qt_message_handler(QtFatalMsg, QMessageLogContext(), QStringLiteral("boom"));
+        ADD_FAILURE() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Qt Critical: boom"), std::string::npos) << text;
+        EXPECT_NE(text.find("File: Unknown"), std::string::npos) << text;
+    }
+    try {
+        mvo::kest::qt_message_handler(QtFatalMsg, QMessageLogContext("dir/source.cpp", 42, "f", "c"),
+            QStringLiteral("boom"));
+        ADD_FAILURE() << "no report";
+    } catch (const os::dialogs::ErrorException& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("File: source.cpp"), std::string::npos) << text;
+        EXPECT_NE(text.find("Line: 42"), std::string::npos) << text;
+    }
+}
+
+TEST(EditorProgram, ACrashPrintsTheStackAndEndsAtOnceKeepingTheLog)
+{
+    // A fixed name: the death test's child runs the test again from its start.
+    const std::string log_path = (fs::current_path() / "crash.log").string();
+    fs::remove(log_path);
+    // The child writes a log line into a file, then faults; nothing of the
+    // normal exit (atexit handlers, buffered output) may run.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, mvo::kest::crash_handler);
+            FILE* log = std::fopen(log_path.c_str(), "w");
+            std::fputs("written before\n", log);
+            std::fflush(log);
+            std::atexit([] { std::fputs("exit handler ran\n", stderr); });
+            std::fputs("unflushed", stdout);
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(11), "^Stack: .*");
+    std::ifstream in(log_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "written before\n");
+}
+
+TEST(EditorProgram, GetFlagsEndsTheStartUpWithoutAWindow)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    const ChildRun child = run("flags", "-get_flags");
+    EXPECT_EQ(child.line("RESULT"), "-1") << child.output;
+    EXPECT_EQ(child.line("VIEWS_SHOWN"), "0") << child.output;
+}
+
+TEST(EditorProgram, SplashShowsEachStageThenTheWindowAndCompletesOnce)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    const ChildRun child = run("plain");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    EXPECT_EQ(child.line("COMPLETIONS"), "1") << child.output;
+    EXPECT_EQ(child.line("SHOWN"), "1") << child.output;
+    EXPECT_EQ(child.output.find("\nLOAD "), std::string::npos) << child.output;
+
+    // Stages in the start-up's order (no scripting, no text for 4), then the
+    // window.
+    const std::string expected =
+        "Initializing OS interface|Initializing Timer|Parsing command line|Initializing CFile|"
+        "Initializing locale|Initializing sound|Initializing graphics|Initializing Fonts|Initializing keyboard|"
+        "Initializing mouse|Initializing particles|Initializing IFF|Initializing species|"
+        "Initializing briefing icons|Initializing HUD comm orders|Initializing alpha colors|"
+        "Initializing briefing icons|Initializing briefings|Initializing objects|Initializing model system|"
+        "Initializing AI|Initializing AI profiles|Initializing armors|Initializing weaponry|Initializing medals|"
+        "Initializing glow points|Initializing ships|Initializing parser|Initializing techroom intel|"
+        "Initializing nebulas|Initializing stars|Initializing SSMs|Initializing event music|"
+        "Initializing fiction viewer|Initializing command briefing|Initializing campaign system|"
+        "Initializing nebula lightning|Initializing FFmpeg|Initializing dynamic SEXP system|"
+        "Running game init scripting hook|Showing editor window|";
+    EXPECT_EQ(child.line("SPLASH"), expected);
+}
+
+TEST(EditorProgram, StartMissionLoadsHalfASecondAfterCompletion)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    const ChildRun child = run("mission", "-start_mission sample.mv2");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    const std::string load = child.line("LOAD");
+    ASSERT_NE(load, "<missing>") << child.output;
+    const int after = std::atoi(load.c_str());
+    EXPECT_GE(after, 500) << load;
+    EXPECT_LT(after, 1400) << load;
+    EXPECT_NE(load.find("sample.mv2"), std::string::npos) << load;
+}
+
+TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    const ChildRun child = run("grab");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    const std::string grab = child.line("GRAB");
+    EXPECT_NE(grab.find("grid 1 1 compass 1 1"), std::string::npos) << grab << child.output;
+}
+
+TEST(EditorProgram, TheEngineDrawsOnAnOpenGL33Driver)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    // Newer versions are refused one by one until 3.3 is made.
+    const ChildRun child = run("gl33", "", "MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    const std::string grab = child.line("GRAB");
+    EXPECT_NE(grab.find("grid 1 1"), std::string::npos) << grab << child.output;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::string(argv[1]) == "--child") {
+        return run_child(argv[2], argc - 3, argv + 3);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    return RUN_ALL_TESTS();
+}
