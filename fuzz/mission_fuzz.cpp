@@ -1,6 +1,7 @@
 // Mission and campaign files on arbitrary text: the first byte chooses the
 // reader (a mission file in the editor or in the game, or a campaign file in
-// the editor) and the rest is the file. Errors end the read through the
+// the editor) and the rest is the file. The sample game's classes are loaded,
+// so a mission's ships are created. Errors end the read through the
 // reader's own scope; warnings are logged; assertions are findings.
 #include "fuzz_files.h"
 
@@ -13,13 +14,22 @@
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
+#include "model/model.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,7 +54,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Campaign_path = mission.substr(0, mission.size() - 4) + ".mc2";
     write_campaign(nullptr, 0);
     cfile_rescan_roots();
-    // Jump nodes load their model (through the stub back end) and make objects.
+    // The sample game's tables and models, so that a mission's ships are made
+    // (and docked, placed and given waves) as the editor and the game make them.
+    namespace fs = std::filesystem;
+    const fs::path game = fs::path(mission).parent_path().parent_path();
+    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
+    std::error_code failed;
+    for (const char* folder : {"tables", "models", "maps"}) {
+        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+            failed);
+        if (failed) {
+            std::abort();
+        }
+    }
+    cfile_rescan_roots();
+    // Jump nodes and ships load their models (through the stub back end) and
+    // make objects.
     gr_stub_backend_init();
     bm_graphics_interface graphics;
     graphics.record = &gr_screen;
@@ -52,6 +77,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bm_init();
     obj_init();
     Xstr_inited = true;
+    iff_table_read();
+    species_init();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    weapon_init();
+    ship_init();
+    // The models' textures go with the bitmap manager when the run ends.
+    std::atexit([] {
+        obj_init();
+        model_instance_delete_all();
+        model_unload_all();
+        bm_close();
+    });
     return 0;
 }
 
@@ -65,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     jump_node_clear_all();
     waypoint_clear_all();
     obj_init();
+    model_instance_delete_all();
     if (mode == 2) {
         write_campaign(data + 1, size - 1);
         Kest_running = true;
