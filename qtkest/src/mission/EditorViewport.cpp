@@ -84,6 +84,10 @@ void EditorViewport::requestRedraw()
 
 bool EditorViewport::advanceTime()
 {
+    // Idle ticks start with the application, before the engine's timer.
+    if (!Timer_inited) {
+        return false;
+    }
     const int now = timer_fixed_seconds();
     int step;
     if (last_frame_stamp == 0) {

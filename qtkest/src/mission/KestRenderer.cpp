@@ -223,7 +223,9 @@ void KestRenderer::resize(int width, int height)
 
 void KestRenderer::pushSceneTransforms()
 {
-    const float aspect = static_cast<float>(gr_screen.clip_width) * gr_screen.clip_aspect /
+    // The screen's pixel aspect times width over height.
+    const float pixelAspect = gr_screen.pixel_aspect > 0.0f ? gr_screen.pixel_aspect : 1.0f;
+    const float aspect = static_cast<float>(gr_screen.clip_width) * pixelAspect /
                          static_cast<float>(std::max(1, gr_screen.clip_height));
     gr_set_perspective_projection(SCENE_FOV, aspect, SCENE_NEAR, SCENE_FAR);
     gr_push_view_transform(&m_viewport->eye_pos, &m_viewport->eye_orient);

@@ -275,4 +275,23 @@ TEST_F(Renderer, AHighlightOfAnotherObjectIsClearedWhenTheCurrentObjectIsAShip)
 }
 
 
+TEST_F(Renderer, TheHighlightedSubsystemIsABoxOfTwelveRedEdges)
+{
+    const int current = wedge(v(0, 0, 0));
+    editor.setObjectMarked(current);
+    editor.selectCurrentObject(current);
+    ship& shipp = Ships[Objects[current].instance];
+    ship_subsys* radar = GET_FIRST(&shipp.subsys_list);
+    ASSERT_NE(radar, END_OF_LIST(&shipp.subsys_list));
+    ASSERT_NE(radar->system_info, nullptr);
+    ASSERT_GE(radar->system_info->subobj_num, 0);
+    highlight_on = true;
+    highlight_object = &Objects[current];
+    highlight_subsys = radar;
+    record_frame();
+    EXPECT_EQ(lines_in({255, 32, 32}), 12);
+    EXPECT_TRUE(highlight_on);
+    EXPECT_EQ(highlight_subsys, radar);
+}
+
 } // namespace

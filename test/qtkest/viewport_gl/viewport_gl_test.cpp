@@ -242,6 +242,32 @@ TEST_F(ViewportPixels, ShipModelsCoverTheirPlace)
     EXPECT_GT(lit, 100);
 }
 
+TEST_F(ViewportPixels, DrawnSpheresLieWherePickingProjects)
+{
+    // Spheres go through the drawing transforms, picking and labels through
+    // the 3D frame's projection: both must agree in aspect and place. The
+    // drawing's field of view is a little narrower (0.677 against 0.698
+    // radians), so 130 pixels off the centre a sphere sits about 4 further
+    // out.
+    const int wpt = waypoint(v(40, 25, 0));
+    draw();
+    const auto at = screen_of(Objects[wpt].pos);
+    int lit_x = 0, lit_y = 0, lit = 0;
+    for (int y = at[1] - 30; y < at[1] + 30; ++y) {
+        for (int x = at[0] - 30; x < at[0] + 30; ++x) {
+            const Pixel p = pixel(x, y);
+            if (p[0] + p[1] + p[2] > 60) {
+                lit_x += x;
+                lit_y += y;
+                ++lit;
+            }
+        }
+    }
+    ASSERT_GT(lit, 4);
+    EXPECT_NEAR(lit_x / lit, at[0], 6);
+    EXPECT_NEAR(lit_y / lit, at[1], 6);
+}
+
 TEST_F(ViewportPixels, DistanceLinesAreRedWithTheirLabels)
 {
     view->view_settings.show_distances = true;
