@@ -514,6 +514,24 @@ TEST_F(ShipEditorDialogTest, TheWindowFollowsTheMarking)
     EXPECT_EQ(combo("cargoCombo")->currentText(), "Nothing");
 }
 
+TEST_F(ShipEditorDialogTest, DeleteDeletesTheMarkedShipsAndClearsTheMarks)
+{
+    const int a = ship("A", 0);
+    const int b = ship("B", 0);
+    const int c = ship("C", 0, false);
+    const int objA = Ships[a].objnum;
+    const int objB = Ships[b].objnum;
+    ShipEditorDialog& d = open();
+    QTest::mouseClick(button("deleteButton"), Qt::LeftButton);
+    EXPECT_EQ(Objects[objA].type, OBJ_NONE);
+    EXPECT_EQ(Objects[objB].type, OBJ_NONE);
+    EXPECT_EQ(Objects[Ships[c].objnum].type, OBJ_SHIP);
+    EXPECT_EQ(editor.getNumMarked(), 0);
+    EXPECT_EQ(d.windowTitle(), "Edit Ship");
+    EXPECT_FALSE(child<QLineEdit>("shipNameEdit")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("shipNameEdit")->text(), "");
+}
+
 TEST_F(ShipEditorDialogTest, HideCuesShrinksTheWindowAndShowsThemAgain)
 {
     ship("A", 0);

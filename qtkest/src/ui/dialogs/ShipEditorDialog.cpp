@@ -548,7 +548,17 @@ void ShipEditorDialog::on_nextButton_clicked()
     _model->selectNextShip();
 }
 
-void ShipEditorDialog::on_deleteButton_clicked() {}
+void ShipEditorDialog::on_deleteButton_clicked()
+{
+    // Deleting and unmarking make the editor signal, which writes back and
+    // reloads; a refused deletion that changed nothing is written back here.
+    const int load = _model->getLoadCount();
+    handOverCues();
+    _model->deleteMarkedShips();
+    if (_model->getLoadCount() == load) {
+        commitEdits();
+    }
+}
 
 void ShipEditorDialog::on_resetButton_clicked()
 {
