@@ -1,5 +1,6 @@
 #include "ui/KestView.h"
 
+#include "ui/dialogs/FormWingDialog.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "mission/Editor.h"
@@ -168,7 +169,8 @@ MessageButton KestView::showButtonDialog(DialogType type, const std::string& tit
 
 std::unique_ptr<IDialog<dialogs::FormWingDialogModel>> KestView::createFormWingDialog()
 {
-    return nullptr;
+    // No parent: the dialog gets the window as its parent while it runs.
+    return std::make_unique<dialogs::FormWingDialog>(nullptr, _viewport);
 }
 
 bool KestView::showModalDialog(IBaseDialog* dialog)

@@ -1,0 +1,25 @@
+// Entry of the main window's command tests: one QApplication for the whole
+// run and the sample tables the editor's ships are made of.
+#include "editor_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+
+    class Tables : public ::testing::Environment {
+    public:
+        void SetUp() override { editor_test::start_sample_tables(); }
+        void TearDown() override { editor_test::stop_sample_tables(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new Tables);
+    return RUN_ALL_TESTS();
+}
