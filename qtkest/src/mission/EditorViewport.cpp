@@ -142,6 +142,9 @@ void EditorViewport::idleUpdate(int currentObject)
         }
         break;
     case ControlViewObject: {
+        if (!query_valid_object(view_object)) {
+            break;
+        }
         object& viewed = Objects[view_object];
         moveWithControls(&viewed.pos, &viewed.orient, frametime, key, false);
         object_after_move(&viewed);

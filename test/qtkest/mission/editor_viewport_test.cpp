@@ -93,6 +93,12 @@ TEST_F(ViewportIdle, ADeletedViewObjectGivesTheEyeBackToTheCamera)
     tick(START + 1000);
     EXPECT_EQ(view->view_source, 0);
     EXPECT_FLOAT_EQ(view->eye_pos.z, view->camera_pos.z);
+
+    // Keyboard control of a view object that is gone moves nothing.
+    view->control_target = EditorViewport::ControlViewObject;
+    const vec3d camera = view->camera_pos;
+    tick(START + 2000);
+    EXPECT_FLOAT_EQ(view->camera_pos.z, camera.z);
 }
 
 TEST_F(ViewportIdle, HeldTurnKeysAccumulateAndReversingRestarts)
