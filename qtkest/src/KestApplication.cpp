@@ -11,10 +11,13 @@
 
 mvo::kest::KestApplication* kestApp = nullptr;
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
-namespace {
+namespace
+{
 // Milliseconds between two idle ticks.
 constexpr int IDLE_INTERVAL_MS = 5;
 } // namespace
@@ -24,8 +27,8 @@ KestApplication::KestApplication() : QObject(nullptr)
     Assertion(kestApp == nullptr, "Only one instances of KestApplication may be instantiated!");
 
     // Connected first, so that every deferred action sees the flag set.
-    connect(this, &KestApplication::initializeComplete, this, [this]() { _initialized = true; },
-        Qt::DirectConnection);
+    connect(
+        this, &KestApplication::initializeComplete, this, [this]() { _initialized = true; }, Qt::DirectConnection);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &KestApplication::shutdown);
     }
@@ -58,7 +61,8 @@ void KestApplication::runAfterInit(std::function<void()> action)
         action();
         return;
     }
-    connect(this, &KestApplication::initializeComplete, this, [action = std::move(action)]() { action(); },
+    connect(
+        this, &KestApplication::initializeComplete, this, [action = std::move(action)]() { action(); },
         Qt::DirectConnection);
 }
 

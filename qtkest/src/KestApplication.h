@@ -9,10 +9,13 @@
 
 #include <functional>
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
-class KestApplication : public QObject {
+class KestApplication : public QObject
+{
     Q_OBJECT
 
 public:

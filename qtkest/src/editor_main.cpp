@@ -33,10 +33,13 @@
 #define KEST_ORGANIZATION_DOMAIN "farvaneproductions.invalid"
 #endif
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
-namespace {
+namespace
+{
 
 void write_stderr(const char* text)
 {
@@ -86,14 +89,15 @@ void qt_message_handler(QtMsgType type, const QMessageLogContext& context, const
         break;
     case QtFatalMsg:
         report_error(context.file != nullptr ? context.file : "Unknown", context.line, "Qt Critical: %s",
-            text.constData());
+                     text.constData());
         return;
     }
     log_printf(prefix, text.constData());
     std::fprintf(stderr, prefix, text.constData());
 }
 
-namespace {
+namespace
+{
 
 // Keeps the windows answering while the engine loads models and missions.
 void busy_pump(int)
@@ -172,7 +176,8 @@ int editor_main(int argc, char** argv)
     // Qt answers applicationDirPath only once its application exists, and the
     // plug-ins are looked up while it is made: the program's folder comes from
     // the system.
-    QCoreApplication::addLibraryPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2));
+    QCoreApplication::addLibraryPath(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2));
 
     int exitCode = -1;
     {
@@ -194,14 +199,13 @@ int editor_main(int argc, char** argv)
         const std::string root = QDir::toNativeSeparators(QDir::current().absolutePath()).toStdString();
         const auto texts = stage_texts();
 
-        const bool started = initialize(root, argc, argv, editor.get(),
-            [&texts, &splash](const SubSystem& stage) {
-                const auto found = texts.find(static_cast<int>(stage));
-                if (found != texts.end()) {
-                    show_stage(splash, found->second);
-                }
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            });
+        const bool started = initialize(root, argc, argv, editor.get(), [&texts, &splash](const SubSystem& stage) {
+            const auto found = texts.find(static_cast<int>(stage));
+            if (found != texts.end()) {
+                show_stage(splash, found->second);
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
 
         if (started) {
             show_stage(splash, QApplication::tr("Showing editor window"));

@@ -19,7 +19,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QColor Ink(24, 24, 24);
 const QColor Steel(96, 112, 136);
@@ -313,11 +314,11 @@ std::vector<Entry> all_images()
     add("kest_debug.png", emblem(32, Flame));
     add("bitmap1.png", node(Paper, 0));
     add("selectlist.png", pointer([](QPainter& p) {
-        p.setPen(Ink);
-        for (int y = 9; y <= 15; y += 3) {
-            p.drawLine(10, y, 15, y);
-        }
-    }));
+            p.setPen(Ink);
+            for (int y = 9; y <= 15; y += 3) {
+                p.drawLine(10, y, 15, y);
+            }
+        }));
     add("wingform.png", [] {
         QImage image = blank(16, 16);
         QPainter p(&image);
@@ -336,12 +337,12 @@ std::vector<Entry> all_images()
     add("select.png", pointer([](QPainter&) {}));
     add("constyz.png", axes(false, true, true));
     add("selectlock.png", pointer([](QPainter& p) {
-        p.setPen(Ink);
-        p.setBrush(Gold);
-        p.drawRect(9, 10, 6, 5);
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(10, 6, 4, 8, 0, 180 * 16);
-    }));
+            p.setPen(Ink);
+            p.setBrush(Gold);
+            p.drawRect(9, 10, 6, 5);
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(10, 6, 4, 8, 0, 180 * 16);
+        }));
     add("kestknows.png", [] {
         QImage image = blank(16, 16);
         QPainter p(&image);
@@ -353,14 +354,14 @@ std::vector<Entry> all_images()
         return image;
     }());
     add("zoomext.png", magnifier([](QPainter& p) {
-        p.setPen(Ink);
-        p.drawRect(3, 3, 6, 6);
-    }));
+            p.setPen(Ink);
+            p.drawRect(3, 3, 6, 6);
+        }));
     add("bmp00001.png", ship_icon(Sky));
     add("selectmove.png", pointer([](QPainter& p) {
-        draw_arrow(p, QPoint(12, 12), QPoint(15, 12), Ink);
-        draw_arrow(p, QPoint(12, 12), QPoint(12, 8), Ink);
-    }));
+            draw_arrow(p, QPoint(12, 12), QPoint(15, 12), Ink);
+            draw_arrow(p, QPoint(12, 12), QPoint(12, 8), Ink);
+        }));
     add("showdist.png", [] {
         QImage image = blank(16, 16);
         QPainter p(&image);
@@ -387,9 +388,10 @@ std::vector<Entry> all_images()
 
     // The toolbar strips, from the toolbar's own icons.
     std::vector<QImage> tools;
-    for (const char* name : {"select.png", "selectmove.png", "selectrot.png", "selectlock.png", "constx.png",
-             "consty.png", "constz.png", "constxy.png", "constxz.png", "constyz.png", "zoomsel.png", "zoomext.png",
-             "orbitsel.png", "rotlocal.png", "showdist.png", "wingform.png", "wingdisband.png"}) {
+    for (const char* name :
+         {"select.png", "selectmove.png", "selectrot.png", "selectlock.png", "constx.png", "consty.png", "constz.png",
+          "constxy.png", "constxz.png", "constyz.png", "zoomsel.png", "zoomext.png", "orbitsel.png", "rotlocal.png",
+          "showdist.png", "wingform.png", "wingdisband.png"}) {
         for (const Entry& e : images) {
             if (e.name == name) {
                 tools.push_back(e.image);

@@ -20,7 +20,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // Only answer while the program is still starting: a failing X request
 // should not end the client.
@@ -64,7 +65,7 @@ bool is_splash(Display* display, Window window)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, window, type_atom, 0, 16, False, XA_ATOM, &actual, &format, &count, &after,
-            &data) != Success ||
+                           &data) != Success ||
         data == nullptr) {
         return false;
     }
@@ -114,7 +115,7 @@ bool has_picture(Display* display, Window window)
         return false;
     }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }

@@ -14,8 +14,10 @@
 #include <QSurfaceFormat>
 #include <QWindow>
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
 QSurfaceFormat surface_format(const os::PixelFormat& pixels, const os::OpenGLContextAttributes& attributes)
 {
@@ -144,12 +146,13 @@ std::unique_ptr<os::Viewport> QtGraphicsOperations::createViewport(const os::Vie
     return viewport;
 }
 
-std::unique_ptr<os::OpenGLContext> QtGraphicsOperations::createOpenGLContext(os::Viewport* viewport,
-    const os::OpenGLContextAttributes& attributes)
+std::unique_ptr<os::OpenGLContext>
+QtGraphicsOperations::createOpenGLContext(os::Viewport* viewport, const os::OpenGLContextAttributes& attributes)
 {
     auto* qtViewport = static_cast<QtViewport*>(viewport);
     auto context = std::make_unique<QOpenGLContext>();
-    const os::PixelFormat pixels = qtViewport != nullptr ? qtViewport->getViewProperties().pixel_format : os::PixelFormat();
+    const os::PixelFormat pixels =
+        qtViewport != nullptr ? qtViewport->getViewProperties().pixel_format : os::PixelFormat();
     context->setFormat(surface_format(pixels, attributes));
     if (!context->create()) {
         return nullptr;
@@ -172,7 +175,8 @@ void QtGraphicsOperations::makeOpenGLContextCurrent(os::Viewport* viewport, os::
         lastContext = nullptr;
         return;
     }
-    Assertion(viewport != nullptr && context != nullptr, "A context is made current on a viewport, or neither is given");
+    Assertion(viewport != nullptr && context != nullptr,
+              "A context is made current on a viewport, or neither is given");
     auto* qtContext = static_cast<QtOpenGLContext*>(context);
     auto* qtViewport = static_cast<QtViewport*>(viewport);
     // Qt drops the native windows of a main window that the window manager

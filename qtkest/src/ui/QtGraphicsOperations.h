@@ -11,8 +11,10 @@ class QOpenGLContext;
 class QSurface;
 class QSurfaceFormat;
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
 class Editor;
 class KestView;
@@ -20,7 +22,8 @@ class KestView;
 // The surface format that properties and context attributes ask for.
 QSurfaceFormat surface_format(const os::PixelFormat& pixels, const os::OpenGLContextAttributes& attributes);
 
-class QtOpenGLContext : public os::OpenGLContext {
+class QtOpenGLContext : public os::OpenGLContext
+{
 public:
     explicit QtOpenGLContext(std::unique_ptr<QOpenGLContext>&& context);
     ~QtOpenGLContext() override;
@@ -38,7 +41,8 @@ private:
     std::unique_ptr<QOpenGLContext> m_context;
 };
 
-class QtViewport : public os::Viewport {
+class QtViewport : public os::Viewport
+{
 public:
     // Takes over the main window.
     QtViewport(std::unique_ptr<KestView>&& window, const os::ViewportProperties& properties);
@@ -62,7 +66,8 @@ private:
     os::ViewportProperties m_properties;
 };
 
-class QtGraphicsOperations : public os::GraphicsOperations {
+class QtGraphicsOperations : public os::GraphicsOperations
+{
 public:
     // Starts SDL's video subsystem for as long as the object lives.
     explicit QtGraphicsOperations(Editor* editor);
@@ -71,7 +76,7 @@ public:
     // Null when Qt cannot make the context, or makes one of a lower version
     // than asked (Qt itself falls back to lower versions). Not made current.
     std::unique_ptr<os::OpenGLContext> createOpenGLContext(os::Viewport* viewport,
-        const os::OpenGLContextAttributes& attributes) override;
+                                                           const os::OpenGLContextAttributes& attributes) override;
     // Both or neither; neither releases the context made current last.
     void makeOpenGLContextCurrent(os::Viewport* viewport, os::OpenGLContext* context) override;
     // A new main window bound to a new view of the editor; shown at once

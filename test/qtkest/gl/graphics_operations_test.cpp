@@ -25,7 +25,8 @@ using mvo::kest::QtGraphicsOperations;
 using mvo::kest::QtOpenGLContext;
 using mvo::kest::QtViewport;
 
-namespace {
+namespace
+{
 
 os::OpenGLContextAttributes attributes(int major, int minor, int flags, int profile)
 {
@@ -55,7 +56,8 @@ os::ViewportProperties properties()
 }
 
 // Qt's warnings while it lives.
-class WarningLog {
+class WarningLog
+{
 public:
     WarningLog() { s_previous = qInstallMessageHandler(&WarningLog::handle); }
     ~WarningLog() { qInstallMessageHandler(s_previous); }
@@ -114,7 +116,8 @@ TEST(SurfaceFormat, FlagsProfileAndPixelFormat)
     EXPECT_EQ(none.profile(), QSurfaceFormat::NoProfile);
 }
 
-class GraphicsOperationsTest : public ::testing::Test {
+class GraphicsOperationsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

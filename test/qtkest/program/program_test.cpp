@@ -14,11 +14,17 @@
 #include "kest_testing.h"
 
 #include "osapi/dialogs.h"
+#include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/switches.h"
+#include "globalincs/version.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -43,7 +49,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // ---- The child ----
 
@@ -94,6 +101,9 @@ void report_and_close(mvo::kest::KestView* view)
         std::printf("%s|", text.c_str());
     }
     std::printf("\nCOMPLETIONS %d\nSHOWN %d\n", Completions, Window_shown_at_completion ? 1 : 0);
+    std::printf("IDENTITY %s|%s|%s|%d\n", qPrintable(QCoreApplication::organizationName()),
+                qPrintable(QCoreApplication::applicationName()), qPrintable(QGuiApplication::applicationDisplayName()),
+                QGuiApplication::windowIcon().isNull() ? 0 : 1);
     for (const auto& load : Loads) {
         std::printf("LOAD %s\n", load.c_str());
     }
@@ -109,8 +119,9 @@ void report_and_close(mvo::kest::KestView* view)
         const QRect all = image.rect();
         const QRect corner(image.width() - 100, 0, 100, 100);
         std::printf("GRAB %dx%d grid %d %d compass %d %d\n", image.width(), image.height(),
-            has_colour(image, all, qRgb(64, 64, 64)) ? 1 : 0, has_colour(image, all, qRgb(128, 128, 128)) ? 1 : 0,
-            has_axis_colour(image, corner, 0) ? 1 : 0, has_axis_colour(image, corner, 1) ? 1 : 0);
+                    has_colour(image, all, qRgb(64, 64, 64)) ? 1 : 0,
+                    has_colour(image, all, qRgb(128, 128, 128)) ? 1 : 0, has_axis_colour(image, corner, 0) ? 1 : 0,
+                    has_axis_colour(image, corner, 1) ? 1 : 0);
     }
     std::fflush(stdout);
     // As a window manager closes it: Qt drops the native windows at once.
@@ -131,11 +142,11 @@ void observe()
                     view->resize(800, 600);
                     view->activateWindow();
                     QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded,
-                        [view](const std::string& path) {
-                            if (!path.empty()) {
-                                Loads.push_back(std::to_string(Since_completion.elapsed()) + " " + path);
-                            }
-                        });
+                                     [view](const std::string& path) {
+                                         if (!path.empty()) {
+                                             Loads.push_back(std::to_string(Since_completion.elapsed()) + " " + path);
+                                         }
+                                     });
                     // With a mission to load, wait for it; else the first
                     // frames are enough.
                     const int wait = Child_case == "mission" ? 1500 : 800;
@@ -149,7 +160,7 @@ void observe()
             if (splash->property("observed").isNull()) {
                 splash->setProperty("observed", true);
                 QObject::connect(splash, &QSplashScreen::messageChanged,
-                    [](const QString& text) { Splash_texts.push_back(text.toStdString()); });
+                                 [](const QString& text) { Splash_texts.push_back(text.toStdString()); });
             }
         }
     }
@@ -221,8 +232,8 @@ struct ChildRun {
 
 ChildRun run(const std::string& which, const std::string& switches = "", const std::string& environment = "")
 {
-    const std::string command = environment + " " +
-        fs::read_symlink("/proc/self/exe").string() + " --child " + which + " " + switches + " 2>&1";
+    const std::string command = environment + " " + fs::read_symlink("/proc/self/exe").string() + " --child " + which +
+                                " " + switches + " 2>&1";
     ChildRun child;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -290,7 +301,7 @@ TEST(EditorProgram, AFatalQtMessageWithoutFileIsReportedFromUnknown)
     }
     try {
         mvo::kest::qt_message_handler(QtFatalMsg, QMessageLogContext("dir/source.cpp", 42, "f", "c"),
-            QStringLiteral("boom"));
+                                      QStringLiteral("boom"));
         ADD_FAILURE() << "no report";
     } catch (const os::dialogs::ErrorException& e) {
         const std::string text = e.what();
@@ -301,26 +312,34 @@ TEST(EditorProgram, AFatalQtMessageWithoutFileIsReportedFromUnknown)
 
 TEST(EditorProgram, ACrashPrintsTheStackAndEndsAtOnceKeepingTheLog)
 {
-    // A fixed name: the death test's child runs the test again from its start.
-    const std::string log_path = (fs::current_path() / "crash.log").string();
+    // A fixed folder for the log: the death test's child runs the test again
+    // from its start.
+    kest::testing::ScopedUserFolder user;
+    const fs::path data_home = fs::current_path() / "crash-home";
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    os_reset_config_decision_for_tests();
+    const std::string log_path = os_native_path(config_file_path("data/kest2_open.log"));
     fs::remove(log_path);
-    // The child writes a log line into a file, then faults; nothing of the
-    // normal exit (atexit handlers, buffered output) may run.
+
+    // Nothing of the normal exit (exit handlers, buffered output) may run in
+    // the broken process.
     EXPECT_EXIT(
         {
             std::signal(SIGSEGV, mvo::kest::crash_handler);
-            FILE* log = std::fopen(log_path.c_str(), "w");
-            std::fputs("written before\n", log);
-            std::fflush(log);
+            Kest_running = true;
+            outwnd_reset();
+            Cmdline_stdout_log = false;
+            open_debug_log();
+            log_printf("written before the crash\n");
             std::atexit([] { std::fputs("exit handler ran\n", stderr); });
             std::fputs("unflushed", stdout);
             std::raise(SIGSEGV);
         },
-        ::testing::ExitedWithCode(11), "^Stack: .*");
+        ::testing::ExitedWithCode(11), "^Stack: ");
     std::ifstream in(log_path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "written before\n");
+    EXPECT_NE(text.str().find("written before the crash\n"), std::string::npos) << log_path;
 }
 
 TEST(EditorProgram, GetFlagsEndsTheStartUpWithoutAWindow)
@@ -343,6 +362,7 @@ TEST(EditorProgram, SplashShowsEachStageThenTheWindowAndCompletesOnce)
     EXPECT_EQ(child.line("COMPLETIONS"), "1") << child.output;
     EXPECT_EQ(child.line("SHOWN"), "1") << child.output;
     EXPECT_EQ(child.output.find("\nLOAD "), std::string::npos) << child.output;
+    EXPECT_EQ(child.line("IDENTITY"), std::string("FarvaneProductions|qtKEST|qtKEST v") + VERSION_FULL_STRING + "|1");
 
     // Stages in the start-up's order (no scripting, no text for 4), then the
     // window.

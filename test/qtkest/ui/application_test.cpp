@@ -57,7 +57,7 @@ TEST(KestApplication, OneInstanceAtATime)
             ADD_FAILURE() << "a second instance was made";
         } catch (const os::dialogs::AssertException& e) {
             EXPECT_NE(std::string(e.what()).find("Only one instances of KestApplication may be instantiated!"),
-                std::string::npos)
+                      std::string::npos)
                 << e.what();
         }
     }

@@ -18,9 +18,11 @@
 
 using mvo::kest::ColorComboBox;
 
-namespace {
+namespace
+{
 
-class ColorComboBoxTest : public ::testing::Test {
+class ColorComboBoxTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

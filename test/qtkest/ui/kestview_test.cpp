@@ -32,11 +32,11 @@ using mvo::kest::KestView;
 using mvo::kest::MessageButton;
 using mvo::kest::MessageButtons;
 
-namespace {
+namespace
+{
 
 // Runs the answer on the box or dialog that the call opens.
-template <typename F>
-void answer_modal(F answer)
+template <typename F> void answer_modal(F answer)
 {
     QTimer::singleShot(0, [answer]() {
         QWidget* modal = QApplication::activeModalWidget();
@@ -54,9 +54,12 @@ MessageButtons buttons(std::initializer_list<MessageButton> list)
     return set;
 }
 
-class PlainDialog : public mvo::kest::IBaseDialog {};
+class PlainDialog : public mvo::kest::IBaseDialog
+{
+};
 
-class AcceptingDialog : public QDialog, public mvo::kest::IBaseDialog {
+class AcceptingDialog : public QDialog, public mvo::kest::IBaseDialog
+{
 public:
     using QDialog::QDialog;
 };
@@ -156,12 +159,9 @@ TEST(KestView, KeysReachTheEngineThroughTheRenderWidgetOnce)
         int code;
     };
     const Case cases[] = {
-        {Qt::Key_8, Qt::KeypadModifier, KEY_PAD8},
-        {Qt::Key_Escape, Qt::NoModifier, KEY_ESC},
-        {Qt::Key_Space, Qt::NoModifier, KEY_SPACEBAR},
-        {Qt::Key_Z, Qt::NoModifier, KEY_Z},
-        {Qt::Key_Minus, Qt::KeypadModifier, KEY_PADMINUS},
-        {Qt::Key_Plus, Qt::KeypadModifier, KEY_PADPLUS},
+        {Qt::Key_8, Qt::KeypadModifier, KEY_PAD8},         {Qt::Key_Escape, Qt::NoModifier, KEY_ESC},
+        {Qt::Key_Space, Qt::NoModifier, KEY_SPACEBAR},     {Qt::Key_Z, Qt::NoModifier, KEY_Z},
+        {Qt::Key_Minus, Qt::KeypadModifier, KEY_PADMINUS}, {Qt::Key_Plus, Qt::KeypadModifier, KEY_PADPLUS},
         {Qt::Key_0, Qt::KeypadModifier, KEY_PAD0},
     };
     for (const Case& c : cases) {
@@ -190,8 +190,8 @@ TEST(KestView, ButtonBoxAnswers)
         QTest::keyClick(box, Qt::Key_Enter);
     });
     EXPECT_EQ(view.showButtonDialog(DialogType::Question, "Title", "Änderung?",
-                  buttons({MessageButton::Yes, MessageButton::No})),
-        MessageButton::No);
+                                    buttons({MessageButton::Yes, MessageButton::No})),
+              MessageButton::No);
 
     // Error, Ok and Cancel: Ok is the default, Escape answers Cancel.
     answer_modal([](QWidget* box) {
@@ -201,17 +201,19 @@ TEST(KestView, ButtonBoxAnswers)
         EXPECT_EQ(static_cast<QAbstractButton*>(message->defaultButton()), message->button(QMessageBox::Ok));
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(view.showButtonDialog(DialogType::Error, "E", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
+    EXPECT_EQ(
+        view.showButtonDialog(DialogType::Error, "E", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
         MessageButton::Cancel);
 
     answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); });
-    EXPECT_EQ(view.showButtonDialog(DialogType::Warning, "W", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
+    EXPECT_EQ(
+        view.showButtonDialog(DialogType::Warning, "W", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
         MessageButton::Ok);
 
     // Yes alone is the default then.
     answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); });
     EXPECT_EQ(view.showButtonDialog(DialogType::Information, "I", "text", buttons({MessageButton::Yes})),
-        MessageButton::Yes);
+              MessageButton::Yes);
 
     // No buttons asked for: whatever Qt shows, closing it is Cancel.
     answer_modal([](QWidget* box) {

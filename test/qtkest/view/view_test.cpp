@@ -37,7 +37,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 mvo::kest::Editor* Test_editor = nullptr;
 mvo::kest::KestView* Test_view = nullptr;
@@ -68,7 +69,8 @@ std::size_t used_ships()
     return count;
 }
 
-class RenderWidgetTest : public ::testing::Test {
+class RenderWidgetTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -117,13 +119,13 @@ protected:
     }
 
     void press(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        Qt::MouseButton button = Qt::LeftButton)
+               Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(window, button, modifiers, at);
     }
     void move(const QPoint& to) { QTest::mouseMove(window, to); }
     void release(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        Qt::MouseButton button = Qt::LeftButton)
+                 Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseRelease(window, button, modifiers, at);
     }
@@ -264,6 +266,28 @@ TEST_F(RenderWidgetTest, HoveringAnObjectShowsTheCursorOfTheEditingMode)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(RenderWidgetTest, AResizeSetsTheEngineScreenAndRedraws)
+{
+    int redraws = 0;
+    const auto connection =
+        QObject::connect(view->renderer.get(), &mvo::kest::KestRenderer::scheduleUpdate, [&redraws] { ++redraws; });
+    Test_view->resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gr_screen.width, window->width());
+    EXPECT_EQ(gr_screen.height, window->height());
+    EXPECT_GE(redraws, 1);
+    QObject::disconnect(connection);
+
+    // An unbound window has no renderer to tell.
+    mvo::kest::RenderWidget unbound;
+    unbound.resize(123, 45);
+    unbound.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gr_screen.width, window->width());
+    Test_view->resize(800, 600);
+    QCoreApplication::processEvents();
+}
+
 TEST(RenderWidgetBinding, OnceAndOnlyWithRealObjects)
 {
     kest::testing::ScopedExceptionMode exceptions;
@@ -295,14 +319,14 @@ TEST(RenderWidgetBinding, OnceAndOnlyWithRealObjects)
         mvo::kest::RenderWidget widget;
         widget.setEditor(&editor, viewport);
         expect_refused([&] { widget.setEditor(&editor, viewport); },
-            "Render widget currently does not support resetting the editor!");
+                       "Render widget currently does not support resetting the editor!");
     }
     {
         mvo::kest::RenderWindow window(nullptr);
         expect_refused([&] { window.setEditor(&editor, nullptr); }, "Invalid renderer pointer passed!");
         window.setEditor(&editor, viewport->renderer.get());
         expect_refused([&] { window.setEditor(&editor, viewport->renderer.get()); },
-            "Render widget currently does not support resetting the editor!");
+                       "Render widget currently does not support resetting the editor!");
     }
 }
 

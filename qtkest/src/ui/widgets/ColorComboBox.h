@@ -7,10 +7,13 @@
 
 class EditorViewport;
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
-class ColorComboBox : public QComboBox {
+class ColorComboBox : public QComboBox
+{
     Q_OBJECT
 
 public:

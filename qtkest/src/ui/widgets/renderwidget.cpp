@@ -26,8 +26,10 @@
 
 #include <cstdlib>
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
 // ---- RenderWindow ----
 
@@ -63,7 +65,7 @@ void RenderWindow::render()
         return;
     }
     const SubsystemHighlight highlight{kest->subsystemHighlightOn, kest->subsystemHighlightObject,
-        kest->subsystemHighlight};
+                                       kest->subsystemHighlight};
     const int* corners = m_renderWidget->markingBox();
     MarkingBox box;
     box.x1 = corners[0];
@@ -96,7 +98,7 @@ bool RenderWindow::event(QEvent* event)
             if (QWindow* target = parent()) {
                 const QPointF local = target->mapFromGlobal(mouse->globalPos());
                 QMouseEvent forwarded(mouse->type(), local, local, mouse->screenPos(), mouse->button(),
-                    mouse->buttons(), mouse->modifiers(), mouse->source());
+                                      mouse->buttons(), mouse->modifiers(), mouse->source());
                 QCoreApplication::sendEvent(target, &forwarded);
             }
             return true;

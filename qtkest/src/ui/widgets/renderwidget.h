@@ -13,14 +13,17 @@
 class EditorViewport;
 class QSurfaceFormat;
 
-namespace mvo {
-namespace kest {
+namespace mvo
+{
+namespace kest
+{
 
 class Editor;
 class KestRenderer;
 class RenderWidget;
 
-class RenderWindow : public QWindow {
+class RenderWindow : public QWindow
+{
     Q_OBJECT
 
 public:
@@ -49,7 +52,8 @@ private:
     KestRenderer* _renderer = nullptr;
 };
 
-class RenderWidget : public QWidget {
+class RenderWidget : public QWidget
+{
     Q_OBJECT
 
 public:
