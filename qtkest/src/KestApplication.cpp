@@ -11,13 +11,10 @@
 
 mvo::kest::KestApplication* kestApp = nullptr;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
-namespace
-{
+namespace {
 // Milliseconds between two idle ticks.
 constexpr int IDLE_INTERVAL_MS = 5;
 } // namespace

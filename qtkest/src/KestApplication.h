@@ -9,10 +9,8 @@
 
 #include <functional>
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 class KestApplication : public QObject
 {

@@ -33,13 +33,10 @@
 #define KEST_ORGANIZATION_DOMAIN "farvaneproductions.invalid"
 #endif
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
-namespace
-{
+namespace {
 
 void write_stderr(const char* text)
 {
@@ -96,8 +93,7 @@ void qt_message_handler(QtMsgType type, const QMessageLogContext& context, const
     std::fprintf(stderr, prefix, text.constData());
 }
 
-namespace
-{
+namespace {
 
 // Keeps the windows answering while the engine loads models and missions.
 void busy_pump(int)

@@ -13,10 +13,8 @@
 
 class QMessageLogContext;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 // The whole run; the exit code: -1 when the engine start-up failed, else the
 // event loop's result.

@@ -19,8 +19,7 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const QColor Ink(24, 24, 24);
 const QColor Steel(96, 112, 136);

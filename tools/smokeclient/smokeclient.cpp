@@ -20,8 +20,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 
 // Only answer while the program is still starting: a failing X request
 // should not end the client.

@@ -14,10 +14,8 @@
 #include <QSurfaceFormat>
 #include <QWindow>
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 QSurfaceFormat surface_format(const os::PixelFormat& pixels, const os::OpenGLContextAttributes& attributes)
 {

@@ -11,10 +11,8 @@ class QOpenGLContext;
 class QSurface;
 class QSurfaceFormat;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 class Editor;
 class KestView;

@@ -4,10 +4,8 @@
 #include <QMenu>
 #include <QWidget>
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 std::vector<QSignalBlocker> collect_and_block_signals(QWidget* root)
 {

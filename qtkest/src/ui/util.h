@@ -9,10 +9,8 @@
 
 class QWidget;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 // Blocks the signals of root and of every widget below it; destroying the
 // list puts each widget back into its earlier blocking state. Widgets made

@@ -25,8 +25,7 @@ using mvo::kest::QtGraphicsOperations;
 using mvo::kest::QtOpenGLContext;
 using mvo::kest::QtViewport;
 
-namespace
-{
+namespace {
 
 os::OpenGLContextAttributes attributes(int major, int minor, int flags, int profile)
 {

@@ -49,8 +49,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 // ---- The child ----
 

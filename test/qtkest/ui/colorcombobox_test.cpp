@@ -18,8 +18,7 @@
 
 using mvo::kest::ColorComboBox;
 
-namespace
-{
+namespace {
 
 class ColorComboBoxTest : public ::testing::Test
 {

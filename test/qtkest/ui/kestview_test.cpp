@@ -32,8 +32,7 @@ using mvo::kest::KestView;
 using mvo::kest::MessageButton;
 using mvo::kest::MessageButtons;
 
-namespace
-{
+namespace {
 
 // Runs the answer on the box or dialog that the call opens.
 template <typename F> void answer_modal(F answer)

@@ -37,8 +37,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 mvo::kest::Editor* Test_editor = nullptr;
 mvo::kest::KestView* Test_view = nullptr;

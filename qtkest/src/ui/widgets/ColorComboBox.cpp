@@ -12,10 +12,8 @@
 #include <QPointer>
 #include <QStandardItemModel>
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 ColorComboBox::ColorComboBox(QWidget* parent, EditorViewport* viewport) : QComboBox(nullptr), m_viewport(viewport)
 {

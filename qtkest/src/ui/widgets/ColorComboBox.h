@@ -7,10 +7,8 @@
 
 class EditorViewport;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 class ColorComboBox : public QComboBox
 {

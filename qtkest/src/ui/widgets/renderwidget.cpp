@@ -26,10 +26,8 @@
 
 #include <cstdlib>
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 // ---- RenderWindow ----
 

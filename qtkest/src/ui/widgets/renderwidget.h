@@ -13,10 +13,8 @@
 class EditorViewport;
 class QSurfaceFormat;
 
-namespace mvo
-{
-namespace kest
-{
+namespace mvo {
+namespace kest {
 
 class Editor;
 class KestRenderer;
