@@ -33,6 +33,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -335,6 +337,8 @@ int main(int argc, char** argv)
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     const bool listing = ::testing::GTEST_FLAG(list_tests);
     const bool display = std::getenv("DISPLAY") != nullptr;
+    fs::path game;
+    fs::path home;
     if (!display) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
@@ -347,12 +351,15 @@ int main(int argc, char** argv)
     mvo::kest::Editor editor;
 
     if (display && !listing) {
-        // A copy of the sample game and a home of its own in the working folder.
-        const fs::path game = fs::current_path() / "game";
+        // A copy of the sample game and a home of its own in the working
+        // folder, named after the process: the test run starts one process
+        // per case, several at a time.
+        const std::string suffix = std::to_string(getpid());
+        game = fs::current_path() / ("game-" + suffix);
         fs::remove_all(game);
         fs::create_directories(game);
         fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", game / "data", fs::copy_options::recursive);
-        const fs::path home = fs::current_path() / "home";
+        home = fs::current_path() / ("home-" + suffix);
         fs::remove_all(home);
         fs::create_directories(home / "config");
         setenv("HOME", home.c_str(), 1);
@@ -383,6 +390,11 @@ int main(int argc, char** argv)
     }
     const int result = RUN_ALL_TESTS();
     std::fflush(stdout);
+    std::error_code ignored;
+    if (!game.empty()) {
+        fs::remove_all(game, ignored);
+        fs::remove_all(home, ignored);
+    }
     // The display's clean-up at exit can hang in the software driver's
     // threads; the results are out.
     std::_Exit(result);
