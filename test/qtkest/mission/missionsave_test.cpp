@@ -342,6 +342,17 @@ TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
         EXPECT_EQ(without_modified(read("second.mv2")), without_modified(first));
         EXPECT_FALSE(contains(first, "\r"));
     }
+
+    // A new mission, with the start ship it is made with.
+    editor.createDefaultMission();
+    forget_loaded_text();
+    const std::string before = canonical();
+    ASSERT_EQ(save("new.mv2"), 0);
+    const std::string first = read("new.mv2");
+    ASSERT_TRUE(load("new"));
+    EXPECT_EQ(canonical(), before);
+    ASSERT_EQ(save("new-again.mv2"), 0);
+    EXPECT_EQ(without_modified(read("new-again.mv2")), without_modified(first));
 }
 
 TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
