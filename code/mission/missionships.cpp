@@ -6,11 +6,13 @@
 #include "mission/missionwings.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "parse/sexp/sexp.h"
 #include "parse/string_utils.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
@@ -321,6 +323,23 @@ int create_ship_from_parse_object(parse_object& p)
     }
 
     ship_recompute_subsystem_totals(shipp);
+
+    // The mission's orders for the ship. A wing's own orders are the wing's;
+    // a lone ship's formula has served once it is made.
+    if (p.ai_goals >= 0 && p.ai_goals < Num_sexp_nodes && shipp->ai_index >= 0) {
+        ai_info* aip = &Ai_info[shipp->ai_index];
+        for (int node = Sexp_nodes[p.ai_goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
+            if (Sexp_nodes[node].first >= 0) {
+                const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
+                ai_goal_fill_from_sexp(Sexp_nodes[node].first, AIG_TYPE_SEXP_SHIP, &aip->goals[slot],
+                    shipp->ship_name);
+            }
+        }
+        if (p.wingnum < 0) {
+            sexp_free_formula(p.ai_goals);
+            p.ai_goals = -1;
+        }
+    }
 
     // An arrival during a running mission is logged, placed and announced.
     if ((Game_mode & GM_IN_MISSION) && !Kest_running) {

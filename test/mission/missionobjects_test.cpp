@@ -4,6 +4,8 @@
 #include "mission/missionsections.h"
 #include "mission/missionwings.h"
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "network/multi.h"
@@ -52,16 +54,6 @@ struct ship_entry {
                after_determination;
     }
 };
-
-bool tree_has_text(int node, const char* text)
-{
-    for (; node >= 0; node = Sexp_nodes[node].rest) {
-        if (std::strcmp(Sexp_nodes[node].text, text) == 0 || tree_has_text(Sexp_nodes[node].first, text)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string ships_text(std::initializer_list<ship_entry> entries)
 {
@@ -233,10 +225,15 @@ TEST_F(MissionObjects, EntriesReadAsWritten)
 
     const parse_object& g = object("Gamma#South");
     EXPECT_EQ(g.display_name, "Shown Gamma");
-    // The second "$AI Goals:" replaces the first.
-    ASSERT_GE(g.ai_goals, 0);
-    EXPECT_TRUE(tree_has_text(g.ai_goals, "ai-warp-out"));
-    EXPECT_FALSE(tree_has_text(g.ai_goals, "ai-chase"));
+    // The second "$AI Goals:" replaces the first; the ship made from it has
+    // that order and the formula has served.
+    ASSERT_NE(g.ship_object, nullptr);
+    const ai_info& gai = Ai_info[Ships[g.ship_object->instance].ai_index];
+    EXPECT_EQ(gai.goals[0].ai_mode, AI_GOAL_WARP);
+    EXPECT_EQ(gai.goals[0].priority, 20);
+    EXPECT_EQ(gai.goals[0].type, AIG_TYPE_SEXP_SHIP);
+    EXPECT_EQ(gai.goals[1].ai_mode, AI_GOAL_NONE);
+    EXPECT_EQ(g.ai_goals, -1);
 }
 
 TEST_F(MissionObjects, EdgeCasesOfEntries)

@@ -733,7 +733,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
                                   "$AI Behavior: None\n";
     const std::string plain_tail = "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
     std::string ships =
-        "$Name: Carrier\n$Class: Armed Wedge\n" + ship_head + "+AI Class: Captain\n$Cargo 1: Nothing\n"
+        "$Name: Carrier\n$Class: Armed Wedge\n" + ship_head + "+AI Class: Captain\n$AI Goals: ( goals ( ai-chase \"Fighter\" 50 ) )\n$Cargo 1: Nothing\n"
         "+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n+Sbank Ammo: ( 40 )\n"
         "+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )\n"
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail +
@@ -771,7 +771,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     ASSERT_EQ(save("first.mv2"), 0);
     const std::string first = read("first.mv2");
     for (const std::string& part : {
-             std::string("$AI Behavior: None\n+AI Class: Captain"),
+             std::string("$AI Behavior: None\n+AI Class: Captain\n$AI Goals: ( goals ( ai-chase \"Fighter\" 50 ) )"),
              std::string("+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n"
                          "+Sbank Ammo: ( 40 )"),
              std::string("+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )"),
