@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using editor_test::v;
 
@@ -346,6 +348,50 @@ TEST_F(ViewportCamera, FramingPutsEveryConsideredObjectOnScreen)
     view->frameObjects(true);
     EXPECT_FLOAT_EQ(view->camera_pos.x, before.x);
     EXPECT_FLOAT_EQ(view->camera_pos.z, before.z);
+}
+
+TEST_F(ViewportCamera, LevellingAndAligningActOnWhatTheKeyboardControls)
+{
+    const int a = wedge(v(0, 0, 0));
+    const int b = wedge(v(20, 0, 0));
+    const int c = wedge(v(40, 0, 0));
+    const vec3d tilted = v(0.3f, 0.4f, 0.8f);
+    for (int obj : {a, b, c}) {
+        vm_vector_2_matrix(&Objects[obj].orient, &tilted);
+    }
+    editor.setObjectMarked(a);
+    editor.setObjectMarked(b);
+    const matrix camera = view->camera_orient;
+
+    // The marked objects, with one change told.
+    view->control_target = EditorViewport::ControlMarked;
+    editor_test::SignalLog log(editor);
+    view->levelControlled();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed"}));
+    for (int obj : {a, b}) {
+        EXPECT_NEAR(Objects[obj].orient.uvec.y, 1.0f, 1e-5f) << obj;
+    }
+    EXPECT_LT(Objects[c].orient.uvec.y, 0.99f);
+    EXPECT_FLOAT_EQ(view->camera_orient.fvec.z, camera.fvec.z);
+
+    // Viewing from an object, camera control turns that object.
+    view->control_target = EditorViewport::ControlCamera;
+    view->view_source = 1;
+    view->view_object = c;
+    view->alignControlled();
+    EXPECT_NEAR(Objects[c].orient.fvec.z, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(view->camera_orient.fvec.z, camera.fvec.z);
+}
+
+TEST_F(ViewportCamera, ZoomingPutsTheCameraThreeRadiiBeforeTheObject)
+{
+    const int obj = wedge(v(100, 20, 300));
+    redraws = 0;
+    view->zoomToObject(obj);
+    vec3d expected;
+    vm_vec_scale_add(&expected, &Objects[obj].pos, &view->camera_orient.fvec, -3.0f * Objects[obj].radius);
+    EXPECT_NEAR(vm_vec_dist(&view->camera_pos, &expected), 0.0f, 1e-3f);
+    EXPECT_EQ(redraws, 1);
 }
 
 } // namespace
