@@ -6,6 +6,8 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "math/random.h"
@@ -188,6 +190,15 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
             continue;
         }
         const int shipnum = Objects[objnum].instance;
+        // The wing's orders are each new member's too.
+        const int ai_index = Ships[shipnum].ai_index;
+        if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
+            ai_info& aip = Ai_info[ai_index];
+            for (const ai_goal& goal : w.ai_goals) {
+                if (goal.ai_mode != AI_GOAL_NONE)
+                    aip.goals[ai_goal_free_slot(aip.goals, aip.active_goal)] = goal;
+            }
+        }
         const int slot = w.current_wave == 1 ? p.pos_in_wing : w.current_count;
         w.ship_index[slot] = shipnum;
         w.current_count++;

@@ -9,6 +9,7 @@
 #include "mission/missionwings.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "bmpman/bmpman.h"
 #include "gr_recorder.h"
 #include "hud/hudtarget.h"
@@ -847,9 +848,17 @@ protected:
 TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
 {
     wing_of_three("Alpha", 2);
+    // The wing's order goes to every member made.
+    Wings[0].ai_goals[1].ai_mode = AI_GOAL_WARP;
+    Wings[0].ai_goals[1].priority = 40;
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     EXPECT_EQ(ship_names(), "Alpha 1;Alpha 2;Alpha 3;");
     EXPECT_EQ(Wings[0].current_wave, 1);
+    for (int k = 0; k < 3; ++k) {
+        const ai_info& aip = Ai_info[Ships[Wings[0].ship_index[k]].ai_index];
+        EXPECT_EQ(aip.goals[0].ai_mode, AI_GOAL_WARP) << k;
+        EXPECT_EQ(aip.goals[0].priority, 40) << k;
+    }
     // Not the last wave: the members wait for the next one.
     EXPECT_TRUE(arrival_list_contains(&Parse_object_list[0]));
 
