@@ -491,7 +491,9 @@ int Editor::deleteObject(int obj)
             Jump_nodes.begin(), Jump_nodes.end(), [obj](const jump_node& jn) { return jn.get_objnum() == obj; });
         Assertion(node != Jump_nodes.end(), "m_objnum != -1");
         if (node != Jump_nodes.end()) {
-            // The node releases its model and its object.
+            // The node releases its model and its object, so the mark goes
+            // first.
+            unmarkObject(obj);
             Jump_nodes.erase(node);
         }
     } else if (objp->type == OBJ_SHIP) {

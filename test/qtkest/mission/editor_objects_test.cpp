@@ -10,6 +10,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "jumpnode/jumpnode.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "mission/missionreinforcements.h"
@@ -76,6 +77,8 @@ protected:
         ASSERT_GE(wedge, 0);
         ASSERT_GE(box, 0);
         editor.currentModelIndex = wedge;
+        std::memcpy(savedStartNames, Player_start_wing_names, sizeof(savedStartNames));
+        std::memcpy(savedTeamNames, Team_vs_team_wing_names, sizeof(savedTeamNames));
         std::strcpy(Player_start_wing_names[0], "Alpha");
         std::strcpy(Player_start_wing_names[1], "Beta");
         std::strcpy(Player_start_wing_names[2], "Gamma");
@@ -85,6 +88,8 @@ protected:
         editor.clearMission();
         Num_mission_events = 0;
         Num_reinforcements = 0;
+        std::memcpy(Player_start_wing_names, savedStartNames, sizeof(savedStartNames));
+        std::memcpy(Team_vs_team_wing_names, savedTeamNames, sizeof(savedTeamNames));
         editor_test::reset_world();
     }
 
@@ -133,6 +138,8 @@ protected:
     EditorViewport* view = nullptr;
     int wedge = -1;
     int box = -1;
+    char savedStartNames[MAX_STARTING_WINGS][NAME_LENGTH];
+    char savedTeamNames[MAX_TVT_WINGS][NAME_LENGTH];
 };
 
 TEST_F(ObjectEditing, NewShipsTakeOrdersByTeamAndTypeAndKamikazeDamageByHull)
@@ -326,6 +333,29 @@ TEST_F(ObjectEditing, APathsOnlyWaypointAsksAboutThePathFirst)
     EXPECT_EQ(Objects[wp].type, OBJ_NONE);
     EXPECT_EQ(atoms(Mission_events[0].formula),
         (std::vector<std::string>{"is-destroyed-delay", "0", "<" + path + ">", "<" + path + ":1>"}));
+}
+
+TEST_F(ObjectEditing, JumpNodesGoWithTheirObjectAndBriefingPointsStay)
+{
+    jump_node* node = jump_node_create(&vmd_zero_vector);
+    ASSERT_NE(node, nullptr);
+    obj_commit_created_objects();
+    const int nodeObj = node->get_objnum();
+    const vec3d pos = vmd_zero_vector;
+    const int point = obj_create(OBJ_POINT, -1, 0, nullptr, &pos, 1.0f, {});
+    ASSERT_GE(point, 0);
+    obj_commit_created_objects();
+    const int other = ship("Other");
+    editor.setObjectMarked(nodeObj);
+    editor.setObjectMarked(point);
+
+    editor.deleteMarkedObjects();
+    EXPECT_TRUE(Jump_nodes.empty());
+    EXPECT_EQ(Objects[nodeObj].type, OBJ_NONE);
+    EXPECT_EQ(Objects[point].type, OBJ_POINT) << "briefing points are left alone";
+    EXPECT_EQ(Objects[other].type, OBJ_SHIP);
+    EXPECT_EQ(editor.getNumMarked(), 1) << "only the briefing point stays marked";
+    obj_delete(point);
 }
 
 TEST_F(ObjectEditing, CancelStopsAMultipleDeletionAndEarlierDeletionsStay)
@@ -829,6 +859,33 @@ TEST_F(MissionCheck, APlayerStartOfANonPlayerClassBecomesAShip)
         std::vector<std::string>{"Invalid ship type for a player.  Ship has been reset to non-player ship."});
     EXPECT_EQ(Objects[start].type, OBJ_SHIP);
     EXPECT_EQ(Player_starts, 0);
+}
+
+TEST_F(MissionCheck, TeamVersusTeamMissionsNeedBothTeamWingsWithPlayers)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_TEAMS;
+    std::strcpy(Team_vs_team_wing_names[0], "Red");
+    std::strcpy(Team_vs_team_wing_names[1], "Blue");
+    ASSERT_EQ(form("Red", {start}), 0);
+    Wings[0].num_waves = 2;
+    Wings[0].arrival_delay = 5;
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Blue wing is required for multiplayer team vs. team missions",
+                              "Red wing must contain only 1 wave.\nThis change has been made for you.",
+                              "Red wing shouldn't have a non-zero arrival delay",
+                              "Blue wing doesn't contain any players (which it should)",
+                          }));
+    EXPECT_EQ(Wings[0].num_waves, 1);
+
+    // A player start in neither team wing names both.
+    Wings[0].arrival_delay = 0;
+    const int blue = playerStart();
+    ASSERT_EQ(form("Blue", {blue}), 0);
+    const int stray = playerStart();
+    EXPECT_EQ(check(), 1);
+    EXPECT_EQ(messages(),
+        std::vector<std::string>{"Player " + std::string(name_of(stray)) + " should be part of Red or Blue wing"});
 }
 
 } // namespace
