@@ -129,13 +129,6 @@ protected:
         view = static_cast<QtViewport*>(viewport.get())->getWindow();
     }
 
-    void TearDown() override
-    {
-        if (operations) {
-            operations->makeOpenGLContextCurrent(nullptr, nullptr);
-        }
-    }
-
     mvo::kest::Editor editor;
     std::unique_ptr<QtGraphicsOperations> operations;
     std::unique_ptr<os::Viewport> viewport;
@@ -220,6 +213,9 @@ TEST_F(GraphicsOperationsTest, ACloseByTheWindowManagerLeavesASurfaceForTheConte
     EXPECT_EQ(QOpenGLContext::currentContext(), static_cast<QtOpenGLContext*>(context.get())->context());
     EXPECT_NE(view->getRenderWindow()->handle(), nullptr);
     EXPECT_FALSE(view->isVisible());
+    // Released while the context lives: the operations keep the last one
+    // made current without owning it.
+    operations->makeOpenGLContextCurrent(nullptr, nullptr);
 }
 
 TEST_F(GraphicsOperationsTest, NothingIsPresentedWhileTheViewIsHidden)
@@ -247,4 +243,5 @@ TEST_F(GraphicsOperationsTest, NothingIsPresentedWhileTheViewIsHidden)
     }
     EXPECT_TRUE(view->isVisible());
     EXPECT_FALSE(view->isFullScreen());
+    operations->makeOpenGLContextCurrent(nullptr, nullptr);
 }
