@@ -900,6 +900,15 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     EXPECT_EQ(save("fixture.mv2"), -9);
     EXPECT_EQ(read("fixture.mv2"), original);
     EXPECT_FALSE(exists("fixture.bak"));
+    // The same in a ship's arrival cue fails the objects, which come first.
+    const int cue_ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(cue_ship, 0);
+    const int cue = Ships[cue_ship].arrival_cue;
+    Ships[cue_ship].arrival_cue = op;
+    ::unlink(path("saving.xxx").c_str());
+    EXPECT_EQ(save("fixture.mv2"), -7);
+    EXPECT_EQ(read("fixture.mv2"), original);
+    Ships[cue_ship].arrival_cue = cue;
 
     // A start ship number that names no player start is as good as none.
     const int start = Player_start_shipnum;
