@@ -559,9 +559,11 @@ TEST_F(WingEditing, TakingOutAMemberMovesTheLastInAndNamesItAfterItsClass)
     }
     ASSERT_EQ(form("Delta", objs), 0);
     Wings[0].threshold = 3;
+    Wings[0].special_ship = 3;
     const int removed = Objects[objs[1]].instance;
     editor.removeShipFromWing(removed, 0);
     EXPECT_EQ(Wings[0].wave_count, 3);
+    EXPECT_EQ(Wings[0].special_ship, 1) << "the leader keeps its role in its new place";
     EXPECT_EQ(Wings[0].threshold, 2);
     EXPECT_EQ(editor.Wing_objects[0][1], objs[3]);
     EXPECT_STREQ(name_of(objs[3]), "Delta 2");
