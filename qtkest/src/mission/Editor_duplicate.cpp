@@ -80,6 +80,7 @@ int Editor::duplicateObject(object* source)
             const ai_info& fromAi = Ai_info[from.ai_index];
             ai_info& toAi = Ai_info[to.ai_index];
             toAi.ai_class = fromAi.ai_class;
+            toAi.kamikaze_damage = fromAi.kamikaze_damage;
             for (int i = 0; i < MAX_AI_GOALS; ++i) {
                 toAi.goals[i] = fromAi.goals[i];
             }

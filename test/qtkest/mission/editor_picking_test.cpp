@@ -359,6 +359,7 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     ai_info& ai = Ai_info[source.ai_index];
     ai.goals[0].ai_mode = 0x400;
     std::strcpy(ai.goals[0].target_name, "Beta 1");
+    ai.kamikaze_damage = 350;
 
     const int copy = editor.duplicateObject(&Objects[start]);
     ASSERT_GE(copy, 0);
@@ -374,6 +375,7 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     EXPECT_EQ(made.arrival_delay, 12);
     EXPECT_EQ(Ai_info[made.ai_index].goals[0].ai_mode, 0x400);
     EXPECT_STREQ(Ai_info[made.ai_index].goals[0].target_name, "Beta 1");
+    EXPECT_EQ(Ai_info[made.ai_index].kamikaze_damage, 350);
     EXPECT_STRNE(made.ship_name, source.ship_name);
 }
 
