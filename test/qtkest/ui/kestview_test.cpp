@@ -247,3 +247,22 @@ TEST(KestView, ModalDialogRunsOverTheWindow)
     answer_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(view.showModalDialog(&dialog));
 }
+
+TEST(RenderWindow, UpdateRequestsAreTakenButDrawNothingUntilBoundAndStarted)
+{
+    mvo::kest::Editor editor;
+    EditorViewport* viewport = editor.createEditorViewport(nullptr);
+    mvo::kest::RenderWidget widget;
+    QWindow* window = widget.getRenderWindow();
+
+    // Unbound: taken, nothing drawn.
+    QEvent unbound(QEvent::UpdateRequest);
+    EXPECT_TRUE(QApplication::sendEvent(window, &unbound));
+
+    // Bound before the start-up has completed: taken, the renderer is not
+    // asked (it would need the engine's graphics).
+    widget.setEditor(&editor, viewport);
+    QEvent early(QEvent::UpdateRequest);
+    EXPECT_TRUE(QApplication::sendEvent(window, &early));
+    EXPECT_EQ(widget.getRenderSurface(), window);
+}
