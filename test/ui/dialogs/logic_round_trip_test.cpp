@@ -1,6 +1,6 @@
 // The designer's logic across a save: an event and a goal made in the event
 // editor and the goals dialog on the sample mission are back, with their
-// names, formulas and settings, once the saved file is read again.
+// names, formulas and settings, once the saved file is opened again.
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 
@@ -9,13 +9,11 @@
 #include "mission/missionsave.h"
 
 #include "editor_test_support.h"
-#include "kest_testing.h"
 
 #include "cfile/cfile.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
-#include "parse/parselo.h"
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_operators.h"
@@ -131,23 +129,14 @@ TEST(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
         MissionWriter writer(view, SaveFormat::Standard);
         ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0);
     }
-    // The saved events and goals read back by the mission reader's sections
-    // (the rest of the sample mission does not reload yet: its ships are not
-    // made at load).
-    const std::string saved = kest::testing::read_file(native);
+    editor.clearMission();
+    cfile_rescan_roots();
+    const bool reloaded = editor.loadMission("roundtrip.mv2");
     ::unlink(native.c_str());
     ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
     cfile_rescan_roots();
-    const std::size_t from = saved.find("#Events");
-    const std::size_t to = saved.find("#Waypoints");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    const std::string sections = saved.substr(from, to - from) + "#Waypoints\n";
-    mission_goals_and_events_reset();
-    load_default_file_text(sections.data(), sections.size());
-    reset_parse_position();
-    mission_read_events();
-    mission_read_goals();
+    ASSERT_TRUE(reloaded);
+    EXPECT_TRUE(provider.boxes.empty());
 
     ASSERT_EQ(Num_mission_events, events + 1);
     const mission_event& event = Mission_events[events];
