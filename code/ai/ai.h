@@ -3,6 +3,7 @@
 // class and goals as ship creation sets them up.
 #pragma once
 
+#include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 
 #include <vector>
@@ -29,8 +30,24 @@ struct ai_goal {
     char dockee[NAME_LENGTH] = {};
 };
 
+namespace AI {
+
+// Flags of a ship's AI record. The numbers travel between multiplayer peers,
+// so they are fixed; the positions not named here belong to AI states that
+// nothing sets yet.
+enum class AI_Flags : int {
+    Kamikaze = 17,   // rams its targets, doing kamikaze_damage
+    No_dynamic = 18, // takes no goals of its own choosing
+    NUM_VALUES = 27
+};
+
+} // namespace AI
+
+using ai_flagset = flagset<AI::AI_Flags, static_cast<std::size_t>(AI::AI_Flags::NUM_VALUES)>;
+
 // A ship's AI record (Ai_info[ship.ai_index]).
 struct ai_info {
+    ai_flagset ai_flags;
     int shipnum = -1; // -1: the record is free
     int objnum = -1;
     int mode = 0;

@@ -10,6 +10,7 @@
 #include "math/vecmat.h"
 #include "mission/mission_flags.h"
 #include "parse/parselo_lists.h"
+#include "ship/ship_alt_class.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -261,14 +262,6 @@ extern const char* const Ai_behavior_names[MAX_AI_BEHAVIORS];
 extern const char* const Status_desc_names[MAX_STATUS_NAMES];
 extern const char* const Status_type_names[MAX_STATUS_NAMES];
 extern const char* const Status_target_names[MAX_STATUS_NAMES];
-
-// A class a ship may be given in place of its own when classes are taken
-// from the team loadouts.
-struct alt_class {
-    int ship_class = -1;     // -1: named by a variable that names no class
-    int variable_index = -1; // the string variable that named it, -1 a literal name
-    bool only_if_available = false;
-};
 
 // A model texture a ship shows in place of the model's own: its class's
 // replacements first, then the mission's.

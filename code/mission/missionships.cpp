@@ -152,6 +152,9 @@ void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
     wing& w = Wings[wingnum];
     w.ship_index[p.pos_in_wing] = shipnum;
     Ships[shipnum].wingnum = wingnum;
+    const int ai_index = Ships[shipnum].ai_index;
+    if ((w.flags & WF_NO_DYNAMIC) && ai_index >= 0 && ai_index < MAX_AI_INFO)
+        Ai_info[ai_index].ai_flags.set(AI::AI_Flags::No_dynamic);
     if (w.current_wave == 0) {
         w.current_wave = 1;
         mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, 1);
@@ -203,6 +206,7 @@ int create_ship_from_parse_object(parse_object& p)
     shipp->special_exp_outer = p.special_exp_outer_radius;
     shipp->use_shockwave = p.has_shockwave;
     shipp->special_exp_shockwave_speed = p.special_exp_shockwave_speed;
+    shipp->special_exp_death_roll_time = p.special_exp_death_roll_time;
     shipp->ship_max_shield_strength = p.max_shield_strength;
     shipp->ship_max_hull_strength = p.ship_max_hull_strength;
     shipp->max_shield_recharge = p.shield_recharge_rate;
@@ -254,6 +258,10 @@ int create_ship_from_parse_object(parse_object& p)
         shipp->warpin_params = p.warp_in_params;
     if (p.warp_out_params >= 0)
         shipp->warpout_params = p.warp_out_params;
+    // The editor keeps them to write them back; the game chose its class
+    // from them when the mission was read.
+    if (Kest_running)
+        shipp->alternate_classes = p.alternate_classes;
 
     using POF = Mission::Parse_Object_Flags;
     using OF = Object::Object_Flags;
@@ -271,6 +279,16 @@ int create_ship_from_parse_object(parse_object& p)
     if (p.flags[POF::SF_Special_warp])
         oflags.set(OF::Special_warp_device);
     obj_set_flags(objp, oflags);
+
+    if (shipp->ai_index >= 0) {
+        ai_info* aip = &Ai_info[shipp->ai_index];
+        if (p.flags[POF::SF_Kamikaze]) {
+            aip->ai_flags.set(AI::AI_Flags::Kamikaze);
+            aip->kamikaze_damage = p.kamikaze_damage;
+        }
+        if (p.flags[POF::SF_No_dynamic])
+            aip->ai_flags.set(AI::AI_Flags::No_dynamic);
+    }
 
     if (p.flags[POF::SF_Own_orders]) {
         shipp->accepted_orders = p.orders_accepted;

@@ -190,7 +190,8 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
             continue;
         }
         const int shipnum = Objects[objnum].instance;
-        // The wing's orders are each new member's too.
+        // The wing's orders, and its ban on goals of a member's own choosing,
+        // are each new member's too.
         const int ai_index = Ships[shipnum].ai_index;
         if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
             ai_info& aip = Ai_info[ai_index];
@@ -198,6 +199,8 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
                 if (goal.ai_mode != AI_GOAL_NONE)
                     aip.goals[ai_goal_free_slot(aip.goals, aip.active_goal)] = goal;
             }
+            if (w.flags & WF_NO_DYNAMIC)
+                aip.ai_flags.set(AI::AI_Flags::No_dynamic);
         }
         const int slot = w.current_wave == 1 ? p.pos_in_wing : w.current_count;
         w.ship_index[slot] = shipnum;

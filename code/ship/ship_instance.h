@@ -4,6 +4,7 @@
 // mission, and the clean-up when a ship leaves. Main thread only.
 #pragma once
 
+#include "ship/ship_alt_class.h"
 #include "ship/ship_flags.h"
 #include "ship/shipfx.h"
 
@@ -384,6 +385,10 @@ public:
     int special_exp_blast = 0;
     bool use_shockwave = false;
     int special_exp_shockwave_speed = 0;
+    int special_exp_death_roll_time = 0; // 0: none given
+
+    // The mission's alternate classes of the ship, kept by the editor only.
+    std::vector<alt_class> alternate_classes;
 
     ship();
 

@@ -237,6 +237,60 @@ TEST_F(MissionShips, GameAppliesDamageBanksAndStartingSpeed)
     }
 }
 
+// The kamikaze and no-dynamic parse flags reach the AI record (with the
+// kamikaze damage), the death-roll time the ship; only the editor keeps the
+// alternate classes, which it writes back.
+TEST_F(MissionShips, AIFlagsDeathRollAndAlternateClasses)
+{
+    const int other = ship_info_lookup("Fixture Wedge") == 0 ? 1 : 0;
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor);
+        Kest_running = editor;
+        ships_reset_for_mission();
+        obj_init();
+        Subsys_status.clear();
+        Subsys_index = 0;
+
+        parse_object kamikaze;
+        wedge(kamikaze, {});
+        kamikaze.flags.set(POF::SF_Kamikaze);
+        kamikaze.flags.set(POF::SF_No_dynamic);
+        kamikaze.kamikaze_damage = 750;
+        kamikaze.use_special_explosion = true;
+        kamikaze.special_exp_death_roll_time = 4;
+        kamikaze.alternate_classes = {alt_class{other, -1, true}, alt_class{-1, 3, false}};
+        const int objnum = create_ship_from_parse_object(kamikaze);
+        ASSERT_GE(objnum, 0);
+        const ship& s = Ships[Objects[objnum].instance];
+        ASSERT_GE(s.ai_index, 0);
+        const ai_info& ai = Ai_info[s.ai_index];
+        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::Kamikaze]);
+        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::No_dynamic]);
+        EXPECT_EQ(ai.kamikaze_damage, 750);
+        EXPECT_EQ(s.special_exp_death_roll_time, 4);
+        if (editor) {
+            ASSERT_EQ(s.alternate_classes.size(), 2u);
+            EXPECT_EQ(s.alternate_classes[0].ship_class, other);
+            EXPECT_TRUE(s.alternate_classes[0].only_if_available);
+            EXPECT_EQ(s.alternate_classes[1].variable_index, 3);
+            EXPECT_FALSE(s.alternate_classes[1].only_if_available);
+        } else {
+            EXPECT_TRUE(s.alternate_classes.empty());
+        }
+
+        // Without the flags the damage given stays out of the record.
+        parse_object plain;
+        wedge(plain, {});
+        std::strcpy(plain.name, "Alpha 2");
+        plain.kamikaze_damage = 750;
+        const int plain_obj = create_ship_from_parse_object(plain);
+        ASSERT_GE(plain_obj, 0);
+        const ai_info& plain_ai = Ai_info[Ships[Objects[plain_obj].instance].ai_index];
+        EXPECT_TRUE(plain_ai.ai_flags.none_set());
+        EXPECT_EQ(plain_ai.kamikaze_damage, 0);
+    }
+}
+
 TEST_F(MissionShips, UnchangedBanksAndUnknownSubsystems)
 {
     Kest_running = false;
@@ -848,7 +902,8 @@ protected:
 TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
 {
     wing_of_three("Alpha", 2);
-    // The wing's order goes to every member made.
+    // The wing's order and its "no-dynamic" go to every member made.
+    Wings[0].flags |= WF_NO_DYNAMIC;
     Wings[0].ai_goals[1].ai_mode = AI_GOAL_WARP;
     Wings[0].ai_goals[1].priority = 40;
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
@@ -858,6 +913,7 @@ TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
         const ai_info& aip = Ai_info[Ships[Wings[0].ship_index[k]].ai_index];
         EXPECT_EQ(aip.goals[0].ai_mode, AI_GOAL_WARP) << k;
         EXPECT_EQ(aip.goals[0].priority, 40) << k;
+        EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::No_dynamic]) << k;
     }
     // Not the last wave: the members wait for the next one.
     EXPECT_TRUE(arrival_list_contains(&Parse_object_list[0]));
@@ -873,6 +929,8 @@ TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
     wing_of_three("Alpha", 1);
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     EXPECT_EQ(ship_names(), "Member 0;Member 1;Member 2;");
+    // Without the wing's "no-dynamic" its members may choose goals.
+    EXPECT_FALSE(Ai_info[Ships[Wings[0].ship_index[0]].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
 
     TearDown();
     SetUp();

@@ -79,8 +79,14 @@ int Editor::duplicateObject(object* source)
         if (from.ai_index >= 0 && to.ai_index >= 0) {
             const ai_info& fromAi = Ai_info[from.ai_index];
             ai_info& toAi = Ai_info[to.ai_index];
+            toAi.mode = fromAi.mode;
             toAi.ai_class = fromAi.ai_class;
             toAi.kamikaze_damage = fromAi.kamikaze_damage;
+            for (const AI::AI_Flags flag : {AI::AI_Flags::Kamikaze, AI::AI_Flags::No_dynamic}) {
+                if (fromAi.ai_flags[flag]) {
+                    toAi.ai_flags.set(flag);
+                }
+            }
             for (int i = 0; i < MAX_AI_GOALS; ++i) {
                 toAi.goals[i] = fromAi.goals[i];
             }

@@ -57,6 +57,25 @@ const char* save_team_name(int team)
     return team >= 0 && team < Num_iffs ? Iff_teams[team].iff_name : "";
 }
 
+// Sorts the variables by name. Ships name the variables their alternate
+// classes come from by position, so those positions move with the variables.
+void sort_variables_keeping_alternate_classes()
+{
+    std::vector<std::string> names(MAX_SEXP_VARIABLES);
+    for (int i = 0; i < MAX_SEXP_VARIABLES; ++i) {
+        names[static_cast<std::size_t>(i)] = Sexp_variables[i].variable_name;
+    }
+    sexp_sort_variables();
+    for (ship& shipp : Ships) {
+        for (alt_class& alternate : shipp.alternate_classes) {
+            if (alternate.variable_index >= 0 && alternate.variable_index < MAX_SEXP_VARIABLES) {
+                alternate.variable_index =
+                    get_index_sexp_variable_name(names[static_cast<std::size_t>(alternate.variable_index)].c_str());
+            }
+        }
+    }
+}
+
 const char* save_ship_class_name(int index)
 {
     return index >= 0 && index < static_cast<int>(Ship_info.size()) ? Ship_info[static_cast<std::size_t>(index)].name
@@ -385,7 +404,7 @@ int MissionWriter::savePlotInfo()
 
 int MissionWriter::saveVariables()
 {
-    sexp_sort_variables();
+    sort_variables_keeping_alternate_classes();
     const int in_use = sexp_variable_count();
     int blocks = 0;
     if (retail()) {
@@ -1016,6 +1035,19 @@ int MissionWriter::saveObjects()
         // Always fresh on a line of its own.
         require_token_editor("$Class:");
         write("\n$Class: %s", save_ship_class_name(shipp.ship_info_index));
+        if (!retail()) {
+            for (const alt_class& alternate : shipp.alternate_classes) {
+                const int variable = alternate.variable_index;
+                if (variable >= 0 && variable < MAX_SEXP_VARIABLES) {
+                    write("\n$Alt Ship Class: @%s", Sexp_variables[variable].variable_name);
+                } else {
+                    write("\n$Alt Ship Class: \"%s\"", save_ship_class_name(alternate.ship_class));
+                }
+                if (alternate.only_if_available) {
+                    write("\n+Default Class:");
+                }
+            }
+        }
         if (shipp.alt_class_name_index >= 0) {
             const char* alt = mission_alt_type_name(shipp.alt_class_name_index);
             if (alt != nullptr && alt[0] != '\0') {
@@ -1159,6 +1191,8 @@ int MissionWriter::saveObjects()
             {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
             {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
             {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
+            {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]},
+            {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_dynamic]},
             {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
             {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
             {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
@@ -1246,6 +1280,7 @@ int MissionWriter::saveObjects()
             } else {
                 pushVersionMarker(";;MVO 3.6.13;;");
                 const bool shockwave = shipp.use_shockwave && shipp.special_exp_shockwave_speed > 0;
+                const bool death_roll = shipp.special_exp_death_roll_time > 0;
                 if (accept_token_editor("$Special Explosion:", "$Name:")) {
                     copyComments(1);
                     placeRequired("+Special Exp Damage:", 1);
@@ -1263,8 +1298,13 @@ int MissionWriter::saveObjects()
                     } else {
                         dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
                     }
-                    // The ship keeps no death-roll time of its own.
-                    dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
+                    if (death_roll) {
+                        accept_token_editor("+Special Exp Death Roll Time:", "$Name:");
+                        copyComments(1);
+                        write(" %d", shipp.special_exp_death_roll_time);
+                    } else {
+                        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
+                    }
                 } else {
                     writeVersioned("\n$Special Explosion:");
                     writeVersioned("\n+Special Exp Damage:");
@@ -1278,6 +1318,10 @@ int MissionWriter::saveObjects()
                     if (shockwave) {
                         writeVersioned("\n+Special Exp Shockwave Speed:");
                         write(" %d", shipp.special_exp_shockwave_speed);
+                    }
+                    if (death_roll) {
+                        writeVersioned("\n+Special Exp Death Roll Time:");
+                        write(" %d", shipp.special_exp_death_roll_time);
                     }
                 }
                 popVersionMarker();
@@ -1308,6 +1352,10 @@ int MissionWriter::saveObjects()
                     dropVersionedLine(special.drop, "$Name:");
                 }
             }
+        }
+        if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]) {
+            placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
+            write(" %d", aip->kamikaze_damage);
         }
         if (shipp.hotkey != -1) {
             placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");

@@ -360,6 +360,9 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     ai.goals[0].ai_mode = 0x400;
     std::strcpy(ai.goals[0].target_name, "Beta 1");
     ai.kamikaze_damage = 350;
+    ai.mode = 13; // "Safety"
+    ai.ai_flags.set(AI::AI_Flags::Kamikaze);
+    ai.ai_flags.set(AI::AI_Flags::No_dynamic);
 
     const int copy = editor.duplicateObject(&Objects[start]);
     ASSERT_GE(copy, 0);
@@ -376,7 +379,17 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     EXPECT_EQ(Ai_info[made.ai_index].goals[0].ai_mode, 0x400);
     EXPECT_STREQ(Ai_info[made.ai_index].goals[0].target_name, "Beta 1");
     EXPECT_EQ(Ai_info[made.ai_index].kamikaze_damage, 350);
+    EXPECT_EQ(Ai_info[made.ai_index].mode, 13);
+    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
     EXPECT_STRNE(made.ship_name, source.ship_name);
+
+    // A source without the flags gives a copy without them.
+    ai.ai_flags.reset();
+    const int plain = editor.duplicateObject(&Objects[start]);
+    ASSERT_GE(plain, 0);
+    obj_commit_created_objects();
+    EXPECT_TRUE(Ai_info[Ships[Objects[plain].instance].ai_index].ai_flags.none_set());
 }
 
 TEST_F(Picking, AReinforcementsCopyAddsAnEntryWithItsName)

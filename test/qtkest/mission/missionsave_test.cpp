@@ -722,9 +722,11 @@ private:
     std::vector<QRT_string> m_names;
 };
 
-// Per-ship values the writer keeps: the AI class, weapons and secondary loads
-// of the ship and of a turret, special hit and shield points, the group, the
-// destroy time and the bay paths by name. The weapons the starting wing
+// Per-ship values the writer keeps: the alternate classes (by name and by
+// variable), the AI class, weapons and secondary loads of the ship and of a
+// turret, the kamikaze and no-dynamic flags with the kamikaze damage, the
+// special explosion's death-roll time, special hit and shield points, the
+// group, the destroy time and the bay paths by name. The weapons the starting wing
 // carries go back into the pool the load took them out of.
 TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
 {
@@ -733,11 +735,15 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
                                   "$AI Behavior: None\n";
     const std::string plain_tail = "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
     std::string ships =
-        "$Name: Carrier\n$Class: Armed Wedge\n" + ship_head + "+AI Class: Captain\n$AI Goals: ( goals ( ai-chase \"Fighter\" 50 ) )\n$Cargo 1: Nothing\n"
+        "$Name: Carrier\n$Class: Armed Wedge\n$Alt Ship Class: \"Fixture Wedge\"\n+Default Class:\n"
+        "$Alt Ship Class: @Alpha\n" + ship_head + "+AI Class: Captain\n$AI Goals: ( goals ( ai-chase \"Fighter\" 50 ) )\n$Cargo 1: Nothing\n"
         "+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n+Sbank Ammo: ( 40 )\n"
         "+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )\n"
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail +
-        "+Special Hitpoints: 900\n+Special Shield Points: 50\n+Group: 3\n"
+        "+Flags: ( \"kamikaze\" \"no-dynamic\" )\n$Special Explosion:\n+Special Exp Damage: 30\n"
+        "+Special Exp Blast: 40\n+Special Exp Inner Radius: 50\n+Special Exp Outer Radius: 60\n"
+        "+Special Exp Death Roll Time: 7\n"
+        "+Special Hitpoints: 900\n+Special Shield Points: 50\n+Kamikaze Damage: 800\n+Group: 3\n"
         "$Name: Fighter\n$Class: Fixture Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
         "$Arrival Location: Docking Bay\n$Arrival Anchor: Carrier\n+Arrival Paths: ( \"$bay02\" )\n"
         "$Arrival Cue: ( true )\n$Departure Location: Docking Bay\n$Departure Anchor: Carrier\n"
@@ -753,6 +759,8 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     text.insert(text.find("#Wings\n") + 7, wing);
     text.insert(text.find("#Wings\n"), ships);
     text.replace(text.find("\t\"Pulse Laser\"\t500"), 18, "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60");
+    // The string variable names a class, for an alternate class taken from it.
+    text.replace(text.find("\"hello\""), 7, "\"Fixture Wedge\"");
     put("values.mv2", text);
 
     ASSERT_TRUE(load("values")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
@@ -775,7 +783,11 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
              std::string("+Subsystem: Pilot\n+Primary Banks: ( \"Heavy Pulse Laser\" \"Pulse Laser\" )\n"
                          "+Sbank Ammo: ( 40 )"),
              std::string("+Subsystem: turret01\n+AI Class: Captain\n+Primary Banks: ( \"Pulse Laser\" )"),
-             std::string("+Special Hitpoints: 900\n+Special Shield Points: 50"),
+             std::string("$Class: Armed Wedge\n$Alt Ship Class: \"Fixture Wedge\"\n+Default Class:\n"
+                         "$Alt Ship Class: @Alpha\n"),
+             std::string("+Flags: ( \"kamikaze\" \"no-dynamic\" )"),
+             std::string("+Special Exp Outer Radius: 60\n+Special Exp Death Roll Time: 7\n"),
+             std::string("+Special Hitpoints: 900\n+Special Shield Points: 50\n+Kamikaze Damage: 800"),
              std::string("+Group: 3"),
              std::string("$Arrival Anchor: Carrier\n+Arrival Paths: ( \"$bay02\" )"),
              std::string("$Departure Anchor: Carrier\n+Departure Paths: ( \"$bay01\" )"),
