@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qtKEST's commands:
 #   ./kest.sh run    install what is missing, build the release program and
-#                    open the editor on the project's sample data
+#                    open the editor on the project's sample mission (or in
+#                    the sample game folder with the switches given)
 #   ./kest.sh test   install what is missing, build the fast-debug flavour, run
 #                    every test, then build the release program and start it once
 #   ./kest.sh asan   install what is missing, build the fast-debug flavour with
@@ -13,6 +14,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$ROOT"
 
 JOBS="${KEST_JOBS:-$(nproc)}"
+
+# The editor on the single-player sample mission: what "run" shows without
+# arguments, and what the smoke run starts.
+SAMPLE_RUN=(-start_mission sample.mv2)
 
 setup_ccache() {
     # Objects are built with paths relative to the clone's root, so a clone in
@@ -55,7 +60,7 @@ cmd_test() {
     build release
     echo "kest.sh: smoke run of qtkest_release"
     (cd "$ROOT/sample" && with_display "$ROOT/scripts/smoke_run.sh" "$ROOT/build/release/bin/qtkest_release" \
-        "$ROOT/build/release/bin/kest_smoke_client" --check-picture)
+        "$ROOT/build/release/bin/kest_smoke_client" --check-grid -- "${SAMPLE_RUN[@]}")
     echo "kest.sh: all tests passed and both programs were built"
 }
 
@@ -81,6 +86,9 @@ cmd_run() {
     setup_ccache
     build release
     cd "$ROOT/sample"
+    if [[ $# -eq 0 ]]; then
+        set -- "${SAMPLE_RUN[@]}"
+    fi
     with_display "$ROOT/build/release/bin/qtkest_release" "$@"
 }
 

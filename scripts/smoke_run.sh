@@ -5,18 +5,24 @@
 # that does not end within 120 s is stopped and fails the run (killed when it
 # does not answer the termination request: SDL takes SIGTERM as a quit event
 # that nothing reads).
-#   scripts/smoke_run.sh PROGRAM CLIENT [client options]
+#   scripts/smoke_run.sh PROGRAM CLIENT [client options] [-- program options]
 # Run from the game folder (sample/).
 set -uo pipefail
 
 program="$1"
 client="$2"
 shift 2
+client_options=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do
+    client_options+=("$1")
+    shift
+done
+[[ $# -gt 0 ]] && shift
 
-timeout -k 5 120 "$program" -noninteractive &
+timeout -k 5 120 "$program" -noninteractive "$@" &
 pid=$!
 
-"$client" "$@"
+"$client" "${client_options[@]}"
 client_rc=$?
 if [[ $client_rc -ne 0 ]]; then
     # The program first (the child of the time-out), then the time-out.

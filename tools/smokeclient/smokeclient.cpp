@@ -1,9 +1,10 @@
 // The smoke run's X client. It waits for the editor's main window (a mapped
 // top-level window of the program's window class that is no splash screen),
-// optionally checks that a grab of it holds more than one colour, and then
-// asks it to close with WM_DELETE_WINDOW, as a window manager would.
+// optionally checks that a grab of it holds more than one colour (or the 3D
+// view's grid greys), and then asks it to close with WM_DELETE_WINDOW, as a
+// window manager would.
 //
-//   kest_smoke_client [--check-picture] [--wait SECONDS]
+//   kest_smoke_client [--check-picture] [--check-grid] [--wait SECONDS]
 //
 // Exit code 0 when the window was found (with a picture, when asked) and the
 // close request was sent; 1 otherwise, with the reason on standard error.
@@ -129,6 +130,50 @@ bool has_picture(Display* display, Window window)
     return varied;
 }
 
+// The colour of a pixel as 8-bit red, green and blue.
+void pixel_rgb(const XImage* image, unsigned long pixel, int rgb[3])
+{
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    for (int c = 0; c < 3; ++c) {
+        unsigned long mask = masks[c];
+        unsigned long value = pixel & mask;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            value >>= 1;
+        }
+        rgb[c] = mask == 0 ? 0 : static_cast<int>(value * 255 / mask);
+    }
+}
+
+// True when the window's picture holds both greys of the 3D view's grid,
+// (64, 64, 64) and (128, 128, 128).
+bool has_grid(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return false;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    bool dark = false;
+    bool light = false;
+    for (int y = 0; y < attributes.height && !(dark && light); ++y) {
+        for (int x = 0; x < attributes.width && !(dark && light); ++x) {
+            int rgb[3];
+            pixel_rgb(image, XGetPixel(image, x, y), rgb);
+            if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) {
+                dark = dark || rgb[0] == 64;
+                light = light || rgb[0] == 128;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return dark && light;
+}
+
 void request_close(Display* display, Window window)
 {
     XEvent event{};
@@ -147,14 +192,17 @@ void request_close(Display* display, Window window)
 int main(int argc, char** argv)
 {
     bool check_picture = false;
+    bool check_grid = false;
     int wait_seconds = 90;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check-picture") == 0) {
             check_picture = true;
+        } else if (std::strcmp(argv[i], "--check-grid") == 0) {
+            check_grid = true;
         } else if (std::strcmp(argv[i], "--wait") == 0 && i + 1 < argc) {
             wait_seconds = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--check-picture] [--wait SECONDS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--check-picture] [--check-grid] [--wait SECONDS]\n", argv[0]);
             return 1;
         }
     }
@@ -174,7 +222,7 @@ int main(int argc, char** argv)
             window = find_main_window(display);
         }
         if (window != None) {
-            pictured = !check_picture || has_picture(display, window);
+            pictured = (!check_picture || has_picture(display, window)) && (!check_grid || has_grid(display, window));
             if (pictured) {
                 break;
             }
@@ -187,7 +235,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!pictured) {
-        std::fprintf(stderr, "kest_smoke_client: the editor's window shows one colour only\n");
+        std::fprintf(stderr, "kest_smoke_client: the editor's window shows %s\n",
+            check_grid ? "no grid" : "one colour only");
         XCloseDisplay(display);
         return 1;
     }

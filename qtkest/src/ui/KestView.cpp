@@ -1,21 +1,29 @@
 #include "ui/KestView.h"
 
 #include "ui/dialogs/FormWingDialog.h"
+#include "ui/widgets/ColorComboBox.h"
 #include "ui/widgets/renderwidget.h"
+#include "ui_KestView.h"
 
+#include "KestApplication.h"
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/KestRenderer.h"
+#include "mission/util.h"
 
 #include "globalincs/pstypes.h"
 #include "io/key.h"
-
-#include "ui_KestView.h"
+#include "mission/missiongrid.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSet>
 
 namespace mvo {
 namespace kest {
@@ -27,9 +35,74 @@ KestView::KestView() : QMainWindow(nullptr), ui(new Ui::KestView())
     // Keyboard focus always lands in the 3D view.
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(ui->centralWidget);
+
+    assignStandardShortcuts();
+
+    connect(ui->actionOpen, &QAction::triggered, this, &KestView::openLoadMissionDIalog);
+    connect(ui->actionNew, &QAction::triggered, this, &KestView::newMission);
+
+    if (auto* app = KestApplication::instance()) {
+        connect(app, &KestApplication::onIdle, this, &KestView::onApplicationIdle);
+    }
+
+    setWindowModified(false);
+
+    updateRecentFileList();
+
+    m_viewpointLabel = new QLabel();
+    statusBar()->addPermanentWidget(m_viewpointLabel, 0);
+    m_unitsLabel = new QLabel();
+    statusBar()->addPermanentWidget(m_unitsLabel, 0);
+
+    disableMissingDialogs();
 }
 
-KestView::~KestView() = default;
+KestView::~KestView()
+{
+    delete m_shipClassBox;
+}
+
+void KestView::assignStandardShortcuts()
+{
+    const struct {
+        QAction* action;
+        QKeySequence::StandardKey key;
+        const char* fallback;
+    } standard[] = {
+        {ui->actionNew, QKeySequence::New, nullptr},
+        {ui->actionOpen, QKeySequence::Open, nullptr},
+        {ui->actionSave, QKeySequence::Save, nullptr},
+        {ui->actionSave_As, QKeySequence::SaveAs, "Ctrl+Shift+S"},
+        {ui->actionExit, QKeySequence::Quit, "Ctrl+Q"},
+        {ui->actionUndo, QKeySequence::Undo, nullptr},
+        {ui->actionDelete, QKeySequence::Delete, nullptr},
+    };
+
+    // A sequence two actions hold triggers neither: the platform's Delete
+    // keys give up any that another action of the form holds (Ctrl+D on X11).
+    QSet<QKeySequence> taken;
+    for (QAction* action : findChildren<QAction*>()) {
+        for (const QKeySequence& sequence : action->shortcuts()) {
+            taken.insert(sequence);
+        }
+    }
+    for (const auto& entry : standard) {
+        QList<QKeySequence> sequences = QKeySequence::keyBindings(entry.key);
+        if (sequences.isEmpty() && entry.fallback != nullptr) {
+            sequences.append(QKeySequence(QString::fromLatin1(entry.fallback)));
+        }
+        if (entry.action == ui->actionDelete) {
+            QList<QKeySequence> own;
+            for (const QKeySequence& sequence : sequences) {
+                if (!taken.contains(sequence)) {
+                    own.append(sequence);
+                }
+            }
+            sequences = own;
+        }
+        entry.action->setShortcuts(sequences);
+    }
+}
 
 void KestView::setEditor(Editor* editor, EditorViewport* viewport)
 {
@@ -41,20 +114,64 @@ void KestView::setEditor(Editor* editor, EditorViewport* viewport)
     _viewport->dialog_provider = this;
 
     ui->centralWidget->setEditor(editor, viewport);
+
+    delete m_shipClassBox;
+    m_shipClassBox = new ColorComboBox(nullptr, _viewport);
+    ui->toolBar->addWidget(m_shipClassBox);
+    connect(m_shipClassBox, &ColorComboBox::shipClassSelected, this,
+        [this](int shipClass) { _viewport->creation_kind = shipClass; });
+
+    connect(kest, &Editor::missionLoaded, this, &KestView::onMissionLoaded);
+    onMissionLoaded("");
+    trackModifications();
+
+    connectViewSettingActions();
+
+    connect(this, &KestView::viewIdle, this, [this]() { m_shipClassBox->selectShipClass(_viewport->creation_kind); });
+    connectDialogRefreshers();
+
+    if (auto* app = KestApplication::instance()) {
+        // The window may be gone before the engine is up.
+        app->runAfterInit([window = QPointer<KestView>(this)]() {
+            if (window != nullptr) {
+                window->addIffEntries();
+            }
+        });
+    }
 }
 
-RenderWidget* KestView::getRenderWidget()
+RenderWidget* KestView::getRenderWidget() const
 {
     return ui->centralWidget;
 }
 
-QWindow* KestView::getRenderWindow()
+QWindow* KestView::getRenderWindow() const
 {
     return ui->centralWidget->getRenderWindow();
 }
 
-void KestView::showContextMenu(const QPoint& globalPos)
+void KestView::showContextMenu(const QPoint& /*globalPos*/) {}
+
+void KestView::onApplicationIdle()
 {
+    if (_viewport == nullptr) {
+        return;
+    }
+    m_markingSinceIdle = false;
+    m_loadedSinceIdle = false;
+    updateStatusLabels();
+    emit viewIdle();
+}
+
+void KestView::updateStatusLabels()
+{
+    const float squareSize = _viewport->grid != nullptr ? _viewport->grid->square_size : 0.0f;
+    m_unitsLabel->setText(tr("Units = %1 Meters").arg(static_cast<double>(squareSize)));
+    if (_viewport->view_source == 1) {
+        m_viewpointLabel->setText(tr("Viewpoint: %1").arg(QString::fromUtf8(object_name(_viewport->view_object))));
+    } else {
+        m_viewpointLabel->setText(tr("Viewpoint: Camera"));
+    }
 }
 
 bool KestView::event(QEvent* event)
@@ -62,6 +179,9 @@ bool KestView::event(QEvent* event)
     switch (event->type()) {
     case QEvent::WindowActivate:
         keyboard_flush();
+        if (_viewport != nullptr) {
+            _viewport->hover_object = -1;
+        }
         if (kest != nullptr) {
             _viewport->hover_object = -1;
             kest->setActiveViewport(_viewport);

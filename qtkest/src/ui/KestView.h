@@ -1,20 +1,33 @@
-// The editor's main window: the 3D view as its central widget, bound to one
-// editor document and one of its viewports, and the dialog provider through
-// which the editor core asks the user. Main thread only.
+// The editor's main window: the 3D view with the menus, the toolbar and the
+// status bar of its form, bound to one Editor and one of its views. It keeps
+// every checkable item in step with the editor on each idle tick, carries the
+// mission file commands and the recent files, and is its view's dialog
+// provider. Main thread only.
+//
+// The sources split by topic: KestView.cpp (window, binding, idle, keys,
+// dialog provider), KestView_file.cpp (title, recent files, new, open, save
+// as), KestView_view.cpp (display settings, hiding), KestView_dialogs.cpp
+// (the dialogs the menus open); the editing commands add their own file.
 #pragma once
 
 #include "mission/IDialogProvider.h"
 
 #include <QMainWindow>
+#include <QString>
 
 #include <memory>
+#include <string>
 
 class EditorViewport;
+class QAction;
+class QLabel;
+class QPoint;
 class QWindow;
 
 namespace mvo {
 namespace kest {
 
+class ColorComboBox;
 class Editor;
 class RenderWidget;
 
@@ -29,35 +42,93 @@ public:
     KestView();
     ~KestView() override;
 
-    // Binds the window to the editor and the viewport, once; the window
-    // becomes the viewport's dialog provider.
+    // Binds the window to the editor and the view it shows; once only.
     void setEditor(Editor* editor, EditorViewport* viewport);
+
+    // Loads a mission file (wait cursor, status message); the editor reports
+    // a file it cannot read.
+    void loadMissionFile(const QString& path);
 
     Editor* getEditor() const { return kest; }
     EditorViewport* getViewport() const { return _viewport; }
-    RenderWidget* getRenderWidget();
+    RenderWidget* getRenderWidget() const;
     // The window of the 3D view, the engine's drawing surface.
-    QWindow* getRenderWindow();
+    QWindow* getRenderWindow() const;
 
     // The 3D view's context menu at a global position.
     void showContextMenu(const QPoint& globalPos);
 
+    // Title and recent files after the editor loaded (or cleared) a mission.
+    void onMissionLoaded(const std::string& path);
+    void addToRecentFiles(const QString& path);
+    void updateRecentFileList();
+
+    // The status bar's labels, then viewIdle; nothing while unbound.
+    void onApplicationIdle();
+
+    // The action's check state follows *flag on every idle tick, and a
+    // click sets *flag and redraws the view. flag must outlive the window.
+    void connectActionToFlag(QAction* action, bool* flag);
+
+    // IDialogProvider
     MessageButton showButtonDialog(DialogType type, const std::string& title, const std::string& message,
         const MessageButtons& buttons) override;
     std::unique_ptr<IDialog<dialogs::FormWingDialogModel>> createFormWingDialog() override;
     bool showModalDialog(IBaseDialog* dialog) override;
 
 signals:
+    // Once per idle tick while bound: every refresher of the window runs
+    // from it.
     void viewIdle();
     void viewWindowActivated();
+
+public slots:
+    void openLoadMissionDIalog();
+    void newMission();
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_actionSave_As_triggered(bool checked);
+    void on_actionExit_triggered(bool checked);
+    void on_actionHide_Marked_Objects_triggered(bool checked);
+    void on_actionShow_All_Hidden_Objects_triggered(bool checked);
+    void on_actionTool_Bar_triggered(bool checked);
+    void on_actionStatus_Bar_triggered(bool checked);
+    void on_actionShips_triggered(bool checked);
+    void on_actionEvents_triggered(bool checked);
+    void on_actionMission_Objectives_triggered(bool checked);
 
 private:
+    void connectViewSettingActions();
+    void updateStatusLabels();
+    // The dialogs the menus open: the actions of dialogs the editor does not
+    // have yet stay disabled.
+    void disableMissingDialogs();
+    void connectDialogRefreshers();
+    // One checkable Display Filter entry per team of the team table.
+    void addIffEntries();
+    void assignStandardShortcuts();
+
+    // Unsaved work: marks the window modified on edits (not on marking or
+    // loading), and asks before it would be thrown away. True when the
+    // caller may go on.
+    void trackModifications();
+    bool maybeKeepChanges();
+    // Save As; true when the mission was saved.
+    bool saveMissionAs();
+
+    QLabel* m_viewpointLabel = nullptr;
+    QLabel* m_unitsLabel = nullptr;
+
     std::unique_ptr<Ui::KestView> ui;
+
+    // The toolbar's choice of what a click creates; made by setEditor.
+    ColorComboBox* m_shipClassBox = nullptr;
 
     Editor* kest = nullptr;
     EditorViewport* _viewport = nullptr;
@@ -66,6 +137,13 @@ private:
     // back is not forwarded again.
     bool m_forwardingPress = false;
     bool m_forwardingRelease = false;
+
+    // A marking signal came since the last idle tick: the editor's
+    // missionChanged that follows it is no edit.
+    bool m_markingSinceIdle = false;
+    // A mission was loaded or cleared since the last idle tick: what the
+    // editor does to set it up (a new mission's player start) is no edit.
+    bool m_loadedSinceIdle = false;
 };
 
 } // namespace kest

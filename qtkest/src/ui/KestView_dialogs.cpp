@@ -1,0 +1,70 @@
+// The dialogs the main window's Editors and Help menus and its toolbar open,
+// each on the window's view.
+#include "ui/KestView.h"
+
+#include "ui_KestView.h"
+
+#include "ui/dialogs/EventEditorDialog.h"
+#include "ui/dialogs/MissionGoalsDialog.h"
+#include "ui/dialogs/ShipEditorDialog.h"
+
+#include <QAction>
+
+namespace mvo {
+namespace kest {
+
+void KestView::disableMissingDialogs()
+{
+    // Each opens a dialog the editor does not have yet.
+    QAction* const missing[] = {
+        ui->actionObjects,
+        ui->actionWaypoint_Paths,
+        ui->actionBackground,
+        ui->actionAsteroid_Field,
+        ui->actionMission_Specs,
+        ui->actionBriefing,
+        ui->actionFiction_Viewer,
+        ui->actionShield_System,
+        ui->actionVoice_Acting_Manager,
+        ui->actionAbout,
+        ui->actionSelectionList,
+    };
+    for (QAction* action : missing) {
+        action->setEnabled(false);
+    }
+}
+
+void KestView::connectDialogRefreshers() {}
+
+// A modeless editor is a new dialog on every trigger, the window's child
+// until the window goes; a modal one lives for its run.
+
+void KestView::on_actionShips_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    auto* dialog = new dialogs::ShipEditorDialog(this, _viewport);
+    dialog->show();
+}
+
+void KestView::on_actionEvents_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    auto* dialog = new dialogs::EventEditorDialog(this, _viewport);
+    dialog->show();
+}
+
+void KestView::on_actionMission_Objectives_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::MissionGoalsDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+} // namespace kest
+} // namespace mvo

@@ -1,0 +1,895 @@
+// The main window: its form, binding, title and recent files, the file
+// commands with their boxes and file dialogs, the display switches, hiding,
+// the question before unsaved work goes, and key forwarding.
+#include "ui/KestView.h"
+
+#include "ui/dialogs/EventEditorDialog.h"
+#include "ui/dialogs/MissionGoalsDialog.h"
+#include "ui/dialogs/ShipEditorDialog.h"
+#include "ui/widgets/renderwidget.h"
+
+#include "KestApplication.h"
+#include "mission/Editor.h"
+#include "mission/EditorViewport.h"
+
+#include "editor_test_support.h"
+
+#include "kest_testing.h"
+
+#include "iff_defs/iff_defs.h"
+#include "mission/missiongrid.h"
+#include "mission/missionwings.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTranslator>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << list.join(", ").toStdString();
+}
+QT_END_NAMESPACE
+
+using mvo::kest::Editor;
+using mvo::kest::KestView;
+
+namespace {
+
+const char* const RECENT_KEY = "KestView/recentFiles";
+
+// Answers the modal boxes and file dialogs that open while it is alive, one
+// step each, in order; a modal window no step is left for is recorded and
+// closed.
+class ModalScript {
+public:
+    ModalScript()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { poll(); });
+        m_timer.start(10);
+    }
+
+    // Presses the button of a message box.
+    void box(QMessageBox::StandardButton button)
+    {
+        m_steps.push_back([this, button](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr) {
+                return false;
+            }
+            boxes.push_back(box->windowTitle() + "|" + box->text());
+            box->button(button)->click();
+            return true;
+        });
+    }
+    // Chooses a file in a file dialog, or cancels it with an empty path.
+    void file(const QString& path)
+    {
+        m_steps.push_back([this, path](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog == nullptr) {
+                return false;
+            }
+            dialogs.push_back(dialog->windowTitle() + "|" + dialog->nameFilters().join(";"));
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                // The typed name decides: selectFile alone can lose it to
+                // the directory listing that it starts.
+                dialog->selectFile(path);
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    name->setText(path);
+                }
+                // Through QDialog, whose accept is public; the file dialog's
+                // own runs, with its question before overwriting.
+                static_cast<QDialog*>(dialog)->accept();
+            }
+            return true;
+        });
+    }
+
+    // Closes whatever modal window comes, noting its class.
+    void dismiss()
+    {
+        m_steps.push_back([this](QWidget* widget) {
+            dismissed.push_back(QString::fromLatin1(widget->metaObject()->className()));
+            widget->close();
+            return true;
+        });
+    }
+
+    bool done() const { return m_steps.empty(); }
+
+    std::vector<QString> boxes;
+    std::vector<QString> dialogs;
+    std::vector<QString> unexpected;
+    std::vector<QString> dismissed;
+
+private:
+    void poll()
+    {
+        QWidget* widget = QApplication::activeModalWidget();
+        if (widget == nullptr || !widget->isVisible()) {
+            return;
+        }
+        for (const auto& seen : m_handled) {
+            if (seen.data() == widget) {
+                return;
+            }
+        }
+        m_handled.push_back(widget);
+        std::function<bool(QWidget*)> step;
+        if (!m_steps.empty()) {
+            step = std::move(m_steps.front());
+            m_steps.pop_front();
+        }
+        // Answered after this tick: an answer may open the next modal
+        // window, and a timer does not fire again inside its own tick.
+        QTimer::singleShot(0, widget, [this, widget, step]() {
+            if (step && step(widget)) {
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            unexpected.push_back(QString::fromLatin1(widget->metaObject()->className()) + "|" +
+                widget->windowTitle() + (box != nullptr ? "|" + box->text() : QString()));
+            widget->close();
+        });
+    }
+
+    QTimer m_timer;
+    std::deque<std::function<bool(QWidget*)>> m_steps;
+    std::vector<QPointer<QWidget>> m_handled;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_test::reset_world();
+        QSettings().remove(RECENT_KEY);
+        window = std::make_unique<KestView>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        editor.clearMission();
+        editor_test::reset_world();
+    }
+
+    void bind()
+    {
+        viewport = editor.createEditorViewport(nullptr);
+        window->setEditor(&editor, viewport);
+        window->onApplicationIdle();
+    }
+    // Shows the window; false where the platform has no OpenGL windows.
+    bool showWindow()
+    {
+        if (QGuiApplication::platformName() == "offscreen") {
+            return false;
+        }
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
+    QString label(int index) const
+    {
+        const auto labels = window->statusBar()->findChildren<QLabel*>();
+        return index < labels.size() ? labels[index]->text() : QString("<none>");
+    }
+    QStringList recent() const { return QSettings().value(RECENT_KEY).toStringList(); }
+    QStringList recentMenu() const
+    {
+        QStringList texts;
+        for (QAction* entry : window->findChild<QMenu*>("menuRe_cent_Files")->actions()) {
+            texts << entry->text();
+        }
+        return texts;
+    }
+
+    Editor editor;
+    EditorViewport* viewport = nullptr;
+    std::unique_ptr<KestView> window;
+};
+
+QString toolbarLayout(QToolBar* bar)
+{
+    QStringList names;
+    for (QAction* entry : bar->actions()) {
+        names << (entry->isSeparator() ? QString("|") : entry->objectName());
+    }
+    return names.join(" ");
+}
+
+// Marks every text of the window's own translation context.
+class ContextMarker : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "mvo::kest::KestView") == 0) {
+            return QString("~") + QString::fromUtf8(source);
+        }
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(MainWindow, FormHoldsTheMenusToolbarAndActions)
+{
+    EXPECT_EQ(window->objectName(), "mvo__kest__KestView");
+    EXPECT_EQ(window->windowTitle(), "qtKEST");
+    EXPECT_EQ(window->centralWidget()->objectName(), "centralWidget");
+    EXPECT_NE(dynamic_cast<mvo::kest::RenderWidget*>(window->centralWidget()), nullptr);
+
+    QStringList menus;
+    for (QAction* entry : window->menuBar()->actions()) {
+        menus << entry->menu()->objectName() + "=" + entry->text();
+    }
+    EXPECT_EQ(menus.join(" "), "menuFile=&File menuEdit=E&dit menuView=&View menuSpeed=Speed "
+                               "menuEditors=Edito&rs menuGroups=&Groups menuMisc=&Misc menuHelp=He&lp");
+
+    auto* bar = window->findChild<QToolBar*>("toolBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(toolbarLayout(bar),
+        "actionSelect actionSelectMove actionSelectRotate | actionRotateLocal | actionConstrainX actionConstrainY "
+        "actionConstrainZ actionConstrainXZ actionConstrainYZ actionConstrainXY | actionSelectionList "
+        "actionSelectionLock | actionWingForm actionWingDisband | actionZoomSelected actionZoomExtents | "
+        "actionShowDistances actionOrbitSelected |");
+    EXPECT_EQ(bar->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea);
+
+    // Entries that show the table's text, tooltip, keys and icon.
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*>> rows = {
+        {"actionSelectionLock", "SelectionLock", "Selection Lock (L)", "L"},
+        {"actionConstrainXY", "ConstraintXY", "XY Constaint (`)", ""},
+        {"actionZoomSelected", "ZoomSelected", "Zoom on Selected (Alt + Z)", ""},
+        {"actionZoomExtents", "ZoomExtents", "Zoom Extents (Shift + Z)", "Shift+Z"},
+        {"actionShowDistances", "ShowDistances", "Show Distances (D)", "D"},
+        {"actionShow_Distances", "Show D&istances", "Show Distances", ""},
+        {"actionx3", "x&3", "x3", "Alt+Shift+3"},
+        {"actionShow_3D_Compass", "Show &3D Compass", "Show 3D Compass", ""},
+        {"actionLevel_Object", "&Level Object", "Level Object", ""},
+        {"actionDelete_Wing", "Delete &Wing", "Delete Wing", "Ctrl+Del"},
+        {"actionGroup_9", "Group &9", "Group 9", "Ctrl+9"},
+        {"actionSetGroup_9", "Group &9", "Group 9", ""},
+        {"actionPrev_Object", "&Prev Object", "Prev Object", "Ctrl+Tab"},
+        {"actionAbout", "&About qtKEST...", "About qtKEST", ""},
+        {"actionShow_Hostile", "Show &Hostile", "Show Hostile", ""},
+    };
+    for (const auto& row : rows) {
+        QAction* entry = action(std::get<0>(row));
+        ASSERT_NE(entry, nullptr) << std::get<0>(row);
+        EXPECT_EQ(entry->text(), std::get<1>(row));
+        EXPECT_EQ(entry->toolTip(), std::get<2>(row));
+        EXPECT_EQ(entry->shortcut().toString(), std::get<3>(row)) << std::get<0>(row);
+    }
+
+    // Every action is the window's; only the two bars start checked.
+    QStringList checked;
+    int count = 0;
+    std::map<QString, QString> holders;
+    for (QAction* entry : window->findChildren<QAction*>()) {
+        if (!entry->objectName().startsWith("action")) {
+            continue;
+        }
+        ++count;
+        EXPECT_EQ(entry->parent(), window.get()) << entry->objectName().toStdString();
+        if (entry->isChecked()) {
+            checked << entry->objectName();
+        }
+        for (const QKeySequence& keys : entry->shortcuts()) {
+            const auto [it, fresh] = holders.emplace(keys.toString(), entry->objectName());
+            EXPECT_TRUE(fresh) << keys.toString().toStdString() << " held by " << it->second.toStdString()
+                               << " and " << entry->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(count, 128);
+    checked.sort();
+    EXPECT_EQ(checked.join(" "), "actionStatus_Bar actionTool_Bar");
+
+    // The platform's keys, and the form's placeholder gone.
+    EXPECT_EQ(action("actionOpen")->shortcuts(), QKeySequence::keyBindings(QKeySequence::Open));
+    EXPECT_FALSE(action("actionSave_As")->shortcuts().isEmpty());
+    EXPECT_FALSE(action("actionExit")->shortcuts().isEmpty());
+    EXPECT_FALSE(action("actionDelete")->shortcuts().isEmpty());
+    EXPECT_EQ(action("actionWingDisband")->shortcut().toString(), "Ctrl+D");
+    EXPECT_EQ(action("actionSelect")->icon().isNull(), false);
+}
+
+TEST_F(MainWindow, EveryTextIsInTheWindowsTranslationContext)
+{
+    window.reset();
+    ContextMarker marker;
+    QCoreApplication::installTranslator(&marker);
+    window = std::make_unique<KestView>();
+    QCoreApplication::removeTranslator(&marker);
+
+    EXPECT_EQ(window->windowTitle(), "~qtKEST");
+    for (QAction* entry : window->findChildren<QAction*>()) {
+        if (entry->objectName().startsWith("action")) {
+            EXPECT_TRUE(entry->text().startsWith("~")) << entry->objectName().toStdString();
+        }
+    }
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        if (menu->objectName().startsWith("menu")) {
+            EXPECT_TRUE(menu->title().startsWith("~")) << menu->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindow, UnboundTheWindowShowsAndRefreshesNothing)
+{
+    QSignalSpy idle(window.get(), &KestView::viewIdle);
+    window->onApplicationIdle();
+    EXPECT_EQ(idle.count(), 0);
+    EXPECT_EQ(label(0), "");
+    EXPECT_EQ(label(1), "");
+
+    // A display action only toggles itself.
+    action("actionShow_Grid")->trigger();
+    window->onApplicationIdle();
+    EXPECT_TRUE(action("actionShow_Grid")->isChecked());
+
+    // No stored list: the submenu is empty and disabled.
+    auto* menu = window->findChild<QMenu*>("menuRe_cent_Files");
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+TEST_F(MainWindow, BindingShowsAnUntitledMissionFromTheCamera)
+{
+    QSignalSpy idle(window.get(), &KestView::viewIdle);
+    bind();
+    EXPECT_EQ(idle.count(), 1);
+    EXPECT_EQ(viewport->dialog_provider, window.get());
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+    EXPECT_TRUE(window->windowFilePath().isEmpty());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(label(0), "Viewpoint: Camera");
+    // The grid's square size, which follows the camera's height.
+    EXPECT_EQ(label(1), QString("Units = %1 Meters").arg(static_cast<double>(viewport->grid->square_size)));
+    viewport->grid->square_size = 5.0f;
+    window->onApplicationIdle();
+    EXPECT_EQ(label(1), "Units = 5 Meters");
+    viewport->grid->square_size = 2.5f;
+    window->onApplicationIdle();
+    EXPECT_EQ(label(1), "Units = 2.5 Meters");
+    EXPECT_TRUE(recent().isEmpty());
+
+    // Looking from a ship names it.
+    const int ship = editor_test::make_ship("Alpha 1");
+    viewport->view_source = 1;
+    viewport->view_object = ship;
+    window->onApplicationIdle();
+    EXPECT_EQ(label(0), "Viewpoint: Alpha 1");
+}
+
+TEST_F(MainWindow, RecentFilesKeepEightDistinctPathsMostRecentFirst)
+{
+    bind();
+    window->addToRecentFiles("/m/a.mv2");
+    window->addToRecentFiles("/m/b.mv2");
+    window->addToRecentFiles("/m/a.mv2");
+    EXPECT_EQ(recent(), QStringList({"/m/a.mv2", "/m/b.mv2"}));
+    window->addToRecentFiles("/m/A.mv2");
+    EXPECT_EQ(recent(), QStringList({"/m/A.mv2", "/m/a.mv2", "/m/b.mv2"}));
+    EXPECT_EQ(recentMenu(), recent());
+    EXPECT_TRUE(window->findChild<QMenu*>("menuRe_cent_Files")->isEnabled());
+
+    for (int i = 0; i < 8; ++i) {
+        window->addToRecentFiles(QString("/m/%1.mv2").arg(i));
+    }
+    ASSERT_EQ(recent().size(), 8);
+    EXPECT_EQ(recent().front(), "/m/7.mv2");
+    EXPECT_EQ(recent().back(), "/m/0.mv2");
+
+    // A longer stored list shows in full until the next addition trims it.
+    QStringList stored;
+    for (int i = 0; i < 10; ++i) {
+        stored << QString("/s/%1.mv2").arg(i);
+    }
+    QSettings().setValue(RECENT_KEY, stored);
+    window->updateRecentFileList();
+    EXPECT_EQ(recentMenu().size(), 10);
+    window->addToRecentFiles("/s/new.mv2");
+    EXPECT_EQ(recentMenu().size(), 8);
+    EXPECT_EQ(recentMenu().front(), "/s/new.mv2");
+}
+
+TEST_F(MainWindow, DisplayActionsFollowTheirSwitches)
+{
+    bind();
+    view_settings_t& view = viewport->view_settings;
+    const std::vector<std::tuple<const char*, bool*, bool>> table = {
+        {"actionShow_Ships", &view.show_ships, true},
+        {"actionShow_Player_Starts", &view.show_player_starts, true},
+        {"actionShow_Waypoints", &view.show_waypoints, true},
+        {"actionShow_Ship_Models", &view.show_ship_models, true},
+        {"actionShow_Outlines", &view.show_outlines, false},
+        {"actionShow_Ship_Info", &view.show_ship_info, true},
+        {"actionShow_Coordinates", &view.show_coordinates, false},
+        {"actionShow_Grid_Positions", &view.show_grid_positions, true},
+        {"actionShow_Distances", &view.show_distances, true},
+        {"actionShow_Model_Paths", &view.show_paths, false},
+        {"actionShow_Model_Dock_Points", &view.show_dock_points, false},
+        {"actionShow_Grid", &view.show_grid, true},
+        {"actionShow_Horizon", &view.show_horizon, false},
+        {"actionDouble_Fine_Gridlines", &editor.doubleFineGridlines, false},
+        {"actionAnti_Aliased_Gridlines", &view.antialiased_gridlines, false},
+        {"actionShow_3D_Compass", &view.show_compass, true},
+        {"actionShow_Background", &view.show_background, true},
+        {"actionLighting_from_Suns", &view.lighting_from_suns, false},
+        {"actionShowDistances", &view.show_distances, true},
+    };
+    for (const auto& [name, flag, initial] : table) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(*flag, initial);
+        EXPECT_EQ(action(name)->isChecked(), initial);
+        // A click flips the switch; a change elsewhere shows at the next tick.
+        action(name)->trigger();
+        EXPECT_EQ(*flag, !initial);
+        *flag = initial;
+        window->onApplicationIdle();
+        EXPECT_EQ(action(name)->isChecked(), initial);
+    }
+
+    // The menu item and the toolbar button show one switch.
+    action("actionShow_Distances")->trigger();
+    window->onApplicationIdle();
+    EXPECT_FALSE(action("actionShowDistances")->isChecked());
+    action("actionShowDistances")->trigger();
+    window->onApplicationIdle();
+    EXPECT_TRUE(action("actionShow_Distances")->isChecked());
+    EXPECT_TRUE(view.show_distances);
+}
+
+TEST_F(MainWindow, TheKeyDTogglesTheDistancesOncePerPress)
+{
+    bind();
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    QTest::keyClick(window.get(), Qt::Key_D);
+    EXPECT_FALSE(viewport->view_settings.show_distances);
+    QTest::keyClick(window.get(), Qt::Key_D);
+    EXPECT_TRUE(viewport->view_settings.show_distances);
+}
+
+TEST_F(MainWindow, TheDisplayFilterGetsOneCheckedEntryPerTeamOnceTheEngineIsUp)
+{
+    bind();
+    auto* filter = window->findChild<QMenu*>("menuDisplay_Filter");
+    ASSERT_EQ(filter->actions().size(), 4);
+    emit mvo::kest::KestApplication::instance()->initializeComplete();
+    window->onApplicationIdle();
+
+    const auto entries = filter->actions();
+    ASSERT_GT(Num_iffs, 1);
+    ASSERT_EQ(entries.size(), 4 + Num_iffs);
+    EXPECT_TRUE(entries[3]->isSeparator());
+    for (int i = 0; i < Num_iffs; ++i) {
+        EXPECT_EQ(entries[4 + i]->text(), QString::fromUtf8(Iff_teams[i].iff_name));
+        EXPECT_TRUE(entries[4 + i]->isChecked());
+    }
+    entries[4 + 1]->trigger();
+    EXPECT_FALSE(viewport->view_settings.show_team[1]);
+    EXPECT_TRUE(viewport->view_settings.show_team[0]);
+}
+
+TEST_F(MainWindow, HiddenObjectsLoseTheirMarksAndComeBackUnmarked)
+{
+    bind();
+    const int a = editor_test::make_ship("Alpha 1");
+    const int b = editor_test::make_ship("Alpha 2");
+    const int c = editor_test::make_ship("Beta 1");
+    Objects[c].flags.set(Object::Object_Flags::Hidden);
+    editor.setObjectMarked(a);
+    editor.setObjectMarked(b);
+
+    action("actionHide_Marked_Objects")->trigger();
+    EXPECT_EQ(editor.getNumMarked(), 0);
+    EXPECT_TRUE(Objects[a].flags[Object::Object_Flags::Hidden]);
+    EXPECT_TRUE(Objects[b].flags[Object::Object_Flags::Hidden]);
+
+    action("actionShow_All_Hidden_Objects")->trigger();
+    for (int obj : {a, b, c}) {
+        EXPECT_FALSE(Objects[obj].flags[Object::Object_Flags::Hidden]);
+        EXPECT_FALSE(Objects[obj].flags[Object::Object_Flags::Marked]);
+    }
+    // Hiding and marking are no edits.
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(MainWindow, TheBarsFollowOnlyTheirClicks)
+{
+    bind();
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    auto* bar = window->findChild<QToolBar*>("toolBar");
+    action("actionTool_Bar")->trigger();
+    action("actionStatus_Bar")->trigger();
+    window->onApplicationIdle();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_FALSE(action("actionTool_Bar")->isChecked());
+    for (QWidget* child : bar->findChildren<QWidget*>()) {
+        EXPECT_FALSE(child->isVisible());
+    }
+    action("actionTool_Bar")->trigger();
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(MainWindow, ActionsWithoutEffectChangeAndShowNothing)
+{
+    bind();
+    const int ship = editor_test::make_ship("Alpha 1");
+    editor.selectObject(ship);
+    const QString title = window->windowTitle();
+    ModalScript script;
+    for (const char* name : {"actionSave", "actionRevert", "actionRun_Morvane_2_Open", "actionMV2_Open",
+             "actionMV2_Retail", "actionMV1_Mission", "actionMV1_Weapon_Loadouts", "actionUndo",
+             "actionDisable_Undo", "actionWings", "actionTeam_Loadout", "actionReinforcements", "actionDebriefing",
+             "actionCommand_Briefing", "actionSet_Global_Ship_Flags", "actionCampaign", "actionMark_Wing",
+             "actionNext_Object", "actionPrev_Object", "actionAdjust_Grid", "actionMission_Statistics",
+             "actionHelp_Topics", "actionShow_SEXP_Help", "actionShow_Friendly", "actionShow_Hostile",
+             "actionSet_Group"}) {
+        action(name)->trigger();
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(editor.currentObject, ship);
+    EXPECT_EQ(editor.getNumMarked(), 1);
+}
+
+TEST_F(MainWindow, KeysReachTheRenderWidgetOnce)
+{
+    bind();
+    int presses = 0;
+    int releases = 0;
+    struct Counter : QObject {
+        int* presses;
+        int* releases;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *presses += event->type() == QEvent::KeyPress ? 1 : 0;
+            *releases += event->type() == QEvent::KeyRelease ? 1 : 0;
+            return false;
+        }
+    } counter;
+    counter.presses = &presses;
+    counter.releases = &releases;
+    window->centralWidget()->installEventFilter(&counter);
+
+    // Handed back up by the render widget, the key is not sent down again.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A");
+    QCoreApplication::sendEvent(window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, "A");
+    QCoreApplication::sendEvent(window.get(), &release);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+}
+
+template <typename T>
+int visibleChildren(QWidget* parent)
+{
+    int count = 0;
+    for (T* child : parent->findChildren<T*>()) {
+        count += child->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
+{
+    bind();
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    // Modeless: a new dialog on every trigger.
+    action("actionShips")->trigger();
+    action("actionShips")->trigger();
+    EXPECT_EQ(visibleChildren<mvo::kest::dialogs::ShipEditorDialog>(window.get()), 2);
+    action("actionEvents")->trigger();
+    EXPECT_EQ(visibleChildren<mvo::kest::dialogs::EventEditorDialog>(window.get()), 1);
+
+    // Modal, gone when it returns.
+    {
+        ModalScript script;
+        script.dismiss();
+        action("actionMission_Objectives")->trigger();
+        ASSERT_EQ(script.dismissed.size(), 1u);
+        EXPECT_EQ(script.dismissed[0], "mvo::kest::dialogs::MissionGoalsDialog");
+    }
+    EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::MissionGoalsDialog*>().isEmpty());
+
+    // Dialogs the editor does not have yet cannot be asked for.
+    for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionAsteroid_Field",
+             "actionMission_Specs", "actionBriefing", "actionFiction_Viewer", "actionShield_System",
+             "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    }
+}
+
+// ---- Mission files ----
+
+class MissionFiles : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        bind();
+        editor.initialSetup();
+        setWindowModified(false);
+    }
+    void setWindowModified(bool modified) { window->setWindowModified(modified); }
+
+    struct ShipRecord {
+        std::string name;
+        int shipClass;
+        vec3d pos;
+    };
+    static std::vector<ShipRecord> ships()
+    {
+        std::vector<ShipRecord> list;
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (ptr->type == OBJ_SHIP || ptr->type == OBJ_START) {
+                const ship& record = Ships[ptr->instance];
+                list.push_back({record.ship_name, record.ship_info_index, ptr->pos});
+            }
+        }
+        return list;
+    }
+    static std::vector<std::string> wingsAndPaths()
+    {
+        std::vector<std::string> names;
+        for (int w = 0; w < MAX_WINGS; ++w) {
+            if (Wings[w].wave_count > 0) {
+                names.push_back(std::string("wing:") + Wings[w].name + ":" + std::to_string(Wings[w].wave_count));
+            }
+        }
+        for (const auto& path : Mission_waypoint_lists) {
+            names.push_back(std::string("path:") + path.get_name() + ":" + std::to_string(path.get_waypoints().size()));
+        }
+        return names;
+    }
+
+    kest::testing::TempDir dir;
+};
+
+TEST_F(MissionFiles, SaveAsWritesTheMissionKeepsABackupAndOpenReadsItBack)
+{
+    window->loadMissionFile("sample.mv2");
+    const auto before = ships();
+    const auto groups = wingsAndPaths();
+    ASSERT_GT(before.size(), 3u);
+    ASSERT_FALSE(groups.empty());
+
+    const QString path = QString::fromStdString(dir.file("saved.mv2"));
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        ASSERT_EQ(script.dialogs.size(), 1u);
+        EXPECT_EQ(script.dialogs[0], "Save mission|MV2 missions (*.mv2)");
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(window->windowTitle(), "saved.mv2[*]");
+    EXPECT_EQ(window->windowFilePath(), path);
+    EXPECT_EQ(recent().front(), path);
+    QFile first(path);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray written = first.readAll();
+    first.close();
+
+    // Saving over it asks first and keeps the old file.
+    {
+        ModalScript script;
+        script.file(path);
+        script.box(QMessageBox::Yes);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_TRUE(script.boxes[0].contains("already exists")) << script.boxes[0].toStdString();
+    }
+    QFile backup(QString::fromStdString(dir.file("saved.bak")));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), written);
+
+    {
+        ModalScript script;
+        script.box(QMessageBox::Ok);
+        window->loadMissionFile("nosuch.mv2");
+    }
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        ASSERT_EQ(script.dialogs.size(), 1u);
+        EXPECT_EQ(script.dialogs[0], "Load mission|MV2 missions (*.mv2)");
+    }
+    EXPECT_EQ(window->windowTitle(), "saved.mv2[*]");
+    EXPECT_EQ(recent().front(), path);
+    EXPECT_EQ(recent().size(), 2);
+    const auto after = ships();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].name);
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].shipClass, before[i].shipClass);
+        EXPECT_NEAR(after[i].pos.x, before[i].pos.x, 1e-3);
+        EXPECT_NEAR(after[i].pos.y, before[i].pos.y, 1e-3);
+        EXPECT_NEAR(after[i].pos.z, before[i].pos.z, 1e-3);
+    }
+    EXPECT_EQ(wingsAndPaths(), groups);
+}
+
+TEST_F(MissionFiles, CancelledDialogsChangeNothing)
+{
+    window->loadMissionFile("sample.mv2");
+    const auto before = ships();
+    const QStringList list = recent();
+    ModalScript script;
+    script.file("");
+    script.file("");
+    action("actionSave_As")->trigger();
+    action("actionOpen")->trigger();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.dialogs.size(), 2u);
+    EXPECT_EQ(ships().size(), before.size());
+    EXPECT_EQ(window->windowTitle(), "sample.mv2[*]");
+    EXPECT_EQ(recent(), list);
+}
+
+TEST_F(MissionFiles, AMissingFileIsReportedAndLeavesAnUntitledMission)
+{
+    window->loadMissionFile("sample.mv2");
+    const QStringList list = recent();
+    ModalScript script;
+    script.box(QMessageBox::Ok);
+    window->loadMissionFile("nosuch.mv2");
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0], "Load Error|Unable to load the file \"nosuch.mv2\".");
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+    EXPECT_EQ(recent(), list);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(MissionFiles, EditsMarkTheWindowAndMarkingDoesNot)
+{
+    const int ship = editor_test::make_ship("Alpha 1");
+    editor.selectObject(ship);
+    window->onApplicationIdle();
+    editor.clearAllMarks();
+    window->onApplicationIdle();
+    EXPECT_FALSE(window->isWindowModified());
+
+    // An edit: the editor reports a changed mission with no marking.
+    emit editor.missionChanged();
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Setting up a new mission (its player start) is no edit.
+    editor.clearMission();
+    editor.createPlayerStart();
+    EXPECT_FALSE(window->isWindowModified());
+    window->onApplicationIdle();
+    emit editor.missionChanged();
+    EXPECT_TRUE(window->isWindowModified());
+    window->setWindowModified(false);
+}
+
+TEST_F(MissionFiles, UnsavedWorkIsAskedForBeforeItGoes)
+{
+    window->loadMissionFile("sample.mv2");
+    const auto count = ships().size();
+    const QString question = "Changes detected|Do you want to keep your changes?";
+
+    // Cancel: nothing happens.
+    setWindowModified(true);
+    {
+        ModalScript script;
+        script.box(QMessageBox::Cancel);
+        window->newMission();
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_EQ(script.boxes[0], question);
+    }
+    EXPECT_EQ(ships().size(), count);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Yes, then the file dialog cancelled: nothing else happens.
+    {
+        ModalScript script;
+        script.box(QMessageBox::Yes);
+        script.file("");
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.dialogs.size(), 1u);
+        EXPECT_EQ(script.dialogs[0], "Save mission|MV2 missions (*.mv2)");
+    }
+    EXPECT_EQ(ships().size(), count);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Closing: Cancel keeps the window.
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    {
+        ModalScript script;
+        script.box(QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(script.boxes.size(), 1u);
+    }
+    EXPECT_TRUE(window->isVisible());
+
+    // No: the new mission replaces the work.
+    {
+        ModalScript script;
+        script.box(QMessageBox::No);
+        window->newMission();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(ships().size(), 1u);
+
+    // Yes saves first and then goes on.
+    setWindowModified(true);
+    const QString path = QString::fromStdString(dir.file("kept.mv2"));
+    {
+        ModalScript script;
+        script.box(QMessageBox::Yes);
+        script.file(path);
+        window->newMission();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+}
+
+} // namespace

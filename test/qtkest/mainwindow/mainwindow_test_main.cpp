@@ -1,0 +1,40 @@
+// Entry of the main window tests: the settings go to a private folder; one
+// Qt application and one editor application object serve the whole run.
+#include "KestApplication.h"
+
+#include "editor_test_support.h"
+
+#include "io/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    // Qt's own file dialogs, which the tests answer.
+    qputenv("QT_QPA_PLATFORMTHEME", QByteArray(""));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("FarvaneProductions");
+    QApplication::setApplicationName("qtKEST");
+    mvo::kest::KestApplication kest;
+    // The views' idle steps read the engine's clock.
+    timer_start();
+
+    class Tables : public ::testing::Environment {
+    public:
+        void SetUp() override { editor_test::start_sample_tables(); }
+        void TearDown() override { editor_test::stop_sample_tables(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new Tables);
+    return RUN_ALL_TESTS();
+}
