@@ -145,10 +145,48 @@ void pixel_rgb(const XImage* image, unsigned long pixel, int rgb[3])
     }
 }
 
-// True when the window's picture holds both greys of the 3D view's grid,
-// (64, 64, 64) and (128, 128, 128).
-bool has_grid(Display* display, Window window)
+// The largest viewable window below window: the 3D view's own window inside
+// the main window. None when there is none.
+Window largest_descendant(Display* display, Window window, long* area)
 {
+    Window root_return = None;
+    Window parent_return = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window best = None;
+    if (XQueryTree(display, window, &root_return, &parent_return, &children, &count) == 0) {
+        return None;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
+            continue;
+        }
+        const long own = static_cast<long>(attributes.width) * attributes.height;
+        if (own > *area) {
+            *area = own;
+            best = children[i];
+        }
+        const Window below = largest_descendant(display, children[i], area);
+        if (below != None) {
+            best = below;
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return best;
+}
+
+// True when the 3D view's picture holds both greys of its grid, (64, 64, 64)
+// and (128, 128, 128); the menus and bars around it do not count.
+bool has_grid(Display* display, Window main_window)
+{
+    long area = 0;
+    const Window window = largest_descendant(display, main_window, &area);
+    if (window == None) {
+        return false;
+    }
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
         return false;

@@ -3,6 +3,7 @@
 #include "KestApplication.h"
 
 #include "editor_test_support.h"
+#include "mainwindow_child.h"
 
 #include "io/timer.h"
 
@@ -12,8 +13,13 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0) {
+        return run_editor_child();
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }

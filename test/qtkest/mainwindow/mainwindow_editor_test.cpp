@@ -1,0 +1,200 @@
+// The whole editor on the sample mission: the engine started for the editor
+// makes the main window, which opens the mission and draws it. The program
+// is its own child ("--child editor"): the engine starts once per process.
+#include "mainwindow_child.h"
+
+#include "ui/KestView.h"
+
+#include "KestApplication.h"
+#include "mission/Editor.h"
+#include "mission/management.h"
+
+#include "kest_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The 3D view's part of the main window's picture as the screen shows it.
+QImage grabOnce(QWidget* view, QWindow* window)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    const QPoint corner = window->mapToGlobal(QPoint(0, 0)) - view->mapToGlobal(QPoint(0, 0));
+    return view->screen()
+        ->grabWindow(view->winId(), corner.x(), corner.y(), window->width(), window->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool holds(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int differing(const QImage& a, const QImage& b);
+
+// The picture once two grabs in a row agree: a busy machine draws late.
+QImage grab(QWidget* view, QWindow* window)
+{
+    QImage last = grabOnce(view, window);
+    for (int i = 0; i < 50; ++i) {
+        QImage next = grabOnce(view, window);
+        if (differing(last, next) == 0) {
+            return next;
+        }
+        last = next;
+    }
+    return last;
+}
+
+int differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+int run_editor_child()
+{
+    const fs::path game = fs::current_path() / "game-editor";
+    fs::remove_all(game);
+    fs::create_directories(game / "data");
+    fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", game / "data",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path home = fs::current_path() / "home-editor";
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+
+    std::string program = "qtkest";
+    std::string log = "-stdout_log";
+    char* args[] = {program.data(), log.data(), nullptr};
+    int app_argc = 1;
+    char* app_argv[] = {program.data(), nullptr};
+    QApplication qt_app(app_argc, app_argv);
+    QApplication::setOrganizationName("FarvaneProductions");
+    QApplication::setApplicationName("qtKEST");
+    mvo::kest::KestApplication app;
+    mvo::kest::Editor editor;
+
+    const bool started =
+        mvo::kest::initialize(game.string(), 2, args, &editor, [](mvo::kest::SubSystem) {});
+    mvo::kest::KestView* view = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        view = view != nullptr ? view : qobject_cast<mvo::kest::KestView*>(widget);
+    }
+    std::printf("\nSTARTED %d %d\n", started ? 1 : 0, view != nullptr ? 1 : 0);
+    std::fflush(stdout);
+    if (!started || view == nullptr) {
+        std::_Exit(0);
+    }
+    emit app.initializeComplete();
+    view->resize(1000, 700);
+    view->show();
+    QApplication::setActiveWindow(view);
+    QTest::qWaitForWindowExposed(view);
+
+    view->loadMissionFile("sample.mv2");
+    const QStringList recent = QSettings().value("KestView/recentFiles").toStringList();
+    std::printf("TITLE %s\nRECENT %s\n", view->windowTitle().toUtf8().constData(),
+        recent.isEmpty() ? "<none>" : fs::path(recent.front().toStdString()).filename().c_str());
+
+    QWindow* window = view->getRenderWindow();
+    const QImage shown = grab(view, window);
+    std::printf("GRID %d %d\n", holds(shown, qRgb(64, 64, 64)) ? 1 : 0, holds(shown, qRgb(128, 128, 128)) ? 1 : 0);
+
+    auto* showShips = view->findChild<QAction*>("actionShow_Ships");
+    showShips->trigger();
+    const QImage hidden = grab(view, window);
+    showShips->trigger();
+    const QImage again = grab(view, window);
+    std::printf("SHIPS %d %d\n", differing(shown, hidden), differing(shown, again));
+    std::fflush(stdout);
+
+    // The display's clean-up at exit can hang in the software driver's
+    // threads; the answers are out.
+    std::_Exit(0);
+}
+
+namespace {
+
+struct ChildRun {
+    std::string output;
+
+    std::string line(const char* key) const
+    {
+        const std::string start = std::string("\n") + key + " ";
+        const auto pos = output.find(start);
+        if (pos == std::string::npos) {
+            return "<missing>";
+        }
+        const auto end = output.find('\n', pos + 1);
+        return output.substr(pos + start.size(), end - pos - start.size());
+    }
+};
+
+TEST(WholeEditor, OpensDrawsAndFiltersTheSampleMission)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "the engine's window needs a display";
+    }
+    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --child editor 2>&1";
+    ChildRun child;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        child.output.append(buffer, got);
+    }
+    pclose(pipe);
+
+    ASSERT_EQ(child.line("STARTED"), "1 1") << child.output;
+    EXPECT_EQ(child.line("TITLE"), "sample.mv2[*]");
+    EXPECT_EQ(child.line("RECENT"), "sample.mv2");
+    EXPECT_EQ(child.line("GRID"), "1 1");
+    // Hiding the ships changes the picture; showing them again restores it.
+    int changed = -1;
+    int restored = -1;
+    ASSERT_EQ(std::sscanf(child.line("SHIPS").c_str(), "%d %d", &changed, &restored), 2) << child.output;
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(restored, 0);
+}
+
+} // namespace
