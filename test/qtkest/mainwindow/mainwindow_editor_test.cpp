@@ -7,9 +7,12 @@
 
 #include "KestApplication.h"
 #include "mission/Editor.h"
+#include "mission/EditorViewport.h"
 #include "mission/management.h"
 
 #include "kest_testing.h"
+
+#include "object/object.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,20 @@ int run_editor_child()
     showShips->trigger();
     const QImage again = grab(view, window);
     std::printf("SHIPS %d %d\n", differing(shown, hidden), differing(shown, again));
+
+    // Marking a ship is no edit; dragging it is.
+    int ship = -1;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list) && ship < 0;
+         ptr = GET_NEXT(ptr)) {
+        ship = ptr->type == OBJ_SHIP ? OBJ_INDEX(ptr) : -1;
+    }
+    editor.selectObject(ship);
+    QTest::qWait(50);
+    const bool markedModified = view->isWindowModified();
+    EditorViewport* viewport = view->getViewport();
+    viewport->savePlacements();
+    viewport->dragMarked(window->width() / 2, window->height() / 2);
+    std::printf("MODIFIED %d %d\n", markedModified ? 1 : 0, view->isWindowModified() ? 1 : 0);
     std::fflush(stdout);
 
     // The display's clean-up at exit can hang in the software driver's
@@ -169,7 +186,7 @@ struct ChildRun {
     }
 };
 
-TEST(WholeEditor, OpensDrawsAndFiltersTheSampleMission)
+TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "the engine's window needs a display";
@@ -195,6 +212,7 @@ TEST(WholeEditor, OpensDrawsAndFiltersTheSampleMission)
     ASSERT_EQ(std::sscanf(child.line("SHIPS").c_str(), "%d %d", &changed, &restored), 2) << child.output;
     EXPECT_GT(changed, 0);
     EXPECT_EQ(restored, 0);
+    EXPECT_EQ(child.line("MODIFIED"), "0 1");
 }
 
 } // namespace
