@@ -97,7 +97,7 @@ void KestView::openLoadMissionDIalog()
     if (!maybeKeepChanges()) {
         return;
     }
-    qDebug() << "Loading from directory:" << QDir::currentPath();
+    qDebug().noquote() << "Loading from directory:" << QDir::currentPath();
     const QString path = QFileDialog::getOpenFileName(this, tr("Load mission"), QString(), tr("MV2 missions (*.mv2)"));
     if (!path.isEmpty()) {
         loadMissionFile(path);
