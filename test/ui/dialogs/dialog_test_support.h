@@ -23,28 +23,31 @@ struct SeenBox {
 };
 
 // Answers the next modal message box with the button; what it showed lands
-// in the returned record. A box that never comes leaves it not shown.
+// in the returned record. A box that never comes leaves it not shown. The
+// polling timer belongs to the application, so one still waiting when a test
+// ends goes with it.
 inline std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<SeenBox>();
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [seen, button, attempt](int tries) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, button, tries = 50]() mutable {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
-            if (tries > 0) {
-                QTimer::singleShot(10, [attempt, tries] { (*attempt)(tries - 1); });
-            } else {
-                attempt->operator=(nullptr);
+            if (--tries <= 0) {
+                poll->stop();
+                poll->deleteLater();
             }
             return;
         }
+        poll->stop();
+        poll->deleteLater();
         seen->shown = true;
         seen->title = box->windowTitle();
         seen->text = box->text();
         box->button(button)->click();
-        QTimer::singleShot(0, [attempt] { attempt->operator=(nullptr); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(50); });
+    });
+    poll->start();
     return seen;
 }
 
