@@ -1140,6 +1140,7 @@ TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
     std::strcpy(Wings[1].name, "Beta");
     Wings[1].wave_count = 2;
     Wings[1].arrival_cue = Locked_sexp_false;
+    Wings[1].flags |= WF_NO_DYNAMIC;
     Num_wings = 2;
     dock("Beta 2", "Depot", "topdock", "cargo bay");
     mission_log_init();
@@ -1153,6 +1154,9 @@ TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
     EXPECT_EQ(Wings[1].current_wave, 1);
     EXPECT_EQ(Wings[1].current_count, 1);
     EXPECT_EQ(Ships[member.ship_object->instance].wingnum, 1);
+    // The wing's "no-dynamic" comes with the member.
+    EXPECT_TRUE(Ai_info[Ships[member.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
+    EXPECT_FALSE(Ai_info[Ships[depot.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
     EXPECT_TRUE(dock_check_find_direct_docked_object(member.ship_object, depot.ship_object));
     mission_log_init();
 }

@@ -797,6 +797,13 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
         EXPECT_TRUE(contains(first, part)) << part << "\n" << first;
     }
 
+    // The retail format has no alternate classes and no death-roll time.
+    ASSERT_EQ(save("values-retail.mv2", SaveFormat::Retail), 0);
+    const std::string retail = read("values-retail.mv2");
+    EXPECT_FALSE(contains(retail, "$Alt Ship Class:")) << retail;
+    EXPECT_FALSE(contains(retail, "Death Roll")) << retail;
+    EXPECT_TRUE(contains(retail, "+Kamikaze Damage: 800")) << retail;
+
     // Reloading gives what the first load gave, and the same file again.
     const std::string before = canonical();
     {
