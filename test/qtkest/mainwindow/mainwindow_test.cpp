@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -617,6 +618,31 @@ int visibleChildren(QWidget* parent)
         count += child->isVisible() ? 1 : 0;
     }
     return count;
+}
+
+TEST_F(MainWindow, EventsAndObjectivesHaveTheirKeysAndEventEditorsStayOpenSideBySide)
+{
+    bind();
+    EXPECT_EQ(action("actionEvents")->shortcut(), QKeySequence("Shift+E"));
+    EXPECT_EQ(action("actionMission_Objectives")->shortcut(), QKeySequence("Shift+G"));
+    EXPECT_TRUE(action("actionEvents")->isEnabled());
+    EXPECT_TRUE(action("actionMission_Objectives")->isEnabled());
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    action("actionEvents")->trigger();
+    action("actionEvents")->trigger();
+    const auto editors = window->findChildren<mvo::kest::dialogs::EventEditorDialog*>();
+    ASSERT_EQ(editors.size(), 2);
+    for (auto* editor_dialog : editors) {
+        EXPECT_TRUE(editor_dialog->isVisible());
+        EXPECT_FALSE(editor_dialog->isModal());
+        EXPECT_EQ(editor_dialog->parentWidget(), window.get());
+    }
+    // Closing one hides it; it stays the window's child.
+    editors[0]->close();
+    EXPECT_FALSE(editors[0]->isVisible());
+    EXPECT_EQ(window->findChildren<mvo::kest::dialogs::EventEditorDialog*>().size(), 2);
 }
 
 TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
