@@ -54,6 +54,9 @@ KestView::KestView() : QMainWindow(nullptr), ui(new Ui::KestView())
     m_unitsLabel = new QLabel();
     statusBar()->addPermanentWidget(m_unitsLabel, 0);
 
+    createPopupMenus();
+    connectGroupActions();
+
     disableMissingDialogs();
 }
 
@@ -127,6 +130,7 @@ void KestView::setEditor(Editor* editor, EditorViewport* viewport)
 
     connectViewSettingActions();
 
+    connectCommandRefreshers();
     connect(this, &KestView::viewIdle, this, [this]() { m_shipClassBox->selectShipClass(_viewport->creation_kind); });
     connectDialogRefreshers();
 
@@ -149,8 +153,6 @@ QWindow* KestView::getRenderWindow() const
 {
     return ui->centralWidget->getRenderWindow();
 }
-
-void KestView::showContextMenu(const QPoint& /*globalPos*/) {}
 
 void KestView::onApplicationIdle()
 {

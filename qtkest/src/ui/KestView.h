@@ -20,6 +20,8 @@
 
 class EditorViewport;
 class QAction;
+class QMenu;
+class QMouseEvent;
 class QLabel;
 class QPoint;
 class QWindow;
@@ -55,8 +57,17 @@ public:
     // The window of the 3D view, the engine's drawing surface.
     QWindow* getRenderWindow() const;
 
-    // The 3D view's context menu at a global position.
+    // The 3D view's right click at a global position: the view popup over
+    // empty space, the edit popup over an object, which it marks and makes
+    // current.
     void showContextMenu(const QPoint& globalPos);
+    // Opens the editor that fits the object (the ship editor for two or more
+    // marked objects); an editor the program does not have opens nothing.
+    void editObjectTriggered(int objNum);
+    // Ship groups 1 to 9: the marked ships become the group; the group's
+    // ships become the marking.
+    void onSetGroup(int group);
+    void onSelectGroup(int group);
 
     // Title and recent files after the editor loaded (or cleared) a mission.
     void onMissionLoaded(const std::string& path);
@@ -90,9 +101,54 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A double click on an object opens its editor.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
+    // Editing commands (KestView_commands.cpp).
+    void on_actionSelect_triggered(bool enabled);
+    void on_actionSelectMove_triggered(bool enabled);
+    void on_actionSelectRotate_triggered(bool enabled);
+    void on_actionConstrainX_triggered(bool enabled);
+    void on_actionConstrainY_triggered(bool enabled);
+    void on_actionConstrainZ_triggered(bool enabled);
+    void on_actionConstrainXY_triggered(bool enabled);
+    void on_actionConstrainXZ_triggered(bool enabled);
+    void on_actionConstrainYZ_triggered(bool enabled);
+    void on_actionx1_triggered(bool enabled);
+    void on_actionx2_triggered(bool enabled);
+    void on_actionx3_triggered(bool enabled);
+    void on_actionx5_triggered(bool enabled);
+    void on_actionx8_triggered(bool enabled);
+    void on_actionx10_triggered(bool enabled);
+    void on_actionx50_triggered(bool enabled);
+    void on_actionx100_triggered(bool enabled);
+    void on_actionRotx1_triggered(bool enabled);
+    void on_actionRotx5_triggered(bool enabled);
+    void on_actionRotx12_triggered(bool enabled);
+    void on_actionRotx25_triggered(bool enabled);
+    void on_actionRotx50_triggered(bool enabled);
+    void on_actionCamera_triggered(bool enabled);
+    void on_actionCurrent_Ship_triggered(bool enabled);
+    void on_actionControl_Object_triggered(bool enabled);
+    void on_actionSelectionLock_triggered(bool enabled);
+    void on_actionRotateLocal_triggered(bool enabled);
+    void on_actionOrbitSelected_triggered(bool enabled);
+    void on_actionZoomSelected_triggered(bool enabled);
+    void on_actionZoomExtents_triggered(bool enabled);
+    void on_actionSave_Camera_Pos_triggered(bool enabled);
+    void on_actionRestore_Camera_Pos_triggered(bool enabled);
+    void on_actionLevel_Object_triggered(bool enabled);
+    void on_actionAlign_Object_triggered(bool enabled);
+    void on_actionNext_Subsystem_triggered(bool enabled);
+    void on_actionPrev_Subsystem_triggered(bool enabled);
+    void on_actionCancel_Subsystem_triggered(bool enabled);
+    void on_actionDelete_triggered(bool enabled);
+    void on_actionDelete_Wing_triggered(bool enabled);
+    void on_actionWingForm_triggered(bool enabled);
+    void on_actionWingDisband_triggered(bool enabled);
+    void on_actionError_Checker_triggered(bool enabled);
     void on_actionSave_As_triggered(bool checked);
     void on_actionExit_triggered(bool checked);
     void on_actionHide_Marked_Objects_triggered(bool checked);
@@ -104,6 +160,34 @@ private slots:
     void on_actionMission_Objectives_triggered(bool checked);
 
 private:
+    // Editing commands (KestView_commands.cpp): the popups and group
+    // actions at construction, the refreshers once bound.
+    void createPopupMenus();
+    void connectGroupActions();
+    void connectCommandRefreshers();
+    void updateConstraintActions();
+    void updateEditModeActions();
+    void updateSpeedActions();
+    void updateViewpointActions();
+    void updateWingActions();
+    // Writes the constraint row of the axes allowed; nothing when unchecked.
+    void setConstraint(bool enabled, int x, int y, int z);
+    void setMoveSpeed(bool enabled, int speed);
+    void setRotateSpeed(bool enabled, int speed);
+    // The object under a global position of the 3D view, -1 for none.
+    int objectAtGlobalPosition(const QPoint& globalPosition) const;
+    // The Editors menu action whose dialog edits the object; null for none.
+    QAction* editorActionFor(int objNum) const;
+
+    QMenu* _viewPopup = nullptr;
+    QMenu* _editPopup = nullptr;
+    QAction* _editObjectAction = nullptr;
+    QAction* _editOrientationAction = nullptr;
+    QAction* _editWingAction = nullptr;
+    QMenu* _controlModeMenu = nullptr;
+    QAction* _controlModeCamera = nullptr;
+    QAction* _controlModeCurrentShip = nullptr;
+
     void connectViewSettingActions();
     void updateStatusLabels();
     // The dialogs the menus open: the actions of dialogs the editor does not
