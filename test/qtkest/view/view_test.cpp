@@ -244,6 +244,9 @@ TEST_F(RenderWidgetTest, TheRightButtonChangesNoMarking)
     draw();
     editor->setObjectMarked(a);
     const QPoint pb = screen_of(b);
+    // Only the button: the main window's popup, which marks what it opens
+    // on, is its own business.
+    Test_view->getRenderWidget()->setContextMenuPolicy(Qt::PreventContextMenu);
     press(pb, Qt::NoModifier, Qt::RightButton);
     release(pb, Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(marked_objects(), std::vector<int>{a});
