@@ -276,7 +276,7 @@ TEST(GlBufferFreshProcess, WithoutAttributeBindingOnlyTheProgramsAttributesAreEn
                 GLAD_GL_ARB_vertex_attrib_binding, GLAD_GL_ARB_buffer_storage,
                 GlScreen::get_int(GL_VERTEX_ARRAY_BINDING) == static_cast<GLint>(GL_vao), pixel[0], pixel[1],
                 pixel[2], color_enabled, position_enabled);
-            std::exit(0);
+            kest::testing::leave_child(0);
         },
         ::testing::ExitedWithCode(0), "binding 0 storage 0 vao 1 pixel 200 20 40 colour 0 position 1\n");
 }

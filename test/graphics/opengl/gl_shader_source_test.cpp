@@ -302,7 +302,7 @@ TEST(GlShaderCache, WithoutBinaryFormatsProgramsComeFromSource)
             kgl::glGetProgramiv(GL_shader[handle].program->getShaderHandle(), GL_LINK_STATUS, &status);
             ok = ok && status == GL_TRUE && calls.count("glCompileShader") == 2 && calls.count("glProgramBinary") == 0;
             env.stop();
-            std::exit(ok ? 0 : 1);
+            kest::testing::leave_child(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

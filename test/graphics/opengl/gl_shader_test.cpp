@@ -86,19 +86,6 @@ TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtTheContextsGlsl)
     EXPECT_EQ(gl_shader_test_build_all(), "");
 }
 
-namespace {
-
-// The child leaves without running exit handlers: the display's clean-up at
-// exit can hang in the software driver's thread pool, and the test only
-// reads the exit code.
-[[noreturn]] void gl_shader_test_leave(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
-} // namespace
-
 TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtGlsl150)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -109,14 +96,14 @@ TEST(GlShaderBuild, EveryVariantCompilesAndLinksAtGlsl150)
             GlScreen screen(64, 64);
             if (GL_version != 32 || GLSL_version != 150) {
                 std::fprintf(stderr, "context %d / GLSL %d\n", GL_version, GLSL_version);
-                gl_shader_test_leave(2);
+                kest::testing::leave_child(2);
             }
             const std::string failure = gl_shader_test_build_all();
             if (!failure.empty()) {
                 std::fprintf(stderr, "%s\n", failure.c_str());
-                gl_shader_test_leave(1);
+                kest::testing::leave_child(1);
             }
-            gl_shader_test_leave(0);
+            kest::testing::leave_child(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

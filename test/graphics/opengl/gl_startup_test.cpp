@@ -176,7 +176,7 @@ TEST_F(GlStartupFreshProcess, FallsBackThroughTheRefusedVersionsTo33)
                 refused += version + " ";
             }
             std::fprintf(stderr, "version %d, refused %s\n", GL_version, refused.c_str());
-            std::exit(0);
+            kest::testing::leave_child(0);
         },
         ::testing::ExitedWithCode(0), "version 33, refused 4.5 4.4 4.3 4.2 4.1 4.0 \n");
 }
@@ -192,9 +192,9 @@ TEST_F(GlStartupFreshProcess, WithoutA32ContextStartUpFailsNamingTheMinimumVersi
                 GlScreen screen(64, 64, record);
             } catch (const os::dialogs::ErrorException& e) {
                 std::fprintf(stderr, "%zu refused: %s", record->refused_contexts.size(), e.what());
-                std::exit(0);
+                kest::testing::leave_child(0);
             }
-            std::exit(1);
+            kest::testing::leave_child(1);
         },
         ::testing::ExitedWithCode(0),
         "8 refused: Error: Unable to initialize display device!\nThis most likely means that your graphics drivers do not "

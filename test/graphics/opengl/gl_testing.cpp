@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -304,6 +305,12 @@ std::size_t GlCallCounter::total() const
 void GlCallCounter::reset()
 {
     Gl_testing_counts.fill(0);
+}
+
+void leave_child(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 } // namespace testing

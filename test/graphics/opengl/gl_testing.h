@@ -115,5 +115,10 @@ public:
     void reset();
 };
 
+// Ends a death test's child without exit handlers: the display's clean-up at
+// exit can hang in the software driver's thread pool, and the parent reads
+// only the exit code and what was written to stderr.
+[[noreturn]] void leave_child(int code);
+
 } // namespace testing
 } // namespace kest

@@ -403,7 +403,7 @@ bool gl_texture_test_fresh_draws()
 TEST(GlTextureFreshProcess, WithoutAttributeBindingAndTextureStorageDrawsReadBackTheSame)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(std::exit(gl_texture_test_fresh_draws() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(kest::testing::leave_child(gl_texture_test_fresh_draws() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GlTexture, SharedArrayTextureGoesWithTheLastFrameUsingIt)
