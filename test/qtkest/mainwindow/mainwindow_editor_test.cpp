@@ -35,9 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 3D view's part of the main window's picture as the screen shows it.
+// The 3D view's part of the main window's picture as the screen shows it,
+// after one more frame: the software driver shows a resized window's new
+// size only some frames later, so a picture that no frame follows can stay
+// an old one.
 QImage grabOnce(QWidget* view, QWindow* window)
 {
+    window->requestUpdate();
     QCoreApplication::processEvents();
     QTest::qWait(100);
     const QPoint corner = window->mapToGlobal(QPoint(0, 0)) - view->mapToGlobal(QPoint(0, 0));
