@@ -198,36 +198,7 @@ void EditorViewport::moveMarked(int leader, float frametime, int key)
     moveWithControls(&lead.pos, &lead.orient, frametime, key, false);
     vec3d delta;
     vm_vec_sub(&delta, &lead.pos, &oldPos);
-    const matrix& rotation = camera_physics.last_rotation;
-
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (ptr == &lead || !ptr->flags[Object::Object_Flags::Marked]) {
-            continue;
-        }
-        matrix turned;
-        vm_matrix_multiply(&turned, &ptr->orient, &rotation);
-        if (rotate_about_leader) {
-            vec3d offset;
-            vm_vec_sub(&offset, &ptr->pos, &oldPos);
-            vec3d local = {{{vm_vec_dot_product(&offset, &oldOrient.rvec), vm_vec_dot_product(&offset, &oldOrient.uvec),
-                vm_vec_dot_product(&offset, &oldOrient.fvec)}}};
-            vec3d localTurned;
-            vm_vec_rotate_transposed(&localTurned, &local, &rotation);
-            vec3d world;
-            vm_vec_rotate_transposed(&world, &localTurned, &oldOrient);
-            vm_vec_add(&ptr->pos, &lead.pos, &world);
-            ptr->orient = turned;
-            vm_matrix_orthonormalize(&ptr->orient);
-        } else {
-            vm_vec_add(&ptr->pos, &ptr->pos, &delta);
-            ptr->orient = turned;
-        }
-    }
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (ptr->flags[Object::Object_Flags::Marked]) {
-            object_after_move(ptr);
-        }
-    }
+    turn_marked_with_leader(lead, oldPos, oldOrient, camera_physics.last_rotation, rotate_about_leader, &delta);
     emit editor->missionChanged();
 }
 

@@ -84,24 +84,6 @@ bool ray_pickable(const view_settings_t& settings, const object* objp)
     return !objp->flags[Object::Object_Flags::Hidden];
 }
 
-// The projected point of a world position; false when it is behind the eye
-// or does not project.
-bool project(const vec3d* pos, float* sx, float* sy)
-{
-    view_vertex v;
-    g3_vertex_from_world(&v, pos);
-    if (v.codes & CC_BEHIND) {
-        return false;
-    }
-    g3_vertex_to_screen(&v);
-    if (v.flags & PF_OVERFLOW) {
-        return false;
-    }
-    *sx = v.screen_x;
-    *sy = v.screen_y;
-    return true;
-}
-
 } // namespace
 
 int EditorViewport::hitTestObject(int obj, const vec3d* start, const vec3d* end, vec3d* hit)
@@ -183,7 +165,7 @@ int EditorViewport::pickObject(int x, int y)
         }
         float sx;
         float sy;
-        if (!project(&ptr->pos, &sx, &sy)) {
+        if (!project_to_screen(&ptr->pos, &sx, &sy)) {
             continue;
         }
         const double dx = static_cast<double>(sx) - x;
@@ -230,7 +212,7 @@ void EditorViewport::toggleMarksInBox(int x1, int y1, int x2, int y2)
         }
         float sx;
         float sy;
-        if (!project(&ptr->pos, &sx, &sy)) {
+        if (!project_to_screen(&ptr->pos, &sx, &sy)) {
             continue;
         }
         const int ix = static_cast<int>(sx);
@@ -367,34 +349,7 @@ int EditorViewport::rotateMarked(int dx, int dy)
     object& lead = Objects[current];
     const matrix oldOrient = lead.orient;
     vm_matrix_multiply(&lead.orient, &oldOrient, &rotation);
-
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (ptr == &lead || !ptr->flags[Object::Object_Flags::Marked]) {
-            continue;
-        }
-        matrix turned;
-        vm_matrix_multiply(&turned, &ptr->orient, &rotation);
-        if (rotate_about_leader) {
-            vec3d offset;
-            vm_vec_sub(&offset, &ptr->pos, &lead.pos);
-            vec3d local = {{{vm_vec_dot_product(&offset, &oldOrient.rvec), vm_vec_dot_product(&offset, &oldOrient.uvec),
-                vm_vec_dot_product(&offset, &oldOrient.fvec)}}};
-            vec3d localTurned;
-            vm_vec_rotate_transposed(&localTurned, &local, &rotation);
-            vec3d world;
-            vm_vec_rotate_transposed(&world, &localTurned, &oldOrient);
-            vm_vec_add(&ptr->pos, &lead.pos, &world);
-            ptr->orient = turned;
-            vm_matrix_orthonormalize(&ptr->orient);
-        } else {
-            ptr->orient = turned;
-        }
-    }
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (ptr->flags[Object::Object_Flags::Marked]) {
-            object_after_move(ptr);
-        }
-    }
+    turn_marked_with_leader(lead, lead.pos, oldOrient, rotation, rotate_about_leader, nullptr);
     emit editor->missionChanged();
     return 1;
 }

@@ -116,22 +116,6 @@ bool object_shown(const view_settings_t& settings, const object* objp)
     }
 }
 
-bool project(const vec3d* pos, float* sx, float* sy)
-{
-    view_vertex v;
-    g3_vertex_from_world(&v, pos);
-    if (v.codes & CC_BEHIND) {
-        return false;
-    }
-    g3_vertex_to_screen(&v);
-    if (v.flags & PF_OVERFLOW) {
-        return false;
-    }
-    *sx = v.screen_x;
-    *sy = v.screen_y;
-    return true;
-}
-
 void text_size(const char* text, int* w, int* h)
 {
     gr_measure_string(w, h, text);
@@ -504,7 +488,7 @@ void KestRenderer::drawDistances()
             vm_vec_scale(&middle, 0.5f);
             float sx;
             float sy;
-            if (project(&middle, &sx, &sy)) {
+            if (project_to_screen(&middle, &sx, &sy)) {
                 labels.push_back({sx, sy, vm_vec_dist(&a->pos, &b->pos)});
             }
         }
@@ -576,7 +560,7 @@ void KestRenderer::drawObjectLabels(int currentObject)
         }
         float sx;
         float sy;
-        if (!project(&ptr->pos, &sx, &sy)) {
+        if (!project_to_screen(&ptr->pos, &sx, &sy)) {
             continue;
         }
         const std::string text = labelText(ptr);
@@ -643,7 +627,7 @@ void KestRenderer::drawSubsystemHighlight(const SubsystemHighlight& highlight)
     vm_vec_add(&world, &world, &objp->pos);
     float sx;
     float sy;
-    if (project(&world, &sx, &sy)) {
+    if (project_to_screen(&world, &sx, &sy)) {
         gr_set_color_rgb(255, 255, 255);
         gr_string(sx, sy, name, RESIZE_NONE);
     }
@@ -710,7 +694,7 @@ void KestRenderer::drawHoverLabel()
     const char* text = label.c_str();
     float fx;
     float fy;
-    if (!project(&objp.pos, &fx, &fy)) {
+    if (!project_to_screen(&objp.pos, &fx, &fy)) {
         return;
     }
     int w = 16;

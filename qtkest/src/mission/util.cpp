@@ -2,12 +2,14 @@
 
 #include "globalincs/pstypes.h"
 #include "iff_defs/iff_defs.h"
+#include "math/vecmat.h"
 #include "mission/missionbriefstages.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
+#include "render/3d.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
@@ -108,6 +110,57 @@ void object_after_move(object* objp)
         }
         dock_move_group(objp);
     }
+}
+
+void turn_marked_with_leader(const object& lead, const vec3d& old_pos, const matrix& old_orient,
+    const matrix& rotation, bool about_leader, const vec3d* delta)
+{
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr == &lead || !ptr->flags[Object::Object_Flags::Marked]) {
+            continue;
+        }
+        matrix turned;
+        vm_matrix_multiply(&turned, &ptr->orient, &rotation);
+        if (about_leader) {
+            vec3d offset;
+            vm_vec_sub(&offset, &ptr->pos, &old_pos);
+            vec3d local = {{{vm_vec_dot_product(&offset, &old_orient.rvec), vm_vec_dot_product(&offset, &old_orient.uvec),
+                vm_vec_dot_product(&offset, &old_orient.fvec)}}};
+            vec3d localTurned;
+            vm_vec_rotate_transposed(&localTurned, &local, &rotation);
+            vec3d world;
+            vm_vec_rotate_transposed(&world, &localTurned, &old_orient);
+            vm_vec_add(&ptr->pos, &lead.pos, &world);
+            ptr->orient = turned;
+            vm_matrix_orthonormalize(&ptr->orient);
+        } else {
+            if (delta != nullptr) {
+                vm_vec_add(&ptr->pos, &ptr->pos, delta);
+            }
+            ptr->orient = turned;
+        }
+    }
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr->flags[Object::Object_Flags::Marked]) {
+            object_after_move(ptr);
+        }
+    }
+}
+
+bool project_to_screen(const vec3d* pos, float* sx, float* sy)
+{
+    view_vertex v;
+    g3_vertex_from_world(&v, pos);
+    if (v.codes & CC_BEHIND) {
+        return false;
+    }
+    g3_vertex_to_screen(&v);
+    if (v.flags & PF_OVERFLOW) {
+        return false;
+    }
+    *sx = v.screen_x;
+    *sy = v.screen_y;
+    return true;
 }
 
 void ensure_trailing_newline(std::string& text)

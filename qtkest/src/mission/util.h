@@ -1,5 +1,6 @@
 // Small helpers the editor's mission model, views, dialog models and mission
-// writer share: testing and naming objects, finishing a move, two text
+// writer share: testing and naming objects, finishing a move, turning a
+// marked group with its leader, projecting a point to the screen, two text
 // clean-ups, the user's name and the text of a team arrival anchor.
 // Main thread only.
 #pragma once
@@ -9,6 +10,8 @@
 #include <string>
 
 class object;
+struct matrix;
+struct vec3d;
 
 // A bounded copy that always ends the text.
 template <std::size_t N>
@@ -33,6 +36,19 @@ const char* object_name(int obj);
 // Completes a move that changed an object's position or orientation: a
 // waypoint keeps its new position, a ship's docked group follows it.
 void object_after_move(object* objp);
+
+// Turns every marked object except lead by rotation, applied after each
+// one's own orientation. With about_leader each also swings round the
+// leader: its offset from old_pos, taken in the leader's old_orient, turns
+// by rotation and is laid out again from the leader's present position.
+// Otherwise each moves by delta, when given. Then completes the move of
+// every marked object, lead included.
+void turn_marked_with_leader(const object& lead, const vec3d& old_pos, const matrix& old_orient,
+    const matrix& rotation, bool about_leader, const vec3d* delta);
+
+// The screen position of a world point under the current 3D frame; false
+// when it is behind the eye or does not project.
+bool project_to_screen(const vec3d* pos, float* sx, float* sy);
 
 // Appends a line break unless the text ends with one or is longer than 1022
 // characters (the limit of the text fields that take it).
