@@ -58,6 +58,20 @@ QString folder_of_path_type(int path_type)
     return folder;
 }
 
+// Copies the fields the dialog edits from one message to another; the rest
+// of to is left as it was.
+void copy_message_fields(mission_message& to, const mission_message& from)
+{
+    std::memcpy(to.name, from.name, sizeof(to.name));
+    std::memcpy(to.message, from.message, sizeof(to.message));
+    to.persona_index = from.persona_index;
+    to.multi_team = from.multi_team;
+    to.mood = from.mood;
+    to.excluded_moods = from.excluded_moods;
+    to.avi_info.name = from.avi_info.name;
+    to.wave_info.name = from.wave_info.name;
+}
+
 } // namespace
 
 void addUniqueComboItem(QComboBox* combo, const QString& text)
@@ -148,14 +162,7 @@ void EventEditorDialog::loadMessages()
     for (int i = 0; i < m_num_messages; ++i) {
         const mission_message& from = Messages[Num_builtin_messages + i];
         mission_message copy;
-        std::memcpy(copy.name, from.name, sizeof(copy.name));
-        std::memcpy(copy.message, from.message, sizeof(copy.message));
-        copy.persona_index = from.persona_index;
-        copy.multi_team = from.multi_team;
-        copy.mood = from.mood;
-        copy.excluded_moods = from.excluded_moods;
-        copy.avi_info.name = from.avi_info.name;
-        copy.wave_info.name = from.wave_info.name;
+        copy_message_fields(copy, from);
         m_messages.push_back(std::move(copy));
         m_message_origin.push_back(i);
     }
@@ -463,14 +470,7 @@ void EventEditorDialog::applyMessages()
         mission_message& to = Messages[Num_builtin_messages + j];
         const mission_message& from = m_messages[j];
         to = mission_message();
-        std::memcpy(to.name, from.name, sizeof(to.name));
-        std::memcpy(to.message, from.message, sizeof(to.message));
-        to.persona_index = from.persona_index;
-        to.multi_team = from.multi_team;
-        to.mood = from.mood;
-        to.excluded_moods = from.excluded_moods;
-        to.avi_info.name = from.avi_info.name;
-        to.wave_info.name = from.wave_info.name;
+        copy_message_fields(to, from);
     }
 
     // After the events are stored, so that their formulas follow too.
