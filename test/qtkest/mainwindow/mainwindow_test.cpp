@@ -1,9 +1,11 @@
 // The main window: its form, binding, title and recent files, the file
 // commands with their boxes and file dialogs, the display switches, hiding,
-// the question before unsaved work goes, and key forwarding.
+// the question before unsaved work goes, key forwarding, and the logic made
+// in the event and goal editors through the error checker and a save.
 #include "ui/KestView.h"
 
 #include "ui/dialogs/EventEditorDialog.h"
+#include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
@@ -17,10 +19,14 @@
 #include "kest_testing.h"
 
 #include "iff_defs/iff_defs.h"
+#include "mission/missiongoals.h"
 #include "mission/missiongrid.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_operators.h"
+#include "parse/sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
@@ -29,6 +35,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -38,9 +46,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +131,15 @@ public:
                 // own runs, with its question before overwriting.
                 static_cast<QDialog*>(dialog)->accept();
             }
+            return true;
+        });
+    }
+
+    // Works a modal dialog, which the step itself closes.
+    void drive(std::function<void(QWidget*)> work)
+    {
+        m_steps.push_back([work](QWidget* widget) {
+            work(widget);
             return true;
         });
     }
@@ -676,6 +695,26 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
     }
 }
 
+// A formula as text on one line, blanks collapsed.
+std::string formula_line(int node)
+{
+    std::string text;
+    sexp_formula_to_text(text, node, SEXP_SAVE_MODE);
+    std::string line;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n';
+        if (!blank) {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    if (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
 // ---- Mission files ----
 
 class MissionFiles : public MainWindow {
@@ -793,6 +832,144 @@ TEST_F(MissionFiles, SaveAsWritesTheMissionKeepsABackupAndOpenReadsItBack)
         EXPECT_NEAR(after[i].pos.z, before[i].pos.z, 1e-3);
     }
     EXPECT_EQ(wingsAndPaths(), groups);
+}
+
+// The mission's logic through the main window: an event made in the event
+// editor with a text where a number belongs is what the error checker
+// reports; mended, it and a new goal come back from Save As and Open.
+TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
+{
+    using mvo::kest::sexp_tree;
+    using mvo::kest::dialogs::EventEditorDialog;
+    window->loadMissionFile("sample.mv2");
+    const int events = Num_mission_events;
+    const int goals = Num_goals;
+    auto openEventEditor = [this]() -> EventEditorDialog* {
+        action("actionEvents")->trigger();
+        EventEditorDialog* shown = nullptr;
+        for (auto* dialog : window->findChildren<EventEditorDialog*>()) {
+            shown = dialog->isVisible() ? dialog : shown;
+        }
+        return shown;
+    };
+    auto pressOk = [](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    };
+    // Types over the argument of the new event's condition.
+    auto typeArgument = [events](EventEditorDialog* dialog, const char* text) {
+        auto* tree = dialog->findChild<sexp_tree*>("eventTree");
+        const int argument = tree->node(tree->node(dialog->event(events).formula).child).child;
+        ASSERT_GE(argument, 0);
+        tree->selectNode(argument);
+        tree->editCurrentLabel();
+        tree->node(argument).handle->setText(0, text);
+    };
+
+    {
+        EventEditorDialog* dialog = openEventEditor();
+        ASSERT_NE(dialog, nullptr);
+        auto* tree = dialog->findChild<sexp_tree*>("eventTree");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnNewEvent"), Qt::LeftButton);
+        QTreeWidgetItem* label = tree->topLevelItem(events);
+        ASSERT_NE(label, nullptr);
+        tree->setCurrentItem(label);
+        tree->editCurrentLabel();
+        label->setText(0, "Reinforce");
+        const int condition = tree->node(dialog->event(events).formula).child;
+        tree->selectNode(condition);
+        tree->applyOperatorChoice(get_operator_index("has-time-elapsed"), true);
+        typeArgument(dialog, "soon");
+        pressOk(dialog);
+    }
+    ASSERT_EQ(Num_mission_events, events + 1);
+    {
+        // The checker reports what it finds before the events (the sample's
+        // ships) too; Cancel at the event's report ends the check.
+        ModalScript script;
+        QStringList reports;
+        for (int i = 0; i < 8; ++i) {
+            script.drive([&reports](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                ASSERT_NE(box, nullptr) << widget->metaObject()->className();
+                reports << box->windowTitle() + "|" + box->text();
+                const bool event = box->text().contains("mission event");
+                box->button(event ? QMessageBox::Cancel : QMessageBox::Ok)->click();
+            });
+        }
+        action("actionError_Checker")->trigger();
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_TRUE(reports.back().startsWith("Error|Error in mission event \"Reinforce\": Not a number"))
+            << reports.join("\n").toStdString();
+    }
+
+    // Mended in a second editor, with settings of its own.
+    {
+        EventEditorDialog* dialog = openEventEditor();
+        ASSERT_NE(dialog, nullptr);
+        typeArgument(dialog, "30");
+        dialog->findChild<QSpinBox*>("scoreBox")->setValue(12);
+        pressOk(dialog);
+    }
+    {
+        ModalScript script;
+        script.drive([&pressOk](QWidget* dialog) {
+            dialog->findChild<QComboBox*>("displayTypeCombo")->setCurrentIndex(1);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("newObjectiveBtn"), Qt::LeftButton);
+            auto* name = dialog->findChild<QLineEdit*>("goalName");
+            name->selectAll();
+            QTest::keyClicks(name, "Hold on");
+            dialog->findChild<QSpinBox*>("goalScore")->setValue(25);
+            pressOk(dialog);
+        });
+        action("actionMission_Objectives")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    ASSERT_EQ(Num_goals, goals + 1);
+
+    const QString path = QString::fromStdString(dir.file("logic.mv2"));
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    {
+        ModalScript script;
+        window->newMission();
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    ASSERT_EQ(Num_mission_events, 0);
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    EXPECT_EQ(window->windowTitle(), "logic.mv2[*]");
+
+    ASSERT_EQ(Num_mission_events, events + 1);
+    const mission_event& event = Mission_events[events];
+    EXPECT_STREQ(event.name, "Reinforce");
+    EXPECT_EQ(formula_line(event.formula), "( when ( has-time-elapsed 30 ) ( do-nothing ) )");
+    EXPECT_EQ(event.repeat_count, 1);
+    EXPECT_EQ(event.trigger_count, 1);
+    EXPECT_EQ(event.interval, 1);
+    EXPECT_EQ(event.score, 12);
+    EXPECT_EQ(event.chain_delay, -1);
+    EXPECT_EQ(event.team, -1);
+
+    ASSERT_EQ(Num_goals, goals + 1);
+    const mission_goal& goal = Mission_goals[goals];
+    EXPECT_STREQ(goal.name, "Hold on");
+    EXPECT_STREQ(goal.message, "Mission goal text");
+    EXPECT_EQ(goal.type & GOAL_TYPE_MASK, SECONDARY_GOAL);
+    EXPECT_EQ(goal.score, 25);
+    EXPECT_EQ(formula_line(goal.formula), "( true )");
 }
 
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
