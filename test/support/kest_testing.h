@@ -84,5 +84,11 @@ std::string sample_data_dir();
 bool write_file(const std::string& path, const std::string& contents);
 std::string read_file(const std::string& path);
 
+// In the sanitizer build, keeps the software GL and Vulkan drivers loaded
+// until the process ends: their loaders unload them when the last context
+// goes, and what they still held would be reported as leaked with no names
+// to it. Every test program's entry calls it first; elsewhere it does nothing.
+void keep_drivers_loaded();
+
 } // namespace testing
 } // namespace kest

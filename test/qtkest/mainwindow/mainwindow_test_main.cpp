@@ -1,5 +1,6 @@
 // Entry of the main window tests: the settings go to a private folder; one
 // Qt application and one editor application object serve the whole run.
+#include "kest_testing.h"
 #include "KestApplication.h"
 
 #include "editor_test_support.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0) {
         return run_editor_child();
     }

@@ -1,4 +1,5 @@
 // Entry of the mission model tests: one application object for the whole run.
+#include "kest_testing.h"
 #include "KestApplication.h"
 
 #include "editor_test_support.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }

@@ -420,6 +420,7 @@ TEST(EditorProgram, TheEngineDrawsOnAnOpenGL33Driver)
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (argc >= 3 && std::string(argv[1]) == "--child") {
         return run_child(argv[2], argc - 3, argv + 3);
     }

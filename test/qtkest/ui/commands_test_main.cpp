@@ -1,5 +1,6 @@
 // Entry of the main window's command tests: one QApplication for the whole
 // run and the sample tables the editor's ships are made of.
+#include "kest_testing.h"
 #include "editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }

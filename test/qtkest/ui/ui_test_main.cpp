@@ -1,5 +1,7 @@
 // Entry of the window and widget tests: one QApplication for the whole run;
 // each test makes the editor's application object it needs.
+#include "kest_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }

@@ -1,5 +1,7 @@
 // Entry of the widget tests: one QApplication for the whole program, on the
 // offscreen platform unless the environment names another.
+#include "kest_testing.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    kest::testing::keep_drivers_loaded();
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
