@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -195,7 +197,13 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "the engine's window needs a display";
     }
-    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --child editor 2>&1";
+    // The editor gets a display of its own: the screen grabs read what the
+    // display shows, and the windows of other test programs running at the
+    // same time would cover it on a shared one.
+    const std::string own_display =
+        access("/usr/bin/xvfb-run", X_OK) == 0 ? "/usr/bin/xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+    const std::string command =
+        own_display + fs::read_symlink("/proc/self/exe").string() + " --child editor 2>&1";
     ChildRun child;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
