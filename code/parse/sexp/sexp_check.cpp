@@ -242,35 +242,6 @@ bool is_integer_atom_text(const char* text)
 
 // ---- Rules of the positions ----
 
-// The position of the argument that names the ship whose subsystems the
-// argument at argnum names.
-int subsystem_ship_position(int op_code, int argnum)
-{
-    switch (op_code) {
-    case OP_IS_AI_CLASS:
-    case OP_CHANGE_AI_CLASS:
-    case OP_CAP_SUBSYS_CARGO_KNOWN_DELAY:
-    case OP_IS_CARGO:
-    case OP_SET_CARGO:
-    case OP_DISTANCE_CENTER_TO_SUBSYSTEM:
-    case OP_DISTANCE_BBOX_TO_SUBSYSTEM:
-    case OP_IS_IN_TURRET_FOV:
-    case OP_MISSILE_LOCKED:
-    case OP_SHIP_SUBSYS_GUARDIAN_THRESHOLD:
-        return 1;
-    case OP_FIRE_BEAM:
-        return argnum == 3 ? 2 : 0;
-    case OP_QUERY_ORDERS:
-        return 3;
-    case OP_BEAM_CREATE:
-        return 6;
-    case OP_WEAPON_CREATE:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 int check_subsystem(int op_node, int op_code, int argnum, int type, const char* text)
 {
     if (type == SEXP_ARG_SUBSYSTEM_OR_NONE && stricmp_ascii(text, "<none>") == 0) {
@@ -280,7 +251,7 @@ int check_subsystem(int op_node, int op_code, int argnum, int type, const char* 
         return 0;
     }
 
-    const int ship_node = nth_argument(op_node, subsystem_ship_position(op_code, argnum));
+    const int ship_node = nth_argument(op_node, sexp_subsystem_ship_position(op_code, argnum));
     bool ship_found = false;
     int ship_class = -1;
     if (ship_node >= 0) {
@@ -827,6 +798,33 @@ bool sexp_argument_count_ok(int count, int op_index)
         return false;
     }
     return op.code != OP_SEND_MESSAGE_LIST || count % 4 == 0;
+}
+
+int sexp_subsystem_ship_position(int op_code, int argnum)
+{
+    switch (op_code) {
+    case OP_IS_AI_CLASS:
+    case OP_CHANGE_AI_CLASS:
+    case OP_CAP_SUBSYS_CARGO_KNOWN_DELAY:
+    case OP_IS_CARGO:
+    case OP_SET_CARGO:
+    case OP_DISTANCE_CENTER_TO_SUBSYSTEM:
+    case OP_DISTANCE_BBOX_TO_SUBSYSTEM:
+    case OP_IS_IN_TURRET_FOV:
+    case OP_MISSILE_LOCKED:
+    case OP_SHIP_SUBSYS_GUARDIAN_THRESHOLD:
+        return 1;
+    case OP_FIRE_BEAM:
+        return argnum == 3 ? 2 : 0;
+    case OP_QUERY_ORDERS:
+        return 3;
+    case OP_BEAM_CREATE:
+        return 6;
+    case OP_WEAPON_CREATE:
+        return 8;
+    default:
+        return 0;
+    }
 }
 
 int sexp_validate_tree(int node, int return_type, int* bad_node)

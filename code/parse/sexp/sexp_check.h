@@ -86,6 +86,10 @@ enum sexp_check_error : int {
 // editing run while Kest_running is set.
 int sexp_validate_tree(int node, int return_type, int* bad_node = nullptr);
 
+// The position of the argument naming the ship whose subsystems the argument
+// at argnum of the operator (op_code) names; 0 for the first argument.
+int sexp_subsystem_ship_position(int op_code, int argnum);
+
 // Whether count arguments suit the operator (an index into Operators): within
 // its minimum and maximum, and a multiple of 4 for send-message-list.
 bool sexp_argument_count_ok(int count, int op_index);

@@ -152,10 +152,9 @@ void sexp_tree::releaseChain(int node)
     }
 }
 
-void sexp_tree::releaseNode(int node, bool keep_followers)
+void sexp_tree::unlinkFromParent(int node)
 {
     const int parent = tree_nodes[node].parent;
-    Assertion(parent != -1, "i != -1");
     if (parent != -1) {
         int i = tree_nodes[parent].child;
         if (i == node) {
@@ -170,6 +169,13 @@ void sexp_tree::releaseNode(int node, bool keep_followers)
             }
         }
     }
+}
+
+void sexp_tree::releaseNode(int node, bool keep_followers)
+{
+    const int parent = tree_nodes[node].parent;
+    Assertion(parent != -1, "i != -1");
+    unlinkFromParent(node);
     if (!keep_followers) {
         tree_nodes[node].next = -1;
     }

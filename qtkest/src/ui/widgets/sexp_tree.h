@@ -164,6 +164,8 @@ public:
     int attachNode(int parent, int sibling = -1);
     // Frees node, its subtree and every following sibling.
     void releaseChain(int node);
+    // Takes node out of its parent's argument list (its own links stay).
+    void unlinkFromParent(int node);
     // Unlinks node from its parent and frees it with its subtree, and with its
     // following siblings when keep_followers is true.
     void releaseNode(int node, bool keep_followers = false);

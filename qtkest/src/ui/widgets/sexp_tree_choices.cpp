@@ -53,10 +53,6 @@ namespace kest {
 
 namespace {
 
-constexpr int CHOICE_OPERATOR = SEXPT_OPERATOR | SEXPT_VALID;
-constexpr int CHOICE_NUMBER = SEXPT_NUMBER | SEXPT_VALID;
-constexpr int CHOICE_TEXT = SEXPT_STRING | SEXPT_VALID;
-
 int code_of(int op)
 {
     return op >= 0 && op < static_cast<int>(Operators.size()) ? Operators[op].code : 0;
@@ -517,39 +513,8 @@ void sexp_tree::appendSubsystems(sexp_choice_item& head, int argument_kind, int 
         return;
     }
     const int parent_code = code_of(operatorOfNode(parent));
-    int ship_argument = 0;
-    switch (parent_code) {
-    case OP_MISSILE_LOCKED:
-    case OP_IS_AI_CLASS:
-    case OP_CHANGE_AI_CLASS:
-    case OP_CAP_SUBSYS_CARGO_KNOWN_DELAY:
-    case OP_IS_CARGO:
-    case OP_SET_CARGO:
-    case OP_DISTANCE_CENTER_TO_SUBSYSTEM:
-    case OP_DISTANCE_BBOX_TO_SUBSYSTEM:
-    case OP_IS_IN_TURRET_FOV:
-    case OP_SHIP_SUBSYS_GUARDIAN_THRESHOLD:
-        ship_argument = 1;
-        break;
-    case OP_FIRE_BEAM:
-        if (argnum == 3) {
-            ship_argument = 2;
-        } else {
-            Assertion(argnum == 1, "arg_index == 1");
-        }
-        break;
-    case OP_QUERY_ORDERS:
-        ship_argument = 3;
-        break;
-    case OP_BEAM_CREATE:
-        ship_argument = 6;
-        break;
-    case OP_WEAPON_CREATE:
-        ship_argument = 8;
-        break;
-    default:
-        break;
-    }
+    Assertion(parent_code != OP_FIRE_BEAM || argnum == 1 || argnum == 3, "arg_index == 1");
+    const int ship_argument = sexp_subsystem_ship_position(parent_code, argnum);
     // A ship argument that does not exist yet names no ship.
     const int ship_node = nthArgument(parent, ship_argument);
     const int shipnum = ship_node >= 0 ? ship_name_lookup(tree_nodes[ship_node].text, true) : -1;

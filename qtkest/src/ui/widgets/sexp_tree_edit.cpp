@@ -30,9 +30,6 @@ namespace kest {
 
 namespace {
 
-constexpr int CHOICE_OPERATOR = SEXPT_OPERATOR | SEXPT_VALID;
-constexpr int CHOICE_NUMBER = SEXPT_NUMBER | SEXPT_VALID;
-constexpr int CHOICE_TEXT = SEXPT_STRING | SEXPT_VALID;
 constexpr int OPERATOR_ICON_PATH_KIND = SEXP_TREE_ICON_OPERATOR;
 
 int op_count()
@@ -271,21 +268,7 @@ void sexp_tree::moveBranch(int node, int new_parent)
     if (node < 0) {
         return;
     }
-    const int old_parent = tree_nodes[node].parent;
-    if (old_parent != -1) {
-        int i = tree_nodes[old_parent].child;
-        if (i == node) {
-            tree_nodes[old_parent].child = tree_nodes[node].next;
-        } else {
-            while (i != -1 && tree_nodes[i].next != node) {
-                i = tree_nodes[i].next;
-            }
-            Assertion(i != -1, "i != -1");
-            if (i != -1) {
-                tree_nodes[i].next = tree_nodes[node].next;
-            }
-        }
-    }
+    unlinkFromParent(node);
     tree_nodes[node].parent = new_parent;
     tree_nodes[node].next = -1;
 

@@ -1,6 +1,8 @@
 // What the parts of the formula tree widget share and nothing else sees.
 #pragma once
 
+#include "ui/widgets/sexp_tree.h"
+
 #include <QSignalBlocker>
 
 #include <vector>
@@ -16,6 +18,10 @@ constexpr int SEXP_TREE_POOL_GROWTH = 100;
 constexpr int SEXPT_TAKEN = 1;
 // Longest operator, number or text of a node, with its terminator.
 constexpr int SEXP_TREE_TOKEN_LENGTH = 32;
+// Kinds of the choices offered for a node: an operator, a number, a text.
+constexpr int CHOICE_OPERATOR = SEXPT_OPERATOR | SEXPT_VALID;
+constexpr int CHOICE_NUMBER = SEXPT_NUMBER | SEXPT_VALID;
+constexpr int CHOICE_TEXT = SEXPT_STRING | SEXPT_VALID;
 
 // Blocks the signals of root and of every widget inside it while the list
 // lives, so that building and labelling items never reaches the handlers.
