@@ -137,6 +137,18 @@ void encode_codepoint(std::string& text, codepoint_t cp)
     text.append(scratch, encode_to_buffer(cp, scratch));
 }
 
+void truncate_to_bytes(std::string& text, std::size_t max_bytes)
+{
+    if (text.size() <= max_bytes) {
+        return;
+    }
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    text.resize(end);
+}
+
 namespace {
 
 // Byte classes of the Latin-1 prober: 0 undefined, 1 other, 2 upper-case ASCII,

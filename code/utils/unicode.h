@@ -93,6 +93,9 @@ char* encode_to_buffer(codepoint_t cp, char* out);
 // Appends the code point's encoding to the text.
 void encode_codepoint(std::string& text, codepoint_t cp);
 
+// Cuts UTF-8 text to at most max_bytes bytes without splitting a character.
+void truncate_to_bytes(std::string& text, std::size_t max_bytes);
+
 // True when the bytes look like Latin-1 text rather than some other 8-bit
 // encoding (a character-set prober's score above one half).
 bool looks_like_latin1(const char* bytes, std::size_t length);

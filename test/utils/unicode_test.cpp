@@ -224,3 +224,28 @@ TEST_F(UnicodeTest, Latin1Guess)
 }
 
 } // namespace
+
+TEST(UnicodeTruncate, CutsOnACharacterBoundary)
+{
+    struct Case {
+        const char* text;
+        std::size_t max;
+        const char* expected;
+    };
+    // "é" is two bytes, "€" three.
+    const Case cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"a\xC3\xA9", 2, "a"},
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC", 2, ""},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        unicode::truncate_to_bytes(text, c.max);
+        EXPECT_EQ(text, c.expected) << c.text << " / " << c.max;
+    }
+}

@@ -10,9 +10,6 @@ namespace mvo {
 namespace kest {
 namespace dialogs {
 
-// Cuts text to at most max_bytes bytes, ending on a character boundary.
-void cut_utf8(std::string& text, std::size_t max_bytes);
-
 // Copies text into a field of size bytes (terminator included), cut on a
 // character boundary.
 void copy_utf8_field(char* field, std::size_t size, const std::string& text);

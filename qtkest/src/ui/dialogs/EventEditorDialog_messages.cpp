@@ -17,6 +17,7 @@
 #include "parse/sexp/sexp_types.h"
 #include "parse/string_utils.h"
 #include "sound/audiostr.h"
+#include "utils/unicode.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -218,7 +219,7 @@ void EventEditorDialog::renameMessage(const QString& text)
         return;
     }
     std::string name = text.toUtf8().toStdString();
-    cut_utf8(name, NAME_LENGTH - 1);
+    unicode::truncate_to_bytes(name, NAME_LENGTH - 1);
     for (int i = 0; i < Num_builtin_messages; ++i) {
         if (stricmp_ascii(Messages[i].name, name.c_str()) == 0) {
             return;

@@ -14,6 +14,7 @@
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_variables.h"
 #include "parse/string_utils.h"
+#include "utils/unicode.h"
 
 #include <QMessageBox>
 #include <QTreeWidgetItem>
@@ -55,19 +56,6 @@ int edit_distance(const std::string& a, const std::string& b)
         }
     }
     return row[b.size()];
-}
-
-// Cuts text to at most max_bytes bytes without splitting a UTF-8 character.
-void cut_utf8(std::string& text, std::size_t max_bytes)
-{
-    if (text.size() <= max_bytes) {
-        return;
-    }
-    std::size_t end = max_bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    text.resize(end);
 }
 
 } // namespace
@@ -157,9 +145,9 @@ void sexp_tree::onItemChanged(QTreeWidgetItem* item, int column)
 
     if (accepted) {
         emit modified();
-        cut_utf8(text, SEXP_TREE_TOKEN_LENGTH - 1);
+        unicode::truncate_to_bytes(text, SEXP_TREE_TOKEN_LENGTH - 1);
         lcl_escape_text(text);
-        cut_utf8(text, SEXP_TREE_TOKEN_LENGTH - 1);
+        unicode::truncate_to_bytes(text, SEXP_TREE_TOKEN_LENGTH - 1);
         safe_string_copy(LOCATION, tree_nodes[node].text, sizeof(tree_nodes[node].text), text.c_str());
     } else {
         auto blockers = sexp_tree_block_signals(this);
