@@ -17,6 +17,8 @@ extern int Game_mode;
 // Bits of net_player::flags.
 constexpr int NETINFO_FLAG_CONNECTED = 0x1;
 constexpr int NETINFO_FLAG_AM_MASTER = 0x2;
+constexpr int NETINFO_FLAG_GAME_HOST = 0x20;
+constexpr int NETINFO_FLAG_OBSERVER = 0x80;
 
 class player;
 class parse_object;

@@ -1,7 +1,125 @@
 // The records of operator effects that a multiplayer host sends its clients to
-// repeat. So far the reset between missions: only a multiplayer host records
-// anything, and this program never hosts a game.
+// repeat. While an operator runs on the host it writes one record: the code of
+// the operator being evaluated, the byte count of its items, the items (no
+// type tags; little-endian) and the terminator 0xFF. Records gather in packets
+// of at most 1218 bytes. Only a multiplayer host writes anything; the packets
+// are kept here until the networking code sends them. The reading side walks
+// a received packet record by record and item by item. Main thread only.
 #pragma once
+
+#include "globalincs/pstypes.h"
+
+#include <string>
+#include <vector>
+
+class object;
+class parse_object;
+class ship;
+struct wing;
+
+// The largest packet of records.
+constexpr int MAX_SEXP_PACKET_SIZE = 1218;
+// Ends every record.
+constexpr ubyte SEXP_PACKET_TERMINATOR = 0xFF;
+
+// One record as the host wrote it: the operator's code and its item bytes.
+struct sexp_network_record {
+    int op_code = 0;
+    std::vector<ubyte> items;
+};
+
+class sexp_network_packet {
+public:
+    // ---- Writing (multiplayer host only; elsewhere every call does nothing) ----
+
+    // Begins the record of the operator being evaluated (the top of
+    // Current_sexp_operator).
+    void start_callback();
+    // Closes it: the terminator and the byte count. A record that does not
+    // fit the current packet starts the next one; one too big for any packet
+    // is dropped with a warning.
+    void end_callback();
+
+    void send_int(int value);
+    void send_float(float value);
+    void send_bool(bool value);
+    void send_ushort(ushort value);
+    // A 2-byte length and the characters, without terminator.
+    void send_string(const char* text);
+    void send_string(const std::string& text);
+    // The 2-byte network signature of the ship's object, of the object, of
+    // the parse object, of the wing.
+    void send_ship(int shipnum);
+    void send_ship(const ship* shipp);
+    void send_object(const object* objp);
+    void send_parse_object(const parse_object* p_objp);
+    void send_wing(const wing* wingp);
+
+    // The finished packets, oldest first, then the one being filled. Each
+    // holds whole records.
+    const std::vector<std::vector<ubyte>>& finished_packets() const { return m_finished; }
+    const std::vector<ubyte>& current_packet() const { return m_packet; }
+    // Every record held, in the order written.
+    std::vector<sexp_network_record> records() const;
+    // Whether a record is being written.
+    bool in_callback() const { return m_in_callback; }
+
+    // ---- Reading (a received packet) ----
+
+    // Makes data (at most MAX_SEXP_PACKET_SIZE bytes are taken) the packet
+    // being read, from its start, with no record current.
+    void load_received(const ubyte* data, int size);
+    // Reads the next record's code and byte count; -1 when the packet has no
+    // complete header left.
+    int get_next_operator();
+    // Item readers of the current record: false, reading nothing, when the
+    // record or the packet has too few bytes left.
+    bool get_int(int& value);
+    bool get_float(float& value);
+    bool get_bool(bool& value);
+    bool get_ushort(ushort& value);
+    // At most buffer_size - 1 characters are kept, the rest skipped; the
+    // buffer is always terminated.
+    bool get_string(char* buffer, int buffer_size);
+    bool get_string(std::string& text);
+    // The ship index of the ship object with the read signature (false and a
+    // warning when it names no ship).
+    bool get_ship(int& shipnum);
+    bool get_object(object*& objp);
+    bool get_parse_object(parse_object*& p_objp);
+    // Subtracts bytes read directly from the packet's and the record's counts.
+    void reduce_counts(int bytes);
+    // Bytes left in the current record's items and in the packet.
+    int record_bytes_left() const { return m_record_left; }
+    int packet_bytes_left() const { return m_read_left; }
+
+    // Everything back to empty.
+    void reset();
+
+private:
+    bool writing() const;
+    void put(const void* bytes, int count);
+    bool take(void* bytes, int count);
+
+    // Writing.
+    std::vector<std::vector<ubyte>> m_finished;
+    std::vector<ubyte> m_packet;
+    std::vector<ubyte> m_record;
+    bool m_in_callback = false;
+
+    // Reading.
+    std::vector<ubyte> m_received;
+    int m_read_position = 0;
+    int m_read_left = 0;
+    int m_record_left = 0;
+    int m_current_operator = -1;
+};
+
+extern sexp_network_packet Current_sexp_network_packet;
+
+// The object with the network signature among the used objects, then among
+// those created this frame; null for 0 or when none has it.
+object* object_by_net_signature(ushort signature);
 
 // Drops whatever was recorded for the mission that ends.
 void multi_sexp_reset();

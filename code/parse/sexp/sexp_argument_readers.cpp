@@ -9,6 +9,7 @@
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "math/floating.h"
+#include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -362,6 +363,110 @@ int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bo
         ++count;
     }
     return count;
+}
+
+int sexp_eval_next_number(int& node, bool& is_nan, bool& is_nan_forever, int& number)
+{
+    is_nan = false;
+    is_nan_forever = false;
+    if (node < 0) {
+        number = 0;
+        return 0;
+    }
+    number = sexp_eval_number(node, is_nan, is_nan_forever);
+    node = Sexp_nodes[node].rest;
+    return 1;
+}
+
+int sexp_eval_two_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second)
+{
+    bool nan_second = false;
+    bool nan_forever_second = false;
+    int count = sexp_eval_next_number(node, is_nan, is_nan_forever, first);
+    count += sexp_eval_next_number(node, nan_second, nan_forever_second, second);
+    is_nan = is_nan || nan_second;
+    is_nan_forever = is_nan_forever || nan_forever_second;
+    return count;
+}
+
+int sexp_eval_three_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second, int& third)
+{
+    bool nan_rest = false;
+    bool nan_forever_rest = false;
+    int count = sexp_eval_next_number(node, is_nan, is_nan_forever, first);
+    count += sexp_eval_two_numbers(node, nan_rest, nan_forever_rest, second, third);
+    is_nan = is_nan || nan_rest;
+    is_nan_forever = is_nan_forever || nan_forever_rest;
+    return count;
+}
+
+int sexp_eval_next_float(int& node, bool& is_nan, bool& is_nan_forever, float& number)
+{
+    int integer = 0;
+    const int count = sexp_eval_next_number(node, is_nan, is_nan_forever, integer);
+    number = static_cast<float>(integer);
+    return count;
+}
+
+int sexp_eval_two_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second)
+{
+    bool nan_second = false;
+    bool nan_forever_second = false;
+    int count = sexp_eval_next_float(node, is_nan, is_nan_forever, first);
+    count += sexp_eval_next_float(node, nan_second, nan_forever_second, second);
+    is_nan = is_nan || nan_second;
+    is_nan_forever = is_nan_forever || nan_forever_second;
+    return count;
+}
+
+int sexp_eval_three_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second, float& third)
+{
+    bool nan_rest = false;
+    bool nan_forever_rest = false;
+    int count = sexp_eval_next_float(node, is_nan, is_nan_forever, first);
+    count += sexp_eval_two_floats(node, nan_rest, nan_forever_rest, second, third);
+    is_nan = is_nan || nan_rest;
+    is_nan_forever = is_nan_forever || nan_forever_rest;
+    return count;
+}
+
+int eval_int_quad(int* node, int* a, int* b, int* c, int* d, bool* is_nan, bool* is_nan_forever,
+    int (*conversion)(int), int default_value)
+{
+    int* const outs[] = {a, b, c, d};
+    int count = 0;
+    for (int* out : outs) {
+        if (*node < 0) {
+            *out = default_value;
+            continue;
+        }
+        bool nan = false;
+        bool nan_forever = false;
+        const int number = sexp_eval_number(*node, nan, nan_forever);
+        *out = conversion != nullptr ? conversion(number) : number;
+        *is_nan = *is_nan || nan;
+        *is_nan_forever = *is_nan_forever || nan_forever;
+        *node = Sexp_nodes[*node].rest;
+        ++count;
+    }
+    return count;
+}
+
+int sexp_special_subsystem_kind(const char* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    if (std::strcmp(text, "<all engines>") == 0) {
+        return 1;
+    }
+    return std::strcmp(text, "<all turrets>") == 0 ? 2 : 0;
+}
+
+bool ship_registry_class_matches(const ship_registry_record* entry)
+{
+    return entry != nullptr && entry->p_objp != nullptr && entry->shipp != nullptr &&
+           entry->p_objp->ship_class == entry->shipp->ship_info_index;
 }
 
 int sexp_eval_angles(angles* a, int* node, bool* is_nan, bool* is_nan_forever)

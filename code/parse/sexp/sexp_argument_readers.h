@@ -71,6 +71,27 @@ int sexp_eval_vector(vec3d* vec, int* node, bool* is_nan, bool* is_nan_forever);
 int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value = 0);
 int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever);
 
+// Numbers taken one after another from the node cursor, which advances past
+// each one read. Both flags are first cleared, then set when any number read
+// was not a number now (never); a missing number gives 0. Each returns how
+// many numbers were present.
+int sexp_eval_next_number(int& node, bool& is_nan, bool& is_nan_forever, int& number);
+int sexp_eval_two_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second);
+int sexp_eval_three_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second, int& third);
+int sexp_eval_next_float(int& node, bool& is_nan, bool& is_nan_forever, float& number);
+int sexp_eval_two_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second);
+int sexp_eval_three_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second, float& third);
+// Four integers, each present one through the conversion (none: as read), a
+// missing one default_value; the flags are merged into those given.
+int eval_int_quad(int* node, int* a, int* b, int* c, int* d, bool* is_nan, bool* is_nan_forever,
+    int (*conversion)(int), int default_value);
+
+// The generic subsystem names: 1 for "<all engines>", 2 for "<all turrets>",
+// 0 for any other text (case-sensitive).
+int sexp_special_subsystem_kind(const char* text);
+// Whether the record has a parse object whose class is that of the record's ship.
+bool ship_registry_class_matches(const ship_registry_record* entry);
+
 // Kinds of OSWPT.
 constexpr int OSWPT_TYPE_NONE = 0;
 constexpr int OSWPT_TYPE_SHIP = 1;

@@ -3,6 +3,7 @@
 #include "parse/sexp/DynamicSEXP.h"
 #include "parse/sexp/dynamic_sexp.h"
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_dispatch.h"
 #include "parse/sexp/sexp_argument_readers.h"
 #include "parse/sexp/sexp_operator_types.h"
 #include "parse/sexp/sexp_operators.h"
@@ -200,6 +201,8 @@ int eval_sexp(int cur_node, int condition_node)
     const auto handler = sexp_operator_handlers().find(op_code);
     if (handler != sexp_operator_handlers().end()) {
         sexp_val = handler->second(node, op_code, condition_node);
+    } else if (sexp_dispatch(op_code, cur_node, condition_node, sexp_val)) {
+        // Carried out by its built-in implementation.
     } else if (sexp::DynamicSEXP* dynamic = dynamic_sexp_lookup(op_code)) {
         sexp_val = dynamic->evaluate(node);
     } else {

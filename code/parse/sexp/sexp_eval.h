@@ -33,7 +33,8 @@ int eval_sexp(int cur_node, int condition_node = -1);
 // none), its code and the condition node, it returns the operator's result.
 using sexp_operator_handler = int (*)(int node, int op_code, int condition_node);
 
-// Makes handler carry out the operator of the code (null: none does).
+// Makes handler carry out the operator of the code in place of its built-in
+// implementation (null: the built-in one, if any, does again).
 void sexp_set_operator_handler(int op_code, sexp_operator_handler handler);
 
 // The log name of a reserved result value, null for an ordinary value.

@@ -175,13 +175,13 @@ TEST_F(SexpEval, EveryResultIsLoggedWhileAnEventIsLogged)
 
 TEST_F(SexpEval, OperatorsWithoutAnImplementation)
 {
-    const int root = read("( when ( true ) ( do-nothing ) )");
+    const int root = read("( ai-warp-out 50 )");
     kest::testing::ScopedExceptionMode exceptions;
     try {
         eval_sexp(root);
         FAIL() << "no error";
     } catch (const os::dialogs::ErrorException& error) {
-        EXPECT_NE(std::string(error.what()).find("Looking for SEXP operator, found 'when'.\n"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Looking for SEXP operator, found 'ai-warp-out'.\n"), std::string::npos);
     }
 }
 

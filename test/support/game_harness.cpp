@@ -1,0 +1,571 @@
+#include "game_harness.h"
+
+#include "game_folder.h"
+#include "kest_testing.h"
+
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
+#include "io/timer.h"
+#include "localization/localize.h"
+#include "mission/missionparse.h"
+#include "mission/missionships.h"
+#include "mission/missionwings.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_instance.h"
+#include "modelwriter.h"
+#include "network/multi.h"
+#include "network/multi_sexp.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "osapi/dialogs.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_eval.h"
+#include "parse/sexp/sexp_special_arguments.h"
+#include "parse/sexp/sexp_text.h"
+#include "particle/ParticleManager.h"
+#include "physics/physics.h"
+#include "playerman/player.h"
+#include "samples.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
+#include "weapon/weapon_local.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace kest {
+namespace testing {
+
+namespace {
+
+// Thrown through an evaluation by the error hook: an error ends the
+// evaluation in hand instead of the program.
+struct harness_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void throw_harness_error(const std::string& message)
+{
+    throw harness_error(message);
+}
+
+// The gunship's model: the sample wedge with a turret (base and barrel).
+std::string gunship_model()
+{
+    modelwriter::Model model = modelwriter::sample_wedge();
+    modelwriter::Submodel base;
+    base.name = "turret01";
+    base.properties = "$special=subsystem";
+    base.parent = 0;
+    base.offset = {0.0f, 1.0f, -6.0f};
+    base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    const int base_index = static_cast<int>(model.submodels.size());
+    model.submodels.push_back(base);
+    modelwriter::Submodel barrel;
+    barrel.name = "turret01-arm";
+    barrel.parent = base_index;
+    barrel.offset = {0.0f, 0.5f, 0.0f};
+    barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
+    model.submodels.push_back(barrel);
+    modelwriter::Turret turret;
+    turret.base = base_index;
+    turret.gun = base_index + 1;
+    turret.normal = {0.0f, 1.0f, 0.0f};
+    turret.firing_points = {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}};
+    model.gun_turrets = {turret};
+    return modelwriter::encode(model);
+}
+
+const char* const Harness_ship_table = "#Ship Classes\n"
+                                       "$Name: Harness Gunship\n"
+                                       "$POF file: gunship.pof\n"
+                                       "$Detail distance: (0)\n"
+                                       "$Max Velocity: 0.0, 0.0, 20.0\n"
+                                       "$Rotation Time: 8.0, 8.0, 8.0\n"
+                                       "$Shields: 300\n"
+                                       "$Hitpoints: 1000\n"
+                                       "$Flags: ( \"cruiser\" )\n"
+                                       "$Subsystem: radar, 25, 0.0\n"
+                                       "$Subsystem: turret01, 50, 1.0\n"
+                                       "$Default PBanks: ( \"Turret Laser\" )\n"
+                                       "#End\n";
+
+std::string ship_entry(const std::string& name, const std::string& ship_class, const std::string& team,
+    const std::string& location, const std::string& cue, const std::string& extra = "")
+{
+    return "$Name: " + name + "\n$Class: " + ship_class + "\n$Team: " + team + "\n$Location: " + location +
+           "\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+           "$Arrival Location: Hyperspace\n$Arrival Cue: " +
+           cue + "\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n" + extra + "\n";
+}
+
+std::string wing_entry(const std::string& name, int waves, const std::string& ships)
+{
+    return "$Name: " + name + "\n$Waves: " + std::to_string(waves) +
+           "\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+           "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships: ( " +
+           ships + " )\n\n";
+}
+
+} // namespace
+
+bool FormulaEvaluation::warned(const std::string& part) const
+{
+    for (const std::string& warning : warnings) {
+        if (warning.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct GameHarness::State {
+    GameFolder folder;
+    std::vector<std::string> log_categories{"SEXP"};
+    std::string log_path;
+    std::streamoff log_read = 0;
+    bool started = false;
+
+    struct Hook {
+        std::string name;
+        FrameHook run;
+    };
+    std::vector<Hook> hooks;
+
+    struct Watch {
+        int node;
+        std::vector<FormulaEvaluation> history;
+    };
+    std::vector<Watch> watches;
+
+    fix elapsed = 0; // mission time stepped so far
+    int start_ticker = 0;
+    net_player host_player;
+
+    // What the harness changes, put back when it goes.
+    bool kest_running = Kest_running;
+    int game_mode = Game_mode;
+    bool noninteractive = Cmdline_noninteractive;
+    bool noparseerrors = Cmdline_noparseerrors;
+    bool stdout_log = Cmdline_stdout_log;
+    bool xstr_inited = Xstr_inited;
+    int ticker = stamp_ticker;
+    fix missiontime = Missiontime;
+    fix frametime = Frametime;
+    float frame_seconds = Frame_time_seconds;
+    net_player* net_player_before = Net_player;
+};
+
+GameHarness::GameHarness() : m_state(std::make_unique<State>())
+{
+    Cmdline_noninteractive = true; // warnings are logged, not shown
+    Cmdline_noparseerrors = true;
+}
+
+GameHarness::~GameHarness()
+{
+    State& s = *m_state;
+    if (s.started) {
+        mission_reset();
+        obj_init();
+        model_instance_delete_all();
+        model_unload_all();
+        waypoint_clear_all();
+        particle::ParticleManager::shutdown();
+        if (bm_inited) {
+            bm_close();
+        }
+        bm_set_graphics_interface(bm_graphics_interface());
+        Ship_info.clear();
+        Ship_templates.clear();
+        Weapon_info.clear();
+    }
+    Current_sexp_network_packet.reset();
+    Player_obj = nullptr;
+    Player_ship = nullptr;
+    Player_ai = nullptr;
+    close_debug_log();
+    outwnd_reset();
+
+    Kest_running = s.kest_running;
+    Game_mode = s.game_mode;
+    Net_player = s.net_player_before;
+    Cmdline_noninteractive = s.noninteractive;
+    Cmdline_noparseerrors = s.noparseerrors;
+    Cmdline_stdout_log = s.stdout_log;
+    Xstr_inited = s.xstr_inited;
+    stamp_ticker = s.ticker;
+    Missiontime = s.missiontime;
+    Frametime = s.frametime;
+    Frame_time_seconds = s.frame_seconds;
+}
+
+std::string GameHarness::fixture_mission()
+{
+    // Wing members wait for their wing, whose cue is theirs; the dock leader
+    // brings its dockee.
+    const std::string objects =
+        ship_entry("Alpha 1", "Fixture Wedge", "Friendly", "0, 0, 0", "( false )", "+Flags: ( \"player-start\" )\n") +
+        ship_entry("Alpha 2", "Fixture Wedge", "Friendly", "30, 0, 0", "( false )") +
+        ship_entry("Courier", "Fixture Wedge", "Friendly", "40, 20, 100", "( true )",
+            "+Docked With: Cargo 1\n$Docker Point: cargo bay\n$Dockee Point: topdock\n") +
+        ship_entry("Cargo 1", "Cargo Box#Blue", "Friendly", "40, 0, 100", "( false )") +
+        ship_entry("Gunship", Turret_class, "Friendly", "-200, 0, 300", "( true )") +
+        ship_entry("Raider", "Fixture Wedge", "Hostile", "0, 0, 800", "( false )") +
+        ship_entry("Beta 1", "Fixture Wedge", "Friendly", "-100, 0, 200", "( false )") +
+        ship_entry("Beta 2", "Fixture Wedge Mk2", "Friendly", "-120, 0, 180", "( false )");
+    const std::string wings = wing_entry("Alpha", 1, "\"Alpha 1\" \"Alpha 2\"") +
+                              wing_entry("Beta", 2, "\"Beta 1\" \"Beta 2\"");
+    return "#Mission Info\n"
+           "$Version: 0.10\n"
+           "$Name: Harness Mission\n"
+           "$Author: Harness\n"
+           "$Created: 01/02/26 at 10:00:00\n"
+           "$Modified: 01/02/26 at 11:00:00\n"
+           "$Notes:\nThe game harness's fixture.\n$End Notes:\n"
+           "#Sexp_variables\n"
+           "$Variables:\n(\n"
+           "\t\t0\t\t\"Counter\"\t\t\"0\"\t\t\"number\"\n"
+           "\t\t1\t\t\"Leader\"\t\t\"Alpha 1\"\t\t\"string\"\n"
+           ")\n"
+           "#Briefing\n$start_briefing\n$num_stages: 0\n$end_briefing\n"
+           "#Debriefing_info\n$Num stages: 0\n"
+           "#Players\n$Starting Shipname: Alpha 1\n$Ship Choices: ( )\n+Weaponry Pool: ( )\n"
+           "#Objects\n" +
+           objects + "#Wings\n" + wings +
+           "#Events\n"
+           "$Formula: ( when ( true ) ( do-nothing ) )\n+Name: Start\n+Repeat Count: 1\n+Interval: 1\n\n"
+           "$Formula: ( when ( false ) ( do-nothing ) )\n+Name: Later\n+Repeat Count: 1\n+Interval: 1\n\n"
+           "#Goals\n"
+           "$Type: Primary\n+Name: Survive\n$MessageNew:\nStay alive.\n$end_multi_text\n$Formula: ( true )\n\n"
+           "#Waypoints\n"
+           "$Name: Patrol\n$List: (\n( 0, 0, 300 )\n( 200, 0, 600 )\n)\n"
+           "#Messages\n"
+           "$Name: Welcome\n$Team: -1\n$MessageNew:\nWelcome, Alpha 1.\n$end_multi_text\n+Persona: Wingman 1\n\n"
+           "#Reinforcements\n"
+           "#Background bitmaps\n$Num stars: 100\n$Ambient light level: 0\n"
+           "#End\n";
+}
+
+void GameHarness::put_file(const std::string& relative, const std::string& contents)
+{
+    m_state->folder.put(relative, contents);
+}
+
+void GameHarness::keep_log_category(const std::string& category)
+{
+    m_state->log_categories.push_back(category);
+}
+
+bool GameHarness::start(const std::string& mission_text)
+{
+    namespace fs = std::filesystem;
+    State& s = *m_state;
+
+    // The game folder: the sample data, the gunship and the mission.
+    std::error_code ec;
+    fs::copy(fs::path(sample_data_dir()) / "data", fs::path(s.folder.path()) / "data",
+        fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    if (ec) {
+        m_load_log = "the sample data could not be copied: " + ec.message();
+        return false;
+    }
+    put_file("data/tables/harness-shp.tbm", Harness_ship_table);
+    put_file(std::string("data/models/") + Turret_model, gunship_model());
+    put_file("data/missions/harness.mv2", mission_text);
+    if (s.folder.start() != 0) {
+        m_load_log = "the game folder could not be indexed";
+        return false;
+    }
+
+    // The log goes to a file of the private preference folder, read back after
+    // every evaluation.
+    Kest_running = false;
+    std::string filter = "+general\n+error\n+warning\n";
+    for (const std::string& category : s.log_categories) {
+        filter += "+" + category + "\n";
+    }
+    fs::create_directories(os_native_path(config_file_path("data")), ec);
+    write_file(os_native_path(config_file_path("data/debug_filter.cfg")), filter);
+    outwnd_reset();
+    Cmdline_stdout_log = false;
+    open_debug_log();
+    load_debug_filter();
+    s.log_path = os_native_path(config_file_path("data/mv2_open.log"));
+    s.log_read = 0;
+
+    // The tables, as the start-up reads them.
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    game_settings_init();
+    lcl_startup();
+    Xstr_inited = true;
+    iff_table_read();
+    species_init();
+    obj_init();
+    model_unload_all();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    Weapon_tables_read = false;
+    weapon_init();
+    Ship_tables_read = false;
+    ship_init();
+    s.started = true;
+
+    // The mission, in game mode.
+    Game_mode = GM_NORMAL;
+    stamp_reset();
+    s.start_ticker = stamp_ticker;
+    Missiontime = 0;
+    Frametime = Frame_time;
+    Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
+    mission_reset();
+    const bool loaded = mission_load("harness");
+    m_load_log = read_new_log();
+    m_frame = 0;
+    s.elapsed = 0;
+    return loaded;
+}
+
+void GameHarness::add_frame_hook(const std::string& name, FrameHook hook)
+{
+    m_state->hooks.push_back({name, std::move(hook)});
+}
+
+fix GameHarness::mission_time() const
+{
+    return Missiontime;
+}
+
+void GameHarness::step(int frames)
+{
+    State& s = *m_state;
+    for (int i = 0; i < frames; ++i) {
+        ++m_frame;
+        s.elapsed += Frame_time;
+        Missiontime += Frame_time;
+        Frametime = Frame_time;
+        Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
+        // The ticker follows the total, so that the milliseconds add up.
+        stamp_ticker = s.start_ticker + static_cast<int>((static_cast<std::int64_t>(s.elapsed) * 1000) >> 16);
+
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list);
+             objp = GET_NEXT(objp)) {
+            if (!objp->flags[Object::Object_Flags::Physics] || objp->flags[Object::Object_Flags::Should_be_dead]) {
+                continue;
+            }
+            objp->last_pos = objp->pos;
+            objp->last_orient = objp->orient;
+            physics_simulate_step(&objp->pos, &objp->orient, &objp->phys_info, Frame_time_seconds);
+        }
+
+        for (const State::Hook& hook : s.hooks) {
+            hook.run(*this);
+        }
+
+        evaluate_watches();
+
+        object* objp = GET_FIRST(&obj_used_list);
+        while (objp != END_OF_LIST(&obj_used_list)) {
+            object* next = GET_NEXT(objp);
+            if (objp->flags[Object::Object_Flags::Should_be_dead]) {
+                obj_delete(OBJ_INDEX(objp));
+            }
+            objp = next;
+        }
+        obj_commit_created_objects();
+    }
+}
+
+void GameHarness::run_until(float seconds)
+{
+    const fix target = static_cast<fix>(seconds * 65536.0f);
+    while (Missiontime < target) {
+        step();
+    }
+}
+
+int GameHarness::formula(const std::string& text)
+{
+    load_default_file_text(text.data(), text.size());
+    reset_parse_position();
+    const error_report_hook_fn previous_hook = Error_report_hook;
+    Error_report_hook = throw_harness_error;
+    int node = -1;
+    std::string error;
+    try {
+        node = sexp_read_formula();
+    } catch (const harness_error& e) {
+        error = e.what();
+        node = -1;
+    }
+    Error_report_hook = previous_hook;
+    const std::string log = read_new_log();
+    if (node < 0) {
+        m_load_log = log + error;
+        return -1;
+    }
+    sexp_set_persistent_mark(node);
+    return node;
+}
+
+FormulaEvaluation GameHarness::evaluate(int node)
+{
+    FormulaEvaluation result;
+    result.frame = m_frame;
+    const std::size_t records_before = Current_sexp_network_packet.records().size();
+    const error_report_hook_fn previous_hook = Error_report_hook;
+    Error_report_hook = throw_harness_error;
+    try {
+        result.returned = eval_sexp(node);
+    } catch (const harness_error& error) {
+        result.error = error.what();
+        // The evaluation stopped half-way: nothing of it stays current.
+        Current_sexp_operator.clear();
+        Argument_replacements.clear();
+        applicable_arguments_clear_all();
+        Argument_nesting_level = 0;
+    }
+    Error_report_hook = previous_hook;
+    result.stored = node >= 0 && node < Num_sexp_nodes ? Sexp_nodes[node].value : 0;
+    result.log = read_new_log();
+
+    const std::string mark = "WARNING: \"";
+    for (std::size_t at = result.log.find(mark); at != std::string::npos; at = result.log.find(mark, at + 1)) {
+        const std::size_t begin = at + mark.size();
+        const std::size_t end = result.log.find("\" at ", begin);
+        result.warnings.push_back(result.log.substr(begin, end == std::string::npos ? end : end - begin));
+    }
+
+    std::vector<sexp_network_record> records = Current_sexp_network_packet.records();
+    if (records.size() > records_before) {
+        result.records.assign(records.begin() + static_cast<std::ptrdiff_t>(records_before), records.end());
+    }
+    return result;
+}
+
+FormulaEvaluation GameHarness::evaluate(const std::string& text)
+{
+    const int node = formula(text);
+    if (node < 0) {
+        FormulaEvaluation failed;
+        failed.frame = m_frame;
+        failed.error = "the formula does not read: " + text;
+        return failed;
+    }
+    return evaluate(node);
+}
+
+int GameHarness::watch(const std::string& text)
+{
+    const int node = formula(text);
+    if (node < 0) {
+        return -1;
+    }
+    m_state->watches.push_back({node, {}});
+    return static_cast<int>(m_state->watches.size()) - 1;
+}
+
+int GameHarness::watched_node(int watch) const
+{
+    return m_state->watches.at(static_cast<std::size_t>(watch)).node;
+}
+
+const std::vector<FormulaEvaluation>& GameHarness::history(int watch) const
+{
+    return m_state->watches.at(static_cast<std::size_t>(watch)).history;
+}
+
+void GameHarness::evaluate_watches()
+{
+    for (State::Watch& w : m_state->watches) {
+        w.history.push_back(evaluate(w.node));
+    }
+}
+
+void GameHarness::set_multiplayer_host(bool host)
+{
+    State& s = *m_state;
+    if (host) {
+        Game_mode = GM_MULTIPLAYER;
+        s.host_player.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+        Net_player = &s.host_player;
+    } else {
+        Game_mode = GM_NORMAL;
+        Net_player = s.net_player_before;
+    }
+}
+
+int GameHarness::ship_index(const char* name)
+{
+    return ship_name_lookup(name);
+}
+
+object* GameHarness::ship_object(const char* name)
+{
+    const int shipnum = ship_index(name);
+    return shipnum >= 0 ? &Objects[Ships[shipnum].objnum] : nullptr;
+}
+
+parse_object* GameHarness::parse_object_named(const char* name)
+{
+    return parse_object_by_name(name);
+}
+
+bool GameHarness::arrive(const char* name)
+{
+    if (parse_object* p = arrival_list_by_name(name)) {
+        arrival_list_remove(p);
+        const int objnum = create_parse_object(*p);
+        obj_commit_created_objects();
+        return objnum >= 0;
+    }
+    const int wingnum = wing_index_by_name(name);
+    if (wingnum < 0) {
+        return false;
+    }
+    wing& w = Wings[wingnum];
+    if (w.current_wave >= w.num_waves) {
+        return false;
+    }
+    const int created = create_wing_wave(w, w.wave_count, true);
+    obj_commit_created_objects();
+    return created > 0;
+}
+
+std::string GameHarness::read_new_log()
+{
+    State& s = *m_state;
+    std::ifstream in(s.log_path, std::ios::binary);
+    if (!in) {
+        return std::string();
+    }
+    in.seekg(s.log_read);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string chunk = text.str();
+    s.log_read += static_cast<std::streamoff>(chunk.size());
+    return chunk;
+}
+
+} // namespace testing
+} // namespace kest

@@ -1,0 +1,127 @@
+// The game harness: game behaviour tested without a window. It builds a game
+// folder from the sample data (tables and models) plus a fixture mission,
+// starts the engine's tables as the start-up does, loads the mission in game
+// mode (Kest_running off) and then steps the game frame by frame with a fixed
+// frame time: mission time, the game ticker, the objects, the frame hooks that
+// later modules add (weapons, AI, HUD ...), and the formulas a test watches.
+// What each evaluation returned, stored, warned, logged and recorded is kept.
+//
+// One harness at a time: it owns the engine's global tables while it lives and
+// puts the switches it changed back when it goes. The debug log is its own
+// (written to a file it reads back), so tests read the log through it rather
+// than through LogCapture.
+#pragma once
+
+#include "globalincs/pstypes.h"
+#include "network/multi_sexp.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class object;
+class parse_object;
+
+namespace kest {
+namespace testing {
+
+// What one evaluation of a formula left behind.
+struct FormulaEvaluation {
+    int frame = 0;          // the harness frame it ran in (0 before the first step)
+    int returned = 0;       // what eval_sexp returned
+    int stored = 0;         // the root node's stored value afterwards
+    std::string error;      // the message of an error that ended it, empty when none
+    std::vector<std::string> warnings; // warning texts, in order
+    std::string log;        // the debug log lines written meanwhile
+    std::vector<sexp_network_record> records; // operator records written meanwhile (on a host)
+
+    bool warned(const std::string& part) const;
+    bool logged(const std::string& part) const { return log.find(part) != std::string::npos; }
+};
+
+class GameHarness {
+public:
+    // 16.16 seconds per frame: about 1/30 s.
+    static constexpr fix Frame_time = 0x888;
+
+    // Names of the fixture mission's things.
+    static constexpr const char* Turret_class = "Harness Gunship";
+    static constexpr const char* Turret_model = "gunship.pof";
+
+    GameHarness();
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // The fixture mission: the player's Alpha 1 and Alpha 2 (wing Alpha),
+    // the docked pair Courier (wedge) and Cargo 1 (cargo box), the turreted
+    // Gunship, the hostile Raider still to arrive, the two-wave wing Beta
+    // (Beta 1, Beta 2), the waypoint path Patrol, the number variable
+    // "Counter" (0) and the string variable "Leader" ("Alpha 1"), the events
+    // "Start" and "Later", the goal "Survive", and the message "Welcome"
+    // spoken by the persona "Wingman 1".
+    static std::string fixture_mission();
+
+    // A file of the game folder written before start() ("data/tables/x.tbm").
+    void put_file(const std::string& relative, const std::string& contents);
+    // Extra debug-log categories to keep besides "SEXP" and the built-in ones.
+    void keep_log_category(const std::string& category);
+
+    // Builds the folder, starts the tables and loads the mission text in game
+    // mode. False when the load failed; load_log() tells why.
+    bool start(const std::string& mission_text = fixture_mission());
+    const std::string& load_log() const { return m_load_log; }
+
+    // ---- Frames ----
+    // One frame: mission time, the game ticker and the frame time advance by
+    // Frame_time; every object with physics moves (its last position kept);
+    // the frame hooks run in the order they were added; the watched formulas
+    // are evaluated; objects that should be dead are deleted and the objects
+    // created during the frame join the used list.
+    using FrameHook = std::function<void(GameHarness&)>;
+    void add_frame_hook(const std::string& name, FrameHook hook);
+    void step(int frames = 1);
+    // Steps until the mission time reaches at least seconds.
+    void run_until(float seconds);
+    int frame() const { return m_frame; }
+    fix mission_time() const;
+
+    // ---- Formulas ----
+    // Reads a formula text into the node pool; -1 (with the reason in
+    // load_log()) when it does not read. The nodes live until the harness ends.
+    int formula(const std::string& text);
+    // Evaluates a formula now.
+    FormulaEvaluation evaluate(int node);
+    FormulaEvaluation evaluate(const std::string& text);
+    // Evaluated once a frame from the next step on; returns the watch's
+    // number, -1 when the text does not read.
+    int watch(const std::string& text);
+    int watched_node(int watch) const;
+    const std::vector<FormulaEvaluation>& history(int watch) const;
+
+    // Turns this machine into the host (true) of a multiplayer game, or back
+    // into a single-player game, so that operators write their records.
+    void set_multiplayer_host(bool host);
+
+    // ---- The world ----
+    // The Ships index of the present ship of that name, -1 when none.
+    static int ship_index(const char* name);
+    static object* ship_object(const char* name);
+    static parse_object* parse_object_named(const char* name);
+    // Makes a ship still to arrive, or the next wave of a wing, arrive now.
+    // False when nothing of that name is waiting.
+    bool arrive(const char* name);
+
+private:
+    struct State;
+    void evaluate_watches();
+    std::string read_new_log();
+
+    std::unique_ptr<State> m_state;
+    int m_frame = 0;
+    std::string m_load_log;
+};
+
+} // namespace testing
+} // namespace kest
