@@ -10,8 +10,6 @@
 #include "globalincs/pstypes.h"
 #include "globalincs/version.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <jansson.h>
 
 #include <algorithm>
@@ -123,6 +121,8 @@ namespace {
 
 const char* const Launcher_reference_url = "https://morvane-open.example/wiki/Command-Line_Reference";
 const char* const Launcher_capabilities[] = {"OpenAL", "No D3D", "New Sound", "SDL"};
+
+launcher_audio_query_fn Launcher_audio_query = nullptr;
 
 // Field sizes of a flag record in the flag file.
 constexpr std::size_t Launcher_name_size = 20;
@@ -270,7 +270,8 @@ json_t* launcher_displays_json()
 
 json_t* launcher_openal_json()
 {
-    const launcher_audio_devices devices = launcher_query_audio_devices();
+    const launcher_audio_devices devices = Launcher_audio_query != nullptr ? Launcher_audio_query()
+                                                                           : launcher_audio_devices{};
     json_t* openal = json_object();
     json_object_set_new(openal, "version_major", json_integer(devices.version_major));
     json_object_set_new(openal, "version_minor", json_integer(devices.version_minor));
@@ -301,29 +302,6 @@ json_t* launcher_joysticks_json()
         json_array_append_new(joysticks, entry);
     }
     return joysticks;
-}
-
-// Names from an OpenAL list: zero-terminated texts ended by an empty one.
-void launcher_append_device_names(const ALCchar* list, std::vector<std::string>& names)
-{
-    if (list == nullptr) {
-        return;
-    }
-    while (*list != '\0') {
-        names.emplace_back(list);
-        list += std::strlen(list) + 1;
-    }
-}
-
-bool launcher_device_has_efx(const char* name)
-{
-    ALCdevice* device = alcOpenDevice(name);
-    if (device == nullptr) {
-        return false;
-    }
-    const bool efx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
-    alcCloseDevice(device);
-    return efx;
 }
 
 } // namespace
@@ -385,55 +363,9 @@ json_t* build_capability_json()
     return document;
 }
 
-launcher_audio_devices launcher_query_audio_devices()
+void launcher_set_audio_query(launcher_audio_query_fn query)
 {
-    launcher_audio_devices info;
-
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (device != nullptr) {
-        ALCcontext* context = alcCreateContext(device, nullptr);
-        if (context != nullptr) {
-            alcMakeContextCurrent(context);
-            alcGetIntegerv(device, ALC_MAJOR_VERSION, 1, &info.version_major);
-            alcGetIntegerv(device, ALC_MINOR_VERSION, 1, &info.version_minor);
-            alcGetError(device);
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
-        }
-        alcCloseDevice(device);
-    }
-
-    const bool enumeration = alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") == ALC_TRUE;
-
-    const ALCchar* default_playback = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
-    if (default_playback != nullptr) {
-        info.default_playback = default_playback;
-        info.efx_support.emplace_back(info.default_playback, launcher_device_has_efx(default_playback));
-    }
-    if (enumeration) {
-        const ALCenum which = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE
-                                  ? ALC_ALL_DEVICES_SPECIFIER
-                                  : ALC_DEVICE_SPECIFIER;
-        std::vector<std::string> names;
-        launcher_append_device_names(alcGetString(nullptr, which), names);
-        for (const std::string& name : names) {
-            info.playback_devices.push_back(name);
-            info.efx_support.emplace_back(name, launcher_device_has_efx(name.c_str()));
-        }
-    } else if (!info.default_playback.empty()) {
-        info.playback_devices.push_back(info.default_playback);
-    }
-
-    const ALCchar* default_capture = alcGetString(nullptr, ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER);
-    if (default_capture != nullptr) {
-        info.default_capture = default_capture;
-    }
-    if (enumeration) {
-        launcher_append_device_names(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), info.capture_devices);
-    } else if (!info.default_capture.empty()) {
-        info.capture_devices.push_back(info.default_capture);
-    }
-    return info;
+    Launcher_audio_query = query;
 }
 
 std::vector<std::string> launcher_list_speech_voices()

@@ -57,7 +57,10 @@ struct launcher_audio_devices {
     // Per device (the default playback device first): whether it offers EFX.
     std::vector<std::pair<std::string, bool>> efx_support;
 };
-launcher_audio_devices launcher_query_audio_devices();
+// The sound layer, which sits above this module, installs its device query
+// here; without one the "openal" object lists no device.
+using launcher_audio_query_fn = launcher_audio_devices (*)();
+void launcher_set_audio_query(launcher_audio_query_fn query);
 
 // Installed text-to-speech voices; this platform has no speech interface, so
 // the list is empty.

@@ -22,6 +22,7 @@
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"
+#include "libs/ffmpeg/ffmpeg.h"
 #include "localization/localize.h"
 #include "menuui/techmenu.h"
 #include "mission/fictionviewer.h"
@@ -219,6 +220,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     listener(SubSystem::NebulaLightning);
 
     listener(SubSystem::Ffmpeg);
+    libs::ffmpeg::initialize();
 
     listener(SubSystem::DynamicSexps);
 
