@@ -3,6 +3,7 @@
 // fixtures. usage: fuzz_seeds <output folder> (one sub-folder per target).
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "mediawriter.h"
 #include "modelwriter.h"
 #include "samples.h"
 
@@ -372,6 +373,23 @@ void mission_seeds()
     seed("mission", "sample.mc2", std::string(1, '\2') + text);
 }
 
+// Sound files behind the reader's control byte (quality, float, mono, small
+// reads): WAV files of each width and layout, and OGG files.
+void wave_seeds()
+{
+    namespace mw = mediawriter;
+    seed("wave", "mono16.wav", std::string(1, '\x01') + mw::wav_encode(mw::tone(8000, 1, 400, 440.0, 0.5)));
+    seed("wave", "stereo8.wav", std::string(1, '\x0a') + mw::wav_encode(mw::tone(11025, 2, 300, 440.0, 0.5), 8));
+    seed("wave", "six.wav", std::string(1, '\x16') + mw::wav_encode(mw::tone(8000, 6, 200, 440.0, 0.5)));
+    std::string ogg;
+    if (mw::ogg_encode(mw::tone(8000, 2, 1600, 440.0, 0.5), 1.0, ogg, nullptr)) {
+        seed("wave", "stereo.ogg", std::string(1, '\x06') + ogg);
+    }
+    if (mw::ogg_encode(mw::tone(11025, 1, 1100, 440.0, 0.5), 0.0, ogg, nullptr)) {
+        seed("wave", "mono.ogg", std::string(1, '\x19') + ogg);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -391,5 +409,6 @@ int main(int argc, char** argv)
     sexp_seeds();
     post_seeds();
     mission_seeds();
+    wave_seeds();
     return 0;
 }
