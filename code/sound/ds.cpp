@@ -97,71 +97,91 @@ int ds_channel_with_source(int channel)
     return channel;
 }
 
-// Channel choice with enhanced sound: priorities and per-sound limits.
-int ds_get_free_channel_enhanced(float new_volume, int snd_id, int enhanced_priority, unsigned int enhanced_limit)
+// What one scan of the channels finds for a new sound.
+struct ds_channel_scan {
+    int first_free = -1;
+    unsigned int instances = 0; // playing channels of the same sound
+    int same_sound = -1;        // the one of those to replace
+    int other_sound = -1;       // the channel of another sound to replace
+};
+
+// Scans every channel once, in index order. A channel without a source or a
+// buffer is free; one whose source has stopped is closed and is free too.
+// Playing channels of the same sound are counted. Looping channels are never
+// candidates, nor are voice messages of other sounds; better(channel, best)
+// says whether a channel beats the best so far (null before the first).
+template <typename Better>
+ds_channel_scan ds_scan_channels(int snd_id, Better better)
 {
-    int first_free_channel = -1;
-    unsigned int instance_count = 0;
-
-    int same_sound_channel = -1;
-    int same_sound_priority = -1;
-    float same_sound_volume = 1.1f;
-    int other_sound_channel = -1;
-    int other_sound_priority = -1;
-    float other_sound_volume = 1.1f;
-
+    ds_channel_scan scan;
     for (int i = 0; i < Num_channels; ++i) {
         ds_channel& chp = Channels[i];
-        if (chp.source_id == 0 || chp.sid == -1) {
-            if (first_free_channel == -1) {
-                first_free_channel = i;
+        if (chp.source_id != 0 && chp.sid != -1) {
+            const ALint state = ds_source_state(chp.source_id);
+            if (state == AL_INITIAL || state == AL_STOPPED) {
+                ds_close_channel_fast(i);
             }
-            continue;
         }
-        const ALint state = ds_source_state(chp.source_id);
-        if (state == AL_INITIAL || state == AL_STOPPED) {
-            ds_close_channel_fast(i);
-            if (first_free_channel == -1) {
-                first_free_channel = i;
+        if (chp.source_id == 0 || chp.sid == -1) {
+            if (scan.first_free == -1) {
+                scan.first_free = i;
             }
             continue;
         }
         if (chp.snd_id == snd_id) {
-            ++instance_count;
-            if (!chp.looping && (chp.priority > same_sound_priority ||
-                                    (chp.priority == same_sound_priority && chp.vol < same_sound_volume))) {
-                same_sound_channel = i;
-                same_sound_priority = chp.priority;
-                same_sound_volume = chp.vol;
+            ++scan.instances;
+            if (!chp.looping && better(chp, scan.same_sound >= 0 ? &Channels[scan.same_sound] : nullptr)) {
+                scan.same_sound = i;
             }
         } else if (!chp.is_voice_msg && !chp.looping &&
-                   (chp.priority > other_sound_priority ||
-                       (chp.priority == other_sound_priority && chp.vol < other_sound_volume))) {
-            other_sound_channel = i;
-            other_sound_priority = chp.priority;
-            other_sound_volume = chp.vol;
+                   better(chp, scan.other_sound >= 0 ? &Channels[scan.other_sound] : nullptr)) {
+            scan.other_sound = i;
         }
     }
+    return scan;
+}
 
+// The decision shared by both rules: a reached limit replaces the same sound
+// (when the new one is not quieter) or fails; else a free channel; else the
+// other sound's channel when the rule allows it and the new one is not
+// quieter. The chosen channel gets a source; -1 when none is chosen.
+int ds_choose_channel(const ds_channel_scan& scan, float new_volume, unsigned int limit, bool may_replace_other)
+{
     int chosen = -1;
-    if (instance_count >= enhanced_limit && same_sound_channel != -1) {
-        if (new_volume < same_sound_volume) {
+    if (scan.instances >= limit && scan.same_sound != -1) {
+        if (new_volume < Channels[scan.same_sound].vol) {
             return -1;
         }
-        ds_close_channel_fast(same_sound_channel);
-        chosen = same_sound_channel;
-    } else if (first_free_channel != -1) {
-        chosen = first_free_channel;
-    } else if (other_sound_channel != -1 && new_volume >= other_sound_volume &&
-               (enhanced_priority == SND_ENHANCED_PRIORITY_MUST_PLAY ||
-                   other_sound_priority - enhanced_priority >= 2)) {
-        ds_close_channel_fast(other_sound_channel);
-        chosen = other_sound_channel;
+        chosen = scan.same_sound;
+    } else if (scan.first_free != -1) {
+        return ds_channel_with_source(scan.first_free);
+    } else if (scan.other_sound != -1 && may_replace_other && new_volume >= Channels[scan.other_sound].vol) {
+        chosen = scan.other_sound;
+    }
+    if (chosen >= 0) {
+        ds_close_channel_fast(chosen);
     }
     return ds_channel_with_source(chosen);
 }
 
-// Channel choice without enhanced sound: the retail priority is also the limit.
+// Enhanced sound: the greatest priority value, then the lowest volume, is
+// replaced first; another sound only for a must-play sound or one at least
+// two priority steps more important.
+int ds_get_free_channel_enhanced(float new_volume, int snd_id, int enhanced_priority, unsigned int enhanced_limit)
+{
+    const ds_channel_scan scan = ds_scan_channels(snd_id, [](const ds_channel& chp, const ds_channel* best) {
+        return best == nullptr || chp.priority > best->priority ||
+               (chp.priority == best->priority && chp.vol < best->vol);
+    });
+    const bool may_replace_other =
+        scan.other_sound != -1 && (enhanced_priority == SND_ENHANCED_PRIORITY_MUST_PLAY ||
+                                      Channels[scan.other_sound].priority - enhanced_priority >= 2);
+    return ds_choose_channel(scan, new_volume, enhanced_limit, may_replace_other);
+}
+
+// Without enhanced sound the retail priority is also the limit, the quietest
+// channel below full volume is replaced, and another sound only for a
+// must-play sound.
 int ds_get_free_channel_retail(float new_volume, int snd_id, int priority)
 {
     unsigned int limit = 100;
@@ -178,56 +198,10 @@ int ds_get_free_channel_retail(float new_volume, int snd_id, int priority)
         UNREACHABLE("Unhandled switch value!");
         return -1;
     }
-
-    int first_free_channel = -1;
-    unsigned int instance_count = 0;
-    int same_sound_channel = -1;
-    float same_sound_volume = 1.0f;
-    int other_sound_channel = -1;
-    float other_sound_volume = 1.0f;
-
-    for (int i = 0; i < Num_channels; ++i) {
-        ds_channel& chp = Channels[i];
-        if (chp.source_id == 0 || chp.sid == -1) {
-            if (first_free_channel == -1) {
-                first_free_channel = i;
-            }
-            continue;
-        }
-        const ALint state = ds_source_state(chp.source_id);
-        if (state == AL_INITIAL || state == AL_STOPPED) {
-            ds_close_channel_fast(i);
-            if (first_free_channel == -1) {
-                first_free_channel = i;
-            }
-            continue;
-        }
-        if (chp.snd_id == snd_id) {
-            ++instance_count;
-            if (!chp.looping && chp.vol < same_sound_volume) {
-                same_sound_channel = i;
-                same_sound_volume = chp.vol;
-            }
-        } else if (!chp.is_voice_msg && !chp.looping && chp.vol < other_sound_volume) {
-            other_sound_channel = i;
-            other_sound_volume = chp.vol;
-        }
-    }
-
-    int chosen = -1;
-    if (instance_count >= limit && same_sound_channel != -1) {
-        if (new_volume < same_sound_volume) {
-            return -1;
-        }
-        ds_close_channel_fast(same_sound_channel);
-        chosen = same_sound_channel;
-    } else if (first_free_channel != -1) {
-        chosen = first_free_channel;
-    } else if (other_sound_channel != -1 && priority == 0 && new_volume >= other_sound_volume) {
-        ds_close_channel_fast(other_sound_channel);
-        chosen = other_sound_channel;
-    }
-    return ds_channel_with_source(chosen);
+    const ds_channel_scan scan = ds_scan_channels(snd_id, [](const ds_channel& chp, const ds_channel* best) {
+        return chp.vol < (best != nullptr ? best->vol : 1.0f);
+    });
+    return ds_choose_channel(scan, new_volume, limit, priority == 0);
 }
 
 int ds_effective_priority(int priority, const EnhancedSoundData* enhanced_sound_data)
@@ -253,10 +227,21 @@ bool ds_sid_valid(int sid)
            Sound_buffers[static_cast<std::size_t>(sid)].buffer_id != 0;
 }
 
+// The channel for a new start; -1 while the layer is closed, for an unknown
+// buffer, or when no channel may be taken.
+int ds_channel_for_start(int sid, int snd_id, float volume, int priority, const EnhancedSoundData* enhanced_sound_data)
+{
+    if (!ds_initialized || !ds_sid_valid(sid) || Channels == nullptr) {
+        return -1;
+    }
+    const int ch_idx = ds_get_free_channel(volume, snd_id, priority, enhanced_sound_data);
+    return ch_idx >= 0 && Channels[ch_idx].source_id != 0 ? ch_idx : -1;
+}
+
 // Binds the buffer to the chosen channel's source and starts it; the last
 // steps of both starts. The instance handle or -1.
 int ds_start_channel(int ch_idx, int sid, int snd_id, int looping, bool relative, float vol, int priority,
-    bool is_voice_msg)
+    const EnhancedSoundData* enhanced_sound_data, bool is_voice_msg)
 {
     ds_channel& chp = Channels[ch_idx];
     ALint state = AL_INITIAL;
@@ -280,7 +265,8 @@ int ds_start_channel(int ch_idx, int sid, int snd_id, int looping, bool relative
     chp.snd_id = snd_id;
     chp.is_voice_msg = is_voice_msg;
     chp.looping = looping;
-    chp.priority = priority;
+    chp.priority =
+        Enhanced_sound_off ? SND_ENHANCED_PRIORITY_INVALID : ds_effective_priority(priority, enhanced_sound_data);
     chp.vol = vol;
     chp.sig = Channel_next_sig;
     Channel_next_sig = Channel_next_sig == INT_MAX ? 1 : Channel_next_sig + 1;
@@ -593,11 +579,8 @@ void ds_stop_easy(int sid)
 int ds_play(int sid, int snd_id, int priority, const EnhancedSoundData* enhanced_sound_data, float volume, float pan,
     int looping, bool is_voice_msg)
 {
-    if (!ds_initialized || !ds_sid_valid(sid) || Channels == nullptr) {
-        return -1;
-    }
-    const int ch_idx = ds_get_free_channel(volume, snd_id, priority, enhanced_sound_data);
-    if (ch_idx < 0 || Channels[ch_idx].source_id == 0) {
+    const int ch_idx = ds_channel_for_start(sid, snd_id, volume, priority, enhanced_sound_data);
+    if (ch_idx < 0) {
         return -1;
     }
     const ALuint source = Channels[ch_idx].source_id;
@@ -611,20 +594,14 @@ int ds_play(int sid, int snd_id, int priority, const EnhancedSoundData* enhanced
     OpenAL_ErrorPrint(alDopplerFactor(0.0f));
     OpenAL_ErrorPrint(alSourcef(source, AL_PITCH, 1.0f));
     OpenAL_ErrorPrint(alSourcef(source, AL_GAIN, volume));
-
-    const int channel_priority =
-        Enhanced_sound_off ? SND_ENHANCED_PRIORITY_INVALID : ds_effective_priority(priority, enhanced_sound_data);
-    return ds_start_channel(ch_idx, sid, snd_id, looping, true, volume, channel_priority, is_voice_msg);
+    return ds_start_channel(ch_idx, sid, snd_id, looping, true, volume, priority, enhanced_sound_data, is_voice_msg);
 }
 
 int ds3d_play(int sid, int snd_id, const vec3d* pos, float min, float max, float max_volume, float estimated_vol,
     const EnhancedSoundData* enhanced_sound_data, int priority)
 {
-    if (!ds_initialized || !ds_sid_valid(sid) || Channels == nullptr) {
-        return -1;
-    }
-    const int ch_idx = ds_get_free_channel(estimated_vol, snd_id, priority, enhanced_sound_data);
-    if (ch_idx < 0 || Channels[ch_idx].source_id == 0) {
+    const int ch_idx = ds_channel_for_start(sid, snd_id, estimated_vol, priority, enhanced_sound_data);
+    if (ch_idx < 0) {
         return -1;
     }
     const ALuint source = Channels[ch_idx].source_id;
@@ -632,10 +609,7 @@ int ds3d_play(int sid, int snd_id, const vec3d* pos, float min, float max, float
     ds3d_update_buffer(ch_idx, min, max, pos);
     OpenAL_ErrorPrint(alSourcef(source, AL_PITCH, 1.0f));
     OpenAL_ErrorPrint(alSourcef(source, AL_GAIN, max_volume));
-
-    const int channel_priority =
-        Enhanced_sound_off ? SND_ENHANCED_PRIORITY_INVALID : ds_effective_priority(priority, enhanced_sound_data);
-    return ds_start_channel(ch_idx, sid, snd_id, 0, false, max_volume, channel_priority, false);
+    return ds_start_channel(ch_idx, sid, snd_id, 0, false, max_volume, priority, enhanced_sound_data, false);
 }
 
 int ds3d_update_buffer(int channel, float min, float max, const vec3d* pos)

@@ -126,6 +126,17 @@ int ds_eax_attach_effect()
     return 0;
 }
 
+// Sets one value of the effect and attaches it again: 0, or -1 when EFX is
+// not in use or the attach fails.
+int ds_eax_set_effect_value(ALenum param, float value)
+{
+    if (!Ds_use_eax) {
+        return -1;
+    }
+    OpenAL_ErrorPrint(v_alEffectf(Ds_eax_effect, param, value));
+    return ds_eax_attach_effect();
+}
+
 } // namespace
 
 // The editor resolves environment names without a sound device, so the
@@ -286,29 +297,17 @@ int ds_eax_set_all(int id, float volume, float damping, float decay)
 
 int ds_eax_set_volume(float volume)
 {
-    if (!Ds_use_eax) {
-        return -1;
-    }
-    OpenAL_ErrorPrint(v_alEffectf(Ds_eax_effect, AL_EAXREVERB_GAIN, std::max(0.0f, std::min(1.0f, volume))));
-    return ds_eax_attach_effect();
+    return ds_eax_set_effect_value(AL_EAXREVERB_GAIN, std::max(0.0f, std::min(1.0f, volume)));
 }
 
 int ds_eax_set_decay_time(float seconds)
 {
-    if (!Ds_use_eax) {
-        return -1;
-    }
-    OpenAL_ErrorPrint(v_alEffectf(Ds_eax_effect, AL_EAXREVERB_DECAY_TIME, std::max(0.1f, std::min(20.0f, seconds))));
-    return ds_eax_attach_effect();
+    return ds_eax_set_effect_value(AL_EAXREVERB_DECAY_TIME, std::max(0.1f, std::min(20.0f, seconds)));
 }
 
 int ds_eax_set_damping(float damp)
 {
-    if (!Ds_use_eax) {
-        return -1;
-    }
-    OpenAL_ErrorPrint(v_alEffectf(Ds_eax_effect, AL_EAXREVERB_DECAY_HFRATIO, std::max(0.1f, std::min(2.0f, damp))));
-    return ds_eax_attach_effect();
+    return ds_eax_set_effect_value(AL_EAXREVERB_DECAY_HFRATIO, std::max(0.1f, std::min(2.0f, damp)));
 }
 
 int ds_query_environment(sound_env* env, int id)
