@@ -27,6 +27,12 @@ void ai_goals_clear_all(ai_info* aip)
     aip->active_goal = -1;
 }
 
+void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
+{
+    (void)target_objnum;
+    (void)weapon_objnum;
+}
+
 void ai_object_setup(object* objp)
 {
     if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {

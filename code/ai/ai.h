@@ -72,6 +72,10 @@ void ai_object_init(object* objp, int ai_index);
 void ai_object_setup(object* objp);
 void ai_goals_clear_all(ai_info* aip);
 
+// A homing weapon took the object as its target; a ship's AI will keep the
+// most threatening such weapon. So far nothing is kept.
+void ai_update_danger_weapon(int target_objnum, int weapon_objnum);
+
 // 1 while the loaded mission makes every team attack every other team
 // ("+All Teams Attack"); switches the IFF attack queries to their
 // all-at-war masks. 0 until a mission sets it.

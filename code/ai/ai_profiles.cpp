@@ -16,6 +16,10 @@ ai_profile built_in_profile()
     for (int i = 0; i < 5; ++i) {
         profile.detail_distance_mult[i] = multipliers[i];
     }
+    const float cmeasure_life[] = {3.0f, 2.0f, 1.5f, 1.25f, 1.0f};
+    for (int i = 0; i < 5; ++i) {
+        profile.cmeasure_life_scale[i] = cmeasure_life[i];
+    }
     return profile;
 }
 

@@ -1,17 +1,33 @@
 // AI profiles: named sets of difficulty-dependent values that a mission
 // selects as a whole. So far the built-in profile's detail distance
-// multipliers, which the model renderer reads.
+// multipliers, which the model renderer reads, and the values weapon creation
+// reads.
 #pragma once
 
+#include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 
 constexpr int MAX_AI_PROFILES = 5;
+
+namespace AI {
+// The profile switches, by bit number; the positions not named here belong to
+// switches nothing reads yet.
+enum class Profile_Flags : int {
+    Use_additive_weapon_velocity = 54, // "$use additive weapon velocity:"
+    NUM_VALUES = 64
+};
+} // namespace AI
+
+using ai_profile_flagset = flagset<AI::Profile_Flags, static_cast<std::size_t>(AI::Profile_Flags::NUM_VALUES)>;
 
 struct ai_profile {
     char profile_name[NAME_LENGTH] = {};
     // "$Detail Distance Multiplier:": indexed by the model detail level of
     // the options (not by skill level).
     float detail_distance_mult[5] = {};
+    ai_profile_flagset flags;
+    // "$Player Countermeasure Life Scale:", by skill level.
+    float cmeasure_life_scale[5] = {};
 };
 
 // The profiles in table order; the built-in one is always first.

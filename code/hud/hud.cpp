@@ -8,10 +8,12 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 int hud_drawing_enabled = 1;
+hud_text_flash_state Hud_text_flash;
 
 std::vector<QRT_string> Hud_shield_icon_names;
 std::vector<hud_shield_icon_frames> Hud_shield_icon_frames;
@@ -91,4 +93,18 @@ int ship_briefing_icon_lookup()
     hud_anim_init(&icon.highlight, 0, 0, highlight);
     Briefing_icon_info.push_back(std::move(icon));
     return static_cast<int>(Briefing_icon_info.size()) - 1;
+}
+
+void hud_text_flash_start(const char* text, int duration, int interval)
+{
+    if (text == nullptr) {
+        Hud_text_flash.text[0] = '\0';
+        return;
+    }
+    constexpr std::size_t max_length = 500;
+    const std::size_t length = std::min(std::strlen(text), max_length);
+    std::memcpy(Hud_text_flash.text, text, length);
+    Hud_text_flash.text[length] = '\0';
+    Hud_text_flash.timer = stamp_from_now(duration);
+    Hud_text_flash.interval = interval;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 
 #include <memory>
 #include <vector>
@@ -66,3 +67,20 @@ void hud_shield_icon_add(ship_info* sip, const char* name);
 // returns the index of the briefing icon set with those three names in
 // Briefing_icon_info, appending it when new.
 int ship_briefing_icon_lookup();
+
+// ---- Flashing warning text ----
+
+// The warning text the HUD flashes: the text, the stamp at which the flash
+// ends (0 never) and the flash interval in milliseconds.
+constexpr int HUD_TEXT_FLASH_LENGTH = 512;
+struct hud_text_flash_state {
+    char text[HUD_TEXT_FLASH_LENGTH] = {};
+    stamp timer = 0;
+    int interval = 0;
+};
+extern hud_text_flash_state Hud_text_flash;
+
+// Starts flashing at most 500 characters of text for duration milliseconds
+// (negative: until replaced) every interval milliseconds. A null text only
+// empties the text.
+void hud_text_flash_start(const char* text, int duration, int interval);

@@ -49,6 +49,33 @@ void obj_collision_reset()
 
 int collision_free_weapon_slots()
 {
-    // No weapons fly in this build, so none can be freed.
-    return 0;
+    // Every weapon counts as taking part in no collision pair: the pair cache
+    // that would single out weapons to drop first arrives with the collision
+    // pass. So one pass over all weapons decides.
+    const auto life_left = Object_kind_hooks[OBJ_WEAPON].life_left;
+    if (life_left == nullptr) {
+        return 0;
+    }
+    int deleted = 0;
+    for (int round = 0; round < 4; ++round) {
+        int shortest = -1;
+        float shortest_life = 1000.0f;
+        for (int objnum = 0; objnum <= Highest_object_index; ++objnum) {
+            const object* objp = &Objects[objnum];
+            if (objp->type != OBJ_WEAPON || objp->instance < 0) {
+                continue;
+            }
+            const float life = life_left(objp);
+            if (life < shortest_life) {
+                shortest_life = life;
+                shortest = objnum;
+            }
+        }
+        if (shortest < 0) {
+            break;
+        }
+        obj_delete(shortest);
+        ++deleted;
+    }
+    return deleted;
 }

@@ -12,5 +12,6 @@ void obj_collision_list_add(int objnum);
 void obj_collision_list_remove(int objnum);
 // Empties the list and forgets every cached pair.
 void obj_collision_reset();
-// Deletes weapons to make room when the weapon table is full; how many went.
+// Deletes weapons to make room when the weapon table is full: up to four of
+// those with the least flight left (below 1000 s). Returns how many went.
 int collision_free_weapon_slots();

@@ -206,6 +206,8 @@ struct object_kind_hooks {
     int (*model_instance)(const object* objp);
     // Debris and fireballs: whether the reclaim may doom the object.
     bool (*reclaimable)(const object* objp);
+    // Weapons: seconds of flight left, which the weapon slot reclaim reads.
+    float (*life_left)(const object* objp);
 };
 extern object_kind_hooks Object_kind_hooks[MAX_OBJECT_TYPES];
 

@@ -34,6 +34,18 @@ void ScriptState::set_hook_variable(const char* name, char format, int value)
     push_hook_reference(name);
 }
 
+void ScriptState::push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects)
+{
+    if (m_lua == nullptr) {
+        return;
+    }
+    for (const auto& entry : objects) {
+        // Every name gets a value, so that popping the names stays balanced.
+        lua_pushnil(m_lua);
+        push_hook_reference(entry.first);
+    }
+}
+
 void ScriptState::pop_hook_variable(const char* name)
 {
     if (m_lua == nullptr) {

@@ -7,20 +7,23 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct lua_State;
 class object;
 
-// Action numbers of the conditional hooks that the input layer and the
-// mission's arrivals run.
+// Action numbers of the conditional hooks that the input layer, the
+// mission's arrivals and the weapons in flight run.
 enum conditional_hook_action : int {
     CHA_MOUSEMOVED = 12,
     CHA_MOUSEPRESSED = 13,
     CHA_MOUSERELEASED = 14,
     CHA_KEYPRESSED = 15,
     CHA_KEYRELEASED = 16,
+    CHA_ONWEAPONDELETE = 19,
     CHA_ONSHIPARRIVE = 28,
+    CHA_ONWEAPONCREATED = 41,
 };
 
 class ScriptState {
@@ -36,6 +39,9 @@ public:
     // text, 'i' for an integer (the overload must match the format).
     void set_hook_variable(const char* name, char format, const char* value);
     void set_hook_variable(const char* name, char format, int value);
+    // Pushes each object onto its variable's value stack. Until scripts have
+    // an object handle type, the value pushed is nil.
+    void push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects);
 
     // Removes the most recent value of the variable(s).
     void pop_hook_variable(const char* name);

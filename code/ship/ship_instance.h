@@ -87,6 +87,9 @@ struct ship_weapon_state {
     int secondary_burst_seed[SHIP_BANK_SECONDARIES] = {};
     int primary_external_point[SHIP_BANK_PRIMARIES] = {};
     int secondary_external_point[SHIP_BANK_SECONDARIES] = {};
+    // Position in the substitution pattern of each bank's weapon class.
+    int primary_bank_pattern_index[SHIP_BANK_PRIMARIES] = {};
+    int secondary_bank_pattern_index[SHIP_BANK_SECONDARIES] = {};
 
     // The defaults, with new primary burst seeds.
     ship_weapon_state();
@@ -245,6 +248,11 @@ public:
     // is measured against.
     vec3d turret_base_ref[2] = {};
 
+    // The turret's pending swarm salvoes: turret swarm slot numbers, oldest
+    // first.
+    int turret_swarm_info_index[MAX_TFP] = {};
+    int turret_swarm_num = 0;
+
     ship_subsys();
 };
 
@@ -342,6 +350,7 @@ public:
     std::vector<lock_slot> missile_locks_firing;
     int swarm_missiles_pending = 0;
     int swarm_bank = -1;
+    int num_turret_swarm_info = 0; // pending turret swarm salvoes of all turrets
     int object_list_node = -1;
     float damage_by_attacker[MAX_DAMAGE_SLOTS] = {};
     int damage_attacker_signature[MAX_DAMAGE_SLOTS];

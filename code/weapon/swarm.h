@@ -1,6 +1,7 @@
 // Swarm missiles and turret swarm salvoes: two fixed pools of slots that
-// weapons and turrets take while their salvoes fly. So far the pools and
-// their reset.
+// weapons and turrets take while their salvoes fly, and the queue of a
+// turret's salvoes. The steering of swarm missiles and the launching of
+// queued salvoes are not part of this program.
 #pragma once
 
 #include "io/timer.h"
@@ -39,3 +40,16 @@ extern turret_swarm_info Turret_swarm_slots[MAX_TURRET_SWARM_INFO];
 
 // Frees every slot of both pools.
 void swarm_slots_reset();
+
+// The first free slot, taken; -1 (with a log line) when none is free.
+int swarm_slot_create();
+void swarm_slot_delete(int i);
+int turret_swarm_slot_create();
+void turret_swarm_slot_delete(int i);
+
+// Queues a salvo of the swarm or corkscrew class from the turret of the ship
+// object parent_objnum at the turret's enemy. At most MAX_TFP salvoes wait per
+// turret; a further one drops the oldest. bank: a primary bank 0..2 or a
+// secondary bank 3..6 of the turret, whose ammunition a turret that uses
+// ammunition spends now.
+void turret_swarm_queue(int parent_objnum, ship_subsys* turret, int weapon_class, int bank);

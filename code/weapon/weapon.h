@@ -12,6 +12,7 @@
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
+#include "object/object.h"
 #include "parse/parselo_lists.h"
 #include "playerman/player.h" // NUM_SKILL_LEVELS
 #include "weapon/shockwave.h"
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -431,7 +433,8 @@ void weapon_init();
 void weapon_post_parse();
 // The reset before each mission: no weapons in flight, damage types as read,
 // lock restrictions resolved once the ship classes exist, the swarm,
-// corkscrew, missile, trail and EMP state cleared, used counters at 0.
+// corkscrew, missile, shockwave, trail and EMP state cleared, used counters
+// at 0.
 void weapon_level_reset();
 // Loads a class's bitmaps before its weapons fly. Does nothing in the editor.
 void weapon_load_bitmaps(int weapon_type);
@@ -479,13 +482,73 @@ int weapon_explosion_get_anim(int index, const vec3d* pos, float size);
 
 constexpr int MAX_WEAPONS = 2000;
 
-// A weapon in flight, bound to an object of kind weapon. So far what the
-// level reset and start-up set.
+// Bits of weapon::weapon_flags.
+constexpr int WF_LOCK_WARNING_PLAYED = 1 << 0;
+constexpr int WF_PLAYER_WEAPON = 1 << 2;       // fired by the player's ship
+constexpr int WF_LOCKED_WHEN_FIRED = 1 << 5;
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6; // shot down
+constexpr int WF_SPAWNED = 1 << 7;             // a child of another weapon
+constexpr int WF_HOMING_UPDATE_NEEDED = 1 << 8; // target set on a network host
+constexpr int WF_NO_HOMING = 1 << 9;           // the shooter may not lock on
+
+// The phases of a weapon's flight (weapon::flight_phase); 0 before the first.
+constexpr int WFP_IN_FLIGHT = 1;
+constexpr int WFP_FREE_FLIGHT = 2;
+constexpr int WFP_IGNITION = 3;
+constexpr int WFP_HOMED_FLIGHT = 4;
+constexpr int WFP_UNHOMED_FLIGHT = 5;
+
+struct model_collision_query;
+struct ribbon_trail;
+class ship_subsys;
+
+// Frees a weapon's kept model-collision result.
+struct weapon_collision_info_deleter {
+    void operator()(model_collision_query* query) const;
+};
+
+// A weapon in flight, bound to an object of kind weapon whose instance is the
+// record's index. Made by weapon_create, freed by weapon_delete when its
+// object is deleted.
 struct weapon {
     int weapon_info_index = -1; // the class; -1 a free record
     int objnum = -1;
-    int weapon_flags = 0;
+    int model_instance_num = -1;
+    int team = 0;
+    int species = 0;
+    float lifeleft = 0.0f; // seconds
+    vec3d start_pos = vmd_zero_vector;
+    int target_num = -1; // counts only while target_sig matches the object
+    int target_sig = -1;
+    float nearest_dist = 0.0f;
+    fix creation_time = 0; // mission clock
+    int weapon_flags = 0;  // WF_
+    object* homing_object = &obj_used_list; // the list head means none
+    ship_subsys* homing_subsys = nullptr;
+    vec3d homing_pos = vmd_zero_vector;
+    std::int16_t swarm_index = -1;
+    int missile_list_index = -1;
+    ribbon_trail* trail_ptr = nullptr; // owned by the trail list
+    ship_subsys* turret = nullptr;     // the turret that fired it, set by the turret
+    int group_id = -1;                 // the shots of one firing share it
+    float det_range = 0.0f;
+    // An auxiliary list of object numbers that other code may keep with the
+    // weapon; nothing fills it yet.
+    std::unique_ptr<std::vector<int>> owned_list;
+    stamp cmeasure_timer = 0;
+    std::int16_t cscrew_index = -1;
+    stamp pspew_stamps[MAX_PARTICLE_SPEWERS] = {-1, -1, -1, -1};
+    float pspew_angle = 0.0f; // radians
+    stamp lssm_warpout_time = 0;
+    stamp lssm_warpin_time = 0;
+    int lssm_stage = -1; // -1 not a local subspace missile
+    float launch_max_speed = 0.0f;
+    float launch_speed = 0.0f;
+    stamp next_spawn_time[MAX_WEAPON_SPAWN_TYPES] = {};
+    // The last model-collision result, kept for scripts.
+    std::unique_ptr<model_collision_query, weapon_collision_info_deleter> collision_info;
     int sound_handle = -1; // in-flight sound instance
+    int flight_phase = 0;  // WFP_
 };
 
 extern weapon Weapons[MAX_WEAPONS];
@@ -494,6 +557,51 @@ extern int Num_weapons;
 
 // Impact sounds play only when this is due; at most one starts every 50 ms.
 extern stamp Impact_sound_stamp;
+
+// Makes a weapon of class weapon_type at pos (orient may be null: identity),
+// fired by parent_objnum (a ship's object, or -1) in firing group group_id.
+// Substitution patterns and failure rates may turn it into another class or
+// into nothing. The new object number, or -1 when nothing was made (a beam
+// class among them: beams are fired by the beam code).
+int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_objnum, int group_id = -1,
+    bool is_locked = false, bool is_spawned = false, float fof_cooldown = 0.0f, ship_subsys* turret = nullptr);
+// Gives a homing weapon its target, when the shooter's lock rules allow it
+// (-1 numbers mean none; target_subsys may be null).
+void weapon_set_homing_target(int weapon_objnum, int parent_objnum, int target_objnum, bool target_is_locked,
+    ship_subsys* target_subsys);
+// The weapon part of deleting a weapon object: the record and what it holds
+// are freed.
+void weapon_delete(object* objp);
+// Blows the weapon up where it is, hitting nothing.
+void weapon_force_detonation(object* objp);
+// The current firing group number (0..255, wrapping), advancing it.
+int weapon_create_group_id();
+// Plays the player's lock warning once for a weapon homing on the player.
+void weapon_lock_warning(weapon* wp);
+
+// Whether the class restricts locks to teams; whether the target passes the
+// class's lock restrictions.
+bool weapon_has_team_lock_restriction(const weapon_info* wip);
+bool weapon_target_satisfies_lock_restrictions(const weapon_info* wip, const object* target);
+
+// Plays a game sound for the player without position at full volume, as the
+// player's ship class resolves it. Tests may watch the sounds through
+// Weapon_player_sound_observer (null: nobody watches).
+int weapon_play_player_sound(gamesnd_id sound);
+extern void (*Weapon_player_sound_observer)(gamesnd_id sound);
+
+// A weapon strikes: other_obj hit (or none) at hitpos, in a shield quadrant
+// (-1 for the hull) with the hit normal (or none). So far the weapon object
+// is only marked to be removed.
+void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant = -1,
+    const vec3d* hitnormal = nullptr);
+
+// Makes the children of a detonating weapon. Beam objects spawn nothing.
+void spawn_child_weapons(object* objp);
+// Recomputes the weapon's flight phase; weapon_flight_phase_set stores a new
+// phase, which starts the class's effect for that phase.
+void weapon_flight_phase_update(weapon* wp);
+void weapon_flight_phase_set(weapon* wp, const weapon_info* wip, int phase);
 
 // The missile list: every live secondary weapon, in creation order, as nodes
 // of a fixed pool linked behind a head node.
@@ -512,6 +620,12 @@ extern missile_obj Missile_objs[MAX_MISSILE_OBJS];
 
 // Empties the list and frees every node.
 void missile_obj_list_init();
+// Appends a node for the object; its index, or -1 (a fatal error) when the
+// pool is used up.
+int missile_obj_list_add(int objnum);
+// Unlinks and frees the node.
+void missile_obj_list_remove(int index);
+missile_obj* missile_obj_by_index(int index);
 
 // Reads one entry of a section of kind subtype (WP_); returns the class it
 // created or changed, or -1 when it was skipped or removed.

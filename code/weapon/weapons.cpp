@@ -22,7 +22,8 @@ weapon Weapons[MAX_WEAPONS];
 int Num_weapons = 0;
 stamp Impact_sound_stamp = 1;
 
-missile_obj Missile_obj_list;
+// Linked to itself from the start, so that the list is empty before any reset.
+missile_obj Missile_obj_list{&Missile_obj_list, &Missile_obj_list, 0, -1};
 missile_obj Missile_objs[MAX_MISSILE_OBJS];
 
 using WIF = Weapon::Info_Flags;

@@ -7,6 +7,7 @@
 
 #include "weapon/corkscrew.h"
 #include "weapon/emp.h"
+#include "weapon/shockwave.h"
 #include "weapon/swarm.h"
 #include "weapon/trails.h"
 
@@ -357,8 +358,7 @@ void weapon_level_reset()
 {
     Num_weapons = 0;
     for (weapon& w : Weapons) {
-        w.weapon_info_index = -1;
-        w.objnum = -1;
+        w = weapon();
     }
 
     for (weapon_info& wi : Weapon_info) {
@@ -372,6 +372,7 @@ void weapon_level_reset()
     swarm_slots_reset();
     missile_obj_list_init();
     cscrew_slots_reset();
+    shockwave_level_init();
     emp_hud_level_reset();
 
     Weapons_used.assign(Weapon_info.size(), 0);

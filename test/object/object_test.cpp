@@ -118,6 +118,40 @@ TEST_F(ObjectTable, ReclaimDoomsDebrisThenFireballsThenWeaponsAmongTheFirstCandi
     EXPECT_GE(obj_create(OBJ_POINT, -1, 0, nullptr, nullptr, 0.0f, {}), 0);
 }
 
+// Weapon instances by the flight they have left; the reclaim deletes the
+// shortest-lived first, at most four a time, never one with 1000 s or more.
+float weapon_life_by_instance(const object* objp)
+{
+    static const float lives[] = {5.0f, 1.0f, 2000.0f, 3.0f, 4.0f, 2.0f};
+    return lives[objp->instance];
+}
+
+std::vector<int> Released_weapons;
+
+void release_weapon(object* objp)
+{
+    Released_weapons.push_back(objp->instance);
+}
+
+TEST_F(ObjectTable, WeaponSlotReclaimDeletesTheShortestLived)
+{
+    Released_weapons.clear();
+    EXPECT_EQ(collision_free_weapon_slots(), 0) << "no weapon module installed";
+    Object_kind_hooks[OBJ_WEAPON].life_left = weapon_life_by_instance;
+    Object_kind_hooks[OBJ_WEAPON].release = release_weapon;
+    for (int i = 0; i < 6; ++i) {
+        make_object(OBJ_WEAPON, {}, i);
+    }
+    make_object(OBJ_DEBRIS);
+
+    EXPECT_EQ(collision_free_weapon_slots(), 4);
+    EXPECT_EQ(Released_weapons, (std::vector<int>{1, 5, 3, 4}));
+    EXPECT_EQ(collision_free_weapon_slots(), 1);
+    EXPECT_EQ(Released_weapons.back(), 0);
+    EXPECT_EQ(collision_free_weapon_slots(), 0);
+    EXPECT_EQ(Num_objects, 2); // the long-lived weapon and the debris
+}
+
 TEST_F(ObjectTable, ReclaimAt3490InUseDoomsNothing)
 {
     Object_kind_hooks[OBJ_DEBRIS].reclaimable = always_reclaimable;

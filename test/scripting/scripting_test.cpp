@@ -54,6 +54,28 @@ TEST(ScriptStateHooks, VariablesStackAndPopBackToEmpty)
     EXPECT_EQ(state.run_conditional_hooks(CHA_MOUSEMOVED), 0) << "no hook blocks are loaded";
 }
 
+// Object variables: every name gets a value (nil until scripts have an object
+// handle), so a hook's pops leave the stacks as they were.
+TEST(ScriptStateHooks, ObjectVariablesPushOneValuePerName)
+{
+    ScriptState without;
+    without.push_hook_objects({{"Weapon", nullptr}});
+    EXPECT_TRUE(without.hook_variable_map.empty());
+
+    lua_state_ptr L(luaL_newstate(), lua_close);
+    ScriptState state(L.get());
+    state.set_hook_variable("Weapon", 's', "older");
+    state.push_hook_objects({{"Weapon", nullptr}, {"Self", nullptr}});
+    EXPECT_EQ(lua_gettop(L.get()), 0);
+    EXPECT_EQ(state.hook_variable_map["Weapon"].size(), 2u);
+    EXPECT_EQ(state.hook_variable_map["Self"].size(), 1u);
+    state.pop_hook_variables({"Weapon", "Self"});
+    ASSERT_EQ(state.hook_variable_map["Weapon"].size(), 1u);
+    EXPECT_TRUE(state.hook_variable_map["Self"].empty());
+    lua_rawgeti(L.get(), LUA_REGISTRYINDEX, state.hook_variable_map["Weapon"].back());
+    EXPECT_STREQ(lua_tostring(L.get(), -1), "older");
+}
+
 TEST(ScriptStateHooks, ClearRunsTheDestroyCallbacksInOrderOnlyWithAState)
 {
     std::vector<int> calls;

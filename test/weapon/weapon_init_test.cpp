@@ -8,8 +8,6 @@
 #include "weapon/swarm.h"
 #include "weapon/trails.h"
 
-#include "debugconsole/console.h"
-#include "debugconsole/consoleparse.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "ship/ship.h"
@@ -35,29 +33,6 @@ std::vector<std::string> class_names()
         names.emplace_back(w.name);
     }
     return names;
-}
-
-std::string run_console(const char* line)
-{
-    dc_buffer.clear();
-    dc_buffer.emplace_back();
-    Cp = line;
-    const QRT_string name = console_read_string();
-    console_command* command = console_find_command(name.c_str());
-    EXPECT_NE(command, nullptr) << name;
-    if (command != nullptr) {
-        command->func();
-    }
-    Cp = nullptr;
-    std::string text;
-    for (const QRT_string& row : dc_buffer) {
-        text += row;
-        text += '\n';
-    }
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text;
 }
 
 } // namespace

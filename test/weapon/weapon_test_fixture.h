@@ -9,6 +9,8 @@
 #include "weapon/weapon_local.h"
 
 #include "bmpman/bmpman.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "parse/parselo_modular.h"
@@ -24,6 +26,54 @@
 #include <string>
 
 namespace weapon_test {
+
+// Empties the weapon module's tables and those read along with them, and
+// marks the weapon tables unread.
+inline void clear_weapon_tables()
+{
+    Weapon_info.clear();
+    Spawn_names.clear();
+    Removed_weapon_names.clear();
+    Player_weapon_precedence.clear();
+    Weapons_used.clear();
+    default_countermeasure_name[0] = '\0';
+    default_countermeasure_class = -1;
+    Damage_type_names.clear();
+    Weapon_tables_read = false;
+    Weapon_explosions.clear();
+    Weapon_expl_lod_counts.clear();
+    Mflash_info.clear();
+    Species_info.clear();
+    Particles.clear();
+    Ssm_name_reference_weapons.clear();
+    Ssm_name_references.clear();
+    Ssm_number_reference_weapons.clear();
+    Ssm_number_references.clear();
+}
+
+// Runs a console command line; what it printed, without the final line breaks.
+inline std::string run_console(const char* line)
+{
+    dc_buffer.clear();
+    dc_buffer.emplace_back();
+    Cp = line;
+    const QRT_string name = console_read_string();
+    console_command* command = console_find_command(name.c_str());
+    EXPECT_NE(command, nullptr) << name;
+    if (command != nullptr) {
+        command->func();
+    }
+    Cp = nullptr;
+    std::string text;
+    for (const QRT_string& row : dc_buffer) {
+        text += row;
+        text += '\n';
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
 
 class WeaponTable : public kest::testing::TableTest {
 protected:
@@ -52,27 +102,7 @@ protected:
         TableTest::TearDown();
     }
 
-    static void clear_tables()
-    {
-        Weapon_info.clear();
-        Spawn_names.clear();
-        Removed_weapon_names.clear();
-        Player_weapon_precedence.clear();
-        Weapons_used.clear();
-        default_countermeasure_name[0] = '\0';
-        default_countermeasure_class = -1;
-        Damage_type_names.clear();
-        Weapon_tables_read = false;
-        Weapon_explosions.clear();
-        Weapon_expl_lod_counts.clear();
-        Mflash_info.clear();
-        Species_info.clear();
-        Particles.clear();
-        Ssm_name_reference_weapons.clear();
-        Ssm_name_references.clear();
-        Ssm_number_reference_weapons.clear();
-        Ssm_number_references.clear();
-    }
+    static void clear_tables() { clear_weapon_tables(); }
 
     // Reads weapons.tbl and every "*-wep.tbm" of the game folder, as start-up
     // does; the log.
