@@ -329,6 +329,7 @@ bool GameHarness::start(const std::string& mission_text)
     weapon_init();
     Ship_tables_read = false;
     ship_init();
+    weapon_level_reset(); // as before every mission, now that the ship classes exist
     s.started = true;
 
     // The mission, in game mode.
@@ -376,6 +377,11 @@ void GameHarness::step(int frames)
             objp->last_pos = objp->pos;
             objp->last_orient = objp->orient;
             physics_simulate_step(&objp->pos, &objp->orient, &objp->phys_info, Frame_time_seconds);
+        }
+        for (weapon& w : Weapons) {
+            if (w.weapon_info_index >= 0) {
+                weapon_flight_phase_update(&w);
+            }
         }
 
         for (const State::Hook& hook : s.hooks) {

@@ -76,7 +76,8 @@ public:
     // ---- Frames ----
     // One frame: mission time, the game ticker and the frame time advance by
     // Frame_time; every object with physics moves (its last position kept);
-    // the frame hooks run in the order they were added; the watched formulas
+    // every weapon in flight takes its flight phase for the new time; the
+    // frame hooks run in the order they were added; the watched formulas
     // are evaluated; objects that should be dead are deleted and the objects
     // created during the frame join the used list.
     using FrameHook = std::function<void(GameHarness&)>;
@@ -113,10 +114,12 @@ public:
     // False when nothing of that name is waiting.
     bool arrive(const char* name);
 
+    // The debug log written since the last read (by this or an evaluation).
+    std::string read_new_log();
+
 private:
     struct State;
     void evaluate_watches();
-    std::string read_new_log();
 
     std::unique_ptr<State> m_state;
     int m_frame = 0;

@@ -72,21 +72,20 @@ TEST_F(Countermeasures, LaunchVelocity)
 TEST_F(Countermeasures, SuccessAlertForThePlayerOnly)
 {
     load();
-    const int player_ship = make_ship();
+    object* player = kest::testing::GameHarness::ship_object("Alpha 1");
+    ASSERT_EQ(Player_obj, player);
     const int ai_ship = make_ship("Fixture Wedge", vec3d{0.0f, 100.0f, 0.0f});
-    Player_obj = &Objects[player_ship];
 
     cmeasure_success_alert(&Objects[fire("Chaff Pod", ai_ship)]);
     EXPECT_STREQ(Hud_text_flash.text, "");
     EXPECT_TRUE(Played.empty());
 
-    stamp_ticker = 1000;
-    cmeasure_success_alert(&Objects[fire("Chaff Pod", player_ship)]);
+    const int now = stamp_ticker;
+    cmeasure_success_alert(&Objects[fire("Chaff Pod", OBJ_INDEX(player))]);
     EXPECT_STREQ(Hud_text_flash.text, "Evaded");
-    EXPECT_EQ(Hud_text_flash.timer, 1800);
+    EXPECT_EQ(Hud_text_flash.timer, now + 800);
     EXPECT_EQ(Hud_text_flash.interval, 200);
     EXPECT_EQ(Played, std::vector<int>{74});
-    stamp_ticker = 2;
 }
 
 } // namespace

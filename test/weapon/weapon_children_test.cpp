@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-using kest::testing::LogCapture;
 using weapon_flight_test::WeaponWorld;
 
 namespace {
@@ -80,23 +79,20 @@ TEST_F(WeaponChildren, ChanceIntervalAndLostParent)
     EXPECT_LT(total, 160);
 
     // Entries with an interval spawn in flight, not at detonation.
-    obj_init();
-    ships_reset_for_mission();
-    weapon_level_reset();
-    const int ship2 = make_ship();
+    const std::size_t before = weapons_of_class(bomblet).size();
     spawn.spawn_chance = 1.0f;
     spawn.spawn_interval = 0.1f;
-    spawn_child_weapons(&Objects[fire("Chancy", ship2)]);
-    EXPECT_TRUE(weapons_of_class(bomblet).empty());
+    spawn_child_weapons(&Objects[fire("Chancy", ship_obj)]);
+    EXPECT_EQ(weapons_of_class(bomblet).size(), before);
 
     // A parent ship replaced in its slot: nothing is spawned.
     spawn.spawn_interval = -1.0f;
-    const int orphan = fire("Chancy", ship2);
-    Objects[ship2].signature += 1000;
-    LogCapture log;
+    const int orphan = fire("Chancy", ship_obj);
+    Objects[ship_obj].signature += 1000;
+    log();
     spawn_child_weapons(&Objects[orphan]);
-    EXPECT_TRUE(contains(log.text(), "Warning: Parent of spawn weapon does not exist.  Not spawning.\n"));
-    EXPECT_TRUE(weapons_of_class(bomblet).empty());
+    EXPECT_TRUE(contains(log(), "Warning: Parent of spawn weapon does not exist.  Not spawning.\n"));
+    EXPECT_EQ(weapons_of_class(bomblet).size(), before);
 }
 
 TEST_F(WeaponChildren, FlightPhases)
@@ -111,18 +107,15 @@ TEST_F(WeaponChildren, FlightPhases)
 
     // Free flight for 0.3 s, the ignition in the one frame in which it ends
     // (when the missile homes), then homed flight.
-    Missiontime = 10 * 65536;
     const int lancet = fire("Lancet", shooter, true);
     weapon& wp = weapon_of(lancet);
     EXPECT_EQ(wp.flight_phase, WFP_FREE_FLIGHT);
     weapon_set_homing_target(lancet, shooter, target, true, nullptr);
     ASSERT_EQ(wp.homing_object, &Objects[target]);
 
-    Frametime = 0x888;
     std::vector<int> phases;
     for (int frame = 0; frame < 15; ++frame) {
-        Missiontime += Frametime;
-        weapon_flight_phase_update(&wp);
+        m_harness.step();
         phases.push_back(wp.flight_phase);
     }
     const std::vector<int> expected = {2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4};

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-using kest::testing::LogCapture;
 using weapon_flight_test::WeaponWorld;
 
 namespace {
@@ -38,7 +37,7 @@ TEST_F(WeaponCreate, PulseLaserFromTheWedge)
     const angles turn{0.3f, 0.0f, 0.5f};
     vm_matrix_from_angles(&orient, &turn);
     const vec3d where{10.0f, 20.0f, 30.0f};
-    const int ship_obj = make_ship("Fixture Wedge", where, orient);
+    const int ship_obj = make_ship("Fixture Wedge", where, orient, "Shooter");
     ASSERT_GE(ship_obj, 0);
     Ships[Objects[ship_obj].instance].team = 2;
     Missiontime = 5 * 65536;
@@ -60,7 +59,7 @@ TEST_F(WeaponCreate, PulseLaserFromTheWedge)
     EXPECT_LT(vm_vec_dist(&obj.phys_info.desired_vel, &expected), 1e-3f);
     EXPECT_NEAR(obj.phys_info.speed, 450.0f, 1e-3f);
     EXPECT_FLOAT_EQ(obj.phys_info.max_vel.z, 450.0f);
-    EXPECT_FLOAT_EQ(obj.shield_quadrant[0], 12.0f); // the class's damage
+    EXPECT_FLOAT_EQ(obj.shield_quadrant[0], 14.0f); // the class's damage, as the sample mod sets it
 
     const weapon& wp = weapon_of(objnum);
     EXPECT_EQ(wp.weapon_info_index, weapon_class("Pulse Laser"));
@@ -125,9 +124,9 @@ TEST_F(WeaponCreate, BeamClassesAreRefused)
 {
     load();
     const int ship_obj = make_ship();
-    LogCapture log;
+    log();
     EXPECT_EQ(fire("Lance Beam", ship_obj), -1);
-    EXPECT_TRUE(contains(log.text(), "An attempt to fire a beam ('Lance Beam') through weapon_create() was made."));
+    EXPECT_TRUE(contains(log(), "An attempt to fire a beam ('Lance Beam') through weapon_create() was made."));
     EXPECT_EQ(Num_weapons, 0);
 }
 
@@ -212,11 +211,11 @@ TEST_F(WeaponCreate, PatternClassTheShipDoesNotCarry)
     Weapon_info[a].num_substitution_patterns = 2;
     Weapon_info[a].weapon_substitution_pattern[0] = -1;
     Weapon_info[a].weapon_substitution_pattern[1] = -1;
-    const int ship_obj = make_ship();
+    const int ship_obj = make_ship("Fixture Wedge", vmd_zero_vector, vmd_identity_matrix, "Shooter");
 
-    LogCapture log;
+    log();
     EXPECT_EQ(classes_fired(a, ship_obj, 2), (std::vector<int>{a, a}));
-    EXPECT_TRUE(contains(log.text(), "'Fixture Wedge 0' is trying to fire a weapon that is not selected"));
+    EXPECT_TRUE(contains(log(), "'Shooter' is trying to fire a weapon that is not selected"));
 }
 
 TEST_F(WeaponCreate, SlotsAreReclaimedWhenTheTableRunsFull)
@@ -228,10 +227,10 @@ TEST_F(WeaponCreate, SlotsAreReclaimedWhenTheTableRunsFull)
     }
     ASSERT_EQ(Num_weapons, 1995);
 
-    LogCapture log;
+    log();
     const int objnum = fire("Pulse Laser", ship_obj);
     EXPECT_GE(objnum, 0);
-    EXPECT_TRUE(contains(log.text(), "Deleted 4 weapons because of lack of slots\n"));
+    EXPECT_TRUE(contains(log(), "Deleted 4 weapons because of lack of slots\n"));
     EXPECT_EQ(Num_weapons, 1992);
     EXPECT_EQ(live_weapons(), 1992);
 }

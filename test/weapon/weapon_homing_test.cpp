@@ -66,7 +66,7 @@ TEST_F(WeaponHoming, LaunchSpeeds)
         float speed;
     } const cases[] = {
         {"Snap Seeker", 0.25f * 200.0f},   // no free flight
-        {"Viper", 10.0f + 0.25f * 220.0f},  // free flight 0.5 s, the default
+        {"Viper", 10.0f + 0.25f * 240.0f},  // free flight 0.5 s, the default; the sample mod's speed
         {"Lancet", 10.0f + 0.25f * 190.0f}, // free flight 0.3 s
         {"Dart", 300.0f},                   // no seeker
     };

@@ -1,6 +1,7 @@
 // The swarm, turret swarm and corkscrew slot pools at their limits, the
 // corkscrew console settings, and flak detonation ranges.
 #include "weapon_world.h"
+#include "weapon_test_fixture.h"
 
 #include "weapon/corkscrew.h"
 #include "weapon/flak.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <string>
 
-using kest::testing::LogCapture;
 using weapon_flight_test::WeaponWorld;
 using weapon_test::run_console;
 
@@ -41,11 +41,11 @@ TEST_F(WeaponSlots, The101stSwarmMissileFliesWithoutASlot)
     for (int k = 0; k < MAX_SWARM_MISSILES; ++k) {
         ASSERT_EQ(weapon_of(fire("Dart", ship_obj)).swarm_index, k);
     }
-    LogCapture log;
+    log();
     const int last = fire("Dart", ship_obj);
     ASSERT_GE(last, 0);
     EXPECT_EQ(weapon_of(last).swarm_index, -1);
-    EXPECT_TRUE(contains(log.text(), "No more swarm missiles are available\n"));
+    EXPECT_TRUE(contains(log(), "No more swarm missiles are available\n"));
     EXPECT_EQ(Num_weapons, MAX_SWARM_MISSILES + 1);
 }
 
@@ -79,9 +79,9 @@ TEST_F(WeaponSlots, AnEleventhTurretSalvoDropsTheOldest)
         turret_swarm_queue(ship_obj, &turret, dart, SHIP_BANK_PRIMARIES);
     }
     const int second = turret.turret_swarm_info_index[1];
-    LogCapture log;
+    log();
     turret_swarm_queue(ship_obj, &turret, dart, SHIP_BANK_PRIMARIES);
-    EXPECT_TRUE(contains(log.text(), "Overlapping turret swarm firing intervals\n"));
+    EXPECT_TRUE(contains(log(), "Overlapping turret swarm firing intervals\n"));
     EXPECT_EQ(turret.turret_swarm_num, MAX_TFP);
     EXPECT_EQ(Ships[Objects[ship_obj].instance].num_turret_swarm_info, MAX_TFP);
     EXPECT_EQ(turret.turret_swarm_info_index[0], second);
@@ -118,11 +118,11 @@ TEST_F(WeaponSlots, CorkscrewSlotsAndTheDownFirstSwitch)
     for (int k = 2; k < MAX_CORKSCREW_MISSILES; ++k) {
         ASSERT_EQ(weapon_of(fire("Screw", ship_obj)).cscrew_index, k);
     }
-    LogCapture log;
+    log();
     const int last = fire("Screw", ship_obj);
     ASSERT_GE(last, 0);
     EXPECT_EQ(weapon_of(last).cscrew_index, -1);
-    EXPECT_TRUE(contains(log.text(), "No more corkscrew missiles are available\n"));
+    EXPECT_TRUE(contains(log(), "No more corkscrew missiles are available\n"));
 
     // Deleting a missile clears its slot for the next one.
     obj_delete(first);
