@@ -386,12 +386,20 @@ int read_float_list(float* flp, int max_floats)
     list_open("float");
 
     int count = 0;
+    bool dropped = false;
     while (!list_at_close("float")) {
         const char* entry_start = Mp;
         if (count < max_floats) {
             read_float_token(&flp[count++], false);
         } else {
-            Assert(count < max_floats);
+            // A list longer than its table is outside input, not a program
+            // fault: one warning, and the rest is read and dropped.
+            if (!dropped) {
+                report_parse_problem(0,
+                    "Float list has more than allowed arguments; max is %d. Arguments over max will be ignored.",
+                    max_floats);
+                dropped = true;
+            }
             float scratch = 0.0f;
             read_float_token(&scratch, false);
         }

@@ -90,7 +90,8 @@ struct flag_name_bits {
 int stuff_int_list(int* ilp, int max_ints, int lookup_type);
 // Into MAX_LOADOUT_LIST_INTS integers; returns how many were stored.
 int stuff_loadout_list(int* ilp, int lookup_type);
-// Each returns the number of values stored.
+// Each returns the number of values stored; values past the capacity are
+// read and dropped with one parse warning.
 int read_float_list(float* flp, int max_floats);
 int read_bool_list(bool* blp, int max_bools);
 // Strings of at most NAME_LENGTH - 1 characters (longer ones are cut). At

@@ -24,6 +24,8 @@ class LogLines {
 public:
     explicit LogLines(std::initializer_list<const char*> categories)
     {
+        // The filter is read from a file: one of this process's own.
+        keep_configuration_in_user_folder();
         std::string filter = "+general\n+error\n+warning\n";
         for (const char* category : categories) {
             filter += std::string("+") + category + "\n";

@@ -30,7 +30,7 @@ void CmdlineTest::SetUp()
 void CmdlineTest::TearDown()
 {
     if (m_capturing) {
-        dialogs_set_box_provider(dialog_box_provider{nullptr, nullptr});
+        dialogs_set_box_provider(m_previous_provider);
     }
     std::filesystem::current_path(m_previous_dir);
     cmdline_reset_settings_for_tests();
@@ -73,6 +73,11 @@ std::vector<CmdlineTest::shown_box>& CmdlineTest::boxes()
 
 void CmdlineTest::capture_boxes()
 {
-    dialogs_set_box_provider(dialog_box_provider{nullptr, cmdline_fixture_show_box});
+    if (m_capturing) {
+        return;
+    }
+    // The button boxes stay with the program's provider.
+    m_previous_provider = dialogs_set_box_provider(dialog_box_provider{});
+    dialogs_set_box_provider(dialog_box_provider{m_previous_provider.show_box, cmdline_fixture_show_box});
     m_capturing = true;
 }

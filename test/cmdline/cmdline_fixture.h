@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kest_testing.h"
+#include "osapi/dialog_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +47,5 @@ protected:
 private:
     std::filesystem::path m_previous_dir;
     bool m_capturing = false;
+    dialog_box_provider m_previous_provider{};
 };

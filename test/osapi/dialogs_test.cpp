@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <X11/Xlib.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -414,6 +415,50 @@ TEST(DialogsDeathTest, ExitAndUnshownErrorBoxesEndTheProcess)
             report_error(LOCATION, "nobody sees this");
         },
         "");
+}
+
+// The test programs' own provider (installed by every test program's entry):
+// a report's box is written to standard error and answered at once, and no
+// window appears on the display.
+TEST(DialogsDeathTest, TestProgramsAnswerBoxesAtOnceWithoutAWindow)
+{
+    DialogsScopedSwitch interactive(Cmdline_noninteractive, false);
+    DialogsScopedSwitch boxes_shown(dialog_exception_mode, false);
+
+    // Windows mapped on the display from here on are told to the root window.
+    Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
+    if (display != nullptr) {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+    }
+
+    ::testing::internal::CaptureStderr();
+    report_warning(LOCATION, "a warning nobody answers");
+    const int plain = show_message_box(os::dialogs::MESSAGEBOX_INFORMATION, "a plain box");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(plain, 0);
+    EXPECT_THAT(told, HasSubstr("[test box, warning] Warning!\nWarning: a warning nobody answers\n"));
+    EXPECT_THAT(told, HasSubstr("[test box answered] Continue\n"));
+    EXPECT_THAT(told, HasSubstr("[test box, information] Information\na plain box\n[test box answered] OK\n"));
+
+    EXPECT_DEATH(
+        {
+            dialogs_no_core_file();
+            report_error(LOCATION, "an error nobody answers");
+        },
+        "test box, error\\] Error!\nError: an error nobody answers(.|\n)*test box answered\\] Exit");
+
+    if (display != nullptr) {
+        XSync(display, False);
+        int mapped = 0;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            mapped += event.type == MapNotify ? 1 : 0;
+        }
+        EXPECT_EQ(mapped, 0);
+        XCloseDisplay(display);
+    }
 }
 
 TEST(DialogsDeathTest, TrapWithoutADebuggerEndsTheProcess)

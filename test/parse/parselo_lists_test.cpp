@@ -209,7 +209,7 @@ TEST_F(ListReaders, MissingParenthesesEndTheRead)
     EXPECT_THROW(stuff_int_list(ints, 4, RAW_INTEGER_TYPE), os::dialogs::ErrorException);
 }
 
-TEST_F(ListReaders, BooleanListWarnsOnceAndConsumesTheRest)
+TEST_F(ListReaders, BooleanAndFloatListsWarnOnceAndConsumeTheRest)
 {
     use_text("( yes no yes 1 ) after");
     bool values[2] = {false, true};
@@ -218,6 +218,27 @@ TEST_F(ListReaders, BooleanListWarnsOnceAndConsumesTheRest)
     EXPECT_FALSE(values[1]);
     EXPECT_EQ(Parse_warning_count, 1);
     EXPECT_EQ(rest_of_line(), " after");
+
+    // A table's three-number field given four and five numbers.
+    use_text("( 89, -45, 1, 2 ) after ( 1 2 3 4 5 )");
+    float angles[3] = {};
+    {
+        LogCapture log;
+        EXPECT_EQ(read_float_list(angles, 3), 3);
+        EXPECT_NE(log.text().find("Float list has more than allowed arguments; max is 3. Arguments over max will be "
+                                  "ignored."),
+                  std::string::npos)
+            << log.text();
+    }
+    EXPECT_FLOAT_EQ(angles[0], 89.0f);
+    EXPECT_FLOAT_EQ(angles[1], -45.0f);
+    EXPECT_FLOAT_EQ(angles[2], 1.0f);
+    EXPECT_EQ(Parse_warning_count, 1);
+    EXPECT_EQ(rest_of_line(), " after ( 1 2 3 4 5 )");
+    Mp += 7;
+    EXPECT_EQ(read_float_list(angles, 3), 3);
+    EXPECT_EQ(Parse_warning_count, 2);
+    EXPECT_EQ(*Mp, '\0');
 
     // A comma after blanks separates; one written against the word is part of it.
     use_text("( true , false,  yes )");

@@ -105,6 +105,27 @@ ScopedUserFolder::~ScopedUserFolder()
     Cmdline_portable_mode = m_old_portable;
 }
 
+bool keep_configuration_in_user_folder()
+{
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    const std::string working = fs::current_path().string() + "/";
+    if (data_home == nullptr || std::string(data_home).rfind(working, 0) != 0) {
+        return false;
+    }
+    const std::string folder = preference_path();
+    if (folder.rfind(data_home, 0) != 0) {
+        return false;
+    }
+    if (!legacy_config_mode_active()) {
+        return true;
+    }
+    if (!write_file(folder + "mv2_open.ini", "")) {
+        return false;
+    }
+    os_reset_config_decision_for_tests();
+    return !legacy_config_mode_active();
+}
+
 std::string source_dir()
 {
     const char* dir = std::getenv("KEST_SOURCE_DIR");

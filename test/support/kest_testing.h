@@ -74,6 +74,15 @@ private:
     bool m_old_portable = false;
 };
 
+// Makes the configuration files (the log's category filter among them) live
+// in the preference folder rather than in the working folder, by giving that
+// folder a configuration file of its own. The test processes that run side
+// by side share their working folder: a filter written there could be read
+// half-written, or replaced by another test's. Only a private preference
+// folder below the working folder (ScopedUserFolder, GameFolder) is touched;
+// returns false, changing nothing, for any other.
+bool keep_configuration_in_user_folder();
+
 // The repository root, the build folder and the sample game root (sample/,
 // holding the data/ tree). KEST_SOURCE_DIR and KEST_BINARY_DIR override them.
 std::string source_dir();
@@ -89,6 +98,13 @@ std::string read_file(const std::string& path);
 // goes, and what they still held would be reported as leaked with no names
 // to it. Every test program's entry calls it first; elsewhere it does nothing.
 void keep_drivers_loaded();
+
+// Puts a box provider in front of the failure reports that shows no window:
+// it writes the box to standard error and answers at once, Continue for a
+// warning and Exit for an error (so a death test still dies), OK for a plain
+// box. Every test program's entry calls it, child runs included; a test that
+// installs a provider of its own puts back the one it replaced.
+void answer_boxes_at_once();
 
 } // namespace testing
 } // namespace kest

@@ -6,6 +6,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::answer_boxes_at_once();
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests fork and re-run the test from its start, which stays correct
     // with the threads that SDL and the reports may start.

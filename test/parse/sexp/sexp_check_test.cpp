@@ -450,7 +450,7 @@ TEST_F(SexpCheck, NameRowsOfTheRemainingPositions)
         {"( explosion-effect 0 0 0 1 1 1 1 1 1 \"warp\" \"<none>\" )", 0},
         {"( explosion-effect 0 0 0 1 1 1 1 1 1 \"Flash\" \"<none>\" )", SEXP_CHECK_INVALID_FIREBALL},
         {"( when-argument ( for-ship-species \"Solari\" ) ( true ) \"x\" )", 0},
-        {"( when-argument ( for-ship-species \"Vasudan\" ) ( true ) \"x\" )", SEXP_CHECK_INVALID_SPECIES},
+        {"( when-argument ( for-ship-species \"Quellith\" ) ( true ) \"x\" )", SEXP_CHECK_INVALID_SPECIES},
         {"( are-waypoints-done \"Alpha 1\" \"path a\" )", 0},
         {"( are-waypoints-done \"Alpha 1\" \"Path B\" )", SEXP_CHECK_TYPE_MISMATCH},
         {"( is-previous-goal-true \"Any Mission\" \"Any Goal\" )", 0},

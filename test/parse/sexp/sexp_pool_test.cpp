@@ -10,6 +10,7 @@
 #include "mission/missionbriefstages.h"
 #include "mission/missiongoals.h"
 #include "mission/missionwings.h"
+#include "osapi/osapi.h"
 #include "ship/ship_instance.h"
 
 #include <cstring>
@@ -105,6 +106,12 @@ TEST_F(SexpPool, ResetKeepsPersistentNodesAndGivesBackTheRest)
     const reset_case cases[] = {
         {1000, -1, 0}, {1000, 100, 250}, {500, 100, 500}, {1000, 400, 500}, {1000, 600, 1000},
     };
+    // The other test processes of this program run in the same working folder
+    // at the same time: the log's filter is a file of this test's own folder.
+    {
+        SexpLog log;
+        EXPECT_EQ(os_native_path(config_file_path("data/debug_filter.cfg")).rfind(preference_path(), 0), 0u);
+    }
     for (const reset_case& c : cases) {
         sexp_nodes_reinit();
         fill_pool_to(c.pool);

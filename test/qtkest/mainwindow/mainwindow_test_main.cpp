@@ -19,6 +19,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::answer_boxes_at_once();
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0) {
         return run_editor_child();
     }

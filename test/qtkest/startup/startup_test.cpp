@@ -282,6 +282,7 @@ TEST(EngineStartupFailures, AnEmptyListenerThrows)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::answer_boxes_at_once();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         return run_child(argv[2], argc - 3, argv + 3);
     }

@@ -337,6 +337,7 @@ TEST(RenderWidgetBinding, OnceAndOnlyWithRealObjects)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::answer_boxes_at_once();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     const bool listing = ::testing::GTEST_FLAG(list_tests);
