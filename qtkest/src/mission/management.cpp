@@ -19,6 +19,7 @@
 #include "graphics/startup/startup.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"
@@ -238,6 +239,10 @@ void shutdown()
     if (gr_inited && gr_screen.op_activate_viewport && main_viewport() != nullptr) {
         gr_screen.op_activate_viewport(main_viewport());
     }
+    // The mission's jump nodes hold their models and objects: they let go of
+    // them here, while the modules that own those still stand, and not in the
+    // exit handlers after those modules were torn down.
+    jump_node_clear_all();
     gr_shutdown();
     config_profile_free();
     close_debug_log();

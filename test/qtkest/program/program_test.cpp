@@ -13,6 +13,7 @@
 
 #include "kest_testing.h"
 
+#include "jumpnode/jumpnode.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -148,7 +149,7 @@ void observe()
                                      });
                     // With a mission to load, wait for it; else the first
                     // frames are enough.
-                    const int wait = Child_case == "mission" ? 1500 : 800;
+                    const int wait = Child_case == "mission" || Child_case == "quit" ? 1500 : 800;
                     QTimer::singleShot(wait, view, [view] { report_and_close(view); });
                 }
             }
@@ -208,6 +209,12 @@ int run_child(const std::string& which, int argc, char** argv)
     const int result = mvo::kest::editor_main(count, args.data());
     std::printf("\nRESULT %d\nVIEWS_SHOWN %d\n", result, Window_shown_at_completion ? 1 : 0);
     std::fflush(stdout);
+    if (Child_case == "quit") {
+        // What the exit handlers still find, then the program's own end.
+        std::printf("LEFT jump nodes %d\n", static_cast<int>(Jump_nodes.size()));
+        std::fflush(stdout);
+        std::exit(result);
+    }
     // The display's clean-up at exit can hang in the software driver's
     // threads; the answers are out.
     std::_Exit(0);
@@ -217,6 +224,7 @@ int run_child(const std::string& which, int argc, char** argv)
 
 struct ChildRun {
     std::string output;
+    int status = -1; // as waitpid gives it
     std::string line(const char* key) const
     {
         const std::string start = std::string("\n") + key + " ";
@@ -243,7 +251,7 @@ ChildRun run(const std::string& which, const std::string& switches = "", const s
     while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
         child.output.append(buffer, got);
     }
-    pclose(pipe);
+    child.status = pclose(pipe);
     return child;
 }
 
@@ -395,6 +403,19 @@ TEST(EditorProgram, StartMissionLoadsHalfASecondAfterCompletion)
     EXPECT_NE(load.find("sample.mv2"), std::string::npos) << load;
 }
 
+TEST(EditorProgram, QuittingWithAJumpNodeLoadedEndsCleanly)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    // The sample mission has a jump node; the run ends through the exit
+    // handlers, as the program does.
+    const ChildRun child = run("quit", "-start_mission sample.mv2", "timeout -k 5 120");
+    ASSERT_NE(child.line("LOAD"), "<missing>") << child.output;
+    EXPECT_EQ(child.line("LEFT"), "jump nodes 0") << child.output;
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status << child.output;
+}
+
 TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)
 {
     if (!have_display()) {
@@ -421,6 +442,7 @@ TEST(EditorProgram, TheEngineDrawsOnAnOpenGL33Driver)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::answer_boxes_at_once();
     if (argc >= 3 && std::string(argv[1]) == "--child") {
         return run_child(argv[2], argc - 3, argv + 3);
     }
