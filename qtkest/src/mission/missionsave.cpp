@@ -24,6 +24,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace mvo {
 namespace kest {
 
@@ -63,6 +65,29 @@ std::size_t save_last_separator(const std::string& path)
     return path.find_last_of("/\\");
 }
 
+// Makes an empty file of a name no other save in folder uses and returns the
+// name; empty when none could be made (the folder is missing or read-only).
+// Two editors saving into one folder at once each write their own file: the
+// process id keeps their names apart, the exclusive creation settles the rest.
+std::string save_make_temporary(const std::string& folder)
+{
+    static unsigned int serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            folder + "saving-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".xxx";
+        errno = 0;
+        cfile_stream* file = cfile_open(LOCATION, name.c_str(), "wbx", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
+        if (file != nullptr) {
+            cfile_close(file);
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return std::string();
+}
+
 } // namespace
 
 MissionWriter::MissionWriter(EditorViewport* viewport, SaveFormat format)
@@ -77,10 +102,21 @@ int MissionWriter::saveMissionFile(const char* path)
     const std::string target = path != nullptr ? path : "";
     const std::size_t separator = save_last_separator(target);
     const std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
-    const std::string temporary = folder + "saving.xxx";
+    // A mission without a start ship is refused before any file is made.
+    std::string temporary;
+    if (startShip() >= 0) {
+        temporary = save_make_temporary(folder);
+        if (temporary.empty()) {
+            log_printf_category("Error", "Can't open mission file to save.\n");
+            return -1;
+        }
+    }
 
     const int result = saveMissionInternal(temporary.c_str());
     if (result != 0) {
+        if (!temporary.empty()) {
+            cfile_delete(temporary.c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ANY, CFILE_FULL_PATH);
+        }
         return result;
     }
 

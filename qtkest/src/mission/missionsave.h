@@ -1,8 +1,8 @@
 // The mission file writer: stores the mission the engine's tables hold as a
 // ".mv2" text file, walking the loaded file's text in step with what it writes
 // so that the designer's comments and the version markers survive. Saving goes
-// through "saving.xxx" beside the target and keeps the previous file as a
-// ".bak" backup. Main thread only; it uses the token parser's global state.
+// through a temporary file of its own beside the target and keeps the
+// previous file as a ".bak" backup. Main thread only; it uses the token parser's global state.
 #pragma once
 
 #include "globalincs/pstypes.h"
@@ -41,9 +41,11 @@ public:
     // it may be null (no camera, warnings only logged).
     MissionWriter(EditorViewport* viewport, SaveFormat format);
 
-    // Saves to path through "saving.xxx" in the same folder and a ".bak"
-    // backup of the previous file. 0, or a negative code (see the class
-    // constants and the section codes of saveMissionInternal).
+    // Saves to path through a temporary file of a name no other save uses
+    // ("saving-<process>-<n>.xxx") in the same folder and a ".bak" backup of
+    // the previous file. 0, or a negative code (see the class constants and
+    // the section codes of saveMissionInternal); a failed write leaves no
+    // temporary file, a failed rename keeps it with what was written.
     int saveMissionFile(const char* path);
     // Writes the whole mission to path. 0 or the error code.
     int saveMissionInternal(const char* path);

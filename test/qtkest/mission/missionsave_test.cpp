@@ -43,11 +43,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +289,25 @@ protected:
     {
         struct stat info;
         return ::lstat(path(name).c_str(), &info) == 0;
+    }
+    // The temporary files that saves left in the missions folder.
+    std::vector<std::string> temporaries()
+    {
+        std::vector<std::string> names;
+        const std::filesystem::path folder = std::filesystem::path(path("fixture.mv2")).parent_path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("saving", 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    void removeTemporaries()
+    {
+        for (const std::string& name : temporaries()) {
+            ::unlink(path(name).c_str());
+        }
     }
 
     int save(const std::string& name, SaveFormat format = SaveFormat::Standard)
@@ -868,14 +889,14 @@ TEST_F(MissionSave, SavingKeepsTheOldFileAsBackup)
     ASSERT_FALSE(exists("fresh.mv2"));
     ASSERT_EQ(save("fresh.mv2"), 0);
     EXPECT_FALSE(exists("fresh.bak"));
-    EXPECT_FALSE(exists("saving.xxx"));
+    EXPECT_TRUE(temporaries().empty());
 
     // Saving over a file: the old one becomes the backup, an old backup goes.
     put("fixture.bak", "stale");
     ASSERT_EQ(save("fixture.mv2"), 0);
     EXPECT_EQ(read("fixture.bak"), original);
     EXPECT_TRUE(contains(read("fixture.mv2"), "; on the name's line"));
-    EXPECT_FALSE(exists("saving.xxx"));
+    EXPECT_TRUE(temporaries().empty());
 
     // Without an extension ".bak" is appended.
     ASSERT_EQ(save("plain"), 0);
@@ -902,21 +923,23 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     ASSERT_EQ(::mkdir(path("fixture.bak").c_str(), 0755), 0);
     EXPECT_EQ(save("fixture.mv2"), MissionWriter::BackupRenameFailed);
     EXPECT_EQ(read("fixture.mv2"), original);
-    EXPECT_TRUE(exists("saving.xxx"));
+    EXPECT_EQ(temporaries().size(), 1u);
     ::rmdir(path("fixture.bak").c_str());
+    removeTemporaries();
 
     // The last rename fails (a dangling link holds the name): reported, the
     // written file kept.
     ASSERT_EQ(::symlink("nowhere", path("linked.mv2").c_str()), 0);
     EXPECT_EQ(save("linked.mv2"), MissionWriter::TargetRenameFailed);
-    EXPECT_TRUE(exists("saving.xxx"));
+    EXPECT_EQ(temporaries().size(), 1u);
+    removeTemporaries();
 
     // A string holding a double quote cannot be written: the section's code.
     const int text = sexp_node_alloc("say \"hi\"", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
     const int op = sexp_node_alloc("when", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, text);
     Mission_events[0].formula = op;
-    ::unlink(path("saving.xxx").c_str());
     EXPECT_EQ(save("fixture.mv2"), -9);
+    EXPECT_TRUE(temporaries().empty()) << "a failed write leaves no temporary file";
     EXPECT_EQ(read("fixture.mv2"), original);
     EXPECT_FALSE(exists("fixture.bak"));
     // The same in a ship's arrival cue fails the objects, which come first.
@@ -924,7 +947,6 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     ASSERT_GE(cue_ship, 0);
     const int cue = Ships[cue_ship].arrival_cue;
     Ships[cue_ship].arrival_cue = op;
-    ::unlink(path("saving.xxx").c_str());
     EXPECT_EQ(save("fixture.mv2"), -7);
     EXPECT_EQ(read("fixture.mv2"), original);
     Ships[cue_ship].arrival_cue = cue;
@@ -932,21 +954,78 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     // A start ship number that names no player start is as good as none.
     const int start = Player_start_shipnum;
     Player_start_shipnum = editor_test::make_ship("Beta 1", OBJ_SHIP);
-    ::unlink(path("saving.xxx").c_str());
     EXPECT_EQ(save("fixture.mv2"), MissionWriter::NoStartShip);
-    EXPECT_FALSE(exists("saving.xxx"));
+    EXPECT_TRUE(temporaries().empty());
     EXPECT_EQ(read("fixture.mv2"), original);
     Player_start_shipnum = start;
 
     // No start ship: refused before anything is written.
     obj_init();
     provider.boxes.clear();
-    ::unlink(path("saving.xxx").c_str());
     EXPECT_EQ(save("fixture.mv2"), MissionWriter::NoStartShip);
-    EXPECT_FALSE(exists("saving.xxx"));
+    EXPECT_TRUE(temporaries().empty());
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Error);
     EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
+}
+
+
+TEST_F(MissionSave, TwoProcessesSavingIntoOneFolderAtOnceEachKeepTheirOwnFile)
+{
+    ASSERT_TRUE(load("fixture"));
+    // A file of the name older saves used, as another editor may hold it.
+    put("saving.xxx", "another editor's save");
+
+    // What each process saves: the fixture under a name of its own.
+    const std::string targets[2] = {"first-process", "second-process"};
+    std::string expected[2];
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(The_mission.name, sizeof(The_mission.name), "Process %d", i);
+        ASSERT_EQ(save(targets[i] + "-expected.mv2"), 0);
+        expected[i] = without_modified(read(targets[i] + "-expected.mv2"));
+        path(targets[i] + ".mv2");
+        path(targets[i] + ".bak");
+    }
+
+    // Both save over and over into the folder at the same time: they start
+    // together when the parent writes to the pipe.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            std::snprintf(The_mission.name, sizeof(The_mission.name), "Process %d", i);
+            char go = 0;
+            if (::read(start[0], &go, 1) != 1) {
+                ::_exit(100);
+            }
+            int failed = 0;
+            for (int n = 0; n < 60; ++n) {
+                failed += save(targets[i] + ".mv2") != 0 ? 1 : 0;
+            }
+            ::_exit(failed);
+        }
+    }
+    ASSERT_EQ(::write(start[1], "go", 2), 2);
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves failed: " << WEXITSTATUS(status);
+    }
+
+    // Each file is its process's mission, whole, and reloads as such.
+    EXPECT_EQ(read("saving.xxx"), "another editor's save");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{"saving.xxx"});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(targets[i]);
+        EXPECT_EQ(without_modified(read(targets[i] + ".mv2")), expected[i]);
+        ASSERT_TRUE(load(targets[i]));
+        EXPECT_EQ(std::string(The_mission.name), "Process " + std::to_string(i));
+    }
 }
 
 } // namespace
