@@ -14,6 +14,7 @@
 #include "localization/localize.h"
 #include "mission/fictionviewer.h"
 #include "mission/missionbriefcommon.h"
+#include "mission/missionbriefstages.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
@@ -54,6 +55,8 @@ constexpr int DEFAULT_SKYBOX_FLAGS = 0x1C0100;
 constexpr int DEFAULT_SHIP_AMOUNT = 5;
 constexpr int DEFAULT_LASER_AMOUNT = 16;
 constexpr int DEFAULT_WEAPON_AMOUNT = 500;
+// Characters the token parser's buffers are made ready for at every clear.
+constexpr int PARSE_TEXT_RESERVE = 1000000;
 
 // One of the nebula's angles: whole degrees drawn from the random generator.
 int random_nebula_degrees()
@@ -121,6 +124,30 @@ int goal_types_of_kind(int kind)
     }
 }
 
+// The custom backgrounds of the briefings, command briefings and debriefings:
+// the resets of their stages keep them, and the writer would carry them into
+// the next mission.
+void clear_briefing_backgrounds()
+{
+    for (briefing& brief : Briefings) {
+        for (int size = 0; size < NUM_BACKGROUND_SIZES; ++size) {
+            brief.background[size][0] = '\0';
+            brief.ship_select_background[size][0] = '\0';
+            brief.weapon_select_background[size][0] = '\0';
+        }
+    }
+    for (cmd_brief& brief : Command_briefings) {
+        for (auto& name : brief.background) {
+            name[0] = '\0';
+        }
+    }
+    for (debriefing& debrief : Debriefings) {
+        for (auto& name : debrief.background) {
+            name[0] = '\0';
+        }
+    }
+}
+
 } // namespace
 
 void Editor::initialSetup()
@@ -140,6 +167,10 @@ void Editor::createDefaultMission()
 
 void Editor::clearMission()
 {
+    // The text of the mission read last: the writer takes its comments and
+    // version-marked lines from here.
+    allocate_parse_text(PARSE_TEXT_RESERVE);
+
     The_mission.cutscene_list.clear();
     fiction_viewer_clear();
     cmd_brief_reset();
@@ -190,6 +221,10 @@ void Editor::clearMission()
     The_mission.game_type = MISSION_TYPE_SINGLE;
     The_mission.reassign_logo[0] = '\0';
     The_mission.reassign_squadron[0] = '\0';
+    The_mission.soundtrack_name[0] = '\0';
+    The_mission.substitute_soundtrack[0] = '\0';
+    The_mission.briefing_music[0] = '\0';
+    The_mission.substitute_briefing_music[0] = '\0';
     The_mission.max_respawns = 3;
     The_mission.respawn_delay_limit = -1;
 
@@ -202,9 +237,14 @@ void Editor::clearMission()
 
     reset_loadouts();
 
+    // The tables read since step one may have used the buffers.
+    if (Parse_text != nullptr) {
+        Parse_text[0] = Parse_text[1] = '\0';
+        Parse_text_raw[0] = Parse_text_raw[1] = '\0';
+    }
     waypoint_clear_all();
-    Num_mission_events = 0;
-    Num_goals = 0;
+    // Events and goals whole: the reader adds its flags to what it finds.
+    mission_goals_and_events_reset();
 
     clearAllMarks();
     obj_init();
@@ -217,6 +257,7 @@ void Editor::clearMission()
     message_mission_init();
     brief_reset();
     debrief_reset();
+    clear_briefing_backgrounds();
     Current_debriefing = nullptr;
     ship_init();
     event_music_reset_choices();

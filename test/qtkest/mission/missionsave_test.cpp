@@ -366,7 +366,6 @@ TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
 
     // A new mission, with the start ship it is made with.
     editor.createDefaultMission();
-    forget_loaded_text();
     const std::string before = canonical();
     ASSERT_EQ(save("new.mv2"), 0);
     const std::string first = read("new.mv2");
@@ -413,7 +412,6 @@ TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
 TEST_F(MissionSave, NewMissionWritesEveryTokenFresh)
 {
     editor.createDefaultMission();
-    forget_loaded_text();
     ASSERT_EQ(save("new.mv2"), 0);
     const std::string text = read("new.mv2");
     EXPECT_EQ(text.rfind("#Mission Info\n\n$Version: 0.10\n$Name:  XSTR(\"Untitled\", -1)\n$Author:", 0), 0u)
@@ -435,7 +433,6 @@ TEST_F(MissionSave, NewMissionWritesEveryTokenFresh)
 TEST_F(MissionSave, TranslatableTextsNewToTheHashGetMinusOneEveryTime)
 {
     editor.createDefaultMission();
-    forget_loaded_text();
     fhash_activate();
     std::strcpy(The_mission.name, "Same");
     std::strcpy(The_mission.description, "Same");
@@ -451,7 +448,6 @@ TEST_F(MissionSave, TranslatableTextsNewToTheHashGetMinusOneEveryTime)
 TEST_F(MissionSave, SectionCases)
 {
     editor.createDefaultMission();
-    forget_loaded_text();
     The_mission.skybox_render_flags = DEFAULT_NMODEL_FLAGS;
     The_mission.contrail_min_speed = 60;
     std::strcpy(The_mission.skybox_model_file, "sky.dds");
@@ -554,7 +550,6 @@ TEST_F(MissionSave, SectionCases)
 TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
 {
     editor.createDefaultMission();
-    forget_loaded_text();
     const vec3d pos = {{{10.0f, 20.0f, 30.0f}}};
     const int a = editor.createShip(nullptr, &pos, 0);
     const int b = editor.createShip(nullptr, &pos, 0);
@@ -847,7 +842,6 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
 TEST_F(MissionSave, DockedPairsReadBackAsTheyWere)
 {
     editor.createDefaultMission();
-    forget_loaded_text();
     const int box_class = ship_info_lookup("Cargo Box#Blue");
     ASSERT_GE(box_class, 0);
     const vec3d pos = {{{0.0f, 0.0f, 100.0f}}};
@@ -969,6 +963,58 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
 }
 
+
+TEST_F(MissionSave, NewAndOpenStartFromACleanSlate)
+{
+    // The fixture with custom backgrounds, music and event flags besides its
+    // comments and version markers.
+    std::string marked = fixture_mission();
+    const auto insert = [&marked](const std::string& after, const std::string& text) {
+        const std::size_t at = marked.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        marked.insert(at + after.size(), text);
+    };
+    insert("#Briefing\n$start_briefing\n", "$briefing_background_640: brieftop\n$briefing_background_1024: briefhigh\n");
+    marked.replace(marked.find("\n#Briefing\n"), 1,
+        "\n#Command Briefing\n$Background 640: cmdtop\n$Background 1024: cmdhigh\n\n");
+    insert(";;MVO 21.1;; +Interval: 2\n", "+Event Flags: ( \"interval & delay use msecs\" )\n+Event Log Flags: ( \"first repeat\" )\n");
+    const std::string music = "$Event Music: None\n$Briefing Music: None\n";
+    ASSERT_NE(marked.find(music), std::string::npos);
+    marked.replace(marked.find(music), music.size(),
+        "$Event Music: Thunder\n$Substitute Event Music: Drizzle\n$Briefing Music: Hush\n"
+        "$Substitute Briefing Music: Murmur\n");
+    put("marked.mv2", marked);
+
+    // The plain fixture's own flags, read on a clean slate.
+    ASSERT_TRUE(load("fixture"));
+    const int plain_events = Num_mission_events;
+    std::vector<int> plain_flags;
+    for (int i = 0; i < plain_events; ++i) {
+        plain_flags.push_back(Mission_events[i].event_flags);
+        plain_flags.push_back(Mission_events[i].log_flags);
+    }
+
+    ASSERT_TRUE(load("marked"));
+    ASSERT_EQ(Mission_events[0].event_flags & MEF_USE_MSECS, MEF_USE_MSECS);
+    ASSERT_STREQ(Command_briefings[0].background[0], "cmdtop");
+    editor.createDefaultMission();
+    ASSERT_EQ(save("new.mv2"), 0);
+    const std::string text = read("new.mv2");
+    for (const char* left : {"; a comment", "; on the name's line", "/* a block comment", "!* a bang comment",
+             ";;MVO", "Future Token", "brieftop", "briefhigh", "cmdtop", "cmdhigh", "Thunder", "Drizzle", "Hush",
+             "Murmur", "msecs", "first repeat", "after the end"}) {
+        EXPECT_FALSE(contains(text, left)) << left << "\n" << text;
+    }
+
+    // The mission opened next keeps its own flags.
+    ASSERT_TRUE(load("marked"));
+    ASSERT_TRUE(load("fixture"));
+    ASSERT_EQ(Num_mission_events, plain_events);
+    for (int i = 0; i < plain_events; ++i) {
+        EXPECT_EQ(Mission_events[i].event_flags, plain_flags[2 * i]) << i;
+        EXPECT_EQ(Mission_events[i].log_flags, plain_flags[2 * i + 1]) << i;
+    }
+}
 
 TEST_F(MissionSave, TwoProcessesSavingIntoOneFolderAtOnceEachKeepTheirOwnFile)
 {

@@ -110,6 +110,9 @@ EventEditorDialog::EventEditorDialog(QWidget* parent, EditorViewport* viewport)
 
     connect(this, &QDialog::accepted, this, &EventEditorDialog::applyChanges);
     connect(this, &QDialog::rejected, this, &EventEditorDialog::rejectChanges);
+    // Another mission (a new or an opened one): the working copy belonged to
+    // the one before. The window closes without committing or asking.
+    connect(_editor, &Editor::missionLoaded, this, [this]() { reject(); });
 
     setUpMessages();
 

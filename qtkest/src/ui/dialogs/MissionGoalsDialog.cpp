@@ -3,6 +3,7 @@
 #include "ui/util.h"
 #include "ui_MissionGoalsDialog.h"
 
+#include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/MissionGoalsDialogModel.h"
 
@@ -49,6 +50,9 @@ MissionGoalsDialog::MissionGoalsDialog(QWidget* parent, EditorViewport* viewport
 
     connect(this, &QDialog::accepted, _model.get(), &MissionGoalsDialogModel::commit);
     connect(this, &QDialog::rejected, _model.get(), &MissionGoalsDialogModel::discard);
+    // Another mission (a new or an opened one): the working goals belonged to
+    // the one before. The window closes without committing or asking.
+    connect(viewport->editor, &Editor::missionLoaded, this, [this]() { reject(); });
     connect(_model.get(), &AbstractDialogModel::modelChanged, this, &MissionGoalsDialog::updateUI);
 
     connect(ui->displayTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {

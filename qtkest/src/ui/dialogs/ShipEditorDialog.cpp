@@ -113,6 +113,12 @@ ShipEditorDialog::ShipEditorDialog(QWidget* parent, EditorViewport* viewport)
     Editor* editor = _viewport->editor;
     connect(editor, &Editor::currentObjectChanged, this, &ShipEditorDialog::commitEdits);
     connect(editor, &Editor::objectMarkingChanged, this, &ShipEditorDialog::commitEdits);
+    // Another mission (a new or an opened one): the edits belonged to the
+    // ships of the one before. They are dropped and the window closes.
+    connect(editor, &Editor::missionLoaded, this, [this]() {
+        _model->initializeData();
+        reject();
+    });
     connectFields();
     connectCuePanels();
 
