@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -172,6 +173,64 @@ TEST(KestView, KeysReachTheEngineThroughTheRenderWidgetOnce)
     QKeyEvent digit(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, "8");
     QApplication::sendEvent(&view, &digit);
     EXPECT_EQ(keyboard_pop_key(), 0);
+}
+
+// Whether the engine holds the key down now: the first look takes what was
+// held since the last one, the second tells.
+static bool engine_key_down(int code)
+{
+    keyboard_down_fraction(code);
+    QTest::qWait(5);
+    return keyboard_down_fraction(code) > 0.5f;
+}
+
+TEST(KestView, AKeyIsDownOnlyFromItsPressToItsRelease)
+{
+    if (!Timer_inited) {
+        timer_start();
+    }
+    keyboard_init();
+    keyboard_flush();
+    KestView view;
+    QWidget* render = view.getRenderWidget();
+    // Another widget that has the focus when a release comes: after a click
+    // or a drag in the view its window takes the focus, and the focus can
+    // move on while a key is down.
+    QLineEdit elsewhere;
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers press;
+        Qt::KeyboardModifiers release;
+        QWidget* release_to;
+        int code;
+    };
+    const Case cases[] = {
+        {"a release that goes to another widget", Qt::Key_4, Qt::KeypadModifier, Qt::KeypadModifier, &elsewhere,
+         KEY_PAD4},
+        {"a release with Shift pressed meanwhile", Qt::Key_6, Qt::KeypadModifier,
+         Qt::KeypadModifier | Qt::ShiftModifier, render, KEY_PAD6},
+        {"a release that goes to the main window", Qt::Key_8, Qt::KeypadModifier, Qt::KeypadModifier, &view,
+         KEY_PAD8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.press);
+        QApplication::sendEvent(render, &press);
+        EXPECT_TRUE(engine_key_down(c.code));
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.release);
+        QApplication::sendEvent(c.release_to, &release);
+        EXPECT_FALSE(engine_key_down(c.code));
+    }
+
+    // A release whose press went elsewhere holds no time of the key.
+    keyboard_flush();
+    keyboard_down_fraction(KEY_PAD8);
+    QTest::qWait(20);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_8, Qt::KeypadModifier);
+    QApplication::sendEvent(render, &release);
+    EXPECT_EQ(keyboard_down_fraction(KEY_PAD8), 0.0f);
 }
 
 TEST(KestView, ButtonBoxAnswers)

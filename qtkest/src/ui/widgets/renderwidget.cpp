@@ -173,6 +173,9 @@ RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
     m_window->setCursor(m_standardCursor);
 
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     if (kestApp != nullptr) {
         QPointer<RenderWindow> window(m_window);
@@ -392,6 +395,17 @@ void RenderWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->ignore();
 }
 
+namespace {
+
+// What tells a key's press and release apart from other keys: the key and
+// whether it is on the keypad.
+int held_key_of(const QKeyEvent* event)
+{
+    return event->key() | static_cast<int>(event->modifiers() & Qt::KeypadModifier);
+}
+
+} // namespace
+
 bool RenderWidget::markEngineKey(QKeyEvent* event, bool pressed)
 {
     if (event->isAutoRepeat()) {
@@ -399,12 +413,60 @@ bool RenderWidget::markEngineKey(QKeyEvent* event, bool pressed)
     }
     const int combination = event->key() | static_cast<int>(event->modifiers());
     const auto found = m_keyMap.find(combination);
-    if (found == m_keyMap.end()) {
+    if (pressed) {
+        if (found == m_keyMap.end()) {
+            return false;
+        }
+        m_heldKeys[held_key_of(event)] = found->second;
+        keyboard_mark_key(found->second, 1);
+        event->accept();
+        return true;
+    }
+    if (releaseHeldKey(event)) {
+        event->accept();
+        return true;
+    }
+    // A release whose press the engine never had (or that ended already)
+    // ends nothing: the engine would count the time since its last look.
+    if (found != m_keyMap.end()) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool RenderWidget::releaseHeldKey(const QKeyEvent* event)
+{
+    const auto held = m_heldKeys.find(held_key_of(event));
+    if (held == m_heldKeys.end()) {
         return false;
     }
-    keyboard_mark_key(found->second, pressed ? 1 : 0);
-    event->accept();
+    keyboard_mark_key(held->second, 0);
+    m_heldKeys.erase(held);
     return true;
+}
+
+bool RenderWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!m_heldKeys.empty() && !key->isAutoRepeat()) {
+            releaseHeldKey(key);
+        }
+        break;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // The main window empties the engine's keyboard then.
+        if (watched == window()) {
+            m_heldKeys.clear();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RenderWidget::keyPressEvent(QKeyEvent* event)

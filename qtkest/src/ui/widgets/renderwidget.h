@@ -82,10 +82,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Sees every key release of the application (see m_heldKeys).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // True when the key is one of the view's and went to the engine.
     bool markEngineKey(QKeyEvent* event, bool pressed);
+    // Ends the engine key a press of this Qt key started; false when none.
+    bool releaseHeldKey(const QKeyEvent* event);
 
     RenderWindow* m_window;
     QCursor m_standardCursor;
@@ -93,6 +97,12 @@ private:
     QCursor m_rotateCursor;
     // Qt key plus modifier flags to engine key code.
     std::unordered_map<int, int> m_keyMap;
+    // The engine keys this widget pressed and has not released, by Qt key
+    // (with the keypad flag). A key is released by its own key, whatever the
+    // other modifiers are by then and wherever the release goes: the focus
+    // may have moved on (the view's window takes it on a click or a drag), and
+    // a key left down would keep the view moving.
+    std::unordered_map<int, int> m_heldKeys;
 
     Editor* kest = nullptr;
     EditorViewport* _viewport = nullptr;
