@@ -22,7 +22,9 @@ QRT_string ffmpeg_error_text(int code)
 }
 
 // A data file must not make FFmpeg open anything else: a playlist or
-// concatenation format would otherwise read other paths or URLs it names.
+// concatenation format would otherwise read other paths or URLs it names. The
+// nested opens of the format context are refused here, and an empty protocol
+// list refuses those of the contexts such formats make for themselves.
 int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
     return AVERROR(EPERM);
@@ -106,6 +108,9 @@ std::unique_ptr<FFmpegContext> FFmpegContext::createContext(cfile_stream* file)
     }
     instance->m_ctx->pb = instance->m_io;
     instance->m_ctx->io_open = &refuse_nested_open;
+    if (av_opt_set(instance->m_ctx, "protocol_whitelist", "", 0) < 0) {
+        throw FFmpegException("Failed to allocate context!");
+    }
 
     const AVInputFormat* format = nullptr;
     int ret = av_probe_input_buffer2(instance->m_io, &format, nullptr, nullptr, 0, 0);
