@@ -155,14 +155,16 @@ void Editor::initialSetup()
     currentModelIndex = default_player_class();
     jumpNodeCreationKind = static_cast<int>(Ship_info.size()) + 1;
     waypointCreationKind = static_cast<int>(Ship_info.size());
-    clearMission();
-    createPlayerStart();
+    createDefaultMission();
 }
 
 void Editor::createDefaultMission()
 {
     clearMission();
     createPlayerStart();
+    // The player start belongs to the new mission: announced again with it,
+    // it is no edit even when the event loop ran while its model loaded.
+    emit missionLoaded("");
 }
 
 void Editor::clearMission()
@@ -338,8 +340,7 @@ bool Editor::loadMission(const std::string& filepath)
         char text[MAX_PATH_LEN + 64];
         std::snprintf(text, sizeof(text), "Unable to load the file \"%s\".", name.c_str());
         showButtonDialog(DialogType::Error, "Load Error", text, MessageButtons{MessageButton::Ok});
-        clearMission();
-        createPlayerStart();
+        createDefaultMission();
         return false;
     }
 

@@ -109,9 +109,7 @@ void KestView::newMission()
     if (!maybeKeepChanges()) {
         return;
     }
-    kest->clearMission();
-    kest->createPlayerStart();
-    setWindowModified(false);
+    kest->createDefaultMission();
 }
 
 void KestView::on_actionSave_As_triggered(bool)

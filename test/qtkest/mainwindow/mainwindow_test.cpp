@@ -1026,6 +1026,29 @@ TEST_F(MissionFiles, EditsMarkTheWindowAndMarkingDoesNot)
     window->setWindowModified(false);
 }
 
+TEST_F(MainWindow, AMissionSetUpWhileTheWindowIdlesIsNoEdit)
+{
+    bind();
+    // Loading the player start's model lets the event loop run, so an idle
+    // tick can come between the cleared mission and its player start.
+    const auto idle = QObject::connect(&editor, &Editor::missionLoaded, window.get(),
+                                       [this](const std::string&) { window->onApplicationIdle(); });
+    editor.initialSetup();
+    EXPECT_FALSE(window->isWindowModified());
+    emit editor.missionChanged();
+    editor.createDefaultMission();
+    EXPECT_FALSE(window->isWindowModified());
+    emit editor.missionChanged();
+    {
+        ModalScript script;
+        script.box(QMessageBox::No);
+        window->newMission();
+        EXPECT_EQ(script.boxes.size(), 1u);
+    }
+    EXPECT_FALSE(window->isWindowModified());
+    QObject::disconnect(idle);
+}
+
 TEST_F(MissionFiles, UnsavedWorkIsAskedForBeforeItGoes)
 {
     window->loadMissionFile("sample.mv2");
