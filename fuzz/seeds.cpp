@@ -343,6 +343,17 @@ void sexp_seeds()
     seed("sexp", "game.txt", std::string(1, '\0') + variables + formulas);
 }
 
+// Received operator records: one record of a number, a text and a ship, then
+// one cut short; the first byte chooses the kinds the items are read as.
+void netsexp_seeds()
+{
+    const std::string record = std::string("\x02\x29\x00\x00\x0a\x00", 6) + std::string("\xf9\xff\xff\xff", 4) +
+                               std::string("\x02\x00Hi", 4) + std::string("\x01\x00\xff", 3);
+    const std::string cut = std::string("\x05\x07\x00\x00\x20\x00\x01", 7);
+    seed("netsexp", "records.bin", std::string(1, '\0') + record + cut);
+    seed("netsexp", "strings.bin", std::string(1, '\3') + record);
+}
+
 // The built-in post-processing table and one with the odder values.
 void post_seeds()
 {
@@ -410,5 +421,6 @@ int main(int argc, char** argv)
     post_seeds();
     mission_seeds();
     wave_seeds();
+    netsexp_seeds();
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 #include "weapon/weapon_local.h"
@@ -53,6 +54,23 @@ namespace kest {
 namespace testing {
 
 namespace {
+
+// Empties the tables start() reads, so that a harness started after another
+// reads them afresh.
+void clear_game_tables()
+{
+    Ship_info.clear();
+    Ship_templates.clear();
+    Removed_ship_classes.clear();
+    Default_player_ship[0] = '\0';
+    Engine_wash_info.clear();
+    Wing_formations.clear();
+    Ship_types.clear();
+    Ai_tp_list.clear();
+    Armor_types.clear();
+    Damage_type_names.clear();
+    Weapon_info.clear();
+}
 
 // Thrown through an evaluation by the error hook: an error ends the
 // evaluation in hand instead of the program.
@@ -182,6 +200,10 @@ GameHarness::~GameHarness()
 {
     State& s = *m_state;
     if (s.started) {
+        // The formulas the harness read go with it.
+        for (int i = 0; i < Num_sexp_nodes; ++i) {
+            Sexp_nodes[i].type &= ~SEXP_FLAG_PERSISTENT;
+        }
         mission_reset();
         obj_init();
         model_instance_delete_all();
@@ -192,9 +214,7 @@ GameHarness::~GameHarness()
             bm_close();
         }
         bm_set_graphics_interface(bm_graphics_interface());
-        Ship_info.clear();
-        Ship_templates.clear();
-        Weapon_info.clear();
+        clear_game_tables();
     }
     Current_sexp_network_packet.reset();
     Player_obj = nullptr;
@@ -323,6 +343,7 @@ bool GameHarness::start(const std::string& mission_text)
     species_init();
     obj_init();
     model_unload_all();
+    clear_game_tables();
     armor_tables_load();
     particle::ParticleManager::init();
     Weapon_tables_read = false;

@@ -1,9 +1,11 @@
-// Argument readers and the formula checker: a ship name read from a formula
-// atom the first time (a registry look-up) and again (the node's cache), and
-// the check of a formula that names ships, wings and waypoints.
+// Argument readers, the formula checker and the evaluator: a ship name read
+// from a formula atom the first time (a registry look-up) and again (the
+// node's cache), the check of a formula that names ships, wings and
+// waypoints, and a mission's events evaluated frame after frame.
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_argument_readers.h"
 #include "parse/sexp/sexp_check.h"
+#include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_text.h"
 #include "parse/sexp/sexp_types.h"
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,5 +98,35 @@ void BM_CheckFormula(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CheckFormula);
+
+// A mission's events evaluated frame after frame: 500 events, half of them
+// decided after their first evaluation (answered from the stored value from
+// then on), half evaluated in full every frame, for 1,000 frames.
+void BM_MissionEvents(benchmark::State& state)
+{
+    constexpr int Events = 500;
+    constexpr int Frames = 1000;
+    Kest_running = false;
+    sexp_nodes_reinit();
+    std::vector<int> events;
+    for (int i = 0; i < Events; ++i) {
+        const std::string number = std::to_string(i);
+        events.push_back(read_formula(i % 2 == 0
+                ? "( when ( and ( is-nan " + number + " ) ( true ) ) ( do-nothing ) )"
+                : "( when ( < ( + " + number + " ( * 2 3 ) ) ( max 4 " + number + " 9 ) ) ( do-nothing ) )"));
+    }
+    for (auto _ : state) {
+        for (int event : events) {
+            sexp_reset_node_values(event);
+        }
+        for (int frame = 0; frame < Frames; ++frame) {
+            for (int event : events) {
+                benchmark::DoNotOptimize(eval_sexp(event));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Events * Frames);
+}
+BENCHMARK(BM_MissionEvents)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -326,24 +326,38 @@ player* sexp_player_from_ship_entry(const ship_registry_record* ship_entry, bool
     return Net_players[slot].m_player;
 }
 
-int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value)
+namespace {
+
+// Integers from the cursor into the outputs, each present one through the
+// conversion (none: as read), a missing one default_value; the flags of the
+// numbers are merged into those given.
+int eval_ints(int* node, int* const* outs, int count, bool* is_nan, bool* is_nan_forever, int (*conversion)(int),
+    int default_value)
 {
-    int* const outs[] = {x, y, z};
-    int count = 0;
-    for (int* out : outs) {
+    int present = 0;
+    for (int i = 0; i < count; ++i) {
         if (*node < 0) {
-            *out = default_value;
+            *outs[i] = default_value;
             continue;
         }
         bool nan = false;
         bool nan_forever = false;
-        *out = sexp_eval_number(*node, nan, nan_forever);
+        const int number = sexp_eval_number(*node, nan, nan_forever);
+        *outs[i] = conversion != nullptr ? conversion(number) : number;
         *is_nan = *is_nan || nan;
         *is_nan_forever = *is_nan_forever || nan_forever;
         *node = Sexp_nodes[*node].rest;
-        ++count;
+        ++present;
     }
-    return count;
+    return present;
+}
+
+} // namespace
+
+int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value)
+{
+    int* const outs[] = {x, y, z};
+    return eval_ints(node, outs, 3, is_nan, is_nan_forever, nullptr, default_value);
 }
 
 int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever)
@@ -378,26 +392,36 @@ int sexp_eval_next_number(int& node, bool& is_nan, bool& is_nan_forever, int& nu
     return 1;
 }
 
+namespace {
+
+// Numbers one after another into the outputs, the flags of all merged.
+int sexp_eval_numbers(int& node, bool& is_nan, bool& is_nan_forever, int* const* outs, int count)
+{
+    is_nan = false;
+    is_nan_forever = false;
+    int present = 0;
+    for (int i = 0; i < count; ++i) {
+        bool nan = false;
+        bool nan_forever = false;
+        present += sexp_eval_next_number(node, nan, nan_forever, *outs[i]);
+        is_nan = is_nan || nan;
+        is_nan_forever = is_nan_forever || nan_forever;
+    }
+    return present;
+}
+
+} // namespace
+
 int sexp_eval_two_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second)
 {
-    bool nan_second = false;
-    bool nan_forever_second = false;
-    int count = sexp_eval_next_number(node, is_nan, is_nan_forever, first);
-    count += sexp_eval_next_number(node, nan_second, nan_forever_second, second);
-    is_nan = is_nan || nan_second;
-    is_nan_forever = is_nan_forever || nan_forever_second;
-    return count;
+    int* const outs[] = {&first, &second};
+    return sexp_eval_numbers(node, is_nan, is_nan_forever, outs, 2);
 }
 
 int sexp_eval_three_numbers(int& node, bool& is_nan, bool& is_nan_forever, int& first, int& second, int& third)
 {
-    bool nan_rest = false;
-    bool nan_forever_rest = false;
-    int count = sexp_eval_next_number(node, is_nan, is_nan_forever, first);
-    count += sexp_eval_two_numbers(node, nan_rest, nan_forever_rest, second, third);
-    is_nan = is_nan || nan_rest;
-    is_nan_forever = is_nan_forever || nan_forever_rest;
-    return count;
+    int* const outs[] = {&first, &second, &third};
+    return sexp_eval_numbers(node, is_nan, is_nan_forever, outs, 3);
 }
 
 int sexp_eval_next_float(int& node, bool& is_nan, bool& is_nan_forever, float& number)
@@ -410,23 +434,20 @@ int sexp_eval_next_float(int& node, bool& is_nan, bool& is_nan_forever, float& n
 
 int sexp_eval_two_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second)
 {
-    bool nan_second = false;
-    bool nan_forever_second = false;
-    int count = sexp_eval_next_float(node, is_nan, is_nan_forever, first);
-    count += sexp_eval_next_float(node, nan_second, nan_forever_second, second);
-    is_nan = is_nan || nan_second;
-    is_nan_forever = is_nan_forever || nan_forever_second;
+    int numbers[2] = {0, 0};
+    const int count = sexp_eval_two_numbers(node, is_nan, is_nan_forever, numbers[0], numbers[1]);
+    first = static_cast<float>(numbers[0]);
+    second = static_cast<float>(numbers[1]);
     return count;
 }
 
 int sexp_eval_three_floats(int& node, bool& is_nan, bool& is_nan_forever, float& first, float& second, float& third)
 {
-    bool nan_rest = false;
-    bool nan_forever_rest = false;
-    int count = sexp_eval_next_float(node, is_nan, is_nan_forever, first);
-    count += sexp_eval_two_floats(node, nan_rest, nan_forever_rest, second, third);
-    is_nan = is_nan || nan_rest;
-    is_nan_forever = is_nan_forever || nan_forever_rest;
+    int numbers[3] = {0, 0, 0};
+    const int count = sexp_eval_three_numbers(node, is_nan, is_nan_forever, numbers[0], numbers[1], numbers[2]);
+    first = static_cast<float>(numbers[0]);
+    second = static_cast<float>(numbers[1]);
+    third = static_cast<float>(numbers[2]);
     return count;
 }
 
@@ -434,22 +455,7 @@ int eval_int_quad(int* node, int* a, int* b, int* c, int* d, bool* is_nan, bool*
     int (*conversion)(int), int default_value)
 {
     int* const outs[] = {a, b, c, d};
-    int count = 0;
-    for (int* out : outs) {
-        if (*node < 0) {
-            *out = default_value;
-            continue;
-        }
-        bool nan = false;
-        bool nan_forever = false;
-        const int number = sexp_eval_number(*node, nan, nan_forever);
-        *out = conversion != nullptr ? conversion(number) : number;
-        *is_nan = *is_nan || nan;
-        *is_nan_forever = *is_nan_forever || nan_forever;
-        *node = Sexp_nodes[*node].rest;
-        ++count;
-    }
-    return count;
+    return eval_ints(node, outs, 4, is_nan, is_nan_forever, conversion, default_value);
 }
 
 int sexp_special_subsystem_kind(const char* text)

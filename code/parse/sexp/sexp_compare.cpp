@@ -19,13 +19,18 @@ bool is_call(int node)
     return Sexp_nodes[node].first != -1;
 }
 
-// The answer a not-a-number state forces on a comparison, 0 for none.
-int nan_answer(int state)
+// Whether a not-a-number state forces the comparison's answer, and which.
+bool nan_answer(int state, int& answer)
 {
     if (state == SEXP_NAN) {
-        return SEXP_FALSE;
+        answer = SEXP_FALSE;
+        return true;
     }
-    return state == SEXP_NAN_FOREVER ? SEXP_KNOWN_FALSE : 0;
+    if (state == SEXP_NAN_FOREVER) {
+        answer = SEXP_KNOWN_FALSE;
+        return true;
+    }
+    return false;
 }
 
 // Whether the test of the operator passes for (first, v). A code that is no
@@ -58,11 +63,10 @@ int sexp_number_compare(int node, int op_code)
     if (node == -1) {
         return SEXP_TRUE;
     }
+    int answer = SEXP_FALSE;
     const int first = eval_sexp(node);
-    if (is_call(node)) {
-        if (const int answer = nan_answer(Sexp_nodes[Sexp_nodes[node].first].value)) {
-            return answer;
-        }
+    if (is_call(node) && nan_answer(Sexp_nodes[Sexp_nodes[node].first].value, answer)) {
+        return answer;
     }
     const int second = Sexp_nodes[node].rest;
     if (second == -1) {
@@ -70,20 +74,16 @@ int sexp_number_compare(int node, int op_code)
     }
     // A later argument's not-a-number shows in the state the previous
     // evaluation left, so that it turns the comparison false from then on.
-    if (const int answer = nan_answer(Sexp_nodes[second].value)) {
+    if (nan_answer(Sexp_nodes[second].value, answer)) {
         return answer;
     }
     for (int e = second; e != -1; e = Sexp_nodes[e].rest) {
-        if (is_call(e)) {
-            if (const int answer = nan_answer(Sexp_nodes[Sexp_nodes[e].first].value)) {
-                return answer;
-            }
+        if (is_call(e) && nan_answer(Sexp_nodes[Sexp_nodes[e].first].value, answer)) {
+            return answer;
         }
         const int next = Sexp_nodes[e].rest;
-        if (next != -1) {
-            if (const int answer = nan_answer(Sexp_nodes[next].value)) {
-                return answer;
-            }
+        if (next != -1 && nan_answer(Sexp_nodes[next].value, answer)) {
+            return answer;
         }
         const int v = eval_sexp(e);
         if (!compare_passes(op_code, first, v)) {

@@ -624,10 +624,8 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         value = SEXP_TRUE;
         return true;
     case OP_AND:
-        value = sexp_and(node);
-        return true;
     case OP_OR:
-        value = sexp_or(node);
+        value = sexp_and_or(node, op_code == OP_AND);
         return true;
     case OP_NOT:
         value = sexp_not(node);

@@ -79,6 +79,28 @@ int nan_marker(bool is_nan, bool is_nan_forever)
     return is_nan_forever ? SEXP_NAN_FOREVER : 0;
 }
 
+// The number of one argument: false, with the marker its state calls for,
+// when it is not a number.
+bool read_number(int node, int& number, int& marker)
+{
+    bool is_nan = false;
+    bool is_nan_forever = false;
+    number = sexp_eval_number(node, is_nan, is_nan_forever);
+    marker = nan_marker(is_nan, is_nan_forever);
+    return marker == 0;
+}
+
+// Two numbers from the arguments (a missing one 0): false, with the marker
+// their states call for, when either is not a number.
+bool read_two_numbers(int node, int& first, int& second, int& marker)
+{
+    bool is_nan = false;
+    bool is_nan_forever = false;
+    sexp_eval_two_numbers(node, is_nan, is_nan_forever, first, second);
+    marker = nan_marker(is_nan, is_nan_forever);
+    return marker == 0;
+}
+
 // A generator draw of 15 bits, whatever the platform's generator gives.
 int draw15()
 {
@@ -114,65 +136,40 @@ bool write_number_into(int node, int number)
 
 } // namespace
 
-int sexp_and(int node)
+int sexp_and_or(int node, bool is_and)
 {
+    // The known state that decides the whole at once, and the one that, held
+    // by every argument, settles it the other way.
+    const int deciding_result = is_and ? SEXP_KNOWN_FALSE : SEXP_KNOWN_TRUE;
+    const int settled = is_and ? SEXP_KNOWN_TRUE : SEXP_KNOWN_FALSE;
+    const auto decides = [is_and](int state) {
+        return is_and ? (state == SEXP_KNOWN_FALSE || state == SEXP_NAN_FOREVER) : state == SEXP_KNOWN_TRUE;
+    };
     if (node == -1) {
-        return SEXP_KNOWN_TRUE;
+        return settled;
     }
-    bool all_known_true = true;
+    bool all_settled = true;
     bool result;
     if (!is_call(node)) {
         result = sexp_atom_number(node) != 0;
     } else {
         result = eval_sexp(node) == SEXP_TRUE;
-        const int state = state_of(node);
-        if (state == SEXP_KNOWN_FALSE || state == SEXP_NAN_FOREVER) {
-            return SEXP_KNOWN_FALSE;
+        if (decides(state_of(node))) {
+            return deciding_result;
         }
-        all_known_true = state == SEXP_KNOWN_TRUE;
+        all_settled = state_of(node) == settled;
     }
-    // Every argument is evaluated, also after a plain false.
+    // Every argument is evaluated, also after a plain answer that decides.
     for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
-        result = (eval_sexp(node) == SEXP_TRUE) && result;
-        const int state = state_of(node);
-        if (state == SEXP_KNOWN_FALSE || state == SEXP_NAN_FOREVER) {
-            return SEXP_KNOWN_FALSE;
+        const bool value = eval_sexp(node) == SEXP_TRUE;
+        result = is_and ? (value && result) : (value || result);
+        if (decides(state_of(node))) {
+            return deciding_result;
         }
-        all_known_true = all_known_true && state == SEXP_KNOWN_TRUE;
+        all_settled = all_settled && state_of(node) == settled;
     }
-    if (all_known_true) {
-        return SEXP_KNOWN_TRUE;
-    }
-    return result ? SEXP_TRUE : SEXP_FALSE;
-}
-
-int sexp_or(int node)
-{
-    if (node == -1) {
-        return SEXP_KNOWN_FALSE;
-    }
-    bool all_known_false = true;
-    bool result;
-    if (!is_call(node)) {
-        result = sexp_atom_number(node) != 0;
-    } else {
-        result = eval_sexp(node) == SEXP_TRUE;
-        const int state = state_of(node);
-        if (state == SEXP_KNOWN_TRUE) {
-            return SEXP_KNOWN_TRUE;
-        }
-        all_known_false = state == SEXP_KNOWN_FALSE;
-    }
-    for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
-        result = (eval_sexp(node) == SEXP_TRUE) || result;
-        const int state = state_of(node);
-        if (state == SEXP_KNOWN_TRUE) {
-            return SEXP_KNOWN_TRUE;
-        }
-        all_known_false = all_known_false && state == SEXP_KNOWN_FALSE;
-    }
-    if (all_known_false) {
-        return SEXP_KNOWN_FALSE;
+    if (all_settled) {
+        return settled;
     }
     return result ? SEXP_TRUE : SEXP_FALSE;
 }
@@ -250,10 +247,9 @@ int sexp_arithmetic(int node, int op_code)
 
 int sexp_abs(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int number = 0;
+    int marker = 0;
+    if (!read_number(node, number, marker)) {
         return marker;
     }
     // The absolute value of the lowest number does not exist; it stays as it is.
@@ -262,10 +258,9 @@ int sexp_abs(int node)
 
 int sexp_signum(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int number = 0;
+    int marker = 0;
+    if (!read_number(node, number, marker)) {
         return marker;
     }
     return number > 0 ? 1 : (number < 0 ? -1 : 0);
@@ -275,10 +270,9 @@ int sexp_min_max(int node, bool max)
 {
     int result = max ? INT_MIN : INT_MAX;
     for (; node != -1; node = Sexp_nodes[node].rest) {
-        bool is_nan = false;
-        bool is_nan_forever = false;
-        const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-        if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+        int number = 0;
+        int marker = 0;
+        if (!read_number(node, number, marker)) {
             return marker;
         }
         if (max ? number > result : number < result) {
@@ -293,10 +287,9 @@ int sexp_avg(int node)
     int sum = 0;
     int count = 0;
     for (; node != -1; node = Sexp_nodes[node].rest) {
-        bool is_nan = false;
-        bool is_nan_forever = false;
-        const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-        if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+        int number = 0;
+        int marker = 0;
+        if (!read_number(node, number, marker)) {
             return marker;
         }
         sum = wrap_add(sum, number);
@@ -310,16 +303,11 @@ int sexp_avg(int node)
 
 int sexp_pow(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
     int base = 0;
     int exponent = 0;
-    sexp_eval_two_numbers(node, is_nan, is_nan_forever, base, exponent);
-    if (is_nan) {
-        return SEXP_NAN;
-    }
-    if (is_nan_forever) {
-        return SEXP_NAN_FOREVER;
+    int marker = 0;
+    if (!read_two_numbers(node, base, exponent, marker)) {
+        return marker;
     }
     if (exponent < 0) {
         report_warning(LOCATION, "Power function pow(%d, %d) attempted to raise to a negative power!", base, exponent);
@@ -428,15 +416,14 @@ int sexp_bitwise_fold(int node, bool or_fold)
     if (node == -1) {
         return 0;
     }
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    int result = sexp_eval_number(node, is_nan, is_nan_forever);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int result = 0;
+    int marker = 0;
+    if (!read_number(node, result, marker)) {
         return marker;
     }
     for (node = Sexp_nodes[node].rest; node != -1; node = Sexp_nodes[node].rest) {
-        const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-        if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+        int number = 0;
+        if (!read_number(node, number, marker)) {
             return marker;
         }
         result = or_fold ? (result | number) : (result & number);
@@ -446,12 +433,10 @@ int sexp_bitwise_fold(int node, bool or_fold)
 
 int sexp_bitwise_xor(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
     int a = 0;
     int b = 0;
-    sexp_eval_two_numbers(node, is_nan, is_nan_forever, a, b);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int marker = 0;
+    if (!read_two_numbers(node, a, b, marker)) {
         return marker;
     }
     return a ^ b;
@@ -459,10 +444,9 @@ int sexp_bitwise_xor(int node)
 
 int sexp_bitwise_not(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    const int number = sexp_eval_number(node, is_nan, is_nan_forever);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int number = 0;
+    int marker = 0;
+    if (!read_number(node, number, marker)) {
         return marker;
     }
     return ~number & 0x7FFFFFFF;
@@ -470,12 +454,10 @@ int sexp_bitwise_not(int node)
 
 int sexp_set_bit(int node, bool set)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
     int number = 0;
     int bit = 0;
-    sexp_eval_two_numbers(node, is_nan, is_nan_forever, number, bit);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int marker = 0;
+    if (!read_two_numbers(node, number, bit, marker)) {
         return marker;
     }
     if (static_cast<unsigned>(bit) > 31u) {
@@ -488,16 +470,11 @@ int sexp_set_bit(int node, bool set)
 
 int sexp_is_bit_set(int node)
 {
-    bool is_nan = false;
-    bool is_nan_forever = false;
     int number = 0;
     int bit = 0;
-    sexp_eval_two_numbers(node, is_nan, is_nan_forever, number, bit);
-    if (is_nan) {
-        return SEXP_FALSE;
-    }
-    if (is_nan_forever) {
-        return SEXP_KNOWN_FALSE;
+    int marker = 0;
+    if (!read_two_numbers(node, number, bit, marker)) {
+        return marker == SEXP_NAN ? SEXP_FALSE : SEXP_KNOWN_FALSE;
     }
     if (static_cast<unsigned>(bit) > 31u) {
         return SEXP_FALSE;
@@ -549,13 +526,10 @@ int sexp_functional_if_then_else(int node)
         return 0;
     }
     const int condition = eval_sexp(node);
-    int cursor = Sexp_nodes[node].rest;
-    bool is_nan = false;
-    bool is_nan_forever = false;
     int then_number = 0;
     int else_number = 0;
-    sexp_eval_two_numbers(cursor, is_nan, is_nan_forever, then_number, else_number);
-    if (const int marker = nan_marker(is_nan, is_nan_forever)) {
+    int marker = 0;
+    if (!read_two_numbers(Sexp_nodes[node].rest, then_number, else_number, marker)) {
         return marker;
     }
     return condition == SEXP_TRUE ? then_number : else_number;

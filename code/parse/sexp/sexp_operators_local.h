@@ -4,8 +4,7 @@
 #pragma once
 
 // ---- Logic, arithmetic, bits and list forms ----
-int sexp_and(int node);
-int sexp_or(int node);
+int sexp_and_or(int node, bool is_and);
 int sexp_not(int node);
 // +, -, *, / and mod by code.
 int sexp_arithmetic(int node, int op_code);

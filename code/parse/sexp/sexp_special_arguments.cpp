@@ -102,6 +102,19 @@ bool count_outcome(int outcome, int* num_true, int* num_false, int* num_known_tr
     }
 }
 
+// What every argument test does first: the current level is dropped and the
+// counters start at 0. False when there is no condition to test.
+bool begin_argument_test(int condition_node, int* num_true, int* num_false, int* num_known_true, int* num_known_false)
+{
+    Assertion((num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) &&
+                  (num_known_false != nullptr),
+        "(num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) && (num_known_false != "
+        "nullptr)");
+    clear_argument_level();
+    *num_true = *num_false = *num_known_true = *num_known_false = 0;
+    return condition_node >= 0;
+}
+
 int any_of_rule(const outcome_counts& c)
 {
     if (c.num_true > 0 || c.num_known_true > 0) {
@@ -346,13 +359,7 @@ int test_argument_nodes(int list, int condition_node, int* num_true, int* num_fa
     int* num_known_false, int cap)
 {
     Assertion(list != -1 && condition_node != -1, "n != -1 && condition_node != -1");
-    Assertion((num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) &&
-                  (num_known_false != nullptr),
-        "(num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) && (num_known_false != "
-        "nullptr)");
-    clear_argument_level();
-    *num_true = *num_false = *num_known_true = *num_known_false = 0;
-    if (condition_node < 0) {
+    if (!begin_argument_test(condition_node, num_true, num_false, num_known_true, num_known_false)) {
         return 0;
     }
 
@@ -388,13 +395,7 @@ int test_argument_vector(const std::vector<std::string>& arguments, int conditio
     int* num_known_true, int* num_known_false)
 {
     Assertion(condition_node != -1, "condition_node != -1");
-    Assertion((num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) &&
-                  (num_known_false != nullptr),
-        "(num_true != nullptr) && (num_false != nullptr) && (num_known_true != nullptr) && (num_known_false != "
-        "nullptr)");
-    clear_argument_level();
-    *num_true = *num_false = *num_known_true = *num_known_false = 0;
-    if (condition_node < 0) {
+    if (!begin_argument_test(condition_node, num_true, num_false, num_known_true, num_known_false)) {
         return 0;
     }
 
@@ -442,28 +443,44 @@ int sexp_every_of(int handler, int condition_node)
     return c.num_false == 0 ? SEXP_TRUE : SEXP_FALSE;
 }
 
-int sexp_number_of(int handler, int condition_node)
+namespace {
+
+// number-of and first-of: the leading number (a count, or a cap on the
+// arguments kept), then the other arguments tested. False, with the answer in
+// marker, when the number is not one now (SEXP_FALSE) or never (SEXP_KNOWN_FALSE).
+bool test_after_number(int handler, int condition_node, bool as_cap, int& number, outcome_counts& c, int& marker)
 {
     Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
-    const int first = Sexp_nodes[handler].rest;
+    const int first = handler >= 0 ? Sexp_nodes[handler].rest : -1;
     if (first < 0 || condition_node < 0) {
-        return SEXP_KNOWN_FALSE;
+        marker = SEXP_KNOWN_FALSE;
+        return false;
     }
     bool is_nan = false;
     bool is_nan_forever = false;
-    const int count = sexp_eval_number(first, is_nan, is_nan_forever);
+    number = sexp_eval_number(first, is_nan, is_nan_forever);
     const int rest = Sexp_nodes[first].rest;
-    outcome_counts c;
     if (rest != -1) {
-        c = test_nodes(rest, condition_node);
+        c = test_nodes(rest, condition_node, as_cap ? number : -1);
     } else {
         clear_argument_level();
     }
-    if (is_nan) {
-        return SEXP_FALSE;
+    if (is_nan || is_nan_forever) {
+        marker = is_nan ? SEXP_FALSE : SEXP_KNOWN_FALSE;
+        return false;
     }
-    if (is_nan_forever) {
-        return SEXP_KNOWN_FALSE;
+    return true;
+}
+
+} // namespace
+
+int sexp_number_of(int handler, int condition_node)
+{
+    int count = 0;
+    outcome_counts c;
+    int marker = SEXP_FALSE;
+    if (!test_after_number(handler, condition_node, false, count, c, marker)) {
+        return marker;
     }
     if (c.num_true + c.num_known_true >= count) {
         return SEXP_TRUE;
@@ -473,26 +490,11 @@ int sexp_number_of(int handler, int condition_node)
 
 int sexp_first_of(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
-    const int first = Sexp_nodes[handler].rest;
-    if (first < 0 || condition_node < 0) {
-        return SEXP_KNOWN_FALSE;
-    }
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    const int cap = sexp_eval_number(first, is_nan, is_nan_forever);
-    const int rest = Sexp_nodes[first].rest;
+    int cap = 0;
     outcome_counts c;
-    if (rest != -1) {
-        c = test_nodes(rest, condition_node, cap);
-    } else {
-        clear_argument_level();
-    }
-    if (is_nan) {
-        return SEXP_FALSE;
-    }
-    if (is_nan_forever) {
-        return SEXP_KNOWN_FALSE;
+    int marker = SEXP_FALSE;
+    if (!test_after_number(handler, condition_node, true, cap, c, marker)) {
+        return marker;
     }
     return any_of_rule(c);
 }

@@ -311,4 +311,59 @@ TEST_F(SexpReaders, AnglesVectorsAndNotANumber)
     EXPECT_EQ(z, 4);
 }
 
+TEST_F(SexpReaders, NumberFamiliesAndSmallLookups)
+{
+    // One argument of two: the second is 0, the flags are the first's.
+    sexp_set_operator_handler(OP_PLUS, fixed_result_operator);
+    Operator_result = SEXP_NAN;
+    const int one = read("( - ( + 1 2 ) )");
+    int cursor = argument(one, 0);
+    bool nan = false;
+    bool nan_forever = true;
+    int first = 9;
+    int second = 9;
+    EXPECT_EQ(sexp_eval_two_numbers(cursor, nan, nan_forever, first, second), 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(nan);
+    EXPECT_FALSE(nan_forever);
+    EXPECT_EQ(cursor, -1);
+
+    const int three = read("( - 4 -5 6 )");
+    cursor = argument(three, 0);
+    float f[3] = {};
+    EXPECT_EQ(sexp_eval_three_floats(cursor, nan, nan_forever, f[0], f[1], f[2]), 3);
+    EXPECT_FLOAT_EQ(f[1], -5.0f);
+    EXPECT_FALSE(nan || nan_forever);
+
+    // Four integers through a conversion, a missing one the default.
+    cursor = argument(three, 0);
+    int q[4] = {};
+    nan = nan_forever = false;
+    const auto clamp = [](int value) { return value < 0 ? 0 : (value > 5 ? 5 : value); };
+    EXPECT_EQ(eval_int_quad(&cursor, &q[0], &q[1], &q[2], &q[3], &nan, &nan_forever, clamp, 255), 3);
+    EXPECT_EQ(q[0], 4);
+    EXPECT_EQ(q[1], 0);
+    EXPECT_EQ(q[2], 5);
+    EXPECT_EQ(q[3], 255);
+
+    EXPECT_EQ(sexp_special_subsystem_kind("<all engines>"), 1);
+    EXPECT_EQ(sexp_special_subsystem_kind("<all turrets>"), 2);
+    EXPECT_EQ(sexp_special_subsystem_kind("<All Engines>"), 0);
+    EXPECT_EQ(sexp_special_subsystem_kind(nullptr), 0);
+
+    // A present ship whose parse object has its class; one changed since, or
+    // without a parse object, does not match.
+    ship_registry_record& alpha = Ship_registry_entries[Ship_registry_map["Alpha 1"]];
+    EXPECT_FALSE(ship_registry_class_matches(&alpha));
+    parse_object p;
+    p.ship_class = Ships[0].ship_info_index;
+    alpha.p_objp = &p;
+    EXPECT_TRUE(ship_registry_class_matches(&alpha));
+    p.ship_class = 1;
+    EXPECT_FALSE(ship_registry_class_matches(&alpha));
+    alpha.p_objp = nullptr;
+    EXPECT_FALSE(ship_registry_class_matches(nullptr));
+}
+
 } // namespace

@@ -16,6 +16,17 @@
 
 namespace sexp_game_test {
 
+// Stand-ins for operators whose answer is not a number now, or never.
+inline int not_a_number(int, int, int)
+{
+    return SEXP_NAN;
+}
+
+inline int never_a_number(int, int, int)
+{
+    return SEXP_NAN_FOREVER;
+}
+
 class SharedGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -8,20 +8,11 @@
 #include <cstring>
 #include <string>
 
+using sexp_game_test::never_a_number;
+using sexp_game_test::not_a_number;
 using sexp_game_test::SharedGame;
 
 namespace {
-
-// Stand-ins for operators whose answer is not a number now, or never.
-int not_a_number(int, int, int)
-{
-    return SEXP_NAN;
-}
-
-int never_a_number(int, int, int)
-{
-    return SEXP_NAN_FOREVER;
-}
 
 class SexpLogic : public SharedGame {
 protected:
