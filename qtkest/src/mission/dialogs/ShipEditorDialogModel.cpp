@@ -531,7 +531,9 @@ bool ShipEditorDialogModel::applyToShips()
     m_ownsArrivalCue = m_ownsArrivalCue && !m_arrivalCueHanded;
     m_ownsDepartureCue = m_ownsDepartureCue && !m_departureCueHanded;
 
-    if (Player_start_shipnum < 0 || Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
+    // The start ship's record is free once the mission was cleared.
+    if (Player_start_shipnum < 0 || Ships[Player_start_shipnum].objnum < 0 ||
+        Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
             if (objp->type == OBJ_START) {
                 Player_start_shipnum = objp->instance;
