@@ -15,6 +15,7 @@
 #include "parse/sexp/sexp_text.h"
 
 #include <cstring>
+#include <string>
 
 mission_event Mission_events[MAX_MISSION_EVENTS];
 int Num_mission_events = 0;
@@ -204,16 +205,18 @@ void mission_read_event()
         read_int_token(&event.chain_delay);
     }
 
-    char text[NAME_LENGTH];
+    // The directive texts are owned copies of the whole line: the HUD shows
+    // them, and the editor writes them back, at any length.
+    std::string text;
     event.objective_text.reset();
     if (accept_token("+Objective:")) {
-        stuff_string(text, F_NAME, NAME_LENGTH);
-        event.objective_text = goals_copy_text(text);
+        stuff_string(text, F_NAME);
+        event.objective_text = goals_copy_text(text.c_str());
     }
     event.objective_key_text.reset();
     if (accept_token("+Objective key:")) {
-        stuff_string(text, F_NAME, NAME_LENGTH);
-        event.objective_key_text = goals_copy_text(text);
+        stuff_string(text, F_NAME);
+        event.objective_key_text = goals_copy_text(text.c_str());
     }
 
     event.team = -1;

@@ -207,6 +207,8 @@ int create_ship_from_parse_object(parse_object& p)
     shipp->use_shockwave = p.has_shockwave;
     shipp->special_exp_shockwave_speed = p.special_exp_shockwave_speed;
     shipp->special_exp_death_roll_time = p.special_exp_death_roll_time;
+    shipp->special_hitpoints = p.special_hitpoints;
+    shipp->special_shield = p.special_shield;
     shipp->ship_max_shield_strength = p.max_shield_strength;
     shipp->ship_max_hull_strength = p.ship_max_hull_strength;
     shipp->max_shield_recharge = p.shield_recharge_rate;
@@ -260,8 +262,13 @@ int create_ship_from_parse_object(parse_object& p)
         shipp->warpout_params = p.warp_out_params;
     // The editor keeps them to write them back; the game chose its class
     // from them when the mission was read.
-    if (Kest_running)
+    if (Kest_running) {
         shipp->alternate_classes = p.alternate_classes;
+        shipp->status_entries.clear();
+        for (int i = 0; i < p.status_count && i < MAX_OBJECT_STATUS; ++i)
+            shipp->status_entries.push_back({p.status_description[i], p.status_kind[i], p.status_target[i]});
+        shipp->misc_properties = p.misc_properties;
+    }
 
     using POF = Mission::Parse_Object_Flags;
     using OF = Object::Object_Flags;
@@ -278,6 +285,8 @@ int create_ship_from_parse_object(parse_object& p)
         oflags.set(OF::Player_ship);
     if (p.flags[POF::SF_Special_warp])
         oflags.set(OF::Special_warp_device);
+    if (p.flags[POF::SF_Red_alert_carry] && !(Game_mode & GM_MULTIPLAYER))
+        shipp->flags.set(Ship::Ship_Flags::Red_alert_store_status);
     obj_set_flags(objp, oflags);
 
     if (shipp->ai_index >= 0) {

@@ -271,6 +271,14 @@ struct ship_subsys_list_head : ship_subsys {
     }
 };
 
+// One "$Status Description:" line of a mission entry: the positions of its
+// three names in the reader's status name lists, -1 for a name not there.
+struct ship_status_entry {
+    int description = -1;
+    int kind = -1;
+    int target = -1;
+};
+
 class ship {
 public:
     int objnum = -1; // -1: the record is free
@@ -395,9 +403,17 @@ public:
     bool use_shockwave = false;
     int special_exp_shockwave_speed = 0;
     int special_exp_death_roll_time = 0; // 0: none given
+    // The hull and shield strengths the mission sets for this ship alone; 0
+    // and -1 when it sets none (the class's count).
+    int special_hitpoints = 0;
+    int special_shield = -1;
 
     // The mission's alternate classes of the ship, kept by the editor only.
     std::vector<alt_class> alternate_classes;
+    // The mission entry's status lines and miscellaneous properties, kept by
+    // the editor only, to be written back as they were read.
+    std::vector<ship_status_entry> status_entries;
+    QRT_string misc_properties;
 
     ship();
 

@@ -69,9 +69,16 @@ int Editor::duplicateObject(object* source)
         to.arrival_cue = sexp_copy_tree(from.arrival_cue);
         to.departure_cue = sexp_copy_tree(from.departure_cue);
         to.cargo_index = from.cargo_index;
+        // A location near, in front of or in the bay of another ship is only
+        // whole with that ship and the distance or bay paths.
         to.arrival_location = from.arrival_location;
+        to.arrival_distance = from.arrival_distance;
+        to.arrival_anchor = from.arrival_anchor;
+        to.arrival_path_mask = from.arrival_path_mask;
         to.arrival_delay = from.arrival_delay;
         to.departure_location = from.departure_location;
+        to.departure_anchor = from.departure_anchor;
+        to.departure_path_mask = from.departure_path_mask;
         to.departure_delay = from.departure_delay;
         to.weapons = from.weapons;
         to.hotkey = from.hotkey;

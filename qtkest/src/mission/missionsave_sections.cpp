@@ -19,6 +19,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 #include "mission/missionreinforcements.h"
+#include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "mission/util.h"
 #include "model/model.h"
@@ -163,6 +164,29 @@ std::string save_escape_special_characters(const std::string& text)
         }
     }
     return out;
+}
+
+// A ship's alternate type name or callsign: the editor's text of the ship,
+// else (a mission no editor took over) the name its index gives.
+const char* save_ship_text(int ship, bool callsign)
+{
+    const char* text = callsign ? Ship_editor_strings.callsign[ship] : Ship_editor_strings.alt_class_name[ship];
+    if (text[0] != '\0') {
+        return text;
+    }
+    const int index = callsign ? Ships[ship].callsign_index : Ships[ship].alt_class_name_index;
+    if (index < 0) {
+        return "";
+    }
+    const char* named = callsign ? mission_callsign_name(index) : mission_alt_type_name(index);
+    return named != nullptr ? named : "";
+}
+
+// Entry index of a fixed name list; empty for an index the list lacks (the
+// reader gave it to a name it did not know).
+const char* save_list_name(const char* const* list, int count, int index)
+{
+    return index >= 0 && index < count ? list[index] : "";
 }
 
 bool save_floats_equal_exactly(const matrix& a, const matrix& b)
@@ -550,8 +574,14 @@ int MissionWriter::saveCommandBriefings()
             placeRequired("$end_multi_text", 1, "$Stage Text:");
             placeRequired("$Ani Filename:", 1);
             write(" %s", stage.ani_filename);
-            placeRequired("+Wave Filename:", 1, "$Ani Filename:");
-            write(" %s", stage.wave_filename);
+            // A stage without a voice has no voice line: the reader takes an
+            // empty file name for an error.
+            if (stage.wave_filename[0] != '\0') {
+                placeRequired("+Wave Filename:", 1, "$Ani Filename:");
+                write(" %s", stage.wave_filename);
+            } else {
+                accept_token_editor("+Wave Filename:", "$Ani Filename:");
+            }
             popVersionMarker();
         }
         popVersionMarker(true);
@@ -760,6 +790,12 @@ int MissionWriter::savePlayers()
             }
         }
         write(")");
+        // The reader takes the first choice when no default is named.
+        const int first_choice = loadout.ship_choice_count > 0 ? loadout.ship_list[0] : -1;
+        if (loadout.default_ship_class >= 0 && loadout.default_ship_class != first_choice) {
+            placeOptional("+Default_ship:", 1, "\n+Default_ship:", false, "+Weaponry Pool:", "$Starting Shipname:");
+            write(" %s", save_ship_class_name(loadout.default_ship_class));
+        }
 
         placeOptional("+Weaponry Pool:", 2, "\n\n+Weaponry Pool:", false, "$Starting Shipname:");
         write(" (\n");
@@ -1048,22 +1084,22 @@ int MissionWriter::saveObjects()
                 }
             }
         }
-        if (shipp.alt_class_name_index >= 0) {
-            const char* alt = mission_alt_type_name(shipp.alt_class_name_index);
-            if (alt != nullptr && alt[0] != '\0') {
-                write("\n$Alt: %s\n", alt);
-            }
+        const char* alt = save_ship_text(i, false);
+        if (alt[0] != '\0') {
+            write("\n$Alt: %s\n", alt);
         }
-        if (!retail() && shipp.callsign_index >= 0) {
-            const char* callsign = mission_callsign_name(shipp.callsign_index);
-            if (callsign != nullptr && callsign[0] != '\0') {
-                write("\n$Callsign: %s\n", callsign);
-            }
+        const char* callsign = save_ship_text(i, true);
+        if (!retail() && callsign[0] != '\0') {
+            write("\n$Callsign: %s\n", callsign);
         }
 
         placeRequired("$Team:", 1);
         write(" %s", save_team_name(shipp.team));
-        if (!retail() && !shipp.team_color.empty()) {
+        const int cls = shipp.ship_info_index;
+        const ship_info* sip = cls >= 0 && cls < static_cast<int>(Ship_info.size())
+                                   ? &Ship_info[static_cast<std::size_t>(cls)]
+                                   : nullptr;
+        if (!retail() && sip != nullptr && sip->uses_team_colors) {
             placeRequired("$Team Color Setting:", 1);
             write(" %s", shipp.team_color.c_str());
         }
@@ -1080,10 +1116,6 @@ int MissionWriter::saveObjects()
         placeRequired("$AI Behavior:", 1);
         const int behavior = aip != nullptr ? aip->mode : 0;
         write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
-        const int cls = shipp.ship_info_index;
-        const ship_info* sip = cls >= 0 && cls < static_cast<int>(Ship_info.size())
-                                   ? &Ship_info[static_cast<std::size_t>(cls)]
-                                   : nullptr;
         if (aip != nullptr && sip != nullptr && aip->ai_class != sip->ai_class) {
             placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:");
             write(" %s", save_ai_class_name(aip->ai_class));
@@ -1102,22 +1134,14 @@ int MissionWriter::saveObjects()
             placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
             write(" %d", speed);
         }
-        // Special hit points and shield points: the ship's maximum where it
-        // differs from its class's.
-        const int special_hitpoints =
-            sip != nullptr && shipp.ship_max_hull_strength != sip->max_hull_strength
-                ? static_cast<int>(shipp.ship_max_hull_strength)
-                : 0;
-        const int special_shield = sip != nullptr && shipp.ship_max_shield_strength != sip->shield_strength
-                                       ? static_cast<int>(shipp.ship_max_shield_strength)
-                                       : -1;
-        if (sip != nullptr) {
-            const int reference = special_hitpoints > 0 && !retail() ? special_hitpoints
-                                                                     : static_cast<int>(sip->max_hull_strength);
-            if (static_cast<int>(obj.hull_strength) != reference) {
-                placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
-                write(" %d", static_cast<int>(obj.hull_strength));
-            }
+        // The special hit points and shield points the designer set; in the
+        // editor the hull is a percentage of the ship's maximum, whatever
+        // that maximum is.
+        const int special_hitpoints = shipp.special_hitpoints;
+        const int special_shield = shipp.special_shield;
+        if (static_cast<int>(obj.hull_strength) != 100) {
+            placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
+            write(" %d", static_cast<int>(obj.hull_strength));
         }
         float shields = 0.0f;
         for (float quadrant : obj.shield_quadrant) {
@@ -1157,6 +1181,15 @@ int MissionWriter::saveObjects()
             popVersionMarker();
         }
 
+        for (const ship_status_entry& status : shipp.status_entries) {
+            placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
+            write(" %s", save_list_name(Status_desc_names, MAX_STATUS_NAMES, status.description));
+            placeRequired("$Status:", 1, "$Name:");
+            write(" %s", save_list_name(Status_type_names, MAX_STATUS_NAMES, status.kind));
+            placeRequired("$Target:", 1, "$Name:");
+            write(" %s", save_list_name(Status_target_names, MAX_STATUS_NAMES, status.target));
+        }
+
         // Ships in wings arrive and leave with their wing.
         if (shipp.wingnum >= 0) {
             shipp.arrival_location = ARRIVE_AT_LOCATION;
@@ -1169,6 +1202,10 @@ int MissionWriter::saveObjects()
         if (!retail() && sip != nullptr) {
             saveWarpParameters("$Warpin", shipp.warpin_params, sip->warp_in_params, false);
             saveWarpParameters("$Warpout", shipp.warpout_params, sip->warp_out_params, true);
+        }
+        if (!shipp.misc_properties.empty()) {
+            placeOptional("$Misc Properties:", 1, "\n$Misc Properties:", false, "$Name:");
+            write(" %s", shipp.misc_properties.c_str());
         }
         placeRequired("$Determination:", 1);
         write(" 10");
@@ -1691,12 +1728,15 @@ int MissionWriter::saveEvents()
             write(" %s", event.name);
         }
         placeOptional("+Repeat Count:", 1, "\n+Repeat Count:", false, "$Formula:");
-        if (event.repeat_count == 1 && event.trigger_count != 1) {
+        // A count of triggers, even of one, makes the repeat count -1 when the
+        // event is read; the count goes with it.
+        const bool counts_triggers = event.trigger_count != 1 || (event.event_flags & MEF_USING_TRIGGER_COUNT) != 0;
+        if (event.repeat_count == 1 && counts_triggers) {
             write(" -1");
         } else {
             write(" %d", event.repeat_count);
         }
-        if (!retail() && event.trigger_count != 1) {
+        if (!retail() && counts_triggers) {
             pushVersionMarker(";;MVO 3.6.11;;");
             placeOptional("+Trigger Count:", 1, "\n+Trigger Count:", true, "$Formula:");
             popVersionMarker();
@@ -1762,8 +1802,9 @@ int MissionWriter::saveEvents()
                     }
                     if (note.path.size() > 1) {
                         placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");
+                        // Blank-separated, as the reader takes them.
                         for (std::size_t k = 1; k < note.path.size(); ++k) {
-                            write(k == 1 ? " %d" : ", %d", note.path[k]);
+                            write(" %d", note.path[k]);
                         }
                     }
                 }

@@ -9,6 +9,7 @@
 #include "game_folder.h"
 #include "armed_model.h"
 #include "kest_testing.h"
+#include "mission_state.h"
 
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
@@ -24,6 +25,7 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
+#include "mission/missionshipstrings.h"
 #include "mission/missionwings.h"
 #include "ai/aigoals.h"
 #include "model/model.h"
@@ -34,6 +36,7 @@
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_variables.h"
 #include "ship/ship.h"
+#include "ship/ship_create.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/warp_params.h"
@@ -200,6 +203,45 @@ std::string fixture_mission(const char* line_end = "\n")
     return text;
 }
 
+// Replaces the first occurrence of from in text.
+void replace_once(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The fixture with every value a designer's mission may hold that the
+// reader keeps apart: a command briefing stage without a voice, alternate
+// names and callsigns, a default ship, status lines, miscellaneous
+// properties, a flag carried into red alerts, an event counting one trigger
+// with a long directive text and annotations at paths of several steps.
+std::string complete_mission()
+{
+    std::string text = fixture_mission();
+    replace_once(text, "#Briefing\n",
+        "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n");
+    replace_once(text, "#Players\n",
+        "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n");
+    replace_once(text, "\t\"Fixture Wedge\"\t4\n)\n",
+        "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n");
+    replace_once(text, "$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n");
+    replace_once(text, "#Wings\n",
+        "$Name: Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n$Location: 0, 0, 500\n"
+        "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+        "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
+        "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
+        "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
+        "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Misc Properties: towing\n"
+        "$Determination: 10\n+Flags: ( \"red-alert-carry\" )\n\n#Wings\n");
+    replace_once(text, "\n#Goals\n",
+        "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
+        "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
+        "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
+        "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n");
+    return text;
+}
+
 // The comments of the fixture that must come through a save, in order.
 const std::vector<std::string> Fixture_comments = {
     "; a comment before everything",
@@ -246,6 +288,8 @@ protected:
     void TearDown() override
     {
         editor.clearMission();
+        // Event records keep their flags until a mission overwrites them.
+        mission_goals_and_events_reset();
         editor_test::reset_world();
         for (const std::string& name : m_files) {
             ::unlink(path(name).c_str());
@@ -259,6 +303,9 @@ protected:
     bool load(const std::string& name)
     {
         cfile_rescan_roots();
+        // Each load starts from empty event records, whatever the last
+        // mission left in them.
+        mission_goals_and_events_reset();
         const bool loaded = editor.loadMission(name + ".mv2");
         bool has_start = false;
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
@@ -316,25 +363,24 @@ protected:
         return writer.saveMissionFile(path(name).c_str());
     }
 
-    // What the tables give when written with nothing to merge with: every
-    // value the writer knows, in one fixed form.
-    std::string canonical()
+    // Saves the mission the editor holds, reloads the copy and gives what
+    // the reader's state lost or gained (empty when nothing), with the text
+    // saved in saved. The state to compare with is taken before the save.
+    std::string saveAndReload(const std::string& name, std::string* saved = nullptr)
     {
-        const std::string processed = Parse_text != nullptr ? Parse_text : "";
-        const std::string raw = Parse_text_raw != nullptr ? Parse_text_raw : "";
-        forget_loaded_text();
-        EXPECT_EQ(save("canonical.mv2"), 0);
-        allocate_parse_text(static_cast<int>(std::max(processed.size(), raw.size())) + 1);
-        std::strcpy(Parse_text, processed.c_str());
-        std::strcpy(Parse_text_raw, raw.c_str());
-        return without_modified(read("canonical.mv2"));
-    }
-
-    static void forget_loaded_text()
-    {
-        allocate_parse_text(16);
-        Parse_text[0] = '\0';
-        Parse_text_raw[0] = '\0';
+        // The mission's camera is the view's, which the writer stores.
+        Editor_camera_pos = viewport->camera_pos;
+        Editor_camera_orient = viewport->camera_orient;
+        const std::string before = mission_testing::mission_state_text();
+        EXPECT_EQ(save(name + ".mv2"), 0);
+        if (saved != nullptr) {
+            *saved = read(name + ".mv2");
+        }
+        kest::testing::LogCapture log;
+        if (!load(name)) {
+            return "the copy does not load: " + (provider.boxes.empty() ? log.text() : provider.boxes.back().message);
+        }
+        return mission_testing::mission_state_difference(before, mission_testing::mission_state_text());
     }
 
     mvo::kest::Editor editor;
@@ -345,20 +391,19 @@ private:
     std::vector<std::string> m_files;
 };
 
+// The reader's state of each sample and fixture mission comes back from a
+// save unchanged, and saving the copy again gives the same file.
 TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
 {
-    for (const char* name : {"fixture", "crlf", "sample", "duel", "relic"}) {
+    put("complete.mv2", complete_mission());
+    for (const char* name : {"fixture", "crlf", "sample", "duel", "relic", "complete"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
-        const std::string before = canonical();
-        ASSERT_EQ(save("first.mv2"), 0);
         // Two saves without a reload give the same file.
         ASSERT_EQ(save("again.mv2"), 0);
-        const std::string first = read("first.mv2");
+        std::string first;
+        EXPECT_EQ(saveAndReload("first", &first), "");
         EXPECT_EQ(without_modified(read("again.mv2")), without_modified(first));
-
-        ASSERT_TRUE(load("first"));
-        EXPECT_EQ(canonical(), before);
         ASSERT_EQ(save("second.mv2"), 0);
         EXPECT_EQ(without_modified(read("second.mv2")), without_modified(first));
         EXPECT_FALSE(contains(first, "\r"));
@@ -366,13 +411,58 @@ TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
 
     // A new mission, with the start ship it is made with.
     editor.createDefaultMission();
-    const std::string before = canonical();
-    ASSERT_EQ(save("new.mv2"), 0);
-    const std::string first = read("new.mv2");
-    ASSERT_TRUE(load("new"));
-    EXPECT_EQ(canonical(), before);
+    std::string first;
+    EXPECT_EQ(saveAndReload("new", &first), "");
     ASSERT_EQ(save("new-again.mv2"), 0);
     EXPECT_EQ(without_modified(read("new-again.mv2")), without_modified(first));
+}
+
+// Every value of the complete fixture is what the file says after the load
+// and again after a save and a reload: the reader keeps it and the writer
+// writes it where the reader reads it.
+TEST_F(MissionSave, EverythingLoadedComesBackFromASave)
+{
+    put("complete.mv2", complete_mission());
+    std::string text;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "loaded" : "saved and reloaded");
+        if (pass == 0) {
+            ASSERT_TRUE(load("complete")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        } else {
+            ASSERT_EQ(saveAndReload("copy", &text), "");
+        }
+        const int alpha = ship_name_lookup("Alpha 1", true);
+        const int hauler = ship_name_lookup("Hauler", true);
+        ASSERT_GE(alpha, 0);
+        ASSERT_GE(hauler, 0);
+        EXPECT_STREQ(Ship_editor_strings.alt_class_name[alpha], "Heavy Wedge");
+        EXPECT_STREQ(Ship_editor_strings.callsign[alpha], "Maverick");
+        const ship& h = Ships[hauler];
+        ASSERT_EQ(h.status_entries.size(), 2u);
+        EXPECT_EQ(h.status_entries[0].description, 1);
+        EXPECT_EQ(h.status_entries[0].kind, 1);
+        EXPECT_EQ(h.status_entries[0].target, 1);
+        EXPECT_EQ(h.status_entries[1].description, 0);
+        EXPECT_EQ(h.misc_properties, "towing");
+        EXPECT_TRUE(h.flags[Ship::Ship_Flags::Red_alert_store_status]);
+        EXPECT_EQ(Team_loadouts[0].default_ship_class, ship_info_lookup("Fixture Wedge Mk2"));
+        ASSERT_EQ(Num_mission_events, 2);
+        const mission_event& counted = Mission_events[1];
+        EXPECT_EQ(counted.repeat_count, -1);
+        EXPECT_EQ(counted.trigger_count, 1);
+        EXPECT_NE(counted.event_flags & MEF_USING_TRIGGER_COUNT, 0);
+        ASSERT_TRUE(counted.objective_text != nullptr);
+        EXPECT_STREQ(counted.objective_text.get(), "Destroy the whole convoy before it jumps out");
+        ASSERT_EQ(Event_annotations.size(), 2u);
+        EXPECT_EQ(Event_annotations[1].path, (std::vector<int>{1, 0, 1}));
+        EXPECT_EQ(Command_briefings[0].num_stages, 1);
+        EXPECT_STREQ(Command_briefings[0].stage[0].wave_filename, "");
+    }
+    // Nothing the file did not set is added.
+    for (const char* absent : {"+Wave Filename:", "+Initial Hull:", "+Special Hitpoints:", "+Special Shield Points:",
+             "$Team Color Setting:"}) {
+        EXPECT_FALSE(contains(text, absent)) << absent << "\n" << text;
+    }
 }
 
 TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
@@ -545,6 +635,54 @@ TEST_F(MissionSave, SectionCases)
     EXPECT_EQ(provider.boxes[0].title, "Incompatibility with retail mission format");
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Warning);
     EXPECT_TRUE(contains(provider.boxes[0].message, "cutscene data"));
+}
+
+// Ships made, copied or given another class in the editor are saved with
+// what the designer set and nothing more; a copy arriving near a ship keeps
+// that ship and the distance.
+TEST_F(MissionSave, ShipsMadeInTheEditorGainNoValues)
+{
+    editor.createDefaultMission();
+    const vec3d pos = {{{0.0f, 0.0f, 200.0f}}};
+    const int made = editor.createShip(nullptr, &pos, 0);
+    ASSERT_GE(made, 0);
+    ship& near = Ships[Objects[made].instance];
+    near.arrival_location = ARRIVE_NEAR_SHIP;
+    near.arrival_anchor = Player_start_shipnum;
+    const std::string anchor_name = Ships[Player_start_shipnum].ship_name;
+    near.arrival_distance = 300;
+    const int copy = editor.duplicateObject(&Objects[made]);
+    ASSERT_GE(copy, 0);
+    Objects[copy].flags.remove(Object::Object_Flags::Temp_marked);
+    const int mk2 = ship_info_lookup("Fixture Wedge Mk2");
+    ASSERT_GE(mk2, 0);
+    const int reclassed = editor.createShip(nullptr, &pos, mk2);
+    ASSERT_GE(reclassed, 0);
+    change_ship_type(Objects[reclassed].instance, 0, 0);
+    // A colour left from a class that had team colours.
+    Ships[Objects[reclassed].instance].team_color = "Blue";
+    const std::string copy_name = Ships[Objects[copy].instance].ship_name;
+
+    std::string text;
+    ASSERT_EQ(saveAndReload("made", &text), "");
+    for (const char* absent : {"+Special Hitpoints:", "+Special Shield Points:", "$Team Color Setting:",
+             "+Initial Hull:", "<error>"}) {
+        EXPECT_FALSE(contains(text, absent)) << absent << "\n" << text;
+    }
+    const int copied = ship_name_lookup(copy_name.c_str(), true);
+    ASSERT_GE(copied, 0);
+    EXPECT_EQ(Ships[copied].arrival_location, ARRIVE_NEAR_SHIP);
+    EXPECT_EQ(Ships[copied].arrival_distance, 300);
+    EXPECT_EQ(Ships[copied].arrival_anchor, ship_name_lookup(anchor_name.c_str(), true));
+    EXPECT_EQ(Ships[copied].special_hitpoints, 0);
+    EXPECT_EQ(Ships[copied].special_shield, -1);
+
+    // A class with team colours writes the ship's colour.
+    Ships[ship_name_lookup(copy_name.c_str(), true)].team_color = "Blue";
+    Ship_info[0].uses_team_colors = true;
+    ASSERT_EQ(save("coloured.mv2"), 0);
+    Ship_info[0].uses_team_colors = false;
+    EXPECT_TRUE(contains(read("coloured.mv2"), "$Team Color Setting: Blue")) << read("coloured.mv2");
 }
 
 TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
@@ -821,12 +959,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     EXPECT_TRUE(contains(retail, "+Kamikaze Damage: 800")) << retail;
 
     // Reloading gives what the first load gave, and the same file again.
-    const std::string before = canonical();
-    {
-        kest::testing::LogCapture log;
-        ASSERT_TRUE(load("first")) << log.text();
-    }
-    EXPECT_EQ(canonical(), before);
+    EXPECT_EQ(saveAndReload("first"), "");
     ASSERT_EQ(save("second.mv2"), 0);
     EXPECT_EQ(without_modified(read("second.mv2")), without_modified(first));
 
