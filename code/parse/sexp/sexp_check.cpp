@@ -301,14 +301,16 @@ int check_subsystem(int op_node, int op_code, int argnum, int type, const char* 
 }
 
 // The order a goal call gives must suit its receiver: the ship, or every
-// present ship of the wing, named by the calling operator's first argument.
+// ship of the wing, named by the calling operator's first argument. Only the
+// editor checks this, and no ship arrives there: a wing's ships are those of
+// its wave.
 int check_ai_goal_receiver(int op_node, int goal_list, int* bad_node)
 {
     const int receiver = nth_argument(op_node, 0);
     const char* name = receiver >= 0 ? CTEXT(receiver) : "";
     const int shipnum = ship_name_lookup(name, true);
     int wingnum = shipnum < 0 ? wing_name_lookup(name, true) : -1;
-    if (wingnum >= 0 && Wings[wingnum].current_count <= 0) {
+    if (wingnum >= 0 && Wings[wingnum].wave_count <= 0) {
         wingnum = -1; // a wing without ships yet takes no orders here
     }
     if (shipnum < 0 && wingnum < 0) {
@@ -327,7 +329,7 @@ int check_ai_goal_receiver(int op_node, int goal_list, int* bad_node)
         return ai_order_valid_for_ship(goal_index, shipnum) ? 0 : SEXP_CHECK_ORDER_NOT_ALLOWED;
     }
     const wing& wingp = Wings[wingnum];
-    for (int i = 0; i < wingp.current_count && i < MAX_SHIPS_PER_WING; ++i) {
+    for (int i = 0; i < wingp.wave_count && i < MAX_SHIPS_PER_WING; ++i) {
         const int member = wingp.ship_index[i];
         if (member >= 0 && !ai_order_valid_for_ship(goal_index, member)) {
             return SEXP_CHECK_ORDER_NOT_ALLOWED;

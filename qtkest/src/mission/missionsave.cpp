@@ -14,6 +14,7 @@
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_text.h"
 #include "parse/string_utils.h"
 #include "ship/ship_instance.h"
@@ -57,6 +58,22 @@ void save_append_without_cr(std::string& out, const char* begin, const char* end
             out += *p;
         }
     }
+}
+
+// The first text of the formula at node that holds a double quote.
+std::string save_quoted_text(int node)
+{
+    for (int n = node; n >= 0 && n < Num_sexp_nodes; n = Sexp_nodes[n].rest) {
+        if (Sexp_nodes[n].first >= 0) {
+            const std::string found = save_quoted_text(Sexp_nodes[n].first);
+            if (!found.empty()) {
+                return found;
+            }
+        } else if (std::strchr(Sexp_nodes[n].text, '"') != nullptr) {
+            return Sexp_nodes[n].text;
+        }
+    }
+    return std::string();
 }
 
 // The last folder separator of path, npos when none.
@@ -138,6 +155,7 @@ int MissionWriter::saveMissionFile(const char* path)
     if (had_target || !first_save) {
         if (cfile_rename(target.c_str(), backup.c_str(), CF_TYPE_MISSIONS, type) != CF_RENAME_SUCCESS) {
             log_printf("Mission saving: could not rename '%s' to the backup '%s'\n", target.c_str(), backup.c_str());
+            m_failure = "The old file could not be renamed to its backup \"" + backup + "\".";
             return BackupRenameFailed;
         }
     }
@@ -149,6 +167,7 @@ int MissionWriter::saveMissionFile(const char* path)
                     target.c_str());
             }
         }
+        m_failure = "The saved mission could not take the name \"" + target + "\"; it is kept as \"" + temporary + "\".";
         return TargetRenameFailed;
     }
     return 0;
@@ -178,6 +197,7 @@ int MissionWriter::saveMissionInternal(const char* path)
         } else {
             log_printf("%s\n", message);
         }
+        m_failure = message;
         m_error = NoStartShip;
         return m_error;
     }
@@ -201,6 +221,7 @@ int MissionWriter::saveMissionInternal(const char* path)
     cfile_stream* file = cfile_open(LOCATION, path, "wt", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
     if (file == nullptr) {
         log_printf_category("Error", "Can't open mission file to save.\n");
+        m_failure = "The file \"" + std::string(path) + "\" could not be opened for writing.";
         m_error = -1;
         return m_error;
     }
@@ -213,27 +234,28 @@ int MissionWriter::saveMissionInternal(const char* path)
         int (MissionWriter::*writer)();
         int code;
         bool retail_only;
+        const char* name;
     };
     static const section sections[] = {
-        {&MissionWriter::saveMissionInfo, -2, false},
-        {&MissionWriter::savePlotInfo, -3, true},
-        {&MissionWriter::saveVariables, -3, false},
-        {&MissionWriter::saveCutscenes, -4, false},
-        {&MissionWriter::saveFiction, -3, false},
-        {&MissionWriter::saveCommandBriefings, -4, false},
-        {&MissionWriter::saveBriefings, -4, false},
-        {&MissionWriter::saveDebriefings, -5, false},
-        {&MissionWriter::savePlayers, -6, false},
-        {&MissionWriter::saveObjects, -7, false},
-        {&MissionWriter::saveWings, -8, false},
-        {&MissionWriter::saveEvents, -9, false},
-        {&MissionWriter::saveGoals, -10, false},
-        {&MissionWriter::saveWaypoints, -11, false},
-        {&MissionWriter::saveMessages, -12, false},
-        {&MissionWriter::saveReinforcements, -13, false},
-        {&MissionWriter::saveBackgroundBitmaps, -14, false},
-        {&MissionWriter::saveAsteroidFields, -15, false},
-        {&MissionWriter::saveMusic, -16, false},
+        {&MissionWriter::saveMissionInfo, -2, false, "#Mission Info"},
+        {&MissionWriter::savePlotInfo, -3, true, "#Plot Info"},
+        {&MissionWriter::saveVariables, -3, false, "#Sexp_variables"},
+        {&MissionWriter::saveCutscenes, -4, false, "#Cutscenes"},
+        {&MissionWriter::saveFiction, -3, false, "#Fiction Viewer"},
+        {&MissionWriter::saveCommandBriefings, -4, false, "#Command Briefing"},
+        {&MissionWriter::saveBriefings, -4, false, "#Briefing"},
+        {&MissionWriter::saveDebriefings, -5, false, "#Debriefing_info"},
+        {&MissionWriter::savePlayers, -6, false, "#Players"},
+        {&MissionWriter::saveObjects, -7, false, "#Objects"},
+        {&MissionWriter::saveWings, -8, false, "#Wings"},
+        {&MissionWriter::saveEvents, -9, false, "#Events"},
+        {&MissionWriter::saveGoals, -10, false, "#Goals"},
+        {&MissionWriter::saveWaypoints, -11, false, "#Waypoints"},
+        {&MissionWriter::saveMessages, -12, false, "#Messages"},
+        {&MissionWriter::saveReinforcements, -13, false, "#Reinforcements"},
+        {&MissionWriter::saveBackgroundBitmaps, -14, false, "#Background bitmaps"},
+        {&MissionWriter::saveAsteroidFields, -15, false, "#Asteroid Fields"},
+        {&MissionWriter::saveMusic, -16, false, "#Music"},
     };
     for (const section& s : sections) {
         if (s.retail_only && !retail()) {
@@ -241,6 +263,8 @@ int MissionWriter::saveMissionInternal(const char* path)
         }
         if ((this->*s.writer)() != 0) {
             m_error = s.code;
+            m_failure = std::string("The section \"") + s.name + "\" could not be written" +
+                        (m_failure.empty() ? "" : ": " + m_failure) + ".";
             break;
         }
     }
@@ -255,11 +279,13 @@ int MissionWriter::saveMissionInternal(const char* path)
     if (m_error == 0) {
         if (cfile_put_string(m_out.c_str(), file) < 0) {
             log_printf_category("Error", "Can't write the mission file.\n");
+            m_failure = "The file \"" + std::string(path) + "\" could not be written.";
             m_error = -1;
         }
     }
     if (cfile_close(file) != 0 && m_error == 0) {
         log_printf_category("Error", "Can't write the mission file.\n");
+        m_failure = "The file \"" + std::string(path) + "\" could not be written.";
         m_error = -1;
     }
     if (m_error != 0) {
@@ -434,6 +460,8 @@ bool MissionWriter::formulaText(std::string& out, int node)
     if (!sexp_formula_to_text(out, node, SEXP_SAVE_MODE)) {
         if (m_error == 0) {
             m_error = 1;
+            m_failure = "a text of a formula holds a double quote, which a mission file cannot hold: " +
+                        save_quoted_text(node);
         }
         return false;
     }

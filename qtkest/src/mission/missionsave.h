@@ -72,6 +72,8 @@ public:
     void convertSpecialTagsToRetail();
 
     int errorCode() const { return m_error; }
+    // Why the save failed, in words for the user; empty after a success.
+    const std::string& failureText() const { return m_failure; }
 
 private:
     int saveMissionInfo();
@@ -129,6 +131,7 @@ private:
     std::size_t m_raw = 0;
     std::vector<std::string> m_markers;
     int m_error = 0;
+    std::string m_failure;
     std::string m_out;
     SaveFormat m_format;
     Editor* m_editor = nullptr;

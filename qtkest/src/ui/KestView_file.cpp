@@ -128,8 +128,11 @@ bool KestView::saveMissionAs()
     if (result != 0) {
         // The writer explains a mission it refuses itself.
         if (result != MissionWriter::NoStartShip) {
-            showButtonDialog(DialogType::Error, tr("Error").toStdString(),
-                tr("Unable to save the mission to \"%1\".").arg(path).toUtf8().toStdString(),
+            QString text = tr("Unable to save the mission to \"%1\".").arg(path);
+            if (!writer.failureText().empty()) {
+                text += "\n" + QString::fromStdString(writer.failureText());
+            }
+            showButtonDialog(DialogType::Error, tr("Error").toStdString(), text.toUtf8().toStdString(),
                 MessageButtons({MessageButton::Ok}));
         }
         return false;

@@ -266,9 +266,12 @@ TEST_F(SexpCheck, OrdersAndDockingPointsInTheEditor)
         {"( add-goal \"Cruiser 1\" ( ai-chase \"Alpha 1\" 50 ) )", 0, false},
         {"( add-goal \"Alpha 1\" \"ai-chase\" )", SEXP_CHECK_TYPE_MISMATCH},
     });
-    // A receiver that is no ship and no wing with ships is the bad node.
-    EXPECT_EQ(check("( add-goal \"Reserve\" ( ai-chase \"Alpha 1\" 50 ) )", true, &bad), SEXP_CHECK_INVALID_SHIP);
-    EXPECT_EQ(bad, "Reserve");
+    // A wing formed or read in the editor has its wave's ships, none present.
+    Wings[0].current_count = 0;
+    check_all({
+        {"( add-goal \"Alpha\" ( ai-chase \"Cruiser 1\" 50 ) )", 0},
+        {"( add-goal \"Alpha\" ( ai-warp-out 50 ) )", SEXP_CHECK_ORDER_NOT_ALLOWED},
+    });
     EXPECT_EQ(check("( set-docked \"Nobody\" \"Port\" \"Alpha 2\" \"Starboard\" )", true, &bad),
         SEXP_CHECK_INVALID_SHIP);
     EXPECT_EQ(bad, "Nobody");

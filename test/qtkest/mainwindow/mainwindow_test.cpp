@@ -972,6 +972,28 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
     EXPECT_EQ(formula_line(goal.formula), "( true )");
 }
 
+// A save that fails says why: here a text no mission file can hold.
+TEST_F(MissionFiles, AFailedSaveSaysWhy)
+{
+    window->loadMissionFile("sample.mv2");
+    ASSERT_GT(Num_mission_events, 0);
+    const int text = sexp_node_alloc("say \"hi\"", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+    Mission_events[0].formula = sexp_node_alloc("when", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, text);
+    const QString path = QString::fromStdString(dir.file("refused.mv2"));
+    ModalScript script;
+    script.file(path);
+    script.box(QMessageBox::Ok);
+    action("actionSave_As")->trigger();
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].toStdString(),
+        "Error|Unable to save the mission to \"" + path.toStdString() +
+            "\".\nThe section \"#Events\" could not be written: a text of a formula holds a double quote, which "
+            "a mission file cannot hold: say \"hi\".");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(window->windowTitle(), "sample.mv2[*]");
+}
+
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
 {
     window->loadMissionFile("sample.mv2");

@@ -1032,6 +1032,26 @@ TEST_F(MissionSave, SavingKeepsTheOldFileAsBackup)
     EXPECT_TRUE(exists("plain"));
 }
 
+// A failed save says why, in words the user reads.
+TEST_F(MissionSave, AFailedSaveSaysWhy)
+{
+    ASSERT_TRUE(load("fixture"));
+    {
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        EXPECT_EQ(writer.saveMissionFile((path("missing-folder") + "/x.mv2").c_str()), -1);
+        EXPECT_TRUE(contains(writer.failureText(), "could not be opened for writing.")) << writer.failureText();
+    }
+    const int text = sexp_node_alloc("say \"hi\"", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+    const int wrapper = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, sexp_node_alloc("true", SEXP_ATOM,
+                                            SEXP_ATOM_OPERATOR, -1, -1), text);
+    Mission_events[0].formula = sexp_node_alloc("when", SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, wrapper);
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("fixture.mv2").c_str()), -9);
+    EXPECT_EQ(writer.failureText(), "The section \"#Events\" could not be written: a text of a formula holds a double "
+                                    "quote, which a mission file cannot hold: say \"hi\".");
+    EXPECT_TRUE(contains(read("fixture.mv2"), "$Formula: ( when ( true ) ( do-nothing ) )"));
+}
+
 TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
 {
     ASSERT_TRUE(load("fixture"));

@@ -364,6 +364,7 @@ TEST_F(ShipEditorWriteBack, ANameInUseAsksWhetherToRestoreTheOldOne)
     } cases[] = {
         {"<Alpha", "Ship names not allowed to begin with <.\n Press OK to restore old name"},
         {std::string(32, 'N'), "Ship names may be at most 31 characters long.\n Press OK to restore old name"},
+        {"  \t ", "Ship names may not be empty.\n Press OK to restore old name"},
     };
     for (const auto& c : cases) {
         provider.boxes.clear();
@@ -373,6 +374,32 @@ TEST_F(ShipEditorWriteBack, ANameInUseAsksWhetherToRestoreTheOldOne)
         EXPECT_EQ(provider.boxes[0].message, c.message);
         EXPECT_STREQ(Ships[alpha].ship_name, "Alpha");
     }
+}
+
+// The player's start of a single-player mission is renamed with its team,
+// after the same checks as any ship.
+TEST_F(ShipEditorWriteBack, APlayerStartIsRenamedLikeAShip)
+{
+    const int start = ship("Alpha 1", 0, OBJ_START);
+    const int other = ship("Escort", 0, OBJ_SHIP, false);
+    Ships[other].arrival_cue = read_formula("( is-destroyed-delay 0 \"Alpha 1\" )");
+    ShipEditorDialogModel model(nullptr, view);
+    ASSERT_EQ(model.getSinglePlayerStart(), start);
+    model.setShipName("Leader");
+    model.setTeam(1);
+    EXPECT_TRUE(model.commit());
+    EXPECT_STREQ(Ships[start].ship_name, "Leader");
+    EXPECT_EQ(Ships[start].team, 1);
+    EXPECT_NE(sexp_find_name_reference("Leader"), 0);
+    EXPECT_TRUE(provider.boxes.empty());
+
+    model.setShipName("escort");
+    provider.answers = {MessageButton::Cancel};
+    EXPECT_FALSE(model.applyToShips());
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message,
+        "This ship name is already being used by another ship.\n Press OK to restore old name");
+    EXPECT_STREQ(Ships[start].ship_name, "Leader");
 }
 
 TEST_F(ShipEditorWriteBack, AWingMemberKeepsItsMemberName)

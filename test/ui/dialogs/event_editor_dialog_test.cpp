@@ -308,6 +308,54 @@ TEST_F(EventEditorTest, CommitRenamesReferencesOfDeletedAndRenamedEvents)
     EXPECT_STREQ(Sexp_nodes[engine_argument(second, 0)].text, "Target");
 }
 
+// A double quote in a typed label is refused where it is typed: formulas
+// name events in double quotes.
+TEST_F(EventEditorTest, ANameWithADoubleQuoteIsRefusedWhereTyped)
+{
+    add_event("Plain", "( when ( true ) ( do-nothing ) )");
+    open();
+    QTreeWidgetItem* label = tree->topLevelItem(0);
+    tree->setCurrentItem(label);
+    tree->editCurrentLabel();
+    auto seen = dialog_test::answer_next_box(QMessageBox::Ok);
+    label->setText(0, "Say \"hi\"");
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->title, "Invalid Event Name");
+    EXPECT_STREQ(dialog->event(0).name, "Plain");
+    EXPECT_EQ(label->text(0), "Plain");
+}
+
+// Annotations belong to their events: an inserted event moves them along, a
+// deleted one takes its own away.
+TEST_F(EventEditorTest, AnnotationsFollowTheirEvents)
+{
+    add_event("A", "( when ( true ) ( do-nothing ) )");
+    add_event("B", "( when ( true ) ( do-nothing ) )");
+    add_event("C", "( when ( true ) ( do-nothing ) )");
+    Event_annotations.clear();
+    for (const auto& note : {std::make_pair(std::vector<int>{0}, "on A"), std::make_pair(std::vector<int>{1, 0}, "in B"),
+             std::make_pair(std::vector<int>{2, 1}, "in C")}) {
+        Event_annotations.emplace_back();
+        Event_annotations.back().path = note.first;
+        Event_annotations.back().comment = note.second;
+    }
+    open();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    click("btnInsertEvent");
+    tree->setCurrentItem(tree->topLevelItem(2));
+    ASSERT_EQ(dialog->currentEvent(), 2);
+    click("btnDeleteEvent");
+    ASSERT_EQ(labels(), QStringList({"Event name", "A", "C"}));
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    ASSERT_EQ(Event_annotations.size(), 2u);
+    EXPECT_EQ(Event_annotations[0].path, std::vector<int>({1}));
+    EXPECT_EQ(Event_annotations[0].comment, "on A");
+    EXPECT_EQ(Event_annotations[1].path, std::vector<int>({2, 1}));
+    EXPECT_EQ(Event_annotations[1].comment, "in C");
+    Event_annotations.clear();
+}
+
 TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
 {
     mission_event& event = add_event("Loop", "( when ( true ) ( do-nothing ) )");

@@ -5,7 +5,9 @@
 #include "parse/sexp/sexp_operator_types.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -124,6 +126,54 @@ TEST_F(SexpTreeEdit, EmptyEditsChangeNothingAndLongLabelsAreCutOnCharacterBounda
     // Special characters become their escape words.
     type_over(ship, "a;b");
     EXPECT_STREQ(tree->node(ship).text, "a$semicolonb");
+}
+
+// A label typed in the editor a double click opens is kept as one typed
+// after "Edit Data"; an edit given up with Escape leaves none pending.
+TEST_F(SexpTreeEdit, DoubleClickAndEditDataKeepTheTypedLabel)
+{
+    load("( is-destroyed-delay 5 \"Alpha 1\" )");
+    const int delay = argument(0, 0);
+    tree->show();
+    QSignalSpy modified(tree.get(), &sexp_tree::modified);
+    const struct {
+        const char* way;
+        const char* typed;
+    } cases[] = {{"double click", "7"}, {"Edit Data", "9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        QTreeWidgetItem* item = tree->node(delay).handle;
+        if (std::string(c.way) == "double click") {
+            tree->scrollToItem(item);
+            // A click picks the item, the double click then opens its editor.
+            const QPoint at = tree->visualItemRect(item).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            tree->setCurrentItem(item);
+            tree->editCurrentLabel();
+        }
+        auto* editor = tree->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_STREQ(tree->node(delay).text, c.typed);
+    }
+    EXPECT_EQ(modified.count(), 2);
+
+    QTreeWidgetItem* item = tree->node(delay).handle;
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    item->setText(0, "11");
+    EXPECT_STREQ(tree->node(delay).text, "9");
 }
 
 TEST_F(SexpTreeEdit, ReplacingAnOperatorKeepsArgumentsOfTheSameKinds)

@@ -398,6 +398,11 @@ bool ShipEditorDialogModel::confirmNameRestore(const char* text, int ship)
 
 bool ShipEditorDialogModel::checkNewName(int ship)
 {
+    // Every reference to the ship would name nothing.
+    if (_ship_name.empty() &&
+        !confirmNameRestore("Ship names may not be empty.\n Press OK to restore old name", ship)) {
+        return false;
+    }
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && objp->instance != ship &&
             same_name(Ships[objp->instance].ship_name, _ship_name) &&
@@ -506,8 +511,20 @@ bool ShipEditorDialogModel::applyToShips()
             }
         }
     } else if (_single_player_start >= 0) {
-        if (Ships[_single_player_start].objnum >= 0 && loadedShip(Ships[_single_player_start].objnum) == _single_player_start) {
-            writeShip(_single_player_start);
+        // A player start is named and renamed as a ship is.
+        const int s = _single_player_start;
+        if (Ships[s].objnum >= 0 && loadedShip(Ships[s].objnum) == s) {
+            if (isSet(FieldName)) {
+                trim_trailing_blanks(_ship_name);
+                trim_leading_blanks(_ship_name);
+                if (!checkNewName(s)) {
+                    return false;
+                }
+            }
+            writeShip(s);
+            if (isSet(FieldName)) {
+                renameShip(s);
+            }
         }
     } else if (_single_ship >= 0) {
         const int s = _single_ship;

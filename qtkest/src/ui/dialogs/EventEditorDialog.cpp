@@ -484,7 +484,16 @@ void EventEditorDialog::rootNodeRenamed(int node)
         if (m_events[i].formula == node) {
             QTreeWidgetItem* item = itemOfEvent(i);
             if (item != nullptr) {
-                copy_utf8_field(m_events[i].name, sizeof(m_events[i].name), item->text(0).toUtf8().toStdString());
+                const std::string typed = item->text(0).toUtf8().toStdString();
+                // Formulas name events in double quotes: a name holding one
+                // could be neither referred to nor saved.
+                if (typed.find('"') != std::string::npos) {
+                    QMessageBox::critical(this, tr("Invalid Event Name"),
+                        tr("An event name may not hold a double quote (\").\nThe event keeps its name."),
+                        QMessageBox::Ok);
+                } else {
+                    copy_utf8_field(m_events[i].name, sizeof(m_events[i].name), typed);
+                }
                 QSignalBlocker blocker(ui->eventTree);
                 item->setText(0, QString::fromUtf8(m_events[i].name));
             }
@@ -636,6 +645,24 @@ void EventEditorDialog::applyChanges()
     }
 
     const int old_count = Num_mission_events;
+    // Annotations follow their events to their new places; those of deleted
+    // events go with them.
+    std::vector<int> new_place(static_cast<std::size_t>(old_count), -1);
+    for (int j = 0; j < m_num_events; ++j) {
+        const int origin = m_sig[j];
+        if (origin >= 0 && origin < old_count) {
+            new_place[static_cast<std::size_t>(origin)] = j;
+        }
+    }
+    std::vector<event_annotation> annotations;
+    for (event_annotation& note : Event_annotations) {
+        if (!note.path.empty() && note.path.front() >= 0 && note.path.front() < old_count &&
+            new_place[static_cast<std::size_t>(note.path.front())] >= 0) {
+            note.path.front() = new_place[static_cast<std::size_t>(note.path.front())];
+            annotations.push_back(std::move(note));
+        }
+    }
+    Event_annotations = std::move(annotations);
     Num_mission_events = m_num_events;
     sexp_tree* tree = ui->eventTree;
     for (int j = 0; j < m_num_events; ++j) {

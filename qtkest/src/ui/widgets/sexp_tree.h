@@ -289,6 +289,12 @@ signals:
     void selectedRootChanged(int formula);
 
 protected:
+    // Every edit the view opens (a double click, the edit key, "Edit Data")
+    // is a label edit that onItemChanged takes; one closed unchanged leaves
+    // none pending.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
     int pending_select_found = 0;
     std::vector<sexp_tree_node> tree_nodes;
     int total_nodes = 0;

@@ -71,6 +71,21 @@ void sexp_tree::beginLabelEdit(QTreeWidgetItem* item)
     editItem(item, 0);
 }
 
+bool sexp_tree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTreeWidget::edit(index, trigger, event);
+    if (editing) {
+        label_edit_pending = true;
+    }
+    return editing;
+}
+
+void sexp_tree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    label_edit_pending = false;
+}
+
 void sexp_tree::editCurrentLabel()
 {
     beginLabelEdit(currentItem());
