@@ -125,6 +125,7 @@ int MissionWriter::saveMissionFile(const char* path)
         temporary = save_make_temporary(folder);
         if (temporary.empty()) {
             log_printf_category("Error", "Can't open mission file to save.\n");
+            m_failure = "No file could be made in the folder \"" + folder + "\".";
             return -1;
         }
     }
@@ -167,7 +168,8 @@ int MissionWriter::saveMissionFile(const char* path)
                     target.c_str());
             }
         }
-        m_failure = "The saved mission could not take the name \"" + target + "\"; it is kept as \"" + temporary + "\".";
+        m_failure =
+            "The saved mission could not take the name \"" + target + "\"; it is kept as \"" + temporary + "\".";
         return TargetRenameFailed;
     }
     return 0;

@@ -288,8 +288,6 @@ protected:
     void TearDown() override
     {
         editor.clearMission();
-        // Event records keep their flags until a mission overwrites them.
-        mission_goals_and_events_reset();
         editor_test::reset_world();
         for (const std::string& name : m_files) {
             ::unlink(path(name).c_str());
@@ -303,9 +301,6 @@ protected:
     bool load(const std::string& name)
     {
         cfile_rescan_roots();
-        // Each load starts from empty event records, whatever the last
-        // mission left in them.
-        mission_goals_and_events_reset();
         const bool loaded = editor.loadMission(name + ".mv2");
         bool has_start = false;
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
@@ -1039,7 +1034,7 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     {
         MissionWriter writer(viewport, SaveFormat::Standard);
         EXPECT_EQ(writer.saveMissionFile((path("missing-folder") + "/x.mv2").c_str()), -1);
-        EXPECT_TRUE(contains(writer.failureText(), "could not be opened for writing.")) << writer.failureText();
+        EXPECT_TRUE(contains(writer.failureText(), "No file could be made in the folder")) << writer.failureText();
     }
     const int text = sexp_node_alloc("say \"hi\"", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
     const int wrapper = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, sexp_node_alloc("true", SEXP_ATOM,
