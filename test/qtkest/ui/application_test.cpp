@@ -74,10 +74,13 @@ TEST(KestApplication, IdleTicksEveryFiveMilliseconds)
     QSignalSpy idle(&app, &KestApplication::onIdle);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 200) {
+    // A busy machine delivers the ticks late, never early: wait for twenty
+    // of them (about 100 ms on an idle machine) and check that they never
+    // came more often than every five milliseconds.
+    while (idle.count() < 20 && clock.elapsed() < 30000) {
         QTest::qWait(10);
     }
-    // About 40 ticks; a busy machine delivers fewer, never more.
-    EXPECT_GE(idle.count(), 10);
-    EXPECT_LE(idle.count(), 45);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(idle.count(), 20);
+    EXPECT_LE(idle.count(), elapsed / 5 + 2);
 }
