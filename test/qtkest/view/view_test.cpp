@@ -93,9 +93,14 @@ protected:
         ASSERT_GE(shipClass, 0);
     }
 
-    // A frame drawn now, which leaves the 3D frame open for picking.
+    // A frame drawn now, which leaves the 3D frame open for picking. On a busy
+    // machine the window's first expose and resize may still be on their way:
+    // they arrive first, so the mouse events that follow meet the geometry the
+    // frame was drawn with.
     void draw()
     {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+        QCoreApplication::processEvents();
         view->idleUpdate(editor->currentObject);
         static_cast<mvo::kest::RenderWindow*>(window)->render();
     }
