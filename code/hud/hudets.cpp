@@ -4,6 +4,9 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
+const float Ets_energy_levels[MAX_ENERGY_INDEX + 1] = {
+    0.0f, 0.0833f, 0.167f, 0.25f, 0.333f, 0.417f, 0.5f, 0.583f, 0.667f, 0.75f, 0.833f, 0.9167f, 1.0f};
+
 namespace {
 
 // The allocation index of an even split.

@@ -6,6 +6,7 @@ int Game_mode = GM_NORMAL;
 net_player Net_players[MAX_PLAYERS];
 net_player* Net_player = nullptr;
 netgame_info Netgame;
+int Multi_team_score[MULTI_TVT_TEAM_COUNT] = {};
 
 namespace {
 ushort Next_ship_signature = 0;

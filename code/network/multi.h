@@ -47,6 +47,10 @@ struct netgame_info {
 };
 extern netgame_info Netgame;
 
+// The scores of the two teams of a team-versus-team game.
+constexpr int MULTI_TVT_TEAM_COUNT = 2;
+extern int Multi_team_score[MULTI_TVT_TEAM_COUNT];
+
 // Slot of the connected participant whose ship is the object, -1 when none.
 int net_player_index_for_object(int objnum);
 // Slot of the connected participant whose parse object it is, -1 when none.

@@ -6,3 +6,6 @@ ship* Player_ship = nullptr;
 ai_info* Player_ai = nullptr;
 
 int Game_skill_level = 0;
+
+bool Player_cheated = false;
+bool Player_use_ai = false;

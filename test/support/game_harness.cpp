@@ -11,6 +11,7 @@
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
@@ -38,6 +39,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_queries.h"
 #include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -361,7 +363,10 @@ bool GameHarness::start(const std::string& mission_text)
     Frametime = Frame_time;
     Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
     mission_reset();
+    mission_log_init(); // as each mission starts
     const bool loaded = mission_load("harness");
+    // The mission runs from here on: later arrivals are logged.
+    Game_mode |= GM_IN_MISSION;
     m_load_log = read_new_log();
     m_frame = 0;
     s.elapsed = 0;
@@ -533,11 +538,11 @@ void GameHarness::set_multiplayer_host(bool host)
 {
     State& s = *m_state;
     if (host) {
-        Game_mode = GM_MULTIPLAYER;
+        Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
         s.host_player.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
         Net_player = &s.host_player;
     } else {
-        Game_mode = GM_NORMAL;
+        Game_mode = GM_NORMAL | GM_IN_MISSION;
         Net_player = s.net_player_before;
     }
 }
@@ -577,6 +582,38 @@ bool GameHarness::arrive(const char* name)
     const int created = create_wing_wave(w, w.wave_count, true);
     obj_commit_created_objects();
     return created > 0;
+}
+
+bool GameHarness::destroy(const char* name, const char* killer)
+{
+    const int shipnum = ship_index(name);
+    if (shipnum < 0) {
+        return false;
+    }
+    mission_log_append_entry(LOG_SHIP_DESTROYED, Ships[shipnum].ship_name, killer, 0);
+    Objects[Ships[shipnum].objnum].flags.set(Object::Object_Flags::Should_be_dead);
+    ship_cleanup(shipnum, SHIP_DESTROYED);
+    return true;
+}
+
+bool GameHarness::self_destruct(const char* name)
+{
+    object* objp = ship_object(name);
+    if (objp == nullptr) {
+        return false;
+    }
+    ship_destroy_instantly(objp);
+    return true;
+}
+
+bool GameHarness::depart(const char* name)
+{
+    const int shipnum = ship_index(name);
+    if (shipnum < 0) {
+        return false;
+    }
+    ship_depart_with_docked_group(shipnum, SHIP_DEPARTED_WARP);
+    return true;
 }
 
 std::string GameHarness::read_new_log()

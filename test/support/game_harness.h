@@ -69,7 +69,8 @@ public:
     void keep_log_category(const std::string& category);
 
     // Builds the folder, starts the tables and loads the mission text in game
-    // mode. False when the load failed; load_log() tells why.
+    // mode; the mission then counts as running (ships arriving later are
+    // logged). False when the load failed; load_log() tells why.
     bool start(const std::string& mission_text = fixture_mission());
     const std::string& load_log() const { return m_load_log; }
 
@@ -113,6 +114,14 @@ public:
     // Makes a ship still to arrive, or the next wave of a wing, arrive now.
     // False when nothing of that name is waiting.
     bool arrive(const char* name);
+
+    // The present ship of that name leaves the mission now: destroyed (the
+    // log names killer as its destroyer, when given), destroyed by its own
+    // hand, or departed with everything docked to it. Its object goes at the
+    // end of the next frame. False when no such ship is present.
+    bool destroy(const char* name, const char* killer = nullptr);
+    bool self_destruct(const char* name);
+    bool depart(const char* name);
 
     // The debug log written since the last read (by this or an evaluation).
     std::string read_new_log();

@@ -527,10 +527,12 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         }
         return check_subsystem(op_node, op_code, argnum, type, text);
     case SEXP_ARG_SUBSYSTEM_TYPE:
-        return in_list(text, {"None", "Engines", "Turrets", "Radar", "Navigation", "Communications", "Weapons",
-                                 "Sensors", "Solar panels", "Gas collection", "Activation", "Unknown"})
-                   ? 0
-                   : SEXP_CHECK_INVALID_SUBSYS_TYPE;
+        for (const char* name : Subsystem_types) {
+            if (stricmp_ascii(text, name) == 0) {
+                return 0;
+            }
+        }
+        return SEXP_CHECK_INVALID_SUBSYS_TYPE;
 
     case SEXP_ARG_AI_GOAL:
         if (kind != SEXP_RET_AI_GOAL) {

@@ -720,6 +720,226 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         value = sexp_and_in_sequence(node);
         return true;
 
+    // Time, the mission log and the player's standing.
+    case OP_MISSION_TIME:
+        value = sexp_mission_time();
+        return true;
+    case OP_MISSION_TIME_MSECS:
+        value = sexp_mission_time_msecs();
+        return true;
+    case OP_HAS_TIME_ELAPSED:
+        value = sexp_has_time_elapsed(node);
+        return true;
+    case OP_TIME_SHIP_DESTROYED:
+    case OP_TIME_SHIP_DEPARTED:
+        value = sexp_time_ship_destroyed_or_departed(node, op_code == OP_TIME_SHIP_DESTROYED);
+        return true;
+    case OP_TIME_WING_DESTROYED:
+    case OP_TIME_WING_DEPARTED:
+        value = sexp_time_wing_destroyed_or_departed(node, op_code == OP_TIME_WING_DESTROYED);
+        return true;
+    case OP_TIME_SHIP_ARRIVED:
+        value = sexp_time_ship_arrived(node);
+        return true;
+    case OP_TIME_WING_ARRIVED:
+        value = sexp_time_wing_arrived(node);
+        return true;
+    case OP_TIME_DOCKED:
+    case OP_TIME_UNDOCKED:
+        value = sexp_time_docked_or_undocked(node, op_code == OP_TIME_DOCKED);
+        return true;
+    case OP_DEPART_NODE_DELAY:
+        value = sexp_depart_node_delay(node);
+        return true;
+    case OP_SHIP_TYPE_DESTROYED:
+        value = sexp_ship_type_destroyed(node);
+        return true;
+    case OP_SKILL_LEVEL_AT_LEAST:
+        value = sexp_skill_level_at_least(node);
+        return true;
+    case OP_WAS_PROMOTION_GRANTED:
+        value = sexp_was_promotion_granted();
+        return true;
+    case OP_WAS_MEDAL_GRANTED:
+        value = sexp_was_medal_granted(node);
+        return true;
+    case OP_NUM_PLAYERS:
+        value = sexp_num_players();
+        return true;
+    case OP_TEAM_SCORE:
+        value = sexp_team_score(node);
+        return true;
+    case OP_PLAYER_IS_CHEATING:
+        value = sexp_player_is_cheating();
+        return true;
+    case OP_DIRECTIVE_VALUE:
+        value = sexp_directive_value(node);
+        return true;
+
+    // This mission's events and goals.
+    case OP_IS_GOAL_INCOMPLETE:
+        value = sexp_is_goal_incomplete(node);
+        return true;
+    case OP_IS_GOAL_TRUE_DELAY:
+    case OP_IS_GOAL_FALSE_DELAY:
+        value = sexp_goal_delay_status(node, op_code == OP_IS_GOAL_TRUE_DELAY);
+        return true;
+    case OP_IS_EVENT_TRUE:
+    case OP_IS_EVENT_FALSE:
+        value = sexp_event_status(node, op_code == OP_IS_EVENT_TRUE);
+        return true;
+    case OP_IS_EVENT_INCOMPLETE:
+        value = sexp_is_event_incomplete(node);
+        return true;
+    case OP_INVALIDATE_GOAL:
+    case OP_VALIDATE_GOAL:
+        sexp_change_goal_validity(node, op_code == OP_VALIDATE_GOAL);
+        value = SEXP_TRUE;
+        return true;
+
+    // Ship and wing status with delays.
+    case OP_IS_DESTROYED_DELAY:
+        value = sexp_is_destroyed_delay(node);
+        return true;
+    case OP_WAS_DESTROYED_BY_DELAY:
+        value = sexp_was_destroyed_by_delay(node);
+        return true;
+    case OP_HAS_ARRIVED_DELAY:
+        value = sexp_has_arrived_delay(node);
+        return true;
+    case OP_HAS_DEPARTED_DELAY:
+        value = sexp_has_departed_delay(node);
+        return true;
+    case OP_IS_SUBSYSTEM_DESTROYED_DELAY:
+        value = sexp_is_subsystem_destroyed_delay(node);
+        return true;
+    case OP_HAS_BEEN_TAGGED_DELAY:
+        value = sexp_has_been_tagged_delay(node);
+        return true;
+    case OP_DESTROYED_OR_DEPARTED_DELAY:
+        value = sexp_destroyed_or_departed_delay(node);
+        return true;
+    case OP_ARE_WAYPOINTS_DONE_DELAY:
+        value = sexp_are_waypoints_done_delay(node);
+        return true;
+    case OP_CAP_SUBSYS_CARGO_KNOWN_DELAY:
+        value = sexp_cap_subsys_cargo_known_delay(node);
+        return true;
+
+    // Ship queries.
+    case OP_SHIELDS_LEFT:
+        value = sexp_shields_left(node);
+        return true;
+    case OP_HITS_LEFT:
+        value = sexp_hits_left(node);
+        return true;
+    case OP_SIM_HITS_LEFT:
+        value = sexp_sim_hits_left(node);
+        return true;
+    case OP_HITS_LEFT_SUBSYSTEM:
+        value = sexp_hits_left_subsystem(node);
+        return true;
+    case OP_HITS_LEFT_SUBSYSTEM_GENERIC:
+        value = sexp_hits_left_subsystem_generic(node);
+        return true;
+    case OP_HITS_LEFT_SUBSYSTEM_SPECIFIC:
+        value = sexp_hits_left_subsystem_specific(node);
+        return true;
+    case OP_WEAPON_ENERGY_PCT:
+    case OP_AFTERBURNER_ENERGY_PCT:
+        value = sexp_energy_pct(node, op_code == OP_AFTERBURNER_ENERGY_PCT);
+        return true;
+    case OP_SHIELD_RECHARGE_PCT:
+        value = sexp_recharge_pct(node, SEXP_ETS_SHIELD);
+        return true;
+    case OP_WEAPON_RECHARGE_PCT:
+        value = sexp_recharge_pct(node, SEXP_ETS_WEAPON);
+        return true;
+    case OP_ENGINE_RECHARGE_PCT:
+        value = sexp_recharge_pct(node, SEXP_ETS_ENGINE);
+        return true;
+    case OP_GET_ETS_VALUE:
+        value = sexp_get_ets_value(node);
+        return true;
+    case OP_GET_POWER_OUTPUT:
+        value = sexp_get_power_output(node);
+        return true;
+    case OP_SHIELD_QUAD_LOW:
+        value = sexp_shield_quad_low(node);
+        return true;
+    case OP_IS_PRIMARY_SELECTED:
+    case OP_IS_SECONDARY_SELECTED:
+        value = sexp_is_bank_selected(node, op_code == OP_IS_PRIMARY_SELECTED);
+        return true;
+    case OP_GET_NUM_COUNTERMEASURES:
+        value = sexp_ship_field(node, SEXP_SHIP_COUNTERMEASURES);
+        return true;
+    case OP_IS_TAGGED:
+        value = sexp_ship_field(node, SEXP_SHIP_TAGGED);
+        return true;
+    case OP_IS_NAV_LINKED:
+        value = sexp_ship_field(node, SEXP_SHIP_NAV_LINKED);
+        return true;
+    case OP_GET_COLLISION_GROUP:
+        value = sexp_ship_field(node, SEXP_SHIP_COLLISION_GROUP);
+        return true;
+    case OP_IS_DOCKED:
+        value = sexp_is_docked(node);
+        return true;
+    case OP_GET_THROTTLE_SPEED:
+        value = sexp_get_throttle_speed(node);
+        return true;
+    case OP_CURRENT_SPEED:
+        value = sexp_current_speed(node);
+        return true;
+    case OP_GET_HOTKEY:
+        value = sexp_get_hotkey(node);
+        return true;
+    case OP_NUM_SHIPS_IN_BATTLE:
+        value = sexp_num_ships_in_battle(node);
+        return true;
+    case OP_NUM_SHIPS_IN_WING:
+        value = sexp_num_ships_in_wing(node);
+        return true;
+    case OP_TIME_ELAPSED_LAST_ORDER:
+        value = sexp_time_elapsed_last_order(node);
+        return true;
+    case OP_IS_PLAYER:
+        value = sexp_is_player(node);
+        return true;
+    case OP_NUM_TYPE_KILLS:
+        value = sexp_num_type_kills(node);
+        return true;
+    case OP_NUM_CLASS_KILLS:
+        value = sexp_num_class_kills(node);
+        return true;
+    case OP_GET_FOV:
+        value = sexp_get_fov();
+        return true;
+
+    // Variables and texts.
+    case OP_MODIFY_VARIABLE:
+        value = sexp_modify_variable(node);
+        return true;
+    case OP_MODIFY_VARIABLE_XSTR:
+        value = sexp_modify_variable_xstr(node);
+        return true;
+    case OP_INT_TO_STRING:
+        value = sexp_int_to_string(node);
+        return true;
+    case OP_STRING_CONCATENATE:
+        value = sexp_string_concatenate(node);
+        return true;
+    case OP_GET_VARIABLE_BY_INDEX:
+        value = sexp_get_variable_by_index(node);
+        return true;
+    case OP_STRING_GET_LENGTH:
+        value = sexp_string_get_length(node);
+        return true;
+    case OP_DEBUG:
+        value = sexp_debug(node);
+        return true;
+
     default:
         return false;
     }
@@ -766,6 +986,45 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
     case T::key_reset:
         sexp_key_reset(node);
         value = SEXP_TRUE;
+        return true;
+    case T::previous_goal_status:
+        value = sexp_previous_goal_status(node, route.extra[0]);
+        return true;
+    case T::previous_event_status:
+        value = sexp_previous_event_status(node, route.extra[0]);
+        return true;
+    case T::event_delay:
+        value = sexp_event_delay_status(node, route.extra[0] != 0, route.extra[1] != 0);
+        return true;
+    case T::is_destroyed:
+        value = sexp_is_destroyed(node, nullptr);
+        return true;
+    case T::is_subsystem_destroyed:
+        value = sexp_is_subsystem_destroyed(node, nullptr);
+        return true;
+    case T::has_arrived:
+        value = sexp_has_arrived(node, nullptr);
+        return true;
+    case T::has_departed:
+        value = sexp_has_departed(node, nullptr);
+        return true;
+    case T::disabled_or_disarmed:
+        value = sexp_is_disabled_or_disarmed(node, route.extra[0] != 0, nullptr);
+        return true;
+    case T::disabled_or_disarmed_delay:
+        value = sexp_is_disabled_or_disarmed_delay(node, route.extra[0] != 0);
+        return true;
+    case T::waypoints_done:
+        value = sexp_are_waypoints_done(node, route.extra[1], nullptr);
+        return true;
+    case T::docking:
+        value = sexp_has_docked_or_undocked(node, route.extra[0]);
+        return true;
+    case T::percent_ships:
+        value = sexp_percent_ships(node, route.extra[0]);
+        return true;
+    case T::cargo_known:
+        value = sexp_is_cargo_known(node, route.extra[0] != 0);
         return true;
     default:
         return false;

@@ -10,6 +10,11 @@
 // Codes of the operators being evaluated, innermost last.
 extern std::vector<int> Current_sexp_operator;
 
+// The count shown beside the current directive: directive-value sets it and
+// the status operators raise it by the listed items not yet done; -999 marks
+// a listed wing that is empty while more waves come.
+extern int Directive_value;
+
 // While set, every operator result goes to the current event's log.
 extern bool Log_current_event;
 // The current event's log, provided by the code that records it while an

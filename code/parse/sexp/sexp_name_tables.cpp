@@ -10,6 +10,9 @@
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 
+const char* const Subsystem_types[SEXP_SUBSYSTEM_TYPE_COUNT] = {"None", "Engines", "Turrets", "Radar",
+    "Navigation", "Communications", "Weapons", "Sensors", "Solar panels", "Gas collection", "Activation", "Unknown"};
+
 // The AI goal bits of the orders.
 const sexp_ai_goal_link Sexp_ai_goal_links[] = {
     {OP_AI_CHASE, 0x2},

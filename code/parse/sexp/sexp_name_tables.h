@@ -18,6 +18,10 @@ extern const int Num_sexp_ai_goal_links;
 // bit. A class without a type accepts none.
 bool ai_order_valid_for_ship(int op, int shipnum);
 
+// The subsystem type names, by type: 0 the generic type, 11 the unknown type.
+constexpr int SEXP_SUBSYSTEM_TYPE_COUNT = 12;
+extern const char* const Subsystem_types[SEXP_SUBSYSTEM_TYPE_COUNT];
+
 // A name of one flag family and the flag's number in its family.
 struct sexp_flag_name {
     const char* name;

@@ -261,6 +261,26 @@ bool replace_variable_names_with_values(std::string& text)
     return replaced;
 }
 
+void sexp_variable_set_value(int index, const char* text, bool send)
+{
+    (void)send;
+    Assertion(index >= 0 && index < MAX_SEXP_VARIABLES && (Sexp_variables[index].type & SEXP_VARIABLE_SET),
+        "Sexp_variables[index].type & SEXP_VARIABLE_SET");
+    if (index < 0 || index >= MAX_SEXP_VARIABLES || !(Sexp_variables[index].type & SEXP_VARIABLE_SET) ||
+        text == nullptr) {
+        return;
+    }
+    std::string value = text;
+    if (value.find('$') != std::string::npos) {
+        replace_variable_names_with_values(value);
+    }
+    sexp_variable& variable = Sexp_variables[index];
+    const std::size_t length = std::min(value.size(), sizeof(variable.text) - 1);
+    std::memcpy(variable.text, value.data(), length);
+    variable.text[length] = '\0';
+    variable.type |= SEXP_VARIABLE_MODIFIED;
+}
+
 int sexp_variable_index_for_text(const char* text)
 {
     const int index = get_index_sexp_variable_name(text);

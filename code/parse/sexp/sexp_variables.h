@@ -17,6 +17,7 @@ constexpr int SEXP_VARIABLE_PLAYER_PERSISTENT = 0x8;
 constexpr int SEXP_VARIABLE_INVALID_TYPE = 0x40;
 constexpr int SEXP_VARIABLE_NOT_USED = 0x80;
 constexpr int SEXP_VARIABLE_SET = 0x100;
+constexpr int SEXP_VARIABLE_MODIFIED = 0x200;
 constexpr int SEXP_VARIABLE_ETERNAL = 0x8000000;
 constexpr int SEXP_VARIABLE_NETWORK = 0x10000000;
 constexpr int SEXP_VARIABLE_CAMPAIGN_PERSISTENT = 0x20000000;
@@ -53,6 +54,12 @@ int sexp_variable_index_for_text(const char* text);
 // after an inserted value, so a value is never substituted again. Returns
 // whether anything was replaced.
 bool replace_variable_names_with_values(std::string& text);
+// Stores a new value in the variable at index during a mission: "$name"
+// references in the text are replaced by their values first, the stored
+// value is cut to 31 characters and the variable is marked modified. Nothing
+// happens for an index that holds no variable. send: the change is meant for
+// the network game's clients (not sent yet).
+void sexp_variable_set_value(int index, const char* text, bool send = true);
 // Number of set variables.
 int sexp_variable_count();
 // Set variables first, by name without regard to case. Indices change.
