@@ -77,7 +77,7 @@ void fiction_viewer_load_stage(int stage)
         report_warning(LOCATION, "Unrecognized fiction viewer UI: %s", s.ui_name);
     }
 
-    Fiction_viewer_voice = snd_is_running() ? audio_stream_open(s.voice_filename, ASF_VOICE) : -1;
+    Fiction_viewer_voice = snd_is_inited() ? audio_stream_open(s.voice_filename, ASF_VOICE) : -1;
 
     cfile_stream* file = cfile_open(LOCATION, s.story_filename, "rb", CFILE_NORMAL, CF_TYPE_FICTION);
     if (file == nullptr) {

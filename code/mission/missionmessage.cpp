@@ -5,7 +5,9 @@
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
 #include "globalincs/switches.h"
+#include "gamesnd/gamesnd.h"
 #include "network/multi.h"
+#include "osapi/dialogs.h"
 #include "sound/sound.h"
 #include "species_defs/species_defs.h"
 
@@ -451,12 +453,19 @@ void message_wave_load(int index)
         return;
     }
     message_extra& wave = Message_waves[static_cast<std::size_t>(index)];
-    if (wave.num != -1 || !snd_is_running()) {
+    if (!Sound_enabled) {
+        wave.num = -1;
         return;
     }
-    // The sound layer has no file loader for voices yet: a running sound
-    // device still plays nothing.
-    log_printf_category("messaging", "Cannot load message wave: %s.  Will not play\n", wave.name);
+    if (wave.num != -1) {
+        return;
+    }
+    game_snd_entry entry;
+    safe_string_copy(LOCATION, entry.file_name, sizeof(entry.file_name), wave.name);
+    wave.num = snd_load_entry(&entry, 0).value();
+    if (wave.num == -1) {
+        log_printf_category("messaging", "Cannot load message wave: %s.  Will not play\n", wave.name);
+    }
 }
 
 void message_add(const char* name, const char* text, int persona_index)

@@ -5,6 +5,7 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "network/multi.h"
+#include "gamesnd/gamesnd.h"
 #include "playerman/player.h"
 #include "sound/sound.h"
 
@@ -38,9 +39,10 @@ bool quadrant_in_range(const object* objp, int quadrant_num)
 // The player's shield-transfer sound: game sound 43 at full volume.
 void shield_play_transfer_sound()
 {
-    // The game sound tables are not read in this build, so there is no entry
-    // to play; the sound system answers a missing entry with no instance.
-    snd_play_2d(nullptr, 0.0f, 1.0f);
+    constexpr gamesnd_id transfer_sound(43);
+    if (gamesnd_game_sound_valid(transfer_sound)) {
+        snd_play_2d(gamesnd_entry_for_handle(transfer_sound), 0.0f, 1.0f);
+    }
 }
 
 float clamp_to_quad(const object* objp, float strength)

@@ -5,6 +5,7 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "render/3d.h"
+#include "sound/ds.h"
 #include "sound/sound.h"
 
 #include <cstring>
@@ -71,14 +72,14 @@ void used_list_remove(obj_snd* osp)
 void object_sound_level_init()
 {
     if (Max_obj_sounds_playing < 0) {
-        Max_obj_sounds_playing = snd_enhanced_disabled() ? 5 : 12;
+        Max_obj_sounds_playing = Enhanced_sound_off ? 5 : 12;
     }
     used_list_init();
     for (obj_snd& osp : Objsnds) {
         osp.flags = 0;
     }
     Num_obj_sounds_playing = 0;
-    if (snd_is_running()) {
+    if (snd_is_inited()) {
         Obj_snd_level_inited = true;
     } else {
         Obj_snd_enabled = false;
@@ -147,7 +148,7 @@ void object_sound_stop(object* objp, int index)
         if (record < 0 || record >= MAX_OBJ_SOUNDS || Objsnds[record].instance == -1) {
             continue;
         }
-        snd_stop_instance(Objsnds[record].instance);
+        snd_stop_instance(sound_instance_id(Objsnds[record].instance));
         Objsnds[record].instance = -1;
         switch (objp->type) {
         case OBJ_SHIP:

@@ -535,8 +535,8 @@ void weapon_delete(object* objp)
         wp->trail_ptr = nullptr;
     }
     if (wp->sound_handle != -1) {
-        if (snd_is_running()) {
-            snd_stop_instance(wp->sound_handle);
+        if (snd_is_inited()) {
+            snd_stop_instance(sound_instance_id(wp->sound_handle));
         }
         wp->sound_handle = -1;
     }
@@ -590,11 +590,11 @@ int weapon_play_player_sound(gamesnd_id sound)
     if (Weapon_player_sound_observer != nullptr) {
         Weapon_player_sound_observer(sound);
     }
-    // Without the sound tables there is no entry to play.
+    // A sound the tables do not have plays nothing.
     if (!gamesnd_game_sound_valid(sound)) {
         return -1;
     }
-    return snd_play_2d(&Snds[static_cast<std::size_t>(sound.value())], 0.0f, 1.0f);
+    return snd_play_2d(&Snds[static_cast<std::size_t>(sound.value())], 0.0f, 1.0f).value();
 }
 
 // ---- The missile list ----

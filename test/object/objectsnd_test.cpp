@@ -4,6 +4,7 @@
 
 #include "object_test_support.h"
 #include "osapi/dialogs.h"
+#include "sound/ds.h"
 #include "sound/sound.h"
 
 #include "kest_testing.h"
@@ -23,6 +24,8 @@ protected:
     void SetUp() override
     {
         reset_objects();
+        // Stands in for an open device: no channel plays anything.
+        ds_initialized = true;
         Sound_enabled = true;
         Obj_snd_enabled = true;
         Obj_snd_level_inited = false;
@@ -30,6 +33,7 @@ protected:
     }
     void TearDown() override
     {
+        ds_initialized = false;
         Sound_enabled = false;
         Obj_snd_level_inited = false;
         Obj_snd_enabled = true;
@@ -119,6 +123,7 @@ TEST_F(ObjectSounds, ConsoleStatusOnlyPrintsAndNoArgumentToggles)
 
 TEST_F(ObjectSounds, WithoutARunningSoundSystemObjectSoundsSwitchOff)
 {
+    ds_initialized = false;
     Sound_enabled = false;
     Obj_snd_level_inited = false;
     object_sound_level_init();

@@ -1,0 +1,3 @@
+#include "menuui/mainhallmenu.h"
+
+sound_instance_id Main_hall_ambient_loop;

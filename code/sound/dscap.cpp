@@ -1,0 +1,5 @@
+#include "sound/dscap.h"
+
+void dscap_close()
+{
+}
