@@ -2,10 +2,14 @@
 // Writes the generated files of the sample game's data folder: the interface
 // files graphics start-up looks for (the web cursor animation "cursorweb.ani",
 // an arrow that blinks between two shades, the high-resolution interface
-// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"), and
-// the weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani".
+// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"), the
+// weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani", the
+// sound files the sample sound table names (tones: short WAV files for clicks,
+// shots and hits, OGG files for the longer loops) and the voice of the sample
+// mission's welcome message.
 #include "aniwriter.h"
 #include "imagewriters.h"
+#include "mediawriter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -127,6 +131,38 @@ std::string explosion_ani(int size, std::string* error)
     return file;
 }
 
+// A mono tone at 22050 Hz.
+mediawriter::Sound sample_tone(double seconds, double frequency)
+{
+    return mediawriter::tone(22050, 1, static_cast<int>(seconds * 22050), frequency, 0.4);
+}
+
+bool sound_files(std::vector<std::pair<const char*, std::string>>& sounds, std::string& voice, std::string* error)
+{
+    sounds = {
+        {"beep.wav", mediawriter::wav_encode(sample_tone(0.12, 880.0))},
+        {"click.wav", mediawriter::wav_encode(sample_tone(0.05, 1320.0))},
+        {"alarm.wav", mediawriter::wav_encode(sample_tone(0.5, 440.0))},
+        {"laser.wav", mediawriter::wav_encode(sample_tone(0.25, 660.0))},
+        {"impact.wav", mediawriter::wav_encode(sample_tone(0.3, 180.0))},
+        {"impact2.wav", mediawriter::wav_encode(sample_tone(0.3, 150.0))},
+        {"flyby.wav", mediawriter::wav_encode(sample_tone(0.4, 300.0))},
+    };
+    struct Loop {
+        const char* name;
+        double seconds;
+        double frequency;
+    };
+    for (const Loop& loop : {Loop{"engine.ogg", 1.0, 110.0}, Loop{"ambient.ogg", 2.0, 70.0}}) {
+        std::string ogg;
+        if (!mediawriter::ogg_encode(sample_tone(loop.seconds, loop.frequency), 1.0, ogg, error)) {
+            return false;
+        }
+        sounds.emplace_back(loop.name, ogg);
+    }
+    return mediawriter::ogg_encode(sample_tone(1.5, 220.0), 1.0, voice, error);
+}
+
 bool write_all(const std::string& folder, const std::vector<std::pair<const char*, std::string>>& files)
 {
     for (const auto& file : files) {
@@ -160,6 +196,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "explosion: %s\n", error.c_str());
         return 1;
     }
+    std::vector<std::pair<const char*, std::string>> sounds;
+    std::string voice;
+    if (!sound_files(sounds, voice, &error)) {
+        std::fprintf(stderr, "sounds: %s\n", error.c_str());
+        return 1;
+    }
     const bool written = write_all(data + "/interface/",
                              {
                                  {"cursorweb.ani", ani},
@@ -169,6 +211,8 @@ int main(int argc, char** argv)
                          write_all(data + "/effects/", {
                                                            {"ExpSmall.ani", explosion},
                                                            {"ExpSmall_1.ani", explosion_small},
-                                                       });
+                                                       }) &&
+                         write_all(data + "/sounds/", sounds) &&
+                         write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;
 }

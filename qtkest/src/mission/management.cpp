@@ -11,6 +11,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "globalincs/version.h"
@@ -40,6 +41,8 @@
 #include "particle/ParticleManager.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
+#include "sound/audiostr.h"
+#include "sound/sound.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
@@ -113,8 +116,9 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     // Translated-string lookups answer from now on.
     Xstr_inited = true;
 
-    // No sound device is opened by the editor yet.
+    // Without a working sound device the editor goes on without sound.
     listener(SubSystem::Sound);
+    snd_init();
 
     listener(SubSystem::Graphics);
     {
@@ -159,6 +163,18 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     colors_table_init();
 
     listener(SubSystem::GameSounds);
+    gamesnd_parse_soundstbl();
+    {
+        const std::vector<QRT_string> missing = gamesnd_species_missing_flyby();
+        if (!missing.empty()) {
+            QRT_string names;
+            for (const QRT_string& name : missing) {
+                names += name;
+                names += "\n";
+            }
+            report_error(LOCATION, "The following species are missing flyby sounds in sounds.tbl:\n%s", names.c_str());
+        }
+    }
 
     listener(SubSystem::Briefings);
     brief_init();
@@ -231,8 +247,8 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
 void shutdown()
 {
-    // No audio stream and no sound device is opened by the editor yet, so the
-    // first two steps (closing the streams, stopping sound) have nothing to do.
+    audiostream_shutdown();
+    snd_close();
     // A main window closed by the window manager has lost its native window
     // and with it the current context; the graphics free their GPU objects in
     // that context, so it is made current again first.
