@@ -3,6 +3,7 @@
 #include "weapon/weapon_local.h"
 
 #include "cfile/cfile.h"
+#include "gamesnd/gamesnd.h"
 #include "math/floating.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
@@ -68,7 +69,7 @@ TEST_F(WeaponTable, FreshRecordHoldsTheDefaults)
 
 TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
 {
-    for (const char* table : {"weapons.tbl", "sample-wep.tbm", "weapon_expl.tbl"}) {
+    for (const char* table : {"weapons.tbl", "sample-wep.tbm", "weapon_expl.tbl", "sounds.tbl"}) {
         put_sample_table(table);
     }
     for (const char* effect : {"ExpSmall.ani", "ExpSmall_1.ani"}) {
@@ -76,12 +77,17 @@ TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/" + effect));
     }
     start();
+    // The weapons name their sounds, which the sound tables read before them give.
+    gamesnd_parse_soundstbl();
     std::string log;
     {
         kest::testing::LogCapture capture;
         weapon_init();
         log = capture.text();
     }
+    Snds.clear();
+    Snds_iface.clear();
+    Snds_iface_handle.clear();
     EXPECT_EQ(warnings_in(log), 0) << log;
     EXPECT_FALSE(contains(log, "Unable to parse")) << log;
 
