@@ -811,7 +811,9 @@ int snd_get_3d_vol_and_pan(game_snd* gs, const vec3d* pos, float* vol, float* pa
     vec3d to_sound;
     vm_vec_sub(&to_sound, pos, &Eye_position);
     float distance = vm_vec_mag(&to_sound);
-    if (distance > 0.0f) {
+    // A sound at the eye has no direction: it is heard in the middle.
+    const bool at_eye = !(distance > 0.0f);
+    if (!at_eye) {
         to_sound.x /= distance;
         to_sound.y /= distance;
         to_sound.z /= distance;
@@ -830,7 +832,7 @@ int snd_get_3d_vol_and_pan(game_snd* gs, const vec3d* pos, float* vol, float* pa
     if (volume <= MIN_SOUND_VOLUME) {
         return 0;
     }
-    *pan = distance <= 0.0f ? 0.0f : vm_vec_dot_product(&to_sound, &Eye_orientation.rvec);
+    *pan = distance <= 0.0f || at_eye ? 0.0f : vm_vec_dot_product(&to_sound, &Eye_orientation.rvec);
     return 0;
 }
 
