@@ -14,6 +14,9 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "parse/sexp/sexp.h"
+#include "sound/audiostr.h"
+#include "sound/audiostr_local.h"
+#include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -465,6 +469,40 @@ TEST_F(EventEditorTest, MessagesOfTheMissionOnly)
     child<QComboBox>("waveCombo")->setEditText("hello.ogg");
     click("btnWavePlay");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(EventEditorTest, PlayTogglesTheMessageVoiceAsAStream)
+{
+    // The silent null device, and the sample game's voice file.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(snd_init());
+    add_message("Welcome", false, "welcome.ogg");
+    open();
+    ASSERT_EQ(dialog->currentMessage(), 0);
+
+    auto open_streams = [] {
+        std::vector<int> used;
+        for (int i = 0; i < MAX_AUDIO_STREAMS; ++i) {
+            if (Audio_streams[i].status == ASF_USED) {
+                used.push_back(i);
+            }
+        }
+        return used;
+    };
+    click("btnWavePlay");
+    const std::vector<int> playing = open_streams();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(Audio_streams[playing[0]].type, ASF_EVENTMUSIC);
+    EXPECT_EQ(audio_stream_is_playing(playing[0]), 1);
+    EXPECT_FLOAT_EQ(Audio_streams[playing[0]].volume, 1.0f);
+    EXPECT_FALSE(Audio_streams[playing[0]].looping);
+
+    click("btnWavePlay");
+    EXPECT_TRUE(open_streams().empty());
+
+    dialog.reset();
+    audiostream_shutdown();
+    snd_close();
 }
 
 TEST_F(EventEditorTest, VoiceFileNamesChoosePersonaAndAnimation)
