@@ -11,6 +11,7 @@
 
 #include "anim_test_env.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -225,6 +226,77 @@ TEST_F(PlaybackTest, VolumeAndPanAsHeardFromTheEye)
     EXPECT_LE(vol, 0.05f);
     EXPECT_FLOAT_EQ(pan, 0.0f);
     Eye_position = {0.0f, 0.0f, 0.0f};
+}
+
+TEST_F(PlaybackTest, AnInterfaceSoundStopsItsLastInstance)
+{
+    put_wav("click.wav", 22050, 1, 22050);
+    put_wav("long.wav", 22050, 1, 2 * 22050);
+    ASSERT_TRUE(start_sound());
+    for (int i = 0; i < 11; ++i) {
+        Snds_iface.push_back(entry("click.wav", 0.6f));
+        Snds_iface_handle.emplace_back();
+    }
+    const sound_instance_id first = gamesnd_play_interface_sound(interface_snd_id(10));
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(Snds_iface_handle[10], first);
+    gamesnd_play_iface_10();
+    EXPECT_NE(Snds_iface_handle[10], first);
+    EXPECT_FALSE(snd_instance_is_playing(first));
+    EXPECT_TRUE(snd_instance_is_playing(Snds_iface_handle[10]));
+
+    // The longest file at the highest pitch, loading what is not loaded.
+    game_snd set = entry("click.wav", 1.0f);
+    set.sound_entries.emplace_back();
+    std::strcpy(set.sound_entries[1].file_name, "long.wav");
+    set.pitch_range = util::uniform_float_range(0.5f, 2.0f);
+    EXPECT_NEAR(gamesnd_entry_max_duration(&set), 1000.0f, 1.0f);
+    EXPECT_TRUE(set.sound_entries[1].load_id.isValid());
+}
+
+TEST_F(PlaybackTest, RawVoicesAndThePlayPosition)
+{
+    put_wav("voice.wav", 22050, 1, 22050);
+    ASSERT_TRUE(start_sound());
+    game_snd voice = entry("voice.wav", 1.0f);
+    const sound_load_id loaded = snd_load_entry(&voice.sound_entries[0], 0);
+    ASSERT_TRUE(loaded.isValid());
+    int bits = 0;
+    int rate = 0;
+    snd_get_format(loaded, &bits, &rate);
+    EXPECT_EQ(bits, 16);
+    EXPECT_EQ(rate, 22050);
+    int size = 0;
+    EXPECT_EQ(snd_size(loaded, &size), 0);
+    EXPECT_EQ(size, 44100);
+    EXPECT_EQ(snd_get_duration(loaded), 1000);
+
+    // A raw play is a voice message at the voice volume.
+    const sound_instance_id played = snd_play_entry_raw(loaded);
+    ASSERT_TRUE(played.isValid());
+    const int channel = ds_find_playing_channel(played.value());
+    ASSERT_NE(channel, -1);
+    EXPECT_TRUE(Channels[channel].is_voice_msg);
+    EXPECT_NEAR(channel_gain(played), 0.7f, 1e-5f);
+
+    // The loopback device plays only what is rendered: the position stays
+    // where it is put.
+    EXPECT_EQ(snd_time_remaining(played), 1000);
+    snd_set_pos(played, 0.25f, true);
+    EXPECT_EQ(snd_time_remaining(played), 750);
+    snd_ffwd(played, 0.5f);
+    EXPECT_EQ(snd_time_remaining(played), 250);
+    snd_ffwd(played, 0.5f); // beyond the end: nothing
+    EXPECT_EQ(snd_time_remaining(played), 250);
+    snd_rewind(played, 0.6f);
+    EXPECT_EQ(snd_time_remaining(played), 850);
+    snd_rewind(played, 1.0f); // before the start: nothing
+    EXPECT_EQ(snd_time_remaining(played), 850);
+    snd_set_pos(played, 0.5f, false);
+    EXPECT_EQ(snd_time_remaining(played), 500);
+    EXPECT_FLOAT_EQ(snd_get_pitch(played), 1.0f);
+    snd_set_pitch(played, 1.5f);
+    EXPECT_FLOAT_EQ(snd_get_pitch(played), 1.5f);
 }
 
 TEST_F(PlaybackTest, WithoutSoundEveryCallAnswersNothing)

@@ -9,6 +9,7 @@
 #include "kest_testing.h"
 
 #include "cfile/cfile.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
@@ -80,6 +81,15 @@ std::string make_game_folder(const std::string& which, bool scripting)
     const auto cube = imagewriters::dds_uncompressed(4, 4, 32, 1, true);
     kest::testing::write_file((game / "data" / "maps" / "cubemap.dds").string(),
         imagewriters::dds_encode(cube, imagewriters::dds_payload(6 * 4 * 4 * 4)));
+    if (which == "noflyby") {
+        // The sample sound table without its flyby section.
+        const std::string table = (game / "data" / "tables" / "sounds.tbl").string();
+        std::string text = kest::testing::read_file(table);
+        const auto start = text.find("#Flyby Sounds Start");
+        const auto end = text.find("#Flyby Sounds End");
+        text.erase(start, end + std::strlen("#Flyby Sounds End") - start);
+        kest::testing::write_file(table, text);
+    }
     if (scripting) {
         kest::testing::write_file((game / "data" / "tables" / "game_settings.tbl").string(),
             "#KEST SETTINGS\n$Enable scripting in KEST: YES\n#END\n");
@@ -132,8 +142,9 @@ int run_child(const std::string& which, int argc, char** argv)
     std::fflush(stdout);
     std::printf("\nORDERS %s|%s|%d", Comm_orders[0].name.c_str(), Squad_msg_category_names[5].c_str(),
         Comm_orders[15].item);
-    std::printf("\nSTAGES %s\nRESULT %d\nEARLY %s\nVIEWS %zu\nENVMAP %d\n", stages.str().c_str(), result ? 1 : 0,
-        early.c_str(), editor.getViewports().size(), mvo::kest::environment_map());
+    std::printf("\nSTAGES %s\nRESULT %d\nEARLY %s\nVIEWS %zu\nENVMAP %d\nSOUNDS %zu %zu\n", stages.str().c_str(),
+        result ? 1 : 0, early.c_str(), editor.getViewports().size(), mvo::kest::environment_map(), Snds.size(),
+        Snds_iface.size());
     std::fflush(stdout);
 
     if (result) {
@@ -228,6 +239,7 @@ TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
     EXPECT_EQ(child.line("ORDERS"), "Destroy my target|Abort Rearm|8192");
     EXPECT_NE(child.line("ENVMAP"), "-1");
     EXPECT_NE(child.output.find("qtKest Open version: 21.1.0.20210204\n"), std::string::npos) << child.output;
+    EXPECT_EQ(child.line("SOUNDS"), "192 21");
     EXPECT_EQ(child.line("FIRST"), "1 1");
     EXPECT_EQ(child.line("SHUTDOWN"), "done");
     size_t closings = 0;
@@ -266,6 +278,15 @@ TEST(EngineStartupFailures, AFileSystemFailureStopsAfterItsStage)
     const ChildRun child = run("nofiles");
     EXPECT_EQ(child.line("STAGES"), stage_list({0, 2, 1, 3})) << child.output;
     EXPECT_EQ(child.line("RESULT"), "0");
+}
+
+TEST_F(EngineStartup, ASpeciesWithoutFlybySoundsIsFatal)
+{
+    const ChildRun child = run("noflyby");
+    EXPECT_NE(child.output.find("The following species are missing flyby sounds in sounds.tbl:\nSolari\nHessari\nGhorr\n"),
+        std::string::npos)
+        << child.output;
+    EXPECT_EQ(child.line("RESULT"), "<missing>");
 }
 
 TEST(EngineStartupFailures, AnEmptyListenerThrows)
