@@ -298,6 +298,7 @@ void table_seeds()
         "sample/data/tables/weapons.tbl",
         "sample/data/tables/sample-wep.tbm",
         "sample/data/tables/species.tbl",
+        "sample/data/tables/sounds.tbl",
         "code/def_files/files/data/tables/objecttypes.tbl",
         "sample/data/tables/ships.tbl",
         "sample/data/tables/sample-shp.tbm",
@@ -322,6 +323,14 @@ void table_seeds()
         "$Pspew:\n+Index: 9\n$substitute: X\n+period: 2147483647\n+offset: 2147483647\n#End\n"
         "#Muzzle flash types\n$Mflash:\n+name: M\n+blob_name: b\n+blob_offset: 1\n+blob_radius: 2\n#end\n"
         "#Start\n$Name: E\n$LOD: 3\n#End\n");
+    seed("tables", "sounds_odd.tbl",
+        "#Game Sounds Start\n$Name: 1 a.wav, 1, 0.5, 1, 10, 20, 30\n$Name: 2 m_hit.wav, 0, 1, 0, 5, 9\n"
+        "$Name: +nocreate 1\n+Entry: b.wav\n+Entry: empty\n+Cycle type: shuffle\n+Volume: (2 -1)\n"
+        "+Pitch: (0 0)\n+Limit: 99\n$Name: +nocreate 1\n+Filename: <same>\n+Priority: Loud\n"
+        "#Game Sounds End\n#Interface Sounds Start\n$Name: I\n+Filename: empty\n#Interface Sounds End\n"
+        "#Flyby Sounds Start\n$Nobody: 0 x.wav, 0, 1, 0\nno tag\n#Flyby Sounds End\n"
+        "#Sound Environments Start\n$Name: E\n$Template: missing\n+Decay Time: x\n"
+        "+Reflections Pan: ( 9 -9 )\n+Decay HF Limit: 7\n#Sound Environments End\n");
     seed("tables", "iff_odd.tbl",
         "#IFFs\n$Traitor IFF: A\n$Dimmed IFF brightness: 99\n$Radar Target ID Flags: ( \"blink\" ) +reset\n"
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");

@@ -1,10 +1,11 @@
-// The team, species, intelligence, weapon, weapon explosion, muzzle flash,
-// armor, object type, ship, message and briefing icon table readers on
+// The team, species, sound, intelligence, weapon, weapon explosion, muzzle
+// flash, armor, object type, ship, message and briefing icon table readers on
 // arbitrary text: each reads the
 // same input as its own table file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
@@ -15,6 +16,7 @@
 #include "ship/ship.h"
 #include "ship/shiptype.h"
 #include "ship/warp_params.h"
+#include "sound/ds.h"
 #include "species_defs/species_defs.h"
 #include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
@@ -25,8 +27,16 @@
 #include "graphics/grstub.h"
 #include "particle/ParticleManager.h"
 
+#include <cstddef>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+// The standard sound environments; the sound tables add to them.
+std::size_t Standard_environments = 0;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -48,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bm_set_graphics_interface(graphics);
     bm_init();
     particle::ParticleManager::init();
+    Standard_environments = EFX_presets.size();
     // Fatal reports of bad tables (an illegal homing type, too many classes)
     // and warnings throw here and end that reader; assertions still end the run.
     Cmdline_noninteractive = false;
@@ -79,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     Species_info.clear();
     read_guarded([] { species_table_read("species.tbl"); });
+
+    // After the species, whose flyby sounds the sound tables give.
+    Snds.clear();
+    Snds_iface.clear();
+    Snds_iface_handle.clear();
+    EFX_presets.resize(Standard_environments);
+    read_guarded([] { gamesnd_parse_sounds_file("species.tbl"); });
 
     Intel_entries.clear();
     Intel_entries_loaded = false;
