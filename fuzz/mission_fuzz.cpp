@@ -2,8 +2,14 @@
 // reader (a mission file in the editor or in the game, or a campaign file in
 // the editor) and the rest is the file. The sample game's classes are loaded,
 // so a mission's ships are created. Errors end the read through the
-// reader's own scope; warnings are logged; assertions are findings.
+// reader's own scope; warnings are logged; assertions are findings. A mission
+// the editor read is saved and read again: the reader's state of the copy
+// must be that of the file.
 #include "fuzz_files.h"
+#include "mission_state.h"
+
+#include "mission/Editor.h"
+#include "mission/missionsave.h"
 
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
@@ -17,6 +23,7 @@
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
+#include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "object/object.h"
@@ -35,6 +42,9 @@
 namespace {
 
 std::string Campaign_path;
+// The saved copy of a mission the editor read, beside the input.
+std::string Copy_path;
+mvo::kest::Editor* Fuzz_editor = nullptr;
 
 void write_campaign(const uint8_t* data, std::size_t size)
 {
@@ -45,6 +55,52 @@ void write_campaign(const uint8_t* data, std::size_t size)
     std::fclose(file);
 }
 
+bool has_player_start()
+{
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_START) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mission as the editor reads it, saved and read again. A mission the
+// writer refuses (no player start, a text no file can hold) is no finding. A
+// mission read without a warning or an error must come back whole: a copy
+// that does not read, or reads otherwise, is a finding. One the reader warned
+// about holds values it knew to be wrong (a name no list has, a number out of
+// range), which no file can give back as they are: its copy is saved and read
+// for what the writer and the reader do with them, not compared.
+void editor_round_trip()
+{
+    const int warnings = warning_count;
+    const int errors = error_count;
+    if (!Fuzz_editor->loadMission("fuzz.mv2") || !has_player_start()) {
+        return;
+    }
+    const bool clean = warning_count == warnings && error_count == errors;
+    const std::string before = mission_testing::mission_state_text();
+    mvo::kest::MissionWriter writer(nullptr, mvo::kest::SaveFormat::Standard);
+    if (writer.saveMissionFile(Copy_path.c_str()) != 0) {
+        return;
+    }
+    const bool copy_read = Fuzz_editor->loadMission("fuzzcopy.mv2");
+    if (!clean) {
+        return;
+    }
+    if (!copy_read) {
+        std::fprintf(stderr, "The saved copy of the mission does not read.\n");
+        std::abort();
+    }
+    const std::string after = mission_testing::mission_state_text();
+    if (after != before) {
+        std::fprintf(stderr, "The saved copy reads otherwise (- the file, + the copy):\n%s",
+            mission_testing::mission_state_difference(before, after).c_str());
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -52,6 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::start_game_folder("fuzz.mv2", "missions");
     const std::string& mission = fuzz::input_path();
     Campaign_path = mission.substr(0, mission.size() - 4) + ".mc2";
+    Copy_path = mission.substr(0, mission.size() - 4) + "copy.mv2";
     write_campaign(nullptr, 0);
     cfile_rescan_roots();
     // The sample game's tables and models, so that a mission's ships are made
@@ -76,6 +133,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bm_set_graphics_interface(graphics);
     bm_init();
     obj_init();
+    game_settings_init();
+    lcl_startup();
     Xstr_inited = true;
     iff_table_read();
     species_init();
@@ -83,6 +142,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
+    // The editor as it starts: a new mission made with the default class's
+    // player start, which it falls back to when a file does not read.
+    Fuzz_editor = new mvo::kest::Editor;
+    Fuzz_editor->initialSetup();
     // The models' textures go with the bitmap manager when the run ends.
     std::atexit([] {
         obj_init();
@@ -112,7 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     fuzz::write_input(data + 1, size - 1);
-    Kest_running = mode == 0;
+    if (mode == 0) {
+        Kest_running = true;
+        editor_round_trip();
+        return 0;
+    }
+    Kest_running = false;
     mission_load("fuzz");
     Kest_running = true;
     return 0;
