@@ -33,6 +33,30 @@ void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
     (void)weapon_objnum;
 }
 
+void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
+{
+    (void)objp_ship;
+    (void)hit_objp;
+    (void)hit_normal;
+}
+
+void ai_update_threat_level(object* objp_ship, object* other_obj, float damage)
+{
+    (void)objp_ship;
+    (void)other_obj;
+    (void)damage;
+}
+
+void ai_notify_ship_dying(int shipnum)
+{
+    (void)shipnum;
+}
+
+void ai_start_death_roll(int shipnum)
+{
+    (void)shipnum;
+}
+
 void ai_object_setup(object* objp)
 {
     if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {

@@ -10,6 +10,7 @@
 
 class object;
 class ship_subsys;
+struct vec3d;
 
 constexpr int MAX_AI_INFO = 400;
 constexpr int MAX_AI_GOALS = 5;
@@ -75,6 +76,14 @@ void ai_goals_clear_all(ai_info* aip);
 // A homing weapon took the object as its target; a ship's AI will keep the
 // most threatening such weapon. So far nothing is kept.
 void ai_update_danger_weapon(int target_objnum, int weapon_objnum);
+
+// What the ship code tells the AI: a ship was hit (by a weapon, beam or ship,
+// with the hit normal or none), took damage from a weapon or shockwave, is
+// dying, and starts its death roll. So far the AI does not react.
+void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal);
+void ai_update_threat_level(object* objp_ship, object* other_obj, float damage);
+void ai_notify_ship_dying(int shipnum);
+void ai_start_death_roll(int shipnum);
 
 // 1 while the loaded mission makes every team attack every other team
 // ("+All Teams Attack"); switches the IFF attack queries to their

@@ -20,6 +20,12 @@ ai_profile built_in_profile()
     for (int i = 0; i < 5; ++i) {
         profile.cmeasure_life_scale[i] = cmeasure_life[i];
     }
+    const float player_damage[] = {0.25f, 0.5f, 0.65f, 0.85f, 1.0f};
+    const float subsys_damage[] = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+    for (int i = 0; i < 5; ++i) {
+        profile.player_damage_scale[i] = player_damage[i];
+        profile.subsys_damage_scale[i] = subsys_damage[i];
+    }
     return profile;
 }
 

@@ -13,6 +13,10 @@ namespace AI {
 // The profile switches, by bit number; the positions not named here belong to
 // switches nothing reads yet.
 enum class Profile_Flags : int {
+    Check_comms_for_non_player_ships = 15,       // "$check communications for non-player ships:"
+    Include_beams_in_stat_calcs = 31,            // "$include beams for kills and assists:"
+    Perform_fewer_scream_checks = 39,            // "$perform fewer checks for death screams:"
+    Shockwaves_damage_small_ship_subsystems = 43, // "$shockwaves damage small ship subsystems:"
     Use_additive_weapon_velocity = 54, // "$use additive weapon velocity:"
     NUM_VALUES = 64
 };
@@ -28,6 +32,10 @@ struct ai_profile {
     ai_profile_flagset flags;
     // "$Player Countermeasure Life Scale:", by skill level.
     float cmeasure_life_scale[5] = {};
+    // "$Player Damage Factor:" and "$Player Subsys Damage Factor:": what the
+    // player's hull and subsystems take of a hit, by skill level.
+    float player_damage_scale[5] = {};
+    float subsys_damage_scale[5] = {};
 };
 
 // The profiles in table order; the built-in one is always first.

@@ -7,10 +7,15 @@ constexpr int MAX_GAMESEQ_EVENTS = 20;
 
 constexpr int GS_EVENT_QUIT_GAME = 5;
 constexpr int GS_EVENT_PREVIOUS_STATE = 7;
+constexpr int GS_EVENT_DEATH_DIED = 24;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
 
 // The viewer-mode word: how the game views the scene, as bits.
+constexpr int VM_EXTERNAL = 0x1;
+constexpr int VM_CHASE = 0x8;
+constexpr int VM_OTHER_SHIP = 0x10;
+constexpr int VM_WARP_CHASE = 0x40;
 constexpr int VM_CAMERA = 0x2000; // a scripted camera is the view
 extern int viewer_mode_bits;
 

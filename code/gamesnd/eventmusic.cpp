@@ -50,3 +50,10 @@ int spooled_music_index_by_name(const char* name)
     }
     return -1;
 }
+
+int Event_music_battle_started = 0;
+
+int event_music_battle_start()
+{
+    return 0;
+}

@@ -45,3 +45,9 @@ void event_music_set_soundtrack(const char* name);
 void event_music_choose_score(int score_index, const char* name);
 int soundtrack_index_by_name(const char* name);
 int spooled_music_index_by_name(const char* name);
+
+// Set once the mission's battle music has begun.
+extern int Event_music_battle_started;
+// Ships are fighting: asks for battle music. Returns 0; so far no music
+// plays, so battle music never begins.
+int event_music_battle_start();

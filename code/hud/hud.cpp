@@ -108,3 +108,9 @@ void hud_text_flash_start(const char* text, int duration, int interval)
     Hud_text_flash.timer = stamp_from_now(duration);
     Hud_text_flash.interval = interval;
 }
+
+void hud_gauge_popup_start(int gauge_index, int ms)
+{
+    (void)gauge_index;
+    (void)ms;
+}

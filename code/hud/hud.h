@@ -84,3 +84,10 @@ extern hud_text_flash_state Hud_text_flash;
 // (negative: until replaced) every interval milliseconds. A null text only
 // empties the text.
 void hud_text_flash_start(const char* text, int duration, int interval);
+
+// ---- Pop-up gauges ----
+
+// For a pop-up type: shows the pop-up gauges of that type for ms
+// milliseconds. So far no gauge pops up: the gauges come with the HUD
+// configuration.
+void hud_gauge_popup_start(int gauge_index, int ms);

@@ -16,3 +16,10 @@ extern std::vector<ssm_info> Ssm_strike_types;
 
 // Index of the strike type of that name (without regard to case), -1 when none.
 int ssm_info_lookup(const char* name);
+
+class object;
+struct vec3d;
+
+// Launches the strike of type index around start at target for the team. So
+// far no strike is launched: the strikes come with the strike table.
+void ssm_strike_launch(object* target, const vec3d* start, int index, int team);

@@ -524,3 +524,16 @@ void message_mission_init()
     Message_avis.resize(std::min(Message_avis.size(), static_cast<std::size_t>(Num_builtin_avis)));
     Message_waves.resize(std::min(Message_waves.size(), static_cast<std::size_t>(Num_builtin_waves)));
 }
+
+void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
+    int multi_target, int multi_team_filter)
+{
+    (void)type;
+    (void)sender;
+    (void)priority;
+    (void)timing;
+    (void)group;
+    (void)delay;
+    (void)multi_target;
+    (void)multi_team_filter;
+}

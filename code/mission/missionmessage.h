@@ -68,6 +68,28 @@ extern builtin_message Builtin_messages[MAX_BUILTIN_MESSAGE_TYPES];
 // Whether the table holds a message named after the type.
 extern bool Builtin_type_has_message[MAX_BUILTIN_MESSAGE_TYPES];
 
+// Built-in message types by number.
+constexpr int BUILTIN_MSG_PRAISE = 7;
+constexpr int BUILTIN_MSG_PLAYER_DIED = 27;
+constexpr int BUILTIN_MSG_DEATH = 28;
+constexpr int BUILTIN_MSG_PRAISE_SELF = 41;
+
+// Message priorities and timings of the message queue.
+constexpr int MESSAGE_PRIORITY_LOW = 1;
+constexpr int MESSAGE_PRIORITY_NORMAL = 2;
+constexpr int MESSAGE_PRIORITY_HIGH = 3;
+constexpr int MESSAGE_TIME_IMMEDIATE = 1;
+constexpr int MESSAGE_TIME_SOON = 2;
+constexpr int MESSAGE_TIME_ANYTIME = 0;
+
+class ship;
+
+// Sends a built-in message of the type, spoken by the sender ship (null:
+// command), to every player (multi_target -1) of every team (multi_team_filter
+// -1). So far nothing is sent: the message queue comes with message playing.
+void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
+    int multi_target, int multi_team_filter);
+
 // Entry 0 is "Default".
 extern std::vector<std::string> Builtin_moods;
 

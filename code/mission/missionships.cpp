@@ -8,6 +8,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "globalincs/switches.h"
+#include "model/model_debris.h"
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
@@ -17,10 +18,12 @@
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
+#include "ship/ship_effects.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -350,6 +353,19 @@ int create_ship_from_parse_object(parse_object& p)
     }
 
     ship_recompute_subsystem_totals(shipp);
+
+    // A ship that starts damaged sparks: one spark per 5 % of hull missing,
+    // at points of its hull.
+    const int sparks = std::min((100 - p.initial_hull) / 5, get_max_sparks(objp));
+    const polygon_model* pm = model_get_by_id(sip.model_num);
+    for (int i = 0; i < sparks && pm != nullptr; ++i) {
+        vec3d v1;
+        vec3d v2;
+        submodel_get_two_random_points_better(sip.model_num, pm->detail[0], &v1, &v2);
+        vec3d spark_pos;
+        vm_vec_avg(&spark_pos, &v1, &v2);
+        ship_add_local_spark(objp, &spark_pos);
+    }
 
     // The mission's orders for the ship. A wing's own orders are the wing's;
     // a lone ship's formula has served once it is made.

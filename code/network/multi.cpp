@@ -10,11 +10,17 @@ int Multi_team_score[MULTI_TVT_TEAM_COUNT] = {};
 
 namespace {
 ushort Next_ship_signature = 0;
-}
+ushort Next_debris_signature = DEBRIS_SIG_MIN;
+} // namespace
 
 ushort multi_assign_network_signature(int what)
 {
-    (void)what;
+    if (what == MULTI_SIG_DEBRIS) {
+        if (Next_debris_signature < DEBRIS_SIG_MIN || Next_debris_signature > DEBRIS_SIG_MAX) {
+            Next_debris_signature = DEBRIS_SIG_MIN;
+        }
+        return Next_debris_signature++;
+    }
     if (Next_ship_signature == 0 || Next_ship_signature > MULTI_SHIP_SIGNATURE_MAX) {
         Next_ship_signature = 1;
     }
@@ -23,13 +29,21 @@ ushort multi_assign_network_signature(int what)
 
 ushort multi_get_next_network_signature(int what)
 {
-    (void)what;
-    return Next_ship_signature;
+    return what == MULTI_SIG_DEBRIS ? Next_debris_signature : Next_ship_signature;
 }
 
 void multi_set_network_signature(ushort signature, int what)
 {
-    (void)what;
+    if (what == MULTI_SIG_DEBRIS) {
+        Assertion(signature != 0, "Invalid net signature of 0 requested in multi_set_network_signature().");
+        Assertion((signature >= DEBRIS_SIG_MIN) && (signature <= DEBRIS_SIG_MAX),
+            "(signature >= DEBRIS_SIG_MIN) && (signature <= DEBRIS_SIG_MAX)");
+        if (signature < DEBRIS_SIG_MIN || signature > DEBRIS_SIG_MAX) {
+            return;
+        }
+        Next_debris_signature = signature;
+        return;
+    }
     Next_ship_signature = signature;
 }
 
@@ -66,4 +80,29 @@ int net_player_index_for_parse_object(const parse_object* p_objp)
         }
     }
     return -1;
+}
+
+void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_hitpos)
+{
+    (void)shipp;
+    (void)index;
+    (void)local_hitpos;
+}
+
+void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct)
+{
+    (void)ship_objp;
+    (void)killer_objp;
+    (void)percent_killed;
+    (void)self_destruct;
+}
+
+void multi_respawn_note_ai(object* ship_objp)
+{
+    (void)ship_objp;
+}
+
+void multi_send_chat_text(const char* text)
+{
+    (void)text;
 }

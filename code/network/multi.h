@@ -63,12 +63,18 @@ int net_player_index_for_parse_object(const parse_object* p_objp);
     ((Game_mode & GM_MULTIPLAYER) && !(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)))
 
 // Network signatures: ships and wings number their objects from one counter,
-// 1 to MULTI_SHIP_SIGNATURE_MAX.
+// 1 to MULTI_SHIP_SIGNATURE_MAX; hull debris from another, DEBRIS_SIG_MIN to
+// DEBRIS_SIG_MAX.
 constexpr int MULTI_SIG_SHIP = 1;
+constexpr int MULTI_SIG_DEBRIS = 4;
 constexpr int MULTI_SHIP_SIGNATURE_MAX = 8175;
-// The next ship signature, counted on (wrapping to 1 past the last).
+constexpr ushort DEBRIS_SIG_MIN = 0x2000;
+constexpr ushort DEBRIS_SIG_MAX = 0x3FFF;
+// The next signature of the kind, counted on (wrapping to the first past the
+// last).
 ushort multi_assign_network_signature(int what);
-// The signature the next ship takes, 0 before any, and setting it.
+// The signature the next object of the kind takes (0 before any ship), and
+// setting it (a debris signature must lie in its range).
 ushort multi_get_next_network_signature(int what);
 void multi_set_network_signature(ushort signature, int what);
 
@@ -77,3 +83,21 @@ constexpr int MULTI_END_ERROR_WAVE_COUNT = 10; // a starting wing has more than 
 // Ends the network game for the reason; kept for the front end to show.
 void multi_quit_game(int reason);
 extern int Multi_quit_reason; // 0 while the game goes on
+
+// ---- Messages of the game's host ----
+// Nothing is sent before the network transport exists.
+
+class object;
+class ship;
+struct vec3d;
+
+// A ship's subsystem (its index in the ship's list) was destroyed at
+// local_hitpos (the ship's frame).
+void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_hitpos);
+// A ship started to die: its killer, the percent killed and whether it
+// destroyed itself.
+void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct);
+// The AI-respawn bookkeeping of a dying ship.
+void multi_respawn_note_ai(object* ship_objp);
+// A chat line to every participant.
+void multi_send_chat_text(const char* text);

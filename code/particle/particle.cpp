@@ -1,6 +1,10 @@
 #include "particle/particle.h"
 
 #include "bmpman/bmpman.h"
+#include "math/random.h"
+#include "object/object.h"
+#include "render/3d.h"
+#include "systemvars/systemvars.h"
 
 std::vector<particle::particle> Particles;
 int Particles_enabled = 1;
@@ -50,4 +54,61 @@ bool particle_spawn(const particle_spawn_info& info)
 
     Particles.push_back(part);
     return true;
+}
+
+bool particle_create(const vec3d* pos, const vec3d* vel, float lifetime, float rad, int type, int optional_data,
+    const object* objp)
+{
+    Assertion((type >= 0) && (type < NUM_PARTICLE_TYPES), "Invalid particle type %d specified!", type);
+    particle_spawn_info info;
+    particle_spawn_info_defaults(&info);
+    info.pos = *pos;
+    info.vel = *vel;
+    info.lifetime = lifetime;
+    info.rad = rad;
+    info.type = type;
+    info.optional_data = optional_data;
+    info.reverse = false;
+    if (objp != nullptr) {
+        info.attached_objnum = OBJ_INDEX(objp);
+        info.attached_sig = objp->signature;
+    }
+    return particle_spawn(info);
+}
+
+void particle_emit(const particle_emitter* pe, int type, int optional_data, float range)
+{
+    Assertion(range != 0.0f, "range != 0.0f");
+    if (Particles_enabled == 0) {
+        return;
+    }
+    // Detail level 0 makes none; 1 to 4 make 50 % to 125 %.
+    const int level = Detail_settings.particles;
+    int percent = level <= 0 ? 0 : (level + 1) * 25;
+    if (range > 0.0f) {
+        const float d = vm_vec_dist(&pe->pos, &Eye_position) / range;
+        if (d > 125.0f) {
+            percent = static_cast<int>(static_cast<float>(percent) * 125.0f / d);
+            if (percent < 1) {
+                return;
+            }
+        }
+    }
+    const int n_lo = pe->num_low * percent / 100;
+    const int n_hi = pe->num_high * percent / 100;
+    const int spread = n_hi - n_lo + 1;
+    const int count = n_lo + (spread > 0 ? kest_rand() % spread : 0);
+    for (int i = 0; i < count; ++i) {
+        const float radius = pe->min_rad + rand_float01() * (pe->max_rad - pe->min_rad);
+        const float speed = pe->min_vel + rand_float01() * (pe->max_vel - pe->min_vel);
+        const float life = pe->min_life + rand_float01() * (pe->max_life - pe->min_life);
+        vec3d dir;
+        dir.x = pe->normal.x + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
+        dir.y = pe->normal.y + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
+        dir.z = pe->normal.z + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
+        vm_vec_normalize_in_place(&dir);
+        vec3d vel;
+        vm_vec_scale_add(&vel, &pe->vel, &dir, speed);
+        particle_create(&pe->pos, &vel, life, radius, type, optional_data);
+    }
 }

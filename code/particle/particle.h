@@ -79,3 +79,15 @@ struct particle_emitter {
     float min_rad = 0.0f;
     float max_rad = 0.0f;
 };
+
+class object;
+
+// Makes one particle of the type (0 to NUM_PARTICLE_TYPES - 1) at pos moving
+// at vel, attached to objp when given; false when it was refused.
+bool particle_create(const vec3d* pos, const vec3d* vel, float lifetime, float rad, int type, int optional_data = -1,
+    const object* objp = nullptr);
+
+// A random burst of particles of the type: the count scales with the particle
+// detail level and, unless range is negative, falls off with the emitter's
+// distance from the eye divided by range (range must not be 0).
+void particle_emit(const particle_emitter* pe, int type, int optional_data = -1, float range = 1.0f);

@@ -2,15 +2,36 @@
 // all three stay null while it runs.
 #pragma once
 
+#include "globalincs/pstypes.h"
+#include "io/timer.h"
+#include "math/vecmat.h"
+
 #include <vector>
 
 class object;
 class ship;
 class ai_info;
 
-// The local player's record: the object number of the ship it flies and what
-// the mission's formulas ask of its standing. The pilot and scoring code fill
-// in the standing; until it runs every field keeps its default.
+// How the player flies: normally, or through the stages of the player's own
+// warp-out (the ship code tests the later stages).
+constexpr int PCM_NORMAL = 0;
+constexpr int PCM_WARPOUT_STAGE1 = 1;
+constexpr int PCM_WARPOUT_STAGE2 = 2;
+constexpr int PCM_WARPOUT_STAGE3 = 3;
+
+// Bits of player::flags that tell how the pilot's ship died.
+constexpr int PLAYER_FLAGS_KILLED_BY_MARKED_SHIP = 0x1000; // the killer ship carried ship flag 28
+constexpr int PLAYER_FLAGS_KILLED_SELF_MARKED = 0x8000;    // the pilot's own ship had its death marker
+constexpr int PLAYER_FLAGS_KILLED_SELF_PRIMARY = 0x10000;  // by one of its own weapons, not a missile
+constexpr int PLAYER_FLAGS_KILLED_SELF_MISSILE = 0x20000;
+constexpr int PLAYER_FLAGS_KILLED_SELF_SHOCKWAVE = 0x40000;
+
+constexpr int CALLSIGN_LEN = 28;
+
+// The local player's record: the ship it flies, how it flies, who killed it
+// last, when its wingmen may praise it or scream next, and what the mission's
+// formulas ask of its standing. The pilot and scoring code fill in the
+// standing; until it runs every field keeps its default.
 class player {
 public:
     int objnum = -1;
@@ -18,6 +39,27 @@ public:
     int mission_medal = -1;          // the medal earned in this mission, -1 none
     float throttle_percent = 0.0f;   // the throttle setting, 0 to 100
     std::vector<int> mission_kills;  // kills in this mission by ship class
+    char callsign[CALLSIGN_LEN + 1] = {};
+    int flags = 0;
+    int control_mode = PCM_NORMAL;
+
+    // Who killed the pilot's ship last: object kind (-1 none), species and
+    // weapon class (-1 none), and the killer's name.
+    int killer_objtype = -1;
+    int killer_species = 0;
+    int killer_weapon_index = -1;
+    char killer_parent_name[NAME_LENGTH] = {};
+
+    // The wingmen's built-in messages about the player: praise for a kill
+    // (count, earliest next praise, pending praise), a wingman praising its
+    // own kill, and death screams.
+    int praise_count = 0;
+    stamp praise_delay_timestamp = 0;
+    stamp allow_praise_timestamp = 0;
+    int praise_self_count = 0;
+    stamp praise_self_timestamp = 0;
+    int scream_count = 0;
+    stamp scream_timestamp = 0;
 };
 
 // The local player's record; null while the editor runs.
@@ -34,3 +76,9 @@ extern int Game_skill_level;
 extern bool Player_cheated;
 // Set while the player's ship is flown by its AI.
 extern bool Player_use_ai;
+
+// The death camera: where it stands and looks when the player's ship dies,
+// and the time since the death (-1 until the death view starts counting).
+extern vec3d Dead_camera_position;
+extern vec3d Dead_camera_forward;
+extern float Dead_camera_time;

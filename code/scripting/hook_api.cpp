@@ -22,8 +22,9 @@ hook_registry& hook_registry_instance()
 
 } // namespace
 
-HookBase::HookBase(std::string name, std::string description, int id)
-    : hook_name(std::move(name)), hook_description(std::move(description))
+HookBase::HookBase(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters,
+    int id)
+    : hook_name(std::move(name)), hook_description(std::move(description)), hook_parameters(std::move(parameters))
 {
     hook_registry& registry = hook_registry_instance();
     Assertion(std::find_if(registry.hooks.begin(), registry.hooks.end(),
@@ -42,18 +43,27 @@ const std::vector<HookBase*>& HookBase::getAllHooks()
     return hook_registry_instance().hooks;
 }
 
-Hook::Hook(std::string name, std::string description, int id)
-    : HookBase(std::move(name), std::move(description), id)
+Hook::Hook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id)
+    : HookBase(std::move(name), std::move(description), std::move(parameters), id)
 {
 }
 
 std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string description, int id)
 {
+    return create_shared(std::move(name), std::move(description), {}, id);
+}
+
+std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string description,
+    std::vector<HookVariableDocumentation> parameters, int id)
+{
     // The constructor is protected, so make_shared cannot reach it.
     struct enabler : Hook {
-        enabler(std::string n, std::string d, int i) : Hook(std::move(n), std::move(d), i) {}
+        enabler(std::string n, std::string d, std::vector<HookVariableDocumentation> p, int i)
+            : Hook(std::move(n), std::move(d), std::move(p), i)
+        {
+        }
     };
-    return std::make_shared<enabler>(std::move(name), std::move(description), id);
+    return std::make_shared<enabler>(std::move(name), std::move(description), std::move(parameters), id);
 }
 
 void Hook::run(object* objp) const

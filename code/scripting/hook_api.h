@@ -11,6 +11,13 @@ class object;
 
 namespace scripting {
 
+// A hook variable as the documentation lists it: name, type and meaning.
+struct HookVariableDocumentation {
+    std::string name;
+    std::string type;
+    std::string description;
+};
+
 class HookBase {
 public:
     virtual ~HookBase() = default;
@@ -21,6 +28,7 @@ public:
 
     const std::string& getHookName() const { return hook_name; }
     const std::string& getHookDescription() const { return hook_description; }
+    const std::vector<HookVariableDocumentation>& getParameters() const { return hook_parameters; }
     int getHookIdentifier() const { return hook_id; }
 
     // Every hook constructed so far, in construction order (not owned).
@@ -28,17 +36,20 @@ public:
 
 protected:
     // A negative id takes the next free number above the built-in ones.
-    HookBase(std::string name, std::string description, int id);
+    HookBase(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id);
 
 private:
     std::string hook_name;
     std::string hook_description;
+    std::vector<HookVariableDocumentation> hook_parameters;
     int hook_id = 0;
 };
 
 class Hook : public HookBase {
 public:
     static std::shared_ptr<Hook> create_shared(std::string name, std::string description, int id = -1);
+    static std::shared_ptr<Hook> create_shared(std::string name, std::string description,
+        std::vector<HookVariableDocumentation> parameters, int id = -1);
 
     bool is_overridable() const override { return false; }
 
@@ -46,7 +57,7 @@ public:
     void run(object* objp = nullptr) const;
 
 protected:
-    Hook(std::string name, std::string description, int id);
+    Hook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id);
 };
 
 } // namespace scripting

@@ -46,6 +46,28 @@ void ScriptState::push_hook_objects(std::initializer_list<std::pair<const char*,
     }
 }
 
+void ScriptState::set_hitpos_hook_variable(const vec3d& position)
+{
+    (void)position;
+    if (m_lua == nullptr) {
+        return;
+    }
+    // Scripts have no vector type yet: the variable holds nil.
+    lua_pushnil(m_lua);
+    push_hook_reference("Hitpos");
+}
+
+void ScriptState::set_hook_variable(const char* name, const ship_subsys_handle& subsystem)
+{
+    (void)subsystem;
+    if (m_lua == nullptr) {
+        return;
+    }
+    // Scripts have no subsystem type yet: the variable holds nil.
+    lua_pushnil(m_lua);
+    push_hook_reference(name);
+}
+
 void ScriptState::pop_hook_variable(const char* name)
 {
     if (m_lua == nullptr) {
@@ -78,6 +100,26 @@ int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
     // Conditional-hook blocks are loaded with the scripting core's tables; no
     // block exists before then, so none can run.
     return 0;
+}
+
+bool ScriptState::conditional_hook_overrides(int action, object* objp) const
+{
+    for (const override_condition& condition : override_conditions) {
+        if (condition(action, objp)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptState::add_override_condition(override_condition condition)
+{
+    override_conditions.push_back(std::move(condition));
+}
+
+void ScriptState::clear_override_conditions()
+{
+    override_conditions.clear();
 }
 
 void ScriptState::on_state_destroy(state_destroy_callback callback)

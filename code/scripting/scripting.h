@@ -12,10 +12,13 @@
 
 struct lua_State;
 class object;
+struct ship_subsys_handle;
+struct vec3d;
 
 // Action numbers of the conditional hooks that the input layer, the
-// mission's arrivals and the weapons in flight run.
+// mission's arrivals, the ships and the weapons in flight run.
 enum conditional_hook_action : int {
+    CHA_DEATH = 0,
     CHA_MOUSEMOVED = 12,
     CHA_MOUSEPRESSED = 13,
     CHA_MOUSERELEASED = 14,
@@ -24,6 +27,7 @@ enum conditional_hook_action : int {
     CHA_ONWEAPONDELETE = 19,
     CHA_ONSHIPARRIVE = 28,
     CHA_ONWEAPONCREATED = 41,
+    CHA_ONSUBSYSTEMDESTROYED = 43,
 };
 
 class ScriptState {
@@ -43,6 +47,11 @@ public:
     // an object handle type, the value pushed is nil.
     void push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects);
 
+    // Pushes a position onto the "Hitpos" variable's value stack.
+    void set_hitpos_hook_variable(const vec3d& position);
+    // Pushes a subsystem onto the named variable's value stack.
+    void set_hook_variable(const char* name, const ship_subsys_handle& subsystem);
+
     // Removes the most recent value of the variable(s).
     void pop_hook_variable(const char* name);
     void pop_hook_variables(std::initializer_list<const char*> names);
@@ -50,6 +59,15 @@ public:
     // Runs the conditional-hook blocks whose conditions hold for the action and
     // returns how many ran; 0 without a Lua state.
     int run_conditional_hooks(int action, object* objp = nullptr, int more_data = 0);
+
+    // Whether a conditional hook of the action overrides the engine's own
+    // response for the object. Script conditions need the scripting tables,
+    // so only the C++ conditions added below can say so yet.
+    bool conditional_hook_overrides(int action, object* objp = nullptr) const;
+    using override_condition = std::function<bool(int action, object* objp)>;
+    // Adds a condition; conditional_hook_overrides holds when any holds.
+    void add_override_condition(override_condition condition);
+    void clear_override_conditions();
 
     // Registers a callback that runs, in order of registration, just before
     // the Lua state goes away; modules that keep references into the state
@@ -67,6 +85,7 @@ public:
     std::unordered_map<std::string, std::vector<int>> hook_variable_map;
 
     std::vector<state_destroy_callback> state_destroy_callbacks;
+    std::vector<override_condition> override_conditions;
 
 private:
     void push_hook_reference(const char* name);

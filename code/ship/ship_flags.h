@@ -115,6 +115,7 @@ enum class Ship_Flags : int {
     Trigger_down = 23,
     Hidden_from_sensors = 25,
     Scannable = 26,
+    Killer_marker = 28, // read when the player's ship dies; nothing sets it yet
     Red_alert_store_status = 30,
     Vaporize = 31,
     Primitive_sensors = 33,
@@ -148,6 +149,7 @@ enum class Ship_Flags : int {
     No_disabled_self_destruct = 61,
     Dock_leader = 62,
     Display_name_set = 74,
+    From_player_wing = 76, // a ship of the player's wings: its death screams count
     Afterburner_held = 75,
     NUM_VALUES = 128,
 };

@@ -1,5 +1,6 @@
 #include "ship/ship_instance.h"
 
+#include "ship/ship_effects.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
 #include "ship/ship_weapons.h"
@@ -357,6 +358,7 @@ void ships_reset_for_mission()
     ship_subsystems_free_all();
     ship_obj_list_init();
     ship_fail_sounds_reset();
+    ship_flash_init();
 }
 
 // ---- Removal ----

@@ -140,6 +140,14 @@ private:
     std::unique_ptr<WarpEffect> m_effect;
 };
 
+// A hull hit that sparks: a point fixed to the ship or to the submodel that
+// was hit, from which the class's spews are emitted.
+struct ship_spark {
+    vec3d pos = vmd_zero_vector; // in the submodel's frame, or the ship's for the hull
+    int submodel_num = -1;       // -1: the hull
+    stamp end_time = 0;          // when it stops emitting; 0 never
+};
+
 // One afterburner trail emitter (model coordinates).
 struct afterburner_trail_point {
     vec3d pos = vmd_zero_vector;
@@ -203,6 +211,8 @@ public:
     char sub_name[NAME_LENGTH] = {};
     float current_hits = 0.0f; // in the editor a percentage of damage
     float max_hits = 0.0f;
+    // Percent of max_hits below which no single hit pushes it; 0 none.
+    int subsys_guardian_threshold = 0;
     ship_subsys_flagset flags;
     int armor_type = -1;
     vec3d turret_normal = vmd_zero_vector;
@@ -303,14 +313,23 @@ public:
     ubyte corkscrew_missiles_pending = 0;
     int corkscrew_bank = -1;
     stamp final_death_time = 0;
+    // The death roll: the second death stamp (set with final_death_time), when
+    // the next death-roll fireball is due, whether the explosion before the
+    // end happened, the wreck's spin and the death-roll sound instance.
+    stamp end_death_time = 0;
+    stamp next_fireball = 0;
+    int pre_death_explosion_happened = 0;
+    vec3d deathroll_rotvel = vmd_zero_vector;
+    int death_roll_snd = -1;
     vec3d death_explosion_position = vmd_zero_vector;
     warp_effect_ptr warpin_effect;
     warp_effect_ptr warpout_effect;
     int warpin_params = -1;
     int warpout_params = -1;
-    int num_hits = 0;
+    int num_hits = 0;    // sparks in use
     int shield_hits = 0; // queued shield hits (the shield effect)
     int next_spark_stamp = 0;
+    ship_spark sparks[MAX_SHIP_HITS];
     int explosion_outer_radius = -1; // -1: the class's
     float ship_max_shield_strength = 0.0f;
     float ship_max_hull_strength = 0.0f;
@@ -362,13 +381,16 @@ public:
     int object_list_node = -1;
     float damage_by_attacker[MAX_DAMAGE_SLOTS] = {};
     int damage_attacker_signature[MAX_DAMAGE_SLOTS];
+    float total_damage_received = 0.0f;
     int persona_index = -1;
     int creation_time = 0;
     int time_first_tagged = 0;
     float emp_intensity = -1.0f;
     float emp_decay = 0.0f;
     trail* contrail_trails[SHIP_CONTRAILS] = {};
+    float tag_total = 0.0f; // seconds of the last level 1 tag
     float tag_time_left = -1.0f;
+    float level2_tag_total = 0.0f;
     float tag_level2_time_left = -1.0f;
     int warp_portal_objnum = -1;
     int warpout_portal_objnum = -1;

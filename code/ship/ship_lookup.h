@@ -53,6 +53,8 @@ bool ship_class_has_weapon_energy(const ship* shipp);
 bool ship_class_can_move(const ship* shipp);
 const char* ship_display_name(const ship* shipp);
 
+// A fighter, bomber, support ship or escape pod.
+bool ship_class_is_small(const ship_info* sip);
 bool ship_class_is_large(const ship_info* sip);
 bool ship_class_is_big(const ship_info* sip);
 bool ship_class_is_big_or_huge(const ship_info* sip);

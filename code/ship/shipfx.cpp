@@ -78,3 +78,17 @@ int WarpEffect::warp_orientation(matrix* out)
     *out = objp->orient;
     return 1;
 }
+
+bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect)
+{
+    if (effect == nullptr) {
+        return false;
+    }
+    vec3d position = vmd_zero_vector;
+    matrix orient = vmd_identity_matrix;
+    effect->warp_position(&position);
+    effect->warp_orientation(&orient);
+    vec3d offset;
+    vm_vec_sub(&offset, point, &position);
+    return vm_vec_dot_product(&offset, &orient.fvec) < 0.0f;
+}

@@ -50,3 +50,8 @@ public:
     // The ship's entry of Warp_param_table for this direction, or null.
     warp_params* params = nullptr;
 };
+
+// Whether point lies behind the effect's warp plane (the plane through its
+// warp position facing along the forward row of its warp orientation); false
+// for no effect.
+bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect);

@@ -284,6 +284,12 @@ const char* ship_display_name(const ship* shipp)
     return shipp->flags[Ship::Ship_Flags::Display_name_set] ? shipp->display_name.c_str() : shipp->ship_name;
 }
 
+bool ship_class_is_small(const ship_info* sip)
+{
+    using SCF = Ship::Class_Flags;
+    return sip->flags.any_set(SCF::Fighter, SCF::Bomber, SCF::Support, SCF::Escapepod);
+}
+
 bool ship_class_is_large(const ship_info* sip)
 {
     using SCF = Ship::Class_Flags;
@@ -317,8 +323,7 @@ bool ship_class_is_small(int ship_class)
     if (ship_class < 0 || ship_class >= ship_info_size()) {
         return false;
     }
-    using SCF = Ship::Class_Flags;
-    return Ship_info[ship_class].flags.any_set(SCF::Fighter, SCF::Bomber, SCF::Support, SCF::Escapepod);
+    return ship_class_is_small(&Ship_info[ship_class]);
 }
 
 void log_info_of_ship(const ship& shipr, mission_log_ship_info* info)

@@ -6,3 +6,15 @@ int beam_launch(const beam_fire_request* fire_info)
     (void)fire_info;
     return -1;
 }
+
+int beam_parent_object(const object* beam_objp)
+{
+    (void)beam_objp;
+    return -1;
+}
+
+int beam_weapon_class(const object* beam_objp)
+{
+    (void)beam_objp;
+    return -1;
+}

@@ -51,3 +51,8 @@ struct beam_fire_request {
 
 // Fires a beam; its object number, or -1 when none was made (so far always).
 int beam_launch(const beam_fire_request* fire_info);
+
+// The firing ship's object number and the weapon class of a beam object; -1
+// for each while no beam is ever made.
+int beam_parent_object(const object* beam_objp);
+int beam_weapon_class(const object* beam_objp);

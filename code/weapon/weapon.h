@@ -408,6 +408,9 @@ int weapon_info_get_index(const weapon_info* wip);
 const char* weapon_display_name(const weapon_info* wip);
 
 bool weapon_info_is_homing(const weapon_info* wip);
+// Whether the class hits big ships at full strength ("huge", "supercap",
+// "capital+" or "bomber+").
+bool weapon_info_full_damage_to_big_ships(const weapon_info* wip);
 bool weapon_info_is_lock_homing(const weapon_info* wip);
 
 // Counts a use of the class and of every class its substitution pattern
@@ -595,6 +598,9 @@ extern void (*Weapon_player_sound_observer)(gamesnd_id sound);
 // is only marked to be removed.
 void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant = -1,
     const vec3d* hitnormal = nullptr);
+// The factor (0 to 1) that a weapon of class wip fired as wep_objp deals to
+// target. So far every weapon deals its full damage.
+float weapon_damage_scale(const weapon_info* wip, const object* wep_objp, const object* target);
 
 // Makes the children of a detonating weapon. Beam objects spawn nothing.
 void spawn_child_weapons(object* objp);

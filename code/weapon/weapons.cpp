@@ -355,6 +355,11 @@ bool weapon_info_is_homing(const weapon_info* wip)
            wip->wi_flags[WIF::Homing_javelin];
 }
 
+bool weapon_info_full_damage_to_big_ships(const weapon_info* wip)
+{
+    return wip->wi_flags.any_set(WIF::Huge, WIF::Supercap, WIF::Capital_plus, WIF::Bomber_plus);
+}
+
 bool weapon_info_is_lock_homing(const weapon_info* wip)
 {
     return wip->wi_flags[WIF::Homing_aspect] || wip->wi_flags[WIF::Homing_javelin];

@@ -4,10 +4,13 @@
 #include "kest_testing.h"
 
 #include "bmpman/bmpman.h"
+#include "debris/debris.h"
+#include "fireball/fireballs.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
@@ -33,6 +36,7 @@
 #include "parse/sexp/sexp_text.h"
 #include "particle/ParticleManager.h"
 #include "physics/physics.h"
+#include "scripting/scripting.h"
 #include "playerman/player.h"
 #include "samples.h"
 #include "ship/armor.h"
@@ -177,6 +181,8 @@ struct GameHarness::State {
     fix elapsed = 0; // mission time stepped so far
     int start_ticker = 0;
     net_player host_player;
+    // The local player's record while the mission runs.
+    player local_player;
 
     // What the harness changes, put back when it goes.
     bool kest_running = Kest_running;
@@ -190,6 +196,7 @@ struct GameHarness::State {
     fix frametime = Frametime;
     float frame_seconds = Frame_time_seconds;
     net_player* net_player_before = Net_player;
+    player* player_before = Player;
 };
 
 GameHarness::GameHarness() : m_state(std::make_unique<State>())
@@ -222,6 +229,9 @@ GameHarness::~GameHarness()
     Player_obj = nullptr;
     Player_ship = nullptr;
     Player_ai = nullptr;
+    Player = s.player_before;
+    HUD_msg_pending.clear();
+    Script_system.clear_override_conditions();
     close_debug_log();
     outwnd_reset();
 
@@ -364,7 +374,15 @@ bool GameHarness::start(const std::string& mission_text)
     Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
     mission_reset();
     mission_log_init(); // as each mission starts
+    fireball_level_init();
+    debris_level_init();
+    HUD_msg_pending.clear();
+    s.local_player = player();
+    Player = &s.local_player;
     const bool loaded = mission_load("harness");
+    if (Player_obj != nullptr) {
+        Player->objnum = OBJ_INDEX(Player_obj);
+    }
     // The mission runs from here on: later arrivals are logged.
     Game_mode |= GM_IN_MISSION;
     m_load_log = read_new_log();

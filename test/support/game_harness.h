@@ -1,8 +1,9 @@
 // The game harness: game behaviour tested without a window. It builds a game
 // folder from the sample data (tables and models) plus a fixture mission,
 // starts the engine's tables as the start-up does, loads the mission in game
-// mode (Kest_running off) and then steps the game frame by frame with a fixed
-// frame time: mission time, the game ticker, the objects, the frame hooks that
+// mode (Kest_running off) with a local player record (Player) for the
+// player's ship, and then steps the game frame by frame with a fixed frame
+// time: mission time, the game ticker, the objects, the frame hooks that
 // later modules add (weapons, AI, HUD ...), and the formulas a test watches.
 // What each evaluation returned, stored, warned, logged and recorded is kept.
 //

@@ -1,0 +1,15 @@
+// The scripting handle of a ship subsystem: the ship's object, with the
+// signature that tells whether it still lives, and the subsystem.
+#pragma once
+
+class object;
+class ship_subsys;
+
+struct ship_subsys_handle {
+    object* objp = nullptr;
+    int sig = -1;
+    ship_subsys* ss = nullptr;
+
+    ship_subsys_handle() = default;
+    ship_subsys_handle(object* objp_in, int sig_in, ship_subsys* ss_in) : objp(objp_in), sig(sig_in), ss(ss_in) {}
+};

@@ -1,0 +1,274 @@
+// Hits and blasts on ships in the running game: shields, armor, weapon
+// factors, guardians, friendly fire, shockwaves on huge ships and the death
+// roll cut short.
+#include "ship_damage_world.h"
+
+#include "hud/hud.h"
+#include "iff_defs/iff_defs.h"
+#include "mod_table/mod_table.h"
+#include "ship/ship_queries.h"
+#include "weapon/shockwave.h"
+
+#include <functional>
+
+namespace ship_damage_test {
+namespace {
+
+const char* const Test_weapons = "#Primary Weapons\n"
+                                 "$Name: Test Bolt\n$Velocity: 300.0\n$Damage: 20\n$Damage Type: Energy\n"
+                                 "$Armor Factor: 1.0\n$Shield Factor: 1.0\n$Subsystem Factor: 1.0\n$Lifetime: 3.0\n"
+                                 "$Name: Double Bolt\n$Velocity: 300.0\n$Damage: 20\n$Damage Type: Energy\n"
+                                 "$Armor Factor: 1.0\n$Shield Factor: 2.0\n$Subsystem Factor: 1.0\n$Lifetime: 3.0\n"
+                                 "#End\n";
+
+class ShipDamage : public DamageWorld {
+protected:
+    void SetUp() override
+    {
+        m_harness.put_file("data/tables/damage-wep.tbm", Test_weapons);
+        DamageWorld::SetUp();
+        target = make_ship(Damage_class, vec3d{0.0f, 0.0f, 200.0f});
+        ASSERT_NE(target, nullptr);
+        ship_of(target).team = iff_index_by_name("Hostile");
+        target->hull_strength = 1000.0f;
+        for (int q = 0; q < target->n_quadrants; ++q) {
+            shield_set_quad(target, q, 100.0f);
+        }
+    }
+
+    // A point on the ship's nose, away from every subsystem.
+    const vec3d nose_point{0.0f, 0.0f, 211.0f};
+    const vec3d* nose() const { return &nose_point; }
+
+    object* target = nullptr;
+};
+
+TEST_F(ShipDamage, ShieldsArmorFactorsAndTheCasesThatDealNothing)
+{
+    object* alpha1 = named("Alpha 1");
+    object* alpha2 = named("Alpha 2");
+    object* gunship = named("Gunship");
+    ASSERT_TRUE(alpha1 && alpha2 && gunship);
+    ASSERT_EQ(target->n_quadrants, 4);
+
+    struct Case {
+        const char* name;
+        std::function<void()> hit;
+        float hull;     // the target's hull afterwards
+        float quadrant; // quadrant 1 afterwards
+    };
+    const Case cases[] = {
+        {"the shield takes everything",
+            [&] { ship_apply_hit_damage(target, shot("Test Bolt", alpha1), nose(), 20.0f, 1, false); }, 1000.0f,
+            80.0f},
+        {"30 % pierces the shield armor",
+            [&] {
+                ship_of(target).shield_armor_type = armor_type_lookup("Piercing Shield");
+                ship_apply_hit_damage(target, shot("Test Bolt", alpha1), nose(), 20.0f, 1, false);
+            },
+            994.0f, 86.0f},
+        {"shield factor 2 doubles what the shield takes",
+            [&] { ship_apply_hit_damage(target, shot("Double Bolt", alpha1), nose(), 20.0f, 1, false); }, 1000.0f,
+            60.0f},
+        {"and halves what passes",
+            [&] {
+                shield_set_quad(target, 1, 10.0f);
+                ship_apply_hit_damage(target, shot("Double Bolt", alpha1), nose(), 20.0f, 1, false);
+            },
+            985.0f, 0.0f},
+        {"a guardian of 25 keeps a quarter of the hull",
+            [&] {
+                ship_of(target).ship_guardian_threshold = 25;
+                target->hull_strength = 300.0f;
+                ship_apply_hit_damage(target, shot("Test Bolt", alpha1), nose(), 5000.0f, -1, false);
+            },
+            250.0f, 100.0f},
+        {"an AI shot at an untargeted friend deals nothing",
+            [&] {
+                ship_of(target).team = ship_of(gunship).team;
+                ship_apply_hit_damage(target, shot("Test Bolt", gunship), nose(), 20.0f, -1, false);
+            },
+            1000.0f, 100.0f},
+        {"the player's shot at a friend damages",
+            [&] {
+                ship_of(target).team = ship_of(alpha1).team;
+                ship_apply_hit_damage(target, shot("Test Bolt", alpha1), nose(), 20.0f, -1, false);
+            },
+            980.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hit();
+        EXPECT_FLOAT_EQ(target->hull_strength, c.hull);
+        EXPECT_FLOAT_EQ(shield_get_quad(target, 1), c.quadrant);
+        for (ship_subsys* ss = ship_of(target).subsys_list.next; ss != &ship_of(target).subsys_list; ss = ss->next) {
+            EXPECT_FLOAT_EQ(ss->current_hits, ss->max_hits) << ss->system_info->subobj_name;
+        }
+        // Back to the starting state for the next case.
+        target->hull_strength = 1000.0f;
+        shield_set_quad(target, 1, 100.0f);
+        ship_of(target).shield_armor_type = -1;
+        ship_of(target).ship_guardian_threshold = 0;
+        ship_of(target).team = iff_index_by_name("Hostile");
+    }
+}
+
+TEST_F(ShipDamage, ThePlayerLeavingInTheSecondWarpOutStageTakesNothing)
+{
+    object* alpha1 = named("Alpha 1");
+    ASSERT_EQ(alpha1, Player_obj);
+    const float hull = Player_obj->hull_strength;
+    Player->control_mode = PCM_WARPOUT_STAGE2;
+    ship_apply_hit_damage(Player_obj, shot("Test Bolt", target), &Player_obj->pos, 50.0f, -1, false);
+    EXPECT_FLOAT_EQ(Player_obj->hull_strength, hull);
+
+    Player->control_mode = PCM_WARPOUT_STAGE1;
+    ship_apply_hit_damage(Player_obj, shot("Test Bolt", target), &Player_obj->pos, 50.0f, -1, false);
+    EXPECT_LT(Player_obj->hull_strength, hull);
+}
+
+TEST_F(ShipDamage, ABlastWithoutCentreHitsEveryQuadrantWithAQuarter)
+{
+    ship_apply_blast_damage(target, nullptr, nullptr, 40.0f);
+    for (int q = 0; q < 4; ++q) {
+        EXPECT_FLOAT_EQ(shield_get_quad(target, q), 90.0f) << q;
+    }
+    EXPECT_FLOAT_EQ(target->hull_strength, 1000.0f);
+    EXPECT_TRUE(Blast_damage_in_progress);
+
+    // With a centre the whole blast falls on the quadrant facing it: behind.
+    const vec3d behind{0.0f, 0.0f, 100.0f};
+    ship_apply_blast_damage(target, nullptr, &behind, 40.0f);
+    EXPECT_FLOAT_EQ(shield_get_quad(target, 2), 50.0f);
+    EXPECT_FLOAT_EQ(shield_get_quad(target, 1), 90.0f);
+}
+
+TEST_F(ShipDamage, ABlastOnThePlayerFlashesItsWarningUnlessLaunchShows)
+{
+    hud_text_flash_start("Launch", 1000, 100);
+    ship_apply_blast_damage(Player_obj, nullptr, nullptr, 1.0f);
+    EXPECT_STREQ(Hud_text_flash.text, "Launch");
+
+    hud_text_flash_start(nullptr, 0, 0);
+    ship_apply_blast_damage(Player_obj, nullptr, nullptr, 1.0f);
+    EXPECT_STREQ(Hud_text_flash.text, "Blast");
+    EXPECT_EQ(Hud_text_flash.interval, 200);
+    EXPECT_EQ(stamp_until(Hud_text_flash.timer), 2000);
+}
+
+TEST_F(ShipDamage, AnEnergySuckingShotDrainsWeaponsAndAfterburner)
+{
+    ship& s = ship_of(target);
+    s.weapon_energy = 50.0f;
+    s.afterburner_fuel = 5.0f;
+    ship_apply_hit_damage(target, shot("Ion Cannon", Player_obj), nose(), 8.0f, -1, false);
+    EXPECT_FLOAT_EQ(s.weapon_energy, 40.0f);
+    EXPECT_FLOAT_EQ(s.afterburner_fuel, 0.0f);
+}
+
+TEST_F(ShipDamage, DamageWhileDyingOnlyBringsTheExplosionCloser)
+{
+    ship& s = ship_of(target);
+    s.flags.set(Ship::Ship_Flags::Dying);
+    class_of(target).base_death_roll_time = 3000;
+    for (const float radius : {80.0f, 81.0f}) {
+        SCOPED_TRACE(radius);
+        target->radius = radius;
+        s.final_death_time = stamp_from_now(3000);
+        ship_apply_hit_damage(target, shot("Test Bolt", Player_obj), nose(), 100.0f, -1, false);
+        // A tenth of the hull cuts 0.1 x 4 x 3000 ms.
+        EXPECT_EQ(stamp_until(s.final_death_time), radius <= 80.0f ? 1800 : 3000);
+        EXPECT_FLOAT_EQ(target->hull_strength, 1000.0f);
+    }
+}
+
+// A live shockwave record and its object, placed at pos.
+object* make_shockwave(const vec3d& pos, float damage, float inner, float outer, int weapon_class, int flags)
+{
+    shockwave& sw = Shockwaves[0];
+    sw = shockwave();
+    sw.flags = SW_USED | flags;
+    sw.damage = damage;
+    sw.inner_radius = inner;
+    sw.outer_radius = outer;
+    sw.weapon_info_index = weapon_class;
+    sw.pos = pos;
+    object_flags obj_flags;
+    const int objnum = obj_create(OBJ_SHOCKWAVE, -1, 0, &vmd_identity_matrix, &pos, outer, obj_flags);
+    EXPECT_GE(objnum, 0);
+    sw.objnum = objnum;
+    obj_commit_created_objects();
+    return &Objects[objnum];
+}
+
+TEST_F(ShipDamage, AShockwaveOnAHugeShipFallsOffFromItsNearestSubsystem)
+{
+    ship_info& sip = class_of(target);
+    // From the side: the spinner is the nearest subsystem.
+    const vec3d at{40.0f, 0.0f, 200.0f};
+    vec3d spinner_pos;
+    subsystem_world_position(&spinner_pos, target, subsystem(target, "spinner"));
+    const float d = vm_vec_dist(&at, &spinner_pos);
+
+    float damage = 0.0f;
+    object* wave = make_shockwave(at, 100.0f, d - 10.0f, d + 30.0f, -1, 0);
+    EXPECT_FALSE(shockwave_damage_adjust(target, wave, &damage)) << "not a huge ship";
+
+    sip.flags.set(Ship::Class_Flags::Capital);
+    struct Case {
+        const char* name;
+        float inner;
+        float outer;
+        int flags;
+        float expected;
+    };
+    const Case cases[] = {
+        {"beyond the outer radius a quarter", d - 30.0f, d - 10.0f, 0, 25.0f},
+        {"linear between the radii", d - 10.0f, d + 30.0f, 0, 100.0f * (1.0f - 0.75f * 10.0f / 40.0f)},
+        {"full at the inner radius", d, d + 40.0f, 0, 100.0f},
+        {"full inside it", d + 5.0f, d + 40.0f, 0, 100.0f},
+        {"a shot-down weapon's wave four times", d + 5.0f, d + 40.0f, SW_WEAPON_KILL, 400.0f},
+        {"both radii at the distance", d, d, 0, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shockwaves[0].inner_radius = c.inner;
+        Shockwaves[0].outer_radius = c.outer;
+        Shockwaves[0].flags = SW_USED | c.flags;
+        ASSERT_TRUE(shockwave_damage_adjust(target, wave, &damage));
+        EXPECT_NEAR(damage, c.expected, 1e-3f);
+    }
+
+    // With the huge ship rules: supercaps and big-damage classes.
+    Weapon_shockwaves_respect_huge = true;
+    Shockwaves[0].inner_radius = d + 5.0f;
+    Shockwaves[0].outer_radius = d + 40.0f;
+    Shockwaves[0].flags = SW_USED;
+    Shockwaves[0].weapon_info_index = weapon_info_lookup("Test Bolt");
+    struct HugeCase {
+        const char* name;
+        Ship::Class_Flags flag;
+        float hull;
+        float expected;
+    };
+    const HugeCase huge_cases[] = {
+        {"supercap at three quarters", Ship::Class_Flags::Supercap, 0.75f, 0.0f},
+        {"supercap above", Ship::Class_Flags::Supercap, 0.8f, 25.0f},
+        {"big damage at a tenth", Ship::Class_Flags::Big_damage, 0.1f, 0.0f},
+        {"big damage above", Ship::Class_Flags::Big_damage, 0.5f, 50.0f},
+    };
+    for (const HugeCase& c : huge_cases) {
+        SCOPED_TRACE(c.name);
+        sip.flags.remove(Ship::Class_Flags::Supercap);
+        sip.flags.remove(Ship::Class_Flags::Big_damage);
+        sip.flags.set(c.flag);
+        target->hull_strength = c.hull * ship_of(target).ship_max_hull_strength;
+        ASSERT_TRUE(shockwave_damage_adjust(target, wave, &damage));
+        EXPECT_NEAR(damage, c.expected, 1e-3f);
+    }
+    Weapon_shockwaves_respect_huge = false;
+    Shockwaves[0] = shockwave();
+}
+
+} // namespace
+} // namespace ship_damage_test
