@@ -5,6 +5,8 @@
 
 #include "bmpman/bmpman.h"
 #include "debris/debris.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "fireball/fireballs.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
@@ -647,6 +649,28 @@ std::string GameHarness::read_new_log()
     const std::string chunk = text.str();
     s.log_read += static_cast<std::streamoff>(chunk.size());
     return chunk;
+}
+
+std::string GameHarness::run_console(const std::string& line)
+{
+    dc_buffer.clear();
+    dc_buffer.emplace_back();
+    Cp = line.c_str();
+    const QRT_string name = console_read_string();
+    console_command* command = console_find_command(name.c_str());
+    if (command != nullptr) {
+        command->func();
+    }
+    Cp = nullptr;
+    std::string text;
+    for (const QRT_string& row : dc_buffer) {
+        text += row;
+        text += '\n';
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return command != nullptr ? text : "no command " + std::string(name);
 }
 
 } // namespace testing

@@ -127,6 +127,10 @@ public:
     // The debug log written since the last read (by this or an evaluation).
     std::string read_new_log();
 
+    // Runs a debug console command line; what the console printed, without
+    // the final line breaks.
+    static std::string run_console(const std::string& line);
+
 private:
     struct State;
     void evaluate_watches();

@@ -1,0 +1,203 @@
+// Ships that die: the length of the death roll, the kill in the mission log,
+// praise for the player, the wreck's tumbling and the player's killer.
+#include "ship_damage_world.h"
+
+#include "gamesequence/gamesequence.h"
+#include "iff_defs/iff_defs.h"
+#include "math/random.h"
+#include "physics/physics.h"
+#include "scripting/scripting.h"
+#include "weapon/weapon.h"
+
+#include <cfloat>
+#include <functional>
+
+namespace ship_damage_test {
+namespace {
+
+class ShipDeath : public DamageWorld {
+protected:
+    object* hostile(const vec3d& pos = vec3d{0.0f, 0.0f, 300.0f})
+    {
+        object* objp = make_ship(Damage_class, pos);
+        ship_of(objp).team = iff_index_by_name("Hostile");
+        return objp;
+    }
+};
+
+TEST_F(ShipDeath, TheDeathRollLastsByClassKillerAndSize)
+{
+    struct Case {
+        const char* name;
+        std::function<object*()> make; // the ship, ready to die
+        bool self_destruct;
+        int ms;
+    };
+    const auto sized = [this](float radius) {
+        object* objp = hostile();
+        objp->radius = radius;
+        class_of(objp).base_death_roll_time = 3000;
+        return objp;
+    };
+    const Case cases[] = {
+        {"killed by damage", [&] { return sized(50.0f); }, false, 2999},
+        {"self-destructed", [&] { return sized(50.0f); }, true, 3002},
+        {"a cargo container",
+            [&] {
+                object* objp = sized(50.0f);
+                class_of(objp).flags.set(Ship::Class_Flags::Cargo);
+                return objp;
+            },
+            false, 749},
+        {"the player's cargo ship",
+            [&] {
+                Player_obj->radius = 50.0f;
+                class_of(Player_obj).flags.set(Ship::Class_Flags::Cargo);
+                class_of(Player_obj).base_death_roll_time = 3000;
+                return Player_obj;
+            },
+            false, 1000},
+        {"vaporized",
+            [&] {
+                object* objp = sized(50.0f);
+                ship_of(objp).flags.set(Ship::Ship_Flags::Vaporize);
+                return objp;
+            },
+            false, 100},
+        {"a big explosion",
+            [&] {
+                object* objp = sized(200.0f);
+                ship_of(objp).explosion_outer_radius = 300;
+                return objp;
+            },
+            false, 3000 + 5000},
+        {"a kamikaze",
+            [&] {
+                object* objp = sized(50.0f);
+                Ai_info[ship_of(objp).ai_index].ai_flags.set(AI::AI_Flags::Kamikaze);
+                return objp;
+            },
+            false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object* objp = c.make();
+        if (c.self_destruct) {
+            ship_destroy_self(objp);
+        } else {
+            ship_start_death(objp, nullptr, nullptr, 0.0f, false);
+        }
+        ship& s = ship_of(objp);
+        EXPECT_TRUE(s.flags[Ship::Ship_Flags::Dying]);
+        EXPECT_EQ(stamp_until(s.final_death_time), c.ms);
+        class_of(objp).flags.remove(Ship::Class_Flags::Cargo);
+    }
+    const auto self_destructions = log_entries(LOG_SELF_DESTRUCTED);
+    ASSERT_EQ(self_destructions.size(), 1u);
+    EXPECT_EQ(log_entries(LOG_SHIP_DESTROYED).size(), 6u) << "a self-destruction is no kill";
+}
+
+TEST_F(ShipDeath, TheKillGoesToTheMostDamagingAttackerInTheLog)
+{
+    object* victim = hostile();
+    object* raider = make_ship(Damage_class, vec3d{0.0f, 300.0f, 0.0f}, "Raider Two");
+    ship& s = ship_of(victim);
+    s.damage_attacker_signature[0] = Player_obj->signature;
+    s.damage_by_attacker[0] = 30.0f;
+    s.damage_attacker_signature[1] = raider->signature;
+    s.damage_by_attacker[1] = 45.0f;
+    s.total_damage_received = 100.0f;
+
+    ship_start_death(victim, raider, &victim->pos, 0.0f, false);
+    const auto kills = log_entries(LOG_SHIP_DESTROYED);
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_STREQ(kills[0]->pname, s.ship_name);
+    EXPECT_STREQ(kills[0]->sname, "Raider Two");
+    EXPECT_EQ(kills[0]->index, 45) << "percent of the damage received";
+    ASSERT_NE(ship_registry_find(s.ship_name), nullptr);
+    EXPECT_EQ(ship_registry_find(s.ship_name)->status, 2);
+}
+
+TEST_F(ShipDeath, ThePlayerIsPraisedOnlyForMoreThanATenthOfTheDamage)
+{
+    Player->praise_delay_timestamp = stamp_from_now(0);
+    const auto praised_once_in = [this](float player_damage) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            Player->allow_praise_timestamp = 0;
+            object* victim = hostile();
+            ship& s = ship_of(victim);
+            s.damage_attacker_signature[0] = Player_obj->signature;
+            s.damage_by_attacker[0] = player_damage;
+            s.total_damage_received = 100.0f;
+            object* missile = shot("Pulse Laser", Player_obj, victim->pos);
+            ship_start_death(victim, missile, &victim->pos, 0.0f, false);
+            if (Player->allow_praise_timestamp != 0) {
+                const int delay = stamp_until(Player->allow_praise_timestamp);
+                EXPECT_GE(delay, 1000);
+                EXPECT_LE(delay, 2000);
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(praised_once_in(10.0f));
+    EXPECT_TRUE(praised_once_in(11.0f));
+}
+
+TEST_F(ShipDeath, AWreckTumblesWithinItsCapsAndALightOneStaysDamped)
+{
+    object* wreck = hostile();
+    ship_info& sip = class_of(wreck);
+    sip.death_roll_rotation_mult = 1.0f;
+    wreck->phys_info.mass = 2.4f;
+    wreck->phys_info.vel = vmd_zero_vector;
+    wreck->radius = 50.0f;
+    ship_start_death(wreck, nullptr, nullptr, 0.0f, false);
+    // A mass below 2.5 gives the largest spin the wreck's size allows.
+    EXPECT_FLOAT_EQ(wreck->phys_info.rotdamp, 4.0f / (150.0f / 50.0f));
+    const vec3d& spin = ship_of(wreck).deathroll_rotvel;
+    EXPECT_LE(std::fabs(spin.x), sip.death_roll_x_rotation_cap);
+    EXPECT_LE(std::fabs(spin.y), sip.death_roll_y_rotation_cap);
+    EXPECT_LE(std::fabs(spin.z), sip.death_roll_z_rotation_cap);
+    EXPECT_EQ(wreck->phys_info.max_vel.z, 0.0f);
+    EXPECT_TRUE(wreck->phys_info.flags & Physics::Dead_damp);
+
+    // A docked ship keeps its own spin.
+    object* courier = named("Courier");
+    ASSERT_NE(courier, nullptr);
+    ASSERT_NE(courier->dock_list, nullptr);
+    courier->phys_info.rotvel = vec3d{0.1f, 0.2f, 0.3f};
+    ship_start_death(courier, nullptr, nullptr, 0.0f, false);
+    EXPECT_TRUE(vm_vec_equal(&ship_of(courier).deathroll_rotvel, &courier->phys_info.rotvel));
+}
+
+TEST_F(ShipDeath, ThePlayerRemembersItsKillerAndTheCameraLooksFromIt)
+{
+    object* raider = hostile(vec3d{0.0f, 0.0f, 60.0f});
+    object* bolt = shot("Pulse Laser", raider, vec3d{0.0f, 0.0f, 30.0f});
+    ship_start_death(Player_obj, bolt, &Player_obj->pos, 0.0f, false);
+    EXPECT_EQ(Player->killer_objtype, OBJ_WEAPON);
+    EXPECT_EQ(Player->killer_weapon_index, weapon_info_lookup("Pulse Laser"));
+    EXPECT_STREQ(Player->killer_parent_name, ship_of(raider).ship_name);
+    EXPECT_EQ(Player->killer_species, class_of(raider).species);
+    EXPECT_EQ(Player->flags & PLAYER_FLAGS_KILLED_SELF_PRIMARY, 0);
+    // Between the player and the raider, 10 to the side.
+    const vec3d expected{10.0f, 0.0f, -60.0f};
+    EXPECT_TRUE(vm_vec_equal(&Dead_camera_position, &expected));
+    EXPECT_FLOAT_EQ(Dead_camera_time, -1.0f);
+    EXPECT_EQ(Player_ai->target_objnum, -1);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_DEATH_DIED);
+}
+
+TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)
+{
+    object* victim = hostile();
+    Script_system.add_override_condition(
+        [victim](int action, object* objp) { return action == CHA_DEATH && objp == victim; });
+    ship_start_death(victim, nullptr, nullptr, 0.0f, false);
+    EXPECT_FALSE(ship_of(victim).flags[Ship::Ship_Flags::Dying]);
+    EXPECT_TRUE(log_entries(LOG_SHIP_DESTROYED).empty());
+}
+
+} // namespace
+} // namespace ship_damage_test
