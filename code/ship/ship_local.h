@@ -6,6 +6,9 @@
 
 #include "parse/string_utils.h"
 
+class object;
+class ship;
+
 // Explosion animations a ship type or class may list.
 constexpr int MAX_EXPLOSION_ANIMATIONS = 32;
 
@@ -23,6 +26,15 @@ extern const int Num_ship_class_flag_names;
 // The class flag whose target priority group word is name (without regard to
 // case), or null.
 const ship_class_flag_name* ship_class_priority_flag_find(const char* name);
+
+// The ship's class record; null for a ship without a valid class.
+const ship_info* ship_class_of(const ship* shipp);
+// Whether objp is a ship object whose instance lies inside the ship table.
+bool ship_object_valid(const object* objp);
+// The damage type that damage from other_obj carries: a weapon's or beam's
+// class's, a shockwave's, a debris piece's, a ship's collision damage type;
+// -1 for anything else or an instance outside the table of its kind.
+int ship_damage_type_of(const object* other_obj);
 
 // Empties the engine wash and wing formation tables.
 void ship_tables_reset();

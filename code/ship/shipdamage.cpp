@@ -4,6 +4,7 @@
 #include "ship/ship.h"
 #include "ship/ship_effects.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
@@ -80,11 +81,6 @@ bool is_debris(const object* objp)
            objp->instance < static_cast<int>(Debris.size());
 }
 
-bool is_ship(const object* objp)
-{
-    return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS;
-}
-
 const weapon_info* weapon_class_info(int weapon_class)
 {
     if (weapon_class < 0 || weapon_class >= weapon_info_size()) {
@@ -98,41 +94,9 @@ int weapon_class_of(const object* weapon_objp)
     return Weapons[weapon_objp->instance].weapon_info_index;
 }
 
-// The damage type that the damage of other_obj carries, -1 none.
-int damage_type_of(const object* other_obj)
-{
-    if (is_weapon(other_obj)) {
-        const weapon_info* wip = weapon_class_info(weapon_class_of(other_obj));
-        return wip != nullptr ? wip->damage_type_idx : -1;
-    }
-    if (is_beam(other_obj)) {
-        const weapon_info* wip = weapon_class_info(beam_weapon_class(other_obj));
-        return wip != nullptr ? wip->damage_type_idx : -1;
-    }
-    if (is_shockwave(other_obj)) {
-        return shockwave_get_damage_type_idx(other_obj->instance);
-    }
-    if (is_debris(other_obj)) {
-        return Debris[static_cast<std::size_t>(other_obj->instance)].damage_type;
-    }
-    if (is_ship(other_obj)) {
-        return Ships[other_obj->instance].collision_damage_type;
-    }
-    // Asteroids carry their type's damage type once asteroid types exist.
-    return -1;
-}
-
 bool training_mission()
 {
     return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
-}
-
-const ship_info* class_of(const ship* shipp)
-{
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
-        return nullptr;
-    }
-    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
 }
 
 bool ai_class_is_none(int ai_index)
@@ -153,7 +117,7 @@ bool ai_class_is_none(int ai_index)
 int shield_quadrant_of_local_point(const object* ship_objp, const vec3d* local)
 {
     const ship& shipr = Ships[ship_objp->instance];
-    const ship_info* sip = class_of(&shipr);
+    const ship_info* sip = ship_class_of(&shipr);
     if (sip != nullptr && sip->flags[Ship::Class_Flags::Model_point_shields] && !shipr.shield_points.empty()) {
         int nearest = 0;
         float nearest_dist = FLT_MAX;
@@ -171,6 +135,42 @@ int shield_quadrant_of_local_point(const object* ship_objp, const vec3d* local)
 
 } // namespace
 
+const ship_info* ship_class_of(const ship* shipp)
+{
+    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
+        return nullptr;
+    }
+    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+}
+
+bool ship_object_valid(const object* objp)
+{
+    return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS;
+}
+
+int ship_damage_type_of(const object* other_obj)
+{
+    if (is_weapon(other_obj)) {
+        const weapon_info* wip = weapon_class_info(weapon_class_of(other_obj));
+        return wip != nullptr ? wip->damage_type_idx : -1;
+    }
+    if (is_beam(other_obj)) {
+        const weapon_info* wip = weapon_class_info(beam_weapon_class(other_obj));
+        return wip != nullptr ? wip->damage_type_idx : -1;
+    }
+    if (is_shockwave(other_obj)) {
+        return shockwave_get_damage_type_idx(other_obj->instance);
+    }
+    if (is_debris(other_obj)) {
+        return Debris[static_cast<std::size_t>(other_obj->instance)].damage_type;
+    }
+    if (ship_object_valid(other_obj)) {
+        return Ships[other_obj->instance].collision_damage_type;
+    }
+    // Asteroids carry their type's damage type once asteroid types exist.
+    return -1;
+}
+
 int damaging_weapon_class(const object* other_obj)
 {
     if (is_weapon(other_obj)) {
@@ -187,11 +187,11 @@ int damaging_weapon_class(const object* other_obj)
 
 bool shockwave_damage_adjust(const object* ship_objp, const object* other_obj, float* damage)
 {
-    if (!is_shockwave(other_obj) || !is_ship(ship_objp)) {
+    if (!is_shockwave(other_obj) || !ship_object_valid(ship_objp)) {
         return false;
     }
     const ship* shipp = &Ships[ship_objp->instance];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr || !ship_class_is_large(sip)) {
         return false;
     }
@@ -247,7 +247,7 @@ void ship_shorten_death_roll(object* ship_objp, float damage)
     if (shipp->final_death_time == 0 || shipp->flags[Ship::Ship_Flags::Vaporize] || ship_objp->radius > 80.0f) {
         return;
     }
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr) {
         return;
     }
@@ -301,7 +301,7 @@ void ship_record_tag_hit(ship* shipp, int tag_level, float tag_time, object* shi
 
 void ship_hit_battle_music(const object* ship_objp, const object* other_obj)
 {
-    if (Event_music_battle_started || !is_ship(ship_objp) || other_obj == nullptr) {
+    if (Event_music_battle_started || !ship_object_valid(ship_objp) || other_obj == nullptr) {
         return;
     }
     const ship& shipr = Ships[ship_objp->instance];
@@ -309,7 +309,7 @@ void ship_hit_battle_music(const object* ship_objp, const object* other_obj)
         return;
     }
     int attacker_team;
-    if (is_ship(other_obj)) {
+    if (ship_object_valid(other_obj)) {
         const ship& attacker = Ships[other_obj->instance];
         if (ai_class_is_none(attacker.ai_index)) {
             return;
@@ -320,7 +320,7 @@ void ship_hit_battle_music(const object* ship_objp, const object* other_obj)
         attacker_team = shipr.team;
         const int parent = other_obj->parent;
         if (parent >= 0 && parent < MAX_OBJECTS && Objects[parent].signature == other_obj->parent_signature &&
-            is_ship(&Objects[parent])) {
+            ship_object_valid(&Objects[parent])) {
             attacker_team = Ships[Objects[parent].instance].team;
         }
     } else {
@@ -356,11 +356,11 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
     }
     Assertion(ship_objp->instance >= 0, "ship_objp->instance >= 0");
     Assertion(ship_objp->type == OBJ_SHIP, "ship_objp->type == OBJ_SHIP");
-    if (!is_ship(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return;
     }
     ship* shipp = &Ships[ship_objp->instance];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
 
     float hull_damage = damage;
     float subsystem_damage = damage;
@@ -410,7 +410,7 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
 
     const int weapon_class = damaging_weapon_class(other_obj);
     const weapon_info* damaging_wip = weapon_class_info(weapon_class);
-    const int damage_type = damage_type_of(other_obj);
+    const int damage_type = ship_damage_type_of(other_obj);
 
     if (quadrant >= 0 && !ship_objp->flags[Object::Object_Flags::No_shields]) {
         float shield_factor = -1.0f;
@@ -508,7 +508,7 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
             const int parent = beam_parent_object(other_obj);
             if (parent >= 0 && parent < MAX_OBJECTS) {
                 object* parent_objp = &Objects[parent];
-                const ship_info* parent_sip = is_ship(parent_objp) ? class_of(&Ships[parent_objp->instance]) : nullptr;
+                const ship_info* parent_sip = ship_object_valid(parent_objp) ? ship_class_of(&Ships[parent_objp->instance]) : nullptr;
                 const bool fighter = parent_sip != nullptr &&
                                      parent_sip->flags.any_set(Ship::Class_Flags::Fighter, Ship::Class_Flags::Bomber);
                 if (ai_profile_current()->flags[AI::Profile_Flags::Include_beams_in_stat_calcs] || fighter ||
@@ -548,7 +548,7 @@ void ship_apply_hit_damage(object* ship_objp, object* other_obj, const vec3d* hi
 {
     Assertion(ship_objp != nullptr, "ship_objp");
     Assertion(hitpos != nullptr, "hitpos");
-    if (ship_objp == nullptr || hitpos == nullptr || !is_ship(ship_objp)) {
+    if (ship_objp == nullptr || hitpos == nullptr || !ship_object_valid(ship_objp)) {
         return;
     }
     ship* shipp = &Ships[ship_objp->instance];
@@ -566,7 +566,7 @@ void ship_apply_hit_damage(object* ship_objp, object* other_obj, const vec3d* hi
         }
     }
 
-    if (!MULTIPLAYER_CLIENT && (weapon_hit || beam_hit || is_ship(other_obj))) {
+    if (!MULTIPLAYER_CLIENT && (weapon_hit || beam_hit || ship_object_valid(other_obj))) {
         ai_ship_hit(ship_objp, other_obj, hit_normal);
     }
 
@@ -623,7 +623,7 @@ void ship_apply_hit_damage(object* ship_objp, object* other_obj, const vec3d* hi
 void ship_apply_blast_damage(object* ship_objp, object* other_obj, const vec3d* force_center, float damage)
 {
     Assertion(ship_objp != nullptr, "ship_objp");
-    if (!is_ship(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return;
     }
     Blast_damage_in_progress = true;

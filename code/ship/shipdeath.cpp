@@ -2,6 +2,7 @@
 
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
@@ -47,19 +48,6 @@ constexpr int MAX_VAPORIZE_DEBRIS = 16;
 // The ship's death-roll sound among the player sound slots a class overrides.
 constexpr int SND_DEATH_ROLL = 6;
 
-bool is_ship(const object* objp)
-{
-    return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS;
-}
-
-const ship_info* class_of(const ship* shipp)
-{
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
-        return nullptr;
-    }
-    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-}
-
 // The connected network player flying the object, or null.
 player* network_player_of(const object* objp)
 {
@@ -81,7 +69,7 @@ const char* logged_name(const object* objp, const char* ship_name)
 // A ship whose class type praises its destruction, or that has no type.
 bool destruction_praised(const ship* shipp)
 {
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr || sip->ship_type_index <= 0 || sip->ship_type_index >= static_cast<int>(Ship_types.size())) {
         return true;
     }
@@ -151,7 +139,7 @@ void maybe_praise_player(const ship* dead)
 void maybe_praise_self(object* killer_objp, const ship* dead)
 {
     if (Player == nullptr || killer_objp->parent < 0 || killer_objp->parent >= MAX_OBJECTS ||
-        !is_ship(&Objects[killer_objp->parent])) {
+        !ship_object_valid(&Objects[killer_objp->parent])) {
         return;
     }
     ship* killer = &Ships[Objects[killer_objp->parent].instance];
@@ -208,11 +196,11 @@ void maybe_death_scream(ship* shipp)
 // callsign when the ship is one's), written into the record.
 void record_parent_ship(player* record, const object* parent_objp, const char* missing_log)
 {
-    if (!is_ship(parent_objp)) {
+    if (!ship_object_valid(parent_objp)) {
         return;
     }
     const ship& parent = Ships[parent_objp->instance];
-    const ship_info* sip = class_of(&parent);
+    const ship_info* sip = ship_class_of(&parent);
     record->killer_species = sip != nullptr ? sip->species : -1;
     const char* name = ship_display_name(&parent);
     if ((Game_mode & GM_MULTIPLAYER) && parent_objp->flags[Object::Object_Flags::Player_ship]) {
@@ -256,7 +244,7 @@ void player_record_killer(object* ship_objp, object* killer_objp)
     record->killer_objtype = killer_objp->type;
     switch (killer_objp->type) {
     case OBJ_SHIP: {
-        if (!is_ship(killer_objp)) {
+        if (!ship_object_valid(killer_objp)) {
             break;
         }
         if (Ships[killer_objp->instance].flags[Ship::Ship_Flags::Killer_marker]) {
@@ -384,7 +372,7 @@ void ship_begin_death_roll(object* objp, float percent_killed)
     Assertion(objp != nullptr && objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
     Assertion(objp != nullptr && objp->instance >= 0 && objp->instance < MAX_SHIPS,
         "objp->instance >= 0 && objp->instance < MAX_SHIPS");
-    if (!is_ship(objp)) {
+    if (!ship_object_valid(objp)) {
         return;
     }
     const int shipnum = objp->instance;
@@ -495,7 +483,7 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
     bool self_destruct)
 {
     Assertion(ship_objp != nullptr, "ship_objp");
-    if (!is_ship(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return;
     }
     ship* shipp = &Ships[ship_objp->instance];
@@ -576,7 +564,7 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
 void ship_destroy_self(object* objp)
 {
     Assertion(objp != nullptr && objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
-    if (!is_ship(objp)) {
+    if (!ship_object_valid(objp)) {
         return;
     }
     const ship& shipr = Ships[objp->instance];

@@ -2,6 +2,7 @@
 
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/shiptype.h"
 
 #include "debris/debris.h"
@@ -35,14 +36,6 @@ namespace {
 // Model light type that flashes when a gun fires.
 constexpr int LT_FLASH = 1;
 
-const ship_info* class_of(const ship* shipp)
-{
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
-        return nullptr;
-    }
-    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-}
-
 // The player sees its own muzzle flashes only from outside, when the game
 // settings ask for them, or when its class shows its model.
 bool muzzle_flash_visible(const object* objp)
@@ -56,7 +49,7 @@ bool muzzle_flash_visible(const object* objp)
     if (Render_player_muzzle_flashes) {
         return true;
     }
-    const ship_info* sip = Player_ship != nullptr ? class_of(Player_ship) : nullptr;
+    const ship_info* sip = Player_ship != nullptr ? ship_class_of(Player_ship) : nullptr;
     return sip != nullptr && sip->flags[Ship::Class_Flags::Show_ship_model];
 }
 
@@ -206,7 +199,7 @@ bool shipfx_limit_debris_velocity(object* debris_objp, ship* shipp)
     if (debris_objp == nullptr || shipp == nullptr) {
         return false;
     }
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr || shipp->objnum < 0) {
         return false;
     }
@@ -231,7 +224,7 @@ void ship_release_intact_live_debris(object* objp)
         return;
     }
     ship* shipp = &Ships[objp->instance];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr || sip->n_subsystems <= 0) {
         return;
     }

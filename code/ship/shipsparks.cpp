@@ -2,6 +2,7 @@
 
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_queries.h"
 
@@ -20,20 +21,6 @@ float Particle_number = 1.2f;
 float Particle_life = 1.2f;
 
 namespace {
-
-bool valid_ship_object(const object* ship_objp)
-{
-    return ship_objp != nullptr && ship_objp->type == OBJ_SHIP && ship_objp->instance >= 0 &&
-           ship_objp->instance < MAX_SHIPS;
-}
-
-const ship_info* class_of(const ship* shipp)
-{
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
-        return nullptr;
-    }
-    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-}
 
 // Where a spark is now: submodel sparks turn with their submodel.
 void spark_world_position(vec3d* out, const object* ship_objp, const ship_spark& spark)
@@ -78,10 +65,10 @@ int get_max_sparks(const object* ship_objp)
     Assertion(ship_objp != nullptr && ship_objp->type == OBJ_SHIP, "ship_objp->type == OBJ_SHIP");
     Assertion(ship_objp != nullptr && (ship_objp->instance >= 0) && (ship_objp->instance < MAX_SHIPS),
         "(ship_objp->instance >= 0) && (ship_objp->instance < MAX_SHIPS)");
-    if (!valid_ship_object(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return 1;
     }
-    const ship_info* sip = class_of(&Ships[ship_objp->instance]);
+    const ship_info* sip = ship_class_of(&Ships[ship_objp->instance]);
     if (sip != nullptr && sip->flags[Ship::Class_Flags::Fighter]) {
         const float hull = object_hull_fraction(ship_objp);
         if (hull > 0.8f) {
@@ -160,11 +147,11 @@ int ship_choose_spark_to_replace(object* ship_objp, const vec3d* hitpos)
 
 void ship_add_hit_spark(object* ship_objp, const vec3d* hitpos, int submodel_num)
 {
-    if (!valid_ship_object(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return;
     }
     ship* shipp = &Ships[ship_objp->instance];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     const int capacity = get_max_sparks(ship_objp);
     int slot;
     if (shipp->num_hits < capacity) {
@@ -208,7 +195,7 @@ void ship_add_hit_spark(object* ship_objp, const vec3d* hitpos, int submodel_num
 
 void ship_add_local_spark(object* ship_objp, const vec3d* local_pos)
 {
-    if (!valid_ship_object(ship_objp)) {
+    if (!ship_object_valid(ship_objp)) {
         return;
     }
     ship* shipp = &Ships[ship_objp->instance];
@@ -229,7 +216,7 @@ bool ship_spark_emitter(int shipnum, int spark_index, bool damage_spew, particle
         return false;
     }
     const ship& shipr = Ships[shipnum];
-    const ship_info* sip = class_of(&shipr);
+    const ship_info* sip = ship_class_of(&shipr);
     if (sip == nullptr || spark_index < 0 || spark_index >= std::min(shipr.num_hits, MAX_SHIP_HITS)) {
         return false;
     }
@@ -310,7 +297,7 @@ void ship_emit_spark(int shipnum, int spark_index)
         return;
     }
     ship* shipp = &Ships[shipnum];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
     if (sip == nullptr || shipp->num_hits <= 0 || shipp->objnum < 0) {
         return;
     }

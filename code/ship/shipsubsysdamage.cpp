@@ -4,6 +4,7 @@
 #include "ship/ship.h"
 #include "ship/ship_effects.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
@@ -61,38 +62,6 @@ bool is_shockwave(const object* objp)
 {
     return objp != nullptr && objp->type == OBJ_SHOCKWAVE && objp->instance >= 0 &&
            objp->instance < MAX_SHOCKWAVES;
-}
-
-const ship_info* class_of(const ship* shipp)
-{
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
-        return nullptr;
-    }
-    return &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-}
-
-// The damage type of whatever deals the damage, as the hull sees it.
-int damage_type_of(const object* other_obj)
-{
-    if (other_obj == nullptr) {
-        return -1;
-    }
-    const int weapon_class = damaging_weapon_class(other_obj);
-    if (other_obj->type == OBJ_SHOCKWAVE) {
-        return is_shockwave(other_obj) ? shockwave_get_damage_type_idx(other_obj->instance) : -1;
-    }
-    if ((other_obj->type == OBJ_WEAPON || other_obj->type == OBJ_BEAM) && weapon_class >= 0 &&
-        weapon_class < weapon_info_size()) {
-        return Weapon_info[static_cast<std::size_t>(weapon_class)].damage_type_idx;
-    }
-    if (other_obj->type == OBJ_DEBRIS && other_obj->instance >= 0 &&
-        other_obj->instance < static_cast<int>(Debris.size())) {
-        return Debris[static_cast<std::size_t>(other_obj->instance)].damage_type;
-    }
-    if (other_obj->type == OBJ_SHIP && other_obj->instance >= 0 && other_obj->instance < MAX_SHIPS) {
-        return Ships[other_obj->instance].collision_damage_type;
-    }
-    return -1;
 }
 
 // The total of a subsystem type never counts the subsystems kept out of it.
@@ -176,7 +145,7 @@ float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, con
         return std::max(0.0f, damage);
     }
     ship* shipp = &Ships[ship_objp->instance];
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
 
     float hull_share = damage;
     if ((The_mission.game_type & MISSION_TYPE_TRAINING) && ship_objp == Player_obj) {
@@ -283,7 +252,7 @@ float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, con
         candidates[count++] = {dist, range, ss};
     }
 
-    const int damage_type = damage_type_of(other_obj);
+    const int damage_type = ship_damage_type_of(other_obj);
     const int hull_armor_flags =
         shipp->hull_armor_type >= 0 && shipp->hull_armor_type < static_cast<int>(Armor_types.size())
             ? Armor_types[static_cast<std::size_t>(shipp->hull_armor_type)].flags
@@ -401,7 +370,7 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
     }
     object* objp = &Objects[shipp->objnum];
     const subsystem_definition* def = ss->system_info;
-    const ship_info* sip = class_of(shipp);
+    const ship_info* sip = ship_class_of(shipp);
 
     vec3d subsys_pos;
     subsystem_world_position(&subsys_pos, objp, ss);
