@@ -439,7 +439,8 @@ void ship_begin_death_roll(object* objp, float percent_killed)
     shipp->death_roll_snd = -1;
     if (gamesnd_game_sound_valid(roll_sound)) {
         shipp->death_roll_snd = snd_play_positional(&Snds[static_cast<std::size_t>(roll_sound.value())], &objp->pos,
-            &View_position, objp->radius, 1.0f);
+            &View_position, objp->radius, 1.0f)
+                                    .value();
     }
     if (objp == Player_obj) {
         ff_player_death();
