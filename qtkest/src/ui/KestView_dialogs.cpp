@@ -6,6 +6,7 @@
 
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
+#include "ui/dialogs/MissionSpecDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@ void KestView::disableMissingDialogs()
         ui->actionWaypoint_Paths,
         ui->actionBackground,
         ui->actionAsteroid_Field,
-        ui->actionMission_Specs,
         ui->actionBriefing,
         ui->actionFiction_Viewer,
         ui->actionShield_System,
@@ -54,6 +54,15 @@ void KestView::on_actionEvents_triggered(bool)
         return;
     }
     auto* dialog = new dialogs::EventEditorDialog(this, _viewport);
+    dialog->show();
+}
+
+void KestView::on_actionMission_Specs_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    auto* dialog = new dialogs::MissionSpecDialog(this, _viewport);
     dialog->show();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
+#include "ui/dialogs/MissionSpecDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
 
@@ -21,6 +22,7 @@
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "mission/missiongrid.h"
+#include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
@@ -35,6 +37,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -689,7 +692,7 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
 
     // Dialogs the editor does not have yet cannot be asked for.
     for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionAsteroid_Field",
-             "actionMission_Specs", "actionBriefing", "actionFiction_Viewer", "actionShield_System",
+             "actionBriefing", "actionFiction_Viewer", "actionShield_System",
              "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
@@ -992,6 +995,86 @@ TEST_F(MissionFiles, AFailedSaveSaysWhy)
             "a mission file cannot hold: say \"hi\".");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(window->windowTitle(), "sample.mv2[*]");
+}
+
+// The mission specs dialog from the Editors menu: modeless, one per request,
+// and what its OK stores comes back from Save As and Open.
+TEST_F(MissionFiles, MissionSpecsAreEditedBesideTheWindowAndSavedWithTheMission)
+{
+    using mvo::kest::dialogs::MissionSpecDialog;
+    window->loadMissionFile("sample.mv2");
+    ASSERT_STREQ(The_mission.name, "Sample Patrol");
+    EXPECT_EQ(action("actionMission_Specs")->shortcut(), QKeySequence("Shift+N"));
+    window->onApplicationIdle();
+    ASSERT_TRUE(action("actionMission_Specs")->isEnabled());
+    auto openSpecs = [this]() {
+        action("actionMission_Specs")->trigger();
+        const auto dialogs = window->findChildren<MissionSpecDialog*>();
+        return dialogs.isEmpty() ? nullptr : dialogs.back();
+    };
+    auto typeTitle = [](QWidget* dialog, const char* text) {
+        auto* title = dialog->findChild<QLineEdit*>("missionTitle");
+        title->selectAll();
+        QTest::keyClicks(title, text);
+    };
+    auto press = [](QWidget* dialog, QDialogButtonBox::StandardButton button) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("dialogButtonBox")->button(button), Qt::LeftButton);
+    };
+
+    MissionSpecDialog* specs = openSpecs();
+    ASSERT_NE(specs, nullptr);
+    EXPECT_TRUE(specs->isVisible());
+    EXPECT_FALSE(specs->isModal());
+    EXPECT_EQ(specs->windowTitle(), "Mission Specs");
+    EXPECT_GE(specs->width(), 715);
+    EXPECT_GE(specs->height(), 595);
+    typeTitle(specs, "Scrapped");
+    press(specs, QDialogButtonBox::Cancel);
+    specs = openSpecs();
+    typeTitle(specs, "Scrapped too");
+    QTest::keyClick(specs, Qt::Key_Escape);
+    EXPECT_FALSE(specs->isVisible());
+    EXPECT_STREQ(The_mission.name, "Sample Patrol");
+
+    // Two at once, each with its own copy: the last accepted wins.
+    MissionSpecDialog* first = openSpecs();
+    MissionSpecDialog* second = openSpecs();
+    ASSERT_NE(first, second);
+    typeTitle(first, "Patrol Two");
+    auto* redAlert = first->findChild<QCheckBox*>("toggleRedAlert");
+    QTest::mouseClick(redAlert, Qt::LeftButton, {}, QPoint(6, redAlert->height() / 2));
+    typeTitle(second, "Patrol Three");
+    press(second, QDialogButtonBox::Ok);
+    EXPECT_STREQ(The_mission.name, "Patrol Three");
+    press(first, QDialogButtonBox::Ok);
+    EXPECT_STREQ(The_mission.name, "Patrol Two");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Allow_daisy_chained_docking]);
+
+    const QString path = QString::fromStdString(dir.file("specs.mv2"));
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    {
+        ModalScript script;
+        window->newMission();
+    }
+    EXPECT_STREQ(The_mission.name, "Untitled");
+    EXPECT_FALSE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    EXPECT_STREQ(The_mission.name, "Patrol Two");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Allow_daisy_chained_docking]);
 }
 
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
