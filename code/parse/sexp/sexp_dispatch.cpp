@@ -757,6 +757,12 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_SKILL_LEVEL_AT_LEAST:
         value = sexp_skill_level_at_least(node);
         return true;
+    case OP_IS_NAV_VISITED:
+        value = sexp_is_nav_visited(node);
+        return true;
+    case OP_DISTANCE_TO_NAV:
+        value = sexp_distance_to_nav(node);
+        return true;
     case OP_WAS_PROMOTION_GRANTED:
         value = sexp_was_promotion_granted();
         return true;

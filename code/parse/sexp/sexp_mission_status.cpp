@@ -10,6 +10,7 @@
 #include "parse/sexp/sexp_types.h"
 
 #include "ai/ai.h"
+#include "ai/autopilot.h"
 #include "menuui/medals.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
@@ -237,6 +238,20 @@ int sexp_ship_type_destroyed(int node)
     }
     const ship_type_count& counts = Ship_type_counts[type];
     return counts.killed * 100 / counts.total >= percent ? SEXP_KNOWN_TRUE : SEXP_FALSE;
+}
+
+int sexp_is_nav_visited(int node)
+{
+    const int index = nav_find(CTEXT(node));
+    if (index < 0 || index >= MAX_NAVPOINTS) {
+        return SEXP_FALSE;
+    }
+    return nav_is_visited_at(index) ? 1 : 0;
+}
+
+int sexp_distance_to_nav(int node)
+{
+    return nav_distance_at(nav_find(CTEXT(node)));
 }
 
 int sexp_skill_level_at_least(int node)

@@ -79,6 +79,8 @@ int sexp_time_wing_arrived(int node);
 int sexp_time_docked_or_undocked(int node, bool docked);
 int sexp_depart_node_delay(int node);
 int sexp_ship_type_destroyed(int node);
+int sexp_is_nav_visited(int node);
+int sexp_distance_to_nav(int node);
 int sexp_skill_level_at_least(int node);
 int sexp_was_promotion_granted();
 int sexp_was_medal_granted(int node);

@@ -8,6 +8,7 @@
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_types.h"
 
+#include "ai/autopilot.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/objectshield.h"
@@ -188,6 +189,28 @@ TEST_F(ShipQueries, CountsHotkeysAndOrders)
         {"( time-elapsed-last-order 5 \"Nobody\" \"Alpha 2\" )", 0, 0},
         {"( get-fov )", -1, 1},
     });
+}
+
+TEST_F(ShipQueries, NavPointsVisitedAndDistances)
+{
+    nav_reset();
+    ASSERT_TRUE(nav_add_ship("Home", "Gunship"));
+    ASSERT_TRUE(nav_add_waypoint("Far", "Patrol", 2, NP_VISITED));
+    // From Alpha 1 at the origin to the gunship at (-200, 0, 300) and to
+    // Patrol's second point at (200, 0, 600).
+    expect({
+        {"( distance-to-nav \"home\" )", 360, 1},
+        {"( distance-to-nav \"Far\" )", 632, 1},
+        {"( distance-to-nav \"Nowhere\" )", -1, 1},
+        {"( is-nav-visited \"far\" )", 1, 1},
+        {"( is-nav-visited \"Home\" )", 0, 0},
+        {"( is-nav-visited \"Nowhere\" )", 0, 0},
+    });
+    // A ship gone leaves its nav point nowhere.
+    game.depart("Gunship");
+    game.step();
+    expect({{"( distance-to-nav \"Home\" )", -1, 1}});
+    nav_reset();
 }
 
 TEST_F(ShipQueries, ThePlayersKillsThrottleAndAi)
