@@ -59,8 +59,7 @@ bool sexp_read_delay(int node, int& delay, int& early)
     return true;
 }
 
-namespace
-{
+namespace {
 
 // The event of that name (without regard to case), -1 when none.
 int event_index_by_name(const char* name)
@@ -429,8 +428,7 @@ int sexp_event_delay_status(int node, bool want_true, bool use_msecs)
     return result;
 }
 
-namespace
-{
+namespace {
 
 // The previous-mission tests. asked: the saved status wanted; goals: goal
 // records (else event records); true_form: the -true operator.

@@ -32,8 +32,7 @@
 
 float Sexp_fov = 0.0f;
 
-namespace
-{
+namespace {
 
 constexpr float RADIANS_TO_DEGREES = 57.295776f;
 

@@ -19,8 +19,7 @@
 
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 // The directive value meaning: the listed wing is empty now, more waves come.
 constexpr int DIRECTIVE_WING_BETWEEN_WAVES = -999;
@@ -62,7 +61,8 @@ int all_done(int listed, int done)
 
 // Runs test over the names after the delay argument at node; the result
 // stands once the delay has passed since the latest time a name was done.
-template <typename Test> int with_delay(int delay_node, Test test)
+template <typename Test>
+int with_delay(int delay_node, Test test)
 {
     int delay = 0;
     int early = SEXP_FALSE;
@@ -79,53 +79,113 @@ template <typename Test> int with_delay(int delay_node, Test test)
 
 } // namespace
 
-int sexp_is_destroyed(int node, int* latest)
+namespace {
+
+// What one listed name came to: done (at a log time), not yet, or the answer
+// for the whole list at once.
+struct name_result {
+    bool decides = false;
+    int answer = SEXP_FALSE;
+    bool done = false;
+    int time = 0;
+};
+
+name_result decide(int answer)
+{
+    name_result r;
+    r.decides = true;
+    r.answer = answer;
+    return r;
+}
+
+name_result done_at(int time)
+{
+    name_result r;
+    r.done = true;
+    r.time = time;
+    return r;
+}
+
+// Runs test on each name from first: known true when every name is done (an
+// empty list too), else false, unless a name decides first. latest (may be
+// null) is raised to the time of each name done.
+template <typename Test>
+int test_names(int first, int* latest, Test test)
 {
     int listed = 0;
     int done = 0;
-    const wing* single_wing = nullptr;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
+    for (int n = first; n != -1; n = Sexp_nodes[n].rest) {
         ++listed;
-        bool is_done = false;
-        const wing* wingp = nullptr;
-        if (const ship_registry_record* entry = sexp_ship_entry(n)) {
-            if (entry->status == Registry_not_arrived) {
-                return SEXP_CANT_EVALUATE;
-            }
-            if (entry->status == Registry_exited) {
-                int time = 0;
-                if (!mission_log_find_nth(LOG_SHIP_DESTROYED, entry->name, nullptr, 1, &time) &&
-                    !mission_log_find_nth(LOG_SELF_DESTRUCTED, entry->name, nullptr, 1, &time)) {
-                    return SEXP_KNOWN_FALSE;
-                }
-                is_done = true;
-                raise_latest(latest, time);
-            }
-        } else if ((wingp = sexp_wing(n)) != nullptr) {
-            if (wing_not_arrived(wingp)) {
-                return SEXP_CANT_EVALUATE;
-            }
-            if (wingp->flags & WF_WING_GONE) {
-                int time = 0;
-                if (!mission_log_find_nth(LOG_WING_DESTROYED, wingp->name, nullptr, 1, &time)) {
-                    return SEXP_KNOWN_FALSE;
-                }
-                is_done = true;
-                raise_latest(latest, time);
-            }
+        const name_result r = test(n);
+        if (r.decides) {
+            return r.answer;
         }
-        if (is_done) {
+        if (r.done) {
             ++done;
-        } else {
-            directive_add_pending(wingp);
-            single_wing = wingp;
+            raise_latest(latest, r.time);
         }
-    }
-    if (listed == 1 && single_wing != nullptr && Directive_value == 0 &&
-        single_wing->current_wave < single_wing->num_waves) {
-        Directive_value = DIRECTIVE_WING_BETWEEN_WAVES;
     }
     return all_done(listed, done);
+}
+
+// Whether the ship or wing the node names left the mission in the way the log
+// kinds say (ship_kind, else other_ship_kind; wing_kind): a ship or wing still
+// to arrive cannot tell yet, one gone otherwise never will. wing_out receives
+// the wing the node names, if any.
+name_result left_mission(int n, int ship_kind, int other_ship_kind, int wing_kind, const wing** wing_out)
+{
+    int time = 0;
+    if (const ship_registry_record* entry = sexp_ship_entry(n)) {
+        if (entry->status == Registry_not_arrived) {
+            return decide(SEXP_CANT_EVALUATE);
+        }
+        if (entry->status != Registry_exited) {
+            return {};
+        }
+        if (mission_log_find_nth(ship_kind, entry->name, nullptr, 1, &time) ||
+            (other_ship_kind != 0 && mission_log_find_nth(other_ship_kind, entry->name, nullptr, 1, &time))) {
+            return done_at(time);
+        }
+        return decide(SEXP_KNOWN_FALSE);
+    }
+    const wing* wingp = sexp_wing(n);
+    *wing_out = wingp;
+    if (wingp == nullptr) {
+        return {};
+    }
+    if (wing_not_arrived(wingp)) {
+        return decide(SEXP_CANT_EVALUATE);
+    }
+    if (!(wingp->flags & WF_WING_GONE)) {
+        return {};
+    }
+    if (mission_log_find_nth(wing_kind, wingp->name, nullptr, 1, &time)) {
+        return done_at(time);
+    }
+    return decide(SEXP_KNOWN_FALSE);
+}
+
+} // namespace
+
+int sexp_is_destroyed(int node, int* latest)
+{
+    int listed = 0;
+    const wing* pending_wing = nullptr;
+    const int result = test_names(node, latest, [&](int n) {
+        ++listed;
+        const wing* wingp = nullptr;
+        const name_result r = left_mission(n, LOG_SHIP_DESTROYED, LOG_SELF_DESTRUCTED, LOG_WING_DESTROYED, &wingp);
+        if (!r.decides && !r.done) {
+            directive_add_pending(wingp);
+            pending_wing = wingp;
+        }
+        return r;
+    });
+    if (result != SEXP_CANT_EVALUATE && result != SEXP_KNOWN_FALSE && listed == 1 && pending_wing != nullptr &&
+        Directive_value == 0 && pending_wing->current_wave < pending_wing->num_waves) {
+        Directive_value = DIRECTIVE_WING_BETWEEN_WAVES;
+    }
+    return result;
 }
 
 int sexp_is_destroyed_delay(int node)
@@ -142,26 +202,20 @@ int sexp_was_destroyed_by(int node, int* latest)
     if (destroyer->status == Registry_not_arrived) {
         return SEXP_CANT_EVALUATE;
     }
-    int listed = 0;
-    int done = 0;
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
-        ++listed;
+    return test_names(Sexp_nodes[node].rest, latest, [destroyer](int n) {
         const ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr) {
-            return SEXP_FALSE;
+            return decide(SEXP_FALSE);
         }
         if (entry->status == Registry_not_arrived) {
-            return SEXP_CANT_EVALUATE;
+            return decide(SEXP_CANT_EVALUATE);
         }
         int time = 0;
         if (mission_log_find_nth(LOG_SHIP_DESTROYED, entry->name, destroyer->name, 1, &time)) {
-            ++done;
-            raise_latest(latest, time);
-        } else if (destroyer->status == Registry_exited) {
-            return SEXP_KNOWN_FALSE;
+            return done_at(time);
         }
-    }
-    return all_done(listed, done);
+        return destroyer->status == Registry_exited ? decide(SEXP_KNOWN_FALSE) : name_result();
+    });
 }
 
 int sexp_was_destroyed_by_delay(int node)
@@ -171,25 +225,22 @@ int sexp_was_destroyed_by_delay(int node)
 
 int sexp_has_arrived(int node, int* latest)
 {
-    int listed = 0;
-    int done = 0;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
-        ++listed;
+    // Never decided early: a name may still arrive.
+    return test_names(node, latest, [](int n) {
         int time = 0;
-        bool found = false;
         if (const ship_registry_record* entry = sexp_ship_entry(n)) {
-            found = entry->status != Registry_not_arrived &&
-                    mission_log_find_nth(LOG_SHIP_ARRIVED, entry->name, nullptr, 1, &time);
+            if (entry->status != Registry_not_arrived &&
+                mission_log_find_nth(LOG_SHIP_ARRIVED, entry->name, nullptr, 1, &time)) {
+                return done_at(time);
+            }
         } else if (const wing* wingp = sexp_wing(n)) {
             const bool arrived = wingp->num_waves < 0 || wingp->total_arrived_count > 0;
-            found = arrived && mission_log_find_nth(LOG_WING_ARRIVED, wingp->name, nullptr, 1, &time);
+            if (arrived && mission_log_find_nth(LOG_WING_ARRIVED, wingp->name, nullptr, 1, &time)) {
+                return done_at(time);
+            }
         }
-        if (found) {
-            ++done;
-            raise_latest(latest, time);
-        }
-    }
-    return all_done(listed, done);
+        return name_result();
+    });
 }
 
 int sexp_has_arrived_delay(int node)
@@ -199,36 +250,10 @@ int sexp_has_arrived_delay(int node)
 
 int sexp_has_departed(int node, int* latest)
 {
-    int listed = 0;
-    int done = 0;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
-        ++listed;
-        int time = 0;
-        if (const ship_registry_record* entry = sexp_ship_entry(n)) {
-            if (entry->status == Registry_not_arrived) {
-                return SEXP_CANT_EVALUATE;
-            }
-            if (entry->status == Registry_exited) {
-                if (!mission_log_find_nth(LOG_SHIP_DEPARTED, entry->name, nullptr, 1, &time)) {
-                    return SEXP_KNOWN_FALSE;
-                }
-                ++done;
-                raise_latest(latest, time);
-            }
-        } else if (const wing* wingp = sexp_wing(n)) {
-            if (wing_not_arrived(wingp)) {
-                return SEXP_CANT_EVALUATE;
-            }
-            if (wingp->flags & WF_WING_GONE) {
-                if (!mission_log_find_nth(LOG_WING_DEPARTED, wingp->name, nullptr, 1, &time)) {
-                    return SEXP_KNOWN_FALSE;
-                }
-                ++done;
-                raise_latest(latest, time);
-            }
-        }
-    }
-    return all_done(listed, done);
+    return test_names(node, latest, [](int n) {
+        const wing* wingp = nullptr;
+        return left_mission(n, LOG_SHIP_DEPARTED, 0, LOG_WING_DEPARTED, &wingp);
+    });
 }
 
 int sexp_has_departed_delay(int node)
@@ -239,26 +264,20 @@ int sexp_has_departed_delay(int node)
 int sexp_is_disabled_or_disarmed(int node, bool disabled, int* latest)
 {
     const int kind = disabled ? LOG_SHIP_DISABLED : LOG_SHIP_DISARMED;
-    int listed = 0;
-    int done = 0;
-    for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
-        ++listed;
+    return test_names(node, latest, [kind](int n) {
         const ship_registry_record* entry = sexp_ship_entry(n);
         if (entry == nullptr) {
-            return SEXP_FALSE;
+            return decide(SEXP_FALSE);
         }
         if (entry->status == Registry_not_arrived) {
-            return SEXP_CANT_EVALUATE;
+            return decide(SEXP_CANT_EVALUATE);
         }
         int time = 0;
         if (mission_log_find_nth(kind, entry->name, nullptr, 1, &time)) {
-            ++done;
-            raise_latest(latest, time);
-        } else if (entry->status == Registry_exited) {
-            return SEXP_KNOWN_FALSE;
+            return done_at(time);
         }
-    }
-    return all_done(listed, done);
+        return entry->status == Registry_exited ? decide(SEXP_KNOWN_FALSE) : name_result();
+    });
 }
 
 int sexp_is_disabled_or_disarmed_delay(int node, bool disabled)
@@ -509,8 +528,7 @@ int sexp_are_waypoints_done_delay(int node)
     return sexp_seconds_since(latest) >= delay ? result : SEXP_FALSE;
 }
 
-namespace
-{
+namespace {
 
 // The cargo-known and tagged tests share their walk: revealed(entry, time)
 // says whether a present ship has what is asked and since when.

@@ -17,8 +17,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 
 // Variable texts hold at most this many characters.
 constexpr int MAX_VARIABLE_TEXT = TOKEN_LENGTH - 1;

@@ -25,8 +25,7 @@ using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 using sexp_game_test::SharedGame;
 
-namespace
-{
+namespace {
 
 constexpr int Fix_second = 65536;
 

@@ -25,8 +25,7 @@
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
-namespace
-{
+namespace {
 
 struct query_case {
     const char* text;

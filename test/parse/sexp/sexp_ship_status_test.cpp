@@ -23,8 +23,7 @@
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
-namespace
-{
+namespace {
 
 struct status_case {
     const char* text;

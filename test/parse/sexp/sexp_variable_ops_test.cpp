@@ -13,8 +13,7 @@
 using kest::testing::FormulaEvaluation;
 using sexp_game_test::SharedGame;
 
-namespace
-{
+namespace {
 
 class VariableOps : public SharedGame
 {
