@@ -463,7 +463,7 @@ int sexp_time_elapsed_last_order(int node)
             }
             goals = Ai_info[entry->shipp->ai_index].goals;
         } else if (const wing* wingp = sexp_wing(n)) {
-            if ((wingp->flags & WF_WING_GONE) || (wingp->current_count == 0 && wingp->current_wave > 0)) {
+            if ((wingp->flags & WF_WING_GONE) || wingp->current_count == 0) {
                 return 0;
             }
             goals = wingp->ai_goals;

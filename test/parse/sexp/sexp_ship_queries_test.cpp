@@ -8,6 +8,8 @@
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_types.h"
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "ai/autopilot.h"
 #include "object/object.h"
 #include "object/objectdock.h"
@@ -188,6 +190,19 @@ TEST_F(ShipQueries, CountsHotkeysAndOrders)
         {"( time-elapsed-last-order 5 \"Nobody\" \"Alpha 2\" )", 0, 0},
         {"( get-fov )", -1, 1},
     });
+
+    // A fresh order counts until the seconds have passed since it was given.
+    ai_goal& order = Ai_info[alpha2->ai_index].goals[0];
+    order.ai_mode = AI_GOAL_CHASE;
+    order.time_issued = game.mission_time();
+    expect({
+        {"( time-elapsed-last-order 5 \"Alpha 2\" )", 0, 0},
+        {"( time-elapsed-last-order 5 \"Alpha 2\" \"Beta\" )", 1, 1},
+        {"( time-elapsed-last-order 0 \"Alpha 2\" )", 1, 1},
+    });
+    // The warp-out order never counts.
+    order.ai_mode = AI_GOAL_WARP;
+    expect({{"( time-elapsed-last-order 5 \"Alpha 2\" )", 1, 1}});
 }
 
 TEST_F(ShipQueries, NavPointsVisitedAndDistances)
