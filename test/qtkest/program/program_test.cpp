@@ -96,6 +96,11 @@ bool has_colour(const QImage& image, const QRect& area, QRgb colour)
 
 void report_and_close(mvo::kest::KestView* view)
 {
+    static bool reported = false;
+    if (reported) {
+        return;
+    }
+    reported = true;
     std::printf("\nSPLASH %s", "");
     for (const auto& text : Splash_texts) {
         std::printf("%s|", text.c_str());
@@ -141,16 +146,20 @@ void observe()
                     Window_shown_at_completion = view->isVisible();
                     view->resize(800, 600);
                     view->activateWindow();
+                    // With a mission to load, wait for it (a busy machine
+                    // may take many seconds) and a few frames after it; else
+                    // the first frames are enough.
+                    const bool loads = Child_case == "mission" || Child_case == "quit";
                     QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded,
-                                     [view](const std::string& path) {
+                                     [view, loads](const std::string& path) {
                                          if (!path.empty()) {
                                              Loads.push_back(std::to_string(Since_completion.elapsed()) + " " + path);
+                                             if (loads) {
+                                                 QTimer::singleShot(300, view, [view] { report_and_close(view); });
+                                             }
                                          }
                                      });
-                    // With a mission to load, wait for it; else the first
-                    // frames are enough.
-                    const int wait = Child_case == "mission" || Child_case == "quit" ? 1500 : 800;
-                    QTimer::singleShot(wait, view, [view] { report_and_close(view); });
+                    QTimer::singleShot(loads ? 60000 : 800, view, [view] { report_and_close(view); });
                 }
             }
         });
