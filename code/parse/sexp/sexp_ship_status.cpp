@@ -59,8 +59,20 @@ int all_done(int listed, int done)
     return done == listed ? SEXP_KNOWN_TRUE : SEXP_FALSE;
 }
 
-// Runs test over the names after the delay argument at node; the result
-// stands once the delay has passed since the latest time a name was done.
+// Runs test, which raises latest to the time each name was done; a true
+// result stands once delay seconds have passed since the latest of them.
+template <typename Test>
+int after_delay(int delay, Test test)
+{
+    int latest = 0;
+    const int result = test(&latest);
+    if (result != SEXP_TRUE && result != SEXP_KNOWN_TRUE) {
+        return result;
+    }
+    return sexp_seconds_since(latest) >= delay ? result : SEXP_FALSE;
+}
+
+// after_delay with the delay read from the argument at delay_node.
 template <typename Test>
 int with_delay(int delay_node, Test test)
 {
@@ -69,12 +81,7 @@ int with_delay(int delay_node, Test test)
     if (!sexp_read_delay(delay_node, delay, early)) {
         return early;
     }
-    int latest = 0;
-    const int result = test(&latest);
-    if (result != SEXP_TRUE && result != SEXP_KNOWN_TRUE) {
-        return result;
-    }
-    return sexp_seconds_since(latest) >= delay ? result : SEXP_FALSE;
+    return after_delay(delay, test);
 }
 
 } // namespace
@@ -165,6 +172,26 @@ name_result left_mission(int n, int ship_kind, int other_ship_kind, int wing_kin
     return decide(SEXP_KNOWN_FALSE);
 }
 
+// Whether the ship the node names has a log entry of kind (with other, may be
+// null): not yet while watched (the ship itself when null) is still in the
+// mission, never once it has left.
+name_result ship_logged(int n, int kind, const char* other, const ship_registry_record* watched = nullptr)
+{
+    const ship_registry_record* entry = sexp_ship_entry(n);
+    if (entry == nullptr) {
+        return decide(SEXP_FALSE);
+    }
+    if (entry->status == Registry_not_arrived) {
+        return decide(SEXP_CANT_EVALUATE);
+    }
+    int time = 0;
+    if (mission_log_find_nth(kind, entry->name, other, 1, &time)) {
+        return done_at(time);
+    }
+    const ship_registry_record* gone = watched != nullptr ? watched : entry;
+    return gone->status == Registry_exited ? decide(SEXP_KNOWN_FALSE) : name_result();
+}
+
 } // namespace
 
 int sexp_is_destroyed(int node, int* latest)
@@ -202,20 +229,9 @@ int sexp_was_destroyed_by(int node, int* latest)
     if (destroyer->status == Registry_not_arrived) {
         return SEXP_CANT_EVALUATE;
     }
-    return test_names(Sexp_nodes[node].rest, latest, [destroyer](int n) {
-        const ship_registry_record* entry = sexp_ship_entry(n);
-        if (entry == nullptr) {
-            return decide(SEXP_FALSE);
-        }
-        if (entry->status == Registry_not_arrived) {
-            return decide(SEXP_CANT_EVALUATE);
-        }
-        int time = 0;
-        if (mission_log_find_nth(LOG_SHIP_DESTROYED, entry->name, destroyer->name, 1, &time)) {
-            return done_at(time);
-        }
-        return destroyer->status == Registry_exited ? decide(SEXP_KNOWN_FALSE) : name_result();
-    });
+    // Known false once the destroyer has left.
+    return test_names(Sexp_nodes[node].rest, latest,
+        [destroyer](int n) { return ship_logged(n, LOG_SHIP_DESTROYED, destroyer->name, destroyer); });
 }
 
 int sexp_was_destroyed_by_delay(int node)
@@ -264,20 +280,7 @@ int sexp_has_departed_delay(int node)
 int sexp_is_disabled_or_disarmed(int node, bool disabled, int* latest)
 {
     const int kind = disabled ? LOG_SHIP_DISABLED : LOG_SHIP_DISARMED;
-    return test_names(node, latest, [kind](int n) {
-        const ship_registry_record* entry = sexp_ship_entry(n);
-        if (entry == nullptr) {
-            return decide(SEXP_FALSE);
-        }
-        if (entry->status == Registry_not_arrived) {
-            return decide(SEXP_CANT_EVALUATE);
-        }
-        int time = 0;
-        if (mission_log_find_nth(kind, entry->name, nullptr, 1, &time)) {
-            return done_at(time);
-        }
-        return entry->status == Registry_exited ? decide(SEXP_KNOWN_FALSE) : name_result();
-    });
+    return test_names(node, latest, [kind](int n) { return ship_logged(n, kind, nullptr); });
 }
 
 int sexp_is_disabled_or_disarmed_delay(int node, bool disabled)
@@ -520,20 +523,18 @@ int sexp_are_waypoints_done_delay(int node)
             count = 1;
         }
     }
-    int latest = 0;
-    const int result = sexp_are_waypoints_done(node, count, &latest);
-    if (result != SEXP_TRUE && result != SEXP_KNOWN_TRUE) {
-        return result;
-    }
-    return sexp_seconds_since(latest) >= delay ? result : SEXP_FALSE;
+    return after_delay(delay, [node, count](int* latest) { return sexp_are_waypoints_done(node, count, latest); });
 }
 
 namespace {
 
-// The cargo-known and tagged tests share their walk: revealed(entry, time)
-// says whether a present ship has what is asked and since when.
+// The cargo-known and tagged tests share their walk: revealed(ship, time)
+// says whether a present ship has what is asked and since when, and
+// exited_known(entry, time) the same of one gone. A name done for good is
+// remembered on its node: one gone always, a present one when
+// remember_present.
 template <typename Revealed, typename Exited>
-int known_for_each(int first, int delay, Revealed revealed, Exited exited_known)
+int known_for_each(int first, int delay, bool remember_present, Revealed revealed, Exited exited_known)
 {
     int pending = 0;
     bool all = true;
@@ -555,6 +556,9 @@ int known_for_each(int first, int delay, Revealed revealed, Exited exited_known)
             }
             int time = 0;
             is_done = revealed(*entry->shipp, time) && sexp_seconds_since(time) >= delay;
+            if (is_done && remember_present) {
+                Sexp_nodes[n].value = SEXP_KNOWN_TRUE;
+            }
         } else {
             int time = 0;
             if (!exited_known(*entry, time)) {
@@ -588,7 +592,7 @@ int sexp_is_cargo_known(int node, bool has_delay)
         first = Sexp_nodes[node].rest;
     }
     return known_for_each(
-        first, delay,
+        first, delay, false,
         [](const ship& shipp, int& time) {
             time = shipp.cargo_revealed_time;
             return shipp.flags[Ship::Ship_Flags::Cargo_revealed];
@@ -612,35 +616,13 @@ int sexp_has_been_tagged_delay(int node)
     }
     // A ship's tagging shows only while it is present: one gone before it
     // counted can never count. A counted one is remembered on its node.
-    int pending = 0;
-    bool all = true;
-    for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
-        if (Sexp_nodes[n].value == SEXP_KNOWN_TRUE) {
-            continue;
-        }
-        const ship_registry_record* entry = sexp_ship_entry(n);
-        if (entry == nullptr) {
-            return SEXP_FALSE;
-        }
-        if (entry->status == Registry_not_arrived) {
-            return SEXP_CANT_EVALUATE;
-        }
-        if (entry->status == Registry_exited) {
-            return SEXP_KNOWN_FALSE;
-        }
-        if (entry->shipp == nullptr) {
-            return SEXP_NAN_FOREVER;
-        }
-        const int tagged = entry->shipp->time_first_tagged;
-        if (tagged != 0 && sexp_seconds_since(tagged) >= delay) {
-            Sexp_nodes[n].value = SEXP_KNOWN_TRUE;
-        } else {
-            ++pending;
-            all = false;
-        }
-    }
-    Directive_value += pending;
-    return all ? SEXP_TRUE : SEXP_FALSE;
+    return known_for_each(
+        Sexp_nodes[node].rest, delay, true,
+        [](const ship& shipp, int& time) {
+            time = shipp.time_first_tagged;
+            return time != 0;
+        },
+        [](const ship_registry_record&, int&) { return false; });
 }
 
 int sexp_cap_subsys_cargo_known_delay(int node)
