@@ -10,7 +10,6 @@
 
 #include "bmpman/bmpman.h"
 #include "debugconsole/console.h"
-#include "debugconsole/consoleparse.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "parse/parselo_modular.h"
@@ -19,6 +18,8 @@
 #include "ship/armor.h"
 #include "species_defs/species_defs.h"
 #include "weapon/muzzleflash.h"
+
+#include "game_harness.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -51,27 +52,12 @@ inline void clear_weapon_tables()
     Ssm_number_references.clear();
 }
 
-// Runs a console command line; what it printed, without the final line breaks.
+// Runs a console command line through the game harness's runner; what it
+// printed, without the final line breaks. A line naming no command fails.
 inline std::string run_console(const char* line)
 {
-    dc_buffer.clear();
-    dc_buffer.emplace_back();
-    Cp = line;
-    const QRT_string name = console_read_string();
-    console_command* command = console_find_command(name.c_str());
-    EXPECT_NE(command, nullptr) << name;
-    if (command != nullptr) {
-        command->func();
-    }
-    Cp = nullptr;
-    std::string text;
-    for (const QRT_string& row : dc_buffer) {
-        text += row;
-        text += '\n';
-    }
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
+    const std::string text = kest::testing::GameHarness::run_console(line);
+    EXPECT_NE(text.rfind("no command ", 0), 0u) << text;
     return text;
 }
 
