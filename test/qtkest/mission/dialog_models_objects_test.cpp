@@ -43,17 +43,11 @@ protected:
     void SetUp() override
     {
         editor_test::reset_world();
-        for (wing& w : Wings) {
-            w = wing();
-        }
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
     }
     void TearDown() override
     {
-        for (wing& w : Wings) {
-            w = wing();
-        }
         editor_test::reset_world();
     }
 

@@ -31,7 +31,8 @@ kest::testing::GrRecorder& recorder();
 // The game folder holding the sample data.
 std::string sample_game_path();
 
-// Empties the object table, the ship records and the waypoint paths.
+// Empties the object table, the ship records and wings, and the waypoint
+// paths.
 void reset_world();
 
 // A committed ship (or player start) object named name; its object number.

@@ -58,9 +58,6 @@ protected:
     {
         editor_test::reset_world();
         sexp_nodes_reinit();
-        for (wing& w : Wings) {
-            w = wing();
-        }
         savedGameType = The_mission.game_type;
         The_mission.game_type = 0;
         view = editor.createEditorViewport(nullptr);
@@ -69,9 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        for (wing& w : Wings) {
-            w = wing();
-        }
         The_mission.game_type = savedGameType;
         editor_test::reset_world();
         sexp_nodes_reinit();

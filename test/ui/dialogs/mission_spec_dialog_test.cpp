@@ -109,9 +109,6 @@ protected:
     void SetUp() override
     {
         editor_test::reset_world();
-        for (wing& w : Wings) {
-            w = wing();
-        }
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
 
@@ -139,9 +136,6 @@ protected:
         Current_soundtrack_num = savedSoundtrack;
         All_teams_attack_mode = savedAllTeams;
         Num_teams = savedTeams;
-        for (wing& w : Wings) {
-            w = wing();
-        }
         editor_test::reset_world();
     }
 

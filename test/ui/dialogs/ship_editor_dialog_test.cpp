@@ -81,9 +81,6 @@ protected:
     {
         editor_test::reset_world();
         sexp_nodes_reinit();
-        for (wing& w : Wings) {
-            w = wing();
-        }
         savedGameType = The_mission.game_type;
         The_mission.game_type = 0;
         savedCargoCount = Cargo_name_count;
@@ -97,9 +94,6 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        for (wing& w : Wings) {
-            w = wing();
-        }
         The_mission.game_type = savedGameType;
         Cargo_name_count = savedCargoCount;
         Player_starts = savedPlayerStarts;
