@@ -8,6 +8,7 @@
 #include "mission/EditorViewport.h"
 
 #include "editor_test_support.h"
+#include "mission_specs_test_support.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
@@ -34,57 +35,17 @@ using Flag = Mission::Spec_Flags;
 
 namespace {
 
-// The mission record and the globals beside it, put back after each test.
-struct SavedMission {
-    SavedMission()
-        : record(The_mission), soundtrack(Current_soundtrack_num), allTeams(All_teams_attack_mode), teams(Num_teams)
-    {
-        std::memcpy(starting, Player_start_wing_names, sizeof(starting));
-        std::memcpy(squadron, Squadron_wing_name_list, sizeof(squadron));
-        std::memcpy(tvt, Team_vs_team_wing_names, sizeof(tvt));
-    }
-    ~SavedMission()
-    {
-        The_mission = record;
-        Current_soundtrack_num = soundtrack;
-        All_teams_attack_mode = allTeams;
-        Num_teams = teams;
-        std::memcpy(Player_start_wing_names, starting, sizeof(starting));
-        std::memcpy(Squadron_wing_name_list, squadron, sizeof(squadron));
-        std::memcpy(Team_vs_team_wing_names, tvt, sizeof(tvt));
-        mvo::kest::update_custom_wing_indices();
-    }
-
-    mission record;
-    int soundtrack;
-    int allTeams;
-    int teams;
-    char starting[MAX_STARTING_WINGS][NAME_LENGTH];
-    char squadron[MAX_SQUADRON_WINGS][NAME_LENGTH];
-    char tvt[MAX_TVT_WINGS][NAME_LENGTH];
-};
-
 class SpecsModel : public ::testing::Test {
 protected:
     void SetUp() override
     {
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
-        The_mission = mission();
+        editor_test::set_specs_mission();
         std::strcpy(The_mission.name, "Patrol");
         std::strcpy(The_mission.designer, "Designer");
-        std::strcpy(The_mission.created_on, "12/01/26 at 10:00:00");
         std::strcpy(The_mission.designer_notes, "Notes\n");
         std::strcpy(The_mission.description, "Escort");
-        The_mission.game_type = MISSION_TYPE_SINGLE;
-        The_mission.contrail_min_speed = 45;
-        The_mission.support_ships.support_ship_limit = -1;
-        The_mission.support_ships.hull_repair_ceiling = 50.7f;
-        The_mission.ai_profile = &Ai_profile_table[0];
-        std::strcpy(The_mission.command_sender_name, "Command");
-        Current_soundtrack_num = -1;
-        All_teams_attack_mode = 0;
-        Num_teams = 1;
     }
 
     std::vector<std::string> boxTitles() const
@@ -96,7 +57,7 @@ protected:
         return titles;
     }
 
-    SavedMission saved;
+    editor_test::SavedMissionSpecs saved;
     Editor editor;
     editor_test::FakeDialogProvider provider;
     EditorViewport* view = nullptr;
@@ -295,17 +256,7 @@ protected:
     void SetUp() override
     {
         SpecsModel::SetUp();
-        set(Player_start_wing_names, {"Alpha", "Beta", "Gamma"});
-        set(Squadron_wing_name_list, {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"});
-        set(Team_vs_team_wing_names, {"Alpha", "Zeta"});
-    }
-
-    template <std::size_t N>
-    static void set(char (&table)[N][NAME_LENGTH], const char* const (&names)[N])
-    {
-        for (std::size_t i = 0; i < N; ++i) {
-            std::strcpy(table[i], names[i]);
-        }
+        editor_test::set_sample_wing_names();
     }
 
     static std::vector<std::string> tables()

@@ -12,6 +12,7 @@
 
 #include "editor_test_support.h"
 #include "kest_testing.h"
+#include "mission_specs_test_support.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
@@ -112,30 +113,13 @@ protected:
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
 
-        The_mission = mission();
+        editor_test::set_specs_mission();
         std::strcpy(The_mission.name, "Sample Patrol");
-        std::strcpy(The_mission.created_on, "12/01/26 at 10:00:00");
         std::strcpy(The_mission.modified_on, "12/02/26 at 15:30:00");
-        The_mission.game_type = MISSION_TYPE_SINGLE;
-        The_mission.contrail_min_speed = 45;
-        The_mission.support_ships.support_ship_limit = -1;
-        The_mission.support_ships.hull_repair_ceiling = 50.7f;
-        The_mission.ai_profile = &Ai_profile_table[0];
-        std::strcpy(The_mission.command_sender_name, "Command");
-        All_teams_attack_mode = 0;
-        Num_teams = 1;
-        Current_soundtrack_num = -1;
     }
     void TearDown() override
     {
         dialog.reset();
-        The_mission = savedMission;
-        Personas = savedPersonas;
-        Num_personas = static_cast<int>(Personas.size());
-        Soundtracks = savedSoundtracks;
-        Current_soundtrack_num = savedSoundtrack;
-        All_teams_attack_mode = savedAllTeams;
-        Num_teams = savedTeams;
         editor_test::reset_world();
     }
 
@@ -190,13 +174,7 @@ protected:
         return shown;
     }
 
-    const mission savedMission = The_mission;
-    const std::vector<persona> savedPersonas = Personas;
-    const std::vector<soundtrack_info> savedSoundtracks = Soundtracks;
-    const int savedSoundtrack = Current_soundtrack_num;
-    const int savedAllTeams = All_teams_attack_mode;
-    const int savedTeams = Num_teams;
-
+    editor_test::SavedMissionSpecs saved;
     Editor editor;
     editor_test::FakeDialogProvider provider;
     EditorViewport* view = nullptr;
@@ -524,29 +502,11 @@ protected:
     void SetUp() override
     {
         MissionSpecDialogTest::SetUp();
-        std::memcpy(starting, Player_start_wing_names, sizeof(starting));
-        std::memcpy(squadron, Squadron_wing_name_list, sizeof(squadron));
-        std::memcpy(tvt, Team_vs_team_wing_names, sizeof(tvt));
-        const char* const start[] = {"Alpha", "Beta", "Gamma"};
-        const char* const squad[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
-        const char* const teams[] = {"Alpha", "Zeta"};
-        for (int i = 0; i < MAX_STARTING_WINGS; ++i) {
-            std::strcpy(Player_start_wing_names[i], start[i]);
-        }
-        for (int i = 0; i < MAX_SQUADRON_WINGS; ++i) {
-            std::strcpy(Squadron_wing_name_list[i], squad[i]);
-        }
-        for (int i = 0; i < MAX_TVT_WINGS; ++i) {
-            std::strcpy(Team_vs_team_wing_names[i], teams[i]);
-        }
+        editor_test::set_sample_wing_names();
     }
     void TearDown() override
     {
         names.reset();
-        std::memcpy(Player_start_wing_names, starting, sizeof(starting));
-        std::memcpy(Squadron_wing_name_list, squadron, sizeof(squadron));
-        std::memcpy(Team_vs_team_wing_names, tvt, sizeof(tvt));
-        mvo::kest::update_custom_wing_indices();
         MissionSpecDialogTest::TearDown();
     }
 
@@ -572,9 +532,6 @@ protected:
             Qt::LeftButton);
     }
 
-    char starting[MAX_STARTING_WINGS][NAME_LENGTH];
-    char squadron[MAX_SQUADRON_WINGS][NAME_LENGTH];
-    char tvt[MAX_TVT_WINGS][NAME_LENGTH];
     std::unique_ptr<CustomWingNamesDialog> names;
 };
 
