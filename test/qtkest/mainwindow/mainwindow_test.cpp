@@ -731,6 +731,26 @@ protected:
     }
     void setWindowModified(bool modified) { window->setWindowModified(modified); }
 
+    // Triggers the named action (Save As or Open) and chooses path in the
+    // file dialog it opens; no other modal window may come. The title and
+    // filters of each file dialog that came.
+    std::vector<QString> chooseFile(const char* name, const QString& path)
+    {
+        ModalScript script;
+        script.file(path);
+        action(name)->trigger();
+        EXPECT_TRUE(script.done()) << name;
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        return script.dialogs;
+    }
+    // A new mission, without any modal window coming.
+    void newMission()
+    {
+        ModalScript script;
+        window->newMission();
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+
     struct ShipRecord {
         std::string name;
         int shipClass;
@@ -774,13 +794,9 @@ TEST_F(MissionFiles, SaveAsWritesTheMissionKeepsABackupAndOpenReadsItBack)
 
     const QString path = QString::fromStdString(dir.file("saved.mv2"));
     {
-        ModalScript script;
-        script.file(path);
-        action("actionSave_As")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-        ASSERT_EQ(script.dialogs.size(), 1u);
-        EXPECT_EQ(script.dialogs[0], "Save mission|MV2 missions (*.mv2)");
+        const std::vector<QString> dialogs = chooseFile("actionSave_As", path);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0], "Save mission|MV2 missions (*.mv2)");
     }
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(window->windowTitle(), "saved.mv2[*]");
@@ -813,13 +829,9 @@ TEST_F(MissionFiles, SaveAsWritesTheMissionKeepsABackupAndOpenReadsItBack)
     }
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
     {
-        ModalScript script;
-        script.file(path);
-        action("actionOpen")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-        ASSERT_EQ(script.dialogs.size(), 1u);
-        EXPECT_EQ(script.dialogs[0], "Load mission|MV2 missions (*.mv2)");
+        const std::vector<QString> dialogs = chooseFile("actionOpen", path);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0], "Load mission|MV2 missions (*.mv2)");
     }
     EXPECT_EQ(window->windowTitle(), "saved.mv2[*]");
     EXPECT_EQ(recent().front(), path);
@@ -933,26 +945,10 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
     ASSERT_EQ(Num_goals, goals + 1);
 
     const QString path = QString::fromStdString(dir.file("logic.mv2"));
-    {
-        ModalScript script;
-        script.file(path);
-        action("actionSave_As")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-    }
-    {
-        ModalScript script;
-        window->newMission();
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-    }
+    chooseFile("actionSave_As", path);
+    newMission();
     ASSERT_EQ(Num_mission_events, 0);
-    {
-        ModalScript script;
-        script.file(path);
-        action("actionOpen")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-    }
+    chooseFile("actionOpen", path);
     EXPECT_EQ(window->windowTitle(), "logic.mv2[*]");
 
     ASSERT_EQ(Num_mission_events, events + 1);
@@ -1052,26 +1048,11 @@ TEST_F(MissionFiles, MissionSpecsAreEditedBesideTheWindowAndSavedWithTheMission)
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Allow_daisy_chained_docking]);
 
     const QString path = QString::fromStdString(dir.file("specs.mv2"));
-    {
-        ModalScript script;
-        script.file(path);
-        action("actionSave_As")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-    }
-    {
-        ModalScript script;
-        window->newMission();
-    }
+    chooseFile("actionSave_As", path);
+    newMission();
     EXPECT_STREQ(The_mission.name, "Untitled");
     EXPECT_FALSE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
-    {
-        ModalScript script;
-        script.file(path);
-        action("actionOpen")->trigger();
-        EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
-    }
+    chooseFile("actionOpen", path);
     EXPECT_STREQ(The_mission.name, "Patrol Two");
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Allow_daisy_chained_docking]);
