@@ -3,6 +3,7 @@
 // exactly, hooks and watched formulas run once a frame, waiting ships arrive
 // on demand, and an evaluation keeps what it returned, warned and reported.
 #include "game_harness.h"
+#include "sexp_game_fixture.h"
 
 #include "globalincs/switches.h"
 #include "io/timer.h"
@@ -34,11 +35,7 @@ using kest::testing::GameHarness;
 
 namespace {
 
-class Harness : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(game.start()) << game.load_log(); }
-
-    GameHarness game;
+class Harness : public sexp_game_test::OwnGame {
 };
 
 TEST_F(Harness, FixtureMissionHoldsWhatFormulaTestsNeed)

@@ -1,6 +1,7 @@
 // One game harness shared by the tests of a suite: the fixture mission loaded
 // once, formulas evaluated against it. Tests that change the world or step
-// frames start a harness of their own instead.
+// frames start a harness of their own instead (OwnGame), and check tables
+// of formulas and their values.
 #pragma once
 
 #include "game_harness.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sexp_game_test {
 
@@ -26,6 +28,58 @@ inline int never_a_number(int, int, int)
 {
     return SEXP_NAN_FOREVER;
 }
+
+// A formula and what evaluating it returns and then stores at its root.
+struct value_case {
+    const char* text;
+    int returned;
+    int stored;
+};
+
+// A formula and what evaluating it stores at its root.
+struct stored_case {
+    const char* text;
+    int stored;
+};
+
+// A game harness of the test's own, started on mission(): the fixture
+// mission unless a suite gives another.
+class OwnGame : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game.start(mission())) << game.load_log(); }
+
+    virtual std::string mission() const { return kest::testing::GameHarness::fixture_mission(); }
+
+    // Each case's formula evaluated without an error: what it returned and
+    // stored.
+    void expect_values(const std::vector<value_case>& cases)
+    {
+        for (const value_case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const kest::testing::FormulaEvaluation e = evaluate_case(c.text);
+            EXPECT_EQ(e.returned, c.returned);
+            EXPECT_EQ(e.stored, c.stored);
+        }
+    }
+    // Each case's formula evaluated without an error: what it stored.
+    void expect_stored(const std::vector<stored_case>& cases)
+    {
+        for (const stored_case& c : cases) {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(evaluate_case(c.text).stored, c.stored);
+        }
+    }
+
+    kest::testing::GameHarness game;
+
+private:
+    kest::testing::FormulaEvaluation evaluate_case(const char* text)
+    {
+        kest::testing::FormulaEvaluation e = game.evaluate(text);
+        EXPECT_TRUE(e.error.empty()) << e.error;
+        return e;
+    }
+};
 
 class SharedGame : public ::testing::Test {
 protected:

@@ -29,12 +29,8 @@ namespace {
 
 constexpr int Fix_second = 65536;
 
-class MissionStatus : public ::testing::Test
+class MissionStatus : public sexp_game_test::OwnGame
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(game.start()) << game.load_log(); }
-
-    GameHarness game;
 };
 
 TEST_F(MissionStatus, TimeElapsesFrameByFrame)
@@ -81,11 +77,7 @@ TEST_F(MissionStatus, LogTimesOfShipsAndWings)
     game.destroy("Beta 4");
     game.step();
 
-    const struct {
-        const char* text;
-        int returned;
-        int stored;
-    } cases[] = {
+    expect_values({
         {"( time-ship-destroyed \"Alpha 2\" )", 5, 1},
         {"( time-ship-departed \"Gunship\" )", 7, 1},
         {"( time-ship-destroyed \"Gunship\" )", 0, SEXP_NAN_FOREVER},
@@ -97,14 +89,7 @@ TEST_F(MissionStatus, LogTimesOfShipsAndWings)
         {"( time-wing-departed \"Beta\" )", 0, SEXP_NAN_FOREVER},
         {"( time-wing-destroyed \"Alpha\" )", 0, SEXP_NAN},
         {"( time-wing-arrived \"Beta\" )", 9, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const FormulaEvaluation e = game.evaluate(c.text);
-        EXPECT_TRUE(e.error.empty()) << e.error;
-        EXPECT_EQ(e.returned, c.returned);
-        EXPECT_EQ(e.stored, c.stored);
-    }
+    });
 }
 
 TEST_F(MissionStatus, DockingTimesCountFromTheFirstDocking)
@@ -167,11 +152,7 @@ TEST_F(MissionStatus, StandingAndDirectiveValue)
     std::strcpy(Medals[0].name, "Cross");
     std::strcpy(Medals[1].name, "Star");
 
-    const struct {
-        const char* text;
-        int returned;
-        int stored;
-    } before[] = {
+    expect_values({
         {"( skill-level-at-least \"medium\" )", 1, 1},
         {"( skill-level-at-least \"Hard\" )", 0, 0},
         {"( skill-level-at-least \"Impossible\" )", 0, 0},
@@ -182,13 +163,7 @@ TEST_F(MissionStatus, StandingAndDirectiveValue)
         {"( num-players )", 1, 1},
         {"( team-score 1 )", 0, 0},
         {"( ship-type-destroyed 0 \"nonsense\" )", 0, 0},
-    };
-    for (const auto& c : before) {
-        SCOPED_TRACE(c.text);
-        const FormulaEvaluation e = game.evaluate(c.text);
-        EXPECT_EQ(e.returned, c.returned);
-        EXPECT_EQ(e.stored, c.stored);
-    }
+    });
     EXPECT_TRUE(game.evaluate("( ship-type-destroyed 0 \"nonsense\" )")
                     .warned("Invalid shiptype passed to ship-type-destroyed"));
 

@@ -2,7 +2,7 @@
 // docking, counts and the player's kills and throttle, with the not-a-number
 // answers of ships still to arrive and ships gone, and the percentages that
 // round and those that truncate.
-#include "game_harness.h"
+#include "sexp_game_fixture.h"
 
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_eval.h"
@@ -29,34 +29,19 @@ using kest::testing::GameHarness;
 
 namespace {
 
-struct query_case {
-    const char* text;
-    int returned;
-    int stored;
-};
-
-class ShipQueries : public ::testing::Test
+class ShipQueries : public sexp_game_test::OwnGame
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(game.start()) << game.load_log();
+        OwnGame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         alpha2 = &Ships[GameHarness::ship_index("Alpha 2")];
         alpha2_obj = GameHarness::ship_object("Alpha 2");
     }
 
-    void expect(const std::vector<query_case>& cases)
-    {
-        for (const query_case& c : cases) {
-            SCOPED_TRACE(c.text);
-            const FormulaEvaluation e = game.evaluate(c.text);
-            EXPECT_TRUE(e.error.empty()) << e.error;
-            EXPECT_EQ(e.returned, c.returned);
-            EXPECT_EQ(e.stored, c.stored);
-        }
-    }
-
-    GameHarness game;
     ship* alpha2 = nullptr;
     object* alpha2_obj = nullptr;
 };
@@ -64,7 +49,7 @@ protected:
 TEST_F(ShipQueries, ShipsToArriveAndShipsGoneAreNoNumbers)
 {
     game.depart("Gunship");
-    expect({
+    expect_values({
         {"( hits-left \"Raider\" )", 0, SEXP_NAN},
         {"( hits-left \"Gunship\" )", 0, SEXP_NAN_FOREVER},
         {"( hits-left \"Nobody\" )", 0, SEXP_NAN},
@@ -89,7 +74,7 @@ TEST_F(ShipQueries, PercentagesRoundOrTruncate)
     for (int i = 0; i < alpha2_obj->n_quadrants; ++i) {
         shield_set_quad(alpha2_obj, i, 0.0f);
     }
-    expect({
+    expect_values({
         {"( hits-left \"Alpha 2\" )", 13, 1},
         {"( afterburner-energy-pct \"Alpha 2\" )", 12, 1},
         {"( shields-left \"Alpha 2\" )", 0, 0},
@@ -104,23 +89,23 @@ TEST_F(ShipQueries, PercentagesRoundOrTruncate)
     for (int i = 0; i < alpha2_obj->n_quadrants; ++i) {
         shield_set_quad(alpha2_obj, i, quadrant);
     }
-    expect({{"( shields-left \"Alpha 2\" )", 100, 1}, {"( shield-quad-low \"Alpha 2\" 99 )", 0, 0}});
+    expect_values({{"( shields-left \"Alpha 2\" )", 100, 1}, {"( shield-quad-low \"Alpha 2\" 99 )", 0, 0}});
     shield_set_quad(alpha2_obj, 0, quadrant / 2.0f);
-    expect({{"( shield-quad-low \"Alpha 2\" 50 )", 1, 1}, {"( shield-quad-low \"Alpha 2\" 49 )", 0, 0}});
+    expect_values({{"( shield-quad-low \"Alpha 2\" 50 )", 1, 1}, {"( shield-quad-low \"Alpha 2\" 49 )", 0, 0}});
 
     // A class without hull points leaves nothing to simulate.
     alpha2_obj->simulated_hull_strength = 100.0f;
-    expect({{"( sim-hits-left \"Alpha 2\" )", 50, 1}});
+    expect_values({{"( sim-hits-left \"Alpha 2\" )", 50, 1}});
     alpha2_obj->simulated_hull_strength = -5.0f;
-    expect({{"( sim-hits-left \"Alpha 2\" )", 0, 0}});
+    expect_values({{"( sim-hits-left \"Alpha 2\" )", 0, 0}});
     alpha2->ship_max_hull_strength = 0.0f;
-    expect({{"( sim-hits-left \"Alpha 2\" )", 0, 0}});
+    expect_values({{"( sim-hits-left \"Alpha 2\" )", 0, 0}});
 }
 
 TEST_F(ShipQueries, EnergyTransferLevels)
 {
     alpha2->ets_engine_index = 6;
-    expect({
+    expect_values({
         {"( get-ets-value \"Engine\" \"Alpha 2\" )", 6, 1},
         {"( get-ets-value \"ENGINE\" \"Alpha 2\" )", 6, 1},
         {"( get-ets-value \"shield\" \"Alpha 2\" )", 4, 1},
@@ -139,7 +124,7 @@ TEST_F(ShipQueries, SubsystemsByNameAndType)
     ASSERT_NE(turret, nullptr);
     turret->current_hits = turret->max_hits / 4.0f;
     ship_recompute_subsystem_totals(gunship);
-    expect({
+    expect_values({
         {"( hits-left-subsystem \"Gunship\" \"turret01\" )", 25, 1},
         {"( hits-left-subsystem \"Gunship\" \"turret01\" ( true ) )", 25, 1},
         {"( hits-left-subsystem-specific \"Gunship\" \"Radar\" )", 100, 1},
@@ -163,7 +148,7 @@ TEST_F(ShipQueries, OnlyDirectDockingCounts)
     ASSERT_NE(cargo, nullptr);
     // Alpha 2 docks to the cargo box, which the courier holds.
     dock_link_objects(cargo, 1, alpha2_obj, 0);
-    expect({
+    expect_values({
         {"( is-docked \"Courier\" )", 1, 1},
         {"( is-docked \"Gunship\" )", 0, 0},
         {"( is-docked \"Courier\" \"Cargo 1\" )", 1, 1},
@@ -178,7 +163,7 @@ TEST_F(ShipQueries, OnlyDirectDockingCounts)
 TEST_F(ShipQueries, CountsHotkeysAndOrders)
 {
     game.arrive("Raider");
-    expect({
+    expect_values({
         {"( num-ships-in-wing \"Alpha\" \"Beta\" \"Nobody\" )", 4, 1},
         {"( num-ships-in-battle )", 8, 1},
         {"( num-ships-in-battle \"Beta\" \"Courier\" \"Raider\" \"Nobody\" )", 4, 1},
@@ -195,14 +180,14 @@ TEST_F(ShipQueries, CountsHotkeysAndOrders)
     ai_goal& order = Ai_info[alpha2->ai_index].goals[0];
     order.ai_mode = AI_GOAL_CHASE;
     order.time_issued = game.mission_time();
-    expect({
+    expect_values({
         {"( time-elapsed-last-order 5 \"Alpha 2\" )", 0, 0},
         {"( time-elapsed-last-order 5 \"Alpha 2\" \"Beta\" )", 1, 1},
         {"( time-elapsed-last-order 0 \"Alpha 2\" )", 1, 1},
     });
     // The warp-out order never counts.
     order.ai_mode = AI_GOAL_WARP;
-    expect({{"( time-elapsed-last-order 5 \"Alpha 2\" )", 1, 1}});
+    expect_values({{"( time-elapsed-last-order 5 \"Alpha 2\" )", 1, 1}});
 }
 
 TEST_F(ShipQueries, NavPointsVisitedAndDistances)
@@ -212,7 +197,7 @@ TEST_F(ShipQueries, NavPointsVisitedAndDistances)
     ASSERT_TRUE(nav_add_waypoint("Far", "Patrol", 2, NP_VISITED));
     // From Alpha 1 at the origin to the gunship at (-200, 0, 300) and to
     // Patrol's second point at (200, 0, 600).
-    expect({
+    expect_values({
         {"( distance-to-nav \"home\" )", 360, 1},
         {"( distance-to-nav \"Far\" )", 632, 1},
         {"( distance-to-nav \"Nowhere\" )", -1, 1},
@@ -223,7 +208,7 @@ TEST_F(ShipQueries, NavPointsVisitedAndDistances)
     // A ship gone leaves its nav point nowhere.
     game.depart("Gunship");
     game.step();
-    expect({{"( distance-to-nav \"Home\" )", -1, 1}});
+    expect_values({{"( distance-to-nav \"Home\" )", -1, 1}});
     nav_reset();
 }
 
@@ -241,7 +226,7 @@ TEST_F(ShipQueries, ThePlayersKillsThrottleAndAi)
     record.mission_kills[static_cast<std::size_t>(mk2)] = 1;
     Player = &record;
 
-    expect({
+    expect_values({
         {"( num_class_kills \"Alpha 1\" \"Fixture Wedge\" )", 2, 1},
         {"( num_class_kills \"Alpha 1\" \"No Such Class\" )", 0, 0},
         {"( num_class_kills \"Alpha 2\" \"Fixture Wedge\" )", 0, 0},
@@ -253,7 +238,7 @@ TEST_F(ShipQueries, ThePlayersKillsThrottleAndAi)
         {"( is-player ( true ) \"Alpha 1\" \"Alpha 2\" )", 0, 0},
     });
     Player_use_ai = true;
-    expect({{"( is-player ( true ) \"Alpha 1\" )", 0, 0}, {"( is-player ( false ) \"Alpha 1\" )", 1, 1}});
+    expect_values({{"( is-player ( true ) \"Alpha 1\" )", 0, 0}, {"( is-player ( false ) \"Alpha 1\" )", 1, 1}});
     Player_use_ai = false;
     Player = nullptr;
 }

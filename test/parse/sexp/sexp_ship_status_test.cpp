@@ -1,7 +1,7 @@
 // Ship and wing status operators in the game harness: ships and waves arrive,
 // dock, fly their waypoints, are destroyed and depart frame by frame, and the
 // operators settle to known answers from the mission log and the ship records.
-#include "game_harness.h"
+#include "sexp_game_fixture.h"
 
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_eval.h"
@@ -25,40 +25,21 @@ using kest::testing::GameHarness;
 
 namespace {
 
-struct status_case {
-    const char* text;
-    int stored;
-};
-
-class ShipStatus : public ::testing::Test
+class ShipStatus : public sexp_game_test::OwnGame
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(game.start(mission())) << game.load_log();
+        OwnGame::SetUp();
         Directive_value = 0;
     }
     void TearDown() override { Directive_value = 0; }
-
-    virtual std::string mission() const { return GameHarness::fixture_mission(); }
-
-    void expect_stored(const std::vector<status_case>& cases)
-    {
-        for (const status_case& c : cases) {
-            SCOPED_TRACE(c.text);
-            const FormulaEvaluation e = game.evaluate(c.text);
-            EXPECT_TRUE(e.error.empty()) << e.error;
-            EXPECT_EQ(e.stored, c.stored);
-        }
-    }
 
     static ship* ship_named(const char* name)
     {
         const int index = GameHarness::ship_index(name);
         return index >= 0 ? &Ships[index] : nullptr;
     }
-
-    GameHarness game;
 };
 
 TEST_F(ShipStatus, DestroyedArrivedDepartedDisabled)
