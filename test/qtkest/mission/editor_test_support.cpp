@@ -123,6 +123,15 @@ mvo::kest::MessageButton FakeDialogProvider::showButtonDialog(mvo::kest::DialogT
     return answer;
 }
 
+std::vector<std::string> FakeDialogProvider::shown() const
+{
+    std::vector<std::string> lines;
+    for (const Box& box : boxes) {
+        lines.push_back(box.title + "|" + box.message);
+    }
+    return lines;
+}
+
 namespace {
 
 class ScriptedFormWingDialog : public mvo::kest::IDialog<mvo::kest::dialogs::FormWingDialogModel> {

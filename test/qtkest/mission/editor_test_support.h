@@ -58,6 +58,8 @@ public:
 
     std::deque<mvo::kest::MessageButton> answers;
     std::vector<Box> boxes;
+    // Each box as "title|message", in the order they came.
+    std::vector<std::string> shown() const;
     std::string wingName;
     bool formWingAccepted = true;
     EditorViewport* viewport = nullptr; // the form-wing model's view

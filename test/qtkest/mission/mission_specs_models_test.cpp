@@ -48,15 +48,6 @@ protected:
         std::strcpy(The_mission.description, "Escort");
     }
 
-    std::vector<std::string> boxTitles() const
-    {
-        std::vector<std::string> titles;
-        for (const auto& box : provider.boxes) {
-            titles.push_back(box.title + "|" + box.message);
-        }
-        return titles;
-    }
-
     editor_test::SavedMissionSpecs saved;
     Editor editor;
     editor_test::FakeDialogProvider provider;
@@ -97,7 +88,7 @@ TEST_F(SpecsModel, TheGameTypeNeedsOneOfTheSixKinds)
     QSignalSpy spy(&model, &AbstractDialogModel::modelChanged);
 
     model.setMissionType(64);
-    EXPECT_EQ(boxTitles(), std::vector<std::string>{INVALID_TYPE});
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{INVALID_TYPE});
     EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
     EXPECT_EQ(model.getMissionType(), MISSION_TYPE_SINGLE);
     EXPECT_EQ(spy.count(), 0);
@@ -243,7 +234,7 @@ TEST_F(SpecsModel, AMissionWithoutAGameTypeIsRefusedAndNothingIsWritten)
     model.setMissionTitle("Changed");
     model.setAllTeamsAtWar(true);
     EXPECT_FALSE(model.commit());
-    EXPECT_EQ(boxTitles(), std::vector<std::string>{INVALID_TYPE});
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{INVALID_TYPE});
     EXPECT_STREQ(The_mission.name, "Patrol");
     EXPECT_EQ(All_teams_attack_mode, 0);
     EXPECT_FALSE(The_mission.flags[Flag::All_teams_at_war]);
@@ -307,7 +298,7 @@ TEST_F(WingNamesModel, RefusedListsWriteNothing)
             model.setTvTWing(c.tvt[i], i);
         }
         EXPECT_FALSE(model.commit());
-        EXPECT_EQ(boxTitles(), std::vector<std::string>{std::string("Custom Wing Error|") + c.message});
+        EXPECT_EQ(provider.shown(), std::vector<std::string>{std::string("Custom Wing Error|") + c.message});
         EXPECT_EQ(tables(), before);
     }
 }

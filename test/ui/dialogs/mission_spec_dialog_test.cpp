@@ -165,15 +165,6 @@ protected:
         return list;
     }
 
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> shown;
-        for (const auto& box : provider.boxes) {
-            shown.push_back(box.title + "|" + box.message);
-        }
-        return shown;
-    }
-
     editor_test::SavedMissionSpecs saved;
     Editor editor;
     editor_test::FakeDialogProvider provider;
@@ -412,7 +403,7 @@ TEST_F(MissionSpecDialogTest, CloseControlAsksOnlyAfterAChange)
     provider.answers = {MessageButton::Cancel};
     EXPECT_FALSE(dialog->close());
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Changes detected|Do you want to keep your changes?"});
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{"Changes detected|Do you want to keep your changes?"});
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Question);
     EXPECT_EQ(child<QLineEdit>("missionTitle")->text(), "Renamed");
 
@@ -449,7 +440,7 @@ TEST_F(MissionSpecDialogTest, ARefusedCommitKeepsTheDialogAndItsEdits)
     open();
     type("missionTitle", "Kept");
     ok();
-    EXPECT_EQ(boxes(), std::vector<std::string>{
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{
                            "Invalid mission type|You must select the game type: training, single, or multiplayer"});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(child<QLineEdit>("missionTitle")->text(), "Kept");
@@ -562,7 +553,7 @@ TEST_F(CustomWingNamesTest, RefusedNamesKeepTheDialogOpen)
     openNames();
     typeName("dogfightWing_1", "alpha");
     okNames();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Custom Wing Error|The first starting wing and the first "
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{"Custom Wing Error|The first starting wing and the first "
                                                 "team-versus-team wing must have the same wing name."});
     EXPECT_TRUE(names->isVisible());
     EXPECT_EQ(edit("dogfightWing_1")->text(), "alpha");
@@ -572,7 +563,7 @@ TEST_F(CustomWingNamesTest, RefusedNamesKeepTheDialogOpen)
     typeName("dogfightWing_1", "Alpha");
     typeName("startingWing_2", "ALPHA");
     okNames();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Custom Wing Error|Duplicate wing names in starting wing list."});
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{"Custom Wing Error|Duplicate wing names in starting wing list."});
     EXPECT_TRUE(names->isVisible());
     EXPECT_STREQ(Player_start_wing_names[1], "Beta");
 }
@@ -601,7 +592,7 @@ TEST_F(CustomWingNamesTest, CloseAsksAfterAChangeAndEscapeDrops)
     typeName("squadronWing_5", "Omega");
     provider.answers = {MessageButton::Cancel};
     EXPECT_FALSE(names->close());
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Changes detected|Do you want to keep your changes?"});
+    EXPECT_EQ(provider.shown(), std::vector<std::string>{"Changes detected|Do you want to keep your changes?"});
     EXPECT_EQ(edit("squadronWing_5")->text(), "Omega");
     provider.answers = {MessageButton::Yes};
     EXPECT_TRUE(names->close());
