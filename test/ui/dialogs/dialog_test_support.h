@@ -1,5 +1,6 @@
-// Helpers of the dialog tests: answering the next message box a dialog opens,
-// and a formula read from text into the engine's pool.
+// Helpers of the dialog tests: working the next modal window a dialog opens
+// (answering a message box), and a formula read from text into the engine's
+// pool.
 #pragma once
 
 #include "parse/parselo.h"
@@ -22,18 +23,19 @@ struct SeenBox {
     QString text;
 };
 
-// Answers the next modal message box with the button; what it showed lands
-// in the returned record. A box that never comes leaves it not shown. The
-// polling timer belongs to the application, so one still waiting when a test
-// ends goes with it.
-inline std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton button)
+// Works the next modal window of the type Window once it shows; the returned
+// flag tells whether it came within tries polls, 10 ms apart. The polling
+// timer belongs to the application, so one still waiting when a test ends
+// goes with it.
+template <typename Window = QWidget, typename Work>
+std::shared_ptr<bool> on_next_modal(Work work, int tries = 100)
 {
-    auto seen = std::make_shared<SeenBox>();
+    auto came = std::make_shared<bool>(false);
     auto* poll = new QTimer(qApp);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, button, tries = 50]() mutable {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, came, work, tries]() mutable {
+        auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (modal == nullptr || !modal->isVisible()) {
             if (--tries <= 0) {
                 poll->stop();
                 poll->deleteLater();
@@ -42,12 +44,26 @@ inline std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton butt
         }
         poll->stop();
         poll->deleteLater();
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        box->button(button)->click();
+        *came = true;
+        work(modal);
     });
     poll->start();
+    return came;
+}
+
+// Answers the next modal message box with the button; what it showed lands
+// in the returned record. A box that never comes leaves it not shown.
+inline std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton button)
+{
+    auto seen = std::make_shared<SeenBox>();
+    on_next_modal<QMessageBox>(
+        [seen, button](QMessageBox* box) {
+            seen->shown = true;
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            box->button(button)->click();
+        },
+        50);
     return seen;
 }
 

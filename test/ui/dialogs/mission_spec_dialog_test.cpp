@@ -10,6 +10,7 @@
 #include "mission/dialogs/CustomWingNamesDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
 
+#include "dialog_test_support.h"
 #include "editor_test_support.h"
 #include "kest_testing.h"
 #include "mission_specs_test_support.h"
@@ -46,7 +47,6 @@
 #include <QTimer>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,35 +59,10 @@ using Flag = Mission::Spec_Flags;
 
 namespace {
 
-// Works the next modal window once it shows (the polling timer belongs to
-// the application); the returned flag tells whether it came.
-std::shared_ptr<bool> on_next_modal(std::function<void(QWidget*)> work)
-{
-    auto came = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, came, work, tries = 100]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) {
-            if (--tries <= 0) {
-                poll->stop();
-                poll->deleteLater();
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        *came = true;
-        work(modal);
-    });
-    poll->start();
-    return came;
-}
-
 // Chooses the file in the next file dialog, or cancels it with an empty path.
 std::shared_ptr<bool> choose_file(const QString& path, QString* filter = nullptr)
 {
-    return on_next_modal([path, filter](QWidget* widget) {
+    return dialog_test::on_next_modal([path, filter](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
         if (filter != nullptr) {
@@ -530,7 +505,7 @@ TEST_F(CustomWingNamesTest, TheSpecsDialogRunsItModallyOverItself)
 {
     open();
     QPointer<QWidget> seen;
-    auto came = on_next_modal([&seen](QWidget* modal) {
+    auto came = dialog_test::on_next_modal([&seen](QWidget* modal) {
         seen = modal;
         EXPECT_EQ(modal->windowTitle(), "Custom Wing Names");
         EXPECT_EQ(modal->objectName(), "mvo__kest__dialogs__CustomWingNamesDialog");
