@@ -391,7 +391,11 @@ int main(int argc, char** argv)
             Test_view->show();
             emit kest_app.initializeComplete();
             QTest::qWaitForWindowExposed(Test_view);
+            // The activation comes back from the X server later; a late one
+            // would land in the middle of a test and clear the hovered object
+            // as a window switch does.
             Test_view->activateWindow();
+            QTest::qWaitForWindowActive(Test_view, 10000);
             Test_editor = &editor;
             QCoreApplication::processEvents();
         } else {
