@@ -159,6 +159,7 @@ private slots:
     void on_actionEvents_triggered(bool checked);
     void on_actionMission_Objectives_triggered(bool checked);
     void on_actionMission_Specs_triggered(bool checked);
+    void on_actionAsteroid_Field_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group

@@ -4,6 +4,7 @@
 
 #include "ui_KestView.h"
 
+#include "ui/dialogs/AsteroidEditorDialog.h"
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
@@ -21,7 +22,6 @@ void KestView::disableMissingDialogs()
         ui->actionObjects,
         ui->actionWaypoint_Paths,
         ui->actionBackground,
-        ui->actionAsteroid_Field,
         ui->actionBriefing,
         ui->actionFiction_Viewer,
         ui->actionShield_System,
@@ -63,6 +63,15 @@ void KestView::on_actionMission_Specs_triggered(bool)
         return;
     }
     auto* dialog = new dialogs::MissionSpecDialog(this, _viewport);
+    dialog->show();
+}
+
+void KestView::on_actionAsteroid_Field_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    auto* dialog = new dialogs::AsteroidEditorDialog(this, _viewport);
     dialog->show();
 }
 

@@ -4,6 +4,7 @@
 // in the event and goal editors through the error checker and a save.
 #include "ui/KestView.h"
 
+#include "ui/dialogs/AsteroidEditorDialog.h"
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
@@ -19,6 +20,7 @@
 
 #include "kest_testing.h"
 
+#include "asteroid/asteroid.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "mission/missiongrid.h"
@@ -691,9 +693,9 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
     EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::MissionGoalsDialog*>().isEmpty());
 
     // Dialogs the editor does not have yet cannot be asked for.
-    for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionAsteroid_Field",
-             "actionBriefing", "actionFiction_Viewer", "actionShield_System",
-             "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
+    for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionBriefing",
+             "actionFiction_Viewer", "actionShield_System", "actionVoice_Acting_Manager", "actionAbout",
+             "actionSelectionList"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
 }
@@ -1056,6 +1058,110 @@ TEST_F(MissionFiles, MissionSpecsAreEditedBesideTheWindowAndSavedWithTheMission)
     EXPECT_STREQ(The_mission.name, "Patrol Two");
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Allow_daisy_chained_docking]);
+}
+
+// The asteroid field dialog from the Editors menu on the sample mission:
+// modeless, its OK stored and back from Save As and Open; Cancel asks only
+// after an edit.
+TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMission)
+{
+    using mvo::kest::dialogs::AsteroidEditorDialog;
+    const auto& kinds = Mission_asteroid_field.debris_kinds;
+    auto debrisKinds = [&kinds]() { return std::vector<int>(std::begin(kinds), std::end(kinds)); };
+    window->loadMissionFile("sample.mv2");
+    window->onApplicationIdle();
+    EXPECT_EQ(action("actionAsteroid_Field")->shortcut(), QKeySequence("Shift+A"));
+    ASSERT_TRUE(action("actionAsteroid_Field")->isEnabled());
+    auto openField = [this]() {
+        action("actionAsteroid_Field")->trigger();
+        const auto dialogs = window->findChildren<AsteroidEditorDialog*>();
+        return dialogs.isEmpty() ? nullptr : dialogs.back();
+    };
+    auto press = [](QWidget* dialog, QDialogButtonBox::StandardButton button) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("dialogButtonBox")->button(button), Qt::LeftButton);
+    };
+    auto box = [](QWidget* dialog, const char* name) {
+        auto* button = dialog->findChild<QAbstractButton*>(name);
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    };
+
+    AsteroidEditorDialog* field = openField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_FALSE(field->isModal());
+    EXPECT_EQ(field->parentWidget(), window.get());
+    EXPECT_EQ(field->windowTitle(), "Debris Field Editor");
+    EXPECT_EQ(field->width(), 675);
+    if (QGuiApplication::platformName() != "offscreen") {
+        EXPECT_EQ(field->height(), 339);
+    }
+    EXPECT_TRUE(box(field, "enabled")->isChecked());
+    EXPECT_TRUE(box(field, "radioButtonActiveField")->isChecked());
+    EXPECT_TRUE(box(field, "radioButtonAsteroid")->isChecked());
+    EXPECT_TRUE(box(field, "checkBoxBrown")->isChecked());
+    EXPECT_FALSE(box(field, "checkBoxBlue")->isChecked());
+    auto* number = field->findChild<QSpinBox*>("spinBoxNumber");
+    EXPECT_EQ(number->value(), 30);
+    EXPECT_EQ(field->findChild<QLineEdit*>("lineEdit_obox_minX")->text(), "-1000.0");
+    EXPECT_EQ(field->findChild<QLineEdit*>("lineEdit_obox_maxX")->text(), "1000.0");
+
+    // Untouched, Cancel closes at once.
+    press(field, QDialogButtonBox::Cancel);
+    EXPECT_FALSE(field->isVisible());
+
+    // Edited, Cancel asks: Cancel stays, Ok drops the edit.
+    field = openField();
+    field->findChild<QSpinBox*>("spinBoxNumber")->setValue(77);
+    {
+        ModalScript script;
+        script.box(QMessageBox::Cancel);
+        script.box(QMessageBox::Ok);
+        press(field, QDialogButtonBox::Cancel);
+        EXPECT_TRUE(field->isVisible());
+        press(field, QDialogButtonBox::Cancel);
+        EXPECT_FALSE(field->isVisible());
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+        ASSERT_EQ(script.boxes.size(), 2u);
+        EXPECT_EQ(script.boxes[0], "Question|You have unsaved changes, do you wish to discard them?");
+    }
+    EXPECT_EQ(Mission_asteroid_field.initial_count, 30);
+
+    field = openField();
+    field->findChild<QSpinBox*>("spinBoxNumber")->setValue(40);
+    QAbstractButton* blue = box(field, "checkBoxBlue");
+    QTest::mouseClick(blue, Qt::LeftButton, {}, QPoint(6, blue->height() / 2));
+    press(field, QDialogButtonBox::Ok);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(Mission_asteroid_field.initial_count, 40);
+    EXPECT_EQ(debrisKinds(), std::vector<int>({1, 1, -1}));
+
+    const QString path = QString::fromStdString(dir.file("field.mv2"));
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    {
+        ModalScript script;
+        window->newMission();
+    }
+    EXPECT_EQ(Mission_asteroid_field.initial_count, 0);
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    EXPECT_EQ(Mission_asteroid_field.initial_count, 40);
+    EXPECT_EQ(debrisKinds(), std::vector<int>({1, 1, -1}));
+    field = openField();
+    EXPECT_EQ(field->findChild<QSpinBox*>("spinBoxNumber")->value(), 40);
+    EXPECT_TRUE(box(field, "checkBoxBlue")->isChecked());
 }
 
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
