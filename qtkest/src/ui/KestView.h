@@ -160,6 +160,7 @@ private slots:
     void on_actionMission_Objectives_triggered(bool checked);
     void on_actionMission_Specs_triggered(bool checked);
     void on_actionAsteroid_Field_triggered(bool checked);
+    void on_actionShield_System_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group

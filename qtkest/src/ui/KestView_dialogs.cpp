@@ -8,6 +8,7 @@
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@ void KestView::disableMissingDialogs()
         ui->actionBackground,
         ui->actionBriefing,
         ui->actionFiction_Viewer,
-        ui->actionShield_System,
         ui->actionVoice_Acting_Manager,
         ui->actionAbout,
         ui->actionSelectionList,
@@ -81,6 +81,15 @@ void KestView::on_actionMission_Objectives_triggered(bool)
         return;
     }
     dialogs::MissionGoalsDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+void KestView::on_actionShield_System_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::ShieldSystemDialog dialog(this, _viewport);
     dialog.exec();
 }
 

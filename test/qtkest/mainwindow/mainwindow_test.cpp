@@ -9,6 +9,7 @@
 #include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
 
@@ -33,6 +34,7 @@
 #include "parse/sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -694,8 +697,7 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
 
     // Dialogs the editor does not have yet cannot be asked for.
     for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionBriefing",
-             "actionFiction_Viewer", "actionShield_System", "actionVoice_Acting_Manager", "actionAbout",
-             "actionSelectionList"}) {
+             "actionFiction_Viewer", "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
 }
@@ -1162,6 +1164,59 @@ TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMissi
     field = openField();
     EXPECT_EQ(field->findChild<QSpinBox*>("spinBoxNumber")->value(), 40);
     EXPECT_TRUE(box(field, "checkBoxBlue")->isChecked());
+}
+
+// The shield system dialog from the Editors menu on the sample mission: run
+// modally on the first class and team; OK applies a class's setting to its
+// ships of every team, Cancel nothing.
+TEST_F(MissionFiles, ShieldsAreSetPerClassForEveryTeam)
+{
+    window->loadMissionFile("sample.mv2");
+    window->onApplicationIdle();
+    ASSERT_TRUE(action("actionShield_System")->isEnabled());
+    const int wedge = ship_info_lookup("Fixture Wedge");
+    ASSERT_EQ(wedge, 0);
+    auto wedgeShields = []() {
+        std::vector<std::string> flags;
+        for (const ship& shipp : Ships) {
+            if (shipp.objnum >= 0 && shipp.ship_info_index == 0) {
+                flags.push_back(std::to_string(shipp.team) +
+                                (Objects[shipp.objnum].flags[Object::Object_Flags::No_shields] ? "N" : "H"));
+            }
+        }
+        return flags;
+    };
+    const auto before = wedgeShields();
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_NE(before.front().front(), before.back().front()) << "wedges of two teams";
+    ASSERT_EQ(before.front().back(), 'H');
+
+    auto run = [this](QDialogButtonBox::StandardButton button, const char* radio) {
+        ModalScript script;
+        script.drive([button, radio](QWidget* widget) {
+            auto* dialog = qobject_cast<mvo::kest::dialogs::ShieldSystemDialog*>(widget);
+            ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+            EXPECT_EQ(dialog->windowTitle(), "Shield System Editor");
+            EXPECT_EQ(dialog->findChild<QComboBox*>("shipTypeCombo")->currentIndex(), 0);
+            EXPECT_EQ(dialog->findChild<QComboBox*>("shipTeamCombo")->currentIndex(), 0);
+            EXPECT_EQ(dialog->findChild<QComboBox*>("shipTypeCombo")->currentText(), "Fixture Wedge");
+            auto* choice = dialog->findChild<QRadioButton*>(radio);
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox*>("dialogButtonBox")->button(button), Qt::LeftButton);
+        });
+        action("actionShield_System")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    };
+    run(QDialogButtonBox::Cancel, "typeNoShieldRadio");
+    EXPECT_EQ(wedgeShields(), before);
+    EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::ShieldSystemDialog*>().isEmpty());
+
+    run(QDialogButtonBox::Ok, "typeNoShieldRadio");
+    for (const std::string& flags : wedgeShields()) {
+        EXPECT_EQ(flags.back(), 'N') << flags;
+    }
 }
 
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
