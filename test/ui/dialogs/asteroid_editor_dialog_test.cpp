@@ -11,6 +11,7 @@
 #include "editor_test_support.h"
 
 #include "asteroid/asteroid.h"
+#include "species_defs/species_defs.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,6 +172,19 @@ TEST_F(AsteroidDialogTest, FormShowsTheField)
         }
         EXPECT_EQ(items, expected) << name;
     }
+}
+
+// The model knows debris of three species: a fourth adds no entries.
+TEST_F(AsteroidDialogTest, TheListsOfferTheFirstThreeSpecies)
+{
+    ASSERT_EQ(Species_info.size(), 3u);
+    Species_info.emplace_back();
+    std::strcpy(Species_info.back().species_name, "Extra");
+    open();
+    Species_info.pop_back();
+    auto* combo = child<QComboBox>("debris0");
+    EXPECT_EQ(combo->count(), 10);
+    EXPECT_EQ(combo->itemText(9), "Ghorr Large");
 }
 
 TEST_F(AsteroidDialogTest, ChoicesEnableWhatTheyAllow)

@@ -101,11 +101,9 @@ public:
     bool checkField();
 
     // updateWorkingCopy, checkField, and on success the working record
-    // replaces the mission's field.
+    // replaces the mission's field and the editor hears of the change.
     bool commit() override;
     void discard() override;
-
-    const asteroid_field& workingRecord() const { return m_record; }
 
 private:
     float* coordinateOf(int coordinate);
