@@ -118,6 +118,11 @@ TEST_F(FieldModel, ShowsTheFieldItCopied)
     EXPECT_EQ(model->debrisChoice(1), 9);
     EXPECT_EQ(model->debrisChoice(2), -1);
     EXPECT_FALSE(model->isModified());
+    // A debris entry without a choice is kept as it is.
+    ASSERT_TRUE(model->commit());
+    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], 4);
+    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], 11);
+    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], 12);
 
     // No field: ten asteroids offered, the field off.
     Mission_asteroid_field.initial_count = 0;
