@@ -1,0 +1,368 @@
+#include "mission/dialogs/WaypointEditorDialogModel.h"
+
+#include "mission/Editor.h"
+#include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
+
+#include "globalincs/pstypes.h"
+#include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
+#include "mission/missionwings.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "parse/sexp/sexp.h"
+#include "ship/ship_instance.h"
+#include "ship/shiptype.h"
+
+#include <strings.h>
+
+#include <iterator>
+
+namespace mvo {
+namespace kest {
+namespace dialogs {
+
+namespace {
+
+bool same_name(const std::string& name, const char* other)
+{
+    return strcasecmp(name.c_str(), other) == 0;
+}
+
+// The check that stops a name: where it is already used, and the message.
+struct NameCheck {
+    bool (*taken)(const std::string& name, const void* self);
+    const char* message;
+};
+
+bool used_by_wing(const std::string& name, const void*)
+{
+    for (int i = 0; i < MAX_WINGS; ++i) {
+        if (same_name(name, Wings[i].name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool used_by_ship(const std::string& name, const void*)
+{
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if ((ptr->type == OBJ_SHIP || ptr->type == OBJ_START) && same_name(name, Ships[ptr->instance].ship_name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool used_by_team(const std::string& name, const void*)
+{
+    for (int i = 0; i < Num_iffs; ++i) {
+        if (same_name(name, Iff_teams[i].iff_name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool used_by_priority_group(const std::string& name, const void*)
+{
+    for (const ai_target_priority& group : Ai_tp_list) {
+        if (same_name(name, group.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// self: the path being renamed, which is no other path.
+bool used_by_path(const std::string& name, const void* self)
+{
+    for (const waypoint_list& path : Mission_waypoint_lists) {
+        if (&path != self && same_name(name, path.get_name())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool used_by_jump_node(const std::string& name, const void*)
+{
+    for (const jump_node& node : Jump_nodes) {
+        if (same_name(name, node.get_name())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool begins_with_bracket(const std::string& name, const void*)
+{
+    return !name.empty() && name[0] == '<';
+}
+
+// self: the jump node being renamed.
+bool used_by_other_jump_node(const std::string& name, const void* self)
+{
+    const jump_node* found = jump_node_by_name(name.c_str());
+    return found != nullptr && found != self;
+}
+
+const NameCheck PATH_CHECKS[] = {
+    {used_by_wing, "This waypoint path name is already being used by a wing\nPress OK to restore old name"},
+    {used_by_ship, "This waypoint path name is already being used by a ship\nPress OK to restore old name"},
+    {used_by_team, "This waypoint path name is already being used by a team.\nPress OK to restore old name"},
+    {used_by_priority_group,
+        "This waypoint path name is already being used by a target "
+                                                       "priority group.\nPress OK to restore old name"},
+    {used_by_path, "This waypoint path name is already being used "
+                                                                  "by another waypoint path\nPress OK to restore "
+                                                                  "old name"},
+    {used_by_jump_node, "This waypoint path name is already being used by a jump node\nPress OK to restore old "
+                            "name"},
+    {begins_with_bracket,
+        "Waypoint names not allowed to begin with <\nPress OK to "
+                                                       "restore old name"},
+};
+
+const NameCheck JUMP_NODE_CHECKS[] = {
+    {used_by_wing, "This jump node name is already being used by a wing\nPress OK to restore old name"},
+    {used_by_ship, "This jump node name is already being used by a ship\nPress OK to restore old name"},
+    {used_by_team, "This jump node name is already being used by a team.\nPress OK to restore old name"},
+    {used_by_priority_group,
+        "This jump node name is already being used by a target "
+                                                       "priority group.\nPress OK to restore old name"},
+    {used_by_path, "This jump node name is already being used by a waypoint path\nPress OK to restore old name"},
+    {begins_with_bracket, "Jump node names not allowed to begin with <\nPress OK to restore old name"},
+    {used_by_other_jump_node,
+        "This jump node name is already being used by another jump "
+                                                       "node\nPress OK to restore old name"},
+};
+
+// The jump node whose object obj is; null for none.
+jump_node* jump_node_of_object(int obj)
+{
+    for (jump_node& node : Jump_nodes) {
+        Assertion(node.get_objnum() != -1, "m_objnum != -1");
+        if (node.get_objnum() == obj) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+// The name cut to what a path's or jump node's name field holds.
+std::string fitted_name(const std::string& name)
+{
+    char field[NAME_LENGTH];
+    copy_utf8_field(field, sizeof(field), name);
+    return field;
+}
+
+} // namespace
+
+WaypointEditorDialogModel::WaypointEditorDialogModel(QObject* parent, EditorViewport* viewport)
+    : AbstractDialogModel(parent, viewport)
+{
+    connect(_editor, &Editor::currentObjectChanged, this, &WaypointEditorDialogModel::initializeData);
+    connect(_editor, &Editor::objectMarkingChanged, this, &WaypointEditorDialogModel::initializeData);
+    connect(_editor, &Editor::missionChanged, this, &WaypointEditorDialogModel::initializeData);
+    initializeData();
+}
+
+void WaypointEditorDialogModel::updateElementList()
+{
+    _elements.clear();
+    _currentElementId = -1;
+
+    int index = 0;
+    for (const waypoint_list& path : Mission_waypoint_lists) {
+        _elements.emplace_back(path.get_name(), WAYPOINT_ID_BASE + index++);
+    }
+    index = 0;
+    for (const jump_node& node : Jump_nodes) {
+        _elements.emplace_back(node.get_name(), JUMP_NODE_ID_BASE + index);
+        if (node.get_objnum() == _editor->currentObject) {
+            _currentElementId = JUMP_NODE_ID_BASE + index;
+        }
+        ++index;
+    }
+
+    if (_editor->cur_waypoint_list != nullptr) {
+        const int position = waypoint_list_index(_editor->cur_waypoint_list);
+        Assertion(position >= 0, "index >= 0");
+        _currentElementId = WAYPOINT_ID_BASE + position;
+    }
+}
+
+void WaypointEditorDialogModel::initializeData()
+{
+    _enabled = true;
+    updateElementList();
+
+    const int current = _editor->currentObject;
+    if (query_valid_object(current) && Objects[current].type == OBJ_WAYPOINT) {
+        Assertion(_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[current].instance),
+            "_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[_editor->currentObject].instance)");
+    }
+
+    jump_node* node = nullptr;
+    if (_editor->cur_waypoint_list != nullptr) {
+        _currentName = _editor->cur_waypoint_list->get_name();
+    } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE &&
+               (node = jump_node_of_object(current)) != nullptr) {
+        _currentName = node->get_name();
+    } else {
+        _currentName.clear();
+        _enabled = false;
+    }
+    emit modelChanged();
+}
+
+void WaypointEditorDialogModel::setCurrentName(const std::string& name)
+{
+    _currentName = name;
+    emit modelChanged();
+}
+
+void WaypointEditorDialogModel::selectElement(int id)
+{
+    if (id == _currentElementId) {
+        return;
+    }
+    const int pathCount = static_cast<int>(Mission_waypoint_lists.size());
+    const int nodeCount = static_cast<int>(Jump_nodes.size());
+
+    if (id >= WAYPOINT_ID_BASE && id < WAYPOINT_ID_BASE + pathCount) {
+        if (!commit()) {
+            return;
+        }
+        _editor->clearAllMarks();
+        const int path = id - WAYPOINT_ID_BASE;
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (ptr->type == OBJ_WAYPOINT && waypoint_list_of_instance(ptr->instance) == path) {
+                _editor->setObjectMarked(OBJ_INDEX(ptr));
+            }
+        }
+        return;
+    }
+
+    if (id >= JUMP_NODE_ID_BASE && id < JUMP_NODE_ID_BASE + nodeCount) {
+        if (!commit()) {
+            return;
+        }
+        _editor->clearAllMarks();
+        int count = id - JUMP_NODE_ID_BASE;
+        for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+            if (ptr->type == OBJ_JUMP_NODE && count-- == 0) {
+                _editor->setObjectMarked(OBJ_INDEX(ptr));
+                break;
+            }
+        }
+    }
+}
+
+bool WaypointEditorDialogModel::showConflictError(const std::string& message, const std::string& title)
+{
+    if (_bypassErrors) {
+        return true;
+    }
+    _bypassErrors = true;
+    MessageButtons buttons;
+    buttons.set(MessageButton::Ok);
+    buttons.set(MessageButton::Cancel);
+    return showButtonDialog(DialogType::Error, title, message, buttons) == MessageButton::Cancel;
+}
+
+bool WaypointEditorDialogModel::commit()
+{
+    if (_committing) {
+        return false;
+    }
+    _committing = true;
+    _bypassErrors = false;
+
+    const int current = _editor->currentObject;
+    if (query_valid_object(current) && Objects[current].type == OBJ_WAYPOINT) {
+        Assertion(_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[current].instance),
+            "_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[_editor->currentObject].instance)");
+    }
+
+    bool result = true;
+    if (_editor->cur_waypoint_list != nullptr) {
+        result = commitPathName();
+    } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE) {
+        result = commitJumpNodeName();
+    }
+    _committing = false;
+    return result;
+}
+
+bool WaypointEditorDialogModel::commitPathName()
+{
+    waypoint_list* path = _editor->cur_waypoint_list;
+    // The name field holds 31 bytes: a longer name is cut before it is checked.
+    const std::string fitted = fitted_name(_currentName);
+    if (fitted != _currentName) {
+        setCurrentName(fitted);
+    }
+    const std::string title = "Error";
+    for (const NameCheck& check : PATH_CHECKS) {
+        if (!check.taken(_currentName, path)) {
+            continue;
+        }
+        if (showConflictError(check.message, title)) {
+            return false;
+        }
+        setCurrentName(path->get_name());
+    }
+
+    const std::string oldName = path->get_name();
+    path->set_name(_currentName.c_str());
+    if (oldName == _currentName) {
+        return true;
+    }
+    sexp_replace_string_atoms(oldName.c_str(), _currentName.c_str());
+    ai_update_goal_references(REF_TYPE_WAYPOINT, oldName.c_str(), _currentName.c_str());
+    rename_texture_replacement_ship(oldName.c_str(), _currentName.c_str());
+    emit _editor->missionChanged();
+    return true;
+}
+
+bool WaypointEditorDialogModel::commitJumpNodeName()
+{
+    jump_node* node = jump_node_of_object(_editor->currentObject);
+    Assertion(node != nullptr, "m_objnum != -1");
+    if (node == nullptr) {
+        return true;
+    }
+    const std::string fitted = fitted_name(_currentName);
+    if (fitted != _currentName) {
+        setCurrentName(fitted);
+    }
+    const std::string title = "Error";
+    for (const NameCheck& check : JUMP_NODE_CHECKS) {
+        if (!check.taken(_currentName, node)) {
+            continue;
+        }
+        if (showConflictError(check.message, title)) {
+            return false;
+        }
+        setCurrentName(node->get_name());
+    }
+
+    const std::string oldName = node->get_name();
+    jump_node_rename(node, _currentName.c_str());
+    if (oldName == _currentName) {
+        return true;
+    }
+    sexp_replace_string_atoms(oldName.c_str(), _currentName.c_str());
+    emit _editor->missionChanged();
+    return true;
+}
+
+void WaypointEditorDialogModel::discard() {}
+
+} // namespace dialogs
+} // namespace kest
+} // namespace mvo
