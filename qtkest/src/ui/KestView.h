@@ -161,6 +161,7 @@ private slots:
     void on_actionMission_Specs_triggered(bool checked);
     void on_actionAsteroid_Field_triggered(bool checked);
     void on_actionShield_System_triggered(bool checked);
+    void on_actionWaypoint_Paths_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group

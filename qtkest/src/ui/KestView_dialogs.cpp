@@ -10,6 +10,7 @@
 #include "ui/dialogs/MissionSpecDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
+#include "ui/dialogs/WaypointEditorDialog.h"
 
 #include <QAction>
 
@@ -21,7 +22,6 @@ void KestView::disableMissingDialogs()
     // Each opens a dialog the editor does not have yet.
     QAction* const missing[] = {
         ui->actionObjects,
-        ui->actionWaypoint_Paths,
         ui->actionBackground,
         ui->actionBriefing,
         ui->actionFiction_Viewer,
@@ -54,6 +54,15 @@ void KestView::on_actionEvents_triggered(bool)
         return;
     }
     auto* dialog = new dialogs::EventEditorDialog(this, _viewport);
+    dialog->show();
+}
+
+void KestView::on_actionWaypoint_Paths_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    auto* dialog = new dialogs::WaypointEditorDialog(this, _viewport);
     dialog->show();
 }
 

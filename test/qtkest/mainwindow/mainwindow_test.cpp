@@ -11,6 +11,7 @@
 #include "ui/dialogs/MissionSpecDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
+#include "ui/dialogs/WaypointEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "KestApplication.h"
@@ -684,6 +685,9 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
     EXPECT_EQ(visibleChildren<mvo::kest::dialogs::ShipEditorDialog>(window.get()), 2);
     action("actionEvents")->trigger();
     EXPECT_EQ(visibleChildren<mvo::kest::dialogs::EventEditorDialog>(window.get()), 1);
+    EXPECT_EQ(action("actionWaypoint_Paths")->shortcut(), QKeySequence("Shift+Y"));
+    action("actionWaypoint_Paths")->trigger();
+    EXPECT_EQ(visibleChildren<mvo::kest::dialogs::WaypointEditorDialog>(window.get()), 1);
 
     // Modal, gone when it returns.
     {
@@ -696,8 +700,8 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
     EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::MissionGoalsDialog*>().isEmpty());
 
     // Dialogs the editor does not have yet cannot be asked for.
-    for (const char* name : {"actionObjects", "actionWaypoint_Paths", "actionBackground", "actionBriefing",
-             "actionFiction_Viewer", "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
+    for (const char* name : {"actionObjects", "actionBackground", "actionBriefing", "actionFiction_Viewer",
+             "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
 }

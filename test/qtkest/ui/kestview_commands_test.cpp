@@ -2,6 +2,7 @@
 // and popups on an editor whose view draws on the recording back end (the
 // frame it leaves open is what picking projects with).
 #include "ui/KestView.h"
+#include "ui/dialogs/WaypointEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "mission/Editor.h"
@@ -509,8 +510,7 @@ TEST_F(Commands, ADoubleClickOpensTheEditorOfTheObject)
     };
     const QPoint centre(gr_screen.width / 2, gr_screen.height / 2);
 
-    // A waypoint becomes the current object; the waypoint editor does not
-    // exist yet, and the ship editor does not stand in for it.
+    // A waypoint becomes the current object and its path's editor opens.
     const int point = waypoint_at(v(0, 0, 100));
     look(v(0, 0, 0));
     draw();
@@ -518,6 +518,12 @@ TEST_F(Commands, ADoubleClickOpensTheEditorOfTheObject)
     EXPECT_EQ(editor.currentObject, point);
     EXPECT_TRUE(marked(point));
     EXPECT_EQ(ship_editors(), 0);
+    const auto waypoint_editors = window->findChildren<mvo::kest::dialogs::WaypointEditorDialog*>();
+    ASSERT_EQ(waypoint_editors.size(), 1);
+    EXPECT_TRUE(waypoint_editors[0]->isVisible());
+    EXPECT_EQ(waypoint_editors[0]->findChild<QLineEdit*>("nameEdit")->text(),
+        QString::fromUtf8(Mission_waypoint_lists.front().get_name()));
+    delete waypoint_editors[0];
 
     editor_test::reset_world();
     editor.clearAllMarks();
