@@ -162,6 +162,7 @@ private slots:
     void on_actionAsteroid_Field_triggered(bool checked);
     void on_actionShield_System_triggered(bool checked);
     void on_actionWaypoint_Paths_triggered(bool checked);
+    void on_actionSelectionList_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group

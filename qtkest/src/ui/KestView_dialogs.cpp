@@ -8,6 +8,7 @@
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/SelectionDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/dialogs/WaypointEditorDialog.h"
@@ -27,7 +28,6 @@ void KestView::disableMissingDialogs()
         ui->actionFiction_Viewer,
         ui->actionVoice_Acting_Manager,
         ui->actionAbout,
-        ui->actionSelectionList,
     };
     for (QAction* action : missing) {
         action->setEnabled(false);
@@ -99,6 +99,15 @@ void KestView::on_actionShield_System_triggered(bool)
         return;
     }
     dialogs::ShieldSystemDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+void KestView::on_actionSelectionList_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::SelectionDialog dialog(this, _viewport);
     dialog.exec();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/SelectionDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/dialogs/WaypointEditorDialog.h"
@@ -698,10 +699,18 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
         EXPECT_EQ(script.dismissed[0], "mvo::kest::dialogs::MissionGoalsDialog");
     }
     EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::MissionGoalsDialog*>().isEmpty());
+    {
+        ModalScript script;
+        script.dismiss();
+        action("actionSelectionList")->trigger();
+        ASSERT_EQ(script.dismissed.size(), 1u);
+        EXPECT_EQ(script.dismissed[0], "mvo::kest::dialogs::SelectionDialog");
+    }
+    EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::SelectionDialog*>().isEmpty());
 
     // Dialogs the editor does not have yet cannot be asked for.
     for (const char* name : {"actionObjects", "actionBackground", "actionBriefing", "actionFiction_Viewer",
-             "actionVoice_Acting_Manager", "actionAbout", "actionSelectionList"}) {
+             "actionVoice_Acting_Manager", "actionAbout"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
 }
