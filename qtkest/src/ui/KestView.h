@@ -163,6 +163,7 @@ private slots:
     void on_actionShield_System_triggered(bool checked);
     void on_actionWaypoint_Paths_triggered(bool checked);
     void on_actionSelectionList_triggered(bool checked);
+    void on_actionObjects_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group
@@ -199,6 +200,8 @@ private:
     // have yet stay disabled.
     void disableMissingDialogs();
     void connectDialogRefreshers();
+    // Objects is offered exactly while the current object is valid.
+    void updateObjectsAction();
     // One checkable Display Filter entry per team of the team table.
     void addIffEntries();
     void assignStandardShortcuts();

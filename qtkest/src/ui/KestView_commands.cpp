@@ -607,6 +607,8 @@ void KestView::showContextMenu(const QPoint& globalPosition)
     _editObjectAction->setText(tr("Edit %1").arg(label));
     // Entries whose dialog the editor does not have yet stay disabled.
     _editObjectAction->setEnabled(editorActionFor(obj) != nullptr && editorActionFor(obj)->isEnabled());
+    // The object was made current just now, after the last idle tick.
+    updateObjectsAction();
     _editOrientationAction->setEnabled(ui->actionObjects->isEnabled());
     _editPopup->exec(globalPosition);
 }

@@ -8,10 +8,14 @@
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/ObjectOrientEditorDialog.h"
 #include "ui/dialogs/SelectionDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/dialogs/WaypointEditorDialog.h"
+
+#include "mission/Editor.h"
+#include "mission/util.h"
 
 #include <QAction>
 
@@ -22,7 +26,6 @@ void KestView::disableMissingDialogs()
 {
     // Each opens a dialog the editor does not have yet.
     QAction* const missing[] = {
-        ui->actionObjects,
         ui->actionBackground,
         ui->actionBriefing,
         ui->actionFiction_Viewer,
@@ -34,7 +37,16 @@ void KestView::disableMissingDialogs()
     }
 }
 
-void KestView::connectDialogRefreshers() {}
+void KestView::connectDialogRefreshers()
+{
+    connect(this, &KestView::viewIdle, this, &KestView::updateObjectsAction);
+}
+
+void KestView::updateObjectsAction()
+{
+    // The orientation dialog works on the current object.
+    ui->actionObjects->setEnabled(kest != nullptr && query_valid_object(kest->currentObject));
+}
 
 // A modeless editor is a new dialog on every trigger, the window's child
 // until the window goes; a modal one lives for its run.
@@ -99,6 +111,17 @@ void KestView::on_actionShield_System_triggered(bool)
         return;
     }
     dialogs::ShieldSystemDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+void KestView::on_actionObjects_triggered(bool)
+{
+    // The action follows the current object only on idle ticks: a key can
+    // come between the object's going and the next tick.
+    if (_viewport == nullptr || !query_valid_object(kest->currentObject)) {
+        return;
+    }
+    dialogs::ObjectOrientEditorDialog dialog(this, _viewport);
     dialog.exec();
 }
 

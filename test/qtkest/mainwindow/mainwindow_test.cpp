@@ -709,7 +709,8 @@ TEST_F(MainWindow, EditorsOpenTheirDialogsOnTheView)
     EXPECT_TRUE(window->findChildren<mvo::kest::dialogs::SelectionDialog*>().isEmpty());
 
     // Dialogs the editor does not have yet cannot be asked for.
-    for (const char* name : {"actionObjects", "actionBackground", "actionBriefing", "actionFiction_Viewer",
+    EXPECT_FALSE(action("actionObjects")->isEnabled()) << "nothing is current";
+    for (const char* name : {"actionBackground", "actionBriefing", "actionFiction_Viewer",
              "actionVoice_Acting_Manager", "actionAbout"}) {
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }

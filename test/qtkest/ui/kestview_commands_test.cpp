@@ -460,6 +460,8 @@ TEST_F(Commands, TheEditPopupMarksTheShipAndNamesWhatItEdits)
         EXPECT_EQ(items[0], "Edit Marked Ships");
         EXPECT_EQ(items[1], "Edit Position and Orientation");
         EXPECT_EQ(items[2], "Edit Wing");
+        // The object became current just now: it can be moved.
+        EXPECT_TRUE(popup->actions()[1]->isEnabled());
         // Edit Wing has no handler.
         popup->actions()[2]->trigger();
     });
@@ -484,7 +486,11 @@ TEST_F(Commands, TheEditPopupOfAPathsFirstPointShowsItsNumber)
     look(v(0, 0, 0));
     draw();
     const std::string path = Mission_waypoint_lists.front().get_name();
-    right_click_centre([&](QMenu* popup) { EXPECT_EQ(entries(popup).front(), "Edit " + path + ":1"); });
+    right_click_centre([&](QMenu* popup) {
+        EXPECT_EQ(entries(popup).front(), "Edit " + path + ":1");
+        EXPECT_TRUE(popup->actions()[0]->isEnabled());
+        EXPECT_TRUE(popup->actions()[1]->isEnabled());
+    });
     EXPECT_EQ(editor.currentObject, first);
 }
 
