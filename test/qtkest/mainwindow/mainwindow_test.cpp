@@ -9,6 +9,7 @@
 #include "ui/widgets/sexp_tree.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
+#include "ui/dialogs/ObjectOrientEditorDialog.h"
 #include "ui/dialogs/SelectionDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
@@ -18,6 +19,7 @@
 #include "KestApplication.h"
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/util.h"
 
 #include "editor_test_support.h"
 
@@ -46,12 +48,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -67,6 +71,7 @@
 #include <QToolBar>
 #include <QTranslator>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -1231,6 +1236,172 @@ TEST_F(MissionFiles, ShieldsAreSetPerClassForEveryTeam)
     for (const std::string& flags : wedgeShields()) {
         EXPECT_EQ(flags.back(), 'N') << flags;
     }
+}
+
+// The object list, the orientation dialog and the waypoint editor on the
+// sample mission, as the menus and the toolbar open them.
+int objectNamed(const char* name)
+{
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if ((ptr->type == OBJ_SHIP || ptr->type == OBJ_START) && std::strcmp(Ships[ptr->instance].ship_name, name) == 0) {
+            return OBJ_INDEX(ptr);
+        }
+    }
+    return -1;
+}
+
+std::vector<std::string> markedNames()
+{
+    std::vector<std::string> names;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (ptr->flags[Object::Object_Flags::Marked]) {
+            names.push_back(object_name(OBJ_INDEX(ptr)));
+        }
+    }
+    return names;
+}
+
+TEST_F(MissionFiles, TheSelectionListMarksAWingsShips)
+{
+    using mvo::kest::dialogs::SelectionDialog;
+    window->loadMissionFile("sample.mv2");
+    editor.selectObject(-1);
+    ASSERT_TRUE(action("actionSelectionList")->isEnabled());
+    EXPECT_EQ(action("actionSelectionList")->shortcut(), QKeySequence("H"));
+
+    {
+        ModalScript script;
+        script.drive([](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectionDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Ship Selection");
+            auto* wings = dialog->findChild<QListWidget*>("wingSelectionList");
+            const auto found = wings->findItems("Beta", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            wings->setCurrentItem(found.front());
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        });
+        action("actionSelectionList")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    EXPECT_EQ(markedNames(), (std::vector<std::string>{"Beta 1", "Beta 2"}));
+
+    // All, then Cancel: the marking stays.
+    {
+        ModalScript script;
+        script.drive([](QWidget* widget) {
+            QTest::mouseClick(widget->findChild<QPushButton*>("buttonAll"), Qt::LeftButton);
+            widget->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        });
+        action("actionSelectionList")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(markedNames(), (std::vector<std::string>{"Beta 1", "Beta 2"}));
+}
+
+TEST_F(MissionFiles, TheOrientationDialogMovesTheMarkedShips)
+{
+    using mvo::kest::dialogs::ObjectOrientEditorDialog;
+    window->loadMissionFile("sample.mv2");
+    editor.selectObject(-1);
+    window->onApplicationIdle();
+    EXPECT_FALSE(action("actionObjects")->isEnabled());
+    EXPECT_EQ(action("actionObjects")->shortcut(), QKeySequence("Shift+O"));
+
+    const int beta1 = objectNamed("Beta 1");
+    const int beta2 = objectNamed("Beta 2");
+    ASSERT_GE(beta1, 0);
+    ASSERT_GE(beta2, 0);
+    editor.setObjectMarked(beta1);
+    editor.setObjectMarked(beta2);
+    window->onApplicationIdle();
+    ASSERT_TRUE(action("actionObjects")->isEnabled());
+    const vec3d pos1 = Objects[beta1].pos;
+    const vec3d pos2 = Objects[beta2].pos;
+
+    auto run = [this](QDialogButtonBox::StandardButton button) {
+        ModalScript script;
+        script.drive([button](QWidget* widget) {
+            auto* dialog = dynamic_cast<ObjectOrientEditorDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Object Orientation Editor");
+            auto* x = dialog->findChild<QDoubleSpinBox*>("position_x");
+            x->setValue(x->value() + 10.0);
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+        });
+        action("actionObjects")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    };
+    run(QDialogButtonBox::Cancel);
+    EXPECT_FLOAT_EQ(Objects[beta1].pos.x, pos1.x);
+    EXPECT_FLOAT_EQ(Objects[beta2].pos.x, pos2.x);
+
+    run(QDialogButtonBox::Ok);
+    EXPECT_NEAR(Objects[beta1].pos.x, pos1.x + 10.0f, 0.01f);
+    EXPECT_NEAR(Objects[beta2].pos.x, pos2.x + 10.0f, 0.01f);
+    EXPECT_FLOAT_EQ(Objects[beta2].pos.y, pos2.y);
+    EXPECT_FLOAT_EQ(Objects[beta2].pos.z, pos2.z);
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(MissionFiles, TheWaypointEditorRenamesAPathThatIsSavedWithTheMission)
+{
+    using mvo::kest::dialogs::WaypointEditorDialog;
+    window->loadMissionFile("sample.mv2");
+    waypoint_list* patrol = find_matching_waypoint_list("Patrol");
+    ASSERT_NE(patrol, nullptr);
+    editor.selectObject(-1);
+    editor.selectObject(patrol->get_waypoints().front().get_objnum());
+    window->onApplicationIdle();
+    window->setWindowModified(false);
+
+    action("actionWaypoint_Paths")->trigger();
+    const auto dialogs = window->findChildren<WaypointEditorDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    QPointer<WaypointEditorDialog> dialog = dialogs.front();
+    EXPECT_EQ(dialog->windowTitle(), "Waypoint Path/Jump Node Editor");
+    auto* list = dialog->findChild<QComboBox*>("pathSelection");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), "Patrol");
+    EXPECT_EQ(list->itemText(1), "Gateway");
+    EXPECT_EQ(list->currentIndex(), 0);
+
+    // The window activated with nothing typed is no edit.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_FALSE(window->isWindowModified());
+
+    auto* name = dialog->findChild<QLineEdit*>("nameEdit");
+    name->selectAll();
+    QTest::keyClicks(name, "Sweep");
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_STREQ(patrol->get_name(), "Sweep");
+    EXPECT_TRUE(window->isWindowModified());
+    dialog->close();
+
+    const QString path = QString::fromStdString(dir.file("renamed.mv2"));
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionSave_As")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
+    {
+        ModalScript script;
+        window->newMission();
+    }
+    EXPECT_EQ(find_matching_waypoint_list("Sweep"), nullptr);
+    {
+        ModalScript script;
+        script.file(path);
+        action("actionOpen")->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_NE(find_matching_waypoint_list("Sweep"), nullptr);
+    EXPECT_EQ(find_matching_waypoint_list("Patrol"), nullptr);
 }
 
 TEST_F(MissionFiles, CancelledDialogsChangeNothing)
