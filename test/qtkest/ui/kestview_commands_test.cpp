@@ -535,7 +535,10 @@ TEST_F(Commands, ADoubleClickOpensTheEditorOfTheObject)
     editor.clearAllMarks();
     const int ship = wedge(v(0, 0, 100));
     draw();
-    QTest::mouseDClick(window->getRenderWidget(), Qt::LeftButton, Qt::NoModifier, centre);
+    // The editor's showing let the window lay itself out: the view's size
+    // may have changed since.
+    QTest::mouseDClick(window->getRenderWidget(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(gr_screen.width / 2, gr_screen.height / 2));
     EXPECT_EQ(ship_editors(), 1);
     (void)ship;
 }

@@ -109,12 +109,11 @@ void SelectionDialog::updateUI()
 
 QModelIndex SelectionDialog::objectItemIndex(int objnum) const
 {
-    QAbstractItemModel* items = ui->shipSelectionList->model();
-    const QModelIndexList found =
-        items->match(items->index(0, 0), Qt::UserRole, objnum, 1, Qt::MatchExactly);
-    Assertion(found.size() > 0, "No items for object index found!");
-    Assertion(found.size() <= 1, "Found multiple items for one object index!");
-    return found.isEmpty() ? QModelIndex() : found.front();
+    QAbstractItemModel* list = ui->shipSelectionList->model();
+    const QModelIndexList items = list->match(list->index(0, 0), Qt::UserRole, objnum, 1, Qt::MatchExactly);
+    Assertion(items.size() > 0, "No items for object index found!");
+    Assertion(items.size() <= 1, "Found multiple items for one object index!");
+    return items.isEmpty() ? QModelIndex() : items.front();
 }
 
 void SelectionDialog::updateSelection()
