@@ -369,4 +369,24 @@ TEST_F(WaypointModel, SelectingAnElementCommitsAndMarksIt)
     (void)ship;
 }
 
+TEST_F(WaypointModel, FollowsTheDeletionOfTheCurrentPathOrJumpNode)
+{
+    const std::vector<int> patrol = path("Patrol", 1);
+    path("Sweep", 1);
+    editor.selectObject(patrol[0]);
+    WaypointEditorDialogModel model(nullptr, view);
+    ASSERT_TRUE(model.isEnabled());
+    editor.deleteMarkedObjects();
+    EXPECT_FALSE(model.isEnabled());
+    EXPECT_EQ(model.getElements(), (Elements{{"Sweep", 9000}}));
+    EXPECT_TRUE(model.commit());
+
+    jump_node* gate = node("Gate");
+    editor.selectObject(gate->get_objnum());
+    ASSERT_TRUE(model.isEnabled());
+    editor.deleteMarkedObjects();
+    EXPECT_FALSE(model.isEnabled());
+    EXPECT_EQ(model.getElements(), (Elements{{"Sweep", 9000}}));
+}
+
 } // namespace

@@ -159,7 +159,29 @@ std::string fitted_name(const std::string& name)
     return field;
 }
 
+// The editor's current path while it is still one of the mission's: a
+// deleted waypoint is unmarked, and so reported, after its path went.
+waypoint_list* current_path(const Editor* editor)
+{
+    waypoint_list* path = editor->cur_waypoint_list;
+    return path != nullptr && waypoint_list_index(path) >= 0 ? path : nullptr;
+}
+
 } // namespace
+
+void WaypointEditorDialogModel::checkCurrentWaypoint() const
+{
+    const int current = _editor->currentObject;
+    if (!query_valid_object(current) || Objects[current].type != OBJ_WAYPOINT) {
+        return;
+    }
+    // A waypoint on its way out of its path is no longer its path's.
+    const waypoint* wpt = waypoint_by_object(current);
+    if (wpt != nullptr && wpt->get_objnum() == current) {
+        Assertion(_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[current].instance),
+            "_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[_editor->currentObject].instance)");
+    }
+}
 
 WaypointEditorDialogModel::WaypointEditorDialogModel(QObject* parent, EditorViewport* viewport)
     : AbstractDialogModel(parent, viewport)
@@ -188,10 +210,8 @@ void WaypointEditorDialogModel::updateElementList()
         ++index;
     }
 
-    if (_editor->cur_waypoint_list != nullptr) {
-        const int position = waypoint_list_index(_editor->cur_waypoint_list);
-        Assertion(position >= 0, "index >= 0");
-        _currentElementId = WAYPOINT_ID_BASE + position;
+    if (waypoint_list* path = current_path(_editor)) {
+        _currentElementId = WAYPOINT_ID_BASE + waypoint_list_index(path);
     }
 }
 
@@ -201,14 +221,11 @@ void WaypointEditorDialogModel::initializeData()
     updateElementList();
 
     const int current = _editor->currentObject;
-    if (query_valid_object(current) && Objects[current].type == OBJ_WAYPOINT) {
-        Assertion(_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[current].instance),
-            "_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[_editor->currentObject].instance)");
-    }
+    checkCurrentWaypoint();
 
     jump_node* node = nullptr;
-    if (_editor->cur_waypoint_list != nullptr) {
-        _currentName = _editor->cur_waypoint_list->get_name();
+    if (waypoint_list* path = current_path(_editor)) {
+        _currentName = path->get_name();
     } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE &&
                (node = jump_node_of_object(current)) != nullptr) {
         _currentName = node->get_name();
@@ -283,13 +300,10 @@ bool WaypointEditorDialogModel::commit()
     _bypassErrors = false;
 
     const int current = _editor->currentObject;
-    if (query_valid_object(current) && Objects[current].type == OBJ_WAYPOINT) {
-        Assertion(_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[current].instance),
-            "_editor->cur_waypoint_list == find_waypoint_list_with_instance(Objects[_editor->currentObject].instance)");
-    }
+    checkCurrentWaypoint();
 
     bool result = true;
-    if (_editor->cur_waypoint_list != nullptr) {
+    if (current_path(_editor) != nullptr) {
         result = commitPathName();
     } else if (query_valid_object(current) && Objects[current].type == OBJ_JUMP_NODE) {
         result = commitJumpNodeName();
@@ -300,7 +314,7 @@ bool WaypointEditorDialogModel::commit()
 
 bool WaypointEditorDialogModel::commitPathName()
 {
-    waypoint_list* path = _editor->cur_waypoint_list;
+    waypoint_list* path = current_path(_editor);
     // The name field holds 31 bytes: a longer name is cut before it is checked.
     const std::string fitted = fitted_name(_currentName);
     if (fitted != _currentName) {

@@ -57,6 +57,8 @@ public:
 
 private:
     void updateElementList();
+    // The current waypoint must lie on the editor's current path.
+    void checkCurrentWaypoint() const;
     bool commitPathName();
     bool commitJumpNodeName();
 
