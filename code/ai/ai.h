@@ -55,6 +55,7 @@ struct ai_info {
     int submode = 0;
     int ai_class = 0;
     int target_objnum = -1;
+    int goal_objnum = -1; // the object the current goal works on (a support ship's rearm target)
     ship_subsys* targeted_subsys = nullptr; // a subsystem of the target, not owned
     int targeted_subsys_parent = -1;
     ai_goal goals[MAX_AI_GOALS];

@@ -447,10 +447,10 @@ bool camera_set_current(camera_handle cam)
     Current_camera = cam;
     if (!Cutscene_camera_displays_hud) {
         if (!Hud_drawing_saved) {
-            Saved_hud_drawing_enabled = hud_drawing_enabled;
+            Saved_hud_drawing_enabled = Hud_shown;
             Hud_drawing_saved = true;
         }
-        hud_drawing_enabled = 0;
+        Hud_shown = 0;
     }
     return true;
 }
@@ -459,7 +459,7 @@ void camera_reset_current()
 {
     viewer_mode_bits &= ~VM_CAMERA;
     if (!Cutscene_camera_displays_hud) {
-        hud_drawing_enabled = Saved_hud_drawing_enabled;
+        Hud_shown = Saved_hud_drawing_enabled;
         Hud_drawing_saved = false;
     }
 }

@@ -13,10 +13,21 @@ constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
 
 // The viewer-mode word: how the game views the scene, as bits.
 constexpr int VM_EXTERNAL = 0x1;
+constexpr int VM_TRACK = 0x2;
+constexpr int VM_DEAD_VIEW = 0x4;
 constexpr int VM_CHASE = 0x8;
 constexpr int VM_OTHER_SHIP = 0x10;
+constexpr int VM_CAMERA_LOCKED = 0x20;
 constexpr int VM_WARP_CHASE = 0x40;
-constexpr int VM_CAMERA = 0x2000; // a scripted camera is the view
+constexpr int VM_PADLOCK_UP = 0x80;
+constexpr int VM_PADLOCK_REAR = 0x100;
+constexpr int VM_PADLOCK_LEFT = 0x200;
+constexpr int VM_PADLOCK_RIGHT = 0x400;
+constexpr int VM_WARPIN_ANCHOR = 0x800;
+constexpr int VM_TOPDOWN = 0x1000;
+constexpr int VM_FREECAMERA = 0x2000;
+constexpr int VM_CAMERA = VM_FREECAMERA; // a scripted camera is the view
+constexpr int VM_CENTERING = 0x4000;
 extern int viewer_mode_bits;
 
 // Connects the OS layer's window-close and quit listeners to the event queue.

@@ -8,6 +8,11 @@
 // Bits of Game_mode.
 constexpr int GM_MULTIPLAYER = 0x1;
 constexpr int GM_NORMAL = 0x2;
+// The player is dead: the ship died, blew up, or the death was cut short.
+constexpr int GM_DEAD_DIED = 0x4;
+constexpr int GM_DEAD_BLEW_UP = 0x8;
+constexpr int GM_DEAD_ABORTED = 0x10;
+constexpr int GM_DEAD = GM_DEAD_DIED | GM_DEAD_BLEW_UP | GM_DEAD_ABORTED;
 constexpr int GM_IN_MISSION = 0x20;
 constexpr int GM_CAMPAIGN_MODE = 0x400;
 constexpr int GM_STANDALONE_SERVER = 0x100; // a dedicated server: no local effects
@@ -25,6 +30,7 @@ class parse_object;
 
 struct net_player {
     int flags = 0;
+    int team = 0;                      // the team of a team game
     player* m_player = nullptr;        // the participant's player record, not owned
     parse_object* p_objp = nullptr;    // the parse object of the ship it flies, not owned
 };
@@ -40,6 +46,7 @@ extern net_player* Net_player;
 constexpr int NG_TYPE_TVT = 0x2;
 constexpr int NG_TYPE_SQUAD = 0x4;
 constexpr int NG_TYPE_DOGFIGHT = 0x8;
+constexpr int NG_TYPE_TEAM = NG_TYPE_TVT | NG_TYPE_SQUAD;
 
 // The network game being played; all zero outside one.
 struct netgame_info {

@@ -400,8 +400,8 @@ struct ship_info_data {
     float piercing_damage_draw_limit = 0.1f;
     int shield_impact_explosion = -1;
     int damage_lightning_type = 1; // 0 none, 1 default
-    bool hud_enabled = false;
-    bool hud_retail = false;
+    bool hud_custom_gauges = false; // the HUD gauges table gives the class gauges of its own
+    bool hud_load_retail = false;
     std::vector<cockpit_display_info> cockpit_displays;
     std::map<QRT_string, path_metadata> path_metadata_map;
     // Glow point bank index to the index of a glow point preset.

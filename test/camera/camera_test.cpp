@@ -26,7 +26,7 @@ protected:
         stamp_reset();
         obj_init();
         viewer_mode_bits = 0;
-        hud_drawing_enabled = 1;
+        Hud_shown = 1;
         Cutscene_camera_displays_hud = false;
         Camera_ship_hooks = camera_ship_hooks{};
     }
@@ -36,7 +36,7 @@ protected:
         camera_clear_all();
         stamp_reset();
         viewer_mode_bits = 0;
-        hud_drawing_enabled = 1;
+        Hud_shown = 1;
         Cutscene_camera_displays_hud = false;
         Camera_ship_hooks = camera_ship_hooks{};
         obj_init();
@@ -225,18 +225,18 @@ TEST_F(CameraTest, CurrentCameraSwitchesTheViewBitAndTheHud)
     EXPECT_TRUE(camera_set_current(cam));
     EXPECT_EQ(viewer_mode_bits, VM_CAMERA);
     EXPECT_EQ(camera_get_current(), cam);
-    EXPECT_EQ(hud_drawing_enabled, 0);
+    EXPECT_EQ(Hud_shown, 0);
     // A second switch keeps the copy taken first.
     EXPECT_TRUE(camera_set_current(cam));
     camera_reset_current();
     EXPECT_EQ(viewer_mode_bits, 0);
-    EXPECT_EQ(hud_drawing_enabled, 1);
+    EXPECT_EQ(Hud_shown, 1);
     EXPECT_EQ(camera_get_current(), cam); // reset leaves the handle
 
     // The game setting keeps the HUD.
     Cutscene_camera_displays_hud = true;
     EXPECT_TRUE(camera_set_current(cam));
-    EXPECT_EQ(hud_drawing_enabled, 1);
+    EXPECT_EQ(Hud_shown, 1);
     camera_reset_current();
 
     // Deleting the current camera forgets it.

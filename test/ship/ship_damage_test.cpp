@@ -3,7 +3,9 @@
 // roll cut short.
 #include "ship_damage_world.h"
 
+#include "gamesequence/gamesequence.h"
 #include "hud/hud.h"
+#include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
 #include "mod_table/mod_table.h"
 #include "ship/ship_queries.h"
@@ -127,6 +129,45 @@ TEST_F(ShipDamage, ThePlayerLeavingInTheSecondWarpOutStageTakesNothing)
     EXPECT_LT(Player_obj->hull_strength, hull);
 }
 
+TEST_F(ShipDamage, AHullHitOnThePlayerPopsUpTheDamageDisplayForFiveSeconds)
+{
+    hud_default_gauges.push_back(
+        std::make_unique<HudGauge>(0, HUD_DAMAGE_GAUGE, false, false, VM_EXTERNAL_CAMERA_LOCKED_VIEWS, 255, 255, 255));
+    HudGauge& display = *hud_default_gauges.back();
+    display.setPopUp(true);
+    display.setActive(true);
+    m_harness.step();
+    ASSERT_FALSE(display.isPoppedUp());
+
+    // Without the damage display's pop-up bit nothing pops up.
+    hud_gauge_config.popup_flags = 0;
+    ship_apply_hit_damage(Player_obj, shot("Test Bolt", target), &Player_obj->pos, 5.0f, -1, false);
+    EXPECT_FALSE(display.isPoppedUp());
+
+    // Another ship's hit leaves it down; the player's own shows it 5000 ms.
+    hud_gauge_config.popup_flags = 1u << HUD_DAMAGE_GAUGE;
+    ship_apply_hit_damage(target, shot("Test Bolt", Player_obj), nose(), 5.0f, -1, false);
+    EXPECT_FALSE(display.isPoppedUp());
+    const float hull = Player_obj->hull_strength;
+    ship_apply_hit_damage(Player_obj, shot("Test Bolt", target), &Player_obj->pos, 5.0f, -1, false);
+    ASSERT_LT(Player_obj->hull_strength, hull);
+    const int hit_at = stamp_ticker;
+    EXPECT_TRUE(display.isPoppedUp());
+    EXPECT_TRUE(display.canRender());
+    while (stamp_ticker < hit_at + 4990) {
+        m_harness.step();
+    }
+    EXPECT_TRUE(display.isPoppedUp());
+    while (stamp_ticker < hit_at + 5000) {
+        m_harness.step();
+    }
+    EXPECT_FALSE(display.isPoppedUp());
+    EXPECT_FALSE(display.canRender());
+
+    hud_default_gauges.clear();
+    hud_gauge_config = hud_config_record();
+}
+
 TEST_F(ShipDamage, ABlastWithoutCentreHitsEveryQuadrantWithAQuarter)
 {
     ship_apply_blast_damage(target, nullptr, nullptr, 40.0f);
@@ -145,6 +186,8 @@ TEST_F(ShipDamage, ABlastWithoutCentreHitsEveryQuadrantWithAQuarter)
 
 TEST_F(ShipDamage, ABlastOnThePlayerFlashesItsWarningUnlessLaunchShows)
 {
+    // The launch warning cuts into no running flash: start from none.
+    Hud_text_flash = hud_text_flash_state();
     hud_text_flash_start("Launch", 1000, 100);
     ship_apply_blast_damage(Player_obj, nullptr, nullptr, 1.0f);
     EXPECT_STREQ(Hud_text_flash.text, "Launch");

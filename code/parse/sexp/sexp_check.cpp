@@ -47,48 +47,6 @@
 #include <cstring>
 #include <initializer_list>
 
-const char* const Builtin_hud_gauge_names[NUM_BUILTIN_HUD_GAUGES] = {
-    "LEAD_INDICATOR",
-    "ORIENTATION_TEE",
-    "HOSTILE_TRIANGLE",
-    "TARGET_TRIANGLE",
-    "MISSION_TIME",
-    "RETICLE_CIRCLE",
-    "THROTTLE_GAUGE",
-    "RADAR",
-    "TARGET_MONITOR",
-    "CENTER_RETICLE",
-    "TARGET_MONITOR_EXTRA_DATA",
-    "TARGET_SHIELD_ICON",
-    "PLAYER_SHIELD_ICON",
-    "ETS_GAUGE",
-    "AUTO_TARGET",
-    "AUTO_SPEED",
-    "WEAPONS_GAUGE",
-    "ESCORT_VIEW",
-    "DIRECTIVES_VIEW",
-    "THREAT_GAUGE",
-    "AFTERBURNER_ENERGY",
-    "WEAPONS_ENERGY",
-    "WEAPON_LINKING_GAUGE",
-    "TARGER_MINI_ICON",
-    "OFFSCREEN_INDICATOR",
-    "TALKING_HEAD",
-    "DAMAGE_GAUGE",
-    "MESSAGE_LINES",
-    "MISSILE_WARNING_ARROW",
-    "CMEASURE_GAUGE",
-    "OBJECTIVES_NOTIFY_GAUGE",
-    "WINGMEN_STATUS",
-    "OFFSCREEN RANGE",
-    "KILLS GAUGE",
-    "ATTACKING TARGET COUNT",
-    "TEXT FLASH",
-    "MESSAGE BOX",
-    "SUPPORT GUAGE",
-    "LAG GUAGE",
-};
-
 namespace {
 
 bool in_list(const char* text, std::initializer_list<const char*> names)
@@ -608,7 +566,7 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         return string_rule(ship_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SHIP_CLASS_NAME);
     case SEXP_ARG_BUILTIN_HUD_GAUGE: {
         bool found = false;
-        for (const char* name : Builtin_hud_gauge_names) {
+        for (const char* name : hud_gauge_config_names) {
             found = found || stricmp_ascii(name, text) == 0;
         }
         return string_rule(found, SEXP_CHECK_INVALID_GAUGE_NAME);

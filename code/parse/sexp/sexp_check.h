@@ -97,7 +97,3 @@ bool sexp_argument_count_ok(int count, int op_index);
 // The text of an error code; a code without text is reported in the log and
 // gives "Unhandled sexp error code!".
 const char* sexp_error_text(int code);
-
-// The names of the built-in HUD gauges that formulas may name, in gauge order.
-constexpr int NUM_BUILTIN_HUD_GAUGES = 39;
-extern const char* const Builtin_hud_gauge_names[NUM_BUILTIN_HUD_GAUGES];

@@ -14,6 +14,7 @@
 #include "graphics/software/FontManager.h"
 #include "graphics/software/font.h"
 #include "graphics/startup/frame.h"
+#include "hud/hud.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "mission/missionbriefcommon.h"
@@ -755,7 +756,7 @@ void KestRenderer::pageInBriefingIcons()
         generic_animation_load(&icon.regular);
         for (hud_anim* anim : {&icon.fade, &icon.highlight}) {
             if (anim->filename[0] != '\0' && anim->first_frame < 0) {
-                anim->first_frame = bm_load_animation(anim->filename, &anim->num_frames);
+                hud_anim_load(anim);
             }
         }
     }

@@ -291,8 +291,8 @@ TEST_F(SexpCheck, NameListsOfOtherModules)
     Soundtracks[0].flags = EMF_VALID;
     Ssm_strike_types.resize(1);
     std::strcpy(Ssm_strike_types[0].name, "Barrage");
-    Default_hud_gauges.push_back(std::make_unique<HudGauge>());
-    Default_hud_gauges.back()->setCustomGaugeName("Custom Box");
+    hud_default_gauges.push_back(
+        std::make_unique<HudGauge>(0, false, 255, 255, 255, "Custom Box", nullptr, nullptr, 0, 0));
 
     check_all({
         {"( grant-medal \"star of valour\" )", 0},
@@ -308,7 +308,8 @@ TEST_F(SexpCheck, NameListsOfOtherModules)
         {"( skill-level-at-least \"Impossible\" )", SEXP_CHECK_INVALID_SKILL_LEVEL},
         {"( flash-hud-gauge \"SUPPORT GUAGE\" )", 0},
         {"( flash-hud-gauge \"SUPPORT GAUGE\" )", SEXP_CHECK_INVALID_GAUGE_NAME},
-        {"( hud-activate-gauge-type \"custom box\" ( true ) )", 0},
+        {"( hud-activate-gauge-type \"Custom Box\" ( true ) )", 0},
+        {"( hud-activate-gauge-type \"custom box\" ( true ) )", SEXP_CHECK_INVALID_HUD_GAUGE},
         {"( hud-activate-gauge-type \"Other Box\" ( true ) )", SEXP_CHECK_INVALID_HUD_GAUGE},
         {"( change-soundtrack \"<no music>\" )", 0},
         {"( change-soundtrack \"Battle\" )", 0},
@@ -336,23 +337,23 @@ TEST_F(SexpCheck, NameListsOfOtherModules)
     Fireball_classes[1] = fireball_class();
     Soundtracks.clear();
     Ssm_strike_types.clear();
-    Default_hud_gauges.clear();
+    hud_default_gauges.clear();
 }
 
 TEST_F(SexpCheck, EveryBuiltinGaugeNamePasses)
 {
     std::vector<CheckCase> cases;
     std::vector<std::string> formulas;
-    for (const char* name : Builtin_hud_gauge_names) {
+    for (const char* name : hud_gauge_config_names) {
         formulas.push_back(std::string("( flash-hud-gauge \"") + name + "\" )");
     }
     for (const std::string& formula : formulas) {
         cases.push_back({formula.c_str(), 0});
     }
     // The names as the gauges were first called, misspellings included.
-    EXPECT_STREQ(Builtin_hud_gauge_names[23], "TARGER_MINI_ICON");
-    EXPECT_STREQ(Builtin_hud_gauge_names[32], "OFFSCREEN RANGE");
-    EXPECT_STREQ(Builtin_hud_gauge_names[38], "LAG GUAGE");
+    EXPECT_STREQ(hud_gauge_config_names[23], "TARGER_MINI_ICON");
+    EXPECT_STREQ(hud_gauge_config_names[32], "OFFSCREEN RANGE");
+    EXPECT_STREQ(hud_gauge_config_names[38], "LAG GUAGE");
     cases.push_back({"( flash-hud-gauge \"TARGET_MINI_ICON\" )", SEXP_CHECK_INVALID_GAUGE_NAME});
     cases.push_back({"( flash-hud-gauge \"OFFSCREEN_RANGE\" )", SEXP_CHECK_INVALID_GAUGE_NAME});
     check_all(cases);

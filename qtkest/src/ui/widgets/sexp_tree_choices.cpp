@@ -9,6 +9,7 @@
 #include "gamesnd/gamesnd.h"
 #include "graphics/software/FontManager.h"
 #include "hud/hudartillery.h"
+#include "hud/hudgauge.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionmessage.h"
@@ -682,7 +683,7 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_BUILTIN_HUD_GAUGE:
-        append_table(head, Builtin_hud_gauge_names);
+        append_table(head, hud_gauge_config_names);
         break;
     case SEXP_ARG_JUMP_NODE_NAME:
         for (const jump_node& node : Jump_nodes) {
