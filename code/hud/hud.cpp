@@ -201,7 +201,8 @@ std::vector<std::unique_ptr<HudGauge>>& hud_gauges_in_use()
 
 HudGauge* hud_gauge_lookup_by_name(const char* name)
 {
-    if (name == nullptr) {
+    // A gauge without a name is never found.
+    if (name == nullptr || name[0] == '\0') {
         return nullptr;
     }
     for (const auto& gauge : hud_gauges_in_use()) {
@@ -572,6 +573,10 @@ void hud_font_mono_ones(char* text, int font_num)
     Assertion(font_num >= 0 && font_num < font::FontManager::fontCount(), "Invalid font index %d given!", font_num);
     font::MVFont* font = font::FontManager::getFont(font_num);
     if (font == nullptr || font->getType() != font::VFNT_FONT) {
+        return;
+    }
+    // The untranslated mode has no language record and no special glyphs.
+    if (Lcl_current_lang < 0 || Lcl_current_lang >= static_cast<int>(Lcl_languages.size())) {
         return;
     }
     const int special = lcl_font_special_index(font_num);

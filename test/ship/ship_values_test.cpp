@@ -160,7 +160,9 @@ TEST_F(ShipTableTest, DisplayValuesAndIconLists)
                         "$Name: Two\n$Shield_icon: SHIELD-F\n$Model Icon Direction: top\n"
                         "$Briefing icon:\n+Regular: ICONFIGHTER\n+Fade: fadeiconfighter\n"
                         "+Highlight: highlighticonfighter\n$Briefing icon with cargo:\n" +
-                        icons + "$Briefing wing icon:\n+Regular: a\n+Fade: b\n+Highlight: c\n"));
+                        icons + "$Briefing wing icon:\n+Regular: a\n+Fade: b\n+Highlight: c\n" +
+                        "$Name: Three\n$Briefing icon:\n+Regular: iconfighter\n+Fade: fadeiconfighter\n"
+                        "+Highlight: highlighticonbomber\n"));
     start();
     LogCapture log;
     read_ship_tables();
@@ -179,7 +181,9 @@ TEST_F(ShipTableTest, DisplayValuesAndIconLists)
     EXPECT_EQ(two.briefing_icon, 0);
     EXPECT_EQ(two.briefing_icon_with_cargo, 0);
     EXPECT_EQ(two.briefing_wing_icon, 1);
-    EXPECT_EQ(Briefing_icon_info.size(), 2u);
+    // Another highlight alone makes another set.
+    EXPECT_EQ(ship_class("Three").briefing_icon, 2);
+    EXPECT_EQ(Briefing_icon_info.size(), 3u);
     EXPECT_TRUE(contains(text, "Ship Class 'Two' has both a wing briefing icon and a ship-with-cargo briefing icon"));
 }
 
