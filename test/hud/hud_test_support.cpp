@@ -37,7 +37,7 @@ std::string fixed_width_font(int advance, int height)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string animation(int frames, int w, int h, int fps)
+std::string animation(int frames, int w, int h, int fps, int index)
 {
     aniwriter::Header header;
     header.width = static_cast<int16_t>(w);
@@ -50,7 +50,7 @@ std::string animation(int frames, int w, int h, int fps)
     }
     std::vector<std::vector<uint8_t>> pixels;
     for (int f = 0; f < frames; ++f) {
-        pixels.emplace_back(static_cast<std::size_t>(w * h), static_cast<uint8_t>(f + 1));
+        pixels.emplace_back(static_cast<std::size_t>(w * h), static_cast<uint8_t>(index >= 0 ? index : f + 1));
     }
     std::string file;
     EXPECT_TRUE(aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, pixels, file));

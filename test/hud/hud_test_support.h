@@ -17,8 +17,9 @@ namespace hud_testing {
 
 // Every character `advance` pixels wide and `height` high.
 std::string fixed_width_font(int advance, int height);
-// frames frames of w x h pixels, each of palette index frame + 1.
-std::string animation(int frames, int w, int h, int fps);
+// frames frames of w x h pixels, each of palette index frame + 1, or all of
+// one index when given.
+std::string animation(int frames, int w, int h, int fps, int index = -1);
 
 class HudWorld : public ::testing::Test {
 protected:
