@@ -19,6 +19,17 @@ constexpr int PCM_WARPOUT_STAGE1 = 1;
 constexpr int PCM_WARPOUT_STAGE2 = 2;
 constexpr int PCM_WARPOUT_STAGE3 = 3;
 
+// Bits of player::flags the HUD reads and toggles: the comm menu is open,
+// auto-targeting and auto speed matching are on.
+constexpr int PLAYER_FLAGS_MSG_MODE = 0x2;
+constexpr int PLAYER_FLAGS_AUTO_TARGETING = 0x4;
+constexpr int PLAYER_FLAGS_AUTO_MATCH_SPEED = 0x8;
+
+// Bits of player::threat_flags: a dumbfire shot, a lock attempt, a lock.
+constexpr int THREAT_DUMBFIRE = 0x1;
+constexpr int THREAT_ATTEMPT_LOCK = 0x2;
+constexpr int THREAT_LOCK = 0x4;
+
 // Bits of player::flags that tell how the pilot's ship died.
 constexpr int PLAYER_FLAGS_KILLED_BY_MARKED_SHIP = 0x1000; // the killer ship carried ship flag 28
 constexpr int PLAYER_FLAGS_KILLED_SELF_MARKED = 0x8000;    // the pilot's own ship had its death marker
@@ -42,6 +53,19 @@ public:
     char callsign[CALLSIGN_LEN + 1] = {};
     int flags = 0;
     int control_mode = PCM_NORMAL;
+
+    // What the HUD reads of the pilot: whether the current-target gauges are
+    // hidden, the threats against the ship with the stamps of their next
+    // update, the forward throttle input, the cargo inspection time (ms), the
+    // shield penalty stamp and the subsystem in view (-1 not known).
+    bool target_gauges_hidden = false;
+    int threat_flags = 0;
+    stamp update_dumbfire_time = 0;
+    stamp update_lock_time = 0;
+    float forward_throttle = 0.0f;
+    int cargo_inspect_time = 0;
+    stamp shield_penalty_stamp = 0;
+    int subsys_in_view = -1;
 
     // Who killed the pilot's ship last: object kind (-1 none), species and
     // weapon class (-1 none), and the killer's name.

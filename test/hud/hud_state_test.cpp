@@ -8,6 +8,7 @@
 
 #include "ai/ai.h"
 #include "graphics/2d.h"
+#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "mission/missiongoals.h"
 #include "object/object.h"
@@ -239,6 +240,51 @@ TEST_F(HudState, ObjectiveNoticeCountsTheGoalsOfItsKind)
         Mission_goals[i] = mission_goal();
     }
     Num_goals = 0;
+}
+
+TEST_F(HudState, ObjectColoursByTagAsteroidAndTeam)
+{
+    // Pair 0 selection, 2 tagged, 3 the traitor team's; bright variants differ.
+    for (int pair = 0; pair < 4; ++pair) {
+        gr_color_init_alpha(&Iff_colors[pair].colors[0], 10 * pair, 1, 1, 100, AC_TYPE_HUD);
+        gr_color_init_alpha(&Iff_colors[pair].colors[1], 10 * pair, 2, 2, 240, AC_TYPE_HUD);
+    }
+    const int traitor = Iff_traitor;
+    const int teams = Num_iffs;
+    Num_iffs = 2;
+    Iff_traitor = 1;
+    Iff_teams[1].color_index = 3;
+
+    Objects[1].type = OBJ_SHIP;
+    Objects[1].instance = 1;
+    Ships[1].team = 1;
+    Objects[2].type = OBJ_ASTEROID;
+    Objects[2].instance = 0;
+    ai_info player_ai;
+    player_ai.target_objnum = 2;
+    Player_ai = &player_ai;
+
+    hud_set_iff_color(&Objects[1]);
+    EXPECT_EQ(gr_screen.current_color.red, 30) << "an untagged ship: its team's colour";
+    Ships[1].tag_time_left = 2.0f;
+    hud_set_iff_color(&Objects[1], true);
+    EXPECT_EQ(gr_screen.current_color.red, 20) << "a tagged ship";
+    EXPECT_EQ(gr_screen.current_color.green, 2) << "bright";
+    hud_set_iff_color(&Objects[2]);
+    EXPECT_EQ(gr_screen.current_color.red, 30) << "the targeted asteroid";
+    player_ai.target_objnum = -1;
+    hud_set_iff_color(&Objects[2]);
+    EXPECT_EQ(gr_screen.current_color.red, 0) << "any other asteroid";
+
+    Ships[1].tag_time_left = -1.0f;
+    Ships[1].team = 0;
+    Iff_traitor = traitor;
+    Num_iffs = teams;
+    Iff_teams[1].color_index = 0;
+    for (int i : {1, 2}) {
+        Objects[i].type = OBJ_NONE;
+        Objects[i].instance = -1;
+    }
 }
 
 TEST_F(HudState, HudWideSettingsStartValues)

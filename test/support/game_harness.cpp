@@ -12,6 +12,7 @@
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "hud/hud.h"
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
@@ -385,6 +386,7 @@ bool GameHarness::start(const std::string& mission_text)
     if (Player_obj != nullptr) {
         Player->objnum = OBJ_INDEX(Player_obj);
     }
+    hud_mission_start(); // the gauges' per-mission reset
     // The mission runs from here on: later arrivals are logged.
     Game_mode |= GM_IN_MISSION;
     m_load_log = read_new_log();
