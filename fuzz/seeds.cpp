@@ -306,12 +306,14 @@ void table_seeds()
         "sample/data/tables/weapon_expl.tbl",
         "sample/data/tables/messages.tbl",
         "sample/data/tables/icons.tbl",
+        "sample/data/players/hud_3.hcf",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         seed("tables", std::filesystem::path(file).filename().string(), text);
     }
+    seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "weapon_flags.tbl",
         "#Secondary Weapons\n$Name: S#x\n+nocreate\n$Shockwave Rotation: ( 90, -45, 1e30 )\n"
         "$Lifetime Max: 4\n$Homing: YES\n+Type: JAVELIN\n+Ship Types: ( \"a\" )\n$Swarm: 4\n+SwarmWait: 0.1\n"

@@ -1,12 +1,13 @@
 // The team, species, sound, intelligence, weapon, weapon explosion, muzzle
-// flash, armor, object type, ship, message and briefing icon table readers on
-// arbitrary text: each reads the
-// same input as its own table file, from a fresh state.
+// flash, armor, object type, ship, message and briefing icon table readers and
+// the HUD colour file reader on arbitrary text: each reads the same input as
+// its own file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
+#include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
@@ -29,6 +30,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         if (symlink("species.tbl", alias.c_str()) != 0) {
             return 1;
         }
+    }
+    // The HUD colour file lives with the pilots.
+    const std::string data = input.substr(0, input.rfind("/tables/"));
+    if (mkdir((data + "/players").c_str(), 0755) != 0 ||
+        symlink("../tables/species.tbl", (data + "/players/" + HUD_CONFIG_COLOR_FILE).c_str()) != 0) {
+        return 1;
     }
     cfile_rescan_roots();
     // Weapon entries load the animations they name and build particle effects.
@@ -139,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Message_avis.clear();
     Message_waves.clear();
     read_guarded([] { messages_table_read(); });
+
+    read_guarded([] { hud_config_set_defaults(); });
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {
