@@ -489,10 +489,20 @@ int hud_support_find_ship(int objnum)
 
 int hud_get_dock_time(const object* objp)
 {
+    Assertion(objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
+    if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return 0;
+    }
     const ship& shipr = Ships[objp->instance];
+    if (shipr.ai_index < 0 || shipr.ai_index >= MAX_AI_INFO) {
+        return 0;
+    }
     const ai_info& aip = Ai_info[shipr.ai_index];
     if (aip.goal_objnum == -1) {
         log_printf("'aip->goal_objnum == -1' in hud_get_dock_time(), line %i\n", __LINE__);
+        return 0;
+    }
+    if (aip.goal_objnum < 0 || aip.goal_objnum >= MAX_OBJECTS) {
         return 0;
     }
     const object* other = &Objects[aip.goal_objnum];

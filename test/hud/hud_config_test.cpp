@@ -75,6 +75,37 @@ TEST_F(HudConfigDefaults, TheObserverHudShowsItsOwnGaugesUntilRestored)
     EXPECT_EQ(hud_config_popup_flag(26), 1);
 }
 
+TEST_F(HudConfigDefaults, ColourSlidersRecolourTheSelectionOrEveryType)
+{
+    hud_config_set_defaults();
+    Hud_config_sliders = hud_config_sliders();
+
+    // All types selected: red = 255 - 55, the other components kept.
+    hud_config_color_slider_moved(0, 55);
+    expect_color(3, 200, 255, 0, 144);
+    expect_color(38, 200, 255, 0, 144);
+    EXPECT_EQ(Hud_config_sliders.brightness, 18);
+
+    // One type selected: only it changes.
+    Hud_config_sliders.selected = 7;
+    hud_config_color_slider_moved(2, 0);
+    expect_color(7, 200, 255, 255, 144);
+    expect_color(6, 200, 255, 0, 144);
+
+    // Darker moves every slider up while no component is 0, then sets the
+    // colour from the sliders at full alpha; at 255 brighter does nothing.
+    hud_config_color_darker();
+    expect_color(7, 199, 254, 254, 255);
+    Hud_config_sliders = {0, 0, 0, 0, 7};
+    hud_config_color_brighter();
+    expect_color(7, 255, 255, 255, 255);
+    Hud_config_sliders = {255, 10, 10, 5, 7};
+    hud_config_color_darker();
+    EXPECT_EQ(Hud_config_sliders.red, 255) << "a component at 0 stops darkening";
+    EXPECT_EQ(Hud_config_sliders.brightness, 4);
+    Hud_config_sliders = hud_config_sliders();
+}
+
 class HudColourFile : public HudWorld {
 protected:
     void putFiles(kest::testing::GameFolder& folder) override { folder.put("data/players/hud_3.hcf", m_file); }
