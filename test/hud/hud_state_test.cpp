@@ -216,6 +216,30 @@ TEST_F(HudState, DockingTimeOfASupportShip)
     Ships[1].ai_index = -1;
 }
 
+TEST_F(HudState, SupportViewStartsLingersAndStops)
+{
+    const int start = stamp_ticker;
+    hud_support_view_start();
+    EXPECT_EQ(Hud_support_view.active, 1);
+    EXPECT_TRUE(stamp_passed(Hud_support_view.stop_timer));
+
+    Hud_support_objnum = 5;
+    hud_support_view_abort();
+    EXPECT_EQ(Hud_support_view.aborted, 1);
+    EXPECT_EQ(Hud_support_objnum, -1);
+    EXPECT_EQ(stamp_until(Hud_support_view.stop_timer), 2000);
+
+    hud_support_view_stop();
+    EXPECT_EQ(Hud_support_view.active, 1) << "it lingers";
+    EXPECT_EQ(Hud_support_view.aborted, 1);
+    hud_support_view_stop(true);
+    EXPECT_EQ(Hud_support_view.active, 0);
+    EXPECT_EQ(Hud_support_view.aborted, 0);
+    EXPECT_EQ(hud_support_find_ship(-1), -1);
+    Hud_support_view = hud_support_view_state();
+    stamp_ticker = start;
+}
+
 TEST_F(HudState, ObjectiveNoticeCountsTheGoalsOfItsKind)
 {
     Num_goals = 4;
