@@ -1,20 +1,41 @@
 #include "particle/particle.h"
 
 #include "bmpman/bmpman.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "math/random.h"
 #include "object/object.h"
 #include "render/3d.h"
 #include "systemvars/systemvars.h"
 
 std::vector<particle::particle> Particles;
+std::vector<particle::ParticlePtr> Persistent_particles;
 int Particles_enabled = 1;
 
-void particle_spawn_info_defaults(particle_spawn_info* info)
+namespace {
+
+void particle_dc_particles()
 {
-    *info = particle_spawn_info();
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: particles [bool]\nTurns particle system on/off.  If nothing passed, then toggles it.\n");
+        return;
+    }
+    if (console_accept_either_token("status", "--status") || console_accept_either_token("?", "--?")) {
+        console_printf("%s = %s\n", "particles", Particles_enabled ? "TRUE" : "FALSE");
+        return;
+    }
+    bool given = false;
+    if (console_maybe_read_bool(given)) {
+        Particles_enabled = given ? 1 : 0;
+    } else {
+        Particles_enabled = Particles_enabled ? 0 : 1;
+    }
 }
 
-bool particle_spawn(const particle_spawn_info& info)
+console_command Particle_dc_particles("particles", "Turns particles on/off", particle_dc_particles);
+
+// Fills part from the record; false when the record is refused.
+bool particle_fill(particle::particle& part, const particle_spawn_info& info)
 {
     if (Particles_enabled == 0) {
         return false;
@@ -22,8 +43,6 @@ bool particle_spawn(const particle_spawn_info& info)
     if (info.type == PARTICLE_FIRE || info.type == PARTICLE_SMOKE || info.type == PARTICLE_SMOKE2) {
         return false;
     }
-
-    particle::particle part;
     part.pos = info.pos;
     part.vel = info.vel;
     part.radius = info.rad;
@@ -36,8 +55,7 @@ bool particle_spawn(const particle_spawn_info& info)
     part.age = 0.0f;
     part.max_life = info.lifetime;
     part.looping = false;
-    // No shared (persistent) particles exist yet, so every index is 0.
-    part.particle_index = 0;
+    part.particle_index = static_cast<int>(Persistent_particles.size());
 
     if (info.type == PARTICLE_BITMAP || info.type == PARTICLE_PERSISTENT_BITMAP) {
         Assertion(bm_is_valid(info.optional_data), "Invalid bitmap handle passed to particle create.");
@@ -51,9 +69,34 @@ bool particle_spawn(const particle_spawn_info& info)
     } else {
         part.nframes = 1;
     }
+    return true;
+}
 
+} // namespace
+
+void particle_spawn_info_defaults(particle_spawn_info* info)
+{
+    *info = particle_spawn_info();
+}
+
+bool particle_spawn(const particle_spawn_info& info)
+{
+    particle::particle part;
+    if (!particle_fill(part, info)) {
+        return false;
+    }
     Particles.push_back(part);
     return true;
+}
+
+WeakParticlePtr particle_spawn_persistent(const particle_spawn_info& info)
+{
+    auto part = std::make_shared<particle::particle>();
+    if (!particle_fill(*part, info)) {
+        return {};
+    }
+    Persistent_particles.push_back(part);
+    return part;
 }
 
 bool particle_create(const vec3d* pos, const vec3d* vel, float lifetime, float rad, int type, int optional_data,
@@ -106,7 +149,11 @@ void particle_emit(const particle_emitter* pe, int type, int optional_data, floa
         dir.x = pe->normal.x + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
         dir.y = pe->normal.y + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
         dir.z = pe->normal.z + (rand_float01() * 2.0f - 1.0f) * pe->normal_variance;
-        vm_vec_normalize_in_place(&dir);
+        if (vm_vec_is_null(&dir)) {
+            dir = vmd_x_vector;
+        } else {
+            vm_vec_normalize_in_place(&dir);
+        }
         vec3d vel;
         vm_vec_scale_add(&vel, &pe->vel, &dir, speed);
         particle_create(&pe->pos, &vel, life, radius, type, optional_data);

@@ -6,6 +6,7 @@
 
 #include "math/vecmat.h"
 
+#include <memory>
 #include <vector>
 
 // Particle kinds.
@@ -52,16 +53,28 @@ struct particle {
     float length = 0.0f;
 };
 
+using ParticlePtr = std::shared_ptr<particle>;
+// What a caller keeps of a persistent particle: it expires when the list
+// drops the particle.
+using WeakParticlePtr = std::weak_ptr<particle>;
+
 } // namespace particle
+
+using particle::WeakParticlePtr;
 
 // The live particles, in creation order.
 extern std::vector<particle::particle> Particles;
+// The particles callers may keep referring to, in creation order.
+extern std::vector<particle::ParticlePtr> Persistent_particles;
 // 0: no particle is created.
 extern int Particles_enabled;
 
 void particle_spawn_info_defaults(particle_spawn_info* info);
 // Makes one particle; false when particles are off or the kind is refused.
 bool particle_spawn(const particle_spawn_info& info);
+// Makes one shared particle and keeps it in Persistent_particles; an empty
+// reference when it was refused.
+WeakParticlePtr particle_spawn_persistent(const particle_spawn_info& info);
 
 // A random burst: its count, where it starts, the velocity added to every
 // particle, and the ranges its particles are drawn from.
