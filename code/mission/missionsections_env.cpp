@@ -173,8 +173,8 @@ void mission_read_background()
 
 void mission_read_asteroid_fields()
 {
-    asteroid_field& field = Mission_asteroid_field;
-    field.initial_count = 0;
+    asteroid_field& field = Asteroid_field;
+    field.density = 0;
     if (!accept_token("#Asteroid Fields")) {
         return;
     }
@@ -189,58 +189,58 @@ void mission_read_asteroid_fields()
         require_token("$Density:");
         float density = 0.0f;
         read_float_token(&density);
-        field.initial_count = static_cast<int>(density);
+        field.density = static_cast<int>(density);
 
-        field.field_kind = 0;
+        field.field_type = 0;
         if (accept_token("+Field Type:")) {
-            read_int_token(&field.field_kind);
+            read_int_token(&field.field_type);
         }
-        field.genre = DG_ASTEROID;
+        field.debris_genre = DG_ASTEROID;
         if (accept_token("+Debris Genre:")) {
-            read_int_token(&field.genre);
+            read_int_token(&field.debris_genre);
         }
 
-        std::fill(std::begin(field.debris_kinds), std::end(field.debris_kinds), -1);
+        std::fill(std::begin(field.field_debris_type), std::end(field.field_debris_type), -1);
         int given = 0;
         for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES && accept_token("+Field Debris Type:"); ++slot) {
             int kind = -1;
             read_int_token(&kind);
-            if (field.genre == DG_DEBRIS) {
-                field.debris_kinds[slot] = kind;
+            if (field.debris_genre == DG_DEBRIS) {
+                field.field_debris_type[slot] = kind;
             } else if (kind >= 0 && kind < MAX_ACTIVE_DEBRIS_TYPES) {
-                field.debris_kinds[kind] = 1;
+                field.field_debris_type[kind] = 1;
             } else {
                 report_warning(LOCATION, "Asteroid field type %d is not one of 0 to %d; it is ignored.", kind,
                     MAX_ACTIVE_DEBRIS_TYPES - 1);
             }
             ++given;
         }
-        if (field.genre == DG_ASTEROID && given == 0) {
-            field.debris_kinds[0] = 0;
+        if (field.debris_genre == DG_ASTEROID && given == 0) {
+            field.field_debris_type[0] = 0;
         }
 
         require_token("$Average Speed:");
-        read_float_token(&field.average_speed);
-        vm_vec_random_unit(&field.drift_velocity);
-        vm_vec_scale(&field.drift_velocity, field.average_speed);
+        read_float_token(&field.speed);
+        vm_vec_random_unit(&field.vel);
+        vm_vec_scale(&field.vel, field.speed);
 
         require_token("$Minimum:");
-        read_vector3(&field.outer_min);
+        read_vector3(&field.min_bound);
         require_token("$Maximum:");
-        read_vector3(&field.outer_max);
+        read_vector3(&field.max_bound);
         vec3d half;
-        vm_vec_sub(&half, &field.outer_max, &field.outer_min);
+        vm_vec_sub(&half, &field.max_bound, &field.min_bound);
         vm_vec_scale(&half, 0.5f);
         field.bound_radius = std::max(3000.0f, vm_vec_mag(&half));
 
         if (accept_token("+Inner Bound:")) {
-            field.has_inner = 1;
+            field.has_inner_bound = 1;
             require_token("$Minimum:");
-            read_vector3(&field.inner_min);
+            read_vector3(&field.inner_min_bound);
             require_token("$Maximum:");
-            read_vector3(&field.inner_max);
+            read_vector3(&field.inner_max_bound);
         } else {
-            field.has_inner = 0;
+            field.has_inner_bound = 0;
         }
     }
 }

@@ -11,10 +11,17 @@ int Multi_team_score[MULTI_TVT_TEAM_COUNT] = {};
 namespace {
 ushort Next_ship_signature = 0;
 ushort Next_debris_signature = DEBRIS_SIG_MIN;
+ushort Next_asteroid_signature = ASTEROID_SIG_MIN;
 } // namespace
 
 ushort multi_assign_network_signature(int what)
 {
+    if (what == MULTI_SIG_ASTEROID) {
+        if (Next_asteroid_signature < ASTEROID_SIG_MIN || Next_asteroid_signature > ASTEROID_SIG_MAX) {
+            Next_asteroid_signature = ASTEROID_SIG_MIN;
+        }
+        return Next_asteroid_signature++;
+    }
     if (what == MULTI_SIG_DEBRIS) {
         if (Next_debris_signature < DEBRIS_SIG_MIN || Next_debris_signature > DEBRIS_SIG_MAX) {
             Next_debris_signature = DEBRIS_SIG_MIN;
@@ -105,4 +112,26 @@ void multi_respawn_note_ai(object* ship_objp)
 void multi_send_chat_text(const char* text)
 {
     (void)text;
+}
+
+void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction)
+{
+    (void)parent_objp;
+    (void)child_objp;
+    (void)asteroid_type;
+    (void)direction;
+}
+
+void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* hitpos, float damage)
+{
+    (void)asteroid_objp;
+    (void)other_objp;
+    (void)hitpos;
+    (void)damage;
+}
+
+void send_debris_update_packet(object* debris_objp, int kind)
+{
+    (void)debris_objp;
+    (void)kind;
 }

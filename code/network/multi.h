@@ -73,10 +73,14 @@ int net_player_index_for_parse_object(const parse_object* p_objp);
 // 1 to MULTI_SHIP_SIGNATURE_MAX; hull debris from another, DEBRIS_SIG_MIN to
 // DEBRIS_SIG_MAX.
 constexpr int MULTI_SIG_SHIP = 1;
+constexpr int MULTI_SIG_ASTEROID = 2;
 constexpr int MULTI_SIG_DEBRIS = 4;
 constexpr int MULTI_SHIP_SIGNATURE_MAX = 8175;
 constexpr ushort DEBRIS_SIG_MIN = 0x2000;
 constexpr ushort DEBRIS_SIG_MAX = 0x3FFF;
+// Asteroids number theirs from a third counter.
+constexpr ushort ASTEROID_SIG_MIN = 0x4000;
+constexpr ushort ASTEROID_SIG_MAX = 0x5FFF;
 // The next signature of the kind, counted on (wrapping to the first past the
 // last).
 ushort multi_assign_network_signature(int what);
@@ -108,3 +112,12 @@ void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_
 void multi_respawn_note_ai(object* ship_objp);
 // A chat line to every participant.
 void multi_send_chat_text(const char* text);
+
+// Asteroid messages: a fragment broke off parent (its type and direction); an
+// asteroid was hit by other (or none) at hitpos (or none).
+void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction);
+void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* hitpos, float damage);
+// Debris messages, by kind.
+constexpr int DEBRIS_UPDATE_DAMAGE = 1;
+constexpr int DEBRIS_UPDATE_KILL = 3;
+void send_debris_update_packet(object* debris_objp, int kind);

@@ -1,5 +1,7 @@
 #include "object/objcollide.h"
 
+#include "io/timer.h"
+#include "model/model_collide.h"
 #include "object/object.h"
 
 std::vector<int> Collider_list;
@@ -78,4 +80,74 @@ int collision_free_weapon_slots()
         ++deleted;
     }
     return deleted;
+}
+
+namespace {
+
+// (30 degrees in radians) squared: a heavier object turning less than this in
+// a frame counts as turning slowly.
+constexpr float SLOW_TURN_LIMIT_SQUARED = 0.2741557f;
+// Above this relative speed a carried previous offset gives no velocity.
+constexpr float MAX_CARRIED_REL_SPEED = 300.0f;
+
+} // namespace
+
+void collide_sweep_setup(const collision_info_struct* ci, float frame_time, collide_sweep* out)
+{
+    const object* heavy = ci->heavy;
+    const object* light = ci->light;
+    *out = collide_sweep();
+    vm_vec_sub(&out->p1, &light->pos, &heavy->pos);
+    vec3d prev_offset;
+    vm_vec_sub(&prev_offset, &light->last_pos, &heavy->last_pos);
+    vm_vec_sub(&out->rel_vel, &light->phys_info.vel, &heavy->phys_info.vel);
+    out->p0 = prev_offset;
+
+    const float turn = vm_vec_mag_squared(&heavy->phys_info.rotvel) * frame_time * frame_time;
+    if (turn < SLOW_TURN_LIMIT_SQUARED && frame_time > 0.0f) {
+        // Into the heavy object's previous frame, then out of its present one.
+        vec3d local;
+        vm_vec_rotate_by(&local, &prev_offset, &heavy->last_orient);
+        vm_vec_rotate_transposed(&out->p0, &local, &heavy->orient);
+        out->slow_turn = true;
+        vec3d moved;
+        vm_vec_sub(&moved, &out->p1, &out->p0);
+        vm_vec_copy_scale(&out->rel_vel, &moved, 1.0f / frame_time);
+        if (vm_vec_mag(&out->rel_vel) > MAX_CARRIED_REL_SPEED) {
+            out->slow_turn = false;
+            vm_vec_sub(&out->rel_vel, &light->phys_info.vel, &heavy->phys_info.vel);
+        }
+    }
+}
+
+float collide_frame_seconds()
+{
+    return static_cast<float>(Frametime) / 65536.0f;
+}
+
+void collide_record_model_hit(collision_info_struct* ci, const model_collision_query& mc, const collide_sweep& sweep,
+    vec3d* world_hit)
+{
+    const object* heavy = ci->heavy;
+    ci->heavy_collision_cm_pos = mc.hit_world;
+    vec3d moved;
+    vm_vec_sub(&moved, &sweep.p1, &sweep.p0);
+    vm_vec_scale_add(&ci->light_collision_cm_pos, &sweep.p0, &moved, mc.hit_time);
+    vm_vec_sub(&ci->r_light, &mc.hit_world, &ci->light_collision_cm_pos);
+    if (mc.hit_edge) {
+        ci->collision_normal = ci->r_light;
+        if (!vm_vec_is_null(&ci->collision_normal)) {
+            vm_vec_normalize_in_place(&ci->collision_normal);
+        }
+        vm_vec_scale(&ci->collision_normal, -1.0f);
+        ci->edge_hit = true;
+    } else {
+        vm_vec_rotate_transposed(&ci->collision_normal, &mc.hit_normal_local, &heavy->orient);
+        ci->edge_hit = false;
+    }
+    ci->hit_time = mc.hit_time;
+    ci->submodel_num = mc.hit_submodel_num;
+    ci->light_rel_vel = sweep.rel_vel;
+    ci->submodel_rot_hit = false;
+    vm_vec_add(world_hit, &heavy->pos, &mc.hit_world);
 }

@@ -1,6 +1,9 @@
 // The collision list: the objects taking part in collision detection. An
-// object is in it exactly when its Not_in_collision_list flag is clear.
+// object is in it exactly when its Not_in_collision_list flag is clear. Also
+// the record and the sweep set-up that the collision tests of pairs share.
 #pragma once
+
+#include "math/vecmat.h"
 
 #include <vector>
 
@@ -15,3 +18,49 @@ void obj_collision_reset();
 // Deletes weapons to make room when the weapon table is full: up to four of
 // those with the least flight left (below 1000 s). Returns how many went.
 int collision_free_weapon_slots();
+
+// ---- Collision pairs against models ----
+
+class object;
+struct model_collision_query;
+
+// What a collision test of a pair hands back: the heavier object (at the
+// origin of the test) and the lighter one, with the contact relative to the
+// heavier one.
+struct collision_info_struct {
+    object* heavy = nullptr;
+    object* light = nullptr;
+    vec3d heavy_collision_cm_pos = vmd_zero_vector; // hit point, relative to heavy's centre
+    vec3d light_collision_cm_pos = vmd_zero_vector; // the swept sphere's centre at contact
+    vec3d r_light = vmd_zero_vector;                // from that centre to the hit point
+    vec3d collision_normal = vmd_zero_vector;
+    float hit_time = 0.0f;
+    int submodel_num = -1;
+    vec3d light_rel_vel = vmd_zero_vector;
+    bool submodel_rot_hit = false;
+    bool edge_hit = false;
+};
+
+// The sweep of a lighter object past a heavier one, in a frame where the
+// heavier one sits at the origin with its present orientation.
+struct collide_sweep {
+    vec3d p0 = vmd_zero_vector; // the lighter object's previous offset
+    vec3d p1 = vmd_zero_vector; // its present offset
+    vec3d rel_vel = vmd_zero_vector;
+    // The heavier object turns slowly (under 30 degrees a frame) and the
+    // previous offset was carried along with its turn.
+    bool slow_turn = false;
+};
+
+// The sweep of ci's light object past its heavy object over frame_time
+// seconds: a slowly turning heavy object carries the previous offset along
+// with its turn (unless the relative speed then exceeds 300).
+void collide_sweep_setup(const collision_info_struct* ci, float frame_time, collide_sweep* out);
+
+// The seconds of one game frame.
+float collide_frame_seconds();
+
+// Fills ci from a hit of the sweep (a query made in the sweep's frame) and
+// gives the hit point in the world.
+void collide_record_model_hit(collision_info_struct* ci, const model_collision_query& mc, const collide_sweep& sweep,
+    vec3d* world_hit);

@@ -7,6 +7,7 @@
 #include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
 
+#include "fireball/fireballs.h"
 #include "hud/hud.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
@@ -573,6 +574,8 @@ void ship_check_classes()
 
 void ship_init()
 {
+    // Ship classes name fireball types as their warp styles.
+    fireball_tables_init();
     if (!Ship_tables_read) {
         model_register_unload_hook(ship_model_unloaded);
         object_types_init();

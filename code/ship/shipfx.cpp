@@ -79,6 +79,17 @@ int WarpEffect::warp_orientation(matrix* out)
     return 1;
 }
 
+WarpEffect* ship_current_warp_effect(const ship* shipp)
+{
+    if (shipp->is_arriving() && shipp->warpin_effect) {
+        return shipp->warpin_effect.get();
+    }
+    if (shipp->flags[Ship::Ship_Flags::Depart_warp] && shipp->warpout_effect) {
+        return shipp->warpout_effect.get();
+    }
+    return nullptr;
+}
+
 bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect)
 {
     if (effect == nullptr) {

@@ -55,3 +55,6 @@ public:
 // warp position facing along the forward row of its warp orientation); false
 // for no effect.
 bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect);
+// The warp-in effect of a ship still arriving, or the warp-out effect of one
+// departing by warp; null otherwise.
+WarpEffect* ship_current_warp_effect(const ship* shipp);

@@ -40,13 +40,7 @@ void spark_world_position(vec3d* out, const object* ship_objp, const ship_spark&
 // leaves by warp; null when none does.
 WarpEffect* spark_warp_effect(const ship& shipr)
 {
-    if (shipr.is_arriving() && shipr.warpin_effect) {
-        return shipr.warpin_effect.get();
-    }
-    if (shipr.flags[Ship::Ship_Flags::Depart_warp] && shipr.warpout_effect) {
-        return shipr.warpout_effect.get();
-    }
-    return nullptr;
+    return ship_current_warp_effect(&shipr);
 }
 
 // Sparks start at once after the first one.

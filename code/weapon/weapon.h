@@ -602,6 +602,18 @@ void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, i
 // target. So far every weapon deals its full damage.
 float weapon_damage_scale(const weapon_info* wip, const object* wep_objp, const object* target);
 
+// The area damage rule of blasts: -1 when objp lies beyond the outer or the
+// limit radius (measured to a ship's box, else to the object's surface), else
+// 0 with the blast (falling off linearly) and the damage (falling off with
+// the square) that reach it.
+int weapon_area_falloff(const object* objp, const vec3d* pos, float inner_rad, float outer_rad, float max_blast,
+    float max_damage, float limit_rad, float* blast, float* damage);
+// Pushes the ship away from pos with the blast (nothing for a blast of 0).
+void weapon_area_impulse(object* ship_objp, float blast, const vec3d* pos);
+// The bitmap a hit shows where the weapon class has no impact effect; -1
+// while none is loaded.
+extern int Weapon_default_impact_bitmap;
+
 // Makes the children of a detonating weapon. Beam objects spawn nothing.
 void spawn_child_weapons(object* objp);
 // Recomputes the weapon's flight phase; weapon_flight_phase_set stores a new

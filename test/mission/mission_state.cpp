@@ -665,18 +665,18 @@ void add_environment(state_lines& out)
                     std::to_string(bitmap.div_x) + " " + std::to_string(bitmap.div_y));
         }
     }
-    const asteroid_field& field = Mission_asteroid_field;
-    if (field.initial_count != 0) {
-        out.add("asteroids", std::to_string(field.initial_count) + " " + std::to_string(field.field_kind) + " " +
-                                 std::to_string(field.genre) + " " + std::to_string(field.debris_kinds[0]) + " " +
-                                 std::to_string(field.debris_kinds[1]) + " " + std::to_string(field.debris_kinds[2]) +
-                                 " " + state_lines::fixed(field.average_speed) + " " +
-                                 std::to_string(field.has_inner));
-        out.add("asteroids.outer_min", field.outer_min);
-        out.add("asteroids.outer_max", field.outer_max);
-        if (field.has_inner) {
-            out.add("asteroids.inner_min", field.inner_min);
-            out.add("asteroids.inner_max", field.inner_max);
+    const asteroid_field& field = Asteroid_field;
+    if (field.density != 0) {
+        out.add("asteroids", std::to_string(field.density) + " " + std::to_string(field.field_type) + " " +
+                                 std::to_string(field.debris_genre) + " " + std::to_string(field.field_debris_type[0]) + " " +
+                                 std::to_string(field.field_debris_type[1]) + " " + std::to_string(field.field_debris_type[2]) +
+                                 " " + state_lines::fixed(field.speed) + " " +
+                                 std::to_string(field.has_inner_bound));
+        out.add("asteroids.min_bound", field.min_bound);
+        out.add("asteroids.max_bound", field.max_bound);
+        if (field.has_inner_bound) {
+            out.add("asteroids.inner_min_bound", field.inner_min_bound);
+            out.add("asteroids.inner_max_bound", field.inner_max_bound);
         }
     }
     // No music is written "None", which the reader keeps as a name.

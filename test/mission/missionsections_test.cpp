@@ -245,29 +245,29 @@ TEST_F(MissionSections, AsteroidFields)
               c.box + "+Inner Bound:\n$Minimum: 1, 1, 1\n$Maximum: 2, 2, 2\n#Music\n");
         LogCapture log;
         mission_read_asteroid_fields();
-        const asteroid_field& field = Mission_asteroid_field;
-        EXPECT_EQ(field.initial_count, 12);
-        EXPECT_EQ(field.field_kind, 1);
-        EXPECT_EQ(field.debris_kinds[0], -1);
-        EXPECT_EQ(field.debris_kinds[2], 1);
+        const asteroid_field& field = Asteroid_field;
+        EXPECT_EQ(field.density, 12);
+        EXPECT_EQ(field.field_type, 1);
+        EXPECT_EQ(field.field_debris_type[0], -1);
+        EXPECT_EQ(field.field_debris_type[2], 1);
         EXPECT_EQ(warnings_in(log.text()), 1);
         EXPECT_FLOAT_EQ(field.bound_radius, c.radius);
-        EXPECT_NEAR(vm_vec_mag(&field.drift_velocity), 10.0f, 0.01f);
-        EXPECT_EQ(field.has_inner, 1);
-        EXPECT_FLOAT_EQ(field.inner_max.y, 2.0f);
+        EXPECT_NEAR(vm_vec_mag(&field.vel), 10.0f, 0.01f);
+        EXPECT_EQ(field.has_inner_bound, 1);
+        EXPECT_FLOAT_EQ(field.inner_max_bound.y, 2.0f);
     }
 
     parse("#Asteroid Fields\n$Density: 3\n+Debris Genre: 1\n+Field Debris Type: 4\n+Field Debris Type: 5\n"
           "$Average Speed: 0\n$Minimum: 0, 0, 0\n$Maximum: 1, 1, 1\n#Music\n");
     mission_read_asteroid_fields();
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], 4);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], 5);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], -1);
-    EXPECT_EQ(Mission_asteroid_field.has_inner, 0);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], 4);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], 5);
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
+    EXPECT_EQ(Asteroid_field.has_inner_bound, 0);
 
     parse("#Music\n");
     mission_read_asteroid_fields();
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 0);
+    EXPECT_EQ(Asteroid_field.density, 0);
 
     const std::string field = "$Density: 3\n$Average Speed: 0\n$Minimum: 0, 0, 0\n$Maximum: 1, 1, 1\n";
     EXPECT_TRUE(contains(read_failing("#Asteroid Fields\n" + field + field + "#Music\n", mission_read_asteroid_fields),

@@ -81,6 +81,8 @@ TEST_F(ShipDebris, LiveDebrisComesOnlyFromSubmodelsThatHaveSome)
 
 TEST_F(ShipDebris, ATurningSubmodelThrowsItsPiecesAlongItsTurn)
 {
+    // No explosion either, so that both pieces draw the same random values.
+    Num_fireball_types = 0;
     // Still: the pieces fly as the debris code throws them.
     const vec3d still = live_piece_velocity(0.0f, 2.5f);
     const debris first = Debris[static_cast<std::size_t>(pieces().back()->instance)];

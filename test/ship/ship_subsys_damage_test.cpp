@@ -145,8 +145,8 @@ TEST_F(SubsystemDamage, EnginesGoneDisableTheShipAndSmallShipsAreNeverDisarmed)
 
 TEST_F(SubsystemDamage, OnlyShipsAboveRadius100BurstIntoFireballs)
 {
-    // One fireball type, so that fireballs can be made.
-    Num_fireball_types = 1;
+    // The sample fireball table gives the types.
+    ASSERT_GT(Num_fireball_types, 0);
     const auto bursts = [] {
         int count = 0;
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {

@@ -5,6 +5,7 @@
 
 #include "ship/warp_params.h"
 
+#include "fireball/fireballs.h"
 #include "hud/hud.h"
 #include "mission/missionbriefcommon.h"
 #include "model/model_subsystem.h"
@@ -233,9 +234,10 @@ TEST_F(ShipTableTest, WingFormationsNeedFivePositionsAndAnOwnName)
 
 TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
 {
-    for (const char* name : {"ships.tbl", "sample-shp.tbm", "armor.tbl"}) {
+    for (const char* name : {"ships.tbl", "sample-shp.tbm", "armor.tbl", "fireball.tbl"}) {
         put_sample_table(name);
     }
+    Fireball_tables_read = false;
     for (const char* file : {"models/wedge.pof", "models/box.pof", "maps/wedge.png", "maps/box.png"}) {
         put_table(std::string("../") + file,
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
@@ -271,6 +273,11 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     EXPECT_STREQ(box.get_display_name(), "Cargo Box");
     EXPECT_FLOAT_EQ(box.closeup_pos.z, -20.0f);
     EXPECT_TRUE(box.flags[Ship::Class_Flags::Cargo]);
+    // The box arrives through the table's warp effect.
+    EXPECT_EQ(Num_fireball_types, NUM_DEFAULT_FIREBALLS);
+    ASSERT_GE(box.warp_in_params, 0);
+    EXPECT_EQ(Warp_param_table.at(static_cast<std::size_t>(box.warp_in_params)).warp_type,
+        FIREBALL_WARP | WT_DEFAULT_WITH_FIREBALL);
     EXPECT_STREQ(ship_class("Fixture Wedge Mk2").get_display_name(), "Wedge Mk2");
     EXPECT_EQ(Armor_types.size(), 2u);
     EXPECT_EQ(wing_formation_lookup("Sample Echelon"), 0);

@@ -3,6 +3,7 @@
 #include "game_folder.h"
 #include "kest_testing.h"
 
+#include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "debris/debris.h"
 #include "debugconsole/console.h"
@@ -364,6 +365,7 @@ bool GameHarness::start(const std::string& mission_text)
     Weapon_tables_read = false;
     weapon_init();
     Ship_tables_read = false;
+    Fireball_tables_read = false;
     ship_init();
     weapon_level_reset(); // as before every mission, now that the ship classes exist
     s.started = true;
@@ -379,6 +381,7 @@ bool GameHarness::start(const std::string& mission_text)
     mission_log_init(); // as each mission starts
     fireball_level_init();
     debris_level_init();
+    asteroid_level_init();
     HUD_msg_pending.clear();
     s.local_player = player();
     Player = &s.local_player;

@@ -182,11 +182,11 @@ void Editor::clearMission()
         Mission_events[i].objective_key_text.reset();
     }
 
-    Mission_asteroid_field = asteroid_field();
-    Mission_asteroid_field.outer_min = vec3d{{{-1000.0f, -1000.0f, -1000.0f}}};
-    Mission_asteroid_field.outer_max = vec3d{{{1000.0f, 1000.0f, 1000.0f}}};
-    Mission_asteroid_field.inner_min = vec3d{{{-500.0f, -500.0f, -500.0f}}};
-    Mission_asteroid_field.inner_max = vec3d{{{500.0f, 500.0f, 500.0f}}};
+    Asteroid_field = asteroid_field();
+    Asteroid_field.min_bound = vec3d{{{-1000.0f, -1000.0f, -1000.0f}}};
+    Asteroid_field.max_bound = vec3d{{{1000.0f, 1000.0f, 1000.0f}}};
+    Asteroid_field.inner_min_bound = vec3d{{{-500.0f, -500.0f, -500.0f}}};
+    Asteroid_field.inner_max_bound = vec3d{{{500.0f, 500.0f, 500.0f}}};
 
     copy_text(Neb2_storm_name, "none");
 

@@ -453,15 +453,15 @@ void KestRenderer::drawGrid(const grid* gridp)
 
 void KestRenderer::drawAsteroidField()
 {
-    const asteroid_field& field = Mission_asteroid_field;
-    if (field.initial_count == 0) {
+    const asteroid_field& field = Asteroid_field;
+    if (field.density == 0) {
         return;
     }
     pushSceneTransforms();
-    draw_box_edges(field.outer_min, field.outer_max);
-    if (field.has_inner) {
+    draw_box_edges(field.min_bound, field.max_bound);
+    if (field.has_inner_bound) {
         gr_set_color_rgb(16, 192, 92);
-        draw_box_edges(field.inner_min, field.inner_max);
+        draw_box_edges(field.inner_min_bound, field.inner_max_bound);
     }
     popSceneTransforms();
 }

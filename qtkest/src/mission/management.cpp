@@ -11,6 +11,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
@@ -209,6 +210,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     mission_reset();
 
     listener(SubSystem::TechroomIntel);
+    fireball_tables_init();
     intel_table_read();
     fhash_init();
     fhash_activate();

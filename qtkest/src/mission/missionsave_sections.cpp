@@ -2102,39 +2102,39 @@ int MissionWriter::saveAsteroidFields()
 {
     Editor_parse_flag = 0;
     placeRequired("#Asteroid Fields", 2);
-    const asteroid_field& field = Mission_asteroid_field;
-    if (field.initial_count != 0) {
+    const asteroid_field& field = Asteroid_field;
+    if (field.density != 0) {
         placeRequired("$Density:", 2);
-        write(" %d", field.initial_count);
+        write(" %d", field.density);
         placeOptional("+Field Type:", 1, "\n+Field Type:");
-        write(" %d", field.field_kind);
+        write(" %d", field.field_type);
         placeOptional("+Debris Genre:", 1, "\n+Debris Genre:");
-        write(" %d", field.genre);
+        write(" %d", field.debris_genre);
         for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
-            if (field.debris_kinds[slot] == -1) {
+            if (field.field_debris_type[slot] == -1) {
                 continue;
             }
             placeOptional("+Field Debris Type:", 1, "\n+Field Debris Type:");
-            write(" %d", field.genre == DG_DEBRIS ? field.debris_kinds[slot] : slot);
+            write(" %d", field.debris_genre == DG_DEBRIS ? field.field_debris_type[slot] : slot);
         }
         // The velocity is the speed read in a random direction; its length
         // differs from that speed in the last digit, by a different amount on
         // every load, so the speed itself is written while it still holds.
-        const float squared = vm_vec_mag_squared(&field.drift_velocity);
+        const float squared = vm_vec_mag_squared(&field.vel);
         const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
-        const bool speed_holds = std::fabs(length - field.average_speed) <= 1e-5f * std::max(1.0f, length);
+        const bool speed_holds = std::fabs(length - field.speed) <= 1e-5f * std::max(1.0f, length);
         placeRequired("$Average Speed:", 1);
-        write(" %f", speed_holds ? field.average_speed : length);
+        write(" %f", speed_holds ? field.speed : length);
         placeRequired("$Minimum:", 1);
-        writeVector(field.outer_min);
+        writeVector(field.min_bound);
         placeRequired("$Maximum:", 1);
-        writeVector(field.outer_max);
-        if (field.has_inner) {
+        writeVector(field.max_bound);
+        if (field.has_inner_bound) {
             placeOptional("+Inner Bound:", 1, "\n+Inner Bound:");
             placeRequired("$Minimum:", 1);
-            writeVector(field.inner_min);
+            writeVector(field.inner_min_bound);
             placeRequired("$Maximum:", 1);
-            writeVector(field.inner_max);
+            writeVector(field.inner_max_bound);
         }
         popVersionMarker();
     }

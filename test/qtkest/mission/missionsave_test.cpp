@@ -576,11 +576,11 @@ TEST_F(MissionSave, SectionCases)
     std::strcpy(Messages[static_cast<std::size_t>(Num_messages)].name, "Far");
     Messages[static_cast<std::size_t>(Num_messages)].multi_team = 5;
     ++Num_messages;
-    Mission_asteroid_field.initial_count = 4;
-    Mission_asteroid_field.genre = DG_ASTEROID;
-    Mission_asteroid_field.debris_kinds[0] = -1;
-    Mission_asteroid_field.debris_kinds[1] = 5;
-    Mission_asteroid_field.debris_kinds[2] = -1;
+    Asteroid_field.density = 4;
+    Asteroid_field.debris_genre = DG_ASTEROID;
+    Asteroid_field.field_debris_type[0] = -1;
+    Asteroid_field.field_debris_type[1] = 5;
+    Asteroid_field.field_debris_type[2] = -1;
 
     ASSERT_EQ(save("cases.mv2"), 0);
     const std::string text = read("cases.mv2");
