@@ -307,6 +307,7 @@ void table_seeds()
         "sample/data/tables/messages.tbl",
         "sample/data/tables/icons.tbl",
         "sample/data/players/hud_3.hcf",
+        "sample/data/tables/fireball.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -314,6 +315,9 @@ void table_seeds()
         seed("tables", std::filesystem::path(file).filename().string(), text);
     }
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
+    seed("tables", "fireball_slots.tbl",
+        "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"
+        "$Light color: 900, -4, 7\n$Warp glow: g\n$Name: b\n+Warp_Effect\n#End\n");
     seed("tables", "weapon_flags.tbl",
         "#Secondary Weapons\n$Name: S#x\n+nocreate\n$Shockwave Rotation: ( 90, -45, 1e30 )\n"
         "$Lifetime Max: 4\n$Homing: YES\n+Type: JAVELIN\n+Ship Types: ( \"a\" )\n$Swarm: 4\n+SwarmWait: 0.1\n"

@@ -1,10 +1,11 @@
 // The team, species, sound, intelligence, weapon, weapon explosion, muzzle
-// flash, armor, object type, ship, message and briefing icon table readers and
-// the HUD colour file reader on arbitrary text: each reads the same input as
-// its own file, from a fresh state.
+// flash, armor, object type, fireball, ship, message and briefing icon table
+// readers and the HUD colour file reader on arbitrary text: each reads the
+// same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
+#include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "hud/hudconfig.h"
@@ -13,6 +14,7 @@
 #include "mission/missionbriefcommon.h"
 #include "mission/missionmessage.h"
 #include "osapi/dialogs.h"
+#include "parse/parselo_modular.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/shiptype.h"
@@ -132,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         parse_object_type_table("species.tbl");
         ship_types_resolve_names();
     });
+
+    // Read as the main table and again as a modular one over it.
+    Num_fireball_types = 0;
+    read_guarded([] { fireball_table_read("species.tbl"); });
+    Parsing_modular_table = true;
+    read_guarded([] { fireball_table_read("species.tbl"); });
+    Parsing_modular_table = false;
 
     Ship_info.clear();
     Ship_templates.clear();

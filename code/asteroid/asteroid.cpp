@@ -186,6 +186,19 @@ WarpEffect* ship_warp_plane(const object* ship_obj)
     return ship_current_warp_effect(&Ships[ship_obj->instance]);
 }
 
+// The model of a ship object's class.
+int ship_object_model(const object* ship_obj)
+{
+    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
+        return object_model_number(ship_obj);
+    }
+    const int ship_class = Ships[ship_obj->instance].ship_info_index;
+    if (ship_class < 0 || ship_class >= ship_info_size()) {
+        return -1;
+    }
+    return Ship_info[static_cast<std::size_t>(ship_class)].model_num;
+}
+
 } // namespace
 
 void asteroid_level_init()
@@ -555,7 +568,7 @@ int asteroid_collision_test(object* asteroid_obj, object* other_obj, vec3d* hitp
 
     object* heavy = ci->heavy;
     object* ship_obj = heavy->type == OBJ_SHIP ? heavy : ci->light;
-    const int ship_model = object_model_number(ship_obj);
+    const int ship_model = ship_object_model(ship_obj);
     if (ship_model < 0) {
         return 0;
     }
@@ -605,7 +618,7 @@ int asteroid_collision_test(object* asteroid_obj, object* other_obj, vec3d* hitp
 
 bool asteroid_path_hits_ship(const object* asteroid_obj, const object* ship_obj, model_collision_query* mc)
 {
-    const int ship_model = object_model_number(ship_obj);
+    const int ship_model = ship_object_model(ship_obj);
     if (ship_model < 0) {
         return false;
     }

@@ -200,6 +200,19 @@ float debris_hit_points(const object* source_obj, const ship* shipp, const ship_
     return hp;
 }
 
+// The model of a ship object's class.
+int ship_object_model(const object* ship_obj)
+{
+    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
+        return object_model_number(ship_obj);
+    }
+    const int ship_class = Ships[ship_obj->instance].ship_info_index;
+    if (ship_class < 0 || ship_class >= ship_info_size()) {
+        return -1;
+    }
+    return Ship_info[static_cast<std::size_t>(ship_class)].model_num;
+}
+
 } // namespace
 
 void debris_level_init()
@@ -539,7 +552,7 @@ int debris_collision_test(object* debris_obj, object* other_obj, vec3d* hitpos, 
 
     object* heavy = ci->heavy;
     object* ship_obj = heavy->type == OBJ_SHIP ? heavy : ci->light;
-    const int ship_model = object_model_number(ship_obj);
+    const int ship_model = ship_object_model(ship_obj);
     if (ship_model < 0) {
         return 0;
     }

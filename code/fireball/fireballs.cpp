@@ -563,7 +563,6 @@ int fireball_spawn(const vec3d* pos, int fireball_type, int render_type, int par
     }
 
     if (render_type == FIREBALL_WARP_EFFECT) {
-        Assertion(warp_lifetime >= MIN_WARP_LIFETIME, "warp_lifetime >= 4.0f");
         fb.total_time = std::max(warp_lifetime, MIN_WARP_LIFETIME);
     } else {
         const fireball_lod& level = fd.lod[lod];
