@@ -603,11 +603,19 @@ int asteroid_collision_test(object* asteroid_obj, object* other_obj, vec3d* hitp
         mc.radius = model_get_inner_radius(ship_model);
     }
     mc.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
-    if (model_collision_check(&mc) == 0) {
+    // A slowly turning ship: its moving parts in both their orientations.
+    model_collision_query moving;
+    const bool moving_hit = heavy == ship_obj && sweep.slow_turn &&
+        collide_moving_submodels(ship_model, object_get_model_instance(ship_obj), &heavy->orient, &sweep.p0,
+            &sweep.p1, asteroid_obj->radius, &moving);
+    const bool whole_hit = model_collision_check(&mc) != 0;
+    if (!whole_hit && !moving_hit) {
         return 0;
     }
+    const bool use_moving = moving_hit && (!whole_hit || moving.hit_time < mc.hit_time);
     vec3d world_hit;
-    collide_record_model_hit(ci, mc, sweep, &world_hit);
+    collide_record_model_hit(ci, use_moving ? moving : mc, sweep, &world_hit);
+    ci->submodel_rot_hit = use_moving;
     WarpEffect* warp = ship_warp_plane(ship_obj);
     if (warp != nullptr && warp_effect_point_behind_plane(&world_hit, warp)) {
         return 0;

@@ -18,6 +18,7 @@
 #include "ship/shiptype.h"
 #include "sound/sound.h"
 #include "systemvars/systemvars.h"
+#include "tracing/tracing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,10 @@ namespace {
 constexpr int HIGHEST_TEXTURE_DETAIL = 4;
 // Warp effects live at least this long.
 constexpr float MIN_WARP_LIFETIME = 4.0f;
+
+// Counted for the performance traces: fireballs drawn in a frame, and alive.
+const tracing_category Fireballs_rendered_counter{"NumFireballsRend", false};
+const tracing_category Fireballs_alive_counter{"NumFireballs", false};
 
 const auto Fireball_3d_warp_option =
     options::OptionSpec<bool>("Graphics.3dWarp", "3D Warp", "Use a 3D model for warp effects")
@@ -220,6 +225,7 @@ void fireball_release(object* objp)
     fb = fireball();
     --Num_fireballs;
     Assertion(Num_fireballs >= 0, "Num_fireballs >= 0");
+    trace_counter_value(Fireballs_alive_counter, static_cast<float>(Num_fireballs));
 }
 
 bool fireball_hook_reclaimable(const object* objp)
@@ -583,6 +589,7 @@ int fireball_spawn(const vec3d* pos, int fireball_type, int render_type, int par
         pi.max_rotvel = vmd_zero_vector;
     }
     ++Num_fireballs;
+    trace_counter_value(Fireballs_alive_counter, static_cast<float>(Num_fireballs));
     return objnum;
 }
 

@@ -2,6 +2,7 @@
 
 #include "io/timer.h"
 #include "model/model_collide.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 
 std::vector<int> Collider_list;
@@ -150,4 +151,52 @@ void collide_record_model_hit(collision_info_struct* ci, const model_collision_q
     ci->light_rel_vel = sweep.rel_vel;
     ci->submodel_rot_hit = false;
     vm_vec_add(world_hit, &heavy->pos, &mc.hit_world);
+}
+
+bool collide_moving_submodels(int model_num, int model_instance, const matrix* orient, const vec3d* p0,
+    const vec3d* p1, float radius, model_collision_query* best)
+{
+    const polygon_model* pm = model_num >= 0 ? model_get_by_id(model_num) : nullptr;
+    polygon_model_instance* pmi = model_instance_get(model_instance);
+    if (pm == nullptr || pmi == nullptr || pmi->model_num != pm->id || pmi->submodel == nullptr) {
+        return false;
+    }
+    const vec3d origin = vmd_zero_vector;
+    bool hit = false;
+    for (int i = 0; i < pm->n_models; ++i) {
+        const submodel_def& sm = pm->submodel[static_cast<std::size_t>(i)];
+        submodel_instance& smi = pmi->submodel[i];
+        if (sm.movement_type == MOVEMENT_TYPE_NONE || smi.blown_off || smi.collision_excluded) {
+            continue;
+        }
+        for (const bool previous : {true, false}) {
+            const float angle = smi.cur_angle;
+            const matrix turned = smi.orientation;
+            if (previous) {
+                smi.cur_angle = smi.prev_angle;
+                model_submodel_update_orientation(&sm, &smi, false);
+            }
+            model_collision_query query;
+            model_collision_query_init(&query);
+            query.model = model_num;
+            query.instance = model_instance;
+            query.submodel = i;
+            query.orient = orient;
+            query.pos = &origin;
+            query.p0 = p0;
+            query.p1 = p1;
+            query.radius = radius;
+            query.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE | MC_SUBMODEL_BRANCH;
+            if (model_collision_check(&query) != 0 && (!hit || query.hit_time < best->hit_time)) {
+                *best = query;
+                best->pos = nullptr; // the origin above goes out of scope
+                hit = true;
+            }
+            if (previous) {
+                smi.cur_angle = angle;
+                smi.orientation = turned;
+            }
+        }
+    }
+    return hit;
 }

@@ -64,3 +64,10 @@ float collide_frame_seconds();
 // gives the hit point in the world.
 void collide_record_model_hit(collision_info_struct* ci, const model_collision_query& mc, const collide_sweep& sweep,
     vec3d* world_hit);
+
+// The slowly turning case of a sweep against a ship's model: each moving
+// submodel of the model (with its instance) tested with its branch in its
+// previous and in its present orientation. False without a hit; otherwise
+// best holds the nearest.
+bool collide_moving_submodels(int model_num, int model_instance, const matrix* orient, const vec3d* p0,
+    const vec3d* p1, float radius, model_collision_query* best);

@@ -318,6 +318,24 @@ TEST_F(AsteroidField, WeaponsAndShipsCollideWithTheModel)
     EXPECT_NEAR(ci.light_collision_cm_pos.x, -10.0f - core, 1e-2f);
     EXPECT_NEAR(ci.heavy_collision_cm_pos.x, -10.0f, 1e-2f);
 
+    // The asteroid swept past a heavier ship: it meets the hull from -x.
+    ship_objp->pos = vec3d{{{0.0f, 0.0f, 3000.0f}}};
+    ship_objp->last_pos = ship_objp->pos;
+    ship_objp->phys_info.vel = vmd_zero_vector;
+    ship_objp->phys_info.rotvel = vmd_zero_vector;
+    objp->last_pos = vec3d{{{-300.0f, 0.0f, 3000.0f}}};
+    objp->pos = vec3d{{{300.0f, 0.0f, 3000.0f}}};
+    collision_info_struct heavy_ship;
+    heavy_ship.heavy = ship_objp;
+    heavy_ship.light = objp;
+    ASSERT_TRUE(asteroid_collision_test(objp, ship_objp, &hit, &heavy_ship));
+    EXPECT_LT(hit.x, 0.0f);
+    EXPECT_LT(heavy_ship.collision_normal.x, 0.0f);
+    EXPECT_LT(heavy_ship.light_collision_cm_pos.x, heavy_ship.heavy_collision_cm_pos.x);
+    objp->last_pos = vec3d{{{-300.0f, 500.0f, 3000.0f}}};
+    objp->pos = vec3d{{{300.0f, 500.0f, 3000.0f}}};
+    EXPECT_FALSE(asteroid_collision_test(objp, ship_objp, &hit, &heavy_ship)) << "passes far above";
+
     // Switched off by the console, nothing collides.
     EXPECT_EQ(kest::testing::GameHarness::run_console("asteroids status"), "asteroids = TRUE");
     kest::testing::GameHarness::run_console("asteroids");
