@@ -115,10 +115,10 @@ int debris_hook_model_instance(const object* objp)
     return debris_of(objp)->model_instance_num;
 }
 
+// The object table may doom a piece that expires anyway.
 bool debris_hook_reclaimable(const object* objp)
 {
-    const debris* db = debris_of(objp);
-    return !db->is_hull;
+    return !(debris_of(objp)->flags & DEBRIS_NEVER_EXPIRE);
 }
 
 struct debris_object_hookup {
@@ -360,10 +360,7 @@ object* debris_spawn(object* source_obj, int model_num, int submodel_num, const 
     object* objp = &Objects[objnum];
     objp->net_signature = 0;
     if ((Game_mode & GM_MULTIPLAYER) && hull_flag) {
-        if (shipp->debris_net_signature < DEBRIS_SIG_MIN) {
-            shipp->debris_net_signature = DEBRIS_SIG_MIN;
-        }
-        objp->net_signature = shipp->debris_net_signature++;
+        objp->net_signature = multi_assign_network_signature(MULTI_SIG_DEBRIS);
     }
 
     objp->hull_strength = debris_hit_points(source_obj, shipp, sip, hull_flag);
