@@ -364,3 +364,37 @@ TEST_F(AsteroidField, TimeToImpactNeedsAShipToHeadFor)
     objp->phys_info.desired_vel = vec3d{{{50.0f, 0.0f, 0.0f}}};
     EXPECT_FLOAT_EQ(asteroid_seconds_to_impact(objp), -1.0f) << "the path misses";
 }
+
+TEST_F(AsteroidField, AreaDamageFallsOffWithTheSquareAndBlastLinearly)
+{
+    object rock;
+    rock.type = OBJ_ASTEROID;
+    rock.radius = 5.0f;
+    struct Case {
+        float centre;   // distance of the centre from the blast
+        float inner;
+        float outer;
+        int result;
+        float damage;
+        float blast;
+    };
+    const Case cases[] = {
+        {25.0f, 10.0f, 30.0f, 0, 25.0f, 50.0f},  // surface 20 away
+        {12.0f, 10.0f, 30.0f, 0, 100.0f, 100.0f}, // surface within the inner radius
+        {40.0f, 10.0f, 30.0f, -1, 0.0f, 0.0f},   // beyond the outer radius
+        {14.0f, 10.0f, 10.0f, 0, 100.0f, 100.0f}, // inner = outer: full within
+        {15.0f, 10.0f, 10.0f, -1, 0.0f, 0.0f},   // ... and nothing on the edge
+    };
+    for (const Case& c : cases) {
+        rock.pos = vec3d{{{c.centre, 0.0f, 0.0f}}};
+        float blast = 0.0f;
+        float damage = 0.0f;
+        const int result =
+            weapon_area_falloff(&rock, &vmd_zero_vector, c.inner, c.outer, 100.0f, 100.0f, c.outer, &blast, &damage);
+        EXPECT_EQ(result, c.result) << c.centre;
+        if (result == 0) {
+            EXPECT_NEAR(damage, c.damage, 1e-3f) << c.centre;
+            EXPECT_NEAR(blast, c.blast, 1e-3f) << c.centre;
+        }
+    }
+}
