@@ -1087,7 +1087,7 @@ TEST_F(MissionFiles, MissionSpecsAreEditedBesideTheWindowAndSavedWithTheMission)
 TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMission)
 {
     using mvo::kest::dialogs::AsteroidEditorDialog;
-    const auto& kinds = Mission_asteroid_field.debris_kinds;
+    const auto& kinds = Asteroid_field.field_debris_type;
     auto debrisKinds = [&kinds]() { return std::vector<int>(std::begin(kinds), std::end(kinds)); };
     window->loadMissionFile("sample.mv2");
     window->onApplicationIdle();
@@ -1147,7 +1147,7 @@ TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMissi
         ASSERT_EQ(script.boxes.size(), 2u);
         EXPECT_EQ(script.boxes[0], "Question|You have unsaved changes, do you wish to discard them?");
     }
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 30);
+    EXPECT_EQ(Asteroid_field.density, 30);
 
     field = openField();
     field->findChild<QSpinBox*>("spinBoxNumber")->setValue(40);
@@ -1155,7 +1155,7 @@ TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMissi
     QTest::mouseClick(blue, Qt::LeftButton, {}, QPoint(6, blue->height() / 2));
     press(field, QDialogButtonBox::Ok);
     EXPECT_FALSE(field->isVisible());
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 40);
+    EXPECT_EQ(Asteroid_field.density, 40);
     EXPECT_EQ(debrisKinds(), std::vector<int>({1, 1, -1}));
 
     const QString path = QString::fromStdString(dir.file("field.mv2"));
@@ -1170,7 +1170,7 @@ TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMissi
         ModalScript script;
         window->newMission();
     }
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 0);
+    EXPECT_EQ(Asteroid_field.density, 0);
     {
         ModalScript script;
         script.file(path);
@@ -1178,7 +1178,7 @@ TEST_F(MissionFiles, TheAsteroidFieldIsEditedBesideTheWindowAndSavedWithTheMissi
         EXPECT_TRUE(script.done());
         EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
     }
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 40);
+    EXPECT_EQ(Asteroid_field.density, 40);
     EXPECT_EQ(debrisKinds(), std::vector<int>({1, 1, -1}));
     field = openField();
     EXPECT_EQ(field->findChild<QSpinBox*>("spinBoxNumber")->value(), 40);

@@ -51,24 +51,24 @@ protected:
         view->dialog_provider = &provider;
         resetField();
     }
-    void TearDown() override { Mission_asteroid_field = saved; }
+    void TearDown() override { Asteroid_field = saved; }
 
     void resetField()
     {
         // An active asteroid field of brown asteroids, its inner box off.
         asteroid_field field;
-        field.initial_count = 30;
-        field.field_kind = 0;
-        field.genre = DG_ASTEROID;
-        field.debris_kinds[0] = 1;
-        field.average_speed = 10.0f;
-        field.drift_velocity = vec(10.0f, 0.0f, 0.0f);
-        field.outer_min = vec(-1000.0f, -1000.0f, -1000.0f);
-        field.outer_max = vec(1000.0f, 1000.0f, 1000.0f);
-        field.inner_min = vec(-500.0f, -500.0f, -500.0f);
-        field.inner_max = vec(500.0f, 500.0f, 500.0f);
+        field.density = 30;
+        field.field_type = 0;
+        field.debris_genre = DG_ASTEROID;
+        field.field_debris_type[0] = 1;
+        field.speed = 10.0f;
+        field.vel = vec(10.0f, 0.0f, 0.0f);
+        field.min_bound = vec(-1000.0f, -1000.0f, -1000.0f);
+        field.max_bound = vec(1000.0f, 1000.0f, 1000.0f);
+        field.inner_min_bound = vec(-500.0f, -500.0f, -500.0f);
+        field.inner_max_bound = vec(500.0f, 500.0f, 500.0f);
         field.bound_radius = 3000.0f;
-        Mission_asteroid_field = field;
+        Asteroid_field = field;
     }
 
     // The model as its dialog starts it.
@@ -88,7 +88,7 @@ protected:
         return shown;
     }
 
-    const asteroid_field saved = Mission_asteroid_field;
+    const asteroid_field saved = Asteroid_field;
     Editor editor;
     editor_test::FakeDialogProvider provider;
     EditorViewport* view = nullptr;
@@ -96,13 +96,13 @@ protected:
 
 TEST_F(FieldModel, ShowsTheFieldItCopied)
 {
-    Mission_asteroid_field.field_kind = 1;
-    Mission_asteroid_field.genre = DG_DEBRIS;
-    Mission_asteroid_field.debris_kinds[0] = 4;
-    Mission_asteroid_field.debris_kinds[1] = 11;
-    Mission_asteroid_field.debris_kinds[2] = 12;
-    Mission_asteroid_field.drift_velocity = vec(0.0f, 7.9f, 0.0f);
-    Mission_asteroid_field.outer_min.y = -12.24f;
+    Asteroid_field.field_type = 1;
+    Asteroid_field.debris_genre = DG_DEBRIS;
+    Asteroid_field.field_debris_type[0] = 4;
+    Asteroid_field.field_debris_type[1] = 11;
+    Asteroid_field.field_debris_type[2] = 12;
+    Asteroid_field.vel = vec(0.0f, 7.9f, 0.0f);
+    Asteroid_field.min_bound.y = -12.24f;
     auto model = open();
     EXPECT_TRUE(model->getFieldEnabled());
     EXPECT_FALSE(model->getInnerBoxEnabled());
@@ -120,12 +120,12 @@ TEST_F(FieldModel, ShowsTheFieldItCopied)
     EXPECT_FALSE(model->isModified());
     // A debris entry without a choice is kept as it is.
     ASSERT_TRUE(model->commit());
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], 4);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], 11);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], 12);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], 4);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], 11);
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], 12);
 
     // No field: ten asteroids offered, the field off.
-    Mission_asteroid_field.initial_count = 0;
+    Asteroid_field.density = 0;
     model = open();
     EXPECT_FALSE(model->getFieldEnabled());
     EXPECT_EQ(model->getNumAsteroids(), 10);
@@ -136,7 +136,7 @@ TEST_F(FieldModel, ChoicesMapToDebrisEntriesAndBack)
     std::unique_ptr<AsteroidEditorDialogModel> model;
     // Colour marks and subtype numbers of an asteroid field show as "None".
     for (const int held : {-1, 0, 1, 2}) {
-        Mission_asteroid_field.debris_kinds[1] = held;
+        Asteroid_field.field_debris_type[1] = held;
         model = open();
         EXPECT_EQ(model->debrisChoice(1), 0) << held;
     }
@@ -153,9 +153,9 @@ TEST_F(FieldModel, ChoicesMapToDebrisEntriesAndBack)
     model->setDebrisGenre(AsteroidEditorDialogModel::ShipDebrisGenre);
     model->setDebrisChoice(0, 5);
     ASSERT_TRUE(model->commit());
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], entries[5]);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], -1); // the subtype number it held
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], -1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], entries[5]);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], -1); // the subtype number it held
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
 }
 
 TEST_F(FieldModel, SettersTrackChangesExceptTheTwoSwitches)
@@ -196,34 +196,34 @@ TEST_F(FieldModel, CommitChecksTheFieldInOrderAndShowsOneBox)
     };
     auto inner = [](float minX, float maxX) {
         return [minX, maxX](asteroid_field& f) {
-            f.has_inner = 1;
-            f.outer_min.x = 0.0f;
-            f.outer_max.x = 1000.0f;
-            f.inner_min.x = minX;
-            f.inner_max.x = maxX;
+            f.has_inner_bound = 1;
+            f.min_bound.x = 0.0f;
+            f.max_bound.x = 1000.0f;
+            f.inner_min_bound.x = minX;
+            f.inner_max_bound.x = maxX;
         };
     };
     auto none = [](auto&) {};
     const Case cases[] = {
         {"valid", none, none, ""},
-        {"outer X then Y reversed", [](asteroid_field& f) { f.outer_min.x = 2000.0f; f.outer_min.y = 2000.0f; },
+        {"outer X then Y reversed", [](asteroid_field& f) { f.min_bound.x = 2000.0f; f.min_bound.y = 2000.0f; },
             none, "Outer box 'X' min is greater than max\n"},
         {"outer Z typed reversed", none,
             [](AsteroidEditorDialogModel& m) { m.setBoxText(Coord::OuterMaxZ, "-1001"); },
             "Outer box 'Z' min is greater than max\n"},
-        {"inner Y reversed", [](asteroid_field& f) { f.has_inner = 1; f.inner_min.y = 600.0f; }, none,
+        {"inner Y reversed", [](asteroid_field& f) { f.has_inner_bound = 1; f.inner_min_bound.y = 600.0f; }, none,
             "Inner box 'Y' min is greater than inner max\n"},
-        {"inner Z above outer", [](asteroid_field& f) { f.has_inner = 1; f.inner_max.z = 1100.0f; }, none,
+        {"inner Z above outer", [](asteroid_field& f) { f.has_inner_bound = 1; f.inner_max_bound.z = 1100.0f; }, none,
             "Outer box 'Z' max is less than inner max\n"},
-        {"inner X below outer", [](asteroid_field& f) { f.has_inner = 1; f.inner_min.x = -1100.0f; }, none,
+        {"inner X below outer", [](asteroid_field& f) { f.has_inner_bound = 1; f.inner_min_bound.x = -1100.0f; }, none,
             "Inner box 'X' min is less than outer min\n"},
         {"X minimum too thin", inner(300.0f, 700.0f), none, "X axis minimum values must be at least 400 apart"},
         {"X maximum too thin", inner(400.0f, 601.0f), none, "X axis maximum values must be at least 400 apart"},
         {"X just thick enough", inner(400.0f, 600.0f), none, ""},
         {"Y maximum before Z minimum",
-            [](asteroid_field& f) { f.has_inner = 1; f.inner_max.y = 700.0f; f.inner_min.z = -700.0f; }, none,
+            [](asteroid_field& f) { f.has_inner_bound = 1; f.inner_max_bound.y = 700.0f; f.inner_min_bound.z = -700.0f; }, none,
             "Y axis maximum values must be at least 400 apart"},
-        {"Z minimum", [](asteroid_field& f) { f.has_inner = 1; f.inner_min.z = -700.0f; }, none,
+        {"Z minimum", [](asteroid_field& f) { f.has_inner_bound = 1; f.inner_min_bound.z = -700.0f; }, none,
             "Z axis minimum values must be at least 400 apart"},
         {"thin inner box switched off", none,
             [](AsteroidEditorDialogModel& m) { m.setBoxText(Coord::InnerMinX, "-999"); }, ""},
@@ -235,12 +235,12 @@ TEST_F(FieldModel, CommitChecksTheFieldInOrderAndShowsOneBox)
             "X axis minimum values must be at least 400 apart"},
         {"no asteroid subtype", none, [](AsteroidEditorDialogModel& m) { m.setAsteroidSubtypeUsed(0, false); },
             "You must choose one or more asteroid subtypes\n"},
-        {"a field listing no subtype holds 0", [](asteroid_field& f) { f.debris_kinds[0] = 0; }, none, ""},
+        {"a field listing no subtype holds 0", [](asteroid_field& f) { f.field_debris_type[0] = 0; }, none, ""},
         {"passive ship debris without debris",
             [](asteroid_field& f) {
-                f.field_kind = 1;
-                f.genre = DG_DEBRIS;
-                f.debris_kinds[0] = -1;
+                f.field_type = 1;
+                f.debris_genre = DG_DEBRIS;
+                f.field_debris_type[0] = -1;
             },
             none, "You must choose one or more types of ship debris\n"},
         {"passive ship debris keeping colour marks", none,
@@ -252,14 +252,14 @@ TEST_F(FieldModel, CommitChecksTheFieldInOrderAndShowsOneBox)
             "You must choose one or more types of ship debris\n"},
         {"active ship debris without debris",
             [](asteroid_field& f) {
-                f.genre = DG_DEBRIS;
-                f.debris_kinds[0] = -1;
+                f.debris_genre = DG_DEBRIS;
+                f.field_debris_type[0] = -1;
             },
             none, ""},
         {"a disabled field skips every check",
             [](asteroid_field& f) {
-                f.outer_min.x = 2000.0f;
-                f.debris_kinds[0] = -1;
+                f.min_bound.x = 2000.0f;
+                f.field_debris_type[0] = -1;
             },
             [](AsteroidEditorDialogModel& m) { m.setFieldEnabled(false); }, ""},
     };
@@ -267,8 +267,8 @@ TEST_F(FieldModel, CommitChecksTheFieldInOrderAndShowsOneBox)
         SCOPED_TRACE(c.name);
         resetField();
         provider.boxes.clear();
-        c.record(Mission_asteroid_field);
-        const asteroid_field before = Mission_asteroid_field;
+        c.record(Asteroid_field);
+        const asteroid_field before = Asteroid_field;
         auto model = open();
         c.edit(*model);
         const bool accepted = model->commit();
@@ -280,10 +280,10 @@ TEST_F(FieldModel, CommitChecksTheFieldInOrderAndShowsOneBox)
         ASSERT_EQ(boxes(), std::vector<std::string>{"Error|" + c.box});
         EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
         EXPECT_TRUE(provider.boxes[0].buttons[MessageButton::Ok]);
-        EXPECT_EQ(Mission_asteroid_field.initial_count, before.initial_count);
-        EXPECT_EQ(Mission_asteroid_field.outer_min.x, before.outer_min.x);
-        EXPECT_EQ(Mission_asteroid_field.has_inner, before.has_inner);
-        EXPECT_EQ(Mission_asteroid_field.genre, before.genre);
+        EXPECT_EQ(Asteroid_field.density, before.density);
+        EXPECT_EQ(Asteroid_field.min_bound.x, before.min_bound.x);
+        EXPECT_EQ(Asteroid_field.has_inner_bound, before.has_inner_bound);
+        EXPECT_EQ(Asteroid_field.debris_genre, before.debris_genre);
         // A second try shows its box again.
         EXPECT_FALSE(model->commit());
         EXPECT_EQ(provider.boxes.size(), 2u);
@@ -312,8 +312,8 @@ TEST_F(FieldModel, CommitStoresTheShownValues)
         auto model = open();
         c.edit(*model);
         ASSERT_TRUE(model->commit());
-        EXPECT_EQ(Mission_asteroid_field.initial_count, c.count);
-        EXPECT_EQ(Mission_asteroid_field.outer_min.x, c.outerMinX);
+        EXPECT_EQ(Asteroid_field.density, c.count);
+        EXPECT_EQ(Asteroid_field.min_bound.x, c.outerMinX);
         // The model shows what it stored.
         EXPECT_EQ(model->getFieldEnabled(), c.count != 0);
         EXPECT_EQ(model->getNumAsteroids(), c.count != 0 ? c.count : 10);
@@ -322,41 +322,41 @@ TEST_F(FieldModel, CommitStoresTheShownValues)
 
 TEST_F(FieldModel, TheFieldDriftsAlongXAtItsOwnSpeed)
 {
-    Mission_asteroid_field.drift_velocity = vec(3.0f, 4.0f, 0.0f);
+    Asteroid_field.vel = vec(3.0f, 4.0f, 0.0f);
     auto model = open();
     EXPECT_EQ(model->getAvgSpeed(), "5");
     ASSERT_TRUE(model->commit());
-    EXPECT_EQ(Mission_asteroid_field.drift_velocity.x, 5.0f);
-    EXPECT_EQ(Mission_asteroid_field.drift_velocity.y, 0.0f);
-    EXPECT_EQ(Mission_asteroid_field.drift_velocity.z, 0.0f);
+    EXPECT_EQ(Asteroid_field.vel.x, 5.0f);
+    EXPECT_EQ(Asteroid_field.vel.y, 0.0f);
+    EXPECT_EQ(Asteroid_field.vel.z, 0.0f);
 
     // Shown cut to a whole number, stored as it was.
-    Mission_asteroid_field.drift_velocity = vec(0.0f, 0.0f, -12.5f);
-    Mission_asteroid_field.average_speed = 12.5f;
+    Asteroid_field.vel = vec(0.0f, 0.0f, -12.5f);
+    Asteroid_field.speed = 12.5f;
     model = open();
     EXPECT_EQ(model->getAvgSpeed(), "12");
     ASSERT_TRUE(model->commit());
-    EXPECT_EQ(Mission_asteroid_field.drift_velocity.x, 12.5f);
-    EXPECT_EQ(Mission_asteroid_field.drift_velocity.z, 0.0f);
-    EXPECT_EQ(Mission_asteroid_field.average_speed, 12.5f);
+    EXPECT_EQ(Asteroid_field.vel.x, 12.5f);
+    EXPECT_EQ(Asteroid_field.vel.z, 0.0f);
+    EXPECT_EQ(Asteroid_field.speed, 12.5f);
     EXPECT_EQ(model->getAvgSpeed(), "12");
 }
 
 TEST_F(FieldModel, AnAsteroidCommitMarksEachUsedSubtype)
 {
     // A debris field turned into asteroids: entries become 1 or -1.
-    Mission_asteroid_field.field_kind = 1;
-    Mission_asteroid_field.genre = DG_DEBRIS;
-    Mission_asteroid_field.debris_kinds[0] = -1;
-    Mission_asteroid_field.debris_kinds[1] = 7;
+    Asteroid_field.field_type = 1;
+    Asteroid_field.debris_genre = DG_DEBRIS;
+    Asteroid_field.field_debris_type[0] = -1;
+    Asteroid_field.field_debris_type[1] = 7;
     auto model = open();
     model->setDebrisGenre(AsteroidEditorDialogModel::AsteroidGenre);
     model->setAsteroidSubtypeUsed(2, true);
     ASSERT_TRUE(model->commit());
-    EXPECT_EQ(Mission_asteroid_field.genre, DG_ASTEROID);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], -1);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], 1);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], 1);
+    EXPECT_EQ(Asteroid_field.debris_genre, DG_ASTEROID);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], -1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], 1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], 1);
 }
 
 // ---- Shield system ----

@@ -58,20 +58,20 @@ protected:
         view->dialog_provider = &provider;
         // An active field of brown asteroids, its inner box off.
         asteroid_field field;
-        field.initial_count = 30;
-        field.debris_kinds[0] = 1;
-        field.average_speed = 10.0f;
-        field.drift_velocity = vec(10.0f, 0.0f, 0.0f);
-        field.outer_min = vec(-1000.0f, -1000.0f, -1000.0f);
-        field.outer_max = vec(1000.0f, 1000.0f, 1000.0f);
-        field.inner_min = vec(-500.0f, -500.0f, -500.0f);
-        field.inner_max = vec(500.0f, 500.0f, 500.0f);
-        Mission_asteroid_field = field;
+        field.density = 30;
+        field.field_debris_type[0] = 1;
+        field.speed = 10.0f;
+        field.vel = vec(10.0f, 0.0f, 0.0f);
+        field.min_bound = vec(-1000.0f, -1000.0f, -1000.0f);
+        field.max_bound = vec(1000.0f, 1000.0f, 1000.0f);
+        field.inner_min_bound = vec(-500.0f, -500.0f, -500.0f);
+        field.inner_max_bound = vec(500.0f, 500.0f, 500.0f);
+        Asteroid_field = field;
     }
     void TearDown() override
     {
         dialog.reset();
-        Mission_asteroid_field = saved;
+        Asteroid_field = saved;
     }
 
     void open()
@@ -117,7 +117,7 @@ protected:
         return shown;
     }
 
-    const asteroid_field saved = Mission_asteroid_field;
+    const asteroid_field saved = Asteroid_field;
     Editor editor;
     editor_test::FakeDialogProvider provider;
     EditorViewport* view = nullptr;
@@ -189,9 +189,9 @@ TEST_F(AsteroidDialogTest, TheListsOfferTheFirstThreeSpecies)
 
 TEST_F(AsteroidDialogTest, ChoicesEnableWhatTheyAllow)
 {
-    Mission_asteroid_field.field_kind = 1;
-    Mission_asteroid_field.genre = DG_DEBRIS;
-    Mission_asteroid_field.debris_kinds[0] = 4;
+    Asteroid_field.field_type = 1;
+    Asteroid_field.debris_genre = DG_DEBRIS;
+    Asteroid_field.field_debris_type[0] = 4;
     open();
     EXPECT_TRUE(checked("radioButtonPassiveField"));
     EXPECT_TRUE(checked("radioButtonShip"));
@@ -238,9 +238,9 @@ TEST_F(AsteroidDialogTest, ChoicesEnableWhatTheyAllow)
 
 TEST_F(AsteroidDialogTest, EditsReachTheFieldOnOk)
 {
-    Mission_asteroid_field.field_kind = 1;
-    Mission_asteroid_field.genre = DG_DEBRIS;
-    Mission_asteroid_field.debris_kinds[0] = 4;
+    Asteroid_field.field_type = 1;
+    Asteroid_field.debris_genre = DG_DEBRIS;
+    Asteroid_field.field_debris_type[0] = 4;
     open();
     child<QComboBox>("debris2")->setCurrentIndex(9);
     child<QSpinBox>("spinBoxNumber")->setValue(200);
@@ -250,11 +250,11 @@ TEST_F(AsteroidDialogTest, EditsReachTheFieldOnOk)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(provider.boxes.empty());
     EXPECT_FALSE(dialog->model()->isModified());
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 200);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], 4);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], -1);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], 11);
-    EXPECT_EQ(Mission_asteroid_field.outer_max.y, 1500.0f);
+    EXPECT_EQ(Asteroid_field.density, 200);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], 4);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], -1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], 11);
+    EXPECT_EQ(Asteroid_field.max_bound.y, 1500.0f);
 }
 
 TEST_F(AsteroidDialogTest, CoordinatesTakeNumbersWithOneDecimal)
@@ -284,25 +284,25 @@ TEST_F(AsteroidDialogTest, TheSwitchesAloneAreNoChangeToAsk)
     press(QDialogButtonBox::Cancel);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(provider.boxes.empty());
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 30);
+    EXPECT_EQ(Asteroid_field.density, 30);
 
     open();
     click("innerBoxEnabled");
     EXPECT_TRUE(dialog->close());
     EXPECT_TRUE(provider.boxes.empty());
-    EXPECT_EQ(Mission_asteroid_field.has_inner, 0);
+    EXPECT_EQ(Asteroid_field.has_inner_bound, 0);
 
     open();
     click("innerBoxEnabled");
     press(QDialogButtonBox::Ok);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(Mission_asteroid_field.has_inner, 1);
+    EXPECT_EQ(Asteroid_field.has_inner_bound, 1);
 
     open();
     click("enabled");
     press(QDialogButtonBox::Ok);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 0);
+    EXPECT_EQ(Asteroid_field.density, 0);
 }
 
 TEST_F(AsteroidDialogTest, AnyOtherEditAsksBeforeItIsDropped)
@@ -347,10 +347,10 @@ TEST_F(AsteroidDialogTest, AnyOtherEditAsksBeforeItIsDropped)
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(provider.boxes.size(), 3u);
         EXPECT_FALSE(dialog->model()->isModified());
-        EXPECT_EQ(Mission_asteroid_field.initial_count, 30);
-        EXPECT_EQ(Mission_asteroid_field.field_kind, 0);
-        EXPECT_EQ(Mission_asteroid_field.outer_min.z, -1000.0f);
-        EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], -1);
+        EXPECT_EQ(Asteroid_field.density, 30);
+        EXPECT_EQ(Asteroid_field.field_type, 0);
+        EXPECT_EQ(Asteroid_field.min_bound.z, -1000.0f);
+        EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
     }
 }
 
@@ -363,19 +363,19 @@ TEST_F(AsteroidDialogTest, ARefusedOkKeepsTheDialogAndASecondOneCloses)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(boxes(), std::vector<std::string>{"Error|X axis maximum values must be at least 400 apart"});
     EXPECT_EQ(child<QLineEdit>("lineEdit_ibox_maxX")->text(), "700");
-    EXPECT_EQ(Mission_asteroid_field.has_inner, 0);
+    EXPECT_EQ(Asteroid_field.has_inner_bound, 0);
 
     type("lineEdit_ibox_maxX", "600");
     press(QDialogButtonBox::Ok);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(provider.boxes.size(), 1u);
-    EXPECT_EQ(Mission_asteroid_field.has_inner, 1);
-    EXPECT_EQ(Mission_asteroid_field.inner_max.x, 600.0f);
+    EXPECT_EQ(Asteroid_field.has_inner_bound, 1);
+    EXPECT_EQ(Asteroid_field.inner_max_bound.x, 600.0f);
 }
 
 TEST_F(AsteroidDialogTest, LeftoverColourMarksAreNoShipDebris)
 {
-    Mission_asteroid_field.debris_kinds[1] = 1;
+    Asteroid_field.field_debris_type[1] = 1;
     open();
     click("radioButtonPassiveField");
     click("radioButtonShip");
@@ -388,9 +388,9 @@ TEST_F(AsteroidDialogTest, LeftoverColourMarksAreNoShipDebris)
     child<QComboBox>("debris1")->setCurrentIndex(1);
     press(QDialogButtonBox::Ok);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[0], -1);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[1], 3);
-    EXPECT_EQ(Mission_asteroid_field.debris_kinds[2], -1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[0], -1);
+    EXPECT_EQ(Asteroid_field.field_debris_type[1], 3);
+    EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
 }
 
 TEST_F(AsteroidDialogTest, AnotherMissionClosesTheDialogUncommitted)
@@ -401,7 +401,7 @@ TEST_F(AsteroidDialogTest, AnotherMissionClosesTheDialogUncommitted)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(provider.boxes.empty());
     EXPECT_FALSE(dialog->model()->isModified());
-    EXPECT_EQ(Mission_asteroid_field.initial_count, 30);
+    EXPECT_EQ(Asteroid_field.density, 30);
 }
 
 } // namespace

@@ -39,13 +39,13 @@ const char AXES[] = {'X', 'Y', 'Z'};
 } // namespace
 
 AsteroidEditorDialogModel::AsteroidEditorDialogModel(QObject* parent, EditorViewport* viewport)
-    : AbstractDialogModel(parent, viewport), m_record(Mission_asteroid_field)
+    : AbstractDialogModel(parent, viewport), m_record(Asteroid_field)
 {
 }
 
 float* AsteroidEditorDialogModel::coordinateOf(int coordinate)
 {
-    vec3d* corners[] = {&m_record.inner_min, &m_record.inner_max, &m_record.outer_min, &m_record.outer_max};
+    vec3d* corners[] = {&m_record.inner_min_bound, &m_record.inner_max_bound, &m_record.min_bound, &m_record.max_bound};
     if (coordinate < 0 || coordinate >= NumBoxCoordinates) {
         return nullptr;
     }
@@ -56,17 +56,17 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
 {
     if (m_textsFilled) {
         const int count = m_enabled ? std::clamp(m_numAsteroids, 0, MAX_ASTEROIDS) : 0;
-        if (m_record.initial_count != count) {
-            m_record.initial_count = count;
+        if (m_record.density != count) {
+            m_record.density = count;
             m_modified = true;
         }
 
         // The field drifts along X; its speed stays the record's own, not the
         // whole number shown.
-        const float speed = velocity_length(m_record.drift_velocity);
+        const float speed = velocity_length(m_record.vel);
         const float velocity[] = {speed, 0.0f, 0.0f};
         for (int axis = 0; axis < 3; ++axis) {
-            updateValue(m_record.drift_velocity.a1d[axis], velocity[axis], &m_modified);
+            updateValue(m_record.vel.a1d[axis], velocity[axis], &m_modified);
         }
 
         const int order[] = {OuterMinX, OuterMinY, OuterMinZ, OuterMaxX, OuterMaxY, OuterMaxZ, InnerMinX, InnerMinY,
@@ -75,36 +75,36 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
             updateValue(*coordinateOf(coordinate), m_boxTexts[coordinate].toFloat(), &m_modified);
         }
 
-        updateValue(m_record.field_kind, m_fieldType, &m_modified);
-        updateValue(m_record.genre, m_debrisGenre, &m_modified);
+        updateValue(m_record.field_type, m_fieldType, &m_modified);
+        updateValue(m_record.debris_genre, m_debrisGenre, &m_modified);
 
         if (m_fieldType == PassiveField && m_debrisGenre == ShipDebrisGenre) {
             for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
                 // A colour mark left from an asteroid field is no debris.
                 const int selection = m_debrisSelections[slot];
                 const int debris = choice_of_debris(selection) == 0 ? -1 : selection;
-                updateValue(m_record.debris_kinds[slot], debris, &m_modified);
+                updateValue(m_record.field_debris_type[slot], debris, &m_modified);
             }
         }
         if (m_debrisGenre == AsteroidGenre) {
             for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
-                updateValue(m_record.debris_kinds[slot], isAsteroidSubtypeUsed(slot) ? 1 : -1, &m_modified);
+                updateValue(m_record.field_debris_type[slot], isAsteroidSubtypeUsed(slot) ? 1 : -1, &m_modified);
             }
         }
 
-        updateValue(m_record.has_inner, m_innerBoxEnabled ? 1 : 0, &m_modified);
+        updateValue(m_record.has_inner_bound, m_innerBoxEnabled ? 1 : 0, &m_modified);
     }
 
-    m_enabled = m_record.initial_count != 0;
-    m_innerBoxEnabled = m_record.has_inner != 0;
-    m_numAsteroids = m_record.initial_count != 0 ? m_record.initial_count : 10;
-    m_fieldType = m_record.field_kind;
-    m_debrisGenre = m_record.genre;
-    m_avgSpeed = static_cast<int>(velocity_length(m_record.drift_velocity));
+    m_enabled = m_record.density != 0;
+    m_innerBoxEnabled = m_record.has_inner_bound != 0;
+    m_numAsteroids = m_record.density != 0 ? m_record.density : 10;
+    m_fieldType = m_record.field_type;
+    m_debrisGenre = m_record.debris_genre;
+    m_avgSpeed = static_cast<int>(velocity_length(m_record.vel));
     for (int coordinate = 0; coordinate < NumBoxCoordinates; ++coordinate) {
         m_boxTexts[coordinate] = QString::number(*coordinateOf(coordinate), 'f', 1);
     }
-    std::copy(std::begin(m_record.debris_kinds), std::end(m_record.debris_kinds), m_debrisSelections.begin());
+    std::copy(std::begin(m_record.field_debris_type), std::end(m_record.field_debris_type), m_debrisSelections.begin());
     m_textsFilled = true;
 }
 
@@ -221,35 +221,35 @@ bool AsteroidEditorDialogModel::checkField()
     const asteroid_field& field = m_record;
 
     for (int axis = 0; axis < 3; ++axis) {
-        if (field.outer_min.a1d[axis] > field.outer_max.a1d[axis]) {
+        if (field.min_bound.a1d[axis] > field.max_bound.a1d[axis]) {
             return fail(tr("Outer box '%1' min is greater than max\n").arg(AXES[axis]));
         }
     }
 
-    if (field.has_inner) {
+    if (field.has_inner_bound) {
         for (int axis = 0; axis < 3; ++axis) {
-            if (field.inner_min.a1d[axis] > field.inner_max.a1d[axis]) {
+            if (field.inner_min_bound.a1d[axis] > field.inner_max_bound.a1d[axis]) {
                 return fail(tr("Inner box '%1' min is greater than inner max\n").arg(AXES[axis]));
             }
         }
         for (int axis = 0; axis < 3; ++axis) {
-            if (field.outer_max.a1d[axis] < field.inner_max.a1d[axis]) {
+            if (field.max_bound.a1d[axis] < field.inner_max_bound.a1d[axis]) {
                 return fail(tr("Outer box '%1' max is less than inner max\n").arg(AXES[axis]));
             }
         }
         for (int axis = 0; axis < 3; ++axis) {
-            if (field.outer_min.a1d[axis] > field.inner_min.a1d[axis]) {
+            if (field.min_bound.a1d[axis] > field.inner_min_bound.a1d[axis]) {
                 return fail(tr("Inner box '%1' min is less than outer min\n").arg(AXES[axis]));
             }
         }
         const float gap = static_cast<float>(MIN_BOX_THICKNESS);
         for (int axis = 0; axis < 3; ++axis) {
-            if (field.outer_min.a1d[axis] > field.inner_min.a1d[axis] - gap) {
+            if (field.min_bound.a1d[axis] > field.inner_min_bound.a1d[axis] - gap) {
                 return fail(tr("%1 axis minimum values must be at least %2 apart")
                                 .arg(AXES[axis])
                                 .arg(MIN_BOX_THICKNESS));
             }
-            if (field.outer_max.a1d[axis] < field.inner_max.a1d[axis] + gap) {
+            if (field.max_bound.a1d[axis] < field.inner_max_bound.a1d[axis] + gap) {
                 return fail(tr("%1 axis maximum values must be at least %2 apart")
                                 .arg(AXES[axis])
                                 .arg(MIN_BOX_THICKNESS));
@@ -257,12 +257,12 @@ bool AsteroidEditorDialogModel::checkField()
         }
     }
 
-    const bool noneChosen = std::all_of(std::begin(field.debris_kinds), std::end(field.debris_kinds),
+    const bool noneChosen = std::all_of(std::begin(field.field_debris_type), std::end(field.field_debris_type),
         [](int entry) { return entry == -1; });
-    if (field.field_kind == PassiveField && field.genre == ShipDebrisGenre && noneChosen) {
+    if (field.field_type == PassiveField && field.debris_genre == ShipDebrisGenre && noneChosen) {
         return fail(tr("You must choose one or more types of ship debris\n"));
     }
-    if (field.genre == AsteroidGenre && noneChosen) {
+    if (field.debris_genre == AsteroidGenre && noneChosen) {
         return fail(tr("You must choose one or more asteroid subtypes\n"));
     }
     return true;
@@ -274,7 +274,7 @@ bool AsteroidEditorDialogModel::commit()
     if (!checkField()) {
         return false;
     }
-    Mission_asteroid_field = m_record;
+    Asteroid_field = m_record;
     emit _editor->missionChanged();
     return true;
 }

@@ -39,7 +39,7 @@ public:
     };
 
     // Values of the field type and the debris genre.
-    enum FieldType { ActiveField = 0, PassiveField = 1 };
+    enum FieldType { ActiveField = FT_ACTIVE, PassiveField = FT_PASSIVE };
     enum DebrisGenre { AsteroidGenre = DG_ASTEROID, ShipDebrisGenre = DG_DEBRIS };
 
     static constexpr int MAX_ASTEROIDS = 512;
