@@ -30,9 +30,9 @@ void mission_read_background();
 void mission_read_asteroid_fields();
 void mission_read_music();
 
-struct background_t;
+struct starfield_background;
 // The suns and bitmaps of one background (emptied first).
-void mission_read_background_entry(background_t& background);
+void mission_read_background_entry(starfield_background& background);
 // Two optional background names, for the 640 and the 1024 interface (each
 // MAX_FILENAME_LEN bytes, emptied first). The editor logs a pair given half.
 void read_background_pair(const char* key_640, const char* key_1024, char* out_640, char* out_1024);

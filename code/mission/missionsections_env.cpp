@@ -22,7 +22,7 @@ namespace {
 
 constexpr float Degrees_to_radians = 0.017453292f;
 
-void env_read_angles(starfield_list_entry& entry)
+void env_read_angles(starfield_entry& entry)
 {
     require_token("+Angles:");
     read_float_token(&entry.ang.p);
@@ -78,18 +78,18 @@ void env_read_background_nebula()
     Nebula_angles.p = static_cast<float>(pitch) * Degrees_to_radians;
     Nebula_angles.b = static_cast<float>(bank) * Degrees_to_radians;
     Nebula_angles.h = static_cast<float>(heading) * Degrees_to_radians;
-    vm_matrix_from_angles(&Nebula_orient, &Nebula_angles);
+    vm_matrix_from_angles(&Nebula_orientation, &Nebula_angles);
 }
 
 } // namespace
 
-void mission_read_background_entry(background_t& background)
+void mission_read_background_entry(starfield_background& background)
 {
     background.suns.clear();
     background.bitmaps.clear();
     while (accept_token("$Sun:")) {
-        starfield_list_entry sun;
-        stuff_string(sun.filename, F_NAME, MAX_FILENAME_LEN);
+        starfield_entry sun;
+        stuff_string(sun.name, F_NAME, MAX_FILENAME_LEN);
         env_read_angles(sun);
         require_token("+Scale:");
         read_float_token(&sun.scale_x);
@@ -99,8 +99,8 @@ void mission_read_background_entry(background_t& background)
         background.suns.push_back(sun);
     }
     while (accept_token("$Starbitmap:")) {
-        starfield_list_entry bitmap;
-        stuff_string(bitmap.filename, F_NAME, MAX_FILENAME_LEN);
+        starfield_entry bitmap;
+        stuff_string(bitmap.name, F_NAME, MAX_FILENAME_LEN);
         env_read_angles(bitmap);
         if (accept_token("+Scale:")) {
             read_float_token(&bitmap.scale_x);
@@ -153,17 +153,20 @@ void mission_read_background()
         env_read_background_nebula();
     }
 
-    stars_clear_backgrounds();
+    for (starfield_background& background : Starfield_backgrounds) {
+        starfield_background_clear(background);
+    }
+    Starfield_backgrounds.clear();
     for (;;) {
         skip_blanks();
         accept_token("$Bitmap List:");
         if (!check_token("$Sun:") && !check_token("$Starbitmap:")) {
             break;
         }
-        Backgrounds.emplace_back();
-        mission_read_background_entry(Backgrounds.back());
+        Starfield_backgrounds.emplace_back();
+        mission_read_background_entry(Starfield_backgrounds.back());
     }
-    starfield_load_background(starfield_pick_background());
+    starfield_load_first_valid_background();
 
     if (accept_token("$Environment Map:")) {
         stuff_string(The_mission.environment_map, F_NAME, MAX_FILENAME_LEN);

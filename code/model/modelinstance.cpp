@@ -147,7 +147,7 @@ void model_instance_delete_all()
     }
     Polygon_model_instances.clear();
     Intrinsic_rotations.clear();
-    Skybox_model_instance = -1;
+    Skybox_instance = -1;
 }
 
 // ---- Transforms ----

@@ -3,6 +3,7 @@
 #include <cstring>
 
 float Neb2_awacs = -1.0f;
+int Neb2_render_mode = NEB2_RENDER_NONE;
 char Neb2_storm_name[NAME_LENGTH] = "none";
 float Neb2_fog_near_mult = 1.0f;
 float Neb2_fog_far_mult = 1.0f;

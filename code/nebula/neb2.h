@@ -14,6 +14,14 @@ extern char Neb2_storm_name[NAME_LENGTH];
 extern float Neb2_fog_near_mult;
 extern float Neb2_fog_far_mult;
 
+// How the full nebula is drawn: not at all, as the sky model ("spherec.pof"
+// in the nebula's texture, the editor's way) or as fog. Only the choice is
+// kept so far.
+constexpr int NEB2_RENDER_NONE = 0;
+constexpr int NEB2_RENDER_POF = 1;
+constexpr int NEB2_RENDER_HTL = 2;
+extern int Neb2_render_mode;
+
 // The texture of the full nebula and one bit per kind of poof it shows.
 extern char Neb2_texture_name[MAX_FILENAME_LEN];
 extern int Neb2_poof_flags;

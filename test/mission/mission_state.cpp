@@ -647,19 +647,19 @@ void add_messages(state_lines& out)
 void add_environment(state_lines& out)
 {
     out.add("stars", Num_stars);
-    for (std::size_t i = 0; i < Backgrounds.size(); ++i) {
-        const background_t& background = Backgrounds[i];
+    for (std::size_t i = 0; i < Starfield_backgrounds.size(); ++i) {
+        const starfield_background& background = Starfield_backgrounds[i];
         const std::string s = key("background", static_cast<int>(i));
         int n = 0;
-        for (const starfield_list_entry& sun : background.suns) {
-            out.add(key(s + ".sun", n++), std::string(sun.filename) + " " + state_lines::fixed(sun.ang.p) + " " +
+        for (const starfield_entry& sun : background.suns) {
+            out.add(key(s + ".sun", n++), std::string(sun.name) + " " + state_lines::fixed(sun.ang.p) + " " +
                                               state_lines::fixed(sun.ang.b) + " " + state_lines::fixed(sun.ang.h) +
                                               " " + state_lines::fixed(sun.scale_x));
         }
         n = 0;
-        for (const starfield_list_entry& bitmap : background.bitmaps) {
+        for (const starfield_entry& bitmap : background.bitmaps) {
             out.add(key(s + ".bitmap", n++),
-                std::string(bitmap.filename) + " " + state_lines::fixed(bitmap.ang.p) + " " +
+                std::string(bitmap.name) + " " + state_lines::fixed(bitmap.ang.p) + " " +
                     state_lines::fixed(bitmap.ang.b) + " " + state_lines::fixed(bitmap.ang.h) + " " +
                     state_lines::fixed(bitmap.scale_x) + " " + state_lines::fixed(bitmap.scale_y) + " " +
                     std::to_string(bitmap.div_x) + " " + std::to_string(bitmap.div_y));

@@ -209,14 +209,14 @@ TEST_F(MissionSections, BackgroundValuesAndSkies)
     EXPECT_EQ(Mission_palette, 6);
     EXPECT_EQ(Nebula_loaded, 0);
     EXPECT_FLOAT_EQ(Nebula_angles.p, 90.0f * 0.017453292f);
-    ASSERT_EQ(Backgrounds.size(), 2u);
-    ASSERT_EQ(Backgrounds[0].suns.size(), 1u);
-    ASSERT_EQ(Backgrounds[0].bitmaps.size(), 1u);
-    EXPECT_FLOAT_EQ(Backgrounds[0].suns[0].scale_y, 2.0f);
-    EXPECT_FLOAT_EQ(Backgrounds[0].suns[0].ang.b, 0.2f);
-    EXPECT_EQ(Backgrounds[0].bitmaps[0].div_y, 6);
-    EXPECT_STREQ(Backgrounds[1].suns[0].filename, "SunB");
-    EXPECT_EQ(Cur_background, 0);
+    ASSERT_EQ(Starfield_backgrounds.size(), 2u);
+    ASSERT_EQ(Starfield_backgrounds[0].suns.size(), 1u);
+    ASSERT_EQ(Starfield_backgrounds[0].bitmaps.size(), 1u);
+    EXPECT_FLOAT_EQ(Starfield_backgrounds[0].suns[0].scale_y, 2.0f);
+    EXPECT_FLOAT_EQ(Starfield_backgrounds[0].suns[0].ang.b, 0.2f);
+    EXPECT_EQ(Starfield_backgrounds[0].bitmaps[0].div_y, 6);
+    EXPECT_STREQ(Starfield_backgrounds[1].suns[0].name, "SunB");
+    EXPECT_EQ(Starfield_current_background, 1);
     EXPECT_STREQ(The_mission.environment_map, "envmap");
     EXPECT_TRUE(check_token("#Asteroid Fields"));
 
@@ -228,8 +228,8 @@ TEST_F(MissionSections, BackgroundValuesAndSkies)
     EXPECT_EQ(The_mission.ambient_light_rgb, 255);
     EXPECT_EQ(Nebula_index, -1);
     EXPECT_EQ(Mission_palette, 1);
-    EXPECT_TRUE(Backgrounds.empty());
-    EXPECT_EQ(Cur_background, -1);
+    EXPECT_TRUE(Starfield_backgrounds.empty());
+    EXPECT_EQ(Starfield_current_background, -1);
 }
 
 TEST_F(MissionSections, AsteroidFields)

@@ -103,10 +103,10 @@ TEST_F(InstanceTest, NumbersReuseTheHighestFreeEntry)
     EXPECT_TRUE(vm_matrix_is_identity(&smi.orientation));
 
     // Unloading every model deletes every instance.
-    Skybox_model_instance = 1;
+    Skybox_instance = 1;
     model_unload_all();
     EXPECT_TRUE(Polygon_model_instances.empty());
-    EXPECT_EQ(Skybox_model_instance, -1);
+    EXPECT_EQ(Skybox_instance, -1);
 }
 
 TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)

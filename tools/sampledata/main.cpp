@@ -6,13 +6,17 @@
 // weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani", the
 // sound files the sample sound table names (tones: short WAV files for clicks,
 // shots and hits, OGG files for the longer loops) and the voice of the sample
-// mission's welcome message.
+// mission's welcome message; the starfield table "stars.tbl" with the sample
+// mission's sun and background bitmap and both motion debris sets, their
+// images, and the three old-style nebula shells ("NebulaNN.neb").
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +167,116 @@ bool sound_files(std::vector<std::pair<const char*, std::string>>& sounds, std::
     return mediawriter::ogg_encode(sample_tone(1.5, 220.0), 1.0, voice, error);
 }
 
+// A disc of the colour whose alpha falls off towards its rim (power sets how
+// soft the edge is), on a transparent square.
+std::string disc_png(int size, uint8_t r, uint8_t g, uint8_t b, double power)
+{
+    imagewriters::PngImage image;
+    image.width = static_cast<uint32_t>(size);
+    image.height = static_cast<uint32_t>(size);
+    image.colour = imagewriters::PNG_RGBA;
+    const double half = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
+            const double a = d >= 1.0 ? 0.0 : std::pow(1.0 - d, power);
+            image.samples.push_back(r);
+            image.samples.push_back(g);
+            image.samples.push_back(b);
+            image.samples.push_back(static_cast<uint8_t>(a * 255.0 + 0.5));
+        }
+    }
+    return imagewriters::png_encode(image);
+}
+
+// An opaque cloud of violet bands fading to black at the edges.
+std::string nebula_png()
+{
+    constexpr int size = 128;
+    imagewriters::PngImage image;
+    image.width = size;
+    image.height = size;
+    image.colour = imagewriters::PNG_RGB;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x - 64.0, y - 64.0) / 64.0;
+            const double fade = d >= 1.0 ? 0.0 : 1.0 - d;
+            const double band = 0.6 + 0.4 * std::sin(x * 0.15 + y * 0.07);
+            image.samples.push_back(static_cast<uint8_t>(150.0 * fade * band));
+            image.samples.push_back(static_cast<uint8_t>(60.0 * fade * band));
+            image.samples.push_back(static_cast<uint8_t>(200.0 * fade * band));
+        }
+    }
+    return imagewriters::png_encode(image);
+}
+
+// An old-style nebula shell: rows x columns points on the (u, v) grid with a
+// brightness pattern that the variant shifts, and two triangles per grid cell.
+std::string nebula_shell(int variant)
+{
+    constexpr int rows = 5;
+    constexpr int columns = 8;
+    std::string out = "NEBU";
+    imagewriters::put_le32(out, 100);
+    imagewriters::put_le32(out, rows * columns);
+    imagewriters::put_le32(out, (rows - 1) * (columns - 1) * 2);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const float u = static_cast<float>(c) / (columns - 1);
+            const float v = static_cast<float>(r) / (rows - 1);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &u, 4);
+            imagewriters::put_le32(out, bits);
+            std::memcpy(&bits, &v, 4);
+            imagewriters::put_le32(out, bits);
+            imagewriters::put_le32(out, static_cast<uint32_t>((r * 7 + c * 3 + variant * 11) % 32));
+        }
+    }
+    for (int r = 0; r + 1 < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const uint32_t p = static_cast<uint32_t>(r * columns + c);
+            for (uint32_t index : {p, p + 1, p + columns, p + 1, p + columns + 1, p + columns}) {
+                imagewriters::put_le32(out, index);
+            }
+        }
+    }
+    return out;
+}
+
+const char* const Stars_table = R"(; The sample game's starfield: the sun and the background bitmap of the
+; sample mission, and the motion debris images.
+#Background Bitmaps
+
+$Bitmap: Nebula1
+
+#end
+
+#Suns
+
+$Sun: SunWhite
+$Sunglow: SunWhiteGlow
+$SunRGBI: 1.0 1.0 0.95 1.0
+$SunSpecularRGB: 1.0 1.0 1.0
+
+#end
+
+#Motion Debris
+
+$Debris: debris01
+$Debris: debris02
+$Debris: debris03
+$Debris: debris04
+
+#end
+
+$DebrisNeb: nebdeb01
+$DebrisNeb: nebdeb02
+$DebrisNeb: nebdeb03
+$DebrisNeb: nebdeb04
+
+#end
+)";
+
 bool write_all(const std::string& folder, const std::vector<std::pair<const char*, std::string>>& files)
 {
     for (const auto& file : files) {
@@ -212,6 +326,24 @@ int main(int argc, char** argv)
                                                            {"ExpSmall.ani", explosion},
                                                            {"ExpSmall_1.ani", explosion_small},
                                                        }) &&
+                         write_all(data + "/effects/",
+                             {
+                                 {"SunWhite.png", disc_png(64, 255, 255, 240, 0.6)},
+                                 {"SunWhiteGlow.png", disc_png(64, 255, 240, 200, 2.0)},
+                                 {"Nebula1.png", nebula_png()},
+                                 {"debris01.png", disc_png(8, 160, 160, 160, 1.0)},
+                                 {"debris02.png", disc_png(8, 140, 130, 120, 1.0)},
+                                 {"debris03.png", disc_png(8, 180, 170, 150, 1.0)},
+                                 {"debris04.png", disc_png(8, 120, 120, 130, 1.0)},
+                                 {"nebdeb01.png", disc_png(16, 120, 90, 160, 1.5)},
+                                 {"nebdeb02.png", disc_png(16, 100, 80, 170, 1.5)},
+                                 {"nebdeb03.png", disc_png(16, 140, 100, 150, 1.5)},
+                                 {"nebdeb04.png", disc_png(16, 110, 110, 180, 1.5)},
+                                 {"Nebula01.neb", nebula_shell(0)},
+                                 {"Nebula02.neb", nebula_shell(1)},
+                                 {"Nebula03.neb", nebula_shell(2)},
+                             }) &&
+                         write_all(data + "/tables/", {{"stars.tbl", Stars_table}}) &&
                          write_all(data + "/sounds/", sounds) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;

@@ -44,15 +44,6 @@ const char* sexp_preload_text(int head, int position)
     return node == -1 ? nullptr : Sexp_nodes[node].text;
 }
 
-// Marks the sun or background bitmap of that name, if the table has one.
-void sexp_mark_starfield_entry(std::vector<starfield_bitmap>& table, int (*lookup)(const char*), const char* name)
-{
-    const int index = name != nullptr ? lookup(name) : -1;
-    if (index >= 0) {
-        table[index].preload = true;
-    }
-}
-
 // Loads the model of the ship class of that name into the class, with its
 // textures, for the ship that will take the class.
 void sexp_preload_ship_class(const char* name)
@@ -76,7 +67,7 @@ void sexp_preload_for_operator(int head)
     const int code = sexp_node_operator_code(head);
     switch (code) {
     case OP_MISSION_SET_NEBULA:
-        Nebula_switched_by_sexp = true;
+        Nebula_may_switch_on = true;
         break;
 
     case OP_CHANGE_SHIP_CLASS:
@@ -106,18 +97,20 @@ void sexp_preload_for_operator(int head)
 
     case OP_CHANGE_BACKGROUND:
         if (const char* text = sexp_preload_text(head, 0)) {
-            if (sexp_is_integer_text(text)) {
-                Backgrounds_to_preload.push_back(std::atoi(text) - 1);
-            }
+            starfield_preload_background(text);
         }
         break;
 
     case OP_ADD_SUN_BITMAP:
-        sexp_mark_starfield_entry(Sun_bitmaps, starfield_sun_lookup, sexp_preload_text(head, 0));
+        if (const char* name = sexp_preload_text(head, 0)) {
+            starfield_mark_sun_used(name);
+        }
         break;
 
     case OP_ADD_BACKGROUND_BITMAP:
-        sexp_mark_starfield_entry(Starfield_bitmaps, starfield_bitmap_lookup, sexp_preload_text(head, 0));
+        if (const char* name = sexp_preload_text(head, 0)) {
+            starfield_mark_bitmap_used(name);
+        }
         break;
 
     case OP_TECH_ADD_INTEL_XSTR:

@@ -49,8 +49,6 @@ namespace kest {
 
 namespace {
 
-// Skybox flags of a new mission.
-constexpr int DEFAULT_SKYBOX_FLAGS = 0x1C0100;
 // Ships of each default player class in a new loadout.
 constexpr int DEFAULT_SHIP_AMOUNT = 5;
 constexpr int DEFAULT_LASER_AMOUNT = 16;
@@ -274,7 +272,7 @@ void Editor::clearMission()
         viewport->applyMovementSpeed();
     }
 
-    stars_clear_backgrounds();
+    starfield_level_close();
     Nebula_index = 0;
     Mission_palette = 1;
     const int pitch = random_nebula_degrees();
@@ -285,7 +283,7 @@ void Editor::clearMission()
     Neb2_poof_flags = 0x3F;
     Neb2_texture_name[0] = '\0';
 
-    Skybox_model_instance = -1;
+    Skybox_instance = -1;
 
     The_mission.contrail_min_speed = 45;
     The_mission.command_persona_index = Command_persona;
@@ -304,7 +302,7 @@ void Editor::clearMission()
     Nebula_angles.p = static_cast<float>(pitch) * DEGREES_TO_RADIANS;
     Nebula_angles.b = static_cast<float>(bank) * DEGREES_TO_RADIANS;
     Nebula_angles.h = static_cast<float>(heading) * DEGREES_TO_RADIANS;
-    vm_matrix_from_angles(&Nebula_orient, &Nebula_angles);
+    vm_matrix_from_angles(&Nebula_orientation, &Nebula_angles);
 
     The_mission.load_screen_images[0][0] = '\0';
     The_mission.load_screen_images[1][0] = '\0';
@@ -314,6 +312,7 @@ void Editor::clearMission()
     The_mission.skybox_render_flags = DEFAULT_SKYBOX_FLAGS;
     The_mission.sound_env.preset_id = -1;
 
+    starfield_level_init();
     emit missionLoaded("");
 }
 
@@ -385,6 +384,7 @@ bool Editor::loadMission(const std::string& filepath)
         viewport->camera_orient = Editor_camera_orient;
     }
 
+    starfield_level_init();
     emit missionLoaded(name);
     return true;
 }

@@ -45,6 +45,7 @@
 #include "sound/audiostr.h"
 #include "sound/sound.h"
 #include "species_defs/species_defs.h"
+#include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 #include <clocale>
@@ -56,8 +57,6 @@ namespace mvo {
 namespace kest {
 
 namespace {
-
-int Environment_map = -1;
 
 // The program file's name without its folder.
 std::string program_name(int argc, char* argv[])
@@ -218,9 +217,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     listener(SubSystem::Nebulas);
 
     listener(SubSystem::Stars);
-    if (Cmdline_env) {
-        Environment_map = bm_load("cubemap");
-    }
+    starfield_init();
 
     listener(SubSystem::Ssms);
 
@@ -235,6 +232,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::CampaignSystem);
     campaign_free();
+    starfield_level_init();
 
     listener(SubSystem::NebulaLightning);
 

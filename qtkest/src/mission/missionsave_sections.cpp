@@ -2022,11 +2022,7 @@ int MissionWriter::saveBackgroundBitmaps()
 {
     Editor_parse_flag = 0;
     placeRequired("#Background bitmaps", 2);
-    int bitmaps = 0;
-    if (Cur_background >= 0 && Cur_background < static_cast<int>(Backgrounds.size())) {
-        bitmaps = static_cast<int>(Backgrounds[static_cast<std::size_t>(Cur_background)].bitmaps.size());
-    }
-    write("\t\t;! %d total\n", bitmaps);
+    write("\t\t;! %d total\n", starfield_entry_count(false, false));
     placeRequired("$Num stars:", 1);
     write(" %d", Num_stars);
     placeRequired("$Ambient light level:", 1);
@@ -2052,24 +2048,24 @@ int MissionWriter::saveBackgroundBitmaps()
     }
     popVersionMarker();
 
-    for (std::size_t i = 0; i < Backgrounds.size(); ++i) {
-        const background_t& background = Backgrounds[i];
+    for (std::size_t i = 0; i < Starfield_backgrounds.size(); ++i) {
+        const starfield_background& background = Starfield_backgrounds[i];
         pushVersionMarker(";;MVO 3.6.9;;");
         placeOptional("$Bitmap List:", 2, "\n\n$Bitmap List:", true);
-        if (i + 1 == Backgrounds.size()) {
+        if (i + 1 == Starfield_backgrounds.size()) {
             popVersionMarker(true);
         }
-        for (const starfield_list_entry& sun : background.suns) {
+        for (const starfield_entry& sun : background.suns) {
             placeRequired("$Sun:", 1);
-            write(" %s", sun.filename);
+            write(" %s", sun.name);
             placeRequired("+Angles:", 1);
             write(" %f %f %f", sun.ang.p, sun.ang.b, sun.ang.h);
             placeRequired("+Scale:", 1);
             write(" %f", sun.scale_x);
         }
-        for (const starfield_list_entry& bitmap : background.bitmaps) {
+        for (const starfield_entry& bitmap : background.bitmaps) {
             placeRequired("$Starbitmap:", 1);
-            write(" %s", bitmap.filename);
+            write(" %s", bitmap.name);
             placeRequired("+Angles:", 1);
             write(" %f %f %f", bitmap.ang.p, bitmap.ang.b, bitmap.ang.h);
             placeRequired("+ScaleX:", 1);

@@ -27,10 +27,10 @@ protected:
 
     void TearDown() override
     {
-        Backgrounds_to_preload.clear();
-        Nebula_switched_by_sexp = false;
-        Sun_bitmaps.clear();
-        Starfield_bitmaps.clear();
+        Starfield_preload_list.clear();
+        Nebula_may_switch_on = false;
+        Sun_defs.clear();
+        Starfield_bitmap_defs.clear();
         Weapon_info.clear();
         Weapons_used.clear();
         SexpText::TearDown();
@@ -296,18 +296,25 @@ TEST_F(SexpTextInGame, VariablesAreReadAsIndices)
 
 TEST_F(SexpTextInGame, ListsMarkWhatTheirOperatorsWillNeed)
 {
-    Sun_bitmaps.push_back({"SunYellow", false});
-    Sun_bitmaps.push_back({"SunRed", false});
-    Starfield_bitmaps.push_back({"Nebula01", false});
+    for (const char* name : {"SunYellow", "SunRed"}) {
+        starfield_bitmap_def def;
+        starfield_def_init(&def);
+        std::strcpy(def.filename, name);
+        Sun_defs.push_back(def);
+    }
+    starfield_bitmap_def bitmap;
+    starfield_def_init(&bitmap);
+    std::strcpy(bitmap.filename, "Nebula01");
+    Starfield_bitmap_defs.push_back(bitmap);
 
     read("( when ( true ) ( mission-set-nebula 1 ) ( change-background 3 ) ( change-background x ) "
          "( add-sun-bitmap \"sunred\" 0 0 0 100 ) ( add-background-bitmap \"Nebula01\" 0 0 0 100 100 1 1 ) "
          "( add-sun-bitmap \"unknown\" 0 0 0 100 ) )");
-    EXPECT_TRUE(Nebula_switched_by_sexp);
-    EXPECT_EQ(Backgrounds_to_preload, std::vector<int>{2});
-    EXPECT_FALSE(Sun_bitmaps[0].preload);
-    EXPECT_TRUE(Sun_bitmaps[1].preload);
-    EXPECT_TRUE(Starfield_bitmaps[0].preload);
+    EXPECT_TRUE(Nebula_may_switch_on);
+    EXPECT_EQ(Starfield_preload_list, std::vector<int>{2});
+    EXPECT_FALSE(Sun_defs[0].used_in_mission);
+    EXPECT_TRUE(Sun_defs[1].used_in_mission);
+    EXPECT_TRUE(Starfield_bitmap_defs[0].used_in_mission);
 
     // Weapon classes a turret will change to are marked used.
     Weapon_info.resize(2);
@@ -319,15 +326,15 @@ TEST_F(SexpTextInGame, ListsMarkWhatTheirOperatorsWillNeed)
     EXPECT_EQ(Weapons_used, (std::vector<int>{0, 1}));
 
     // The placeholder stands for nothing yet.
-    Sun_bitmaps[1].preload = false;
+    Sun_defs[1].used_in_mission = 0;
     read("( when-argument ( any-of \"SunRed\" ) ( true ) ( add-sun-bitmap \"<argument>\" 0 0 0 100 ) )");
-    EXPECT_FALSE(Sun_bitmaps[1].preload);
+    EXPECT_FALSE(Sun_defs[1].used_in_mission);
 
     // The editor loads nothing ahead.
     Kest_running = true;
     read("( when ( true ) ( mission-set-nebula 1 ) ( change-background 5 ) ( add-sun-bitmap \"SunRed\" 0 0 0 1 ) )");
-    EXPECT_EQ(Backgrounds_to_preload, std::vector<int>{2});
-    EXPECT_FALSE(Sun_bitmaps[1].preload);
+    EXPECT_EQ(Starfield_preload_list, std::vector<int>{2});
+    EXPECT_FALSE(Sun_defs[1].used_in_mission);
 }
 
 TEST_F(SexpTextInGame, IntelligenceTextsAreTranslatedWhenRead)

@@ -20,6 +20,7 @@
 #include "weapon/weapon.h"
 #include "object/waypoint.h"
 #include "ship/ship_instance.h"
+#include "starfield/starfield.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ void start_sample_tables()
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
+    starfield_init();
 }
 
 kest::testing::GrRecorder& recorder()

@@ -33,8 +33,8 @@ void clear_game_tables()
     }
     Cargo_name_count = 0;
     Intel_entries.clear();
-    Starfield_bitmaps.clear();
-    Sun_bitmaps.clear();
+    Starfield_bitmap_defs.clear();
+    Sun_defs.clear();
     Ai_tp_list.clear();
     Armor_types.clear();
     Damage_type_names.clear();
@@ -123,9 +123,12 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     Intel_entries.resize(2);
     std::strcpy(Intel_entries[0].name, "Drones");
     std::strcpy(Intel_entries[1].name, "Raiders");
-    Starfield_bitmaps.push_back({"nebula01", false});
-    Starfield_bitmaps.push_back({"planet02", false});
-    Sun_bitmaps.push_back({"sunwhite", false});
+    for (const char* name : {"nebula01", "planet02", "sunwhite"}) {
+        starfield_bitmap_def def;
+        starfield_def_init(&def);
+        std::strcpy(def.filename, name);
+        (std::strncmp(name, "sun", 3) == 0 ? Sun_defs : Starfield_bitmap_defs).push_back(def);
+    }
     Ai_tp_list.resize(2);
     std::strcpy(Ai_tp_list[0].name, "Bombers");
     std::strcpy(Ai_tp_list[1].name, "Capitals");

@@ -722,13 +722,13 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_BACKGROUND_BITMAP:
-        for (const starfield_bitmap& bitmap : Starfield_bitmaps) {
-            head.appendText(bitmap.filename.c_str());
+        for (int i = 0; i < starfield_entry_count(false, true); ++i) {
+            head.appendText(starfield_get_name(i, false));
         }
         break;
     case SEXP_ARG_SUN_BITMAP:
-        for (const starfield_bitmap& bitmap : Sun_bitmaps) {
-            head.appendText(bitmap.filename.c_str());
+        for (int i = 0; i < starfield_entry_count(true, true); ++i) {
+            head.appendText(starfield_get_name(i, true));
         }
         break;
     case SEXP_ARG_SUBSYSTEM_TYPE: {
