@@ -82,6 +82,7 @@ void StarfieldTest::start_all()
     gi.record = &gr_screen;
     bm_set_graphics_interface(gi);
     bm_init();
+    bm_lookup_cache_clear();
     m_started = true;
     recorder().clear();
 }

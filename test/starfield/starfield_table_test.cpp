@@ -8,6 +8,7 @@
 #include "mission/missionparse.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace starfield_test {
@@ -281,6 +282,12 @@ TEST_F(StarfieldTest, MotionDebrisSetsLoadOnceAndMissingImagesOnlyWarn)
         put_image(name);
     }
     start_all();
+    // The built-in names (a table read earlier in this process may have
+    // changed them).
+    for (int i = 0; i < MAX_MOTION_DEBRIS_BITMAPS; ++i) {
+        std::snprintf(Motion_debris_normal[i].name, MAX_FILENAME_LEN, "debris%02d", i + 1);
+        std::snprintf(Motion_debris_nebula[i].name, MAX_FILENAME_LEN, "nebdeb%02d", i + 1);
+    }
     Motion_debris_enabled = true;
     motion_debris_select(true);
     EXPECT_EQ(Motion_debris_current, Motion_debris_nebula);

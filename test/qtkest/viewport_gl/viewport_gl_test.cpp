@@ -32,6 +32,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "species_defs/species_defs.h"
+#include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ public:
         particle::ParticleManager::init();
         weapon_init();
         ship_init();
+        starfield_init();
     }
     void TearDown() override
     {
@@ -349,3 +351,39 @@ TEST_F(ViewportPixels, TheMarkingBoxIsDrawnInWhite)
 }
 
 } // namespace
+
+// The sample mission's sky: its sun where its direction projects, and stars
+// around it; with the background off neither.
+TEST_F(ViewportPixels, TheSampleMissionShowsItsSunAndStars)
+{
+    ASSERT_TRUE(editor.loadMission("sample.mv2"));
+    ASSERT_FALSE(Suns.empty());
+    vec3d dir;
+    starfield_get_sun_direction(&dir, 0);
+    look(v(0, 0, 0), dir);
+    // Only the sky: no ships, starts, waypoints or labels.
+    auto& settings = view->view_settings;
+    settings.show_ships = false;
+    settings.show_player_starts = false;
+    settings.show_waypoints = false;
+    settings.show_asteroid_field = false;
+    auto starlike = [](const Pixel& p) {
+        return p[0] >= 60 && std::abs(p[0] - p[1]) < 40 && std::abs(p[1] - p[2]) < 40;
+    };
+    const int sun_box = 12;
+    const int cx = WIDTH / 2;
+    const int cy = HEIGHT / 2;
+
+    draw();
+    const int sun_pixels = count(cx - sun_box, cy - sun_box, cx + sun_box, cy + sun_box, starlike);
+    EXPECT_GT(sun_pixels, sun_box * sun_box);
+    // Below the eye position's text.
+    const int everywhere = count(0, 20, WIDTH, HEIGHT, starlike);
+    EXPECT_GT(everywhere - sun_pixels, 10);
+
+    view->view_settings.show_background = false;
+    draw();
+    EXPECT_EQ(count(0, 20, WIDTH, HEIGHT, starlike), 0);
+    view->view_settings.show_background = true;
+    editor.clearMission();
+}
