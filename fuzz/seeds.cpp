@@ -308,6 +308,7 @@ void table_seeds()
         "sample/data/tables/icons.tbl",
         "sample/data/players/hud_3.hcf",
         "sample/data/tables/fireball.tbl",
+        "sample/data/tables/stars.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -337,6 +338,11 @@ void table_seeds()
         "#Flyby Sounds Start\n$Nobody: 0 x.wav, 0, 1, 0\nno tag\n#Flyby Sounds End\n"
         "#Sound Environments Start\n$Name: E\n$Template: missing\n+Decay Time: x\n"
         "+Reflections Pan: ( 9 -9 )\n+Decay HF Limit: 7\n#Sound Environments End\n");
+    seed("tables", "stars_odd.tbl",
+        "$BitmapX: a\n$Bitmap: a\n#end\n$Sun: s\n$Sunglow: g\n$SunRGBI: 1 1 1 1\n$Flare:\n+FlareCount: 99\n"
+        "$FlareTexture1: f\n$FlareTexture2: f\n$FlareGlow1:\n+FlareTexture: 9\n+FlarePos: 1\n+FlareScale: 1\n"
+        "$FlareGlow2:\n+FlareTexture: -1\n+FlarePos: 1\n+FlareScale: 1\n#end\nno tag here\n"
+        "$Debris: a\n$Debris: b\n$Debris: c\n$Debris: d\n$Debris: e\n#end\n");
     seed("tables", "iff_odd.tbl",
         "#IFFs\n$Traitor IFF: A\n$Dimmed IFF brightness: 99\n$Radar Target ID Flags: ( \"blink\" ) +reset\n"
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");
@@ -416,6 +422,24 @@ void wave_seeds()
     }
 }
 
+// Old-style nebula shells: the sample game's three, and counts that do not
+// fit the tables or the bytes.
+void neb_seeds()
+{
+    for (const char* name : {"Nebula01.neb", "Nebula02.neb", "Nebula03.neb"}) {
+        std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/sample/data/effects/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        seed("neb", name, bytes);
+    }
+    std::string odd = "NEBU";
+    for (uint32_t value : {150u, 299u, 0xFFFFFFFFu, 0u, 0u, 31u}) {
+        for (int i = 0; i < 4; ++i) {
+            odd.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    }
+    seed("neb", "odd.neb", odd);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -437,5 +461,6 @@ int main(int argc, char** argv)
     mission_seeds();
     wave_seeds();
     netsexp_seeds();
+    neb_seeds();
     return 0;
 }

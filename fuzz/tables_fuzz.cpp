@@ -1,7 +1,7 @@
 // The team, species, sound, intelligence, weapon, weapon explosion, muzzle
-// flash, armor, object type, fireball, ship, message and briefing icon table
-// readers and the HUD colour file reader on arbitrary text: each reads the
-// same input as its own file, from a fresh state.
+// flash, armor, object type, fireball, ship, message, briefing icon and
+// starfield table readers and the HUD colour file reader on arbitrary text:
+// each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "cfile/cfile.h"
@@ -21,6 +21,7 @@
 #include "ship/warp_params.h"
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
+#include "starfield/starfield.h"
 #include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
 #include "weapon/weapon_local.h"
@@ -158,6 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     read_guarded([] { messages_table_read(); });
 
     read_guarded([] { hud_config_set_defaults(); });
+
+    Starfield_bitmap_defs.clear();
+    Sun_defs.clear();
+    Motion_debris_normal_count = 0;
+    Motion_debris_nebula_count = 0;
+    read_guarded([] { starfield_parse_table("species.tbl"); });
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {

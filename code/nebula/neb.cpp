@@ -97,7 +97,8 @@ int nebula_load_file(const char* filename)
         nebula_point_from_uv(&p, 1.0f - u, v);
         vm_vec_scale(&p, SHELL_RADIUS);
         Nebula_points[i] = p;
-        Nebula_point_brightness[i] = static_cast<ubyte>(l * 255 / 31);
+        // 0..31 in a good file; any other value keeps its low 8 bits.
+        Nebula_point_brightness[i] = static_cast<ubyte>(static_cast<long long>(l) * 255 / 31);
     }
     num_tris = tris;
     for (int i = 0; i < num_tris; ++i) {

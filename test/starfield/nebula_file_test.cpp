@@ -71,7 +71,7 @@ protected:
 
 TEST_F(NebulaFileTest, CurrentVersionsReadTheirPointsAndTriangles)
 {
-    const std::vector<NebPoint> points = {{0.5f, 0.5f, 31}, {0.0f, 0.5f, 16}, {0.3f, 1.0f, 0}};
+    const std::vector<NebPoint> points = {{0.5f, 0.5f, 31}, {0.0f, 0.5f, 16}, {0.3f, 1.0f, 0x7FFFFFFF}};
     const std::vector<nebula_triangle> tris = {{0, 1, 2}};
     for (int version : {99, 100, 199, 200}) {
         put_file("data/effects/v" + std::to_string(version) + ".neb", neb_file(version, points, tris));
@@ -101,7 +101,8 @@ TEST_F(NebulaFileTest, CurrentVersionsReadTheirPointsAndTriangles)
     EXPECT_NEAR(Nebula_points[2].z, 10.0f, 1e-4f);
     EXPECT_EQ(Nebula_point_brightness[0], 255);
     EXPECT_EQ(Nebula_point_brightness[1], 131);
-    EXPECT_EQ(Nebula_point_brightness[2], 0);
+    // Beyond 31 the brightness keeps its low 8 bits.
+    EXPECT_EQ(Nebula_point_brightness[2], 198);
     ASSERT_EQ(num_tris, 1);
     EXPECT_EQ(Nebula_triangles[0].c, 2);
 
