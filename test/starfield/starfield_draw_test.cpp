@@ -14,13 +14,16 @@
 #include "graphics/matrix.h"
 #include "graphics/paths/vecpath.h"
 #include "lighting/lighting.h"
+#include "mission/missionparse.h"
 #include "model/model.h"
+#include "nebula/neb2.h"
 #include "network/multi.h"
 #include "render/3d.h"
 #include "starfield/supernova.h"
 #include "systemvars/systemvars.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -269,6 +272,44 @@ TEST_F(StarfieldDrawTest, TheLastSecondsOfASupernovaDrawNoStars)
     Supernova_time_left = 4.0f;
     draw();
     EXPECT_FALSE(strokes().empty());
+}
+
+TEST_F(StarfieldDrawTest, MotionDebrisIsSpawnedAroundTheViewerOnlyInTheGame)
+{
+    start_all();
+    starfield_level_init();
+    draw();
+    for (const motion_debris_particle& d : Motion_debris) {
+        EXPECT_EQ(d.live, 0);
+    }
+
+    struct Case {
+        bool nebula;
+        float step;
+    };
+    Kest_running = false;
+    for (const Case& c : {Case{false, 0.12f}, Case{true, 0.5f}}) {
+        SCOPED_TRACE(c.nebula);
+        The_mission.flags.set(Mission::Spec_Flags::Full_nebula, c.nebula);
+        Neb2_render_mode = c.nebula ? NEB2_RENDER_HTL : NEB2_RENDER_NONE;
+        std::memset(Motion_debris, 0, sizeof(Motion_debris));
+        draw();
+        std::set<float> sizes;
+        for (int i = 0; i < MAX_MOTION_DEBRIS; ++i) {
+            const motion_debris_particle& d = Motion_debris[i];
+            EXPECT_EQ(d.live, 1);
+            EXPECT_EQ(d.image, i % 4);
+            EXPECT_NEAR(vm_vec_mag(&d.pos), 50.0f, 1e-3f);
+            sizes.insert(d.size);
+        }
+        for (float size : sizes) {
+            const float steps = size / c.step;
+            EXPECT_NEAR(steps, std::round(steps), 1e-4f);
+            EXPECT_LE(std::round(steps), 3.0f);
+        }
+        EXPECT_GT(sizes.size(), 1u);
+    }
+    Neb2_render_mode = NEB2_RENDER_NONE;
 }
 
 TEST_F(StarfieldDrawTest, SubspaceTunnelDrawsBothModels)
