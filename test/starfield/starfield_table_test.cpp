@@ -2,6 +2,9 @@
 // and bitmaps, their meshes, and the level's set-up and close.
 #include "starfield_fixture.h"
 
+#include "modelwriter.h"
+#include "samples.h"
+
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
 #include "math/floating.h"
@@ -309,6 +312,53 @@ TEST_F(StarfieldTest, MotionDebrisSetsLoadOnceAndMissingImagesOnlyWarn)
     EXPECT_EQ(Motion_debris_normal[3].bitmap, -1);
     EXPECT_TRUE(contains(log.text(), "Couldn't load animation/bitmap 'debris04'"));
     EXPECT_EQ(warnings_in(log.text()), 1);
+}
+
+TEST_F(StarfieldTest, TheSkyModelAndTheEnvironmentMapFollowTheMission)
+{
+    for (const modelwriter::SampleFile& file : modelwriter::sample_files()) {
+        put_file("data/" + file.path, file.bytes);
+    }
+    put_image("envmap");
+    start_all();
+    std::strcpy(The_mission.skybox_model_file, "box.pof");
+    The_mission.skybox_render_flags = 0x100;
+    starfield_level_init();
+    EXPECT_GE(Skybox_model, 0);
+    EXPECT_EQ(Skybox_instance, -1); // the box does not turn by itself
+    EXPECT_EQ(Skybox_texture, -1);
+    EXPECT_EQ(Skybox_flags, 0x100);
+
+    // The full nebula in the editor puts its sphere in the sky.
+    starfield_set_nebula(true);
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+    EXPECT_EQ(Skybox_flags, DEFAULT_SKYBOX_FLAGS);
+    starfield_set_nebula(false);
+    EXPECT_FALSE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+
+    starfield_level_close();
+    EXPECT_EQ(Skybox_model, -1);
+    EXPECT_EQ(Skybox_flags, DEFAULT_SKYBOX_FLAGS);
+    The_mission.skybox_model_file[0] = '\0';
+
+    // A named map is only loaded; without one a render target is made, and
+    // none at all with environment mapping off.
+    const bool env = Cmdline_env;
+    Cmdline_env = true;
+    std::strcpy(The_mission.environment_map, "envmap");
+    starfield_setup_environment_map();
+    EXPECT_EQ(Environment_map_target, -1);
+    EXPECT_FALSE(Dynamic_environment);
+    The_mission.environment_map[0] = '\0';
+    The_mission.flags.set(Mission::Spec_Flags::Inside_subspace);
+    starfield_setup_environment_map();
+    EXPECT_TRUE(Dynamic_environment);
+    Cmdline_env = false;
+    Environment_map_target = -1;
+    Dynamic_environment = false;
+    starfield_setup_environment_map();
+    EXPECT_FALSE(Dynamic_environment);
+    Cmdline_env = env;
 }
 
 TEST_F(StarfieldTest, PreloadingMarksWhatTheMissionWillShow)
