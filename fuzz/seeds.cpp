@@ -309,6 +309,9 @@ void table_seeds()
         "sample/data/players/hud_3.hcf",
         "sample/data/tables/fireball.tbl",
         "sample/data/tables/stars.tbl",
+        "sample/data/tables/ai.tbl",
+        "sample/data/tables/sample-aip.tbm",
+        "code/def_files/files/ai_profiles.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);

@@ -1,30 +1,254 @@
 #include "ai/ai.h"
 
+#include "ai/aigoals.h"
+#include "debugconsole/console.h"
+#include "iff_defs/iff_defs.h"
+#include "math/random.h"
+#include "math/staticrand.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/parse_services.h"
+#include "parse/parselo.h"
+#include "parse/string_utils.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
-#include "parse/string_utils.h"
+
+#include <cstring>
+#include <memory>
 
 int All_teams_attack_mode = 0;
 ai_info Ai_info[MAX_AI_INFO];
 int Player_ai_control = 0;
+int Player_ship_ai_controlled = 0;
+bool Nebula_sec_range = false;
+std::vector<huge_fire_info> Ai_huge_fire_info;
 
-void ai_object_init(object* objp, int ai_index)
+namespace {
+
+bool Ai_classes_read = false;
+
+// The goal target name pool: one allocation per name, never freed during the
+// run, so goal records may keep the pointers.
+std::vector<std::unique_ptr<char[]>> Ai_goal_target_names;
+
+void ai_dc_nebula_sec_range()
+{
+    console_bool_command("nebula_sec_range", "Nebula_sec_range", Nebula_sec_range);
+}
+
+console_command Ai_dc_nebula_sec_range(
+    "nebula_sec_range", "Sets or toggles the boolean: Nebula_sec_range", ai_dc_nebula_sec_range);
+
+} // namespace
+
+// ---- Records ----
+
+int ai_get_slot(int shipnum)
+{
+    for (int i = 0; i < MAX_AI_INFO; ++i) {
+        if (Ai_info[i].shipnum == -1) {
+            Ai_info[i].shipnum = shipnum;
+            return i;
+        }
+    }
+    report_error(LOCATION, "Couldn't get AI slot, please tell a coder!");
+    return -1;
+}
+
+void ai_free_slot(int ai_index)
+{
+    Assertion(ai_index >= 0 && ai_index < MAX_AI_INFO, "(ai_index >= 0) && (ai_index < MAX_AI_INFO)");
+    if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
+        Ai_info[ai_index].shipnum = -1;
+    }
+}
+
+void ai_record_new_ship(object* objp, int ai_index)
 {
     ai_info* aip = &Ai_info[ai_index];
     const int shipnum = aip->shipnum;
     *aip = ai_info();
     aip->shipnum = shipnum;
     aip->objnum = OBJ_INDEX(objp);
+    aip->wing_index = -1;
+    aip->mode = AIM_NONE;
+    if (objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS) {
+        const int ship_class = Ships[objp->instance].ship_info_index;
+        if (ship_class >= 0 && ship_class < ship_info_size()) {
+            aip->ai_class = Ship_info[ship_class].ai_class;
+        }
+    }
 }
 
-void ai_goals_clear_all(ai_info* aip)
+void ai_object_setup(int objnum)
 {
-    for (ai_goal& goal : aip->goals) {
-        goal = ai_goal();
+    Assertion(objnum >= 0 && objnum < MAX_OBJECTS, "objnum >= 0 && objnum < MAX_OBJECTS");
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        return;
     }
-    aip->active_goal = -1;
+    object* objp = &Objects[objnum];
+    if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    const ship& shipr = Ships[objp->instance];
+    Assertion(shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO, "The ship has no AI record");
+    if (shipr.ai_index < 0 || shipr.ai_index >= MAX_AI_INFO) {
+        return;
+    }
+    ai_info* aip = &Ai_info[shipr.ai_index];
+
+    aip->ai_flags.reset();
+    aip->previous_mode = AIM_NONE;
+    aip->mode_expire_time = -1;
+
+    aip->target_objnum = -1;
+    aip->target_sig = -1;
+    aip->last_target_objnum = -1;
+    aip->attack_wingnum = -1;
+    aip->goal_objnum = -1;
+    aip->goal_sig = -1;
+    aip->guard_objnum = -1;
+    aip->guard_sig = -1;
+    aip->guard_wingnum = -1;
+    aip->target_in_range_time = 0.0f;
+    aip->last_hit_time = Missiontime;
+    aip->last_attack_time = Missiontime;
+    aip->submode = 0;
+    aip->previous_submode = 0;
+    aip->submode_start_time = 0;
+    aip->active_goal = AI_GOAL_NONE;
+    aip->hitter_objnum = -1;
+    aip->hitter_sig = -1;
+    aip->resume_goal_time = -1;
+    aip->accel_request = 0.0f;
+
+    vec3d ahead;
+    vm_vec_scale_add(&ahead, &objp->pos, &objp->orient.fvec, 100.0f);
+    vm_vec_scale_add(&aip->stay_still_pos, &ahead, &objp->orient.rvec, 10.0f);
+
+    aip->ignore_objnum = IGNORE_SLOT_EMPTY;
+    aip->ignore_sig = -1;
+    for (int i = 0; i < MAX_IGNORE_NEW_OBJECTS; ++i) {
+        aip->ignore_new_objnums[i] = IGNORE_SLOT_EMPTY;
+        aip->ignore_new_sigs[i] = -1;
+    }
+
+    if (shipr.ship_info_index >= 0 && shipr.ship_info_index < ship_info_size()) {
+        aip->ai_class = Ship_info[shipr.ship_info_index].ai_class;
+    }
+    ai_apply_class(aip, aip->ai_class, ai_profile_current());
+
+    aip->wp_list = nullptr;
+    aip->wp_index = -1;
+    aip->path_start = -1;
+    aip->path_cur = -1;
+    aip->path_model_index = -1;
+    aip->path_length = 0;
+    aip->path_dir = 1;
+    aip->path_check_time = stamp_from_now(0);
+    aip->path_create_pos = objp->pos;
+    aip->path_create_orient = objp->orient;
+    aip->path_departure_rvec = vec3d{};
+
+    aip->support_ship_objnum = -1;
+    aip->support_ship_sig = -1;
+    aip->danger_weapon_objnum = -1;
+    aip->danger_weapon_sig = -1;
+    aip->targeted_subsys = nullptr;
+    aip->last_targeted_subsys = nullptr;
+    aip->targeted_subsys_parent = -1;
+
+    aip->ignore_expire_time = stamp_from_now(0);
+    aip->rearm_request_timeout = stamp_from_now(0);
+    aip->ok_to_target_time = stamp_from_now(0);
+    aip->avoid_check_time = stamp_from_now(0);
+    aip->choose_enemy_time = stamp_from_now((15 - 3 * Game_skill_level) * (kest_rand() % 500 + 500));
+    aip->afterburner_stop_time = 0;
+    aip->support_arrival_timeout = -1;
+    aip->threat_level = 0.0f;
+    aip->formation_slot = -1;
+}
+
+void ai_level_init()
+{
+    for (ai_info& aip : Ai_info) {
+        aip.shipnum = -1;
+    }
+    ai_goal_signature_reset();
+    for (iff_team_info& team : Iff_teams) {
+        team.rearm_stamp = 0;
+    }
+    Ai_huge_fire_info.clear();
+}
+
+void ai_init()
+{
+    if (!Ai_classes_read) {
+        Ai_classes_read = true;
+        try {
+            ai_classes_read();
+        } catch (const parse::ParseException& e) {
+            log_printf("TABLES: Unable to parse '%s'!  Error message = %s.\n", "ai.tbl", e.what());
+        }
+    }
+    hashed_rand_table_init();
+    ai_level_init();
+}
+
+void ai_set_team_rearm_delay(int team, int seconds)
+{
+    Assertion(seconds >= 0, "seconds >= 0");
+    if (team < 0 || team >= MAX_IFFS) {
+        return;
+    }
+    Iff_teams[team].rearm_stamp = stamp_from_now(seconds * 1000);
+}
+
+void ai_allow_huge_weapon(int team, int weapon_index, int max_fire_count, const char* shipname)
+{
+    huge_fire_info info;
+    info.team = team;
+    info.weapon_index = weapon_index;
+    info.max_fire_count = max_fire_count;
+    int index = -1;
+    info.shipname = shipname != nullptr ? ai_goal_target_name_intern(shipname, &index) : nullptr;
+    Ai_huge_fire_info.push_back(info);
+}
+
+const char* ai_goal_target_name_intern(const char* name, int* index)
+{
+    Assertion(name != nullptr && index != nullptr, "Arguments cannot be null!");
+    if (name == nullptr || index == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < Ai_goal_target_names.size(); ++i) {
+        if (stricmp_ascii(Ai_goal_target_names[i].get(), name) == 0) {
+            *index = static_cast<int>(i);
+            return Ai_goal_target_names[i].get();
+        }
+    }
+    const std::size_t length = std::strlen(name);
+    std::unique_ptr<char[]> copy(new char[length + 1]);
+    std::memcpy(copy.get(), name, length + 1);
+    Ai_goal_target_names.push_back(std::move(copy));
+    *index = static_cast<int>(Ai_goal_target_names.size() - 1);
+    return Ai_goal_target_names.back().get();
+}
+
+// ---- Stand-ins ----
+
+void ai_default_behaviour(object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    const int ai_index = Ships[objp->instance].ai_index;
+    if (ai_index < 0 || ai_index >= MAX_AI_INFO) {
+        return;
+    }
+    Ai_info[ai_index].mode = AIM_NONE;
+    Ai_info[ai_index].active_goal = AI_GOAL_NONE;
 }
 
 void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
@@ -55,68 +279,4 @@ void ai_notify_ship_dying(int shipnum)
 void ai_start_death_roll(int shipnum)
 {
     (void)shipnum;
-}
-
-void ai_object_setup(object* objp)
-{
-    if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-        return;
-    }
-    const ship& shipr = Ships[objp->instance];
-    if (shipr.ai_index < 0 || shipr.ai_index >= MAX_AI_INFO) {
-        return;
-    }
-    ai_info* aip = &Ai_info[shipr.ai_index];
-    if (shipr.ship_info_index >= 0 && shipr.ship_info_index < ship_info_size()) {
-        aip->ai_class = Ship_info[shipr.ship_info_index].ai_class;
-    }
-    ai_goals_clear_all(aip);
-}
-
-std::vector<QRT_string> Ai_class_names;
-
-namespace {
-
-// The parser's view of the AI class names: pointers into Ai_class_names,
-// refreshed on every call (the names may change between calls).
-std::vector<const char*> Ai_class_name_pointers;
-
-const char* const* ai_class_names_hook(int* count)
-{
-    Ai_class_name_pointers.clear();
-    for (const QRT_string& name : Ai_class_names) {
-        Ai_class_name_pointers.push_back(name.c_str());
-    }
-    *count = static_cast<int>(Ai_class_name_pointers.size());
-    return Ai_class_name_pointers.data();
-}
-
-// The readers find AI classes by name through this.
-struct ai_services_hookup {
-    ai_services_hookup() { Parse_services.ai_class_names = ai_class_names_hook; }
-};
-const ai_services_hookup Ai_services_hookup;
-
-} // namespace
-
-int ai_class_lookup(const char* name)
-{
-    if (name == nullptr) {
-        return -1;
-    }
-    for (int i = static_cast<int>(Ai_class_names.size()) - 1; i >= 0; --i) {
-        if (stricmp_ascii(Ai_class_names[i].c_str(), name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-const char* skill_level_name(int level)
-{
-    static const char* const names[] = {"Very Easy", "Easy", "Medium", "Hard", "Insane"};
-    if (level < 0 || level >= static_cast<int>(sizeof(names) / sizeof(names[0]))) {
-        return nullptr;
-    }
-    return names[level];
 }

@@ -1,15 +1,16 @@
-// AI goals from mission formulas: a goal operator ("ai-chase", "ai-dock", ...)
-// becomes a goal record of its kind with its priority, target and dock
-// points. So far the records are filled and kept; nothing executes them.
+// AI goals: the standing orders of ships and wings. A goal operator of a
+// formula ("ai-chase", "ai-dock", ...) becomes a goal record of its kind with
+// its priority, target and dock points; goals are added, removed by formula,
+// cleared, handed from wings to their ships, and follow renames in the
+// editor. Choosing and executing the active goal is not part of this module.
 #pragma once
 
 #include "ai/ai.h"
 
 struct wing;
 
-// Goal kinds: one bit each, so that sets of kinds are masks. 0 (ai_mode of an
-// empty slot) is no goal.
-constexpr int AI_GOAL_NONE = 0;
+// Goal kinds: one bit each, so that sets of kinds are masks. AI_GOAL_NONE
+// (ai.h) marks an empty slot.
 constexpr int AI_GOAL_CHASE = 1 << 1;
 constexpr int AI_GOAL_DOCK = 1 << 2;
 constexpr int AI_GOAL_WAYPOINTS = 1 << 3;
@@ -37,18 +38,75 @@ constexpr int AI_GOAL_IGNORE_NEW = 1 << 24;
 constexpr int AI_GOAL_CHASE_SHIP_CLASS = 1 << 25;
 constexpr int AI_GOAL_PLAY_DEAD_PERSISTENT = 1 << 26;
 
-// Where a goal came from (ai_goal::type).
+constexpr int NUM_GOAL_KINDS = 26;
+// The goal kinds' names by bit (Goal_kind_names[bit - 1]), as the ship
+// type table's "+Valid goals:" lists give them.
+extern const char* const Goal_kind_names[NUM_GOAL_KINDS];
+
+// Where a goal came from (ai_goal::goal_type).
 constexpr int AIG_TYPE_SEXP_SHIP = 1;
 constexpr int AIG_TYPE_SEXP_WING = 2;
+constexpr int AIG_TYPE_PLAYER_SHIP = 3;
+constexpr int AIG_TYPE_PLAYER_WING = 4;
+constexpr int AIG_TYPE_DYNAMIC = 5;
 
 // Priorities of formula goals are capped here.
 constexpr int AI_GOAL_PRIORITY_MAX = 200;
+constexpr int AI_GOAL_FORM_ON_WING_PRIORITY = 99;
+
+// The pool of docking point names of dock goals. The editor empties it
+// (Num_ai_dock_names = 0) when it clears its mission; names handed out stay
+// readable for the run. It holds MAX_AI_DOCK_NAMES names and grows past that.
+constexpr int MAX_AI_DOCK_NAMES = 25;
+extern int Num_ai_dock_names;
+const char* ai_dock_name_intern(const char* name);
+
+// Each goal takes the next signature; the mission start resets the counter.
+extern int Goal_signature_counter;
+void ai_goal_signature_reset();
 
 // Fills goal from the goal operator atom op_node for the ship or wing named
 // actor. A goal aimed at its own holder is left empty.
 void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const char* actor);
-// The first empty slot of the five, else the oldest that is not active_slot.
-int ai_goal_free_slot(const ai_goal* goals, int active_slot);
+// Fills a slot of the ship's goals (ai_goal_free_slot) for the ship's name.
+void ai_goal_add_for_ship(int op_node, int goal_type, ai_info* aip);
 // A wing goal: outside the editor into every present member, then into the
 // wing's own list when waves remain or in the editor.
 void ai_goal_add_for_wing(int op_node, wing* wingp);
+
+// Removes the goal of the operator's kind and priority (the target is not
+// compared) and returns its slot, -1 when none.
+int ai_goal_remove_by_sexp(int op_node, ai_goal* goals);
+void ai_goal_remove_by_sexp_for_wing(int op_node, wing* wingp);
+
+// The first slot of the code whose submode and priority match where they are
+// not -1; -1 when none.
+int ai_goal_find(const ai_goal* goals, int goal_code, int submode, int priority);
+// The first empty slot of the five, else the oldest that is not active_slot.
+int ai_goal_free_slot(const ai_goal* goals, int active_slot);
+void ai_goal_clear_slot(ai_info* aip, int slot);
+// Clears the ship's goals, puts it into its default behaviour (unless it is
+// the player's ship and the autopilot does not fly it) and runs the "On Goals
+// Cleared" hooks.
+void ai_goals_clear_all(ai_info* aip);
+void ai_goals_clear_wing(wing* wingp);
+// Copies a wing's goal into the ship's first empty slot; with none, logs and
+// copies nothing.
+void ai_goal_copy_wing_goal_to_ship(const ai_goal* goal, ai_info* aip);
+int ai_goals_count(const ai_goal* goals);
+// The translated verb of a goal kind ("attack ", "dock ", ...), null for a
+// kind without one.
+const char* ai_goal_verb(int goal_code);
+
+// The editor's reference kinds.
+constexpr int KEST_REF_SHIP = 1;
+constexpr int KEST_REF_WING = 2;
+constexpr int KEST_REF_PLAYER = 3;
+constexpr int KEST_REF_WAYPOINT = 4;
+constexpr int KEST_REF_PATH = 5;
+
+// 1 when one of the goals aims at the name as a thing of that reference kind.
+int ai_goals_query_referenced(const ai_goal* goals, int type, const char* name);
+// Retargets the goals that aim at old_name to new_name; a new name starting
+// with '<' (the editor's placeholders) removes them instead.
+void ai_update_goal_references(ai_goal* goals, int type, const char* old_name, const char* new_name);

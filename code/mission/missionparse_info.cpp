@@ -385,9 +385,9 @@ void mission_read_info_section(mission* pm, bool basic)
     if (accept_token("$AI Profile:")) {
         char name[NAME_LENGTH];
         stuff_string(name, F_NAME, NAME_LENGTH);
-        const ai_profile* profile = ai_profile_lookup(name);
-        if (profile != nullptr) {
-            pm->ai_profile = profile;
+        const int profile = ai_profile_lookup(name);
+        if (profile >= 0) {
+            pm->ai_profile = &Ai_profile_table[profile];
         } else {
             report_extra_warning(LOCATION, "Mission: %s\nUnknown AI profile %s!", pm->name, name);
         }

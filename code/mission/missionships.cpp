@@ -373,9 +373,7 @@ int create_ship_from_parse_object(parse_object& p)
         ai_info* aip = &Ai_info[shipp->ai_index];
         for (int node = Sexp_nodes[p.ai_goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
             if (Sexp_nodes[node].first >= 0) {
-                const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
-                ai_goal_fill_from_sexp(Sexp_nodes[node].first, AIG_TYPE_SEXP_SHIP, &aip->goals[slot],
-                    shipp->ship_name);
+                ai_goal_add_for_ship(Sexp_nodes[node].first, AIG_TYPE_SEXP_SHIP, aip);
             }
         }
         if (p.wingnum < 0) {

@@ -6,6 +6,7 @@
 #include "mission/missionparse.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/pstypes.h"
 #include "io/timer.h"
 #include "math/random.h"
@@ -274,6 +275,6 @@ void fix_up_player_ships()
         const ship& s = Ships[objp->instance];
         if (s.ai_index >= 0)
             ai_goals_clear_all(&Ai_info[s.ai_index]);
-        ai_object_setup(objp);
+        ai_object_setup(OBJ_INDEX(objp));
     }
 }

@@ -196,8 +196,8 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
         if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
             ai_info& aip = Ai_info[ai_index];
             for (const ai_goal& goal : w.ai_goals) {
-                if (goal.ai_mode != AI_GOAL_NONE)
-                    aip.goals[ai_goal_free_slot(aip.goals, aip.active_goal)] = goal;
+                if (goal.goal_code != AI_GOAL_NONE)
+                    ai_goal_copy_wing_goal_to_ship(&goal, &aip);
             }
             if (w.flags & WF_NO_DYNAMIC)
                 aip.ai_flags.set(AI::AI_Flags::No_dynamic);

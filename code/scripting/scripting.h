@@ -16,7 +16,7 @@ struct ship_subsys_handle;
 struct vec3d;
 
 // Action numbers of the conditional hooks that the input layer, the
-// mission's arrivals, the ships and the weapons in flight run.
+// mission's arrivals, the ships, the weapons in flight and the AI run.
 enum conditional_hook_action : int {
     CHA_DEATH = 0,
     CHA_MOUSEMOVED = 12,
@@ -28,6 +28,7 @@ enum conditional_hook_action : int {
     CHA_ONSHIPARRIVE = 28,
     CHA_ONWEAPONCREATED = 41,
     CHA_ONSUBSYSTEMDESTROYED = 43,
+    CHA_ONGOALSCLEARED = 44,
 };
 
 class ScriptState {

@@ -377,7 +377,7 @@ void ship_release_record(object* objp)
     if (shipp->ai_index >= 0) {
         Assertion(shipp->ai_index < MAX_AI_INFO, "(ai_index >= 0) && (ai_index < MAX_AI_INFO)");
         if (shipp->ai_index < MAX_AI_INFO) {
-            Ai_info[shipp->ai_index].shipnum = -1;
+            ai_free_slot(shipp->ai_index);
         }
     }
     ship_subsystems_release(shipp);

@@ -6,6 +6,7 @@
 #include "ship/shiptype.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "hud/hudets.h"
 #include "mission/missionparse.h"
@@ -182,9 +183,6 @@ struct subsys_reference {
     int position = -1;
 };
 
-constexpr int AI_GOAL_DESTROY_SUBSYSTEM = 0x40;
-constexpr int AIGF_SUBSYS_NEEDS_FIXUP = 1 << 3;
-
 } // namespace
 
 void change_ship_type(int n, int ship_type, int from_operator)
@@ -222,12 +220,13 @@ void change_ship_type(int n, int ship_type, int from_operator)
             }
             for (int g = 0; g < MAX_AI_GOALS; ++g) {
                 const ai_goal& goal = ai.goals[g];
-                if (goal.ai_mode == AI_GOAL_DESTROY_SUBSYSTEM && !(goal.flags & AIGF_SUBSYS_NEEDS_FIXUP) &&
+                if (goal.goal_code == AI_GOAL_DESTROY_SUBSYSTEM &&
+                    !goal.flags[AI::Goal_Flags::Subsystem_by_name] && goal.target_name != nullptr &&
                     ship_name_lookup(goal.target_name) == n) {
                     subsys_reference ref;
                     ref.aip = &ai;
                     ref.goal = g;
-                    ref.position = goal.subsys_index;
+                    ref.position = goal.ai_submode;
                     references.push_back(ref);
                 }
             }
@@ -369,7 +368,7 @@ void change_ship_type(int n, int ship_type, int from_operator)
                     ref.aip->targeted_subsys = ss;
                     ref.aip->targeted_subsys_parent = sp->objnum;
                 } else if (ref.aip != nullptr) {
-                    ref.aip->goals[ref.goal].subsys_index = new_position;
+                    ref.aip->goals[ref.goal].ai_submode = new_position;
                 } else if (ref.player >= 0) {
                     sp->last_targeted_subsystem[ref.player] = ss;
                 }

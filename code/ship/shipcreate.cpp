@@ -6,6 +6,7 @@
 #include "ship/shiptype.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "hud/hudets.h"
 #include "io/timer.h"
@@ -257,17 +258,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
     }
     object* objp = &Objects[objnum];
 
-    shipp->ai_index = -1;
-    for (int i = 0; i < MAX_AI_INFO; ++i) {
-        if (Ai_info[i].shipnum == -1) {
-            Ai_info[i].shipnum = n;
-            shipp->ai_index = i;
-            break;
-        }
-    }
-    if (shipp->ai_index < 0) {
-        report_error(LOCATION, "Couldn't get AI slot, please tell a coder!");
-    }
+    shipp->ai_index = ai_get_slot(n);
     Assertion(shipp->ai_index >= 0, "shipp->ai_index >= 0");
 
     if (ship_name != nullptr && !present_ship_named(ship_name)) {
@@ -291,7 +282,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
 
     ship_set_default_weapons(shipp, sip);
     ship_set_from_class(n, objnum, ship_type);
-    ai_object_setup(objp);
+    ai_object_setup(objnum);
     if (shipp->ai_index >= 0) {
         ai_goals_clear_all(&Ai_info[shipp->ai_index]);
     }
@@ -462,7 +453,7 @@ void ship_set_from_class(int shipnum, int objnum, int ship_type)
     shipp->score = sip->score;
 
     if (shipp->ai_index >= 0) {
-        ai_object_init(objp, shipp->ai_index);
+        ai_record_new_ship(objp, shipp->ai_index);
     }
     ship_set_physics_from_class(objp);
 

@@ -491,7 +491,8 @@ void ship_change_ai_class(ship* shipp, int new_ai_class)
     if (shipp->ai_index >= 0 && new_ai_class >= 0) {
         ai_info* aip = &Ai_info[shipp->ai_index];
         aip->ai_class = new_ai_class;
-        aip->mode = 9;
+        ai_apply_class(aip, new_ai_class, ai_profile_current());
+        aip->mode = AIM_NONE;
     }
     shipp->weapons.ai_class = new_ai_class;
 }

@@ -15,11 +15,6 @@ namespace {
 
 using WIF = Weapon::Info_Flags;
 
-// Bit of ai_goal::flags: the goal lets the ship fire on its own team.
-constexpr int AIGF_TARGET_OWN_TEAM = 1 << 8;
-// ai_info::active_goal of a goal the AI chose itself.
-constexpr int AI_ACTIVE_GOAL_DYNAMIC = 999;
-
 // Whether a target of team t counts as a friend of the firing ship: same team,
 // unless the ship follows an order that lets it attack its own team.
 bool weapon_target_is_friendly(const ship* parent_shipp, const ai_info* parent_aip, int t)
@@ -29,7 +24,7 @@ bool weapon_target_is_friendly(const ship* parent_shipp, const ai_info* parent_a
     }
     const int goal = parent_aip->active_goal;
     if (goal != -1 && goal != AI_ACTIVE_GOAL_DYNAMIC && goal >= 0 && goal < MAX_AI_GOALS &&
-        (parent_aip->goals[goal].flags & AIGF_TARGET_OWN_TEAM)) {
+        parent_aip->goals[goal].flags[AI::Goal_Flags::Attack_friendly]) {
         return false;
     }
     return true;

@@ -181,12 +181,19 @@ void add_goals(state_lines& out, const std::string& prefix, const ai_goal* goals
 {
     for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
         const ai_goal& goal = goals[slot];
-        if (goal.ai_mode == AI_GOAL_NONE || goal.ai_mode == -1) {
+        if (goal.goal_code == AI_GOAL_NONE) {
             continue;
         }
-        out.add(key(prefix + ".goal", slot), std::to_string(goal.ai_mode) + " " + std::to_string(goal.priority) +
-                                                  " \"" + goal.target_name + "\" \"" + goal.docker + "\" \"" +
-                                                  goal.dockee + "\"");
+        // Dock goals hold their points by name, destroy-subsystem goals the
+        // subsystem (in docker); other kinds hold no names there.
+        const bool dock = goal.goal_code == AI_GOAL_DOCK;
+        const bool subsystem = goal.goal_code == AI_GOAL_DESTROY_SUBSYSTEM;
+        const auto text = [](const char* name) { return std::string(name != nullptr ? name : ""); };
+        const std::string docker = dock || subsystem ? text(goal.docker.name) : std::string();
+        const std::string dockee = dock ? text(goal.dockee.name) : std::string();
+        out.add(key(prefix + ".goal", slot), std::to_string(goal.goal_code) + " " + std::to_string(goal.priority) +
+                                                  " \"" + text(goal.target_name) + "\" \"" + docker + "\" \"" +
+                                                  dockee + "\"");
     }
 }
 

@@ -229,10 +229,10 @@ TEST_F(MissionObjects, EntriesReadAsWritten)
     // that order and the formula has served.
     ASSERT_NE(g.ship_object, nullptr);
     const ai_info& gai = Ai_info[Ships[g.ship_object->instance].ai_index];
-    EXPECT_EQ(gai.goals[0].ai_mode, AI_GOAL_WARP);
+    EXPECT_EQ(gai.goals[0].goal_code, AI_GOAL_WARP);
     EXPECT_EQ(gai.goals[0].priority, 20);
-    EXPECT_EQ(gai.goals[0].type, AIG_TYPE_SEXP_SHIP);
-    EXPECT_EQ(gai.goals[1].ai_mode, AI_GOAL_NONE);
+    EXPECT_EQ(gai.goals[0].goal_type, AIG_TYPE_SEXP_SHIP);
+    EXPECT_EQ(gai.goals[1].goal_code, AI_GOAL_NONE);
     EXPECT_EQ(g.ai_goals, -1);
 }
 

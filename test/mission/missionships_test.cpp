@@ -904,14 +904,14 @@ TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
     wing_of_three("Alpha", 2);
     // The wing's order and its "no-dynamic" go to every member made.
     Wings[0].flags |= WF_NO_DYNAMIC;
-    Wings[0].ai_goals[1].ai_mode = AI_GOAL_WARP;
+    Wings[0].ai_goals[1].goal_code = AI_GOAL_WARP;
     Wings[0].ai_goals[1].priority = 40;
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     EXPECT_EQ(ship_names(), "Alpha 1;Alpha 2;Alpha 3;");
     EXPECT_EQ(Wings[0].current_wave, 1);
     for (int k = 0; k < 3; ++k) {
         const ai_info& aip = Ai_info[Ships[Wings[0].ship_index[k]].ai_index];
-        EXPECT_EQ(aip.goals[0].ai_mode, AI_GOAL_WARP) << k;
+        EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_WARP) << k;
         EXPECT_EQ(aip.goals[0].priority, 40) << k;
         EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::No_dynamic]) << k;
     }
@@ -1045,11 +1045,11 @@ TEST_F(MissionStart, PlayerShipsLoseTheirGoals)
     obj_commit_created_objects();
     ASSERT_TRUE(Objects[objnum].flags[Object::Object_Flags::Player_ship]);
     ai_info& ai = Ai_info[Ships[Objects[objnum].instance].ai_index];
-    ai.goals[0].ai_mode = 3;
+    ai.goals[0].goal_code = 3;
     LogCapture log;
     fix_up_player_ships();
     EXPECT_TRUE(contains(log.text(), "** fixing up player/ai stuff **")) << log.text();
-    EXPECT_NE(ai.goals[0].ai_mode, 3);
+    EXPECT_NE(ai.goals[0].goal_code, 3);
 }
 
 TEST_F(MissionStart, AShipArrivingInARunningMissionIsPlacedLoggedAndKeyed)

@@ -132,19 +132,19 @@ TEST_F(MissionWings, MembersFlagsAndDelays)
 
     // The goals: a wing target, the cap at 200, dock points; the goal aimed
     // at the wing itself is dropped.
-    EXPECT_EQ(w.ai_goals[0].ai_mode, AI_GOAL_CHASE_WING);
+    EXPECT_EQ(w.ai_goals[0].goal_code, AI_GOAL_CHASE_WING);
     EXPECT_EQ(w.ai_goals[0].priority, 200);
     EXPECT_STREQ(w.ai_goals[0].target_name, "Beta");
     EXPECT_TRUE(contains(log, "bashing sexpression priority of goal ai-chase from 250 to 200."));
-    EXPECT_EQ(w.ai_goals[1].ai_mode, AI_GOAL_DOCK);
+    EXPECT_EQ(w.ai_goals[1].goal_code, AI_GOAL_DOCK);
     EXPECT_EQ(w.ai_goals[1].ai_submode, 20);
     EXPECT_EQ(w.ai_goals[1].priority, 80);
     EXPECT_STREQ(w.ai_goals[1].target_name, "Mother");
-    EXPECT_STREQ(w.ai_goals[1].docker, "port");
-    EXPECT_STREQ(w.ai_goals[1].dockee, "bay1");
-    EXPECT_EQ(w.ai_goals[2].ai_mode, AI_GOAL_NONE);
+    EXPECT_STREQ(w.ai_goals[1].docker.name, "port");
+    EXPECT_STREQ(w.ai_goals[1].dockee.name, "bay1");
+    EXPECT_EQ(w.ai_goals[2].goal_code, AI_GOAL_NONE);
     EXPECT_EQ(w.ai_goals[2].priority, -1);
-    EXPECT_EQ(w.ai_goals[2].type, 0);
+    EXPECT_EQ(w.ai_goals[2].signature, -1);
 
     const parse_object* a1 = parse_object_by_name("Alpha 1");
     const parse_object* a2 = parse_object_by_name("Alpha 2");

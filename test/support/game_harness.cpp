@@ -3,6 +3,8 @@
 #include "game_folder.h"
 #include "kest_testing.h"
 
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "debris/debris.h"
@@ -359,6 +361,11 @@ bool GameHarness::start(const std::string& mission_text)
     species_init();
     obj_init();
     model_unload_all();
+    // The AI classes and profiles of this folder, read afresh for every
+    // harness (the program reads them once per run).
+    ai_classes_read();
+    ai_profiles_close();
+    ai_profiles_init();
     clear_game_tables();
     armor_tables_load();
     particle::ParticleManager::init();
@@ -378,6 +385,7 @@ bool GameHarness::start(const std::string& mission_text)
     Frametime = Frame_time;
     Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
     mission_reset();
+    ai_level_init();
     mission_log_init(); // as each mission starts
     fireball_level_init();
     debris_level_init();

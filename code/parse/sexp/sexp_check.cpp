@@ -548,7 +548,7 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         return string_rule(ship_type_name_lookup_alias(text) >= 0, SEXP_CHECK_INVALID_SHIP_TYPE);
     case SEXP_ARG_SKILL_LEVEL: {
         bool found = false;
-        for (int i = 0; !found && skill_level_name(i) != nullptr; ++i) {
+        for (int i = 0; !found && i < NUM_SKILL_LEVELS; ++i) {
             found = stricmp_ascii(skill_level_name(i), text) == 0;
         }
         return string_rule(found, SEXP_CHECK_INVALID_SKILL_LEVEL);

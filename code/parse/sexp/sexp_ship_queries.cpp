@@ -473,7 +473,7 @@ int sexp_time_elapsed_last_order(int node)
         bool all_old = true;
         for (int i = 0; i < MAX_AI_GOALS; ++i) {
             const ai_goal& goal = goals[i];
-            const bool old = goal.ai_mode == AI_GOAL_NONE || goal.ai_mode == -1 || goal.ai_mode == AI_GOAL_WARP ||
+            const bool old = goal.goal_code == AI_GOAL_NONE || goal.goal_code == AI_GOAL_WARP ||
                              goal.time_issued + sexp_seconds_to_fix(seconds) <= Missiontime;
             if (!old) {
                 all_old = false;

@@ -118,6 +118,13 @@ object* ship_object_named(const char* name)
     return nullptr;
 }
 
+// A dock goal's point, or a destroy-subsystem goal's subsystem, by name; the
+// editor never resolves them to indices, but a resolved point names nothing.
+const char* goal_point_name(const ai_goal& goal, const ai_dock_point& point, AI::Goal_Flags resolved)
+{
+    return !goal.flags[resolved] && point.name != nullptr ? point.name : "";
+}
+
 int dock_point_index(int model, const char* name)
 {
     const std::vector<std::string> names = dock_point_names(model);
@@ -905,7 +912,7 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
         const int type = ship_class_type_of(Ships[member].ship_info_index);
         const int valid = type >= 0 && type < static_cast<int>(Ship_types.size()) ? Ship_types[type].valid_goals : 0;
         for (int g = 0; g < MAX_AI_GOALS; ++g) {
-            const int mode = goals[g].ai_mode;
+            const int mode = goals[g].goal_code;
             if (mode != AI_GOAL_NONE && !(valid & mode) &&
                 reportError("Order \"%s\" isn't allowed for ship \"%s\"", order_name(mode), Ships[member].ship_name)) {
                 return std::string("!");
@@ -915,7 +922,10 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
 
     for (int g = 0; g < MAX_AI_GOALS; ++g) {
         const ai_goal& goal = goals[g];
-        const int mode = goal.ai_mode;
+        const int mode = goal.goal_code;
+        if (mode == AI_GOAL_NONE) {
+            continue;
+        }
         int targetTeam = -1;
         int targetShip = -1;
         if (mode == AI_GOAL_NONE || (mode & GOALS_WITHOUT_TARGET)) {
@@ -924,7 +934,7 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             if (mode == AI_GOAL_DOCK && ship < 0) {
                 return std::string("Wings can't dock");
             }
-            const char* target = goal.target_name;
+            const char* target = goal.target_name != nullptr ? goal.target_name : "";
             if (target[0] == '<') {
                 return std::string("Invalid target");
             }
@@ -973,11 +983,11 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
             if (mode == AI_GOAL_DOCK) {
                 const int ownModel = ship_model(ship);
                 const int targetModel = ship_model(targetShip);
-                const int docker = dock_point_index(ownModel, goal.docker);
+                const int docker = dock_point_index(ownModel, goal_point_name(goal, goal.docker, AI::Goal_Flags::Docker_index_valid));
                 if (docker < 0) {
                     return std::string("Invalid docker point");
                 }
-                const int dockee = dock_point_index(targetModel, goal.dockee);
+                const int dockee = dock_point_index(targetModel, goal_point_name(goal, goal.dockee, AI::Goal_Flags::Dockee_index_valid));
                 if (dockee < 0) {
                     return std::string("Invalid dockee point");
                 }
@@ -985,7 +995,7 @@ std::optional<std::string> Editor::checkInitialOrders(const ai_goal* goals, int 
                     return std::string("Dock points are incompatible");
                 }
             } else if (mode == AI_GOAL_DESTROY_SUBSYSTEM) {
-                if (!has_subsystem(targetShip, goal.docker)) {
+                if (!has_subsystem(targetShip, goal_point_name(goal, goal.docker, AI::Goal_Flags::Docker_index_valid))) {
                     return std::string("Unknown subsystem type");
                 }
             }

@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
+#include "ai/aigoals.h"
 #include "asteroid/asteroid.h"
 #include "cfile/cfile.h"
 #include "gamesnd/eventmusic.h"
@@ -105,23 +106,6 @@ int default_player_class()
     return Ship_info.empty() ? -1 : 0;
 }
 
-// The goal types (AI goal bits) that name a thing of a reference kind.
-int goal_types_of_kind(int kind)
-{
-    switch (kind) {
-    case 1: // ship
-    case 3: // player start
-        return 0x2 | 0x4 | 0x40 | 0x400 | 0x800 | 0x1000 | 0x4000 | 0x10000 | 0x20000 | 0x1000000;
-    case 2: // wing
-        return 0x200 | 0x8000;
-    case 4: // waypoint
-    case 5: // waypoint path
-        return 0x8 | 0x10;
-    default:
-        return 0;
-    }
-}
-
 // The custom backgrounds of the briefings, command briefings and debriefings:
 // the resets of their stages keep them, and the writer would carry them into
 // the next mission.
@@ -190,6 +174,8 @@ void Editor::clearMission()
 
     obj_init();
     model_unload_all();
+    ai_init();
+    ai_profiles_init();
     ship_init();
 
     jump_node_clear_all();
@@ -201,6 +187,7 @@ void Editor::clearMission()
         w.squad_logo_file[0] = '\0';
         w.wing_insignia_texture = -1;
     }
+    Num_ai_dock_names = 0;
     Num_reinforcements = 0;
 
     selectCurrentObject(-1);
@@ -514,55 +501,31 @@ std::string wing_member_name(const char* wing, int position)
 
 void ai_update_goal_references(int kind, const char* old_name, const char* new_name)
 {
-    if (kind < 1 || kind > 5) {
+    if (kind < KEST_REF_SHIP || kind > KEST_REF_PATH) {
         report_warning(LOCATION, "unhandled KEST reference type %d in ai_update_goal_references", kind);
         return;
     }
-    const int types = goal_types_of_kind(kind);
-    auto update = [&](ai_goal (&goals)[MAX_AI_GOALS]) {
-        for (ai_goal& goal : goals) {
-            if (!(goal.ai_mode & types) || strcasecmp(goal.target_name, old_name) != 0) {
-                continue;
-            }
-            if (new_name[0] == '<') {
-                // The thing is gone: the order goes with it.
-                goal = ai_goal();
-            } else {
-                copy_text(goal.target_name, new_name);
-            }
-        }
-    };
     for (ai_info& aip : Ai_info) {
         if (aip.shipnum >= 0) {
-            update(aip.goals);
+            ai_update_goal_references(aip.goals, kind, old_name, new_name);
         }
     }
     for (wing& w : Wings) {
         if (w.wave_count != 0) {
-            update(w.ai_goals);
+            ai_update_goal_references(w.ai_goals, kind, old_name, new_name);
         }
     }
 }
 
 int find_ai_goal_reference(int kind, const char* name)
 {
-    // Player starts are no order's target.
-    const int types = kind == REF_TYPE_PLAYER ? 0 : goal_types_of_kind(kind);
-    auto names = [&](const ai_goal (&goals)[MAX_AI_GOALS]) {
-        for (const ai_goal& goal : goals) {
-            if ((goal.ai_mode & types) && strcasecmp(goal.target_name, name) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (const ai_info& aip : Ai_info) {
-        if (aip.shipnum >= 0 && names(aip.goals)) {
+        if (aip.shipnum >= 0 && ai_goals_query_referenced(aip.goals, kind, name)) {
             return 0x70000 | aip.shipnum;
         }
     }
     for (int w = 0; w < MAX_WINGS; ++w) {
-        if (Wings[w].wave_count != 0 && names(Wings[w].ai_goals)) {
+        if (Wings[w].wave_count != 0 && ai_goals_query_referenced(Wings[w].ai_goals, kind, name)) {
             return 0x80000 | w;
         }
     }

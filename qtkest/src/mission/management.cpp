@@ -5,6 +5,7 @@
 
 #include "ui/QtGraphicsOperations.h"
 
+#include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "ai/aidock.h"
 #include "alphacolors/alphacolors.h"
@@ -188,8 +189,10 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::Ai);
     ai_dock_init();
+    ai_init();
 
     listener(SubSystem::AiProfiles);
+    ai_profiles_init();
 
     listener(SubSystem::Armors);
     armor_tables_load();

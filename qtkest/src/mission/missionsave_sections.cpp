@@ -879,12 +879,12 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
     bool opened = false;
     for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
         const ai_goal& goal = goals[slot];
-        if (goal.ai_mode == AI_GOAL_NONE || goal.ai_mode == -1) {
+        if (goal.goal_code == AI_GOAL_NONE) {
             continue;
         }
         int bit = -1;
         for (int b = 0; b < 31; ++b) {
-            if (goal.ai_mode == (1 << b)) {
+            if (goal.goal_code == (1 << b)) {
                 bit = b;
                 break;
             }
@@ -902,34 +902,43 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                     op = g.name;
                 }
             }
-            Assertion(op != nullptr, "Unknown AI goal mode %d", goal.ai_mode);
+            Assertion(op != nullptr, "Unknown AI goal mode %d", goal.goal_code);
             const char* owner = ship >= 0 ? Ships[ship].ship_name : "";
-            std::string arguments = std::string("\"") + goal.target_name + "\"";
+            const char* target = goal.target_name != nullptr ? goal.target_name : "";
+            // Dock points and the subsystem are written by name; the editor
+            // never resolves them to indices.
+            const char* docker = !goal.flags[AI::Goal_Flags::Docker_index_valid] && goal.docker.name != nullptr
+                                     ? goal.docker.name
+                                     : "";
+            const char* dockee = !goal.flags[AI::Goal_Flags::Dockee_index_valid] && goal.dockee.name != nullptr
+                                     ? goal.dockee.name
+                                     : "";
+            std::string arguments = std::string("\"") + target + "\"";
             bool skip = op == nullptr;
-            if (!skip && goal.target_name[0] == '\0') {
+            if (!skip && target[0] == '\0') {
                 report_warning(LOCATION, "Ai goal has no target where one is required");
                 skip = true;
             } else if (!skip && bit == 2) {
                 if (ship < 0) {
                     report_warning(LOCATION, "Wings aren't allowed to have a docking goal\n");
                     skip = true;
-                } else if (goal.docker[0] == '\0') {
+                } else if (docker[0] == '\0') {
                     report_warning(LOCATION, "AI dock goal for \"%s\" has invalid docker point (docking with \"%s\")\n",
-                        owner, goal.target_name);
+                        owner, target);
                     skip = true;
-                } else if (goal.dockee[0] == '\0') {
+                } else if (dockee[0] == '\0') {
                     report_warning(LOCATION, "AI dock goal for \"%s\" has invalid dockee point (docking with \"%s\")\n",
-                        owner, goal.target_name);
+                        owner, target);
                     skip = true;
                 } else {
-                    arguments += std::string(" \"") + goal.docker + "\" \"" + goal.dockee + "\"";
+                    arguments += std::string(" \"") + docker + "\" \"" + dockee + "\"";
                 }
             } else if (!skip && bit == 6) {
-                if (goal.docker[0] == '\0') {
+                if (docker[0] == '\0') {
                     report_warning(LOCATION, "AI destroy subsystem goal invalid subsystem name\n");
                     skip = true;
                 } else {
-                    arguments += std::string(" \"") + goal.docker + "\"";
+                    arguments += std::string(" \"") + docker + "\"";
                 }
             }
             if (!skip) {

@@ -178,7 +178,7 @@ TEST_F(ShipQueries, CountsHotkeysAndOrders)
 
     // A fresh order counts until the seconds have passed since it was given.
     ai_goal& order = Ai_info[alpha2->ai_index].goals[0];
-    order.ai_mode = AI_GOAL_CHASE;
+    order.goal_code = AI_GOAL_CHASE;
     order.time_issued = game.mission_time();
     expect_values({
         {"( time-elapsed-last-order 5 \"Alpha 2\" )", 0, 0},
@@ -186,7 +186,7 @@ TEST_F(ShipQueries, CountsHotkeysAndOrders)
         {"( time-elapsed-last-order 0 \"Alpha 2\" )", 1, 1},
     });
     // The warp-out order never counts.
-    order.ai_mode = AI_GOAL_WARP;
+    order.goal_code = AI_GOAL_WARP;
     expect_values({{"( time-elapsed-last-order 5 \"Alpha 2\" )", 1, 1}});
 }
 

@@ -350,16 +350,16 @@ TEST_F(LoadFixups, MembersTakeTheirWingsNamesWithTheirReferences)
     ai_info& aip = Ai_info[0];
     aip = ai_info();
     aip.shipnum = Objects[other].instance;
-    aip.goals[0].ai_mode = 0x400;
-    std::strcpy(aip.goals[0].target_name, "SECOND");
+    aip.goals[0].goal_code = 0x400;
+    aip.goals[0].target_name = "SECOND";
 
     // So do a texture replacement of the member and another wing's order.
     parse_texture_replace replacement;
     std::strcpy(replacement.ship_name, "Second");
     Editor_texture_replacements.push_back(replacement);
     Wings[1].wave_count = 1;
-    Wings[1].ai_goals[0].ai_mode = 0x2;
-    std::strcpy(Wings[1].ai_goals[0].target_name, "second");
+    Wings[1].ai_goals[0].goal_code = 0x2;
+    Wings[1].ai_goals[0].target_name = "second";
 
     editor.nameWingMembers();
     EXPECT_STREQ(name_of(0), "Alpha 1#Red");
@@ -372,7 +372,7 @@ TEST_F(LoadFixups, MembersTakeTheirWingsNamesWithTheirReferences)
 
     // Deleting drops the order.
     mvo::kest::ai_update_goal_references(1, "Alpha 2#Red", "<Alpha 2#Red>");
-    EXPECT_EQ(aip.goals[0].ai_mode, 0);
+    EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_NONE);
     aip = ai_info();
 }
 

@@ -390,8 +390,8 @@ TEST_F(ObjectEditing, GuardOrdersFollowARenameAndGoWithTheTarget)
     const int target = ship("Convoy");
     const int guard = ship("Escort");
     ai_goal& goal = Ai_info[Ships[Objects[guard].instance].ai_index].goals[0];
-    goal.ai_mode = AI_GOAL_GUARD;
-    std::strcpy(goal.target_name, "Convoy");
+    goal.goal_code = AI_GOAL_GUARD;
+    goal.target_name = "Convoy";
 
     editor.renameShip(Objects[target].instance, "Freighter");
     EXPECT_STREQ(goal.target_name, "Freighter");
@@ -402,7 +402,7 @@ TEST_F(ObjectEditing, GuardOrdersFollowARenameAndGoWithTheTarget)
     EXPECT_EQ(provider.boxes[0].message,
         "Ship \"Freighter\" is referenced by the initial orders of ship \"Escort\" (possibly \nmore initial orders).  "
         "Do you want to delete it anyway?\n\n(click Cancel to go to the reference)");
-    EXPECT_EQ(goal.ai_mode, AI_GOAL_NONE);
+    EXPECT_EQ(goal.goal_code, AI_GOAL_NONE);
 }
 
 TEST_F(ObjectEditing, AReinforcementShipAsksAndYesRemovesItsEntry)
@@ -723,8 +723,8 @@ TEST_F(MissionCheck, AnOrderAimedAtADeletedShipIsAnInvalidTarget)
     ASSERT_EQ(form("Alpha", {start}), 0);
     const int guard = ship("Escort");
     ai_goal& goal = Ai_info[Ships[Objects[guard].instance].ai_index].goals[0];
-    goal.ai_mode = AI_GOAL_GUARD;
-    std::strcpy(goal.target_name, "<Convoy>");
+    goal.goal_code = AI_GOAL_GUARD;
+    goal.target_name = "<Convoy>";
     const int type = ship_class_type_of(wedge);
     ASSERT_GE(type, 0);
     const int savedGoals = Ship_types[type].valid_goals;
@@ -810,9 +810,9 @@ TEST_F(MissionCheck, InitialOrdersAreCheckedByWhatTheyAimAt)
     for (const Case& c : cases) {
         ai_goal& goal = c.wing ? Wings[1].ai_goals[0] : Ai_info[Ships[Objects[escort].instance].ai_index].goals[0];
         goal = ai_goal();
-        goal.ai_mode = c.mode;
-        std::strcpy(goal.target_name, c.target);
-        std::strcpy(goal.docker, "nosuch");
+        goal.goal_code = c.mode;
+        goal.target_name = c.target;
+        goal.docker.name = "nosuch";
         Ships[Objects[convoy].instance].team = c.convoyFriendly ? ownTeam : ownTeam + 1;
         Ship_types[type].valid_goals = ~0;
         const int result = check();
@@ -829,8 +829,8 @@ TEST_F(MissionCheck, InitialOrdersAreCheckedByWhatTheyAimAt)
     }
 
     // An order the ship's type does not take.
-    Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].ai_mode = AI_GOAL_GUARD;
-    std::strcpy(Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].target_name, "Convoy");
+    Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].goal_code = AI_GOAL_GUARD;
+    Ai_info[Ships[Objects[escort].instance].ai_index].goals[0].target_name = "Convoy";
     Ship_types[type].valid_goals = savedGoals & ~AI_GOAL_GUARD;
     provider.answers = {MessageButton::Cancel};
     EXPECT_EQ(check(), 1);

@@ -357,8 +357,8 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     source.weapons.secondary_bank_ammo[0] = 17;
     source.arrival_delay = 12;
     ai_info& ai = Ai_info[source.ai_index];
-    ai.goals[0].ai_mode = 0x400;
-    std::strcpy(ai.goals[0].target_name, "Beta 1");
+    ai.goals[0].goal_code = 0x400;
+    ai.goals[0].target_name = "Beta 1";
     ai.kamikaze_damage = 350;
     ai.mode = 13; // "Safety"
     ai.ai_flags.set(AI::AI_Flags::Kamikaze);
@@ -376,7 +376,7 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     EXPECT_EQ(made.hotkey, 4);
     EXPECT_EQ(made.weapons.secondary_bank_ammo[0], 17);
     EXPECT_EQ(made.arrival_delay, 12);
-    EXPECT_EQ(Ai_info[made.ai_index].goals[0].ai_mode, 0x400);
+    EXPECT_EQ(Ai_info[made.ai_index].goals[0].goal_code, 0x400);
     EXPECT_STREQ(Ai_info[made.ai_index].goals[0].target_name, "Beta 1");
     EXPECT_EQ(Ai_info[made.ai_index].kamikaze_damage, 350);
     EXPECT_EQ(Ai_info[made.ai_index].mode, 13);

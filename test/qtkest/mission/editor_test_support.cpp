@@ -5,6 +5,8 @@
 #include "game_folder.h"
 #include "gr_recorder.h"
 
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/switches.h"
@@ -63,6 +65,8 @@ void start_sample_tables()
     Xstr_inited = true;
     iff_table_read();
     species_init();
+    ai_init();
+    ai_profiles_init();
     armor_tables_load();
     particle::ParticleManager::init();
     weapon_init();

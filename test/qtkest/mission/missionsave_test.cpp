@@ -11,6 +11,7 @@
 #include "kest_testing.h"
 #include "mission_state.h"
 
+#include "ai/aigoals.h"
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
@@ -704,8 +705,8 @@ TEST_F(MissionSave, ShipsAndWingsAreWrittenForTheReader)
     w.arrival_delay = 5;
     w.arrival_cue = Locked_sexp_true;
     w.departure_cue = Locked_sexp_false;
-    w.ai_goals[0].ai_mode = AI_GOAL_DOCK;
-    std::strcpy(w.ai_goals[0].target_name, "Alpha 1");
+    w.ai_goals[0].goal_code = AI_GOAL_DOCK;
+    w.ai_goals[0].target_name = "Alpha 1";
     for (int ship : {first, second}) {
         Ships[ship].wingnum = 0;
         Ships[ship].arrival_cue = Locked_sexp_false;
@@ -964,6 +965,73 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     EXPECT_TRUE(contains(read("third.mv2"),
         "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t" + std::to_string(vipers) + "\n)"))
         << read("third.mv2");
+}
+
+// Every goal operator, on ships and on a wing, reads back into the goal
+// records it was read into; warp goals are written as "ai-warp-out".
+TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
+{
+    const std::string ship_head = "$Class: Fixture Wedge\n$Team: Friendly\n$Location: 0, 0, 100\n"
+                                  "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n";
+    const std::string ship_tail = "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+                                  "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
+    const auto ship = [&](const std::string& name, const std::string& goals) {
+        return "$Name: " + name + "\n" + ship_head + (goals.empty() ? "" : "$AI Goals: ( goals " + goals + " )\n") +
+               ship_tail;
+    };
+    const std::string ships =
+        ship("Target", "") +
+        ship("Hunter 1", "( ai-chase \"Target\" 50 ) ( ai-chase-wing \"Alpha\" 40 ) "
+                         "( ai-chase-ship-class \"Fixture Wedge\" 30 ) ( ai-chase-any 20 ) ( ai-undock 10 )") +
+        ship("Hunter 2", "( ai-dock \"Target\" \"port\" \"bay\" 80 ) ( ai-waypoints \"Patrol\" 60 ) "
+                         "( ai-waypoints-once \"Patrol\" 55 ) ( ai-destroy-subsystem \"Target\" \"engine\" 45 ) "
+                         "( ai-disable-ship \"Target\" 35 )") +
+        ship("Hunter 3", "( ai-disarm-ship \"Target\" 34 ) ( ai-guard \"Target\" 33 ) ( ai-guard-wing \"Alpha\" 32 ) "
+                         "( ai-evade-ship \"Target\" 31 ) ( ai-stay-near-ship \"Target\" 29 )") +
+        ship("Hunter 4", "( ai-keep-safe-distance 28 ) ( ai-ignore \"Target\" 27 ) ( ai-ignore-new \"Target\" 26 ) "
+                         "( ai-stay-still \"Target\" 25 ) ( ai-play-dead 24 )") +
+        ship("Hunter 5", "( ai-play-dead-persistent 23 ) ( ai-warp-out 22 ) ( ai-warp \"Patrol\" 21 )") +
+        ship("Alpha 2", "");
+    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
+                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
+                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n"
+                             "$AI Goals: ( goals ( ai-chase \"Target\" 70 ) ( ai-guard \"Target\" 60 ) "
+                             "( ai-waypoints-once \"Patrol\" 50 ) ( ai-chase-any 40 ) ( ai-warp-out 30 ) )\n";
+    std::string text = fixture_mission();
+    text.insert(text.find("#Wings\n") + 7, wing);
+    text.insert(text.find("#Wings\n"), ships);
+    put("orders.mv2", text);
+    ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+
+    const auto goals_of = [](const char* name) -> const ai_goal* {
+        const int shipnum = ship_name_lookup(name, true);
+        EXPECT_GE(shipnum, 0) << name;
+        return shipnum >= 0 && Ships[shipnum].ai_index >= 0 ? Ai_info[Ships[shipnum].ai_index].goals : nullptr;
+    };
+    for (const char* hunter : {"Hunter 1", "Hunter 2", "Hunter 3", "Hunter 4"}) {
+        ASSERT_NE(goals_of(hunter), nullptr);
+        EXPECT_EQ(ai_goals_count(goals_of(hunter)), MAX_AI_GOALS) << hunter;
+    }
+    EXPECT_EQ(ai_goals_count(Wings[0].ai_goals), MAX_AI_GOALS);
+    const ai_goal* dock = goals_of("Hunter 2");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_STREQ(dock[0].docker.name, "port");
+    EXPECT_STREQ(dock[3].docker.name, "engine");
+
+    // The "ai-warp" goal keeps its path until the save, which writes it as a
+    // departure without one; every other record reads back equal.
+    const ai_goal* warp = goals_of("Hunter 5");
+    ASSERT_NE(warp, nullptr);
+    ASSERT_EQ(warp[2].goal_code, AI_GOAL_WARP);
+    EXPECT_STREQ(warp[2].target_name, "Patrol");
+    ai_goal* mutable_warp = const_cast<ai_goal*>(warp);
+    mutable_warp[2].target_name = nullptr;
+
+    std::string saved;
+    EXPECT_EQ(saveAndReload("orders-copy", &saved), "");
+    EXPECT_TRUE(contains(saved, "( ai-warp-out 21 )")) << saved;
+    EXPECT_FALSE(contains(saved, "ai-warp ")) << saved;
+    EXPECT_TRUE(contains(saved, "( ai-dock \"Target\" \"port\" \"bay\" 80 )")) << saved;
 }
 
 // A docked pair reads back with each ship at its own dock point.

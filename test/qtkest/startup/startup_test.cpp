@@ -14,6 +14,8 @@
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
 #include "hud/hudsquadmsg.h"
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
@@ -64,6 +66,10 @@ std::string early_work(SubSystem stage)
         return Num_iffs > 0 ? "teams" : "";
     case SubSystem::CommandBriefing:
         return Waypoints_box_selectable ? "waypoints" : "";
+    case SubSystem::Ai:
+        return !Ai_class_names.empty() ? "ai classes" : "";
+    case SubSystem::AiProfiles:
+        return Ai_profile_count > 1 ? "ai profiles" : "";
     default:
         return "";
     }
@@ -145,6 +151,16 @@ int run_child(const std::string& which, int argc, char** argv)
     std::printf("\nSTAGES %s\nRESULT %d\nEARLY %s\nVIEWS %zu\nENVMAP %d\nSOUNDS %zu %zu\n", stages.str().c_str(),
         result ? 1 : 0, early.c_str(), editor.getViewports().size(), mvo::kest::environment_map(), Snds.size(),
         Snds_iface.size());
+    std::string classes;
+    for (const QRT_string& name : Ai_class_names) {
+        classes += name + ";";
+    }
+    std::string profiles;
+    for (int i = 0; i < Ai_profile_count; ++i) {
+        profiles += std::string(Ai_profile_table[i].profile_name) + ";";
+    }
+    std::printf("AI %s\nPROFILES %s %d\nWARNINGS %d\n", classes.c_str(), profiles.c_str(), Ai_profile_default_index,
+        warning_count);
     std::fflush(stdout);
 
     if (result) {
@@ -242,6 +258,10 @@ TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
     EXPECT_EQ(child.line("SOUNDS"), "192 21");
     EXPECT_EQ(child.line("FIRST"), "1 1");
     EXPECT_EQ(child.line("SHUTDOWN"), "done");
+    // The AI classes and profiles of the sample data, read without a warning.
+    EXPECT_EQ(child.line("AI"), "Cadet;Pilot;Ace;None;");
+    EXPECT_EQ(child.line("PROFILES"), "MV2 RETAIL;Sample Veteran; 0");
+    EXPECT_EQ(child.line("WARNINGS"), "0");
     size_t closings = 0;
     for (auto pos = child.output.find("Log closed"); pos != std::string::npos;
          pos = child.output.find("Log closed", pos + 1)) {

@@ -304,8 +304,10 @@ TEST_F(MissionSpecDialogTest, ListsComeFromTheEngineTables)
     EXPECT_EQ(items(child<QComboBox>("musicPackCombo")), QStringList({"None=", "Calm=Calm", "Storm=Storm"}));
     EXPECT_EQ(child<QComboBox>("musicPackCombo")->currentIndex(), -1);
     auto* profiles = child<QComboBox>("aiProfileCombo");
-    ASSERT_EQ(profiles->count(), Ai_profile_count);
-    EXPECT_EQ(profiles->itemText(0), QString::fromUtf8(Ai_profile_table[0].profile_name));
+    // Every profile: the built-in one and the sample table's.
+    ASSERT_EQ(profiles->count(), 2);
+    EXPECT_EQ(profiles->itemText(0), "MV2 RETAIL");
+    EXPECT_EQ(profiles->itemText(1), "Sample Veteran");
     EXPECT_EQ(profiles->currentIndex(), 0);
 
     // Choices reach the model as their data.

@@ -190,6 +190,10 @@ TEST_F(ShipEditorDialogTest, TheFormAndItsButtons)
     void* face = d.qt_metacast("SexpTreeEditorInterface");
     EXPECT_EQ(face, static_cast<mvo::kest::SexpTreeEditorInterface*>(&d));
     EXPECT_EQ(d.windowTitle(), "Edit Ship");
+    // The AI classes of the sample table, in table order.
+    auto* aiClasses = d.findChild<QComboBox*>("AIClassCombo");
+    ASSERT_NE(aiClasses, nullptr);
+    EXPECT_EQ(items(aiClasses), (std::vector<std::string>{"Cadet", "Pilot", "Ace", "None"}));
 
     const char* idle[] = {"textureReplacementButton", "miscButton", "initialStatusButton", "initialOrdersButton",
         "tblInfoButton", "altShipClassButton", "weaponsButton", "playerOrdersButton", "specialExpButton",

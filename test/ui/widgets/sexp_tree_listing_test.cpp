@@ -1,6 +1,7 @@
 // Lists of choices for every argument kind, on small tables filled by the test.
 #include "sexp_tree_fixture.h"
 
+#include "ai/ai.h"
 #include "alphacolors/alphacolors.h"
 #include "gamesnd/eventmusic.h"
 #include "graphics/post_processing.h"
@@ -147,6 +148,8 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     std::strcpy(Species_info[1].species_name, "Aliens");
     Soundtracks.resize(1);
     std::strcpy(Soundtracks[0].name, "Battle");
+    const std::vector<QRT_string> savedAiClasses = Ai_class_names;
+    Ai_class_names = {"Rookie", "Veteran"};
 
     const struct {
         int kind;
@@ -154,6 +157,7 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     } cases[] = {
         {SEXP_ARG_SHIP_TYPE, {"Fighter", "Cruiser"}},
         {SEXP_ARG_SKILL_LEVEL, {"Very Easy", "Easy", "Medium", "Hard", "Insane"}},
+        {SEXP_ARG_AI_CLASS, {"Rookie", "Veteran"}},
         {SEXP_ARG_WEAPON_NAME, {"Laser", "Torpedo", "Cannon"}},
         {SEXP_ARG_HUGE_WEAPON, {"Torpedo"}},
         {SEXP_ARG_SHIP_CLASS_NAME, {"Viper", "Tender", "Hauler"}},
@@ -179,6 +183,7 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     for (const auto& c : cases) {
         EXPECT_EQ(texts_of(tree->getListing(c.kind, -1, 0)), c.texts) << c.kind;
     }
+    Ai_class_names = savedAiClasses;
 
     // The gauge and flag tables are spelt as the HUD and the flag operators
     // match them.

@@ -778,7 +778,6 @@ void ShipEditorDialogModel::resetToClassDefaults()
         if (shipp.ai_index >= 0) {
             for (ai_goal& goal : Ai_info[shipp.ai_index].goals) {
                 goal = ai_goal();
-                goal.ai_mode = AI_GOAL_NONE;
             }
         }
         objp->phys_info.speed = 0.0f;

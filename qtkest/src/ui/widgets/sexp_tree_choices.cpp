@@ -665,8 +665,13 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         break;
     case SEXP_ARG_SKILL_LEVEL:
-        for (int level = 0; skill_level_name(level) != nullptr; ++level) {
+        for (int level = 0; level < NUM_SKILL_LEVELS; ++level) {
             head.appendText(skill_level_name(level));
+        }
+        break;
+    case SEXP_ARG_AI_CLASS:
+        for (const QRT_string& name : Ai_class_names) {
+            head.appendText(name.c_str());
         }
         break;
     case SEXP_ARG_WEAPON_NAME:
