@@ -479,7 +479,7 @@ int hud_support_find_ship(int objnum)
         }
         const ai_info& aip = Ai_info[shipr.ai_index];
         for (const ai_goal& goal : aip.goals) {
-            if (goal.ai_mode == AI_GOAL_REARM_SHIP && stricmp_ascii(goal.target_name, name) == 0) {
+            if (goal.goal_code == AI_GOAL_REARM_SHIP && goal.target_name != nullptr && stricmp_ascii(goal.target_name, name) == 0) {
                 return OBJ_INDEX(objp);
             }
         }

@@ -252,8 +252,10 @@ TEST_F(WaypointModel, RenamingAPathRenamesFormulasAndOrders)
     event("( is-destroyed-delay 0 \"Patrol\" \"Patrol:1\" \"Other\" )");
     ai_goal& goal = Ai_info[0].goals[0];
     Ai_info[0].shipnum = Objects[ship].instance;
-    goal.ai_mode = AI_GOAL_WAYPOINTS_ONCE;
-    std::strcpy(goal.target_name, "Patrol");
+    goal.goal_code = AI_GOAL_WAYPOINTS_ONCE;
+    int name_index = -1;
+    goal.target_name = ai_goal_target_name_intern("Patrol", &name_index);
+    goal.target_pool_index = name_index;
 
     editor.selectObject(patrol[1]);
     WaypointEditorDialogModel model(nullptr, view);
