@@ -312,6 +312,7 @@ void table_seeds()
         "sample/data/tables/ai.tbl",
         "sample/data/tables/sample-aip.tbm",
         "code/def_files/files/ai_profiles.tbl",
+        "sample/data/tables/music.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -333,6 +334,10 @@ void table_seeds()
         "$Pspew:\n+Index: 9\n$substitute: X\n+period: 2147483647\n+offset: 2147483647\n#End\n"
         "#Muzzle flash types\n$Mflash:\n+name: M\n+blob_name: b\n+blob_offset: 1\n+blob_radius: 2\n#end\n"
         "#Start\n$Name: E\n$LOD: 3\n#End\n");
+    seed("tables", "music_odd.tbl",
+        "#Soundtrack Start\n$SoundTrack Name: A\n+Cycle: MV1\n+Allied Arrival Overlay: no\n$Name: a.ogg 1\n"
+        "$Name: b.ogg, 1e30, -2147483648, 9\n$Name:\n#SoundTrack End\n#Soundtrack Start\n$SoundTrack Name: B\n"
+        "+nocreate\n#Menu Music Start\n$Name: M\n$Filename: none.ogg\n$Name: M\n+nocreate\n#Menu Music End\n");
     seed("tables", "sounds_odd.tbl",
         "#Game Sounds Start\n$Name: 1 a.wav, 1, 0.5, 1, 10, 20, 30\n$Name: 2 m_hit.wav, 0, 1, 0, 5, 9\n"
         "$Name: +nocreate 1\n+Entry: b.wav\n+Entry: empty\n+Cycle type: shuffle\n+Volume: (2 -1)\n"

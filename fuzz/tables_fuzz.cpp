@@ -1,5 +1,5 @@
-// The team, species, sound, intelligence, weapon, weapon explosion, muzzle
-// flash, armor, object type, fireball, ship, message, briefing icon,
+// The team, species, sound, music, intelligence, weapon, weapon explosion,
+// muzzle flash, armor, object type, fireball, ship, message, briefing icon,
 // starfield, AI class and AI profile table readers and the HUD colour file
 // reader on arbitrary text: each reads the same input as its own file, from a
 // fresh state.
@@ -9,6 +9,7 @@
 #include "ai/ai_profiles.h"
 #include "cfile/cfile.h"
 #include "fireball/fireballs.h"
+#include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "hud/hudconfig.h"
@@ -111,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Snds_iface_handle.clear();
     EFX_presets.resize(Standard_environments);
     read_guarded([] { gamesnd_parse_sounds_file("species.tbl"); });
+
+    Num_soundtracks = 0;
+    Num_music_files = 0;
+    read_guarded([] { event_music_parse_musictbl("species.tbl"); });
 
     Intel_entries.clear();
     Intel_entries_loaded = false;

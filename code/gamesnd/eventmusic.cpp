@@ -1,59 +1,521 @@
 #include "gamesnd/eventmusic.h"
 
+#include "cmdline/cmdline.h"
+#include "hud/hudtarget.h"
+#include "iff_defs/iff_defs.h"
+#include "io/timer.h"
+#include "mission/missiongoals.h"
+#include "mission/missionparse.h"
+#include "model/model_subsystem.h"
+#include "network/multi.h"
+#include "object/object.h"
 #include "parse/string_utils.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
+#include "sound/audiostr.h"
+#include "sound/sound.h"
 
-std::vector<soundtrack_info> Soundtracks;
-std::vector<menu_music> Spooled_music;
+#include <cstring>
+
 int Current_soundtrack_num = -1;
 int Mission_music[NUM_SCORES] = {-1, -1, -1, -1, -1};
+
+pattern_state Patterns[MAX_PATTERNS];
+bool Event_music_enabled = true;
+bool Event_music_level_inited = false;
+int Event_music_battle_started = 0;
+bool Event_music_begun = false;
+int Current_pattern = -1;
+float Music_volume = 0.5f;
+stamp Wave_arrival_music_timestamp = 1;
+
+namespace {
+
+constexpr int BATTLE_OVER_DELAY_MS = 15000;
+constexpr int ARRIVAL_MUSIC_DELAY_MS = 5000;
+
+// Default successors per slot: the older (MV1) cycle and the standard one.
+constexpr int Pattern_next_mv1[MAX_PATTERNS] = {1, 0, 0, 1, 8, 7, 8, 8, 9, 7, 2, 2, 2, -1};
+constexpr int Pattern_next_standard[MAX_PATTERNS] = {0, 0, 0, 0, 8, 7, 9, 8, 9, 7, 0, 0, 0, -1};
+constexpr int Pattern_column_a[MAX_PATTERNS] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1};
+constexpr int Pattern_column_b[MAX_PATTERNS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+int Event_music_start_time = 0;
+int Num_enemy_arrivals = 0;
+int Num_friendly_arrivals = 0;
+stamp Battle_over_timestamp = 0;
+stamp Arrival_music_timestamp = 0;
+bool Victory2_music_played = false;
+
+bool event_music_training()
+{
+    return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
+}
+
+bool event_music_mv1_cycle()
+{
+    return Current_soundtrack_num >= 0 && (Soundtracks[Current_soundtrack_num].flags & EMF_CYCLE_MV1) != 0;
+}
+
+bool event_music_playing(int pattern)
+{
+    return Current_pattern == pattern;
+}
+
+bool event_music_request_pending()
+{
+    const pattern_state& current = Patterns[Current_pattern];
+    return current.next != current.default_next;
+}
+
+void event_music_request(int pattern)
+{
+    Patterns[Current_pattern].next = pattern;
+    Patterns[Current_pattern].force = true;
+}
+
+void event_music_stop_current()
+{
+    const int handle = Patterns[Current_pattern].handle;
+    if (audio_stream_is_playing(handle)) {
+        audio_stream_stop(handle, true);
+    }
+}
+
+} // namespace
+
+// ---- Choices ----
 
 void event_music_reset_choices()
 {
     Current_soundtrack_num = -1;
-    for (int& score : Mission_music) {
-        score = -1;
-    }
+    log_printf("Current soundtrack set to -1 in event_music_reset_choices\n");
+    Mission_music[SCORE_BRIEFING] = -1;
+    event_music_set_score(SCORE_DEBRIEFING_SUCCESS, "Success");
+    event_music_set_score(SCORE_DEBRIEFING_AVERAGE, "Average");
+    event_music_set_score(SCORE_DEBRIEFING_FAILURE, "Failure");
+    Mission_music[SCORE_FICTION_VIEWER] = -1;
+    std::strcpy(The_mission.substitute_soundtrack, "None");
+    std::strcpy(The_mission.substitute_briefing_music, "None");
 }
 
 void event_music_set_soundtrack(const char* name)
 {
-    Current_soundtrack_num = soundtrack_index_by_name(name);
+    Current_soundtrack_num = event_music_get_soundtrack_index(name);
     if (Current_soundtrack_num < 0) {
         log_printf("Current soundtrack set to -1 in event_music_set_soundtrack\n");
     }
 }
 
-void event_music_choose_score(int score_index, const char* name)
+void event_music_set_score(int score_index, const char* name)
 {
+    Assert(score_index < NUM_SCORES);
     if (score_index < 0 || score_index >= NUM_SCORES) {
         return;
     }
-    Mission_music[score_index] = spooled_music_index_by_name(name);
+    Mission_music[score_index] = event_music_get_spooled_music_index(name);
 }
 
-int soundtrack_index_by_name(const char* name)
+int event_music_get_soundtrack_index(const char* name)
 {
-    for (std::size_t i = 0; i < Soundtracks.size(); ++i) {
+    for (int i = 0; i < Num_soundtracks; ++i) {
         if (stricmp_ascii(Soundtracks[i].name, name) == 0) {
-            return static_cast<int>(i);
+            return i;
         }
     }
     return -1;
 }
 
-int spooled_music_index_by_name(const char* name)
+int event_music_get_spooled_music_index(const char* name)
 {
-    for (std::size_t i = 0; i < Spooled_music.size(); ++i) {
+    for (int i = 0; i < Num_music_files; ++i) {
         if (stricmp_ascii(Spooled_music[i].name, name) == 0) {
-            return static_cast<int>(i);
+            return i;
         }
     }
     return -1;
 }
 
-int Event_music_battle_started = 0;
+void event_music_change_soundtrack(const char* name)
+{
+    Assert(name != nullptr);
+    int index = -1;
+    for (int i = 0; i < Num_soundtracks; ++i) {
+        if (stricmp_ascii(Soundtracks[i].name, name) == 0) {
+            index = i;
+        }
+    }
+    if (index == Current_soundtrack_num) {
+        return;
+    }
+    event_music_level_close();
+    Current_soundtrack_num = -1;
+    event_music_level_start(index);
+}
+
+// ---- Level music ----
+
+void event_music_level_start(int force_soundtrack)
+{
+    if (Cmdline_nomusic || !audiostream_is_inited() || Event_music_level_inited) {
+        return;
+    }
+    Current_pattern = -1;
+    if (!Event_music_inited) {
+        return;
+    }
+    if (force_soundtrack != -1) {
+        Current_soundtrack_num = force_soundtrack;
+    }
+    if (Current_soundtrack_num < 0 || Current_soundtrack_num >= Num_soundtracks) {
+        return;
+    }
+
+    const soundtrack_info& track = Soundtracks[Current_soundtrack_num];
+    const bool mv1 = (track.flags & EMF_CYCLE_MV1) != 0;
+    for (int i = 0; i < MAX_PATTERNS; ++i) {
+        pattern_state& pattern = Patterns[i];
+        if (strnicmp_ascii(track.pattern_fnames[i], "none", 4) == 0) {
+            pattern.handle = -1;
+        } else {
+            pattern.handle = audio_stream_open(track.pattern_fnames[i], ASF_EVENTMUSIC);
+            if (pattern.handle >= 0) {
+                Event_music_level_inited = true;
+                Event_music_enabled = true;
+            }
+        }
+        pattern.default_next = mv1 ? Pattern_next_mv1[i] : Pattern_next_standard[i];
+        pattern.next = pattern.default_next;
+        pattern.column_a = Pattern_column_a[i];
+        pattern.column_b = Pattern_column_b[i];
+        pattern.column_b_copy = Pattern_column_b[i];
+        pattern.force = false;
+        pattern.samples_per_measure = Pattern_samples_per_measure[Current_soundtrack_num][i];
+        pattern.num_measures = Pattern_num_measures[Current_soundtrack_num][i];
+    }
+
+    Num_enemy_arrivals = 0;
+    Num_friendly_arrivals = 0;
+    Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
+    Arrival_music_timestamp = stamp_from_now(0);
+    Victory2_music_played = false;
+
+    if (Event_music_level_inited && force_soundtrack != -1) {
+        event_music_first_pattern();
+    }
+}
+
+void event_music_level_close()
+{
+    if (Event_music_level_inited) {
+        if (Current_soundtrack_num >= 0 && Current_soundtrack_num < Num_soundtracks) {
+            const int num_patterns = Soundtracks[Current_soundtrack_num].num_patterns;
+            for (int i = 0; i < num_patterns; ++i) {
+                const bool fade = i == Current_pattern && audio_stream_is_playing(Patterns[i].handle);
+                audio_stream_close(Patterns[i].handle, fade);
+                Patterns[i].handle = -1;
+            }
+        } else {
+            audio_stream_close_all(false);
+        }
+    }
+    Current_soundtrack_num = -1;
+    Current_pattern = -1;
+    Event_music_level_inited = false;
+    Event_music_battle_started = 0;
+    Event_music_enabled = false;
+    Event_music_begun = false;
+}
+
+void event_music_first_pattern()
+{
+    if (!Event_music_inited || !Event_music_enabled) {
+        return;
+    }
+    if (!Event_music_level_inited) {
+        event_music_level_start(-1);
+        if (!Event_music_level_inited) {
+            return;
+        }
+    }
+    if (Event_music_begun) {
+        return;
+    }
+    if (Current_pattern >= 0) {
+        event_music_stop_current();
+    }
+    Event_music_start_time = 2000;
+    Event_music_begun = false;
+    Current_pattern = Event_music_battle_started ? SONG_BTTL_1 : SONG_NRML_1;
+}
+
+void event_music_enable()
+{
+    if (Event_music_enabled) {
+        return;
+    }
+    Event_music_enabled = true;
+    if (!Event_music_level_inited) {
+        event_music_level_start(-1);
+        if (Game_mode & GM_IN_MISSION) {
+            event_music_first_pattern();
+        }
+    } else {
+        Event_music_begun = false;
+        Event_music_start_time = timer_milliseconds() + 150;
+        event_music_force_switch();
+    }
+}
+
+void event_music_disable()
+{
+    if (!Event_music_level_inited || !Event_music_enabled || Current_pattern < 0) {
+        return;
+    }
+    event_music_stop_current();
+    Event_music_begun = false;
+    Event_music_enabled = false;
+    Current_pattern = -1;
+}
+
+void event_music_force_switch()
+{
+    int wanted = SONG_NRML_1;
+    if (Event_music_battle_started) {
+        if (hostile_ships_present()) {
+            wanted = SONG_BTTL_1;
+        } else {
+            Event_music_battle_started = 0;
+        }
+    }
+    if (Current_pattern < 0) {
+        Current_pattern = wanted;
+    } else {
+        event_music_request(wanted);
+    }
+}
+
+void event_music_apply_volume(float volume)
+{
+    Assertion(volume >= 0.0f && volume <= 1.0f, "Invalid event music volume %f!", volume);
+    Music_volume = volume;
+    audio_stream_set_volume_all(ASF_EVENTMUSIC, volume);
+    if (volume > 0.0f) {
+        event_music_enable();
+    } else {
+        event_music_disable();
+    }
+}
+
+// ---- Requests ----
+
+namespace {
+
+bool event_music_off()
+{
+    return !Event_music_enabled || !Event_music_level_inited;
+}
+
+} // namespace
+
+int event_music_arrival(int team)
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    if (event_music_training()) {
+        return 0;
+    }
+    const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
+    if (iff_team_attacks(player_team, team)) {
+        return event_music_enemy_arrival();
+    }
+    return event_music_friendly_arrival();
+}
+
+int event_music_friendly_arrival()
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    if (!stamp_passed(Arrival_music_timestamp) || Current_pattern < 0) {
+        return 0;
+    }
+    const int arrival = Event_music_battle_started ? SONG_AARV_2 : SONG_AARV_1;
+    if (event_music_playing(arrival) || event_music_playing(SONG_DEAD_1) || event_music_playing(SONG_VICT_1) ||
+        event_music_playing(SONG_VICT_2) || event_music_request_pending()) {
+        return 0;
+    }
+
+    ++Num_friendly_arrivals;
+    if (Soundtracks[Current_soundtrack_num].flags & EMF_ALLIED_ARRIVAL_OVERLAY) {
+        const pattern_state& overlay = Patterns[SONG_AARV_1];
+        if (overlay.handle >= 0) {
+            audio_stream_play(overlay.handle, Music_volume * aav_music_volume, false);
+            const float samples = static_cast<float>(overlay.samples_per_measure) * overlay.num_measures;
+            audio_stream_set_byte_cutoff(overlay.handle, static_cast<unsigned int>(samples));
+        }
+    } else {
+        event_music_request(arrival);
+        if (event_music_mv1_cycle() && Event_music_battle_started && Num_friendly_arrivals > 2 &&
+            Patterns[SONG_BTTL_3].handle >= 0) {
+            Patterns[arrival].next = SONG_BTTL_3;
+        }
+    }
+
+    Arrival_music_timestamp = stamp_from_now(ARRIVAL_MUSIC_DELAY_MS);
+    Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
+    return 0;
+}
+
+int event_music_enemy_arrival()
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    const int arrival = Event_music_battle_started ? SONG_EARV_2 : SONG_EARV_1;
+    if (Current_pattern < 0 || event_music_playing(arrival) || event_music_playing(SONG_DEAD_1) ||
+        event_music_playing(SONG_VICT_1) || event_music_playing(SONG_VICT_2) || event_music_request_pending()) {
+        return 0;
+    }
+
+    ++Num_enemy_arrivals;
+    int next = SONG_BTTL_1;
+    if (event_music_mv1_cycle()) {
+        if (Num_enemy_arrivals % 2 != 0) {
+            next = SONG_BTTL_2;
+        } else {
+            next = Patterns[SONG_BTTL_3].handle >= 0 ? SONG_BTTL_3 : SONG_BTTL_2;
+        }
+    } else {
+        // Without a player ship there is no hull to judge by.
+        bool hurt = false;
+        if (Player_obj != nullptr && Player_ship != nullptr) {
+            Assert(Player_ship->ship_max_hull_strength != 0.0f);
+            hurt = Player_ship->ship_max_hull_strength > 0.0f &&
+                   Player_obj->hull_strength / Player_ship->ship_max_hull_strength < 0.75f;
+        }
+        if (hurt) {
+            next = event_music_playing(SONG_BTTL_2) ? SONG_BTTL_3 : SONG_BTTL_2;
+        } else if (event_music_playing(SONG_BTTL_1)) {
+            next = SONG_BTTL_2;
+        } else if (event_music_playing(SONG_BTTL_2)) {
+            next = SONG_BTTL_3;
+        }
+    }
+    Patterns[arrival].next = next;
+    event_music_request(arrival);
+    Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
+    return 0;
+}
 
 int event_music_battle_start()
 {
+    if (event_music_off()) {
+        return -1;
+    }
+    if (!hostile_ships_present()) {
+        return 0;
+    }
+    if (event_music_training()) {
+        return -1;
+    }
+    if (Event_music_battle_started || Current_pattern < 0 || event_music_playing(SONG_BTTL_1) ||
+        event_music_playing(SONG_DEAD_1)) {
+        return 0;
+    }
+    event_music_request(SONG_BTTL_1);
+    Event_music_battle_started = 1;
+    Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
     return 0;
+}
+
+int event_music_hostile_ship_gone()
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
+    return 0;
+}
+
+int event_music_goal_failed()
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    if (event_music_training()) {
+        return -1;
+    }
+    if (Current_pattern < 0 || event_music_playing(SONG_DEAD_1) || Patterns[SONG_FAIL_1].handle < 0) {
+        return 0;
+    }
+    if (hostile_ships_present()) {
+        event_music_request(SONG_BTTL_1);
+    } else {
+        event_music_request(SONG_NRML_1);
+        Event_music_battle_started = 0;
+    }
+    return 0;
+}
+
+int event_music_goal_complete()
+{
+    if (event_music_off()) {
+        return -1;
+    }
+    if (event_music_training()) {
+        return -1;
+    }
+    if (Current_pattern < 0 || event_music_playing(SONG_VICT_1) || event_music_playing(SONG_VICT_2) ||
+        event_music_playing(SONG_DEAD_1)) {
+        return 0;
+    }
+    pattern_state& victory = Patterns[SONG_VICT_1];
+    if (hostile_ships_present()) {
+        victory.next = SONG_BTTL_1;
+    } else {
+        Event_music_battle_started = 0;
+        if (Num_goals > 0 && mission_goals_met() && !Victory2_music_played) {
+            victory.next = SONG_VICT_2;
+            Victory2_music_played = true;
+        } else {
+            victory.next = victory.default_next;
+        }
+    }
+    event_music_request(SONG_VICT_1);
+    return 0;
+}
+
+bool hostile_ships_present()
+{
+    if (Player_ship == nullptr) {
+        return false;
+    }
+    using SF = Ship::Ship_Flags;
+    for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
+        object& objp = Objects[so->objnum];
+        const ship& shipr = Ships[objp.instance];
+        if (&shipr == Player_ship || !iff_team_attacks(Player_ship->team, shipr.team)) {
+            continue;
+        }
+        if (shipr.flags[SF::Depart_warp] || shipr.flags[SF::Depart_dockbay] || shipr.flags[SF::Dying] ||
+            shipr.flags[SF::Disabled]) {
+            continue;
+        }
+        if (ship_subsystem_type_disrupted(&shipr, SUBSYSTEM_ENGINE)) {
+            continue;
+        }
+        if (shipr.ship_info_index < 0 || !ship_class_is_small(&Ship_info[shipr.ship_info_index])) {
+            continue;
+        }
+        if (hud_target_is_obscured(&objp)) {
+            continue;
+        }
+        return true;
+    }
+    return false;
 }

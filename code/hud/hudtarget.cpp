@@ -64,3 +64,8 @@ void hud_target_hotkey_clear_set(int set)
     if (hotkey_set_valid(set))
         Hotkey_sets[set].clear();
 }
+
+bool hud_target_is_obscured(const object*)
+{
+    return false;
+}

@@ -1,5 +1,6 @@
 // The player's eight target hotkey sets: ships put on a set by the player or
-// by the mission file, for quick targeting. Main thread only.
+// by the mission file, for quick targeting; and whether the player's sensors
+// see an object. Main thread only.
 #pragma once
 
 class object;
@@ -25,3 +26,7 @@ bool hud_target_hotkey_has(int set, const object* objp);
 // player's own ship is never added; a set above 7 is logged and ignored.
 void hud_target_hotkey_add_remove(int set, object* objp, int how_to_add);
 void hud_target_hotkey_clear_set(int set);
+
+// True when the object is not fully visible to the player's sensors. Sensor
+// ranges are not modelled yet: every object is visible.
+bool hud_target_is_obscured(const object* objp);

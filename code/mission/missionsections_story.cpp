@@ -34,9 +34,9 @@ void story_read_debriefing_score(const char* token, int score)
     }
     char name[NAME_LENGTH];
     stuff_string(name, F_NAME, NAME_LENGTH);
-    const int index = spooled_music_index_by_name(name);
-    if (index >= 0 && ((Spooled_music[static_cast<std::size_t>(index)].flags & EMF_VALID) || Kest_running)) {
-        event_music_choose_score(score, name);
+    const int index = event_music_get_spooled_music_index(name);
+    if (index >= 0 && ((Spooled_music[index].flags & EMF_VALID) || Kest_running)) {
+        event_music_set_score(score, name);
     }
 }
 
@@ -193,7 +193,7 @@ void mission_read_music()
     if (accept_token("$Fiction Viewer Music:")) {
         char name[NAME_LENGTH];
         stuff_string(name, F_NAME, NAME_LENGTH);
-        event_music_choose_score(SCORE_FICTION_VIEWER, name);
+        event_music_set_score(SCORE_FICTION_VIEWER, name);
     }
 
     // The older combined form: "soundtrack, briefing music".
@@ -203,15 +203,15 @@ void mission_read_music()
         stuff_string(The_mission.substitute_briefing_music, F_NAME, NAME_LENGTH);
     }
 
-    const int substitute = soundtrack_index_by_name(The_mission.substitute_soundtrack);
+    const int substitute = event_music_get_soundtrack_index(The_mission.substitute_soundtrack);
     const bool use_substitute = substitute >= 0 &&
-                                story_music_usable(substitute, Soundtracks[static_cast<std::size_t>(substitute)].flags);
+                                story_music_usable(substitute, Soundtracks[substitute].flags);
     event_music_set_soundtrack(use_substitute ? The_mission.substitute_soundtrack : The_mission.soundtrack_name);
 
-    const int substitute_score = spooled_music_index_by_name(The_mission.substitute_briefing_music);
+    const int substitute_score = event_music_get_spooled_music_index(The_mission.substitute_briefing_music);
     const bool use_substitute_score =
         substitute_score >= 0 &&
-        story_music_usable(substitute_score, Spooled_music[static_cast<std::size_t>(substitute_score)].flags);
-    event_music_choose_score(SCORE_BRIEFING,
+        story_music_usable(substitute_score, Spooled_music[substitute_score].flags);
+    event_music_set_score(SCORE_BRIEFING,
         use_substitute_score ? The_mission.substitute_briefing_music : The_mission.briefing_music);
 }

@@ -693,8 +693,8 @@ void add_environment(state_lines& out)
     std::string scores;
     for (int i = 0; i < NUM_SCORES; ++i) {
         const int chosen = Mission_music[i];
-        scores += (chosen >= 0 && chosen < static_cast<int>(Spooled_music.size())
-                          ? std::string(Spooled_music[static_cast<std::size_t>(chosen)].name)
+        scores += (chosen >= 0 && chosen < Num_music_files
+                          ? std::string(Spooled_music[chosen].name)
                           : std::to_string(chosen)) +
                   "; ";
     }

@@ -621,11 +621,14 @@ TEST_F(MissionSections, VariablesTakeTheCampaignsValues)
 
 TEST_F(MissionSections, SubstituteMusicOnlyInTheGame)
 {
-    Soundtracks.resize(2);
+    Num_soundtracks = 2;
+    Soundtracks[0].flags = 0;
     std::strcpy(Soundtracks[0].name, "Main");
     std::strcpy(Soundtracks[1].name, "Alt");
     Soundtracks[1].flags = EMF_VALID;
-    Spooled_music.resize(3);
+    Num_music_files = 3;
+    Spooled_music[0].flags = 0;
+    Spooled_music[2].flags = 0;
     std::strcpy(Spooled_music[0].name, "Brief");
     std::strcpy(Spooled_music[1].name, "AltBrief");
     Spooled_music[1].flags = EMF_VALID;
@@ -643,8 +646,8 @@ TEST_F(MissionSections, SubstituteMusicOnlyInTheGame)
         EXPECT_EQ(Mission_music[SCORE_DEBRIEFING_SUCCESS], editor ? 2 : -1);
         EXPECT_EQ(Mission_music[SCORE_FICTION_VIEWER], -1);
     }
-    Soundtracks.clear();
-    Spooled_music.clear();
+    Num_soundtracks = 0;
+    Num_music_files = 0;
 
     parse("#End\n");
     mission_read_music();

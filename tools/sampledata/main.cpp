@@ -5,10 +5,11 @@
 // marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"), the
 // weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani", the
 // sound files the sample sound table names (tones: short WAV files for clicks,
-// shots and hits, OGG files for the longer loops) and the voice of the sample
-// mission's welcome message; the starfield table "stars.tbl" with the sample
-// mission's sun and background bitmap and both motion debris sets, their
-// images, and the three old-style nebula shells ("NebulaNN.neb").
+// shots and hits, OGG files for the longer loops), the voice of the sample
+// mission's welcome message and the music the sample music table names; the
+// starfield table "stars.tbl" with the sample mission's sun and background
+// bitmap and both motion debris sets, their images, and the three old-style
+// nebula shells ("NebulaNN.neb").
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
@@ -277,6 +278,28 @@ $DebrisNeb: nebdeb04
 #end
 )";
 
+// The sample soundtrack's patterns and the menu music: short tones, a pattern
+// being two measures of 22050 samples.
+bool music_files(std::vector<std::pair<const char*, std::string>>& music, std::string* error)
+{
+    struct Piece {
+        const char* name;
+        double seconds;
+        double frequency;
+    };
+    const Piece pieces[] = {{"theme_normal.ogg", 2.0, 262.0}, {"theme_ally.ogg", 2.0, 330.0},
+        {"theme_enemy.ogg", 2.0, 311.0}, {"theme_battle.ogg", 2.0, 392.0}, {"theme_brief.ogg", 2.0, 294.0},
+        {"theme_success.ogg", 1.0, 523.0}, {"theme_average.ogg", 1.0, 440.0}, {"theme_failure.ogg", 1.0, 233.0}};
+    for (const Piece& piece : pieces) {
+        std::string ogg;
+        if (!mediawriter::ogg_encode(sample_tone(piece.seconds, piece.frequency), 1.0, ogg, error)) {
+            return false;
+        }
+        music.emplace_back(piece.name, ogg);
+    }
+    return true;
+}
+
 bool write_all(const std::string& folder, const std::vector<std::pair<const char*, std::string>>& files)
 {
     for (const auto& file : files) {
@@ -316,6 +339,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sounds: %s\n", error.c_str());
         return 1;
     }
+    std::vector<std::pair<const char*, std::string>> music;
+    if (!music_files(music, &error)) {
+        std::fprintf(stderr, "music: %s\n", error.c_str());
+        return 1;
+    }
     const bool written = write_all(data + "/interface/",
                              {
                                  {"cursorweb.ani", ani},
@@ -344,7 +372,7 @@ int main(int argc, char** argv)
                                  {"Nebula03.neb", nebula_shell(2)},
                              }) &&
                          write_all(data + "/tables/", {{"stars.tbl", Stars_table}}) &&
-                         write_all(data + "/sounds/", sounds) &&
+                         write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;
 }

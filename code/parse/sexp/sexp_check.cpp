@@ -604,8 +604,8 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         return is_waiting_ship(text) ? 0 : SEXP_CHECK_INVALID_SHIP;
     }
     case SEXP_ARG_SOUNDTRACK_NAME:
-        return string_rule(stricmp_ascii(text, "<No Music>") == 0 || Soundtracks.empty() ||
-                               soundtrack_index_by_name(text) >= 0,
+        return string_rule(stricmp_ascii(text, "<No Music>") == 0 || Num_soundtracks == 0 ||
+                               event_music_get_soundtrack_index(text) >= 0,
             SEXP_CHECK_INVALID_SOUNDTRACK_NAME);
     case SEXP_ARG_INTEL_NAME:
         return string_rule(intel_entry_lookup(text) >= 0, SEXP_CHECK_INVALID_INTEL_NAME);

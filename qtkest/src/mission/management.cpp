@@ -13,6 +13,7 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "fireball/fireballs.h"
+#include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
@@ -225,6 +226,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     listener(SubSystem::Ssms);
 
     listener(SubSystem::EventMusic);
+    event_music_init();
 
     listener(SubSystem::FictionViewer);
     fiction_viewer_clear();

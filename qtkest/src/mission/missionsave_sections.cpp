@@ -2195,19 +2195,19 @@ int MissionWriter::saveMusic()
             continue;
         }
         const int chosen = Mission_music[s.index];
-        if (chosen == spooled_music_index_by_name(s.default_name)) {
+        if (chosen == event_music_get_spooled_music_index(s.default_name)) {
             continue;
         }
         placeOptional(s.token, 1, std::string("\n") + s.token);
-        write(" %s", chosen >= 0 && chosen < static_cast<int>(Spooled_music.size())
-                         ? Spooled_music[static_cast<std::size_t>(chosen)].name
+        write(" %s", chosen >= 0 && chosen < Num_music_files
+                         ? Spooled_music[chosen].name
                          : "None");
     }
 
     const int fiction_music = Mission_music[SCORE_FICTION_VIEWER];
     if (!Fiction_viewer_stages.empty() && fiction_music >= 0 &&
-        fiction_music < static_cast<int>(Spooled_music.size())) {
-        const char* name = Spooled_music[static_cast<std::size_t>(fiction_music)].name;
+        fiction_music < Num_music_files) {
+        const char* name = Spooled_music[fiction_music].name;
         pushVersionMarker(";;MVO 3.6.11;;");
         if (placeOptional("$Fiction Viewer Music:", 1, std::string("\n$Fiction Viewer Music: ") + name, true)) {
             write(" %s", name);

@@ -286,7 +286,7 @@ TEST_F(SexpCheck, NameListsOfOtherModules)
     Snds[1].name = "Explosion";
     Num_fireball_types = 2;
     std::strcpy(Fireball_classes[1].unique_id, "Warp");
-    Soundtracks.resize(1);
+    Num_soundtracks = 1;
     std::strcpy(Soundtracks[0].name, "Battle");
     Soundtracks[0].flags = EMF_VALID;
     Ssm_strike_types.resize(1);
@@ -335,7 +335,7 @@ TEST_F(SexpCheck, NameListsOfOtherModules)
     Snds.clear();
     Num_fireball_types = 0;
     Fireball_classes[1] = fireball_class();
-    Soundtracks.clear();
+    Num_soundtracks = 0;
     Ssm_strike_types.clear();
     hud_default_gauges.clear();
 }

@@ -9,6 +9,7 @@
 #include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
+#include "gamesnd/eventmusic.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
@@ -72,6 +73,7 @@ void start_sample_tables()
     weapon_init();
     ship_init();
     starfield_init();
+    event_music_init();
 }
 
 kest::testing::GrRecorder& recorder()

@@ -11,8 +11,10 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace editor_test {
@@ -33,7 +35,8 @@ public:
         The_mission = m_record;
         Personas = m_personas;
         Num_personas = m_numPersonas;
-        Soundtracks = m_soundtracks;
+        std::copy(m_soundtracks.begin(), m_soundtracks.end(), std::begin(Soundtracks));
+        Num_soundtracks = m_numSoundtracks;
         Current_soundtrack_num = m_soundtrack;
         All_teams_attack_mode = m_allTeams;
         Num_teams = m_teams;
@@ -49,7 +52,8 @@ private:
     const mission m_record = The_mission;
     const std::vector<persona> m_personas = Personas;
     const int m_numPersonas = Num_personas;
-    const std::vector<soundtrack_info> m_soundtracks = Soundtracks;
+    const std::vector<soundtrack_info> m_soundtracks{std::begin(Soundtracks), std::end(Soundtracks)};
+    const int m_numSoundtracks = Num_soundtracks;
     const int m_soundtrack = Current_soundtrack_num;
     const int m_allTeams = All_teams_attack_mode;
     const int m_teams = Num_teams;

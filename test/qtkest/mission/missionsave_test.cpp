@@ -14,6 +14,7 @@
 #include "ai/aigoals.h"
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
+#include "gamesnd/eventmusic.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
@@ -411,6 +412,32 @@ TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
     EXPECT_EQ(saveAndReload("new", &first), "");
     ASSERT_EQ(save("new-again.mv2"), 0);
     EXPECT_EQ(without_modified(read("new-again.mv2")), without_modified(first));
+}
+
+// The sample music table's soundtrack and briefing music are the sample
+// missions' choices, and a save keeps their names.
+TEST_F(MissionSave, TheSampleMissionsKeepTheirMusic)
+{
+    const int theme = event_music_get_soundtrack_index("1: Sample Theme");
+    const int brief = event_music_get_spooled_music_index("Sample Brief");
+    ASSERT_GE(theme, 0);
+    ASSERT_GE(brief, 0);
+    EXPECT_NE(Soundtracks[theme].flags & EMF_VALID, 0);
+    EXPECT_NE(Spooled_music[brief].flags & EMF_VALID, 0);
+    for (const char* name : {"sample", "relic"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(name));
+        EXPECT_EQ(Current_soundtrack_num, theme);
+        EXPECT_EQ(Mission_music[SCORE_BRIEFING], brief);
+        EXPECT_EQ(Mission_music[SCORE_DEBRIEFING_SUCCESS], event_music_get_spooled_music_index("Success"));
+        EXPECT_EQ(Mission_music[SCORE_DEBRIEFING_FAILURE], event_music_get_spooled_music_index("Failure"));
+        std::string text;
+        ASSERT_EQ(saveAndReload("music", &text), "");
+        EXPECT_TRUE(contains(text, "$Event Music: 1: Sample Theme\n")) << text;
+        EXPECT_TRUE(contains(text, "$Briefing Music: Sample Brief\n")) << text;
+        EXPECT_EQ(Current_soundtrack_num, theme);
+        EXPECT_EQ(Mission_music[SCORE_BRIEFING], brief);
+    }
 }
 
 // Every value of the complete fixture is what the file says after the load

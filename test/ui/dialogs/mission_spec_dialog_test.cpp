@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -281,11 +282,11 @@ TEST_F(MissionSpecDialogTest, ListsComeFromTheEngineTables)
         Personas.push_back(record);
     }
     Num_personas = static_cast<int>(Personas.size());
-    Soundtracks.clear();
+    Num_soundtracks = 0;
     for (const char* name : {"Calm", "Storm"}) {
-        soundtrack_info track;
+        soundtrack_info& track = Soundtracks[Num_soundtracks++];
+        track = soundtrack_info();
         std::strcpy(track.name, name);
-        Soundtracks.push_back(track);
     }
     Current_soundtrack_num = 1;
     The_mission.command_persona_index = 3;

@@ -43,7 +43,7 @@ void clear_game_tables()
     Ship_effects.clear();
     Team_colors.clear();
     Species_info.clear();
-    Soundtracks.clear();
+    Num_soundtracks = 0;
     Post_processing_manager.reset();
 }
 
@@ -146,7 +146,7 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     Species_info.resize(2);
     std::strcpy(Species_info[0].species_name, "Humans");
     std::strcpy(Species_info[1].species_name, "Aliens");
-    Soundtracks.resize(1);
+    Num_soundtracks = 1;
     std::strcpy(Soundtracks[0].name, "Battle");
     const std::vector<QRT_string> savedAiClasses = Ai_class_names;
     Ai_class_names = {"Rookie", "Veteran"};

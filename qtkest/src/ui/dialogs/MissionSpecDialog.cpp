@@ -350,7 +350,7 @@ void MissionSpecDialog::updateMusicLists()
     QComboBox* music = ui->defaultMusicCombo;
     music->clear();
     music->addItem(tr("None"), 0);
-    for (int i = 0; i < static_cast<int>(Soundtracks.size()); ++i) {
+    for (int i = 0; i < Num_soundtracks; ++i) {
         music->addItem(QString::fromUtf8(Soundtracks[i].name), i + 1);
     }
     selectByData(music, _model->getEventMusic());
@@ -358,8 +358,8 @@ void MissionSpecDialog::updateMusicLists()
     QComboBox* pack = ui->musicPackCombo;
     pack->clear();
     pack->addItem(tr("None"));
-    for (const soundtrack_info& track : Soundtracks) {
-        const QString name = QString::fromUtf8(track.name);
+    for (int i = 0; i < Num_soundtracks; ++i) {
+        const QString name = QString::fromUtf8(Soundtracks[i].name);
         pack->addItem(name, name);
     }
     // By text: an empty name selects nothing, not "None".

@@ -717,8 +717,8 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         break;
     case SEXP_ARG_SOUNDTRACK_NAME:
         head.appendText("<No Music>");
-        for (const soundtrack_info& track : Soundtracks) {
-            head.appendText(track.name);
+        for (int i = 0; i < Num_soundtracks; ++i) {
+            head.appendText(Soundtracks[i].name);
         }
         break;
     case SEXP_ARG_INTEL_NAME:
