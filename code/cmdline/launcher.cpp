@@ -123,6 +123,7 @@ const char* const Launcher_reference_url = "https://morvane-open.example/wiki/Co
 const char* const Launcher_capabilities[] = {"OpenAL", "No D3D", "New Sound", "SDL"};
 
 launcher_audio_query_fn Launcher_audio_query = nullptr;
+launcher_voice_query_fn Launcher_voice_query = nullptr;
 
 // Field sizes of a flag record in the flag file.
 constexpr std::size_t Launcher_name_size = 20;
@@ -368,7 +369,12 @@ void launcher_set_audio_query(launcher_audio_query_fn query)
     Launcher_audio_query = query;
 }
 
+void launcher_set_speech_voice_query(launcher_voice_query_fn query)
+{
+    Launcher_voice_query = query;
+}
+
 std::vector<std::string> launcher_list_speech_voices()
 {
-    return {};
+    return Launcher_voice_query != nullptr ? Launcher_voice_query() : std::vector<std::string>();
 }

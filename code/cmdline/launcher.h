@@ -62,6 +62,8 @@ struct launcher_audio_devices {
 using launcher_audio_query_fn = launcher_audio_devices (*)();
 void launcher_set_audio_query(launcher_audio_query_fn query);
 
-// Installed text-to-speech voices; this platform has no speech interface, so
-// the list is empty.
+// Installed text-to-speech voices, from the query the sound layer installs
+// (none without one).
+using launcher_voice_query_fn = std::vector<std::string> (*)();
+void launcher_set_speech_voice_query(launcher_voice_query_fn query);
 std::vector<std::string> launcher_list_speech_voices();
