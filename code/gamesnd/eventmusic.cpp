@@ -8,6 +8,7 @@
 #include "mission/missionparse.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
+#include "options/OptionBuilder.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
@@ -18,6 +19,7 @@
 #include "sound/audiostr.h"
 #include "sound/sound.h"
 
+#include <climits>
 #include <cstring>
 
 int Current_soundtrack_num = -1;
@@ -49,6 +51,23 @@ int Num_friendly_arrivals = 0;
 stamp Battle_over_timestamp = 0;
 stamp Arrival_music_timestamp = 0;
 bool Victory2_music_played = false;
+
+// The music volume from the options store, which may hold any number.
+const auto Event_music_volume_option =
+    options::OptionSpec<float>("Audio.Music", "Music", "Volume used for playing music")
+        .category("Audio")
+        .range(0.0f, 1.0f)
+        .default_value(0.5f)
+        .option_level(1)
+        .change_listener([](const float& value, bool) {
+            if (value < 0.0f || value > 1.0f) {
+                report_warning(LOCATION, "Invalid value %f supplied by options system!", static_cast<double>(value));
+                return true;
+            }
+            event_music_apply_volume(value);
+            return true;
+        })
+        .finish();
 
 bool event_music_training()
 {
@@ -355,8 +374,14 @@ int event_music_friendly_arrival()
         const pattern_state& overlay = Patterns[SONG_AARV_1];
         if (overlay.handle >= 0) {
             audio_stream_play(overlay.handle, Music_volume * aav_music_volume, false);
+            // A pattern without measure data plays to its end; the table's
+            // numbers may be anything, so the count is kept to what a byte
+            // count of the stream can hold.
             const float samples = static_cast<float>(overlay.samples_per_measure) * overlay.num_measures;
-            audio_stream_set_byte_cutoff(overlay.handle, static_cast<unsigned int>(samples));
+            if (samples >= 1.0f) {
+                const float limit = static_cast<float>(INT_MAX / 8);
+                audio_stream_set_byte_cutoff(overlay.handle, static_cast<unsigned int>(samples < limit ? samples : limit));
+            }
         }
     } else {
         event_music_request(arrival);

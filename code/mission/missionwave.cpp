@@ -8,6 +8,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "gamesnd/eventmusic.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "math/random.h"
@@ -230,6 +231,12 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
 
     if (requested - skipped > 0 && (Game_mode & GM_IN_MISSION) && !Kest_running) {
         mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, w.current_wave);
+        const ship& first = Ships[w.ship_index[0]];
+        if (!first.flags[Ship::Ship_Flags::No_arrival_music] && !(w.flags & WF_NO_ARRIVAL_MUSIC) &&
+            stamp_is_due(Wave_arrival_music_timestamp)) {
+            Wave_arrival_music_timestamp = stamp_from_now(WAVE_ARRIVAL_MUSIC_DELAY_MS);
+            event_music_arrival(first.team);
+        }
         mission_place_wing_arrivals(wingnum, requested - skipped);
     }
 

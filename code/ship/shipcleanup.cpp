@@ -3,7 +3,9 @@
 #include "ship/ship.h"
 
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/eventmusic.h"
 #include "hud/hudwingmanstatus.h"
+#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
@@ -126,12 +128,16 @@ void ship_cleanup(int shipnum, int cleanup_mode)
         }
     }
 
-    // Destroyed ships count against their type (the music stays silent).
+    // Destroyed ships count against their type; a hostile one keeps the
+    // battle music going a while longer.
     if (cleanup_mode == SHIP_DESTROYED) {
         const bool uncounted = shipp->flags[Ship::Ship_Flags::Ignore_count] &&
                                (shipp->wingnum < 0 || (Wings[shipp->wingnum].flags & WF_IGNORE_COUNT) != 0);
         if (!uncounted) {
             ship_type_count_destroyed(shipp->ship_info_index);
+        }
+        if (Player_ship != nullptr && iff_team_attacks(Player_ship->team, shipp->team)) {
+            event_music_hostile_ship_gone();
         }
     }
 
