@@ -3,6 +3,7 @@
 #include "sound/audiostr.h"
 #include "sound/ds.h"
 #include "sound/dscap.h"
+#include "sound/rtvoice.h"
 #include "sound/ffmpeg/FFmpegWaveFile.h"
 
 #include "cmdline/cmdline.h"
@@ -216,6 +217,7 @@ void snd_close()
     snd_stop_all();
     if (ds_initialized) {
         snd_unload_all();
+        rtvoice_close_playback();
         dscap_close();
         ds_close();
     }

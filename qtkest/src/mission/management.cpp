@@ -45,6 +45,7 @@
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "sound/audiostr.h"
+#include "sound/dscap.h"
 #include "sound/sound.h"
 #include "species_defs/species_defs.h"
 #include "starfield/starfield.h"
@@ -252,6 +253,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
 void shutdown()
 {
+    dscap_stop_capture();
     audiostream_shutdown();
     snd_close();
     // A main window closed by the window manager has lost its native window
