@@ -14,6 +14,7 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_types.h"
 #include "sound/audiostr.h"
 #include "sound/audiostr_local.h"
 #include "sound/sound.h"
@@ -230,6 +231,19 @@ TEST_F(EventEditorTest, NewEventInAMissionWithoutEvents)
     EXPECT_STREQ(Sexp_nodes[Mission_events[0].formula].text, "when");
     EXPECT_EQ(Mission_events[0].interval, 1);
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The formula tree offers the soundtracks of the sample music table.
+TEST_F(EventEditorTest, SoundtrackChoicesAreTheMusicTables)
+{
+    open();
+    std::vector<std::string> texts;
+    mvo::kest::sexp_choice_item* list = tree->getListing(SEXP_ARG_SOUNDTRACK_NAME, -1, 0);
+    for (auto* entry = list; entry != nullptr; entry = entry->next) {
+        texts.push_back(entry->text);
+    }
+    mvo::kest::sexp_choice_item::freeList(list);
+    EXPECT_EQ(texts, (std::vector<std::string>{"<No Music>", "1: Sample Theme"}));
 }
 
 TEST_F(EventEditorTest, InsertedEventsTakeTheCurrentPlace)
