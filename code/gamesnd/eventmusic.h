@@ -99,6 +99,10 @@ void event_music_change_soundtrack(const char* name);
 
 // ---- Level music ----
 
+// A pattern of the running soundtrack. A request sets the current pattern's
+// next and force; default_next is its normal successor. No per-frame step
+// plays the patterns over time yet: the requests are recorded for it, and
+// columns A and B are kept for it.
 struct pattern_state {
     int default_next = -1;
     int next = -1;
