@@ -56,8 +56,6 @@ KestView::KestView() : QMainWindow(nullptr), ui(new Ui::KestView())
 
     createPopupMenus();
     connectGroupActions();
-
-    disableMissingDialogs();
 }
 
 KestView::~KestView()

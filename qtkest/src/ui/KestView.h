@@ -164,6 +164,11 @@ private slots:
     void on_actionWaypoint_Paths_triggered(bool checked);
     void on_actionSelectionList_triggered(bool checked);
     void on_actionObjects_triggered(bool checked);
+    void on_actionBackground_triggered(bool checked);
+    void on_actionBriefing_triggered(bool checked);
+    void on_actionFiction_Viewer_triggered(bool checked);
+    void on_actionVoice_Acting_Manager_triggered(bool checked);
+    void on_actionAbout_triggered(bool checked);
 
 private:
     // Editing commands (KestView_commands.cpp): the popups and group
@@ -196,9 +201,7 @@ private:
 
     void connectViewSettingActions();
     void updateStatusLabels();
-    // The dialogs the menus open: the actions of dialogs the editor does not
-    // have yet stay disabled.
-    void disableMissingDialogs();
+    // The dialogs the menus open.
     void connectDialogRefreshers();
     // Objects is offered exactly while the current object is valid.
     void updateObjectsAction();

@@ -4,14 +4,19 @@
 
 #include "ui_KestView.h"
 
+#include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/AsteroidEditorDialog.h"
+#include "ui/dialogs/BackgroundEditorDialog.h"
+#include "ui/dialogs/BriefingEditorDialog.h"
 #include "ui/dialogs/EventEditorDialog.h"
+#include "ui/dialogs/FictionViewerDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 #include "ui/dialogs/MissionSpecDialog.h"
 #include "ui/dialogs/ObjectOrientEditorDialog.h"
 #include "ui/dialogs/SelectionDialog.h"
 #include "ui/dialogs/ShieldSystemDialog.h"
 #include "ui/dialogs/ShipEditorDialog.h"
+#include "ui/dialogs/VoiceActingManager.h"
 #include "ui/dialogs/WaypointEditorDialog.h"
 
 #include "mission/Editor.h"
@@ -21,21 +26,6 @@
 
 namespace mvo {
 namespace kest {
-
-void KestView::disableMissingDialogs()
-{
-    // Each opens a dialog the editor does not have yet.
-    QAction* const missing[] = {
-        ui->actionBackground,
-        ui->actionBriefing,
-        ui->actionFiction_Viewer,
-        ui->actionVoice_Acting_Manager,
-        ui->actionAbout,
-    };
-    for (QAction* action : missing) {
-        action->setEnabled(false);
-    }
-}
 
 void KestView::connectDialogRefreshers()
 {
@@ -131,6 +121,48 @@ void KestView::on_actionSelectionList_triggered(bool)
         return;
     }
     dialogs::SelectionDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+void KestView::on_actionBackground_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::BackgroundEditorDialog dialog(this, _viewport);
+    dialog.resize(dialog.sizeHint());
+    dialog.exec();
+}
+
+// The form makes it modal, so it blocks the other windows while it shows.
+void KestView::on_actionBriefing_triggered(bool)
+{
+    auto* dialog = new dialogs::BriefingEditorDialog(this);
+    dialog->show();
+}
+
+void KestView::on_actionFiction_Viewer_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::FictionViewerDialog dialog(this, _viewport);
+    dialog.exec();
+}
+
+void KestView::on_actionVoice_Acting_Manager_triggered(bool)
+{
+    if (_viewport == nullptr) {
+        return;
+    }
+    dialogs::VoiceActingManager dialog(this, _viewport);
+    dialog.resize(dialog.sizeHint());
+    dialog.exec();
+}
+
+void KestView::on_actionAbout_triggered(bool)
+{
+    dialogs::AboutDialog dialog(this);
     dialog.exec();
 }
 

@@ -2,6 +2,7 @@
 // makes the main window, which opens the mission and draws it. The program
 // is its own child ("--child editor"): the engine starts once per process.
 #include "mainwindow_child.h"
+#include "modal_script.h"
 
 #include "ui/KestView.h"
 
@@ -12,6 +13,7 @@
 
 #include "kest_testing.h"
 
+#include "globalincs/version.h"
 #include "object/object.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
@@ -170,6 +173,18 @@ int run_editor_child()
     std::printf("MODIFIED %d %d\n", markedModified ? 1 : 0, view->isWindowModified() ? 1 : 0);
     std::fflush(stdout);
 
+    // The About box names the back end the engine draws with.
+    {
+        mainwindow_test::ModalScript script;
+        script.drive([](QWidget* about) {
+            auto* version = about->findChild<QLabel*>("labelVersion");
+            std::printf("ABOUT %s\n", version != nullptr ? version->text().toUtf8().constData() : "<none>");
+            about->close();
+        });
+        view->findChild<QAction*>("actionAbout")->trigger();
+    }
+    std::fflush(stdout);
+
     // The display's clean-up at exit can hang in the software driver's
     // threads; the answers are out.
     std::_Exit(0);
@@ -225,6 +240,7 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     EXPECT_GT(changed, 0);
     EXPECT_EQ(restored, 0);
     EXPECT_EQ(child.line("MODIFIED"), "0 1");
+    EXPECT_EQ(child.line("ABOUT"), std::string("qtKEST - Morvane Editor, Version ") + VERSION_FULL_STRING + " OpenGL");
 }
 
 } // namespace
