@@ -16,8 +16,10 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,14 +54,15 @@ protected:
     {
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
-        savedMusic = Spooled_music;
+        savedMusic.assign(std::begin(Spooled_music), std::end(Spooled_music));
+        savedMusicCount = Num_music_files;
         savedScore = Mission_music[SCORE_FICTION_VIEWER];
-        Spooled_music.clear();
+        Num_music_files = 0;
         for (const char* name : {"Calm", "Tense", "Dark"}) {
             menu_music entry;
             entry.flags = EMF_VALID;
             std::strcpy(entry.name, name);
-            Spooled_music.push_back(entry);
+            Spooled_music[Num_music_files++] = entry;
         }
         Fiction_viewer_stages.clear();
         Mission_music[SCORE_FICTION_VIEWER] = -1;
@@ -67,7 +70,8 @@ protected:
     void TearDown() override
     {
         Fiction_viewer_stages.clear();
-        Spooled_music = savedMusic;
+        std::copy(savedMusic.begin(), savedMusic.end(), std::begin(Spooled_music));
+        Num_music_files = savedMusicCount;
         Mission_music[SCORE_FICTION_VIEWER] = savedScore;
     }
 
@@ -75,6 +79,7 @@ protected:
     EditorViewport* view = nullptr;
     editor_test::FakeDialogProvider provider;
     std::vector<menu_music> savedMusic;
+    int savedMusicCount = 0;
     int savedScore = -1;
 };
 

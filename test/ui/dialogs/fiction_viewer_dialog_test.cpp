@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,14 +52,15 @@ protected:
     {
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
-        savedMusic = Spooled_music;
+        savedMusic.assign(std::begin(Spooled_music), std::end(Spooled_music));
+        savedMusicCount = Num_music_files;
         savedScore = Mission_music[SCORE_FICTION_VIEWER];
-        Spooled_music.clear();
+        Num_music_files = 0;
         for (const char* name : {"Calm", "Tense", "Dark"}) {
             menu_music entry;
             entry.flags = EMF_VALID;
             std::strcpy(entry.name, name);
-            Spooled_music.push_back(entry);
+            Spooled_music[Num_music_files++] = entry;
         }
         Fiction_viewer_stages = {make_stage("intro.txt", "font01.vf", "intro.ogg")};
         Mission_music[SCORE_FICTION_VIEWER] = 0;
@@ -66,7 +69,8 @@ protected:
     {
         dialog.reset();
         Fiction_viewer_stages.clear();
-        Spooled_music = savedMusic;
+        std::copy(savedMusic.begin(), savedMusic.end(), std::begin(Spooled_music));
+        Num_music_files = savedMusicCount;
         Mission_music[SCORE_FICTION_VIEWER] = savedScore;
     }
 
@@ -106,6 +110,7 @@ protected:
     editor_test::FakeDialogProvider provider;
     std::unique_ptr<FictionViewerDialog> dialog;
     std::vector<menu_music> savedMusic;
+    int savedMusicCount = 0;
     int savedScore = -1;
 };
 

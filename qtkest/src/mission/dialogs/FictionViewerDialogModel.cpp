@@ -20,7 +20,7 @@ constexpr int MAX_STAGE_NAME_LENGTH = MAX_FILENAME_LEN - 1;
 
 int spooled_music_count()
 {
-    return static_cast<int>(Spooled_music.size());
+    return Num_music_files;
 }
 
 } // namespace
