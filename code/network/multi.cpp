@@ -62,6 +62,8 @@ void multi_quit_game(int reason)
     Multi_quit_reason = reason;
 }
 
+void multi_do_frame() {}
+
 int net_player_index_for_object(int objnum)
 {
     if (objnum < 0) {

@@ -28,9 +28,15 @@ constexpr int NETINFO_FLAG_OBSERVER = 0x80;
 class player;
 class parse_object;
 
+// States of net_player::state.
+constexpr int NETPLAYER_STATE_CUTSCENE = 31; // watching a movie
+// Bit of net_player::flags: the player's network frames go on while a movie plays.
+constexpr int NETINFO_FLAG_DO_NETWORKING = 0x1000;
+
 struct net_player {
     int flags = 0;
     int team = 0;                      // the team of a team game
+    int state = 0;
     player* m_player = nullptr;        // the participant's player record, not owned
     parse_object* p_objp = nullptr;    // the parse object of the ship it flies, not owned
 };
@@ -91,6 +97,10 @@ void multi_set_network_signature(ushort signature, int what);
 
 // Why a network game ends.
 constexpr int MULTI_END_ERROR_WAVE_COUNT = 10; // a starting wing has more than one wave
+// One pass of network polling and packet processing. Nothing is received
+// before the network transport exists.
+void multi_do_frame();
+
 // Ends the network game for the reason; kept for the front end to show.
 void multi_quit_game(int reason);
 extern int Multi_quit_reason; // 0 while the game goes on

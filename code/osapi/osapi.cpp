@@ -250,6 +250,13 @@ int add_event_listener(uint32_t type, int priority, const os_event_handler& hand
     return Osapi_next_listener_id;
 }
 
+void remove_event_listener(int id)
+{
+    Osapi_listeners.erase(std::remove_if(Osapi_listeners.begin(), Osapi_listeners.end(),
+                              [id](const os_event_listener& l) { return l.id == id; }),
+        Osapi_listeners.end());
+}
+
 void pump_os_events()
 {
     SDL_Event event;

@@ -157,6 +157,8 @@ void os_shutdown();
 // Registers a listener for one SDL event type; listeners of a type run in
 // ascending priority until one consumes the event. Returns the listener's id.
 int add_event_listener(uint32_t type, int priority, const os_event_handler& handler);
+// Removes the listener of that id; an unknown id changes nothing.
+void remove_event_listener(int id);
 
 // Polls every pending SDL event and hands each to its listeners.
 void pump_os_events();

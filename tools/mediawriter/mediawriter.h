@@ -34,3 +34,47 @@ bool ogg_encode(const Sound& sound, double quality, std::string& out, std::strin
 bool write_file(const std::string& path, const std::string& bytes, std::string* error);
 
 } // namespace mediawriter
+
+namespace mediawriter {
+
+// A subtitle cue: shown from start to end (seconds).
+struct Cue {
+    double start = 0.0;
+    double end = 0.0;
+    std::string text;
+};
+
+// A short movie of one solid colour, for the movie player's fixtures.
+struct Movie {
+    // libavformat muxer: "webm", "mp4", "apng", "matroska", ...
+    std::string container = "webm";
+    // libavcodec encoder: "libvpx" (VP8), "mpeg4", "apng", "ffv1", ...
+    std::string video_codec = "libvpx";
+    // FFmpeg pixel format name the frames are encoded in ("yuv420p", "rgba",
+    // "yuv420p10le"); the frames are filled in it directly.
+    std::string pixel_format = "yuv420p";
+    int width = 32;
+    int height = 16;
+    // Frame rate as a fraction (25/1, 30000/1001, ...).
+    int rate_num = 25;
+    int rate_den = 1;
+    int frames = 10;
+    // The picture's colour.
+    unsigned char red = 200, green = 40, blue = 40;
+    // An audio stream when it has samples: Vorbis in WebM and Matroska, AAC
+    // in MP4.
+    Sound audio;
+    // An embedded subtitle stream when there are cues (WebVTT in WebM, SubRip
+    // in Matroska), with its "language" entry.
+    std::vector<Cue> subtitles;
+    std::string subtitle_language = "eng";
+};
+
+// The movie file's bytes; false and a message when an encoder or the muxer
+// is missing or fails.
+bool movie_encode(const Movie& movie, std::string& out, std::string* error);
+
+// A SubRip (".srt") file of the cues.
+std::string srt_encode(const std::vector<Cue>& cues);
+
+} // namespace mediawriter
