@@ -201,7 +201,7 @@ std::unique_ptr<MovieStreams> build_streams(AVFormatContext* movie, AVFormatCont
 
     streams->videoParameters.copyFrom(streams->videoStream->codecpar);
 
-    if (options.loopMovie && streams->videoParameters.codecId == AV_CODEC_ID_INTERPLAY_VIDEO) {
+    if (options.loopMovie && !movie_can_loop(streams->videoParameters.codecId)) {
         log_printf("FFmpeg: Looping is not supported for osprane (MVE) movies!\n");
         return nullptr;
     }
@@ -504,6 +504,12 @@ void FFMPEGDecoder::runDecoding()
         } while (m_loopMovie && isDecoding());
     }
 
+    // The subtitle file is read to its end before the queues close: a movie
+    // that decodes faster than its subtitle file would otherwise lose cues.
+    // A stop still ends the thread at once.
+    if (subtitleThread.joinable()) {
+        subtitleThread.join();
+    }
     stopDecoding();
 }
 

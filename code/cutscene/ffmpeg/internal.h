@@ -63,6 +63,10 @@ struct MovieStreams {
 AVPixelFormat getConversionTarget(AVPixelFormat format);
 MoviePixelFormat toMoviePixelFormat(AVPixelFormat target);
 
+// Whether movies of the video codec may loop: MVE movies cannot be sought to
+// their start.
+bool movie_can_loop(AVCodecID video_codec);
+
 // Output of the audio decoder: 48 kHz 16-bit stereo.
 constexpr int OUT_SAMPLE_RATE = 48000;
 constexpr AVSampleFormat OUT_SAMPLE_FORMAT = AV_SAMPLE_FMT_S16;

@@ -143,6 +143,11 @@ MoviePixelFormat toMoviePixelFormat(AVPixelFormat target)
     }
 }
 
+bool movie_can_loop(AVCodecID video_codec)
+{
+    return video_codec != AV_CODEC_ID_INTERPLAY_VIDEO;
+}
+
 int out_channel_count()
 {
     static const int count = [] {
