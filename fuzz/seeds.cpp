@@ -313,6 +313,7 @@ void table_seeds()
         "sample/data/tables/sample-aip.tbm",
         "code/def_files/files/ai_profiles.tbl",
         "sample/data/tables/music.tbl",
+        "sample/data/tables/cutscenes.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -448,6 +449,33 @@ void neb_seeds()
     seed("neb", "odd.neb", odd);
 }
 
+void movie_seeds()
+{
+    namespace mw = mediawriter;
+    auto movie_seed = [](const char* name, char control, const mw::Movie& movie) {
+        std::string bytes;
+        if (mw::movie_encode(movie, bytes, nullptr)) {
+            seed("movie", name, std::string(1, control) + bytes);
+        }
+    };
+    mw::Movie plain;
+    plain.frames = 4;
+    movie_seed("plain.webm", '\x00', plain);
+    mw::Movie sound = plain;
+    sound.audio = mw::tone(22050, 2, 4410, 440.0, 0.5);
+    movie_seed("sound.webm", '\x01', sound);
+    mw::Movie subtitles = plain;
+    subtitles.subtitles = {{0.0, 0.1, "Hello, world"}};
+    subtitles.subtitle_language = "ger";
+    movie_seed("subtitles.webm", '\x02', subtitles);
+    mw::Movie packed = plain;
+    packed.container = "mov";
+    packed.video_codec = "png";
+    packed.pixel_format = "rgba";
+    movie_seed("packed.mp4", '\x00', packed);
+    seed("movie", "cues.srt", std::string(1, '\x04') + mw::srt_encode({{0.2, 0.3, "Hello, world"}, {0.4, 1.0, "A\nB"}}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -470,5 +498,6 @@ int main(int argc, char** argv)
     wave_seeds();
     netsexp_seeds();
     neb_seeds();
+    movie_seeds();
     return 0;
 }

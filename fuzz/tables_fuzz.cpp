@@ -1,13 +1,14 @@
 // The team, species, sound, music, intelligence, weapon, weapon explosion,
-// muzzle flash, armor, object type, fireball, ship, message, briefing icon,
-// starfield, AI class and AI profile table readers and the HUD colour file
-// reader on arbitrary text: each reads the same input as its own file, from a
-// fresh state.
+// muzzle flash, armor, object type, fireball, ship, message, cutscene,
+// briefing icon, starfield, AI class and AI profile table readers and the HUD
+// colour file reader on arbitrary text: each reads the same input as its own
+// file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "cfile/cfile.h"
+#include "cutscene/cutscenes.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // under theirs.
     fuzz::start_game_folder("species.tbl", "tables");
     const std::string& input = fuzz::input_path();
-    for (const char* name : {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl"}) {
+    for (const char* name : {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl"}) {
         const std::string alias = input.substr(0, input.rfind('/') + 1) + name;
         if (symlink("species.tbl", alias.c_str()) != 0) {
             return 1;
@@ -177,6 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     read_guarded([] { ai_classes_read(); });
     ai_profiles_close();
     read_guarded([] { ai_profiles_read_table("species.tbl"); });
+
+    read_guarded([] { cutscenes_read_table(); });
+    if (!Cutscenes.empty()) {
+        read_guarded([] { cutscene_mark_viewable(Cutscenes.back().filename); });
+    }
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {

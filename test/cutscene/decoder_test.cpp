@@ -236,3 +236,31 @@ TEST_F(MovieDecoder, LoopingRestartsFrameTimesUntilStopped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MovieDecoder, PicturesOfAnotherSizeAreDroppedAndALoopWithoutPicturesEnds)
+{
+    mediawriter::Movie movie = small_movie();
+    movie.declared_width = 48;
+    put_movie(m_game, "data/movies/broken.webm", movie);
+    ASSERT_EQ(m_game.start(), 0);
+
+    for (bool loop : {false, true}) {
+        FFMPEGDecoder decoder;
+        MoviePlaybackOptions options;
+        options.loopMovie = loop;
+        ASSERT_TRUE(decoder.openMovie("broken", options));
+        ASSERT_EQ(decoder.queryInfo().width, 48);
+        LogCapture log;
+        const auto decoded = decode_all(decoder);
+        const std::string text = log.text();
+        EXPECT_TRUE(decoded.video.empty());
+        EXPECT_THAT(text, HasSubstr("FFmpeg: Dropped a video frame of 32x16 in a 48x16 stream!\n"));
+        if (loop) {
+            EXPECT_THAT(text, HasSubstr("FFmpeg: Looping movie has no video frames, stopping!\n"));
+        }
+    }
+}
+
+} // namespace

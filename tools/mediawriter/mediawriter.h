@@ -59,6 +59,9 @@ struct Movie {
     int rate_num = 25;
     int rate_den = 1;
     int frames = 10;
+    // When not 0: the width the container declares, which the pictures then
+    // do not have (a broken file).
+    int declared_width = 0;
     // The picture's colour.
     unsigned char red = 200, green = 40, blue = 40;
     // An audio stream when it has samples: Vorbis in WebM and Matroska, AAC

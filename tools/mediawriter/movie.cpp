@@ -167,6 +167,9 @@ bool add_video(MovieMuxer& mux, const Movie& movie, std::string* error)
         avcodec_parameters_from_context(mux.video_stream->codecpar, mux.video) < 0) {
         return fail(error, "cannot add the video stream");
     }
+    if (movie.declared_width > 0) {
+        mux.video_stream->codecpar->width = movie.declared_width;
+    }
     mux.video_stream->time_base = mux.video->time_base;
     mux.video_stream->avg_frame_rate = mux.video->framerate;
     mux.video_stream->r_frame_rate = mux.video->framerate;

@@ -7,6 +7,10 @@
 #include "libs/ffmpeg/ffmpeg.h"
 #include "localization/localize.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -200,6 +204,17 @@ std::unique_ptr<MovieStreams> build_streams(AVFormatContext* movie, AVFormatCont
     }
 
     streams->videoParameters.copyFrom(streams->videoStream->codecpar);
+    // The pictures are converted and kept on textures of this size and
+    // format: a file that declares none FFmpeg can convert is not played.
+    const StreamParameters& video = streams->videoParameters;
+    const AVPixelFormat pixelFormat = static_cast<AVPixelFormat>(video.pixelFormat);
+    if (av_image_check_size(static_cast<unsigned int>(std::max(video.width, 0)),
+            static_cast<unsigned int>(std::max(video.height, 0)), 0, nullptr) < 0 ||
+        video.width <= 0 || video.height <= 0 || sws_isSupportedInput(pixelFormat) <= 0) {
+        log_printf("FFmpeg: Video stream of %dx%d in format %d cannot be shown!\n", video.width, video.height,
+            video.pixelFormat);
+        return nullptr;
+    }
 
     if (options.loopMovie && !movie_can_loop(streams->videoParameters.codecId)) {
         log_printf("FFmpeg: Looping is not supported for osprane (MVE) movies!\n");
@@ -468,12 +483,14 @@ void FFMPEGDecoder::runDecoding()
                 subtitleDecoder->flushCodec();
             }
 
+            std::size_t passFrames = 0;
             while (isDecoding() && read_packet(format, holder.packet)) {
                 const int index = holder.packet->stream_index;
                 if (index == streams.videoStreamIndex) {
                     videoDecoder->feedPacket(holder.packet);
                     while (auto frame = videoDecoder->takeFrame()) {
                         pushVideoFrame(std::move(frame));
+                        ++passFrames;
                     }
                 } else if (audioDecoder && index == streams.audioStreamIndex) {
                     audioDecoder->feedPacket(holder.packet);
@@ -493,6 +510,7 @@ void FFMPEGDecoder::runDecoding()
                 videoDecoder->drainCodec();
                 while (auto frame = videoDecoder->takeFrame()) {
                     pushVideoFrame(std::move(frame));
+                    ++passFrames;
                 }
                 if (audioDecoder) {
                     audioDecoder->drainCodec();
@@ -500,6 +518,12 @@ void FFMPEGDecoder::runDecoding()
                         pushAudioFrame(std::move(frame));
                     }
                 }
+            }
+            // A movie that gave no picture would be read again and again
+            // without end.
+            if (m_loopMovie && passFrames == 0) {
+                log_printf("FFmpeg: Looping movie has no video frames, stopping!\n");
+                break;
             }
         } while (m_loopMovie && isDecoding());
     }

@@ -182,6 +182,12 @@ void VideoDecoder::handleDecodedFrame(AVFrame* frame)
             params.width, params.height);
         return;
     }
+    // The conversion was set up for the stream's format.
+    if (frame->format != params.pixelFormat) {
+        log_printf("FFmpeg: Dropped a video frame in format %d in a stream of format %d!\n", frame->format,
+            params.pixelFormat);
+        return;
+    }
 
     AVFrame* converted = av_frame_alloc();
     if (converted == nullptr) {
