@@ -72,6 +72,14 @@ public:
         chunk->audioData.assign(static_cast<std::size_t>(96 * milliseconds), 0);
         pushAudioFrame(std::move(chunk));
     }
+    void subtitle(double start, double end, const char* text)
+    {
+        auto entry = std::make_unique<cutscene::SubtitleFrame>();
+        entry->displayStartTime = start;
+        entry->displayEndTime = end;
+        entry->text = text;
+        pushSubtitleFrame(std::move(entry));
+    }
     void finish() { stopDecoding(); }
 
 private:
@@ -154,6 +162,22 @@ TEST_F(MoviePlayerClock, AFrameTimeGoingBackRestartsTheClock)
     ASSERT_NE(player.state().currentFrame, nullptr);
     EXPECT_EQ(player.state().currentFrame->frameTime, 0.0);
     EXPECT_EQ(player.state().nextFrame->frameTime, 0.04);
+}
+
+TEST_F(MoviePlayerClock, ShowsASubtitleUntilItsEndThenTheLatestDueOne)
+{
+    MoviePlayer& player = make(3, false, false);
+    m_decoder->subtitle(0.0, 0.5, "A");
+    m_decoder->subtitle(0.2, 0.3, "B");
+    m_decoder->subtitle(0.25, 1.0, "C");
+    player.update(0);
+    EXPECT_EQ(player.getCurrentSubtitle(), "A");
+    player.update(400000);
+    EXPECT_EQ(player.getCurrentSubtitle(), "A");
+    player.update(200000);
+    EXPECT_EQ(player.getCurrentSubtitle(), "C");
+    player.update(500000);
+    EXPECT_EQ(player.getCurrentSubtitle(), "");
 }
 
 TEST_F(MoviePlayerClock, WithAudioOffTheAudioQueueIsStillDrained)
