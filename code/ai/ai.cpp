@@ -180,6 +180,7 @@ void ai_level_init()
         team.rearm_stamp = 0;
     }
     Ai_huge_fire_info.clear();
+    Ai_notices.clear();
 }
 
 void ai_init()
@@ -257,26 +258,60 @@ void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
     (void)weapon_objnum;
 }
 
+namespace {
+
+void ai_note(const ai_notice& notice)
+{
+    if (Ai_notices.size() >= AI_NOTICES_MAX) {
+        Ai_notices.erase(Ai_notices.begin());
+    }
+    Ai_notices.push_back(notice);
+}
+
+int ship_instance_of(const object* objp)
+{
+    return objp != nullptr && objp->type == OBJ_SHIP ? objp->instance : -1;
+}
+
+} // namespace
+
+std::vector<ai_notice> Ai_notices;
+
 void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
 {
-    (void)objp_ship;
-    (void)hit_objp;
-    (void)hit_normal;
+    ai_notice notice;
+    notice.kind = Ai_notice_kind::Ship_hit;
+    notice.shipnum = ship_instance_of(objp_ship);
+    notice.other_objnum = hit_objp != nullptr ? OBJ_INDEX(hit_objp) : -1;
+    if (hit_normal != nullptr) {
+        notice.has_normal = true;
+        notice.hit_normal = *hit_normal;
+    }
+    ai_note(notice);
 }
 
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage)
 {
-    (void)objp_ship;
-    (void)other_obj;
-    (void)damage;
+    ai_notice notice;
+    notice.kind = Ai_notice_kind::Threat_damage;
+    notice.shipnum = ship_instance_of(objp_ship);
+    notice.other_objnum = other_obj != nullptr ? OBJ_INDEX(other_obj) : -1;
+    notice.damage = damage;
+    ai_note(notice);
 }
 
 void ai_notify_ship_dying(int shipnum)
 {
-    (void)shipnum;
+    ai_notice notice;
+    notice.kind = Ai_notice_kind::Ship_dying;
+    notice.shipnum = shipnum;
+    ai_note(notice);
 }
 
 void ai_start_death_roll(int shipnum)
 {
-    (void)shipnum;
+    ai_notice notice;
+    notice.kind = Ai_notice_kind::Death_roll;
+    notice.shipnum = shipnum;
+    ai_note(notice);
 }

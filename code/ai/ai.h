@@ -344,12 +344,26 @@ extern int Player_ship_ai_controlled;
 // What the ship code tells the AI: a homing weapon took the object as its
 // target; a ship was hit (by a weapon, beam or ship, with the hit normal or
 // none), took damage, is dying, and starts its death roll. So far the AI
-// does not react.
+// does not react: the last four kinds are only kept in Ai_notices.
 void ai_update_danger_weapon(int target_objnum, int weapon_objnum);
 void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal);
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage);
 void ai_notify_ship_dying(int shipnum);
 void ai_start_death_roll(int shipnum);
+
+// One notice of the ship code, as it was given.
+enum class Ai_notice_kind { Ship_hit, Threat_damage, Ship_dying, Death_roll };
+struct ai_notice {
+    Ai_notice_kind kind = Ai_notice_kind::Ship_hit;
+    int shipnum = -1;      // the ship told (the instance of a ship object given), -1 none
+    int other_objnum = -1; // the object that hit it or did the damage, -1 none
+    float damage = 0.0f;   // the damage of a threat notice
+    bool has_normal = false;
+    vec3d hit_normal{};    // the hit normal of a hit notice, when one was given
+};
+// The last AI_NOTICES_MAX notices, oldest first; emptied by ai_level_init.
+constexpr std::size_t AI_NOTICES_MAX = 32;
+extern std::vector<ai_notice> Ai_notices;
 
 // 1 while the loaded mission makes every team attack every other team
 // ("+All Teams Attack"); switches the IFF attack queries to their

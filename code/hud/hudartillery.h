@@ -4,6 +4,7 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 
 #include <vector>
 
@@ -18,8 +19,19 @@ extern std::vector<ssm_info> Ssm_strike_types;
 int ssm_info_lookup(const char* name);
 
 class object;
-struct vec3d;
 
 // Launches the strike of type index around start at target for the team. So
-// far no strike is launched: the strikes come with the strike table.
+// far no strike is launched (the strikes come with the strike table): each
+// request is kept in Ssm_strike_requests.
 void ssm_strike_launch(object* target, const vec3d* start, int index, int team);
+
+// One strike asked for, as it was asked.
+struct ssm_strike_request {
+    int target_objnum = -1;
+    vec3d start{};
+    int index = -1;
+    int team = -1;
+};
+// The last SSM_STRIKE_REQUESTS_MAX requests, oldest first.
+constexpr std::size_t SSM_STRIKE_REQUESTS_MAX = 16;
+extern std::vector<ssm_strike_request> Ssm_strike_requests;

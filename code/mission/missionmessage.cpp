@@ -4,6 +4,7 @@
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
+#include "ship/ship_instance.h"
 #include "globalincs/switches.h"
 #include "gamesnd/gamesnd.h"
 #include "network/multi.h"
@@ -500,6 +501,7 @@ void message_add_autopilot(const char* text)
 
 void message_mission_init()
 {
+    Builtin_messages_sent.clear();
     if (!Message_table_read) {
         Command_persona = -1;
         try {
@@ -525,15 +527,22 @@ void message_mission_init()
     Message_waves.resize(std::min(Message_waves.size(), static_cast<std::size_t>(Num_builtin_waves)));
 }
 
+std::vector<builtin_message_request> Builtin_messages_sent;
+
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter)
 {
-    (void)type;
-    (void)sender;
-    (void)priority;
-    (void)timing;
-    (void)group;
-    (void)delay;
-    (void)multi_target;
-    (void)multi_team_filter;
+    if (Builtin_messages_sent.size() >= BUILTIN_MESSAGES_SENT_MAX) {
+        Builtin_messages_sent.erase(Builtin_messages_sent.begin());
+    }
+    builtin_message_request request;
+    request.type = type;
+    request.sender_shipnum = sender != nullptr ? static_cast<int>(sender - Ships) : -1;
+    request.priority = priority;
+    request.timing = timing;
+    request.group = group;
+    request.delay = delay;
+    request.multi_target = multi_target;
+    request.multi_team_filter = multi_team_filter;
+    Builtin_messages_sent.push_back(request);
 }

@@ -86,9 +86,26 @@ class ship;
 
 // Sends a built-in message of the type, spoken by the sender ship (null:
 // command), to every player (multi_target -1) of every team (multi_team_filter
-// -1). So far nothing is sent: the message queue comes with message playing.
+// -1). So far nothing is sent (the message queue comes with message playing):
+// each request is kept in Builtin_messages_sent.
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter);
+
+// One built-in message asked for, as it was asked.
+struct builtin_message_request {
+    int type = -1;
+    int sender_shipnum = -1; // -1: command
+    int priority = 0;
+    int timing = 0;
+    int group = 0;
+    int delay = 0;
+    int multi_target = -1;
+    int multi_team_filter = -1;
+};
+// The last BUILTIN_MESSAGES_SENT_MAX requests, oldest first; emptied by
+// message_mission_init.
+constexpr std::size_t BUILTIN_MESSAGES_SENT_MAX = 32;
+extern std::vector<builtin_message_request> Builtin_messages_sent;
 
 // Entry 0 is "Default".
 extern std::vector<std::string> Builtin_moods;

@@ -5,6 +5,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "hud/hud.h"
+#include "hud/hudartillery.h"
 #include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
 #include "mod_table/mod_table.h"
@@ -113,6 +114,71 @@ TEST_F(ShipDamage, ShieldsArmorFactorsAndTheCasesThatDealNothing)
         ship_of(target).ship_guardian_threshold = 0;
         ship_of(target).team = iff_index_by_name("Hostile");
     }
+}
+
+TEST_F(ShipDamage, TheAiHearsOfEachHitWithItsAttackerAndOfAWeaponsDamage)
+{
+    object* gunship = named("Gunship");
+    ASSERT_NE(gunship, nullptr);
+    const int target_ship = target->instance;
+
+    // The player's shot: a hit with its normal, then the threat of its damage.
+    Ai_notices.clear();
+    object* bolt = shot("Test Bolt", Player_obj);
+    const vec3d normal{0.0f, 0.0f, -1.0f};
+    ship_apply_hit_damage(target, bolt, nose(), 20.0f, -1, false, -1, &normal);
+    ASSERT_EQ(Ai_notices.size(), 2u);
+    EXPECT_EQ(Ai_notices[0].kind, Ai_notice_kind::Ship_hit);
+    EXPECT_EQ(Ai_notices[0].shipnum, target_ship);
+    EXPECT_EQ(Ai_notices[0].other_objnum, OBJ_INDEX(bolt));
+    EXPECT_TRUE(Ai_notices[0].has_normal);
+    EXPECT_TRUE(vm_vec_equal(&Ai_notices[0].hit_normal, &normal));
+    EXPECT_EQ(Ai_notices[1].kind, Ai_notice_kind::Threat_damage);
+    EXPECT_EQ(Ai_notices[1].shipnum, target_ship);
+    EXPECT_EQ(Ai_notices[1].other_objnum, OBJ_INDEX(bolt));
+    EXPECT_FLOAT_EQ(Ai_notices[1].damage, 20.0f);
+
+    // A ship running into it is a hit without a normal and no weapon threat.
+    Ai_notices.clear();
+    ship_apply_hit_damage(target, gunship, nose(), 5.0f, -1, false);
+    ASSERT_EQ(Ai_notices.size(), 1u);
+    EXPECT_EQ(Ai_notices[0].kind, Ai_notice_kind::Ship_hit);
+    EXPECT_EQ(Ai_notices[0].other_objnum, OBJ_INDEX(gunship));
+    EXPECT_FALSE(Ai_notices[0].has_normal);
+
+    // An AI shot at an untargeted friend is no hit at all.
+    Ai_notices.clear();
+    ship_of(target).team = ship_of(gunship).team;
+    ship_apply_hit_damage(target, shot("Test Bolt", gunship), nose(), 20.0f, -1, false);
+    EXPECT_TRUE(Ai_notices.empty());
+}
+
+TEST_F(ShipDamage, AThirdLevelTagCallsItsArtilleryStrikeOnTheHitShip)
+{
+    weapon_info& wip = Weapon_info[static_cast<std::size_t>(weapon_info_lookup("Test Bolt"))];
+    wip.wi_flags.set(Weapon::Info_Flags::Tag);
+    wip.tag_level = 3;
+    wip.tag_time = 4.0f;
+    wip.SSM_index = 2;
+    Ssm_strike_requests.clear();
+    m_harness.step();
+
+    object* bolt = shot("Test Bolt", Player_obj);
+    const int team = Weapons[bolt->instance].team;
+    ship_apply_hit_damage(target, bolt, nose(), 1.0f, -1, false);
+    ASSERT_EQ(Ssm_strike_requests.size(), 1u);
+    const ssm_strike_request& strike = Ssm_strike_requests[0];
+    EXPECT_EQ(strike.target_objnum, OBJ_INDEX(target));
+    EXPECT_TRUE(vm_vec_equal(&strike.start, nose()));
+    EXPECT_EQ(strike.index, 2);
+    EXPECT_EQ(strike.team, team);
+    EXPECT_NE(ship_of(target).time_first_tagged, 0);
+
+    // Without a strike index the tag only marks the ship.
+    wip.SSM_index = -1;
+    ship_apply_hit_damage(target, shot("Test Bolt", Player_obj), nose(), 1.0f, -1, false);
+    EXPECT_EQ(Ssm_strike_requests.size(), 1u);
+    Ssm_strike_requests.clear();
 }
 
 TEST_F(ShipDamage, ThePlayerLeavingInTheSecondWarpOutStageTakesNothing)

@@ -4,9 +4,12 @@
 
 #include "gamesequence/gamesequence.h"
 #include "iff_defs/iff_defs.h"
+#include "io/joy_ff.h"
 #include "math/random.h"
+#include "mission/missionmessage.h"
 #include "physics/physics.h"
 #include "scripting/scripting.h"
+#include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
 
 #include <cfloat>
@@ -189,14 +192,98 @@ TEST_F(ShipDeath, ThePlayerRemembersItsKillerAndTheCameraLooksFromIt)
     EXPECT_EQ(gameseq_get_event(), GS_EVENT_DEATH_DIED);
 }
 
+TEST_F(ShipDeath, TheAiHearsOfTheDyingShipThenOfItsDeathRoll)
+{
+    object* victim = hostile();
+    Ai_notices.clear();
+    ship_start_death(victim, nullptr, nullptr, 0.0f, false);
+    ASSERT_EQ(Ai_notices.size(), 2u);
+    EXPECT_EQ(Ai_notices[0].kind, Ai_notice_kind::Ship_dying);
+    EXPECT_EQ(Ai_notices[0].shipnum, victim->instance);
+    EXPECT_EQ(Ai_notices[1].kind, Ai_notice_kind::Death_roll);
+    EXPECT_EQ(Ai_notices[1].shipnum, victim->instance);
+}
+
+TEST_F(ShipDeath, OnlyThePlayersDeathShakesTheStick)
+{
+    const int before = Ff_player_death_calls;
+    ship_start_death(hostile(), nullptr, nullptr, 0.0f, false);
+    EXPECT_EQ(Ff_player_death_calls, before);
+    ship_start_death(Player_obj, nullptr, nullptr, 0.0f, false);
+    EXPECT_EQ(Ff_player_death_calls, before + 1);
+}
+
+TEST_F(ShipDeath, DeathScreamsAndTheWingmansWordOnThePlayersDeath)
+{
+    const auto sent = [](int type) {
+        std::vector<builtin_message_request> found;
+        for (const builtin_message_request& request : Builtin_messages_sent) {
+            if (request.type == type) {
+                found.push_back(request);
+            }
+        }
+        return found;
+    };
+
+    // A ship that always screams sends its own scream at once; one that never
+    // does stays silent.
+    object* screamer = hostile();
+    ship_of(screamer).flags.set(Ship::Ship_Flags::Always_death_scream);
+    object* silent = hostile();
+    ship_of(silent).flags.set(Ship::Ship_Flags::Always_death_scream);
+    ship_of(silent).flags.set(Ship::Ship_Flags::No_death_scream);
+    Builtin_messages_sent.clear();
+    ship_start_death(screamer, nullptr, nullptr, 0.0f, false);
+    ship_start_death(silent, nullptr, nullptr, 0.0f, false);
+    const auto screams = sent(BUILTIN_MSG_DEATH);
+    ASSERT_EQ(screams.size(), 1u);
+    EXPECT_EQ(screams[0].sender_shipnum, screamer->instance);
+    EXPECT_EQ(screams[0].priority, MESSAGE_PRIORITY_HIGH);
+    EXPECT_EQ(screams[0].timing, MESSAGE_TIME_IMMEDIATE);
+    EXPECT_EQ(screams[0].multi_target, -1);
+    EXPECT_EQ(screams[0].multi_team_filter, -1);
+
+    // The player never screams; a wingman of its starting wings may say that it
+    // died.
+    Player_ship->flags.set(Ship::Ship_Flags::Always_death_scream);
+    const auto of_starting_wing = [](int shipnum) {
+        if (shipnum < 0 || shipnum >= MAX_SHIPS || shipnum == Player_obj->instance) {
+            return false;
+        }
+        for (int wing : Starting_wings) {
+            if (wing >= 0 && Ships[shipnum].wingnum == wing) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool told = false;
+    for (int attempt = 0; attempt < 40 && !told; ++attempt) {
+        Builtin_messages_sent.clear();
+        ship_start_death(Player_obj, nullptr, nullptr, 0.0f, false);
+        EXPECT_TRUE(sent(BUILTIN_MSG_DEATH).empty());
+        const auto words = sent(BUILTIN_MSG_PLAYER_DIED);
+        if (!words.empty()) {
+            ASSERT_EQ(words.size(), 1u);
+            EXPECT_TRUE(of_starting_wing(words[0].sender_shipnum)) << words[0].sender_shipnum;
+            EXPECT_EQ(words[0].priority, MESSAGE_PRIORITY_HIGH);
+            EXPECT_EQ(words[0].timing, MESSAGE_TIME_IMMEDIATE);
+            told = true;
+        }
+    }
+    EXPECT_TRUE(told);
+}
+
 TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)
 {
     object* victim = hostile();
     Script_system.add_override_condition(
         [victim](int action, object* objp) { return action == CHA_DEATH && objp == victim; });
+    Ai_notices.clear();
     ship_start_death(victim, nullptr, nullptr, 0.0f, false);
     EXPECT_FALSE(ship_of(victim).flags[Ship::Ship_Flags::Dying]);
     EXPECT_TRUE(log_entries(LOG_SHIP_DESTROYED).empty());
+    EXPECT_TRUE(Ai_notices.empty());
 }
 
 } // namespace

@@ -174,6 +174,9 @@ TEST_F(SubsystemDamage, OnlyShipsAboveRadius100BurstIntoFireballs)
 
 TEST_F(SubsystemDamage, ThePlayerHearsOfItsOwnLossesButNotInTraining)
 {
+    ship_subsystem_destroyed(&ship_of(target), subsystem(target, "engine01"), nullptr, true);
+    EXPECT_TRUE(HUD_msg_pending.empty()) << "another ship's loss is not told";
+
     ship_subsys* radar = subsystem(Player_obj, "radar");
     std::strcpy(radar->system_info->alt_damage_popup_name, "Sensor|Array");
     ship_subsystem_destroyed(Player_ship, radar, nullptr, true);
