@@ -1,6 +1,9 @@
 #include "network/multi.h"
+#include "network/multi_sent.h"
 
+#include "object/object.h"
 #include "playerman/player.h"
+#include "ship/ship_instance.h"
 
 int Game_mode = GM_NORMAL;
 net_player Net_players[MAX_PLAYERS];
@@ -91,29 +94,57 @@ int net_player_index_for_parse_object(const parse_object* p_objp)
     return -1;
 }
 
+std::vector<multi_sent_record> Multi_sent;
+
+namespace {
+
+void multi_keep_sent(const multi_sent_record& record)
+{
+    if (Multi_sent.size() >= MULTI_SENT_MAX) {
+        Multi_sent.erase(Multi_sent.begin());
+    }
+    Multi_sent.push_back(record);
+}
+
+} // namespace
+
 void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_hitpos)
 {
-    (void)shipp;
-    (void)index;
-    (void)local_hitpos;
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Subsystem_destroyed;
+    record.ship_objnum = shipp != nullptr ? shipp->objnum : -1;
+    record.subsystem_index = index;
+    if (local_hitpos != nullptr) {
+        record.local_hitpos = *local_hitpos;
+    }
+    multi_keep_sent(record);
 }
 
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct)
 {
-    (void)ship_objp;
-    (void)killer_objp;
-    (void)percent_killed;
-    (void)self_destruct;
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Ship_kill;
+    record.ship_objnum = ship_objp != nullptr ? OBJ_INDEX(ship_objp) : -1;
+    record.killer_objnum = killer_objp != nullptr ? OBJ_INDEX(killer_objp) : -1;
+    record.percent_killed = percent_killed;
+    record.self_destruct = self_destruct;
+    multi_keep_sent(record);
 }
 
 void multi_respawn_note_ai(object* ship_objp)
 {
-    (void)ship_objp;
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Respawn_note;
+    record.ship_objnum = ship_objp != nullptr ? OBJ_INDEX(ship_objp) : -1;
+    multi_keep_sent(record);
 }
 
 void multi_send_chat_text(const char* text)
 {
-    (void)text;
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Chat_text;
+    record.text = text != nullptr ? text : "";
+    multi_keep_sent(record);
 }
 
 void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction)

@@ -7,6 +7,7 @@
 #include "io/joy_ff.h"
 #include "math/random.h"
 #include "mission/missionmessage.h"
+#include "network/multi_sent.h"
 #include "physics/physics.h"
 #include "scripting/scripting.h"
 #include "ship/ship_lookup.h"
@@ -272,6 +273,33 @@ TEST_F(ShipDeath, DeathScreamsAndTheWingmansWordOnThePlayersDeath)
         }
     }
     EXPECT_TRUE(told);
+}
+
+TEST_F(ShipDeath, AHostTellsItsClientsOfEachKill)
+{
+    object* victim = hostile();
+    object* raider = hostile(vec3d{0.0f, 300.0f, 0.0f});
+    object* deserter = hostile(vec3d{300.0f, 0.0f, 0.0f});
+    Multi_sent.clear();
+    m_harness.set_multiplayer_host(true);
+    ship_start_death(victim, raider, &victim->pos, 0.0f, false);
+    ship_destroy_self(deserter);
+    m_harness.set_multiplayer_host(false);
+    ship_start_death(raider, nullptr, nullptr, 0.0f, false);
+
+    ASSERT_EQ(Multi_sent.size(), 4u) << "nothing outside a network game";
+    EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Respawn_note);
+    EXPECT_EQ(Multi_sent[0].ship_objnum, OBJ_INDEX(victim));
+    EXPECT_EQ(Multi_sent[1].kind, Multi_sent_kind::Ship_kill);
+    EXPECT_EQ(Multi_sent[1].ship_objnum, OBJ_INDEX(victim));
+    EXPECT_EQ(Multi_sent[1].killer_objnum, OBJ_INDEX(raider));
+    EXPECT_FLOAT_EQ(Multi_sent[1].percent_killed, 0.0f);
+    EXPECT_EQ(Multi_sent[1].self_destruct, 0);
+    EXPECT_EQ(Multi_sent[3].kind, Multi_sent_kind::Ship_kill);
+    EXPECT_EQ(Multi_sent[3].ship_objnum, OBJ_INDEX(deserter));
+    EXPECT_EQ(Multi_sent[3].killer_objnum, -1);
+    EXPECT_FLOAT_EQ(Multi_sent[3].percent_killed, 1.0f);
+    EXPECT_EQ(Multi_sent[3].self_destruct, 1);
 }
 
 TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)

@@ -4,6 +4,7 @@
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionparse.h"
+#include "network/multi_sent.h"
 #include "ship/ship_queries.h"
 
 #include <cmath>
@@ -141,6 +142,34 @@ TEST_F(SubsystemDamage, EnginesGoneDisableTheShipAndSmallShipsAreNeverDisarmed)
     class_of(target).flags.set(Ship::Class_Flags::Fighter);
     ship_subsystem_destroyed(&ship_of(target), subsystem(target, "turret01"), nullptr, true);
     EXPECT_TRUE(log_entries(LOG_SHIP_DISARMED).empty());
+}
+
+TEST_F(SubsystemDamage, AHostTellsItsClientsWhichSubsystemWentAndWhere)
+{
+    // Single player sends nothing.
+    Multi_sent.clear();
+    const vec3d at = position_of("engine01");
+    ship_subsystem_destroyed(&ship_of(target), subsystem(target, "engine01"), &at, true);
+    EXPECT_TRUE(Multi_sent.empty());
+
+    m_harness.set_multiplayer_host(true);
+    ship_subsystem_destroyed(&ship_of(target), subsystem(target, "turret01"), nullptr, true);
+    m_harness.set_multiplayer_host(false);
+    // The turret's barrel goes first, then the turret, each placed at its own
+    // position in the ship's frame when no hit position is given.
+    ASSERT_EQ(Multi_sent.size(), 2u);
+    for (const multi_sent_record& sent : Multi_sent) {
+        EXPECT_EQ(sent.kind, Multi_sent_kind::Subsystem_destroyed);
+        EXPECT_EQ(sent.ship_objnum, OBJ_INDEX(target));
+    }
+    EXPECT_EQ(Multi_sent[0].subsystem_index, 1) << "the barrel";
+    EXPECT_EQ(Multi_sent[1].subsystem_index, 0) << "the turret";
+    const vec3d turret = position_of("turret01");
+    vec3d turret_local;
+    vm_vec_sub(&turret_local, &turret, &target->pos);
+    EXPECT_NEAR(Multi_sent[1].local_hitpos.x, turret_local.x, 1e-4f);
+    EXPECT_NEAR(Multi_sent[1].local_hitpos.y, turret_local.y, 1e-4f);
+    EXPECT_NEAR(Multi_sent[1].local_hitpos.z, turret_local.z, 1e-4f);
 }
 
 TEST_F(SubsystemDamage, OnlyShipsAboveRadius100BurstIntoFireballs)
