@@ -10,6 +10,7 @@ constexpr int GS_EVENT_PREVIOUS_STATE = 7;
 constexpr int GS_EVENT_DEATH_DIED = 24;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
+constexpr int GS_EVENT_PLAYER_WARPOUT_DONE_STAGE2 = 45;
 
 // The viewer-mode word: how the game views the scene, as bits.
 constexpr int VM_EXTERNAL = 0x1;

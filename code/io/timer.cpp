@@ -7,6 +7,7 @@
 bool Timer_inited = false;
 int stamp_ticker = 2;
 fix Frametime = 0;
+int Framecount = 0;
 float Frame_time_seconds = 0.0f;
 
 namespace {

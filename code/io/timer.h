@@ -38,6 +38,8 @@ extern float Frame_time_seconds;
 // The frame time in 16.16 seconds; the editor's views set it to each idle
 // step they process.
 extern fix Frametime;
+// Frames the game has stepped; the game loop counts it.
+extern int Framecount;
 
 // ---- Game timestamps ----
 

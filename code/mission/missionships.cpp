@@ -16,6 +16,7 @@
 #include "parse/sexp/sexp.h"
 #include "parse/string_utils.h"
 #include "scripting/scripting.h"
+#include "ship/shipfx.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
 #include "ship/ship_effects.h"
@@ -271,6 +272,8 @@ int create_ship_from_parse_object(parse_object& p)
         for (int i = 0; i < p.status_count && i < MAX_OBJECT_STATUS; ++i)
             shipp->status_entries.push_back({p.status_description[i], p.status_kind[i], p.status_target[i]});
         shipp->misc_properties = p.misc_properties;
+    } else {
+        ship_create_warp_effects(objp);
     }
 
     using POF = Mission::Parse_Object_Flags;

@@ -71,4 +71,27 @@ void Hook::run(object* objp) const
     Script_system.run_conditional_hooks(getHookIdentifier(), objp);
 }
 
+OverridableHook::OverridableHook(std::string name, std::string description,
+    std::vector<HookVariableDocumentation> parameters, int id)
+    : Hook(std::move(name), std::move(description), std::move(parameters), id)
+{
+}
+
+std::shared_ptr<OverridableHook> OverridableHook::create_shared(std::string name, std::string description,
+    std::vector<HookVariableDocumentation> parameters, int id)
+{
+    struct enabler : OverridableHook {
+        enabler(std::string n, std::string d, std::vector<HookVariableDocumentation> p, int i)
+            : OverridableHook(std::move(n), std::move(d), std::move(p), i)
+        {
+        }
+    };
+    return std::make_shared<enabler>(std::move(name), std::move(description), std::move(parameters), id);
+}
+
+bool OverridableHook::is_overridden(object* objp) const
+{
+    return m_override ? m_override(objp) : false;
+}
+
 } // namespace scripting

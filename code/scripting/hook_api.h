@@ -3,6 +3,7 @@
 // lists them in construction order for the scripting tables to find by name.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,31 @@ public:
 
 protected:
     Hook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id);
+};
+
+// A hook whose scripts may take the engine's place: the engine asks
+// is_overridden before doing its own work and runs the hook afterwards.
+class OverridableHook : public Hook {
+public:
+    static std::shared_ptr<OverridableHook> create_shared(std::string name, std::string description,
+        std::vector<HookVariableDocumentation> parameters, int id = -1);
+
+    bool is_overridable() const override { return true; }
+
+    // Whether a script condition of the hook takes over for objp. Without a
+    // script state only a condition installed by set_override_condition can.
+    bool is_overridden(object* objp = nullptr) const;
+
+    // Installs (or, with an empty function, removes) a native condition that
+    // stands in for the scripts' override conditions.
+    void set_override_condition(std::function<bool(object*)> condition) { m_override = std::move(condition); }
+
+protected:
+    OverridableHook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters,
+        int id);
+
+private:
+    std::function<bool(object*)> m_override;
 };
 
 } // namespace scripting

@@ -1,5 +1,6 @@
 #include "ship/ship_instance.h"
 
+#include "ship/ship.h"
 #include "ship/ship_effects.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
@@ -10,8 +11,10 @@
 #include "math/random.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "model/model.h"
 #include "model/model_instance.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "parse/sexp/sexp.h"
 #include "parse/string_utils.h"
 
@@ -466,6 +469,27 @@ int ship_hook_team(const object* objp)
     return shipp != nullptr ? shipp->team : -1;
 }
 
+int ship_hook_model_number(const object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
+        return -1;
+    }
+    return Ship_info[static_cast<std::size_t>(shipp->ship_info_index)].model_num;
+}
+
+// The bounding box of a model, for the measures of docked groups.
+bool ship_hook_model_bounds(int model_num, vec3d* min, vec3d* max)
+{
+    const polygon_model* pm = model_get_by_id(model_num);
+    if (pm == nullptr) {
+        return false;
+    }
+    *min = pm->bbox_min;
+    *max = pm->bbox_max;
+    return true;
+}
+
 int ship_hook_model_instance(const object* objp)
 {
     const ship* shipp = ship_of(objp);
@@ -517,6 +541,8 @@ struct ship_object_hookup {
         Object_kind_hooks[OBJ_SHIP].ghost = ship_hook_ghost;
         Object_kind_hooks[OBJ_SHIP].team = ship_hook_team;
         Object_kind_hooks[OBJ_SHIP].model_instance = ship_hook_model_instance;
+        Object_kind_hooks[OBJ_SHIP].model_number = ship_hook_model_number;
+        Dock_model_bounds_hook = ship_hook_model_bounds;
         Object_ship_hooks.ship_name = ship_hook_name;
         Object_ship_hooks.max_hull_strength = ship_hook_max_hull;
         Object_ship_hooks.max_shield_strength = ship_hook_max_shield;

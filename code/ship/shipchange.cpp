@@ -2,6 +2,7 @@
 
 #include "ship/ship.h"
 #include "ship/ship_lookup.h"
+#include "ship/shipfx.h"
 #include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
 
@@ -309,6 +310,7 @@ void change_ship_type(int n, int ship_type, int from_operator)
     }
 
     if (!Kest_running) {
+        ship_create_warp_effects(objp);
         sp->ship_max_hull_strength = sip->max_hull_strength;
         objp->hull_strength = hull_pct * sp->ship_max_hull_strength;
     } else {

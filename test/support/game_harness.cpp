@@ -45,6 +45,7 @@
 #include "scripting/scripting.h"
 #include "playerman/player.h"
 #include "samples.h"
+#include "ship/shipfx.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -421,6 +422,7 @@ void GameHarness::step(int frames)
     State& s = *m_state;
     for (int i = 0; i < frames; ++i) {
         ++m_frame;
+        ++Framecount;
         s.elapsed += Frame_time;
         Missiontime += Frame_time;
         Frametime = Frame_time;
@@ -440,6 +442,16 @@ void GameHarness::step(int frames)
         for (weapon& w : Weapons) {
             if (w.weapon_info_index >= 0) {
                 weapon_flight_phase_update(&w);
+            }
+        }
+        // The warp effects of ships arriving or departing move them on.
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list);
+             objp = GET_NEXT(objp)) {
+            if (objp->type != OBJ_SHIP || objp->flags[Object::Object_Flags::Should_be_dead]) {
+                continue;
+            }
+            if (WarpEffect* effect = ship_current_warp_effect(&Ships[objp->instance])) {
+                effect->warp_frame(Frame_time_seconds);
             }
         }
 
