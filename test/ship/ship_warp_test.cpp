@@ -9,6 +9,8 @@
 #include "gr_recorder.h"
 #include "object/objectdock.h"
 #include "physics/physics.h"
+#include "render/3d.h"
+#include "render/batching.h"
 #include "scripting/hook_api.h"
 #include "ship/ship_queries.h"
 #include "ship/shipfx.h"
@@ -470,6 +472,45 @@ TEST_F(WarpWorld, DravikStagesAndArrival)
     EXPECT_LE(end - start, 9.0f + 5.0f * frame);
 }
 
+TEST_F(WarpWorld, DravikFrameOpensSweepsAndCloses)
+{
+    object* objp = warp_ship();
+    ASSERT_NE(objp, nullptr);
+    warp_params& p = own_params(objp, WD_WARP_OUT, WT_DRAVIK);
+    std::strcpy(p.anim, "dravikwarp");
+    p.time = 8000;
+    ship_create_warp_effects(objp);
+    auto* effect = dynamic_cast<WE_Dravik*>(ship_of(objp).warpout_effect.get());
+    ASSERT_NE(effect, nullptr);
+    objp->flags.remove(Object::Object_Flags::Physics); // the frame moves, the ship stays
+    shipfx_warpout_start(objp);
+    EXPECT_TRUE(flag(objp, Ship::Ship_Flags::Depart_warp));
+    EXPECT_FLOAT_EQ(effect->width, 0.0f);
+    EXPECT_FLOAT_EQ(effect->height, 0.002f * effect->full_height);
+
+    // Opening: full width, then full height, at the front of the ship.
+    step_until([&] { return effect->stage == 2; });
+    EXPECT_NEAR(effect->width, effect->full_width, 1e-3f);
+    step_until([&] { return effect->stage == 3; });
+    EXPECT_NEAR(effect->height, 1.002f * effect->full_height, 1e-3f);
+    EXPECT_NEAR(effect->position.z, objp->pos.z + effect->z_start, 0.05f * (effect->z_start - effect->z_end));
+    // The sweep runs to the back; then the frame closes.
+    step_until([&] { return effect->stage == 4; });
+    EXPECT_NEAR(effect->position.z, objp->pos.z + effect->z_end, 1e-3f);
+    step_until([&] { return effect->stage == 5; });
+    EXPECT_NEAR(effect->height, 0.002f * effect->full_height, 1e-3f);
+    float last_width = effect->width;
+    EXPECT_GE(step_until([&] {
+        if (departed(objp)) {
+            return true;
+        }
+        last_width = effect->width;
+        return false;
+    }),
+        0.0f);
+    EXPECT_LT(last_width, 0.1f * effect->full_width);
+}
+
 TEST_F(WarpWorld, StylesWithoutTheirBitmapsEndOnStart)
 {
     object* dravik = warp_ship();
@@ -629,6 +670,57 @@ TEST_F(WarpWorld, ClipPlanesOfDefaultAndDravik)
     EXPECT_EQ(warp_clip_plane(dravik, &pos, &normal), 1);
     EXPECT_FLOAT_EQ(normal.z, -1.0f);
     EXPECT_FLOAT_EQ(pos.z, dravik->position.z);
+}
+
+// What a warp effect queued for one frame of drawing: the vertex counts of
+// the batched draws, in order.
+std::vector<long> drawn_batches(WarpEffect* effect, kest::testing::GrRecorder& rec)
+{
+    g3_begin_frame(true);
+    g3_setup_eye(&vmd_zero_vector, &vmd_identity_matrix, 1.0f);
+    rec.clear();
+    effect->warp_render();
+    batching_draw_all(false);
+    g3_finish_frame();
+    std::vector<long> counts;
+    for (const kest::testing::GrCall& call : rec.calls()) {
+        if (call.op == "op_render_primitives_batched") {
+            counts.push_back(static_cast<long>(call.i(4)));
+        }
+    }
+    return counts;
+}
+
+TEST_F(WarpWorld, DravikQueuesItsFrameAndRvxItsBeamAndFlash)
+{
+    // The bitmap manager draws through the screen record, which the recorder
+    // takes over until it goes.
+    kest::testing::GrRecorder rec;
+
+    object* dravik_ship = warp_ship(Damage_class, vec3d{{{0.0f, 0.0f, 200.0f}}});
+    ASSERT_NE(dravik_ship, nullptr);
+    std::strcpy(own_params(dravik_ship, WD_WARP_IN, WT_DRAVIK).anim, "dravikwarp");
+    ship_create_warp_effects(dravik_ship);
+    shipfx_warpin_start(dravik_ship);
+    m_harness.step(10);
+    // One oriented quad: two triangles.
+    EXPECT_EQ(drawn_batches(ship_of(dravik_ship).warpin_effect.get(), rec), std::vector<long>({6}));
+
+    object* rvx_ship = warp_ship(Damage_class, vec3d{{{300.0f, 0.0f, 200.0f}}});
+    ASSERT_NE(rvx_ship, nullptr);
+    warp_params& p = own_params(rvx_ship, WD_WARP_IN, WT_VELMORA);
+    std::strcpy(p.anim, "rvxbeam");
+    p.time = 200;
+    ship_create_warp_effects(rvx_ship);
+    auto* rvx = dynamic_cast<WE_RVX*>(ship_of(rvx_ship).warpin_effect.get());
+    ASSERT_NE(rvx, nullptr);
+    shipfx_warpin_start(rvx_ship);
+    m_harness.step();
+    // Stage 0: the beam strip alone.
+    EXPECT_EQ(drawn_batches(rvx, rec).size(), 1u);
+    step_until([&] { return rvx->stage == 1; });
+    // Stage 1: the beam while its frames last, and the flash.
+    EXPECT_EQ(drawn_batches(rvx, rec).size(), 2u);
 }
 
 } // namespace
