@@ -584,6 +584,30 @@ TEST_F(WarpWorld, WarpInOfADockedGroupGoesThroughItsLeader)
     EXPECT_FALSE(ship_of(cargo).is_arriving());
 }
 
+TEST_F(WarpWorld, DockedGroupArrivesThroughTheLeadersFrameOnly)
+{
+    object* leader = named("Courier");
+    object* cargo = named("Cargo 1");
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(cargo, nullptr);
+    ship_of(leader).flags.set(Ship::Ship_Flags::Dock_leader);
+    ship_of(cargo).flags.remove(Ship::Ship_Flags::Dock_leader);
+    for (object* objp : {leader, cargo}) {
+        warp_params& p = own_params(objp, WD_WARP_IN, WT_DRAVIK);
+        std::strcpy(p.anim, "dravikwarp");
+        p.time = 8000;
+        ship_create_warp_effects(objp);
+    }
+    auto* follower_effect = dynamic_cast<WE_Dravik*>(ship_of(cargo).warpin_effect.get());
+    ASSERT_NE(follower_effect, nullptr);
+    shipfx_warpin_start(leader);
+    m_harness.step(100);
+    EXPECT_EQ(follower_effect->stage, 0);
+    EXPECT_TRUE(flag(cargo, Ship::Ship_Flags::Arriving_stage_2_dock_follower));
+    step_until([&] { return !ship_of(leader).is_arriving(); });
+    EXPECT_FALSE(ship_of(cargo).is_arriving());
+}
+
 TEST_F(WarpWorld, ArrivalWithoutWarpIsPresentAtOnceWithoutTheHook)
 {
     object* objp = warp_ship();

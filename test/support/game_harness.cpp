@@ -450,8 +450,12 @@ void GameHarness::step(int frames)
             if (objp->type != OBJ_SHIP || objp->flags[Object::Object_Flags::Should_be_dead]) {
                 continue;
             }
-            if (WarpEffect* effect = ship_current_warp_effect(&Ships[objp->instance])) {
-                effect->warp_frame(Frame_time_seconds);
+            // A docked group arrives through its leader's effect only.
+            ship& shipp = Ships[objp->instance];
+            if (shipp.is_arriving(2, true) && shipp.warpin_effect) {
+                shipp.warpin_effect->warp_frame(Frame_time_seconds);
+            } else if (shipp.flags[Ship::Ship_Flags::Depart_warp] && shipp.warpout_effect) {
+                shipp.warpout_effect->warp_frame(Frame_time_seconds);
             }
         }
 
