@@ -6,6 +6,8 @@
 
 #include "aniwriter.h"
 #include "bmpman/bmpman.h"
+#include "gamesequence/gamesequence.h"
+#include "hud/hudmessage.h"
 #include "gr_recorder.h"
 #include "object/objectdock.h"
 #include "physics/physics.h"
@@ -228,6 +230,38 @@ TEST_F(WarpWorld, PlayersWarpOutWithoutSpeedsTakesLengthOverForty)
     const WE_Default* effect = default_out(Player_obj);
     EXPECT_NEAR(effect->warp_time, ship_class_length(&class_of(Player_obj)) / 40.0f, 1e-4f);
     EXPECT_NEAR(effect->warp_speed, 0.8f * Player_obj->phys_info.max_vel.z, 1e-4f);
+}
+
+TEST_F(WarpWorld, PlayersWarpOutTellsTheFrontEndAndEndsAtItsTime)
+{
+    ASSERT_NE(Player_obj, nullptr);
+    ASSERT_NE(Player, nullptr);
+    ship_create_warp_effects(Player_obj);
+    while (gameseq_get_event() >= 0) {
+    }
+    HUD_msg_pending.clear();
+    shipfx_warpout_start(Player_obj);
+    ASSERT_FALSE(HUD_msg_pending.empty());
+    EXPECT_STREQ(HUD_msg_pending.back().text.c_str(), "Subspace drive engaged");
+    WE_Default* effect = default_out(Player_obj);
+    ASSERT_NE(effect, nullptr);
+    // Under the player's control the ship is not pushed to warp speed.
+    EXPECT_FLOAT_EQ(Player_obj->phys_info.forward_thrust, 0.0f);
+
+    // Past the plane in control mode 2: the front end hears of it.
+    Player->control_mode = PCM_WARPOUT_STAGE2;
+    vm_vec_scale_add(&Player_obj->pos, &effect->position, &Player_obj->orient.fvec, 2.0f * Player_obj->radius);
+    effect->warp_frame(1.0f / 30.0f);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_DONE_STAGE2);
+    EXPECT_TRUE(flag(Player_obj, Ship::Ship_Flags::Depart_warp));
+
+    // At its end outside stage 3 the effect says so and ends.
+    effect->end_stamp = 1;
+    log();
+    effect->warp_frame(1.0f / 30.0f);
+    EXPECT_NE(log().find("player ship warpout time elapsed, but he wasn't in warp stage 3"), std::string::npos);
+    EXPECT_TRUE(departed(Player_obj));
+    Player->control_mode = PCM_NORMAL;
 }
 
 TEST_F(WarpWorld, WarpOutFliesThroughThePlaneAndDepartsWithItsGroup)
