@@ -315,3 +315,28 @@ void ai_start_death_roll(int shipnum)
     notice.shipnum = shipnum;
     ai_note(notice);
 }
+
+void ai_set_target_object(ai_info* aip, int objnum)
+{
+    if (aip == nullptr) {
+        return;
+    }
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        objnum = -1;
+    }
+    if (aip->target_objnum != objnum) {
+        aip->targeted_subsys = nullptr;
+        aip->targeted_subsys_parent = -1;
+    }
+    aip->target_objnum = objnum;
+    aip->target_sig = objnum >= 0 ? Objects[objnum].signature : -1;
+}
+
+void ai_set_target_subsystem(ai_info* aip, ship_subsys* ss)
+{
+    if (aip == nullptr) {
+        return;
+    }
+    aip->targeted_subsys = ss;
+    aip->targeted_subsys_parent = ss != nullptr ? aip->target_objnum : -1;
+}

@@ -346,6 +346,11 @@ extern int Player_ship_ai_controlled;
 // none), took damage, is dying, and starts its death roll. So far the AI
 // does not react: the last four kinds are only kept in Ai_notices.
 void ai_update_danger_weapon(int target_objnum, int weapon_objnum);
+// Sets the AI's target object (-1: none) with its signature; a new target
+// drops the targeted subsystem. So far nothing else about targeting follows.
+void ai_set_target_object(ai_info* aip, int objnum);
+// Sets the AI's targeted subsystem (null: none) on its current target.
+void ai_set_target_subsystem(ai_info* aip, ship_subsys* ss);
 void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal);
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage);
 void ai_notify_ship_dying(int shipnum);

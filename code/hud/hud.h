@@ -137,6 +137,10 @@ extern hud_text_flash_state Hud_text_flash;
 // does not replace anything.
 void hud_text_flash_start(const char* text, int duration, int interval);
 
+// Drops the player's missile lock, the factor scaling how far the lock falls
+// back. Nothing keeps a lock on the HUD yet, so there is nothing to drop.
+void hud_lock_clear(float factor);
+
 // ---- Gauges by configuration type ----
 
 // The type's pop-up bit of the player's HUD configuration.

@@ -23,6 +23,9 @@ void ship_wing_lists_reset();
 
 // Among records whose object is a ship (or also a player start).
 int ship_name_lookup(const char* name, bool include_player_starts = false);
+// A ship of the mission's ship object list drawn at random (its record
+// index), -1 when there is none.
+int ship_pick_random();
 // Among the first Num_wings wings.
 int wing_lookup(const char* name);
 int ship_starting_wing_lookup(const char* wing_name);

@@ -25,6 +25,7 @@
 #include "object/object.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
+#include "weapon/emp.h"
 #include "render/3d.h"
 #include "scripting/scripting.h"
 #include "sound/sound.h"
@@ -498,6 +499,7 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
         }
         if (ship_objp == Player_obj) {
             player_death_camera_start(killer_objp);
+            emp_hud_effect_stop();
         }
         if (shipp->flags[Ship::Ship_Flags::Vaporize]) {
             ship_spawn_vaporize_debris(shipp);

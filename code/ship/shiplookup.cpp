@@ -11,6 +11,8 @@
 #include "object/object.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
+#include "math/random.h"
+#include "ship/ship_instance.h"
 
 #include <cstring>
 
@@ -393,3 +395,26 @@ struct ship_lookup_hookup {
 const ship_lookup_hookup Ship_lookup_hookup;
 
 } // namespace
+
+int ship_pick_random()
+{
+    int count = 0;
+    for (const ship_obj_node* node = Ship_object_list.next; node != nullptr && node != &Ship_object_list;
+         node = node->next) {
+        ++count;
+    }
+    if (count == 0) {
+        return -1;
+    }
+    int pick = kest_rand() % count;
+    for (const ship_obj_node* node = Ship_object_list.next; node != nullptr && node != &Ship_object_list;
+         node = node->next) {
+        if (pick-- == 0) {
+            if (node->objnum < 0 || node->objnum >= MAX_OBJECTS || Objects[node->objnum].type != OBJ_SHIP) {
+                return -1;
+            }
+            return Objects[node->objnum].instance;
+        }
+    }
+    return -1;
+}

@@ -1,10 +1,13 @@
 // Electromagnetic pulses: the interference the player's HUD shows after an
 // EMP hit, as one intensity and the replacement texts of the HUD's text
-// groups. So far the state, its per-mission reset and what the HUD asks of it
-// while it draws; the bursts come with the weapon impact.
+// groups, and the bursts that shoot down missiles, blind small ships' AI and
+// disrupt big ships' turrets.
 #pragma once
 
 #include "io/timer.h"
+#include "math/vecmat.h"
+
+class object;
 
 constexpr int NUM_TEXT_STAMPS = 36; // HUD text groups
 constexpr int EMP_GAUGE_TEXT_LEN = 256;
@@ -41,3 +44,20 @@ void emp_scramble_gauge_text(char* text, int group);
 // Draws a HUD text of a text group at (x, y) (base units, full resizing),
 // scrambled and jittered while the interference is active.
 void emp_draw_hud_string(int x, int y, int group, const char* text);
+
+// The burst (intensity in EMP units, 500 saturating; time in seconds) at pos:
+// missiles within a quarter of the outer radius are killed, small ships get
+// EMP state by distance, big ships' turrets are disrupted for 7500 ms (or the
+// burst's time with same_time_for_big) times the distance factor.
+void emp_burst_apply(const vec3d* pos, float inner_rad, float outer_rad, float intensity, float time,
+    bool same_time_for_big);
+// Gives one ship EMP state (intensity in EMP units, time in seconds); its AI
+// loses its target.
+void emp_disturb_ai_targeting(object* ship_objp, float intensity, float time);
+// Starts or strengthens the player's HUD interference (EMP units).
+void emp_hud_effect_start(float intensity);
+// Ends the interference (the intensity becomes -1).
+void emp_hud_effect_stop();
+float emp_hud_intensity_get();
+// Garbles a text in place, every character but the last one by chance.
+void emp_scramble_characters(char* text);

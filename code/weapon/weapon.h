@@ -488,6 +488,7 @@ constexpr int MAX_WEAPONS = 2000;
 // Bits of weapon::weapon_flags.
 constexpr int WF_LOCK_WARNING_PLAYED = 1 << 0;
 constexpr int WF_PLAYER_WEAPON = 1 << 2;       // fired by the player's ship
+constexpr int WF_EMP_KILLED = 1 << 4;          // shot down by an EMP burst
 constexpr int WF_LOCKED_WHEN_FIRED = 1 << 5;
 constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6; // shot down
 constexpr int WF_SPAWNED = 1 << 7;             // a child of another weapon
@@ -594,13 +595,37 @@ int weapon_play_player_sound(gamesnd_id sound);
 extern void (*Weapon_player_sound_observer)(gamesnd_id sound);
 
 // A weapon strikes: other_obj hit (or none) at hitpos, in a shield quadrant
-// (-1 for the hull) with the hit normal (or none). So far the weapon object
-// is only marked to be removed.
+// (-1 for the hull) with the hit normal (or none). Plays the impact sound,
+// starts the impact effects, makes every AI forget the weapon, marks its
+// object to be removed and sets off its shockwave or blast, EMP burst,
+// electronics disruption and children.
 void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant = -1,
     const vec3d* hitnormal = nullptr);
+// Whether the weapon is armed at impact (hit_target: it struck its homing
+// object): arm time, arm distance and arm radius; a weapon shot down whose
+// class has none of them is not.
+bool weapon_is_armed(const weapon* wp, bool hit_target);
 // The factor (0 to 1) that a weapon of class wip fired as wep_objp deals to
-// target. So far every weapon deals its full damage.
+// target: a tenth for a lock-armed weapon fired without lock; supercaps shrug
+// off other weapons; big-damage ships take less from small weapons as their
+// hull drops. 1 when any of the three is missing.
 float weapon_damage_scale(const weapon_info* wip, const object* wep_objp, const object* target);
+// The impact sound of a weapon of class wip striking other_obj (or nothing)
+// at hitpos; ship and asteroid hits play at most one every 50 ms.
+void weapon_impact_sound(const object* other_obj, const weapon_info* wip, const vec3d* hitpos, bool armed, int quadrant);
+// The class's impact sound (armed) or disarmed impact sound at pos.
+void weapon_sound_impact_at(bool armed, const weapon_info* wip, const vec3d* pos);
+// The immediate blast of a weapon whose shockwave has no speed: damage and
+// push for every ship, asteroid and shootable weapon in reach of pos.
+void weapon_area_blast(object* wobjp, const shockwave_settings* settings, const vec3d* pos, object* other_obj);
+// One animated particle of the weapon explosion class at pos with the
+// radius, still, attached to objp when one is given.
+void weapon_spawn_explosion_particle(object* objp, const vec3d* pos, float radius, int expl_class);
+// Tests may watch impact sounds (the sound, -1 entries included, and where)
+// and impact effects (the effect, where, its orientation and the hit normal
+// or null); null: nobody watches.
+extern void (*Weapon_impact_sound_observer)(gamesnd_id sound, const vec3d* pos);
+extern void (*Weapon_impact_effect_observer)(int effect, const vec3d* pos, const matrix* orient, const vec3d* normal);
 
 // The area damage rule of blasts: -1 when objp lies beyond the outer or the
 // limit radius (measured to a ship's box, else to the object's surface), else

@@ -570,26 +570,6 @@ void weapon_force_detonation(object* objp)
     weapon_impact(objp, nullptr, corkscrew ? &objp->last_pos : &objp->pos);
 }
 
-void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant, const vec3d* hitnormal)
-{
-    (void)other_obj;
-    (void)hitpos;
-    (void)quadrant;
-    (void)hitnormal;
-    if (weapon_obj == nullptr || weapon_obj->type != OBJ_WEAPON) {
-        return;
-    }
-    weapon_obj->flags.set(Object_Flags::Should_be_dead);
-}
-
-float weapon_damage_scale(const weapon_info* wip, const object* wep_objp, const object* target)
-{
-    (void)wip;
-    (void)wep_objp;
-    (void)target;
-    return 1.0f;
-}
-
 int weapon_play_player_sound(gamesnd_id sound)
 {
     if (Player_obj != nullptr && Player_obj->type == OBJ_SHIP) {
