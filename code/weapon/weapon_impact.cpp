@@ -39,10 +39,9 @@ bool weapon_object_valid(const object* objp)
     return objp != nullptr && objp->type == OBJ_WEAPON && objp->instance >= 0 && objp->instance < MAX_WEAPONS;
 }
 
-bool fired_by_player(const weapon* wp, const object* wep_objp)
+bool fired_by_player(const object* wep_objp)
 {
     const int parent = wep_objp->parent;
-    (void)wp;
     return parent >= 0 && parent < MAX_OBJECTS && Objects[parent].flags[Object::Object_Flags::Player_ship];
 }
 
@@ -149,7 +148,7 @@ float weapon_damage_scale(const weapon_info* wip, const object* wep_objp, const 
     if (wip->wi_flags[Weapon::Info_Flags::Lockarm] && !(wp->weapon_flags & WF_LOCKED_WHEN_FIRED)) {
         factor = 0.1f;
     }
-    const bool by_player = fired_by_player(wp, wep_objp);
+    const bool by_player = fired_by_player(wep_objp);
     if (target->type != OBJ_SHIP) {
         return factor;
     }

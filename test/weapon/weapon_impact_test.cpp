@@ -6,6 +6,7 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "model/model.h"
+#include "model/model_subsystem.h"
 #include "object/objectshield.h"
 #include "ship/ship_flags.h"
 
@@ -472,6 +473,37 @@ TEST_F(WeaponImpact, AreaBlast)
     weapon_area_blast(&Objects[rocket], &settings, &far, nullptr);
     EXPECT_FLOAT_EQ(weapon_of(bomb).lifeleft, 0.01f);
     EXPECT_TRUE(weapon_of(bomb).weapon_flags & WF_DESTROYED_BY_WEAPON);
+}
+
+TEST_F(WeaponImpact, ElectronicsOnTheShipStruck)
+{
+    load(Impact_classes);
+    const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
+    const int gunship = make_ship(kest::testing::GameHarness::Turret_class, vec3d{0.0f, 0.0f, 6000.0f});
+    weapon_info& wi = Weapon_info[static_cast<std::size_t>(weapon_class("Test Rocket"))];
+    wi.wi_flags.set(Weapon::Info_Flags::Electronics);
+    wi.shockwave.outer_rad = 100.0f;
+    wi.elec_time = 1000;
+    wi.elec_use_new_style = 1;
+    wi.elec_weap_mult = 3.0f;
+    wi.elec_sensors_mult = 2.0f;
+    wi.elec_randomness = 0;
+    ship& shipp = Ships[Objects[gunship].instance];
+    const int now = stamp_now();
+    for (int hit = 1; hit <= 2; ++hit) {
+        const int rocket = fire_at("Test Rocket", shooter, Objects[gunship].pos);
+        weapon_impact(&Objects[rocket], &Objects[gunship], &Objects[gunship].pos);
+        for (ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next) {
+            SCOPED_TRACE(ss->system_info->name);
+            // A turret without beams takes the weapon multiplier, sensors the
+            // sensors multiplier, others the base time; a second hit adds its
+            // time.
+            const int type = ss->system_info->type;
+            const int each = type == SUBSYSTEM_TURRET ? 3000 : type == SUBSYSTEM_SENSORS ? 2000 : 1000;
+            EXPECT_EQ(ss->disruption_stamp, now + hit * each);
+        }
+    }
+    wi.wi_flags.remove(Weapon::Info_Flags::Electronics);
 }
 
 } // namespace
