@@ -458,3 +458,20 @@ int bm_anim_frame_at_time(int first_frame, float elapsed, float total, bool loop
     }
     return std::min(frame, n - 1);
 }
+
+bool bm_validate_filename(const char* filename)
+{
+    if (filename == nullptr || filename[0] == '\0' || strcasecmp(filename, "none") == 0 ||
+        strcasecmp(filename, "<none>") == 0) {
+        return false;
+    }
+    int handle = bm_load_animation(filename);
+    if (handle < 0) {
+        handle = bm_load(filename);
+    }
+    if (handle < 0) {
+        return false;
+    }
+    bm_release(handle);
+    return true;
+}

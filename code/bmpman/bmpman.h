@@ -273,6 +273,9 @@ void bm_page_in_frames(int handle, int nframes);
 // Outputs optional. Returns the first frame's handle or -1.
 int bm_load_animation(const char* filename, int* nframes = nullptr, int* fps = nullptr, int* keyframe = nullptr,
     float* total_time = nullptr, bool can_drop_frames = false, int dir_type = -1);
+// True when the name is set, is not "none" or "<none>" (any case), and loads
+// as an animation or a still image; the test load is released again.
+bool bm_validate_filename(const char* filename);
 // Reads an EFF descriptor (outputs optional); true on success.
 bool bm_parse_eff(const char* filename, int dir_type, int* nframes, int* nfps, int* key, BM_TYPE* type);
 // Frame index of an animation for an elapsed time in seconds; total > 0

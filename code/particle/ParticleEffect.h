@@ -14,6 +14,8 @@ using ParticleEffectHandle = int;
 
 namespace particle {
 
+class ParticleSource;
+
 // Kinds of effect that tables can define; effects built only in code are
 // Invalid.
 enum class EffectType : std::int64_t {
@@ -33,6 +35,16 @@ public:
     ParticleEffect& operator=(const ParticleEffect&) = delete;
 
     const QRT_string& getName() const { return m_name; }
+
+    // Reads the effect's keys at the parse position; with nocreate every key
+    // is optional (a modification of an existing definition).
+    virtual void parseValues(bool nocreate) { (void)nocreate; }
+    // Makes sure what the effect shows is ready to be drawn.
+    virtual void pageIn() {}
+    // Makes the particles due for the source; false when the source is done.
+    virtual bool processSource(ParticleSource* source) = 0;
+    // Sets up a new source of this effect (its begin and end stamps).
+    virtual void initializeSource(ParticleSource& source) { (void)source; }
     virtual EffectType getType() const { return EffectType::Invalid; }
 
 protected:

@@ -9,6 +9,8 @@
 #include "math/staticrand.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "object/object.h"
+#include "particle/ParticleManager.h"
 #include "ship/ship_instance.h"
 
 #include <algorithm>
@@ -224,7 +226,14 @@ void weapon_flight_phase_set(weapon* wp, const weapon_info* wip, int phase)
         return;
     }
     wp->flight_phase = phase;
-    // The class's effect for the phase starts with the weapon as its host
-    // once particle sources exist; none exist yet.
-    (void)wip;
+    // The class's effect for the new phase runs on the weapon for as long as
+    // the weapon stays in that phase.
+    const auto found = wip->state_effects.find(static_cast<WeaponState>(phase));
+    if (found == wip->state_effects.end() || found->second < 0 || wp->objnum < 0) {
+        return;
+    }
+    particle::ParticleSourceWrapper sources = particle::ParticleManager::get()->createSource(found->second);
+    sources.moveToObject(&Objects[wp->objnum]);
+    sources.setWeaponState(phase);
+    sources.finishCreation();
 }

@@ -12,6 +12,7 @@
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "parse/parselo.h"
+#include "particle_fixture.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -23,47 +24,7 @@ namespace {
 
 using particle::ParticleManager;
 using particle::effects::SingleParticleEffect;
-
-class ParticleTest : public kest::testing::TableTest {
-protected:
-    void SetUp() override
-    {
-        TableTest::SetUp();
-        ParticleManager::init();
-        Particles.clear();
-    }
-
-    void TearDown() override
-    {
-        Particles.clear();
-        Particles_enabled = 1;
-        ParticleManager::shutdown();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
-        TableTest::TearDown();
-    }
-
-    // The bitmap manager over the stub back end, with the sample explosion
-    // (4 frames at 20 per second) as "boom".
-    void start_bitmaps()
-    {
-        put_file("data/effects/boom.ani",
-            kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/ExpSmall.ani"));
-        start();
-        gr_stub_backend_init();
-        bm_graphics_interface graphics;
-        graphics.record = &gr_screen;
-        bm_set_graphics_interface(graphics);
-        bm_init();
-    }
-
-    static ParticleEffectHandle add_named(const char* name)
-    {
-        return ParticleManager::get()->addEffect(std::make_shared<SingleParticleEffect>(name));
-    }
-};
+using particle_test::ParticleTest;
 
 using ParticleEffects = ParticleTest;
 using ParticleCreation = ParticleTest;

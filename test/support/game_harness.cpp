@@ -8,6 +8,7 @@
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "debris/debris.h"
+#include "decals/decals.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "fireball/fireballs.h"
@@ -226,6 +227,7 @@ GameHarness::~GameHarness()
         model_unload_all();
         waypoint_clear_all();
         particle::ParticleManager::shutdown();
+        decals_close();
         if (bm_inited) {
             bm_close();
         }
@@ -370,6 +372,7 @@ bool GameHarness::start(const std::string& mission_text)
     clear_game_tables();
     armor_tables_load();
     particle::ParticleManager::init();
+    decals_init();
     Weapon_tables_read = false;
     weapon_init();
     Ship_tables_read = false;

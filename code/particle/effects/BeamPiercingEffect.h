@@ -11,6 +11,12 @@ class BeamPiercingEffect : public ParticleEffect {
 public:
     BeamPiercingEffect() : ParticleEffect(QRT_string()) {}
 
+    // Tables cannot define it: refused with an error.
+    void parseValues(bool nocreate) override;
+    void pageIn() override;
+    // Two particles, one forward and one back; the source is then done.
+    bool processSource(ParticleSource* source) override;
+
     // velocity 0: the radius is used; back_velocity 0: -0.2 times the forward
     // speed. bitmap -1: none.
     void setValues(float radius, float velocity, float back_velocity, float variance, int bitmap);

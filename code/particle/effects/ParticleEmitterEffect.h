@@ -12,6 +12,12 @@ class ParticleEmitterEffect : public ParticleEffect {
 public:
     ParticleEmitterEffect() : ParticleEffect(QRT_string()) {}
 
+    // Tables cannot define it: refused with an error.
+    void parseValues(bool nocreate) override;
+    void pageIn() override;
+    // One burst at the source along its direction; the source is then done.
+    bool processSource(ParticleSource* source) override;
+
     // bitmap must be a valid handle; range scales the burst's thinning by
     // distance (negative: no thinning).
     void setValues(float range, const particle_emitter& emitter, int bitmap);

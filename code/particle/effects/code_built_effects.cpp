@@ -3,7 +3,11 @@
 #include "particle/effects/ParticleEmitterEffect.h"
 #include "particle/effects/SingleParticleEffect.h"
 
+#include "particle/ParticleSource.h"
+
 #include "bmpman/bmpman.h"
+#include "math/random.h"
+#include "parse/parselo.h"
 
 namespace particle {
 namespace effects {
@@ -44,6 +48,65 @@ void BeamPiercingEffect::setValues(float radius, float velocity, float back_velo
     m_backVelocity = back_velocity;
     m_variance = variance;
     m_particleBitmap = bitmap;
+}
+
+void ParticleEmitterEffect::parseValues(bool /*nocreate*/)
+{
+    report_error(LOCATION, "Parsing not implemented for this effect because I'm lazy...");
+}
+
+void ParticleEmitterEffect::pageIn()
+{
+    bm_mark_for_page_in(m_particleBitmap);
+}
+
+bool ParticleEmitterEffect::processSource(ParticleSource* source)
+{
+    particle_emitter emitter = m_emitter;
+    source->m_origin.getGlobalPosition(&emitter.pos);
+    emitter.normal = source->m_orientation.getDirectionVector(&source->m_origin);
+    particle_emit(&emitter, PARTICLE_BITMAP, m_particleBitmap, m_range);
+    return false;
+}
+
+void BeamPiercingEffect::parseValues(bool /*nocreate*/)
+{
+    report_error(LOCATION, "Parsing not implemented for this effect because I'm lazy...");
+}
+
+void BeamPiercingEffect::pageIn()
+{
+    bm_mark_for_page_in(m_particleBitmap);
+}
+
+bool BeamPiercingEffect::processSource(ParticleSource* source)
+{
+    particle_spawn_info info;
+    particle_spawn_info_defaults(&info);
+    source->m_origin.applyToParticleInfo(info);
+    if (m_particleBitmap >= 0) {
+        info.type = PARTICLE_PERSISTENT_BITMAP;
+        info.optional_data = m_particleBitmap;
+    } else {
+        info.type = PARTICLE_SMOKE;
+    }
+    info.rad = (1.5f * rand_float01() + 0.5f) * m_radius;
+
+    const vec3d dir = source->m_orientation.getDirectionVector(&source->m_origin);
+    vec3d sideways;
+    vm_vec_random_unit(&sideways);
+
+    const float forward = m_velocity != 0.0f ? m_velocity : m_radius;
+    const float back = m_backVelocity != 0.0f ? m_backVelocity : forward * -0.2f;
+
+    vm_vec_copy_scale(&info.vel, &sideways, m_variance * forward);
+    vm_vec_add_scaled(&info.vel, &dir, (1.0f + rand_float01()) * forward);
+    particle_spawn(info);
+
+    vm_vec_copy_scale(&info.vel, &sideways, m_variance * back);
+    vm_vec_add_scaled(&info.vel, &dir, (1.0f + rand_float01()) * back);
+    particle_spawn(info);
+    return false;
 }
 
 } // namespace effects

@@ -12,6 +12,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "decals/decals.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
@@ -148,6 +149,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::Particles);
     particle::ParticleManager::init();
+    decals_init();
 
     listener(SubSystem::Teams);
     iff_table_read();
@@ -266,6 +268,8 @@ void shutdown()
     // them here, while the modules that own those still stand, and not in the
     // exit handlers after those modules were torn down.
     jump_node_clear_all();
+    // The decal definitions hold bitmaps, released while bmpman still stands.
+    decals_close();
     gr_shutdown();
     config_profile_free();
     close_debug_log();
