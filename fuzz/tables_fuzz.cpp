@@ -1,14 +1,15 @@
-// The team, species, sound, music, intelligence, weapon, weapon explosion,
-// muzzle flash, armor, object type, fireball, ship, message, cutscene,
-// briefing icon, starfield, AI class and AI profile table readers and the HUD
-// colour file reader on arbitrary text: each reads the same input as its own
-// file, from a fresh state.
+// The team, species, sound, music, intelligence, particle effect, decal,
+// weapon, weapon explosion, muzzle flash, armor, object type, fireball, ship,
+// message, cutscene, briefing icon, starfield, AI class and AI profile table
+// readers and the HUD colour file reader on arbitrary text: each reads the
+// same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "cfile/cfile.h"
 #include "cutscene/cutscenes.h"
+#include "decals/decals.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
@@ -121,6 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Intel_entries.clear();
     Intel_entries_loaded = false;
     read_guarded([] { intel_table_read(); });
+
+    // Before the weapons, which name effects and decal definitions.
+    particle::ParticleManager::shutdown();
+    particle::ParticleManager::init();
+    read_guarded([] { particle_effect_table_read("species.tbl"); });
+    decals_close();
+    read_guarded([] { decals_read_table("species.tbl"); });
 
     Weapon_info.clear();
     Spawn_names.clear();

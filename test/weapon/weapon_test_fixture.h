@@ -10,6 +10,7 @@
 
 #include "bmpman/bmpman.h"
 #include "debugconsole/console.h"
+#include "decals/decals.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "parse/parselo_modular.h"
@@ -83,6 +84,7 @@ protected:
     {
         clear_tables();
         particle::ParticleManager::shutdown();
+        decals_close();
         bm_close();
         bm_set_graphics_interface(bm_graphics_interface());
         TableTest::TearDown();

@@ -3,6 +3,7 @@
 #include "weapon/weapon_local.h"
 
 #include "cfile/cfile.h"
+#include "decals/decals.h"
 #include "gamesnd/gamesnd.h"
 #include "math/floating.h"
 #include "mod_table/mod_table.h"
@@ -69,7 +70,8 @@ TEST_F(WeaponTable, FreshRecordHoldsTheDefaults)
 
 TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
 {
-    for (const char* table : {"weapons.tbl", "sample-wep.tbm", "weapon_expl.tbl", "sounds.tbl"}) {
+    for (const char* table :
+        {"weapons.tbl", "sample-wep.tbm", "weapon_expl.tbl", "sounds.tbl", "sample-part.tbm", "decals.tbl"}) {
         put_sample_table(table);
     }
     for (const char* effect : {"ExpSmall.ani", "ExpSmall_1.ani"}) {
@@ -77,6 +79,11 @@ TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/" + effect));
     }
     start();
+    // The effect and decal tables that the weapon entries name, as start-up
+    // reads them before the weapons.
+    particle::ParticleManager::shutdown();
+    particle::ParticleManager::init();
+    decals_init();
     // The weapons name their sounds, which the sound tables read before them give.
     gamesnd_parse_soundstbl();
     std::string log;
