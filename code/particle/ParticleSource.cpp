@@ -332,8 +332,11 @@ void ParticleSourceWrapper::setCreationTimestamp(stamp time)
 void ParticleSourceWrapper::finishCreation()
 {
     for (ParticleSource* source : m_sources) {
-        Assertion(source->isValid(), "Source is not valid after initializing! Get a coder!\n(If you hit this it "
-                                     "means that a coder hasn't properly initialized a particle source)");
+        // The placement is the caller's to get right; a table may give a
+        // duration of 0, which ends the source at once and is no fault.
+        Assertion(source->m_effect != nullptr && source->m_origin.isValid(),
+            "Source is not valid after initializing! Get a coder!\n(If you hit this it means that a coder hasn't "
+            "properly initialized a particle source)");
         SourceOrigin& origin = source->m_origin;
         if (origin.m_originType == SourceOriginType::OBJECT && offset_is_unset(origin.m_offset)) {
             vec3d engine;

@@ -220,6 +220,17 @@ TEST_F(EffectTables, PropertiesAndTiming)
     }
 }
 
+TEST_F(EffectTables, ZeroDurationEndsTheSourceAtOnce)
+{
+    put_table("fx-part.tbm",
+        "#Particle Effects\n$Effect: Blink\n$Type: Single\n+Filename: boom\n+Size: 1\n+Duration: 0\n#End\n");
+    read_effect_tables();
+    // Placing it is no fault; the source is simply over.
+    ParticleSource& blink = source_at(ParticleManager::get()->getEffectByName("Blink"), vmd_zero_vector, vmd_z_vector);
+    EXPECT_EQ(blink.m_timing.m_endTimestamp, 1);
+    EXPECT_FALSE(blink.isValid());
+}
+
 TEST_F(EffectTables, DelayOfAOneTimeEffectIsNotRead)
 {
     const std::string text = "+Delay: 2\n";
