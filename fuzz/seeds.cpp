@@ -309,6 +309,8 @@ void table_seeds()
         "sample/data/players/hud_3.hcf",
         "sample/data/tables/fireball.tbl",
         "sample/data/tables/stars.tbl",
+        "sample/data/tables/nebula.tbl",
+        "sample/data/tables/lightning.tbl",
         "sample/data/tables/ai.tbl",
         "sample/data/tables/sample-aip.tbm",
         "code/def_files/files/ai_profiles.tbl",
@@ -352,6 +354,12 @@ void table_seeds()
         "$FlareTexture1: f\n$FlareTexture2: f\n$FlareGlow1:\n+FlareTexture: 9\n+FlarePos: 1\n+FlareScale: 1\n"
         "$FlareGlow2:\n+FlareTexture: -1\n+FlarePos: 1\n+FlareScale: 1\n#end\nno tag here\n"
         "$Debris: a\n$Debris: b\n$Debris: c\n$Debris: d\n$Debris: e\n#end\n");
+    seed("tables", "lightning_odd.tbl",
+        "#Bolts begin\n$Bolt: b\n+b_scale: 1e30\n+b_shrink: -1\n+b_poly_pct: 0\n+b_rand: 2\n+b_add: 0\n"
+        "+b_strikes: 0\n+b_lifetime: -5\n+b_noise: 0\n+b_emp: 1 1\n+b_texture: t\n+b_glow: g\n+b_bright: 1\n"
+        "#Bolts end\n#Storms begin\n$Storm: s\n+bolt: b\n+bolt: b\n+bolt: b\n+bolt: b\n+bolt: b\n+bolt: b\n"
+        "+bolt: b\n+bolt: b\n+bolt: b\n+bolt: b\n+bolt: b\n+bolt: x\n+flavor: 1 2 3\n+random_freq: 1 2\n"
+        "+random_count: 1 2\n#Storms end\n+Nebula: a\n#end\n+Poof: p\n#end\n");
     seed("tables", "iff_odd.tbl",
         "#IFFs\n$Traitor IFF: A\n$Dimmed IFF brightness: 99\n$Radar Target ID Flags: ( \"blink\" ) +reset\n"
         "$IFF Name: A\n$Color: ( 999, -1 )\n+Sees A As: ( 1, 2, 3 )\n#End\n");

@@ -1,8 +1,8 @@
 // The team, species, sound, music, intelligence, particle effect, decal,
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball, ship,
-// message, cutscene, briefing icon, starfield, AI class and AI profile table
-// readers and the HUD colour file reader on arbitrary text: each reads the
-// same input as its own file, from a fresh state.
+// message, cutscene, briefing icon, starfield, nebula, lightning, AI class and
+// AI profile table readers and the HUD colour file reader on arbitrary text:
+// each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
 #include "ai/ai.h"
@@ -19,6 +19,7 @@
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missionmessage.h"
+#include "nebula/neb2.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo_modular.h"
 #include "ship/armor.h"
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // under theirs.
     fuzz::start_game_folder("species.tbl", "tables");
     const std::string& input = fuzz::input_path();
-    for (const char* name : {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl"}) {
+    for (const char* name :
+         {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl", "nebula.tbl", "lightning.tbl"}) {
         const std::string alias = input.substr(0, input.rfind('/') + 1) + name;
         if (symlink("species.tbl", alias.c_str()) != 0) {
             return 1;
@@ -182,6 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Motion_debris_normal_count = 0;
     Motion_debris_nebula_count = 0;
     read_guarded([] { starfield_parse_table("species.tbl"); });
+
+    read_guarded([] { nebula_parse_table(); });
+    read_guarded([] { nebula_lightning_parse_table(); });
 
     read_guarded([] { ai_classes_read(); });
     ai_profiles_close();

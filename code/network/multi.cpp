@@ -168,3 +168,9 @@ void send_debris_update_packet(object* debris_objp, int kind)
     (void)debris_objp;
     (void)kind;
 }
+
+void net_send_to_all_unreliable(const ubyte* data, int length)
+{
+    (void)data;
+    (void)length;
+}

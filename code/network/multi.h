@@ -131,3 +131,7 @@ void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* h
 constexpr int DEBRIS_UPDATE_DAMAGE = 1;
 constexpr int DEBRIS_UPDATE_KILL = 3;
 void send_debris_update_packet(object* debris_objp, int kind);
+
+// Sends a message to every participant without waiting for delivery. There is
+// no network transport yet, so nothing leaves this machine.
+void net_send_to_all_unreliable(const ubyte* data, int length);

@@ -26,6 +26,7 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 #include "mod_table/mod_table.h"
+#include "nebula/neb2.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "modelwriter.h"
@@ -378,6 +379,8 @@ bool GameHarness::start(const std::string& mission_text)
     Ship_tables_read = false;
     Fireball_tables_read = false;
     ship_init();
+    nebula_parse_table();
+    nebula_lightning_parse_table();
     weapon_level_reset(); // as before every mission, now that the ship classes exist
     s.started = true;
 

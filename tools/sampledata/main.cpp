@@ -8,8 +8,9 @@
 // shots and hits, OGG files for the longer loops), the voice of the sample
 // mission's welcome message and the music the sample music table names; the
 // starfield table "stars.tbl" with the sample mission's sun and background
-// bitmap and both motion debris sets, their images, and the three old-style
-// nebula shells ("NebulaNN.neb").
+// bitmap and both motion debris sets, their images, the three old-style
+// nebula shells ("NebulaNN.neb"), and the full nebula's tables "nebula.tbl"
+// and "lightning.tbl" with their textures, poofs and bolt images.
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
@@ -300,6 +301,93 @@ bool music_files(std::vector<std::pair<const char*, std::string>>& music, std::s
     return true;
 }
 
+// A full nebula's texture: soft blue-violet noise in a palette whose entries
+// the fog colour is averaged from.
+std::string full_nebula_pcx(uint8_t r, uint8_t g, uint8_t b)
+{
+    constexpr int size = 64;
+    imagewriters::PcxImage image;
+    image.width = size;
+    image.height = size;
+    for (int i = 0; i < 16; ++i) {
+        image.palette[static_cast<std::size_t>(i * 3)] = static_cast<uint8_t>(r * (i + 1) / 16);
+        image.palette[static_cast<std::size_t>(i * 3 + 1)] = static_cast<uint8_t>(g * (i + 1) / 16);
+        image.palette[static_cast<std::size_t>(i * 3 + 2)] = static_cast<uint8_t>(b * (i + 1) / 16);
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double wave = 0.5 + 0.25 * std::sin(x * 0.2) + 0.25 * std::cos(y * 0.13 + x * 0.05);
+            image.indices.push_back(static_cast<uint8_t>(std::lround(wave * 15.0)));
+        }
+    }
+    return imagewriters::pcx_encode(image);
+}
+
+const char* const Nebula_table = R"(; The sample game's full nebula: its textures and the six cloud poofs.
++Nebula: neb01
++Nebula: neb02
+#end
+
++Poof: poof01
++Poof: poof02
++Poof: poof03
++Poof: poof04
++Poof: poof05
++Poof: poof06
+#end
+)";
+
+const char* const Lightning_table = R"(; The sample game's nebula lightning: two bolt types and two storms.
+#Bolts begin
+
+$Bolt: b_standard
++b_scale: 0.4
++b_shrink: 0.3
++b_poly_pct: 0.005
++b_rand: 0.3
++b_add: 3.0
++b_strikes: 3
++b_lifetime: 300
++b_noise: 0.05
++b_emp: 0.0 0.0
++b_texture: bolt01
++b_glow: boltglow01
++b_bright: 0.25
+
+$Bolt: b_heavy
++b_scale: 0.6
++b_shrink: 0.4
++b_poly_pct: 0.01
++b_rand: 0.45
++b_add: 5.0
++b_strikes: 5
++b_lifetime: 600
++b_noise: 0.08
++b_emp: 20.0 2.5
++b_texture: bolt01
++b_glow: boltglow01
++b_bright: 0.4
+
+#Bolts end
+
+#Storms begin
+
+$Storm: s_light
++bolt: b_standard
++flavor: 0.0 5.0 0.0
++random_freq: 1500 4000
++random_count: 1 2
+
+$Storm: s_heavy
++bolt: b_standard
++bolt: b_heavy
++flavor: 0.0 15.0 5.0
++random_freq: 500 1500
++random_count: 2 4
+
+#Storms end
+)";
+
 bool write_all(const std::string& folder, const std::vector<std::pair<const char*, std::string>>& files)
 {
     for (const auto& file : files) {
@@ -370,8 +458,20 @@ int main(int argc, char** argv)
                                  {"Nebula01.neb", nebula_shell(0)},
                                  {"Nebula02.neb", nebula_shell(1)},
                                  {"Nebula03.neb", nebula_shell(2)},
+                                 {"neb01.pcx", full_nebula_pcx(120, 70, 200)},
+                                 {"neb02.pcx", full_nebula_pcx(200, 110, 60)},
+                                 {"poof01.png", disc_png(32, 150, 90, 200, 1.2)},
+                                 {"poof02.png", disc_png(32, 130, 100, 210, 1.4)},
+                                 {"poof03.png", disc_png(32, 170, 110, 190, 1.6)},
+                                 {"poof04.png", disc_png(32, 120, 80, 180, 1.8)},
+                                 {"poof05.png", disc_png(32, 160, 120, 220, 2.0)},
+                                 {"poof06.png", disc_png(32, 140, 90, 170, 2.2)},
+                                 {"bolt01.png", disc_png(16, 220, 220, 255, 0.5)},
+                                 {"boltglow01.png", disc_png(32, 160, 170, 255, 2.0)},
                              }) &&
-                         write_all(data + "/tables/", {{"stars.tbl", Stars_table}}) &&
+                         write_all(data + "/tables/",
+                             {{"stars.tbl", Stars_table}, {"nebula.tbl", Nebula_table},
+                                 {"lightning.tbl", Lightning_table}}) &&
                          write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;

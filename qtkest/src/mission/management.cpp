@@ -38,6 +38,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "model/model_glowpresets.h"
+#include "nebula/neb2.h"
 #include "object/object.h"
 #include "osapi/osapi.h"
 #include "osapi/osregistry.h"
@@ -222,6 +223,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     fhash_activate();
 
     listener(SubSystem::Nebulas);
+    nebula_parse_table();
 
     listener(SubSystem::Stars);
     starfield_init();
@@ -243,6 +245,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     starfield_level_init();
 
     listener(SubSystem::NebulaLightning);
+    nebula_lightning_parse_table();
 
     listener(SubSystem::Ffmpeg);
     libs::ffmpeg::initialize();

@@ -32,6 +32,7 @@
 #include "menuui/techmenu.h"
 #include "model/model.h"
 #include "model/model_subsystem.h"
+#include "nebula/neb2.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -972,6 +973,25 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         for (int i = 0; i < std::min(Num_fireball_types, MAX_FIREBALL_TYPES); ++i) {
             if (Fireball_classes[i].unique_id[0] != '\0') {
                 head.appendText(Fireball_classes[i].unique_id);
+            }
+        }
+        break;
+    case SEXP_ARG_NEBULA_STORM_TYPE:
+        head.appendText("<none>");
+        for (const storm_type& storm : Storm_types) {
+            head.appendText(storm.name);
+        }
+        break;
+    case SEXP_ARG_NEBULA_POOF:
+        for (int i = 0; i < std::min(Neb2_poof_count, MAX_NEB2_POOFS); ++i) {
+            head.appendText(Neb2_poof_filenames[i]);
+        }
+        break;
+    case SEXP_ARG_NEBULA_PATTERN:
+        head.appendText("<none>");
+        for (int i = 0; i < std::min(Neb2_bitmap_count, MAX_NEB2_BITMAPS); ++i) {
+            if (Neb2_bitmap_filenames[i][0] != '\0') {
+                head.appendText(Neb2_bitmap_filenames[i]);
             }
         }
         break;
