@@ -625,23 +625,6 @@ void object_set_glide(object* objp, bool enable, bool force)
     vm_vec_rotate_by(&objp->phys_info.ramp_vel, &objp->phys_info.vel, &objp->orient);
 }
 
-void obj_render_all_with(const std::function<void(object*)>& render)
-{
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if (!objp->flags[Object::Object_Flags::Renders]) {
-            continue;
-        }
-        // Depth along the eye's forward axis; the object is kept while any
-        // of its sphere lies in front of the eye.
-        vec3d offset;
-        vm_vec_sub(&offset, &objp->pos, &Eye_position);
-        if (vm_vec_dot_product(&offset, &Eye_orientation.fvec) < -objp->radius) {
-            continue;
-        }
-        render(objp);
-    }
-}
-
 void obj_average_ship_position(vec3d* out)
 {
     *out = vmd_zero_vector;

@@ -179,9 +179,29 @@ float object_shield_fraction(const object* objp);
 bool object_is_gliding(const object* objp);
 void object_set_glide(object* objp, bool enable, bool force);
 void obj_average_ship_position(vec3d* out);
-// Hands every used object flagged to render that is not wholly behind the
-// eye of the current 3D view to render, in used-list order.
-void obj_render_all_with(const std::function<void(object*)>& render);
+// ---- Render queue ----
+
+// One object in view this frame, with its depth along the view direction.
+struct render_queue_entry {
+    object* objp;
+    float depth;
+    float near_depth; // depth - radius
+    float far_depth;  // depth + radius
+};
+// The frame's entries; keeps its capacity between frames.
+extern std::vector<render_queue_entry> Render_queue;
+// Ships whose drawing the queue left to its caller.
+extern std::vector<object*> Deferred_ships;
+
+// Whether the cube of half-size radius around the object is not wholly
+// outside one side of the current view.
+bool object_in_view(const object* objp);
+// Draws every object in view through draw, sorted by model (farthest first
+// within a model): model-drawn objects in a first pass, everything else in a
+// second. Outside the editor objects lost in the full nebula's fog are
+// skipped. player_ship_out becomes true when the player's ship is left to be
+// drawn separately. Every object visited gets the Was_drawn flag.
+void object_render_queue(const std::function<void(object*)>& draw, bool* player_ship_out);
 // Keeps a docked object attached to the object it is docked to after that one moved.
 void obj_move_docked_along(object* objp, object* parent_objp);
 void obj_player_fire_controls(object* objp, control_info* controls);

@@ -295,6 +295,9 @@ public:
     int ai_index = -1;
     int ship_info_index = -1;
     int hotkey = -1;
+    // Non-zero: the render queue hands the ship to its caller to draw later
+    // instead of drawing it in its first pass. Nothing sets it yet.
+    ubyte deferred_draw = 0;
     int escort_priority = 0;
     // The editor's ship groups, one bit per group (group n is bit n - 1);
     // kept in mission files as "+Group:".

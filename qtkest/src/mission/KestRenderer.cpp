@@ -308,7 +308,11 @@ void KestRenderer::drawObjects(int currentObject)
     gr_set_current_color(&Colour_white);
     rendered_objects.clear();
     pushSceneTransforms();
-    obj_render_all_with([this, currentObject](object* objp) { drawObject(objp, currentObject, false); });
+    bool playerShipApart = false;
+    object_render_queue([this, currentObject](object* objp) { drawObject(objp, currentObject, false); },
+        &playerShipApart);
+    // The editor has no player's ship of its own and draws no ship later.
+    Deferred_ships.clear();
     popSceneTransforms();
 }
 

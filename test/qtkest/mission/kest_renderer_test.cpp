@@ -114,8 +114,9 @@ TEST_F(Renderer, AMarkedWaypointIsALargerSphereInDoubledColour)
     record_frame();
     const auto near = spheres();
     ASSERT_EQ(near.size(), 2u);
-    EXPECT_EQ(near[0].colour, (Rgb{96, 0, 112}));
-    EXPECT_FLOAT_EQ(near[0].radius, 2.5f);
+    // The farther waypoint is drawn first.
+    EXPECT_EQ(near[1].colour, (Rgb{96, 0, 112}));
+    EXPECT_FLOAT_EQ(near[1].radius, 2.5f);
 }
 
 TEST_F(Renderer, TheCurrentAndMarkedObjectsGetTheirOutlineColours)
