@@ -8,6 +8,7 @@
 #include "hud/hudsquadmsg.h"
 #include "menuui/techmenu.h"
 #include "model/model_subsystem.h"
+#include "nebula/neb2.h"
 #include "parse/sexp/sexp_operator_types.h"
 #include "ship/armor.h"
 #include "ship/shiptype.h"
@@ -218,6 +219,32 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     Post_processing_manager->effects.resize(1);
     Post_processing_manager->effects[0].name = "bloom";
     EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_POST_EFFECT, -1, 0)), (list{"bloom", "lightshafts"}));
+}
+
+TEST_F(SexpTreeListing, NebulaStormsPoofsAndPatterns)
+{
+    Storm_types.resize(2);
+    std::strcpy(Storm_types[0].name, "s_light");
+    std::strcpy(Storm_types[1].name, "s_heavy");
+    const int savedPoofs = Neb2_poof_count;
+    const int savedBitmaps = Neb2_bitmap_count;
+    Neb2_poof_count = 6;
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(Neb2_poof_filenames[i], NEB2_NAME_LENGTH, "poof0%d", i + 1);
+    }
+    Neb2_bitmap_count = 3;
+    std::strcpy(Neb2_bitmap_filenames[0], "neb01");
+    Neb2_bitmap_filenames[1][0] = '\0';
+    std::strcpy(Neb2_bitmap_filenames[2], "neb02");
+
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_NEBULA_STORM_TYPE, -1, 0)), (list{"<none>", "s_light", "s_heavy"}));
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_NEBULA_POOF, -1, 0)),
+        (list{"poof01", "poof02", "poof03", "poof04", "poof05", "poof06"}));
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_NEBULA_PATTERN, -1, 0)), (list{"<none>", "neb01", "neb02"}));
+
+    Storm_types.clear();
+    Neb2_poof_count = savedPoofs;
+    Neb2_bitmap_count = savedBitmaps;
 }
 
 TEST_F(SexpTreeListing, KindsWithoutAListAreTraps)
