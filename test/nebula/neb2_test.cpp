@@ -12,6 +12,10 @@
 #include "model/model.h"
 #include "nebula/neb2.h"
 #include "object/object.h"
+#include "options/Option.h"
+#include "options/OptionRegistry.h"
+#include "osapi/osapi.h"
+#include "osapi/osregistry.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -324,6 +329,59 @@ TEST_F(NebulaTest, SampleTableLoadsWithoutWarnings)
     EXPECT_EQ(warnings_in(log.text()), 0);
     EXPECT_EQ(Neb2_poof_count, 6);
     EXPECT_GE(Neb2_bitmap_count, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A private settings file, so that a persisted option value lands there.
+class NebulaDetailOption : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("HOME", m_root.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root.path() + "/share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_root.path() + "/config").c_str(), 1);
+        Cmdline_portable_mode = false;
+        os_reset_config_decision_for_tests();
+        ASSERT_TRUE(kest::testing::write_file(std::string(preference_path()) + "mv2_open.ini", "[Graphics]\n"));
+        os_reset_config_decision_for_tests();
+        config_profile_load();
+        ASSERT_NE(Config_profile, nullptr);
+    }
+
+    void TearDown() override
+    {
+        options::OptionRegistry::instance()->discardChanges();
+        config_profile_free();
+        os_reset_config_decision_for_tests();
+        nebula_set_detail(2);
+    }
+
+    kest::testing::TempDir m_root;
+};
+
+TEST_F(NebulaDetailOption, AChangeSelectsTheRecord)
+{
+    const options::OptionBase* option = nullptr;
+    for (const auto& candidate : options::OptionRegistry::instance()->getOptions()) {
+        if (candidate->getConfigKey() == "Graphics.NebulaDetail") {
+            option = candidate.get();
+        }
+    }
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->getTitle(), "Nebula Detail");
+    EXPECT_EQ(option->getImportance(), 7);
+    const auto values = option->getValidValues();
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[4].display, "Ultra");
+
+    nebula_set_detail(3);
+    option->setValueDescription(values[1]);
+    EXPECT_TRUE(option->persistChanges());
+    EXPECT_EQ(Neb2_detail_level, 1);
+    EXPECT_EQ(Neb2_current_detail, &Neb2_detail[1]);
 }
 
 } // namespace
