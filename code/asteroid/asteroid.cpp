@@ -177,28 +177,6 @@ bool in_inner_box(const vec3d* pos, float margin)
     return true;
 }
 
-// The ship's warp effect while it arrives or departs by warp, else null.
-WarpEffect* ship_warp_plane(const object* ship_obj)
-{
-    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
-        return nullptr;
-    }
-    return ship_current_warp_effect(&Ships[ship_obj->instance]);
-}
-
-// The model of a ship object's class.
-int ship_object_model(const object* ship_obj)
-{
-    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
-        return object_model_number(ship_obj);
-    }
-    const int ship_class = Ships[ship_obj->instance].ship_info_index;
-    if (ship_class < 0 || ship_class >= ship_info_size()) {
-        return -1;
-    }
-    return Ship_info[static_cast<std::size_t>(ship_class)].model_num;
-}
-
 } // namespace
 
 void asteroid_level_init()
@@ -566,62 +544,12 @@ int asteroid_collision_test(object* asteroid_obj, object* other_obj, vec3d* hitp
         return 1;
     }
 
-    object* heavy = ci->heavy;
-    object* ship_obj = heavy->type == OBJ_SHIP ? heavy : ci->light;
-    const int ship_model = ship_object_model(ship_obj);
-    if (ship_model < 0) {
-        return 0;
-    }
-    collide_sweep sweep;
-    collide_sweep_setup(ci, collide_frame_seconds(), &sweep);
-    const vec3d origin = vmd_zero_vector;
-    model_collision_query mc;
-    model_collision_query_init(&mc);
-    mc.orient = &heavy->orient;
-    mc.pos = &origin;
-    mc.p0 = &sweep.p0;
-    mc.p1 = &sweep.p1;
-    if (heavy == ship_obj) {
-        mc.model = ship_model;
-        mc.instance = object_get_model_instance(ship_obj);
-        mc.radius = asteroid_obj->radius;
-        mc.flags = MC_SWEPT_SPHERE | MC_BOUNDING_SPHERE_ONLY;
-        if (model_collision_check(&mc) == 0) {
-            return 0;
-        }
-        model_collision_query_init(&mc);
-        mc.model = ship_model;
-        mc.instance = object_get_model_instance(ship_obj);
-        mc.orient = &heavy->orient;
-        mc.pos = &origin;
-        mc.p0 = &sweep.p0;
-        mc.p1 = &sweep.p1;
-        mc.radius = asteroid_obj->radius;
-    } else {
-        mc.model = model_num;
-        mc.instance = ast->model_instance_num;
-        mc.radius = model_get_inner_radius(ship_model);
-    }
-    mc.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
-    // A slowly turning ship: its moving parts in both their orientations.
-    model_collision_query moving;
-    const bool moving_hit = heavy == ship_obj && sweep.slow_turn &&
-        collide_moving_submodels(ship_model, object_get_model_instance(ship_obj), &heavy->orient, &sweep.p0,
-            &sweep.p1, asteroid_obj->radius, &moving);
-    const bool whole_hit = model_collision_check(&mc) != 0;
-    if (!whole_hit && !moving_hit) {
-        return 0;
-    }
-    const bool use_moving = moving_hit && (!whole_hit || moving.hit_time < mc.hit_time);
-    vec3d world_hit;
-    collide_record_model_hit(ci, use_moving ? moving : mc, sweep, &world_hit);
-    ci->submodel_rot_hit = use_moving;
-    WarpEffect* warp = ship_warp_plane(ship_obj);
-    if (warp != nullptr && warp_effect_point_behind_plane(&world_hit, warp)) {
-        return 0;
-    }
-    *hitpos = world_hit;
-    return 1;
+    model_collision_query rock;
+    model_collision_query_init(&rock);
+    rock.model = model_num;
+    rock.instance = ast->model_instance_num;
+    rock.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
+    return collide_ship_with_model_object(ci, asteroid_obj->radius, rock, hitpos);
 }
 
 bool asteroid_path_hits_ship(const object* asteroid_obj, const object* ship_obj, model_collision_query* mc)

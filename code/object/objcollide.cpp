@@ -1,9 +1,13 @@
 #include "object/objcollide.h"
 
 #include "io/timer.h"
+#include "model/model.h"
 #include "model/model_collide.h"
 #include "model/model_instance.h"
 #include "object/object.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/shipfx.h"
 
 std::vector<int> Collider_list;
 
@@ -199,4 +203,78 @@ bool collide_moving_submodels(int model_num, int model_instance, const matrix* o
         }
     }
     return hit;
+}
+
+int ship_object_model(const object* ship_obj)
+{
+    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
+        return object_model_number(ship_obj);
+    }
+    const int ship_class = Ships[ship_obj->instance].ship_info_index;
+    if (ship_class < 0 || ship_class >= ship_info_size()) {
+        return -1;
+    }
+    return Ship_info[static_cast<std::size_t>(ship_class)].model_num;
+}
+
+int collide_ship_with_model_object(collision_info_struct* ci, float other_radius, const model_collision_query& other,
+    vec3d* hitpos)
+{
+    object* heavy = ci->heavy;
+    object* ship_obj = heavy->type == OBJ_SHIP ? heavy : ci->light;
+    const int ship_model = ship_object_model(ship_obj);
+    if (ship_model < 0) {
+        return 0;
+    }
+    collide_sweep sweep;
+    collide_sweep_setup(ci, collide_frame_seconds(), &sweep);
+    const vec3d origin = vmd_zero_vector;
+    model_collision_query mc;
+    if (heavy == ship_obj) {
+        model_collision_query_init(&mc);
+        mc.model = ship_model;
+        mc.instance = object_get_model_instance(ship_obj);
+        mc.orient = &heavy->orient;
+        mc.pos = &origin;
+        mc.p0 = &sweep.p0;
+        mc.p1 = &sweep.p1;
+        mc.radius = other_radius;
+        mc.flags = MC_SWEPT_SPHERE | MC_BOUNDING_SPHERE_ONLY;
+        if (model_collision_check(&mc) == 0) {
+            return 0;
+        }
+        model_collision_query_init(&mc);
+        mc.model = ship_model;
+        mc.instance = object_get_model_instance(ship_obj);
+        mc.radius = other_radius;
+        mc.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
+    } else {
+        mc = other;
+        mc.radius = model_get_inner_radius(ship_model);
+    }
+    mc.orient = &heavy->orient;
+    mc.pos = &origin;
+    mc.p0 = &sweep.p0;
+    mc.p1 = &sweep.p1;
+    // A slowly turning ship: its moving parts in both their orientations.
+    model_collision_query moving;
+    const bool moving_hit = heavy == ship_obj && sweep.slow_turn &&
+        collide_moving_submodels(ship_model, object_get_model_instance(ship_obj), &heavy->orient, &sweep.p0,
+            &sweep.p1, other_radius, &moving);
+    const bool whole_hit = model_collision_check(&mc) != 0;
+    if (!whole_hit && !moving_hit) {
+        return 0;
+    }
+    const bool use_moving = moving_hit && (!whole_hit || moving.hit_time < mc.hit_time);
+    vec3d world_hit;
+    collide_record_model_hit(ci, use_moving ? moving : mc, sweep, &world_hit);
+    ci->submodel_rot_hit = use_moving;
+    if (ship_obj->type == OBJ_SHIP && ship_obj->instance >= 0) {
+        WarpEffect* warp = ship_current_warp_effect(&Ships[ship_obj->instance]);
+        if (warp != nullptr && warp_effect_point_behind_plane(&world_hit, warp)) {
+            return 0;
+        }
+    }
+    *hitpos = world_hit;
+    return 1;
 }

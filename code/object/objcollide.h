@@ -71,3 +71,18 @@ void collide_record_model_hit(collision_info_struct* ci, const model_collision_q
 // best holds the nearest.
 bool collide_moving_submodels(int model_num, int model_instance, const matrix* orient, const vec3d* p0,
     const vec3d* p1, float radius, model_collision_query* best);
+
+// The model of a ship object's class (-1 for a class out of range); for an
+// object that is not a ship, the model it carries.
+int ship_object_model(const object* ship_obj);
+
+// The swept test of a ship against an object of radius other_radius, with
+// ci's heavy and light objects the two (the ship is the heavy one when that is
+// a ship). other names the other object's model: its model, instance or
+// submodel and the flags to test it with. A heavy ship's bounding sphere is
+// tested first; a slowly turning heavy ship's moving parts are tested in both
+// their orientations and the nearer hit kept. A hit behind the warp plane of a
+// ship arriving or departing by warp does not count. On a hit: fills ci, gives
+// the point in the world in hitpos and returns 1; otherwise 0.
+int collide_ship_with_model_object(collision_info_struct* ci, float other_radius, const model_collision_query& other,
+    vec3d* hitpos);
