@@ -395,62 +395,8 @@ int fireball_choose_lod(const vec3d* pos, const fireball_class* fd, float size)
     if (fd == nullptr) {
         return 1;
     }
-    const bool own_frame = g3_open_frames() == 0;
-    if (own_frame) {
-        const vec3d eye = Eye_position;
-        const matrix orientation = Eye_orientation;
-        g3_begin_frame(false);
-        g3_setup_eye(&eye, &orientation, Eye_zoom);
-    }
-
-    view_vertex v;
-    g3_vertex_from_world(&v, pos);
-    bool add_one = false;
-    if (v.codes & CC_BEHIND) {
-        vec3d ahead;
-        vm_vec_scale_add(&ahead, &Eye_position, &Eye_orientation.fvec, vm_vec_dist(pos, &Eye_position));
-        g3_vertex_from_world(&v, &ahead);
-        add_one = (v.codes & CC_BEHIND) == 0;
-    }
-
-    int level = 1;
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    int bm_size = 0;
-    if (fd->lod[0].bitmap_id >= 0 &&
-        g3_billboard_screen_rect(fd->lod[0].bitmap_id, &v, size, &x, &y, &w, &h, &bm_size) == 0) {
-        const float big = static_cast<float>(bm_size);
-        const float wide = static_cast<float>(w);
-        if (Detail_settings.hardware_textures == HIGHEST_TEXTURE_DETAIL) {
-            if (w <= bm_size / 8) {
-                level = 3;
-            } else if (w <= bm_size / 2) {
-                level = 2;
-            } else if (big * 1.56f >= wide) {
-                level = 1;
-            } else {
-                level = 0;
-            }
-        } else {
-            if (w <= bm_size / 8) {
-                level = 3;
-            } else if (w <= bm_size / 3) {
-                level = 2;
-            } else if (big * 1.2f >= wide) {
-                level = 1;
-            } else {
-                level = 0;
-            }
-        }
-    }
-    if (add_one) {
-        ++level;
-    }
-    if (own_frame) {
-        g3_finish_frame();
-    }
+    const bool finest = Detail_settings.hardware_textures == HIGHEST_TEXTURE_DETAIL;
+    const int level = g3_billboard_detail_level(fd->lod[0].bitmap_id, pos, size, finest, finest ? 1.56f : 1.2f);
     return std::min(level, fd->lod_count - 1);
 }
 

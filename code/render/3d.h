@@ -181,6 +181,13 @@ void g3_draw_billboard(material* mat, view_vertex* pnt, float radius);
 // cannot be projected.
 int g3_billboard_screen_rect(int texture, view_vertex* pnt, float radius, int* x, int* y, int* w, int* h,
     int* size);
+// The animation level (0 the finest) to show for a billboard of radius size
+// at pos, from the width w it covers on screen and the larger side S of the
+// level-0 bitmap: 3 up to S/8, 2 up to S/2 (S/3 unless finest), 1 up to
+// near_factor times S, else 0. Behind the eye a point as far away straight
+// ahead is measured and one level coarser shown. 1 when it cannot be
+// projected or there is no bitmap. Opens a frame at the eye when none is open.
+int g3_billboard_detail_level(int bitmap, const vec3d* pos, float size, bool finest, float near_factor);
 
 // A textured quad stretched in screen space between two points; max_len > 1
 // limits its screen length.

@@ -408,6 +408,52 @@ int g3_billboard_screen_rect(int texture, view_vertex* pnt, float radius, int* x
     return 0;
 }
 
+int g3_billboard_detail_level(int bitmap, const vec3d* pos, float size, bool finest, float near_factor)
+{
+    const bool own_frame = g3_open_frames() == 0;
+    if (own_frame) {
+        const vec3d eye = Eye_position;
+        const matrix orientation = Eye_orientation;
+        g3_begin_frame(false);
+        g3_setup_eye(&eye, &orientation, Eye_zoom);
+    }
+
+    view_vertex v;
+    g3_vertex_from_world(&v, pos);
+    bool behind = false;
+    if (v.codes & CC_BEHIND) {
+        vec3d ahead;
+        vm_vec_scale_add(&ahead, &Eye_position, &Eye_orientation.fvec, vm_vec_dist(pos, &Eye_position));
+        g3_vertex_from_world(&v, &ahead);
+        behind = (v.codes & CC_BEHIND) == 0;
+    }
+
+    int level = 1;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    int bm_size = 0;
+    if (bitmap >= 0 && g3_billboard_screen_rect(bitmap, &v, size, &x, &y, &w, &h, &bm_size) == 0) {
+        if (w <= bm_size / 8) {
+            level = 3;
+        } else if (w <= bm_size / (finest ? 2 : 3)) {
+            level = 2;
+        } else if (static_cast<float>(w) <= near_factor * static_cast<float>(bm_size)) {
+            level = 1;
+        } else {
+            level = 0;
+        }
+    }
+    if (behind) {
+        ++level;
+    }
+    if (own_frame) {
+        g3_finish_frame();
+    }
+    return level;
+}
+
 void g3_draw_beam_sprite(material* mat, const vec3d* start, float start_width, const vec3d* end, float end_width,
     float max_len)
 {

@@ -42,60 +42,6 @@ bool weapon_expl_load_level(weapon_expl_lod& level, const char* filename)
     return true;
 }
 
-// The level for an explosion of radius size on screen, from the size W it
-// will cover and the size S of its level-0 bitmap; 1 when it cannot be
-// projected. Needs an open 3D frame.
-int weapon_expl_level_for_size(const weapon_expl_info& expl, const vec3d* pos, float size)
-{
-    view_vertex v;
-    g3_vertex_from_world(&v, pos);
-
-    // Behind the eye: measure a point as far away straight ahead, and show a
-    // smaller level for it.
-    bool behind = false;
-    if (v.codes & CC_BEHIND) {
-        vec3d ahead;
-        vm_vec_scale_add(&ahead, &Eye_position, &Eye_orientation.fvec, vm_vec_dist(pos, &Eye_position));
-        g3_vertex_from_world(&v, &ahead);
-        behind = (v.codes & CC_BEHIND) == 0;
-    }
-
-    int level = 1;
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    int bm_size = 0;
-    if (g3_billboard_screen_rect(expl.lod[0].bitmap_id, &v, size, &x, &y, &w, &h, &bm_size) == 0) {
-        const float big = static_cast<float>(bm_size);
-        if (Detail_settings.hardware_textures == HIGHEST_TEXTURE_DETAIL) {
-            if (w <= bm_size / 8) {
-                level = 3;
-            } else if (w <= bm_size / 2) {
-                level = 2;
-            } else if (static_cast<float>(w) <= 1.3f * big) {
-                level = 1;
-            } else {
-                level = 0;
-            }
-        } else {
-            if (w <= bm_size / 8) {
-                level = 3;
-            } else if (w <= bm_size / 3) {
-                level = 2;
-            } else if (static_cast<float>(w) <= 1.15f * big) {
-                level = 1;
-            } else {
-                level = 0;
-            }
-        }
-    }
-    if (behind) {
-        ++level;
-    }
-    return level;
-}
-
 } // namespace
 
 void weapon_expl_tbl_parse(const char* filename)
@@ -189,16 +135,7 @@ int weapon_explosion_get_anim(int index, const vec3d* pos, float size)
         return expl.lod[0].bitmap_id;
     }
 
-    const bool own_frame = g3_open_frames() == 0;
-    if (own_frame) {
-        const vec3d eye = Eye_position;
-        const matrix orientation = Eye_orientation;
-        g3_begin_frame(false);
-        g3_setup_eye(&eye, &orientation, Eye_zoom);
-    }
-    const int level = weapon_expl_level_for_size(expl, pos, size);
-    if (own_frame) {
-        g3_finish_frame();
-    }
+    const bool finest = Detail_settings.hardware_textures == HIGHEST_TEXTURE_DETAIL;
+    const int level = g3_billboard_detail_level(expl.lod[0].bitmap_id, pos, size, finest, finest ? 1.3f : 1.15f);
     return expl.lod[std::max(0, std::min(level, expl.lod_count - 1))].bitmap_id;
 }
