@@ -8,6 +8,7 @@
 #include "mission/dialogs/FictionViewerDialogModel.h"
 
 #include "editor_test_support.h"
+#include "fiction_viewer_test_support.h"
 
 #include "gamesnd/eventmusic.h"
 #include "mission/fictionviewer.h"
@@ -36,15 +37,7 @@ using mvo::kest::dialogs::FictionViewerDialog;
 
 namespace {
 
-fiction_viewer_stage make_stage(const char* story, const char* font = "", const char* voice = "")
-{
-    fiction_viewer_stage stage;
-    std::strcpy(stage.story_filename, story);
-    std::strcpy(stage.font_filename, font);
-    std::strcpy(stage.voice_filename, voice);
-    stage.formula = Locked_sexp_true;
-    return stage;
-}
+using editor_test::make_stage;
 
 class FictionViewerDialogTest : public ::testing::Test {
 protected:
@@ -52,16 +45,6 @@ protected:
     {
         view = editor.createEditorViewport(nullptr);
         view->dialog_provider = &provider;
-        savedMusic.assign(std::begin(Spooled_music), std::end(Spooled_music));
-        savedMusicCount = Num_music_files;
-        savedScore = Mission_music[SCORE_FICTION_VIEWER];
-        Num_music_files = 0;
-        for (const char* name : {"Calm", "Tense", "Dark"}) {
-            menu_music entry;
-            entry.flags = EMF_VALID;
-            std::strcpy(entry.name, name);
-            Spooled_music[Num_music_files++] = entry;
-        }
         Fiction_viewer_stages = {make_stage("intro.txt", "font01.vf", "intro.ogg")};
         Mission_music[SCORE_FICTION_VIEWER] = 0;
     }
@@ -69,9 +52,6 @@ protected:
     {
         dialog.reset();
         Fiction_viewer_stages.clear();
-        std::copy(savedMusic.begin(), savedMusic.end(), std::begin(Spooled_music));
-        Num_music_files = savedMusicCount;
-        Mission_music[SCORE_FICTION_VIEWER] = savedScore;
     }
 
     void open()
@@ -109,9 +89,7 @@ protected:
     EditorViewport* view = nullptr;
     editor_test::FakeDialogProvider provider;
     std::unique_ptr<FictionViewerDialog> dialog;
-    std::vector<menu_music> savedMusic;
-    int savedMusicCount = 0;
-    int savedScore = -1;
+    editor_test::SavedFictionMusic savedMusic;
 };
 
 TEST_F(FictionViewerDialogTest, ShowsTheFirstStageAndTheMusicChoices)
