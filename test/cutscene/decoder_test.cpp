@@ -105,6 +105,23 @@ TEST_F(MovieDecoder, QueuesHoldTwoSecondsOfVideo)
     EXPECT_EQ(ntsc_decoder.getQueueSize(), 60u);
 }
 
+TEST_F(MovieDecoder, QueuesHoldNoMoreThanTheirShareOfPictureBytes)
+{
+    // Two seconds at 100 frames would be 200 pictures of 4 MiB.
+    mediawriter::Movie big = small_movie();
+    big.width = 1024;
+    big.height = 1024;
+    big.rate_num = 100;
+    big.frames = 3;
+    put_movie(m_game, "data/movies/big.webm", big);
+    ASSERT_EQ(m_game.start(), 0);
+
+    FFMPEGDecoder decoder;
+    ASSERT_TRUE(decoder.openMovie("big", MoviePlaybackOptions()));
+    EXPECT_FLOAT_EQ(decoder.queryInfo().fps, 100.0f);
+    EXPECT_EQ(decoder.getQueueSize(), 64u);
+}
+
 TEST_F(MovieDecoder, MovieWithoutAudioPlaysSilently)
 {
     put_movie(m_game, "data/movies/silent.webm", small_movie());

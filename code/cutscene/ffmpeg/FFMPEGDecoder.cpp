@@ -29,6 +29,11 @@ const char* const SUBTITLE_EXTENSIONS[] = {"srt"};
 // The root folder wins over the movies folder.
 const int MOVIE_PATH_TYPES[] = {CF_TYPE_ROOT, CF_TYPE_MOVIES};
 
+// The queues hold two seconds of frames, but a file may declare any frame
+// rate and picture size: they never hold more than this many decoded
+// picture bytes, nor fewer than two frames.
+constexpr std::size_t MAX_QUEUED_PICTURE_BYTES = std::size_t(256) << 20;
+
 using libs::ffmpeg::FFmpegContext;
 
 QRT_string error_text(int code)
@@ -356,7 +361,14 @@ bool FFMPEGDecoder::openMovie(const QRT_string& name, const MoviePlaybackOptions
     }
 
     const double fps = frame_rate(*streams);
-    createQueues(static_cast<std::size_t>(2.0 * std::ceil(std::max(fps, 0.0))));
+    const double seconds_of_frames = 2.0 * std::ceil(std::max(fps, 0.0));
+    const AVCodecContext* video = streams->videoCodecCtx;
+    const std::size_t picture_bytes =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::max(video->width, 1)) *
+                                     static_cast<std::size_t>(std::max(video->height, 1)) * 4);
+    const std::size_t most_frames = std::max<std::size_t>(2, MAX_QUEUED_PICTURE_BYTES / picture_bytes);
+    createQueues(seconds_of_frames >= static_cast<double>(most_frames) ? most_frames
+                                                                        : static_cast<std::size_t>(seconds_of_frames));
 
     release();
     m_input = std::move(input);
