@@ -1,4 +1,5 @@
 #include "mediawriter.h"
+#include "audio_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -167,28 +168,11 @@ bool ogg_encode(const Sound& sound, double quality, std::string& out, std::strin
     }
 
     const int frame_size = enc.codec->frame_size > 0 ? enc.codec->frame_size : 1024;
-    const bool planar = av_sample_fmt_is_planar(enc.codec->sample_fmt) != 0;
     const int frames = sound.frames();
     for (int start = 0; start < frames; start += frame_size) {
         const int count = std::min(frame_size, frames - start);
-        av_frame_unref(enc.frame);
-        enc.frame->nb_samples = count;
-        enc.frame->format = enc.codec->sample_fmt;
-        enc.frame->sample_rate = sound.sample_rate;
-        if (av_channel_layout_copy(&enc.frame->ch_layout, &enc.codec->ch_layout) < 0 ||
-            av_frame_get_buffer(enc.frame, 0) < 0) {
+        if (!fill_audio_frame(enc.frame, enc.codec, sound, start, count)) {
             return fail(error, "cannot allocate a frame");
-        }
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < sound.channels; ++c) {
-                const float value =
-                    sound.samples[static_cast<std::size_t>((start + i) * sound.channels + c)] / 32768.0f;
-                if (planar) {
-                    reinterpret_cast<float*>(enc.frame->extended_data[c])[i] = value;
-                } else {
-                    reinterpret_cast<float*>(enc.frame->extended_data[0])[i * sound.channels + c] = value;
-                }
-            }
         }
         enc.frame->pts = start;
         if (!enc.encode(enc.frame)) {
@@ -213,6 +197,29 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) {
         return fail(error, "cannot write " + path);
+    }
+    return true;
+}
+
+bool fill_audio_frame(AVFrame* frame, const AVCodecContext* codec, const Sound& sound, int start, int count)
+{
+    av_frame_unref(frame);
+    frame->nb_samples = count;
+    frame->format = codec->sample_fmt;
+    frame->sample_rate = sound.sample_rate;
+    if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0) {
+        return false;
+    }
+    const bool planar = av_sample_fmt_is_planar(codec->sample_fmt) != 0;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < sound.channels; ++c) {
+            const float value = sound.samples[static_cast<std::size_t>((start + i) * sound.channels + c)] / 32768.0f;
+            if (planar) {
+                reinterpret_cast<float*>(frame->extended_data[c])[i] = value;
+            } else {
+                reinterpret_cast<float*>(frame->extended_data[0])[i * sound.channels + c] = value;
+            }
+        }
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "mediawriter.h"
+#include "audio_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -251,28 +252,11 @@ bool write_audio(MovieMuxer& mux, const Movie& movie, std::string* error)
 {
     const Sound& sound = movie.audio;
     const int frame_size = mux.audio->frame_size > 0 ? mux.audio->frame_size : 1024;
-    const bool planar = av_sample_fmt_is_planar(mux.audio->sample_fmt) != 0;
     const int frames = sound.frames();
     for (int start = 0; start < frames; start += frame_size) {
         const int count = std::min(frame_size, frames - start);
-        av_frame_unref(mux.frame);
-        mux.frame->nb_samples = count;
-        mux.frame->format = mux.audio->sample_fmt;
-        mux.frame->sample_rate = sound.sample_rate;
-        if (av_channel_layout_copy(&mux.frame->ch_layout, &mux.audio->ch_layout) < 0 ||
-            av_frame_get_buffer(mux.frame, 0) < 0) {
+        if (!fill_audio_frame(mux.frame, mux.audio, sound, start, count)) {
             return fail(error, "cannot allocate an audio frame");
-        }
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < sound.channels; ++c) {
-                const float value =
-                    sound.samples[static_cast<std::size_t>((start + i) * sound.channels + c)] / 32768.0f;
-                if (planar) {
-                    reinterpret_cast<float*>(mux.frame->extended_data[c])[i] = value;
-                } else {
-                    reinterpret_cast<float*>(mux.frame->extended_data[0])[i * sound.channels + c] = value;
-                }
-            }
         }
         mux.frame->pts = start;
         if (!mux.encode(mux.audio, mux.audio_stream, mux.frame)) {
