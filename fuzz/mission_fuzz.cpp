@@ -111,13 +111,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Copy_path = mission.substr(0, mission.size() - 4) + "copy.mv2";
     write_campaign(nullptr, 0);
     cfile_rescan_roots();
-    // The sample game's tables and models, so that a mission's ships are made
-    // (and docked, placed and given waves) as the editor and the game make them.
+    // The sample game's tables, models and the effects its tables name, so that
+    // a mission's ships are made (and docked, placed and given waves) as the
+    // editor and the game make them.
     namespace fs = std::filesystem;
     const fs::path game = fs::path(mission).parent_path().parent_path();
     const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
     std::error_code failed;
-    for (const char* folder : {"tables", "models", "maps"}) {
+    for (const char* folder : {"tables", "models", "maps", "effects"}) {
         fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
             failed);
         if (failed) {
