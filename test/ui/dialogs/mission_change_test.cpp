@@ -106,6 +106,10 @@ TEST_F(OpenWindowsOnAnotherMission, OpeningOneClosesThemWithoutCommitting)
     // The ship window's later commits (it follows the marking while hidden)
     // write nothing of the old edit either.
     object* first = GET_FIRST(&obj_used_list);
+    while (first != END_OF_LIST(&obj_used_list) && first->type != OBJ_SHIP) {
+        first = GET_NEXT(first);
+    }
+    ASSERT_NE(first, END_OF_LIST(&obj_used_list)) << "the sample mission has ships";
     const std::string name = Ships[first->instance].ship_name;
     editor.selectObject(OBJ_INDEX(first));
     editor.clearAllMarks();
