@@ -12,6 +12,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectshield.h"
+#include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "playerman/player.h"
 #include "render/3d.h"
@@ -56,13 +57,25 @@ void play_impact_sound(gamesnd_id sound, const vec3d* pos)
     snd_play_positional(gamesnd_entry_for_handle(sound), pos, &Eye_position);
 }
 
+// A source of the effect at pos, oriented by orient and given the hit normal
+// when there is one. The handle comes from the weapon table, read while the
+// particle manager stood.
 void start_impact_effect(int effect, const vec3d* pos, const matrix* orient, const vec3d* normal)
 {
-    // Particle sources are placed here once the particle module makes them;
-    // until then the effect is only reported to whoever watches.
     if (Weapon_impact_effect_observer != nullptr) {
         Weapon_impact_effect_observer(effect, pos, orient, normal);
     }
+    particle::ParticleManager* manager = particle::ParticleManager::get();
+    if (effect < 0 || effect >= manager->getEffectCount()) {
+        return;
+    }
+    particle::ParticleSourceWrapper sources = manager->createSource(effect);
+    sources.moveTo(pos);
+    sources.setOrientationMatrix(orient);
+    if (normal != nullptr) {
+        sources.setOrientationNormal(normal);
+    }
+    sources.finishCreation();
 }
 
 // Every ship's AI forgets the weapon object: target, goal, guard and last

@@ -48,6 +48,24 @@ TEST_F(WeaponEffects, SampleWeaponNamesAnEffectAndADecal)
     EXPECT_FALSE(contains(load_log, "is unknown!")) << load_log;
 }
 
+TEST_F(WeaponEffects, AnImpactPlacesTheClassEffectAtTheHit)
+{
+    load();
+    const int ship = make_ship();
+    ParticleManager::get()->m_sources.clear();
+    const int ion = fire("Ion Cannon", ship);
+    ASSERT_GE(ion, 0);
+    const vec3d hit{{{0.0f, 0.0f, 50.0f}}};
+    weapon_impact(&Objects[ion], nullptr, &hit);
+    ASSERT_EQ(ParticleManager::get()->m_sources.size(), 1u);
+    const ParticleSource& sparks = ParticleManager::get()->m_sources[0];
+    EXPECT_EQ(sparks.m_effect, ParticleManager::get()->getEffect(effect("Ion Sparks")));
+    vec3d where{};
+    sparks.m_origin.getGlobalPosition(&where);
+    EXPECT_FLOAT_EQ(where.x, 0.0f);
+    EXPECT_FLOAT_EQ(where.z, 50.0f);
+}
+
 TEST_F(WeaponEffects, FlightPhaseEffectsComeOutOfTheEngine)
 {
     put_missile_model();
