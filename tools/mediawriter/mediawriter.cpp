@@ -1,5 +1,5 @@
 #include "mediawriter.h"
-#include "audio_frames.h"
+#include "encoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -39,38 +39,12 @@ struct OggEncoder {
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&codec);
-        if (format != nullptr) {
-            if (format->pb != nullptr) {
-                uint8_t* buffer = nullptr;
-                avio_close_dyn_buf(format->pb, &buffer);
-                av_free(buffer);
-            }
-            avformat_free_context(format);
-        }
+        free_output(format);
     }
 
     // Sends the frame (null flushes) and writes every packet the encoder
     // gives back.
-    bool encode(AVFrame* input)
-    {
-        if (avcodec_send_frame(codec, input) < 0) {
-            return false;
-        }
-        for (;;) {
-            const int ret = avcodec_receive_packet(codec, packet);
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) {
-                return true;
-            }
-            if (ret < 0) {
-                return false;
-            }
-            av_packet_rescale_ts(packet, codec->time_base, format->streams[0]->time_base);
-            packet->stream_index = 0;
-            if (av_interleaved_write_frame(format, packet) < 0) {
-                return false;
-            }
-        }
-    }
+    bool encode(AVFrame* input) { return encode_into(format, codec, format->streams[0], packet, input); }
 };
 
 bool fail(std::string* error, const std::string& message)
@@ -199,6 +173,41 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
         return fail(error, "cannot write " + path);
     }
     return true;
+}
+
+bool encode_into(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPacket* packet, AVFrame* input)
+{
+    if (avcodec_send_frame(codec, input) < 0) {
+        return false;
+    }
+    for (;;) {
+        const int ret = avcodec_receive_packet(codec, packet);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) {
+            return true;
+        }
+        if (ret < 0) {
+            return false;
+        }
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(format, packet) < 0) {
+            return false;
+        }
+    }
+}
+
+void free_output(AVFormatContext*& format)
+{
+    if (format == nullptr) {
+        return;
+    }
+    if (format->pb != nullptr) {
+        uint8_t* buffer = nullptr;
+        avio_close_dyn_buf(format->pb, &buffer);
+        av_free(buffer);
+    }
+    avformat_free_context(format);
+    format = nullptr;
 }
 
 bool fill_audio_frame(AVFrame* frame, const AVCodecContext* codec, const Sound& sound, int start, int count)

@@ -1,5 +1,5 @@
 #include "mediawriter.h"
-#include "audio_frames.h"
+#include "encoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,36 +41,13 @@ struct MovieMuxer {
         av_frame_free(&frame);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
-        if (format != nullptr) {
-            if (format->pb != nullptr) {
-                uint8_t* buffer = nullptr;
-                avio_close_dyn_buf(format->pb, &buffer);
-                av_free(buffer);
-            }
-            avformat_free_context(format);
-        }
+        free_output(format);
     }
 
     // Sends the frame (null flushes) and writes every packet that comes back.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* input)
     {
-        if (avcodec_send_frame(codec, input) < 0) {
-            return false;
-        }
-        for (;;) {
-            const int ret = avcodec_receive_packet(codec, packet);
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) {
-                return true;
-            }
-            if (ret < 0) {
-                return false;
-            }
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) {
-                return false;
-            }
-        }
+        return encode_into(format, codec, stream, packet, input);
     }
 };
 
