@@ -16,6 +16,9 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_text.h"
 #include "particle/ParticleManager.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
@@ -188,6 +191,27 @@ SignalLog::~SignalLog()
     for (const auto& connection : m_connections) {
         QObject::disconnect(connection);
     }
+}
+
+int read_formula(const std::string& text)
+{
+    load_default_file_text(text.data(), text.size());
+    reset_parse_position();
+    return sexp_read_formula();
+}
+
+std::vector<std::string> atoms(int node)
+{
+    std::vector<std::string> texts;
+    for (; node >= 0; node = Sexp_nodes[node].rest) {
+        if (Sexp_nodes[node].first >= 0) {
+            const auto inner = atoms(Sexp_nodes[node].first);
+            texts.insert(texts.end(), inner.begin(), inner.end());
+        } else {
+            texts.emplace_back(Sexp_nodes[node].text);
+        }
+    }
+    return texts;
 }
 
 } // namespace editor_test

@@ -38,6 +38,11 @@ void reset_world();
 // A committed ship (or player start) object named name; its object number.
 int make_ship(const char* name, int type = 1);
 
+// The formula the text holds, read into the node pool; its first node.
+int read_formula(const std::string& text);
+// Every atom text of the formula from node, in order.
+std::vector<std::string> atoms(int node);
+
 // Answers from a script (Ok when it runs dry) and records every box.
 class FakeDialogProvider : public mvo::kest::IDialogProvider {
 public:

@@ -36,12 +36,7 @@ using mvo::kest::dialogs::ShipEditorDialogModel;
 
 namespace {
 
-int read_formula(const std::string& text)
-{
-    load_default_file_text(text.data(), text.size());
-    reset_parse_position();
-    return sexp_read_formula();
-}
+using editor_test::read_formula;
 
 int nodes_in_use()
 {

@@ -38,26 +38,8 @@ using Elements = std::vector<WaypointEditorDialogModel::Element>;
 
 namespace {
 
-int read_formula(const std::string& text)
-{
-    load_default_file_text(text.data(), text.size());
-    reset_parse_position();
-    return sexp_read_formula();
-}
-
-std::vector<std::string> atoms(int node)
-{
-    std::vector<std::string> texts;
-    for (; node >= 0; node = Sexp_nodes[node].rest) {
-        if (Sexp_nodes[node].first >= 0) {
-            const auto inner = atoms(Sexp_nodes[node].first);
-            texts.insert(texts.end(), inner.begin(), inner.end());
-        } else {
-            texts.emplace_back(Sexp_nodes[node].text);
-        }
-    }
-    return texts;
-}
+using editor_test::atoms;
+using editor_test::read_formula;
 
 class WaypointModel : public ::testing::Test {
 protected:
