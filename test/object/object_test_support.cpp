@@ -7,9 +7,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace object_test {
+
+namespace {
+
+// The hooks the modules install at start-up. The object tests clear them to
+// test the object table alone; every test ends with them put back, so that a
+// later test which starts the whole game finds the modules connected.
+class StartupHooks : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        std::copy(std::begin(Object_kind_hooks), std::end(Object_kind_hooks), m_kind.begin());
+        m_ship = Object_ship_hooks;
+        m_ai = Object_ai_hooks;
+        m_player_slot = Object_player_slot_hook;
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::copy(m_kind.begin(), m_kind.end(), std::begin(Object_kind_hooks));
+        Object_ship_hooks = m_ship;
+        Object_ai_hooks = m_ai;
+        Object_player_slot_hook = m_player_slot;
+    }
+
+    std::array<object_kind_hooks, std::size(Object_kind_hooks)> m_kind{};
+    object_ship_hooks m_ship{};
+    object_ai_hooks m_ai{};
+    decltype(Object_player_slot_hook) m_player_slot = nullptr;
+};
+
+const bool Startup_hooks_kept = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StartupHooks);
+    return true;
+}();
+
+} // namespace
 
 void reset_objects()
 {
