@@ -20,6 +20,7 @@
 #include "sound/sound.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 int Current_soundtrack_num = -1;
@@ -45,12 +46,24 @@ constexpr int Pattern_next_standard[MAX_PATTERNS] = {0, 0, 0, 0, 8, 7, 9, 8, 9, 
 constexpr int Pattern_column_a[MAX_PATTERNS] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1};
 constexpr int Pattern_column_b[MAX_PATTERNS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-int Event_music_start_time = 0;
+// When the current pattern begins (a game-clock stamp) while the music has
+// not begun.
+stamp Event_music_start_time = 0;
 int Num_enemy_arrivals = 0;
 int Num_friendly_arrivals = 0;
 stamp Battle_over_timestamp = 0;
 stamp Arrival_music_timestamp = 0;
 bool Victory2_music_played = false;
+
+// The current pattern's run on the game clock: the ticker when it began, how
+// long a measure and the whole pattern last (0 when unknown), the measures
+// completed when the frame step last looked, and whether it ended with no
+// successor to follow it.
+int Pattern_began_ticker = 0;
+double Pattern_measure_ms = 0.0;
+double Pattern_length_ms = 0.0;
+long long Pattern_measures_done = 0;
+bool Event_music_finished = false;
 
 // The music volume from the options store, which may hold any number.
 const auto Event_music_volume_option =
@@ -266,6 +279,7 @@ void event_music_first_pattern()
     if (Current_pattern >= 0) {
         event_music_stop_current();
     }
+    // The game clock's value two seconds into the mission.
     Event_music_start_time = 2000;
     Event_music_begun = false;
     Current_pattern = Event_music_battle_started ? SONG_BTTL_1 : SONG_NRML_1;
@@ -284,7 +298,7 @@ void event_music_enable()
         }
     } else {
         Event_music_begun = false;
-        Event_music_start_time = timer_milliseconds() + 150;
+        Event_music_start_time = stamp_from_now(150);
         event_music_force_switch();
     }
 }
@@ -543,4 +557,165 @@ bool hostile_ships_present()
         return true;
     }
     return false;
+}
+
+// ---- Playing the patterns ----
+
+namespace {
+
+bool event_music_is_battle(int pattern)
+{
+    return pattern == SONG_BTTL_1 || pattern == SONG_BTTL_2 || pattern == SONG_BTTL_3;
+}
+
+// The pattern that plays for a wish of pattern: itself when it has a stream,
+// else the first of its successors that has one (those passed over forget
+// what was asked of them); normal 1 when the successors only go round among
+// patterns without streams; -1 for none (the music ends).
+int event_music_playable(int pattern)
+{
+    for (int hops = 0; hops < MAX_PATTERNS; ++hops) {
+        if (pattern < 0 || pattern >= MAX_PATTERNS) {
+            return -1;
+        }
+        pattern_state& p = Patterns[pattern];
+        if (p.handle >= 0) {
+            return pattern;
+        }
+        const int next = p.next;
+        p.next = p.default_next;
+        p.force = false;
+        pattern = next;
+    }
+    return Patterns[SONG_NRML_1].handle >= 0 ? SONG_NRML_1 : -1;
+}
+
+// Measure and pattern lengths in milliseconds from the table's measure data
+// at the stream's rate, else the file's length as one measure. The table may
+// give any numbers: lengths past a day count as unknown.
+void event_music_time_pattern(const pattern_state& p)
+{
+    constexpr double longest_ms = 24.0 * 60.0 * 60.0 * 1000.0;
+    Pattern_measure_ms = 0.0;
+    Pattern_length_ms = 0.0;
+    const int rate = audio_stream_sample_rate(p.handle);
+    const double measure = rate > 0 ? static_cast<double>(p.samples_per_measure) * 1000.0 / rate : 0.0;
+    const double length = measure * static_cast<double>(p.num_measures);
+    if (measure > 0.0 && std::isfinite(length) && length > 0.0 && length <= longest_ms) {
+        Pattern_measure_ms = measure;
+        Pattern_length_ms = length;
+        return;
+    }
+    const double file_ms = audio_stream_duration(p.handle) * 1000.0;
+    if (file_ms > 0.0 && file_ms <= longest_ms) {
+        Pattern_measure_ms = file_ms;
+        Pattern_length_ms = file_ms;
+    }
+}
+
+void event_music_start_pattern(int pattern)
+{
+    pattern_state& p = Patterns[pattern];
+    Current_pattern = pattern;
+    audio_stream_play(p.handle, Music_volume, false);
+    Pattern_began_ticker = stamp_ticker;
+    Pattern_measures_done = 0;
+    Event_music_finished = false;
+    event_music_time_pattern(p);
+}
+
+// The current pattern gives way to its next (requested or default).
+void event_music_advance()
+{
+    pattern_state& from = Patterns[Current_pattern];
+    const int wanted = from.next;
+    from.next = from.default_next;
+    from.force = false;
+    from.column_b = from.column_b_copy;
+    const int to = event_music_playable(wanted);
+    if (to < 0 || Patterns[to].handle != from.handle) {
+        if (audio_stream_is_playing(from.handle)) {
+            audio_stream_stop(from.handle, true);
+        }
+    }
+    if (to < 0) {
+        Event_music_finished = true;
+        return;
+    }
+    event_music_start_pattern(to);
+}
+
+// Battle music ends once the battle has been over for a while: no hostile
+// ship present when Battle_over_timestamp passes.
+void event_music_check_battle_over()
+{
+    if (!stamp_passed(Battle_over_timestamp)) {
+        return;
+    }
+    const pattern_state& current = Patterns[Current_pattern];
+    const bool battle_music = event_music_is_battle(Current_pattern) || event_music_is_battle(current.next);
+    if (!Event_music_battle_started && !battle_music) {
+        return;
+    }
+    if (hostile_ships_present()) {
+        Battle_over_timestamp = stamp_from_now(BATTLE_OVER_DELAY_MS);
+        return;
+    }
+    Event_music_battle_started = 0;
+    if (battle_music) {
+        event_music_request(SONG_NRML_1);
+    }
+}
+
+} // namespace
+
+void event_music_do_frame()
+{
+    if (!Event_music_inited || !Event_music_enabled || !Event_music_level_inited || Current_pattern < 0 ||
+        Current_pattern >= MAX_PATTERNS) {
+        return;
+    }
+
+    if (!Event_music_begun) {
+        if (!stamp_passed(Event_music_start_time)) {
+            return;
+        }
+        const int first = event_music_playable(Current_pattern);
+        if (first < 0) {
+            return;
+        }
+        Event_music_begun = true;
+        event_music_start_pattern(first);
+        return;
+    }
+    if (Event_music_finished) {
+        return;
+    }
+
+    event_music_check_battle_over();
+
+    pattern_state& current = Patterns[Current_pattern];
+    int elapsed = stamp_ticker - Pattern_began_ticker;
+    if (elapsed < 0) {
+        // The clock went back (a new mission's): the pattern counts from now.
+        Pattern_began_ticker = stamp_ticker;
+        Pattern_measures_done = 0;
+        elapsed = 0;
+    }
+    const bool ended = Pattern_length_ms > 0.0 ? elapsed >= Pattern_length_ms
+                                               : !audio_stream_is_playing(current.handle);
+    const long long measures =
+        Pattern_measure_ms > 0.0 ? static_cast<long long>(std::floor(elapsed / Pattern_measure_ms)) : 0;
+    const bool measure_ended = measures > Pattern_measures_done;
+    Pattern_measures_done = measures;
+
+    if (ended) {
+        if (!current.force && --current.column_b > 0) {
+            event_music_start_pattern(Current_pattern);
+            return;
+        }
+        event_music_advance();
+    } else if (current.force && current.column_a != 0 && measure_ended) {
+        event_music_advance();
+    }
 }

@@ -100,17 +100,20 @@ void event_music_change_soundtrack(const char* name);
 // ---- Level music ----
 
 // A pattern of the running soundtrack. A request sets the current pattern's
-// next and force; default_next is its normal successor. No per-frame step
-// plays the patterns over time yet: the requests are recorded for it, and
-// columns A and B are kept for it.
+// next and force; default_next is its normal successor. The frame step
+// (event_music_do_frame) plays them: a pattern runs for its measures, then
+// its next follows; a forced request cuts a pattern that allows it (column A)
+// at the end of the measure playing; column B is how many times a pattern
+// plays in a row before its successor comes (counting down in column_b,
+// reloaded from column_b_copy).
 struct pattern_state {
     int default_next = -1;
     int next = -1;
-    int column_b = 0;
-    int column_b_copy = 0;
+    int column_b = 0;      // plays left in this run
+    int column_b_copy = 0; // plays per run
     int handle = -1; // audio stream, -1 none
     bool force = false;
-    int column_a = 0;
+    int column_a = 0; // 1: a forced request may cut it at a measure's end
     int samples_per_measure = 0;
     float num_measures = 0.0f;
 };
@@ -131,6 +134,14 @@ void event_music_enable();
 void event_music_disable();
 void event_music_force_switch();
 void event_music_apply_volume(float volume);
+// Once a game frame: starts the current pattern when the music's start time
+// comes, follows each pattern with its successor when its measures have
+// played (at the end of the measure playing for a forced request on a
+// pattern that allows it; a pattern without a stream passes on to its own
+// successor), and, once Battle_over_timestamp has passed with no hostile
+// ship present, leaves battle mode and requests normal music. Times run on
+// the game clock; a pattern without measure data lasts as long as its file.
+void event_music_do_frame();
 
 // When a wing's wave may next play arrival music (at once at first); the wave
 // creation waits WAVE_ARRIVAL_MUSIC_DELAY_MS after each.

@@ -747,6 +747,32 @@ void audio_stream_set_byte_cutoff(int handle, unsigned int cutoff)
     stream.max_bytes = static_cast<int>(cutoff) * stream.file_properties.bytes_per_sample;
 }
 
+int audio_stream_sample_rate(int handle)
+{
+    if (!Audiostream_inited || handle == -1 || !audiostream_slot_valid(handle)) {
+        return 0;
+    }
+    AudioStream& stream = Audio_streams[handle];
+    stream_lock lock(stream.mutex());
+    if (stream.status != ASF_USED || stream.wave == nullptr || stream.file_properties.sample_rate <= 0) {
+        return 0;
+    }
+    return stream.file_properties.sample_rate;
+}
+
+double audio_stream_duration(int handle)
+{
+    if (!Audiostream_inited || handle == -1 || !audiostream_slot_valid(handle)) {
+        return 0.0;
+    }
+    AudioStream& stream = Audio_streams[handle];
+    stream_lock lock(stream.mutex());
+    if (stream.status != ASF_USED || stream.wave == nullptr || !(stream.file_properties.duration > 0.0)) {
+        return 0.0;
+    }
+    return stream.file_properties.duration;
+}
+
 int audio_stream_is_playing(int handle)
 {
     if (!Audiostream_inited || handle == -1 || !audiostream_slot_valid(handle)) {

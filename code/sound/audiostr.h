@@ -46,6 +46,10 @@ void audio_stream_set_volume_all(int type, float volume);
 // Fades the stream out a little after it has played cutoff samples, and
 // marks it past its limit 2 s after that.
 void audio_stream_set_byte_cutoff(int handle, unsigned int cutoff);
+// The stream's sample frames per second and its length in seconds, as its
+// file gives them: 0 for -1, a closed slot or a file that does not tell.
+int audio_stream_sample_rate(int handle);
+double audio_stream_duration(int handle);
 // Whether the stream plays: 0 for -1 or a closed slot.
 int audio_stream_is_playing(int handle);
 // Whether the stream is paused: 0 for -1, -1 for a closed slot.

@@ -12,6 +12,7 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "fireball/fireballs.h"
+#include "gamesnd/eventmusic.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
@@ -464,6 +465,9 @@ void GameHarness::step(int frames)
                 shipp.warpout_effect->warp_frame(Frame_time_seconds);
             }
         }
+
+        // The level music follows its patterns (nothing without level music).
+        event_music_do_frame();
 
         for (const State::Hook& hook : s.hooks) {
             hook.run(*this);

@@ -79,8 +79,8 @@ public:
     // One frame: mission time, the game ticker and the frame time advance by
     // Frame_time; every object with physics moves (its last position kept);
     // every weapon in flight takes its flight phase for the new time; the warp
-    // effects of arriving and departing ships take their frame; the
-    // frame hooks run in the order they were added; the watched formulas
+    // effects of arriving and departing ships take their frame; the level
+    // music takes its frame step; the frame hooks run in the order they were added; the watched formulas
     // are evaluated; objects that should be dead are deleted and the objects
     // created during the frame join the used list.
     using FrameHook = std::function<void(GameHarness&)>;
