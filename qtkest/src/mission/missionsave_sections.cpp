@@ -872,7 +872,8 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
     static const goal_name untargeted[] = {{5, "ai-warp-out"}, {8, "ai-undock"}, {13, "ai-chase-any"},
         {18, "ai-keep-safe-distance"}, {21, "ai-play-dead"}, {26, "ai-play-dead-persistent"}};
     static const goal_name targeted[] = {{1, "ai-chase"}, {2, "ai-dock"}, {3, "ai-waypoints"},
-        {4, "ai-waypoints-once"}, {6, "ai-destroy-subsystem"}, {9, "ai-chase-wing"}, {10, "ai-guard"},
+        {4, "ai-waypoints-once"}, {6, "ai-destroy-subsystem"}, {7, "ai-form-on-wing"}, {9, "ai-chase-wing"},
+        {10, "ai-guard"},
         {11, "ai-disable-ship"}, {12, "ai-disarm-ship"}, {14, "ai-ignore"}, {15, "ai-guard-wing"},
         {16, "ai-evade-ship"}, {17, "ai-stay-near-ship"}, {20, "ai-stay-still"}, {24, "ai-ignore-new"},
         {25, "ai-chase-ship-class"}};
@@ -942,7 +943,9 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
                 }
             }
             if (!skip) {
-                text = std::string("( ") + op + " " + arguments + " " + std::to_string(goal.priority) + " ) ";
+                // Forming on a wing takes its ship alone: its priority is fixed.
+                const std::string priority = bit == 7 ? "" : " " + std::to_string(goal.priority);
+                text = std::string("( ") + op + " " + arguments + priority + " ) ";
             }
         }
         if (!text.empty()) {

@@ -1017,7 +1017,8 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
                          "( ai-evade-ship \"Target\" 31 ) ( ai-stay-near-ship \"Target\" 29 )") +
         ship("Hunter 4", "( ai-keep-safe-distance 28 ) ( ai-ignore \"Target\" 27 ) ( ai-ignore-new \"Target\" 26 ) "
                          "( ai-stay-still \"Target\" 25 ) ( ai-play-dead 24 )") +
-        ship("Hunter 5", "( ai-play-dead-persistent 23 ) ( ai-warp-out 22 ) ( ai-warp \"Patrol\" 21 )") +
+        ship("Hunter 5", "( ai-play-dead-persistent 23 ) ( ai-warp-out 22 ) ( ai-warp \"Patrol\" 21 ) "
+                         "( ai-form-on-wing \"Target\" )") +
         ship("Alpha 2", "");
     const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
                              "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
@@ -1051,6 +1052,12 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
     ASSERT_NE(warp, nullptr);
     ASSERT_EQ(warp[2].goal_code, AI_GOAL_WARP);
     EXPECT_STREQ(warp[2].target_name, "Patrol");
+    bool forms = false;
+    for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
+        forms = forms || (warp[slot].goal_code == AI_GOAL_FORM_ON_WING && warp[slot].target_name != nullptr &&
+                             std::strcmp(warp[slot].target_name, "Target") == 0);
+    }
+    EXPECT_TRUE(forms);
     ai_goal* mutable_warp = const_cast<ai_goal*>(warp);
     mutable_warp[2].target_name = nullptr;
 
@@ -1059,6 +1066,9 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
     EXPECT_TRUE(contains(saved, "( ai-warp-out 21 )")) << saved;
     EXPECT_FALSE(contains(saved, "ai-warp ")) << saved;
     EXPECT_TRUE(contains(saved, "( ai-dock \"Target\" \"port\" \"bay\" 80 )")) << saved;
+    // Forming on a wing is written with its ship and without a priority,
+    // which its operator does not take.
+    EXPECT_TRUE(contains(saved, "( ai-form-on-wing \"Target\" )")) << saved;
 }
 
 // A docked pair reads back with each ship at its own dock point.
