@@ -139,6 +139,22 @@ TEST_F(MusicFrames, TheFirstPatternBeginsTwoSecondsInAndNormalMusicGoesOn)
     }
 }
 
+TEST_F(MusicFrames, APatternWithoutMeasureDataLastsAsLongAsItsFile)
+{
+    start("+Cycle: MV1\n");
+    // In the older cycle normal 2 follows normal 1, here after the file's
+    // second rather than two measures.
+    Patterns[SONG_NRML_1].samples_per_measure = 0;
+    const int began = step_until_begun();
+    ASSERT_EQ(Current_pattern, SONG_NRML_1);
+    const int ended = step_until_change(began);
+    EXPECT_GE(ended, 1000);
+    EXPECT_LT(ended, 1000 + Frame_ms);
+    EXPECT_EQ(Current_pattern, SONG_NRML_2);
+    EXPECT_TRUE(plays(SONG_NRML_2));
+    EXPECT_FALSE(plays(SONG_NRML_1));
+}
+
 TEST_F(MusicFrames, ARequestCutsAtTheMeasureEndAndAnArrivalPlaysToItsEnd)
 {
     start();
