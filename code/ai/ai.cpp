@@ -1,6 +1,7 @@
 #include "ai/ai.h"
 
 #include "ai/aigoals.h"
+#include "ai/aipath.h"
 #include "debugconsole/console.h"
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
@@ -181,6 +182,7 @@ void ai_level_init()
     }
     Ai_huge_fire_info.clear();
     Ai_notices.clear();
+    ai_reset_path_points();
 }
 
 void ai_init()

@@ -278,3 +278,25 @@ int collide_ship_with_model_object(collision_info_struct* ci, float other_radius
     *hitpos = world_hit;
     return 1;
 }
+
+int collision_path_hits_ship(const vec3d* from, const vec3d* to, float radius, const object* ship_obj)
+{
+    if (from == nullptr || to == nullptr || ship_obj == nullptr) {
+        return 0;
+    }
+    const int model_num = ship_object_model(ship_obj);
+    if (model_num < 0 || model_get_by_id(model_num) == nullptr) {
+        return 0;
+    }
+    model_collision_query mc;
+    model_collision_query_init(&mc);
+    mc.model = model_num;
+    mc.instance = object_get_model_instance(ship_obj);
+    mc.orient = &ship_obj->orient;
+    mc.pos = &ship_obj->pos;
+    mc.p0 = from;
+    mc.p1 = to;
+    mc.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
+    mc.radius = radius;
+    return model_collision_check(&mc);
+}

@@ -86,3 +86,8 @@ int ship_object_model(const object* ship_obj);
 // the point in the world in hitpos and returns 1; otherwise 0.
 int collide_ship_with_model_object(collision_info_struct* ci, float other_radius, const model_collision_query& other,
     vec3d* hitpos);
+
+// The number of hits of a sphere of radius swept from `from` to `to` against
+// the ship's model (its instance when it has one) where the ship stands now;
+// 0 when the way is clear or the ship has no model.
+int collision_path_hits_ship(const vec3d* from, const vec3d* to, float radius, const object* ship_obj);
