@@ -1,9 +1,26 @@
 #include "ai/aidock.h"
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
+#include "ai/aipath.h"
+#include "ai/aiturn.h"
+#include "io/timer.h"
+#include "mission/missionparse.h"
 #include "model/model.h"
 #include "model/model_instance.h"
+#include "model/model_subsystem.h"
+#include "model/modelanim.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "ship/ship.h"
+#include "ship/ship_flags.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_subsystems.h"
+
+#include <algorithm>
+#include <cmath>
+
+float Ai_frame_throttle = 0.0f;
 
 namespace
 {
@@ -34,6 +51,88 @@ bool dock_index_valid(const polygon_model* pm, int dock_index)
 void ai_dock_stay_hook(object* docker, int docker_index, object* dockee, int dockee_index)
 {
     ai_dock_orient_and_approach(docker, docker_index, dockee, dockee_index, DOA_DOCK_STAY);
+}
+
+ai_info* ship_ai_record(const object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return nullptr;
+    }
+    const ship& shipp = Ships[objp->instance];
+    if (shipp.objnum != OBJ_INDEX(objp) || shipp.ai_index < 0 || shipp.ai_index >= MAX_AI_INFO) {
+        return nullptr;
+    }
+    return &Ai_info[shipp.ai_index];
+}
+
+const ship_info* ship_class_record(const object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return nullptr;
+    }
+    const int ship_class = Ships[objp->instance].ship_info_index;
+    return ship_class >= 0 && ship_class < ship_info_size() ? &Ship_info[static_cast<std::size_t>(ship_class)]
+                                                            : nullptr;
+}
+
+// Turns the docker one frame towards the goal orientation within its
+// maximum rotational velocity (a support ship accelerates its turn twice as
+// hard); new_rotvel is the turn rate it asked for.
+void dock_turn_towards(object* docker, const ai_info* aip, const matrix* goal, bool support, vec3d* new_rotvel)
+{
+    vec3d vel_limit = docker->phys_info.max_rotvel;
+    vec3d acc_limit = vel_limit;
+    vm_vec_scale(&acc_limit, support ? 0.6f : 0.3f);
+    ai_turn_limits_adjust(&vel_limit, &acc_limit, ai_turn_effective_rotdamp(docker), false);
+    const bool sync_axes = aip != nullptr && aip->ai_profile_flags[AI::Profile_Flags::No_turning_directional_bias];
+    matrix new_orient;
+    const float dt = static_cast<float>(Frametime) / 65536.0f;
+    vm_turn_toward_orient(goal, &docker->orient, dt, &docker->phys_info.rotvel, &new_orient, new_rotvel, &vel_limit,
+        &acc_limit, sync_axes, false);
+    ai_turn_apply(docker, &new_orient, new_rotvel);
+}
+
+// Sets the docker's desired velocity from `from` towards `to`; returns the
+// distance between them.
+float dock_approach_step(object* docker, const vec3d* from, const vec3d* to, float factor, float other_speed,
+    const dock_orient_and_approach_info* info)
+{
+    const float d = vm_vec_dist(from, to);
+    if (d <= 0.0f) {
+        docker->phys_info.desired_vel = vmd_zero_vector;
+        return d;
+    }
+    float speed = std::sqrt(d) * factor;
+    if (info->submodel >= 0) {
+        speed *= 1.25f;
+        if (info->dock_mode == DOA_PATH_APPROACH) {
+            speed += info->submodel_r * info->submodel_w / d;
+        } else if (info->dock_mode == DOA_CLOSE_IN || info->dock_mode == DOA_BACK_OUT_1) {
+            speed += vm_vec_dist(&info->submodel_pos, from) * info->submodel_w;
+        }
+    }
+    speed += std::min(other_speed, 18.75f);
+    vec3d dir;
+    vm_vec_unit_direction(&dir, to, from);
+    vm_vec_copy_scale(&docker->phys_info.desired_vel, &dir, speed);
+    return d;
+}
+
+// The dock indices of each AI record's dock order in progress, for the
+// animations its reversal runs backwards.
+struct dock_order_points {
+    int docker_index = -1;
+    int dockee_index = -1;
+};
+dock_order_points Dock_order_points[MAX_AI_INFO];
+
+void dock_animations(object* objp, int dock_index, int type, int direction, bool instant)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    model_anim_trigger_type(&Ships[objp->instance], type, dock_index < 0 ? ANIMATION_SUBTYPE_ALL : dock_index,
+        direction, instant);
 }
 
 } // namespace
@@ -101,11 +200,12 @@ void ai_dock_world_frame(vec3d* world_point, matrix* world_orient, const object*
     vm_matrix_multiply(world_orient, &objp->orient, &local_orient);
 }
 
-float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind)
+float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
+    dock_orient_and_approach_info* info)
 {
-    constexpr float result = -99999.9f;
-    Assertion(kind == DOA_DOCK_STAY, "Only the stay-docked step is available (kind %d)", kind);
-    if (kind != DOA_DOCK_STAY || docker == nullptr || dockee == nullptr) {
+    float result = -99999.9f;
+    Assertion(kind >= DOA_PATH_APPROACH && kind <= DOA_DOCK_STAY, "Unknown dock approach kind %d", kind);
+    if (kind < DOA_PATH_APPROACH || kind > DOA_DOCK_STAY || docker == nullptr || dockee == nullptr) {
         return result;
     }
 
@@ -114,42 +214,352 @@ float ai_dock_orient_and_approach(object* docker, int docker_index, object* dock
     if (!dock_index_valid(docker_pm, docker_index) || !dock_index_valid(dockee_pm, dockee_index)) {
         return result;
     }
+
+    ai_info* aip = nullptr;
+    const ship_info* sip = nullptr;
+    if (kind != DOA_DOCK_STAY) {
+        aip = ship_ai_record(docker);
+        sip = ship_class_record(docker);
+        Assertion(aip != nullptr && sip != nullptr, "Only a ship with an AI record takes docking steps");
+        if (aip == nullptr || sip == nullptr) {
+            return result;
+        }
+        if (ship_subsystem_type_strength(&Ships[docker->instance], SUBSYSTEM_ENGINE) <= 0.0f) {
+            return 9999.9f;
+        }
+        if (kind != DOA_CLOSE_IN) {
+            ai_maybe_recreate_path(docker, aip, false, false);
+        }
+    }
+
     Assertion(docker_pm->docking_bays[static_cast<std::size_t>(docker_index)].num_slots == 2,
               "Model %s's dock %d must have two points", docker_pm->filename, docker_index);
     Assertion(dockee_pm->docking_bays[static_cast<std::size_t>(dockee_index)].num_slots == 2,
               "Model %s's dock %d must have two points", dockee_pm->filename, dockee_index);
 
-    // The dockee's dock in the world.
+    // The dockee's dock in the world, and the docker's.
     const int moving = ai_dock_moving_submodel(dockee_pm, dockee_index);
     vec3d dockee_point;
     matrix dockee_orient;
     ai_dock_world_frame(&dockee_point, &dockee_orient, dockee, dockee_pm, moving, dockee_index);
+    vec3d docker_point;
+    matrix docker_orient;
+    ai_dock_world_frame(&docker_point, &docker_orient, docker, docker_pm, -1, docker_index);
+
+    dock_orient_and_approach_info local_info;
+    dock_orient_and_approach_info* di = info != nullptr ? info : &local_info;
+    *di = dock_orient_and_approach_info();
+    di->docker_point = docker_point;
+    di->dockee_point = dockee_point;
+    di->dock_mode = kind;
+    di->submodel = moving;
+    if (moving >= 0 && kind != DOA_DOCK_STAY) {
+        const int instance = object_get_model_instance(dockee);
+        const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
+        if (pmi != nullptr && pmi->model_num == dockee_pm->id && pmi->submodel) {
+            model_submodel_world_position(&di->submodel_pos, dockee_pm, pmi, moving, &dockee->orient, &dockee->pos);
+            di->submodel_w = pmi->submodel[static_cast<std::size_t>(moving)].current_turn_rate;
+            di->submodel_r = vm_vec_dist(&di->submodel_pos, &dockee_point);
+        }
+    }
+
+    const bool support = sip != nullptr && sip->flags[Ship::Class_Flags::Support];
+    const float factor = support ? 3.0f : 1.0f;
 
     // The goal: the docker's dock faces the dockee's (forward vectors
     // opposite) with their up vectors agreeing. The docker's orientation O
     // turns its dock frame L into that frame W: W = L * O, so O = L^T * W.
-    vec3d docker_local_point;
-    matrix docker_local_orient;
-    ai_dock_model_frame(&docker_local_point, &docker_local_orient, docker_pm, docker_index);
-    vec3d facing = dockee_orient.fvec;
-    vm_vec_scale(&facing, -1.0f);
-    matrix goal_frame;
-    vm_vector_2_matrix_normalizing(&goal_frame, &facing, &dockee_orient.uvec);
-    matrix local_transposed;
-    vm_matrix_transposed_copy(&local_transposed, &docker_local_orient);
-    matrix goal_orient;
-    vm_matrix_multiply(&goal_orient, &goal_frame, &local_transposed);
-    vm_matrix_orthonormalize(&goal_orient);
-    docker->orient = goal_orient;
+    matrix goal_orient = docker->orient;
+    if (kind == DOA_PATH_APPROACH || kind == DOA_CLOSE_IN || kind == DOA_DOCK_STAY) {
+        vec3d docker_local_point;
+        matrix docker_local_orient;
+        ai_dock_model_frame(&docker_local_point, &docker_local_orient, docker_pm, docker_index);
+        vec3d facing = dockee_orient.fvec;
+        vm_vec_scale(&facing, -1.0f);
+        matrix goal_frame;
+        vm_vector_2_matrix_normalizing(&goal_frame, &facing, &dockee_orient.uvec);
+        matrix local_transposed;
+        vm_matrix_transposed_copy(&local_transposed, &docker_local_orient);
+        vm_matrix_multiply(&goal_orient, &goal_frame, &local_transposed);
+        vm_matrix_orthonormalize(&goal_orient);
+    }
 
-    // Then the dock points meet.
-    vec3d docker_point;
-    matrix docker_orient;
-    ai_dock_world_frame(&docker_point, &docker_orient, docker, docker_pm, -1, docker_index);
-    vec3d move;
-    vm_vec_sub(&move, &dockee_point, &docker_point);
-    vm_vec_add_in_place(&docker->pos, &move);
+    switch (kind) {
+    case DOA_PATH_APPROACH:
+    case DOA_CLOSE_IN: {
+        float to_go = 0.0f;
+        for (int row = 0; row < 3; ++row) {
+            to_go += 1.0f - vm_vec_dot_product(&goal_orient.vec[row], &docker->orient.vec[row]);
+        }
+        vec3d new_rotvel;
+        dock_turn_towards(docker, aip, &goal_orient, support, &new_rotvel);
+        const float other_speed = dockee->phys_info.speed;
+        if (kind == DOA_PATH_APPROACH) {
+            Assertion(aip->path_cur >= 0 && aip->path_cur < MAX_PATH_POINTS, "The docker has no path");
+            if (aip->path_cur < 0 || aip->path_cur >= MAX_PATH_POINTS) {
+                return result;
+            }
+            const vec3d& goal_point = Path_points[aip->path_cur].pos;
+            float lead = 2.0f;
+            if (to_go > 0.1f) {
+                lead = std::min(vm_vec_dist(&docker->pos, &goal_point) / (10.0f * to_go), 2.0f);
+            }
+            if (moving >= 0) {
+                lead = 2.0f;
+            }
+            const float d = dock_approach_step(docker, &docker->pos, &goal_point, factor * (1.0f + lead),
+                other_speed, di);
+            result = 2.0f * to_go + d;
+        } else {
+            const float d = dock_approach_step(docker, &docker_point, &dockee_point, factor, other_speed, di);
+            result = d + 10.0f * vm_vec_mag(&new_rotvel);
+        }
+        break;
+    }
+    case DOA_BACK_OUT_1:
+    case DOA_BACK_OUT_2: {
+        Assertion(aip->path_length >= 2, "The docker's path must have two points to back out along");
+        const int index = aip->path_start + aip->path_length - 2;
+        if (aip->path_length < 2 || index < 0 || index >= MAX_PATH_POINTS) {
+            return result;
+        }
+        result = dock_approach_step(docker, &docker->pos, &Path_points[index].pos, factor, 0.0f, di);
+        break;
+    }
+    case DOA_MOVE_AWAY: {
+        const float r = docker->radius + dockee->radius + 25.0f;
+        vec3d dir;
+        vm_vec_unit_direction(&dir, &docker->pos, &dockee->pos);
+        vec3d goal;
+        vm_vec_scale_add(&goal, &dockee->pos, &dir, r);
+        const float dist = vm_vec_dist(&docker->pos, &dockee->pos);
+        if (dist > r) {
+            return 0.0f;
+        }
+        ai_turn_towards_vector(&goal, docker, nullptr, nullptr, 0.0f, 0);
+        float throttle = std::max(0.1f, vm_vec_dot_product(&docker->orient.fvec, &dir));
+        if (dist > r / 2.0f) {
+            throttle *= 1.2f - (r / 2.0f) / dist;
+        }
+        ai_dock_accelerate(docker, aip, throttle);
+        result = vm_vec_dist(&docker->pos, &goal);
+        break;
+    }
+    case DOA_DOCK_STAY: {
+        docker->orient = goal_orient;
+        // Then the dock points meet.
+        ai_dock_world_frame(&docker_point, &docker_orient, docker, docker_pm, -1, docker_index);
+        vec3d move;
+        vm_vec_sub(&move, &dockee_point, &docker_point);
+        vm_vec_add_in_place(&docker->pos, &move);
+        break;
+    }
+    default:
+        break;
+    }
     return result;
+}
+
+void ai_dock_accelerate(object* objp, ai_info* aip, float throttle)
+{
+    if (aip == nullptr) {
+        return;
+    }
+    aip->accel_request = throttle;
+    Ai_frame_throttle = throttle;
+    if (objp == nullptr || !object_is_docked(objp)) {
+        return;
+    }
+    const float total = dock_calc_total_docked_mass(objp);
+    if (total <= 0.0f) {
+        return;
+    }
+    float share = objp->phys_info.mass / total;
+    if (!aip->ai_profile_flags[AI::Profile_Flags::No_min_dock_speed_cap]) {
+        share = std::max(share, 0.8f);
+    }
+    share = std::max(share, 0.1f);
+    Ai_frame_throttle = std::min(Ai_frame_throttle, share);
+}
+
+int ai_dock_first_path(const object* dockee, int dock_index)
+{
+    if (dockee == nullptr || dockee->type != OBJ_SHIP) {
+        return -1;
+    }
+    const polygon_model* pm = object_polygon_model(dockee);
+    Assertion(dock_index_valid(pm, dock_index), "Dock index %d is not a dock of the model", dock_index);
+    if (!dock_index_valid(pm, dock_index)) {
+        return -1;
+    }
+    const dock_bay& dock = pm->docking_bays[static_cast<std::size_t>(dock_index)];
+    if (dock.num_spline_paths <= 0 || dock.splines.empty()) {
+        return -1;
+    }
+    return dock.splines[0];
+}
+
+void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type)
+{
+    ai_info* aip = ship_ai_record(docker);
+    Assertion(aip != nullptr && ship_ai_record(dockee) != nullptr, "Both sides of a dock order must be AI ships");
+    if (aip == nullptr || ship_ai_record(dockee) == nullptr) {
+        return;
+    }
+    const polygon_model* docker_pm = object_polygon_model(docker);
+    const polygon_model* dockee_pm = object_polygon_model(dockee);
+    Assertion(dock_index_valid(docker_pm, docker_index) && dock_index_valid(dockee_pm, dockee_index),
+        "Invalid dock indices %d and %d", docker_index, dockee_index);
+    if (!dock_index_valid(docker_pm, docker_index) || !dock_index_valid(dockee_pm, dockee_index)) {
+        return;
+    }
+
+    aip->goal_objnum = OBJ_INDEX(dockee);
+    aip->goal_sig = dockee->signature;
+    aip->mode = AIM_DOCK;
+    switch (dock_type) {
+    case AIDO_DOCK:
+        aip->submode = AIS_DOCK_0;
+        break;
+    case AIDO_DOCK_NOW:
+        aip->submode = AIS_DOCK_4A;
+        break;
+    case AIDO_UNDOCK:
+        aip->submode = AIS_UNDOCK_0;
+        break;
+    default:
+        UNREACHABLE("Unknown dock order %d", dock_type);
+        return;
+    }
+    aip->submode_start_time = Missiontime;
+    const int ai_index = Ships[docker->instance].ai_index;
+    Dock_order_points[ai_index].docker_index = docker_index;
+    Dock_order_points[ai_index].dockee_index = dockee_index;
+
+    if (dock_type == AIDO_DOCK_NOW) {
+        for (int type : {TRIGGER_TYPE_DOCKING_STAGE_1, TRIGGER_TYPE_DOCKING_STAGE_2, TRIGGER_TYPE_DOCKING_STAGE_3,
+                 TRIGGER_TYPE_DOCKED}) {
+            dock_animations(docker, docker_index, type, 1, true);
+            dock_animations(dockee, dockee_index, type, 1, true);
+        }
+        ai_dock_orient_and_approach(docker, docker_index, dockee, dockee_index, DOA_DOCK_STAY);
+        ai_do_objects_docked_stuff(docker, docker_index, dockee, dockee_index, false);
+        return;
+    }
+
+    const int path = ai_dock_first_path(dockee, dockee_index);
+    if (path < 0) {
+        // Only this order is given up: the mission goes on.
+        report_warning(LOCATION, "Cannot find a dock path for ship %s, dock index %d.  Aborting dock.\n",
+            Ships[dockee->instance].ship_name, dockee_index);
+        if (aip->active_goal >= 0 && aip->active_goal < MAX_AI_GOALS) {
+            ai_goal_clear_slot(aip, aip->active_goal);
+        }
+        ai_default_behaviour(docker);
+        return;
+    }
+    ai_find_path(docker, OBJ_INDEX(dockee), path, false, false);
+}
+
+void ai_do_objects_docked_stuff(object* docker, int docker_point, object* dockee, int dockee_point, bool tell_clients)
+{
+    (void)tell_clients; // the network dock notices come with the network game
+    if (docker == nullptr || dockee == nullptr) {
+        return;
+    }
+    if (dock_check_find_direct_docked_object(docker, dockee)) {
+        report_warning(LOCATION, "Call to ai_do_objects_docked_stuff when objects are already docked!  Trace out and fix!\n");
+        return;
+    }
+    dock_link_objects(docker, docker_point, dockee, dockee_point);
+
+    const ship_info* docker_sip = ship_class_record(docker);
+    const ship_info* dockee_sip = ship_class_record(dockee);
+    if (docker_sip == nullptr || dockee_sip == nullptr) {
+        return;
+    }
+    const bool docker_support = docker_sip->flags[Ship::Class_Flags::Support];
+    const bool dockee_support = dockee_sip->flags[Ship::Class_Flags::Support];
+    if (!docker_support && !dockee_support) {
+        return;
+    }
+    Assertion(dock_count_links(docker_support ? docker : dockee) == 1, "A support ship may serve only one ship");
+    ai_info* docker_aip = ship_ai_record(docker);
+    ai_info* dockee_aip = ship_ai_record(dockee);
+    if (docker_aip != nullptr) {
+        docker_aip->support_ship_objnum = OBJ_INDEX(dockee);
+        docker_aip->support_ship_sig = dockee->signature;
+    }
+    if (dockee_aip != nullptr) {
+        dockee_aip->support_ship_objnum = OBJ_INDEX(docker);
+        dockee_aip->support_ship_sig = docker->signature;
+    }
+}
+
+void ai_do_objects_undocked_stuff(object* docker, object* dockee)
+{
+    if (docker == nullptr || dockee == nullptr) {
+        return;
+    }
+    if (!dock_check_find_direct_docked_object(docker, dockee)) {
+        report_warning(LOCATION, "Call to ai_do_objects_undocked_stuff when objects are already undocked!  Trace out and fix!\n");
+        return;
+    }
+    ai_info* docker_aip = ship_ai_record(docker);
+    ai_info* dockee_aip = ship_ai_record(dockee);
+    if (docker_aip != nullptr && dockee_aip != nullptr) {
+        for (ai_info* aip : {docker_aip, dockee_aip}) {
+            aip->ai_flags.remove(AI::AI_Flags::Being_repaired);
+            aip->support_ship_objnum = -1;
+            aip->support_ship_sig = -1;
+        }
+    }
+    dock_unlink_objects(docker, dockee);
+}
+
+void ai_reverse_dock_animations(object* objp)
+{
+    ai_info* aip = ship_ai_record(objp);
+    if (aip == nullptr || aip->mode != AIM_DOCK || aip->submode >= AIS_UNDOCK_3) {
+        return;
+    }
+    const int goal = aip->goal_objnum;
+    object* partner = goal >= 0 && goal < MAX_OBJECTS ? &Objects[goal] : nullptr;
+    Assertion(partner != nullptr && partner->type == OBJ_SHIP, "The docking partner must be a ship");
+    if (partner == nullptr || partner->type != OBJ_SHIP) {
+        return;
+    }
+    const dock_order_points& points = Dock_order_points[Ships[objp->instance].ai_index];
+    int order[3] = {TRIGGER_TYPE_NONE, TRIGGER_TYPE_NONE, TRIGGER_TYPE_NONE};
+    switch (aip->submode) {
+    case AIS_DOCK_2:
+    case AIS_UNDOCK_2:
+        order[0] = TRIGGER_TYPE_DOCKING_STAGE_2;
+        break;
+    case AIS_DOCK_3:
+    case AIS_UNDOCK_1:
+        order[0] = TRIGGER_TYPE_DOCKING_STAGE_3;
+        order[1] = TRIGGER_TYPE_DOCKING_STAGE_2;
+        break;
+    case AIS_DOCK_4:
+    case AIS_DOCK_4A:
+    case AIS_UNDOCK_0:
+        order[0] = TRIGGER_TYPE_DOCKED;
+        order[1] = TRIGGER_TYPE_DOCKING_STAGE_3;
+        order[2] = TRIGGER_TYPE_DOCKING_STAGE_2;
+        break;
+    default:
+        break;
+    }
+    for (int type : order) {
+        if (type == TRIGGER_TYPE_NONE) {
+            break;
+        }
+        dock_animations(objp, points.docker_index, type, -1, false);
+        dock_animations(partner, points.dockee_index, type, -1, false);
+    }
+    aip->submode = AIS_UNDOCK_3;
+    aip->submode_start_time = Missiontime;
 }
 
 void ai_keep_docked(object* parent, object* child)

@@ -212,7 +212,6 @@ void dock_created_pair(parse_object& a, parse_object& b)
         return;
     }
     log_printf_category("AI", "Initially docked: %s to parent %s\n", a.name, b.name);
-    // Docked at once: linked, then the docker put where its dock meets the other's.
-    dock_link_objects(a_objp, a_index, b_objp, b_index);
-    ai_dock_orient_and_approach(a_objp, a_index, b_objp, b_index, DOA_DOCK_STAY);
+    // Docked at once: the docker put where its dock meets the other's, linked.
+    ai_dock_with_object(a_objp, a_index, b_objp, b_index, AIDO_DOCK_NOW);
 }

@@ -6,6 +6,7 @@
 #include "mission/util.h"
 
 #include "ai/ai.h"
+#include "ai/aidock.h"
 #include "globalincs/pstypes.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
@@ -53,7 +54,7 @@ void undock_from_all(object* objp)
         if (partner == nullptr) {
             break;
         }
-        dock_unlink_objects(objp, partner);
+        ai_do_objects_undocked_stuff(objp, partner);
     }
 }
 
