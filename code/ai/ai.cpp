@@ -1,5 +1,6 @@
 #include "ai/ai.h"
 
+#include "ai/aibay.h"
 #include "ai/aigoals.h"
 #include "ai/aipath.h"
 #include "debugconsole/console.h"
@@ -183,6 +184,7 @@ void ai_level_init()
     Ai_huge_fire_info.clear();
     Ai_notices.clear();
     ai_reset_path_points();
+    Ai_last_arrive_path = 0;
 }
 
 void ai_init()

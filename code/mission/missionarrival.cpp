@@ -5,6 +5,7 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 
+#include "ai/aibay.h"
 #include "math/random.h"
 #include "math/staticrand.h"
 #include "math/vecmat.h"
@@ -71,7 +72,6 @@ bool cue_is_constant_false(int cue)
 int mission_set_arrival_location(int anchor, int location, int distance, int objnum, int path_mask, vec3d* new_pos,
     matrix* new_orient)
 {
-    (void)path_mask;
     if (location == ARRIVE_AT_LOCATION)
         return -1;
 
@@ -94,9 +94,20 @@ int mission_set_arrival_location(int anchor, int location, int distance, int obj
     object* objp = &Objects[objnum];
 
     if (location == ARRIVE_FROM_DOCK_BAY) {
-        // No bay path can be acquired until the AI chooses them.
-        log_printf("Unable to acquire arrival path on anchor ship %s\n", Ships[shipnum].ship_name);
-        return -1;
+        vec3d start;
+        vec3d fvec;
+        if (ai_acquire_emerge_path(objp, anchor_objnum, path_mask, &start, &fvec) == -1) {
+            log_printf("Unable to acquire arrival path on anchor ship %s\n", Ships[shipnum].ship_name);
+            return -1;
+        }
+        objp->pos = start;
+        vm_vec_normalize(&fvec);
+        vm_vector_2_matrix(&objp->orient, &fvec);
+        if (new_pos != nullptr)
+            *new_pos = objp->pos;
+        if (new_orient != nullptr)
+            *new_orient = objp->orient;
+        return anchor_objnum;
     }
 
     if (distance < 1) {
@@ -169,10 +180,11 @@ int mission_place_wing_arrivals(int wingnum, int num_to_set)
         anchor_objnum = mission_set_arrival_location(w.arrival_anchor, w.arrival_location, w.arrival_distance, lead,
             w.arrival_paths, &pos, &orient);
         if (anchor_objnum >= 0) {
-            // Without formations the followers share the leader's place.
+            // The followers take their formation slots round the first.
+            const object* lead_objp = &Objects[lead];
             for (int k = first + 1; k < w.current_count; k++) {
                 object* objp = &Objects[Ships[w.ship_index[k]].objnum];
-                objp->pos = pos;
+                ai_wing_position(&objp->pos, lead_objp, wingnum, k - first, false, false);
                 objp->orient = orient;
             }
         }

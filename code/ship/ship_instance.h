@@ -395,6 +395,16 @@ public:
     float tag_time_left = -1.0f;
     float level2_tag_total = 0.0f;
     float tag_level2_time_left = -1.0f;
+    // Fighter bays. On a ship using a bay: the bay path slot, whether it uses
+    // the bay and the bay's ship. On a ship with a bay: its doors' state
+    // (closed, opening, open), when their opening ends, and the number of
+    // ships using it.
+    ubyte bay_doors_launched_from = 0;
+    ubyte bay_doors_wanting_open = 0;
+    int bay_doors_parent_shipnum = -1;
+    int bay_doors_status = 0;
+    stamp bay_doors_anim_done_time = 0;
+    int bay_doors_need_open = 0;
     int warp_portal_objnum = -1;
     int warpout_portal_objnum = -1;
     int was_firing[SHIP_BANK_PRIMARIES] = {};
