@@ -115,7 +115,9 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int path_mask, ve
     }
     object* parent = &Objects[parent_objnum];
     polygon_model* pm = ship_model(parent);
-    if (pm == nullptr || !pm->ship_bay) {
+    // Every model read gets a bay record; a model has a bay when it has bay
+    // paths.
+    if (pm == nullptr || !pm->ship_bay || pm->ship_bay->num_paths <= 0) {
         report_warning(LOCATION,
             "Ship %s was set to arrive from fighter bay on object %s, but no fighter bay exists on that ships' model "
             "(%s).\n",
@@ -123,13 +125,6 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int path_mask, ve
         return -1;
     }
     const ship_bay& bay = *pm->ship_bay;
-    if (bay.num_paths <= 0) {
-        report_warning(LOCATION,
-            "Ship %s was set to arrive from fighter bay on object %s, but no fighter bay paths exist on that ships' "
-            "model (%s).\n",
-            Ships[pl_objp->instance].ship_name, Ships[parent->instance].ship_name, ship_model_file(parent));
-        return -1;
-    }
 
     int slot = -1;
     if (path_mask != 0) {
