@@ -16,6 +16,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "modelwriter.h"
+#include "object/objcollide.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "osapi/dialogs.h"
@@ -194,6 +195,25 @@ TEST_F(AiMovement, ExitPathsRunBackwardsAndApproachPathsDetourOutOfTheOwnersSphe
             << e.what();
     }
     Cmdline_noninteractive = noninteractive;
+}
+
+TEST_F(AiMovement, ADetourLeadsRoundTheOwnerWithoutCuttingThroughIt)
+{
+    object* carrier = make_ship("Test Carrier", {0.0f, 0.0f, 1000.0f});
+    // Straight below the dock path's start, and off to one side.
+    for (const vec3d& start : {vec3d{0.0f, -300.0f, 1000.0f}, vec3d{40.0f, -250.0f, 1030.0f}}) {
+        object* fighter = make_ship("Fixture Wedge", start);
+        ai_info& aip = ai(fighter);
+        ai_find_path(fighter, OBJ_INDEX(carrier), 0, false, false);
+        ASSERT_GT(aip.path_length, 3);
+        EXPECT_EQ(Path_points[aip.path_start].path_num, -1); // a detour point first
+        vec3d from = fighter->pos;
+        for (int k = aip.path_start; k < aip.path_start + aip.path_length; ++k) {
+            EXPECT_EQ(collision_path_hits_ship(&from, &Path_points[k].pos, fighter->radius, carrier), 0)
+                << "to point " << k - aip.path_start;
+            from = Path_points[k].pos;
+        }
+    }
 }
 
 TEST_F(AiMovement, APathNearTheEndOfThePoolFirstCompactsIt)
