@@ -15,6 +15,7 @@
 #include "mission/missionwings.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "model/model_subsystem.h"
 #include "modelwriter.h"
 #include "object/objcollide.h"
 #include "object/object.h"
@@ -322,6 +323,13 @@ TEST_F(AiMovement, TurnLimitsFollowTheClassTheTeamAndTheFlags)
     ai_turn_limits(friendly, 0, nullptr, &v, &acc);
     EXPECT_EQ(vm_vec_mag(&v), 0.0f);
     sip.mean_xy_rotation_time = kept_time;
+
+    // Engines gone: only a forced turn.
+    ship_of(friendly).subsystem_type_totals[SUBSYSTEM_ENGINE].max_hits = 100.0f;
+    ship_of(friendly).subsystem_type_totals[SUBSYSTEM_ENGINE].current_hits = 0.0f;
+    EXPECT_FALSE(ai_turn_limits(friendly, 0, nullptr, &v, &acc));
+    EXPECT_TRUE(ai_turn_limits(friendly, TURN_FORCED, nullptr, &v, &acc));
+    EXPECT_NEAR(v.x, rate, 1e-4f);
 
     // The framerate independent adjustment per axis.
     struct Adjust {
