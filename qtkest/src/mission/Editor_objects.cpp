@@ -55,6 +55,9 @@ void undock_from_all(object* objp)
             break;
         }
         ai_do_objects_undocked_stuff(objp, partner);
+        if (dock_check_find_direct_docked_object(objp, partner)) {
+            break; // the links disagree; never loop on them
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "mission/missionreinforcements.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "parse/sexp/sexp.h"
@@ -269,6 +270,25 @@ TEST_F(ObjectEditing, DeletingAWingMemberInvalidatesItsReferencesThenMovesTheLas
     deleteOne(r2);
     EXPECT_STREQ(name_of(r3), "Red 2#Guard");
     EXPECT_STREQ(name_of(r1), "Red 1#Guard");
+}
+
+TEST_F(ObjectEditing, DeletingADockedShipUndocksItsPartnersAndEndsTheirRepair)
+{
+    const int hub = ship("Hub", box);
+    const int first = ship("First");
+    const int second = ship("Second");
+    dock_link_objects(&Objects[first], 0, &Objects[hub], 0);
+    dock_link_objects(&Objects[second], 0, &Objects[hub], 1);
+    ai_info& partner = Ai_info[Ships[Objects[first].instance].ai_index];
+    partner.support_ship_objnum = hub;
+    partner.ai_flags.set(AI::AI_Flags::Being_repaired);
+
+    deleteOne(hub);
+    EXPECT_EQ(Objects[hub].type, OBJ_NONE);
+    EXPECT_FALSE(object_is_docked(&Objects[first]));
+    EXPECT_FALSE(object_is_docked(&Objects[second]));
+    EXPECT_EQ(partner.support_ship_objnum, -1);
+    EXPECT_FALSE(partner.ai_flags[AI::AI_Flags::Being_repaired]);
 }
 
 TEST_F(ObjectEditing, TheOnlyShipOfAWingTakesTheWingAlongAfterTheWingsQuestion)
