@@ -262,6 +262,25 @@ void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
     (void)weapon_objnum;
 }
 
+bool ai_predicted_target_position(const ai_info* aip, vec3d* pos)
+{
+    if (aip == nullptr || aip->target_objnum < 0 || aip->target_objnum >= MAX_OBJECTS) {
+        return false;
+    }
+    const object& target = Objects[aip->target_objnum];
+    if (target.type == OBJ_NONE) {
+        return false;
+    }
+    *pos = target.pos;
+    return true;
+}
+
+void ai_secondary_fired_notice(ai_info* aip, int weapon_class)
+{
+    (void)aip;
+    (void)weapon_class;
+}
+
 namespace {
 
 void ai_note(const ai_notice& notice)

@@ -164,6 +164,8 @@ struct ai_info {
     stamp mode_expire_time = -1;
     int target_objnum = -1;
     int target_sig = -1;
+    // The ship's missiles have a lock on the current target.
+    bool current_target_is_locked = false;
     int last_target_objnum = -1;
     stamp stealth_seen_time = 0;
     vec3d stealth_seen_pos{};
@@ -352,6 +354,12 @@ void ai_set_target_object(ai_info* aip, int objnum);
 // Sets the AI's targeted subsystem (null: none) on its current target.
 void ai_set_target_subsystem(ai_info* aip, ship_subsys* ss);
 void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal);
+// Where the AI expects its target to be: so far the target's own position.
+// False (pos untouched) when the AI has no target.
+bool ai_predicted_target_position(const ai_info* aip, vec3d* pos);
+// The ship fired a secondary weapon of the class; so far the AI keeps no
+// record of it.
+void ai_secondary_fired_notice(ai_info* aip, int weapon_class);
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage);
 void ai_notify_ship_dying(int shipnum);
 void ai_start_death_roll(int shipnum);

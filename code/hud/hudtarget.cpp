@@ -69,3 +69,15 @@ bool hud_target_is_obscured(const object*)
 {
     return false;
 }
+
+void polish_predicted_target_pos(const weapon_info*, const object*, const vec3d*, vec3d* predicted_enemy_pos,
+    vec3d* pos_change, const object* reference)
+{
+    Assertion(reference != nullptr,
+        "polish_predicted_target_pos received a nullptr for its reference ship, this is a coder mistake, please "
+        "report!");
+    (void)predicted_enemy_pos;
+    if (pos_change != nullptr) {
+        *pos_change = vmd_zero_vector;
+    }
+}

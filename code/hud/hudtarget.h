@@ -4,6 +4,8 @@
 #pragma once
 
 class object;
+struct vec3d;
+struct weapon_info;
 
 constexpr int MAX_KEYED_TARGETS = 8;
 // How an entry came onto a set.
@@ -30,3 +32,9 @@ void hud_target_hotkey_clear_set(int set);
 // True when the object is not fully visible to the player's sensors. Sensor
 // ranges are not modelled yet: every object is visible.
 bool hud_target_is_obscured(const object* objp);
+
+// Refines the predicted position of a target for a weapon of the class fired
+// by the reference object, as the lead indicator computes it; pos_change gets
+// how far it moved. So far the prediction is kept as given.
+void polish_predicted_target_pos(const weapon_info* wip, const object* targetp, const vec3d* enemy_pos,
+    vec3d* predicted_enemy_pos, vec3d* pos_change, const object* reference);

@@ -174,3 +174,14 @@ void net_send_to_all_unreliable(const ubyte* data, int length)
     (void)data;
     (void)length;
 }
+
+std::vector<int> Multi_rollback_weapons;
+
+void multi_rollback_add_weapon(int objnum)
+{
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        log_printf("Invalid object number passed when trying to add weapons to the weapon rollback tracker.\n");
+        return;
+    }
+    Multi_rollback_weapons.push_back(objnum);
+}

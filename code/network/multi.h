@@ -5,6 +5,8 @@
 
 #include "globalincs/pstypes.h"
 
+#include <vector>
+
 // Bits of Game_mode.
 constexpr int GM_MULTIPLAYER = 0x1;
 constexpr int GM_NORMAL = 0x2;
@@ -135,3 +137,9 @@ void send_debris_update_packet(object* debris_objp, int kind);
 // Sends a message to every participant without waiting for delivery. There is
 // no network transport yet, so nothing leaves this machine.
 void net_send_to_all_unreliable(const ubyte* data, int length);
+
+// The weapons a host made while replaying a client's late shot, whose
+// positions the roll-back brings up to date; so far they are only kept. An
+// object number outside the object table is reported and not kept.
+extern std::vector<int> Multi_rollback_weapons;
+void multi_rollback_add_weapon(int objnum);

@@ -43,6 +43,12 @@ constexpr int CALLSIGN_LEN = 28;
 // last, when its wingmen may praise it or scream next, and what the mission's
 // formulas ask of its standing. The pilot and scoring code fill in the
 // standing; until it runs every field keeps its default.
+// The pilot's statistics that the game counts so far.
+struct scoring_struct {
+    unsigned int m_p_shots_fired = 0; // primary shots fired this mission
+    unsigned int m_s_shots_fired = 0; // secondary shots fired this mission
+};
+
 class player {
 public:
     int objnum = -1;
@@ -53,6 +59,7 @@ public:
     char callsign[CALLSIGN_LEN + 1] = {};
     int flags = 0;
     int control_mode = PCM_NORMAL;
+    scoring_struct stats;
 
     // What the HUD reads of the pilot: whether the current-target gauges are
     // hidden, the threats against the ship with the stamps of their next

@@ -429,6 +429,9 @@ public:
     QRT_string texture_set;
     QRT_string team_color;
     float autoaim_fov = 0.0f;
+    // The turret a fighter beam bank fires through, and its definition.
+    ship_subsys fighter_beam_turret;
+    subsystem_definition fighter_beam_turret_info;
 
     bool use_special_explosion = false;
     int special_exp_inner = 0;

@@ -1,0 +1,710 @@
+// A ship fires its primary banks, its secondary banks and its countermeasures.
+#include "ship/ship_fire.h"
+
+#include "ship/ship.h"
+#include "ship/ship_effects.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_queries.h"
+#include "ship/ship_subsystems.h"
+#include "ship/ship_weapons.h"
+
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
+#include "gamesnd/gamesnd.h"
+#include "hud/hudmessage.h"
+#include "hud/hudtarget.h"
+#include "localization/localize.h"
+#include "math/random.h"
+#include "mission/missionparse.h"
+#include "model/model.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "render/3d.h"
+#include "scripting/hook_api.h"
+#include "scripting/scripting.h"
+#include "ship/ship_damage.h"
+#include "ship/ship_lookup.h"
+#include "sound/sound.h"
+#include "weapon/beam.h"
+#include "weapon/cmeasure.h"
+#include "weapon/flak.h"
+#include "weapon/weapon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+void (*Ship_fire_fail_sound_observer)(bool primary) = nullptr;
+void (*Ship_flak_muzzle_flash_observer)(const vec3d* pos) = nullptr;
+
+namespace {
+
+using SF = Ship::Ship_Flags;
+using WIF = Weapon::Info_Flags;
+
+// Action numbers of the conditional hooks run when a ship fires.
+constexpr int CHA_ONWEAPONFIRED = 21;
+constexpr int CHA_ONPRIMARYFIRE = 26;
+constexpr int CHA_ONSECONDARYFIRE = 27;
+
+// Game sounds the firing code plays for the player.
+constexpr int SND_OUT_OF_MISSILES_OR_NO_LOCK = 26;
+constexpr int SND_SECONDARY_CYCLE = 3;
+constexpr int SND_PRIMARY_PRIORITY_SOUND = 120;
+
+// Game mode bit under which AI ships fire with their friendly fire delay.
+constexpr int GM_FRIENDLY_FIRE_DELAY = 0x800;
+
+// The muzzle flash of a player's flak gun shows from this speed on.
+constexpr float FLAK_MUZZLE_FLASH_MIN_SPEED = 45.0f;
+
+// A refused secondary waits this long before the next try.
+constexpr int SECONDARY_REFUSAL_DELAY_MS = 800;
+
+constexpr float TWO_PI = 6.28318530718f;
+
+bool valid_weapon(int weapon_class)
+{
+    return weapon_class >= 0 && weapon_class < weapon_info_size();
+}
+
+// A bank's weapon class when it is valid, else -1.
+ship* fired_ship(object* objp)
+{
+    if (objp->type != OBJ_SHIP) {
+        return nullptr;
+    }
+    const int n = objp->instance;
+    Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
+    if (n < 0 || n >= MAX_SHIPS) {
+        return nullptr;
+    }
+    Assertion(Ships[n].objnum == OBJ_INDEX(objp), "Ships[n].objnum == OBJ_INDEX(obj)");
+    if (Ships[n].objnum != OBJ_INDEX(objp)) {
+        return nullptr;
+    }
+    return &Ships[n];
+}
+
+void primary_fail_sound(const object* objp)
+{
+    if (objp != Player_obj) {
+        return;
+    }
+    if (Ship_fire_fail_sound_observer != nullptr) {
+        Ship_fire_fail_sound_observer(true);
+    }
+    ship_play_primary_fail_sound();
+}
+
+void play_2d(gamesnd_id sound, int priority = 0)
+{
+    if (!gamesnd_game_sound_valid(sound)) {
+        return;
+    }
+    snd_play_2d(gamesnd_entry_for_handle(sound), 0.0f, 1.0f, priority);
+}
+
+void play_3d(gamesnd_id sound, const vec3d* pos, float radius = 0.0f)
+{
+    if (!gamesnd_game_sound_valid(sound)) {
+        return;
+    }
+    snd_play_positional(gamesnd_entry_for_handle(sound), pos, &View_position, radius);
+}
+
+object* object_or_null(int objnum)
+{
+    return objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type != OBJ_NONE ? &Objects[objnum] : nullptr;
+}
+
+// Sets "User" and "Target", runs the two hooks of a shot and removes them.
+void run_fire_hooks(object* objp, object* target, int second_action, int weapon_fired_extra)
+{
+    Script_system.push_hook_objects({{"User", objp}, {"Target", target}});
+    Script_system.run_conditional_hooks(CHA_ONWEAPONFIRED, objp, weapon_fired_extra);
+    Script_system.run_conditional_hooks(second_action, objp, 0);
+    Script_system.pop_hook_variables({"User", "Target"});
+}
+
+const polygon_model* model_of(const ship_info* sip)
+{
+    return sip->model_num >= 0 ? model_get_by_id(sip->model_num) : nullptr;
+}
+
+// The world position of a model point of the ship.
+vec3d world_point(const object* objp, const vec3d& model_pnt)
+{
+    vec3d offset;
+    vm_vec_rotate_transposed(&offset, &model_pnt, &objp->orient);
+    vec3d pos;
+    vm_vec_add(&pos, &objp->pos, &offset);
+    return pos;
+}
+
+bool rollback_mode()
+{
+    return (Game_mode & (GM_MULTIPLAYER | GM_STANDALONE_SERVER)) != 0;
+}
+
+// ---- Primaries ----
+
+// What every bank of one call shares: the aim at the AI's target.
+struct primary_aim {
+    object* target = nullptr;
+    bool converging_autoaim = false;
+    bool autoaim = false;
+    bool needs_target_pos = false;
+    float autoaim_fov = 0.0f;
+    vec3d target_pos = vmd_zero_vector;
+    float dist_to_target = 0.0f;
+};
+
+primary_aim primary_aim_setup(const object* objp, const ship* shipp, const ship_info* sip, const ai_info* aip)
+{
+    primary_aim aim;
+    aim.target = object_or_null(aip->target_objnum);
+    if (aim.target == nullptr) {
+        return aim;
+    }
+    const ai_profile* profile = ai_profile_current();
+    const int skill = std::clamp(Game_skill_level, 0, NUM_SKILL_LEVELS - 1);
+    const float profile_fov = profile != nullptr ? profile->player_autoaim_fov[skill] : 0.0f;
+    aim.converging_autoaim = sip->aiming_flags[Ship::Aiming_Flags::Autoaim_convergence] ||
+                             (profile_fov > 0.0f && !(Game_mode & GM_MULTIPLAYER));
+    aim.autoaim = aim.converging_autoaim || sip->aiming_flags[Ship::Aiming_Flags::Autoaim];
+    aim.needs_target_pos = aim.autoaim || sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence];
+    if (!aim.needs_target_pos) {
+        return aim;
+    }
+    aim.autoaim_fov = std::max(shipp->autoaim_fov, profile_fov);
+    if (aip->targeted_subsys == nullptr || !subsystem_world_position(&aim.target_pos, aim.target, aip->targeted_subsys)) {
+        aim.target_pos = aim.target->pos;
+    }
+    aim.dist_to_target = vm_vec_dist(&aim.target_pos, &objp->pos);
+    return aim;
+}
+
+// Steps of the fire wait: burst, random delay or the class's wait, scaled for
+// AI ships and linked banks. Milliseconds; fast is set for fast-firing burst
+// shots.
+float primary_fire_wait(const object* objp, const ship* shipp, ship_weapon_state* swp, const ai_info* aip, int bank,
+    const weapon_info* wip, int banks_firing, bool* fast)
+{
+    *fast = false;
+    if (wip->burst_flags[Weapon::Burst_Flags::Resets] &&
+        stamp_time_elapsed(swp->last_primary_fire_stamp[bank], static_cast<int>(wip->fire_wait * 1000.0f))) {
+        swp->primary_burst_counter[bank] = 0;
+    }
+    float wait;
+    if (swp->primary_burst_counter[bank] < wip->burst_shots) {
+        wait = wip->burst_delay;
+        ++swp->primary_burst_counter[bank];
+        *fast = wip->burst_flags[Weapon::Burst_Flags::Fast_firing];
+    } else if (wip->min_delay != 0.0f && wip->max_delay != 0.0f) {
+        wait = rand_float_range(wip->min_delay, wip->max_delay);
+    } else {
+        wait = wip->fire_wait;
+        swp->primary_burst_counter[bank] = 0;
+        swp->primary_burst_seed[bank] = ship_new_burst_seed();
+    }
+    wait *= 1000.0f;
+
+    if (!objp->flags[Object::Object_Flags::Player_ship] && !*fast && !wip->wi_flags[WIF::Beam]) {
+        const bool friendly = (Game_mode & GM_FRIENDLY_FIRE_DELAY) ||
+                              (Player_obj != nullptr && Player_obj->type == OBJ_SHIP && Player_obj->instance >= 0 &&
+                                  shipp->team == Ships[Player_obj->instance].team);
+        wait *= friendly ? aip->ai_ship_fire_delay_scale_friendly : aip->ai_ship_fire_delay_scale_hostile;
+    }
+
+    const ai_profile* profile = ai_profile_current();
+    if (banks_firing > 1 && !wip->wi_flags[WIF::No_primary_linked_penalty] &&
+        !(profile != nullptr && profile->flags[AI::Profile_Flags::Disable_linked_fire_penalty])) {
+        int effective = 0;
+        for (int other = 0; other < swp->num_primary_banks && other < MAX_SHIP_PRIMARY_BANKS; ++other) {
+            if (other == bank) {
+                ++effective;
+                continue;
+            }
+            const int other_class = swp->primary_bank_weapons[other];
+            if (valid_weapon(other_class) && !Weapon_info[other_class].wi_flags[WIF::No_primary_linking] &&
+                !Weapon_info[other_class].wi_flags[WIF::No_primary_linked_penalty]) {
+                ++effective;
+            }
+        }
+        Assertion(effective >= 1, "effective_primary_banks >= 1");
+        wait *= 1.0f + 0.5f * static_cast<float>(std::max(effective, 1) - 1);
+    }
+    return wait;
+}
+
+// Whether the barrel of the bank spins fast enough to fire; it spins up
+// meanwhile.
+bool primary_barrel_ready(ship* shipp, const ship_info* sip, int bank, const weapon_info* wip)
+{
+    if (!(wip->weapon_submodel_rotate_vel > 0.0f)) {
+        return true;
+    }
+    float& rate = shipp->barrel_spin_rate[bank];
+    if (rate < wip->weapon_submodel_rotate_vel) {
+        rate = std::min(rate + wip->weapon_submodel_rotate_accel * Frame_time_seconds, wip->weapon_submodel_rotate_vel);
+    }
+    if (sip->show_primary_models[bank]) {
+        float& angle = shipp->barrel_angle[bank];
+        angle = std::fmod(angle + rate * Frame_time_seconds, TWO_PI);
+        if (angle < 0.0f) {
+            angle += TWO_PI;
+        }
+    }
+    return !(rate < wip->weapon_submodel_rotate_vel);
+}
+
+// The fighter beams of a bank; the beams launched, or -1 when the energy was
+// short (the bank stopped).
+int fire_fighter_beams(object* objp, ship* shipp, const ship_info* sip, const ai_info* aip, int bank,
+    int weapon_class, const weapon_bank& gun_bank, int wait_ms)
+{
+    const weapon_info& wi = Weapon_info[static_cast<std::size_t>(weapon_class)];
+    ship_weapon_state* swp = &shipp->weapons;
+    const int num_slots = gun_bank.num_slots;
+    const int points = wi.beam_info.beam_shots != 0 ? std::min(wi.beam_info.beam_shots, num_slots) : num_slots;
+    if (shipp->weapon_energy < static_cast<float>(points) * wi.energy_consumed * Frame_time_seconds) {
+        swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
+        primary_fail_sound(objp);
+        ship_primary_bank_stop_firing(objp, bank);
+        return -1;
+    }
+
+    ship_subsys& turret = shipp->fighter_beam_turret;
+    subsystem_definition& turret_info = shipp->fighter_beam_turret_info;
+    turret.turret_normal = vec3d{0.0f, 0.0f, 1.0f};
+    turret_info.turret_norm = turret.turret_normal;
+    turret_info.model_num = sip->model_num;
+    const polygon_model* pm = model_of(sip);
+    turret_info.turret_gun_submodel = pm != nullptr ? pm->detail[0] : -1;
+    turret_info.turret_num_firing_points = 1;
+    // The class keeps its field of fire as the table gives it.
+    turret_info.turret_fov = std::cos(wi.field_of_fire != 0.0f ? wi.field_of_fire : 180.0f);
+    turret.system_info = &turret_info;
+    turret.disruption_stamp = 1;
+    turret.current_hits = 1.0f;
+    turret.turret_next_fire_pos = 0;
+
+    for (int j = 0; j < points; ++j) {
+        int point = j;
+        if (wi.beam_info.beam_shots != 0) {
+            point = (shipp->last_fired_point[bank] + 1) % std::max(num_slots, 1);
+            shipp->last_fired_point[bank] = point;
+        }
+        beam_fire_request request;
+        request.beam_info_index = weapon_class;
+        request.shooter = objp;
+        request.target = object_or_null(aip->target_objnum);
+        request.target_subsys = aip->targeted_subsys;
+        request.turret = &turret;
+        request.targeting_laser_offset = gun_bank.pnt[point];
+        turret_info.pnt = gun_bank.pnt[point];
+        turret_info.turret_firing_points[0] = gun_bank.pnt[point];
+        request.bank = bank;
+        request.point = point;
+        request.fire_method = BeamFireMethod::Primary_bank;
+        request.bfi_flags = BFIF_IS_FIGHTER_BEAM;
+        beam_launch(&request);
+    }
+    return points;
+}
+
+} // namespace
+
+int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shortage, bool rollback_shot)
+{
+    if (objp == nullptr || objp->type == OBJ_OBSERVER) {
+        return 0;
+    }
+    Assertion(objp->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
+    ship* shipp = fired_ship(objp);
+    if (shipp == nullptr) {
+        return 0;
+    }
+    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size() || shipp->ai_index < 0 ||
+        shipp->ai_index >= MAX_AI_INFO) {
+        return 0;
+    }
+    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    ai_info* aip = &Ai_info[shipp->ai_index];
+    ship_weapon_state* swp = &shipp->weapons;
+    const int num_banks = std::min(swp->num_primary_banks, MAX_SHIP_PRIMARY_BANKS);
+    if (num_banks <= 0 || swp->current_primary_bank < 0 || shipp->flags[SF::Primaries_locked]) {
+        return 0;
+    }
+
+    const bool linked = shipp->flags[SF::Primary_linked];
+    const int banks_firing = linked ? num_banks : 1;
+    if (stream_only && !shipp->flags[SF::Trigger_down]) {
+        return 0;
+    }
+    if (banks_firing == 1) {
+        for (int bank = 0; bank < num_banks; ++bank) {
+            if (bank != swp->current_primary_bank) {
+                ship_primary_bank_stop_firing(objp, bank);
+            }
+        }
+    }
+
+    const primary_aim aim = primary_aim_setup(objp, shipp, sip, aip);
+    const ai_profile* profile = ai_profile_current();
+    const polygon_model* pm = model_of(sip);
+    const int objnum = OBJ_INDEX(objp);
+
+    int num_fired = 0;
+    int banks_fired = 0;
+    gamesnd_id sound_played;
+
+    for (int i = 0; i < banks_firing; ++i) {
+        const int bank = (swp->current_primary_bank + i) % num_banks;
+        const int weapon_class = swp->primary_bank_weapons[bank];
+        Assertion(weapon_class >= 0 && weapon_class < weapon_info_size(),
+            "weapon_idx >= 0 && weapon_idx < weapon_info_size()");
+        if (!valid_weapon(weapon_class)) {
+            continue;
+        }
+        if (swp->primary_animation_state[bank] == 1) {
+            if (!stamp_passed(swp->primary_animation_done[bank])) {
+                continue;
+            }
+            swp->primary_animation_state[bank] = 2;
+        }
+        const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+
+        vec3d target_vel = vmd_zero_vector;
+        if (aim.needs_target_pos) {
+            target_vel = aim.target->phys_info.vel;
+            if (profile != nullptr && profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity]) {
+                vm_vec_sub_scaled(&target_vel, &objp->phys_info.vel, wip->vel_inherit_amount);
+            }
+        }
+
+        if (!primary_barrel_ready(shipp, sip, bank, wip)) {
+            continue;
+        }
+
+        if (wip->wi_flags[WIF::Beam] && wip->tag_level == 3 && shipp->flags[SF::Trigger_down] &&
+            wip->beam_info.beam_type == 2) {
+            ship_select_targeting_laser_bank(shipp);
+            continue;
+        }
+
+        if (!rollback_shot) {
+            if (wip->wi_flags[WIF::Stream] != stream_only) {
+                continue;
+            }
+            if (!stamp_passed(swp->next_primary_fire_stamp[bank])) {
+                continue;
+            }
+        }
+        if (wip->wi_flags[WIF::No_primary_linking] && linked) {
+            continue;
+        }
+
+        bool fast = false;
+        float wait = primary_fire_wait(objp, shipp, swp, aip, bank, wip, banks_firing, &fast);
+
+        if (wip->fof_spread_rate > 0.0f) {
+            const stamp last = swp->last_primary_fire_stamp[bank];
+            const float since = last > 1 ? static_cast<float>(stamp_now() - last) / 1000.0f : 0.0f;
+            swp->fof_cooldown[bank] =
+                std::clamp(swp->fof_cooldown[bank] + wip->fof_spread_rate - since * wip->fof_reset_rate, 0.0f, 1.0f);
+        }
+
+        // The player's lateness comes off the wait; the stored waits are tuned
+        // to the rate this gives.
+        if (objp->flags[Object::Object_Flags::Player_ship] && wait > 0.0f) {
+            const stamp next = swp->next_primary_fire_stamp[bank];
+            if (stamp_passed(next)) {
+                float lateness = static_cast<float>(stamp_now() - next) / 1000.0f;
+                if (lateness > Frame_time_seconds * 0.5f) {
+                    lateness = 0.7f * Frame_time_seconds * 1000.0f;
+                }
+                wait -= lateness;
+                if (static_cast<int>(wait) < 1) {
+                    wait = 1.0f;
+                }
+            }
+        }
+        const weapon_bank* gun_bank =
+            pm != nullptr && bank < static_cast<int>(pm->gun_banks.size()) ? &pm->gun_banks[static_cast<std::size_t>(bank)]
+                                                                          : nullptr;
+        const int num_slots = gun_bank != nullptr ? gun_bank->num_slots : 0;
+        Assertion(gun_bank == nullptr || num_slots != 0, "pm->gun_banks[bank_to_fire].num_slots != 0");
+        int wait_ms;
+        if (sip->flags[Ship::Class_Flags::Dyn_primary_linking] && num_slots > 0) {
+            wait_ms = static_cast<int>(wait * static_cast<float>(swp->primary_slot_count[bank]) /
+                                       static_cast<float>(num_slots));
+        } else if (wip->wi_flags[WIF::Cycle] && num_slots > 0) {
+            wait_ms = static_cast<int>(wait / static_cast<float>(num_slots));
+        } else {
+            wait_ms = static_cast<int>(wait);
+        }
+        swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
+        swp->last_primary_fire_stamp[bank] = stamp_now();
+
+        if (!ignore_shortage && ship_weapons_may_fail(shipp)) {
+            primary_fail_sound(objp);
+            ship_primary_bank_stop_firing(objp, bank);
+            continue;
+        }
+
+        if (gun_bank != nullptr && num_slots > 0) {
+            // The aim of this bank's weapon at the predicted target position.
+            bool in_autoaim_cone = false;
+            vec3d predicted = vmd_zero_vector;
+            float dist_to_aim = 0.0f;
+            if (aim.needs_target_pos) {
+                const float time_to_target = wip->max_speed != 0.0f ? aim.dist_to_target / wip->max_speed : 0.0f;
+                vm_vec_scale_add(&predicted, &aim.target_pos, &target_vel, time_to_target);
+                vec3d change;
+                const object* shooter = objp->flags[Object::Object_Flags::Player_ship] ? objp : Player_obj;
+                if (shooter != nullptr) {
+                    polish_predicted_target_pos(wip, aim.target, &aim.target_pos, &predicted, &change, shooter);
+                }
+                vec3d to_predicted;
+                dist_to_aim = vm_vec_unit_direction(&to_predicted, &predicted, &objp->pos);
+                if (aim.autoaim && vm_vec_delta_angle(&objp->orient.fvec, &to_predicted, nullptr) < aim.autoaim_fov) {
+                    in_autoaim_cone = true;
+                }
+                if (dist_to_aim < sip->minimum_distance) {
+                    vm_vec_scale_add(&predicted, &objp->pos, &to_predicted, sip->minimum_distance);
+                    dist_to_aim = sip->minimum_distance;
+                }
+            }
+
+            if (wip->wi_flags[WIF::Beam]) {
+                const int beams = fire_fighter_beams(objp, shipp, sip, aip, bank, weapon_class, *gun_bank, wait_ms);
+                if (beams < 0) {
+                    continue;
+                }
+                num_fired += beams;
+            } else {
+                int volleys;
+                int points;
+                const bool dyn = sip->flags[Ship::Class_Flags::Dyn_primary_linking];
+                const bool cycle = wip->wi_flags[WIF::Cycle];
+                if (dyn) {
+                    volleys = 1;
+                    points = std::min(swp->primary_slot_count[bank], num_slots);
+                } else if (cycle) {
+                    volleys = 1;
+                    points = std::min(wip->shots, num_slots);
+                } else {
+                    volleys = wip->shots;
+                    points = num_slots;
+                }
+                const float cost = wip->energy_consumed * static_cast<float>(volleys * points);
+                if (!ignore_shortage && shipp->weapon_energy < cost) {
+                    swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
+                    primary_fail_sound(objp);
+                    ship_primary_bank_stop_firing(objp, bank);
+                    continue;
+                }
+                if (wip->wi_flags[WIF::Ballistic]) {
+                    if (aip->ai_flags[AI::AI_Flags::Being_repaired]) {
+                        continue;
+                    }
+                    const bool counts = !(MULTIPLAYER_CLIENT && objp != Player_obj);
+                    if (counts && swp->primary_bank_ammo[bank] <= 0) {
+                        primary_fail_sound(objp);
+                        continue;
+                    }
+                    swp->primary_bank_ammo[bank] = std::max(swp->primary_bank_ammo[bank] - volleys * points, 0);
+                }
+                shipp->weapon_energy -= cost;
+                const int group = weapon_create_group_id();
+
+                const polygon_model* ext = wip->external_model_num >= 0 ? model_get_by_id(wip->external_model_num)
+                                                                         : nullptr;
+                const bool has_ext = ext != nullptr && !ext->gun_banks.empty() && ext->gun_banks[0].num_slots > 0;
+                const bool chain = wip->wi_flags[WIF::Chain_external_model_fps];
+                std::vector<vec3d> recoil_points;
+                vec3d recoil = vmd_zero_vector;
+                const float recoil_force =
+                    wip->recoil_modifier * wip->max_speed * wip->mass * sip->ship_recoil_modifier;
+
+                for (int volley = 0; volley < volleys; ++volley) {
+                    int& ext_point = swp->primary_external_point[bank];
+                    if (has_ext && (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size()))) {
+                        ext_point = 0;
+                    }
+                    for (int j = 0; j < points; ++j) {
+                        const int point = (cycle || dyn) ? (shipp->last_fired_point[bank] + 1) % num_slots : j;
+                        const int sub_shots = has_ext && !chain ? ext->gun_banks[0].num_slots : 1;
+                        for (int s = 0; s < sub_shots; ++s) {
+                            vec3d pnt = gun_bank->pnt[point];
+                            if (has_ext) {
+                                const weapon_bank& ext_bank = ext->gun_banks[0];
+                                const int ext_slot = chain ? ext_point % ext_bank.num_slots : s;
+                                vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
+                            }
+                            const vec3d firing_pos = world_point(objp, pnt);
+
+                            vec3d firing_vec;
+                            if (aim.autoaim && in_autoaim_cone) {
+                                vm_vec_sub(&firing_vec, &predicted,
+                                    aim.converging_autoaim ? &firing_pos : &objp->pos);
+                            } else if (sip->aiming_flags[Ship::Aiming_Flags::Std_convergence] ||
+                                       (sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence] &&
+                                           aim.target != nullptr)) {
+                                const float dist = sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence] &&
+                                                           aim.target != nullptr
+                                                       ? dist_to_aim
+                                                       : sip->convergence_distance;
+                                vec3d aim_point;
+                                vm_vec_scale_add(&aim_point, &objp->pos, &objp->orient.fvec, dist);
+                                if (sip->aiming_flags[Ship::Aiming_Flags::Convergence_offset]) {
+                                    vec3d offset;
+                                    vm_vec_rotate_transposed(&offset, &sip->convergence_offset, &objp->orient);
+                                    vm_vec_add_in_place(&aim_point, &offset);
+                                }
+                                vm_vec_sub(&firing_vec, &aim_point, &firing_pos);
+                            } else if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
+                                vm_vec_rotate_transposed(&firing_vec, &gun_bank->norm[point], &objp->orient);
+                            } else {
+                                firing_vec = objp->orient.fvec;
+                            }
+                            vm_vec_normalize(&firing_vec);
+                            matrix firing_orient;
+                            vm_vector_2_matrix(&firing_orient, &firing_vec, nullptr, nullptr);
+
+                            if (wip->wi_flags[WIF::Apply_recoil]) {
+                                recoil_points.push_back(firing_pos);
+                                vm_vec_add_scaled(&recoil, &firing_orient.fvec, -recoil_force);
+                            }
+
+                            const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, objnum,
+                                group, false, false, swp->fof_cooldown[bank]);
+                            if (weapon_objnum < 0) {
+                                primary_fail_sound(objp);
+                                continue;
+                            }
+                            weapon_set_homing_target(weapon_objnum, objnum, aip->target_objnum,
+                                aip->current_target_is_locked, aip->targeted_subsys);
+
+                            if (wip->wi_flags[WIF::Flak]) {
+                                object* flak = &Objects[weapon_objnum];
+                                const float range = wip->lifetime * wip->max_speed;
+                                const float strength = ship_subsystem_type_strength(shipp, SUBSYSTEM_WEAPONS);
+                                vec3d target_predicted;
+                                if (aim.target == nullptr || !ai_predicted_target_position(aip, &target_predicted) ||
+                                    vm_vec_dist(&target_predicted, &objp->pos) >= range) {
+                                    flak_set_detonation_range(flak, range - wip->untargeted_flak_range_penalty);
+                                } else {
+                                    flak_pick_detonation_range(flak, strength, &target_predicted);
+                                }
+                                if (wip->muzzle_flash >= 0) {
+                                    const bool player_slow =
+                                        objp->flags[Object::Object_Flags::Player_ship] && Player_obj != nullptr &&
+                                        vm_vec_mag(&Player_obj->phys_info.vel) < FLAK_MUZZLE_FLASH_MIN_SPEED;
+                                    if (!player_slow) {
+                                        if (Ship_flak_muzzle_flash_observer != nullptr) {
+                                            Ship_flak_muzzle_flash_observer(&firing_pos);
+                                        }
+                                        flak_spawn_muzzle_flash(&firing_pos, &objp->orient.fvec,
+                                            &objp->phys_info, weapon_class);
+                                    }
+                                }
+                            }
+
+                            ship_flash_create(objp, sip->model_num, &pnt, &objp->orient.fvec, true, weapon_class);
+
+                            ++num_fired;
+                            shipp->last_fired_point[bank] = (shipp->last_fired_point[bank] + 1) % num_slots;
+                            if (rollback_shot && rollback_mode()) {
+                                multi_rollback_add_weapon(weapon_objnum);
+                            }
+                        }
+                    }
+                    if (has_ext) {
+                        ++ext_point;
+                    }
+                }
+
+                if (!recoil_points.empty()) {
+                    vec3d center = vmd_zero_vector;
+                    for (const vec3d& p : recoil_points) {
+                        vm_vec_add_in_place(&center, &p);
+                    }
+                    vm_vec_scale(&center, 1.0f / static_cast<float>(recoil_points.size()));
+                    ship_apply_whack(&recoil, &center, objp);
+                }
+            }
+            shipp->weapon_energy = std::clamp(shipp->weapon_energy, 0.0f, std::max(sip->max_weapon_energy, 0.0f));
+            banks_fired |= 1 << bank;
+        }
+
+        // The launch sound.
+        if (!wip->wi_flags[WIF::Beam]) {
+            if (wip->launch_snd.isValid() && wip->launch_snd != sound_played) {
+                sound_played = wip->launch_snd;
+                if (objp == Player_obj) {
+                    if (shipp->was_firing[bank] != 0) {
+                        swp->primary_sound_stamp[bank] = stamp_now();
+                    }
+                    if (wip->pre_launch_snd.isValid() &&
+                        stamp_time_elapsed(swp->primary_sound_stamp[bank], wip->pre_launch_snd_min_interval) &&
+                        shipp->was_firing[bank] == 0) {
+                        play_2d(wip->pre_launch_snd);
+                    } else {
+                        play_2d(wip->launch_snd, wip->launch_snd.value() == SND_PRIMARY_PRIORITY_SOUND ? 3 : 0);
+                    }
+                } else {
+                    play_3d(wip->launch_snd, &objp->pos);
+                }
+            }
+            shipp->was_firing[bank] = 1;
+        }
+    }
+    (void)banks_fired; // for the fire packets of a network game
+
+    if (objp->flags[Object::Object_Flags::Player_ship] && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
+        Player->stats.m_p_shots_fired += static_cast<unsigned int>(num_fired);
+    }
+
+    if (num_fired > 0) {
+        const ai_info* target_ai = objp == Player_obj && Player_ai != nullptr ? Player_ai : aip;
+        run_fire_hooks(objp, object_or_null(target_ai->target_objnum), CHA_ONPRIMARYFIRE, 1);
+    }
+    return num_fired;
+}
+
+// ---- What the object code asks of ships ----
+
+namespace {
+
+void ship_hook_set_trigger_down(object* objp, bool down)
+{
+    ship* shipp = fired_ship(objp);
+    if (shipp == nullptr) {
+        return;
+    }
+    if (down) {
+        shipp->flags.set(SF::Trigger_down);
+    } else {
+        shipp->flags.remove(SF::Trigger_down);
+    }
+}
+
+void ship_hook_fire_primary(object* objp)
+{
+    ship_fire_primary_weapons(objp, false, false, false);
+}
+
+struct ship_fire_hookup {
+    ship_fire_hookup()
+    {
+        Object_ship_hooks.set_trigger_down = ship_hook_set_trigger_down;
+        Object_ship_hooks.fire_primary = ship_hook_fire_primary;
+    }
+};
+const ship_fire_hookup Ship_fire_hookup;
+
+} // namespace

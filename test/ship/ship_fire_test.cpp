@@ -1,0 +1,400 @@
+// Ships firing in the running game: primary banks (rate of fire, linking,
+// cycling, streams, ammunition, energy, recoil, aim), secondary banks (volleys,
+// lock and tag refusals, dual fire, remote detonation), countermeasures, the
+// afterburner and the ship's console commands.
+#include "ship/ship_fire.h"
+
+#include "ai/ai.h"
+#include "ai/ai_profiles.h"
+#include "game_harness.h"
+#include "hud/hudmessage.h"
+#include "kest_testing.h"
+#include "mission/missionparse.h"
+#include "model/model.h"
+#include "modelwriter.h"
+#include "samples.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_create.h"
+#include "ship/ship_instance.h"
+#include "weapon/weapon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Gun banks of 2, 2 and 4 points along the nose; missile banks of 2 and 1.
+std::string armed_model()
+{
+    modelwriter::Model model = modelwriter::sample_wedge();
+    modelwriter::WeaponBank two;
+    two.slots = {{{-1.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}}, {{1.0f, 0.0f, 2.0f}, {0.0f, 1.0f, 1.0f}}};
+    modelwriter::WeaponBank four;
+    for (int i = 0; i < 4; ++i) {
+        four.slots.push_back({{static_cast<float>(i), 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}});
+    }
+    modelwriter::WeaponBank one;
+    one.slots = {{{0.0f, -1.0f, 1.0f}, {0.0f, 0.0f, 1.0f}}};
+    model.gun_banks = {two, two, four};
+    model.missile_banks = {two, one};
+    return modelwriter::encode(model);
+}
+
+const char* const Fire_ships = "#Ship Classes\n"
+                               "$Name: Gun Wedge\n"
+                               "$POF file: armed.pof\n"
+                               "$Detail distance: (0)\n"
+                               "$Max Velocity: 0.0, 0.0, 60.0\n"
+                               "$Rotation Time: 3.0, 3.0, 3.0\n"
+                               "$Default PBanks: ( \"Test Gun\" \"Test Gun\" \"Test Cycler\" )\n"
+                               "$Default SBanks: ( \"Test Missile\" \"Test Missile\" )\n"
+                               "$SBank Capacity: ( 100, 100 )\n"
+                               "$Shields: 100\n"
+                               "$Max Weapon Eng: 100.0\n"
+                               "$Hitpoints: 200\n"
+                               "$Flags: ( \"fighter\" )\n"
+                               "$Afterburner: YES\n"
+                               "\t+Aburn Fuel: 300.0\n"
+                               "\t+Aburn Minimum Fuel to Burn: 10.0\n"
+                               "\t+Aburn Cooldown Time: 2.5\n"
+                               "$Subsystem: radar, 25, 0.0\n"
+                               "#End\n";
+
+const char* const Fire_weapons =
+    "#Primary Weapons\n"
+    "$Name: Test Gun\n@Laser Bitmap: dart\n$Velocity: 500.0\n$Fire Wait: 0.2\n$Damage: 5\n$Lifetime: 1.0\n"
+    "$Energy Consumed: 1.0\n$Flags: ( )\n"
+    "$Name: Test Cycler\n@Laser Bitmap: dart\n$Velocity: 500.0\n$Fire Wait: 0.4\n$Damage: 5\n$Lifetime: 1.0\n"
+    "$Flags: ( \"cycle\" )\n$Shots: 1\n"
+    "$Name: Test Stream\n@Laser Bitmap: dart\n$Velocity: 500.0\n$Fire Wait: 0.2\n$Damage: 5\n$Lifetime: 1.0\n"
+    "$Flags: ( \"stream\" )\n"
+    "$Name: Test Flak\n@Laser Bitmap: dart\n$Velocity: 500.0\n$Fire Wait: 0.2\n$Damage: 5\n$Lifetime: 1.0\n"
+    "$Flags: ( \"flak\" )\n"
+    "$Name: Test Slug\n@Laser Bitmap: dart\n$Mass: 2.0\n$Velocity: 500.0\n$Fire Wait: 0.2\n$Damage: 5\n"
+    "$Lifetime: 1.0\n$Cargo Size: 0.1\n$Flags: ( \"ballistic\" \"apply recoil\" )\n"
+    "#End\n"
+    "#Secondary Weapons\n"
+    "$Name: Test Missile\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Fire Wait: 0.5\n$Damage: 20\n$Lifetime: 2.0\n"
+    "$Flags: ( )\n"
+    "$Name: Test Swarm\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Fire Wait: 0.5\n$Damage: 20\n$Lifetime: 2.0\n"
+    "$Swarm: 3\n$Flags: ( )\n"
+    "$Name: Test Seeker\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Fire Wait: 0.5\n$Damage: 20\n$Lifetime: 2.0\n"
+    "$Flags: ( \"no dumbfire\" )\n"
+    "$Name: Test Tagged\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Fire Wait: 0.5\n$Damage: 20\n$Lifetime: 2.0\n"
+    "$Flags: ( \"tagged only\" )\n"
+    "$Name: Test Remote\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Fire Wait: 0.5\n$Damage: 20\n$Lifetime: 9.0\n"
+    "$Flags: ( \"remote detonate\" )\n"
+    "#End\n";
+
+int weapon_class(const char* name)
+{
+    const int index = weapon_info_lookup(name);
+    EXPECT_GE(index, 0) << name;
+    return index;
+}
+
+int Fail_sounds_primary = 0;
+
+class ShipFire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_harness.put_file("data/models/armed.pof", armed_model());
+        m_harness.put_file("data/tables/fire-shp.tbm", Fire_ships);
+        m_harness.put_file("data/tables/fire-wep.tbm", Fire_weapons);
+        m_harness.keep_log_category("Network");
+        m_harness.keep_log_category("WARNING");
+        m_harness.keep_log_category("Warning");
+        ASSERT_TRUE(m_harness.start()) << m_harness.load_log();
+        Fail_sounds_primary = 0;
+        Ship_fire_fail_sound_observer = [](bool primary) { Fail_sounds_primary += primary ? 1 : 0; };
+        HUD_msg_pending.clear();
+    }
+
+    void TearDown() override
+    {
+        Ship_fire_fail_sound_observer = nullptr;
+        if (m_saved_player_obj != nullptr) {
+            Player_obj->flags.remove(Object::Object_Flags::Player_ship);
+            Player_obj = m_saved_player_obj;
+            Player_ship = m_saved_player_ship;
+        }
+    }
+
+    // A new armed ship at pos with two gun banks of the class and full energy.
+    int make_ship(const char* primary = "Test Gun", const vec3d& pos = vmd_zero_vector)
+    {
+        const int class_index = ship_info_lookup("Gun Wedge");
+        EXPECT_GE(class_index, 0);
+        const int shipnum = ship_create(&vmd_identity_matrix, &pos, class_index, nullptr);
+        EXPECT_GE(shipnum, 0);
+        obj_commit_created_objects();
+        ship& shipr = Ships[shipnum];
+        shipr.weapons.num_primary_banks = 2;
+        shipr.weapons.primary_bank_weapons[0] = shipr.weapons.primary_bank_weapons[1] = weapon_class(primary);
+        shipr.weapons.current_primary_bank = 0;
+        for (int bank = 0; bank < 3; ++bank) {
+            shipr.weapons.next_primary_fire_stamp[bank] = 1;
+            shipr.weapons.primary_animation_state[bank] = 2;
+        }
+        shipr.weapon_energy = 100.0f;
+        ai_info& ai = Ai_info[shipr.ai_index];
+        ai.ai_ship_fire_delay_scale_friendly = 1.0f;
+        ai.ai_ship_fire_delay_scale_hostile = 1.0f;
+        return shipr.objnum;
+    }
+
+    // The ship becomes the player's.
+    void fly(int objnum)
+    {
+        m_saved_player_obj = Player_obj;
+        m_saved_player_ship = Player_ship;
+        Player_obj->flags.remove(Object::Object_Flags::Player_ship);
+        Player_obj = &Objects[objnum];
+        Player_ship = &Ships[Objects[objnum].instance];
+        Player_obj->flags.set(Object::Object_Flags::Player_ship);
+    }
+
+    static ship& ship_of(int objnum) { return Ships[Objects[objnum].instance]; }
+
+    void give_secondary(int objnum, int bank, const char* name, int ammo)
+    {
+        ship_weapon_state& swp = ship_of(objnum).weapons;
+        swp.num_secondary_banks = std::max(swp.num_secondary_banks, bank + 1);
+        swp.secondary_bank_weapons[bank] = weapon_class(name);
+        swp.secondary_bank_ammo[bank] = ammo;
+        swp.next_secondary_fire_stamp[bank] = 1;
+        swp.secondary_animation_state[bank] = 2;
+        Ship_info[static_cast<std::size_t>(ship_of(objnum).ship_info_index)].secondary_bank_count =
+            std::max(swp.num_secondary_banks, 2);
+    }
+
+    static std::vector<int> weapons_of(int objnum)
+    {
+        std::vector<int> found;
+        for (int i = 0; i < MAX_OBJECTS; ++i) {
+            if (Objects[i].type == OBJ_WEAPON && Objects[i].parent == objnum &&
+                !Objects[i].flags[Object::Object_Flags::Should_be_dead]) {
+                found.push_back(i);
+            }
+        }
+        return found;
+    }
+
+    static bool hud_says(const std::string& text)
+    {
+        for (const HUD_message_data& message : HUD_msg_pending) {
+            if (std::string(message.text.c_str()) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    kest::testing::GameHarness m_harness;
+    object* m_saved_player_obj = nullptr;
+    ship* m_saved_player_ship = nullptr;
+};
+
+// ---- Primaries ----
+
+TEST_F(ShipFire, FireWaitScalesForLinkedBanksAndAiTeams)
+{
+    const int objnum = make_ship();
+    ship& shipr = ship_of(objnum);
+    ai_profile* profile = const_cast<ai_profile*>(ai_profile_current());
+    ASSERT_NE(profile, nullptr);
+
+    struct Case {
+        bool linked;
+        bool no_penalty;
+        float friendly;
+        float hostile;
+        int expected_ms;
+        int expected_shots;
+    };
+    const bool friendly_team = shipr.team == Ships[m_harness.ship_index("Alpha 1")].team;
+    const Case cases[] = {
+        {false, false, 1.0f, 1.0f, 200, 2},
+        {true, false, 1.0f, 1.0f, 300, 4},
+        {true, true, 1.0f, 1.0f, 200, 4},
+        {false, false, 2.0f, 3.0f, friendly_team ? 400 : 600, 2},
+    };
+    for (const Case& c : cases) {
+        for (int bank = 0; bank < 2; ++bank) {
+            shipr.weapons.next_primary_fire_stamp[bank] = 1;
+        }
+        if (c.linked) {
+            shipr.flags.set(Ship::Ship_Flags::Primary_linked);
+        } else {
+            shipr.flags.remove(Ship::Ship_Flags::Primary_linked);
+        }
+        if (c.no_penalty) {
+            profile->flags.set(AI::Profile_Flags::Disable_linked_fire_penalty);
+        } else {
+            profile->flags.remove(AI::Profile_Flags::Disable_linked_fire_penalty);
+        }
+        Ai_info[shipr.ai_index].ai_ship_fire_delay_scale_friendly = c.friendly;
+        Ai_info[shipr.ai_index].ai_ship_fire_delay_scale_hostile = c.hostile;
+        shipr.weapon_energy = 100.0f;
+        EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), c.expected_shots);
+        EXPECT_EQ(stamp_until(shipr.weapons.next_primary_fire_stamp[0]), c.expected_ms);
+        // A bank that is not due does not fire again.
+        EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 0);
+    }
+    profile->flags.remove(AI::Profile_Flags::Disable_linked_fire_penalty);
+}
+
+TEST_F(ShipFire, CycleWeaponFiresOnePointPerCallInTurn)
+{
+    const int objnum = make_ship("Test Cycler");
+    ship& shipr = ship_of(objnum);
+    shipr.weapons.num_primary_banks = 3;
+    shipr.weapons.primary_bank_weapons[2] = weapon_class("Test Cycler");
+    shipr.weapons.current_primary_bank = 2;
+    std::vector<int> points;
+    for (int i = 0; i < 5; ++i) {
+        shipr.weapons.next_primary_fire_stamp[2] = 1;
+        ASSERT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 1);
+        points.push_back(shipr.last_fired_point[2]);
+    }
+    EXPECT_EQ(points, (std::vector<int>{1, 2, 3, 0, 1}));
+    EXPECT_EQ(stamp_until(shipr.weapons.next_primary_fire_stamp[2]), 100); // 400 ms over 4 points
+}
+
+TEST_F(ShipFire, StreamBanksFireOnlyInStreamCallsWithTheTriggerDown)
+{
+    const int objnum = make_ship("Test Stream");
+    ship& shipr = ship_of(objnum);
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 0);
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], true), 0); // trigger up
+    shipr.flags.set(Ship::Ship_Flags::Trigger_down);
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], true), 2);
+}
+
+TEST_F(ShipFire, BallisticBankSpendsItsLastRoundsAndRecoils)
+{
+    const int objnum = make_ship("Test Slug");
+    ship& shipr = ship_of(objnum);
+    shipr.weapons.primary_bank_ammo[0] = 1;
+    Objects[objnum].phys_info.vel = vmd_zero_vector;
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 2);
+    EXPECT_EQ(shipr.weapons.primary_bank_ammo[0], 0);
+    EXPECT_LT(Objects[objnum].phys_info.vel.z, 0.0f); // pushed back
+    shipr.weapons.next_primary_fire_stamp[0] = 1;
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 0);
+}
+
+TEST_F(ShipFire, ShortEnergyStopsThePlayersBankWithTheFailureSound)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    ship& shipr = ship_of(objnum);
+    shipr.weapon_energy = 1.0f; // two points cost 2
+    shipr.weapons.next_primary_fire_stamp[0] = stamp_now(); // due without lateness
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 0);
+    EXPECT_EQ(Fail_sounds_primary, 1);
+    EXPECT_EQ(stamp_until(shipr.weapons.next_primary_fire_stamp[0]), 200);
+    EXPECT_FLOAT_EQ(shipr.weapon_energy, 1.0f);
+    EXPECT_EQ(Player->stats.m_p_shots_fired, 0u);
+    shipr.weapon_energy = 10.0f;
+    shipr.weapons.next_primary_fire_stamp[0] = stamp_now();
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 2);
+    EXPECT_FLOAT_EQ(shipr.weapon_energy, 8.0f);
+    EXPECT_EQ(Player->stats.m_p_shots_fired, 2u);
+}
+
+TEST_F(ShipFire, ShotDirections)
+{
+    const int objnum = make_ship();
+    ship& shipr = ship_of(objnum);
+    ship_info& sip = Ship_info[static_cast<std::size_t>(shipr.ship_info_index)];
+    struct Case {
+        const char* what;
+        bool std_convergence;
+        bool gun_convergence;
+    };
+    const Case cases[] = {{"straight ahead", false, false}, {"convergence point", true, false},
+        {"gun normals", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sip.aiming_flags.remove(Ship::Aiming_Flags::Std_convergence);
+        sip.flags.remove(Ship::Class_Flags::Gun_convergence);
+        if (c.std_convergence) {
+            sip.aiming_flags.set(Ship::Aiming_Flags::Std_convergence);
+            sip.convergence_distance = 100.0f;
+        }
+        if (c.gun_convergence) {
+            sip.flags.set(Ship::Class_Flags::Gun_convergence);
+        }
+        for (int weapon : weapons_of(objnum)) {
+            Objects[weapon].flags.set(Object::Object_Flags::Should_be_dead);
+        }
+        shipr.weapons.next_primary_fire_stamp[0] = 1;
+        shipr.weapon_energy = 100.0f;
+        ASSERT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 2);
+        obj_commit_created_objects();
+        const std::vector<int> shots = weapons_of(objnum);
+        ASSERT_EQ(shots.size(), 2u);
+        for (int shot : shots) {
+            const vec3d& pos = Objects[shot].pos;
+            const vec3d& dir = Objects[shot].orient.fvec;
+            if (c.std_convergence) {
+                // Both shots aim at the point 100 ahead.
+                EXPECT_NEAR(pos.x + dir.x / dir.z * (100.0f - pos.z), 0.0f, 1e-3f);
+            } else if (c.gun_convergence && pos.x > 0.0f) {
+                EXPECT_NEAR(dir.y, std::sqrt(0.5f), 1e-4f);
+            } else {
+                EXPECT_NEAR(dir.z, 1.0f, 1e-5f);
+            }
+        }
+    }
+}
+
+TEST_F(ShipFire, PlayersFlakMuzzleFlashShowsFromFortyFiveUnitsPerSecond)
+{
+    const int objnum = make_ship("Test Flak");
+    fly(objnum);
+    Weapon_info[static_cast<std::size_t>(weapon_class("Test Flak"))].muzzle_flash = 0;
+    static int flashes = 0;
+    flashes = 0;
+    Ship_flak_muzzle_flash_observer = [](const vec3d*) { ++flashes; };
+    for (const float speed : {44.0f, 45.0f}) {
+        Objects[objnum].phys_info.vel = vec3d{0.0f, 0.0f, speed};
+        ship_of(objnum).weapons.next_primary_fire_stamp[0] = 1;
+        ASSERT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 2);
+    }
+    Ship_flak_muzzle_flash_observer = nullptr;
+    EXPECT_EQ(flashes, 2); // only the two shots at 45
+}
+
+TEST_F(ShipFire, FighterBeamBankLaunchesOneBeamPerPointOrFailsForEnergy)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    weapon_info& beam = Weapon_info[static_cast<std::size_t>(weapon_class("Test Gun"))];
+    beam.wi_flags.set(Weapon::Info_Flags::Beam);
+    beam.beam_info.beam_shots = 0;
+    beam.energy_consumed = 30.0f;
+    ship& shipr = ship_of(objnum);
+    const float saved_frame_time = Frame_time_seconds;
+    Frame_time_seconds = 1.0f / 30.0f;
+    shipr.weapon_energy = 1.0f; // 2 points x 30 x the frame time is 2
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 0);
+    EXPECT_EQ(Fail_sounds_primary, 1);
+    EXPECT_FLOAT_EQ(shipr.weapon_energy, 1.0f);
+    shipr.weapon_energy = 100.0f;
+    shipr.weapons.next_primary_fire_stamp[0] = 1;
+    EXPECT_EQ(ship_fire_primary_weapons(&Objects[objnum], false), 2);
+    EXPECT_EQ(shipr.fighter_beam_turret.system_info, &shipr.fighter_beam_turret_info);
+    EXPECT_EQ(shipr.fighter_beam_turret_info.turret_num_firing_points, 1);
+    beam.wi_flags.remove(Weapon::Info_Flags::Beam);
+    Frame_time_seconds = saved_frame_time;
+}
+
+} // namespace
