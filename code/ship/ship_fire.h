@@ -4,6 +4,8 @@
 // through these. Main thread only.
 #pragma once
 
+#include <memory>
+
 class object;
 struct vec3d;
 
@@ -15,8 +17,26 @@ struct vec3d;
 int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shortage = false,
     bool rollback_shot = false);
 
+// Launches from the selected secondary bank, or with queued_shot one missile of
+// the queued swarm or corkscrew volley. Returns the missiles made; 1 when a
+// volley was queued, 0 when refused or when earlier missiles were detonated.
+int ship_fire_secondary_weapons(object* objp, bool queued_shot = false, bool rollback_shot = false);
+
+// Drops a countermeasure behind the ship; a negative scatter_seed takes a
+// fresh one. True when one was made.
+bool ship_fire_countermeasure(object* objp, int scatter_seed = -1);
+
 // Tests may watch the primary and secondary failure sounds the player's object
 // asked for (null: nobody watches).
 extern void (*Ship_fire_fail_sound_observer)(bool primary);
-// ... and the muzzle flashes of flak guns.
+// ... the muzzle flashes of flak guns ...
 extern void (*Ship_flak_muzzle_flash_observer)(const vec3d* pos);
+// ... and the "On Countermeasure Fire" hook with its three values.
+extern void (*Ship_countermeasure_hook_observer)(object* ship_objp, object* cmeasure_objp, int left);
+
+namespace scripting {
+class Hook;
+}
+// Run when a ship drops a countermeasure: "Ship", "Countermeasure" and
+// "CountermeasuresLeft".
+extern const std::shared_ptr<scripting::Hook> OnCountermeasureFireHook;

@@ -36,6 +36,7 @@
 #include <vector>
 
 void (*Ship_fire_fail_sound_observer)(bool primary) = nullptr;
+void (*Ship_countermeasure_hook_observer)(object* ship_objp, object* cmeasure_objp, int left) = nullptr;
 void (*Ship_flak_muzzle_flash_observer)(const vec3d* pos) = nullptr;
 
 namespace {
@@ -96,6 +97,17 @@ void primary_fail_sound(const object* objp)
         Ship_fire_fail_sound_observer(true);
     }
     ship_play_primary_fail_sound();
+}
+
+bool secondary_fail_sound(const object* objp, const weapon_info* wip)
+{
+    if (objp != Player_obj) {
+        return false;
+    }
+    if (Ship_fire_fail_sound_observer != nullptr) {
+        Ship_fire_fail_sound_observer(false);
+    }
+    return ship_play_secondary_fail_sound(wip);
 }
 
 void play_2d(gamesnd_id sound, int priority = 0)
@@ -676,6 +688,418 @@ int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shorta
     return num_fired;
 }
 
+// ---- Secondaries ----
+
+namespace {
+
+bool player_ship_on_host(const object* objp)
+{
+    return MULTIPLAYER_MASTER && objp->flags[Object::Object_Flags::Player_ship];
+}
+
+// Detonates the ship's remotely detonated missiles older than 0.01 s.
+void detonate_remote_missiles(object* objp, ship_weapon_state* swp, int bank)
+{
+    constexpr fix MIN_AGE = 655;
+    for (missile_obj* mo = Missile_obj_list.next; mo != &Missile_obj_list && mo != nullptr;) {
+        missile_obj* next = mo->next;
+        object* mobj = object_or_null(mo->objnum);
+        if (mobj != nullptr && mobj->type == OBJ_WEAPON && mobj->instance >= 0 && mobj->instance < MAX_WEAPONS &&
+            !mobj->flags[Object::Object_Flags::Should_be_dead] && mobj->parent_signature == objp->parent_signature) {
+            const weapon& wp = Weapons[mobj->instance];
+            if (valid_weapon(wp.weapon_info_index) &&
+                Weapon_info[static_cast<std::size_t>(wp.weapon_info_index)].wi_flags[WIF::Remote] &&
+                Missiontime - wp.creation_time > MIN_AGE) {
+                weapon_impact(mobj, nullptr, &mobj->pos);
+            }
+        }
+        mo = next;
+    }
+    if (swp->current_secondary_bank >= 0 && stamp_passed(swp->next_secondary_fire_stamp[bank])) {
+        const int delay = std::max(250, 3000 * static_cast<int>(Frame_time_seconds));
+        swp->next_secondary_fire_stamp[bank] = stamp_from_now(delay);
+    }
+}
+
+// The player's refusal: the HUD text, the sound and the 800 ms wait.
+void refuse_secondary(object* objp, ship_weapon_state* swp, int bank, const char* text)
+{
+    HUD_sourced_printf(2, "%s", text);
+    play_2d(ship_resolve_sound(objp, gamesnd_id(SND_OUT_OF_MISSILES_OR_NO_LOCK)));
+    swp->next_secondary_fire_stamp[bank] = stamp_from_now(SECONDARY_REFUSAL_DELAY_MS);
+}
+
+// End checks of every call that got past the bank choice.
+int secondary_done(object* objp, ship* shipp, const ai_info* aip, int bank, int weapon_class, int num_fired)
+{
+    ship_weapon_state* swp = &shipp->weapons;
+    if (swp->secondary_bank_ammo[bank] < 1) {
+        if (shipp->swarm_missiles_pending > 1) {
+            shipp->swarm_missiles_pending = 1;
+            shipp->swarm_bank = -1;
+        }
+        if (shipp->corkscrew_missiles_pending > 1) {
+            shipp->corkscrew_missiles_pending = 1;
+            shipp->corkscrew_bank = -1;
+        }
+    }
+    if (num_fired > 0) {
+        run_fire_hooks(objp, object_or_null(aip->target_objnum), CHA_ONSECONDARYFIRE, 0);
+    }
+    if (objp->flags[Object::Object_Flags::Player_ship] && swp->secondary_bank_ammo[bank] <= 0 &&
+        swp->num_secondary_banks > 1 && bank == swp->current_secondary_bank) {
+        if (ship_select_next_secondary(objp)) {
+            const int now_bank = swp->current_secondary_bank;
+            if (stamp_passed(swp->next_secondary_fire_stamp[now_bank])) {
+                swp->next_secondary_fire_stamp[now_bank] = stamp_from_now(1000);
+                swp->last_secondary_fire_stamp[now_bank] = stamp_now();
+            }
+            if (objp == Player_obj) {
+                play_2d(ship_resolve_sound(objp, gamesnd_id(SND_SECONDARY_CYCLE)));
+            }
+        }
+    }
+    (void)weapon_class;
+    return num_fired;
+}
+
+} // namespace
+
+int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_shot)
+{
+    Assertion(objp != nullptr, "obj != NULL");
+    if (objp == nullptr || objp->type == OBJ_OBSERVER || objp->type == OBJ_GHOST || objp->type == OBJ_NONE) {
+        return 0;
+    }
+    Assertion(objp->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
+    ship* shipp = fired_ship(objp);
+    if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size() ||
+        shipp->ai_index < 0 || shipp->ai_index >= MAX_AI_INFO) {
+        return 0;
+    }
+    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    ai_info* aip = &Ai_info[shipp->ai_index];
+    ship_weapon_state* swp = &shipp->weapons;
+    if (swp->num_secondary_banks <= 0 || shipp->flags[SF::Secondaries_locked] ||
+        aip->ai_flags[AI::AI_Flags::Being_repaired]) {
+        return 0;
+    }
+
+    int bank = swp->current_secondary_bank;
+    if (queued_shot) {
+        if (shipp->swarm_bank >= 0) {
+            bank = shipp->swarm_bank;
+        } else if (shipp->corkscrew_bank >= 0) {
+            bank = shipp->corkscrew_bank;
+        }
+    }
+    if (bank < 0 || bank >= sip->secondary_bank_count || bank >= MAX_SHIP_SECONDARY_BANKS) {
+        return 0;
+    }
+    if (swp->secondary_animation_state[bank] == 1) {
+        if (!stamp_passed(swp->secondary_animation_done[bank])) {
+            return 0;
+        }
+        swp->secondary_animation_state[bank] = 2;
+    }
+    const int weapon_class = swp->secondary_bank_weapons[bank];
+    Assertion(weapon_class < weapon_info_size(), "swp->secondary_bank_weapons[bank] < weapon_info_size()");
+    if (!valid_weapon(weapon_class)) {
+        return 0;
+    }
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const bool player = objp == Player_obj || player_ship_on_host(objp);
+
+    if (swp->live_detonatable_count > 0 && stamp_passed(swp->detonation_stamp)) {
+        detonate_remote_missiles(objp, swp, bank);
+        return 0;
+    }
+
+    if (!queued_shot && !stamp_passed(swp->next_secondary_fire_stamp[bank])) {
+        if (stamp_until(swp->next_secondary_fire_stamp[bank]) > 60000) {
+            swp->next_secondary_fire_stamp[bank] = stamp_from_now(1000);
+        }
+        return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
+    }
+
+    if (wip->wi_flags[WIF::No_dumbfire] && !aip->current_target_is_locked) {
+        const bool any_lock = ship_has_any_lock(shipp) || !shipp->missile_locks_firing.empty();
+        if (!any_lock) {
+            if (objp != Player_obj) {
+                if (!MULTIPLAYER_CLIENT) {
+                    return 0;
+                }
+            } else {
+                const object* target = object_or_null(aip->target_objnum);
+                const float range = wip->wi_flags[WIF::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
+                if (target != nullptr && vm_vec_dist(&target->pos, &objp->pos) > range) {
+                    refuse_secondary(objp, swp, bank, XSTR("Too far from target to acquire lock", 487));
+                } else {
+                    char text[256];
+                    std::snprintf(text, sizeof(text), XSTR("Cannot fire %s without a lock", 488),
+                        weapon_display_name(wip));
+                    refuse_secondary(objp, swp, bank, text);
+                }
+                return 0;
+            }
+        }
+    }
+
+    if (wip->wi_flags[WIF::Tagged_only]) {
+        const object* target = object_or_null(aip->target_objnum);
+        if (target == nullptr || !object_tagged(target)) {
+            const bool goes_on = MULTIPLAYER_CLIENT && objp != Player_obj;
+            if (!goes_on) {
+                if (!player) {
+                    return 0;
+                }
+                char text[256];
+                std::snprintf(text, sizeof(text), "Cannot fire %s if target is not tagged", weapon_display_name(wip));
+                refuse_secondary(objp, swp, bank, text);
+                return 0;
+            }
+        }
+    }
+
+    if (!queued_shot && player) {
+        ship_rebuild_firing_locks(shipp);
+    }
+
+    if (!queued_shot && wip->wi_flags[WIF::Swarm]) {
+        Assertion(wip->swarm_count > 0, "wip->swarm_count > 0");
+        if (wip->multi_lock && player) {
+            shipp->swarm_missiles_pending = static_cast<int>(shipp->missile_locks_firing.size());
+        } else {
+            shipp->swarm_missiles_pending = wip->swarm_count > 0 ? wip->swarm_count : 4;
+        }
+        shipp->swarm_bank = bank;
+        return 1;
+    }
+    if (!queued_shot && wip->wi_flags[WIF::Corkscrew]) {
+        if (wip->multi_lock && player) {
+            shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->missile_locks_firing.size());
+        } else {
+            shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->corkscrew_missiles_pending + wip->cs_num_fired);
+        }
+        shipp->corkscrew_bank = bank;
+        return 1;
+    }
+
+    float wait;
+    if (swp->secondary_burst_counter[bank] < wip->burst_shots) {
+        wait = wip->burst_delay;
+        ++swp->secondary_burst_counter[bank];
+    } else {
+        wait = wip->fire_wait;
+        swp->secondary_burst_counter[bank] = 0;
+        swp->secondary_burst_seed[bank] = ship_new_burst_seed();
+    }
+    swp->next_secondary_fire_stamp[bank] = stamp_from_now(static_cast<int>(wait * 1000.0f));
+    swp->last_secondary_fire_stamp[bank] = stamp_now();
+
+    if ((!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) && ship_weapons_may_fail(shipp)) {
+        if (secondary_fail_sound(objp, wip)) {
+            HUD_sourced_printf(2, XSTR("Cannot fire %s due to weapons system damage", 489), weapon_display_name(wip));
+        }
+        return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
+    }
+
+    int num_fired = 0;
+    const polygon_model* pm = model_of(sip);
+    const int model_banks = pm != nullptr ? static_cast<int>(pm->missile_banks.size()) : 0;
+    if (pm != nullptr && model_banks > 0) {
+        if (bank >= model_banks) {
+            log_printf_category("WARNING", "WARNING ==> Tried to fire bank %d, but ship has only %d banks\n", bank + 1,
+                model_banks);
+            return 0;
+        }
+        const weapon_bank& missile_bank = pm->missile_banks[static_cast<std::size_t>(bank)];
+        const int num_slots = std::min(missile_bank.num_slots, MAX_SECONDARY_FIRE_POINTS);
+
+        int target_objnum = -1;
+        ship_subsys* target_subsys = nullptr;
+        bool locked = false;
+        if (player) {
+            if (!shipp->missile_locks_firing.empty()) {
+                const lock_slot& slot = shipp->missile_locks_firing.back();
+                target_objnum = slot.obj != nullptr ? OBJ_INDEX(slot.obj) : -1;
+                target_subsys = slot.subsys;
+                locked = true;
+                const bool volley_left = !wip->multi_lock &&
+                                         ((wip->wi_flags[WIF::Swarm] && shipp->swarm_missiles_pending >= 2) ||
+                                             (wip->wi_flags[WIF::Corkscrew] && shipp->corkscrew_missiles_pending >= 2));
+                if (!volley_left) {
+                    shipp->missile_locks_firing.pop_back();
+                }
+            } else if (wip->wi_flags[WIF::Homing_heat]) {
+                target_objnum = aip->target_objnum;
+                target_subsys = aip->targeted_subsys;
+                locked = aip->current_target_is_locked;
+            }
+        } else {
+            target_objnum = aip->target_objnum;
+            target_subsys = aip->targeted_subsys;
+            locked = aip->current_target_is_locked;
+        }
+
+        const bool counts_ammo = !(MULTIPLAYER_CLIENT && objp != Player_obj);
+        if (counts_ammo && swp->secondary_bank_ammo[bank] <= 0) {
+            secondary_fail_sound(objp, wip);
+            return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
+        }
+
+        const ai_profile* profile = ai_profile_current();
+        const bool players_ship = Player_obj != nullptr && objp == Player_obj;
+        if (wip->wi_flags[WIF::No_doublefire] ||
+            (profile != nullptr && profile->flags[AI::Profile_Flags::Disable_ai_secondary_doublefire] && !players_ship) ||
+            (profile != nullptr && profile->flags[AI::Profile_Flags::Disable_player_secondary_doublefire] &&
+                players_ship) ||
+            num_slots < 2) {
+            shipp->flags.remove(SF::Secondary_dual_fire);
+        }
+        int count = 1;
+        if (shipp->flags[SF::Secondary_dual_fire]) {
+            count = counts_ammo && swp->secondary_bank_ammo[bank] == 1 ? 1 : 2;
+        }
+
+        const polygon_model* ext = wip->external_model_num >= 0 ? model_get_by_id(wip->external_model_num) : nullptr;
+        const bool has_ext = ext != nullptr && !ext->gun_banks.empty() && ext->gun_banks[0].num_slots > 0;
+        const bool chain = wip->wi_flags[WIF::Chain_external_model_fps];
+        const int objnum = OBJ_INDEX(objp);
+
+        for (int n = 0; n < count && num_slots > 0; ++n) {
+            int& slot = swp->secondary_next_slot[bank];
+            if (slot < 0 || slot >= num_slots) {
+                slot = 0;
+            }
+            const int point = slot;
+            slot = (slot + 1) % num_slots;
+            shipp->secondary_reload_fraction[bank][point] = 0.0f;
+
+            vec3d pnt = missile_bank.pnt[point];
+            if (has_ext) {
+                const weapon_bank& ext_bank = ext->gun_banks[0];
+                int ext_slot = 0;
+                if (chain) {
+                    int& ext_point = swp->secondary_external_point[bank];
+                    if (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size())) {
+                        ext_point = 0;
+                    }
+                    ext_slot = ext_point % ext_bank.num_slots;
+                    ++ext_point;
+                }
+                vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
+            }
+            const vec3d firing_pos = world_point(objp, pnt);
+            matrix firing_orient = objp->orient;
+            if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
+                vec3d dir;
+                vm_vec_rotate_transposed(&dir, &missile_bank.norm[point], &objp->orient);
+                vm_vec_normalize(&dir);
+                vm_vector_2_matrix(&firing_orient, &dir, nullptr, nullptr);
+            }
+            if (Game_mode & GM_MULTIPLAYER) {
+                Assertion(wip->subtype == WP_MISSILE, "Weapon_info[weapon_idx].subtype == WP_MISSILE");
+            }
+
+            const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, objnum, -1, locked);
+            if (weapon_objnum < 0) {
+                secondary_fail_sound(objp, wip);
+                continue;
+            }
+            weapon_set_homing_target(weapon_objnum, objnum, target_objnum, locked, target_subsys);
+            ship_flash_create(objp, sip->model_num, &pnt, &objp->orient.fvec, false, weapon_class);
+            swp->detonation_stamp = stamp_from_now(500);
+            if (wip->wi_flags[WIF::Remote]) {
+                ++swp->live_detonatable_count;
+            }
+            if (rollback_shot && rollback_mode()) {
+                multi_rollback_add_weapon(weapon_objnum);
+            }
+            --swp->secondary_bank_ammo[bank];
+            ++num_fired;
+        }
+    }
+
+    if (wip->launch_snd.isValid()) {
+        if (objp == Player_obj) {
+            play_2d(wip->launch_snd);
+        } else {
+            play_3d(wip->launch_snd, &objp->pos);
+        }
+    }
+    if (num_fired > 0) {
+        if (objp->flags[Object::Object_Flags::Player_ship] && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
+            ++Player->stats.m_s_shots_fired;
+        }
+        ai_secondary_fired_notice(aip, weapon_class);
+    }
+    return secondary_done(objp, shipp, aip, bank, weapon_class, num_fired);
+}
+
+// ---- Countermeasures ----
+
+bool ship_fire_countermeasure(object* objp, int scatter_seed)
+{
+    if (objp == nullptr || objp->type == OBJ_OBSERVER) {
+        return false;
+    }
+    ship* shipp = fired_ship(objp);
+    if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
+        return false;
+    }
+    if (!stamp_passed(shipp->cmeasure_fire_stamp)) {
+        return false;
+    }
+    shipp->cmeasure_fire_stamp = stamp_from_now(333);
+    if (scatter_seed < 0) {
+        scatter_seed = kest_rand();
+    }
+
+    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    if (!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER || objp == Player_obj) {
+        if (shipp->countermeasures_left <= 0 || sip->countermeasure_type < 0) {
+            if (objp == Player_obj) {
+                if (sip->countermeasure_count <= 0 || sip->countermeasure_type < 0) {
+                    HUD_sourced_printf(2, "%s", XSTR("Not equipped with countermeasures", 1633));
+                } else if (shipp->current_cmeasure < 0) {
+                    HUD_sourced_printf(2, "%s", XSTR("No countermeasures selected", 1634));
+                } else if (shipp->countermeasures_left <= 0) {
+                    HUD_sourced_printf(2, "%s", XSTR("No more countermeasure charges.", 485));
+                }
+                play_2d(ship_resolve_sound(objp, gamesnd_id(SND_OUT_OF_MISSILES_OR_NO_LOCK)));
+            }
+            return false;
+        }
+    }
+    if (!valid_weapon(shipp->current_cmeasure)) {
+        Assertion(shipp->current_cmeasure < weapon_info_size(), "shipp->current_cmeasure < weapon_info_size()");
+        return false;
+    }
+
+    --shipp->countermeasures_left;
+    vec3d pos;
+    vm_vec_scale_add(&pos, &objp->pos, &objp->orient.fvec, -objp->radius / 2.0f);
+    const int cobjnum = weapon_create(&pos, &objp->orient, shipp->current_cmeasure, OBJ_INDEX(objp), -1);
+    if (cobjnum < 0) {
+        return false;
+    }
+    object* cobjp = &Objects[cobjnum];
+    cmeasure_launch_velocity_set(cobjp, objp, scatter_seed);
+
+    log_printf_category("Network", "Cmeasure created by %s\n", shipp->ship_name);
+    play_3d(Weapon_info[static_cast<std::size_t>(shipp->current_cmeasure)].launch_snd, &pos);
+
+    Script_system.push_hook_objects({{"Ship", objp}, {"Countermeasure", cobjp}});
+    Script_system.set_hook_variable("CountermeasuresLeft", 'i', shipp->countermeasures_left);
+    OnCountermeasureFireHook->run(objp);
+    Script_system.pop_hook_variables({"Ship", "Countermeasure", "CountermeasuresLeft"});
+    if (Ship_countermeasure_hook_observer != nullptr) {
+        Ship_countermeasure_hook_observer(objp, cobjp, shipp->countermeasures_left);
+    }
+    return true;
+}
+
 // ---- What the object code asks of ships ----
 
 namespace {
@@ -698,11 +1122,23 @@ void ship_hook_fire_primary(object* objp)
     ship_fire_primary_weapons(objp, false, false, false);
 }
 
+void ship_hook_fire_secondary(object* objp)
+{
+    ship_fire_secondary_weapons(objp, false, false);
+}
+
+void ship_hook_fire_countermeasure(object* objp)
+{
+    ship_fire_countermeasure(objp, -1);
+}
+
 struct ship_fire_hookup {
     ship_fire_hookup()
     {
         Object_ship_hooks.set_trigger_down = ship_hook_set_trigger_down;
         Object_ship_hooks.fire_primary = ship_hook_fire_primary;
+        Object_ship_hooks.fire_secondary = ship_hook_fire_secondary;
+        Object_ship_hooks.fire_countermeasure = ship_hook_fire_countermeasure;
     }
 };
 const ship_fire_hookup Ship_fire_hookup;

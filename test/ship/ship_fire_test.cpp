@@ -397,4 +397,153 @@ TEST_F(ShipFire, FighterBeamBankLaunchesOneBeamPerPointOrFailsForEnergy)
     Frame_time_seconds = saved_frame_time;
 }
 
+// ---- Secondaries ----
+
+TEST_F(ShipFire, SwarmVolleyIsQueuedAndFiredFromItsBank)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    give_secondary(objnum, 0, "Test Swarm", 10);
+    give_secondary(objnum, 1, "Test Missile", 10);
+    ship& shipr = ship_of(objnum);
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 1);
+    EXPECT_EQ(shipr.swarm_missiles_pending, 3);
+    EXPECT_EQ(shipr.swarm_bank, 0);
+    EXPECT_EQ(shipr.weapons.secondary_bank_ammo[0], 10);
+    shipr.weapons.current_secondary_bank = 1;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum], true), 1);
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum], true), 1);
+    EXPECT_EQ(shipr.weapons.secondary_bank_ammo[0], 8);
+    EXPECT_EQ(shipr.weapons.secondary_bank_ammo[1], 10);
+}
+
+TEST_F(ShipFire, PlayersRefusalsForLocksAndTags)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    give_secondary(objnum, 0, "Test Seeker", 10);
+    give_secondary(objnum, 1, "Test Tagged", 10);
+    ship& shipr = ship_of(objnum);
+    ai_info& ai = Ai_info[shipr.ai_index];
+
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_TRUE(hud_says("Cannot fire Test Seeker without a lock"));
+    EXPECT_EQ(stamp_until(shipr.weapons.next_secondary_fire_stamp[0]), 800);
+
+    // A target beyond lifetime x speed (200).
+    const int far_target = make_ship("Test Gun", vec3d{0.0f, 0.0f, 500.0f});
+    ai.target_objnum = far_target;
+    shipr.weapons.next_secondary_fire_stamp[0] = 1;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_TRUE(hud_says("Too far from target to acquire lock"));
+
+    shipr.weapons.current_secondary_bank = 1;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_TRUE(hud_says("Cannot fire Test Tagged if target is not tagged"));
+    ship_of(far_target).tag_time_left = 5.0f;
+    shipr.weapons.next_secondary_fire_stamp[1] = 1;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 1);
+}
+
+TEST_F(ShipFire, DualFireAndItsLastMissile)
+{
+    const int objnum = make_ship();
+    give_secondary(objnum, 0, "Test Missile", 1);
+    give_secondary(objnum, 1, "Test Missile", 5);
+    ship& shipr = ship_of(objnum);
+    shipr.flags.set(Ship::Ship_Flags::Secondary_dual_fire);
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 1);
+    EXPECT_EQ(shipr.weapons.secondary_bank_ammo[0], 0);
+    EXPECT_TRUE(shipr.flags[Ship::Ship_Flags::Secondary_dual_fire]);
+    // The single-point bank turns dual fire off.
+    shipr.weapons.current_secondary_bank = 1;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 1);
+    EXPECT_FALSE(shipr.flags[Ship::Ship_Flags::Secondary_dual_fire]);
+}
+
+TEST_F(ShipFire, RemoteDetonationSparesMissilesYoungerThanAHundredthSecond)
+{
+    const int objnum = make_ship();
+    give_secondary(objnum, 0, "Test Remote", 10);
+    ship& shipr = ship_of(objnum);
+    ASSERT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 1);
+    obj_commit_created_objects();
+    EXPECT_EQ(shipr.weapons.live_detonatable_count, 1);
+    const std::vector<int> missiles = weapons_of(objnum);
+    ASSERT_EQ(missiles.size(), 1u);
+    weapon& wp = Weapons[Objects[missiles[0]].instance];
+
+    shipr.weapons.detonation_stamp = 1;
+    wp.creation_time = Missiontime - 655;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_FALSE(Objects[missiles[0]].flags[Object::Object_Flags::Should_be_dead]);
+    EXPECT_GE(stamp_until(shipr.weapons.next_secondary_fire_stamp[0]), 250);
+
+    wp.creation_time = Missiontime - 656;
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_TRUE(Objects[missiles[0]].flags[Object::Object_Flags::Should_be_dead]);
+}
+
+TEST_F(ShipFire, BankBeyondTheModelsIsLogged)
+{
+    const int objnum = make_ship();
+    give_secondary(objnum, 2, "Test Missile", 10);
+    ship& shipr = ship_of(objnum);
+    Ship_info[static_cast<std::size_t>(shipr.ship_info_index)].secondary_bank_count = 3;
+    shipr.weapons.current_secondary_bank = 2;
+    m_harness.read_new_log();
+    EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
+    EXPECT_NE(m_harness.read_new_log().find("WARNING ==> Tried to fire bank 3, but ship has only 2 banks\n"),
+        std::string::npos);
+}
+
+// ---- Countermeasures ----
+
+TEST_F(ShipFire, CountermeasureRefusalsAndLaunch)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    ship& shipr = ship_of(objnum);
+    ship_info& sip = Ship_info[static_cast<std::size_t>(shipr.ship_info_index)];
+
+    sip.countermeasure_count = 0;
+    shipr.countermeasures_left = 0;
+    EXPECT_FALSE(ship_fire_countermeasure(&Objects[objnum]));
+    EXPECT_TRUE(hud_says("Not equipped with countermeasures"));
+    // The next request within 333 ms is refused and keeps the stamp.
+    const stamp kept = shipr.cmeasure_fire_stamp;
+    EXPECT_FALSE(ship_fire_countermeasure(&Objects[objnum]));
+    EXPECT_EQ(shipr.cmeasure_fire_stamp, kept);
+
+    sip.countermeasure_count = 5;
+    sip.countermeasure_type = weapon_info_lookup("Chaff Pod");
+    ASSERT_GE(sip.countermeasure_type, 0);
+    shipr.current_cmeasure = -1;
+    shipr.cmeasure_fire_stamp = 1;
+    ship_fire_countermeasure(&Objects[objnum]);
+    EXPECT_TRUE(hud_says("No countermeasures selected"));
+    shipr.current_cmeasure = sip.countermeasure_type;
+    shipr.cmeasure_fire_stamp = 1;
+    ship_fire_countermeasure(&Objects[objnum]);
+    EXPECT_TRUE(hud_says("No more countermeasure charges."));
+
+    shipr.countermeasures_left = 2;
+    shipr.cmeasure_fire_stamp = 1;
+    int hook_left = -1;
+    static int* hook_out = nullptr;
+    hook_out = &hook_left;
+    Ship_countermeasure_hook_observer = [](object*, object*, int left) { *hook_out = left; };
+    m_harness.read_new_log();
+    EXPECT_TRUE(ship_fire_countermeasure(&Objects[objnum]));
+    Ship_countermeasure_hook_observer = nullptr;
+    EXPECT_EQ(shipr.countermeasures_left, 1);
+    EXPECT_EQ(hook_left, 1);
+    EXPECT_NE(m_harness.read_new_log().find("Cmeasure created by " + std::string(shipr.ship_name)),
+        std::string::npos);
+    obj_commit_created_objects();
+    const std::vector<int> drops = weapons_of(objnum);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_NEAR(Objects[drops[0]].pos.z, -Objects[objnum].radius / 2.0f, 1e-3f);
+}
+
 } // namespace
