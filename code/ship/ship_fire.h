@@ -4,6 +4,8 @@
 // through these. Main thread only.
 #pragma once
 
+#include "gamesnd/gamesnd.h"
+
 #include <memory>
 
 class object;
@@ -40,3 +42,15 @@ class Hook;
 // Run when a ship drops a countermeasure: "Ship", "Countermeasure" and
 // "CountermeasuresLeft".
 extern const std::shared_ptr<scripting::Hook> OnCountermeasureFireHook;
+
+// ---- The afterburner ----
+
+// Switches it on when the class has one and fuel, cool-down and locks allow.
+void afterburner_engage(object* objp);
+// Switches it off once the class's minimum fuel has burned since the engage;
+// released_by_player: the player let go of the key.
+void afterburner_disengage(object* objp, bool released_by_player);
+// Forgets the player's last engage (a new mission).
+void afterburner_level_init();
+// Tests may watch the afterburner sounds the player's object hears.
+extern void (*Ship_afterburner_sound_observer)(gamesnd_id sound);

@@ -1,4 +1,5 @@
 #include "ship/ship_instance.h"
+#include "ship/ship_fire.h"
 
 #include "ship/ship.h"
 #include "ship/ship_effects.h"
@@ -337,6 +338,7 @@ int ship_find_exited_by_signature(int signature)
 
 void ships_reset_for_mission()
 {
+    afterburner_level_init();
     Exited_ship_list.clear();
     Exited_ship_list.reserve(100);
 

@@ -8,12 +8,14 @@
 #include "ai/ai_profiles.h"
 #include "game_harness.h"
 #include "hud/hudmessage.h"
+#include "io/timer.h"
 #include "kest_testing.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "modelwriter.h"
 #include "samples.h"
 #include "object/object.h"
+#include "physics/physics.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
@@ -99,6 +101,7 @@ int weapon_class(const char* name)
 }
 
 int Fail_sounds_primary = 0;
+std::vector<int> Aburn_sounds;
 
 class ShipFire : public ::testing::Test {
 protected:
@@ -112,13 +115,16 @@ protected:
         m_harness.keep_log_category("Warning");
         ASSERT_TRUE(m_harness.start()) << m_harness.load_log();
         Fail_sounds_primary = 0;
+        Aburn_sounds.clear();
         Ship_fire_fail_sound_observer = [](bool primary) { Fail_sounds_primary += primary ? 1 : 0; };
+        Ship_afterburner_sound_observer = [](gamesnd_id sound) { Aburn_sounds.push_back(sound.value()); };
         HUD_msg_pending.clear();
     }
 
     void TearDown() override
     {
         Ship_fire_fail_sound_observer = nullptr;
+        Ship_afterburner_sound_observer = nullptr;
         if (m_saved_player_obj != nullptr) {
             Player_obj->flags.remove(Object::Object_Flags::Player_ship);
             Player_obj = m_saved_player_obj;
@@ -544,6 +550,112 @@ TEST_F(ShipFire, CountermeasureRefusalsAndLaunch)
     const std::vector<int> drops = weapons_of(objnum);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_NEAR(Objects[drops[0]].pos.z, -Objects[objnum].radius / 2.0f, 1e-3f);
+}
+
+// ---- The afterburner ----
+
+class AfterburnerTest : public ShipFire {
+protected:
+    static std::uint64_t now_ms;
+    static std::uint64_t clock() { return now_ms; }
+
+    void SetUp() override
+    {
+        ShipFire::SetUp();
+        now_ms = 100000;
+        timer_stop();
+        timer_set_counter_source(clock, 1000);
+        timer_start();
+    }
+    void TearDown() override
+    {
+        timer_stop();
+        timer_set_counter_source(nullptr, 0);
+        ShipFire::TearDown();
+    }
+};
+std::uint64_t AfterburnerTest::now_ms = 0;
+
+TEST_F(AfterburnerTest, MinimumBurnCoolDownAndBooster)
+{
+    const int objnum = make_ship();
+    ship& shipr = ship_of(objnum);
+    physics_record& pi = Objects[objnum].phys_info;
+    shipr.afterburner_stop_time = timer_milliseconds() - 10000;
+    shipr.afterburner_fuel = 80.0f;
+    afterburner_engage(&Objects[objnum]);
+    ASSERT_TRUE(pi.flags & Physics::Afterburner_on);
+    EXPECT_FLOAT_EQ(shipr.afterburner_fuel_at_engage, 80.0f);
+
+    struct Burn {
+        float fuel;
+        bool off;
+    };
+    for (const Burn& b : {Burn{75.0f, false}, Burn{70.0f, true}}) {
+        shipr.afterburner_fuel = b.fuel;
+        afterburner_disengage(&Objects[objnum], false);
+        EXPECT_EQ(!(pi.flags & Physics::Afterburner_on), b.off) << b.fuel;
+    }
+    // At 0 fuel it goes off at once.
+    now_ms += 10000;
+    shipr.afterburner_fuel = 300.0f;
+    afterburner_engage(&Objects[objnum]);
+    ASSERT_TRUE(pi.flags & Physics::Afterburner_on);
+    shipr.afterburner_fuel = 0.0f;
+    afterburner_disengage(&Objects[objnum], false);
+    EXPECT_FALSE(pi.flags & Physics::Afterburner_on);
+
+    // The cool-down of 2.5 s counts from the switch-off.
+    shipr.afterburner_fuel = 300.0f;
+    now_ms += 2499;
+    afterburner_engage(&Objects[objnum]);
+    EXPECT_FALSE(pi.flags & Physics::Afterburner_on);
+    now_ms += 1;
+    afterburner_engage(&Objects[objnum]);
+    EXPECT_TRUE(pi.flags & Physics::Afterburner_on);
+
+    // The booster blocks it.
+    shipr.afterburner_fuel = 0.0f;
+    afterburner_disengage(&Objects[objnum], false);
+    now_ms += 5000;
+    pi.flags |= Physics::Booster_on;
+    shipr.afterburner_fuel = 300.0f;
+    afterburner_engage(&Objects[objnum]);
+    EXPECT_FALSE(pi.flags & Physics::Afterburner_on);
+}
+
+TEST_F(AfterburnerTest, PlayerReengagingTooSoonHearsTheFailureOnly)
+{
+    const int objnum = make_ship();
+    fly(objnum);
+    ship& shipr = ship_of(objnum);
+    physics_record& pi = Objects[objnum].phys_info;
+    shipr.afterburner_stop_time = timer_milliseconds() - 10000;
+    shipr.afterburner_fuel = 300.0f;
+    afterburner_engage(&Objects[objnum]);
+    ASSERT_TRUE(pi.flags & Physics::Afterburner_on);
+    EXPECT_EQ(Aburn_sounds, std::vector<int>{21});
+    shipr.afterburner_fuel = 0.0f;
+    afterburner_disengage(&Objects[objnum], true);
+    ASSERT_FALSE(pi.flags & Physics::Afterburner_on);
+    shipr.afterburner_stop_time = timer_milliseconds() - 10000;
+    shipr.afterburner_fuel = 300.0f;
+    Aburn_sounds.clear();
+    now_ms += 1200;
+    afterburner_engage(&Objects[objnum]);
+    EXPECT_FALSE(pi.flags & Physics::Afterburner_on);
+    EXPECT_EQ(Aburn_sounds, std::vector<int>{24});
+}
+
+TEST_F(ShipFire, ClassWithoutAfterburnerIsLogged)
+{
+    const int objnum = make_ship();
+    ship& shipr = ship_of(objnum);
+    Ship_info[static_cast<std::size_t>(shipr.ship_info_index)].flags.remove(Ship::Class_Flags::Afterburner);
+    m_harness.read_new_log();
+    afterburner_disengage(&Objects[objnum], false);
+    EXPECT_NE(m_harness.read_new_log().find("Ship type Gun Wedge does not have afterburner capability\n"),
+        std::string::npos);
 }
 
 } // namespace
