@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
+#include "debugconsole/consoleparse.h"
 #include "game_harness.h"
 #include "hud/hudmessage.h"
 #include "io/timer.h"
@@ -19,6 +20,7 @@
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
+#include "ship/ship_debug.h"
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
 
@@ -656,6 +658,34 @@ TEST_F(ShipFire, ClassWithoutAfterburnerIsLogged)
     afterburner_disengage(&Objects[objnum], false);
     EXPECT_NE(m_harness.read_new_log().find("Ship type Gun Wedge does not have afterburner capability\n"),
         std::string::npos);
+}
+
+// ---- Console ----
+
+TEST_F(ShipFire, ConsoleCommands)
+{
+    using kest::testing::GameHarness;
+    EXPECT_EQ(GameHarness::run_console("auto_repair"), "Ship_auto_repair set to FALSE");
+    Ship_auto_repair = true;
+    EXPECT_EQ(GameHarness::run_console("set_subsys Engine"), "Error: Unknown argument 'Engine'");
+
+    GameHarness::run_console("set_subsys engine 0.1");
+    EXPECT_TRUE(Player_ship->flags[Ship::Ship_Flags::Disabled]);
+    GameHarness::run_console("set_subsys engine 1.0");
+    EXPECT_FALSE(Player_ship->flags[Ship::Ship_Flags::Disabled]);
+
+    Player_obj->hull_strength = 1.0f;
+    const std::string hull = GameHarness::run_console("set_hull 2");
+    EXPECT_FLOAT_EQ(Player_obj->hull_strength, Player_ship->ship_max_hull_strength);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Hull set to %.2f", static_cast<double>(Player_ship->ship_max_hull_strength));
+    EXPECT_EQ(hull, expected);
+
+    GameHarness::run_console("art -3");
+    EXPECT_FLOAT_EQ(artillery_distance, -3.0f);
+    EXPECT_THROW(GameHarness::run_console("art 0"), errParse);
+    EXPECT_FLOAT_EQ(artillery_distance, -3.0f);
+    artillery_distance = 10.0f;
 }
 
 } // namespace
