@@ -456,6 +456,18 @@ void weapon_impact(object* weapon_obj, object* other_obj, const vec3d* hitpos, i
         !(wip->wi_flags[Weapon::Info_Flags::Dont_spawn_if_shot] && (wp->weapon_flags & WF_DESTROYED_BY_WEAPON))) {
         spawn_child_weapons(weapon_obj);
     }
-    // The count of a ship's remotely detonated weapons comes with the ship's
-    // remote detonation; nothing keeps it yet.
+
+    // The parent ship has one remotely detonated weapon fewer in flight. A
+    // weapon the ship's launches did not count (one a script made) does not
+    // take the count below 0, which would keep the ship's later missiles from
+    // being detonated.
+    if (wip->wi_flags[Weapon::Info_Flags::Remote]) {
+        const int parent = weapon_obj->parent;
+        if (parent >= 0 && parent < MAX_OBJECTS && Objects[parent].type == OBJ_SHIP &&
+            Objects[parent].signature == weapon_obj->parent_signature && Objects[parent].instance >= 0 &&
+            Objects[parent].instance < MAX_SHIPS) {
+            int& count = Ships[Objects[parent].instance].weapons.live_detonatable_count;
+            count = count > 0 ? count - 1 : 0;
+        }
+    }
 }

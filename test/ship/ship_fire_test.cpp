@@ -490,6 +490,8 @@ TEST_F(ShipFire, RemoteDetonationSparesMissilesYoungerThanAHundredthSecond)
     wp.creation_time = Missiontime - 656;
     EXPECT_EQ(ship_fire_secondary_weapons(&Objects[objnum]), 0);
     EXPECT_TRUE(Objects[missiles[0]].flags[Object::Object_Flags::Should_be_dead]);
+    // Its impact takes it off the ship's count.
+    EXPECT_EQ(shipr.weapons.live_detonatable_count, 0);
 }
 
 TEST_F(ShipFire, BankBeyondTheModelsIsLogged)

@@ -77,6 +77,8 @@ const char* const Impact_classes = "#Primary Weapons\n"
                                    "$Name: Test Bomb\n@Laser Bitmap: dart\n$Velocity: 50.0\n$Damage: 10\n"
                                    "$Lifetime: 10.0\n$Flags: ( \"bomb\" \"takes blast damage\" )\n"
                                    "$Weapon Hitpoints: 20\n"
+                                   "$Name: Test Remote\n@Laser Bitmap: dart\n$Velocity: 100.0\n$Damage: 10\n"
+                                   "$Lifetime: 4.0\n$Flags: ( \"remote detonate\" )\n"
                                    "#End\n";
 
 class WeaponImpact : public WeaponWorld {
@@ -163,6 +165,38 @@ TEST_F(WeaponImpact, ForcedDetonationOfACorkscrewUsesItsLastPosition)
         EXPECT_EQ(Objects[sunder_at_pos].hull_strength < pos_hp, !corkscrew);
         Objects[sunder_at_last].flags.set(Object::Object_Flags::Should_be_dead);
         Objects[sunder_at_pos].flags.set(Object::Object_Flags::Should_be_dead);
+        m_harness.step();
+    }
+}
+
+TEST_F(WeaponImpact, RemoteDetonationCountOfTheParentShip)
+{
+    load(Impact_classes);
+    const int ship_obj = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
+    ship_weapon_state& swp = Ships[Objects[ship_obj].instance].weapons;
+    struct Case {
+        const char* what;
+        const char* weapon;
+        int count_before;
+        bool parent_replaced; // the parent's slot holds another object now
+        int count_after;
+    };
+    const Case cases[] = {
+        {"remote weapon of its ship", "Test Remote", 2, false, 1},
+        {"other weapon", "Test Rocket", 2, false, 2},
+        {"parent gone", "Test Remote", 2, true, 2},
+        {"count the ship never kept", "Test Remote", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int missile = fire_at(c.weapon, ship_obj, vec3d{0.0f, 0.0f, 2500.0f});
+        ASSERT_GE(missile, 0);
+        swp.live_detonatable_count = c.count_before;
+        if (c.parent_replaced) {
+            Objects[missile].parent_signature = Objects[ship_obj].signature + 1;
+        }
+        weapon_force_detonation(&Objects[missile]);
+        EXPECT_EQ(swp.live_detonatable_count, c.count_after);
         m_harness.step();
     }
 }
