@@ -320,25 +320,50 @@ TEST_F(ShipFire, ShortEnergyStopsThePlayersBankWithTheFailureSound)
 TEST_F(ShipFire, ShotDirections)
 {
     const int objnum = make_ship();
+    const int target = make_ship("Test Gun", vec3d{20.0f, 0.0f, 200.0f});
     ship& shipr = ship_of(objnum);
     ship_info& sip = Ship_info[static_cast<std::size_t>(shipr.ship_info_index)];
+    using AF = Ship::Aiming_Flags;
+    enum class Aim { Straight, Convergence, Offset, GunNormals, Autoaim, ConvergingAutoaim };
     struct Case {
         const char* what;
-        bool std_convergence;
-        bool gun_convergence;
+        Aim aim;
     };
-    const Case cases[] = {{"straight ahead", false, false}, {"convergence point", true, false},
-        {"gun normals", false, true}};
+    const Case cases[] = {{"straight ahead", Aim::Straight}, {"convergence point", Aim::Convergence},
+        {"convergence point with offset", Aim::Offset}, {"gun normals", Aim::GunNormals},
+        {"autoaim from the centre", Aim::Autoaim}, {"converging autoaim", Aim::ConvergingAutoaim}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sip.aiming_flags.remove(Ship::Aiming_Flags::Std_convergence);
+        sip.aiming_flags.remove(AF::Std_convergence);
+        sip.aiming_flags.remove(AF::Convergence_offset);
+        sip.aiming_flags.remove(AF::Autoaim);
+        sip.aiming_flags.remove(AF::Autoaim_convergence);
         sip.flags.remove(Ship::Class_Flags::Gun_convergence);
-        if (c.std_convergence) {
-            sip.aiming_flags.set(Ship::Aiming_Flags::Std_convergence);
-            sip.convergence_distance = 100.0f;
-        }
-        if (c.gun_convergence) {
+        sip.convergence_distance = 100.0f;
+        sip.convergence_offset = vec3d{5.0f, 0.0f, 0.0f};
+        shipr.autoaim_fov = 0.5f;
+        Ai_info[shipr.ai_index].target_objnum = -1;
+        switch (c.aim) {
+        case Aim::Straight:
+            break;
+        case Aim::Convergence:
+            sip.aiming_flags.set(AF::Std_convergence);
+            break;
+        case Aim::Offset:
+            sip.aiming_flags.set(AF::Std_convergence);
+            sip.aiming_flags.set(AF::Convergence_offset);
+            break;
+        case Aim::GunNormals:
             sip.flags.set(Ship::Class_Flags::Gun_convergence);
+            break;
+        case Aim::Autoaim:
+            sip.aiming_flags.set(AF::Autoaim);
+            Ai_info[shipr.ai_index].target_objnum = target;
+            break;
+        case Aim::ConvergingAutoaim:
+            sip.aiming_flags.set(AF::Autoaim_convergence);
+            Ai_info[shipr.ai_index].target_objnum = target;
+            break;
         }
         for (int weapon : weapons_of(objnum)) {
             Objects[weapon].flags.set(Object::Object_Flags::Should_be_dead);
@@ -352,13 +377,27 @@ TEST_F(ShipFire, ShotDirections)
         for (int shot : shots) {
             const vec3d& pos = Objects[shot].pos;
             const vec3d& dir = Objects[shot].orient.fvec;
-            if (c.std_convergence) {
-                // Both shots aim at the point 100 ahead.
-                EXPECT_NEAR(pos.x + dir.x / dir.z * (100.0f - pos.z), 0.0f, 1e-3f);
-            } else if (c.gun_convergence && pos.x > 0.0f) {
-                EXPECT_NEAR(dir.y, std::sqrt(0.5f), 1e-4f);
-            } else {
+            // Where the shot's line crosses the plane z = depth.
+            const auto x_at = [&](float depth) { return pos.x + dir.x / dir.z * (depth - pos.z); };
+            switch (c.aim) {
+            case Aim::Straight:
                 EXPECT_NEAR(dir.z, 1.0f, 1e-5f);
+                break;
+            case Aim::Convergence:
+                EXPECT_NEAR(x_at(100.0f), 0.0f, 1e-3f);
+                break;
+            case Aim::Offset:
+                EXPECT_NEAR(x_at(100.0f), 5.0f, 1e-3f);
+                break;
+            case Aim::GunNormals:
+                EXPECT_NEAR(dir.y, pos.x > 0.0f ? std::sqrt(0.5f) : 0.0f, 1e-4f);
+                break;
+            case Aim::Autoaim: // parallel, as from the ship's centre
+                EXPECT_NEAR(dir.x / dir.z, 0.1f, 1e-4f);
+                break;
+            case Aim::ConvergingAutoaim:
+                EXPECT_NEAR(x_at(200.0f), 20.0f, 1e-3f);
+                break;
             }
         }
     }
