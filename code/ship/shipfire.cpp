@@ -191,7 +191,8 @@ primary_aim primary_aim_setup(const object* objp, const ship* shipp, const ship_
         return aim;
     }
     aim.autoaim_fov = std::max(shipp->autoaim_fov, profile_fov);
-    if (aip->targeted_subsys == nullptr || !subsystem_world_position(&aim.target_pos, aim.target, aip->targeted_subsys)) {
+    if (aip->targeted_subsys == nullptr ||
+        !subsystem_world_position(&aim.target_pos, aim.target, aip->targeted_subsys)) {
         aim.target_pos = aim.target->pos;
     }
     aim.dist_to_target = vm_vec_dist(&aim.target_pos, &objp->pos);
@@ -444,9 +445,8 @@ int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shorta
                 }
             }
         }
-        const weapon_bank* gun_bank =
-            pm != nullptr && bank < static_cast<int>(pm->gun_banks.size()) ? &pm->gun_banks[static_cast<std::size_t>(bank)]
-                                                                          : nullptr;
+        const bool model_has_bank = pm != nullptr && bank < static_cast<int>(pm->gun_banks.size());
+        const weapon_bank* gun_bank = model_has_bank ? &pm->gun_banks[static_cast<std::size_t>(bank)] : nullptr;
         const int num_slots = gun_bank != nullptr ? gun_bank->num_slots : 0;
         Assertion(gun_bank == nullptr || num_slots != 0, "pm->gun_banks[bank_to_fire].num_slots != 0");
         int wait_ms;
@@ -831,7 +831,8 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
                 }
             } else {
                 const object* target = object_or_null(aip->target_objnum);
-                const float range = wip->wi_flags[WIF::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
+                const float range =
+                    wip->wi_flags[WIF::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
                 if (target != nullptr && vm_vec_dist(&target->pos, &objp->pos) > range) {
                     refuse_secondary(objp, swp, bank, XSTR("Too far from target to acquire lock", 487));
                 } else {
@@ -879,7 +880,8 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
         if (wip->multi_lock && player) {
             shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->missile_locks_firing.size());
         } else {
-            shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->corkscrew_missiles_pending + wip->cs_num_fired);
+            shipp->corkscrew_missiles_pending =
+                static_cast<ubyte>(shipp->corkscrew_missiles_pending + wip->cs_num_fired);
         }
         shipp->corkscrew_bank = bank;
         return 1;
@@ -950,11 +952,12 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
 
         const ai_profile* profile = ai_profile_current();
         const bool players_ship = Player_obj != nullptr && objp == Player_obj;
+        const auto profile_says = [profile](AI::Profile_Flags flag) {
+            return profile != nullptr && profile->flags[flag];
+        };
         if (wip->wi_flags[WIF::No_doublefire] ||
-            (profile != nullptr && profile->flags[AI::Profile_Flags::Disable_ai_secondary_doublefire] && !players_ship) ||
-            (profile != nullptr && profile->flags[AI::Profile_Flags::Disable_player_secondary_doublefire] &&
-                players_ship) ||
-            num_slots < 2) {
+            (profile_says(AI::Profile_Flags::Disable_ai_secondary_doublefire) && !players_ship) ||
+            (profile_says(AI::Profile_Flags::Disable_player_secondary_doublefire) && players_ship) || num_slots < 2) {
             shipp->flags.remove(SF::Secondary_dual_fire);
         }
         int count = 1;

@@ -719,7 +719,8 @@ TEST_F(ShipFire, ConsoleCommands)
     const std::string hull = GameHarness::run_console("set_hull 2");
     EXPECT_FLOAT_EQ(Player_obj->hull_strength, Player_ship->ship_max_hull_strength);
     char expected[64];
-    std::snprintf(expected, sizeof(expected), "Hull set to %.2f", static_cast<double>(Player_ship->ship_max_hull_strength));
+    std::snprintf(expected, sizeof(expected), "Hull set to %.2f",
+        static_cast<double>(Player_ship->ship_max_hull_strength));
     EXPECT_EQ(hull, expected);
 
     GameHarness::run_console("art -3");
