@@ -559,8 +559,10 @@ TEST_F(ShipFire, CountermeasureRefusalsAndLaunch)
     shipr.countermeasures_left = 0;
     EXPECT_FALSE(ship_fire_countermeasure(&Objects[objnum]));
     EXPECT_TRUE(hud_says("Not equipped with countermeasures"));
-    // The next request within 333 ms is refused and keeps the stamp.
+    // A request 200 ms later is refused and keeps the stamp.
     const stamp kept = shipr.cmeasure_fire_stamp;
+    EXPECT_EQ(stamp_until(kept), 333);
+    stamp_ticker += 200;
     EXPECT_FALSE(ship_fire_countermeasure(&Objects[objnum]));
     EXPECT_EQ(shipr.cmeasure_fire_stamp, kept);
 
