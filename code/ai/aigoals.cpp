@@ -463,6 +463,51 @@ int ai_goal_free_slot(const ai_goal* goals, int active_slot)
     return oldest >= 0 ? oldest : 0;
 }
 
+namespace {
+
+// Fills a free slot; returns it.
+int fill_ordered_goal(ai_info* aip, int goal_type, int goal_code, int submode, const char* target_name,
+    int priority)
+{
+    const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
+    ai_goal& goal = aip->goals[slot];
+    goal = ai_goal();
+    goal.goal_type = goal_type;
+    goal.goal_code = goal_code;
+    goal.ai_submode = submode;
+    goal.priority = priority;
+    goal.time_issued = Missiontime;
+    goal.signature = Goal_signature_counter++;
+    if (target_name != nullptr) {
+        goal.target_name = ai_goal_target_name_intern(target_name, &goal.target_pool_index);
+    }
+    return slot;
+}
+
+} // namespace
+
+void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip)
+{
+    if (aip == nullptr) {
+        return;
+    }
+    fill_ordered_goal(aip, goal_type, goal_code, submode, target_name, 100);
+}
+
+void ai_add_dynamic_goal(ai_info* aip, int goal_code, const char* target_name, bool immediate)
+{
+    (void)immediate;
+    if (aip == nullptr) {
+        return;
+    }
+    if (target_name != nullptr && aip->shipnum >= 0 && stricmp_ascii(Ships[aip->shipnum].ship_name, target_name) == 0) {
+        report_error(LOCATION, "A ship may not give itself a goal on itself");
+        return;
+    }
+    const int slot = fill_ordered_goal(aip, AIG_TYPE_DYNAMIC, goal_code, -1, target_name, 89);
+    aip->goals[slot].flags.set(AI::Goal_Flags::Overrides_order);
+}
+
 void ai_goal_clear_slot(ai_info* aip, int slot)
 {
     Assertion(slot >= 0 && slot < MAX_AI_GOALS, "Invalid goal slot %d", slot);

@@ -94,6 +94,16 @@ void ai_goals_clear_wing(wing* wingp);
 // copies nothing.
 void ai_goal_copy_wing_goal_to_ship(const ai_goal* goal, ai_info* aip);
 int ai_goals_count(const ai_goal* goals);
+
+// A player's order (goal_type AIG_TYPE_PLAYER_*) of that kind to the ship,
+// naming its target by name. So far it fills a free slot with priority 100, a
+// fresh signature and the time of issue: no dock points are chosen and the
+// goal is not processed.
+void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip);
+// A goal the ship gives itself (AI_GOAL_UNDOCK or AI_GOAL_REARM_SHIP),
+// priority 89. So far the goal is only filled in, never processed, whatever
+// immediate says.
+void ai_add_dynamic_goal(ai_info* aip, int goal_code, const char* target_name, bool immediate);
 // The translated verb of a goal kind ("attack ", "dock ", ...), null for a
 // kind without one.
 const char* ai_goal_verb(int goal_code);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+bool Autopilot_engaged = false;
 NavPoint Navs[MAX_NAVPOINTS];
 
 namespace {

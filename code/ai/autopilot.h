@@ -29,6 +29,9 @@ struct NavPoint {
 
 extern NavPoint Navs[MAX_NAVPOINTS];
 
+// Set while the autopilot flies the player's wings; nothing engages it yet.
+extern bool Autopilot_engaged;
+
 // Every slot free.
 void nav_reset();
 // Index of the first nav point of that name (without regard to case), -1 none.

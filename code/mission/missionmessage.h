@@ -70,6 +70,9 @@ extern bool Builtin_type_has_message[MAX_BUILTIN_MESSAGE_TYPES];
 
 // Built-in message types by number.
 constexpr int BUILTIN_MSG_PRAISE = 7;
+constexpr int BUILTIN_MSG_REPAIR_DONE = 21;
+constexpr int BUILTIN_MSG_REPAIR_ABORTED = 22;
+constexpr int BUILTIN_MSG_SUPPORT_KILLED = 29;
 constexpr int BUILTIN_MSG_PLAYER_DIED = 27;
 constexpr int BUILTIN_MSG_DEATH = 28;
 constexpr int BUILTIN_MSG_PRAISE_SELF = 41;

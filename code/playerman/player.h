@@ -84,6 +84,9 @@ public:
     // The wingmen's built-in messages about the player: praise for a kill
     // (count, earliest next praise, pending praise), a wingman praising its
     // own kill, and death screams.
+    // The pilot's score in this mission; the scoring code adds to it, the
+    // repair penalty takes from it.
+    int score = 0;
     int praise_count = 0;
     stamp praise_delay_timestamp = 0;
     stamp allow_praise_timestamp = 0;
