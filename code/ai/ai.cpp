@@ -243,25 +243,6 @@ const char* ai_goal_target_name_intern(const char* name, int* index)
 
 // ---- Stand-ins ----
 
-void ai_default_behaviour(object* objp)
-{
-    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-        return;
-    }
-    const int ai_index = Ships[objp->instance].ai_index;
-    if (ai_index < 0 || ai_index >= MAX_AI_INFO) {
-        return;
-    }
-    Ai_info[ai_index].mode = AIM_NONE;
-    Ai_info[ai_index].active_goal = AI_GOAL_NONE;
-}
-
-void ai_update_danger_weapon(int target_objnum, int weapon_objnum)
-{
-    (void)target_objnum;
-    (void)weapon_objnum;
-}
-
 bool ai_predicted_target_position(const ai_info* aip, vec3d* pos)
 {
     if (aip == nullptr || aip->target_objnum < 0 || aip->target_objnum >= MAX_OBJECTS) {
@@ -337,29 +318,4 @@ void ai_start_death_roll(int shipnum)
     notice.kind = Ai_notice_kind::Death_roll;
     notice.shipnum = shipnum;
     ai_note(notice);
-}
-
-void ai_set_target_object(ai_info* aip, int objnum)
-{
-    if (aip == nullptr) {
-        return;
-    }
-    if (objnum < 0 || objnum >= MAX_OBJECTS) {
-        objnum = -1;
-    }
-    if (aip->target_objnum != objnum) {
-        aip->targeted_subsys = nullptr;
-        aip->targeted_subsys_parent = -1;
-    }
-    aip->target_objnum = objnum;
-    aip->target_sig = objnum >= 0 ? Objects[objnum].signature : -1;
-}
-
-void ai_set_target_subsystem(ai_info* aip, ship_subsys* ss)
-{
-    if (aip == nullptr) {
-        return;
-    }
-    aip->targeted_subsys = ss;
-    aip->targeted_subsys_parent = ss != nullptr ? aip->target_objnum : -1;
 }

@@ -205,6 +205,10 @@ struct ai_info {
     ai_goal goals[MAX_AI_GOALS];
     int active_goal = AI_GOAL_NONE;
     float target_in_range_time = 0.0f;
+    // Per-target timers of the per-frame AI, reset when the target changes.
+    float time_enemy_in_range = 0.0f;
+    float time_enemy_near = 0.0f;
+    int nearest_locked_object = -1; // the nearest weapon locked on the ship, -1 none
     fix last_hit_time = 0;
     fix last_attack_time = 0;
     int hitter_objnum = -1;
@@ -337,22 +341,12 @@ const char* ai_goal_target_name_intern(const char* name, int* index);
 
 // ---- Stand-ins the later AI completes ----
 
-// Puts the ship into the behaviour it takes without goals. So far: no mode
-// and no active goal.
-void ai_default_behaviour(object* objp);
 // Set while the autopilot flies the player's ship.
 extern int Player_ship_ai_controlled;
 
-// What the ship code tells the AI: a homing weapon took the object as its
-// target; a ship was hit (by a weapon, beam or ship, with the hit normal or
-// none), took damage, is dying, and starts its death roll. So far the AI
-// does not react: the last four kinds are only kept in Ai_notices.
-void ai_update_danger_weapon(int target_objnum, int weapon_objnum);
-// Sets the AI's target object (-1: none) with its signature; a new target
-// drops the targeted subsystem. So far nothing else about targeting follows.
-void ai_set_target_object(ai_info* aip, int objnum);
-// Sets the AI's targeted subsystem (null: none) on its current target.
-void ai_set_target_subsystem(ai_info* aip, ship_subsys* ss);
+// What the ship code tells the AI: a ship was hit (by a weapon, beam or
+// ship, with the hit normal or none), took damage, is dying, and starts its
+// death roll. So far the AI does not react: they are only kept in Ai_notices.
 void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal);
 // Where the AI expects its target to be: so far the target's own position.
 // False (pos untouched) when the AI has no target.

@@ -2,6 +2,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "ai/aiorders.h"
 #include "ai/aipath.h"
 #include "ai/aiturn.h"
 #include "io/timer.h"

@@ -1,4 +1,5 @@
 #include "ai/aigoals.h"
+#include "ai/aiorders.h"
 
 #include "globalincs/switches.h"
 #include "localization/localize.h"

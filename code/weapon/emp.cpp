@@ -4,6 +4,7 @@
 #include "graphics/2d.h"
 #include "graphics/software/font.h"
 #include "ai/ai.h"
+#include "ai/aitarget.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "hud/hud.h"
@@ -209,7 +210,7 @@ void emp_disturb_ai_targeting(object* ship_objp, float intensity, float time)
         return;
     }
     ai_set_target_object(&Ai_info[shipp.ai_index], -1);
-    ai_set_target_subsystem(&Ai_info[shipp.ai_index], nullptr);
+    ai_set_target_subsystem(&Ai_info[shipp.ai_index], nullptr, -1);
 }
 
 void emp_burst_apply(const vec3d* pos, float inner_rad, float outer_rad, float intensity, float time,

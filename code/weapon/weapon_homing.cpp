@@ -4,6 +4,7 @@
 #include "weapon/weapon.h"
 
 #include "ai/ai.h"
+#include "ai/aitarget.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
 #include "playerman/player.h"

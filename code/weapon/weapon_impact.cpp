@@ -5,6 +5,7 @@
 #include "weapon/weapon.h"
 
 #include "ai/ai.h"
+#include "ai/aitarget.h"
 #include "ai/ai_profiles.h"
 #include "asteroid/asteroid.h"
 #include "gamesnd/gamesnd.h"

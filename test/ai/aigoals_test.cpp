@@ -172,7 +172,7 @@ TEST_F(AiGoals, ASixthGoalReplacesTheOldestThatIsNotActive)
     ai_goals_clear_all(&aip);
     EXPECT_EQ(ai_goals_count(aip.goals), 0);
     EXPECT_EQ(aip.active_goal, AI_GOAL_NONE);
-    EXPECT_EQ(aip.mode, AIM_NONE);
+    EXPECT_EQ(aip.mode, AIM_ATTACK); // the default behaviour of a fighter
 }
 
 TEST_F(AiGoals, AWingWithNoWavesLeftGivesItsGoalToThePresentMembersOnly)

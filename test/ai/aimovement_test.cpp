@@ -490,7 +490,7 @@ TEST_F(AiMovement, AnOrderOnADockWithoutPathsIsDroppedAndTheMissionGoesOn)
     EXPECT_NE(m_harness.read_new_log().find("Cannot find a dock path for ship"), std::string::npos);
     EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_NONE);
     EXPECT_EQ(aip.active_goal, AI_GOAL_NONE);
-    EXPECT_EQ(aip.mode, AIM_NONE);
+    EXPECT_NE(aip.mode, AIM_DOCK);
 
     // Docking at once needs no path.
     ai_dock_with_object(fighter, 0, carrier, 1, AIDO_DOCK_NOW);
