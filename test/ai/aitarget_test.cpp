@@ -32,6 +32,12 @@ ai_profile& current_profile()
     return const_cast<ai_profile&>(*ai_profile_current());
 }
 
+// The profile is read once per run: a test that changes it puts it back.
+struct ProfileRestore {
+    ai_profile saved = current_profile();
+    ~ProfileRestore() { current_profile() = saved; }
+};
+
 int enemies_of(const char* name)
 {
     return iff_attackee_mask(Ships[GameHarness::ship_object(name)->instance].team);
@@ -174,6 +180,7 @@ TEST(AiTargetingScenes, ChooseIgnoreAndLimit)
             }},
         {"at the player's attacker limit the nearest attacker backs off",
             [](AiScene&) {
+                const ProfileRestore restore;
                 Game_skill_level = 2;
                 current_profile().max_attacking[2] = 2;
                 R::place("Alpha 1", v(0, 0, 0));
@@ -329,6 +336,7 @@ TEST_F(AiWeapons, AimErrorAndLead)
 
 TEST_F(AiWeapons, SwarmMissilesCountTwiceMoreAgainstThePlayersLimit)
 {
+    const ProfileRestore restore;
     Game_skill_level = 2;
     current_profile().max_allowed_player_homers[2] = 2;
     place("Beta 1", v(0, 0, 500), "Hostile");
