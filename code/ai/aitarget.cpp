@@ -268,7 +268,7 @@ int ai_set_target_object(ai_info* aip, int objnum)
     }
     aip->last_target_objnum = aip->target_objnum;
     if (objnum != aip->target_objnum) {
-        const bool observer = aip == Player_ai && (Game_mode & GM_MULTIPLAYER) && Net_player != nullptr &&
+        [[maybe_unused]] const bool observer = aip == Player_ai && (Game_mode & GM_MULTIPLAYER) && Net_player != nullptr &&
                               (Net_player->flags & NETINFO_FLAG_OBSERVER);
         Assertion(observer || objnum < 0 || objnum != aip->objnum, "A ship may not target itself");
         if (objnum >= 0 && is_object_stealth_ship(&Objects[objnum])) {
