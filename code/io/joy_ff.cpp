@@ -3,6 +3,7 @@
 #include "globalincs/pstypes.h"
 #include "math/floating.h"
 #include "math/vecmat.h"
+#include "options/OptionBuilder.h"
 
 #include <SDL_error.h>
 
@@ -53,6 +54,28 @@ void ff_update(ff_effect& effect, const char* name)
         log_printf("HapticERROR:  Unable to update %s:\n  %s\n", name, SDL_GetError());
     }
 }
+
+// Reached only through the registry's option list: no operation reads them.
+const auto Ff_options_init = []() {
+    options::OptionSpec<bool>("Input.ForceFeedback", "Force Feedback", "Enable or disable force feedback.")
+        .category("Input")
+        .default_value(false)
+        .importance(0)
+        .finish();
+    options::OptionSpec<bool>("Input.HitEffect", "Directional Hit", "Enable or disable the directional hit effect.")
+        .category("Input")
+        .default_value(false)
+        .importance(0)
+        .finish();
+    options::OptionSpec<float>("Input.FFStrength", "Force Feedback Strength",
+        "The relative strength of Force Feedback effects.")
+        .category("Input")
+        .range(0.0f, 100.0f)
+        .default_value(100.0f)
+        .importance(0)
+        .finish();
+    return 0;
+}();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "io/mouse.h"
 
 #include "io/timer.h"
+#include "options/OptionBuilder.h"
 #include "osapi/osapi.h"
 #include "scripting/scripting.h"
 
@@ -15,6 +16,9 @@ int Mouse_dx = 0;
 int Mouse_dy = 0;
 
 ui_mouse_state ui_mouse;
+
+int Mouse_sensitivity = 4;
+bool Use_mouse_to_fly = false;
 
 namespace {
 
@@ -165,6 +169,23 @@ void ui_mouse_update_edges(ui_mouse_button& button, int now)
         button.status |= UI_MOUSE_JUST_RELEASED;
     }
 }
+
+const auto Mouse_options_init = []() {
+    options::OptionSpec<int>("Input.MouseSensitivity", "Sensitivity", "The sentitivity of the mouse input.")
+        .category("Input")
+        .range(0, 9)
+        .default_value(4)
+        .importance(0)
+        .bind_variable(&Mouse_sensitivity)
+        .finish();
+    options::OptionSpec<bool>("Input.UseMouse", "Mouse", "Use the mouse for flying")
+        .category("Input")
+        .default_value(false)
+        .importance(1)
+        .bind_variable(&Use_mouse_to_fly)
+        .finish();
+    return 0;
+}();
 
 } // namespace
 

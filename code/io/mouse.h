@@ -15,6 +15,11 @@ constexpr int MOUSE_BIT_WHEEL_RIGHT = 256;
 
 constexpr int MOUSE_NUM_BUTTONS = 5;
 
+// The mouse settings the input options write (sensitivity 4, flying with the
+// mouse off at start); the pilot files save the same settings.
+extern int Mouse_sensitivity;
+extern bool Use_mouse_to_fly;
+
 // What the mouse reads of the graphics front end's screen record. The graphics
 // layer sits above this module and installs the source when it starts; until
 // then the screen is 0 x 0 and interface coordinates are not mapped.
