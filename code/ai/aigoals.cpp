@@ -487,14 +487,6 @@ int fill_ordered_goal(ai_info* aip, int goal_type, int goal_code, int submode, c
 
 } // namespace
 
-void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip)
-{
-    if (aip == nullptr) {
-        return;
-    }
-    fill_ordered_goal(aip, goal_type, goal_code, submode, target_name, 100);
-}
-
 void ai_add_dynamic_goal(ai_info* aip, int goal_code, const char* target_name, bool immediate)
 {
     (void)immediate;
@@ -677,4 +669,57 @@ void ai_update_goal_references(ai_goal* goals, int type, const char* old_name, c
             goals[i].target_name = goals_intern(new_name, &goals[i].target_pool_index);
         }
     }
+}
+
+namespace {
+
+// A player order's fields: priority 10 for the formation and distance orders,
+// else 100 to a ship and 95 to a wing.
+void goals_fill_from_order(int goal_type, int goal_code, int submode, const char* target_name, ai_goal* goal)
+{
+    goal->time_issued = Missiontime;
+    goal->goal_type = goal_type;
+    goal->goal_code = goal_code;
+    goal->ai_submode = submode;
+    goal->wp_list = nullptr;
+    goal->target_instance = -1;
+    goal->target_signature = -1;
+    goal->target_name = target_name != nullptr ? goals_intern(target_name, &goal->target_pool_index) : nullptr;
+    if (goal_code == AI_GOAL_FORM_ON_WING || goal_code == AI_GOAL_STAY_NEAR_SHIP ||
+        goal_code == AI_GOAL_KEEP_SAFE_DISTANCE) {
+        goal->priority = 10;
+    } else {
+        goal->priority = goal_type == AIG_TYPE_PLAYER_WING ? 95 : 100;
+    }
+    goal->signature = Goal_signature_counter++;
+}
+
+} // namespace
+
+void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip)
+{
+    if (aip == nullptr) {
+        return;
+    }
+    const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
+    goals_fill_from_order(goal_type, goal_code, submode, target_name, &aip->goals[slot]);
+}
+
+void ai_goal_order_wing(int goal_code, int submode, const char* target_name, int wingnum)
+{
+    if (wingnum < 0 || wingnum >= MAX_WINGS) {
+        return;
+    }
+    wing& wingp = Wings[wingnum];
+    if (!Kest_running) {
+        for (int i = 0; i < wingp.current_count; ++i) {
+            const int shipnum = wingp.ship_index[i];
+            if (goals_ship_ok(shipnum)) {
+                ai_goal_order_ship(AIG_TYPE_PLAYER_WING, goal_code, submode, target_name,
+                    &Ai_info[Ships[shipnum].ai_index]);
+            }
+        }
+    }
+    const int slot = ai_goal_free_slot(wingp.ai_goals, -1);
+    goals_fill_from_order(AIG_TYPE_PLAYER_WING, goal_code, submode, target_name, &wingp.ai_goals[slot]);
 }

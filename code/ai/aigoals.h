@@ -95,11 +95,13 @@ void ai_goals_clear_wing(wing* wingp);
 void ai_goal_copy_wing_goal_to_ship(const ai_goal* goal, ai_info* aip);
 int ai_goals_count(const ai_goal* goals);
 
-// A player's order (goal_type AIG_TYPE_PLAYER_*) of that kind to the ship,
-// naming its target by name. So far it fills a free slot with priority 100, a
-// fresh signature and the time of issue: no dock points are chosen and the
-// goal is not processed.
+// A player's order to a ship (goal type AIG_TYPE_PLAYER_SHIP as a rule) in
+// the slot ai_goal_free_slot chooses, with a fresh signature; priority 10 for
+// formation and distance orders, else 100.
 void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip);
+// The order to every present member of the wing (outside the editor) and into
+// the wing's own list, for ships that arrive later; priority 95.
+void ai_goal_order_wing(int goal_code, int submode, const char* target_name, int wingnum);
 // A goal the ship gives itself (AI_GOAL_UNDOCK or AI_GOAL_REARM_SHIP),
 // priority 89. So far the goal is only filled in, never processed, whatever
 // immediate says.

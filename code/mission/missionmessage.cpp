@@ -499,8 +499,18 @@ void message_add_autopilot(const char* text)
     message_add(Autopilot_name, text, -1);
 }
 
+std::vector<training_message_queued> Training_message_queue;
+
+void training_message_enqueue(const char* name, int delay, int duration)
+{
+    if (name != nullptr) {
+        Training_message_queue.push_back({name, delay, duration});
+    }
+}
+
 void message_mission_init()
 {
+    Training_message_queue.clear();
     Builtin_messages_sent.clear();
     if (!Message_table_read) {
         Command_persona = -1;

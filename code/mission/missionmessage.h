@@ -144,6 +144,17 @@ void message_wave_load(int index);
 void message_add(const char* name, const char* text, int persona_index);
 // The autopilot's one message, its text replaced when it exists.
 void message_add_autopilot(const char* text);
+
+// Training messages waiting to be shown, by message name, with their delay
+// and duration in seconds; emptied at each mission start. Showing them is the
+// training display's work.
+struct training_message_queued {
+    std::string name;
+    int delay = 0;
+    int duration = 0;
+};
+extern std::vector<training_message_queued> Training_message_queue;
+void training_message_enqueue(const char* name, int delay, int duration);
 // Per-mission reset: the first call reads the table (again after a failed
 // read); each drops the loaded mission's messages, animations and voices and
 // forgets the personas chosen for it.
