@@ -3,6 +3,7 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "io/controlsconfig.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
 
@@ -60,6 +61,10 @@ public:
     int flags = 0;
     int control_mode = PCM_NORMAL;
     scoring_struct stats;
+    // The control actions pressed and not yet handled, and the entry of the
+    // escort list the player last targeted.
+    action_bits controls;
+    int current_escort = -1;
 
     // What the HUD reads of the pilot: whether the current-target gauges are
     // hidden, the threats against the ship with the stamps of their next

@@ -1,0 +1,58 @@
+// What the in-flight controls ask of the HUD: targeting, the escort list,
+// squad orders and the comm menu, energy and shield management and the radar
+// range. So far each takes the call with the least effect (the targeting
+// operations leave the target alone, the comm menu does not open); the HUD's
+// own modules complete them. Main thread only.
+#pragma once
+
+class object;
+class player;
+
+// ---- Targeting ----
+// Whether the player's sensors allow targeting at all.
+bool hud_sensors_allow_targeting();
+void hud_target_next_object(bool next);
+// The closest ship of the teams in team_mask (that attacks attacked_objnum
+// when that is not -1); true when a target was set.
+bool hud_target_closest_matching(int team_mask, int attacked_objnum, int play_fail_sound, int filter, bool turret);
+void hud_target_in_reticle_by_angle();
+void hud_target_last_sender();
+void hud_target_subsystem_ahead();
+void hud_target_subsystem_cycle(bool next);
+void hud_stop_targeting_ship(bool by_player);
+void hud_cancel_subsystem_targeting(bool message);
+void hud_target_targets_target();
+bool hud_target_nearest_support_ship(int objnum);
+void hud_target_uninspected_cycle(bool next);
+void hud_target_most_recent_arrival();
+void hud_target_turret_cycle(bool next, bool automatic, bool only_player_attackers);
+void hud_target_bomb_cycle(bool next);
+// The target box's wireframe style, 0 to 2.
+extern int Targetbox_wireframe_mode;
+void hud_targetbox_cycle_wireframe();
+
+// ---- Escort list ----
+void hud_escort_add_or_flash(int objnum, bool quiet);
+void hud_escort_clear_all(bool clear_flags);
+int hud_escort_num_ships();
+void hud_escort_target_next();
+
+// ---- Squad orders and the comm menu ----
+void hud_squadmsg_shortcut(int order);
+void squadmsg_rearm_shortcut();
+void hud_squadmsg_toggle();
+
+// ---- Energy and shields ----
+// system: 0 weapons, 1 shields, 2 engines; other values do nothing.
+void ets_raise_system(object* objp, int system);
+void ets_lower_system(object* objp, int system);
+void ets_set_default_allocation(object* objp);
+void ets_transfer_weapons_to_shields(object* objp);
+void ets_transfer_shields_to_weapons(object* objp);
+void hud_shield_equalize(object* objp, player* pl);
+void hud_augment_shield_quadrant(object* objp, int direction);
+
+// ---- Radar ----
+// "2000 M", "10,000 M" or "infinity" for range 0, 1, 2 (translated); copied
+// into result when given.
+const char* radar_range_name(int range, char* result);

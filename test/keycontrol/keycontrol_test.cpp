@@ -1,0 +1,230 @@
+// The control actions: bits, dispatch, the view, general and ship handlers,
+// on the game harness's fixture mission.
+#include "keycontrol/keycontrol.h"
+
+#include "ai/ai.h"
+#include "ai/autopilot.h"
+#include "game_harness.h"
+#include "gamesequence/gamesequence.h"
+#include "hud/hudconfig.h"
+#include "hud/hudmessage.h"
+#include "io/controlsconfig.h"
+#include "kest_testing.h"
+#include "mission/missionparse.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kest::testing::GameHarness;
+
+TEST(FactorTable, CyclesThroughTheDivisors)
+{
+    factor_table table;
+    const struct {
+        std::size_t n, current, next;
+    } cases[] = {
+        {6, 1, 2}, {6, 3, 6}, {6, 6, 1}, {7, 1, 7}, {7, 7, 1}, {12, 4, 6}, {1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.getNext(c.n, c.current), c.next) << c.n << " " << c.current;
+    }
+
+    kest::testing::LogCapture log;
+    EXPECT_EQ(table.getNext(12, 5), 1u);
+    EXPECT_NE(log.text().find("unable to locate the current factor"), std::string::npos);
+}
+
+TEST(ActionBits, SetTestAndClearEveryWord)
+{
+    action_bits bits;
+    for (int action : {0, 31, 32, 63, 64, 123}) {
+        action_bits_set(bits, action);
+        EXPECT_TRUE(action_bits_test(bits, action)) << action;
+    }
+    EXPECT_EQ(bits.words[0], 0x80000001u);
+    EXPECT_FALSE(action_bits_test(bits, 1));
+    action_bits_unset(bits, 31);
+    EXPECT_EQ(bits.words[0], 1u);
+    action_bits_clear(bits);
+    EXPECT_FALSE(action_bits_test(bits, 0));
+}
+
+class ControlActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_game.start()) << m_game.load_log();
+        control_config_reset();
+        HUD_msg_pending.clear();
+        viewer_mode_bits = 0;
+        Game_mode = GM_NORMAL;
+        nav_reset();
+        while (gameseq_get_event() != -1) {
+        }
+        m_game.read_new_log();
+    }
+
+    void TearDown() override
+    {
+        nav_reset();
+        Player_ship_ai_controlled = 0;
+        viewer_mode_bits = 0;
+        control_config_reset();
+    }
+
+    static std::vector<std::string> hud_texts()
+    {
+        std::vector<std::string> texts;
+        for (const HUD_message_data& msg : HUD_msg_pending) {
+            texts.push_back(msg.text);
+        }
+        return texts;
+    }
+
+    GameHarness m_game;
+};
+
+TEST_F(ControlActions, DispatchClearsOnlyHandledBits)
+{
+    action_bits bits;
+    action_bits_set(bits, LAUNCH_COUNTERMEASURE); // a held control: no handler takes it
+    action_bits_set(bits, VIEW_CHASE);
+    dispatch_action_bits(bits);
+    EXPECT_TRUE(action_bits_test(bits, LAUNCH_COUNTERMEASURE));
+    EXPECT_FALSE(action_bits_test(bits, VIEW_CHASE));
+    EXPECT_EQ(viewer_mode_bits, VM_CHASE);
+
+    // A disabled action is not taken; an ignored one is swallowed once.
+    Control_config[TOGGLE_HUD_CONTRAST].disabled = true;
+    EXPECT_EQ(handle_action(TOGGLE_HUD_CONTRAST), 0);
+    Control_config[TOGGLE_HUD_CONTRAST].disabled = false;
+    Control_config[TOGGLE_HUD_CONTRAST].ignore_count = 1;
+    EXPECT_EQ(handle_action(TOGGLE_HUD_CONTRAST), 0);
+    EXPECT_EQ(Control_config[TOGGLE_HUD_CONTRAST].ignore_count, 0);
+}
+
+TEST_F(ControlActions, ViewActions)
+{
+    EXPECT_EQ(handle_view_action(VIEW_CHASE), 1);
+    EXPECT_EQ(viewer_mode_bits, VM_CHASE);
+    EXPECT_EQ(handle_view_action(VIEW_CHASE), 1);
+    EXPECT_EQ(viewer_mode_bits, 0);
+
+    // The camera lock toggles only in external view, but counts as handled.
+    EXPECT_EQ(handle_view_action(VIEW_EXTERNAL_TOGGLE_CAMERA_LOCK), 1);
+    EXPECT_EQ(viewer_mode_bits, 0);
+    EXPECT_TRUE(HUD_msg_pending.empty());
+
+    EXPECT_EQ(handle_view_action(VIEW_EXTERNAL), 1);
+    EXPECT_EQ(viewer_mode_bits, VM_EXTERNAL);
+    EXPECT_FLOAT_EQ(Viewer_external_distance, 2.0f * Player_obj->radius);
+    EXPECT_EQ(handle_view_action(VIEW_EXTERNAL_TOGGLE_CAMERA_LOCK), 1);
+    EXPECT_EQ(viewer_mode_bits, VM_EXTERNAL | VM_CAMERA_LOCKED);
+    EXPECT_EQ(hud_texts(), (std::vector<std::string>{"External camera is locked, controls will move ship"}));
+
+    // Locked by the camera code: refused, still handled.
+    Viewer_view_locked = true;
+    EXPECT_EQ(handle_view_action(VIEW_TOPDOWN), 1);
+    EXPECT_EQ(viewer_mode_bits & VM_TOPDOWN, 0);
+    Viewer_view_locked = false;
+
+    EXPECT_EQ(handle_view_action(TARGET_NEXT), 0);
+    Game_mode |= GM_DEAD_DIED;
+    EXPECT_EQ(handle_view_action(VIEW_CHASE), 0);
+    EXPECT_EQ(handle_action(TOGGLE_HUD_CONTRAST), 0);
+}
+
+TEST_F(ControlActions, EndMissionWithoutASubspaceDriveIsConsumedSilently)
+{
+    Player_ship->flags.set(Ship::Ship_Flags::No_subspace_drive);
+    EXPECT_EQ(handle_action(END_MISSION), 1);
+    EXPECT_TRUE(HUD_msg_pending.empty());
+    EXPECT_EQ(gameseq_get_event(), -1);
+    Player_ship->flags.remove(Ship::Ship_Flags::No_subspace_drive);
+
+    EXPECT_EQ(handle_action(END_MISSION), 1);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_START);
+}
+
+TEST_F(ControlActions, RadarRangeCyclesAndNamesTheNewRange)
+{
+    const struct {
+        int before, after;
+        const char* text;
+    } cases[] = {
+        {2, 0, "Radar range set to 2000 M"},
+        {0, 1, "Radar range set to 10,000 M"},
+        {1, 2, "Radar range set to infinity"},
+        {7, 0, "Radar range set to 2000 M"},
+    };
+    for (const auto& c : cases) {
+        HUD_msg_pending.clear();
+        hud_gauge_config.rp_dist = c.before;
+        EXPECT_EQ(handle_action(RADAR_RANGE_CYCLE), 1);
+        EXPECT_EQ(hud_gauge_config.rp_dist, c.after);
+        EXPECT_EQ(hud_texts(), (std::vector<std::string>{c.text}));
+    }
+}
+
+TEST_F(ControlActions, AutopilotKeyFollowsTheMissionSwitch)
+{
+    ASSERT_TRUE(nav_add_waypoint("Patrol Nav", "Patrol", 1, 0));
+    ASSERT_TRUE(nav_select("Patrol Nav"));
+    Player_obj->pos = {0.0f, 0.0f, -2000.0f};
+
+    The_mission.flags.set(Mission::Spec_Flags::Deactivate_hardcoded_autopilot);
+    EXPECT_EQ(handle_action(AUTO_PILOT_TOGGLE), 1);
+    EXPECT_FALSE(Autopilot_engaged);
+    The_mission.flags.remove(Mission::Spec_Flags::Deactivate_hardcoded_autopilot);
+
+    EXPECT_EQ(handle_action(AUTO_PILOT_TOGGLE), 1);
+    EXPECT_TRUE(Autopilot_engaged);
+    EXPECT_EQ(handle_action(NAV_CYCLE), 1); // refused while engaged
+    EXPECT_EQ(CurrentNav, 0);
+    EXPECT_EQ(handle_action(AUTO_PILOT_TOGGLE), 1);
+    EXPECT_FALSE(Autopilot_engaged);
+
+    // Too close: the start fails (with the failure sound).
+    Player_obj->pos = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(handle_action(AUTO_PILOT_TOGGLE), 1);
+    EXPECT_FALSE(Autopilot_engaged);
+}
+
+TEST_F(ControlActions, ShipActions)
+{
+    Player_ship->weapons.num_secondary_banks = 0;
+    EXPECT_EQ(handle_action(CYCLE_NUM_MISSLES), 1);
+    EXPECT_EQ(hud_texts(), (std::vector<std::string>{"This ship has no secondary weapons"}));
+
+    // Outside the ship actions' range: logged, not handled.
+    EXPECT_EQ(handle_ship_action(5, nullptr), 0);
+    EXPECT_EQ(handle_action(17), 0);
+    EXPECT_EQ(handle_action(CCFG_MAX), 0);
+    const std::string log = m_game.read_new_log();
+    EXPECT_NE(log.find("Unknown key 5 at "), std::string::npos) << log;
+    EXPECT_NE(log.find("Unknown key 17 at "), std::string::npos) << log;
+    EXPECT_NE(log.find("Unknown key 124 at "), std::string::npos) << log;
+}
+
+TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
+{
+    constexpr int key = 0x2e;
+    control_bind_key(VIEW_CHASE, key);
+    control_bind_key(TOGGLE_HUD, key); // not a pop-up action
+    control_bind_key(TARGET_NEXT, key + 1);
+    action_bits_clear(Player->controls);
+    action_bits_from_popup_key(key);
+    EXPECT_TRUE(action_bits_test(Player->controls, VIEW_CHASE));
+    EXPECT_FALSE(action_bits_test(Player->controls, TOGGLE_HUD));
+    EXPECT_FALSE(action_bits_test(Player->controls, TARGET_NEXT));
+}
+
+} // namespace
