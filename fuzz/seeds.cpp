@@ -484,6 +484,16 @@ void movie_seeds()
     seed("movie", "cues.srt", std::string(1, '\x04') + mw::srt_encode({{0.2, 0.3, "Hello, world"}, {0.4, 1.0, "A\nB"}}));
 }
 
+// Stored values of the joystick option: none, well-formed, and of the wrong
+// kinds.
+void joystick_seeds()
+{
+    seed("joystick", "null.json", "null");
+    seed("joystick", "index.json", "{\"guid\": \"\", \"id\": 0}");
+    seed("joystick", "guid.json", "{\"guid\": \"03000000de2800000112000001000000\", \"id\": 1}");
+    seed("joystick", "wrong.json", "{\"guid\": 5, \"id\": \"x\"}");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -507,5 +517,6 @@ int main(int argc, char** argv)
     netsexp_seeds();
     neb_seeds();
     movie_seeds();
+    joystick_seeds();
     return 0;
 }
