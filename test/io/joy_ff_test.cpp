@@ -115,9 +115,15 @@ TEST_F(ForceFeedback, HitDirectionAndMagnitude)
 
 TEST_F(ForceFeedback, AHitWhileOneIsPlayingIsSkippedWithALogLine)
 {
+    // A settings file makes the configuration folder the private one, so the
+    // filter is written there and not into the working folder.
     kest::testing::ScopedUserFolder home;
+    ASSERT_TRUE(kest::testing::write_file(std::string(preference_path()) + "mv2_open.ini", ""));
+    os_reset_config_decision_for_tests();
+    const std::string filter = os_native_path(config_file_path("data/debug_filter.cfg"));
+    ASSERT_EQ(filter.rfind(preference_path(), 0), 0u) << filter;
     std::filesystem::create_directories(os_native_path(config_file_path("data")));
-    std::ofstream(os_native_path(config_file_path("data/debug_filter.cfg"))) << "+Joystick\n";
+    std::ofstream(filter) << "+Joystick\n";
 
     kest::testing::LogCapture log;
     load_debug_filter();
