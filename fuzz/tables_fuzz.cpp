@@ -8,12 +8,14 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "cfile/cfile.h"
+#include "cmdline/cmdline.h"
 #include "cutscene/cutscenes.h"
 #include "decals/decals.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
+#include "hud/hudartillery.h"
 #include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
@@ -39,6 +41,7 @@
 #include "particle/ParticleManager.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,7 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Spawn_names.clear();
     Removed_weapon_names.clear();
     Damage_type_names.clear();
+    Ssm_name_reference_weapons.clear();
+    Ssm_name_references.clear();
+    Ssm_number_reference_weapons.clear();
+    Ssm_number_references.clear();
     read_guarded([] { weapons_tbl_parse("species.tbl"); });
+    // The strike references and the statistics dump over what was read.
+    Ssm_strike_types.assign(2, ssm_info());
+    std::strcpy(Ssm_strike_types[1].name, "Strike");
+    read_guarded([] { ssm_reference_validate(); });
+    Cmdline_spew_weapon_stats = 2;
+    read_guarded([] { weapon_stats_dump(); });
+    Cmdline_spew_weapon_stats = 0;
 
     Weapon_explosions.clear();
     Weapon_expl_lod_counts.clear();

@@ -26,6 +26,9 @@
 #include <utility>
 #include <vector>
 
+class ship;
+class ship_subsys;
+
 constexpr int MAX_WEAPON_TYPES = 500;
 constexpr int MAX_WEAPON_SPAWN_TYPES = 5;
 constexpr int MAX_BEAM_SECTIONS = 5;
@@ -417,9 +420,31 @@ bool weapon_info_is_lock_homing(const weapon_info* wip);
 // names. Does nothing for a negative index or before the counters exist.
 void weapon_mark_used(int weapon_type);
 bool weapon_is_used(int weapon_type);
-// Prepares a class for the level, with the classes it can turn into; so far
-// that is marking them used. False for an index outside the table.
+// Prepares a class for the level, with the classes its substitution pattern
+// names and its children (and theirs): each class not used yet gets its
+// bitmaps, models and effects loaded or marked for page-in and is counted
+// used, once. False for an index outside the table.
 bool weapon_page_in_class(int weapon_type);
+// weapon_is_used without the range check.
+bool weapon_is_used_unchecked(int weapon_type);
+// A random class allowed to players, -1 when none is.
+int weapon_random_player_allowed();
+// The substitution-pattern position of the first bank (primaries before
+// secondaries) of the ship, or of the turret when given, that carries the
+// class; null when none does.
+int* weapon_bank_pattern_position(int weapon_type, ship* shipp, ship_subsys* turret);
+
+// The particle-spew settings of the console commands "pspew_count" and its
+// siblings: particles per spew, milliseconds between spews, relative
+// velocity (0 to 1), size, lifetime in seconds and distance from the path.
+extern int Weapon_pspew_count;
+extern int Weapon_pspew_time;
+extern float Weapon_pspew_vel;
+extern float Weapon_pspew_size;
+extern float Weapon_pspew_life;
+extern float Weapon_pspew_scale;
+// Toggled by the console command "bez".
+extern bool Weapon_show_interp_splines;
 
 // Reads one weapon table file ("weapons.tbl" or a "*-wep.tbm"); a parse
 // failure ends that file, and the classes read before it stay.
@@ -441,8 +466,15 @@ void weapon_post_parse();
 void weapon_level_reset();
 // Loads a class's bitmaps before its weapons fly. Does nothing in the editor.
 void weapon_load_bitmaps(int weapon_type);
-// The weapon statistics listing of "-weaponspew".
+// The weapon statistics listing of "-weaponspew" into the debug log: every
+// primary, beam and secondary class ("all"), or those allowed to players and
+// child secondaries (the switch alone). Nothing without the switch.
 void weapon_stats_dump();
+// Resolves the strike references that "$SSM:" recorded against the strike
+// types read; a reference that does not resolve is warned about with its file
+// and line and leaves the class without a strike (SSM_index -1). Called once
+// the strike tables are read; empties the recorded references by name.
+void ssm_reference_validate();
 
 // Set by the console command "weapon_flyby".
 extern bool Weapon_flyby_sound_enabled;

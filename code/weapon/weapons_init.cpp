@@ -44,22 +44,8 @@ void weapon_dc_flyby()
     console_bool_command("weapon_flyby", "Weapon_flyby_sound_enabled", Weapon_flyby_sound_enabled);
 }
 
-// The particle-spew settings commands; their settings come with the weapon
-// statistics and page-in services, until then they change nothing.
-void weapon_dc_pspew_setting() {}
-
 console_command Weapon_dc_flyby("weapon_flyby", "Sets or toggles the boolean: Weapon_flyby_sound_enabled",
     weapon_dc_flyby);
-console_command Weapon_dc_pspew_count("pspew_count", "Number of particles spewed at a time",
-    weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew_time("pspew_time", "Time between particle spews", weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew_vel("pspew_vel", "Relative velocity of particles (0.0 - 1.0)",
-    weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew_size("pspew_size", "Size of spewed particles", weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew_life("pspew_life", "Lifetime of spewed particles", weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew_scale("pspew_scale", "How far away particles are from the weapon path",
-    weapon_dc_pspew_setting);
-console_command Weapon_dc_pspew("pspew", "Particle spew help and status provider", weapon_dc_pspew_setting);
 
 // ---- The order of the table ----
 
@@ -298,8 +284,6 @@ void weapon_load_beam_bitmaps(weapon_info& wi)
 }
 
 } // namespace
-
-void weapon_stats_dump() {}
 
 void weapon_post_parse()
 {

@@ -302,6 +302,6 @@ TEST_F(WeaponTable, ConsoleCommands)
         const console_command* found = console_find_command(command.name);
         ASSERT_NE(found, nullptr);
         EXPECT_STREQ(found->help, command.help);
-        EXPECT_EQ(run_console(command.name), "");
     }
+    EXPECT_EQ(run_console("pspew").rfind("Available particlar spew commands:\n", 0), 0u);
 }

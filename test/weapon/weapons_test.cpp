@@ -499,9 +499,9 @@ TEST_F(WeaponTable, MarkingUseCountsTheSubstitutes)
     EXPECT_TRUE(weapon_is_used(2));
     EXPECT_FALSE(weapon_is_used(1));
 
-    // Paging a class in marks it and its substitutes used.
+    // Paging in a class that is used, with its substitutes, prepares nothing again.
     EXPECT_TRUE(weapon_page_in_class(0));
-    EXPECT_EQ(Weapons_used, (std::vector<int>{2, 0, 4}));
+    EXPECT_EQ(Weapons_used, (std::vector<int>{1, 0, 2}));
     EXPECT_FALSE(weapon_page_in_class(3));
     EXPECT_FALSE(weapon_page_in_class(-1));
 }
