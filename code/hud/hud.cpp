@@ -89,6 +89,8 @@ float HUD_offset_y = 0.0f;
 
 hud_text_flash_state Hud_text_flash;
 hud_objective_notice Hud_objective_notice;
+int hud_max_targeting_range = 0;
+stamp warpout_gauge_stamp = 0;
 int Hud_subspace_notice = 0;
 int Hud_other_notice = 0;
 hud_support_view_state Hud_support_view;

@@ -169,6 +169,12 @@ void hud_objective_notify_start(int kind, int status);
 // The subspace-drive notice and a second notice: nonzero while shown.
 int hud_subspace_notice_value();
 int hud_other_notice_value();
+// The largest distance at which targets can be targeted or seen on sensors;
+// 0 or less for none. Set by the mission operator that limits it.
+extern int hud_max_targeting_range;
+// When the warp-out gauge stops being shown.
+extern stamp warpout_gauge_stamp;
+
 extern int Hud_subspace_notice;
 extern int Hud_other_notice;
 

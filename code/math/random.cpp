@@ -108,6 +108,16 @@ int lfsr_next()
     return Lfsr_state;
 }
 
+int static_rand(int num)
+{
+    // An integer hash (multiply, shift, xor) folded to 15 bits.
+    unsigned int x = static_cast<unsigned int>(num);
+    x = ((x >> 16) ^ x) * 0x45d9f3bu;
+    x = ((x >> 16) ^ x) * 0x45d9f3bu;
+    x = (x >> 16) ^ x;
+    return static_cast<int>(x & 0x7FFFu);
+}
+
 void vm_vec_random_unit(vec3d* dest)
 {
     vec3d v;

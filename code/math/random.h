@@ -27,6 +27,10 @@ float rand_float_range(float min, float max);
 // A 15-bit shift register, starting from 1.
 int lfsr_next();
 
+// A fixed value 0 to 32767 for a number (an object's, a signature): the same
+// every run and on every machine, with no generator state used.
+int static_rand(int num);
+
 // A random unit vector (not uniform over the sphere; it comes from a cube).
 void vm_vec_random_unit(vec3d* dest);
 // A random point on the circle of `radius` around center in the plane of

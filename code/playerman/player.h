@@ -99,6 +99,12 @@ public:
     stamp praise_self_timestamp = 0;
     int scream_count = 0;
     stamp scream_timestamp = 0;
+    // Wingmen's calls for help, and warnings (AWACS damage reports): count
+    // and the earliest next one.
+    int ask_help_count = 0;
+    stamp allow_ask_help_timestamp = 0;
+    int warn_count = 0;
+    stamp allow_warn_timestamp = 0;
 };
 
 // The local player's record; null while the editor runs.

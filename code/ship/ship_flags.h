@@ -116,6 +116,7 @@ enum class Ship_Flags : int {
     Hidden_from_sensors = 25,
     Scannable = 26,
     Killer_marker = 28, // read when the player's ship dies; nothing sets it yet
+    Death_scream_sent = 29,
     Red_alert_store_status = 30,
     Vaporize = 31,
     Primitive_sensors = 33,

@@ -1,6 +1,9 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_fire.h"
 
+#include "ship/awacs.h"
+#include "ship/ship_cockpit.h"
+
 #include "ship/ship.h"
 #include "ship/ship_effects.h"
 #include "ship/ship_lookup.h"
@@ -364,6 +367,9 @@ void ships_reset_for_mission()
     ship_obj_list_init();
     ship_fail_sounds_reset();
     ship_flash_init();
+    // The sources point at subsystems of the ships just freed.
+    awacs_level_init();
+    ship_cockpit_displays_reset();
 }
 
 // ---- Removal ----

@@ -432,6 +432,7 @@ public:
     // The turret a fighter beam bank fires through, and its definition.
     ship_subsys fighter_beam_turret;
     subsystem_definition fighter_beam_turret_info;
+    ubyte awacs_warning_flag = 0; // bit 0: the quarter-hull report sent, bit 1: the three-quarter one
 
     bool use_special_explosion = false;
     int special_exp_inner = 0;

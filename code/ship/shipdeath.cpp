@@ -4,6 +4,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_messages.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
 #include "ship/ship_weapons.h"
@@ -67,34 +68,6 @@ const char* logged_name(const object* objp, const char* ship_name)
     return np != nullptr && np->callsign[0] != '\0' ? np->callsign : ship_name;
 }
 
-// A ship whose class type praises its destruction, or that has no type.
-bool destruction_praised(const ship* shipp)
-{
-    const ship_info* sip = ship_class_of(shipp);
-    if (sip == nullptr || sip->ship_type_index <= 0 || sip->ship_type_index >= static_cast<int>(Ship_types.size())) {
-        return true;
-    }
-    return (Ship_types[static_cast<std::size_t>(sip->ship_type_index)].flags & STI_MSG_PRAISE_DESTRUCTION) != 0;
-}
-
-bool stamp_set_and_due(stamp s)
-{
-    return s != 0 && stamp_passed(s);
-}
-
-// Whether the ship's communications can carry a message: working, not
-// jammed and not badly damaged.
-bool communications_usable(const ship* shipp)
-{
-    if (shipp->flags[Ship::Ship_Flags::Scramble_messages]) {
-        return false;
-    }
-    if (ship_subsystem_type_disrupted(shipp, SUBSYSTEM_COMMUNICATION)) {
-        return false;
-    }
-    return ship_subsystem_type_strength(shipp, SUBSYSTEM_COMMUNICATION) >= 0.3f;
-}
-
 // The killer's name from the signature of its damage record: a live ship's
 // (or ghost's), else the registry's entry of that signature; null when none.
 const char* killer_name_of(int signature)
@@ -120,77 +93,6 @@ const char* killer_name_of(int signature)
         }
     }
     return nullptr;
-}
-
-// The player praises a kill of its own a little later.
-void maybe_praise_player(const ship* dead)
-{
-    if (Player == nullptr || Player_ship == nullptr) {
-        return;
-    }
-    const builtin_message& praise = Builtin_messages[BUILTIN_MSG_PRAISE];
-    if (kest_rand() % 2 == 0 && Player->praise_count < praise.max_count &&
-        stamp_set_and_due(Player->praise_delay_timestamp) && Player_ship->team != Iff_traitor &&
-        dead->team != Player_ship->team && destruction_praised(dead) && Player->allow_praise_timestamp == 0) {
-        Player->allow_praise_timestamp = stamp_random_delay(1000, 2000);
-    }
-}
-
-// A wingman of the player's starting wings praises its own kill.
-void maybe_praise_self(object* killer_objp, const ship* dead)
-{
-    if (Player == nullptr || killer_objp->parent < 0 || killer_objp->parent >= MAX_OBJECTS ||
-        !ship_object_valid(&Objects[killer_objp->parent])) {
-        return;
-    }
-    ship* killer = &Ships[Objects[killer_objp->parent].instance];
-    const builtin_message& praise_self = Builtin_messages[BUILTIN_MSG_PRAISE_SELF];
-    if (static_cast<int>(rand_float01() * 100.0f) > praise_self.occurrence_chance || (Game_mode & GM_MULTIPLAYER) ||
-        Player->praise_self_count >= praise_self.max_count || !stamp_set_and_due(Player->praise_self_timestamp)) {
-        return;
-    }
-    if (!iff_team_attacks(killer->team, dead->team) || !iff_team_attacks(dead->team, killer->team)) {
-        return;
-    }
-    bool starting_wing = false;
-    for (int wing : Starting_wings) {
-        starting_wing = starting_wing || (wing >= 0 && killer->wingnum == wing);
-    }
-    if (!starting_wing || !destruction_praised(dead) || killer->flags[Ship::Ship_Flags::No_builtin_messages]) {
-        return;
-    }
-    if (ai_profile_current()->flags[AI::Profile_Flags::Check_comms_for_non_player_ships] &&
-        !communications_usable(killer)) {
-        return;
-    }
-    builtin_message_send(BUILTIN_MSG_PRAISE_SELF, killer, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_SOON, 0, 0, -1, -1);
-    ++Player->praise_self_count;
-    Player->praise_self_timestamp = stamp_from_now(praise_self.min_delay);
-}
-
-// A dying ship may scream on the radio.
-void maybe_death_scream(ship* shipp)
-{
-    if (shipp->flags[Ship::Ship_Flags::No_death_scream]) {
-        return;
-    }
-    const builtin_message& death = Builtin_messages[BUILTIN_MSG_DEATH];
-    bool scream = shipp->flags[Ship::Ship_Flags::Always_death_scream];
-    if (!scream && Player != nullptr && static_cast<int>(rand_float01() * 100.0f) <= death.occurrence_chance &&
-        stamp_set_and_due(Player->scream_timestamp)) {
-        scream = ai_profile_current()->flags[AI::Profile_Flags::Perform_fewer_scream_checks] ||
-                 (shipp->flags[Ship::Ship_Flags::From_player_wing] &&
-                     (death.max_count < 0 || Player->scream_count < death.max_count) && Player_ship != nullptr &&
-                     shipp->team == Player_ship->team);
-    }
-    if (!scream) {
-        return;
-    }
-    builtin_message_send(BUILTIN_MSG_DEATH, shipp, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
-    if (Player != nullptr) {
-        ++Player->scream_count;
-        Player->scream_timestamp = stamp_from_now(death.min_delay);
-    }
 }
 
 // The killer's parent ship: its species and its name (a network player's
@@ -522,9 +424,12 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
             }
             if (damage_percent > 10 && killer_objp != nullptr) {
                 if (Player_obj != nullptr && killer_objp->parent_signature == Player_obj->signature) {
-                    maybe_praise_player(shipp);
+                    ship_maybe_schedule_ambient_message(shipp);
                 } else if (killer_objp->parent_type == OBJ_SHIP || killer_objp->parent_type == OBJ_START) {
-                    maybe_praise_self(killer_objp, shipp);
+                    if (killer_objp->parent >= 0 && killer_objp->parent < MAX_OBJECTS &&
+                        ship_object_valid(&Objects[killer_objp->parent])) {
+                        ship_maybe_warn_player_of_threat(shipp, &Ships[Objects[killer_objp->parent].instance]);
+                    }
                 }
             }
         }
@@ -541,15 +446,11 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
         }
 
         if (!player_ship) {
-            maybe_death_scream(shipp);
+            ship_maybe_praise_player(shipp);
         }
 
-        if (ship_objp == Player_obj && !(Game_mode & GM_MULTIPLAYER) && kest_rand() % 4 == 0) {
-            const int wingman = player_wing_random_ship(0, -1, 0.0f, false, -1);
-            if (wingman >= 0) {
-                builtin_message_send(BUILTIN_MSG_PLAYER_DIED, &Ships[wingman], MESSAGE_PRIORITY_HIGH,
-                    MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
-            }
+        if (ship_objp == Player_obj) {
+            ship_maybe_send_random_message();
         }
     }
 
