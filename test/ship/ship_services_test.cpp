@@ -432,6 +432,27 @@ TEST_F(ShipServicesTest, StealthTagsAndTheNebulaDecideVisibility)
     }
 }
 
+TEST_F(ShipServicesTest, AnAwacsSubsystemOfTheTeamRevealsStealthShips)
+{
+    const int viewer = ship_at("Fixture Wedge", 0.0f);
+    const int picket = ship_at("Fixture Wedge", 1000.0f);
+    const int sneak = ship_at("Fixture Wedge", 1300.0f, nullptr, 1);
+    Ships[sneak].flags.set(Ship::Ship_Flags::Stealth);
+    ship_subsys* radar = ship_subsystem_by_name(&Ships[picket], "radar");
+    ASSERT_NE(radar, nullptr);
+    radar->awacs_radius = 500.0f;
+    Awacs_list.push_back({1, radar, obj(picket)}); // another team's source
+    EXPECT_FLOAT_EQ(awacs_visibility_level(obj(sneak), &Ships[viewer]), -1.0f);
+
+    Awacs_list[0].team = 0;
+    EXPECT_FLOAT_EQ(awacs_visibility_level(obj(sneak), &Ships[viewer]), 1.5f);
+    EXPECT_FLOAT_EQ(awacs_visibility_level(obj(sneak), &Ships[viewer], false), -1.0f);
+    The_mission.flags.set(Mission::Spec_Flags::Full_nebula);
+    EXPECT_FLOAT_EQ(awacs_visibility_level(obj(sneak), &Ships[viewer]), 0.5f);
+    obj(sneak)->pos.z = 1600.0f; // beyond the radius
+    EXPECT_FLOAT_EQ(awacs_visibility_level(obj(sneak), &Ships[viewer]), -1.0f);
+}
+
 TEST_F(ShipServicesTest, SensorRangesCutOffVisibility)
 {
     const int viewer = ship_at("Fixture Wedge", 0.0f);

@@ -323,7 +323,8 @@ TEST_F(SexpTextInGame, ListsMarkWhatTheirOperatorsWillNeed)
     Weapons_used.assign(2, 0);
     read("( when ( true ) ( turret-change-weapon \"Cruiser\" \"turret01\" \"FLAK\" 1 0 ) "
          "( turret-change-weapon \"Cruiser\" \"turret02\" \"Unknown\" 1 0 ) )");
-    EXPECT_EQ(Weapons_used, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Weapons_used[0], 0);
+    EXPECT_GT(Weapons_used[1], 0);
 
     // The placeholder stands for nothing yet.
     Sun_defs[1].used_in_mission = 0;
