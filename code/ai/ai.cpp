@@ -23,6 +23,7 @@ int All_teams_attack_mode = 0;
 ai_info Ai_info[MAX_AI_INFO];
 int Player_ai_control = 0;
 int Player_ship_ai_controlled = 0;
+object* Ai_current_object = nullptr;
 bool Nebula_sec_range = false;
 std::vector<huge_fire_info> Ai_huge_fire_info;
 
@@ -318,4 +319,15 @@ void ai_start_death_roll(int shipnum)
     notice.kind = Ai_notice_kind::Death_roll;
     notice.shipnum = shipnum;
     ai_note(notice);
+}
+
+float ai_weapon_danger_estimate(const object* ship_obj, const object* weapon_obj)
+{
+    vec3d to_ship;
+    const float dist = vm_vec_unit_direction(&to_ship, &ship_obj->pos, &weapon_obj->pos);
+    const float closing = vm_vec_dot_product(&weapon_obj->phys_info.vel, &to_ship);
+    if (closing <= 0.0f) {
+        return -1.0f;
+    }
+    return dist / closing;
 }

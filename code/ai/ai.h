@@ -84,6 +84,7 @@ enum class AI_Flags : int {
     Temporary_ignore = 6,
     Reverse_path = 7,
     Fixed_path = 8,
+    Target_collision = 9, // collided with its target
     Following_subsys_path = 11,
     Avoid_ship_shockwave = 12,
     Avoid_weapon_shockwave = 13,
@@ -343,6 +344,11 @@ const char* ai_goal_target_name_intern(const char* name, int* index);
 
 // Set while the autopilot flies the player's ship.
 extern int Player_ship_ai_controlled;
+// The ship whose AI is being run; null outside the AI's frame.
+extern object* Ai_current_object;
+// How soon the weapon reaches the ship (seconds; smaller is more dangerous),
+// -1 when it is not coming. So far the distance over the weapon's speed.
+float ai_weapon_danger_estimate(const object* ship_obj, const object* weapon_obj);
 
 // What the ship code tells the AI: a ship was hit (by a weapon, beam or
 // ship, with the hit normal or none), took damage, is dying, and starts its

@@ -1,13 +1,28 @@
 #include "object/objcollide.h"
 
+#include "ai/ai.h"
+#include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
 #include "io/timer.h"
 #include "model/model.h"
 #include "model/model_collide.h"
 #include "model/model_instance.h"
+#include "object/objectdock.h"
 #include "object/object.h"
+#include "physics/physics.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "ship/shipfx.h"
+#include "systemvars/systemvars.h"
+#include "tracing/tracing.h"
+#include "weapon/beam.h"
+#include "weapon/weapon.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 
 std::vector<int> Collider_list;
 
@@ -45,46 +60,6 @@ void obj_collision_list_remove(int objnum)
             break;
         }
     }
-}
-
-void obj_collision_reset()
-{
-    // The pair cache arrives with the collision pass; until then only the
-    // list itself exists.
-    Collider_list.clear();
-}
-
-int collision_free_weapon_slots()
-{
-    // Every weapon counts as taking part in no collision pair: the pair cache
-    // that would single out weapons to drop first arrives with the collision
-    // pass. So one pass over all weapons decides.
-    const auto life_left = Object_kind_hooks[OBJ_WEAPON].life_left;
-    if (life_left == nullptr) {
-        return 0;
-    }
-    int deleted = 0;
-    for (int round = 0; round < 4; ++round) {
-        int shortest = -1;
-        float shortest_life = 1000.0f;
-        for (int objnum = 0; objnum <= Highest_object_index; ++objnum) {
-            const object* objp = &Objects[objnum];
-            if (objp->type != OBJ_WEAPON || objp->instance < 0) {
-                continue;
-            }
-            const float life = life_left(objp);
-            if (life < shortest_life) {
-                shortest_life = life;
-                shortest = objnum;
-            }
-        }
-        if (shortest < 0) {
-            break;
-        }
-        obj_delete(shortest);
-        ++deleted;
-    }
-    return deleted;
 }
 
 namespace {
@@ -299,4 +274,691 @@ int collision_path_hits_ship(const vec3d* from, const vec3d* to, float radius, c
     mc.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
     mc.radius = radius;
     return model_collision_check(&mc);
+}
+
+// ---- The per-step pass over pairs ----
+
+bool Collide_friendly = true;
+
+namespace {
+
+console_command Collide_friendly_command("collide_friendly", "Sets or toggles the boolean: Collide_friendly",
+    [] { console_bool_command("collide_friendly", "Collide_friendly", Collide_friendly); });
+
+tracing_category Trace_sort_colliders("Sort Colliders", false);
+tracing_category Trace_find_overlaps("Find overlap colliders", false);
+tracing_category Trace_collide_pair("Collide Pair", false);
+// Registered for the trace viewers; nothing advances them.
+tracing_category Trace_num_pairs("NumPairs", false);
+tracing_category Trace_num_pairs_checked("NumPairsChecked", false);
+
+// One cached pair, in handler order.
+struct obj_collision_pair {
+    object* a = nullptr;
+    object* b = nullptr;
+    int signature_a = 0;
+    int signature_b = 0;
+    int next_check = 1; // a stamp; -1 never again
+    bool initialized = false;
+};
+
+// Keyed by first member * 4096 + second member. Entries are only ever
+// cleared all at once, so a key is reused by whatever objects later hold the
+// same two slots; the signatures tell.
+std::unordered_map<std::uint32_t, obj_collision_pair>& pair_cache()
+{
+    static std::unordered_map<std::uint32_t, obj_collision_pair> cache = [] {
+        std::unordered_map<std::uint32_t, obj_collision_pair> fresh(8);
+        fresh.max_load_factor(1.0f);
+        return fresh;
+    }();
+    return cache;
+}
+
+// Survivors of the x and y passes and the sweep's active list, kept across
+// steps so that a step allocates only when they grow.
+std::vector<int> Sweep_survivors_x;
+std::vector<int> Sweep_survivors_y;
+std::vector<int> Sweep_active;
+
+void object_extent(const object* objp, int axis, float* lower, float* upper)
+{
+    if (objp->type == OBJ_BEAM) {
+        vec3d start;
+        vec3d end;
+        if (!beam_end_points(objp, &start, &end)) {
+            start = objp->pos;
+            end = objp->pos;
+        }
+        *lower = std::min(start.a1d[axis], end.a1d[axis]);
+        *upper = std::max(start.a1d[axis], end.a1d[axis]);
+    } else if (objp->type == OBJ_WEAPON) {
+        *lower = std::min(objp->pos.a1d[axis], objp->last_pos.a1d[axis]) - objp->radius;
+        *upper = std::max(objp->pos.a1d[axis], objp->last_pos.a1d[axis]) + objp->radius;
+    } else {
+        *lower = objp->pos.a1d[axis] - objp->radius;
+        *upper = objp->pos.a1d[axis] + objp->radius;
+    }
+}
+
+float lower_end(int objnum, int axis)
+{
+    float lower;
+    float upper;
+    object_extent(&Objects[objnum], axis, &lower, &upper);
+    return lower;
+}
+
+float upper_end(int objnum, int axis)
+{
+    float lower;
+    float upper;
+    object_extent(&Objects[objnum], axis, &lower, &upper);
+    return upper;
+}
+
+// Quicksort of list[start..end] by the lower end on the axis: middle pivot,
+// recursion on the left part, iteration on the right.
+void sort_on_axis(std::vector<int>& list, int start, int end, int axis)
+{
+    Assertion(axis >= 0, "axis >= 0");
+    Assertion(axis <= 2, "axis <= 2");
+    while (start < end) {
+        const int middle = start + (end - start) / 2;
+        std::swap(list[static_cast<std::size_t>(middle)], list[static_cast<std::size_t>(end)]);
+        const float pivot = lower_end(list[static_cast<std::size_t>(end)], axis);
+        int store = start;
+        for (int i = start; i < end; ++i) {
+            if (lower_end(list[static_cast<std::size_t>(i)], axis) <= pivot) {
+                std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(store)]);
+                ++store;
+            }
+        }
+        std::swap(list[static_cast<std::size_t>(store)], list[static_cast<std::size_t>(end)]);
+        sort_on_axis(list, start, store - 1, axis);
+        start = store + 1;
+    }
+}
+
+void collide_pair(object* A, object* B);
+
+// Sweeps the sorted list on the axis; what overlapped something goes to out.
+// The last pass tests every overlapping pair it meets.
+void sweep_axis(const std::vector<int>& sorted, std::vector<int>& out, int axis, bool test_pairs)
+{
+    Sweep_active.clear();
+    bool first_not_output = true;
+    for (const int current : sorted) {
+        const float lower = lower_end(current, axis);
+        bool overlapped = false;
+        std::size_t i = 0;
+        while (i < Sweep_active.size()) {
+            const int active = Sweep_active[i];
+            if (upper_end(active, axis) >= lower) {
+                overlapped = true;
+                if (Sweep_active.size() == 1 && first_not_output) {
+                    first_not_output = false;
+                    out.push_back(active);
+                }
+                if (test_pairs) {
+                    collide_pair(&Objects[current], &Objects[active]);
+                }
+                ++i;
+            } else {
+                Sweep_active[i] = Sweep_active.back();
+                Sweep_active.pop_back();
+            }
+        }
+        if (Sweep_active.empty()) {
+            first_not_output = true;
+        }
+        if (overlapped) {
+            out.push_back(current);
+        }
+        Sweep_active.push_back(current);
+    }
+}
+
+const weapon_info* weapon_class_of(const object* weapon_obj)
+{
+    if (weapon_obj->type != OBJ_WEAPON || weapon_obj->instance < 0) {
+        return nullptr;
+    }
+    const int index = Weapons[weapon_obj->instance].weapon_info_index;
+    return index >= 0 && index < weapon_info_size() ? &Weapon_info[static_cast<std::size_t>(index)] : nullptr;
+}
+
+float weapon_life_left(const object* weapon_obj)
+{
+    return Weapons[weapon_obj->instance].lifeleft;
+}
+
+const ship_info* ship_class_of(const object* ship_obj)
+{
+    if (ship_obj->type != OBJ_SHIP || ship_obj->instance < 0) {
+        return nullptr;
+    }
+    const int index = Ships[ship_obj->instance].ship_info_index;
+    return index >= 0 && index < ship_info_size() ? &Ship_info[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The weapon's parent when its slot still holds the object that fired it.
+const object* live_parent(const object* weapon_obj)
+{
+    const int parent = weapon_obj->parent;
+    if (parent < 0 || parent >= MAX_OBJECTS || Objects[parent].signature != weapon_obj->parent_signature) {
+        return nullptr;
+    }
+    return &Objects[parent];
+}
+
+// How fast the weapon closes on other along its heading: for a laser the
+// relative velocity against its heading, for others the dot of the two
+// velocities. With the closing value at most 0 and other more than its radius
+// behind the weapon, they never meet.
+bool weapon_flies_away(const object* weapon_obj, const object* other, const weapon_info* wip)
+{
+    float closing;
+    if (wip->subtype == WP_LASER) {
+        vec3d rel;
+        vm_vec_sub(&rel, &weapon_obj->phys_info.vel, &other->phys_info.vel);
+        closing = -vm_vec_dot_product(&rel, &weapon_obj->orient.fvec);
+    } else {
+        closing = vm_vec_dot_product(&weapon_obj->phys_info.vel, &other->phys_info.vel);
+    }
+    if (closing > 0.0f) {
+        return false;
+    }
+    vec3d to_other;
+    vm_vec_sub(&to_other, &other->pos, &weapon_obj->pos);
+    return vm_vec_dot_product(&to_other, &weapon_obj->orient.fvec) <= -other->radius;
+}
+
+// The first-time filters of a new pair: true when it can never collide.
+bool pair_never_collides(int kind, const object* a, const object* b)
+{
+    if (kind == COLLISION_DEBRIS_WEAPON) {
+        const object* debris = a;
+        const object* weapon_obj = b;
+        const weapon_info* wip = weapon_class_of(weapon_obj);
+        if (wip == nullptr || wip->wi_flags[Weapon::Info_Flags::Turns]) {
+            return false;
+        }
+        if (weapon_flies_away(weapon_obj, debris, wip)) {
+            return true;
+        }
+        vec3d rel;
+        vm_vec_sub(&rel, &weapon_obj->phys_info.vel, &debris->phys_info.vel);
+        const float life = weapon_life_left(weapon_obj);
+        const float dist_squared = vm_vec_dist_squared(&weapon_obj->pos, &debris->pos);
+        if (dist_squared > vm_vec_mag_squared(&rel) * life * life) {
+            return true;
+        }
+        const object* parent = live_parent(weapon_obj);
+        const bool player_parent = parent != nullptr && parent->flags[Object::Object_Flags::Player_ship];
+        return !player_parent && std::sqrt(dist_squared) < 4.0f * debris->radius + 200.0f;
+    }
+    if (kind == COLLISION_SHIP_WEAPON) {
+        const object* ship_obj = a;
+        const object* weapon_obj = b;
+        const object* parent = live_parent(weapon_obj);
+        const weapon_info* wip = weapon_class_of(weapon_obj);
+        const ship_info* sip = ship_class_of(ship_obj);
+        if (parent == nullptr || parent->flags[Object::Object_Flags::Player_ship] || parent->type != OBJ_SHIP ||
+            wip == nullptr || sip == nullptr || wip->subtype != WP_LASER) {
+            return false;
+        }
+        return Ships[parent->instance].team == Ships[ship_obj->instance].team && ship_class_is_small(sip);
+    }
+    return false;
+}
+
+int weapon_hitpoints_of(const object* weapon_obj)
+{
+    const weapon_info* wip = weapon_class_of(weapon_obj);
+    return wip != nullptr ? wip->weapon_hitpoints : 0;
+}
+
+// The handler of a type pair and whether the pair's B goes first; -1 for a
+// pair that is never tested.
+int classify_pair(const object* A, const object* B, bool* swap)
+{
+    Assertion(A->type < 127, "A->type < 127");
+    Assertion(B->type < 127, "B->type < 127");
+    *swap = false;
+    switch (A->type * 256 + B->type) {
+    case OBJ_SHIP * 256 + OBJ_SHIP:
+        return COLLISION_SHIP_SHIP;
+    case OBJ_SHIP * 256 + OBJ_WEAPON:
+        return COLLISION_SHIP_WEAPON;
+    case OBJ_WEAPON * 256 + OBJ_SHIP:
+        *swap = true;
+        return COLLISION_SHIP_WEAPON;
+    case OBJ_SHIP * 256 + OBJ_DEBRIS:
+        *swap = true;
+        return COLLISION_DEBRIS_SHIP;
+    case OBJ_DEBRIS * 256 + OBJ_SHIP:
+        return COLLISION_DEBRIS_SHIP;
+    case OBJ_SHIP * 256 + OBJ_ASTEROID:
+        *swap = true;
+        return COLLISION_ASTEROID_SHIP;
+    case OBJ_ASTEROID * 256 + OBJ_SHIP:
+        return COLLISION_ASTEROID_SHIP;
+    case OBJ_WEAPON * 256 + OBJ_DEBRIS:
+        *swap = true;
+        return COLLISION_DEBRIS_WEAPON;
+    case OBJ_DEBRIS * 256 + OBJ_WEAPON:
+        return COLLISION_DEBRIS_WEAPON;
+    case OBJ_WEAPON * 256 + OBJ_ASTEROID:
+        *swap = true;
+        return COLLISION_ASTEROID_WEAPON;
+    case OBJ_ASTEROID * 256 + OBJ_WEAPON:
+        return COLLISION_ASTEROID_WEAPON;
+    case OBJ_WEAPON * 256 + OBJ_WEAPON: {
+        const int hp_a = weapon_hitpoints_of(A);
+        const int hp_b = weapon_hitpoints_of(B);
+        if (hp_a <= 0 && hp_b <= 0) {
+            return -1;
+        }
+        *swap = hp_b <= 0;
+        return COLLISION_WEAPON_WEAPON;
+    }
+    default:
+        break;
+    }
+    const bool a_beam = A->type == OBJ_BEAM;
+    const object* other = a_beam ? B : A;
+    if (a_beam == (B->type == OBJ_BEAM)) {
+        return -1;
+    }
+    *swap = !a_beam;
+    switch (other->type) {
+    case OBJ_SHIP:
+        return COLLISION_BEAM_SHIP;
+    case OBJ_WEAPON:
+        return COLLISION_BEAM_WEAPON;
+    case OBJ_DEBRIS:
+        return COLLISION_BEAM_DEBRIS;
+    case OBJ_ASTEROID:
+        return COLLISION_BEAM_ASTEROID;
+    default:
+        return -1;
+    }
+}
+
+void collide_pair(object* A, object* B)
+{
+    trace_scope_guard scope(Trace_collide_pair);
+    if (A == B || !A->flags[Object::Object_Flags::Collides] || !B->flags[Object::Object_Flags::Collides]) {
+        return;
+    }
+    if (A->flags[Object::Object_Flags::Immobile] && B->flags[Object::Object_Flags::Immobile]) {
+        return;
+    }
+    // A ship and the debris it shed collide; otherwise nothing hits its
+    // parent.
+    const bool shed_debris = (A->type == OBJ_SHIP && B->type == OBJ_DEBRIS && B->parent_signature == A->signature) ||
+        (B->type == OBJ_SHIP && A->type == OBJ_DEBRIS && A->parent_signature == B->signature);
+    if (!shed_debris && (A->parent_signature == B->signature || B->parent_signature == A->signature)) {
+        return;
+    }
+    bool swap = false;
+    const int kind = classify_pair(A, B, &swap);
+    if (kind < 0 || Collision_pair_handlers[kind] == nullptr) {
+        return;
+    }
+    object* first = swap ? B : A;
+    object* second = swap ? A : B;
+    if (kind >= COLLISION_BEAM_SHIP &&
+        (Collision_beam_pair_can_skip == nullptr || Collision_beam_pair_can_skip(first, second))) {
+        return;
+    }
+
+    const std::uint32_t key =
+        static_cast<std::uint32_t>(OBJ_INDEX(first)) * 4096u + static_cast<std::uint32_t>(OBJ_INDEX(second));
+    obj_collision_pair& entry = pair_cache()[key];
+    if (entry.initialized && entry.signature_a == first->signature && entry.signature_b == second->signature) {
+        if (entry.next_check == -1 || !stamp_passed(entry.next_check)) {
+            return;
+        }
+    } else {
+        entry.a = first;
+        entry.b = second;
+        entry.signature_a = first->signature;
+        entry.signature_b = second->signature;
+        entry.initialized = true;
+        entry.next_check = 1;
+        if (pair_never_collides(kind, first, second)) {
+            entry.next_check = -1;
+            return;
+        }
+    }
+
+    collision_pair pair;
+    pair.a = first;
+    pair.b = second;
+    pair.next_check = entry.next_check;
+    if (Collision_pair_handlers[kind](&pair) != 0) {
+        entry.next_check = -1;
+    } else {
+        entry.next_check = pair.next_check;
+    }
+}
+
+} // namespace
+
+collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {};
+bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj) = nullptr;
+
+void obj_collision_sort_and_check(const std::vector<int>* list)
+{
+    if (Cmdline_dis_collisions || !(detail_flags & DETAIL_FLAG_COLLISION)) {
+        return;
+    }
+    // The given list is sorted in place of a copy: the caller's order is
+    // not promised to it.
+    static std::vector<int> sorted;
+    sorted = list != nullptr ? *list : Collider_list;
+    const int count = static_cast<int>(sorted.size());
+
+    Sweep_survivors_x.clear();
+    {
+        trace_scope_guard scope(Trace_sort_colliders);
+        sort_on_axis(sorted, 0, count - 1, 0);
+    }
+    {
+        trace_scope_guard scope(Trace_find_overlaps);
+        sweep_axis(sorted, Sweep_survivors_x, 0, false);
+    }
+
+    Sweep_survivors_y.clear();
+    {
+        trace_scope_guard scope(Trace_sort_colliders);
+        sort_on_axis(Sweep_survivors_x, 0, static_cast<int>(Sweep_survivors_x.size()) - 1, 1);
+    }
+    {
+        trace_scope_guard scope(Trace_find_overlaps);
+        sweep_axis(Sweep_survivors_x, Sweep_survivors_y, 1, false);
+    }
+
+    Sweep_survivors_x.clear();
+    {
+        trace_scope_guard scope(Trace_sort_colliders);
+        sort_on_axis(Sweep_survivors_y, 0, static_cast<int>(Sweep_survivors_y.size()) - 1, 2);
+    }
+    {
+        trace_scope_guard scope(Trace_find_overlaps);
+        sweep_axis(Sweep_survivors_y, Sweep_survivors_x, 2, true);
+    }
+}
+
+void obj_collision_reset()
+{
+    Collider_list.clear();
+    pair_cache().clear();
+}
+
+void obj_collision_delay_all_pairs()
+{
+    for (auto& [key, entry] : pair_cache()) {
+        (void)key;
+        entry.next_check = stamp_from_now(25);
+    }
+}
+
+bool obj_collision_reject_group(const object* a, const object* b)
+{
+    return a->collision_groups != 0 && b->collision_groups != 0 && (a->collision_groups & b->collision_groups) != 0;
+}
+
+int collision_free_weapon_slots()
+{
+    // Weapons are found through their objects and asked for their flight left
+    // through the weapon code's hook; without that hook nothing is freed.
+    const auto life_left = Object_kind_hooks[OBJ_WEAPON].life_left;
+    if (life_left == nullptr) {
+        return 0;
+    }
+    enum slot_mark : unsigned char { SLOT_FREE, SLOT_UNPAIRED, SLOT_PENDING, SLOT_LATE };
+    static slot_mark marks[MAX_OBJECTS];
+    const auto is_weapon = [](int objnum) {
+        return Objects[objnum].type == OBJ_WEAPON && Objects[objnum].instance >= 0;
+    };
+    for (int objnum = 0; objnum < MAX_OBJECTS; ++objnum) {
+        marks[objnum] = objnum <= Highest_object_index && is_weapon(objnum) ? SLOT_UNPAIRED : SLOT_FREE;
+    }
+
+    const auto visit = [&](object* member, int signature, int next_check) -> bool {
+        if (member->type != OBJ_WEAPON || member->signature != signature || member->instance < 0) {
+            return false;
+        }
+        // A pair marked never has no next test to wait for.
+        const bool late = next_check != -1 && stamp_until(next_check) / 1000.0f > life_left(member);
+        marks[OBJ_INDEX(member)] = late ? SLOT_LATE : SLOT_PENDING;
+        return late;
+    };
+    for (auto& [key, entry] : pair_cache()) {
+        (void)key;
+        if (!entry.initialized) {
+            continue;
+        }
+        const bool late_a = visit(entry.a, entry.signature_a, entry.next_check);
+        const bool late_b = visit(entry.b, entry.signature_b, entry.next_check);
+        if ((late_a && marks[OBJ_INDEX(entry.a)] == SLOT_LATE) || (late_b && marks[OBJ_INDEX(entry.b)] == SLOT_LATE)) {
+            entry.initialized = false;
+        }
+    }
+
+    int deleted = 0;
+    for (int objnum = 0; objnum <= Highest_object_index; ++objnum) {
+        if (marks[objnum] == SLOT_LATE) {
+            Assertion(is_weapon(objnum), "Weapons[i].objnum != -1");
+            obj_delete(objnum);
+            ++deleted;
+        }
+    }
+    if (deleted > 0) {
+        return deleted;
+    }
+
+    // Weapons in no cached pair go first; all weapons only when none of
+    // those could.
+    for (int pass = 0; pass < 2 && deleted == 0; ++pass) {
+        for (int round = 0; round < 4; ++round) {
+            int shortest = -1;
+            float shortest_life = 1000.0f;
+            for (int objnum = 0; objnum <= Highest_object_index; ++objnum) {
+                if (!is_weapon(objnum) || (pass == 0 && marks[objnum] != SLOT_UNPAIRED)) {
+                    continue;
+                }
+                const float life = life_left(&Objects[objnum]);
+                if (life < shortest_life) {
+                    shortest_life = life;
+                    shortest = objnum;
+                }
+            }
+            if (shortest < 0) {
+                break;
+            }
+            obj_delete(shortest);
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+// ---- Predictions ----
+
+int weapon_collision_predict(const object* weapon_obj, const object* other, collision_pair* pair)
+{
+    const weapon_info* wip = weapon_class_of(weapon_obj);
+    if (wip == nullptr) {
+        return 0;
+    }
+    const bool turns = wip->wi_flags[Weapon::Info_Flags::Turns];
+    if (!turns && weapon_flies_away(weapon_obj, other, wip)) {
+        return 1;
+    }
+    if (pair == nullptr) {
+        return 0;
+    }
+    const weapon& wp = Weapons[weapon_obj->instance];
+    float weapon_speed = wip->max_speed;
+    if (weapon_obj->phys_info.flags & Physics::Const_vel) {
+        weapon_speed = weapon_obj->phys_info.speed;
+    } else if (wp.lssm_stage == 5) {
+        weapon_speed = wip->lssm_stage5_vel;
+    }
+    float other_speed = other->phys_info.max_vel.z;
+    if (other_speed < 10.0f) {
+        const float speed_squared = vm_vec_mag_squared(&other->phys_info.vel);
+        other_speed = speed_squared > 100.0f ? std::sqrt(speed_squared) + 10.0f : 10.0f;
+    }
+    const float life_ms = wp.lifeleft * 1000.0f;
+    const float reach = other->radius + 10.0f;
+
+    if (turns) {
+        const float d = vm_vec_dist(&other->pos, &weapon_obj->pos) - reach;
+        if (d > 0.0f) {
+            int t = static_cast<int>(d * 1000.0f / (other_speed + weapon_speed));
+            if (static_cast<float>(t) > life_ms) {
+                return 1;
+            }
+            t -= 200;
+            if (t > 100) {
+                pair->next_check = stamp_from_now(t);
+                return 0;
+            }
+        }
+        pair->next_check = 1;
+        return 0;
+    }
+
+    // When is the weapon's point at reach + v t from the other's centre (the
+    // other's sphere growing at its top speed v)?
+    const float u = vm_vec_mag(&weapon_obj->phys_info.vel);
+    const float v = other_speed;
+    if (u != v) {
+        vec3d delta;
+        vm_vec_sub(&delta, &weapon_obj->pos, &other->pos);
+        const float k = reach / v;
+        const float a = u * u - v * v;
+        const float b = 2.0f * (vm_vec_dot_product(&delta, &weapon_obj->phys_info.vel) - v * v * k);
+        const float c = vm_vec_mag_squared(&delta) - v * v * k * k;
+        const float disc = b * b - 4.0f * a * c;
+        bool have_time = false;
+        float t = 0.0f;
+        if (disc < 0.0f) {
+            if (c >= 0.0f) {
+                return 1;
+            }
+        } else {
+            const float root = std::sqrt(disc);
+            const float t1 = (-b - root) / (2.0f * a) * 1000.0f;
+            const float t2 = (-b + root) / (2.0f * a) * 1000.0f;
+            if (u > v) {
+                const float smaller = std::min(t1, t2);
+                const float larger = std::max(t1, t2);
+                if (smaller > 0.0f) {
+                    t = smaller;
+                    have_time = true;
+                } else if (larger <= 0.0f) {
+                    return 1;
+                }
+            } else if (t1 > 0.0f) {
+                t = t1;
+                have_time = true;
+            }
+        }
+        if (have_time) {
+            if (t > life_ms) {
+                return 1;
+            }
+            t -= 200.0f;
+            if (t > 100.0f) {
+                pair->next_check = stamp_from_now(static_cast<int>(t));
+                return 0;
+            }
+        }
+    }
+    pair->next_check = 1;
+    return 0;
+}
+
+int collision_swept_spheres_touch(const vec3d* p0, const vec3d* p1, float r0, const vec3d* q0, const vec3d* q1,
+    float r1)
+{
+    const float m0 = vm_vec_dist(p1, p0);
+    const float m1 = vm_vec_dist(q1, q0);
+    const float e = vm_vec_dist(q1, p1);
+    const float radii = r0 + r1;
+    if (e >= m0 + m1 + radii) {
+        return 0;
+    }
+    if (e < radii || vm_vec_dist(p0, q0) < radii) {
+        return 1;
+    }
+    if (radii + 1.0f > std::max(m0, m1)) {
+        return 0; // too short to split further
+    }
+    vec3d pm;
+    vec3d qm;
+    vm_vec_avg(&pm, p0, p1);
+    vm_vec_avg(&qm, q0, q1);
+    return collision_swept_spheres_touch(p0, &pm, r0, q0, &qm, r1) != 0 ||
+            collision_swept_spheres_touch(&pm, p1, r0, &qm, q1, r1) != 0
+        ? 1
+        : 0;
+}
+
+int collision_predict_large_ship(float distance)
+{
+    object* self = Ai_current_object;
+    if (self == nullptr) {
+        return 0;
+    }
+    const ship_info* self_class = ship_class_of(self);
+    const bool self_big = self_class != nullptr && ship_class_is_big_or_huge(self_class);
+    vec3d goal;
+    vm_vec_scale_add(&goal, &self->pos, &self->orient.fvec, distance);
+    for (object* other = GET_FIRST(&obj_used_list); other != END_OF_LIST(&obj_used_list); other = GET_NEXT(other)) {
+        if (other == self) {
+            continue;
+        }
+        if (other->type == OBJ_SHIP) {
+            const ship_info* sip = ship_class_of(other);
+            if (sip == nullptr || !ship_class_is_big_or_huge(sip)) {
+                continue;
+            }
+            Assertion(self->signature > 0, "objp->signature > 0");
+            Assertion(other->signature > 0, "other_objp->signature > 0");
+            if (dock_check_find_direct_docked_object(self, other)) {
+                continue;
+            }
+            if (collision_path_hits_ship(&self->pos, &goal, std::min(1.5f * self->radius, 70.0f), other) != 0) {
+                return 1;
+            }
+        } else if (other->type == OBJ_ASTEROID && !self_big) {
+            if (vm_vec_dist(&other->pos, &self->pos) >= (other->radius + distance) * 2.5f) {
+                continue;
+            }
+            const float reach = 2.5f * distance + other->radius;
+            const float touch = self->radius + other->radius;
+            const int count = static_cast<int>(reach / touch);
+            if (count <= 0) {
+                continue;
+            }
+            vec3d step;
+            vm_vec_unit_direction(&step, &goal, &self->pos);
+            vm_vec_scale(&step, reach / static_cast<float>(count));
+            vec3d point = self->pos;
+            for (int i = 0; i < count; ++i) {
+                if (vm_vec_dist(&point, &other->pos) < touch) {
+                    return 1;
+                }
+                vm_vec_add_in_place(&point, &step);
+            }
+        }
+    }
+    return 0;
 }

@@ -15,14 +15,78 @@ void obj_collision_list_add(int objnum);
 void obj_collision_list_remove(int objnum);
 // Empties the list and forgets every cached pair.
 void obj_collision_reset();
-// Deletes weapons to make room when the weapon table is full: up to four of
-// those with the least flight left (below 1000 s). Returns how many went.
+// Deletes weapons to make room when the weapon table is full: first those
+// whose next collision test falls after their flight ends; otherwise up to
+// four of those with the least flight left (below 1000 s), preferring weapons
+// in no cached pair. Returns how many went.
 int collision_free_weapon_slots();
 
-// ---- Collision pairs against models ----
+// ---- The per-step pass over pairs ----
 
 class object;
 struct model_collision_query;
+
+// Friendly ships touching with the player involved collide (true) or only
+// bump apart; the console command "collide_friendly" switches it.
+extern bool Collide_friendly;
+
+// A pair as its handler receives it: the two objects in handler order and the
+// stamp of the pair's next test, which the handler may set.
+struct collision_pair {
+    object* a = nullptr;
+    object* b = nullptr;
+    int next_check = 1;
+};
+
+// A pair handler returns non-zero when the two can never collide.
+using collision_pair_handler = int (*)(collision_pair* pair);
+
+// The handlers of the object kinds that collide. An empty entry stops the
+// check of such a pair (the kinds whose handlers live elsewhere fill theirs
+// in when they start).
+enum collision_handler_kind : int {
+    COLLISION_SHIP_SHIP,
+    COLLISION_SHIP_WEAPON,
+    COLLISION_DEBRIS_SHIP,
+    COLLISION_ASTEROID_SHIP,
+    COLLISION_DEBRIS_WEAPON,
+    COLLISION_ASTEROID_WEAPON,
+    COLLISION_WEAPON_WEAPON,
+    COLLISION_BEAM_SHIP,
+    COLLISION_BEAM_WEAPON,
+    COLLISION_BEAM_DEBRIS,
+    COLLISION_BEAM_ASTEROID,
+    NUM_COLLISION_HANDLERS
+};
+extern collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS];
+// The beams' early-out: true when the beam can skip the other object. Asked
+// before a beam pair is used; while empty, no beam pair is tested.
+extern bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj);
+
+// Once per simulation step after the objects moved: prunes the objects of
+// list (the collision list when null) by their extents on the three axes and
+// hands every pair that may touch to its handler, through the pair cache.
+// Nothing happens with collisions switched off ("-dis_collisions" or the
+// detail flag of collision detection clear).
+void obj_collision_sort_and_check(const std::vector<int>* list = nullptr);
+// Every cached pair is next tested 25 ms from now.
+void obj_collision_delay_all_pairs();
+
+// Whether two objects share a collision group (such objects never collide).
+bool obj_collision_reject_group(const object* a, const object* b);
+
+// When the weapon can first reach other: 1 when it never can; else 0, with
+// the pair's next check set (when pair is given).
+int weapon_collision_predict(const object* weapon_obj, const object* other, collision_pair* pair);
+// Whether a sphere of radius r0 moving from p0 to p1 and one of radius r1
+// moving from q0 to q1 over the same time touch.
+int collision_swept_spheres_touch(const vec3d* p0, const vec3d* p1, float r0, const vec3d* q0, const vec3d* q1,
+    float r1);
+// Whether the ship whose AI runs would, flying distance straight ahead, hit a
+// big or huge ship or (itself not big or huge) an asteroid: 1 for yes.
+int collision_predict_large_ship(float distance);
+
+// ---- Collision pairs against models ----
 
 // What a collision test of a pair hands back: the heavier object (at the
 // origin of the test) and the lighter one, with the contact relative to the
@@ -39,6 +103,11 @@ struct collision_info_struct {
     vec3d light_rel_vel = vmd_zero_vector;
     bool submodel_rot_hit = false;
     bool edge_hit = false;
+    // Filled by the ship-ship test and the impulse.
+    vec3d r_heavy = vmd_zero_vector; // contact point relative to heavy's centre
+    float impulse = 0.0f;
+    bool rotating_check = false; // the heavy ship's turn was carried into the test
+    bool is_landing = false;
 };
 
 // The sweep of a lighter object past a heavier one, in a frame where the

@@ -18,3 +18,11 @@ int beam_weapon_class(const object* beam_objp)
     (void)beam_objp;
     return -1;
 }
+
+bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end)
+{
+    (void)beam_objp;
+    (void)start;
+    (void)end;
+    return false;
+}

@@ -56,3 +56,8 @@ int beam_launch(const beam_fire_request* fire_info);
 // for each while no beam is ever made.
 int beam_parent_object(const object* beam_objp);
 int beam_weapon_class(const object* beam_objp);
+
+// The two end points of a beam object (where it leaves its gun and where it
+// ends), for the collision pass's extents; false when the object carries no
+// beam, which is so far always the case.
+bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end);

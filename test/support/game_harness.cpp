@@ -33,6 +33,7 @@
 #include "modelwriter.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
+#include "object/objcollide.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "osapi/dialogs.h"
@@ -446,6 +447,8 @@ void GameHarness::step(int frames)
             objp->last_orient = objp->orient;
             physics_simulate_step(&objp->pos, &objp->orient, &objp->phys_info, Frame_time_seconds);
         }
+        // The pairs that may have met in the move.
+        obj_collision_sort_and_check();
         for (weapon& w : Weapons) {
             if (w.weapon_info_index >= 0) {
                 weapon_flight_phase_update(&w);
