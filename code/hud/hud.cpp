@@ -548,6 +548,18 @@ void hud_targetbox_flash_hull()
     targetbox_flash_until[TBOX_FLASH_HULL] = stamp_from_now(Target_box_hull_flash_ms);
 }
 
+void hud_shield_quadrant_hit(object* objp, int quadrant)
+{
+    Assertion(objp != nullptr, "hud_shield_quadrant_hit() called with a NULL objp; get a coder!\n");
+    if (objp == nullptr || objp->type != OBJ_SHIP || quadrant >= 0) {
+        return;
+    }
+    const bool player_target = Player_ai != nullptr && Player_ai->target_objnum == OBJ_INDEX(objp);
+    if (objp == Player_obj || player_target) {
+        hud_targetbox_flash_hull();
+    }
+}
+
 // ---- Smaller services ----
 
 void hud_save_restore_camera_data(bool save)

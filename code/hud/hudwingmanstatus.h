@@ -16,6 +16,11 @@ enum hud_wingman_mark : int {
 // ignored by the setters.
 extern int Hud_wingman_status[HUD_WINGMAN_STATUS_WINGS][HUD_WINGMAN_STATUS_SHIPS];
 
+// Until when each entry shows as hit (a stamp; 0 never hit).
+extern int Hud_wingman_hit_until[HUD_WINGMAN_STATUS_WINGS][HUD_WINGMAN_STATUS_SHIPS];
+// The entry shows as hit for the next 1400 ms.
+void hud_wingman_status_hit(int wing_index, int wing_pos);
+
 void hud_set_wingman_status_none(int wing_index, int wing_pos);
 void hud_set_wingman_status_dead(int wing_index, int wing_pos);
 void hud_set_wingman_status_departed(int wing_index, int wing_pos);

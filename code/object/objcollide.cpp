@@ -1,5 +1,7 @@
 #include "object/objcollide.h"
 
+#include "object/collideshipweapon.h"
+
 #include "ai/ai.h"
 #include "cmdline/cmdline.h"
 #include "debugconsole/console.h"
@@ -647,7 +649,10 @@ void collide_pair(object* A, object* B)
 
 } // namespace
 
-collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {};
+collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {
+    nullptr,
+    collision_handler_ship_weapon,
+};
 bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj) = nullptr;
 
 void obj_collision_sort_and_check(const std::vector<int>* list)

@@ -19,6 +19,8 @@ struct vec3d;
 // mission's arrivals, the ships, the weapons in flight and the AI run.
 enum conditional_hook_action : int {
     CHA_DEATH = 0,
+    CHA_COLLIDESHIP = 2,   // "On Ship Collision"
+    CHA_COLLIDEWEAPON = 3, // "On Weapon Collision"
     CHA_MOUSEMOVED = 12,
     CHA_MOUSEPRESSED = 13,
     CHA_MOUSERELEASED = 14,

@@ -50,6 +50,10 @@ void ship_record_tag_hit(ship* shipp, int tag_level, float tag_time, object* shi
 void ship_hit_battle_music(const object* ship_objp, const object* other_obj);
 // Pushes the object (with its whole docked group) by the impulse at hitpos.
 void ship_apply_whack(const vec3d* impulse, const vec3d* hitpos, object* objp);
+// The shield quadrant that a point of the ship's frame falls in: the nearest
+// shield point for a class that places its shield on them, else by the
+// diagonals of the four default quadrants.
+int shield_quadrant_of_local_point(const object* ship_objp, const vec3d* local);
 
 // ---- Subsystems ----
 

@@ -111,6 +111,8 @@ bool ai_class_is_none(int ai_index)
     return stricmp_ascii(Ai_class_names[static_cast<std::size_t>(ai_class)].c_str(), "none") == 0;
 }
 
+} // namespace
+
 // The shield quadrant that a point of the ship's frame falls in: the nearest
 // shield point for a class that places its shield on them, else by the
 // diagonals of the four default quadrants.
@@ -132,8 +134,6 @@ int shield_quadrant_of_local_point(const object* ship_objp, const vec3d* local)
     }
     return (local->z > local->x ? 1 : 0) + (local->x < -local->z ? 2 : 0);
 }
-
-} // namespace
 
 const ship_info* ship_class_of(const ship* shipp)
 {
