@@ -243,3 +243,12 @@ void ff_player_death()
     ff_effect_run(pDeathEffect1);
     ff_effect_run(pDeathEffect2);
 }
+
+int Ff_jolt_calls = 0;
+
+void force_feedback_jolt(const vec3d* direction, float strength)
+{
+    (void)direction;
+    (void)strength;
+    ++Ff_jolt_calls;
+}

@@ -61,3 +61,6 @@ struct ff_haptic_calls {
 // and calls this; ff_disable puts the module back to its start state.
 void ff_enable(SDL_Haptic* haptic, const ff_haptic_calls& calls);
 void ff_disable();
+// A jolt along direction (world) with the strength; only counted.
+void force_feedback_jolt(const vec3d* direction, float strength);
+extern int Ff_jolt_calls;

@@ -1,5 +1,6 @@
 #include "object/objcollide.h"
 
+#include "object/collideshipship.h"
 #include "object/collideshipweapon.h"
 
 #include "ai/ai.h"
@@ -650,7 +651,7 @@ void collide_pair(object* A, object* B)
 } // namespace
 
 collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {
-    nullptr,
+    collision_handler_ship_ship,
     collision_handler_ship_weapon,
 };
 bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj) = nullptr;
