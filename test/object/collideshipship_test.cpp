@@ -174,3 +174,51 @@ TEST_F(CollisionWorld, ASlowLaserInsideABigShipMakesNoHitBehindIt)
     EXPECT_FLOAT_EQ(gunship->hull_strength, hull);
     EXPECT_EQ(Objects[shot].type, OBJ_WEAPON);
 }
+
+TEST_F(CollisionWorld, RammingDamageIsSharedByMassAndScaledForFriendsAndThePlayer)
+{
+    load();
+    // The hull both ships lose when b flies into a at 100 units a second.
+    const auto rammed = [&](int a, int b) {
+        for (const int objnum : {a, b}) {
+            Objects[objnum].flags.set(Object::Object_Flags::No_shields);
+            Objects[objnum].flags.set(Object::Object_Flags::Was_drawn);
+            Objects[objnum].orient = vmd_identity_matrix;
+            Objects[objnum].phys_info.vel = vmd_zero_vector;
+            Objects[objnum].phys_info.desired_vel = vmd_zero_vector;
+            Objects[objnum].phys_info.rotvel = vmd_zero_vector;
+        }
+        Objects[b].pos = Objects[a].pos;
+        Objects[b].pos.z += 30.0f;
+        Objects[b].phys_info.vel = vec3d{{{0.0f, 0.0f, -100.0f}}};
+        Objects[b].phys_info.desired_vel = Objects[b].phys_info.vel;
+        const float before = Objects[a].hull_strength + Objects[b].hull_strength;
+        for (int i = 0; i < 15 && Objects[a].hull_strength + Objects[b].hull_strength == before; ++i) {
+            m_harness.step();
+        }
+        return before - Objects[a].hull_strength - Objects[b].hull_strength;
+    };
+    const auto pair_at = [&](float x, int team_a, int team_b) {
+        const int a = make_ship("Fixture Wedge", far_point(x, 0, 0));
+        const int b = make_ship("Fixture Wedge", far_point(x, 0, 30));
+        Ships[Objects[a].instance].team = team_a;
+        Ships[Objects[b].instance].team = team_b;
+        return std::make_pair(a, b);
+    };
+
+    const auto foes = pair_at(0.0f, 1, 2);
+    const float foe_loss = rammed(foes.first, foes.second);
+    ASSERT_GT(foe_loss, 0.0f);
+    const auto friends = pair_at(500.0f, 1, 1);
+    EXPECT_NEAR(rammed(friends.first, friends.second) / foe_loss, 0.25f, 0.02f) << "small friends";
+
+    // The player's ship rammed by a foe: the skill factor (skill^2 + 1) / 6.
+    object* player = Player_obj;
+    const int foe = make_ship("Fixture Wedge", far_point(1000.0f, 0, 30));
+    Ships[Objects[foe].instance].team = Ships[player->instance].team == 1 ? 2 : 1;
+    player->pos = far_point(1000.0f, 0, 0);
+    player->last_pos = player->pos;
+    player->hull_strength = 200.0f;
+    const float skill = static_cast<float>(Game_skill_level);
+    EXPECT_NEAR(rammed(OBJ_INDEX(player), foe) / foe_loss, (skill * skill + 1.0f) / 6.0f, 0.02f) << "the player";
+}
