@@ -12,6 +12,7 @@
 #include "playerman/player.h"
 #include "scripting/scripting.h"
 #include "ship/ship_flags.h"
+#include "ship/shipfx.h"
 
 #include <cmath>
 
@@ -303,5 +304,36 @@ TEST_F(ShipWeaponHits, ScriptOverridesKeepTheDefaultHitAway)
         if (Objects[shot].type == OBJ_WEAPON) {
             obj_delete(shot);
         }
+    }
+}
+
+TEST_F(ShipWeaponHits, HitsOnThePartOfADepartingShipPastItsWarpPlaneAreIgnored)
+{
+    for (const bool departing : {false, true}) {
+        SCOPED_TRACE(departing ? "departing" : "staying");
+        const int ship = target();
+        object& objp = Objects[ship];
+        objp.flags.set(Object::Object_Flags::No_shields);
+        if (departing) {
+            ship_create_warp_effects(&objp);
+            shipfx_warpout_start(&objp);
+            ASSERT_TRUE(Ships[objp.instance].flags[Ship::Ship_Flags::Depart_warp]);
+            // Already through the plane it flies into (along its forward axis).
+            vec3d plane;
+            Ships[objp.instance].warpout_effect->warp_position(&plane);
+            objp.pos = plane;
+            objp.pos.z += 30.0f;
+            objp.last_pos = objp.pos;
+        }
+        // Coming down onto the hull: its path of the next 30 ms crosses it.
+        const vec3d above{{{objp.pos.x + 3.0f, objp.pos.y + 10.0f, objp.pos.z + 5.0f}}};
+        matrix down;
+        const vec3d dir{{{0.0f, -1.0f, 0.0f}}};
+        vm_vector_2_matrix(&down, &dir, nullptr, nullptr);
+        const int shot = make_weapon("Test Bolt", m_shooter, above, down, vec3d{{{0.0f, -500.0f, 0.0f}}});
+        Objects[shot].last_pos = above;
+        const float hull = objp.hull_strength;
+        EXPECT_EQ(ship_weapon_test_hit(&objp, &Objects[shot], 0.03f, nullptr), departing ? 0 : 1);
+        EXPECT_EQ(objp.hull_strength < hull, !departing);
     }
 }
