@@ -39,8 +39,6 @@
 #include <cstring>
 #include <string>
 
-void (*Collision_sound_observer)(gamesnd_id sound, const vec3d* pos) = nullptr;
-
 namespace {
 
 // The game event that aborts the player's warp-out.
@@ -77,9 +75,6 @@ ai_info* ai_of(const object* objp)
 
 sound_instance_id play_collision_sound(gamesnd_id sound, const vec3d* pos)
 {
-    if (Collision_sound_observer != nullptr) {
-        Collision_sound_observer(sound, pos);
-    }
     // Game sounds the tables did not define play nothing.
     if (!gamesnd_game_sound_valid(sound)) {
         return sound_instance_id();

@@ -49,6 +49,3 @@ bool ship_is_planet(const object* objp);
 // The shield quadrant of a world point on the ship, -1 without shields or
 // with that quadrant down.
 int ship_shield_quadrant_of_point(const object* ship_obj, const vec3d* world_point);
-
-// Called with every collision sound started (tests listen here).
-extern void (*Collision_sound_observer)(gamesnd_id sound, const vec3d* pos);
