@@ -1,34 +1,27 @@
 #include "ai/aiturret.h"
 
-#include "model/model.h"
-#include "model/model_collide.h"
+#include "model/model_subsystem.h"
 #include "object/object.h"
-#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
-void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d* gpos, vec3d* gvec,
-    bool use_angles, const vec3d* targetp)
+void turret_gun_world_position(const object* parent, const ship_subsys* turret, vec3d* gun_pos, vec3d* gun_dir,
+    bool use_angles, const vec3d* target_point)
 {
     (void)use_angles;
-    (void)targetp;
-    Assertion(objp != nullptr && ssp != nullptr && gpos != nullptr, "arguments cannot be null");
-    if (objp == nullptr || ssp == nullptr || gpos == nullptr) {
-        return;
+    (void)target_point;
+    const subsystem_definition* def = turret->system_info;
+    vec3d local = def->pnt;
+    if (def->turret_num_firing_points > 0) {
+        const int index = turret->turret_next_fire_pos % def->turret_num_firing_points;
+        local = def->turret_firing_points[index < 0 ? index + def->turret_num_firing_points : index];
     }
-    *gpos = objp->pos;
-    const subsystem_definition* tp = ssp->system_info;
-    if (tp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS) {
-        const ship& shipr = Ships[objp->instance];
-        const polygon_model* pm = shipr.ship_info_index >= 0 && shipr.ship_info_index < ship_info_size()
-                                      ? model_get_by_id(Ship_info[shipr.ship_info_index].model_num)
-                                      : nullptr;
-        if (pm != nullptr && tp->turret_num_firing_points > 0) {
-            const int point = ssp->turret_next_fire_pos % tp->turret_num_firing_points;
-            model_local_point_to_world_static(gpos, &tp->turret_firing_points[point], pm, tp->subobj_num,
-                &objp->orient, &objp->pos);
-        }
-    }
-    if (gvec != nullptr) {
-        vm_vec_rotate_transposed(gvec, &ssp->turret_normal, &objp->orient);
+    vec3d offset;
+    vm_vec_rotate_transposed(&offset, &local, &parent->orient);
+    vm_vec_add(gun_pos, &parent->pos, &offset);
+    vm_vec_rotate_transposed(gun_dir, &def->turret_norm, &parent->orient);
+    if (vm_vec_is_null(gun_dir)) {
+        *gun_dir = parent->orient.fvec;
+    } else {
+        vm_vec_normalize_in_place(gun_dir);
     }
 }

@@ -1,5 +1,5 @@
-// Turret geometry the AI needs: where a turret's current firing point lies in
-// the world and which way it fires. Main thread only.
+// Turrets as the AI fires them: where a turret's current gun point is and
+// which way it shoots.
 #pragma once
 
 #include "math/vecmat.h"
@@ -7,9 +7,10 @@
 class object;
 class ship_subsys;
 
-// The world position of the turret's next firing point and its firing
-// direction. So far the direction is always the turret normal turned by the
-// ship's orientation (barrel or not, target or not), and the turret's own
-// turning is not applied.
-void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d* gpos, vec3d* gvec,
-    bool use_angles, const vec3d* targetp);
+// The world position of the turret's current firing point (its next firing
+// point, or its subsystem point when it has none) and its firing direction.
+// So far the position goes through the ship's frame alone (the turret's own
+// turn is not applied) and the direction is the turret's normal in the world,
+// whether or not use_angles is asked and a target point is given.
+void turret_gun_world_position(const object* parent, const ship_subsys* turret, vec3d* gun_pos, vec3d* gun_dir,
+    bool use_angles = true, const vec3d* target_point = nullptr);

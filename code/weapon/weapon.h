@@ -461,7 +461,7 @@ void weapon_init();
 void weapon_post_parse();
 // The reset before each mission: no weapons in flight, damage types as read,
 // lock restrictions resolved once the ship classes exist, the swarm,
-// corkscrew, missile, shockwave, trail and EMP state cleared, used counters
+// corkscrew, missile, shockwave, trail, EMP and beam state cleared, used counters
 // at 0.
 void weapon_level_reset();
 // Loads a class's bitmaps before its weapons fly. Does nothing in the editor.

@@ -5,6 +5,7 @@
 // Also the module's console commands and trace counters.
 #include "weapon/weapon_local.h"
 
+#include "weapon/beam.h"
 #include "weapon/corkscrew.h"
 #include "weapon/emp.h"
 #include "weapon/shockwave.h"
@@ -358,6 +359,7 @@ void weapon_level_reset()
     cscrew_slots_reset();
     shockwave_level_init();
     emp_hud_level_reset();
+    beam_level_reset();
 
     Weapons_used.assign(Weapon_info.size(), 0);
     Impact_sound_stamp = 1;
