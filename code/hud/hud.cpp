@@ -1,4 +1,5 @@
 #include "hud/hud.h"
+#include "hud/hudshield.h"
 
 #include "hud/hudconfig.h"
 
@@ -551,7 +552,13 @@ void hud_targetbox_flash_hull()
 void hud_shield_quadrant_hit(object* objp, int quadrant)
 {
     Assertion(objp != nullptr, "hud_shield_quadrant_hit() called with a NULL objp; get a coder!\n");
-    if (objp == nullptr || objp->type != OBJ_SHIP || quadrant >= 0) {
+    if (objp == nullptr || objp->type != OBJ_SHIP) {
+        return;
+    }
+    if (quadrant >= 0) {
+        Hud_last_shield_hit.objnum = OBJ_INDEX(objp);
+        Hud_last_shield_hit.quadrant = quadrant;
+        Hud_last_shield_hit.when = stamp_now();
         return;
     }
     const bool player_target = Player_ai != nullptr && Player_ai->target_objnum == OBJ_INDEX(objp);

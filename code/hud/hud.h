@@ -137,8 +137,9 @@ extern hud_text_flash_state Hud_text_flash;
 // does not replace anything.
 void hud_text_flash_start(const char* text, int duration, int interval);
 
-// A hit on the object's shield quadrant (-1 or below: its hull). So far only
-// a hull hit on the player's ship or target flashes the target box's hull.
+// A hit on the object's shield quadrant (-1 or below: its hull). So far a
+// quadrant hit is only recorded (Hud_last_shield_hit) and a hull hit on the
+// player's ship or target flashes the target box's hull.
 void hud_shield_quadrant_hit(object* objp, int quadrant);
 
 // Drops the player's missile lock, the factor scaling how far the lock falls

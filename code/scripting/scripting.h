@@ -21,6 +21,8 @@ enum conditional_hook_action : int {
     CHA_DEATH = 0,
     CHA_COLLIDESHIP = 2,   // "On Ship Collision"
     CHA_COLLIDEWEAPON = 3, // "On Weapon Collision"
+    CHA_COLLIDEDEBRIS = 4,
+    CHA_COLLIDEASTEROID = 5,
     CHA_MOUSEMOVED = 12,
     CHA_MOUSEPRESSED = 13,
     CHA_MOUSERELEASED = 14,
@@ -31,6 +33,7 @@ enum conditional_hook_action : int {
     CHA_ONWEAPONCREATED = 41,
     CHA_ONSUBSYSTEMDESTROYED = 43,
     CHA_ONGOALSCLEARED = 44,
+    CHA_COLLIDEBEAM = 45,
 };
 
 class ScriptState {

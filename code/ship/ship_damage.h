@@ -40,6 +40,11 @@ bool shockwave_damage_adjust(const object* ship_objp, const object* other_obj, f
 int damaging_weapon_class(const object* other_obj);
 // Damage to a dying ship only brings its explosion closer.
 void ship_shorten_death_roll(object* ship_objp, float damage);
+// The shield quadrant a world point falls in, in the ship's frame: the
+// nearest shield point for a class that places its shield on them, else by
+// the diagonals of the four default quadrants.
+int ship_shield_quadrant_of_point(const object* ship_objp, const vec3d* world_point);
+
 // The player's pain flash for a hit on the quadrant (-1: the hull).
 void ship_pain_flash(int quadrant);
 // A tagging weapon's hit: tags the ship for tag_time seconds at the level; a

@@ -666,3 +666,12 @@ void ship_apply_blast_damage(object* ship_objp, object* other_obj, const vec3d* 
 
     scoring_record_weapon_hit(ship_objp, other_obj, true);
 }
+
+int ship_shield_quadrant_of_point(const object* ship_objp, const vec3d* world_point)
+{
+    vec3d offset;
+    vm_vec_sub(&offset, world_point, &ship_objp->pos);
+    vec3d local;
+    vm_vec_rotate_by(&local, &offset, &ship_objp->orient);
+    return shield_quadrant_of_local_point(ship_objp, &local);
+}

@@ -1,11 +1,15 @@
 // Beams in the running game: firing from the fixture gunship's turret and
-// from ships, and the aiming of each beam type.
+// from ships, the aiming of each beam type, the collision handlers with their
+// hit records and beam damage.
 #include "weapon_world.h"
 
 #include "weapon/beam.h"
 
+#include "ai/ai_profiles.h"
+#include "hud/hudshield.h"
 #include "model/model.h"
 #include "model/model_subsystem.h"
+#include "object/objectshield.h"
 #include "osapi/dialogs.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
@@ -363,6 +367,191 @@ TEST_F(BeamFiring, EndPointsByType)
     vm_vec_sub(&span, &e.last_shot, &e.last_start);
     EXPECT_NEAR(vm_vec_mag(&span), BEAM_DEFAULT_RANGE, 0.05f);
     EXPECT_NEAR(vm_vec_dot_product(&span, &m_gunship->orient.uvec), BEAM_DEFAULT_RANGE, 0.05f);
+}
+
+class BeamCollisions : public BeamFiring {
+protected:
+    // A firing type E beam straight up through the ship above the gunship.
+    beam& firing_beam_through(int target)
+    {
+        beam_fire_request request = turret_request("Lance E", target);
+        m_beam_obj = beam_launch(&request);
+        EXPECT_GE(m_beam_obj, 0);
+        beam& b = beam_at(m_beam_obj);
+        b.warmup_stamp = -1; // as the beam's firing step would once warmed up
+        b.last_start = vec3d{Objects[target].pos.x, Objects[target].pos.y - 200.0f, Objects[target].pos.z};
+        b.last_shot = vec3d{Objects[target].pos.x, Objects[target].pos.y + 200.0f, Objects[target].pos.z};
+        return b;
+    }
+
+    int m_beam_obj = -1;
+};
+
+TEST_F(BeamCollisions, WarmingBeamTouchesNothing)
+{
+    start();
+    const int target = target_above();
+    beam& b = firing_beam_through(target);
+    b.warmup_stamp = stamp_from_now(1000);
+    int next_check = 777;
+    EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], &Objects[target], &next_check), 0);
+    EXPECT_EQ(next_check, 777);
+    EXPECT_EQ(b.f_collision_count, 0);
+}
+
+TEST_F(BeamCollisions, WideBeamSweepsASphereAndKeepsEntryAndExit)
+{
+    start();
+    const int target = target_above();
+    Objects[target].radius = 10.0f;
+    beam& b = firing_beam_through(target);
+    ASSERT_TRUE(beam_will_kill(&b, &Objects[target])); // 1000 x 8.82 against 300
+    int next_check = 777;
+    EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], &Objects[target], &next_check), 0);
+    EXPECT_EQ(next_check, 1);
+    ASSERT_EQ(b.f_collision_count, 2);
+    for (int i = 0; i < 2; ++i) {
+        const beam_collision& hit = b.f_collisions[i];
+        EXPECT_EQ(hit.c_objnum, target);
+        EXPECT_TRUE(hit.cinfo.flags & MC_SWEPT_SPHERE);
+        EXPECT_FLOAT_EQ(hit.cinfo.radius, 10.0f);
+    }
+    EXPECT_EQ(b.f_collisions[0].is_exit_collision, 0);
+    EXPECT_EQ(b.f_collisions[1].is_exit_collision, 1);
+    EXPECT_GT(b.f_collisions[1].cinfo.hit_world.y, b.f_collisions[0].cinfo.hit_world.y);
+
+    // A beam that will not kill leaves no exit record; the shooter itself is
+    // never tested.
+    Objects[target].hull_strength = 1.0e6f;
+    b.f_collision_count = 0;
+    EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], &Objects[target], &next_check), 0);
+    ASSERT_EQ(b.f_collision_count, 1);
+    EXPECT_EQ(b.f_collisions[0].is_exit_collision, 0);
+    EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], m_gunship, &next_check), 1);
+}
+
+TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
+{
+    start();
+    const int target = target_above();
+    beam& b = firing_beam_through(target);
+    model_collision_query mc;
+    model_collision_query_init(&mc);
+    for (int i = 1; i <= MAX_BEAM_COLLISIONS; ++i) {
+        mc.hit_time = static_cast<float>(i) / 20.0f;
+        beam_record_collision(&b, &Objects[target], &mc);
+    }
+    ASSERT_EQ(b.f_collision_count, MAX_BEAM_COLLISIONS);
+    mc.hit_time = 0.9f; // farther than all
+    beam_record_collision(&b, &Objects[target], &mc);
+    EXPECT_EQ(b.f_collision_count, MAX_BEAM_COLLISIONS);
+    EXPECT_FLOAT_EQ(b.f_collisions[MAX_BEAM_COLLISIONS - 1].cinfo.hit_time, 0.9f);
+    mc.hit_time = 0.01f;
+    beam_record_collision(&b, &Objects[target], &mc, 2);
+    EXPECT_FLOAT_EQ(b.f_collisions[MAX_BEAM_COLLISIONS - 1].cinfo.hit_time, 0.01f);
+    EXPECT_EQ(b.f_collisions[MAX_BEAM_COLLISIONS - 1].quadrant, 2);
+    EXPECT_EQ(Hud_last_shield_hit.objnum, target);
+    EXPECT_EQ(Hud_last_shield_hit.quadrant, 2);
+    EXPECT_TRUE(beam_collision_nearer(b.f_collisions[MAX_BEAM_COLLISIONS - 1], b.f_collisions[0]));
+}
+
+TEST_F(BeamCollisions, WeaponsTheBeamMeets)
+{
+    start();
+    const int target = target_above();
+    beam& b = firing_beam_through(target);
+    ai_profile& profile = *const_cast<ai_profile*>(ai_profile_current());
+    const bool saved = profile.flags[AI::Profile_Flags::Beams_damage_weapons];
+
+    // A primary on the beam's line: skipped unless the profile lets beams hit
+    // weapons with hit points.
+    const int laser = fire("Turret Laser", target);
+    ASSERT_GE(laser, 0);
+    Objects[laser].pos = Objects[target].pos;
+    weapon_info& laser_class = Weapon_info[weapon_class("Turret Laser")];
+    const int hitpoints = laser_class.weapon_hitpoints;
+    profile.flags.set(AI::Profile_Flags::Beams_damage_weapons, false);
+    laser_class.weapon_hitpoints = 50;
+    EXPECT_EQ(beam_pair_can_skip(&Objects[m_beam_obj], &Objects[laser]), 1);
+    profile.flags.set(AI::Profile_Flags::Beams_damage_weapons, true);
+    EXPECT_EQ(beam_pair_can_skip(&Objects[m_beam_obj], &Objects[laser]), 0);
+    laser_class.weapon_hitpoints = 0;
+    EXPECT_EQ(beam_pair_can_skip(&Objects[m_beam_obj], &Objects[laser]), 1);
+    laser_class.weapon_hitpoints = hitpoints;
+    profile.flags.set(AI::Profile_Flags::Beams_damage_weapons, saved);
+
+    // Off the line, or beyond the range, needs no test.
+    const int off_line = make_ship("Fixture Wedge", vec3d{m_gunship->pos.x + 300.0f, m_gunship->pos.y + 400.0f,
+                                                           m_gunship->pos.z});
+    EXPECT_EQ(beam_pair_can_skip(&Objects[m_beam_obj], &Objects[off_line]), 1);
+    EXPECT_EQ(beam_pair_can_skip(&Objects[m_beam_obj], &Objects[target]), 0);
+
+    // A weapon of the beam's own shooter is not tested.
+    const int own = fire("Turret Laser", OBJ_INDEX(m_gunship));
+    ASSERT_GE(own, 0);
+    int next_check = 777;
+    EXPECT_EQ(beam_hit_test_weapon(&Objects[m_beam_obj], &Objects[own], &next_check), 1);
+    EXPECT_EQ(b.f_collision_count, 0);
+}
+
+TEST_F(BeamFiring, ShipDamage)
+{
+    start();
+    const int target = target_above();
+    beam_fire_request request = turret_request("Lance Beam", target);
+    const int objnum = beam_launch(&request);
+    ASSERT_GE(objnum, 0);
+    beam& b = beam_at(objnum);
+    b.team = static_cast<char>(Ships[Objects[target].instance].team + 1);
+
+    // "+Attenuation: 0.8" over a range of 3000: full damage to 2400, then
+    // falling to nothing at the range.
+    struct Case {
+        float threshold;
+        float length;
+        float damage;
+    };
+    for (const Case& c : {Case{0.8f, 2000.0f, 45.0f}, Case{0.8f, 2400.0f, 45.0f}, Case{0.8f, 2700.0f, 22.5f},
+             Case{0.8f, 2850.0f, 11.25f}, Case{0.8f, 3000.0f, 45.0f}, Case{1.0f, 2700.0f, 45.0f},
+             Case{0.0f, 1500.0f, 22.5f}}) {
+        b.damage_threshold = c.threshold;
+        b.last_shot = b.last_start;
+        b.last_shot.y += c.length;
+        EXPECT_NEAR(beam_ship_damage(&b, &Objects[target]), c.damage, 1e-3f) << c.threshold << " " << c.length;
+    }
+
+    // Against its own team the beam deals at most the skill level's cap.
+    b.damage_threshold = 1.0f;
+    b.team = static_cast<char>(Ships[Objects[target].instance].team);
+    const int skill = Game_skill_level;
+    for (int level = 0; level < NUM_SKILL_LEVELS; ++level) {
+        Game_skill_level = level;
+        EXPECT_FLOAT_EQ(beam_ship_damage(&b, &Objects[target]),
+            std::min(45.0f, ai_profile_current()->beam_friendly_damage_cap[level]))
+            << level;
+    }
+    Game_skill_level = skill;
+    EXPECT_EQ(beam_ship_damage(&b, &Objects[objnum]), 0.0f); // not a ship
+
+    // The kill estimate: 45 x 8.8235292 = 397 against the hull, and against
+    // the shields too for a class that does not pierce them (beams do unless
+    // told not to).
+    object& t = Objects[target];
+    EXPECT_EQ(Ships[t.instance].hull_armor_type, -1);
+    weapon_info& lance = Weapon_info[b.weapon_info_index];
+    ASSERT_TRUE(lance.wi_flags[Weapon::Info_Flags::Pierce_shields]);
+    shield_set_total_strength(&t, 100.0f);
+    ASSERT_GT(shield_total_strength(&t), 99.0f);
+    t.hull_strength = 397.0f;
+    EXPECT_TRUE(beam_will_kill(&b, &t));
+    t.hull_strength = 398.0f;
+    EXPECT_FALSE(beam_will_kill(&b, &t));
+    lance.wi_flags.remove(Weapon::Info_Flags::Pierce_shields);
+    t.hull_strength = 298.0f;
+    EXPECT_FALSE(beam_will_kill(&b, &t));
+    shield_set_total_strength(&t, 0.0f);
+    EXPECT_TRUE(beam_will_kill(&b, &t));
+    lance.wi_flags.set(Weapon::Info_Flags::Pierce_shields);
 }
 
 } // namespace
