@@ -4,6 +4,8 @@
 #include "ai/aiturret.h"
 #include "asteroid/asteroid.h"
 #include "debris/debris.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "gamesnd/gamesnd.h"
 #include "mod_table/mod_table.h"
 #include "model/model_instance.h"
@@ -448,3 +450,36 @@ bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end)
     (void)end;
     return false;
 }
+
+namespace {
+
+console_command Beam_dc_whack_small("b_whack_small", "Sets the whack factor for small whacks (Default is 2000f)",
+    [] { b_whack_small = console_read_float(); });
+console_command Beam_dc_whack_big("b_whack_big", "Sets the whack factor for big whacks (Default is 10000f)",
+    [] { b_whack_big = console_read_float(); });
+console_command Beam_dc_whack_damage("b_whack_damage", "Sets the whack damage threshold (Default is 150f)", [] {
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Sets the threshold to determine whether a big whack or a small whack should be applied. Values "
+                       "equal or greater than this threshold will trigger a big whack, while smaller values will "
+                       "trigger a small whack\n");
+        return;
+    }
+    b_whack_damage = console_read_float();
+});
+console_command Beam_dc_muzzle("h_time", "Sets the hack time for beam muzzle glow (Default is 100)",
+    [] { Beam_muzzle_stamp = console_read_int(); });
+console_command Beam_dc_light("blight", "Sets the beam light scale factor (Default is 25.5f)",
+    [] { blight = console_read_float(); });
+console_command Beam_dc_aim("b_aim", "Adjusts the beam accuracy factor (Default is 1.0f)",
+    [] { BEAM_TYPE_A_accuracy_factor = console_read_float(); });
+console_command Beam_dc_list("beam_list", "Lists all beams", [] {
+    int count = 0;
+    for (const weapon_info& wi : Weapon_info) {
+        if (wi.wi_flags[WIF::Beam]) {
+            ++count;
+            console_printf("Beam %d : %s\n", count, wi.name);
+        }
+    }
+});
+
+} // namespace

@@ -1,6 +1,7 @@
 // Beams in the running game: firing from the fixture gunship's turret and
 // from ships, the aiming of each beam type, the collision handlers with their
-// hit records and beam damage.
+// hit records, beam damage and the beam console commands.
+#include "weapon_test_fixture.h"
 #include "weapon_world.h"
 
 #include "weapon/beam.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 using weapon_flight_test::WeaponWorld;
+using weapon_test::run_console;
 
 namespace {
 
@@ -552,6 +554,49 @@ TEST_F(BeamFiring, ShipDamage)
     shield_set_total_strength(&t, 0.0f);
     EXPECT_TRUE(beam_will_kill(&b, &t));
     lance.wi_flags.set(Weapon::Info_Flags::Pierce_shields);
+}
+
+TEST_F(BeamFiring, ConsoleCommands)
+{
+    start();
+    const std::string listing = run_console("beam_list");
+    int number = 0;
+    std::string expected;
+    for (const weapon_info& wi : Weapon_info) {
+        if (wi.wi_flags[Weapon::Info_Flags::Beam]) {
+            expected += "Beam " + std::to_string(++number) + " : " + wi.name + "\n";
+        }
+    }
+    EXPECT_GE(number, 4);
+    EXPECT_TRUE(contains(listing + "\n", expected)) << listing;
+    const std::string help = run_console("b_whack_damage help");
+    EXPECT_TRUE(contains(help,
+        // The console wraps lines at 80 columns.
+        "Sets the threshold to determine whether a big whack or a small whack should be \n"
+        "applied. Values equal or greater than this threshold will trigger a big whack, \n"
+        "while smaller values will trigger a small whack")) << help;
+    EXPECT_FLOAT_EQ(b_whack_damage, 150.0f);
+
+    struct Case {
+        const char* line;
+        float* value;
+        float expected;
+    };
+    const float saved[] = {b_whack_small, b_whack_big, b_whack_damage, blight, BEAM_TYPE_A_accuracy_factor};
+    for (const Case& c : {Case{"b_whack_small 2500", &b_whack_small, 2500.0f},
+             Case{"b_whack_big 12000.5", &b_whack_big, 12000.5f}, Case{"b_whack_damage 90", &b_whack_damage, 90.0f},
+             Case{"blight 3.5", &blight, 3.5f}, Case{"b_aim 0.25", &BEAM_TYPE_A_accuracy_factor, 0.25f}}) {
+        run_console(c.line);
+        EXPECT_FLOAT_EQ(*c.value, c.expected) << c.line;
+    }
+    run_console("h_time 250");
+    EXPECT_EQ(Beam_muzzle_stamp, 250);
+    b_whack_small = saved[0];
+    b_whack_big = saved[1];
+    b_whack_damage = saved[2];
+    blight = saved[3];
+    BEAM_TYPE_A_accuracy_factor = saved[4];
+    Beam_muzzle_stamp = 100;
 }
 
 } // namespace
