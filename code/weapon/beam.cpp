@@ -433,6 +433,18 @@ int beam_parent_object(const object* beam_objp)
     return OBJ_INDEX(b->objp);
 }
 
+bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end)
+{
+    if (beam_objp == nullptr || beam_objp->type != OBJ_BEAM || beam_objp->instance < 0 ||
+        beam_objp->instance >= MAX_BEAMS || Beams[beam_objp->instance].objnum != OBJ_INDEX(beam_objp)) {
+        return false;
+    }
+    const beam& b = Beams[beam_objp->instance];
+    *start = b.last_start;
+    *end = b.last_shot;
+    return true;
+}
+
 float beam_widest_section(int weapon_info_index)
 {
     const beam_weapon_info& info = Weapon_info[weapon_info_index].beam_info;
@@ -441,14 +453,6 @@ float beam_widest_section(int weapon_info_index)
         widest = std::max(widest, info.sections[i].width);
     }
     return widest;
-}
-
-bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end)
-{
-    (void)beam_objp;
-    (void)start;
-    (void)end;
-    return false;
 }
 
 namespace {

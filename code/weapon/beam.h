@@ -174,7 +174,7 @@ int beam_weapon_class(const object* beam_objp);
 
 // The two end points of a beam object (where it leaves its gun and where it
 // ends), for the collision pass's extents; false when the object carries no
-// beam, which is so far always the case.
+// beam.
 bool beam_end_points(const object* beam_objp, vec3d* start, vec3d* end);
 // The widest section of a beam class; -1 with no sections.
 float beam_widest_section(int weapon_info_index);

@@ -223,7 +223,9 @@ void beam_set_endpoints(beam* b)
             vec3d gun_pos;
             vec3d dir;
             turret_gun_world_position(b->objp, b->subsys, &gun_pos, &dir, false, &target_point);
-            vm_vec_add(&b->last_shot, &b->last_start, &dir);
+            // The slash runs the beam's range along the turret's direction
+            // (the direction alone would make a beam one unit long).
+            vm_vec_scale_add(&b->last_shot, &b->last_start, &dir, b->range);
         } else {
             vm_vec_scale_add(&b->last_shot, &b->last_start, &b->binfo.dir_a, b->range);
         }

@@ -12,6 +12,7 @@
 #include "model/model_subsystem.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
+#include "ship/armor.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
 
@@ -341,6 +342,27 @@ TEST_F(BeamFiring, SlashUsesTheSeedsOctantRow)
     }
 }
 
+TEST_F(BeamFiring, SharedFireDirectionSlashRunsItsRange)
+{
+    start();
+    const int target = target_above();
+    m_turret->system_info->flags.set(Model::Subsystem_Flags::Share_fire_direction);
+    beam_fire_request request = turret_request("Slash Beam", target);
+    const int objnum = beam_launch(&request);
+    m_turret->system_info->flags.remove(Model::Subsystem_Flags::Share_fire_direction);
+    ASSERT_GE(objnum, 0);
+    const beam& b = beam_at(objnum);
+    EXPECT_NEAR(vm_vec_dist(&b.last_start, &b.last_shot), BEAM_DEFAULT_RANGE, 0.05f);
+
+    // The collision pass reads the same two points.
+    vec3d start;
+    vec3d end;
+    ASSERT_TRUE(beam_end_points(&Objects[objnum], &start, &end));
+    EXPECT_TRUE(vm_vec_same(&start, &b.last_start));
+    EXPECT_TRUE(vm_vec_same(&end, &b.last_shot));
+    EXPECT_FALSE(beam_end_points(&Objects[target], &start, &end));
+}
+
 TEST_F(BeamFiring, EndPointsByType)
 {
     start();
@@ -554,6 +576,30 @@ TEST_F(BeamFiring, ShipDamage)
     shield_set_total_strength(&t, 0.0f);
     EXPECT_TRUE(beam_will_kill(&b, &t));
     lance.wi_flags.set(Weapon::Info_Flags::Pierce_shields);
+
+    // An armored hull: no piercing kind for the beam's damage type means no
+    // kill; below the piercing limit the beam always kills.
+    ASSERT_GE(lance.damage_type_idx, 0);
+    armor_type armor;
+    armor_type_set_name(&armor, "Beam Test Plate");
+    armor_damage_rule rule;
+    rule.damage_type = lance.damage_type_idx;
+    rule.piercing_type = SADTF_PIERCING_DEFAULT;
+    rule.piercing_start_limit = 0.5f;
+    armor.rules.push_back(rule);
+    Armor_types.push_back(armor);
+    Ships[t.instance].hull_armor_type = static_cast<int>(Armor_types.size()) - 1;
+    const float max_hull = Ships[t.instance].ship_max_hull_strength;
+    ASSERT_GT(max_hull, 0.0f);
+    t.hull_strength = 0.4f * max_hull;
+    EXPECT_TRUE(beam_will_kill(&b, &t));
+    t.hull_strength = 0.6f * max_hull; // above the limit: hull against damage
+    EXPECT_EQ(beam_will_kill(&b, &t), 397.0f > t.hull_strength);
+    Armor_types.back().rules[0].piercing_type = SADTF_PIERCING_NONE;
+    t.hull_strength = 1.0f;
+    EXPECT_FALSE(beam_will_kill(&b, &t));
+    Ships[t.instance].hull_armor_type = -1;
+    Armor_types.pop_back();
 }
 
 TEST_F(BeamFiring, ConsoleCommands)
