@@ -12,10 +12,12 @@
 #include "model/model_subsystem.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
+#include "scripting/scripting.h"
 #include "ship/armor.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -452,6 +454,38 @@ TEST_F(BeamCollisions, WideBeamSweepsASphereAndKeepsEntryAndExit)
     ASSERT_EQ(b.f_collision_count, 1);
     EXPECT_EQ(b.f_collisions[0].is_exit_collision, 0);
     EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], m_gunship, &next_check), 1);
+}
+
+TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
+{
+    start();
+    const int target = target_above();
+    Objects[target].hull_strength = 1.0e6f; // one entry hit, no exit
+    beam& b = firing_beam_through(target);
+    struct Case {
+        int action;     // whose override holds
+        object* holder;
+        int records;
+    };
+    const Case cases[] = {
+        {CHA_COLLIDEBEAM, &Objects[target], 0},    // the ship's "On Beam Collision"
+        {CHA_COLLIDESHIP, &Objects[m_beam_obj], 0}, // the beam's "On Ship Collision"
+        {CHA_COLLIDESHIP, &Objects[target], 1},     // another object's override changes nothing
+    };
+    for (const Case& c : cases) {
+        Script_system.clear_override_conditions();
+        Script_system.add_override_condition(
+            [c](int action, object* objp) { return action == c.action && objp == c.holder; });
+        b.f_collision_count = 0;
+        int next_check = 777;
+        EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], &Objects[target], &next_check), 0);
+        EXPECT_EQ(next_check, 1);
+        EXPECT_EQ(b.f_collision_count, c.records) << c.action;
+    }
+    Script_system.clear_override_conditions();
+    EXPECT_TRUE(Script_system.hook_variable_map.empty() ||
+                std::all_of(Script_system.hook_variable_map.begin(), Script_system.hook_variable_map.end(),
+                    [](const auto& entry) { return entry.second.empty(); }));
 }
 
 TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
