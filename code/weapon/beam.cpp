@@ -11,6 +11,7 @@
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
+#include "object/objcollide.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
@@ -454,6 +455,42 @@ float beam_widest_section(int weapon_info_index)
     }
     return widest;
 }
+
+namespace {
+
+// The beam rows of the collision pass: the pair comes beam first.
+int beam_pair_ship(collision_pair* pair)
+{
+    return beam_hit_test_ship(pair->a, pair->b, &pair->next_check);
+}
+int beam_pair_weapon(collision_pair* pair)
+{
+    return beam_hit_test_weapon(pair->a, pair->b, &pair->next_check);
+}
+int beam_pair_debris(collision_pair* pair)
+{
+    return beam_hit_test_debris(pair->a, pair->b, &pair->next_check);
+}
+int beam_pair_asteroid(collision_pair* pair)
+{
+    return beam_hit_test_asteroid(pair->a, pair->b, &pair->next_check);
+}
+
+struct beam_collision_hookup {
+    beam_collision_hookup()
+    {
+        Collision_pair_handlers[COLLISION_BEAM_SHIP] = beam_pair_ship;
+        Collision_pair_handlers[COLLISION_BEAM_WEAPON] = beam_pair_weapon;
+        Collision_pair_handlers[COLLISION_BEAM_DEBRIS] = beam_pair_debris;
+        Collision_pair_handlers[COLLISION_BEAM_ASTEROID] = beam_pair_asteroid;
+        Collision_beam_pair_can_skip = [](object* beam_obj, object* other_obj) {
+            return beam_pair_can_skip(beam_obj, other_obj) != 0;
+        };
+    }
+};
+const beam_collision_hookup Beam_collision_hookup;
+
+} // namespace
 
 namespace {
 
