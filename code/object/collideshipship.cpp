@@ -271,7 +271,13 @@ void default_response(ship_collision_info* info, object* A, object* B)
     }
     const float heavy_damage = m_h > 0.0f ? damage * 100.0f / m_h : 0.0f;
     const float light_damage = m_l > 0.0f ? damage * 100.0f / m_l : 0.0f;
-    const int quadrant = ship_shield_quadrant_of_point(heavy, &world_hit);
+    int quadrant = -1;
+    if (!heavy->flags[Object::Object_Flags::No_shields]) {
+        quadrant = ship_shield_quadrant_of_point(heavy, &world_hit);
+        if (!shield_is_up(heavy, quadrant)) {
+            quadrant = -1;
+        }
+    }
     ship_apply_hit_damage(
         heavy, light, &world_hit, heavy_damage, quadrant, true, info->submodel_num, &info->collision_normal);
     hud_shield_quadrant_hit(heavy, quadrant);
@@ -286,19 +292,6 @@ bool ship_is_planet(const object* objp)
 {
     return objp->type == OBJ_SHIP && objp->instance >= 0 &&
         strnicmp_ascii(Ships[objp->instance].ship_name, "planet", 6) == 0;
-}
-
-int ship_shield_quadrant_of_point(const object* ship_obj, const vec3d* world_point)
-{
-    if (ship_obj->flags[Object::Object_Flags::No_shields]) {
-        return -1;
-    }
-    vec3d offset;
-    vm_vec_sub(&offset, world_point, &ship_obj->pos);
-    vec3d local;
-    vm_vec_rotate_by(&local, &offset, &ship_obj->orient);
-    const int quadrant = shield_quadrant_of_local_point(ship_obj, &local);
-    return shield_is_up(ship_obj, quadrant) ? quadrant : -1;
 }
 
 void matrix_to_frame(matrix* m, const matrix* b)

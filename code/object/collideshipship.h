@@ -46,6 +46,3 @@ void kamikaze_ram_check(object* a, object* b);
 bool landing_surface_hit(const ship_info* sip, const ship_collision_info* info);
 // Whether the ship's name begins with "planet".
 bool ship_is_planet(const object* objp);
-// The shield quadrant of a world point on the ship, -1 without shields or
-// with that quadrant down.
-int ship_shield_quadrant_of_point(const object* ship_obj, const vec3d* world_point);
