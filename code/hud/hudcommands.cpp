@@ -43,16 +43,6 @@ void hud_targetbox_cycle_wireframe()
     Targetbox_wireframe_mode = Targetbox_wireframe_mode == 2 ? 0 : Targetbox_wireframe_mode + 1;
 }
 
-void hud_escort_add_or_flash(int /*objnum*/, bool /*quiet*/) {}
-void hud_escort_clear_all(bool /*clear_flags*/) {}
-
-int hud_escort_num_ships()
-{
-    return 0;
-}
-
-void hud_escort_target_next() {}
-
 void hud_squadmsg_shortcut(int /*order*/) {}
 void squadmsg_rearm_shortcut() {}
 void hud_squadmsg_toggle() {}

@@ -32,10 +32,7 @@ extern int Targetbox_wireframe_mode;
 void hud_targetbox_cycle_wireframe();
 
 // ---- Escort list ----
-void hud_escort_add_or_flash(int objnum, bool quiet);
-void hud_escort_clear_all(bool clear_flags);
-int hud_escort_num_ships();
-void hud_escort_target_next();
+#include "hud/hudescort.h"
 
 // ---- Squad orders and the comm menu ----
 void hud_squadmsg_shortcut(int order);
