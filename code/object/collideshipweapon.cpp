@@ -152,7 +152,7 @@ void ship_weapon_apply_hit(object* weapon_obj, object* ship_obj, const vec3d* wo
     ship_apply_hit_damage(ship_obj, weapon_obj, world_hitpos, damage, quadrant, true, submodel);
     hud_shield_quadrant_hit(ship_obj, quadrant);
     if (shipp.wingman_status_wing >= 0 && shipp.wingman_status_position >= 0) {
-        hud_wingman_status_hit(shipp.wingman_status_wing, shipp.wingman_status_position);
+        hud_wingman_status_start_flash(shipp.wingman_status_wing, shipp.wingman_status_position);
     }
     if (wip->subtype != WP_LASER || !(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) {
         ship_apply_whack(&impulse, world_hitpos, ship_obj);

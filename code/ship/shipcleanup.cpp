@@ -191,11 +191,11 @@ void ship_cleanup(int shipnum, int cleanup_mode)
     // The HUD's wingman status.
     if (shipp->wingman_status_wing >= 0 && shipp->wingman_status_position >= 0 && known_mode) {
         if (cleanup_mode == SHIP_VANISHED) {
-            hud_set_wingman_status_none(shipp->wingman_status_wing, shipp->wingman_status_position);
+            hud_wingman_status_set_none(shipp->wingman_status_wing, shipp->wingman_status_position);
         } else if (cleanup_mode == SHIP_DESTROYED || cleanup_mode == SHIP_DESTROYED_REDALERT) {
-            hud_set_wingman_status_dead(shipp->wingman_status_wing, shipp->wingman_status_position);
+            hud_wingman_status_set_dead(shipp->wingman_status_wing, shipp->wingman_status_position);
         } else {
-            hud_set_wingman_status_departed(shipp->wingman_status_wing, shipp->wingman_status_position);
+            hud_wingman_status_set_departed(shipp->wingman_status_wing, shipp->wingman_status_position);
         }
     }
 

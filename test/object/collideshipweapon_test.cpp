@@ -257,7 +257,8 @@ TEST_F(ShipWeaponHits, HullHitsLeaveDecalsAndWingmenShowTheirHits)
     const vec3d from{{{at.x, at.y, at.z + 60.0f}}};
     const vec3d velocity{{{0.0f, 0.0f, -500.0f}}};
     fly(make_weapon("Test Bolt", m_shooter, from, backward, velocity));
-    const int until = Hud_wingman_hit_until[shipp.wingman_status_wing][shipp.wingman_status_position];
+    const int until =
+        Wingman_flash_end[shipp.wingman_status_wing * HUD_WINGMAN_STATUS_SHIPS + shipp.wingman_status_position];
     EXPECT_NEAR(stamp_until(until), 1400, 100);
 }
 

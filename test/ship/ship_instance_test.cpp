@@ -271,7 +271,8 @@ TEST_F(ShipRecordTest, LastShipOfTheLastWaveMakesTheWingGone)
         add_ship(1, "Alpha 2");
         Ships[1].wingman_status_wing = 0;
         Ships[1].wingman_status_position = 1;
-        Hud_wingman_status[0][1] = HUD_WINGMAN_STATUS_ALIVE;
+        Wingman_status[0].status[1] = HUD_WINGMAN_STATUS_ALIVE;
+        Wingman_status[0].used = 1;
         const int wingnum = add_wing("Alpha", {0, 1});
         Wings[wingnum].special_ship = 1;
 
@@ -292,7 +293,8 @@ TEST_F(ShipRecordTest, LastShipOfTheLastWaveMakesTheWingGone)
         const int mark = c.second_mode == SHIP_DESTROYED    ? HUD_WINGMAN_STATUS_DEAD
                          : c.second_mode == SHIP_VANISHED ? HUD_WINGMAN_STATUS_NONE
                                                           : HUD_WINGMAN_STATUS_NOT_HERE;
-        EXPECT_EQ(Hud_wingman_status[0][1], mark);
+        EXPECT_EQ(Wingman_status[0].status[1], mark);
+        EXPECT_EQ(Wingman_status[0].used, c.second_mode == SHIP_VANISHED ? 0 : 1);
     }
 }
 
