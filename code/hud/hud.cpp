@@ -621,7 +621,3 @@ void hud_font_mono_ones(char* text, int font_num)
     }
 }
 
-void hud_lock_clear(float factor)
-{
-    (void)factor;
-}

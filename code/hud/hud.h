@@ -143,7 +143,7 @@ void hud_text_flash_start(const char* text, int duration, int interval);
 void hud_shield_quadrant_hit(object* objp, int quadrant);
 
 // Drops the player's missile lock, the factor scaling how far the lock falls
-// back. Nothing keeps a lock on the HUD yet, so there is nothing to drop.
+// back (hud/hudlock.h).
 void hud_lock_clear(float factor);
 
 // ---- Gauges by configuration type ----

@@ -12,6 +12,7 @@
 class object;
 class ship;
 class ai_info;
+class ship_subsys;
 
 // How the player flies: normally, or through the stages of the player's own
 // warp-out (the ship code tests the later stages).
@@ -78,6 +79,19 @@ public:
     int cargo_inspect_time = 0;
     stamp shield_penalty_stamp = 0;
     int subsys_in_view = -1;
+
+    // The pilot's missile lock: seconds a lock takes, and the lock state the
+    // lock code keeps (last distance to the target, the indicator's point and
+    // visibility, the subsystem being locked and its ship, a lock on the
+    // centre).
+    float lock_time_to_target = 0.0f;
+    float lock_dist_to_target = 0.0f;
+    int lock_indicator_x = -1;
+    int lock_indicator_y = -1;
+    int lock_indicator_visible = 0;
+    ship_subsys* locking_subsys = nullptr;
+    int locking_subsys_parent = -1;
+    int locking_on_center = 0;
 
     // Who killed the pilot's ship last: object kind (-1 none), species and
     // weapon class (-1 none), and the killer's name.

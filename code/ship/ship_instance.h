@@ -113,6 +113,15 @@ struct lock_slot {
     int indicator_y = 0;
     int indicator_start_x = 0;
     int indicator_start_y = 0;
+    // What the HUD's lock gauge draws: the locked point in the world, the
+    // target's point in the indicator's frame, whether the indicator shows,
+    // and the seconds its lock and spin animations have run.
+    vec3d lock_pos = vmd_zero_vector;
+    int target_x = 0;
+    int target_y = 0;
+    bool indicator_visible = false;
+    float lock_anim_time = 0.0f;
+    float spin_anim_time = 0.0f;
 };
 void lock_slot_clear(lock_slot* slot);
 
