@@ -1,7 +1,7 @@
 #include "hud/hud.h"
-#include "hud/hudshield.h"
 
 #include "hud/hudconfig.h"
+#include "hud/hudshield.h"
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
@@ -232,6 +232,7 @@ void hud_render_gauges(float frametime)
 
 void hud_mission_start()
 {
+    hud_shield_hit_reset(Player_obj, &Shield_hit_data[SHIELD_HIT_PLAYER]);
     for (const auto& gauge : hud_gauges_in_use()) {
         gauge->initialize();
     }
@@ -547,24 +548,6 @@ int hud_get_dock_time(const object* objp)
 void hud_targetbox_flash_hull()
 {
     targetbox_flash_until[TBOX_FLASH_HULL] = stamp_from_now(Target_box_hull_flash_ms);
-}
-
-void hud_shield_quadrant_hit(object* objp, int quadrant)
-{
-    Assertion(objp != nullptr, "hud_shield_quadrant_hit() called with a NULL objp; get a coder!\n");
-    if (objp == nullptr || objp->type != OBJ_SHIP) {
-        return;
-    }
-    if (quadrant >= 0) {
-        Hud_last_shield_hit.objnum = OBJ_INDEX(objp);
-        Hud_last_shield_hit.quadrant = quadrant;
-        Hud_last_shield_hit.when = stamp_now();
-        return;
-    }
-    const bool player_target = Player_ai != nullptr && Player_ai->target_objnum == OBJ_INDEX(objp);
-    if (objp == Player_obj || player_target) {
-        hud_targetbox_flash_hull();
-    }
 }
 
 // ---- Smaller services ----

@@ -75,8 +75,8 @@ HudGauge* hud_gauge_lookup_by_name(const char* name);
 // visibility test, render and onFrame.
 void hud_render_gauges(float frametime);
 
-// At mission start: every gauge of the list in use takes its per-mission
-// reset.
+// At mission start: the player's shield-hit record is sized for the player's
+// ship and every gauge of the list in use takes its per-mission reset.
 void hud_mission_start();
 
 // An animation drawn by the HUD; nothing is loaded until it is first drawn.
@@ -137,9 +137,8 @@ extern hud_text_flash_state Hud_text_flash;
 // does not replace anything.
 void hud_text_flash_start(const char* text, int duration, int interval);
 
-// A hit on the object's shield quadrant (-1 or below: its hull). So far a
-// quadrant hit is only recorded (Hud_last_shield_hit) and a hull hit on the
-// player's ship or target flashes the target box's hull.
+// A hit on the object's shield quadrant (-1 or below: its hull); the shield
+// gauges' records (hudshield.h) keep it.
 void hud_shield_quadrant_hit(object* objp, int quadrant);
 
 // Drops the player's missile lock, the factor scaling how far the lock falls

@@ -46,8 +46,7 @@ void ets_lower_system(object* objp, int system);
 void ets_set_default_allocation(object* objp);
 void ets_transfer_weapons_to_shields(object* objp);
 void ets_transfer_shields_to_weapons(object* objp);
-void hud_shield_equalize(object* objp, player* pl);
-void hud_augment_shield_quadrant(object* objp, int direction);
+#include "hud/hudshield.h"
 
 // ---- Radar ----
 // "2000 M", "10,000 M" or "infinity" for range 0, 1, 2 (translated); copied

@@ -1,18 +1,46 @@
-// The shield gauge's record of shield hits: which quadrant of which ship was
-// hit last, for the gauge to flash.
+// The shield gauges' bookkeeping: the hit records of the player's ship and of
+// its target (per quadrant and the hull, when the hit flash ends), the order
+// in which the gauges show the quadrants, and the player's shield controls
+// (equalise, augment one quadrant). Main thread only.
 #pragma once
 
 #include "io/timer.h"
 
-class object;
+#include <vector>
 
-struct hud_shield_hit {
-    int objnum = -1;
-    int quadrant = -1;
-    stamp when = 0;
+class object;
+class player;
+
+struct shield_hit_info {
+    int slot_count = 0;     // quadrants + 1
+    int hull_hit_index = 0; // the hull's slot: the number of quadrants
+    std::vector<stamp> hit_until;
+    std::vector<stamp> next_flash;
+    int show_bright = 0; // bit per slot
 };
 
-// The last hit recorded; objnum -1 before any.
-extern hud_shield_hit Hud_last_shield_hit;
+constexpr int SHIELD_HIT_PLAYER = 0;
+constexpr int SHIELD_HIT_TARGET = 1;
+extern shield_hit_info Shield_hit_data[2];
 
-// hud_shield_quadrant_hit (hud.h) records each shield quadrant hit here.
+// Display position i (0 top, 1 right, 2 bottom, 3 left) shows this quadrant,
+// except for classes with model point shields, where it shows quadrant i.
+extern const int Quadrant_display_order[4];
+
+// Sizes the record for the object (no object: no quadrants) with every flash
+// already over.
+void hud_shield_hit_reset(const object* objp, shield_hit_info* shi);
+// The same for the target's record.
+void hud_shield_hit_timers_reset(const object* objp);
+// A hit on the ship's quadrant, or on its hull for a negative quadrant: the
+// escort row flashes, the mini gauge pops up, and the record of the player's
+// ship or target notes the hit.
+void hud_shield_quadrant_hit(object* objp, int quadrant);
+// Spreads the shield evenly, at a 2 % cost at most once a second.
+void hud_shield_equalize(object* objp, player* pl);
+// Moves strength from the other quadrants into the one of direction (0..3).
+void hud_augment_shield_quadrant(object* objp, int direction);
+
+// The hull percentage the mini gauge shows for a hull fraction, and how many
+// digits it is placed for (1, 2 or 3).
+int hud_shield_hull_number(float hull_fraction, int* digits);

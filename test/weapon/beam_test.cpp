@@ -508,8 +508,6 @@ TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
     beam_record_collision(&b, &Objects[target], &mc, 2);
     EXPECT_FLOAT_EQ(b.f_collisions[MAX_BEAM_COLLISIONS - 1].cinfo.hit_time, 0.01f);
     EXPECT_EQ(b.f_collisions[MAX_BEAM_COLLISIONS - 1].quadrant, 2);
-    EXPECT_EQ(Hud_last_shield_hit.objnum, target);
-    EXPECT_EQ(Hud_last_shield_hit.quadrant, 2);
     EXPECT_TRUE(beam_collision_nearer(b.f_collisions[MAX_BEAM_COLLISIONS - 1], b.f_collisions[0]));
 }
 
