@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "hud/hudescort.h"
 #include "globalincs/switches.h"
 #include "model/model_debris.h"
 #include "model/model_instance.h"
@@ -398,6 +399,8 @@ int create_ship_from_parse_object(parse_object& p)
             hotkeys_add_mission_object(objnum, shipp->hotkey);
         if (p.wingnum >= 0 && p.wingnum < MAX_WINGS && Wings[p.wingnum].hotkey >= 0)
             hotkeys_add_mission_object(objnum, Wings[p.wingnum].hotkey);
+        if (shipp->flags[Ship::Ship_Flags::Escort])
+            hud_escort_add_or_flash(objnum, true);
         if (p.wingnum < 0 || docked_wing_member)
             Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
         (void)anchor_objnum;

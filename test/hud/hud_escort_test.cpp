@@ -6,6 +6,7 @@
 #include "ai/ai.h"
 #include "game_harness.h"
 #include "hud/hudmessage.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship_instance.h"
@@ -198,6 +199,16 @@ TEST_F(EscortList, TargetNextCyclesThroughTheRows)
     EXPECT_EQ(Player_ai->target_objnum, objnum("Courier"));
     hud_escort_target_next();
     EXPECT_EQ(Player_ai->target_objnum, objnum("Gunship"));
+}
+
+TEST_F(EscortList, AFlaggedShipJoinsTheListWhenItArrives)
+{
+    parse_object* raider = GameHarness::parse_object_named("Raider");
+    ASSERT_NE(raider, nullptr);
+    raider->flags.set(Mission::Parse_Object_Flags::SF_Escort);
+    ASSERT_TRUE(m_game.arrive("Raider"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Raider"}));
+    EXPECT_TRUE(HUD_msg_pending.empty());
 }
 
 TEST(EscortHull, PercentRoundsAndShiftsBelowAHundred)
