@@ -1,6 +1,7 @@
 #include "hud/hudshield.h"
 
 #include "ai/ai.h"
+#include "bmpman/bmpman.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "hud/hud.h"
@@ -13,7 +14,9 @@
 #include "ship/ship_instance.h"
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 shield_hit_info Shield_hit_data[2];
 const int Quadrant_display_order[4] = {1, 0, 2, 3};
@@ -161,4 +164,253 @@ int hud_shield_hull_number(float hull_fraction, int* digits)
         *digits = percent >= 100 ? 3 : percent >= 10 ? 2 : 1;
     }
     return percent;
+}
+
+int hud_shield_quadrant_level(float strength, float max_per_quadrant, int num_quadrants)
+{
+    if (strength < 0.1f || max_per_quadrant <= 0.0f) {
+        return -1;
+    }
+    const int range = std::max(15, num_quadrants + HUD_color_alpha);
+    int level = static_cast<int>(strength / max_per_quadrant * static_cast<float>(range));
+    Assertion(level >= 0 && level <= range, "hud_color_index >= 0 && hud_color_index <= range");
+    return std::clamp(level, 0, 15);
+}
+
+// ---- The gauges ----
+
+namespace {
+
+bool Shield_ani_warned = false;
+
+int display_quadrant(const object* objp, int position)
+{
+    return point_shields(objp) || position >= 4 ? position : Quadrant_display_order[position];
+}
+
+float max_per_quadrant(const object* objp)
+{
+    const ship& shipp = Ships[objp->instance];
+    return objp->n_quadrants > 0 ? shipp.ship_max_shield_strength / static_cast<float>(objp->n_quadrants) : 0.0f;
+}
+
+// While the slot's hit flash runs, the gauge's colour at the bright or the
+// normal flash level; true in the bright phase.
+bool flash_shield(HudGauge& gauge, int record, int slot)
+{
+    const shield_hit_info& shi = Shield_hit_data[record];
+    if (slot < 0 || slot >= static_cast<int>(shi.hit_until.size()) || stamp_passed(shi.hit_until[slot])) {
+        return false;
+    }
+    const gr_color& c = gauge.gaugeColor();
+    const bool bright = (shi.show_bright & (1 << slot)) != 0;
+    const int alpha = bright ? (Hud_high_contrast ? 255 : 220) : (Hud_high_contrast ? 190 : 120);
+    gauge.updateColor(c.red, c.green, c.blue, alpha);
+    gr_color current = gauge.gaugeColor();
+    gr_set_current_color(&current);
+    return bright;
+}
+
+} // namespace
+
+HudGaugeShield::HudGaugeShield(int gauge_object, int gauge_config)
+    : HudGauge(gauge_object, gauge_config, false, false, VM_EXTERNAL_AND_OTHER_SHIP_VIEWS, 255, 255, 255)
+{
+}
+
+bool HudGaugeShield::maybeFlashShield(int record, int slot)
+{
+    return flash_shield(*this, record, slot);
+}
+
+void HudGaugeShield::showShields(const object* objp, int record)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    if (Player_ship != nullptr && Player_ship->flags[Ship::Ship_Flags::Primitive_sensors]) {
+        return;
+    }
+    const ship& shipp = Ships[objp->instance];
+    if (shipp.ship_info_index < 0 || shipp.ship_info_index >= static_cast<int>(Ship_info.size())) {
+        return;
+    }
+    const ship_info& sip = Ship_info[shipp.ship_info_index];
+    const bool has_icon = sip.shield_icon_index != SHIELD_ICON_NONE &&
+                          sip.shield_icon_index < Hud_shield_icon_frames.size();
+    if (!has_icon && !sip.flags[Ship::Class_Flags::Generate_hud_icon]) {
+        return;
+    }
+    setGaugeColor(HUD_C_OWN_STATE);
+
+    hud_shield_icon_frames* icon = nullptr;
+    if (has_icon) {
+        icon = &Hud_shield_icon_frames[sip.shield_icon_index];
+        if (icon->first_frame < 0) {
+            icon->first_frame = bm_load_animation(Hud_shield_icon_names[sip.shield_icon_index].c_str(), &icon->num_frames);
+            if (icon->first_frame < 0) {
+                if (!Shield_ani_warned) {
+                    Shield_ani_warned = true;
+                    report_warning(LOCATION, "Could not load in the HUD shield ani: %s\n",
+                        Hud_shield_icon_names[sip.shield_icon_index].c_str());
+                }
+                return;
+            }
+        }
+    }
+    const int x = m_position_x + static_cast<int>(HUD_offset_x);
+    const int y = m_position_y + static_cast<int>(HUD_offset_y);
+    maybeFlashShield(record, Shield_hit_data[record].hull_hit_index);
+    if (icon != nullptr) {
+        drawBitmap(icon->first_frame, x, y);
+    }
+
+    if (shipp.ship_max_shield_strength <= 0.0f) {
+        return;
+    }
+    const float per_quadrant = max_per_quadrant(objp);
+    for (int i = 0; i < objp->n_quadrants; ++i) {
+        if (objp->flags[Object::Object_Flags::No_shields]) {
+            break;
+        }
+        const int level = hud_shield_quadrant_level(shield_get_quad(objp, display_quadrant(objp, i)), per_quadrant,
+            objp->n_quadrants);
+        if (level < 0) {
+            continue;
+        }
+        if (maybeFlashShield(record, i)) {
+            continue;
+        }
+        setGaugeColor(level);
+        if (icon != nullptr && i + 1 < icon->num_frames) {
+            drawBitmap(icon->first_frame + i + 1, x, y);
+        }
+    }
+}
+
+HudGaugeShieldPlayer::HudGaugeShieldPlayer() : HudGaugeShield(16, HUD_PLAYER_SHIELD_ICON) {}
+
+void HudGaugeShieldPlayer::render(float /*frametime*/)
+{
+    showShields(Player_obj, SHIELD_HIT_PLAYER);
+}
+
+HudGaugeShieldTarget::HudGaugeShieldTarget() : HudGaugeShield(17, HUD_TARGET_SHIELD_ICON) {}
+
+void HudGaugeShieldTarget::render(float /*frametime*/)
+{
+    if (Player_ai == nullptr || Player_ai->target_objnum < 0 || Player_ai->target_objnum >= MAX_OBJECTS) {
+        return;
+    }
+    const object* target = &Objects[Player_ai->target_objnum];
+    if (target == Player_obj) {
+        return;
+    }
+    showShields(target, SHIELD_HIT_TARGET);
+}
+
+HudGaugeShieldMini::HudGaugeShieldMini()
+    : HudGauge(15, HUD_TARGET_MINI_ICON, true, false, VM_EXTERNAL_AND_OTHER_SHIP_VIEWS, 255, 255, 255)
+{
+}
+
+void HudGaugeShieldMini::loadBitmap(const char* fname)
+{
+    m_frames = bm_load_animation(fname, &m_frame_count);
+    if (m_frames < 0) {
+        report_warning(LOCATION, "Could not load in the HUD shield ani: %s\n", fname);
+    }
+}
+
+void HudGaugeShieldMini::setDigits3Offset(int x, int y)
+{
+    m_digits3_x = x;
+    m_digits3_y = y;
+}
+
+void HudGaugeShieldMini::setDigits2Offset(int x, int y)
+{
+    m_digits2_x = x;
+    m_digits2_y = y;
+}
+
+void HudGaugeShieldMini::setDigits1Offset(int x, int y)
+{
+    m_digits1_x = x;
+    m_digits1_y = y;
+}
+
+void HudGaugeShieldMini::pageIn()
+{
+    if (m_frames >= 0) {
+        bm_page_in_frames(m_frames, m_frame_count);
+    }
+}
+
+void HudGaugeShieldMini::render(float /*frametime*/)
+{
+    if (Player_ai == nullptr || Player_ai->target_objnum < 0 || Player_ai->target_objnum >= MAX_OBJECTS) {
+        return;
+    }
+    showMiniShields(&Objects[Player_ai->target_objnum]);
+}
+
+void HudGaugeShieldMini::drawHullNumber(float hull_fraction)
+{
+    int digits = 1;
+    const int percent = hud_shield_hull_number(hull_fraction, &digits);
+    const int x = m_position_x + static_cast<int>(HUD_offset_x);
+    const int y = m_position_y + static_cast<int>(HUD_offset_y);
+    int dx = m_digits1_x;
+    int dy = m_digits1_y;
+    if (digits == 3) {
+        dx = m_digits3_x;
+        dy = m_digits3_y;
+    } else if (digits == 2) {
+        dx = m_digits2_x;
+        dy = m_digits2_y;
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", percent);
+    if (percent < 100) {
+        hud_font_mono_ones(text, m_font_num);
+    }
+    drawString(x + dx, y + dy, text);
+}
+
+void HudGaugeShieldMini::showMiniShields(const object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    setGaugeColor(HUD_C_OWN_STATE);
+    const shield_hit_info& shi = Shield_hit_data[SHIELD_HIT_TARGET];
+    flash_shield(*this, SHIELD_HIT_TARGET, shi.hull_hit_index);
+    drawHullNumber(object_hull_fraction(objp));
+
+    const float per_quadrant = max_per_quadrant(objp);
+    if (per_quadrant <= 0.0f || m_frames < 0) {
+        return;
+    }
+    for (int i = 0; i < objp->n_quadrants; ++i) {
+        if (objp->flags[Object::Object_Flags::No_shields]) {
+            break;
+        }
+        const int quadrant = i < 4 ? Quadrant_display_order[i] : i;
+        const float strength = shield_get_quad(objp, quadrant);
+        if (strength < 0.1f) {
+            continue;
+        }
+        const bool bright = i < static_cast<int>(shi.hit_until.size()) && !stamp_passed(shi.hit_until[i]) &&
+                            (shi.show_bright & (1 << i)) != 0;
+        const int frame = bright ? i + objp->n_quadrants : i;
+        int level = static_cast<int>(std::lround(strength / per_quadrant * static_cast<float>(HUD_color_alpha)));
+        Assertion(level >= 0 && level <= HUD_color_alpha, "hud_color_index >= 0 && hud_color_index <= HUD_color_alpha");
+        level = std::clamp(level, 0, 15);
+        setGaugeColor(flashState() == 1 ? HUD_C_BRIGHT : level);
+        if (frame < m_frame_count) {
+            drawBitmap(m_frames + frame, m_position_x + static_cast<int>(HUD_offset_x),
+                m_position_y + static_cast<int>(HUD_offset_y));
+        }
+    }
 }

@@ -44,3 +44,57 @@ void hud_augment_shield_quadrant(object* objp, int direction);
 // The hull percentage the mini gauge shows for a hull fraction, and how many
 // digits it is placed for (1, 2 or 3).
 int hud_shield_hull_number(float hull_fraction, int* digits);
+
+// The colour level of a shield quadrant's segment on the shield icon: -1
+// below 0.1 of strength (not drawn), else strength / max_per_quadrant x the
+// larger of 15 and (quadrants + HUD_color_alpha), truncated, within 0..15.
+int hud_shield_quadrant_level(float strength, float max_per_quadrant, int num_quadrants);
+
+#include "hud/hudgauge.h"
+
+// The shield icons of the player's ship and of its target. Bitmap icons only:
+// a class that asks for a generated icon draws its bands without the model.
+class HudGaugeShield : public HudGauge {
+public:
+    HudGaugeShield(int gauge_object, int gauge_config);
+    void render(float /*frametime*/) override {}
+    void showShields(const object* objp, int record);
+    // The slot's colour while its hit flash runs: true in the bright phase.
+    bool maybeFlashShield(int record, int slot);
+};
+
+class HudGaugeShieldPlayer : public HudGaugeShield {
+public:
+    HudGaugeShieldPlayer();
+    void render(float frametime) override;
+};
+
+class HudGaugeShieldTarget : public HudGaugeShield {
+public:
+    HudGaugeShieldTarget();
+    void render(float frametime) override;
+};
+
+// The target's small shield gauge with its hull percentage.
+class HudGaugeShieldMini : public HudGauge {
+public:
+    HudGaugeShieldMini();
+    void loadBitmap(const char* fname);
+    void setDigits3Offset(int x, int y);
+    void setDigits2Offset(int x, int y);
+    void setDigits1Offset(int x, int y);
+    void render(float frametime) override;
+    void pageIn() override;
+    void showMiniShields(const object* objp);
+    void drawHullNumber(float hull_fraction);
+
+private:
+    int m_frames = -1;
+    int m_frame_count = 0;
+    int m_digits3_x = 0;
+    int m_digits3_y = 0;
+    int m_digits1_x = 0;
+    int m_digits1_y = 0;
+    int m_digits2_x = 0;
+    int m_digits2_y = 0;
+};

@@ -147,4 +147,20 @@ TEST(ShieldMini, HullNumberAndItsDigits)
     }
 }
 
+TEST(ShieldIcon, QuadrantLevels)
+{
+    const int saved = HUD_color_alpha;
+    HUD_color_alpha = 8;
+    const struct {
+        float strength;
+        int quadrants;
+        int level;
+    } cases[] = {{0.09f, 4, -1}, {0.1f, 4, 0}, {25.0f, 4, 15}, {12.5f, 4, 7}, {25.0f, 10, 15}, {12.5f, 10, 9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(hud_shield_quadrant_level(c.strength, 25.0f, c.quadrants), c.level)
+            << c.strength << " " << c.quadrants;
+    }
+    HUD_color_alpha = saved;
+}
+
 } // namespace
