@@ -3,6 +3,7 @@
 #include "ai/aibay.h"
 #include "ai/aigoals.h"
 #include "ai/aipath.h"
+#include "ai/autopilot.h"
 #include "debugconsole/console.h"
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
@@ -186,6 +187,7 @@ void ai_level_init()
     Ai_notices.clear();
     ai_reset_path_points();
     Ai_last_arrive_path = 0;
+    nav_reset(); // a new mission starts without nav points or autopilot
 }
 
 void ai_init()

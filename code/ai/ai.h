@@ -315,7 +315,8 @@ void ai_record_new_ship(object* objp, int ai_index);
 // ignore slots, paths and time stamps reset, the AI class of the ship's class
 // applied with the active profile.
 void ai_object_setup(int objnum);
-// Mission start: frees every record and resets the per-mission AI state.
+// Mission start: frees every record and resets the per-mission AI state,
+// the nav points and the autopilot among it.
 void ai_level_init();
 // AI start-up: reads the AI classes once per run, fills the hashed random
 // table, then resets for a mission.

@@ -72,6 +72,17 @@ TEST(NavPoints, DeletingMovesLaterPointsUpAndDropsASelectionLeftOnAFreedSlot)
     nav_reset();
 }
 
+TEST(NavPoints, AMissionStartsWithoutNavPointsOrAutopilot)
+{
+    fill_navs(3);
+    CurrentNav = 1;
+    Autopilot_engaged = true;
+    ai_level_init();
+    EXPECT_EQ(nav_names(), ",,,,,,,,");
+    EXPECT_EQ(CurrentNav, -1);
+    EXPECT_FALSE(Autopilot_engaged);
+}
+
 TEST(NavPoints, SelectionSkipsHiddenRestrictedAndFreeSlots)
 {
     fill_navs(8);
