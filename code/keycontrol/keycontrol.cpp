@@ -44,6 +44,7 @@ constexpr int Popup_ms = 4000; // how long a gauge pops up
 constexpr int Game_sound_fail = 28;   // the general failure sound
 constexpr int Game_sound_confirm = 43;
 constexpr int Game_sound_ets_equal = 11;
+constexpr int Game_sound_secondary_cycle = 3;
 constexpr int Iface_sound_fail = 10;
 constexpr int Iface_sound_switch = 18;
 
@@ -113,6 +114,35 @@ void unknown_action(int n)
     // Network code hands in action numbers from packets: an unknown one is
     // logged and left unhandled rather than stopping the program.
     log_printf("Unknown key %d at %s:%u\n", n, __FILE__, static_cast<unsigned>(__LINE__));
+}
+
+// The current primary bank of a class with dynamic primary linking fires
+// the next divisor of its firing-point count together; the firing point
+// moves on to the last one of the next volley of that size.
+void cycle_primary_firing_rate(ship* shipp)
+{
+    const ship_info& sip = Ship_info[shipp->ship_info_index];
+    if (!sip.flags[Ship::Class_Flags::Dyn_primary_linking]) {
+        return;
+    }
+    ship_weapon_state& weapons = shipp->weapons;
+    const int bank = weapons.current_primary_bank;
+    const polygon_model* pm = model_get_by_id(sip.model_num);
+    if (pm == nullptr || bank < 0 || bank >= weapons.num_primary_banks ||
+        bank >= static_cast<int>(pm->gun_banks.size())) {
+        return;
+    }
+    const int points = pm->gun_banks[static_cast<std::size_t>(bank)].num_slots;
+    if (points < 1) {
+        return; // a bank without firing points has no rate to cycle
+    }
+    const int current = std::max(weapons.primary_slot_count[bank], 1);
+    const int rate = static_cast<int>(
+        Factor_table.getNext(static_cast<std::size_t>(points), static_cast<std::size_t>(current)));
+    weapons.primary_slot_count[bank] = rate;
+    int& shot = shipp->last_fired_point[bank];
+    shot = shot + rate - (shot % rate) - 1;
+    shot %= rate;
 }
 
 void toggle_speed_match()
@@ -585,6 +615,10 @@ int handle_ship_action(int n, net_player* pl)
             shipp->flags.set(Ship::Ship_Flags::Secondary_dual_fire);
             HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", XSTR("Secondary weapon set to dual fire mode", 35));
         }
+        const gamesnd_id cycle_sound = ship_resolve_sound(objp, gamesnd_id(Game_sound_secondary_cycle));
+        if (gamesnd_game_sound_valid(cycle_sound)) {
+            snd_play_2d(gamesnd_entry_for_handle(cycle_sound));
+        }
         hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
         break;
     }
@@ -627,7 +661,7 @@ int handle_ship_action(int n, net_player* pl)
         ets_transfer_shields_to_weapons(objp);
         break;
     case CYCLE_PRIMARY_WEAPON_SEQUENCE:
-        // Banks keep no firing-rate state yet; the rate cycle comes with it.
+        cycle_primary_firing_rate(shipp);
         break;
     default:
         break;

@@ -11,9 +11,11 @@
 #include "io/controlsconfig.h"
 #include "kest_testing.h"
 #include "mission/missionparse.h"
+#include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,50 @@ TEST_F(ControlActions, ShipActions)
     EXPECT_NE(log.find("Unknown key 5 at "), std::string::npos) << log;
     EXPECT_NE(log.find("Unknown key 17 at "), std::string::npos) << log;
     EXPECT_NE(log.find("Unknown key 124 at "), std::string::npos) << log;
+}
+
+TEST_F(ControlActions, PrimaryFiringRateCyclesThroughTheDivisorsOfTheFiringPoints)
+{
+    // The player's class gets one primary bank of six firing points.
+    ship_info& sip = Ship_info[Player_ship->ship_info_index];
+    polygon_model* pm = model_get_by_id(sip.model_num);
+    ASSERT_NE(pm, nullptr);
+    const std::vector<weapon_bank> saved_banks = pm->gun_banks;
+    const ship_weapon_state saved_weapons = Player_ship->weapons;
+    weapon_bank six;
+    six.num_slots = 6;
+    pm->gun_banks = {six};
+    ship_weapon_state& weapons = Player_ship->weapons;
+    weapons.num_primary_banks = 1;
+    weapons.current_primary_bank = 0;
+
+    // Without dynamic primary linking the class keeps its rate.
+    weapons.primary_slot_count[0] = 1;
+    Player_ship->last_fired_point[0] = 4;
+    EXPECT_EQ(handle_action(CYCLE_PRIMARY_WEAPON_SEQUENCE), 1);
+    EXPECT_EQ(weapons.primary_slot_count[0], 1);
+    EXPECT_EQ(Player_ship->last_fired_point[0], 4);
+
+    sip.flags.set(Ship::Class_Flags::Dyn_primary_linking);
+    std::vector<int> rates;
+    std::vector<int> points;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(handle_action(CYCLE_PRIMARY_WEAPON_SEQUENCE), 1);
+        rates.push_back(weapons.primary_slot_count[0]);
+        points.push_back(Player_ship->last_fired_point[0]);
+    }
+    EXPECT_EQ(rates, (std::vector<int>{2, 3, 6, 1}));
+    // The next volley starts on a whole multiple of the new rate.
+    EXPECT_EQ(points, (std::vector<int>{1, 2, 5, 0}));
+
+    // A rate that does not divide the count starts over at 1.
+    weapons.primary_slot_count[0] = 4;
+    EXPECT_EQ(handle_action(CYCLE_PRIMARY_WEAPON_SEQUENCE), 1);
+    EXPECT_EQ(weapons.primary_slot_count[0], 1);
+
+    sip.flags.remove(Ship::Class_Flags::Dyn_primary_linking);
+    pm->gun_banks = saved_banks;
+    Player_ship->weapons = saved_weapons;
 }
 
 TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
