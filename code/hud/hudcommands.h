@@ -1,12 +1,11 @@
 // What the in-flight controls ask of the HUD: targeting, the escort list,
-// squad orders and the comm menu, energy and shield management and the radar
+// squad orders and the comm menu, energy management and the radar
 // range. So far each takes the call with the least effect (the targeting
 // operations leave the target alone, the comm menu does not open); the HUD's
 // own modules complete them. Main thread only.
 #pragma once
 
 class object;
-class player;
 
 // ---- Targeting ----
 // Whether the player's sensors allow targeting at all.
@@ -39,7 +38,7 @@ void hud_squadmsg_shortcut(int order);
 void squadmsg_rearm_shortcut();
 void hud_squadmsg_toggle();
 
-// ---- Energy and shields ----
+// ---- Energy ----
 // system: 0 weapons, 1 shields, 2 engines; other values do nothing.
 void ets_raise_system(object* objp, int system);
 void ets_lower_system(object* objp, int system);

@@ -10,6 +10,7 @@
 #include "hud/hudconfig.h"
 #include "hud/hudgauge.h"
 #include "hud/hudmessage.h"
+#include "hud/hudshield.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
 #include "mission/missionparse.h"
@@ -642,8 +643,7 @@ int handle_ship_action(int n, net_player* pl)
         break;
     case SHIELD_EQUALIZE:
         if (objp->type == OBJ_SHIP && !shipp->flags[Ship::Ship_Flags::Dying]) {
-            hud_shield_equalize(objp, Player);
-            play_game_sound(Game_sound_confirm);
+            hud_shield_equalize(objp, Player); // with the confirmation sound
         }
         break;
     case 77:

@@ -8,12 +8,14 @@
 #include "gamesequence/gamesequence.h"
 #include "hud/hudconfig.h"
 #include "hud/hudmessage.h"
+#include "hud/hudshield.h"
 #include "io/controlsconfig.h"
 #include "kest_testing.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/objectshield.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -258,6 +260,53 @@ TEST_F(ControlActions, PrimaryFiringRateCyclesThroughTheDivisorsOfTheFiringPoint
     sip.flags.remove(Ship::Class_Flags::Dyn_primary_linking);
     pm->gun_banks = saved_banks;
     Player_ship->weapons = saved_weapons;
+}
+
+TEST_F(ControlActions, EqualizingShieldsCostsTwoPercentAtMostOncePerSecond)
+{
+    const float max_quad = shield_get_max_quad(Player_obj);
+    ASSERT_GT(max_quad, 0.0f);
+    ASSERT_EQ(Player_obj->n_quadrants, 4);
+    const float full = max_quad; // one full quadrant, the others empty
+    const auto lopsided = [&] {
+        for (int i = 0; i < 4; ++i) {
+            shield_set_quad(Player_obj, i, i == 0 ? full : 0.0f);
+        }
+    };
+
+    Player->shield_penalty_stamp = -1; // never paid
+    lopsided();
+    EXPECT_EQ(handle_action(SHIELD_EQUALIZE), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(shield_get_quad(Player_obj, i), full / 4.0f * 0.98f) << i;
+    }
+    // Again a little later within the second: free.
+    m_game.step(5);
+    lopsided();
+    EXPECT_EQ(handle_action(SHIELD_EQUALIZE), 1);
+    EXPECT_FLOAT_EQ(shield_get_quad(Player_obj, 3), full / 4.0f);
+    // A second after the payment it costs again.
+    m_game.step(30);
+    lopsided();
+    EXPECT_EQ(handle_action(SHIELD_EQUALIZE), 1);
+    EXPECT_FLOAT_EQ(shield_get_quad(Player_obj, 3), full / 4.0f * 0.98f);
+
+    // A network client never pays.
+    Player->shield_penalty_stamp = -1;
+    lopsided();
+    Game_mode |= GM_MULTIPLAYER;
+    hud_shield_equalize(Player_obj, Player);
+    Game_mode &= ~GM_MULTIPLAYER;
+    EXPECT_FLOAT_EQ(shield_get_quad(Player_obj, 3), full / 4.0f);
+    EXPECT_EQ(Player->shield_penalty_stamp, -1);
+
+    // Augmenting the forward shield fills quadrant 1 from the others.
+    for (int i = 0; i < 4; ++i) {
+        shield_set_quad(Player_obj, i, max_quad / 2.0f);
+    }
+    EXPECT_EQ(handle_action(SHIELD_XFER_TOP), 1);
+    EXPECT_GT(shield_get_quad(Player_obj, 1), max_quad / 2.0f);
+    EXPECT_LT(shield_get_quad(Player_obj, 0), max_quad / 2.0f);
 }
 
 TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
