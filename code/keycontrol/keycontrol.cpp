@@ -18,6 +18,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_subsystems.h"
@@ -144,11 +145,6 @@ void cycle_primary_firing_rate(ship* shipp)
     int& shot = shipp->last_fired_point[bank];
     shot = shot + rate - (shot % rate) - 1;
     shot %= rate;
-}
-
-void toggle_speed_match()
-{
-    // Speed matching itself is the player's flight code's; the flag stays.
 }
 
 void end_mission_request()
@@ -431,14 +427,18 @@ int handle_action(int n)
         if (Player != nullptr) {
             Player->flags &= ~PLAYER_FLAGS_AUTO_MATCH_SPEED;
         }
-        toggle_speed_match();
+        player_toggle_match_target_speed();
         break;
     case TOGGLE_AUTO_MATCH_TARGET_SPEED:
         if (Player != nullptr) {
             Player->flags ^= PLAYER_FLAGS_AUTO_MATCH_SPEED;
             hud_gauge_popup_start(HUD_AUTO_SPEED, Popup_ms);
             play_game_sound(Game_sound_confirm);
-            toggle_speed_match();
+            // Switching auto matching on keeps a match already running.
+            const int both = PLAYER_FLAGS_AUTO_MATCH_SPEED | PLAYER_FLAGS_MATCH_TARGET;
+            if ((Player->flags & both) != both) {
+                player_toggle_match_target_speed();
+            }
         }
         break;
     case ATTACK_MESSAGE:

@@ -15,8 +15,10 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "object/objectshield.h"
 #include "playerman/player.h"
+#include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
@@ -307,6 +309,55 @@ TEST_F(ControlActions, EqualizingShieldsCostsTwoPercentAtMostOncePerSecond)
     EXPECT_EQ(handle_action(SHIELD_XFER_TOP), 1);
     EXPECT_GT(shield_get_quad(Player_obj, 1), max_quad / 2.0f);
     EXPECT_LT(shield_get_quad(Player_obj, 0), max_quad / 2.0f);
+}
+
+TEST_F(ControlActions, SpeedMatchingFollowsAMovingTarget)
+{
+    object* wingman = GameHarness::ship_object("Alpha 2");
+    object* courier = GameHarness::ship_object("Courier");
+    object* cargo = GameHarness::ship_object("Cargo 1");
+    ASSERT_NE(wingman, nullptr);
+    ASSERT_NE(courier, nullptr);
+    ASSERT_NE(cargo, nullptr);
+    ASSERT_TRUE(object_is_docked(cargo));
+    const auto matching = [] { return (Player->flags & PLAYER_FLAGS_MATCH_TARGET) != 0; };
+    Player->flags &= ~(PLAYER_FLAGS_MATCH_TARGET | PLAYER_FLAGS_AUTO_MATCH_SPEED);
+
+    // No target: nothing.
+    Player_ai->target_objnum = -1;
+    EXPECT_EQ(handle_action(MATCH_TARGET_SPEED), 1);
+    EXPECT_FALSE(matching());
+
+    // A target standing still is not matched; a moving one is, until pressed again.
+    Player_ai->target_objnum = OBJ_INDEX(wingman);
+    wingman->phys_info.fspeed = 0.1f;
+    EXPECT_EQ(handle_action(MATCH_TARGET_SPEED), 1);
+    EXPECT_FALSE(matching());
+    wingman->phys_info.fspeed = 20.0f;
+    Player->flags |= PLAYER_FLAGS_AUTO_MATCH_SPEED;
+    EXPECT_EQ(handle_action(MATCH_TARGET_SPEED), 1);
+    EXPECT_TRUE(matching());
+    EXPECT_EQ(Player->flags & PLAYER_FLAGS_AUTO_MATCH_SPEED, 0);
+    EXPECT_EQ(handle_action(MATCH_TARGET_SPEED), 1);
+    EXPECT_FALSE(matching());
+
+    // A docked target moves with its group.
+    cargo->phys_info.fspeed = 0.0f;
+    courier->phys_info.fspeed = 15.0f;
+    Player_ai->target_objnum = OBJ_INDEX(cargo);
+    EXPECT_EQ(handle_action(MATCH_TARGET_SPEED), 1);
+    EXPECT_TRUE(matching());
+
+    // Auto matching switched on keeps a running match; switched off it stops it.
+    EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
+    EXPECT_NE(Player->flags & PLAYER_FLAGS_AUTO_MATCH_SPEED, 0);
+    EXPECT_TRUE(matching());
+    EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
+    EXPECT_EQ(Player->flags & PLAYER_FLAGS_AUTO_MATCH_SPEED, 0);
+    EXPECT_FALSE(matching());
+    // Switched on without a match it starts one.
+    EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
+    EXPECT_TRUE(matching());
 }
 
 TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
