@@ -17,12 +17,14 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/warppath.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
-#include "ship/ship_subsystems.h"
+#include "ship/ship_queries.h"
 #include "ship/ship_weapons.h"
+#include "ship/warp_params.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -155,10 +157,19 @@ void end_mission_request()
     if (Player_ship == nullptr || Player_obj == nullptr) {
         return;
     }
+    // A hyperspace jump needs far more room ahead than a subspace one.
+    float clear_ahead = 200.0f;
+    const int warp_out = Ship_info[Player_ship->ship_info_index].warp_out_params;
+    if (warp_out >= 0 && warp_out < static_cast<int>(Warp_param_table.size()) &&
+        Warp_param_table[static_cast<std::size_t>(warp_out)].warp_type == WT_HYPERSPACE) {
+        clear_ahead = 100000.0f;
+    }
     const char* refusal = nullptr;
-    if (ship_subsystem_type_strength(Player_ship, SUBSYSTEM_ENGINE) <= 0.0f) {
+    if (warp_path_collision_predicted(Player_obj, clear_ahead)) {
+        refusal = XSTR("** WARNING ** Collision danger.  Subspace drive not activated.", 39);
+    } else if (!ship_engines_ok_to_warp(Player_ship)) {
         refusal = XSTR("Engine failure.  Cannot engage subspace drive.", 40);
-    } else if (ship_subsystem_type_strength(Player_ship, SUBSYSTEM_NAVIGATION) <= 0.0f) {
+    } else if (!ship_navigation_ok_to_warp(Player_ship)) {
         refusal = XSTR("Navigation failure.  Cannot engage subspace drive.", 1572);
     } else if (object_is_gliding(Player_obj)) {
         refusal = XSTR("Cannot engage subspace drive while gliding.", 1573);

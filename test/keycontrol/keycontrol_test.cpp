@@ -21,6 +21,7 @@
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/warp_params.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,50 @@ TEST_F(ControlActions, EndMissionWithoutASubspaceDriveIsConsumedSilently)
 
     EXPECT_EQ(handle_action(END_MISSION), 1);
     EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_START);
+}
+
+TEST_F(ControlActions, EndMissionNeedsTheWayAheadClearOfLargeShips)
+{
+    object* gunship = GameHarness::ship_object("Gunship"); // a cruiser
+    ASSERT_NE(gunship, nullptr);
+    Player_obj->pos = vmd_zero_vector;
+    Player_obj->orient = vmd_identity_matrix;
+    const char* const danger = "** WARNING ** Collision danger.  Subspace drive not activated.";
+
+    ship_info& sip = Ship_info[Player_ship->ship_info_index];
+    const int saved_warp_out = sip.warp_out_params;
+    warp_params hyperspace;
+    hyperspace.direction = WD_WARP_OUT;
+    hyperspace.warp_type = WT_HYPERSPACE;
+    Warp_param_table.push_back(hyperspace);
+    const int hyperspace_index = static_cast<int>(Warp_param_table.size()) - 1;
+
+    const struct {
+        float ahead; // the gunship's place on the player's forward axis
+        bool hyperspace;
+        bool refused;
+    } cases[] = {
+        {100.0f, false, true},
+        {-300.0f, false, false}, // behind
+        {1000.0f, false, false},
+        {1000.0f, true, true}, // a hyperspace jump looks much farther
+    };
+    for (const auto& c : cases) {
+        HUD_msg_pending.clear();
+        while (gameseq_get_event() != -1) {
+        }
+        gunship->pos = {0.0f, 0.0f, c.ahead};
+        sip.warp_out_params = c.hyperspace ? hyperspace_index : saved_warp_out;
+        EXPECT_EQ(handle_action(END_MISSION), 1);
+        if (c.refused) {
+            EXPECT_EQ(hud_texts(), (std::vector<std::string>{danger})) << c.ahead;
+            EXPECT_EQ(gameseq_get_event(), -1) << c.ahead;
+        } else {
+            EXPECT_TRUE(HUD_msg_pending.empty()) << c.ahead;
+            EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_START) << c.ahead;
+        }
+    }
+    sip.warp_out_params = saved_warp_out;
 }
 
 TEST_F(ControlActions, RadarRangeCyclesAndNamesTheNewRange)
