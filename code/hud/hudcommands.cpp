@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-int Targetbox_wireframe_mode = 0;
-
 bool hud_sensors_allow_targeting()
 {
     return true;
@@ -38,18 +36,10 @@ void hud_target_most_recent_arrival() {}
 void hud_target_turret_cycle(bool /*next*/, bool /*automatic*/, bool /*only_player_attackers*/) {}
 void hud_target_bomb_cycle(bool /*next*/) {}
 
-void hud_targetbox_cycle_wireframe()
-{
-    Targetbox_wireframe_mode = Targetbox_wireframe_mode == 2 ? 0 : Targetbox_wireframe_mode + 1;
-}
-
 void hud_squadmsg_shortcut(int /*order*/) {}
 void squadmsg_rearm_shortcut() {}
 void hud_squadmsg_toggle() {}
 
-void ets_raise_system(object* /*objp*/, int /*system*/) {}
-void ets_lower_system(object* /*objp*/, int /*system*/) {}
-void ets_set_default_allocation(object* /*objp*/) {}
 void ets_transfer_weapons_to_shields(object* /*objp*/) {}
 void ets_transfer_shields_to_weapons(object* /*objp*/) {}
 

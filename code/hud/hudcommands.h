@@ -26,9 +26,6 @@ void hud_target_uninspected_cycle(bool next);
 void hud_target_most_recent_arrival();
 void hud_target_turret_cycle(bool next, bool automatic, bool only_player_attackers);
 void hud_target_bomb_cycle(bool next);
-// The target box's wireframe style, 0 to 2.
-extern int Targetbox_wireframe_mode;
-void hud_targetbox_cycle_wireframe();
 
 // ---- Escort list ----
 #include "hud/hudescort.h"
@@ -39,10 +36,6 @@ void squadmsg_rearm_shortcut();
 void hud_squadmsg_toggle();
 
 // ---- Energy ----
-// system: 0 weapons, 1 shields, 2 engines; other values do nothing.
-void ets_raise_system(object* objp, int system);
-void ets_lower_system(object* objp, int system);
-void ets_set_default_allocation(object* objp);
 void ets_transfer_weapons_to_shields(object* objp);
 void ets_transfer_shields_to_weapons(object* objp);
 #include "hud/hudshield.h"

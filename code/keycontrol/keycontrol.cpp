@@ -8,8 +8,10 @@
 #include "hud/hud.h"
 #include "hud/hudcommands.h"
 #include "hud/hudconfig.h"
+#include "hud/hudets.h"
 #include "hud/hudgauge.h"
 #include "hud/hudmessage.h"
+#include "hud/hudparse.h"
 #include "hud/hudshield.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
@@ -547,8 +549,12 @@ int handle_action(int n)
         hud_toggle_draw();
         break;
     case HUD_TARGETBOX_TOGGLE_WIREFRAME:
+        if (Hud_lock_wireframe_mode) {
+            play_iface_sound(Iface_sound_fail);
+            break;
+        }
         play_iface_sound(Iface_sound_switch);
-        hud_targetbox_cycle_wireframe();
+        targetbox_wireframe_mode = targetbox_wireframe_mode >= 2 ? 0 : targetbox_wireframe_mode + 1;
         break;
     case AUTO_PILOT_TOGGLE:
         if (The_mission.flags[Mission::Spec_Flags::Deactivate_hardcoded_autopilot]) {

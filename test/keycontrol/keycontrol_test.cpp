@@ -8,6 +8,7 @@
 #include "gamesequence/gamesequence.h"
 #include "hud/hudconfig.h"
 #include "hud/hudmessage.h"
+#include "hud/hudparse.h"
 #include "hud/hudshield.h"
 #include "io/controlsconfig.h"
 #include "kest_testing.h"
@@ -403,6 +404,82 @@ TEST_F(ControlActions, SpeedMatchingFollowsAMovingTarget)
     // Switched on without a match it starts one.
     EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
     EXPECT_TRUE(matching());
+}
+
+TEST_F(ControlActions, EnergyStepsMoveBetweenTheSystemsTheShipHas)
+{
+    ship_info& sip = Ship_info[Player_ship->ship_info_index];
+    const float saved_energy = sip.max_weapon_energy;
+    const vec3d saved_velocity = sip.max_velocity;
+    const float saved_power = sip.power_output;
+    sip.max_weapon_energy = 100.0f;
+    sip.max_velocity.z = 50.0f;
+    sip.power_output = 10.0f;
+    Player_obj->flags.remove(Object::Object_Flags::No_shields);
+    const auto levels = [] {
+        return std::vector<int>{
+            Player_ship->ets_weapon_index, Player_ship->ets_shield_index, Player_ship->ets_engine_index};
+    };
+    const auto set_levels = [](int weapons, int shields, int engines) {
+        Player_ship->ets_weapon_index = weapons;
+        Player_ship->ets_shield_index = shields;
+        Player_ship->ets_engine_index = engines;
+    };
+
+    const struct {
+        int action;
+        std::vector<int> before, after;
+    } cases[] = {
+        {INCREASE_WEAPON, {4, 4, 4}, {6, 3, 3}},     // a tie: shields pay first
+        {INCREASE_WEAPON, {6, 2, 4}, {8, 1, 3}},     // the richer pays first
+        {INCREASE_WEAPON, {11, 0, 1}, {12, 0, 0}},   // at most what is left to gain
+        {INCREASE_WEAPON, {12, 0, 0}, {12, 0, 0}},   // full: refused
+        {INCREASE_WEAPON + 3, {8, 2, 2}, {9, 0, 3}}, // shields down: the poorer gains first
+        {INCREASE_WEAPON + 3, {9, 0, 3}, {9, 0, 3}}, // empty: refused
+        {INCREASE_WEAPON + 4, {4, 4, 4}, {3, 3, 6}}, // engines up
+        {ETS_EQUALIZE, {12, 0, 0}, {4, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        set_levels(c.before[0], c.before[1], c.before[2]);
+        EXPECT_EQ(handle_action(c.action), 1) << c.action;
+        EXPECT_EQ(levels(), c.after) << c.action << " from " << c.before[0] << "," << c.before[1];
+    }
+
+    // Without shields the split and the steps leave them out.
+    Player_obj->flags.set(Object::Object_Flags::No_shields);
+    set_levels(4, 4, 4);
+    EXPECT_EQ(handle_action(ETS_EQUALIZE), 1);
+    EXPECT_EQ(levels(), (std::vector<int>{6, 0, 6}));
+    EXPECT_EQ(handle_action(INCREASE_WEAPON + 2), 1); // shields up: nothing
+    EXPECT_EQ(handle_action(INCREASE_WEAPON), 1);
+    EXPECT_EQ(levels(), (std::vector<int>{8, 0, 4}));
+    Player_obj->flags.remove(Object::Object_Flags::No_shields);
+
+    // A ship outside energy transfer keeps its levels.
+    Player_ship->flags.set(Ship::Ship_Flags::No_ets);
+    set_levels(4, 4, 4);
+    EXPECT_EQ(handle_action(INCREASE_WEAPON), 1);
+    EXPECT_EQ(levels(), (std::vector<int>{4, 4, 4}));
+    Player_ship->flags.remove(Ship::Ship_Flags::No_ets);
+    sip.max_weapon_energy = saved_energy;
+    sip.max_velocity = saved_velocity;
+    sip.power_output = saved_power;
+}
+
+TEST_F(ControlActions, TargetBoxWireframeCyclesUnlessLocked)
+{
+    const struct {
+        bool locked;
+        int before, after;
+    } cases[] = {{false, 0, 1}, {false, 1, 2}, {false, 2, 0}, {false, 3, 0}, {true, 1, 1}};
+    for (const auto& c : cases) {
+        Hud_lock_wireframe_mode = c.locked;
+        targetbox_wireframe_mode = c.before;
+        EXPECT_EQ(handle_action(HUD_TARGETBOX_TOGGLE_WIREFRAME), 1);
+        EXPECT_EQ(targetbox_wireframe_mode, c.after) << c.before;
+    }
+    Hud_lock_wireframe_mode = false;
+    targetbox_wireframe_mode = 0;
 }
 
 TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
