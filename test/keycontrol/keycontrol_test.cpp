@@ -206,6 +206,37 @@ TEST_F(ControlActions, EndMissionNeedsTheWayAheadClearOfLargeShips)
     sip.warp_out_params = saved_warp_out;
 }
 
+TEST_F(ControlActions, EndMissionNeedsTheWayAheadClearOfAsteroidsForSmallShipsOnly)
+{
+    GameHarness::ship_object("Gunship")->pos = {0.0f, 0.0f, -5000.0f}; // out of the way
+    Player_obj->pos = vmd_zero_vector;
+    Player_obj->orient = vmd_identity_matrix;
+    const vec3d ahead = {0.0f, 0.0f, 150.0f};
+    const int rock = obj_create(OBJ_ASTEROID, -1, -1, nullptr, &ahead, 20.0f, object_flags());
+    ASSERT_GE(rock, 0);
+    obj_commit_created_objects();
+
+    EXPECT_EQ(handle_action(END_MISSION), 1);
+    EXPECT_EQ(hud_texts(),
+        (std::vector<std::string>{"** WARNING ** Collision danger.  Subspace drive not activated."}));
+    EXPECT_EQ(gameseq_get_event(), -1);
+
+    // A large ship does not mind asteroids.
+    ship_info& sip = Ship_info[Player_ship->ship_info_index];
+    sip.flags.set(Ship::Class_Flags::Cruiser);
+    HUD_msg_pending.clear();
+    EXPECT_EQ(handle_action(END_MISSION), 1);
+    EXPECT_TRUE(HUD_msg_pending.empty());
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_START);
+    sip.flags.remove(Ship::Class_Flags::Cruiser);
+
+    // Off to the side the way is clear.
+    Objects[rock].pos = {500.0f, 0.0f, 150.0f};
+    EXPECT_EQ(handle_action(END_MISSION), 1);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_PLAYER_WARPOUT_START);
+    obj_delete(rock);
+}
+
 TEST_F(ControlActions, RadarRangeCyclesAndNamesTheNewRange)
 {
     const struct {
