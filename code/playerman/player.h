@@ -21,8 +21,10 @@ constexpr int PCM_WARPOUT_STAGE1 = 1;
 constexpr int PCM_WARPOUT_STAGE2 = 2;
 constexpr int PCM_WARPOUT_STAGE3 = 3;
 
-// Bits of player::flags the HUD reads and toggles: the comm menu is open,
-// auto-targeting and auto speed matching are on.
+// Bits of player::flags the HUD and the controls read and toggle: the ship
+// matches its target's speed, the comm menu is open, auto-targeting and auto
+// speed matching are on.
+constexpr int PLAYER_FLAGS_MATCH_TARGET = 0x1;
 constexpr int PLAYER_FLAGS_MSG_MODE = 0x2;
 constexpr int PLAYER_FLAGS_AUTO_TARGETING = 0x4;
 constexpr int PLAYER_FLAGS_AUTO_MATCH_SPEED = 0x8;

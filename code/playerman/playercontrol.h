@@ -2,9 +2,6 @@
 // target's speed. Main thread only.
 #pragma once
 
-// Bit of player::flags: the ship matches its target's speed.
-constexpr int PLAYER_FLAGS_MATCH_TARGET = 0x1;
-
 // Stops matching the target's speed, or starts it when the target is a ship
 // moving forward faster than 0.1 (or, docked, whose docked group does).
 // Nothing without a ship target, or for a network observer.
