@@ -1,8 +1,18 @@
 #include "hud/hudtarget.h"
 
+#include "ai/ai_profiles.h"
 #include "globalincs/pstypes.h"
+#include "model/model_subsystem.h"
+#include "hud/hudgeometry.h"
+#include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_queries.h"
+#include "ship/ship_subsystems.h"
+#include "weapon/emp.h"
+#include "weapon/weapon.h"
 
 #include <algorithm>
 #include <vector>
@@ -70,14 +80,152 @@ bool hud_target_is_obscured(const object*)
     return false;
 }
 
-void polish_predicted_target_pos(const weapon_info*, const object*, const vec3d*, vec3d* predicted_enemy_pos,
-    vec3d* pos_change, const object* reference)
+namespace {
+
+bool additive_weapon_velocity()
+{
+    const ai_profile* profile = ai_profile_current();
+    return profile != nullptr && profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity];
+}
+
+} // namespace
+
+float hud_target_surface_distance(const object* objp, const vec3d* point)
+{
+    if (objp->type == OBJ_SHIP) {
+        const ship_info& sip = Ship_info[Ships[objp->instance].ship_info_index];
+        if (sip.model_num >= 0) {
+            return hud_model_box_distance(sip.model_num, objp, point);
+        }
+    }
+    return std::max(0.0f, vm_vec_dist(&objp->pos, point) - objp->radius);
+}
+
+float hud_target_surface_distance(const object* objp, const object* other)
+{
+    return hud_target_surface_distance(objp, &other->pos);
+}
+
+void hud_lead_point_for_weapon(vec3d* lead_point, const vec3d* target_pos, const object* targetp,
+    const weapon_info* wip, float dist_to_target, const vec3d* gun_offset)
+{
+    const float time_to_target = wip->max_speed != 0.0f ? dist_to_target / wip->max_speed : 0.0f;
+    vec3d vel = targetp->phys_info.vel;
+    if (additive_weapon_velocity() && Player_obj != nullptr) {
+        vm_vec_sub_scaled(&vel, &Player_obj->phys_info.vel, wip->vel_inherit_amount);
+    }
+    if (vm_vec_mag(&vel) < 0.1f) {
+        *lead_point = *target_pos;
+        return;
+    }
+    vec3d dir;
+    vm_vec_normalize_into(&dir, &vel);
+    vm_vec_scale_add(lead_point, target_pos, &dir, targetp->phys_info.speed * time_to_target);
+    vec3d change;
+    polish_predicted_target_pos(wip, targetp, target_pos, lead_point, &change, Player_obj);
+    if (gun_offset != nullptr) {
+        vm_vec_add_scaled(lead_point, gun_offset, 1.0f);
+    }
+}
+
+void polish_predicted_target_pos(const weapon_info* wip, const object* targetp, const vec3d* enemy_pos,
+    vec3d* predicted_enemy_pos, vec3d* pos_change, const object* reference)
 {
     Assertion(reference != nullptr,
         "polish_predicted_target_pos received a nullptr for its reference ship, this is a coder mistake, please "
         "report!");
-    (void)predicted_enemy_pos;
-    if (pos_change != nullptr) {
-        *pos_change = vmd_zero_vector;
+    if (reference == nullptr) {
+        return;
     }
+    const vec3d start = *predicted_enemy_pos;
+    const float weapon_speed = wip->max_speed;
+    vec3d vel = targetp->phys_info.vel;
+    const ai_profile* profile = ai_profile_current();
+    const float second_order = profile != nullptr ? profile->second_order_lead_predict_factor : 0.0f;
+    vec3d accel = vmd_zero_vector;
+    if (second_order > 0.0f) {
+        vec3d world_rotvel;
+        vm_vec_rotate_transposed(&world_rotvel, &targetp->phys_info.rotvel, &targetp->orient);
+        vm_vec_cross(&accel, &world_rotvel, &vel);
+    }
+    if (additive_weapon_velocity()) {
+        vm_vec_sub_scaled(&vel, &reference->phys_info.vel, wip->vel_inherit_amount);
+    }
+    const float dist = vm_vec_dist(predicted_enemy_pos, &reference->pos);
+    const float time_to_enemy = (dist != 0.0f && weapon_speed != 0.0f) ? dist / weapon_speed : 0.0f;
+    vm_vec_scale_add(predicted_enemy_pos, enemy_pos, &vel, time_to_enemy);
+    if (second_order > 0.0f) {
+        vm_vec_add_scaled(predicted_enemy_pos, &accel, time_to_enemy * time_to_enemy * 0.5f * second_order);
+    }
+    if (pos_change != nullptr) {
+        vm_vec_sub(pos_change, predicted_enemy_pos, &start);
+    }
+}
+
+int hud_best_primary_bank_range(float* range)
+{
+    *range = 0.0f;
+    if (Player_ship == nullptr) {
+        return -1;
+    }
+    const ship_weapon_state& swp = Player_ship->weapons;
+    int num_banks = swp.num_primary_banks;
+    if (!Player_ship->flags[Ship::Ship_Flags::Primary_linked] && num_banks > 1) {
+        num_banks = 1;
+    }
+    if (num_banks <= 0) {
+        return -1;
+    }
+    int best_bank = -1;
+    float best_range = 0.0f;
+    for (int i = 0; i < num_banks; ++i) {
+        const int bank = (swp.current_primary_bank + i) % swp.num_primary_banks;
+        Assertion(bank >= 0 && bank < swp.num_primary_banks, "bank_to_fire >= 0 && bank_to_fire < swp->num_primary_banks");
+        const int weapon = swp.primary_bank_weapons[bank];
+        if (weapon < 0) {
+            continue;
+        }
+        Assertion(weapon < weapon_info_size(), "swp->primary_bank_weapons[bank_to_fire] < weapon_info_size()");
+        if (weapon >= weapon_info_size()) {
+            continue;
+        }
+        const weapon_info& wi = Weapon_info[weapon];
+        const float reach = std::min(wi.lifetime * wi.max_speed, wi.weapon_range);
+        if (wi.wi_flags[Weapon::Info_Flags::Ballistic] && swp.primary_bank_ammo[bank] <= 0) {
+            continue;
+        }
+        if (reach > best_range) {
+            best_range = reach;
+            best_bank = bank;
+        }
+    }
+    *range = best_range;
+    return best_bank;
+}
+
+int hud_comm_system_state(const ship* shipp, bool count_dead)
+{
+    if (Game_skill_level == 0 || (Game_mode & GM_DEAD)) {
+        return COMM_OK;
+    }
+    if (shipp == Player_ship && shipp->flags[Ship::Ship_Flags::Dying]) {
+        return COMM_OK;
+    }
+    const float strength = ship_subsystem_type_strength(shipp, SUBSYSTEM_COMMUNICATION, count_dead);
+    if (strength <= 0.01f || ship_subsystem_type_disrupted(shipp, SUBSYSTEM_COMMUNICATION)) {
+        return COMM_DESTROYED;
+    }
+    if (strength < 0.3f) {
+        return COMM_DAMAGED;
+    }
+    if (emp_hud_effect_active() || shipp->flags[Ship::Ship_Flags::Scramble_messages]) {
+        return COMM_SCRAMBLED;
+    }
+    return COMM_OK;
+}
+
+vec3d* hud_subsystem_world_position(const ship_subsys* ss, const object* objp, vec3d* out)
+{
+    subsystem_world_position(out, objp, ss);
+    return out;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 class object;
+class ship;
+class ship_subsys;
 struct vec3d;
 struct weapon_info;
 
@@ -33,8 +35,34 @@ void hud_target_hotkey_clear_set(int set);
 // ranges are not modelled yet: every object is visible.
 bool hud_target_is_obscured(const object* objp);
 
-// Refines the predicted position of a target for a weapon of the class fired
-// by the reference object, as the lead indicator computes it; pos_change gets
-// how far it moved. So far the prediction is kept as given.
+// ---- Lead prediction and target geometry ----
+// Distance from the point to the object's surface: for a ship with a model the
+// distance to its model's box (0 inside), else to its sphere (never negative).
+float hud_target_surface_distance(const object* objp, const vec3d* point);
+float hud_target_surface_distance(const object* objp, const object* other);
+
+// Where the player must aim a weapon of the class at a target dist away; the
+// gun offset (may be null) is added to the result.
+void hud_lead_point_for_weapon(vec3d* lead_point, const vec3d* target_pos, const object* targetp,
+    const weapon_info* wip, float dist_to_target, const vec3d* gun_offset = nullptr);
+
+// One refinement step of a predicted target position for a weapon of the
+// class fired by the reference object (the shooter): predicted_enemy_pos is
+// replaced by the target's position moved on for the flight time to it, and
+// pos_change gets how far it moved.
 void polish_predicted_target_pos(const weapon_info* wip, const object* targetp, const vec3d* enemy_pos,
     vec3d* predicted_enemy_pos, vec3d* pos_change, const object* reference);
+
+// The player's primary bank that reaches farthest (only the current one when
+// the banks are not linked); range gets its reach, 0 when none. -1 when none.
+int hud_best_primary_bank_range(float* range);
+
+// The state of a ship's communications.
+constexpr int COMM_DESTROYED = 0;
+constexpr int COMM_DAMAGED = 1;
+constexpr int COMM_SCRAMBLED = 2;
+constexpr int COMM_OK = 3;
+int hud_comm_system_state(const ship* shipp, bool count_dead = false);
+
+// The subsystem's world position, in out; returns out.
+vec3d* hud_subsystem_world_position(const ship_subsys* ss, const object* objp, vec3d* out);

@@ -1,0 +1,141 @@
+// The targeting geometry, the HUD's ship names, the targeting rules and the
+// target hotkeys on the harness's fixture mission.
+#include "hud/hudtarget.h"
+
+#include "ai_scene.h"
+
+#include "ai/ai_profiles.h"
+#include "model/model.h"
+#include "model/model_subsystem.h"
+#include "network/multi.h"
+#include "playerman/player.h"
+#include "weapon/emp.h"
+
+namespace {
+
+using ai_testing::AiScene;
+using ai_testing::vec;
+
+class HudTargeting : public AiScene {
+protected:
+    void TearDown() override
+    {
+        emp_hud_level_reset();
+        Game_mode = GM_NORMAL;
+        AiScene::TearDown();
+    }
+};
+
+TEST_F(HudTargeting, SurfaceDistances)
+{
+    object* alpha = obj("Alpha 2");
+    alpha->pos = vec(0, 0, 0);
+    alpha->orient = vmd_identity_matrix;
+    const polygon_model* pm = model_get_by_id(Ship_info[shp("Alpha 2").ship_info_index].model_num);
+    ASSERT_NE(pm, nullptr);
+
+    vec3d inside = vec(0, 0, 0);
+    EXPECT_FLOAT_EQ(hud_target_surface_distance(alpha, &inside), 0.0f);
+    for (float radius : {1.0f, 500.0f}) {
+        alpha->radius = radius;
+        vec3d outside = vec(pm->bbox_max.x + 10.0f, 0, 0);
+        EXPECT_NEAR(hud_target_surface_distance(alpha, &outside), 10.0f, 1e-3f) << radius;
+    }
+
+    object rock;
+    rock.type = OBJ_ASTEROID;
+    rock.radius = 50.0f;
+    rock.pos = vec(30, 0, 0);
+    EXPECT_FLOAT_EQ(hud_target_surface_distance(&rock, &inside), 0.0f);
+    rock.pos = vec(80, 0, 0);
+    EXPECT_FLOAT_EQ(hud_target_surface_distance(&rock, alpha), 30.0f);
+}
+
+TEST_F(HudTargeting, LeadPoints)
+{
+    const weapon_info* wip = &Weapon_info[weapon_info_lookup("Test Hull")]; // 500 m/s
+    object* target = obj("Alpha 2");
+    Player_obj->pos = vec(0, 0, 0);
+    Player_obj->phys_info.vel = vmd_zero_vector;
+    const vec3d target_pos = vec(0, 0, 1000);
+    target->pos = target_pos;
+    const vec3d gun = vec(5, 0, 0);
+
+    // Slower than 0.1: its own position, the gun offset left out.
+    target->phys_info.vel = vec(0.05f, 0, 0);
+    target->phys_info.speed = 0.05f;
+    vec3d lead;
+    hud_lead_point_for_weapon(&lead, &target_pos, target, wip, 1000.0f, &gun);
+    EXPECT_TRUE(vm_vec_equal(&lead, &target_pos));
+
+    // Second order factor 0: position + velocity x flight time to the first
+    // estimate (1000 + 100 x 2 along x: |(200, 0, 1000)| / 500).
+    ASSERT_EQ(ai_profile_current()->second_order_lead_predict_factor, 0.0f);
+    target->phys_info.vel = vec(100, 0, 0);
+    target->phys_info.speed = 100.0f;
+    hud_lead_point_for_weapon(&lead, &target_pos, target, wip, 1000.0f, &gun);
+    const float t = std::sqrt(200.0f * 200.0f + 1000.0f * 1000.0f) / 500.0f;
+    EXPECT_NEAR(lead.x, 100.0f * t + 5.0f, 1e-2f);
+    EXPECT_NEAR(lead.z, 1000.0f, 1e-3f);
+}
+
+TEST_F(HudTargeting, BestPrimaryBank)
+{
+    // Test Hull and the others reach 1000; Test Capital is made to reach
+    // farther.
+    Weapon_info[weapon_info_lookup("Test Capital")].lifetime = 4.0f;
+    struct bank_case {
+        bool linked;
+        int current;
+        int expected_bank;
+    };
+    const bank_case cases[] = {
+        {true, 0, 2},  // searched from bank 0, Capital wins
+        {true, 1, 2},
+        {false, 0, 0}, // unlinked: only the current bank
+        {false, 2, 2},
+    };
+    arm("Alpha 1", {"Test Hull", "Test Shield", "Test Capital"});
+    for (const bank_case& c : cases) {
+        Player_ship->flags.set(Ship::Ship_Flags::Primary_linked, c.linked);
+        Player_ship->weapons.current_primary_bank = c.current;
+        float range = -1.0f;
+        EXPECT_EQ(hud_best_primary_bank_range(&range), c.expected_bank) << c.linked << " " << c.current;
+        EXPECT_GT(range, 0.0f);
+    }
+    // Equal reaches: the first searched wins.
+    arm("Alpha 1", {"Test Hull", "Test Shield"});
+    Player_ship->flags.set(Ship::Ship_Flags::Primary_linked);
+    Player_ship->weapons.current_primary_bank = 1;
+    float range = 0.0f;
+    EXPECT_EQ(hud_best_primary_bank_range(&range), 1);
+    EXPECT_FLOAT_EQ(range, 1000.0f);
+    Weapon_info[weapon_info_lookup("Test Capital")].lifetime = 2.0f;
+}
+
+TEST_F(HudTargeting, CommunicationState)
+{
+    ship& alpha = shp("Alpha 2");
+    ship_subsys_type_total& comm = alpha.subsystem_type_totals[SUBSYSTEM_COMMUNICATION];
+    comm.max_hits = 100.0f;
+    struct comm_case {
+        float hits;
+        int skill;
+        int expected;
+    };
+    const comm_case cases[] = {
+        {30.0f, 2, COMM_OK}, {29.9f, 2, COMM_DAMAGED}, {1.0f, 2, COMM_DESTROYED}, {0.5f, 2, COMM_DESTROYED},
+        {0.5f, 0, COMM_OK},
+    };
+    for (const comm_case& c : cases) {
+        comm.current_hits = c.hits;
+        Game_skill_level = c.skill;
+        EXPECT_EQ(hud_comm_system_state(&alpha), c.expected) << c.hits << " at skill " << c.skill;
+    }
+    Game_skill_level = 2;
+    comm.current_hits = 30.0f;
+    alpha.flags.set(Ship::Ship_Flags::Scramble_messages);
+    EXPECT_EQ(hud_comm_system_state(&alpha), COMM_SCRAMBLED);
+}
+
+} // namespace
