@@ -1,10 +1,16 @@
 // The targeting geometry, the HUD's ship names, the targeting rules and the
 // target hotkeys on the harness's fixture mission.
 #include "hud/hudtarget.h"
+#include "hud/hudshipnames.h"
 
 #include "ai_scene.h"
 
+#include <cstring>
+
 #include "ai/ai_profiles.h"
+#include "globalincs/switches.h"
+#include "iff_defs/iff_defs.h"
+#include "mission/missionshipstrings.h"
 #include "model/model.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
@@ -136,6 +142,43 @@ TEST_F(HudTargeting, CommunicationState)
     comm.current_hits = 30.0f;
     alpha.flags.set(Ship::Ship_Flags::Scramble_messages);
     EXPECT_EQ(hud_comm_system_state(&alpha), COMM_SCRAMBLED);
+}
+
+TEST_F(HudTargeting, ShipNames)
+{
+    ship& alpha = shp("Alpha 2");
+    ASSERT_GE(alpha.wingnum, 0);
+    const int team = alpha.team;
+    const int saved_flags = Iff_teams[team].iff_flags;
+    EXPECT_EQ(hud_ship_display_name(&alpha), "Alpha 2");
+    Iff_teams[team].iff_flags |= IFFF_WING_NAME_HIDDEN;
+    EXPECT_EQ(hud_ship_display_name(&alpha), "");
+    const int wing = alpha.wingnum;
+    alpha.wingnum = -1;
+    EXPECT_EQ(hud_ship_display_name(&alpha), "Alpha 2");
+    alpha.wingnum = wing;
+    Iff_teams[team].iff_flags = saved_flags;
+
+    // A callsign index of -1 outside the editor gives nothing; in the editor
+    // the editor's entry counts.
+    alpha.callsign_index = -1;
+    EXPECT_EQ(hud_ship_callsign_text(&alpha), "");
+    const int index = static_cast<int>(&alpha - Ships);
+    std::strcpy(Ship_editor_strings.callsign[index], "Maverick");
+    std::strcpy(Ship_editor_strings.alt_class_name[index], "Courier Type");
+    Kest_running = true;
+    EXPECT_EQ(hud_ship_callsign_text(&alpha), "Maverick");
+    EXPECT_EQ(hud_ship_class_text(&alpha), "Courier Type");
+    Kest_running = false;
+    ship_editor_strings_clear();
+    EXPECT_EQ(hud_ship_class_text(&alpha), Ship_info[alpha.ship_info_index].name);
+
+    // The copies are cut to the buffer and always end.
+    char small[4] = {'x', 'x', 'x', 'x'};
+    hud_copy_ship_name(small, sizeof(small), &alpha);
+    EXPECT_STREQ(small, "Alp");
+    hud_copy_ship_class(small, 1, &alpha);
+    EXPECT_STREQ(small, "");
 }
 
 } // namespace
