@@ -5,10 +5,6 @@
 
 #include <cstring>
 
-bool hud_sensors_allow_targeting()
-{
-    return true;
-}
 
 void hud_target_next_object(bool /*next*/) {}
 

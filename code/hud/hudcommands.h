@@ -5,11 +5,11 @@
 // own modules complete them. Main thread only.
 #pragma once
 
+#include "hud/hudtarget.h"
+
 class object;
 
 // ---- Targeting ----
-// Whether the player's sensors allow targeting at all.
-bool hud_sensors_allow_targeting();
 void hud_target_next_object(bool next);
 // The closest ship of the teams in team_mask (that attacks attacked_objnum
 // when that is not -1); true when a target was set.

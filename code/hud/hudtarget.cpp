@@ -1,6 +1,14 @@
 #include "hud/hudtarget.h"
 
+#include "ai/ai.h"
 #include "ai/ai_profiles.h"
+#include "ai/aitarget.h"
+#include "gamesnd/gamesnd.h"
+#include "hud/hudmessage.h"
+#include "jumpnode/jumpnode.h"
+#include "localization/localize.h"
+#include "ship/awacs.h"
+#include "sound/sound.h"
 #include "globalincs/pstypes.h"
 #include "model/model_subsystem.h"
 #include "hud/hudgeometry.h"
@@ -18,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+// The HUD message source of the sensor refusal.
+constexpr int Sensor_message_source = 2;
 
 std::vector<htarget_entry> Hotkey_sets[MAX_KEYED_TARGETS];
 
@@ -75,9 +86,121 @@ void hud_target_hotkey_clear_set(int set)
         Hotkey_sets[set].clear();
 }
 
-bool hud_target_is_obscured(const object*)
+stamp Hostile_cycle_stamp = 0;
+stamp Friendly_cycle_stamp = 0;
+stamp Uninspected_cycle_stamp = 0;
+stamp Arrival_cycle_stamp = 0;
+stamp Turret_cycle_stamp = 0;
+stamp Sender_cycle_stamp = 0;
+int Sender_cycle_slot = -1;
+transmit_target Transmit_senders[MAX_TRANSMIT_TARGETS];
+int Transmit_write_pos = 0;
+std::vector<target_display_entry> Target_display_list;
+stamp Weapon_flash_stamps[NUM_WEAPON_LINES] = {};
+stamp Weapon_flash_next_stamps[NUM_WEAPON_LINES] = {};
+int Weapon_flash_bright_mask = 0;
+
+bool hud_sensors_allow_targeting()
 {
-    return false;
+    if (Game_skill_level == 0 || (Game_mode & GM_DEAD)) {
+        return true;
+    }
+    if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_OBSERVER)) {
+        return true;
+    }
+    if (emp_hud_effect_active()) {
+        return false;
+    }
+    if (Player_obj == nullptr || Player_ship == nullptr) {
+        return true;
+    }
+    if (Player_obj->hull_strength <= 0.0f || ship_subsystem_type_strength(Player_ship, SUBSYSTEM_SENSORS) < 0.2f ||
+        ship_subsystem_type_disrupted(Player_ship, SUBSYSTEM_SENSORS)) {
+        HUD_sourced_printf(Sensor_message_source, "%s", XSTR("Targeting is disabled due to sensors damage", 330));
+        constexpr gamesnd_id failure_sound(28);
+        if (gamesnd_game_sound_valid(failure_sound)) {
+            snd_play_2d(gamesnd_entry_for_handle(failure_sound), 0.0f, 1.0f);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool hud_target_is_obscured(const object* objp)
+{
+    if (Player_ship == nullptr) {
+        return false;
+    }
+    if (objp->type == OBJ_SHIP && awacs_ship_visible(objp, Player_ship)) {
+        return false;
+    }
+    return awacs_visibility_level(objp, Player_ship, true) < 1.0f;
+}
+
+bool hud_target_object_eligible(const object* objp)
+{
+    switch (objp->type) {
+    case OBJ_SHIP:
+        return !ship_in_untargetable_state(&Ships[objp->instance]);
+    case OBJ_WEAPON: {
+        const weapon& wp = Weapons[objp->instance];
+        const weapon_info& wi = Weapon_info[wp.weapon_info_index];
+        return (wi.wi_flags[Weapon::Info_Flags::Bomb] || wi.wi_flags[Weapon::Info_Flags::Can_be_targeted]) &&
+               wp.lssm_stage != 3;
+    }
+    case OBJ_JUMP_NODE: {
+        const jump_node* node = jump_node_by_object(OBJ_INDEX(objp));
+        return node == nullptr || !node->is_hidden();
+    }
+    default:
+        return true;
+    }
+}
+
+void hud_restore_remembered_subsystem(ship* shipp)
+{
+    if (Player_ai == nullptr) {
+        return;
+    }
+    // The local player is the ship's first player slot.
+    ship_subsys* remembered = shipp->last_targeted_subsystem[0];
+    ai_set_target_subsystem(Player_ai, remembered, remembered != nullptr ? shipp->objnum : -1);
+}
+
+int hud_last_transmitter_index()
+{
+    return Transmit_write_pos == 0 ? MAX_TRANSMIT_TARGETS - 1 : Transmit_write_pos - 1;
+}
+
+void hud_target_display_list_add(object* objp, const view_vertex* target_point, const vec3d* target_pos)
+{
+    target_display_entry entry;
+    entry.objp = objp;
+    entry.target_point = *target_point;
+    entry.target_pos = *target_pos;
+    entry.bracket_clr = gr_color{};
+    entry.bracket_clr.alpha = 255;
+    entry.correction = 5;
+    entry.flags = 1;
+    Target_display_list.push_back(entry);
+}
+
+void hud_target_display_list_clear()
+{
+    Target_display_list.clear();
+}
+
+void hud_weapon_flash_start(int line)
+{
+    if (line < 0 || line >= NUM_WEAPON_LINES) {
+        Int3();
+        return;
+    }
+    if (stamp_passed(Weapon_flash_stamps[line])) {
+        Weapon_flash_next_stamps[line] = stamp_from_now(200);
+        Weapon_flash_bright_mask &= ~(1 << line);
+    }
+    Weapon_flash_stamps[line] = stamp_from_now(1400);
 }
 
 namespace {

@@ -3,6 +3,13 @@
 // see an object. Main thread only.
 #pragma once
 
+#include "graphics/2d.h"
+#include "io/timer.h"
+#include "math/vecmat.h"
+#include "render/view_vertex.h"
+
+#include <vector>
+
 class object;
 class ship;
 class ship_subsys;
@@ -31,9 +38,64 @@ bool hud_target_hotkey_has(int set, const object* objp);
 void hud_target_hotkey_add_remove(int set, object* objp, int how_to_add);
 void hud_target_hotkey_clear_set(int set);
 
-// True when the object is not fully visible to the player's sensors. Sensor
-// ranges are not modelled yet: every object is visible.
+// ---- Targeting state and the rules every targeting operation applies ----
+// Whether the player's sensors allow targeting: always at the lowest skill
+// level and while the player is dead; silently refused under an EMP effect;
+// refused with a HUD message and the failure sound when the hull is gone or
+// the sensors are below 20 % or disrupted.
+bool hud_sensors_allow_targeting();
+// True when the player's sensors do not see the object.
 bool hud_target_is_obscured(const object* objp);
+// Whether the object may be a target at all: a ship in no untargetable state,
+// a bomb or targetable weapon not in its last stage, a jump node not hidden.
+bool hud_target_object_eligible(const object* objp);
+// The subsystem the player last targeted on the ship becomes the targeted
+// subsystem again (none when there was none).
+void hud_restore_remembered_subsystem(ship* shipp);
+
+// Cycling stamps of the targeting keys.
+extern stamp Hostile_cycle_stamp;
+extern stamp Friendly_cycle_stamp;
+extern stamp Uninspected_cycle_stamp;
+extern stamp Arrival_cycle_stamp;
+extern stamp Turret_cycle_stamp;
+extern stamp Sender_cycle_stamp;
+extern int Sender_cycle_slot;
+
+// The ring of the last message senders: object number (-1 none) and its
+// signature; the next sender goes to the write position.
+constexpr int MAX_TRANSMIT_TARGETS = 10;
+struct transmit_target {
+    int objnum = -1;
+    int objsig = 0;
+};
+extern transmit_target Transmit_senders[MAX_TRANSMIT_TARGETS];
+extern int Transmit_write_pos;
+// The slot filled most recently: the write position minus one, 0 wrapping
+// to the last slot.
+int hud_last_transmitter_index();
+
+// Objects the scripting interface wants bracketed.
+struct target_display_entry {
+    object* objp = nullptr;
+    view_vertex target_point;
+    vec3d target_pos = vmd_zero_vector;
+    gr_color bracket_clr;
+    int correction = 0;
+    int flags = 0;
+    char name[32] = {};
+};
+extern std::vector<target_display_entry> Target_display_list;
+void hud_target_display_list_add(object* objp, const view_vertex* target_point, const vec3d* target_pos);
+void hud_target_display_list_clear();
+
+// Weapon line flashes, lines 0 to 6 (primaries, then secondaries): a start
+// keeps the line flashing for 1.4 s; a set bit of the mask draws it bright.
+constexpr int NUM_WEAPON_LINES = 7;
+extern stamp Weapon_flash_stamps[NUM_WEAPON_LINES];
+extern stamp Weapon_flash_next_stamps[NUM_WEAPON_LINES];
+extern int Weapon_flash_bright_mask;
+void hud_weapon_flash_start(int line);
 
 // ---- Lead prediction and target geometry ----
 // Distance from the point to the object's surface: for a ship with a model the

@@ -105,6 +105,11 @@ void ship_destroy_instantly(object* ship_objp);
 // class's, with afterburner unless locked).
 float ship_max_speed(const ship* shipp);
 bool ship_is_in_ai_dock_stage(const object* objp);
+// Dying, departing by warp, first-stage arriving, hidden from sensors or
+// marked as the player's killer: a ship in such a state is never a target.
+bool ship_in_untargetable_state(const ship* shipp);
+// Departing (by warp or through a docking bay) or dying.
+bool ship_is_leaving_or_dying(const ship* shipp);
 // The first ship of the team that can take departing ships into its bay.
 int ship_find_departure_carrier(int team);
 // Whether the ship (or its wing) leaves into a docking bay whose anchor ship

@@ -909,3 +909,21 @@ void shield_hit_add(int objnum, int tri_num, const vec3d* hit_pos)
         Ships[obj.instance].shield_hits++;
     }
 }
+
+bool ship_in_untargetable_state(const ship* shipp)
+{
+    using SF = Ship::Ship_Flags;
+    for (SF flag : {SF::Dying, SF::Depart_warp, SF::Arriving_stage_1, SF::Arriving_stage_1_dock_follower,
+             SF::Hidden_from_sensors, SF::Killer_marker}) {
+        if (shipp->flags[flag]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ship_is_leaving_or_dying(const ship* shipp)
+{
+    using SF = Ship::Ship_Flags;
+    return shipp->flags[SF::Dying] || shipp->flags[SF::Depart_warp] || shipp->flags[SF::Depart_dockbay];
+}

@@ -9,6 +9,8 @@
 
 #include "ai/ai_profiles.h"
 #include "globalincs/switches.h"
+#include "hud/hudmessage.h"
+#include "io/timer.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionshipstrings.h"
 #include "model/model.h"
@@ -179,6 +181,69 @@ TEST_F(HudTargeting, ShipNames)
     EXPECT_STREQ(small, "Alp");
     hud_copy_ship_class(small, 1, &alpha);
     EXPECT_STREQ(small, "");
+}
+
+TEST_F(HudTargeting, UntargetableShipStates)
+{
+    using SF = Ship::Ship_Flags;
+    struct state_case {
+        SF flag;
+        bool eligible;
+    };
+    const state_case cases[] = {
+        {SF::Dying, false}, {SF::Depart_warp, false}, {SF::Arriving_stage_1, false},
+        {SF::Arriving_stage_1_dock_follower, false}, {SF::Hidden_from_sensors, false}, {SF::Killer_marker, false},
+        {SF::Depart_dockbay, true}, {SF::Arriving_stage_2, true},
+    };
+    place("Alpha 2", vec(0, 0, 100));
+    ship& alpha = shp("Alpha 2");
+    EXPECT_TRUE(hud_target_object_eligible(obj("Alpha 2")));
+    for (const state_case& c : cases) {
+        alpha.flags.set(c.flag);
+        EXPECT_EQ(hud_target_object_eligible(obj("Alpha 2")), c.eligible) << static_cast<int>(c.flag);
+        alpha.flags.remove(c.flag);
+    }
+}
+
+TEST_F(HudTargeting, SensorGate)
+{
+    ship_subsys_type_total& sensors = Player_ship->subsystem_type_totals[SUBSYSTEM_SENSORS];
+    sensors.max_hits = 100.0f;
+    sensors.current_hits = 19.0f;
+    Game_skill_level = 2;
+    HUD_msg_pending.clear();
+    EXPECT_FALSE(hud_sensors_allow_targeting());
+    ASSERT_EQ(HUD_msg_pending.size(), 1u);
+    EXPECT_EQ(HUD_msg_pending[0].text, "Targeting is disabled due to sensors damage");
+    EXPECT_EQ(HUD_msg_pending[0].source, 2);
+
+    HUD_msg_pending.clear();
+    Game_skill_level = 0;
+    EXPECT_TRUE(hud_sensors_allow_targeting());
+    Game_skill_level = 2;
+    sensors.current_hits = 20.0f;
+    EXPECT_TRUE(hud_sensors_allow_targeting());
+    emp_hud_effect_start(100.0f);
+    EXPECT_FALSE(hud_sensors_allow_targeting());
+    EXPECT_TRUE(HUD_msg_pending.empty());
+}
+
+TEST_F(HudTargeting, WeaponLineFlashAndSenderRing)
+{
+    hud_weapon_flash_start(2);
+    const stamp first_next = Weapon_flash_next_stamps[2];
+    EXPECT_EQ(stamp_until(Weapon_flash_stamps[2]), 1400);
+    stamp_ticker += 500;
+    hud_weapon_flash_start(2);
+    EXPECT_EQ(stamp_until(Weapon_flash_stamps[2]), 1400);
+    EXPECT_EQ(Weapon_flash_next_stamps[2], first_next);
+    EXPECT_EQ(Weapon_flash_bright_mask & (1 << 2), 0);
+
+    Transmit_write_pos = 0;
+    EXPECT_EQ(hud_last_transmitter_index(), 9);
+    Transmit_write_pos = 4;
+    EXPECT_EQ(hud_last_transmitter_index(), 3);
+    Transmit_write_pos = 0;
 }
 
 } // namespace
