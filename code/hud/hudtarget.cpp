@@ -61,12 +61,21 @@ bool hud_target_hotkey_has(int set, const object* objp)
 
 void hud_target_hotkey_add_remove(int set, object* objp, int how_to_add)
 {
-    if (set < 0 || set >= MAX_KEYED_TARGETS) {
-        log_printf("Bogus hotkey %d sent to hud_target_hotkey_add_remove\n", set);
+    if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) &&
+        !(Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
         return;
     }
-    if (objp == nullptr || objp == Player_obj)
+    if (static_cast<unsigned>(set) >= static_cast<unsigned>(MAX_KEYED_TARGETS)) {
+        log_printf_category("Warning", "Bogus hotkey %d sent to hud_target_hotkey_add_remove\n", set);
         return;
+    }
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp == Player_obj) {
+        return;
+    }
+    const ship& shipr = Ships[objp->instance];
+    if (ship_is_leaving_or_dying(&shipr)) {
+        return;
+    }
     auto& entries = Hotkey_sets[set];
     if (how_to_add == HOTKEY_MISSION_FILE_ADDED &&
         std::any_of(entries.begin(), entries.end(),
@@ -74,9 +83,11 @@ void hud_target_hotkey_add_remove(int set, object* objp, int how_to_add)
         return;
     auto it = std::find_if(entries.begin(), entries.end(), [objp](const htarget_entry& e) { return e.objp == objp; });
     if (it != entries.end()) {
+        log_printf_category("network", "Hotkey: Removing %s\n", shipr.ship_name);
         entries.erase(it);
         return;
     }
+    log_printf_category("network", "Hotkey: Adding %s\n", shipr.ship_name);
     entries.push_back({objp, how_to_add});
 }
 
@@ -84,6 +95,9 @@ void hud_target_hotkey_clear_set(int set)
 {
     if (hotkey_set_valid(set))
         Hotkey_sets[set].clear();
+    if (Player != nullptr && Player->current_hotkey_set == set) {
+        Player->current_hotkey_set = -1;
+    }
 }
 
 stamp Hostile_cycle_stamp = 0;

@@ -68,6 +68,8 @@ public:
     // escort list the player last targeted.
     action_bits controls;
     int current_escort = -1;
+    // The target hotkey set the player last selected, -1 none.
+    int current_hotkey_set = -1;
 
     // What the HUD reads of the pilot: whether the current-target gauges are
     // hidden, the threats against the ship with the stamps of their next

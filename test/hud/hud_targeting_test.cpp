@@ -246,4 +246,51 @@ TEST_F(HudTargeting, WeaponLineFlashAndSenderRing)
     Transmit_write_pos = 0;
 }
 
+TEST_F(HudTargeting, HotkeySets)
+{
+    for (int set = 0; set < MAX_KEYED_TARGETS; ++set) {
+        hud_target_hotkey_clear_set(set);
+    }
+    object* alpha = obj("Alpha 2");
+    object* beta = obj("Gunship");
+
+    // A toggle: the second add removes.
+    hud_target_hotkey_add_remove(1, alpha, HOTKEY_USER_ADDED);
+    EXPECT_TRUE(hud_target_hotkey_has(1, alpha));
+    hud_target_hotkey_add_remove(1, alpha, HOTKEY_USER_ADDED);
+    EXPECT_EQ(hud_target_hotkey_count(1), 0);
+
+    // The player's entries win over the mission file's.
+    hud_target_hotkey_add_remove(2, alpha, HOTKEY_USER_ADDED);
+    hud_target_hotkey_add_remove(2, beta, HOTKEY_MISSION_FILE_ADDED);
+    EXPECT_FALSE(hud_target_hotkey_has(2, beta));
+    hud_target_hotkey_add_remove(2, beta, HOTKEY_USER_ADDED);
+    EXPECT_TRUE(hud_target_hotkey_has(2, beta));
+
+    // Bad set numbers are logged and ignored.
+    m_game.read_new_log();
+    for (int bad : {8, -1}) {
+        hud_target_hotkey_add_remove(bad, alpha, HOTKEY_USER_ADDED);
+        EXPECT_NE(m_game.read_new_log().find("Bogus hotkey " + std::to_string(bad) +
+                                             " sent to hud_target_hotkey_add_remove"),
+            std::string::npos)
+            << bad;
+    }
+
+    // A departing ship and the player's own ship are never added.
+    shp("Gunship").flags.set(Ship::Ship_Flags::Depart_warp);
+    hud_target_hotkey_add_remove(3, beta, HOTKEY_USER_ADDED);
+    shp("Gunship").flags.remove(Ship::Ship_Flags::Depart_warp);
+    hud_target_hotkey_add_remove(3, Player_obj, HOTKEY_USER_ADDED);
+    EXPECT_EQ(hud_target_hotkey_count(3), 0);
+
+    // Emptying the current set forgets it; emptying another leaves it.
+    Player->current_hotkey_set = 2;
+    hud_target_hotkey_clear_set(1);
+    EXPECT_EQ(Player->current_hotkey_set, 2);
+    hud_target_hotkey_clear_set(2);
+    EXPECT_EQ(Player->current_hotkey_set, -1);
+    EXPECT_EQ(hud_target_hotkey_count(2), 0);
+}
+
 } // namespace
