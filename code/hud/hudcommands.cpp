@@ -32,10 +32,6 @@ void hud_target_most_recent_arrival() {}
 void hud_target_turret_cycle(bool /*next*/, bool /*automatic*/, bool /*only_player_attackers*/) {}
 void hud_target_bomb_cycle(bool /*next*/) {}
 
-void hud_squadmsg_shortcut(int /*order*/) {}
-void squadmsg_rearm_shortcut() {}
-void hud_squadmsg_toggle() {}
-
 void ets_transfer_weapons_to_shields(object* /*objp*/) {}
 void ets_transfer_shields_to_weapons(object* /*objp*/) {}
 

@@ -5,6 +5,7 @@
 // own modules complete them. Main thread only.
 #pragma once
 
+#include "hud/hudsquadmsg.h"
 #include "hud/hudtarget.h"
 
 class object;
@@ -29,11 +30,6 @@ void hud_target_bomb_cycle(bool next);
 
 // ---- Escort list ----
 #include "hud/hudescort.h"
-
-// ---- Squad orders and the comm menu ----
-void hud_squadmsg_shortcut(int order);
-void squadmsg_rearm_shortcut();
-void hud_squadmsg_toggle();
 
 // ---- Energy ----
 void ets_transfer_weapons_to_shields(object* objp);

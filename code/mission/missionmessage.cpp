@@ -538,6 +538,7 @@ void message_mission_init()
 }
 
 std::vector<builtin_message_request> Builtin_messages_sent;
+int Messages_in_playback_count = 0;
 
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter)

@@ -94,6 +94,9 @@ class ship;
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter);
 
+// Messages being played now. Nothing plays messages yet: always 0.
+extern int Messages_in_playback_count;
+
 // One built-in message asked for, as it was asked.
 struct builtin_message_request {
     int type = -1;

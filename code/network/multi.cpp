@@ -195,3 +195,23 @@ void multi_rollback_add_weapon(int objnum)
     }
     Multi_rollback_weapons.push_back(objnum);
 }
+
+bool multi_can_message(const net_player* /*p*/)
+{
+    return true;
+}
+
+void multi_send_player_order(int /*kind*/, int /*index*/, int /*command*/) {}
+
+bool multi_msg_forward_order_to_ship(int shipnum, int /*command*/, int /*player_num*/)
+{
+    if (!(Game_mode & GM_MULTIPLAYER) || shipnum < 0 || shipnum >= MAX_SHIPS) {
+        return false;
+    }
+    return net_player_index_for_object(Ships[shipnum].objnum) >= 0;
+}
+
+bool multi_msg_forward_order_to_wing(int /*wingnum*/, int /*command*/, int /*player_num*/)
+{
+    return false;
+}

@@ -145,3 +145,19 @@ void net_send_to_all_unreliable(const ubyte* data, int length);
 // object number outside the object table is reported and not kept.
 extern std::vector<int> Multi_rollback_weapons;
 void multi_rollback_add_weapon(int objnum);
+
+// ---- Player orders over the network ----
+// Order kinds of a player-order message.
+constexpr int SQUAD_MSG_SHIP = 1;
+constexpr int SQUAD_MSG_WING = 2;
+constexpr int SQUAD_MSG_ALL = 3;
+// Whether the participant may give orders. So far every one may.
+bool multi_can_message(const net_player* p);
+// A client's order to the host. Nothing is sent before the network transport
+// exists.
+void multi_send_player_order(int kind, int index, int command);
+// Hands an order to the human players flying the ship (every ship of the
+// wing); true when the receivers are flown by human players. Nothing is sent
+// before the network transport exists.
+bool multi_msg_forward_order_to_ship(int shipnum, int command, int player_num);
+bool multi_msg_forward_order_to_wing(int wingnum, int command, int player_num);
