@@ -3,7 +3,11 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "ai/airearm.h"
+#include "bmpman/bmpman.h"
+#include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
+#include "graphics/2d.h"
+#include "systemvars/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudmessage.h"
 #include "hud/hudtarget.h"
@@ -845,4 +849,173 @@ bool squadmsg_history_query(const char* to, const char* order_name, const char* 
         }
     }
     return false;
+}
+
+// ---- The comm menu gauge ----
+
+namespace {
+
+constexpr int HUD_OBJECT_SQUAD_MSG = 13;
+constexpr int HUD_SQUAD_MESSAGE_CONFIG = 36;
+constexpr int SQUAD_MSG_DISABLED_VIEWS = 2005;
+
+} // namespace
+
+HudGaugeSquadMessage::HudGaugeSquadMessage()
+    : HudGauge(HUD_OBJECT_SQUAD_MSG, HUD_SQUAD_MESSAGE_CONFIG, false, false, SQUAD_MSG_DISABLED_VIEWS, 255, 255, 255)
+{
+}
+
+void HudGaugeSquadMessage::loadBackgrounds(const char* fname_top, const char* fname_middle, const char* fname_bottom)
+{
+    const std::pair<frame*, const char*> frames[] = {{&m_top, fname_top}, {&m_middle, fname_middle},
+        {&m_bottom, fname_bottom}};
+    for (const auto& [target, name] : frames) {
+        target->first_frame = bm_load_animation(name, &target->num_frames);
+        if (target->first_frame < 0) {
+            report_warning(LOCATION, "Could not load in ani: %s\n", name);
+        }
+    }
+}
+
+void HudGaugeSquadMessage::setHeaderOffsets(int x, int y)
+{
+    m_header_offsets[0] = x;
+    m_header_offsets[1] = y;
+}
+
+void HudGaugeSquadMessage::setListStartOffsets(int x, int y)
+{
+    m_list_start_offsets[0] = x;
+    m_list_start_offsets[1] = y;
+}
+
+void HudGaugeSquadMessage::setTopBackgroundHeight(int h)
+{
+    m_top_height = h;
+}
+
+void HudGaugeSquadMessage::setEntryHeight(int h)
+{
+    m_entry_height = h;
+}
+
+void HudGaugeSquadMessage::setBottomBackgroundOffset(int offset)
+{
+    m_bottom_offset = offset;
+}
+
+void HudGaugeSquadMessage::setCommandXOffset(int x)
+{
+    m_command_x = x;
+}
+
+void HudGaugeSquadMessage::setPageUpOffsets(int x, int y)
+{
+    m_pgup_offsets[0] = x;
+    m_pgup_offsets[1] = y;
+}
+
+void HudGaugeSquadMessage::setPageDownOffsets(int x, int y)
+{
+    m_pgdn_offsets[0] = x;
+    m_pgdn_offsets[1] = y;
+}
+
+void HudGaugeSquadMessage::initialize()
+{
+    m_flash_until = stamp_from_now(1);
+    m_flash_next = stamp_from_now(1);
+    m_flash_phase = false;
+    HudGauge::initialize();
+}
+
+void HudGaugeSquadMessage::pageIn()
+{
+    for (const frame* f : {&m_top, &m_middle, &m_bottom}) {
+        if (f->first_frame >= 0) {
+            bm_page_in_frames(f->first_frame, f->num_frames);
+        }
+    }
+}
+
+bool HudGaugeSquadMessage::canRender()
+{
+    if (Hud_messages_only && !m_message_gauge) {
+        return false;
+    }
+    if (!Hud_shown) {
+        return false;
+    }
+    if (!(detail_flags & DETAIL_FLAG_HUD)) {
+        return false;
+    }
+    if (viewer_mode_bits & m_disabled_views) {
+        return false;
+    }
+    return Player != nullptr && (Player->flags & PLAYER_FLAGS_MSG_MODE);
+}
+
+void HudGaugeSquadMessage::startFlash()
+{
+    m_flash_until = stamp_from_now(1400);
+}
+
+bool HudGaugeSquadMessage::flashPhase()
+{
+    if (stamp_passed(m_flash_until)) {
+        return false;
+    }
+    if (stamp_passed(m_flash_next)) {
+        m_flash_next = stamp_from_now(200);
+        m_flash_phase = !m_flash_phase;
+    }
+    return m_flash_phase;
+}
+
+void HudGaugeSquadMessage::render(float /*frametime*/)
+{
+    setGaugeColor(HUD_C_OWN_STATE);
+    if (m_top.first_frame >= 0) {
+        drawBitmap(m_top.first_frame, m_position_x, m_position_y);
+    }
+    const int r = m_gauge_color.red;
+    const int g = m_gauge_color.green;
+    const int b = m_gauge_color.blue;
+    gr_color_init_alpha(&m_gauge_color, r, g, b, Hud_high_contrast ? 255 : 220, AC_TYPE_HUD);
+    gr_set_current_color(&m_gauge_color);
+    drawString(m_position_x + m_header_offsets[0], m_position_y + m_header_offsets[1], Squad_msg_title);
+
+    bool can_message = true;
+    if (Game_mode & GM_MULTIPLAYER) {
+        can_message = multi_can_message(Net_player);
+    }
+
+    int y = m_position_y + m_top_height;
+    setGaugeColor(HUD_C_OWN_STATE);
+    if (m_middle.first_frame >= 0) {
+        drawBitmap(m_middle.first_frame, m_position_x, y);
+    }
+    y += m_entry_height;
+    setGaugeColor(HUD_C_OWN_STATE);
+    if (m_bottom.first_frame >= 0) {
+        drawBitmap(m_bottom.first_frame, m_position_x, y + m_bottom_offset);
+    }
+
+    m_flash_until = stamp_from_now(1400);
+    if (stamp_passed(m_flash_next)) {
+        m_flash_next = stamp_from_now(200);
+        m_flash_phase = !m_flash_phase;
+    }
+
+    if (Squad_msg_first_item > 0) {
+        drawPrintf(m_position_x + m_pgup_offsets[0], m_position_y + m_pgup_offsets[1], "%s",
+            XSTR("[pgup]", 312));
+    }
+    if (Squad_msg_first_item < 0) {
+        drawPrintf(m_position_x + m_pgdn_offsets[0], m_position_y + m_pgdn_offsets[1], "%s",
+            XSTR("[pgdn]", 313));
+    }
+    drawString(m_position_x + m_list_start_offsets[0], m_position_y + m_top_height + 2,
+        can_message ? XSTR("No valid items", 314) : XSTR("Not allowed to message", 315));
 }

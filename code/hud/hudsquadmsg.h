@@ -6,6 +6,8 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "hud/hudgauge.h"
+#include "io/timer.h"
 
 #include <vector>
 
@@ -118,3 +120,48 @@ void squadmsg_history_set_last(const char* target, int player_num, int special_i
 // and answers false.
 bool squadmsg_history_query(const char* to, const char* order_name, const char* target, int window,
     const char* player_name, const char* subsys_name);
+
+// The comm menu gauge: its three background frames, the title, the page
+// marks and the notice that no item can be chosen.
+class HudGaugeSquadMessage : public HudGauge {
+public:
+    HudGaugeSquadMessage();
+
+    void loadBackgrounds(const char* fname_top, const char* fname_middle, const char* fname_bottom);
+    void setHeaderOffsets(int x, int y);
+    void setListStartOffsets(int x, int y);
+    void setTopBackgroundHeight(int h);
+    void setEntryHeight(int h);
+    void setBottomBackgroundOffset(int offset);
+    void setCommandXOffset(int x);
+    void setPageUpOffsets(int x, int y);
+    void setPageDownOffsets(int x, int y);
+
+    void render(float frametime) override;
+    bool canRender() override;
+    void pageIn() override;
+    void initialize() override;
+
+    void startFlash();
+    bool flashPhase();
+
+private:
+    struct frame {
+        int first_frame = -1;
+        int num_frames = 0;
+    };
+    frame m_top;
+    frame m_middle;
+    frame m_bottom;
+    int m_header_offsets[2] = {2, 1};
+    int m_list_start_offsets[2] = {4, 13};
+    int m_top_height = 12;
+    int m_bottom_offset = 0;
+    int m_entry_height = 10;
+    int m_command_x = 17;
+    int m_pgup_offsets[2] = {145, 4};
+    int m_pgdn_offsets[2] = {145, 115};
+    stamp m_flash_until = 0;
+    stamp m_flash_next = 0;
+    bool m_flash_phase = false;
+};
