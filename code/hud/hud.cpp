@@ -1,4 +1,5 @@
 #include "hud/hud.h"
+#include "hud/hudsquadmsg.h"
 
 #include "hud/hudconfig.h"
 #include "hud/hudshield.h"
@@ -236,6 +237,7 @@ void hud_mission_start()
     for (const auto& gauge : hud_gauges_in_use()) {
         gauge->initialize();
     }
+    Squadmsg_history.clear();
 }
 
 int hud_gauge_is_popup(int gauge_index)

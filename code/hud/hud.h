@@ -76,7 +76,8 @@ HudGauge* hud_gauge_lookup_by_name(const char* name);
 void hud_render_gauges(float frametime);
 
 // At mission start: the player's shield-hit record is sized for the player's
-// ship and every gauge of the list in use takes its per-mission reset.
+// ship, every gauge of the list in use takes its per-mission reset, and the
+// squad order history is emptied.
 void hud_mission_start();
 
 // An animation drawn by the HUD; nothing is loaded until it is first drawn.

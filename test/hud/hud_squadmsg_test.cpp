@@ -7,6 +7,7 @@
 
 #include "ai/aigoals.h"
 #include "ai/aitarget.h"
+#include "hud/hud.h"
 #include "hud/hudmessage.h"
 #include "hud/hudtarget.h"
 #include "mission/missionlog.h"
@@ -213,6 +214,9 @@ TEST_F(SquadOrders, HistoryQuery)
     EXPECT_FALSE(squadmsg_history_query("Alpha 2", "Destroy my target", nullptr, 10, nullptr, nullptr));
     // An order name that no row has: false, not a stop.
     EXPECT_FALSE(squadmsg_history_query("Alpha 2", "Dance", nullptr, 0, nullptr, nullptr));
+    // The HUD's mission start forgets every order.
+    hud_mission_start();
+    EXPECT_TRUE(Squadmsg_history.empty());
 }
 
 TEST_F(SquadOrders, MenuToggleAndShortcut)
