@@ -69,6 +69,9 @@ constexpr int AIS_WARP_1 = 300;
 constexpr int AI_GOAL_NONE = -1;
 constexpr int AI_ACTIVE_GOAL_DYNAMIC = 999;
 
+// ai_info::wp_flags: start the path again after its last point.
+constexpr int WPF_REPEAT = 1 << 0;
+
 namespace AI {
 
 // Flags of a ship's AI record. The numbers travel between multiplayer peers,

@@ -2,7 +2,8 @@
 // formula ("ai-chase", "ai-dock", ...) becomes a goal record of its kind with
 // its priority, target and dock points; goals are added, removed by formula,
 // cleared, handed from wings to their ships, and follow renames in the
-// editor. Choosing and executing the active goal is not part of this module.
+// editor. Each ship's goals are validated against the mission, sorted, and
+// the top one becomes the ship's AI mode.
 #pragma once
 
 #include "ai/ai.h"
@@ -102,10 +103,46 @@ void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* t
 // The order to every present member of the wing (outside the editor) and into
 // the wing's own list, for ships that arrive later; priority 95.
 void ai_goal_order_wing(int goal_code, int submode, const char* target_name, int wingnum);
-// A goal the ship gives itself (AI_GOAL_UNDOCK or AI_GOAL_REARM_SHIP),
-// priority 89. So far the goal is only filled in, never processed, whatever
-// immediate says.
+// A goal the ship gives itself: AI_GOAL_UNDOCK (priority 200, overriding
+// orders) or AI_GOAL_REARM_SHIP (priority 89, with chosen dock points);
+// immediate processes the ship's goals at once.
 void ai_add_dynamic_goal(ai_info* aip, int goal_code, const char* target_name, bool immediate);
+
+// ---- Choosing and executing goals ----
+
+// Results of ai_goal_check.
+constexpr int GOAL_CHECK_ACHIEVABLE = 1;
+constexpr int GOAL_CHECK_IMPOSSIBLE = 2;
+constexpr int GOAL_CHECK_WAIT = 3;
+constexpr int GOAL_CHECK_DONE = 4;
+
+// Validates, sorts and executes one ship's goals.
+void ai_goals_process(int objnum, ai_info* aip);
+// Drops satisfied, impossible and purged goals and holds those that must wait.
+void ai_goals_validate(int objnum, ai_info* aip);
+// May resolve names, set overrides, add an undock goal or apply an ignore.
+int ai_goal_check(int objnum, ai_goal* goal);
+void ai_goals_sort(ai_goal* goals);
+// Negative when a comes first: not held, overriding, higher priority, newer.
+int ai_goal_compare(const ai_goal* a, const ai_goal* b);
+void ai_goal_order_ship_with_priority(int goal_code, int submode, int priority, const char* target_name,
+    ai_info* aip);
+void ai_goal_choose_dock_points(ai_info* aip, ai_goal* goal);
+// The first free dock point of the ship's model of the types, else the first
+// of those types, -1 when it has none.
+int dock_point_find_free(int shipnum, int type_mask);
+// Marks for removal the goals (of a ship, aip, or of a wing's own list) that
+// an ignore, disable or disarm goal makes pointless.
+void ai_goals_mark_conflicts(const ai_goal* trigger, ai_goal* goals, const ai_info* aip, int wingnum);
+void ai_goals_mark_conflicts_everywhere(const ai_goal* trigger);
+void ai_goal_drop_active(ai_info* aip);
+// Form-on goals on the player's ship for the members of a starting wing.
+void ai_wing_add_form_on_goals(int wingnum);
+// Outside the editor: form-on goals for the player's wing, then every ship's
+// goals processed once. In the editor nothing changes.
+void ai_goals_post_mission_load();
+// 1 when the ship's type allows the goal kind (always for AI_GOAL_NONE).
+int ai_goal_valid_for_ship(int shipnum, int goal_code);
 // The translated verb of a goal kind ("attack ", "dock ", ...), null for a
 // kind without one.
 const char* ai_goal_verb(int goal_code);

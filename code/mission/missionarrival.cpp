@@ -6,6 +6,9 @@
 #include "mission/missionwings.h"
 
 #include "ai/aibay.h"
+#include "ai/aiorders.h"
+#include "ai/airearm.h"
+#include "ship/ship_queries.h"
 #include "math/random.h"
 #include "math/staticrand.h"
 #include "math/vecmat.h"
@@ -258,4 +261,79 @@ void mission_mark_wing_cannot_arrive(int wingnum)
         if (p->wingnum == wingnum)
             p->flags.set(Mission::Parse_Object_Flags::SF_Cannot_arrive);
     }
+}
+
+// ---- Departure ----
+
+namespace {
+
+int Num_ship_departures = 0;
+
+} // namespace
+
+bool mission_do_departure(object* objp, bool goal_is_to_warp)
+{
+    Assertion(objp != nullptr && objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
+    if (objp == nullptr || objp->type != OBJ_SHIP) {
+        return false;
+    }
+    ship* shipp = &Ships[objp->instance];
+    ai_info* aip = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
+    log_printf("Entered mission_do_departure() for %s\n", shipp->ship_name);
+
+    Script_system.push_hook_objects({{"Ship", objp}});
+    OnDepartureStarted->run(objp);
+    Script_system.pop_hook_variables({"Ship"});
+
+    ai_cancel_rearm_request(objp);
+
+    bool try_bay = true;
+    if (goal_is_to_warp && ship_can_warp_out(shipp)) {
+        log_printf("Our current goal is to warp!  Trying to warp...\n");
+        try_bay = false;
+    }
+
+    if (try_bay) {
+        int location = shipp->departure_location;
+        int anchor = shipp->departure_anchor;
+        int path_mask = shipp->departure_path_mask;
+        if (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS) {
+            const wing& w = Wings[shipp->wingnum];
+            location = shipp->departure_location = w.departure_location;
+            anchor = shipp->departure_anchor = w.departure_anchor;
+            path_mask = shipp->departure_path_mask = w.departure_paths;
+        }
+        if (location == DEPART_AT_DOCK_BAY) {
+            Assertion(anchor >= 0 && anchor < MAX_ANCHOR_NAMES, "anchor >= 0");
+            const char* name = anchor >= 0 && anchor < MAX_ANCHOR_NAMES ? Anchor_names[anchor] : "";
+            const int anchor_ship = ship_name_lookup(name);
+            if (parse_object_yet_to_arrive(name)) {
+                log_printf("Anchor ship %s hasn't arrived yet!  Trying to warp...\n", name);
+            } else if (anchor_ship < 0) {
+                log_printf("Anchor ship %s not found!  Trying to warp...\n", name);
+            } else if (!ship_bay_usable(anchor_ship)) {
+                log_printf("Anchor ship %s not suitable for departure (dying, departing, bays destroyed, etc.).  "
+                           "Trying to warp...\n",
+                    name);
+            } else if (ai_acquire_depart_path(objp, Ships[anchor_ship].objnum, path_mask) != -1) {
+                ++Num_ship_departures;
+                log_printf("Acquired departure path\n");
+                return true;
+            }
+        }
+    }
+
+    if (ship_can_warp_out(shipp)) {
+        log_printf("Setting mode to warpout\n");
+        if (aip != nullptr) {
+            ai_begin_warp_out(objp, aip);
+        }
+        ++Num_ship_departures;
+        return true;
+    }
+    log_printf("Can't warp!  Doing something else instead.\n");
+    shipp->flags.remove(Ship::Ship_Flags::Depart_warp);
+    shipp->flags.remove(Ship::Ship_Flags::Depart_dockbay);
+    ai_default_behaviour(objp);
+    return false;
 }

@@ -12,6 +12,7 @@
 #include "mission/missionwings.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -222,6 +223,9 @@ bool mission_post_process()
 
     if (!mission_check_formulas())
         return false;
+
+    if (!(Game_mode & GM_MULTIPLAYER))
+        ai_goals_post_mission_load();
 
     mission_count_ship_types();
 

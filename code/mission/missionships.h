@@ -85,6 +85,12 @@ void mission_place_initial_arrivals();
 // The last n ships of the wing; hooks and warp-in only in a running mission.
 int mission_place_wing_arrivals(int wingnum, int num_to_set);
 
+// Starts the ship's departure: through its (or its wing's) departure bay
+// when it has one, else, or when the goal is to warp and it can, by warping
+// out. False when it can do neither; its departing marks are then cleared
+// and it takes its default behaviour.
+bool mission_do_departure(object* objp, bool goal_is_to_warp);
+
 bool parse_object_in_arrival_list(const parse_object* p);
 bool parse_object_yet_to_arrive(const char* name);
 parse_object* arrival_list_by_name(const char* name);

@@ -7,16 +7,21 @@
 
 #include "globalincs/switches.h"
 #include "mission/missionwings.h"
+#include "model/model.h"
+#include "object/objectdock.h"
+#include "ship/ship.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "parse/sexp/sexp.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/shiptype.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +271,9 @@ TEST_F(AiRecords, ANewShipsRecordIsSetUpFromItsClassAndTheProfile)
 {
     const int shipnum = GameHarness::ship_index("Alpha 2");
     const object& obj = Objects[Ships[shipnum].objnum];
+    // The load put the ship into formation on the player; a new record starts
+    // without a mode.
+    Ai_info[Ships[shipnum].ai_index].mode = AIM_NONE;
     ai_object_setup(Ships[shipnum].objnum);
     const ai_info& aip = ai_of("Alpha 2");
     EXPECT_EQ(aip.shipnum, shipnum);
@@ -343,6 +351,250 @@ TEST(AiConsole, NebulaSecRangeToggles)
     EXPECT_NE(Nebula_sec_range, before);
     GameHarness::run_console("nebula_sec_range false");
     EXPECT_FALSE(Nebula_sec_range);
+}
+
+} // namespace
+
+namespace {
+
+class AiGoalProcessing : public AiGoals {
+protected:
+    void process(const char* ship) { ai_goals_process(GameHarness::ship_object(ship) - Objects, &ai_of(ship)); }
+    static const char* top_target(const char* ship)
+    {
+        const ai_goal& top = ai_of(ship).goals[0];
+        return top.target_name != nullptr ? top.target_name : "";
+    }
+};
+
+// The top goal by priority and age is executed; a newer goal of equal
+// priority replaces it, an unchanged one is not started again.
+TEST_F(AiGoalProcessing, PriorityThenAgeChoosesTheExecutedGoal)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    add("Alpha 2", "( ai-chase \"Courier\" 50 )");
+    add("Alpha 2", "( ai-guard \"Gunship\" 70 )");
+    process("Alpha 2");
+    EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_GUARD);
+    EXPECT_EQ(aip.active_goal, 0);
+    EXPECT_EQ(aip.mode, AIM_GUARD);
+
+    // Unchanged: the mode a reaction set stays.
+    aip.mode = AIM_EVADE;
+    process("Alpha 2");
+    EXPECT_EQ(aip.mode, AIM_EVADE);
+
+    m_game.step(10);
+    add("Alpha 2", "( ai-chase \"Cargo 1\" 70 )");
+    process("Alpha 2");
+    EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_CHASE);
+    EXPECT_STREQ(top_target("Alpha 2"), "Cargo 1");
+    EXPECT_EQ(aip.mode, AIM_ATTACK);
+    EXPECT_EQ(ai_goals_count(aip.goals), 3);
+}
+
+// A target still to arrive holds the goal and the ship does nothing; once it
+// arrives the goal runs.
+TEST_F(AiGoalProcessing, AGoalOnAShipStillToArriveWaitsForIt)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    add("Alpha 2", "( ai-chase \"Raider\" 80 )");
+    ASSERT_EQ(aip.goals[0].goal_code, AI_GOAL_CHASE);
+    process("Alpha 2");
+    ASSERT_EQ(aip.goals[0].goal_code, AI_GOAL_CHASE);
+    EXPECT_TRUE(aip.goals[0].flags[AI::Goal_Flags::Held]);
+    EXPECT_EQ(aip.mode, AIM_NONE);
+    EXPECT_EQ(aip.active_goal, AI_GOAL_NONE);
+
+    ASSERT_TRUE(m_game.arrive("Raider"));
+    m_game.step();
+    process("Alpha 2");
+    EXPECT_FALSE(aip.goals[0].flags[AI::Goal_Flags::Held]);
+    EXPECT_EQ(aip.active_goal, 0);
+    EXPECT_EQ(aip.mode, AIM_ATTACK);
+    EXPECT_EQ(aip.target_objnum, GameHarness::ship_object("Raider") - Objects);
+}
+
+TEST_F(AiGoalProcessing, OrderOfGoals)
+{
+    auto make = [](int code, int priority, fix issued, bool overrides) {
+        ai_goal g;
+        g.goal_code = code;
+        g.priority = priority;
+        g.time_issued = issued;
+        g.signature = 1;
+        if (overrides) {
+            g.flags.set(AI::Goal_Flags::Overrides_order);
+        }
+        return g;
+    };
+    const ai_goal form = make(AI_GOAL_FORM_ON_WING, 99, 0, true);
+    const ai_goal chase = make(AI_GOAL_CHASE, 200, 0, false);
+    const ai_goal dead = make(AI_GOAL_PLAY_DEAD, 100, 0, false);
+    const ai_goal dead_low = make(AI_GOAL_PLAY_DEAD, 50, 0, false);
+    const ai_goal newer = make(AI_GOAL_CHASE, 200, 65536, false);
+    ai_goal held = make(AI_GOAL_CHASE, 200, 65536, true);
+    held.flags.set(AI::Goal_Flags::Held);
+
+    EXPECT_LT(ai_goal_compare(&form, &chase), 0);
+    EXPECT_GT(ai_goal_compare(&chase, &form), 0);
+    EXPECT_LT(ai_goal_compare(&dead, &form), 0);
+    EXPECT_GT(ai_goal_compare(&dead_low, &form), 0);
+    EXPECT_LT(ai_goal_compare(&newer, &chase), 0);
+    EXPECT_EQ(ai_goal_compare(&chase, &chase), 0);
+    EXPECT_GT(ai_goal_compare(&held, &dead_low), 0);
+}
+
+// Paths, departures and the goals that end themselves.
+TEST_F(AiGoalProcessing, PathsAndDepartures)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    m_game.read_new_log();
+    add("Alpha 2", "( ai-waypoints \"Nowhere\" 80 )");
+    process("Alpha 2");
+    const std::string log = m_game.read_new_log();
+    EXPECT_NE(log.find("Unknown waypoint list Nowhere - not found in mission file.  Killing ai goal"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(ai_goals_count(aip.goals), 0);
+
+    add("Alpha 2", "( ai-waypoints-once \"Patrol\" 80 )");
+    process("Alpha 2");
+    EXPECT_EQ(aip.mode, AIM_WAYPOINTS);
+    EXPECT_NE(aip.goals[0].wp_list, nullptr);
+
+    add("Alpha 2", "( ai-warp-out 90 )");
+    process("Alpha 2");
+    EXPECT_EQ(aip.mode, AIM_WARP_OUT);
+    EXPECT_NE(m_game.read_new_log().find("Setting mode to warpout\n"), std::string::npos);
+}
+
+// A dock goal whose docking point is taken by another ship first undocks
+// from that ship.
+TEST_F(AiGoalProcessing, ATakenDockingPointAddsOneUndockGoalRunFirst)
+{
+    ai_info& aip = ai_of("Courier");
+    ai_goals_clear_all(&aip);
+    object* courier = GameHarness::ship_object("Courier");
+    const int point = dock_point_used_with(courier, GameHarness::ship_object("Cargo 1"));
+    ASSERT_GE(point, 0);
+    Ships[courier->instance].flags.remove(Ship::Ship_Flags::Disabled);
+    const std::string docker = model_dock_name(Ship_info[Ships[courier->instance].ship_info_index].model_num, point);
+    add("Courier", "( ai-dock \"Alpha 2\" \"" + docker + "\" \"topdock\" 60 )");
+    auto undocks = [&aip] {
+        int count = 0;
+        for (const ai_goal& g : aip.goals) {
+            count += g.goal_code == AI_GOAL_UNDOCK ? 1 : 0;
+        }
+        return count;
+    };
+    // Validation and sorting alone: the sample models have no dock paths to
+    // fly, so executing the undock would end it at once.
+    ai_goals_validate(OBJ_INDEX(courier), &aip);
+    ai_goals_sort(aip.goals);
+    EXPECT_EQ(undocks(), 1);
+    EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_UNDOCK);
+    EXPECT_EQ(aip.goals[0].priority, 200);
+    EXPECT_EQ(aip.goals[0].goal_type, AIG_TYPE_DYNAMIC);
+    EXPECT_STREQ(top_target("Courier"), "Cargo 1");
+    EXPECT_EQ(aip.goals[1].goal_code, AI_GOAL_DOCK);
+    EXPECT_TRUE(aip.goals[1].flags[AI::Goal_Flags::Held]);
+
+    // Validating again while the dock goal waits adds no second undock goal.
+    ai_goals_validate(OBJ_INDEX(courier), &aip);
+    EXPECT_EQ(undocks(), 1);
+}
+
+// The dynamic undock goal keeps its own copy of the partner's name.
+TEST_F(AiGoalProcessing, ADynamicGoalKeepsItsTargetNameWhenTheBufferChanges)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    char name[NAME_LENGTH] = "Cargo 1";
+    ai_add_dynamic_goal(&aip, AI_GOAL_UNDOCK, name, false);
+    std::strcpy(name, "Overwritten");
+    const int slot = ai_goal_find(aip.goals, AI_GOAL_UNDOCK, -1, 200);
+    ASSERT_GE(slot, 0);
+    EXPECT_STREQ(aip.goals[slot].target_name, "Cargo 1");
+    EXPECT_EQ(aip.goals[slot].ai_submode, AIS_UNDOCK_0);
+    EXPECT_TRUE(aip.goals[slot].flags[AI::Goal_Flags::Overrides_order]);
+}
+
+// The player's wing flies on the player after the load; the goal that did it
+// is gone once executed.
+TEST_F(AiGoalProcessing, ThePlayersWingFormsOnThePlayerAfterTheLoad)
+{
+    const ai_info& aip = ai_of("Alpha 2");
+    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::Formation_object]);
+    EXPECT_EQ(aip.goal_objnum, GameHarness::ship_object("Alpha 1") - Objects);
+
+    ai_info& beta = ai_of("Alpha 2");
+    ai_goals_clear_all(&beta);
+    ai_wing_add_form_on_goals(wing_name_lookup("Alpha", true));
+    const int slot = ai_goal_find(beta.goals, AI_GOAL_FORM_ON_WING, -1, 10);
+    ASSERT_GE(slot, 0);
+    EXPECT_STREQ(beta.goals[slot].target_name, "Alpha 1");
+    EXPECT_EQ(beta.goals[slot].goal_type, AIG_TYPE_PLAYER_SHIP);
+    EXPECT_EQ(ai_goal_find(ai_of("Alpha 1").goals, AI_GOAL_FORM_ON_WING, -1, -1), -1);
+}
+
+// A disarm order purges the chase goals of ship types that ignore a
+// crippled ship of the target's type.
+TEST_F(AiGoalProcessing, ADisarmOrderPurgesTheChaseGoalsOfTypesThatIgnoreTheCrippled)
+{
+    ai_info& a2 = ai_of("Alpha 2");
+    ai_goals_clear_all(&a2);
+    add("Alpha 2", "( ai-chase \"Gunship\" 40 )");
+    add("Alpha 2", "( ai-chase-wing \"Beta\" 40 )");
+    ai_info& courier = ai_of("Courier");
+    ai_goals_clear_all(&courier);
+    add("Courier", "( ai-disarm-ship \"Gunship\" 60 )");
+
+    const int gun_type = ship_type_of_ship(GameHarness::ship_index("Gunship"));
+    ASSERT_GE(gun_type, 0);
+    const int a2_type = ship_type_of_ship(GameHarness::ship_index("Alpha 2"));
+    ASSERT_GE(a2_type, 0);
+    std::vector<int>& ignorers = Ship_types[gun_type].ignored_on_cripple_by;
+    const std::vector<int> kept = ignorers;
+    ignorers = {a2_type};
+    process("Courier");
+    ignorers = kept;
+
+    EXPECT_TRUE(a2.goals[ai_goal_find(a2.goals, AI_GOAL_CHASE, -1, 40)].flags[AI::Goal_Flags::Marked_for_removal]);
+    EXPECT_FALSE(
+        a2.goals[ai_goal_find(a2.goals, AI_GOAL_CHASE_WING, -1, 40)].flags[AI::Goal_Flags::Marked_for_removal]);
+    process("Alpha 2");
+    EXPECT_EQ(ai_goal_find(a2.goals, AI_GOAL_CHASE, -1, -1), -1);
+}
+
+// In the editor the load leaves the designer's goals as written.
+TEST_F(AiGoalProcessing, TheEditorsLoadChangesNoGoal)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    add("Alpha 2", "( ai-ignore \"Gunship\" 40 )");
+    add("Alpha 2", "( ai-waypoints \"Nowhere\" 30 )");
+    add("Alpha 2", "( ai-stay-still \"Patrol\" 20 )");
+    const int mode = aip.mode;
+    const bool kept = Kest_running;
+    Kest_running = true;
+    ai_goals_post_mission_load();
+    Kest_running = kept;
+    EXPECT_EQ(ai_goals_count(aip.goals), 3);
+    EXPECT_EQ(aip.mode, mode);
+}
+
+TEST_F(AiGoalProcessing, ShipTypesChooseTheirGoals)
+{
+    const int alpha = GameHarness::ship_index("Alpha 2");
+    const int cargo = GameHarness::ship_index("Cargo 1");
+    EXPECT_EQ(ai_goal_valid_for_ship(alpha, AI_GOAL_NONE), 1);
+    EXPECT_EQ(ai_goal_valid_for_ship(alpha, AI_GOAL_FORM_ON_WING), 1);
+    EXPECT_EQ(ai_goal_valid_for_ship(cargo, AI_GOAL_NONE), 1);
+    EXPECT_EQ(ai_goal_valid_for_ship(cargo, AI_GOAL_CHASE), 0);
 }
 
 } // namespace

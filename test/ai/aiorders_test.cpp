@@ -132,7 +132,7 @@ TEST_F(AiOrders, LargeShipsAndFreightersAreLogged)
                   "Warning: Ship Alpha 2 tried to form on player's wing, but not fighter or bomber.\n"),
         std::string::npos);
     EXPECT_EQ(ai("Alpha 2").goal_objnum, before.goal_objnum);
-    EXPECT_FALSE(ai("Alpha 2").ai_flags[AI::AI_Flags::Formation_object]);
+    EXPECT_EQ(ai("Alpha 2").ai_flags[AI::AI_Flags::Formation_object], before.ai_flags[AI::AI_Flags::Formation_object]);
     EXPECT_EQ(ai("Alpha 2").ai_flags[AI::AI_Flags::Keep_wing_formation], before.ai_flags[AI::AI_Flags::Keep_wing_formation]);
     EXPECT_EQ(ai("Alpha 2").ok_to_target_time, before.ok_to_target_time);
 

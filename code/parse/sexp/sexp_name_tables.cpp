@@ -3,6 +3,7 @@
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp_operators.h"
 
+#include "ai/aigoals.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
@@ -59,18 +60,11 @@ bool ai_order_valid_for_ship(int op, int shipnum)
         return true;
     }
 
-    if (shipnum < 0 || shipnum >= MAX_SHIPS) {
+    if (shipnum < 0 || shipnum >= MAX_SHIPS || Ships[shipnum].ship_info_index < 0 ||
+        Ships[shipnum].ship_info_index >= static_cast<int>(Ship_info.size())) {
         return false;
     }
-    const int ship_class = Ships[shipnum].ship_info_index;
-    if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size())) {
-        return false;
-    }
-    const int type = Ship_info[ship_class].ship_type_index;
-    if (type < 0 || type >= static_cast<int>(Ship_types.size())) {
-        return false;
-    }
-    return (Ship_types[type].valid_goals & goal_bit) != 0;
+    return ai_goal_valid_for_ship(shipnum, goal_bit) != 0;
 }
 
 const sexp_flag_name Sexp_ship_flag_names[] = {

@@ -2,6 +2,7 @@
 #include "sexp_tree_fixture.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "alphacolors/alphacolors.h"
 #include "gamesnd/eventmusic.h"
 #include "graphics/post_processing.h"
@@ -17,6 +18,7 @@
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 
@@ -332,12 +334,23 @@ TEST_F(SexpTreeListing, ShipsForDockingAndSubsystemScanning)
 
 TEST_F(SexpTreeListing, AiGoalsForAShipAWingOrTheArgument)
 {
-    add_ship("Alpha 1");
+    // The ship's type allows attacking anything and leaving, nothing else.
+    Ship_types.resize(1);
+    Ship_types[0].valid_goals = AI_GOAL_CHASE_ANY | AI_GOAL_WARP;
+    Ship_info.resize(1);
+    Ship_info[0].ship_type_index = 0;
+    add_ship("Alpha 1", OBJ_SHIP, 0);
     const list goals = listing_in("( add-ship-goal \"Alpha 1\" ( ai-chase-any 50 ) )", SEXP_ARG_AI_GOAL, 1);
     ASSERT_FALSE(goals.empty());
+    EXPECT_NE(std::find(goals.begin(), goals.end(), "ai-chase-any"), goals.end());
+    EXPECT_NE(std::find(goals.begin(), goals.end(), "ai-warp-out"), goals.end());
+    EXPECT_EQ(std::find(goals.begin(), goals.end(), "ai-chase"), goals.end());
+    EXPECT_EQ(std::find(goals.begin(), goals.end(), "ai-dock"), goals.end());
     EXPECT_EQ(listing_in("( add-ship-goal \"Alpah 1\" ( ai-chase-any 50 ) )", SEXP_ARG_AI_GOAL, 1), list{});
-    EXPECT_EQ(listing_in("( add-ship-goal \"<argument>\" ( ai-chase-any 50 ) )", SEXP_ARG_AI_GOAL, 1), goals);
-    for (const std::string& goal : goals) {
+    const list all = listing_in("( add-ship-goal \"<argument>\" ( ai-chase-any 50 ) )", SEXP_ARG_AI_GOAL, 1);
+    EXPECT_GT(all.size(), goals.size());
+    EXPECT_NE(std::find(all.begin(), all.end(), "ai-chase"), all.end());
+    for (const std::string& goal : all) {
         EXPECT_EQ(query_operator_return_type(op(goal.c_str())), SEXP_RET_AI_GOAL) << goal;
     }
 }

@@ -16,6 +16,7 @@
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "parse/sexp/sexp_name_tables.h"
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_check.h"
@@ -367,8 +368,12 @@ void append_dock_points(sexp_choice_item& head, const char* ship_name)
 // until the AI goal rules answer per ship.
 void append_ai_goals_for(sexp_choice_item& head, int shipnum)
 {
-    (void)shipnum;
-    append_operators_returning(head, SEXP_RET_AI_GOAL);
+    for (std::size_t i = 0; i < Operators.size(); ++i) {
+        const int op = static_cast<int>(i);
+        if (query_operator_return_type(op) == SEXP_RET_AI_GOAL && ai_order_valid_for_ship(op, shipnum)) {
+            head.appendOperator(op);
+        }
+    }
 }
 
 } // namespace
