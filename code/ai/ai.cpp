@@ -16,7 +16,10 @@
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
+#include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -295,6 +298,7 @@ void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
         notice.hit_normal = *hit_normal;
     }
     ai_note(notice);
+    ai_ship_hit_reaction(objp_ship, hit_objp, hit_normal);
 }
 
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage)
@@ -305,6 +309,27 @@ void ai_update_threat_level(object* objp_ship, object* other_obj, float damage)
     notice.other_objnum = other_obj != nullptr ? OBJ_INDEX(other_obj) : -1;
     notice.damage = damage;
     ai_note(notice);
+
+    // The attacker's threat grows with the damage it does to its enemies;
+    // big ships' beams do not count.
+    if (objp_ship == nullptr || other_obj == nullptr || objp_ship->type != OBJ_SHIP || other_obj->parent < 0 ||
+        other_obj->parent >= MAX_OBJECTS) {
+        return;
+    }
+    object* parent = &Objects[other_obj->parent];
+    if (parent->type != OBJ_SHIP || parent->signature != other_obj->parent_signature ||
+        !iff_team_attacks(Ships[objp_ship->instance].team, Ships[parent->instance].team)) {
+        return;
+    }
+    const int cls = Ships[parent->instance].ship_info_index;
+    if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) && ship_class_is_big_or_huge(&Ship_info[cls]) &&
+        other_obj->type == OBJ_WEAPON && Weapon_info[Weapons[other_obj->instance].weapon_info_index].wi_flags[Weapon::Info_Flags::Beam]) {
+        return;
+    }
+    const int ai_index = Ships[parent->instance].ai_index;
+    if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
+        Ai_info[ai_index].threat_level = std::clamp(Ai_info[ai_index].threat_level + 0.025f * damage, 0.0f, 110.0f);
+    }
 }
 
 void ai_notify_ship_dying(int shipnum)

@@ -365,6 +365,23 @@ bool ai_predicted_target_position(const ai_info* aip, vec3d* pos);
 // record of it.
 void ai_secondary_fired_notice(ai_info* aip, int weapon_class);
 void ai_update_threat_level(object* objp_ship, object* other_obj, float damage);
+
+// ---- Reactions to hits ----
+
+// The friendly damage above which the player becomes a traitor at the
+// current skill level.
+float ai_friendly_fire_threshold();
+// Counts the player's hits on friends (decaying with time); warns, or past
+// the threshold declares the player a traitor.
+void ai_friendly_fire(object* hitter, object* hit, object* weapon);
+// What a hit ship does about its attacker: dodge protected fire, turn on
+// the attacker, call its guards, burn its afterburner.
+void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal);
+// A dying ship lets go of every ship docked to it and stops acting.
+void ai_ship_destroyed(object* objp);
+// A ship leaving the mission is no longer anyone's target, goal, guard or
+// attacker.
+void ai_forget_ship(int shipnum);
 void ai_notify_ship_dying(int shipnum);
 void ai_start_death_roll(int shipnum);
 

@@ -59,6 +59,13 @@ public:
     bool promoted = false;           // a promotion was granted in this mission
     int mission_medal = -1;          // the medal earned in this mission, -1 none
     float throttle_percent = 0.0f;   // the throttle setting, 0 to 100
+    // Damage done to friends in this mission, decaying with time since the
+    // last friendly hit; past a threshold the pilot becomes a traitor.
+    int friendly_hits = 0;
+    float friendly_damage = 0.0f;
+    fix friendly_last_hit_time = 0;
+    fix last_warning_message_time = 0;
+    float damage_this_burst = 0.0f;
     std::vector<int> mission_kills;  // kills in this mission by ship class
     char callsign[CALLSIGN_LEN + 1] = {};
     int flags = 0;

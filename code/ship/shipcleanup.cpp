@@ -1,5 +1,6 @@
 #include "ship/ship_instance.h"
 
+#include "ai/ai.h"
 #include "ship/ship.h"
 
 #include "gamesequence/gamesequence.h"
@@ -198,6 +199,9 @@ void ship_cleanup(int shipnum, int cleanup_mode)
             hud_wingman_status_set_departed(shipp->wingman_status_wing, shipp->wingman_status_position);
         }
     }
+
+    // No AI keeps aiming at, guarding or chasing the ship.
+    ai_forget_ship(shipnum);
 
     // The wing's counts and membership.
     if (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS && known_mode) {

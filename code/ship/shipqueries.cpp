@@ -748,7 +748,7 @@ void ship_destroy_instantly(object* ship_objp)
     }
     const int shipnum = ship_objp->instance;
     ship_primary_stop_firing(ship_objp);
-    dock_clear_links(ship_objp);
+    ai_ship_destroyed(ship_objp);
     mission_log_append_entry(LOG_SELF_DESTRUCTED, Ships[shipnum].ship_name, nullptr, 0);
     Script_system.run_conditional_hooks(CHA_DEATH, ship_objp);
     ship_objp->flags.set(Object::Object_Flags::Should_be_dead);
