@@ -4,6 +4,7 @@
 #include "ai/aigoals.h"
 #include "ai/aipath.h"
 #include "ai/autopilot.h"
+#include "ai/aiturret.h"
 #include "debugconsole/console.h"
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
@@ -179,6 +180,7 @@ void ai_object_setup(int objnum)
 
 void ai_level_init()
 {
+    turret_install_hooks();
     for (ai_info& aip : Ai_info) {
         aip.shipnum = -1;
     }
@@ -195,6 +197,7 @@ void ai_level_init()
 
 void ai_init()
 {
+    turret_install_hooks();
     if (!Ai_classes_read) {
         Ai_classes_read = true;
         try {

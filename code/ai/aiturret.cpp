@@ -1,27 +1,152 @@
 #include "ai/aiturret.h"
 
+#include "camera/camera.h"
+#include "model/model.h"
+#include "model/model_collide.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
+#include "ship/ship.h"
+#include "ship/ship_geometry.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_subsystems.h"
+#include "weapon/weapon.h"
 
-void turret_gun_world_position(const object* parent, const ship_subsys* turret, vec3d* gun_pos, vec3d* gun_dir,
-    bool use_angles, const vec3d* target_point)
+namespace {
+
+const polygon_model* turret_ship_model(const object* objp)
 {
-    (void)use_angles;
-    (void)target_point;
-    const subsystem_definition* def = turret->system_info;
-    vec3d local = def->pnt;
-    if (def->turret_num_firing_points > 0) {
-        const int index = turret->turret_next_fire_pos % def->turret_num_firing_points;
-        local = def->turret_firing_points[index < 0 ? index + def->turret_num_firing_points : index];
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return nullptr;
     }
-    vec3d offset;
-    vm_vec_rotate_transposed(&offset, &local, &parent->orient);
-    vm_vec_add(gun_pos, &parent->pos, &offset);
-    vm_vec_rotate_transposed(gun_dir, &def->turret_norm, &parent->orient);
-    if (vm_vec_is_null(gun_dir)) {
-        *gun_dir = parent->orient.fvec;
-    } else {
-        vm_vec_normalize_in_place(gun_dir);
+    const ship& shipr = Ships[objp->instance];
+    return shipr.ship_info_index >= 0 && shipr.ship_info_index < ship_info_size()
+               ? model_get_by_id(Ship_info[shipr.ship_info_index].model_num)
+               : nullptr;
+}
+
+// Calls fn with the weapon class of every bank that holds one.
+template <typename Fn>
+void for_each_bank_weapon(const ship_weapon_state* weapons, Fn fn)
+{
+    Assertion(weapons != nullptr, "A turret's weapons are needed");
+    if (weapons == nullptr) {
+        return;
     }
+    for (int i = 0; i < weapons->num_primary_banks && i < SHIP_BANK_PRIMARIES; ++i) {
+        const int w = weapons->primary_bank_weapons[i];
+        if (w >= 0 && w < static_cast<int>(Weapon_info.size())) {
+            fn(Weapon_info[w]);
+        }
+    }
+    for (int i = 0; i < weapons->num_secondary_banks && i < SHIP_BANK_SECONDARIES; ++i) {
+        const int w = weapons->secondary_bank_weapons[i];
+        if (w >= 0 && w < static_cast<int>(Weapon_info.size())) {
+            fn(Weapon_info[w]);
+        }
+    }
+}
+
+bool camera_turret_gun(const object* shipobj, int submodel, vec3d* gun_pos, vec3d* gun_dir)
+{
+    if (shipobj == nullptr || shipobj->type != OBJ_SHIP || submodel < 0) {
+        return false;
+    }
+    ship_subsys* ss = ship_subsystem_by_submodel(&Ships[shipobj->instance], submodel);
+    if (ss == nullptr || ss->system_info == nullptr || ss->system_info->type != SUBSYSTEM_TURRET) {
+        return false;
+    }
+    turret_gun_world_position(shipobj, ss, gun_pos, gun_dir, true, nullptr);
+    return true;
+}
+
+bool camera_ship_has_turret_on(const object* shipobj, int submodel)
+{
+    if (shipobj == nullptr || shipobj->type != OBJ_SHIP || submodel < 0) {
+        return false;
+    }
+    const ship_subsys* ss = ship_subsystem_by_submodel(&Ships[shipobj->instance], submodel);
+    return ss != nullptr && ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_TURRET;
+}
+
+bool geometry_turret_flag(const ship_weapon_state* weapons, int flag)
+{
+    return turret_any_bank_flag(weapons, static_cast<Weapon::Info_Flags>(flag));
+}
+
+} // namespace
+
+void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d* gpos, vec3d* gvec,
+    bool use_angles, const vec3d* targetp)
+{
+    Assertion(objp != nullptr && ssp != nullptr && gpos != nullptr, "arguments cannot be null");
+    if (objp == nullptr || ssp == nullptr || gpos == nullptr) {
+        return;
+    }
+    *gpos = objp->pos;
+    const subsystem_definition* tp = ssp->system_info;
+    const polygon_model* pm = turret_ship_model(objp);
+    const int gun = tp != nullptr ? (tp->turret_gun_submodel >= 0 ? tp->turret_gun_submodel : tp->subobj_num) : -1;
+    if (pm != nullptr && tp != nullptr) {
+        if (tp->turret_num_firing_points > 0) {
+            const int point = ssp->turret_next_fire_pos % tp->turret_num_firing_points;
+            model_local_point_to_world_static(gpos, &tp->turret_firing_points[point], pm, gun, &objp->orient,
+                &objp->pos);
+        } else {
+            // A turret without firing points fires from its gun's origin.
+            model_local_point_to_world_static(gpos, &vmd_zero_vector, pm, gun, &objp->orient, &objp->pos);
+        }
+    }
+    if (gvec == nullptr) {
+        return;
+    }
+    vm_vec_rotate_transposed(gvec, &ssp->turret_normal, &objp->orient);
+    if (use_angles || targetp == nullptr || tp == nullptr) {
+        return;
+    }
+    vec3d origin = *gpos;
+    if (tp->flags[Model::Subsystem_Flags::Share_fire_direction] && pm != nullptr && tp->turret_num_firing_points > 0) {
+        vec3d sum = vmd_zero_vector;
+        for (int i = 0; i < tp->turret_num_firing_points; ++i) {
+            vec3d world;
+            model_local_point_to_world_static(&world, &tp->turret_firing_points[i], pm, gun, &objp->orient,
+                &objp->pos);
+            vm_vec_add(&sum, &sum, &world);
+        }
+        vm_vec_scale(&sum, 1.0f / static_cast<float>(tp->turret_num_firing_points));
+        origin = sum;
+    }
+    vec3d dir;
+    if (vm_vec_unit_direction(&dir, targetp, &origin) > 0.0f) {
+        *gvec = dir;
+    }
+}
+
+bool turret_any_bank_subtype(const ship_weapon_state* weapons, int subtype)
+{
+    bool found = false;
+    for_each_bank_weapon(weapons, [&](const weapon_info& wip) { found = found || wip.subtype == subtype; });
+    return found;
+}
+
+bool turret_any_bank_flag(const ship_weapon_state* weapons, Weapon::Info_Flags flag)
+{
+    bool found = false;
+    for_each_bank_weapon(weapons, [&](const weapon_info& wip) { found = found || wip.wi_flags[flag]; });
+    return found;
+}
+
+weapon_info_flagset turret_weapon_flags_union(const ship_weapon_state* weapons)
+{
+    weapon_info_flagset flags;
+    for_each_bank_weapon(weapons, [&](const weapon_info& wip) { flags |= wip.wi_flags; });
+    return flags;
+}
+
+void turret_install_hooks()
+{
+    Camera_ship_hooks.turret_gun_world_position = camera_turret_gun;
+    if (Camera_ship_hooks.ship_has_turret_on == nullptr) {
+        Camera_ship_hooks.ship_has_turret_on = camera_ship_has_turret_on;
+    }
+    Ship_geometry_hooks.turret_weapon_has_flag = geometry_turret_flag;
 }
