@@ -1,5 +1,6 @@
 #include "hud/hud.h"
 #include "hud/hudsquadmsg.h"
+#include "hud/hudmessage.h"
 
 #include "hud/hudconfig.h"
 #include "hud/hudshield.h"
@@ -223,6 +224,8 @@ void hud_render_gauges(float frametime)
     for (const auto& gauge : gauges) {
         gauge->preprocess();
     }
+    // Every message gauge has laid the new messages out once.
+    HUD_msg_pending.clear();
     for (const auto& gauge : gauges) {
         if (gauge->canRender()) {
             gauge->render(frametime);

@@ -499,6 +499,9 @@ void message_add_autopilot(const char* text)
     message_add(Autopilot_name, text, -1);
 }
 
+message_playback Messages_in_playback[MAX_PLAYING_MESSAGES];
+int Num_messages_playing = 0;
+
 std::vector<training_message_queued> Training_message_queue;
 
 void training_message_enqueue(const char* name, int delay, int duration)

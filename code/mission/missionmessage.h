@@ -158,6 +158,19 @@ struct training_message_queued {
 };
 extern std::vector<training_message_queued> Training_message_queue;
 void training_message_enqueue(const char* name, int delay, int duration);
+// The messages being played, at most two at a time: the message, its built-in
+// type (-1 for a mission message) and its head animation, shown while
+// show_anim is set.
+constexpr int MAX_PLAYING_MESSAGES = 2;
+struct message_playback {
+    int id = -1;
+    int builtin_type = -1;
+    generic_animation* anim = nullptr; // not owned
+    bool show_anim = false;
+};
+extern message_playback Messages_in_playback[MAX_PLAYING_MESSAGES];
+extern int Num_messages_playing;
+
 // Per-mission reset: the first call reads the table (again after a failed
 // read); each drops the loaded mission's messages, animations and voices and
 // forgets the personas chosen for it.

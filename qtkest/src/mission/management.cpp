@@ -22,6 +22,7 @@
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/startup/startup.h"
+#include "hud/hudmessage.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
@@ -164,6 +165,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::HudCommOrders);
     hud_squadmsg_init_order_names();
+    hud_msg_history_init();
 
     listener(SubSystem::AlphaColors);
     colors_table_init();
