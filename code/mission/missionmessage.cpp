@@ -5,6 +5,15 @@
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
 #include "ship/ship_instance.h"
+#include "ship/ship.h"
+#include "ship/ship_lookup.h"
+#include "iff_defs/iff_defs.h"
+#include "math/random.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
+#include "parse/parse_services.h"
+#include "playerman/player.h"
+#include "scripting/hook_api.h"
 #include "globalincs/switches.h"
 #include "gamesnd/gamesnd.h"
 #include "network/multi.h"
@@ -526,6 +535,15 @@ void message_mission_init()
         Message_table_read = true;
     }
     Num_messages = Num_builtin_messages;
+    Current_mission_mood = 0;
+    MessageQ_num = 0;
+    for (queued_message& q : MessageQ) {
+        q = queued_message();
+    }
+    Num_messages_playing = 0;
+    for (message_playback& playing : Messages_in_playback) {
+        playing = message_playback();
+    }
     for (int i = 0; i < Num_builtin_avis && static_cast<std::size_t>(i) < Message_avis.size(); ++i) {
         generic_animation_unload(&Message_avis[static_cast<std::size_t>(i)].anim_data);
     }
@@ -538,6 +556,280 @@ void message_mission_init()
     Messages.resize(std::min(Messages.size(), static_cast<std::size_t>(Num_builtin_messages)));
     Message_avis.resize(std::min(Message_avis.size(), static_cast<std::size_t>(Num_builtin_avis)));
     Message_waves.resize(std::min(Message_waves.size(), static_cast<std::size_t>(Num_builtin_waves)));
+}
+
+
+namespace {
+
+bool network_game()
+{
+    return (Game_mode & GM_MULTIPLAYER) != 0;
+}
+
+bool team_game()
+{
+    return (Netgame.type_flags & NG_TYPE_TEAM) != 0;
+}
+
+int player_team()
+{
+    if (Player_ship != nullptr) {
+        return Player_ship->team;
+    }
+    return -1;
+}
+
+// A random present ship of the player's wings whose persona is persona (and,
+// in team games, of the team); -1 when none.
+int random_player_wing_ship(int persona_index, int team)
+{
+    std::vector<int> found;
+    auto scan = [&](int wingnum) {
+        if (wingnum < 0 || wingnum >= MAX_WINGS) {
+            return;
+        }
+        const wing& w = Wings[wingnum];
+        for (int i = 0; i < w.current_count && i < MAX_SHIPS_PER_WING; ++i) {
+            const int shipnum = w.ship_index[i];
+            if (shipnum < 0 || shipnum >= MAX_SHIPS || std::find(found.begin(), found.end(), shipnum) != found.end()) {
+                continue;
+            }
+            if (Ships[shipnum].persona_index != persona_index) {
+                continue;
+            }
+            if (network_game() && team_game() && team >= 0 && Ships[shipnum].team != team) {
+                continue;
+            }
+            found.push_back(shipnum);
+        }
+    };
+    for (int wingnum : Starting_wings) {
+        scan(wingnum);
+    }
+    for (int wingnum : Squadron_wings) {
+        scan(wingnum);
+    }
+    if (found.empty()) {
+        return -1;
+    }
+    return found[static_cast<std::size_t>(kest_rand()) % found.size()];
+}
+
+bool persona_is_wingman(int persona_index)
+{
+    return persona_index >= 0 && persona_index < static_cast<int>(Personas.size()) &&
+           (Personas[static_cast<std::size_t>(persona_index)].persona_flags & PERSONA_FLAG_WINGMAN);
+}
+
+} // namespace
+
+queued_message MessageQ[MAX_MESSAGE_Q];
+int MessageQ_num = 0;
+int Current_mission_mood = 0;
+
+const std::shared_ptr<scripting::Hook> OnMessageReceivedHook = scripting::Hook::create_shared("On Message Received",
+    "Invoked when a mission sends a message.",
+    {{"Name", "string", "The name of the message in the mission"},
+        {"Message", "string",
+            "The text of the sent message. This will have any placeholder expanded (e.g. SEXP variables) and will be "
+            "what the player sees on the HUD."},
+        {"SenderString", "string", "The source of the message as a string. Same as used by the engine on the HUD."},
+        {"Builtin", "boolean", "true if this is a builtin message, false of this is a mission message"},
+        {"Sender", "ship", "If sent from an object, the object that has sent the message. Invalid if not sent from an "
+                           "object"},
+        {"MessageHandle", "message", "The scripting handle of the message being sent."}});
+
+bool message_builtin_type_playing(int type)
+{
+    for (int i = 0; i < Num_messages_playing && i < MAX_PLAYING_MESSAGES; ++i) {
+        const message_playback& playing = Messages_in_playback[i];
+        if (playing.id >= 0 && playing.id < Num_builtin_messages && playing.builtin_type == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
+    int delay, int builtin_type)
+{
+    if (message_num < 0) {
+        return;
+    }
+    if (builtin_type == BUILTIN_MSG_REARM_WARPING || builtin_type == BUILTIN_MSG_OOPS) {
+        if (message_builtin_type_playing(builtin_type)) {
+            return;
+        }
+        for (int i = 0; i < MessageQ_num; ++i) {
+            if (MessageQ[i].message_num == message_num && MessageQ[i].builtin_type == builtin_type) {
+                return;
+            }
+        }
+    }
+    if (MessageQ_num >= MAX_MESSAGE_Q) {
+        log_printf("Message queue already full. Message will not be added!\n");
+        return;
+    }
+    if (Player_ship != nullptr && Player_ship->team == Iff_traitor && builtin_type != BUILTIN_MSG_OOPS &&
+        builtin_type != BUILTIN_MSG_TRAITOR && !(network_game() && (Netgame.type_flags & NG_TYPE_DOGFIGHT))) {
+        return;
+    }
+
+    queued_message& q = MessageQ[MessageQ_num];
+    q = queued_message();
+    q.time_added = Missiontime;
+    q.priority = priority;
+    q.message_num = message_num;
+    std::strncpy(q.who_from, who_from != nullptr ? who_from : "", NAME_LENGTH - 1);
+    q.source = source;
+    q.builtin_type = builtin_type;
+    q.group = group;
+    q.min_delay_stamp = delay < 0 ? 0 : stamp_from_now(delay);
+    q.window_stamp = timing == MESSAGE_TIME_IMMEDIATE ? stamp_from_now(1000)
+        : timing == MESSAGE_TIME_SOON                 ? stamp_from_now(5000)
+                                                      : 0;
+    if (message_num < static_cast<int>(Messages.size())) {
+        std::string text(Messages[static_cast<std::size_t>(message_num)].message, 0, MESSAGE_LENGTH - 1);
+        if (Parse_services.replace_variable_names_with_values != nullptr &&
+            Parse_services.replace_variable_names_with_values(text)) {
+            q.has_special_message = true;
+            q.special_message = text;
+        }
+        const int persona_index = Messages[static_cast<std::size_t>(message_num)].persona_index;
+        if (persona_is_wingman(persona_index)) {
+            if (stricmp_ascii(q.who_from, The_mission.command_sender_name) == 0) {
+                q.queue_flags |= MQF_CONVERT_TO_COMMAND;
+                q.source = HUD_SOURCE_TERRAN_CMD;
+            }
+            if (std::strstr(q.who_from, ".wav") == nullptr) {
+                q.queue_flags |= MQF_CHECK_ALIVE;
+            }
+        }
+    }
+
+    ++MessageQ_num;
+    std::stable_sort(std::begin(MessageQ), std::end(MessageQ), [](const queued_message& a, const queued_message& b) {
+        if (a.priority != b.priority) {
+            return a.priority > b.priority;
+        }
+        return a.time_added < b.time_added;
+    });
+}
+
+bool message_team_filter(int message_num)
+{
+    if (!network_game()) {
+        return false;
+    }
+    if (message_num < 0 || message_num >= Num_messages) {
+        log_printf("Filtering bogus mission message!\n");
+        return true;
+    }
+    if (message_num < Num_builtin_messages) {
+        return false;
+    }
+    const int team = Messages[static_cast<std::size_t>(message_num)].multi_team;
+    if (team == -1 || !team_game() || Net_player == nullptr || Net_player->team == team) {
+        return false;
+    }
+    log_printf("Filtering team-based mission message!\n");
+    return true;
+}
+
+void message_send_by_name(const void* sender, const char* name, int source_kind, int priority, int group, int delay)
+{
+    int message_num = -1;
+    for (int i = 0; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
+        if (name != nullptr && stricmp_ascii(Messages[static_cast<std::size_t>(i)].name, name) == 0) {
+            message_num = i;
+            break;
+        }
+    }
+    if (message_num < 0) {
+        log_printf_category("messaging", "Couldn't find message id %s to send to player!\n", name != nullptr ? name : "");
+        return;
+    }
+    const mission_message& msg = Messages[static_cast<std::size_t>(message_num)];
+    std::string who_from;
+    int source = 0;
+    switch (source_kind) {
+    case MESSAGE_SOURCE_COMMAND:
+        who_from = The_mission.command_sender_name;
+        source = HUD_SOURCE_TERRAN_CMD;
+        break;
+    case MESSAGE_SOURCE_SPECIAL:
+        who_from = sender != nullptr ? static_cast<const char*>(sender) : "";
+        source = HUD_SOURCE_SPECIAL;
+        break;
+    case MESSAGE_SOURCE_WINGMAN: {
+        if (msg.persona_index == -1) {
+            log_printf("Warning:  Message %s has no persona assigned.\n", msg.name);
+        }
+        const int shipnum = random_player_wing_ship(msg.persona_index, msg.multi_team);
+        if (shipnum < 0) {
+            who_from = The_mission.command_sender_name;
+            source = HUD_SOURCE_TERRAN_CMD;
+        } else {
+            who_from = Ships[shipnum].ship_name;
+            source = Ships[shipnum].team + HUD_SOURCE_TEAM_OFFSET;
+        }
+        break;
+    }
+    case MESSAGE_SOURCE_SHIP: {
+        const ship* shipp = static_cast<const ship*>(sender);
+        if (shipp != nullptr) {
+            who_from = shipp->ship_name;
+            source = shipp->team + HUD_SOURCE_TEAM_OFFSET;
+        }
+        break;
+    }
+    default:
+        who_from = "<none>";
+        source = 0;
+        break;
+    }
+    if (!message_team_filter(message_num)) {
+        message_queue_insert(message_num, priority, 3, who_from.c_str(), source, group, delay, -1);
+    }
+    // The network transport sends the message to the other players; there is
+    // none in this program.
+}
+
+int message_persona_for_ship(ship* shipp)
+{
+    if (shipp == nullptr) {
+        Int3();
+        return -1;
+    }
+    if (shipp->persona_index != -1) {
+        return shipp->persona_index;
+    }
+    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+        return -1;
+    }
+    const ship_info& sip = Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    int wanted = PERSONA_FLAG_LARGE;
+    if (sip.flags[Ship::Class_Flags::Fighter] || sip.flags[Ship::Class_Flags::Bomber]) {
+        wanted = PERSONA_FLAG_WINGMAN;
+    } else if (sip.flags[Ship::Class_Flags::Support]) {
+        wanted = PERSONA_FLAG_SUPPORT;
+    }
+    std::vector<int> fitting;
+    for (int i = 0; i < static_cast<int>(Personas.size()); ++i) {
+        persona& p = Personas[static_cast<std::size_t>(i)];
+        if (p.species != sip.species || !(p.persona_flags & wanted)) {
+            continue;
+        }
+        if (!(p.persona_flags & PERSONA_FLAG_USED)) {
+            p.persona_flags |= PERSONA_FLAG_USED;
+            return i;
+        }
+        fitting.push_back(i);
+    }
+    if (fitting.empty()) {
+        return -1;
+    }
+    return fitting[static_cast<std::size_t>(kest_rand()) % fitting.size()];
 }
 
 std::vector<builtin_message_request> Builtin_messages_sent;
@@ -559,4 +851,137 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
     request.multi_target = multi_target;
     request.multi_team_filter = multi_team_filter;
     Builtin_messages_sent.push_back(request);
+
+    if (The_mission.flags[Mission::Spec_Flags::Disable_builtin_messages]) {
+        return;
+    }
+    if (sender == nullptr && The_mission.flags[Mission::Spec_Flags::Disable_builtin_command_messages]) {
+        return;
+    }
+    if (type < 0 || type >= MAX_BUILTIN_MESSAGE_TYPES) {
+        return;
+    }
+    if (!Builtin_type_has_message[type]) {
+        if (type == BUILTIN_MSG_HIGH_PRAISE && Builtin_type_has_message[BUILTIN_MSG_PRAISE]) {
+            type = BUILTIN_MSG_PRAISE;
+        } else if (type == BUILTIN_MSG_REARM_PRIMARIES && Builtin_type_has_message[BUILTIN_MSG_REARM_REQUEST]) {
+            type = BUILTIN_MSG_REARM_REQUEST;
+        } else {
+            return;
+        }
+    }
+
+    int persona_index = -1;
+    if (sender != nullptr) {
+        Assertion(!sender->flags[Ship::Ship_Flags::No_builtin_messages],
+            "!(shipp->flags[Ship::Ship_Flags::No_builtin_messages])");
+        persona_index = message_persona_for_ship(sender);
+        sender->persona_index = persona_index;
+        if (persona_index == -1) {
+            log_printf_category("messaging", "Couldn't find persona for %s\n", sender->ship_name);
+        }
+    } else {
+        persona_index = The_mission.command_persona_index;
+    }
+    const persona* sender_persona = persona_index >= 0 && persona_index < static_cast<int>(Personas.size())
+        ? &Personas[static_cast<std::size_t>(persona_index)]
+        : nullptr;
+    const int species = sender_persona != nullptr ? sender_persona->species : -1;
+
+    int best_quality = -1;
+    int best_count = 0;
+    std::vector<int> quality(static_cast<std::size_t>(Num_builtin_messages), -1);
+    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(Messages.size()); ++i) {
+        const mission_message& msg = Messages[static_cast<std::size_t>(i)];
+        if (stricmp_ascii(msg.name, Builtin_messages[type].name) != 0) {
+            continue;
+        }
+        int q = 0;
+        const bool has_persona = msg.persona_index >= 0 && msg.persona_index < static_cast<int>(Personas.size());
+        if (species >= 0 && has_persona && Personas[static_cast<std::size_t>(msg.persona_index)].species == species) {
+            q = 1;
+        }
+        if (persona_index >= 0 && msg.persona_index == persona_index) {
+            q = 2;
+        }
+        if (q == 2) {
+            const bool excluded = std::find(msg.excluded_moods.begin(), msg.excluded_moods.end(),
+                                      Current_mission_mood) != msg.excluded_moods.end();
+            q = excluded ? 3 : (msg.mood == Current_mission_mood ? 5 : 4);
+        }
+        quality[static_cast<std::size_t>(i)] = q;
+        if (q > best_quality) {
+            best_quality = q;
+            best_count = 1;
+        } else if (q == best_quality) {
+            ++best_count;
+        }
+    }
+    if (best_count == 0) {
+        report_error(LOCATION, "Couldn't find any builtin message of type %d\n", type);
+        return;
+    }
+    if (best_quality <= 3) {
+        const bool allows = sender_persona == nullptr || sender_persona->allow_substitution;
+        if (best_quality == 3) {
+            log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d with a none excluded mood\n",
+                Builtin_messages[type].name, persona_index);
+        } else {
+            log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d\n",
+                Builtin_messages[type].name, persona_index);
+        }
+        if (!allows) {
+            log_printf_category("MESSAGING", "Persona does not allow substitution, skipping message.\n");
+            return;
+        }
+        log_printf_category("MESSAGING", "%s",
+            best_quality == 3 ? "using an excluded message for this persona\n"
+            : best_quality == 1 ? "using a message for any persona of that species\n"
+                                : "looking for message for any persona of any species\n");
+    }
+
+    const int r1 = kest_rand();
+    const int r2 = kest_rand();
+    const int r3 = kest_rand();
+    int random_selection = static_cast<int>(
+        ((static_cast<unsigned>(r1) << 16) | static_cast<unsigned>(r2) | ((static_cast<unsigned>(r3) & 1u) << 15)) %
+        static_cast<unsigned>(best_count)) + 1;
+    int message_num = -1;
+    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(quality.size()); ++i) {
+        if (quality[static_cast<std::size_t>(i)] == best_quality && --random_selection == 0) {
+            message_num = i;
+            break;
+        }
+    }
+    Assertion(random_selection == 0, "random_selection == 0");
+    if (message_num < 0) {
+        return;
+    }
+
+    std::string who_from;
+    int source = HUD_SOURCE_TERRAN_CMD;
+    if (sender != nullptr) {
+        who_from = sender->ship_name;
+        source = sender->team + HUD_SOURCE_TEAM_OFFSET;
+    } else {
+        who_from = The_mission.command_sender_name;
+        const int shipnum = ship_name_lookup(who_from.c_str());
+        if (shipnum >= 0) {
+            source = HUD_SOURCE_TEAM_OFFSET + Ships[shipnum].team;
+        }
+    }
+    if (stricmp_ascii(who_from.c_str(), The_mission.command_sender_name) == 0 && type == BUILTIN_MSG_REARM_WARPING) {
+        who_from = "Support";
+    }
+
+    if (network_game() && multi_target != -1 && (Net_player == nullptr || &Net_players[multi_target] != Net_player)) {
+        return;
+    }
+    if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
+        Net_player->team != multi_team_filter) {
+        return;
+    }
+    message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
+    // The host would send the message to the other players here; this
+    // program has no network transport.
 }

@@ -8,6 +8,9 @@
 #include "globalincs/pstypes.h"
 #include "graphics/generic/generic.h"
 
+#include "io/timer.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,8 +92,8 @@ class ship;
 
 // Sends a built-in message of the type, spoken by the sender ship (null:
 // command), to every player (multi_target -1) of every team (multi_team_filter
-// -1). So far nothing is sent (the message queue comes with message playing):
-// each request is kept in Builtin_messages_sent.
+// -1): the best-matching built-in message of the type goes into the queue.
+// Each request is also kept in Builtin_messages_sent.
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter);
 
@@ -158,6 +161,74 @@ struct training_message_queued {
 };
 extern std::vector<training_message_queued> Training_message_queue;
 void training_message_enqueue(const char* name, int delay, int duration);
+// ---- The message queue ----
+constexpr int MAX_MESSAGE_Q = 30;
+constexpr int BUILTIN_MSG_ARRIVE_ENEMY = 0;
+constexpr int BUILTIN_MSG_BETA_ARRIVED = 2;
+constexpr int BUILTIN_MSG_GAMMA_ARRIVED = 5;
+constexpr int BUILTIN_MSG_HELP = 6;
+constexpr int BUILTIN_MSG_BACKUP = 8;
+constexpr int BUILTIN_MSG_OOPS = 11;
+constexpr int BUILTIN_MSG_REARM_WARPING = 16;
+constexpr int BUILTIN_MSG_TRAITOR = 23;
+constexpr int BUILTIN_MSG_REARM_REQUEST = 24;
+constexpr int BUILTIN_MSG_HIGH_PRAISE = 42;
+constexpr int BUILTIN_MSG_REARM_PRIMARIES = 43;
+
+// HUD source codes of a message's sender.
+constexpr int HUD_SOURCE_SPECIAL = 3;
+constexpr int HUD_SOURCE_TERRAN_CMD = 6;
+constexpr int HUD_SOURCE_TEAM_OFFSET = 8;
+
+// Who sends a message sent by name.
+constexpr int MESSAGE_SOURCE_SHIP = 1;
+constexpr int MESSAGE_SOURCE_WINGMAN = 2;
+constexpr int MESSAGE_SOURCE_COMMAND = 3;
+constexpr int MESSAGE_SOURCE_SPECIAL = 4;
+constexpr int MESSAGE_SOURCE_NONE = 5;
+
+// Bits of queued_message::queue_flags.
+constexpr int MQF_CONVERT_TO_COMMAND = 1 << 0;
+constexpr int MQF_CHECK_ALIVE = 1 << 1;
+
+struct queued_message {
+    int time_added = -1; // mission time; -1 unused
+    stamp window_stamp = 0;
+    int priority = -1;
+    int message_num = -1;
+    bool has_special_message = false;
+    std::string special_message; // the text with its variables expanded
+    char who_from[NAME_LENGTH] = {};
+    int source = 0;
+    int builtin_type = -1;
+    int queue_flags = 0;
+    stamp min_delay_stamp = -1;
+    int group = 0;
+};
+// Sorted: higher priority first, then the earlier queued; unused last.
+extern queued_message MessageQ[MAX_MESSAGE_Q];
+extern int MessageQ_num;
+
+void message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
+    int delay, int builtin_type);
+// Whether the local player must not hear the message (network team games).
+bool message_team_filter(int message_num);
+bool message_builtin_type_playing(int type);
+// For MESSAGE_SOURCE_SPECIAL, sender_ship is the sender's name as text.
+void message_send_by_name(const void* sender, const char* name, int source_kind, int priority, int group,
+    int delay);
+// The ship's persona, chosen from its species' personas when it has none; -1
+// when no persona fits.
+int message_persona_for_ship(ship* shipp);
+
+// The mood of the running mission, an index into Builtin_moods.
+extern int Current_mission_mood;
+
+namespace scripting {
+class Hook;
+}
+extern const std::shared_ptr<scripting::Hook> OnMessageReceivedHook;
+
 // The messages being played, at most two at a time: the message, its built-in
 // type (-1 for a mission message) and its head animation, shown while
 // show_anim is set.

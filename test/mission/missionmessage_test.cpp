@@ -1,6 +1,12 @@
 #include "mission/missionmessage.h"
 
 #include "globalincs/switches.h"
+#include "iff_defs/iff_defs.h"
+#include "mission/missionparse.h"
+#include "network/multi.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
 #include "parse/parselo.h"
 #include "species_defs/species_defs.h"
 #include "table_test.h"
@@ -8,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -229,4 +237,165 @@ TEST_F(MessageTable, SampleTableReadsWithoutWarnings)
     EXPECT_EQ(Command_persona, 2);
     EXPECT_EQ(Num_builtin_messages, 5);
     EXPECT_EQ(Builtin_moods.size(), 3u);
+}
+
+namespace {
+
+// A table of built-in messages spoken by command, and the queue emptied.
+class MessageQueue : public MessageTable {
+protected:
+    void SetUp() override
+    {
+        MessageTable::SetUp();
+        Kest_running = false;
+        put_table("messages.tbl", "#Personas\n$Persona: Command\n$Type: command\n"
+                                  "$Persona: Wing A\n$Type: wingman\n+Solari\n"
+                                  "#Messages\n"
+                                  "$Name: Rearm on Way\n$Message: On my way\n+Persona: Command\n"
+                                  "$Name: Oops 1\n$Message: Watch it\n+Persona: Command\n"
+                                  "$Name: Traitor\n$Message: Traitor!\n+Persona: Command\n"
+                                  "$Name: Help\n$Message: Help!\n+Persona: Command\n"
+                                  "#End\n");
+        start();
+        messages_table_read();
+        message_mission_init();
+        ASSERT_EQ(Num_builtin_messages, 4);
+        std::strcpy(The_mission.command_sender_name, "Command");
+        The_mission.command_persona_index = 0;
+        The_mission.flags.reset();
+        message_add("Mission A", "Hello", -1);
+        message_add("Mission B", "World", -1);
+    }
+    void TearDown() override
+    {
+        Player_ship = nullptr;
+        Game_mode = GM_NORMAL;
+        Netgame = netgame_info();
+        Net_player = nullptr;
+        Ship_info.clear();
+        MessageTable::TearDown();
+    }
+    static std::vector<int> queued()
+    {
+        std::vector<int> nums;
+        for (int i = 0; i < MessageQ_num; ++i) {
+            nums.push_back(MessageQ[i].message_num);
+        }
+        return nums;
+    }
+};
+
+} // namespace
+
+TEST_F(MessageQueue, HoldsThirtyInPriorityOrder)
+{
+    message_queue_insert(4, MESSAGE_PRIORITY_NORMAL, 0, "Alpha 1", 8, 0, 0, -1);
+    message_queue_insert(5, MESSAGE_PRIORITY_NORMAL, 0, "Alpha 2", 8, 0, 0, -1);
+    message_queue_insert(3, MESSAGE_PRIORITY_HIGH, 0, "Alpha 3", 8, 0, 0, -1);
+    EXPECT_EQ(queued(), (std::vector<int>{3, 4, 5}));
+    EXPECT_STREQ(MessageQ[0].who_from, "Alpha 3");
+    EXPECT_EQ(MessageQ[3].priority, -1);
+
+    for (int i = 3; i < MAX_MESSAGE_Q; ++i) {
+        message_queue_insert(4, MESSAGE_PRIORITY_LOW, 0, "Alpha 1", 8, 0, 0, -1);
+    }
+    ASSERT_EQ(MessageQ_num, MAX_MESSAGE_Q);
+    {
+        kest::testing::LogCapture log;
+        message_queue_insert(3, MESSAGE_PRIORITY_HIGH, 0, "Alpha 1", 8, 0, 0, -1);
+        EXPECT_TRUE(contains(log.text(), "Message queue already full. Message will not be added!"));
+    }
+    EXPECT_EQ(MessageQ_num, MAX_MESSAGE_Q);
+
+    message_mission_init();
+    EXPECT_EQ(MessageQ_num, 0);
+    for (int i = 0; i < MAX_MESSAGE_Q; ++i) {
+        message_queue_insert(4, MESSAGE_PRIORITY_LOW, 0, "Alpha 1", 8, 0, 0, -1);
+    }
+    EXPECT_EQ(MessageQ_num, MAX_MESSAGE_Q);
+}
+
+TEST_F(MessageQueue, RearmOnWayOnceAndTraitorsHearOnlyTheirScolding)
+{
+    builtin_message_send(BUILTIN_MSG_REARM_WARPING, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    builtin_message_send(BUILTIN_MSG_REARM_WARPING, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    ASSERT_EQ(MessageQ_num, 1);
+    EXPECT_EQ(MessageQ[0].message_num, 0);
+    EXPECT_EQ(MessageQ[0].builtin_type, BUILTIN_MSG_REARM_WARPING);
+    EXPECT_STREQ(MessageQ[0].who_from, "Support") << "command's rearm notice is shown as the support ship's";
+    EXPECT_EQ(MessageQ[0].source, HUD_SOURCE_TERRAN_CMD);
+
+    message_mission_init();
+    ship traitor;
+    traitor.team = 3;
+    Iff_traitor = 3;
+    Player_ship = &traitor;
+    builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    message_send_by_name(nullptr, "Mission A", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_NORMAL, 0, 0);
+    builtin_message_send(BUILTIN_MSG_OOPS, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    builtin_message_send(BUILTIN_MSG_TRAITOR, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    EXPECT_EQ(queued(), (std::vector<int>{1, 2}));
+    Iff_traitor = 0;
+}
+
+TEST_F(MessageQueue, SendingByNameAndTheTeamFilter)
+{
+    {
+        kest::testing::LogCapture log;
+        message_send_by_name(nullptr, "Nobody Home", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_NORMAL, 0, 0);
+        EXPECT_TRUE(contains(log.text(), "Couldn't find message id Nobody Home to send to player!"));
+    }
+    EXPECT_EQ(MessageQ_num, 0);
+    message_send_by_name("Mysterious", "mission b", MESSAGE_SOURCE_SPECIAL, MESSAGE_PRIORITY_NORMAL, 0, -1);
+    ASSERT_EQ(MessageQ_num, 1);
+    EXPECT_STREQ(MessageQ[0].who_from, "Mysterious");
+    EXPECT_EQ(MessageQ[0].source, HUD_SOURCE_SPECIAL);
+    EXPECT_EQ(MessageQ[0].min_delay_stamp, 0);
+
+    net_player local;
+    local.team = 0;
+    Net_player = &local;
+    Game_mode = GM_MULTIPLAYER;
+    Netgame.type_flags = NG_TYPE_TVT;
+    Messages[5].multi_team = 1;
+    EXPECT_TRUE(message_team_filter(5));
+    EXPECT_FALSE(message_team_filter(0)) << "built-in messages reach every team";
+    local.team = 1;
+    EXPECT_FALSE(message_team_filter(5));
+    Netgame.type_flags = 0;
+    local.team = 0;
+    EXPECT_FALSE(message_team_filter(5));
+}
+
+TEST_F(MessageQueue, WingmenOfASpeciesGetDifferentPersonasWhileThereAreEnough)
+{
+    Personas.clear();
+    for (int i = 0; i < 4; ++i) {
+        persona p;
+        std::snprintf(p.name, sizeof(p.name), "Wing %d", i);
+        p.persona_flags = PERSONA_FLAG_WINGMAN;
+        p.species = 0;
+        Personas.push_back(p);
+    }
+    persona other;
+    other.persona_flags = PERSONA_FLAG_WINGMAN;
+    other.species = 1;
+    Personas.push_back(other);
+    Ship_info.emplace_back();
+    Ship_info.back().flags.set(Ship::Class_Flags::Fighter);
+    Ship_info.back().species = 0;
+
+    std::vector<int> chosen;
+    for (int i = 0; i < 5; ++i) {
+        ship s;
+        s.ship_info_index = 0;
+        chosen.push_back(message_persona_for_ship(&s));
+    }
+    EXPECT_EQ(std::vector<int>(chosen.begin(), chosen.begin() + 4), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_GE(chosen[4], 0);
+    EXPECT_LE(chosen[4], 3);
+
+    ship kept;
+    kept.persona_index = 4;
+    EXPECT_EQ(message_persona_for_ship(&kept), 4);
 }
