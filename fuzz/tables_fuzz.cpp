@@ -1,7 +1,7 @@
 // The team, species, sound, music, intelligence, particle effect, decal,
-// weapon, weapon explosion, muzzle flash, armor, object type, fireball, ship,
-// message, cutscene, briefing icon, starfield, nebula, lightning, AI class and
-// AI profile table readers and the HUD colour file reader on arbitrary text:
+// weapon, weapon explosion, muzzle flash, armor, object type, fireball,
+// artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
+// lightning, AI class and AI profile table readers and the HUD colour file reader on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -31,6 +31,7 @@
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
 #include "starfield/starfield.h"
+#include "hud/hudartillery.h"
 #include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
 #include "weapon/weapon_local.h"
@@ -175,6 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Parsing_modular_table = true;
     read_guarded([] { fireball_table_read("species.tbl"); });
     Parsing_modular_table = false;
+
+    // After the weapons and fireballs its entries name; read twice, so that
+    // the second pass replaces the first's entries by name.
+    Ssm_strike_types.clear();
+    read_guarded([] { ssm_parse_table("species.tbl"); });
+    read_guarded([] { ssm_parse_table("species.tbl"); });
+    read_guarded([] { ssm_parse_table(nullptr); });
 
     Ship_info.clear();
     Ship_templates.clear();

@@ -22,6 +22,7 @@
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/startup/startup.h"
+#include "hud/hudartillery.h"
 #include "hud/hudmessage.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
@@ -231,6 +232,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     starfield_init();
 
     listener(SubSystem::Ssms);
+    ssm_init();
 
     listener(SubSystem::EventMusic);
     event_music_init();
