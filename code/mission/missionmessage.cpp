@@ -515,9 +515,14 @@ std::vector<training_message_queued> Training_message_queue;
 
 void training_message_enqueue(const char* name, int delay, int duration)
 {
-    if (name != nullptr) {
-        Training_message_queue.push_back({name, delay, duration});
+    if (name == nullptr) {
+        return;
     }
+    if (Training_message_queue.size() >= TRAINING_MESSAGE_QUEUE_MAX) {
+        log_printf("Training message queue full; training message %s will not be added!\n", name);
+        return;
+    }
+    Training_message_queue.push_back({name, delay, duration});
 }
 
 void message_mission_init()

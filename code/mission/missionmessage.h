@@ -159,8 +159,12 @@ struct training_message_queued {
     int delay = 0;
     int duration = 0;
 };
+constexpr std::size_t TRAINING_MESSAGE_QUEUE_MAX = 40;
 extern std::vector<training_message_queued> Training_message_queue;
+// Queues a training message; with TRAINING_MESSAGE_QUEUE_MAX waiting, the
+// message is refused with a log line.
 void training_message_enqueue(const char* name, int delay, int duration);
+
 // ---- The message queue ----
 constexpr int MAX_MESSAGE_Q = 30;
 constexpr int BUILTIN_MSG_ARRIVE_ENEMY = 0;

@@ -399,3 +399,20 @@ TEST_F(MessageQueue, WingmenOfASpeciesGetDifferentPersonasWhileThereAreEnough)
     kept.persona_index = 4;
     EXPECT_EQ(message_persona_for_ship(&kept), 4);
 }
+
+TEST(TrainingMessageQueue, TheFortyFirstMessageIsRefusedWithALogLine)
+{
+    Training_message_queue.clear();
+    for (std::size_t i = 0; i < TRAINING_MESSAGE_QUEUE_MAX; ++i) {
+        training_message_enqueue("Lesson", 0, 5);
+    }
+    {
+        kest::testing::LogCapture log;
+        training_message_enqueue("One too many", 0, 5);
+        EXPECT_NE(log.text().find("Training message queue full; training message One too many will not be added!"),
+            std::string::npos);
+    }
+    EXPECT_EQ(Training_message_queue.size(), TRAINING_MESSAGE_QUEUE_MAX);
+    EXPECT_EQ(Training_message_queue.back().name, "Lesson");
+    Training_message_queue.clear();
+}
