@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int BUILTIN_MSG_HELP = 6;
 constexpr int BUILTIN_MSG_AWACS_75 = 39;
 constexpr int BUILTIN_MSG_AWACS_25 = 40;
 
