@@ -2,6 +2,7 @@
 
 #include "object/collideshipship.h"
 #include "object/collideshipweapon.h"
+#include "object/collideweaponweapon.h"
 
 #include "ai/ai.h"
 #include "cmdline/cmdline.h"
@@ -653,6 +654,11 @@ void collide_pair(object* A, object* B)
 collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {
     collision_handler_ship_ship,
     collision_handler_ship_weapon,
+    nullptr, // debris-ship
+    nullptr, // asteroid-ship
+    nullptr, // debris-weapon
+    nullptr, // asteroid-weapon
+    collision_handler_weapon_weapon,
 };
 bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj) = nullptr;
 

@@ -100,3 +100,9 @@ void scoring_record_weapon_hit(object* hit_objp, object* weapon_objp, bool from_
     (void)weapon_objp;
     (void)from_blast;
 }
+
+void scoring_record_bomb_kill(object* bomb_objp, object* other_weapon_objp)
+{
+    (void)bomb_objp;
+    (void)other_weapon_objp;
+}

@@ -23,3 +23,5 @@ int scoring_evaluate_kill(object* dead_objp);
 // Counts a hit of a weapon on a ship, a bomb or an asteroid; so far nothing
 // is counted.
 void scoring_record_weapon_hit(object* hit_objp, object* weapon_objp, bool from_blast);
+// Counts a bomb shot down by other_weapon_objp; so far nothing is counted.
+void scoring_record_bomb_kill(object* bomb_objp, object* other_weapon_objp);
