@@ -1,5 +1,7 @@
 #include "object/objcollide.h"
 
+#include "object/collidedebrisship.h"
+#include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideshipweapon.h"
 #include "object/collideweaponweapon.h"
@@ -654,10 +656,10 @@ void collide_pair(object* A, object* B)
 collision_pair_handler Collision_pair_handlers[NUM_COLLISION_HANDLERS] = {
     collision_handler_ship_ship,
     collision_handler_ship_weapon,
-    nullptr, // debris-ship
-    nullptr, // asteroid-ship
-    nullptr, // debris-weapon
-    nullptr, // asteroid-weapon
+    collision_handler_debris_ship,
+    collision_handler_asteroid_ship,
+    collision_handler_debris_weapon,
+    collision_handler_asteroid_weapon,
     collision_handler_weapon_weapon,
 };
 bool (*Collision_beam_pair_can_skip)(object* beam_obj, object* other_obj) = nullptr;

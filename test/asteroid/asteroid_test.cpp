@@ -8,6 +8,12 @@
 #include "model/model_collide.h"
 #include "object/objcollide.h"
 #include "playerman/player.h"
+#include "io/timer.h"
+#include "scripting/scripting.h"
+#include "ship/ship_queries.h"
+#include "weapon/weapon.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -397,4 +403,98 @@ TEST_F(AsteroidField, AreaDamageFallsOffWithTheSquareAndBlastLinearly)
             EXPECT_NEAR(blast, c.blast, 1e-3f) << c.centre;
         }
     }
+}
+
+namespace {
+
+// An asteroid at rest at the given place, facing along the axes.
+object* still_asteroid(object* objp, const vec3d& pos)
+{
+    objp->pos = objp->last_pos = pos;
+    objp->orient = objp->last_orient = vmd_identity_matrix;
+    objp->phys_info.vel = vmd_zero_vector;
+    objp->phys_info.rotvel = vmd_zero_vector;
+    return objp;
+}
+
+} // namespace
+
+TEST_F(AsteroidField, WeaponsHittingAsteroidsDetonateAndDamageThemUnlessSwitchedOffOrOverridden)
+{
+    struct {
+        const char* what;
+        bool system_on;
+        int overriding; // the action whose hooks override, -1 none
+        bool damaged;
+    } const cases[] = {
+        {"a plain hit", true, -1, true},
+        {"the system off", false, -1, false},
+        {"the weapon's override", true, CHA_COLLIDEASTEROID, false},
+        {"the asteroid's override", true, CHA_COLLIDEWEAPON, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        object* rock = still_asteroid(spawn(), vec3d{{{0.0f, 0.0f, 3000.0f}}});
+        ASSERT_NE(rock, nullptr);
+        object* bolt = shot("Pulse Laser", nullptr, vec3d{{{0.0f, 0.0f, 3050.0f}}});
+        bolt->last_pos = vec3d{{{0.0f, 0.0f, 2950.0f}}};
+        const float hull = rock->hull_strength;
+        Asteroid_system_on = c.system_on;
+        Script_system.clear_override_conditions();
+        std::vector<int> asked;
+        Script_system.add_override_condition([&](int action, object*) {
+            asked.push_back(action);
+            return action == c.overriding;
+        });
+        collision_pair pair;
+        pair.a = rock;
+        pair.b = bolt;
+        EXPECT_EQ(Collision_pair_handlers[COLLISION_ASTEROID_WEAPON](&pair), 0);
+        Script_system.clear_override_conditions();
+        Asteroid_system_on = true;
+        const float damage = Weapon_info[Weapons[bolt->instance].weapon_info_index].damage;
+        EXPECT_FLOAT_EQ(rock->hull_strength, c.damaged ? hull - damage : hull);
+        EXPECT_EQ(bolt->flags[Object::Object_Flags::Should_be_dead], c.damaged);
+        if (c.system_on) {
+            EXPECT_EQ(asked, (std::vector<int>{CHA_COLLIDEASTEROID, CHA_COLLIDEWEAPON}));
+        }
+        obj_delete(OBJ_INDEX(rock));
+        if (!bolt->flags[Object::Object_Flags::Should_be_dead]) {
+            obj_delete(OBJ_INDEX(bolt));
+        }
+    }
+}
+
+TEST_F(AsteroidField, ShipsAndAsteroidsApartAreLookedAtAgainShortlyBeforeTheyCouldTouch)
+{
+    object* rock = still_asteroid(spawn(), vec3d{{{0.0f, 0.0f, 3000.0f}}});
+    ASSERT_NE(rock, nullptr);
+    object* ship_objp = make_ship(ship_damage_test::Damage_class, vec3d{{{0.0f, 0.0f, 5000.0f}}});
+    ASSERT_NE(ship_objp, nullptr);
+    ship_objp->phys_info.vel = vmd_zero_vector;
+    collision_pair pair;
+    pair.a = rock;
+    pair.b = ship_objp;
+    const auto check = [&] {
+        pair.next_check = 12345;
+        EXPECT_EQ(Collision_pair_handlers[COLLISION_ASTEROID_SHIP](&pair), 0);
+        return pair.next_check;
+    };
+
+    const float bound = std::max(ship_max_speed(&ship_of(ship_objp)), 10.0f) + 10.0f;
+    const float dist = vm_vec_dist(&rock->pos, &ship_objp->pos);
+    const int ms = static_cast<int>((dist - rock->radius - ship_objp->radius - 10.0f) * 1000.0f / bound - 200.0f);
+    const int expected = stamp_from_now(ms);
+    EXPECT_NEAR(check(), expected, 20);
+
+    // Close by: due at once.
+    ship_objp->pos = vec3d{{{0.0f, 0.0f, 3000.0f + rock->radius + ship_objp->radius + 11.0f}}};
+    EXPECT_EQ(check(), 1);
+
+    // Switched off, or an asteroid with negative hull: nothing is looked at.
+    Asteroid_system_on = false;
+    EXPECT_EQ(check(), 12345);
+    Asteroid_system_on = true;
+    rock->hull_strength = -1.0f;
+    EXPECT_EQ(check(), 12345);
 }

@@ -214,3 +214,50 @@ TEST_F(DebrisPieces, WeaponsHitOnlyThePiecesOwnSubmodel)
     ray.pos.z += 100.0f;
     EXPECT_FALSE(debris_collision_test(piece, &ray, &hit));
 }
+
+TEST_F(DebrisPieces, APieceRunningIntoAShipPushesBothAndHurtsOnlyAShipThatDidNotShedIt)
+{
+    object* other = make_ship(ship_damage_test::Damage_class, vec3d{{{0.0f, 0.0f, -400.0f}}});
+    ASSERT_NE(other, nullptr);
+    for (object* ship_objp : {wreck, other}) {
+        SCOPED_TRACE(ship_objp == wreck ? "its own ship" : "another ship");
+        object* piece = hull_piece();
+        ASSERT_NE(piece, nullptr);
+        ship_objp->phys_info.vel = vmd_zero_vector;
+        ship_objp->phys_info.rotvel = vmd_zero_vector;
+        ship_objp->flags.set(Object::Object_Flags::No_shields);
+        ship_objp->last_pos = ship_objp->pos;
+        ship_objp->last_orient = ship_objp->orient;
+        piece->orient = piece->last_orient = vmd_identity_matrix;
+        piece->phys_info.rotvel = vmd_zero_vector;
+        vm_vec_scale_add(&piece->last_pos, &ship_objp->pos, &vmd_z_vector, ship_objp->radius + piece->radius);
+        vm_vec_scale_add(&piece->pos, &ship_objp->pos, &vmd_z_vector, ship_objp->radius * 0.25f);
+        vm_vec_copy_scale(&piece->phys_info.vel, &vmd_z_vector, -300.0f);
+        const float ship_hull = ship_objp->hull_strength;
+        const float piece_hull = piece->hull_strength;
+        collision_pair pair;
+        pair.a = piece;
+        pair.b = ship_objp;
+        EXPECT_EQ(Collision_pair_handlers[COLLISION_DEBRIS_SHIP](&pair), 0);
+        EXPECT_LT(piece->hull_strength, piece_hull);
+        EXPECT_GT(piece->phys_info.vel.z, -300.0f) << "the piece is pushed back";
+        EXPECT_LT(ship_objp->phys_info.vel.z, 0.0f) << "the ship is pushed away";
+        if (ship_objp == wreck) {
+            EXPECT_FLOAT_EQ(ship_objp->hull_strength, ship_hull);
+        } else {
+            EXPECT_LT(ship_objp->hull_strength, ship_hull);
+        }
+        obj_delete(OBJ_INDEX(piece));
+    }
+
+    // A dying ship's own pieces are not looked at, not even to schedule.
+    object* piece = hull_piece();
+    ship_of(wreck).flags.set(Ship::Ship_Flags::Dying);
+    collision_pair pair;
+    pair.a = piece;
+    pair.b = wreck;
+    pair.next_check = 12345;
+    EXPECT_EQ(Collision_pair_handlers[COLLISION_DEBRIS_SHIP](&pair), 0);
+    EXPECT_EQ(pair.next_check, 12345);
+    ship_of(wreck).flags.remove(Ship::Ship_Flags::Dying);
+}
