@@ -4,6 +4,7 @@
 // box as every subtype's model.
 #include "ship_damage_world.h"
 
+#include "ai/ai.h"
 #include "asteroid/asteroid.h"
 #include "model/model_collide.h"
 #include "object/objcollide.h"
@@ -26,6 +27,7 @@ class AsteroidField : public DamageWorld {
 protected:
     void SetUp() override
     {
+        m_harness.keep_log_category("AI");
         DamageWorld::SetUp();
         m_skill = Game_skill_level;
         box_model = model_load_file("box.pof");
@@ -497,4 +499,40 @@ TEST_F(AsteroidField, ShipsAndAsteroidsApartAreLookedAtAgainShortlyBeforeTheyCou
     Asteroid_system_on = true;
     rock->hull_strength = -1.0f;
     EXPECT_EQ(check(), 12345);
+}
+
+TEST_F(AsteroidField, AHeavyBlowFromAnAsteroidIsPinnedToAnEighthOfTheHullAndAThirdWhileWarpingOut)
+{
+    float losses[2] = {};
+    float max_hull = 0.0f;
+    for (const bool warping : {false, true}) {
+        SCOPED_TRACE(warping ? "warping out" : "flying");
+        object* rock = still_asteroid(spawn(), vec3d{{{0.0f, 0.0f, 3000.0f}}});
+        ASSERT_NE(rock, nullptr);
+        rock->phys_info.mass = 1.0e7f;
+        object* ship_objp = make_ship(ship_damage_test::Damage_class, vec3d{{{-5.0f, 0.0f, 3000.0f}}});
+        ASSERT_NE(ship_objp, nullptr);
+        ship_objp->flags.set(Object::Object_Flags::No_shields);
+        ship_objp->last_pos = vec3d{{{-100.0f, 0.0f, 3000.0f}}};
+        ship_objp->last_orient = ship_objp->orient;
+        ship_objp->phys_info.mass = 1.0e4f;
+        ship_objp->phys_info.max_vel.z = 500.0f;
+        ship_objp->phys_info.vel = vec3d{{{300.0f, 0.0f, 0.0f}}};
+        ship_objp->phys_info.rotvel = vmd_zero_vector;
+        Ai_info[ship_of(ship_objp).ai_index].mode = warping ? AIM_WARP_OUT : AIM_NONE;
+        const float hull = ship_objp->hull_strength;
+        max_hull = ship_of(ship_objp).ship_max_hull_strength;
+        log();
+        collision_pair pair;
+        pair.a = rock;
+        pair.b = ship_objp;
+        EXPECT_EQ(Collision_pair_handlers[COLLISION_ASTEROID_SHIP](&pair), 0);
+        EXPECT_NE(log().find("Pinning damage to"), std::string::npos);
+        losses[warping ? 1 : 0] = hull - ship_objp->hull_strength;
+        EXPECT_LT(ship_objp->phys_info.vel.x, 300.0f) << "pushed back";
+        obj_delete(OBJ_INDEX(rock));
+        obj_delete(OBJ_INDEX(ship_objp));
+    }
+    EXPECT_NEAR(losses[0], max_hull * 0.125f, 1e-2f);
+    EXPECT_NEAR(losses[1], losses[0] / 3.0f, 1e-2f);
 }

@@ -219,8 +219,20 @@ TEST_F(DebrisPieces, APieceRunningIntoAShipPushesBothAndHurtsOnlyAShipThatDidNot
 {
     object* other = make_ship(ship_damage_test::Damage_class, vec3d{{{0.0f, 0.0f, -400.0f}}});
     ASSERT_NE(other, nullptr);
-    for (object* ship_objp : {wreck, other}) {
-        SCOPED_TRACE(ship_objp == wreck ? "its own ship" : "another ship");
+    struct {
+        const char* what;
+        object* ship_objp;
+        float speed;
+        bool ship_hurt;
+        bool piece_hurt;
+    } const cases[] = {
+        {"its own ship", wreck, 300.0f, false, true},
+        {"another ship", other, 300.0f, true, true},
+        {"a touch too gentle to hurt", other, 0.0001f, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        object* ship_objp = c.ship_objp;
         object* piece = hull_piece();
         ASSERT_NE(piece, nullptr);
         ship_objp->phys_info.vel = vmd_zero_vector;
@@ -232,20 +244,18 @@ TEST_F(DebrisPieces, APieceRunningIntoAShipPushesBothAndHurtsOnlyAShipThatDidNot
         piece->phys_info.rotvel = vmd_zero_vector;
         vm_vec_scale_add(&piece->last_pos, &ship_objp->pos, &vmd_z_vector, ship_objp->radius + piece->radius);
         vm_vec_scale_add(&piece->pos, &ship_objp->pos, &vmd_z_vector, ship_objp->radius * 0.25f);
-        vm_vec_copy_scale(&piece->phys_info.vel, &vmd_z_vector, -300.0f);
+        vm_vec_copy_scale(&piece->phys_info.vel, &vmd_z_vector, -c.speed);
         const float ship_hull = ship_objp->hull_strength;
         const float piece_hull = piece->hull_strength;
         collision_pair pair;
         pair.a = piece;
         pair.b = ship_objp;
         EXPECT_EQ(Collision_pair_handlers[COLLISION_DEBRIS_SHIP](&pair), 0);
-        EXPECT_LT(piece->hull_strength, piece_hull);
-        EXPECT_GT(piece->phys_info.vel.z, -300.0f) << "the piece is pushed back";
-        EXPECT_LT(ship_objp->phys_info.vel.z, 0.0f) << "the ship is pushed away";
-        if (ship_objp == wreck) {
-            EXPECT_FLOAT_EQ(ship_objp->hull_strength, ship_hull);
-        } else {
-            EXPECT_LT(ship_objp->hull_strength, ship_hull);
+        EXPECT_EQ(piece->hull_strength < piece_hull, c.piece_hurt);
+        EXPECT_EQ(ship_objp->hull_strength < ship_hull, c.ship_hurt);
+        if (c.piece_hurt) {
+            EXPECT_GT(piece->phys_info.vel.z, -c.speed) << "the piece is pushed back";
+            EXPECT_LT(ship_objp->phys_info.vel.z, 0.0f) << "the ship is pushed away";
         }
         obj_delete(OBJ_INDEX(piece));
     }
