@@ -1,9 +1,20 @@
 #include "hud/hudreticle.h"
 
+#include "ai/ai.h"
 #include "graphics/2d.h"
 #include "graphics/material.h"
 #include "graphics/render.h"
 #include "graphics/vertex_layout.h"
+#include "hud/hud.h"
+#include "math/vecmat.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "render/3d.h"
+#include "render/view_vertex.h"
+
+#include <cmath>
+
+int Hud_nearest_attacker_objnum = -1;
 
 void hud_draw_triangle_filled(float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -17,4 +28,125 @@ void hud_draw_triangle_filled(float x1, float y1, float x2, float y2, float x3, 
     vertex_layout layout;
     layout.add_component(FORMAT_POSITION2, sizeof(float) * 2, 0);
     gr_draw_immediate_primitives(&mat, PRIM_TYPE_TRIS, &layout, 3, xy, sizeof(xy));
+}
+
+void hud_draw_triangle_outline(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    gr_draw_line(x1, y1, x2, y2, RESIZE_NONE);
+    gr_draw_line(x2, y2, x3, y3, RESIZE_NONE);
+    gr_draw_line(x3, y3, x1, y1, RESIZE_NONE);
+}
+
+HudGaugeReticleTriangle::HudGaugeReticleTriangle(int gauge_object, int gauge_config)
+    : HudGauge(gauge_object, gauge_config, true, false, VM_EXTERNAL_AND_OTHER_SHIP_VIEWS, 255, 255, 255)
+{
+}
+
+void HudGaugeReticleTriangle::drawTriangle(const vec3d* point, bool filled, bool show_interior, bool with_tail)
+{
+    const float dist = Player_obj != nullptr ? vm_vec_dist(&Player_obj->pos, point) : 0.0f;
+    view_vertex v = {};
+    g3_vertex_from_world(&v, point);
+    g3_vertex_to_screen(&v);
+
+    bool inside = false;
+    if (v.codes == 0 && (v.flags & PF_OVERFLOW) == 0) {
+        float sx = v.screen_x;
+        float sy = v.screen_y;
+        fromScreen(&sx, &sy);
+        const float dx = sx - static_cast<float>(m_position_x);
+        const float dy = sy - static_cast<float>(m_position_y);
+        inside = dx * dx + dy * dy < static_cast<float>(m_radius) * static_cast<float>(m_radius);
+    }
+    if (inside && !show_interior) {
+        return;
+    }
+
+    const float vx = v.world.x;
+    const float vy = v.world.y;
+    float a = 0.0f;
+    if (vx == 0.0f) {
+        a = vy > 0.0f ? 1.5707964f : (vy < 0.0f ? -1.5707964f : 0.0f);
+    } else {
+        a = std::atan(vy / vx);
+        if (vx < 0.0f) {
+            a += 3.1415927f;
+        }
+    }
+    const float ca = std::cos(a);
+    const float sa = std::sin(a);
+
+    // Gauge coordinates to screen pixels under the gauge's scale.
+    auto screen = [this](float x, float y) {
+        toScreen(&x, &y);
+        return std::pair<float, float>(x, y);
+    };
+    const float r = static_cast<float>(m_radius) + (inside ? -7.0f : 4.0f);
+    const float cx = static_cast<float>(m_position_x) + r * ca + HUD_offset_x;
+    const float cy = static_cast<float>(m_position_y) - r * sa + HUD_offset_y;
+    const float toward = inside ? -1.0f : 1.0f;
+    const auto p1 = screen(cx + m_tri_base * sa, cy + m_tri_base * ca);
+    const auto p2 = screen(cx - m_tri_base * sa, cy - m_tri_base * ca);
+    const auto apex = screen(cx + toward * m_tri_height * ca, cy - toward * m_tri_height * sa);
+    if (filled) {
+        hud_draw_triangle_filled(p1.first, p1.second, p2.first, p2.second, apex.first, apex.second);
+    } else {
+        hud_draw_triangle_outline(p1.first, p1.second, p2.first, p2.second, apex.first, apex.second);
+    }
+
+    if (with_tail) {
+        // Both warning distances are 0 until something gives them values.
+        const float min_dist = 0.0f;
+        const float max_dist = 0.0f;
+        float tail = 0.0f;
+        if (dist < min_dist) {
+            tail = 0.0f;
+        } else if (dist <= max_dist && max_dist > 0.0f) {
+            tail = dist / max_dist * 20.0f;
+        } else {
+            tail = 20.0f;
+        }
+        if (tail > 0.0f) {
+            const float len = m_tri_height + tail;
+            const auto end = screen(cx + toward * len * ca, cy - toward * len * sa);
+            gr_draw_line(apex.first, apex.second, end.first, end.second, RESIZE_NONE);
+        }
+    }
+}
+
+HudGaugeTargetTriangle::HudGaugeTargetTriangle() : HudGaugeReticleTriangle(46, 3) {}
+
+void HudGaugeTargetTriangle::render(float /*frametime*/)
+{
+    if (Player_ai == nullptr || Player_ai->target_objnum < 0 || Player_ai->target_objnum >= MAX_OBJECTS) {
+        return;
+    }
+    if (flashState() == 1) {
+        return;
+    }
+    const object* target = &Objects[Player_ai->target_objnum];
+    const bool opened_frame = g3_open_frames() == 0;
+    if (opened_frame) {
+        g3_begin_frame(false);
+    }
+    hud_set_iff_color(target, true);
+    drawTriangle(&target->pos, true, false, false);
+    if (opened_frame) {
+        g3_finish_frame();
+    }
+}
+
+HudGaugeHostileTriangle::HudGaugeHostileTriangle() : HudGaugeReticleTriangle(45, 2) {}
+
+void HudGaugeHostileTriangle::render(float /*frametime*/)
+{
+    if (Hud_nearest_attacker_objnum < 0 || Hud_nearest_attacker_objnum >= MAX_OBJECTS || flashState() == 1) {
+        return;
+    }
+    const object* attacker = &Objects[Hud_nearest_attacker_objnum];
+    if (attacker->type == OBJ_NONE) {
+        return;
+    }
+    hud_set_iff_color(attacker, true);
+    drawTriangle(&attacker->pos, false, true, false);
 }

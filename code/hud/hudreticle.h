@@ -1,6 +1,53 @@
-// Shapes the aiming gauges share. So far the filled triangle; the lead
-// indicators and the reticle triangles build on it.
+// Shapes and gauges that point from the reticle at things in space: the filled
+// and outlined triangles, and the triangles on a circle around the reticle
+// towards the current target and the nearest attacker.
 #pragma once
+
+#include "hud/hudgauge.h"
+
+struct vec3d;
 
 // A filled triangle in the current colour, in screen pixels.
 void hud_draw_triangle_filled(float x1, float y1, float x2, float y2, float x3, float y3);
+// The triangle's three sides in the current colour, in screen pixels.
+void hud_draw_triangle_outline(float x1, float y1, float x2, float y2, float x3, float y3);
+
+// The object the player's nearest attacker is (-1 none); the hostile triangle
+// points at it. Nothing chooses it yet.
+extern int Hud_nearest_attacker_objnum;
+
+// A triangle on a circle of radius pixels around the gauge's position,
+// pointing towards a world point. Draws nothing itself.
+class HudGaugeReticleTriangle : public HudGauge {
+public:
+    HudGaugeReticleTriangle(int gauge_object, int gauge_config);
+    void setRadius(int radius) { m_radius = radius; }
+    void setTriBase(float base) { m_tri_base = base; }
+    void setTriHeight(float height) { m_tri_height = height; }
+    void render(float /*frametime*/) override {}
+
+    // A point beyond the circle gets a triangle just outside it, apex outwards;
+    // one within it (when showInterior) a triangle 7 pixels inside, apex
+    // inwards. The tail continues from the apex by up to 20 pixels.
+    void drawTriangle(const vec3d* point, bool filled, bool show_interior, bool with_tail);
+
+protected:
+    int m_radius = 0;
+    float m_tri_base = 0.0f;
+    float m_tri_height = 0.0f;
+};
+
+// Towards the current target, filled; nothing while the target is within the
+// circle.
+class HudGaugeTargetTriangle : public HudGaugeReticleTriangle {
+public:
+    HudGaugeTargetTriangle();
+    void render(float frametime) override;
+};
+
+// Towards the nearest attacker, outlined, also within the circle.
+class HudGaugeHostileTriangle : public HudGaugeReticleTriangle {
+public:
+    HudGaugeHostileTriangle();
+    void render(float frametime) override;
+};

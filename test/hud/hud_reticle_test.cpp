@@ -1,0 +1,162 @@
+// The reticle triangles on the recording back end: a target within the circle
+// shows nothing, one beyond it a filled triangle just outside the circle with
+// its apex outwards; an attacker within the circle an outlined triangle seven
+// pixels inside, apex inwards; the tail continues from the apex.
+#include "hud/hudreticle.h"
+
+#include "ai/ai.h"
+#include "graphics/2d.h"
+#include "iff_defs/iff_defs.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "render/3d.h"
+
+#include "hud_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+using hud_testing::HudWorld;
+
+namespace {
+
+// The vertices of every primitive of the given kind, as (x, y) pairs.
+std::vector<std::pair<float, float>> drawn(const kest::testing::GrRecorder& rec, int prim)
+{
+    std::vector<std::pair<float, float>> points;
+    for (const auto* call : rec.calls_of("op_render_primitives")) {
+        if (call->i(1) != prim) {
+            continue;
+        }
+        // Two floats a vertex from the draw's byte offset and first vertex.
+        const std::vector<float> v = call->vertices<float>();
+        const std::size_t first = static_cast<std::size_t>(call->i(6)) / sizeof(float) +
+                                  static_cast<std::size_t>(call->i(3)) * 2;
+        for (std::int64_t n = 0; n < call->i(4); ++n) {
+            const std::size_t i = first + static_cast<std::size_t>(n) * 2;
+            if (i + 1 < v.size()) {
+                points.emplace_back(v[i], v[i + 1]);
+            }
+        }
+    }
+    return points;
+}
+
+class ReticleTriangles : public HudWorld {
+protected:
+    void SetUp() override
+    {
+        HudWorld::SetUp();
+        Objects[0].type = OBJ_SHIP;
+        Objects[0].pos = vmd_zero_vector;
+        // An asteroid takes a colour without needing the sides' table.
+        Objects[1].type = OBJ_ASTEROID;
+        Objects[1].instance = -1;
+        m_traitor = Iff_traitor;
+        Iff_traitor = -1;
+        Player_obj = &Objects[0];
+        Player = &m_player;
+        Player_ai = &m_ai;
+        m_ai.target_objnum = 1;
+        for (HudGaugeReticleTriangle* g : {static_cast<HudGaugeReticleTriangle*>(&m_target),
+                 static_cast<HudGaugeReticleTriangle*>(&m_hostile)}) {
+            g->setBaseResolution(1280, 960);
+            g->setPosition(640, 480);
+            g->setRadius(100);
+            g->setTriBase(6.0f);
+            g->setTriHeight(7.0f);
+            g->setActive(true);
+        }
+    }
+    void TearDown() override
+    {
+        Hud_nearest_attacker_objnum = -1;
+        Iff_traitor = m_traitor;
+        Objects[0].type = OBJ_NONE;
+        Objects[1].type = OBJ_NONE;
+        Player_ai = nullptr;
+        HudWorld::TearDown();
+    }
+
+    void render(HudGauge& gauge)
+    {
+        g3_begin_frame(false);
+        vec3d eye = vmd_zero_vector;
+        matrix orient = vmd_identity_matrix;
+        g3_setup_eye(&eye, &orient, 1.0f);
+        recorder().clear();
+        gauge.render(0.0f);
+        g3_finish_frame();
+    }
+
+    HudGaugeTargetTriangle m_target;
+    HudGaugeHostileTriangle m_hostile;
+    player m_player;
+    ai_info m_ai;
+    int m_traitor = -1;
+};
+
+TEST_F(ReticleTriangles, ATargetWithinTheCircleShowsNoTriangle)
+{
+    Objects[1].pos = {{{1.0f, 0.0f, 100.0f}}};
+    render(m_target);
+    EXPECT_TRUE(drawn(recorder(), PRIM_TYPE_TRIS).empty());
+}
+
+TEST_F(ReticleTriangles, ATargetToTheRightGetsAFilledTriangleOutsideTheCircleApexOutwards)
+{
+    Objects[1].pos = {{{100.0f, 0.0f, 1.0f}}};
+    render(m_target);
+    const auto tris = drawn(recorder(), PRIM_TYPE_TRIS);
+    ASSERT_EQ(tris.size(), 3u);
+    // Base centre at radius + 4 to the right of the centre; apex 7 further.
+    EXPECT_NEAR(tris[0].first, 744.0f, 0.01f);
+    EXPECT_NEAR(tris[0].second, 486.0f, 0.01f);
+    EXPECT_NEAR(tris[1].first, 744.0f, 0.01f);
+    EXPECT_NEAR(tris[1].second, 474.0f, 0.01f);
+    EXPECT_NEAR(tris[2].first, 751.0f, 0.01f);
+    EXPECT_NEAR(tris[2].second, 480.0f, 0.01f);
+}
+
+TEST_F(ReticleTriangles, AnAttackerWithinTheCircleIsOutlinedSevenPixelsInsideApexInwards)
+{
+    render(m_hostile);
+    EXPECT_TRUE(recorder().calls_of("op_render_primitives").empty()) << "no attacker, no triangle";
+
+    Hud_nearest_attacker_objnum = 1;
+    Objects[1].pos = {{{0.0f, 1.0f, 100.0f}}}; // a little above the centre
+    render(m_hostile);
+    EXPECT_TRUE(drawn(recorder(), PRIM_TYPE_TRIS).empty());
+    const auto lines = drawn(recorder(), PRIM_TYPE_LINES);
+    ASSERT_EQ(lines.size(), 6u);
+    // Base centre 93 pixels above the centre, apex 7 pixels nearer the centre.
+    EXPECT_NEAR(lines[0].first, 646.0f, 0.01f);
+    EXPECT_NEAR(lines[0].second, 387.0f, 0.01f);
+    EXPECT_NEAR(lines[2].first, 634.0f, 0.01f);
+    EXPECT_NEAR(lines[2].second, 387.0f, 0.01f);
+    EXPECT_NEAR(lines[4].first, 640.0f, 0.01f);
+    EXPECT_NEAR(lines[4].second, 394.0f, 0.01f);
+}
+
+TEST_F(ReticleTriangles, TheTailRunsTwentyPixelsOnFromTheApex)
+{
+    Objects[1].pos = {{{-100.0f, 0.0f, 1.0f}}};
+    g3_begin_frame(false);
+    vec3d eye = vmd_zero_vector;
+    matrix orient = vmd_identity_matrix;
+    g3_setup_eye(&eye, &orient, 1.0f);
+    recorder().clear();
+    m_hostile.drawTriangle(&Objects[1].pos, true, true, true);
+    g3_finish_frame();
+    const auto lines = drawn(recorder(), PRIM_TYPE_LINES);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].first, 529.0f, 0.01f);
+    EXPECT_NEAR(lines[1].first, 509.0f, 0.01f);
+    EXPECT_NEAR(lines[1].second, 480.0f, 0.01f);
+}
+
+} // namespace
