@@ -11,6 +11,7 @@
 #include "playerman/player.h"
 #include "render/3d.h"
 #include "render/view_vertex.h"
+#include "weapon/weapon.h"
 
 #include <cmath>
 
@@ -149,4 +150,81 @@ void HudGaugeHostileTriangle::render(float /*frametime*/)
     }
     hud_set_iff_color(attacker, true);
     drawTriangle(&attacker->pos, false, true, false);
+}
+
+HudGaugeMissileTriangles::HudGaugeMissileTriangles() : HudGaugeReticleTriangle(47, 28) {}
+
+void HudGaugeMissileTriangles::render(float /*frametime*/)
+{
+    if (Player_obj == nullptr) {
+        return;
+    }
+    const bool opened_frame = g3_open_frames() == 0;
+    if (opened_frame) {
+        g3_begin_frame(false);
+    }
+    setGaugeColor(); // the missile warnings take the gauge's own colour
+    for (object* A = GET_FIRST(&obj_used_list); A != END_OF_LIST(&obj_used_list); A = GET_NEXT(A)) {
+        if (A->type != OBJ_WEAPON) {
+            continue;
+        }
+        Assertion((A->instance >= 0) && (A->instance < MAX_WEAPONS), "(A->instance >= 0) && (A->instance < MAX_WEAPONS)");
+        if (A->instance < 0 || A->instance >= MAX_WEAPONS) {
+            continue;
+        }
+        const weapon& wp = Weapons[A->instance];
+        if (wp.homing_object != Player_obj || wp.weapon_info_index < 0) {
+            continue;
+        }
+        const bool lock = weapon_info_is_lock_homing(&Weapon_info[wp.weapon_info_index]);
+        drawTriangle(&A->pos, lock, true, true);
+    }
+    if (opened_frame) {
+        g3_finish_frame();
+    }
+}
+
+HudGaugeOrientationTee::HudGaugeOrientationTee()
+    : HudGauge(44, 1, true, false, VM_EXTERNAL_AND_OTHER_SHIP_VIEWS, 255, 255, 255)
+{
+}
+
+void HudGaugeOrientationTee::render(float /*frametime*/)
+{
+    if (Player_ai == nullptr || Player_obj == nullptr || Player_ai->target_objnum < 0 ||
+        Player_ai->target_objnum >= MAX_OBJECTS) {
+        return;
+    }
+    const object* target = &Objects[Player_ai->target_objnum];
+    hud_set_iff_color(target, flashState() != 1);
+
+    vec3d v;
+    vm_vec_sub(&v, &target->pos, &Player_obj->pos);
+    vm_vec_normalize(&v);
+    const float f = vm_vec_dot_product(&target->orient.fvec, &v);
+    const float s = vm_vec_dot_product(&target->orient.rvec, &v);
+    const float half_pi = 1.5707964f;
+    float angle = 0.0f;
+    if (s < 0.0f) {
+        angle = f * half_pi;
+    } else if (f < 0.0f) {
+        angle = -f * half_pi - 3.1415927f;
+    } else {
+        angle = 3.1415927f - f * half_pi;
+    }
+    const float ca = std::cos(angle);
+    const float sa = std::sin(angle);
+    const float outer = static_cast<float>(m_radius) + 13.0f;
+    const float inner = static_cast<float>(m_radius) + 5.0f;
+    const float px = static_cast<float>(m_position_x) + outer * ca + HUD_offset_x;
+    const float py = static_cast<float>(m_position_y) + outer * sa + HUD_offset_y;
+    const float qx = static_cast<float>(m_position_x) + inner * ca + HUD_offset_x;
+    const float qy = static_cast<float>(m_position_y) + inner * sa + HUD_offset_y;
+    auto line = [this](float x1, float y1, float x2, float y2) {
+        toScreen(&x1, &y1);
+        toScreen(&x2, &y2);
+        gr_draw_line(x1, y1, x2, y2, RESIZE_NONE);
+    };
+    line(px - 4.0f * sa, py + 4.0f * ca, px + 4.0f * sa, py - 4.0f * ca);
+    line(px, py, qx, qy);
 }

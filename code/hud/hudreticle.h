@@ -51,3 +51,24 @@ public:
     HudGaugeHostileTriangle();
     void render(float frametime) override;
 };
+
+// Towards every missile homing on the player's ship, with a tail: filled for
+// missiles that home by lock, outlined for the others.
+class HudGaugeMissileTriangles : public HudGaugeReticleTriangle {
+public:
+    HudGaugeMissileTriangles();
+    void render(float frametime) override;
+};
+
+// A tee on a circle around the reticle showing which way the current target
+// faces: the bar across the ray, the stem back towards the centre.
+class HudGaugeOrientationTee : public HudGauge {
+public:
+    HudGaugeOrientationTee();
+    void setRadius(int radius) { m_radius = radius; }
+    void render(float frametime) override;
+    void pageIn() override {}
+
+private:
+    int m_radius = 0;
+};

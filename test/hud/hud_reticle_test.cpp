@@ -159,4 +159,27 @@ TEST_F(ReticleTriangles, TheTailRunsTwentyPixelsOnFromTheApex)
     EXPECT_NEAR(lines[1].second, 480.0f, 0.01f);
 }
 
+TEST_F(ReticleTriangles, TheTeeFacesWhereTheTargetLooks)
+{
+    HudGaugeOrientationTee tee;
+    tee.setBaseResolution(1280, 960);
+    tee.setPosition(640, 480);
+    tee.setRadius(100);
+    // The target ahead with its left side towards the player: s < 0, f = 0,
+    // so the tee sits on the ray at angle 0, right of the centre.
+    Objects[1].pos = {{{0.0f, 0.0f, 100.0f}}};
+    Objects[1].orient = vmd_identity_matrix;
+    Objects[1].orient.rvec = {{{0.0f, 0.0f, -1.0f}}};
+    Objects[1].orient.fvec = {{{1.0f, 0.0f, 0.0f}}};
+    render(tee);
+    const auto lines = drawn(recorder(), PRIM_TYPE_LINES);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::pair<float, float>> expected = {{753.0f, 484.0f}, {753.0f, 476.0f}, {753.0f, 480.0f},
+        {745.0f, 480.0f}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(lines[i].first, expected[i].first, 0.01f) << i;
+        EXPECT_NEAR(lines[i].second, expected[i].second, 0.01f) << i;
+    }
+}
+
 } // namespace
