@@ -13,6 +13,7 @@
 #include "render/view_vertex.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 int Hud_nearest_attacker_objnum = -1;
@@ -227,4 +228,145 @@ void HudGaugeOrientationTee::render(float /*frametime*/)
     };
     line(px - 4.0f * sa, py + 4.0f * ca, px + 4.0f * sa, py - 4.0f * ca);
     line(px, py, qx, qy);
+}
+
+HudGaugeOffscreen::HudGaugeOffscreen() : HudGauge(42, 24, false, true, 20, 255, 255, 255) {}
+
+bool HudGaugeOffscreen::computeIndicatorPosition(view_vertex* target_point, const vec3d* target_pos, float* coords,
+    int* direction, float* half_separation)
+{
+    if (Player_obj == nullptr) {
+        return false;
+    }
+    const bool opened_frame = g3_open_frames() == 0;
+    if (opened_frame) {
+        g3_begin_frame(false);
+    }
+    vec3d to_player;
+    vm_vec_unit_direction(&to_player, &Player_obj->pos, target_pos);
+    const float d = vm_vec_dot_product(&Player_obj->orient.fvec, &to_player);
+    float separation = 0.0f;
+    if (d < 0.0f) {
+        separation = d + 1.0f > 0.2f ? (d + 1.0f) * m_max_front_separation : 0.0f;
+    } else {
+        separation = m_max_tri_separation * d + m_max_tri_separation;
+    }
+    separation = std::min(separation, m_max_tri_separation + m_max_front_separation);
+    const float half = separation / 2.0f;
+    *half_separation = half;
+    const float reach = m_tri_base + half;
+
+    vec3d ahead_world;
+    vm_vec_scale_add(&ahead_world, &Eye_position, &Eye_orientation.fvec, 1.0f);
+    view_vertex ahead = {};
+    g3_vertex_from_world(&ahead, &ahead_world);
+    view_vertex* p0 = &ahead;
+    view_vertex* p1 = target_point;
+    if ((p0->codes | p1->codes) != 0) {
+        g3_clip_segment(&p0, &p1, static_cast<ubyte>(p0->codes | p1->codes));
+    }
+    g3_vertex_to_screen(p1);
+    const bool overflow = (p1->flags & PF_OVERFLOW) != 0;
+    float x = p1->screen_x;
+    float y = p1->screen_y;
+    if (p0 != &ahead) {
+        g3_free_temp_vertex(p0);
+    }
+    if (p1 != target_point) {
+        g3_free_temp_vertex(p1);
+    }
+    if (opened_frame) {
+        g3_finish_frame();
+    }
+    if (overflow) {
+        if (Player_ai != nullptr) {
+            Player_ai->target_objnum = -1;
+        }
+        return false;
+    }
+
+    fromScreen(&x, &y);
+    if (x < 1.0f) {
+        x = 0.0f;
+    }
+    if (y < 1.0f) {
+        y = 0.0f;
+    }
+    const float left = static_cast<float>(gr_screen.clip_left);
+    const float right = static_cast<float>(gr_screen.clip_right);
+    const float top = static_cast<float>(gr_screen.clip_top);
+    const float bottom = static_cast<float>(gr_screen.clip_bottom);
+    int dir = -1;
+    if (x >= right || x <= left) {
+        dir = x >= right ? 0 : 1;
+        x = dir == 0 ? right : left;
+        if (y < reach - top) {
+            y = reach;
+        }
+        y = std::min(y, bottom - reach);
+    } else if (y <= top || y >= bottom) {
+        dir = y <= top ? 2 : 3;
+        y = dir == 2 ? top : bottom;
+        if (x < reach - left) {
+            x = reach;
+        }
+        x = std::min(x, right - reach);
+    } else {
+        return false;
+    }
+    coords[0] = std::floor(x);
+    coords[1] = std::floor(y);
+    *direction = dir;
+    return true;
+}
+
+void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float /*distance*/, float h)
+{
+    const float X = coords[0];
+    const float Y = coords[1];
+    const float B = m_tri_base;
+    const float T = m_tri_height;
+    auto tri = [this](float x1, float y1, float x2, float y2, float x3, float y3) {
+        toScreen(&x1, &y1);
+        toScreen(&x2, &y2);
+        toScreen(&x3, &y3);
+        hud_draw_triangle_filled(x1, y1, x2, y2, x3, y3);
+    };
+    auto line = [this](float x1, float y1, float x2, float y2) {
+        toScreen(&x1, &y1);
+        toScreen(&x2, &y2);
+        gr_draw_line(x1, y1, x2, y2, RESIZE_NONE);
+    };
+    switch (direction) {
+    case 0: {
+        const float x0 = X + 2.0f;
+        tri(x0 - T, Y - h - B, x0 - T, Y - h, x0, Y - h);
+        tri(x0, Y + h, x0 - T, Y + h, x0 - T, Y + h + B);
+        line(x0 - T, Y - h, x0 - T, Y + h);
+        break;
+    }
+    case 1: {
+        const float x0 = X - 1.0f;
+        tri(x0 + T, Y - h - B, x0 + T, Y - h, x0, Y - h);
+        tri(x0, Y + h, x0 + T, Y + h, x0 + T, Y + h + B);
+        line(x0 + T - 1.0f, Y - h, x0 + T - 1.0f, Y + h);
+        break;
+    }
+    case 2: {
+        const float y0 = Y - 1.0f;
+        tri(X - h - B, y0 + T, X - h, y0 + T, X - h, y0);
+        tri(X + h, y0, X + h, y0 + T, X + h + B, y0 + T);
+        line(X - h, y0 + T - 1.0f, X + h, y0 + T - 1.0f);
+        break;
+    }
+    case 3: {
+        const float y0 = Y + 2.0f;
+        tri(X - h - B, y0 - T, X - h, y0 - T, X - h, y0);
+        tri(X + h, y0, X + h, y0 - T, X + h + B, y0 - T);
+        line(X - h, y0 - T, X + h, y0 - T);
+        break;
+    }
+    default:
+        break;
+    }
 }

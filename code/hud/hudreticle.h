@@ -72,3 +72,33 @@ public:
 private:
     int m_radius = 0;
 };
+
+struct view_vertex;
+
+// Marks at the screen edge for targets outside the view: two triangles whose
+// separation grows as the target falls behind, and a bar between them.
+class HudGaugeOffscreen : public HudGauge {
+public:
+    HudGaugeOffscreen();
+    void setMaxTriSeparation(float v) { m_max_tri_separation = v; }
+    void setMaxFrontSeparation(float v) { m_max_front_separation = v; }
+    void setTriBase(float v) { m_tri_base = v; }
+    void setTriHeight(float v) { m_tri_height = v; }
+    void pageIn() override {}
+
+    // Where the indicator for a target goes: the edge point (base pixels,
+    // rounded down), the edge (0 right, 1 left, 2 top, 3 bottom) and half the
+    // triangles' separation. False, with the point and edge untouched, for a
+    // target inside the view; a projection that overflows also clears the
+    // player's target.
+    bool computeIndicatorPosition(view_vertex* target_point, const vec3d* target_pos, float* coords, int* direction,
+        float* half_separation);
+    // The two triangles and the bar between them at an edge point.
+    void drawIndicator(const float* coords, int direction, float distance, float half_separation);
+
+private:
+    float m_max_tri_separation = 0.0f;
+    float m_max_front_separation = 0.0f;
+    float m_tri_base = 0.0f;
+    float m_tri_height = 0.0f;
+};

@@ -10,6 +10,7 @@
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
+#include "render/view_vertex.h"
 
 #include "hud_test_support.h"
 
@@ -180,6 +181,95 @@ TEST_F(ReticleTriangles, TheTeeFacesWhereTheTargetLooks)
         EXPECT_NEAR(lines[i].first, expected[i].first, 0.01f) << i;
         EXPECT_NEAR(lines[i].second, expected[i].second, 0.01f) << i;
     }
+}
+
+class OffscreenIndicator : public ReticleTriangles {
+protected:
+    void SetUp() override
+    {
+        ReticleTriangles::SetUp();
+        Objects[0].orient = vmd_identity_matrix;
+        m_gauge.setBaseResolution(1280, 960);
+        m_gauge.setMaxTriSeparation(20.0f);
+        m_gauge.setMaxFrontSeparation(10.0f);
+        m_gauge.setTriBase(6.0f);
+        m_gauge.setTriHeight(7.0f);
+    }
+
+    // Whether the target at pos gets a place, with the outputs.
+    bool place(const vec3d& pos, float* coords, int* direction, float* half)
+    {
+        g3_begin_frame(false);
+        vec3d eye = vmd_zero_vector;
+        matrix orient = vmd_identity_matrix;
+        g3_setup_eye(&eye, &orient, 1.0f);
+        view_vertex v = {};
+        g3_vertex_from_world(&v, &pos);
+        const bool placed = m_gauge.computeIndicatorPosition(&v, &pos, coords, direction, half);
+        g3_finish_frame();
+        return placed;
+    }
+
+    HudGaugeOffscreen m_gauge;
+};
+
+TEST_F(OffscreenIndicator, TheSeparationGrowsAsTheTargetFallsBehind)
+{
+    struct Case {
+        vec3d pos;
+        float half;
+    };
+    const Case cases[] = {
+        {{{{0.0f, 10.0f, 100.0f}}}, 0.0f},                                   // d + 1 at most 0.2
+        {{{{0.0f, 100.0f, 100.0f}}}, (1.0f - 0.70710678f) * 10.0f / 2.0f}, // ahead, off to the side
+        {{{{100.0f, 0.0f, 0.0f}}}, 10.0f},                                  // abeam: d = 0
+        {{{{0.0f, 5.0f, -100.0f}}}, 15.0f},                                 // behind: capped at 20 + 10
+    };
+    for (const Case& c : cases) {
+        float coords[2] = {-5.0f, -5.0f};
+        int direction = -5;
+        float half = -5.0f;
+        place(c.pos, coords, &direction, &half);
+        EXPECT_NEAR(half, c.half, 0.01f) << c.pos.y << " " << c.pos.z;
+    }
+}
+
+TEST_F(OffscreenIndicator, EdgesAndPointsInsideTheView)
+{
+    float coords[2] = {-5.0f, -5.0f};
+    int direction = -5;
+    float half = 0.0f;
+    EXPECT_FALSE(place({{{0.0f, 0.0f, 100.0f}}}, coords, &direction, &half)) << "in view";
+    EXPECT_EQ(direction, -5);
+    // Out through the top-left corner: the left edge wins over the top, and
+    // the mark moves down to clear the corner.
+    ASSERT_TRUE(place({{{-400.0f, 300.0f, 100.0f}}}, coords, &direction, &half));
+    EXPECT_EQ(direction, 1);
+    EXPECT_EQ(coords[0], static_cast<float>(gr_screen.clip_left));
+    EXPECT_EQ(coords[1], std::floor(6.0f + half));
+    ASSERT_TRUE(place({{{300.0f, 0.0f, 100.0f}}}, coords, &direction, &half));
+    EXPECT_EQ(direction, 0);
+    ASSERT_TRUE(place({{{0.0f, 300.0f, 100.0f}}}, coords, &direction, &half));
+    EXPECT_EQ(direction, 2);
+    ASSERT_TRUE(place({{{0.0f, -300.0f, 100.0f}}}, coords, &direction, &half));
+    EXPECT_EQ(direction, 3);
+}
+
+TEST_F(OffscreenIndicator, TheRightEdgeMarkIsTwoTrianglesAndABar)
+{
+    const float coords[2] = {1279.0f, 400.0f};
+    recorder().clear();
+    m_gauge.drawIndicator(coords, 0, 0.0f, 5.0f);
+    const auto tris = drawn(recorder(), PRIM_TYPE_TRIS);
+    ASSERT_EQ(tris.size(), 6u);
+    EXPECT_NEAR(tris[0].first, 1274.0f, 0.01f);
+    EXPECT_NEAR(tris[0].second, 389.0f, 0.01f);
+    EXPECT_NEAR(tris[5].second, 411.0f, 0.01f);
+    const auto lines = drawn(recorder(), PRIM_TYPE_LINES);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].first, 1274.0f, 0.01f);
+    EXPECT_NEAR(lines[0].second, 395.0f, 0.01f);
+    EXPECT_NEAR(lines[1].second, 405.0f, 0.01f);
 }
 
 } // namespace
