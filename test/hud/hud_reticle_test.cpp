@@ -255,6 +255,17 @@ TEST_F(OffscreenIndicator, EdgesAndPointsInsideTheView)
     EXPECT_EQ(direction, 3);
 }
 
+TEST_F(OffscreenIndicator, AProjectionThatOverflowsClearsThePlayersTarget)
+{
+    float coords[2] = {-5.0f, -5.0f};
+    int direction = -5;
+    float half = 0.0f;
+    // Straight behind: the cut towards the view ends on the eye itself.
+    EXPECT_FALSE(place({{{0.0f, 0.0f, -100.0f}}}, coords, &direction, &half));
+    EXPECT_EQ(direction, -5);
+    EXPECT_EQ(m_ai.target_objnum, -1);
+}
+
 TEST_F(OffscreenIndicator, TheRightEdgeMarkIsTwoTrianglesAndABar)
 {
     const float coords[2] = {1279.0f, 400.0f};
