@@ -174,7 +174,8 @@ void HudGaugeMissileTriangles::render(float /*frametime*/)
             continue;
         }
         const weapon& wp = Weapons[A->instance];
-        if (wp.homing_object != Player_obj || wp.weapon_info_index < 0) {
+        if (wp.homing_object != Player_obj || wp.weapon_info_index < 0 ||
+            wp.weapon_info_index >= static_cast<int>(Weapon_info.size())) {
             continue;
         }
         const bool lock = weapon_info_is_lock_homing(&Weapon_info[wp.weapon_info_index]);

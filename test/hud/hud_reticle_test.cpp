@@ -11,6 +11,7 @@
 #include "playerman/player.h"
 #include "render/3d.h"
 #include "render/view_vertex.h"
+#include "weapon/weapon.h"
 
 #include "hud_test_support.h"
 
@@ -181,6 +182,57 @@ TEST_F(ReticleTriangles, TheTeeFacesWhereTheTargetLooks)
         EXPECT_NEAR(lines[i].first, expected[i].first, 0.01f) << i;
         EXPECT_NEAR(lines[i].second, expected[i].second, 0.01f) << i;
     }
+}
+
+TEST_F(ReticleTriangles, MissilesHomingOnThePlayerAreFilledForLockAndOutlinedOtherwise)
+{
+    std::vector<weapon_info> saved;
+    saved.swap(Weapon_info);
+    Weapon_info.resize(2);
+    Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Homing_aspect);
+    Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing_heat);
+    obj_init();
+    const int player = obj_create(OBJ_SHIP, -1, -1, nullptr, &vmd_zero_vector, 1.0f, {});
+    Player_obj = &Objects[player];
+    Player_obj->orient = vmd_identity_matrix;
+    const vec3d left{{{-100.0f, 0.0f, 1.0f}}};
+    const vec3d above{{{0.0f, 100.0f, 1.0f}}};
+    const vec3d right{{{100.0f, 0.0f, 1.0f}}};
+    const int lock = obj_create(OBJ_WEAPON, -1, 0, nullptr, &left, 1.0f, {});
+    const int heat = obj_create(OBJ_WEAPON, -1, 1, nullptr, &above, 1.0f, {});
+    const int elsewhere = obj_create(OBJ_WEAPON, -1, 2, nullptr, &right, 1.0f, {});
+    obj_commit_created_objects();
+    ASSERT_GE(lock, 0);
+    ASSERT_GE(heat, 0);
+    ASSERT_GE(elsewhere, 0);
+    for (int i = 0; i < 3; ++i) {
+        Weapons[i].weapon_info_index = i == 1 ? 1 : 0;
+        Weapons[i].homing_object = i == 2 ? &obj_used_list : Player_obj;
+    }
+
+    HudGaugeMissileTriangles gauge;
+    gauge.setBaseResolution(1280, 960);
+    gauge.setPosition(640, 480);
+    gauge.setRadius(100);
+    gauge.setTriBase(6.0f);
+    gauge.setTriHeight(7.0f);
+    render(gauge);
+    const auto tris = drawn(recorder(), PRIM_TYPE_TRIS);
+    const auto lines = drawn(recorder(), PRIM_TYPE_LINES);
+
+    for (int i = 0; i < 3; ++i) {
+        Weapons[i].weapon_info_index = -1;
+        Weapons[i].homing_object = &obj_used_list;
+    }
+    obj_init();
+    Weapon_info.swap(saved);
+
+    ASSERT_EQ(tris.size(), 3u) << "one filled triangle: the lock missile on the left";
+    EXPECT_NEAR(tris[2].first, 529.0f, 0.01f);
+    // The heat seeker above: three sides; each missile a 20-pixel tail.
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_NEAR(lines[1].first, 509.0f, 0.01f) << "the lock missile's tail";
+    EXPECT_NEAR(lines[9].second, 480.0f - 104.0f - 27.0f, 0.01f) << "the heat seeker's tail";
 }
 
 class OffscreenIndicator : public ReticleTriangles {
