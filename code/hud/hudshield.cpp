@@ -120,8 +120,7 @@ void hud_shield_equalize(object* objp, player* pl)
     if (objp->flags[Object::Object_Flags::No_shields]) {
         return;
     }
-    const bool client = (Game_mode & GM_MULTIPLAYER) != 0 && Net_player != nullptr &&
-                        (Net_player->flags & NETINFO_FLAG_AM_MASTER) == 0;
+    const bool client = MULTIPLAYER_CLIENT;
     float penalty = 0.0f;
     if (!client && (pl->shield_penalty_stamp < 0 || stamp_passed_safe(pl->shield_penalty_stamp, Shield_penalty_ms))) {
         penalty = Shield_penalty;

@@ -321,6 +321,8 @@ bool GameHarness::start(const std::string& mission_text)
 {
     namespace fs = std::filesystem;
     State& s = *m_state;
+    // The game's real-time clock runs while a mission plays.
+    timer_start();
 
     // The game folder: the sample data, the gunship and the mission.
     std::error_code ec;
