@@ -30,13 +30,13 @@ protected:
         return model_load_file("box.pof");
     }
 
-    // The sample wedge with its box grown around its shield, as "wedge.pof"
-    // and, with a shield tree, "wedgetree.pof"; and the sample box.
+    // The sample wedge with an octahedral shield (its box takes the shield
+    // in) as "wedge.pof" and, with a shield tree, "wedgetree.pof"; and the
+    // sample box.
     void put_wedges_and_box()
     {
         modelwriter::Model wedge = modelwriter::sample_wedge();
-        wedge.bbox_min = modelwriter::Vec3{-24.0f, -8.0f, -30.0f};
-        wedge.bbox_max = modelwriter::Vec3{24.0f, 8.0f, 30.0f};
+        wedge.shield = modelwriter::octahedron_shield(24.0f, 8.0f, 30.0f);
         put_model("wedge.pof", wedge);
         wedge.shield_tree = true;
         put_model("wedgetree.pof", wedge);

@@ -40,7 +40,7 @@ TEST_F(ModelTest, SampleModelsLoadWithoutAWarning)
     EXPECT_EQ(radar.type, SUBSYSTEM_RADAR);
     EXPECT_EQ(radar.subobj_num, 1);
     EXPECT_EQ(model_dock_index_by_name(wedge, "topdock"), 0);
-    EXPECT_EQ(pm->shield.ntris, 8);
+    EXPECT_EQ(pm->shield.ntris, 12);
     EXPECT_EQ(pm->num_eyes, 1);
 
     EXPECT_EQ(model_dock_index_by_name(box, "cargo bay"), 0);

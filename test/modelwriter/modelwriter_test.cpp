@@ -198,6 +198,14 @@ TEST(ModelWriter, BoxesAndRadiiEncloseEveryVertex)
     EXPECT_EQ(max, (Vec3{6, 3, 3}));
     EXPECT_FLOAT_EQ(radius, std::sqrt(25.0f + 16.0f + 4.0f)); // the tip's (5, -4, 2)
 
+    // A shield mesh around the hull widens the model's box and sphere.
+    Model shielded = model;
+    shielded.shield = ShieldMesh{{{-2, 0, 0}, {0, 0, 9}, {0, 5, 0}}, {{0, 1, 2}}, std::nullopt};
+    model_bounds(shielded, &min, &max, &radius);
+    EXPECT_EQ(min, (Vec3{-2, -4, -1}));
+    EXPECT_EQ(max, (Vec3{6, 5, 9}));
+    EXPECT_FLOAT_EQ(radius, 9.0f);
+
     submodel_bounds(model.submodels[1], &min, &max, &radius);
     EXPECT_EQ(min, (Vec3{0, 0, 0}));
     EXPECT_EQ(max, (Vec3{1, 3, 0}));

@@ -61,13 +61,11 @@ protected:
         CollisionWorld::TearDown();
     }
 
-    // A target of the class at the far point, at rest, of another team. Its
-    // radius takes in its shield mesh, which reaches past the hull's sphere.
+    // A target of the class at the far point, at rest, of another team.
     int target(const char* ship_class = "Fixture Wedge")
     {
         const int objnum = make_ship(ship_class, far_point());
         Ships[Objects[objnum].instance].team = 2;
-        Objects[objnum].radius = 35.0f;
         return objnum;
     }
 
@@ -105,10 +103,7 @@ const vec3d Backward{{{0.0f, 0.0f, -1.0f}}};
 
 } // namespace
 
-// (A hit on an intact shield is not among the cases: the model query tests
-// shield triangles only where the path meets the hull's box, and the sample
-// wedge's shield lies outside it.)
-TEST_F(ShipWeaponHits, DownOrPiercedShieldsLetTheHitThroughToTheHull)
+TEST_F(ShipWeaponHits, AnIntactShieldTakesTheHitUnlessItIsDownOrPierced)
 {
     struct shield_case {
         const char* name;
@@ -117,6 +112,7 @@ TEST_F(ShipWeaponHits, DownOrPiercedShieldsLetTheHitThroughToTheHull)
         bool shield_hit;
     };
     const shield_case cases[] = {
+        {"shield up", "Light Bolt", false, true},
         {"front shield down", "Test Bolt", true, false},
         {"piercing a shield that is up", "Pierce Bolt", false, false},
     };

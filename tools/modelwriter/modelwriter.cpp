@@ -732,6 +732,16 @@ void model_bounds(const Model& model, Vec3* min, Vec3* max, float* radius)
             first = false;
         }
     }
+    // The shield mesh surrounds the hull: a shot must meet the model's box
+    // and sphere before it can reach the shield.
+    if (model.shield.has_value()) {
+        for (const Vec3& v : model.shield->vertices) {
+            *min = first ? v : min_of(*min, v);
+            *max = first ? v : max_of(*max, v);
+            *radius = std::max(*radius, length(v));
+            first = false;
+        }
+    }
 }
 
 // ---- Encoding ----

@@ -267,7 +267,8 @@ float polygon_radius(const Submodel& submodel, const Polygon& polygon);
 void submodel_bounds(const Submodel& submodel, Vec3* min, Vec3* max, float* radius);
 // A submodel's origin in the model's frame (the offsets of its ancestors added).
 Vec3 submodel_origin(const Model& model, int index);
-// The box and radius around every vertex of the model, in the model's frame.
+// The box and radius around every vertex of the model and of its shield
+// mesh, in the model's frame.
 void model_bounds(const Model& model, Vec3* min, Vec3* max, float* radius);
 
 // ---- Encoding ----

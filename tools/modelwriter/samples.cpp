@@ -13,8 +13,46 @@ Vec3 v(float x, float y, float z)
     return {x, y, z};
 }
 
-// A closed shield mesh: the octahedron with the given half extents.
-ShieldMesh octahedron(float x, float y, float z)
+// A closed shield mesh: the box between lo and hi, two triangles a side.
+ShieldMesh box_shield(const Vec3& lo, const Vec3& hi)
+{
+    ShieldMesh mesh;
+    for (int i = 0; i < 8; ++i) {
+        mesh.vertices.push_back(v((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z));
+    }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    // Each side: the four corners whose bit is clear or set, in a ring.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int bit = 1 << axis;
+        const int u = 1 << ((axis + 1) % 3);
+        const int w = 1 << ((axis + 2) % 3);
+        for (int side : {0, bit}) {
+            const int ring[4] = {side, side | u, side | u | w, side | w};
+            for (const std::array<int, 3>& corners : {std::array<int, 3>{ring[0], ring[1], ring[2]},
+                     std::array<int, 3>{ring[0], ring[2], ring[3]}}) {
+                std::array<int, 3> tri = corners;
+                const Vec3& a = mesh.vertices[static_cast<std::size_t>(tri[0])];
+                const Vec3& b = mesh.vertices[static_cast<std::size_t>(tri[1])];
+                const Vec3& c = mesh.vertices[static_cast<std::size_t>(tri[2])];
+                // Facing away from the centre, as the polygons do.
+                if (dot(cross(b - a, c - b), (a + b + c) * (1.0f / 3.0f) - centre) < 0.0f) {
+                    std::swap(tri[1], tri[2]);
+                }
+                mesh.triangles.push_back(tri);
+            }
+        }
+    }
+    return mesh;
+}
+
+std::array<Vec3, 3> diagonal_inertia(float x, float y, float z)
+{
+    return {v(x, 0, 0), v(0, y, 0), v(0, 0, z)};
+}
+
+} // namespace
+
+ShieldMesh octahedron_shield(float x, float y, float z)
 {
     ShieldMesh mesh;
     mesh.vertices = {v(x, 0, 0), v(-x, 0, 0), v(0, y, 0), v(0, -y, 0), v(0, 0, z), v(0, 0, -z)};
@@ -35,13 +73,6 @@ ShieldMesh octahedron(float x, float y, float z)
     }
     return mesh;
 }
-
-std::array<Vec3, 3> diagonal_inertia(float x, float y, float z)
-{
-    return {v(x, 0, 0), v(0, y, 0), v(0, 0, z)};
-}
-
-} // namespace
 
 Model sample_wedge()
 {
@@ -75,7 +106,8 @@ Model sample_wedge()
     model.submodels.push_back(radar);
 
     model.docks.push_back(make_dock("topdock", v(0, 2, -9.5f), v(0, 1, 0)));
-    model.shield = octahedron(24, 8, 30);
+    // Close around the hull, as long as it is.
+    model.shield = box_shield(v(-9, -3, -10), v(9, 3, 12));
     Eye eye;
     eye.parent = 0;
     eye.position = v(0, -1, 4);

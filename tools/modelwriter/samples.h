@@ -12,9 +12,13 @@
 
 namespace modelwriter {
 
+// A closed shield mesh: the octahedron with the given half extents, its
+// triangles facing out.
+ShieldMesh octahedron_shield(float x, float y, float z);
+
 // wedge.pof: a wedge-shaped hull (submodel 0, texture "wedge") with a "radar"
-// subsystem on top (submodel 1), the dock "topdock" on its back, a shield
-// mesh around it and one eye point.
+// subsystem on top (submodel 1), the dock "topdock" on its back, a box-shaped
+// shield mesh close around it and one eye point.
 Model sample_wedge();
 // box.pof: a 20-unit cube (six quads of texture "box") with the dock
 // "cargo bay" on its top face.
