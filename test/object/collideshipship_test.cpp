@@ -11,6 +11,7 @@
 #include "object/objectshield.h"
 #include "playerman/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 using collision_test::CollisionWorld;
@@ -221,4 +222,49 @@ TEST_F(CollisionWorld, RammingDamageIsSharedByMassAndScaledForFriendsAndThePlaye
     player->hull_strength = 200.0f;
     const float skill = static_cast<float>(Game_skill_level);
     EXPECT_NEAR(rammed(OBJ_INDEX(player), foe) / foe_loss, (skill * skill + 1.0f) / 6.0f, 0.02f) << "the player";
+}
+
+// Two ships of one mass: the one with the higher object number is the heavy
+// one, whichever of them moves. The heavy ship's shield takes its share, the
+// light ship's hull takes its own.
+TEST_F(CollisionWorld, OfShipsOfEqualMassTheHigherObjectNumberIsTheHeavyShip)
+{
+    load();
+    float x = 0.0f;
+    for (const bool higher_moves : {true, false}) {
+        SCOPED_TRACE(higher_moves ? "the higher object number rams" : "the lower object number rams");
+        const int a = make_ship("Fixture Wedge", far_point(x, 0, 0));
+        const int b = make_ship("Fixture Wedge", far_point(x, 0, 30));
+        x += 500.0f;
+        ASSERT_FLOAT_EQ(Objects[a].phys_info.mass, Objects[b].phys_info.mass);
+        const int higher = std::max(a, b);
+        const int lower = std::min(a, b);
+        const int mover = higher_moves ? higher : lower;
+        const int still = higher_moves ? lower : higher;
+        Ships[Objects[a].instance].team = 1;
+        Ships[Objects[b].instance].team = 2;
+        for (const int objnum : {a, b}) {
+            Objects[objnum].flags.set(Object::Object_Flags::Was_drawn);
+            Objects[objnum].phys_info.vel = vmd_zero_vector;
+            Objects[objnum].phys_info.desired_vel = vmd_zero_vector;
+        }
+        Objects[mover].pos = Objects[still].pos;
+        Objects[mover].pos.z += 30.0f;
+        Objects[mover].last_pos = Objects[mover].pos;
+        Objects[mover].phys_info.vel = vec3d{{{0.0f, 0.0f, -100.0f}}};
+        Objects[mover].phys_info.desired_vel = Objects[mover].phys_info.vel;
+        const float higher_hull = Objects[higher].hull_strength;
+        const float higher_shield = shield_total_strength(&Objects[higher]);
+        const float lower_hull = Objects[lower].hull_strength;
+        const float lower_shield = shield_total_strength(&Objects[lower]);
+        for (int i = 0; i < 15 && Objects[lower].hull_strength == lower_hull &&
+             shield_total_strength(&Objects[higher]) == higher_shield;
+             ++i) {
+            m_harness.step();
+        }
+        EXPECT_LT(shield_total_strength(&Objects[higher]), higher_shield) << "the heavy ship's shield";
+        EXPECT_FLOAT_EQ(Objects[higher].hull_strength, higher_hull);
+        EXPECT_LT(Objects[lower].hull_strength, lower_hull) << "the light ship's hull";
+        EXPECT_FLOAT_EQ(shield_total_strength(&Objects[lower]), lower_shield);
+    }
 }
