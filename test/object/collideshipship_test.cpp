@@ -9,10 +9,13 @@
 #include "object/collideshipship.h"
 #include "object/collideshipweapon.h"
 #include "object/objectshield.h"
+#include "model/model.h"
+#include "modelwriter.h"
 #include "playerman/player.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using collision_test::CollisionWorld;
 using collision_test::far_point;
@@ -266,5 +269,103 @@ TEST_F(CollisionWorld, OfShipsOfEqualMassTheHigherObjectNumberIsTheHeavyShip)
         EXPECT_FLOAT_EQ(Objects[higher].hull_strength, higher_hull);
         EXPECT_LT(Objects[lower].hull_strength, lower_hull) << "the light ship's hull";
         EXPECT_FLOAT_EQ(shield_total_strength(&Objects[lower]), lower_shield);
+    }
+}
+
+namespace {
+
+// A platform with a landing pad on top (submodel "pad", its top at y = 1),
+// and a fighter that may land on it slowly and level.
+std::string landing_platform_model()
+{
+    modelwriter::Model model;
+    model.textures = {"wedge"};
+    model.mass = 50000.0f;
+    model.inertia = {modelwriter::Vec3{0.0001f, 0, 0}, modelwriter::Vec3{0, 0.0001f, 0},
+        modelwriter::Vec3{0, 0, 0.0001f}};
+    modelwriter::Submodel hull;
+    hull.name = "platform";
+    hull.add_box({-120.0f, -10.0f, -120.0f}, {120.0f, 0.0f, 120.0f});
+    model.submodels.push_back(hull);
+    modelwriter::Submodel pad;
+    pad.name = "pad";
+    pad.properties = "$special=subsystem";
+    pad.parent = 0;
+    pad.add_box({-100.0f, 0.0f, -100.0f}, {100.0f, 1.0f, 100.0f});
+    model.submodels.push_back(pad);
+    return modelwriter::encode(model);
+}
+
+const char* const Landing_classes = "#Ship Classes\n"
+                                    "$Name: Landing Platform\n$POF file: landpad.pof\n$Detail distance: (0)\n"
+                                    "$Max Velocity: 0.0, 0.0, 0.0\n$Rotation Time: 8.0, 8.0, 8.0\n"
+                                    "$Shields: 100\n$Hitpoints: 5000\n$Flags: ( \"cruiser\" )\n"
+                                    "$Subsystem: pad, 10, 0.0\n$Flags: ( \"allow landing\" )\n"
+                                    "$Name: Lander\n+Use Template: Light Hull\n"
+                                    "$Collision Physics:\n+Landing Max Forward Vel: 10\n+Landing Min Forward Vel: -1\n"
+                                    "+Landing Max Descent Vel: 5\n+Landing Max Horizontal Vel: 2\n"
+                                    "+Landing Max Angle: 10\n+Landing Min Angle: -10\n+Landing Max Rotate Angle: 10\n"
+                                    "$Shields: 100\n$Hitpoints: 200\n$Flags: ( \"fighter\" )\n"
+                                    "#End\n";
+
+} // namespace
+
+// A fighter settling on a surface that allows landing: slowly and level it
+// lands (no spin, no damage, its core set down 0.05 above where it
+// touched); coming down too fast it bounces off and both ships take damage.
+TEST_F(CollisionWorld, AFighterTouchingALandingSurfaceSlowlyAndLevelLands)
+{
+    m_harness.put_file("data/models/landpad.pof", landing_platform_model());
+    load(collision_test::Collision_weapons, Landing_classes);
+    struct landing_case {
+        const char* name;
+        vec3d velocity;
+        bool lands;
+    };
+    const landing_case cases[] = {
+        {"slow and level", vec3d{{{0.0f, -3.0f, 3.0f}}}, true},
+        {"falling too fast", vec3d{{{0.0f, -30.0f, 3.0f}}}, false},
+    };
+    float x = 0.0f;
+    for (const landing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int platform = make_ship("Landing Platform", far_point(x, 0, 0));
+        x += 1000.0f;
+        object& pad = Objects[platform];
+        const float pad_top = 1.0f;
+        const int lander_objnum = make_ship("Lander", pad.pos);
+        object& lander = Objects[lander_objnum];
+        ASSERT_GT(pad.phys_info.mass, lander.phys_info.mass);
+        Ships[pad.instance].team = 1;
+        Ships[lander.instance].team = 1;
+        pad.flags.set(Object::Object_Flags::Was_drawn);
+        lander.flags.set(Object::Object_Flags::Was_drawn);
+        // Its core's sphere just above the pad, coming down.
+        const float core = model_get_inner_radius(Ship_info[Ships[lander.instance].ship_info_index].model_num);
+        ASSERT_GT(core, 0.0f);
+        lander.pos.y += pad_top + core + 0.5f;
+        lander.last_pos = lander.pos;
+        lander.phys_info.vel = c.velocity;
+        lander.phys_info.desired_vel = c.velocity;
+        lander.phys_info.rotvel = vmd_zero_vector;
+        const float hulls = pad.hull_strength + lander.hull_strength;
+        const float shields = shield_total_strength(&pad) + shield_total_strength(&lander);
+        // Until it touches and goes up again.
+        for (int i = 0; i < 30 && lander.phys_info.vel.y < 0.0f; ++i) {
+            m_harness.step();
+        }
+        ASSERT_GE(lander.phys_info.vel.y, 0.0f) << "it never touched";
+        const float height = lander.pos.y - pad.pos.y - pad_top - core;
+        if (c.lands) {
+            EXPECT_NEAR(height, 0.05f, 0.005f) << "set down along the normal";
+            EXPECT_TRUE(vm_vec_is_null(&lander.phys_info.rotvel)) << "no rotational kick";
+            EXPECT_FLOAT_EQ(pad.hull_strength + lander.hull_strength, hulls);
+            EXPECT_FLOAT_EQ(shield_total_strength(&pad) + shield_total_strength(&lander), shields);
+        } else {
+            EXPECT_GT(height, 0.07f) << "pushed off";
+            EXPECT_LT(pad.hull_strength + lander.hull_strength + shield_total_strength(&pad) +
+                          shield_total_strength(&lander),
+                hulls + shields);
+        }
     }
 }
