@@ -46,7 +46,9 @@ TEST_F(HudTargeting, SurfaceDistances)
     EXPECT_FLOAT_EQ(hud_target_surface_distance(alpha, &inside), 0.0f);
     for (float radius : {1.0f, 500.0f}) {
         alpha->radius = radius;
-        vec3d outside = vec(pm->bbox_max.x + 10.0f, 0, 0);
+        // Measured from the hull's box (the model's own box takes in the shield).
+        const submodel_def& hull = pm->submodel[static_cast<std::size_t>(pm->detail[0])];
+        vec3d outside = vec(hull.max.x + 10.0f, 0, 0);
         EXPECT_NEAR(hud_target_surface_distance(alpha, &outside), 10.0f, 1e-3f) << radius;
     }
 
