@@ -250,6 +250,15 @@ const char* ai_goal_target_name_intern(const char* name, int* index)
     return Ai_goal_target_names.back().get();
 }
 
+ai_info* ai_info_of(const object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return nullptr;
+    }
+    const int ai_index = Ships[objp->instance].ai_index;
+    return ai_index >= 0 && ai_index < MAX_AI_INFO ? &Ai_info[ai_index] : nullptr;
+}
+
 // ---- Stand-ins ----
 
 bool ai_predicted_target_position(const ai_info* aip, vec3d* pos)

@@ -320,6 +320,10 @@ void ai_record_new_ship(object* objp, int ai_index);
 void ai_object_setup(int objnum);
 // Mission start: frees every record and resets the per-mission AI state,
 // the nav points and the autopilot among it.
+// The AI record of a ship object; null for any other object or a ship
+// without one.
+ai_info* ai_info_of(const object* objp);
+
 void ai_level_init();
 // AI start-up: reads the AI classes once per run, fills the hashed random
 // table, then resets for a mission.

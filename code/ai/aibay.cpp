@@ -50,15 +50,6 @@ console_command Ai_dc_wing_scale("wing_scale", "Adjusts the wing formation scale
 console_command Ai_dc_wing_y_scale(
     "wing_y_scale", "Adjusts the wing formation scale along the Y axis (Default is 2.0)", dc_wing_y_scale);
 
-ai_info* ai_of(const object* objp)
-{
-    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-        return nullptr;
-    }
-    const int ai_index = Ships[objp->instance].ai_index;
-    return ai_index >= 0 && ai_index < MAX_AI_INFO ? &Ai_info[ai_index] : nullptr;
-}
-
 polygon_model* ship_model(const object* objp)
 {
     const int model_num = ship_object_model(objp);
@@ -107,7 +98,7 @@ int departure_bay_ship_of_team(int team, const object* skip)
 
 int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int path_mask, vec3d* pos, vec3d* fvec)
 {
-    ai_info* aip = ai_of(pl_objp);
+    ai_info* aip = ai_info_of(pl_objp);
     if (aip == nullptr || parent_objnum < 0 || parent_objnum >= MAX_OBJECTS ||
         Objects[parent_objnum].type != OBJ_SHIP) {
         UNREACHABLE("A bay arrival needs the ship whose bay it leaves");
@@ -181,7 +172,7 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int path_mask, ve
 
 int ai_acquire_depart_path(object* pl_objp, int parent_objnum, int path_mask)
 {
-    ai_info* aip = ai_of(pl_objp);
+    ai_info* aip = ai_info_of(pl_objp);
     if (aip == nullptr) {
         return -1;
     }
@@ -380,7 +371,7 @@ void ai_formation_object_recalculate_slotnums(int form_objnum, int exiting_objnu
         if (objnum < 0 || objnum == exiting_objnum) {
             continue;
         }
-        ai_info* aip = ai_of(&Objects[objnum]);
+        ai_info* aip = ai_info_of(&Objects[objnum]);
         if (aip == nullptr || !aip->ai_flags[AI::AI_Flags::Formation_object] || aip->goal_objnum != form_objnum) {
             continue;
         }

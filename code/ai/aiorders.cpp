@@ -29,15 +29,6 @@ ship* ship_of(const object* objp)
     return &Ships[objp->instance];
 }
 
-ai_info* ai_of(const object* objp)
-{
-    const ship* shipp = ship_of(objp);
-    if (shipp == nullptr || shipp->ai_index < 0 || shipp->ai_index >= MAX_AI_INFO) {
-        return nullptr;
-    }
-    return &Ai_info[shipp->ai_index];
-}
-
 const ship_info* class_of(const ship* shipp)
 {
     if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size()) {
@@ -126,7 +117,7 @@ bool on_player_team(const ship* shipp)
 
 void ai_attack_object(object* attacker, object* attacked, int priority, int ship_class)
 {
-    ai_info* aip = ai_of(attacker);
+    ai_info* aip = ai_info_of(attacker);
     Assertion(aip != nullptr, "The attacker has no AI record");
     if (aip == nullptr) {
         return;
@@ -176,7 +167,7 @@ void ai_attack_object(object* attacker, object* attacked, int priority, int ship
 
 void ai_attack_wing(object* attacker, int wingnum)
 {
-    ai_info* aip = ai_of(attacker);
+    ai_info* aip = ai_info_of(attacker);
     Assertion(aip != nullptr && wingnum >= 0 && wingnum < MAX_WINGS, "attacker and wing");
     if (aip == nullptr || wingnum < 0 || wingnum >= MAX_WINGS) {
         return;
@@ -204,7 +195,7 @@ void ai_attack_wing(object* attacker, int wingnum)
 
 int ai_attack_subsystem(object* attacker, int subnum)
 {
-    ai_info* aip = ai_of(attacker);
+    ai_info* aip = ai_info_of(attacker);
     if (aip == nullptr || aip->target_objnum < 0 || aip->target_objnum >= MAX_OBJECTS) {
         return 0;
     }
@@ -225,7 +216,7 @@ int ai_attack_subsystem(object* attacker, int subnum)
 
 void ai_evade_object(object* evader, object* evaded)
 {
-    ai_info* aip = ai_of(evader);
+    ai_info* aip = ai_info_of(evader);
     if (aip == nullptr || evaded == nullptr) {
         return;
     }
@@ -239,7 +230,7 @@ void ai_evade_object(object* evader, object* evaded)
 
 void ai_guard_object(object* guard, object* other)
 {
-    ai_info* aip = ai_of(guard);
+    ai_info* aip = ai_info_of(guard);
     const ship* other_ship = ship_of(other);
     Assertion(guard != other, "A ship may not guard itself");
     if (aip == nullptr || other_ship == nullptr || guard == other) {
@@ -265,7 +256,7 @@ void ai_guard_object(object* guard, object* other)
 
 void ai_guard_wing(object* guard, int wingnum)
 {
-    ai_info* aip = ai_of(guard);
+    ai_info* aip = ai_info_of(guard);
     if (aip == nullptr || wingnum < 0 || wingnum >= MAX_WINGS || guard == Player_obj) {
         return;
     }
@@ -296,7 +287,7 @@ void ai_guard_wing(object* guard, int wingnum)
 
 void ai_stay_near(object* objp, object* other, float distance)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     Assertion(objp != other, "A ship may not stay near itself");
     if (aip == nullptr || other == nullptr) {
         return;
@@ -311,7 +302,7 @@ void ai_stay_near(object* objp, object* other, float distance)
 
 void ai_stay_still(object* objp, const vec3d* point)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr) {
         return;
     }
@@ -325,7 +316,7 @@ void ai_stay_still(object* objp, const vec3d* point)
 
 void ai_keep_safe_distance(object* objp)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr) {
         return;
     }
@@ -336,7 +327,7 @@ void ai_keep_safe_distance(object* objp)
 
 void ai_start_waypoints(object* objp, waypoint_list* wp_list, int wp_flags)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr) {
         return;
     }
@@ -357,7 +348,7 @@ void ai_start_waypoints(object* objp, waypoint_list* wp_list, int wp_flags)
 
 void ai_fly_to_ship(object* objp, int shipnum)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr || shipnum < 0 || shipnum >= MAX_SHIPS) {
         return;
     }
@@ -371,7 +362,7 @@ void ai_fly_to_ship(object* objp, int shipnum)
 
 void ai_form_on_wing(object* objp, object* leader)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr || leader == nullptr) {
         return;
     }
@@ -409,7 +400,7 @@ void ai_begin_warp_out(object* objp, ai_info* aip)
 
 void ai_default_behaviour(object* objp)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     Assertion(aip != nullptr, "The ship has no AI record");
     if (aip == nullptr) {
         return;

@@ -30,15 +30,6 @@ const polygon_model* ship_model_of(const object* objp)
     return model_num >= 0 ? model_get_by_id(model_num) : nullptr;
 }
 
-ai_info* ai_of(const object* objp)
-{
-    if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-        return nullptr;
-    }
-    const int ai_index = Ships[objp->instance].ai_index;
-    return ai_index >= 0 && ai_index < MAX_AI_INFO ? &Ai_info[ai_index] : nullptr;
-}
-
 // The model path's point in the world: through the current turn of its
 // submodel when that can move, else through the owner's pose.
 void path_point_to_world(vec3d* out, const object* owner, const polygon_model* pm, const model_path& path,
@@ -342,7 +333,7 @@ int ai_object_pose_hash(const object* objp)
 
 void ai_find_path(object* objp, int objnum, int path_num, bool exit_flag, bool perturb)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr || objnum < 0 || objnum >= MAX_OBJECTS) {
         return;
     }
@@ -367,7 +358,7 @@ void ai_find_path(object* objp, int objnum, int path_num, bool exit_flag, bool p
 
 void ai_create_model_path(object* pl_objp, object* mobjp, int path_num, bool perturb)
 {
-    ai_info* aip = ai_of(pl_objp);
+    ai_info* aip = ai_info_of(pl_objp);
     if (aip == nullptr || mobjp == nullptr) {
         return;
     }
@@ -412,7 +403,7 @@ void ai_create_model_path(object* pl_objp, object* mobjp, int path_num, bool per
 
 void ai_create_model_exit_path(object* pl_objp, object* mobjp, int path_num, int count)
 {
-    ai_info* aip = ai_of(pl_objp);
+    ai_info* aip = ai_info_of(pl_objp);
     if (aip == nullptr || mobjp == nullptr) {
         return;
     }

@@ -29,15 +29,6 @@ ship* ship_of(const object* objp)
     return &Ships[objp->instance];
 }
 
-ai_info* ai_of(const object* objp)
-{
-    const ship* shipp = ship_of(objp);
-    if (shipp == nullptr || shipp->ai_index < 0 || shipp->ai_index >= MAX_AI_INFO) {
-        return nullptr;
-    }
-    return &Ai_info[shipp->ai_index];
-}
-
 bool object_valid(int objnum, int sig)
 {
     return objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type != OBJ_NONE && Objects[objnum].signature == sig;
@@ -76,7 +67,7 @@ bool may_message_player()
 
 int ai_issue_rearm_request(object* requester)
 {
-    ai_info* aip = ai_of(requester);
+    ai_info* aip = ai_info_of(requester);
     Assertion(aip != nullptr, "The requester must be a ship with an AI record");
     Assertion(aip == nullptr || !aip->ai_flags[AF::Awaiting_repair], "The requester already awaits repair");
     Assertion(is_support_allowed(requester), "The requester may not call for support");
@@ -108,12 +99,12 @@ int ai_issue_rearm_request(object* requester)
 
 void ai_rearm_state_change(object* objp, object* support_objp, int state)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     Assertion(aip != nullptr, "The serviced object must be a ship");
     if (aip == nullptr) {
         return;
     }
-    ai_info* support_aip = ai_of(support_objp);
+    ai_info* support_aip = ai_info_of(support_objp);
     const int p = player_index_of(objp);
     stamp rest = 0;
 
@@ -230,8 +221,8 @@ void ai_rearm_state_change(object* objp, object* support_objp, int state)
 
 void ai_queue_rearm_goal(object* requester, object* support_objp)
 {
-    ai_info* support_aip = ai_of(support_objp);
-    ai_info* aip = ai_of(requester);
+    ai_info* support_aip = ai_info_of(support_objp);
+    ai_info* aip = ai_info_of(requester);
     Assertion(support_aip != nullptr, "The support ship has no AI record");
     if (support_aip == nullptr || aip == nullptr) {
         return;
@@ -247,8 +238,8 @@ void ai_queue_rearm_goal(object* requester, object* support_objp)
 
 void ai_start_rearm_repair(object* support_objp, int support_index, object* requester, int requester_index)
 {
-    ai_info* support_aip = ai_of(support_objp);
-    ai_info* aip = ai_of(requester);
+    ai_info* support_aip = ai_info_of(support_objp);
+    ai_info* aip = ai_info_of(requester);
     if (support_aip == nullptr || aip == nullptr) {
         return;
     }
@@ -263,7 +254,7 @@ void ai_start_rearm_repair(object* support_objp, int support_index, object* requ
 
 int ai_cancel_rearm_request(object* objp)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     Assertion(aip != nullptr, "The ship has no valid AI record");
     if (aip == nullptr) {
         return 0;
@@ -284,7 +275,7 @@ int ai_cancel_rearm_request(object* objp)
         return 1;
     }
     object* support_objp = &Objects[aip->support_ship_objnum];
-    ai_info* support_aip = ai_of(support_objp);
+    ai_info* support_aip = ai_info_of(support_objp);
     if (support_aip == nullptr) {
         return 1;
     }
@@ -310,7 +301,7 @@ int ai_cancel_rearm_request(object* objp)
 
 void ai_rearm_cleanup_on_death(object* objp)
 {
-    ai_info* aip = ai_of(objp);
+    ai_info* aip = ai_info_of(objp);
     if (aip == nullptr) {
         return;
     }
