@@ -892,6 +892,9 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_IS_DOCKED:
         value = sexp_is_docked(node);
         return true;
+    case OP_IS_SHIP_VISIBLE:
+        value = sexp_is_ship_visible(node);
+        return true;
     case OP_GET_THROTTLE_SPEED:
         value = sexp_get_throttle_speed(node);
         return true;

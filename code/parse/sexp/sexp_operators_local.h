@@ -148,6 +148,7 @@ int sexp_is_bank_selected(int node, bool primary);
 // One of the SEXP_SHIP_ fields of a present ship.
 int sexp_ship_field(int node, int field);
 int sexp_is_docked(int node);
+int sexp_is_ship_visible(int node);
 int sexp_get_throttle_speed(int node);
 int sexp_current_speed(int node);
 int sexp_get_hotkey(int node);

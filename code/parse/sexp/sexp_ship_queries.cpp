@@ -22,6 +22,7 @@
 #include "object/objectshield.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
+#include "ship/awacs.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
@@ -358,6 +359,27 @@ int sexp_is_docked(int node)
         }
     }
     return SEXP_TRUE;
+}
+
+int sexp_is_ship_visible(int node)
+{
+    if (Game_mode & GM_MULTIPLAYER) {
+        return SEXP_NAN_FOREVER;
+    }
+    int early = SEXP_NAN;
+    const ship_registry_record* entry = sexp_usual_ship(node, early);
+    if (entry == nullptr) {
+        return early;
+    }
+    if (Player_ship == nullptr) {
+        return 0;
+    }
+    // 2 fully visible, 1 shown but vague.
+    const float level = awacs_visibility_level(entry->objp, Player_ship);
+    if (awacs_ship_visible(entry->objp, Player_ship) || level >= 1.0f) {
+        return 2;
+    }
+    return level > 0.0f ? 1 : 0;
 }
 
 int sexp_get_throttle_speed(int node)

@@ -11,6 +11,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "ai/autopilot.h"
+#include "network/multi.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/objectshield.h"
@@ -140,6 +141,27 @@ TEST_F(ShipQueries, SubsystemsByNameAndType)
     EXPECT_TRUE(unknown.warned("Cannot use SUBSYSTEM_UNKNOWN in hits-left-subsystem-generic!"));
     EXPECT_TRUE(game.evaluate("( hits-left-subsystem-generic \"Gunship\" \"Bogus\" )")
                     .warned("Subsystem type 'Bogus' not recognized in hits-left-subsystem-generic!"));
+}
+
+TEST_F(ShipQueries, VisibilityFollowsThePlayersSensors)
+{
+    ASSERT_NE(Player_ship, nullptr);
+    // A wingman is fully visible (2); a ship still to arrive is no number.
+    expect_values({
+        {"( is-ship-visible \"Alpha 2\" )", 2, SEXP_TRUE},
+        {"( is-ship-visible \"Raider\" )", 0, SEXP_NAN},
+    });
+    // Primitive sensors see a ship vaguely (1) within their range, else not.
+    Player_ship->flags.set(Ship::Ship_Flags::Primitive_sensors);
+    Player_ship->primitive_sensor_range = 100000;
+    expect_values({{"( is-ship-visible \"Alpha 2\" )", 1, SEXP_TRUE}});
+    Player_ship->primitive_sensor_range = 1;
+    expect_values({{"( is-ship-visible \"Alpha 2\" )", 0, SEXP_FALSE}});
+    Player_ship->flags.remove(Ship::Ship_Flags::Primitive_sensors);
+    // A network game never answers.
+    Game_mode |= GM_MULTIPLAYER;
+    expect_stored({{"( is-ship-visible \"Alpha 2\" )", SEXP_NAN_FOREVER}});
+    Game_mode &= ~GM_MULTIPLAYER;
 }
 
 TEST_F(ShipQueries, OnlyDirectDockingCounts)
