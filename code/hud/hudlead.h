@@ -21,6 +21,9 @@ public:
     // the gauge drawing nothing.
     void setBitmaps(const char* fname);
     void pageIn() override;
+    // Marks the lead for the current target, then for every listed object
+    // that asks for one.
+    void render(float frametime) override;
 
     // Draws frame `frame` of the indicator at the world point (the bitmap
     // point at the centre offsets on it), in the object's side colour.
@@ -29,6 +32,9 @@ public:
     int firstFrame() const { return m_first_frame; }
 
 private:
+    void drawLeadForCurrentTarget();
+    void drawLeadForListed(object* targetp, const vec3d* target_pos);
+
     int m_first_frame = -1;
     int m_num_frames = 0;
     float m_center_x = 0.0f;
@@ -42,6 +48,8 @@ public:
     // leaves the half sizes as they were.
     void setBitmaps(const char* fname);
     void pageIn() override;
+    // Shows the aim for the current target's primary and dumb-fire lead.
+    void render(float frametime) override;
 
     // Draws frame `frame_offset` of the sight at the gauge's position moved
     // by the vector from the lead point to the target point, on screen.

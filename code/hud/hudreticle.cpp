@@ -6,6 +6,7 @@
 #include "graphics/render.h"
 #include "graphics/vertex_layout.h"
 #include "hud/hud.h"
+#include "hud/hudtarget.h"
 #include "math/vecmat.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -232,6 +233,32 @@ void HudGaugeOrientationTee::render(float /*frametime*/)
 }
 
 HudGaugeOffscreen::HudGaugeOffscreen() : HudGauge(42, 24, false, true, 20, 255, 255, 255) {}
+
+void HudGaugeOffscreen::render(float /*frametime*/)
+{
+    if (Player == nullptr || Player->control_mode != PCM_NORMAL || Player_obj == nullptr) {
+        return;
+    }
+    for (target_display_entry& entry : Target_display_list) {
+        if (entry.target_point.codes == 0) {
+            continue;
+        }
+        const float distance = entry.objp != nullptr ? hud_target_surface_distance(Player_obj, entry.objp)
+                                                     : vm_vec_dist(&Player_obj->pos, &entry.target_pos);
+        const gr_color& c = entry.bracket_clr;
+        if ((c.red != 0 && c.green != 0 && c.blue != 0) || entry.objp == nullptr) {
+            gr_set_current_color(&entry.bracket_clr);
+        } else {
+            hud_set_iff_color(entry.objp, true);
+        }
+        float coords[2] = {0.0f, 0.0f};
+        int direction = 0;
+        float half_separation = 0.0f;
+        if (computeIndicatorPosition(&entry.target_point, &entry.target_pos, coords, &direction, &half_separation)) {
+            drawIndicator(coords, direction, distance, half_separation);
+        }
+    }
+}
 
 bool HudGaugeOffscreen::computeIndicatorPosition(view_vertex* target_point, const vec3d* target_pos, float* coords,
     int* direction, float* half_separation)

@@ -85,6 +85,8 @@ public:
     void setTriBase(float v) { m_tri_base = v; }
     void setTriHeight(float v) { m_tri_height = v; }
     void pageIn() override {}
+    // Marks every listed target that lies outside the view.
+    void render(float frametime) override;
 
     // Where the indicator for a target goes: the edge point (base pixels,
     // rounded down), the edge (0 right, 1 left, 2 top, 3 bottom) and half the

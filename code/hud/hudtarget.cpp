@@ -195,7 +195,7 @@ void hud_target_display_list_add(object* objp, const view_vertex* target_point, 
     entry.bracket_clr = gr_color{};
     entry.bracket_clr.alpha = 255;
     entry.correction = 5;
-    entry.flags = 1;
+    entry.flags = TARGET_DISPLAY_LEAD;
     Target_display_list.push_back(entry);
 }
 

@@ -85,6 +85,8 @@ struct target_display_entry {
     int flags = 0;
     char name[32] = {};
 };
+// An entry flag: the lead indicator marks the object's lead too.
+constexpr int TARGET_DISPLAY_LEAD = 1;
 extern std::vector<target_display_entry> Target_display_list;
 void hud_target_display_list_add(object* objp, const view_vertex* target_point, const vec3d* target_pos);
 void hud_target_display_list_clear();
