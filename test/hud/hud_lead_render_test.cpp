@@ -1,7 +1,7 @@
-// What the lead indicator and the offscreen indicator mark each frame on the
-// harness's fixture mission, drawn on the recording back end: the current
-// target's primary and dumb-fire lead marks, and the edge mark of a listed
-// target behind the player.
+// What the lead indicator, the lead sight and the offscreen indicator mark
+// each frame on the harness's fixture mission, drawn on the recording back
+// end: the current target's primary and dumb-fire lead, listed objects that ask
+// for lead, and the edge mark of a listed target behind the player.
 #include "hud/hudlead.h"
 #include "hud/hudreticle.h"
 #include "hud/hudtarget.h"
@@ -135,6 +135,45 @@ TEST_F(LeadRender, ADumbFireSecondaryInReachMarksOnlyItsLead)
 
     // A homing secondary shows no dumb-fire mark.
     swp.secondary_bank_weapons[0] = weapon_info_lookup("Test Swarm");
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 0u);
+    swp.num_secondary_banks = 0;
+}
+
+TEST_F(LeadRender, AListedObjectAskingForLeadGetsThePrimaryMark)
+{
+    Player_ai->target_objnum = -1;
+    HudGaugeLeadIndicator gauge;
+    gauge.setBaseResolution(1280, 960);
+    gauge.setBitmaps("lead");
+    const vec3d pos = obj("Alpha 2")->pos;
+    view_vertex v = {};
+    hud_target_display_list_add(obj("Alpha 2"), &v, &pos);
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 1u);
+    Target_display_list[0].flags &= ~TARGET_DISPLAY_LEAD;
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 0u);
+}
+
+TEST_F(LeadRender, TheSightShowsThePrimaryAndTheDumbFireAim)
+{
+    HudGaugeLeadSight gauge;
+    gauge.setBaseResolution(1280, 960);
+    gauge.setPosition(600, 400);
+    gauge.setBitmaps("lead");
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 1u);
+    for (const auto& c : bitmap_corners(*m_recorder)) {
+        EXPECT_EQ(c, std::make_pair(598.0f, 398.0f)); // a still target: lead and target coincide
+    }
+    ship_weapon_state& swp = Player_ship->weapons;
+    swp.num_secondary_banks = 1;
+    swp.current_secondary_bank = 0;
+    swp.secondary_bank_weapons[0] = weapon_info_lookup("Test Rocket");
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 2u);
+    place("Alpha 2", vec(0, 0, 5000)); // beyond both
     render(gauge);
     EXPECT_EQ(m_recorder->count("op_render_primitives"), 0u);
     swp.num_secondary_banks = 0;
