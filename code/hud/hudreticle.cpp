@@ -6,7 +6,10 @@
 #include "graphics/render.h"
 #include "graphics/vertex_layout.h"
 #include "hud/hud.h"
+#include "hud/hudparse.h"
 #include "hud/hudtarget.h"
+#include "graphics/software/FontManager.h"
+#include "graphics/software/font.h"
 #include "math/vecmat.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 int Hud_nearest_attacker_objnum = -1;
 
@@ -348,10 +352,29 @@ bool HudGaugeOffscreen::computeIndicatorPosition(view_vertex* target_point, cons
     return true;
 }
 
-void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float /*distance*/, float h)
+void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float distance, float h)
 {
     const float X = coords[0];
     const float Y = coords[1];
+    // The distance text, in the HUD's length unit, and its size.
+    char text[32] = {};
+    const float shown = distance * Hud_length_unit_factor;
+    if (shown > 0.0f) {
+        std::snprintf(text, sizeof(text), "%d", static_cast<int>(std::lround(shown)));
+        if (fontIndex() >= 0 && fontIndex() < font::FontManager::fontCount()) {
+            hud_font_mono_ones(text, fontIndex());
+        }
+    }
+    float w = 16.0f;
+    float ht = 16.0f;
+    if (const font::MVFont* fnt = font::FontManager::getCurrentFont()) {
+        fnt->getStringSize(text, -1, RESIZE_NONE, &w, &ht);
+    }
+    auto label = [this, &text](float x, float y) {
+        if (text[0] != '\0' && font::FontManager::getCurrentFont() != nullptr) {
+            drawString(static_cast<int>(x), static_cast<int>(y), text);
+        }
+    };
     const float B = m_tri_base;
     const float T = m_tri_height;
     auto tri = [this](float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -371,6 +394,7 @@ void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float 
         tri(x0 - T, Y - h - B, x0 - T, Y - h, x0, Y - h);
         tri(x0, Y + h, x0 - T, Y + h, x0 - T, Y + h + B);
         line(x0 - T, Y - h, x0 - T, Y + h);
+        label(X - w - 10.0f, std::round(Y - ht / 2.0f));
         break;
     }
     case 1: {
@@ -378,6 +402,7 @@ void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float 
         tri(x0 + T, Y - h - B, x0 + T, Y - h, x0, Y - h);
         tri(x0, Y + h, x0 + T, Y + h, x0 + T, Y + h + B);
         line(x0 + T - 1.0f, Y - h, x0 + T - 1.0f, Y + h);
+        label(X + 10.0f, std::round(Y - ht / 2.0f));
         break;
     }
     case 2: {
@@ -385,6 +410,7 @@ void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float 
         tri(X - h - B, y0 + T, X - h, y0 + T, X - h, y0);
         tri(X + h, y0, X + h, y0 + T, X + h + B, y0 + T);
         line(X - h, y0 + T - 1.0f, X + h, y0 + T - 1.0f);
+        label(std::round(X - w / 2.0f), Y + 10.0f);
         break;
     }
     case 3: {
@@ -392,6 +418,7 @@ void HudGaugeOffscreen::drawIndicator(const float* coords, int direction, float 
         tri(X - h - B, y0 - T, X - h, y0 - T, X - h, y0);
         tri(X + h, y0, X + h, y0 - T, X + h + B, y0 - T);
         line(X - h, y0 - T, X + h, y0 - T);
+        label(std::round(X - w / 2.0f), Y - ht - 10.0f);
         break;
     }
     default:

@@ -335,4 +335,15 @@ TEST_F(OffscreenIndicator, TheRightEdgeMarkIsTwoTrianglesAndABar)
     EXPECT_NEAR(lines[1].second, 405.0f, 0.01f);
 }
 
+TEST_F(OffscreenIndicator, TheDistanceIsWrittenBesideTheMarkOnlyWhenAboveZero)
+{
+    const float coords[2] = {1279.0f, 400.0f};
+    recorder().clear();
+    m_gauge.drawIndicator(coords, 0, 0.0f, 5.0f);
+    const std::size_t marks_only = recorder().count("op_render_primitives");
+    recorder().clear();
+    m_gauge.drawIndicator(coords, 0, 250.0f, 5.0f);
+    EXPECT_GT(recorder().count("op_render_primitives"), marks_only) << "the text \"250\" is drawn";
+}
+
 } // namespace
