@@ -234,10 +234,10 @@ void ssm_reference_validate()
         if (wip->SSM_index < 0) {
             if (Ssm_strike_types.empty()) {
                 report_warning(LOCATION,
-                    "SSM entry '%s' in specification for %s (%s:line %d), despite no SSM strikes being defined.\n",
+                    "SSM entry '%s' in the table entry of %s (%s:line %d), despite no SSM strikes being defined.\n",
                     where.strike_name.c_str(), name.c_str(), where.filename.c_str(), where.line);
             } else {
-                report_warning(LOCATION, "Unknown SSM entry '%s' in specification for %s (%s:line %d).\n",
+                report_warning(LOCATION, "Unknown SSM entry '%s' in the table entry of %s (%s:line %d).\n",
                     where.strike_name.c_str(), name.c_str(), where.filename.c_str(), where.line);
             }
         }
@@ -258,11 +258,11 @@ void ssm_reference_validate()
         if (wip->SSM_index < -1 || wip->SSM_index >= static_cast<int>(count)) {
             if (count == 0) {
                 report_warning(LOCATION,
-                    "SSM index '%d' in specification for %s (%s:line %d), despite no SSM strikes being defined.\n",
+                    "SSM index '%d' in the table entry of %s (%s:line %d), despite no SSM strikes being defined.\n",
                     wip->SSM_index, name.c_str(), where.filename.c_str(), where.line);
             } else {
                 report_warning(LOCATION,
-                    "Invalid SSM index '%d' (should be 0-%zu) in specification for %s (%s:line %d).\n",
+                    "Invalid SSM index '%d' (should be 0-%zu) in the table entry of %s (%s:line %d).\n",
                     wip->SSM_index, count - 1, name.c_str(), where.filename.c_str(), where.line);
             }
             wip->SSM_index = -1;

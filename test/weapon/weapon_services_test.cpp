@@ -158,8 +158,8 @@ TEST_F(WeaponServices, StrikeReferencesResolveOrAreWarnedAbout)
     EXPECT_EQ(cls("Stray").SSM_index, -1);
     EXPECT_EQ(cls("Numbered").SSM_index, 1);
     EXPECT_EQ(cls("Far").SSM_index, -1);
-    EXPECT_TRUE(contains(text, "Unknown SSM entry 'Nothing' in specification for Stray (weapons.tbl:line 5).")) << text;
-    EXPECT_TRUE(contains(text, "Invalid SSM index '7' (should be 0-1) in specification for Far (weapons.tbl:line 9).")) << text;
+    EXPECT_TRUE(contains(text, "Unknown SSM entry 'Nothing' in the table entry of Stray (weapons.tbl:line 5).")) << text;
+    EXPECT_TRUE(contains(text, "Invalid SSM index '7' (should be 0-1) in the table entry of Far (weapons.tbl:line 9).")) << text;
     EXPECT_EQ(TableTest::warnings_in(text), 2) << text;
     EXPECT_TRUE(Ssm_name_reference_weapons.empty());
 
@@ -168,7 +168,7 @@ TEST_F(WeaponServices, StrikeReferencesResolveOrAreWarnedAbout)
     read(secondaries(named("Lonely", "$SSM: Heavy Strike\n")));
     kest::testing::LogCapture none;
     ssm_reference_validate();
-    EXPECT_TRUE(contains(none.text(), "SSM entry 'Heavy Strike' in specification for Lonely (weapons.tbl:line 3), despite "
+    EXPECT_TRUE(contains(none.text(), "SSM entry 'Heavy Strike' in the table entry of Lonely (weapons.tbl:line 3), despite "
                                       "no SSM strikes being defined."));
     EXPECT_EQ(cls("Lonely").SSM_index, -1);
 }
