@@ -3,6 +3,8 @@
 // keep what it met, and the damage a beam deals to a ship.
 #include "weapon/beam.h"
 
+#include "object/objcollide.h"
+
 #include "ai/ai_profiles.h"
 #include "debris/debris.h"
 #include "hud/hud.h"
@@ -36,11 +38,6 @@ constexpr float Beam_kill_tick_factor = 8.8235292f;
 bool object_is_ship(const object* objp)
 {
     return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS;
-}
-
-bool groups_collide(const object* a, const object* b)
-{
-    return a->collision_groups != 0 && b->collision_groups != 0 && (a->collision_groups & b->collision_groups) != 0;
 }
 
 // The beam of the pair's first object when it is firing; null while it warms
@@ -227,7 +224,7 @@ int beam_hit_test_debris(object* beam_obj, object* debris_obj, int* next_check)
     if (b == nullptr) {
         return 0;
     }
-    if (groups_collide(beam_obj, debris_obj)) {
+    if (obj_collision_reject_group(beam_obj, debris_obj)) {
         return 0;
     }
     const int model_num = beam_target_model(debris_obj);
@@ -261,7 +258,7 @@ int beam_hit_test_ship(object* beam_obj, object* ship_obj, int* next_check)
     if (b == nullptr) {
         return 0;
     }
-    if (groups_collide(beam_obj, ship_obj)) {
+    if (obj_collision_reject_group(beam_obj, ship_obj)) {
         return 0;
     }
     if (Player != nullptr && Player->control_mode >= 1 && ship_obj == Player_obj) {
