@@ -7,10 +7,17 @@ control_item_state Control_config[CCFG_MAX];
 namespace {
 
 int Control_keys[CCFG_MAX];
+int Control_joy_buttons[CCFG_MAX];
+
+// Joystick buttons 0..31, then the four hat directions.
+constexpr int JOY_BUTTON_COUNT = 36;
 
 const bool Control_keys_init = []() {
     for (int& key : Control_keys) {
         key = -1;
+    }
+    for (int& button : Control_joy_buttons) {
+        button = -1;
     }
     return true;
 }();
@@ -41,10 +48,28 @@ void control_bind_key(int action, int key)
     }
 }
 
+void control_bind_joy_button(int action, int button)
+{
+    if (action_valid(action) && button >= -1 && button < JOY_BUTTON_COUNT) {
+        Control_joy_buttons[action] = button;
+    }
+}
+
+int control_bound_key(int action)
+{
+    return action_valid(action) ? Control_keys[action] : -1;
+}
+
+int control_bound_joy_button(int action)
+{
+    return action_valid(action) ? Control_joy_buttons[action] : -1;
+}
+
 void control_config_reset()
 {
     for (int i = 0; i < CCFG_MAX; ++i) {
         Control_config[i] = control_item_state();
         Control_keys[i] = -1;
+        Control_joy_buttons[i] = -1;
     }
 }

@@ -28,5 +28,12 @@ void control_report_used(int action);
 bool control_key_bound(int action, int key);
 // Binds the key (one per action; -1 unbinds); out-of-range actions are ignored.
 void control_bind_key(int action, int key);
-// Every action enabled, unbound, never used.
+// Binds the joystick button (0..35, one per action; -1 unbinds); out-of-range
+// actions and buttons are ignored.
+void control_bind_joy_button(int action, int button);
+// The key and the joystick button bound to the action; -1 when none or for an
+// out-of-range action.
+int control_bound_key(int action);
+int control_bound_joy_button(int action);
+// Every action enabled, without key or button, never used.
 void control_config_reset();

@@ -10,6 +10,7 @@
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
 #include "mission/missionparse.h"
+#include "mission/missiontraining.h"
 #include "mission/missionwings.h"
 #include "parse/parse_services.h"
 #include "playerman/player.h"
@@ -511,23 +512,59 @@ void message_add_autopilot(const char* text)
 message_playback Messages_in_playback[MAX_PLAYING_MESSAGES];
 int Num_messages_playing = 0;
 
-std::vector<training_message_queued> Training_message_queue;
+training_message_queue Training_message_queue[TRAINING_MESSAGE_QUEUE_MAX];
+int Training_message_queue_count = 0;
 
-void training_message_enqueue(const char* name, int delay, int duration)
+void training_message_queue_clear()
+{
+    for (training_message_queue& entry : Training_message_queue) {
+        entry = training_message_queue();
+    }
+    Training_message_queue_count = 0;
+}
+
+void training_message_enqueue(const char* name, stamp timestamp, int length)
 {
     if (name == nullptr) {
         return;
     }
-    if (Training_message_queue.size() >= TRAINING_MESSAGE_QUEUE_MAX) {
+    if (Training_message_queue_count >= TRAINING_MESSAGE_QUEUE_MAX) {
         log_printf("Training message queue full; training message %s will not be added!\n", name);
         return;
     }
-    Training_message_queue.push_back({name, delay, duration});
+    int message_num = -1;
+    if (stricmp_ascii(name, "none") != 0) {
+        for (int i = 0; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
+            if (stricmp_ascii(Messages[static_cast<std::size_t>(i)].name, name) == 0) {
+                message_num = i;
+                break;
+            }
+        }
+        if (message_num < 0) {
+            report_warning(LOCATION, "Training message %s is no message of the mission; it is not shown.", name);
+            return;
+        }
+    }
+    training_message_queue& entry = Training_message_queue[Training_message_queue_count];
+    entry = training_message_queue();
+    entry.num = message_num;
+    entry.timestamp = timestamp;
+    entry.length = length;
+    if (message_num >= 0) {
+        std::string text(Messages[static_cast<std::size_t>(message_num)].message, 0, MESSAGE_LENGTH - 1);
+        if (Parse_services.replace_variable_names_with_values != nullptr &&
+            Parse_services.replace_variable_names_with_values(text)) {
+            entry.has_special_message = true;
+            entry.special_message = text;
+        }
+    }
+    ++Training_message_queue_count;
 }
 
 void message_mission_init()
 {
-    Training_message_queue.clear();
+    training_message_queue_clear();
+    training_mission_reset();
     Builtin_messages_sent.clear();
     if (!Message_table_read) {
         Command_persona = -1;

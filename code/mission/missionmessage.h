@@ -151,19 +151,27 @@ void message_add(const char* name, const char* text, int persona_index);
 // The autopilot's one message, its text replaced when it exists.
 void message_add_autopilot(const char* text);
 
-// Training messages waiting to be shown, by message name, with their delay
-// and duration in seconds; emptied at each mission start. Showing them is the
-// training display's work.
-struct training_message_queued {
-    std::string name;
-    int delay = 0;
-    int duration = 0;
+// Training messages waiting to be shown: the message (an index into Messages,
+// -1 for none), the stamp at which it is due, how long it shows, and its text
+// with variable references expanded when it has any. Emptied at each mission
+// start; showing them is the training display's work.
+struct training_message_queue {
+    int num = -1;
+    stamp timestamp = 0;
+    int length = 0;
+    bool has_special_message = false;
+    std::string special_message;
 };
-constexpr std::size_t TRAINING_MESSAGE_QUEUE_MAX = 40;
-extern std::vector<training_message_queued> Training_message_queue;
-// Queues a training message; with TRAINING_MESSAGE_QUEUE_MAX waiting, the
-// message is refused with a log line.
-void training_message_enqueue(const char* name, int delay, int duration);
+constexpr int TRAINING_MESSAGE_QUEUE_MAX = 40;
+extern training_message_queue Training_message_queue[TRAINING_MESSAGE_QUEUE_MAX];
+extern int Training_message_queue_count;
+// Queues the message of that name ("none": no message) due at timestamp,
+// shown for length. A name that is no message is warned about and queues
+// nothing; with TRAINING_MESSAGE_QUEUE_MAX waiting the message is refused
+// with a log line.
+void training_message_enqueue(const char* name, stamp timestamp, int length);
+// Empties the training message queue.
+void training_message_queue_clear();
 
 // ---- The message queue ----
 constexpr int MAX_MESSAGE_Q = 30;

@@ -129,7 +129,7 @@ protected:
         for (NavMessage& msg : NavMsgs) {
             msg = NavMessage();
         }
-        Training_message_queue.clear();
+        training_message_queue_clear();
         m_game.read_new_log();
     }
 
@@ -202,8 +202,9 @@ TEST_F(Autopilot, SupportShipsBlockTheStart)
     ai_goal_order_ship(AIG_TYPE_PLAYER_SHIP, AI_GOAL_REARM_SHIP, 0, "Alpha 2", &support);
     EXPECT_FALSE(autopilot_start());
     EXPECT_FALSE(Autopilot_engaged);
-    ASSERT_EQ(Training_message_queue.size(), 1u);
-    EXPECT_EQ(Training_message_queue[0].name, "autopilot builtin message");
+    ASSERT_EQ(Training_message_queue_count, 1);
+    ASSERT_GE(Training_message_queue[0].num, 0);
+    EXPECT_STREQ(Messages[static_cast<std::size_t>(Training_message_queue[0].num)].name, "autopilot builtin message");
     bool found = false;
     for (int i = 0; i < Num_messages; ++i) {
         found |= std::strcmp(Messages[static_cast<std::size_t>(i)].name, "autopilot builtin message") == 0 &&
@@ -353,13 +354,13 @@ TEST_F(Autopilot, MessageNoneOnlyPlaysItsSound)
     const int before = Num_messages;
     autopilot_send_message("none", "autopilot.wav");
     EXPECT_EQ(Num_messages, before);
-    EXPECT_TRUE(Training_message_queue.empty());
+    EXPECT_EQ(Training_message_queue_count, 0);
 
     autopilot_send_message("Linked", "none");
-    EXPECT_EQ(Training_message_queue.size(), 1u);
+    EXPECT_EQ(Training_message_queue_count, 1);
     EXPECT_EQ(Autopilot_message_stream, -1);
     autopilot_send_message_id(8); // no such message
-    EXPECT_EQ(Training_message_queue.size(), 1u);
+    EXPECT_EQ(Training_message_queue_count, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mission/missionmessage.h"
 
 #include "globalincs/switches.h"
+#include "osapi/dialogs.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
@@ -400,19 +401,46 @@ TEST_F(MessageQueue, WingmenOfASpeciesGetDifferentPersonasWhileThereAreEnough)
     EXPECT_EQ(message_persona_for_ship(&kept), 4);
 }
 
-TEST(TrainingMessageQueue, TheFortyFirstMessageIsRefusedWithALogLine)
+TEST(TrainingMessageQueue, QueuesByNameAndRefusesTheFortyFirstAndUnknownNames)
 {
-    Training_message_queue.clear();
-    for (std::size_t i = 0; i < TRAINING_MESSAGE_QUEUE_MAX; ++i) {
+    Messages.clear();
+    Num_messages = 0;
+    message_add("Lesson", "Press $T$ to target", -1);
+    training_message_queue_clear();
+    training_message_enqueue("lesson", stamp_from_now(2000), 5);
+    training_message_enqueue("none", 1, -1);
+    ASSERT_EQ(Training_message_queue_count, 2);
+    EXPECT_EQ(Training_message_queue[0].num, 0);
+    EXPECT_EQ(Training_message_queue[0].length, 5);
+    EXPECT_FALSE(Training_message_queue[0].has_special_message);
+    EXPECT_EQ(Training_message_queue[1].num, -1);
+    EXPECT_EQ(Training_message_queue[1].timestamp, 1);
+
+    {
+        kest::testing::ScopedExceptionMode exceptions;
+        try {
+            training_message_enqueue("Lesson 2", 0, 5);
+            ADD_FAILURE() << "an unknown training message is warned about";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_NE(std::string(e.what()).find("Training message Lesson 2 is no message of the mission"),
+                std::string::npos);
+        }
+    }
+    EXPECT_EQ(Training_message_queue_count, 2);
+
+    while (Training_message_queue_count < TRAINING_MESSAGE_QUEUE_MAX) {
         training_message_enqueue("Lesson", 0, 5);
     }
     {
         kest::testing::LogCapture log;
-        training_message_enqueue("One too many", 0, 5);
-        EXPECT_NE(log.text().find("Training message queue full; training message One too many will not be added!"),
+        training_message_enqueue("Lesson", 0, 7);
+        EXPECT_NE(log.text().find("Training message queue full; training message Lesson will not be added!"),
             std::string::npos);
     }
-    EXPECT_EQ(Training_message_queue.size(), TRAINING_MESSAGE_QUEUE_MAX);
-    EXPECT_EQ(Training_message_queue.back().name, "Lesson");
-    Training_message_queue.clear();
+    EXPECT_EQ(Training_message_queue_count, TRAINING_MESSAGE_QUEUE_MAX);
+    EXPECT_EQ(Training_message_queue[TRAINING_MESSAGE_QUEUE_MAX - 1].length, 5);
+    training_message_queue_clear();
+    EXPECT_EQ(Training_message_queue_count, 0);
+    Messages.clear();
+    Num_messages = 0;
 }
