@@ -18,6 +18,7 @@
 #include "globalincs/switches.h"
 #include "gamesnd/gamesnd.h"
 #include "network/multi.h"
+#include "network/multi_msgs.h"
 #include "osapi/dialogs.h"
 #include "sound/sound.h"
 #include "species_defs/species_defs.h"
@@ -833,8 +834,10 @@ void message_send_by_name(const void* sender, const char* name, int source_kind,
     if (!message_team_filter(message_num)) {
         message_queue_insert(message_num, priority, 3, who_from.c_str(), source, group, delay, -1);
     }
-    // The network transport sends the message to the other players; there is
-    // none in this program.
+    if (MULTIPLAYER_MASTER) {
+        multi_send_mission_message(message_num, who_from.c_str(), priority, MESSAGE_TIME_SOON, source, -1, delay, -1,
+            -1);
+    }
 }
 
 int message_persona_for_ship(ship* shipp)
@@ -1016,14 +1019,26 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
         who_from = "Support";
     }
 
+    bool queue_here = true;
     if (network_game() && multi_target != -1 && (Net_player == nullptr || &Net_players[multi_target] != Net_player)) {
-        return;
+        queue_here = false;
     }
     if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
         Net_player->team != multi_team_filter) {
-        return;
+        queue_here = false;
     }
-    message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
-    // The host would send the message to the other players here; this
-    // program has no network transport.
+    if (queue_here) {
+        message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
+    }
+    if (MULTIPLAYER_MASTER) {
+        // Without a target only the arrival, help, backup and support-loss
+        // notices go to every player.
+        const bool to_everyone = type == BUILTIN_MSG_ARRIVE_ENEMY || type == BUILTIN_MSG_BETA_ARRIVED ||
+                                 type == BUILTIN_MSG_GAMMA_ARRIVED || type == BUILTIN_MSG_HELP ||
+                                 type == BUILTIN_MSG_BACKUP || type == BUILTIN_MSG_SUPPORT_KILLED;
+        if (multi_target != -1 || to_everyone) {
+            multi_send_mission_message(message_num, who_from.c_str(), priority, timing, source, type, delay,
+                multi_target, multi_team_filter);
+        }
+    }
 }

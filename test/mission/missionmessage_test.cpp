@@ -5,6 +5,7 @@
 #include "iff_defs/iff_defs.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "network/multi_msgs.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -399,6 +400,44 @@ TEST_F(MessageQueue, WingmenOfASpeciesGetDifferentPersonasWhileThereAreEnough)
     ship kept;
     kept.persona_index = 4;
     EXPECT_EQ(message_persona_for_ship(&kept), 4);
+}
+
+TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
+{
+    Multi_mission_messages_sent.clear();
+    message_send_by_name(nullptr, "Mission A", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_NORMAL, 0, 250);
+    builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    EXPECT_TRUE(Multi_mission_messages_sent.empty()) << "a single-player game sends nothing";
+
+    net_player host;
+    host.flags = NETINFO_FLAG_AM_MASTER;
+    Net_player = &host;
+    Game_mode = GM_MULTIPLAYER;
+    message_mission_init();
+    message_add("Mission A", "Hello", -1);
+    message_send_by_name(nullptr, "Mission A", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_HIGH, 0, 250);
+    builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
+    builtin_message_send(BUILTIN_MSG_REARM_WARPING, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
+    builtin_message_send(BUILTIN_MSG_OOPS, nullptr, MESSAGE_PRIORITY_LOW, 0, 0, 0, 3, -1);
+
+    ASSERT_EQ(Multi_mission_messages_sent.size(), 3u) << "the rearm notice goes to nobody else";
+    const multi_mission_message_request& by_name = Multi_mission_messages_sent[0];
+    EXPECT_EQ(by_name.message_num, 4);
+    EXPECT_EQ(by_name.who_from, "Command");
+    EXPECT_EQ(by_name.priority, MESSAGE_PRIORITY_HIGH);
+    EXPECT_EQ(by_name.timing, MESSAGE_TIME_SOON);
+    EXPECT_EQ(by_name.source, HUD_SOURCE_TERRAN_CMD);
+    EXPECT_EQ(by_name.builtin_type, -1);
+    EXPECT_EQ(by_name.delay, 250);
+    EXPECT_EQ(by_name.multi_target, -1);
+    EXPECT_EQ(Multi_mission_messages_sent[1].builtin_type, BUILTIN_MSG_HELP);
+    EXPECT_EQ(Multi_mission_messages_sent[1].message_num, 3);
+    EXPECT_EQ(Multi_mission_messages_sent[1].multi_target, -1);
+    EXPECT_EQ(Multi_mission_messages_sent[2].builtin_type, BUILTIN_MSG_OOPS);
+    EXPECT_EQ(Multi_mission_messages_sent[2].multi_target, 3);
+    // Another player's scolding is sent, not queued here.
+    EXPECT_EQ(queued(), (std::vector<int>{4, 3, 0}));
+    Multi_mission_messages_sent.clear();
 }
 
 TEST(TrainingMessageQueue, QueuesByNameAndRefusesTheFortyFirstAndUnknownNames)
