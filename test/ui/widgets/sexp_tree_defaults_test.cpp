@@ -2,6 +2,8 @@
 // arguments of new operators.
 #include "sexp_tree_fixture.h"
 
+#include "io/controlsconfig.h"
+#include "io/key.h"
 #include "parse/sexp/sexp_operator_types.h"
 
 #include <functional>
@@ -282,6 +284,21 @@ TEST_F(SexpTreeDefaults, ListsOfTheMissionsObjectsAndFixedTexts)
     const int previous = read("( is-previous-goal-true \"m\" \"g\" ( true ) )");
     tree->loadFormula(previous, "true");
     EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_BOOL, 0, 2)), (list{"true", "false"}));
+}
+
+TEST_F(SexpTreeDefaults, KeysOfTheEnabledControlsAreListed)
+{
+    control_config_reset();
+    EXPECT_TRUE(texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0)).empty());
+    control_bind_key(0, KEY_T);
+    control_bind_key(1, KEY_T | KEYMOD_SHIFT);
+    control_bind_key(87, KEY_E | KEYMOD_SHIFT | KEYMOD_ALT);
+    control_bind_key(65, KEY_F2);
+    Control_config[65].disabled = true;
+    control_bind_joy_button(2, 2); // a button alone gives no key
+    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0)),
+              (std::vector<std::string>{"T", "Shift-T", "Alt-Shift-E"}));
+    control_config_reset();
 }
 
 TEST_F(SexpTreeDefaults, CargoBuoysAndSentriesSendNoMessages)

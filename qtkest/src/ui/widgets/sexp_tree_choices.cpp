@@ -12,6 +12,8 @@
 #include "hud/hudgauge.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
+#include "io/controlsconfig.h"
+#include "io/keynames.h"
 #include "mission/missionmessage.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
@@ -577,6 +579,14 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
     case SEXP_ARG_NUMBER:
     case SEXP_ARG_POSITIVE:
         append_operators_returning(head, SEXP_RET_NUMBER, SEXP_RET_POSITIVE);
+        break;
+    case SEXP_ARG_KEY:
+        // The keys of the enabled controls, as the player reads them.
+        for (int action = 0; action < CCFG_MAX; ++action) {
+            if (control_bound_key(action) > 0 && !Control_config[action].disabled) {
+                head.appendText(keycode_to_text(control_bound_key(action)));
+            }
+        }
         break;
     case SEXP_ARG_SHIP:
         if (parent_code == OP_AI_DOCK) {
