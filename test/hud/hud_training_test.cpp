@@ -19,10 +19,12 @@
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "osapi/dialogs.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
 
 #include "game_harness.h"
+#include "kest_testing.h"
 #include "hud_test_support.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,27 @@ TEST_F(TrainingGauges, DirectivesOfAnotherTeamAndOutsideTrainingAreNotShown)
     EXPECT_FALSE(gauge.canRender()) << "outside training only when switched on";
     hud_gauge_config.show_flags |= 1u << HUD_DIRECTIVES_VIEW;
     EXPECT_TRUE(gauge.canRender());
+}
+
+TEST_F(TrainingGauges, DirectivesBoxIsBuiltOfItsThreeBackgrounds)
+{
+    HudGaugeDirectives gauge = directives_gauge();
+    {
+        kest::testing::ScopedExceptionMode exceptions;
+        try {
+            gauge.load_backgrounds("blink", "directives2", "blink");
+            ADD_FAILURE() << "a missing background is warned about";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot load hud ani: directives2"), std::string::npos);
+        }
+    }
+    gauge.load_backgrounds("blink", "blink", "blink");
+    add_event("First");
+    add_event("Second");
+    recorder().clear();
+    gauge.render(0.0f);
+    // Top and bottom pieces, one middle piece and one text per line, and the title.
+    EXPECT_EQ(recorder().count("op_render_primitives"), 2u + 2u * 2u + 1u);
 }
 
 TEST_F(TrainingGauges, TrainingMessageBoxHighlightsMarkedWords)
