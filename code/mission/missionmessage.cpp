@@ -1020,7 +1020,9 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
     }
 
     bool queue_here = true;
-    if (network_game() && multi_target != -1 && (Net_player == nullptr || &Net_players[multi_target] != Net_player)) {
+    if (network_game() && multi_target != -1 &&
+        (Net_player == nullptr || multi_target < 0 || multi_target >= MAX_PLAYERS ||
+            &Net_players[multi_target] != Net_player)) {
         queue_here = false;
     }
     if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
@@ -1036,7 +1038,9 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
         const bool to_everyone = type == BUILTIN_MSG_ARRIVE_ENEMY || type == BUILTIN_MSG_BETA_ARRIVED ||
                                  type == BUILTIN_MSG_GAMMA_ARRIVED || type == BUILTIN_MSG_HELP ||
                                  type == BUILTIN_MSG_BACKUP || type == BUILTIN_MSG_SUPPORT_KILLED;
-        if (multi_target != -1 || to_everyone) {
+        // A target outside the player slots names nobody.
+        const bool to_player = multi_target >= 0 && multi_target < MAX_PLAYERS;
+        if (to_player || (multi_target == -1 && to_everyone)) {
             multi_send_mission_message(message_num, who_from.c_str(), priority, timing, source, type, delay,
                 multi_target, multi_team_filter);
         }

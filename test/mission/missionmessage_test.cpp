@@ -419,8 +419,9 @@ TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
     builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
     builtin_message_send(BUILTIN_MSG_REARM_WARPING, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
     builtin_message_send(BUILTIN_MSG_OOPS, nullptr, MESSAGE_PRIORITY_LOW, 0, 0, 0, 3, -1);
+    builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_LOW, 0, 0, 0, MAX_PLAYERS, -1); // nobody
 
-    ASSERT_EQ(Multi_mission_messages_sent.size(), 3u) << "the rearm notice goes to nobody else";
+    ASSERT_EQ(Multi_mission_messages_sent.size(), 3u) << "the rearm notice and a message to no player go nowhere";
     const multi_mission_message_request& by_name = Multi_mission_messages_sent[0];
     EXPECT_EQ(by_name.message_num, 4);
     EXPECT_EQ(by_name.who_from, "Command");
