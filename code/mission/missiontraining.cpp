@@ -42,11 +42,6 @@ void training_mission_reset()
 
 namespace {
 
-// The game-sequence events the training popup posts: end the mission, or open
-// the control configuration.
-constexpr int TRAINING_EVENT_END_GAME = 4;
-constexpr int TRAINING_EVENT_CONTROL_CONFIG = 19;
-
 // Longest key name and binding text a token gives.
 constexpr std::size_t TOKEN_TEXT_MAX = 39;
 
@@ -86,10 +81,10 @@ bool ask_for_binding(int action)
             426),
         control_action_text_translated(action));
     if (choice == 1) {
-        gameseq_queue_event(TRAINING_EVENT_END_GAME);
+        gameseq_queue_event(GS_EVENT_END_GAME);
         return false;
     }
-    gameseq_queue_event(TRAINING_EVENT_CONTROL_CONFIG);
+    gameseq_queue_event(GS_EVENT_CONTROL_CONFIG);
     return true;
 }
 

@@ -41,8 +41,6 @@
 
 namespace {
 
-// The game event that aborts the player's warp-out.
-constexpr int GS_EVENT_PLAYER_WARPOUT_STOP = 43;
 constexpr int SND_SHIP_SHIP_HEAVY = 51;
 constexpr int SND_SHIP_SHIP_LIGHT = 52;
 constexpr int SND_SHIP_SHIP_SHIELD = 53;

@@ -29,8 +29,6 @@ namespace {
 
 // Action number of the "On Ship Depart" conditional hooks.
 constexpr int CHA_ONSHIPDEPART = 40;
-// The game-sequence event that ends the mission.
-constexpr int GS_EVENT_END_GAME = 46;
 
 bool cleanup_mode_is_known(int mode)
 {
@@ -303,7 +301,7 @@ void ship_depart_with_docked_group(int shipnum, int method)
         }
     }
     if (player_left) {
-        gameseq_queue_event(GS_EVENT_END_GAME);
+        gameseq_queue_event(GS_EVENT_PLAYER_WARPOUT_DONE);
     }
 }
 
