@@ -4,6 +4,7 @@
 
 #include "hud/hudconfig.h"
 #include "hud/hudshield.h"
+#include "hud/hudtargeting.h"
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
@@ -241,6 +242,7 @@ void hud_mission_start()
         gauge->initialize();
     }
     Squadmsg_history.clear();
+    hud_targeting_reset();
 }
 
 int hud_gauge_is_popup(int gauge_index)

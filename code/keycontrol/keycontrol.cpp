@@ -379,20 +379,25 @@ int handle_action(int n)
         control_report_used(n);
         return 1;
     }
+    // These keys report a sensor refusal and act all the same.
+    if (n == TOGGLE_AUTO_TARGETING || n == STOP_TARGETING_SHIP || n == STOP_TARGETING_SUBSYSTEM ||
+        n == TARGET_CLOSEST_REPAIR_SHIP || n == 95 || n == 96) {
+        hud_sensors_allow_targeting();
+    }
 
     const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
     switch (n) {
     case TARGET_NEXT:
     case TARGET_PREV:
-        hud_target_next_object(n == TARGET_NEXT);
+        hud_target_cycle_objects(n == TARGET_NEXT);
         break;
     case TARGET_NEXT_CLOSEST_HOSTILE:
     case TARGET_PREV_CLOSEST_HOSTILE:
-        hud_target_closest_matching(iff_attackee_mask(player_team), -1, 1, n == TARGET_NEXT_CLOSEST_HOSTILE, false);
+        hud_target_by_team(true, n == TARGET_NEXT_CLOSEST_HOSTILE, -1, -1, false);
         break;
     case TARGET_NEXT_CLOSEST_FRIENDLY:
     case TARGET_PREV_CLOSEST_FRIENDLY:
-        hud_target_closest_matching(iff_team_mask(player_team), -1, 1, n == TARGET_NEXT_CLOSEST_FRIENDLY, false);
+        hud_target_by_team(false, n == TARGET_NEXT_CLOSEST_FRIENDLY, -1, -1, false);
         break;
     case TOGGLE_AUTO_TARGETING:
         if (Player != nullptr) {
@@ -403,13 +408,13 @@ int handle_action(int n)
                     Player->flags &= ~PLAYER_FLAGS_AUTO_TARGETING;
                     break;
                 }
-                hud_target_closest_matching(iff_attackee_mask(player_team), -1, 0, 0, false);
+                hud_target_closest_matching(iff_attackee_mask(player_team), -1, 0, 1, false);
             }
             play_game_sound(Game_sound_confirm);
         }
         break;
     case TARGET_SHIP_IN_RETICLE:
-        hud_target_in_reticle_by_angle();
+        hud_target_in_reticle_by_model();
         break;
     case TARGET_LAST_TRANMISSION_SENDER:
         hud_target_last_sender();
@@ -473,8 +478,8 @@ int handle_action(int n)
         squadmsg_rearm_shortcut();
         break;
     case TARGET_CLOSEST_SHIP_ATTACKING_SELF:
-        hud_target_closest_matching(iff_attacker_mask(player_team), Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1,
-            1, 0, false);
+        hud_target_by_team(true, false, iff_attacker_mask(player_team),
+            Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1, true);
         break;
     case RADAR_RANGE_CYCLE: {
         int& range = hud_gauge_config.rp_dist;

@@ -145,9 +145,9 @@ void model_rotating_submodels_for_collision(std::vector<int>* out, const object*
 
 // Screen rectangles inside the current 3D frame. 0 when found, 1 for a bad
 // submodel, 2 when (some or all) corners do not project.
-int model_submodel_screen_extents(
+int submodel_find_2d_bound(
     int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
-int model_screen_extents(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
+int model_find_2d_bound(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
 // Non-zero when pos does not project.
 int model_sphere_screen_extents(const vec3d* pos, float radius, int* x1, int* y1, int* x2, int* y2);
 

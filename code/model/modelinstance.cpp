@@ -758,7 +758,7 @@ int model_box_extents(
 
 } // namespace
 
-int model_submodel_screen_extents(
+int submodel_find_2d_bound(
     int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2)
 {
     const polygon_model* pm = model_get_by_id(model_num);
@@ -768,7 +768,7 @@ int model_submodel_screen_extents(
     return model_box_extents(pm->submodel[submodel].bounding_box, orient, pos, x1, y1, x2, y2) > 0 ? 0 : 2;
 }
 
-int model_screen_extents(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2)
+int model_find_2d_bound(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2)
 {
     const polygon_model* pm = model_get_by_id(model_num);
     if (pm == nullptr || !model_submodel_valid(pm, pm->detail[0])) {

@@ -375,6 +375,12 @@ public:
     int ets_weapon_index = 4;
     int ets_engine_index = 4;
     float weapon_energy = 0.0f;
+    // Energy the direct transfers moved, waiting to be applied: shield
+    // strength and weapon energy.
+    float target_shields_delta = 0.0f;
+    float target_weapon_energy_delta = 0.0f;
+    // When the energy transfer system next looks after the ship; -1 never.
+    stamp ets_management_stamp = -1;
     float current_max_speed = 0.0f;
     ship_flagset flags;
     float afterburner_fuel = 0.0f;

@@ -386,23 +386,23 @@ TEST_F(InstanceTest, ScreenExtentsOfBoxesAndSpheresInFrontOfTheEyeOnly)
     int x2 = 0;
     int y2 = 0;
     const vec3d ahead = vmd_zero_vector;
-    EXPECT_EQ(model_submodel_screen_extents(box, 0, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
+    EXPECT_EQ(submodel_find_2d_bound(box, 0, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
     EXPECT_LT(x1, x2);
     EXPECT_LT(y1, y2);
     // Centred on the canvas.
     EXPECT_NEAR(x1 + x2, Canvas_width, 2);
     EXPECT_NEAR(y1 + y2, Canvas_height, 2);
-    EXPECT_EQ(model_screen_extents(box, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
+    EXPECT_EQ(model_find_2d_bound(box, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 0);
     EXPECT_EQ(model_sphere_screen_extents(&ahead, 10.0f, &x1, &y1, &x2, &y2), 0);
     EXPECT_NEAR(x1 + x2 - Canvas_width, y1 + y2 - Canvas_height, 2);
 
     // Behind the eye nothing projects; half behind, the model's box does not
     // count as seen.
     const vec3d behind = {{{0.0f, 0.0f, -300.0f}}};
-    EXPECT_EQ(model_submodel_screen_extents(box, 0, &vmd_identity_matrix, &behind, &x1, &y1, &x2, &y2), 2);
+    EXPECT_EQ(submodel_find_2d_bound(box, 0, &vmd_identity_matrix, &behind, &x1, &y1, &x2, &y2), 2);
     EXPECT_NE(model_sphere_screen_extents(&behind, 10.0f, &x1, &y1, &x2, &y2), 0);
     const vec3d straddling = {{{0.0f, 0.0f, -100.0f}}};
-    EXPECT_EQ(model_screen_extents(box, &vmd_identity_matrix, &straddling, &x1, &y1, &x2, &y2), 2);
-    EXPECT_EQ(model_submodel_screen_extents(box, 5, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 1);
+    EXPECT_EQ(model_find_2d_bound(box, &vmd_identity_matrix, &straddling, &x1, &y1, &x2, &y2), 2);
+    EXPECT_EQ(submodel_find_2d_bound(box, 5, &vmd_identity_matrix, &ahead, &x1, &y1, &x2, &y2), 1);
     g3_finish_frame();
 }
