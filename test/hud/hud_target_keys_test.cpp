@@ -126,6 +126,31 @@ TEST_F(TargetKeys, TheReticleWalksThroughEverythingUnderItNearestFirst)
     EXPECT_TRUE(failed());
 }
 
+TEST_F(TargetKeys, DebrisUnderTheReticleGivesWayToAShip)
+{
+    // Inserted as the model pass would: the debris nearest.
+    const vec3d ahead = vec(0, 0, 50);
+    const int debris = obj_create(OBJ_DEBRIS, -1, -1, &vmd_identity_matrix, &ahead, 5.0f, object_flags());
+    ASSERT_GE(debris, 0);
+    hud_reticle_list_insert(&Objects[debris], false, 2500.0f);
+    hud_reticle_list_insert(obj("Alpha 2"), false, 10000.0f);
+    hud_reticle_list_insert(obj("Alpha 2"), false, 10000.0f); // once only
+    hud_reticle_list_insert(obj("Courier"), true, 0.99f);     // the angle pass: after them
+    ASSERT_EQ(hud_reticle_list_count(reticle_list::current), 3);
+    EXPECT_EQ(hud_reticle_list_object(reticle_list::current, 2), obj("Courier"));
+    EXPECT_EQ(hud_reticle_choose(), obj("Alpha 2"));
+    EXPECT_EQ(hud_reticle_list_count(reticle_list::current), 2);
+    EXPECT_EQ(hud_reticle_choose(), obj("Courier"));
+    EXPECT_EQ(hud_reticle_choose(), obj("Alpha 2")); // all picked: from the nearest again
+    EXPECT_EQ(hud_reticle_list_count(reticle_list::picked), 1);
+
+    // Debris alone stays.
+    hud_targeting_reset();
+    hud_reticle_list_insert(&Objects[debris], false, 2500.0f);
+    EXPECT_EQ(hud_reticle_choose(), &Objects[debris]);
+    obj_delete(debris);
+}
+
 TEST_F(TargetKeys, SubsystemsCycleWithoutTurretsAndTurretsOnlyWhenLiveAndArmed)
 {
     // No target: the message and the sound.
