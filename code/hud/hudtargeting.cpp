@@ -502,7 +502,7 @@ void hud_target_subsystem_ahead()
     if (current_target() == nullptr) {
         hud_target_in_reticle_by_angle();
         if (current_target() == nullptr) {
-            // The angle pass has played the failure sound already.
+            play_fail_sound();
             return;
         }
     }

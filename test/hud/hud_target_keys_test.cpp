@@ -198,10 +198,11 @@ TEST_F(TargetKeys, SubsystemsCycleWithoutTurretsAndTurretsOnlyWhenLiveAndArmed)
 
 TEST_F(TargetKeys, TheSubsystemAheadIsNamedWithBlanksForBars)
 {
-    // No target and nothing ahead: the angle pass fails.
+    // No target and nothing ahead: the angle pass fails, then the search.
     hud_target_subsystem_ahead();
     EXPECT_EQ(target(), -1);
-    EXPECT_TRUE(failed());
+    EXPECT_EQ(m_ear.playing(Sound_fail), 2);
+    m_ear.clear();
 
     // The ship ahead is targeted first, then its subsystem nearest the view.
     place("Gunship", vec(0, 0, 600));
@@ -470,6 +471,99 @@ TEST_F(TargetKeys, StoppingClearsTargetAndLock)
     HUD_msg_pending.clear();
     hud_cancel_subsystem_targeting(true);
     EXPECT_TRUE(HUD_msg_pending.empty());
+}
+
+// A cruiser with four turrets side by side on its back.
+std::string battery_model()
+{
+    modelwriter::Model model = modelwriter::sample_wedge();
+    std::vector<modelwriter::Turret> turrets;
+    for (int i = 0; i < 4; ++i) {
+        modelwriter::Submodel base;
+        base.name = "turret0" + std::to_string(i + 1);
+        base.properties = "$special=subsystem";
+        base.parent = 0;
+        base.offset = {-3.0f + 2.0f * static_cast<float>(i), 1.0f, -6.0f};
+        base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+        const int base_index = static_cast<int>(model.submodels.size());
+        model.submodels.push_back(base);
+        modelwriter::Submodel barrel;
+        barrel.name = base.name + "-arm";
+        barrel.parent = base_index;
+        barrel.offset = {0.0f, 0.5f, 0.0f};
+        barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
+        model.submodels.push_back(barrel);
+        modelwriter::Turret turret;
+        turret.base = base_index;
+        turret.gun = base_index + 1;
+        turret.normal = {0.0f, 1.0f, 0.0f};
+        turret.firing_points = {{0.0f, 0.5f, 0.0f}};
+        turrets.push_back(turret);
+    }
+    model.gun_turrets = turrets;
+    return modelwriter::encode(model);
+}
+
+class TurretOrder : public TargetKeys {
+protected:
+    void SetUp() override
+    {
+        m_game.put_file("data/models/battery.pof", battery_model());
+        m_game.put_file("data/tables/battery-shp.tbm",
+            "#Ship Classes\n$Name: Test Battery\n$POF file: battery.pof\n$Detail distance: (0)\n"
+            "$Max Velocity: 0.0, 0.0, 20.0\n$Rotation Time: 8.0, 8.0, 8.0\n$Shields: 300\n$Hitpoints: 1000\n"
+            "$Flags: ( \"cruiser\" )\n"
+            "$Subsystem: turret01, 50, 1.0\n$Default PBanks: ( \"Turret Laser\" )\n"
+            "$Subsystem: turret02, 50, 1.0\n$Default PBanks: ( \"Turret Laser\" )\n"
+            "$Subsystem: turret03, 50, 1.0\n$Default PBanks: ( \"Turret Laser\" )\n"
+            "$Subsystem: turret04, 50, 1.0\n$Default PBanks: ( \"Turret Laser\" )\n#End\n");
+        TargetKeys::SetUp();
+    }
+};
+
+TEST_F(TurretOrder, LiveTurretsCycleBeamsFlakMissilesThenLasers)
+{
+    set_class("Gunship", "Test Battery");
+    place("Gunship", vec(300, 100, 600));
+    ai_set_target_object(Player_ai, objnum("Gunship"));
+    // Turret 1 fires lasers, 2 missiles, 3 flak, 4 beams.
+    const int laser = weapon_info_lookup("Turret Laser");
+    const int missile = weapon_info_lookup("Test Swarm");
+    const int flak = weapon_info_lookup("Test Mixed");
+    const int beam = weapon_info_lookup("Test Capital");
+    ASSERT_TRUE(laser >= 0 && missile >= 0 && flak >= 0 && beam >= 0);
+    Weapon_info[flak].wi_flags.set(Weapon::Info_Flags::Flak);
+    Weapon_info[beam].wi_flags.set(Weapon::Info_Flags::Beam);
+    std::vector<ship_subsys*> turrets;
+    ship& battery = shp("Gunship");
+    for (ship_subsys* ss = GET_FIRST(&battery.subsys_list); ss != END_OF_LIST(&battery.subsys_list);
+         ss = GET_NEXT(ss)) {
+        turrets.push_back(ss);
+    }
+    ASSERT_EQ(turrets.size(), 4u);
+    const int fired[4] = {laser, missile, flak, beam};
+    for (int i = 0; i < 4; ++i) {
+        ship_weapon_state& w = turrets[static_cast<std::size_t>(i)]->weapons;
+        w.num_primary_banks = 0;
+        w.num_secondary_banks = 0;
+        if (Weapon_info[fired[i]].subtype == WP_MISSILE) {
+            w.num_secondary_banks = 1;
+            w.secondary_bank_weapons[0] = fired[i];
+        } else {
+            w.num_primary_banks = 1;
+            w.primary_bank_weapons[0] = fired[i];
+        }
+        turrets[static_cast<std::size_t>(i)]->current_hits = 50.0f;
+    }
+    // All in sight alike (or all out of it): the kinds decide.
+    const ship_subsys* expected[] = {turrets[3], turrets[2], turrets[1], turrets[0], turrets[3]};
+    for (const ship_subsys* ss : expected) {
+        hud_target_turret_cycle(true, false, false);
+        EXPECT_EQ(Player_ai->targeted_subsys, ss) << ss->system_info->subobj_name;
+    }
+    hud_target_turret_cycle(false, false, false);
+    EXPECT_EQ(Player_ai->targeted_subsys, turrets[0]);
+    EXPECT_TRUE(silent());
 }
 
 } // namespace
