@@ -234,3 +234,8 @@ struct subtitle {
     // drops the text lines.
     void release();
 };
+
+// The subtitles shown now, oldest first; the subtitle operators fill it.
+extern std::vector<subtitle> Subtitles;
+// Removes every subtitle.
+void subtitles_clear();

@@ -236,6 +236,8 @@ void campaign_free()
     std::memset(Campaign.weapons_allowed, 0, sizeof(Campaign.weapons_allowed));
     Campaign.persistent_variables.clear();
     Campaign.red_alert_variables.clear();
+    Campaign.granted_ships.clear();
+    Campaign.granted_weapons.clear();
 }
 
 int campaign_load_file(const char* filename, void* player, bool reset_stats)

@@ -7,6 +7,7 @@
 #include "globalincs/pstypes.h"
 #include "parse/sexp/sexp_variables.h"
 
+#include <cstddef>
 #include <vector>
 
 constexpr int MAX_CAMPAIGN_MISSIONS = 100;
@@ -90,9 +91,20 @@ struct campaign {
     // Variables kept across the campaign's missions.
     std::vector<sexp_variable> persistent_variables;
     std::vector<sexp_variable> red_alert_variables;
+    // Ship and weapon classes granted by the missions played, in order.
+    std::vector<int> granted_ships;
+    std::vector<int> granted_weapons;
 };
 
 extern campaign Campaign;
+
+// Kinds of campaign_grant_class.
+constexpr int CAMPAIGN_GRANT_SHIP = 1;
+constexpr int CAMPAIGN_GRANT_WEAPON = 2;
+constexpr std::size_t MAX_CAMPAIGN_GRANTS = 500;
+// Appends the class to the campaign's granted ships or weapons; a full list
+// keeps what it has.
+void campaign_grant_class(int kind, int class_index);
 
 // 0 or a CAMPAIGN_ERROR code. player: null for the local player.
 int campaign_load_file(const char* filename, void* player = nullptr, bool reset_stats = false);

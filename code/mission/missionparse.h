@@ -351,6 +351,7 @@ struct parse_object_data {
     std::int8_t wingman_gauge_column = -1;
     std::int8_t wingman_gauge_row = -1;
     uint respawns_used = 0;
+    uint respawn_count = 0; // respawns the ship may have in a network game
     int respawn_priority = 0;
     int alt_type = -1;
     int callsign = -1;

@@ -59,7 +59,11 @@ constexpr int NG_TYPE_TEAM = NG_TYPE_TVT | NG_TYPE_SQUAD;
 // The network game being played; all zero outside one.
 struct netgame_info {
     int type_flags = 0;
+    int flags = 0; // NG_FLAG_* bits
 };
+// Bits of netgame_info::flags: the game is ending; the host is in a campaign.
+constexpr int NG_FLAG_ENDING = 0x4;
+constexpr int NG_FLAG_CAMPAIGN = 0x20;
 extern netgame_info Netgame;
 
 // The scores of the two teams of a team-versus-team game.

@@ -7,6 +7,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 
+#include <string>
 #include <vector>
 
 class object;
@@ -28,6 +29,7 @@ constexpr int PLAYER_FLAGS_MATCH_TARGET = 0x1;
 constexpr int PLAYER_FLAGS_MSG_MODE = 0x2;
 constexpr int PLAYER_FLAGS_AUTO_TARGETING = 0x4;
 constexpr int PLAYER_FLAGS_AUTO_MATCH_SPEED = 0x8;
+constexpr int PLAYER_FLAGS_IS_MULTI = 0x40; // a pilot of network games
 
 // Bits of player::threat_flags: a dumbfire shot, a lock attempt, a lock.
 constexpr int THREAT_DUMBFIRE = 0x1;
@@ -117,6 +119,9 @@ public:
     // The pilot's score in this mission; the scoring code adds to it, the
     // repair penalty takes from it.
     int score = 0;
+    // The text shown when the pilot dies, set by the mission; empty for the
+    // usual one.
+    std::string death_message;
     int praise_count = 0;
     stamp praise_delay_timestamp = 0;
     stamp allow_praise_timestamp = 0;

@@ -401,6 +401,7 @@ public:
     int damage_attacker_signature[MAX_DAMAGE_SLOTS];
     float total_damage_received = 0.0f;
     int persona_index = -1;
+    int special_warpout_objnum = -1; // the object whose portal the ship leaves by, -1 its own
     int creation_time = 0;
     int time_first_tagged = 0;
     float emp_intensity = -1.0f;

@@ -2,9 +2,11 @@
 
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_mission_actions.h"
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_types.h"
 
+#include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
 
 #include <vector>
@@ -949,6 +951,379 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         value = sexp_debug(node);
         return true;
 
+    // Mission and world actions.
+    case OP_IS_CARGO:
+        value = sexp_is_cargo(node);
+        return true;
+    case OP_SET_SCANNED:
+        sexp_set_scanned_unscanned(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_UNSCANNED:
+        sexp_set_scanned_unscanned(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SPECIAL_WARPOUT_NAME:
+        sexp_special_warpout_name(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_DEATH_MESSAGE:
+        sexp_set_death_message(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_RESPAWNS:
+        sexp_set_respawns(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_PLAYER_THROTTLE_SPEED:
+        sexp_set_player_throttle_speed(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_NEXT_MISSION:
+        sexp_next_mission(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_END_OF_CAMPAIGN:
+        sexp_end_of_campaign();
+        value = SEXP_TRUE;
+        return true;
+    case OP_END_CAMPAIGN:
+        sexp_end_campaign(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_RED_ALERT:
+        sexp_red_alert();
+        value = SEXP_TRUE;
+        return true;
+    case OP_FORCE_JUMP:
+        sexp_force_jump();
+        value = SEXP_TRUE;
+        return true;
+    case OP_END_MISSION:
+        sexp_end_mission(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ALLOW_TREASON:
+        sexp_allow_treason(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_DEBRIEFING_TOGGLED:
+        sexp_set_debriefing_toggled(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_DEBRIEFING_PERSONA:
+        sexp_set_debriefing_persona(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_PLAYER_USE_AI:
+        sexp_player_use_ai(true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_PLAYER_NOT_USE_AI:
+        sexp_player_use_ai(false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ALLOW_SHIP:
+        sexp_allow_ship_or_weapon(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ALLOW_WEAPON:
+        sexp_allow_ship_or_weapon(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_TECH_ADD_SHIPS:
+        sexp_tech_add_ships(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_TECH_ADD_WEAPONS:
+        sexp_tech_add_weapons(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_TECH_RESET_TO_DEFAULT:
+        sexp_tech_reset_to_default();
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_PLAYER_SCORE:
+        sexp_change_player_score(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_TEAM_SCORE:
+        sexp_change_team_score(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_GRANT_PROMOTION:
+        sexp_grant_promotion();
+        value = SEXP_TRUE;
+        return true;
+    case OP_GRANT_MEDAL:
+        sexp_grant_medal(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CLEAR_SUBTITLES:
+        sexp_clear_subtitles();
+        value = SEXP_TRUE;
+        return true;
+    case OP_SEND_MESSAGE:
+        sexp_send_message(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SEND_MESSAGE_LIST:
+        sexp_send_message_list(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SEND_RANDOM_MESSAGE:
+        sexp_send_random_message(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_PERSONA:
+        sexp_set_persona(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_MISSION_MOOD:
+        sexp_set_mission_mood(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CARGO:
+        sexp_set_cargo(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_TRANSFER_CARGO:
+        sexp_transfer_cargo(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_EXCHANGE_CARGO:
+        sexp_exchange_cargo(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CARGO_NO_DEPLETE:
+        sexp_cargo_no_deplete(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_DOCKED:
+        sexp_set_docked(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_SKYBOX_ORIENTATION:
+        sexp_set_skybox_orientation(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SUPERNOVA_START:
+        sexp_supernova_start(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SUPERNOVA_STOP:
+        sexp_supernova_stop();
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_MOTION_DEBRIS_OVERRIDE:
+        sexp_set_motion_debris_override(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_POST_EFFECT:
+        sexp_set_post_effect(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_RESET_POST_EFFECTS:
+        sexp_reset_post_effects();
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA:
+        sexp_set_camera(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_POSITION:
+        sexp_set_camera_position(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_ROTATION:
+        sexp_set_camera_rotation(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_FACING:
+        sexp_set_camera_facing(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_FACING_OBJECT:
+        sexp_set_camera_facing_object(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_FOV:
+        sexp_set_camera_fov(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_HOST:
+        sexp_set_camera_host_or_target(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_TARGET:
+        sexp_set_camera_host_or_target(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_FOV:
+        sexp_set_fov(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_RESET_FOV:
+        sexp_reset_fov();
+        value = SEXP_TRUE;
+        return true;
+    case OP_RESET_CAMERA:
+        sexp_reset_camera(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_TIME_COMPRESSION:
+        sexp_set_time_compression(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_RESET_TIME_COMPRESSION:
+        sexp_reset_time_compression();
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CAMERA_SHUDDER:
+        sexp_set_camera_shudder(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_LOCK_PERSPECTIVE:
+        sexp_lock_perspective(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_CUTSCENE_BARS:
+        sexp_cutscene_bars(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNSET_CUTSCENE_BARS:
+        sexp_cutscene_bars(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_FADE_IN:
+        sexp_fade(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_FADE_OUT:
+        sexp_fade(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_JUMPNODE_COLOR:
+        sexp_set_jumpnode_color(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SHOW_JUMPNODE:
+        sexp_show_hide_jumpnode(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HIDE_JUMPNODE:
+        sexp_show_hide_jumpnode(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ADD_NAV_SHIP:
+        sexp_add_nav_ship(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_DEL_NAV:
+        sexp_del_nav(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HIDE_NAV:
+        sexp_nav_flag(node, NP_HIDDEN, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNHIDE_NAV:
+        sexp_nav_flag(node, NP_HIDDEN, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_RESTRICT_NAV:
+        sexp_nav_flag(node, NP_RESTRICTED, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNRESTRICT_NAV:
+        sexp_nav_flag(node, NP_RESTRICTED, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_NAV_VISITED:
+        sexp_nav_flag(node, NP_VISITED, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNSET_NAV_VISITED:
+        sexp_nav_flag(node, NP_VISITED, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_NAV_CARRY:
+        sexp_nav_carry(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNSET_NAV_CARRY:
+        sexp_nav_carry(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_NAV_NEEDSLINK:
+        sexp_nav_needslink(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNSET_NAV_NEEDSLINK:
+        sexp_nav_needslink(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_USE_AUTOPILOT:
+        sexp_use_autopilot(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_USE_NAV_CINEMATICS:
+        sexp_use_nav_cinematics(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SELECT_NAV:
+        sexp_select_nav(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UNSELECT_NAV:
+        sexp_unselect_nav();
+        value = SEXP_TRUE;
+        return true;
+    case OP_MISSION_SET_NEBULA:
+        sexp_mission_set_nebula(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_MISSION_SET_SUBSPACE:
+        sexp_mission_set_subspace(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_BACKGROUND:
+        sexp_change_background(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_REMOVE_BACKGROUND_BITMAP:
+        sexp_remove_background_bitmap(node, false);
+        value = SEXP_TRUE;
+        return true;
+    case OP_REMOVE_SUN_BITMAP:
+        sexp_remove_background_bitmap(node, true);
+        value = SEXP_TRUE;
+        return true;
+    case OP_NEBULA_CHANGE_STORM:
+        sexp_nebula_change_storm(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_NEBULA_CHANGE_PATTERN:
+        sexp_nebula_change_pattern(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_NEBULA_TOGGLE_POOF:
+        sexp_nebula_toggle_poof(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_WARP_EFFECT:
+        sexp_warp_effect(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_EXPLOSION_EFFECT:
+        sexp_explosion_effect(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_EXPLOSION_OPTION:
+        sexp_set_explosion_option(node);
+        value = SEXP_TRUE;
+        return true;
+
     default:
         return false;
     }
@@ -1034,6 +1409,22 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::cargo_known:
         value = sexp_is_cargo_known(node, route.extra[0] != 0);
+        return true;
+    case T::builtin_messages:
+        sexp_builtin_messages(node, route.extra[0] != 0);
+        value = SEXP_TRUE;
+        return true;
+    case T::jettison_cargo:
+        sexp_jettison_cargo(node, route.extra[0] != 0);
+        value = SEXP_TRUE;
+        return true;
+    case T::add_background_bitmap:
+        sexp_add_background_bitmap(node, route.extra[0] != 0);
+        value = SEXP_TRUE;
+        return true;
+    case T::tech_intel:
+        sexp_tech_intel(node, route.extra[0] != 0, route.extra[1] != 0);
+        value = SEXP_TRUE;
         return true;
     default:
         return false;

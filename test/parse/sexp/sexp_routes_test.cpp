@@ -371,7 +371,7 @@ TEST_F(SexpRoutes, OperatorsWithoutABodyReportThatTheyHaveNone)
             << name;
     }
     // A route whose body is not built yet ends the same way.
-    EXPECT_NE(error_of("( set-fov 50 )").find("found 'set-fov'"), std::string::npos);
+    EXPECT_NE(error_of("( change-soundtrack \"Intro\" )").find("found 'change-soundtrack'"), std::string::npos);
     EXPECT_EQ(error_of("( + 1 2 )"), "");
 }
 

@@ -1,0 +1,27 @@
+// The end of a mission as the network game sees it: ending as after a jump
+// out, the reset of the message state, the reliable one-byte notices to every
+// client and the request to end a network game.
+#pragma once
+
+// Game-sequence events the end of a mission queues.
+constexpr int GS_EVENT_END_GAME = 4;
+constexpr int GS_EVENT_START_GAME_QUICK_DEBRIEF = 33; // ends as after a jump: the debriefing
+constexpr int GS_EVENT_END_CAMPAIGN_JUMP = 42;        // force-jump outside a network game
+constexpr int GS_EVENT_MULTI_ENDGAME_CAMPAIGN = 53;   // a network campaign's next mission
+constexpr int GS_EVENT_END_CAMPAIGN = 59;
+
+// The packet a host sends every client when a formula ends the mission.
+constexpr int MULTI_PACKET_FORCE_END_MISSION = 205;
+
+// Ends the mission as a jump out does: the debriefing, or in a network
+// campaign without the debriefing switch the next mission.
+void end_mission_as_jump();
+// The network messaging state back to its start; counted for the tests.
+void multi_msg_reset();
+extern int Multi_msg_resets;
+// Sends the packet to every client, reliably. There is no transport yet: the
+// packet type is kept in Multi_sent.
+void net_send_to_all_reliable(int packet_type);
+// Asks for the end of the network game; counted until the front end exists.
+void multi_end_game_request();
+extern int Multi_end_game_requests;
