@@ -15,6 +15,8 @@
 #include "camera/camera.h"
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/gamesnd.h"
+#include "nebula/neb2.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "object/objectdock.h"
@@ -291,7 +293,12 @@ TEST_F(WorldActions, TheScriptedCamera)
 
 TEST_F(WorldActions, NavPoints)
 {
-    game.evaluate("( add-nav-ship \"Escort\" \"Alpha 2\" )");
+    game.set_multiplayer_host(true);
+    const FormulaEvaluation added = game.evaluate("( add-nav-ship \"Escort\" \"Alpha 2\" )");
+    ASSERT_EQ(added.records.size(), 1u);
+    EXPECT_EQ(added.records[0].op_code, OP_ADD_NAV_SHIP);
+    EXPECT_EQ(added.records[0].items.size(), (2u + 6u) + (2u + 7u));
+    game.set_multiplayer_host(false);
     game.evaluate("( add-nav-ship \"Hidden\" \"Courier\" )");
     game.evaluate("( hide-nav \"Hidden\" )");
     game.evaluate("( set-nav-visited \"Escort\" )");
@@ -438,6 +445,94 @@ TEST_F(WorldActions, OwnDeathExplosions)
     game.evaluate(back);
     EXPECT_FALSE(alpha2.use_special_explosion);
     EXPECT_EQ(alpha2.special_exp_damage, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldActions, AShortFireballTableRefusesMappedTypes)
+{
+    // Warp type 1 means fireball 2, explosion type 1 fireball 4: past a table of two.
+    const int types = Num_fireball_types;
+    Num_fireball_types = 2;
+    const FormulaEvaluation warp = game.evaluate("( warp-effect 0 0 500 0 0 600 50 5 \"<none>\" \"<none>\" 1 0 )");
+    const FormulaEvaluation blast = game.evaluate("( explosion-effect 0 0 900 0 0 10 5 10 0 1 \"<none>\" )");
+    Num_fireball_types = types;
+    EXPECT_TRUE(warp.warned("warp-effect fireball type is out of range; quitting the warp..."));
+    EXPECT_TRUE(blast.warned("explosion-effect fireball type is out of range; quitting the explosion..."));
+}
+
+TEST_F(WorldActions, SoundsOfEffectsByNameOrNumber)
+{
+    const int first = Sexp_nodes[game.formula("( warp-effect 0 0 0 0 0 1 1 1 \"0\" ( + 1 1 ) 0 0 )")].rest;
+    ASSERT_GE(first, 0);
+    int n = first;
+    for (int i = 0; i < 8; ++i) {
+        n = Sexp_nodes[n].rest;
+    }
+    EXPECT_EQ(sexp_game_sound(n), gamesnd_lookup_by_name("0", Snds));
+    EXPECT_EQ(sexp_game_sound(Sexp_nodes[n].rest), gamesnd_lookup_by_name("2", Snds));
+    EXPECT_TRUE(game.evaluate("( warp-effect 0 0 500 0 0 600 50 5 \"Nonesuch\" \"<none>\" 0 0 )")
+                    .warned("unrecognized sound name \"Nonesuch\"!"));
+}
+
+TEST_F(WorldActions, NebulaSubspaceAndSkybox)
+{
+    game.evaluate("( mission-set-nebula 1 )");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+    EXPECT_EQ(Neb2_render_mode, NEB2_RENDER_HTL);
+    game.evaluate("( nebula-toggle-poof \"POOF02\" ( true ) )");
+    EXPECT_NE(Neb2_poof_flags & (1 << 1), 0);
+    game.evaluate("( nebula-toggle-poof \"poof02\" ( false ) )");
+    EXPECT_EQ(Neb2_poof_flags & (1 << 1), 0);
+    game.evaluate("( mission-set-nebula 0 )");
+    EXPECT_FALSE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+    EXPECT_EQ(Neb2_render_mode, NEB2_RENDER_NONE);
+    // The pattern changes only in a full nebula.
+    const std::string pattern = Neb2_texture_name;
+    game.evaluate("( nebula-change-pattern \"Other\" )");
+    EXPECT_EQ(Neb2_texture_name, pattern);
+
+    game.evaluate("( mission-set-subspace 1 )");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Inside_subspace]);
+
+    game.evaluate("( set-skybox-orientation 0 0 90 )");
+    EXPECT_NEAR(Skybox_orientation.fvec.x, 1.0f, 1e-4f);
+
+    game.evaluate("( set-motion-debris-override ( true ) )");
+    EXPECT_TRUE(Motion_debris_override);
+    game.evaluate("( use-autopilot ( false ) )");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Deactivate_hardcoded_autopilot]);
+    game.evaluate("( set-cutscene-bars 2000 )");
+    EXPECT_EQ(Cutscene_bar_flags, CUB_CUTSCENE | CUB_GRADUAL);
+    game.evaluate("( unset-cutscene-bars )");
+    EXPECT_EQ(Cutscene_bar_flags, 0);
+}
+
+TEST_F(WorldActions, CameraHostsTargetsAndFacing)
+{
+    game.set_multiplayer_host(true);
+    GameHarness::ship_object("Gunship")->net_signature = 55;
+    const FormulaEvaluation target = game.evaluate("( set-camera-target \"Gunship\" \"turret01\" )");
+    camera* cam = camera_get_current().get_camera();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->get_object_target(), GameHarness::ship_object("Gunship"));
+    EXPECT_GE(cam->get_object_target_submodel(), 0);
+    ASSERT_EQ(target.records.size(), 1u);
+    EXPECT_EQ(target.records[0].items.size(), 2u + 4u);
+
+    game.evaluate("( set-camera-host \"Alpha 2\" \"<none>\" )");
+    EXPECT_EQ(cam->get_object_host(), GameHarness::ship_object("Alpha 2"));
+    EXPECT_EQ(cam->get_object_host_submodel(), -1);
+
+    EXPECT_EQ(game.evaluate("( set-camera-facing-object \"Courier\" )").records.size(), 1u);
+    ASSERT_TRUE(game.arrive("Beta"));
+    game.step();
+    game.depart("Beta 1");
+    game.step();
+    EXPECT_TRUE(game.evaluate("( set-camera-facing-object \"Beta 1\" )")
+                    .warned("Camera tried to face destroyed/departed object Beta 1"));
 }
 
 } // namespace
