@@ -14,6 +14,8 @@
 #include "gamesequence/gamesequence.h"
 #include "io/timer.h"
 #include "menuui/medals.h"
+#include "menuui/redalert.h"
+#include "menuui/techmenu.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
@@ -22,12 +24,15 @@
 #include "network/multi_sent.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
+#include "physics/physics.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -377,6 +382,122 @@ TEST_F(MissionActions, SubtitlesClearWithARecord)
     ASSERT_EQ(e.records.size(), 1u);
     EXPECT_EQ(e.records[0].op_code, OP_CLEAR_SUBTITLES);
     EXPECT_TRUE(e.records[0].items.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MissionActions, TechRoomEntries)
+{
+    intel_table_read();
+    ASSERT_GE(intel_entry_lookup("Solari"), 0);
+    intel_entry& solari = Intel_entries[static_cast<std::size_t>(intel_entry_lookup("Solari"))];
+    solari.flags &= ~IIF_IN_TECH_DATABASE;
+    const struct {
+        const char* text;
+        bool shown;
+        const char* warning;
+    } cases[] = {
+        {"( tech-add-intel \"solari\" \"Nobody\" )", true, "In tech-add-intel, entry \"Nobody\" invalid"},
+        {"( tech-remove-intel \"Solari\" )", false, nullptr},
+        {"( tech-add-intel-xstr \"Solari\" 12 \"Nobody\" 13 )", true,
+            "In tech-add-intel-xstr, entry XSTR(\"Nobody\", 13) invalid"},
+        {"( tech-remove-intel-xstr \"Nobody\" 14 \"Solari\" -1 )", false,
+            "In tech-remove-intel-xstr, entry XSTR(\"Nobody\", 14) invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FormulaEvaluation e = game.evaluate(c.text);
+        EXPECT_EQ(e.stored, SEXP_TRUE);
+        EXPECT_EQ((solari.flags & IIF_IN_TECH_DATABASE) != 0, c.shown);
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(e.warned(c.warning)) << ::testing::PrintToString(e.warnings);
+        }
+    }
+
+    const int wedge = ship_info_lookup("Fixture Wedge");
+    Ship_info[static_cast<std::size_t>(wedge)].flags.remove(Ship::Class_Flags::In_tech_database);
+    EXPECT_TRUE(game.evaluate("( tech-add-ships \"Fixture Wedge\" \"Nothing Such\" )")
+                    .warned("In tech-add-ship, ship class \"Nothing Such\" invalid"));
+    EXPECT_TRUE(Ship_info[static_cast<std::size_t>(wedge)].flags[Ship::Class_Flags::In_tech_database]);
+    // A network pilot's tech room has its own flag.
+    Player->flags |= PLAYER_FLAGS_IS_MULTI;
+    game.evaluate("( tech-add-ships \"Fixture Wedge\" )");
+    EXPECT_TRUE(Ship_info[static_cast<std::size_t>(wedge)].flags[Ship::Class_Flags::In_tech_database_m]);
+    EXPECT_TRUE(game.evaluate("( tech-add-weapons \"Nothing Such\" )")
+                    .warned("In tech-add-weapon, weapon class \"Nothing Such\" invalid"));
+}
+
+TEST_F(MissionActions, RedAlertAndForcedJumps)
+{
+    game.set_multiplayer_host(true);
+    Red_alert_status = 0;
+    const FormulaEvaluation alarm = game.evaluate("( red-alert )");
+    EXPECT_EQ(Red_alert_status, RED_ALERT_WAIT_INCOMING);
+    EXPECT_EQ(Player_ship->ship_guardian_threshold, 1);
+    ASSERT_EQ(alarm.records.size(), 1u);
+    EXPECT_TRUE(alarm.records[0].items.empty());
+    // A client arms its alarm from the record.
+    Red_alert_status = 0;
+    multi_sexp_red_alert_replay();
+    EXPECT_EQ(Red_alert_status, RED_ALERT_WAIT_INCOMING);
+    game.set_multiplayer_host(false);
+
+    // A dying player gets no alarm in a single-player game.
+    Red_alert_status = 0;
+    Player_ship->flags.set(Ship::Ship_Flags::Dying);
+    game.evaluate("( red-alert )");
+    EXPECT_EQ(Red_alert_status, 0);
+
+    Player_obj->phys_info.flags |= Physics::Gliding | Physics::Force_glide;
+    game.evaluate("( force-jump )");
+    EXPECT_EQ(Player_obj->phys_info.flags & (Physics::Gliding | Physics::Force_glide), 0u);
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_END_CAMPAIGN_JUMP});
+    game.set_multiplayer_host(true);
+    const int requests = Multi_end_game_requests;
+    game.evaluate("( force-jump )");
+    EXPECT_EQ(Multi_end_game_requests, requests + 1);
+    EXPECT_TRUE(queued_events().empty());
+}
+
+TEST_F(MissionActions, ScanningAndRespawns)
+{
+    ship& courier = Ships[GameHarness::ship_index("Courier")];
+    game.evaluate("( set-scanned \"Courier\" )");
+    EXPECT_TRUE(courier.flags[Ship::Ship_Flags::Cargo_revealed]);
+    game.evaluate("( set-unscanned \"Courier\" )");
+    EXPECT_FALSE(courier.flags[Ship::Ship_Flags::Cargo_revealed]);
+    EXPECT_TRUE(game.evaluate("( set-scanned \"Gunship\" \"nothing here\" )")
+                    .warned("Couldn't find subsystem 'nothing here' on ship 'Gunship' in sexp_set_scanned_unscanned"));
+
+    // Respawns are for network games only.
+    game.evaluate("( set-respawns 3 \"Raider\" )");
+    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawn_count, 0u);
+    game.set_multiplayer_host(true);
+    const FormulaEvaluation e = game.evaluate("( set-respawns 3 \"Raider\" \"Alpha 2\" )");
+    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawn_count, 3u);
+    EXPECT_EQ(GameHarness::parse_object_named("Alpha 2")->respawn_count, 3u);
+    ASSERT_EQ(e.records.size(), 1u);
+    EXPECT_EQ(e.records[0].items.size(), 4u + 2u + 2u);
+}
+
+TEST_F(MissionActions, CommandSenderOverride)
+{
+    clear_queue();
+    std::snprintf(The_mission.command_sender_name, NAME_LENGTH, "%s", "Base");
+    game.evaluate("( send-message \"#Command\" \"high\" \"Welcome\" )");
+    ASSERT_EQ(MessageQ_num, 1);
+    EXPECT_STREQ(MessageQ[0].who_from, "Command");
+    clear_queue();
+    The_mission.flags.set(Mission::Spec_Flags::Command_sender_override);
+    game.evaluate("( send-message \"#Command\" \"high\" \"Welcome\" )");
+    game.evaluate("( send-message \"#command\" \"high\" \"Welcome\" )");
+    ASSERT_EQ(MessageQ_num, 2);
+    std::vector<std::string> senders{MessageQ[0].who_from, MessageQ[1].who_from};
+    std::sort(senders.begin(), senders.end());
+    EXPECT_EQ(senders, (std::vector<std::string>{"Base", "command"}));
+    clear_queue();
 }
 
 } // namespace
