@@ -197,6 +197,16 @@ TEST_F(WorldActions, JettisonReleasesEverythingDocked)
     EXPECT_FALSE(object_is_docked(box));
     // Pushed away from the ship at 25 m/s.
     EXPECT_NEAR(vm_vec_mag(&box->phys_info.vel), 25.0f, 5.0f);
+
+    // Docked again at once; unknown dock points are refused.
+    EXPECT_TRUE(game.evaluate("( set-docked \"Cargo 1\" \"no bay\" \"Courier\" \"topdock\" )")
+                    .warned("Docker point 'no bay' not found on docker ship 'Cargo 1'"));
+    const FormulaEvaluation dockee = game.evaluate("( set-docked \"Cargo 1\" \"cargo bay\" \"Courier\" \"no dock\" )");
+    EXPECT_TRUE(dockee.warned("Dockee point 'no dock' not found on dockee ship 'Courier'"))
+        << ::testing::PrintToString(dockee.warnings);
+    EXPECT_FALSE(object_is_docked(courier));
+    game.evaluate("( set-docked \"Cargo 1\" \"cargo bay\" \"Courier\" \"topdock\" )");
+    EXPECT_TRUE(dock_check_find_direct_docked_object(courier, box));
 }
 
 TEST_F(WorldActions, FieldOfViewFadesAndViewLock)
