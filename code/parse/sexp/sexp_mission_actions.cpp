@@ -14,6 +14,7 @@
 
 #include "camera/camera.h"
 #include "gamesequence/gamesequence.h"
+#include "localization/localize.h"
 #include "menuui/medals.h"
 #include "menuui/redalert.h"
 #include "menuui/techmenu.h"
@@ -163,6 +164,7 @@ void sexp_set_death_message(int node)
             break;
         }
     }
+    lcl_unescape_text(text, false);
     replace_variable_names_with_values(text);
     Player->death_message = text;
 }

@@ -253,6 +253,8 @@ TEST_F(MissionActions, MissionSwitches)
     EXPECT_EQ(Player->death_message, "Welcome, Alpha 1.");
     game.evaluate("( set-death-message \"Flown by $Leader\" )");
     EXPECT_EQ(Player->death_message, "Flown by Alpha 1");
+    game.evaluate("( set-death-message \"$quoteX$quote$semicolon$Leader\" )");
+    EXPECT_EQ(Player->death_message, "\"X\";Alpha 1");
 
     game.evaluate("( special-warpout-name \"Alpha 2\" \"Courier\" )");
     EXPECT_EQ(Ships[GameHarness::ship_index("Alpha 2")].special_warpout_objnum,
