@@ -27,6 +27,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "starfield/starfield.h"
+#include "starfield/supernova.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +544,47 @@ TEST_F(WorldActions, CameraHostsTargetsAndFacing)
     game.step();
     EXPECT_TRUE(game.evaluate("( set-camera-facing-object \"Beta 1\" )")
                     .warned("Camera tried to face destroyed/departed object Beta 1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldActions, ShockwavesSupernovaAndBackgrounds)
+{
+    // With a shockwave speed the damage travels with the shockwave: none at once.
+    object* alpha2 = GameHarness::ship_object("Alpha 2");
+    alpha2->pos = {{{0.0f, 0.0f, 3100.0f}}};
+    for (int i = 0; i < alpha2->n_quadrants; ++i) {
+        shield_set_quad(alpha2, i, 0.0f);
+    }
+    const float hull = alpha2->hull_strength;
+    game.evaluate("( explosion-effect 0 0 3000 100 10 0 50 150 30 0 \"<none>\" )");
+    EXPECT_FLOAT_EQ(alpha2->hull_strength, hull);
+
+    game.evaluate("( supernova-start 30 )");
+    EXPECT_EQ(supernova_phase(), SUPERNOVA_PHASE_STARTED);
+    game.evaluate("( supernova-stop )");
+    EXPECT_EQ(supernova_phase(), SUPERNOVA_PHASE_NONE);
+
+    Starfield_backgrounds.resize(2);
+    Starfield_current_background = 1;
+    game.evaluate("( change-background 0 )");
+    game.evaluate("( change-background 3 )");
+    EXPECT_EQ(Starfield_current_background, 1);
+    game.evaluate("( change-background 1 )");
+    EXPECT_EQ(Starfield_current_background, 0);
+
+    if (starfield_sun_lookup("SunWhite") < 0) {
+        starfield_parse_table("stars.tbl");
+    }
+    game.evaluate("( add-sun-bitmap \"SunWhite\" 0 0 0 100 )");
+    const int suns = starfield_entry_count(true, false);
+    ASSERT_GT(suns, 0);
+    char remove[64];
+    std::snprintf(remove, sizeof(remove), "( remove-sun-bitmap %d )", suns - 1);
+    EXPECT_TRUE(game.evaluate(remove).warnings.empty());
+    EXPECT_EQ(Suns[static_cast<std::size_t>(suns - 1)].def_index, -1);
 }
 
 } // namespace
