@@ -6,6 +6,7 @@
 #include "parse/sexp/sexp_mission_actions.h"
 
 #include "parse/sexp/sexp.h"
+#include "parse/sexp/sexp_actions_local.h"
 #include "parse/sexp/sexp_argument_readers.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_operators_local.h"
@@ -41,32 +42,15 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-int next_node(int node)
+namespace
 {
-    return node >= 0 ? Sexp_nodes[node].rest : -1;
-}
 
-bool node_is_true(int node)
-{
-    const int value = eval_sexp(node);
-    return value == SEXP_TRUE || value == SEXP_KNOWN_TRUE;
-}
-
-// The number of the node; false when it is not a number now or ever.
-bool read_number(int node, int& value)
-{
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    value = sexp_eval_number(node, is_nan, is_nan_forever);
-    return !is_nan && !is_nan_forever;
-}
+using namespace sexp_actions;
 
 ship* present_ship(int node)
 {
-    ship_registry_record* entry = sexp_ship_entry(node);
-    return entry != nullptr && entry->status == Registry_present ? entry->shipp : nullptr;
+    ship_registry_record* entry = present_entry(node);
+    return entry != nullptr ? entry->shipp : nullptr;
 }
 
 bool player_ship_dying()
@@ -130,7 +114,7 @@ void sexp_set_scanned_unscanned(int node, bool scanned)
         if (ss == nullptr) {
             if (ship_registry_class_matches(entry)) {
                 report_warning(LOCATION, "Couldn't find subsystem '%s' on ship '%s' in sexp_set_scanned_unscanned",
-                    name, shipp->ship_name);
+                               name, shipp->ship_name);
             }
             continue;
         }
@@ -346,8 +330,8 @@ void sexp_tech_add_ships(int node)
             report_warning(LOCATION, "In tech-add-ship, ship class \"%s\" invalid", name);
             continue;
         }
-        Ship_info[static_cast<std::size_t>(index)].flags.set(
-            multi_pilot ? Ship::Class_Flags::In_tech_database_m : Ship::Class_Flags::In_tech_database);
+        Ship_info[static_cast<std::size_t>(index)].flags.set(multi_pilot ? Ship::Class_Flags::In_tech_database_m
+                                                                         : Ship::Class_Flags::In_tech_database);
     }
 }
 
@@ -478,8 +462,9 @@ void sexp_grant_medal(int node)
     const char* name = CTEXT(node);
     const int old_medal = Player->mission_medal;
     if (old_medal >= 0 && old_medal < static_cast<int>(Medals.size())) {
-        report_warning(LOCATION, "Cannot grant more than one medal per mission!  New medal '%s' will replace old medal '%s'!",
-            name, Medals[static_cast<std::size_t>(old_medal)].name);
+        report_warning(LOCATION,
+                       "Cannot grant more than one medal per mission!  New medal '%s' will replace old medal '%s'!",
+                       name, Medals[static_cast<std::size_t>(old_medal)].name);
     }
     const int medal = medal_lookup(name);
     if (medal < 0) {

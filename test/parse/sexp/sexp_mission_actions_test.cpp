@@ -41,7 +41,8 @@
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
-namespace {
+namespace
+{
 
 std::vector<int> queued_events()
 {
@@ -113,7 +114,7 @@ TEST_F(MissionActions, CampaignBranchesAndEnds)
 
     const FormulaEvaluation unknown = game.evaluate("( next-mission \"four.fs2\" )");
     EXPECT_NE(unknown.error.find("Mission name four.fs2 not found in campaign file for next-mission command"),
-        std::string::npos)
+              std::string::npos)
         << unknown.error;
     EXPECT_EQ(Campaign.next_mission, 1);
 
@@ -258,7 +259,7 @@ TEST_F(MissionActions, MissionSwitches)
 
     game.evaluate("( special-warpout-name \"Alpha 2\" \"Courier\" )");
     EXPECT_EQ(Ships[GameHarness::ship_index("Alpha 2")].special_warpout_objnum,
-        Ships[GameHarness::ship_index("Courier")].objnum);
+              Ships[GameHarness::ship_index("Courier")].objnum);
 }
 
 TEST_F(MissionActions, SendersOfMessages)
@@ -307,8 +308,8 @@ TEST_F(MissionActions, MessageListsAndRandomMessages)
     EXPECT_EQ(stamps, (std::vector<int>{expected[0], expected[1], expected[2]}));
     clear_queue();
 
-    const FormulaEvaluation partial = game.evaluate(
-        "( send-message-list \"Alpha 2\" \"high\" \"Welcome\" 0 \"Alpha 2\" \"high\" \"Welcome\" )");
+    const FormulaEvaluation partial =
+        game.evaluate("( send-message-list \"Alpha 2\" \"high\" \"Welcome\" 0 \"Alpha 2\" \"high\" \"Welcome\" )");
     EXPECT_EQ(MessageQ_num, 1);
     EXPECT_TRUE(partial.warned("Detected incomplete parameter list in sexp-send-message-list"));
     clear_queue();
@@ -388,7 +389,8 @@ TEST_F(MissionActions, SubtitlesClearWithARecord)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(MissionActions, TechRoomEntries)
 {
@@ -404,9 +406,9 @@ TEST_F(MissionActions, TechRoomEntries)
         {"( tech-add-intel \"solari\" \"Nobody\" )", true, "In tech-add-intel, entry \"Nobody\" invalid"},
         {"( tech-remove-intel \"Solari\" )", false, nullptr},
         {"( tech-add-intel-xstr \"Solari\" 12 \"Nobody\" 13 )", true,
-            "In tech-add-intel-xstr, entry XSTR(\"Nobody\", 13) invalid"},
+         "In tech-add-intel-xstr, entry XSTR(\"Nobody\", 13) invalid"},
         {"( tech-remove-intel-xstr \"Nobody\" 14 \"Solari\" -1 )", false,
-            "In tech-remove-intel-xstr, entry XSTR(\"Nobody\", 14) invalid"},
+         "In tech-remove-intel-xstr, entry XSTR(\"Nobody\", 14) invalid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -41,7 +41,8 @@
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
-namespace {
+namespace
+{
 
 class WorldActions : public sexp_game_test::OwnGame
 {
@@ -368,7 +369,7 @@ TEST_F(WorldActions, BackgroundBitmapsAndSuns)
     std::snprintf(remove, sizeof(remove), "( remove-sun-bitmap %d )", suns + 1);
     char warning[128];
     std::snprintf(warning, sizeof(warning), "remove-sun-bitmap: slot %d does not exist. Slot must be less than %d.",
-        suns + 1, suns + 1);
+                  suns + 1, suns + 1);
     EXPECT_TRUE(game.evaluate(remove).warned(warning));
 }
 
@@ -390,18 +391,18 @@ TEST_F(WorldActions, WarpEffects)
     // Refused: pointing at itself, an unknown shape, fireball types past the table.
     char past_table[160];
     std::snprintf(past_table, sizeof(past_table), "( warp-effect 0 0 500 0 0 600 50 5 \"<none>\" \"<none>\" %d 0 )",
-        Num_fireball_types);
+                  Num_fireball_types);
     const struct {
         std::string text;
         const char* warning;
     } refused[] = {
         {"( warp-effect 0 0 500 0 0 500 50 5 \"<none>\" \"<none>\" 0 0 )",
-            "error in warp-effect: warp can't point to itself; quitting the warp..."},
+         "error in warp-effect: warp can't point to itself; quitting the warp..."},
         {"( warp-effect 0 0 500 0 0 600 50 5 \"<none>\" \"<none>\" 0 2 )",
-            "warp-effect shape is out of range; quitting the warp..."},
+         "warp-effect shape is out of range; quitting the warp..."},
         {past_table, "warp-effect fireball type is out of range; quitting the warp..."},
         {"( warp-effect 0 0 500 0 0 600 50 5 \"<none>\" \"<none>\" \"Nonesuch\" 0 )",
-            "unrecognized fireball entry 'Nonesuch'; quitting the warp..."},
+         "unrecognized fireball entry 'Nonesuch'; quitting the warp..."},
     };
     game.step();
     const std::size_t now = objects_of_type(OBJ_FIREBALL).size();
@@ -434,9 +435,9 @@ TEST_F(WorldActions, ExplosionsDamageByDistanceAndSpareBuoys)
 
     char past_table[128];
     std::snprintf(past_table, sizeof(past_table), "( explosion-effect 0 0 0 100 0 0 50 150 0 %d \"<none>\" )",
-        Num_fireball_types);
-    EXPECT_TRUE(game.evaluate(past_table)
-                    .warned("explosion-effect fireball type is out of range; quitting the explosion..."));
+                  Num_fireball_types);
+    EXPECT_TRUE(
+        game.evaluate(past_table).warned("explosion-effect fireball type is out of range; quitting the explosion..."));
 }
 
 TEST_F(WorldActions, OwnDeathExplosions)
@@ -452,7 +453,7 @@ TEST_F(WorldActions, OwnDeathExplosions)
 
     char back[160];
     std::snprintf(back, sizeof(back), "( set-explosion-option \"Alpha 2\" \"damage\" %d \"shockwave speed\" %d )",
-        static_cast<int>(cls.damage), static_cast<int>(cls.speed));
+                  static_cast<int>(cls.damage), static_cast<int>(cls.speed));
     game.evaluate(back);
     EXPECT_FALSE(alpha2.use_special_explosion);
     EXPECT_EQ(alpha2.special_exp_damage, -1);
@@ -460,7 +461,8 @@ TEST_F(WorldActions, OwnDeathExplosions)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(WorldActions, AShortFireballTableRefusesMappedTypes)
 {
@@ -548,7 +550,8 @@ TEST_F(WorldActions, CameraHostsTargetsAndFacing)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(WorldActions, ShockwavesSupernovaAndBackgrounds)
 {
