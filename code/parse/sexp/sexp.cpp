@@ -4,6 +4,7 @@
 #include "parse/sexp/sexp_argument_readers.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_local.h"
+#include "parse/sexp/sexp_mission_actions.h"
 #include "parse/sexp/sexp_operator_types.h"
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_special_arguments.h"
@@ -295,6 +296,7 @@ void sexp_nodes_reinit()
     }
 
     Sexp_fade_colour[0] = Sexp_fade_colour[1] = Sexp_fade_colour[2] = 0;
+    sexp_screen_effects_reset();
 }
 
 // ---- Lookups ----

@@ -126,6 +126,9 @@ extern int Cutscene_bar_flags;
 extern float Cutscene_bar_seconds;
 // The perspective lock of lock-perspective.
 extern bool Perspective_locked;
+// The fade, the cutscene bars and the perspective lock back to their state at
+// the start of a mission; part of the reset before a mission is loaded.
+void sexp_screen_effects_reset();
 
 // ---- Backgrounds, nebula, effects ----
 void sexp_add_background_bitmap(int node, bool sun);

@@ -50,6 +50,14 @@ int Cutscene_bar_flags = 0;
 float Cutscene_bar_seconds = 0.0f;
 bool Perspective_locked = false;
 
+void sexp_screen_effects_reset()
+{
+    Sexp_screen_fade = sexp_screen_fade();
+    Cutscene_bar_flags = 0;
+    Cutscene_bar_seconds = 0.0f;
+    Perspective_locked = false;
+}
+
 namespace
 {
 
