@@ -11,10 +11,14 @@ constexpr int GS_EVENT_PREVIOUS_STATE = 7;
 constexpr int GS_EVENT_CONTROL_CONFIG = 19;
 constexpr int GS_EVENT_DEATH_DIED = 24;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
+constexpr int GS_EVENT_DEBRIEF = 33;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
+constexpr int GS_EVENT_PLAYER_WARPOUT_START_FORCED = 42;
 constexpr int GS_EVENT_PLAYER_WARPOUT_STOP = 43;
 constexpr int GS_EVENT_PLAYER_WARPOUT_DONE_STAGE2 = 45;
 constexpr int GS_EVENT_PLAYER_WARPOUT_DONE = 46;
+constexpr int GS_EVENT_MULTI_DOGFIGHT_DEBRIEF = 53;
+constexpr int GS_EVENT_END_CAMPAIGN = 59;
 
 // The viewer-mode word: how the game views the scene, as bits.
 constexpr int VM_EXTERNAL = 0x1;

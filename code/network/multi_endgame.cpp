@@ -12,9 +12,9 @@ void end_mission_as_jump()
 {
     if ((Game_mode & GM_MULTIPLAYER) && (Netgame.flags & NG_FLAG_CAMPAIGN) &&
         !The_mission.flags[Mission::Spec_Flags::Toggle_debriefing]) {
-        gameseq_queue_event(GS_EVENT_MULTI_ENDGAME_CAMPAIGN);
+        gameseq_queue_event(GS_EVENT_MULTI_DOGFIGHT_DEBRIEF);
     } else {
-        gameseq_queue_event(GS_EVENT_START_GAME_QUICK_DEBRIEF);
+        gameseq_queue_event(GS_EVENT_DEBRIEF);
     }
 }
 

@@ -3,13 +3,6 @@
 // client and the request to end a network game.
 #pragma once
 
-// Game-sequence events the end of a mission queues.
-constexpr int GS_EVENT_END_GAME = 4;
-constexpr int GS_EVENT_START_GAME_QUICK_DEBRIEF = 33; // ends as after a jump: the debriefing
-constexpr int GS_EVENT_END_CAMPAIGN_JUMP = 42;        // force-jump outside a network game
-constexpr int GS_EVENT_MULTI_ENDGAME_CAMPAIGN = 53;   // a network campaign's next mission
-constexpr int GS_EVENT_END_CAMPAIGN = 59;
-
 // The packet a host sends every client when a formula ends the mission.
 constexpr int MULTI_PACKET_FORCE_END_MISSION = 205;
 

@@ -248,7 +248,7 @@ void sexp_force_jump()
     if (Game_mode & GM_MULTIPLAYER) {
         multi_end_game_request();
     } else {
-        gameseq_queue_event(GS_EVENT_END_CAMPAIGN_JUMP);
+        gameseq_queue_event(GS_EVENT_PLAYER_WARPOUT_START_FORCED);
     }
 }
 

@@ -136,13 +136,13 @@ TEST_F(MissionActions, EndMission)
     The_mission.flags.set(Mission::Spec_Flags::Mission_end_to_mainhall);
     const FormulaEvaluation alone = game.evaluate("( end-mission )");
     EXPECT_EQ(alone.stored, SEXP_TRUE);
-    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_START_GAME_QUICK_DEBRIEF});
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
     EXPECT_FALSE(The_mission.flags[Mission::Spec_Flags::Mission_end_to_mainhall]);
 
     // To the main hall instead of the next mission; booted to the main hall.
     game.evaluate("( end-mission ( true ) ( false ) ( true ) )");
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Mission_end_to_mainhall]);
-    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_START_GAME_QUICK_DEBRIEF});
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
     game.evaluate("( end-mission ( true ) ( true ) )");
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_END_GAME});
 
@@ -151,7 +151,7 @@ TEST_F(MissionActions, EndMission)
     game.evaluate("( end-mission ( false ) )");
     EXPECT_TRUE(queued_events().empty());
     game.evaluate("( end-mission ( true ) )");
-    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_START_GAME_QUICK_DEBRIEF});
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
 
     // A host tells every client, and resets its messaging unless ending a
     // game outside a campaign already.
@@ -170,7 +170,7 @@ TEST_F(MissionActions, EndMission)
     Netgame.flags = NG_FLAG_CAMPAIGN;
     queued_events();
     game.evaluate("( end-mission )");
-    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_MULTI_ENDGAME_CAMPAIGN});
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_MULTI_DOGFIGHT_DEBRIEF});
 }
 
 TEST_F(MissionActions, ScoresMedalsAndGrants)
@@ -457,7 +457,7 @@ TEST_F(MissionActions, RedAlertAndForcedJumps)
     Player_obj->phys_info.flags |= Physics::Gliding | Physics::Force_glide;
     game.evaluate("( force-jump )");
     EXPECT_EQ(Player_obj->phys_info.flags & (Physics::Gliding | Physics::Force_glide), 0u);
-    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_END_CAMPAIGN_JUMP});
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_PLAYER_WARPOUT_START_FORCED});
     game.set_multiplayer_host(true);
     const int requests = Multi_end_game_requests;
     game.evaluate("( force-jump )");
