@@ -261,6 +261,11 @@ struct ai_info {
     ship_subsys* targeted_subsys = nullptr; // a subsystem of the target, not owned
     ship_subsys* last_targeted_subsys = nullptr;
     int targeted_subsys_parent = -1;
+    // What the target monitor shows of the current target: its distance and
+    // how distance and speed change (0 growing, 1 shrinking, 2 steady).
+    float current_target_distance = 0.0f;
+    int current_target_dist_trend = 2;
+    int current_target_speed_trend = 2;
     float missile_lock_time = 0.0f;
     float lock_progress = 0.0f; // how far the current missile lock has come
     int support_ship_objnum = -1;

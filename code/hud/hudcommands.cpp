@@ -1,6 +1,10 @@
 #include "hud/hudcommands.h"
 
 #include "hud/hudets.h"
+
+#include "ai/ai.h"
+#include "ai/aitarget.h"
+#include "playerman/player.h"
 #include "localization/localize.h"
 
 #include <cstring>

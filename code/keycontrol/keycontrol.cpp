@@ -13,6 +13,7 @@
 #include "hud/hudmessage.h"
 #include "hud/hudparse.h"
 #include "hud/hudshield.h"
+#include "hud/hudtargetbox.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
 #include "mission/missionparse.h"
@@ -559,7 +560,7 @@ int handle_action(int n)
             break;
         }
         play_iface_sound(Iface_sound_switch);
-        targetbox_wireframe_mode = targetbox_wireframe_mode >= 2 ? 0 : targetbox_wireframe_mode + 1;
+        hud_targetbox_cycle_wireframe();
         break;
     case AUTO_PILOT_TOGGLE:
         if (The_mission.flags[Mission::Spec_Flags::Deactivate_hardcoded_autopilot]) {

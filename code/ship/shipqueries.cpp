@@ -21,6 +21,7 @@
 #include "parse/string_utils.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
+#include "weapon/weapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -714,7 +715,30 @@ bool ship_being_locked(const ship* shipp)
 bool ship_targeted_by_homing_missile(const ship* shipp)
 {
     Assertion(shipp->objnum >= 0 && shipp->objnum < MAX_OBJECTS, "shipp->objnum >= 0 && shipp->objnum < MAX_OBJECTS");
-    // No weapon flies yet, so no missile homes on anything.
+    if (shipp->objnum < 0 || shipp->objnum >= MAX_OBJECTS) {
+        return false;
+    }
+    const object* ship_objp = &Objects[shipp->objnum];
+    for (const missile_obj* mo = Missile_obj_list.next; mo != nullptr && mo != &Missile_obj_list; mo = mo->next) {
+        Assertion(mo->objnum >= 0 && mo->objnum < MAX_OBJECTS, "mo->objnum >= 0 && mo->objnum < MAX_OBJECTS");
+        if (mo->objnum < 0 || mo->objnum >= MAX_OBJECTS) {
+            continue;
+        }
+        const object* objp = &Objects[mo->objnum];
+        Assertion((objp->instance >= 0) && (objp->instance < MAX_WEAPONS),
+            "(A->instance >= 0) && (A->instance < MAX_WEAPONS)");
+        if (objp->type != OBJ_WEAPON || objp->instance < 0 || objp->instance >= MAX_WEAPONS) {
+            continue;
+        }
+        const weapon& wp = Weapons[objp->instance];
+        if (wp.weapon_info_index < 0 || wp.weapon_info_index >= weapon_info_size()) {
+            continue;
+        }
+        const weapon_info* wip = &Weapon_info[wp.weapon_info_index];
+        if (wip->subtype == WP_MISSILE && weapon_info_is_homing(wip) && wp.homing_object == ship_objp) {
+            return true;
+        }
+    }
     return false;
 }
 
