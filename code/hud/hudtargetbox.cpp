@@ -929,8 +929,10 @@ void HudGaugeTargetBox::drawWeaponView(object* target)
             if (hsip->pof_target_lod >= 0) {
                 params.detail_level = (hsip->pof_target_lod);
             }
-            outline = object_tagged(homed) ? &Iff_colors[IFF_COLOR_TAGGED].colors[1]
-                                           : iff_object_color(hshipp->team, player_team, 1, homed);
+            if (outline_mode()) {
+                outline = object_tagged(homed) ? &Iff_colors[IFF_COLOR_TAGGED].colors[1]
+                                               : iff_object_color(hshipp->team, player_team, 1, homed);
+            }
             if (targetbox_wireframe_mode == 1 && hsip->uses_team_colors) {
                 params.team_color = hshipp->team_color.c_str();
             }
@@ -940,7 +942,9 @@ void HudGaugeTargetBox::drawWeaponView(object* target)
         } else {
             targetCamera(Player_obj, &target->pos, &camera, &dir);
             vm_vec_copy_scale(&model_pos, &dir, std::max(8.0f, 2.0f * target->radius));
-            outline = iff_object_color(wp->team, player_team, 0, target);
+            if (outline_mode()) {
+                outline = iff_object_color(wp->team, player_team, 0, target);
+            }
             flags |= 0x2012000u;
             if (wip->hud_target_lod >= 0) {
                 params.detail_level = (wip->hud_target_lod);

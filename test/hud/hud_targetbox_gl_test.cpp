@@ -1,0 +1,135 @@
+// The target monitor's 3D view through the OpenGL back end: the target's
+// model, drawn unlit in its texture colour, stays inside the monitor's
+// viewport however large it appears.
+#include "hud/hudtargetbox.h"
+
+#include "hud/hudparse.h"
+
+#include "ai/ai.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/switches.h"
+#include "graphics/gr_options.h"
+#include "graphics/light/light.h"
+#include "graphics/software/FontManager.h"
+#include "graphics/util/GPUMemoryHeap.h"
+#include "localization/localize.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "render/3d.h"
+#include "systemvars/systemvars.h"
+#include "weapon/weapon.h"
+
+#include "gl_draw_fixture.h"
+#include "hud_test_support.h"
+#include "modelwriter.h"
+#include "samples.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using gl_draw_testing::GlDrawEnvironment;
+
+namespace {
+
+constexpr int Screen_w = 640;
+constexpr int Screen_h = 480;
+
+bool near(const gl_draw_testing::Pixel& p, const std::array<uint8_t, 3>& c)
+{
+    return std::abs(p[0] - c[0]) <= 6 && std::abs(p[1] - c[1]) <= 6 && std::abs(p[2] - c[2]) <= 6;
+}
+
+} // namespace
+
+TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
+{
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = true;
+    const bool post = Gr_post_processing_enabled;
+    Gr_post_processing_enabled = false;
+
+    GlDrawEnvironment env;
+    env.game().put("data/fonts/font01.vf", hud_testing::fixed_width_font(8, 16));
+    env.game().put("data/fonts/font02.vf", hud_testing::fixed_width_font(10, 20));
+    env.game().put("data/fonts/font03.vf", hud_testing::fixed_width_font(1, 2));
+    env.game().put("data/maps/wedge.png", modelwriter::solid_png(modelwriter::sample_texture_colour("wedge")));
+    env.game().put("data/models/wedge.pof", modelwriter::encode(modelwriter::sample_wedge()));
+    env.start(Screen_w, Screen_h);
+    gr_heap_init();
+    gr_init_lighting();
+    font::fonts_init();
+    obj_init();
+
+    // A weapon of a class drawn with the wedge, 50 ahead of a viewer.
+    const std::size_t saved_classes = Weapon_info.size();
+    Weapon_info.emplace_back();
+    weapon_info& wip = Weapon_info.back();
+    std::strcpy(wip.name, "Wedge Dart");
+    wip.model_num = model_load_file("wedge.pof");
+    ASSERT_GE(wip.model_num, 0);
+    const object_flags none;
+    const vec3d viewer_pos = {{{0.0f, 0.0f, 0.0f}}};
+    const vec3d target_pos = {{{0.0f, 0.0f, 50.0f}}};
+    const int viewer = obj_create(OBJ_OBSERVER, -1, 0, &vmd_identity_matrix, &viewer_pos, 1.0f, none);
+    const int target = obj_create(OBJ_WEAPON, -1, 0, &vmd_identity_matrix, &target_pos, 15.0f, none);
+    ASSERT_GE(viewer, 0);
+    ASSERT_GE(target, 0);
+    obj_commit_created_objects();
+    Weapons[0].weapon_info_index = static_cast<int>(Weapon_info.size()) - 1;
+    Weapons[0].objnum = target;
+    Weapons[0].homing_object = &obj_used_list;
+
+    Player_obj = &Objects[viewer];
+    Player_ship = nullptr;
+    Player_ai = &Ai_info[0];
+    Player_ai->target_objnum = target;
+    const int saved_detail = Detail_settings.target_view_model;
+    Detail_settings.target_view_model = 1;
+    targetbox_wireframe_mode = 0;
+    targetbox_static_playing = false;
+    Eye_zoom = 1.0f;
+    const bool xstr = Xstr_inited;
+    Xstr_inited = true;
+
+    HudGaugeTargetBox box;
+    box.setBaseResolution(Screen_w, Screen_h);
+    box.setPosition(100, 60);
+    box.setViewportOffset(10, 10);
+    box.setViewportSize(80, 60);
+    box.setNameOffset(0, 150);
+    box.initialize();
+
+    gl_draw_testing::gl_draw_clear(0, 0, 0);
+    box.render(0.0f);
+
+    const auto colour = modelwriter::sample_texture_colour("wedge");
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < Screen_h; ++y) {
+        for (int x = 0; x < Screen_w; ++x) {
+            if (!near(env.pixel(x, y), colour)) {
+                continue;
+            }
+            const bool in_view = x >= 110 && x < 190 && y >= 70 && y < 130;
+            (in_view ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 200) << "the model fills much of the viewport";
+    EXPECT_EQ(outside, 0) << "nothing of it outside";
+
+    Detail_settings.target_view_model = saved_detail;
+    Xstr_inited = xstr;
+    Player_obj = nullptr;
+    Player_ai->target_objnum = -1;
+    Player_ai = nullptr;
+    Weapon_info.resize(saved_classes);
+    font::fonts_close();
+    model_unload_all();
+    gr_heap_shutdown();
+    env.stop();
+    Gr_post_processing_enabled = post;
+    Cmdline_noninteractive = noninteractive;
+}
