@@ -61,6 +61,7 @@ constexpr unsigned int Mr_no_fogging = 0x2000000u;
 constexpr unsigned int Mr_autocenter = 0x10000u;
 constexpr unsigned int Mr_desaturated = 0x4u;
 constexpr unsigned int Mr_no_glowmaps = 0x8000000u;
+constexpr unsigned int Mr_stencil_read = 0x10u;
 
 constexpr int Flash_interval_ms = 200;
 constexpr int Extra_dock_flash_ms = 2000;
@@ -453,7 +454,7 @@ void HudGaugeTargetBox::render(float /*frametime*/)
     if (m_monitor_mask >= 0) {
         gr_screen.op_set_alpha_mask(1, 0.5f);
         gr_screen.op_clear_stencil();
-        gr_screen.op_set_stencil_mode(1);
+        gr_screen.op_set_stencil_mode(2);
         gr_screen.op_set_color_writes(0);
         drawBitmapPlain(m_monitor_mask, m_position_x + m_viewport_x, m_position_y + m_viewport_y);
         gr_screen.op_set_color_writes(1);
@@ -722,10 +723,17 @@ void HudGaugeTargetBox::beginModelView(float zoom, const vec3d* eye_pos, const m
                              : gr_screen.clip_aspect;
     gr_set_perspective_projection(Eye_fov, aspect, Cmdline_clip_distance, 1e10f);
     gr_push_view_transform(&Eye_position, &Eye_orientation);
+    // Where the mask wrote the stencil the model is not drawn.
+    if (m_monitor_mask >= 0) {
+        gr_screen.op_set_stencil_mode(1);
+    }
 }
 
 void HudGaugeTargetBox::endModelView()
 {
+    if (m_monitor_mask >= 0) {
+        gr_screen.op_set_stencil_mode(0);
+    }
     gr_pop_view_transform();
     gr_set_2d_projection();
     g3_finish_frame();
@@ -764,9 +772,11 @@ void HudGaugeTargetBox::targetCamera(const object* viewer, const vec3d* target_p
 namespace {
 
 // Draw parameters shared by every view for the current mode.
-void set_mode_params(hud_model_draw* params, unsigned int flags, bool desaturate, const gr_color& gauge_color)
+void set_mode_params(hud_model_draw* params, unsigned int flags, bool desaturate, const gr_color& gauge_color,
+    bool masked)
 {
-    params->flags = flags;
+    // Under a mask the model keeps out of what the mask wrote to the stencil.
+    params->flags = masked ? flags | Mr_stencil_read : flags;
     params->animated_effect = targetbox_shader_effect;
     if (desaturate) {
         params->color_set = true;
@@ -815,7 +825,8 @@ void HudGaugeTargetBox::drawShipView(object* target)
         if (shipp->flags[Ship::Ship_Flags::Glowmaps_disabled]) {
             flags |= Mr_no_glowmaps;
         }
-        set_mode_params(&params, flags, m_desaturate, m_gauge_color);
+        set_mode_params(&params, flags, m_desaturate, m_gauge_color,
+            m_monitor_mask >= 0);
         if (outline_mode()) {
             const bool tagged = shipp->tag_time_left > 0.0f || shipp->tag_level2_time_left > 0.0f;
             const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
@@ -952,7 +963,8 @@ void HudGaugeTargetBox::drawWeaponView(object* target)
         }
         model_refresh_texture_frames(model);
         beginModelView(Eye_zoom / 3.0f, &vmd_zero_vector, &camera);
-        set_mode_params(&params, flags, m_desaturate, m_gauge_color);
+        set_mode_params(&params, flags, m_desaturate, m_gauge_color,
+            m_monitor_mask >= 0);
         if (outline_mode() && outline != nullptr && !m_desaturate) {
             set_outline(&params, *outline);
         }
@@ -1001,7 +1013,8 @@ void HudGaugeTargetBox::drawDebrisView(object* target)
         beginModelView(0.5f, &vmd_zero_vector, &camera);
         hud_model_draw params;
         set_mode_params(&params, hud_targetbox_model_flags(targetbox_wireframe_mode, m_desaturate, false),
-            m_desaturate, m_gauge_color);
+            m_desaturate, m_gauge_color,
+            m_monitor_mask >= 0);
         if (outline_mode() && !m_desaturate) {
             set_outline(&params, 255, 255, 255);
         }
@@ -1043,7 +1056,8 @@ void HudGaugeTargetBox::drawAsteroidView(object* target)
         beginModelView(0.5f, &vmd_zero_vector, &camera);
         hud_model_draw params;
         set_mode_params(&params, hud_targetbox_model_flags(targetbox_wireframe_mode, m_desaturate, false),
-            m_desaturate, m_gauge_color);
+            m_desaturate, m_gauge_color,
+            m_monitor_mask >= 0);
         if (outline_mode() && !m_desaturate) {
             if (impact >= 0.0f) {
                 set_outline(&params, 255, 255, 255);

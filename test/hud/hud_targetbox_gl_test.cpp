@@ -1,6 +1,7 @@
 // The target monitor's 3D view through the OpenGL back end: the target's
 // model, drawn unlit in its texture colour, stays inside the monitor's
-// viewport however large it appears.
+// viewport however large it appears, and out of the opaque part of the
+// monitor's mask.
 #include "hud/hudtargetbox.h"
 
 #include "hud/hudparse.h"
@@ -22,6 +23,7 @@
 
 #include "gl_draw_fixture.h"
 #include "hud_test_support.h"
+#include "imagewriters.h"
 #include "modelwriter.h"
 #include "samples.h"
 
@@ -42,9 +44,10 @@ bool near(const gl_draw_testing::Pixel& p, const std::array<uint8_t, 3>& c)
     return std::abs(p[0] - c[0]) <= 6 && std::abs(p[1] - c[1]) <= 6 && std::abs(p[2] - c[2]) <= 6;
 }
 
-} // namespace
-
-TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
+// Draws the monitor (with the mask when named) showing a weapon of a class
+// drawn with the wedge, 50 ahead of the viewer, and counts the pixels of the
+// wedge's colour inside the region and outside it.
+void draw_monitor(const char* mask, int region_x1, int region_x2, int* inside, int* outside, int* white = nullptr)
 {
     const bool noninteractive = Cmdline_noninteractive;
     Cmdline_noninteractive = true;
@@ -57,6 +60,23 @@ TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
     env.game().put("data/fonts/font03.vf", hud_testing::fixed_width_font(1, 2));
     env.game().put("data/maps/wedge.png", modelwriter::solid_png(modelwriter::sample_texture_colour("wedge")));
     env.game().put("data/models/wedge.pof", modelwriter::encode(modelwriter::sample_wedge()));
+    if (mask != nullptr) {
+        imagewriters::ApngImage image;
+        image.width = 80;
+        image.height = 60;
+        imagewriters::ApngFrame frame;
+        frame.width = 80;
+        frame.height = 60;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                // Opaque on the left half: the model is kept out there.
+                const uint8_t a = x < 40 ? 255 : 0;
+                frame.rgba.insert(frame.rgba.end(), {255, 255, 255, a});
+            }
+        }
+        image.frames.push_back(frame);
+        env.game().put(std::string("data/hud/") + mask + ".png", imagewriters::apng_encode(image));
+    }
     env.start(Screen_w, Screen_h);
     gr_heap_init();
     gr_init_lighting();
@@ -69,14 +89,14 @@ TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
     weapon_info& wip = Weapon_info.back();
     std::strcpy(wip.name, "Wedge Dart");
     wip.model_num = model_load_file("wedge.pof");
-    ASSERT_GE(wip.model_num, 0);
+    EXPECT_GE(wip.model_num, 0);
     const object_flags none;
     const vec3d viewer_pos = {{{0.0f, 0.0f, 0.0f}}};
     const vec3d target_pos = {{{0.0f, 0.0f, 50.0f}}};
     const int viewer = obj_create(OBJ_OBSERVER, -1, 0, &vmd_identity_matrix, &viewer_pos, 1.0f, none);
     const int target = obj_create(OBJ_WEAPON, -1, 0, &vmd_identity_matrix, &target_pos, 15.0f, none);
-    ASSERT_GE(viewer, 0);
-    ASSERT_GE(target, 0);
+    EXPECT_GE(viewer, 0);
+    EXPECT_GE(target, 0);
     obj_commit_created_objects();
     Weapons[0].weapon_info_index = static_cast<int>(Weapon_info.size()) - 1;
     Weapons[0].objnum = target;
@@ -100,25 +120,29 @@ TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
     box.setViewportOffset(10, 10);
     box.setViewportSize(80, 60);
     box.setNameOffset(0, 150);
+    if (mask != nullptr) {
+        box.loadBitmaps("", mask, "", "TargetStatic");
+    }
     box.initialize();
 
     gl_draw_testing::gl_draw_clear(0, 0, 0);
     box.render(0.0f);
 
     const auto colour = modelwriter::sample_texture_colour("wedge");
-    int inside = 0;
-    int outside = 0;
+    *inside = 0;
+    *outside = 0;
     for (int y = 0; y < Screen_h; ++y) {
         for (int x = 0; x < Screen_w; ++x) {
+            if (white != nullptr && near(env.pixel(x, y), {255, 255, 255})) {
+                ++*white;
+            }
             if (!near(env.pixel(x, y), colour)) {
                 continue;
             }
-            const bool in_view = x >= 110 && x < 190 && y >= 70 && y < 130;
-            (in_view ? inside : outside) += 1;
+            const bool in_region = x >= region_x1 && x < region_x2 && y >= 70 && y < 130;
+            (in_region ? *inside : *outside) += 1;
         }
     }
-    EXPECT_GT(inside, 200) << "the model fills much of the viewport";
-    EXPECT_EQ(outside, 0) << "nothing of it outside";
 
     Detail_settings.target_view_model = saved_detail;
     Xstr_inited = xstr;
@@ -132,4 +156,26 @@ TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
     env.stop();
     Gr_post_processing_enabled = post;
     Cmdline_noninteractive = noninteractive;
+}
+
+} // namespace
+
+TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
+{
+    int inside = 0;
+    int outside = 0;
+    draw_monitor(nullptr, 110, 190, &inside, &outside);
+    EXPECT_GT(inside, 200) << "the model fills much of the viewport";
+    EXPECT_EQ(outside, 0) << "nothing of it outside";
+}
+
+TEST(TargetBoxGl, WithAMaskTheModelIsDrawnOnlyWhereTheMaskIsClear)
+{
+    int inside = 0;
+    int outside = 0;
+    int white = 0;
+    draw_monitor("mask", 150, 190, &inside, &outside, &white);
+    EXPECT_EQ(white, 0) << "the mask itself is not drawn";
+    EXPECT_GT(inside, 100) << "the clear half of the mask shows the model";
+    EXPECT_EQ(outside, 0) << "the opaque half and the outside show nothing of it";
 }

@@ -18,6 +18,8 @@ extern int gr_zbuffer_mode;
 extern int gr_stencil_mode;
 // Alpha below which the shaders discard fragments; 0 = none.
 extern float gr_alpha_threshold;
+// Cleared while the renderer's colour writes are off (op_set_color_writes).
+extern bool gr_color_writes;
 
 void gr_opengl_flip();
 void gr_opengl_set_clip(int x, int y, int w, int h, int resize_mode);

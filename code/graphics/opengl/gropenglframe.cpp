@@ -13,6 +13,7 @@ int gr_zbuffer_enabled = 0;
 int gr_zbuffer_mode = 0;
 int gr_stencil_mode = 0;
 float gr_alpha_threshold = 0.0f;
+bool gr_color_writes = true;
 
 namespace {
 
@@ -181,6 +182,7 @@ int gr_opengl_set_cull(int cull)
 int gr_opengl_set_color_buffer(int mode)
 {
     const bool on = mode != 0;
+    gr_color_writes = on;
     const std::array<bool, 4> previous = GL_state.ColorMask(on, on, on, on);
 
     GL_state.SetAlphaBlendMode(ALPHA_BLEND_ALPHA_BLEND_ALPHA);

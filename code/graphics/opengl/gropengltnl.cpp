@@ -160,8 +160,17 @@ void opengl_tnl_set_material(material* material_info, bool set_base_map, bool se
     GL_state.StencilOpSeparate(GL_BACK, opengl_convert_stencil_op(back.stencilFailOperation),
         opengl_convert_stencil_op(back.depthFailOperation), opengl_convert_stencil_op(back.successOperation));
     GL_state.StencilTest(material_info->is_stencil_enabled() ? GL_TRUE : GL_FALSE);
+    // A material without a stencil set-up of its own follows the stencil mode
+    // the renderer's state operation set (1 read, 2 write).
+    if (!material_info->is_stencil_enabled() && gr_stencil_mode != 0) {
+        gr_screen.op_set_stencil_mode(gr_stencil_mode);
+    }
     const auto& mask = material_info->get_color_mask();
-    GL_state.ColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (gr_color_writes) {
+        GL_state.ColorMask(mask[0], mask[1], mask[2], mask[3]);
+    } else {
+        GL_state.ColorMask(false, false, false, false);
+    }
 
     const int base_map = material_info->get_texture_map(TM_BASE);
     int array_index = 0;
