@@ -7,6 +7,7 @@
 #include "hud_cockpit_scene.h"
 
 #include "ai/ai.h"
+#include "asteroid/asteroid.h"
 #include "gamesequence/gamesequence.h"
 #include "iff_defs/iff_defs.h"
 #include "ship/ship_lookup.h"
@@ -359,6 +360,83 @@ TEST_F(ExtraTargetData, ADockedTargetNamesItsPartnerOrCountsThem)
     drawn = render(m_data);
     dock_remove_link(cargo, other);
     EXPECT_NE(find(drawn, "Docked: 2 objects"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// An asteroid of a type drawn with the player's ship model, ahead of the
+// player.
+class AsteroidTarget : public TargetBox {
+protected:
+    void SetUp() override
+    {
+        TargetBox::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        m_saved_types = Asteroid_info;
+        asteroid_info type;
+        type.subtype_model_num[0] = Ship_info[Player_ship->ship_info_index].model_num;
+        Asteroid_info = {type};
+        const vec3d pos = vec(0, 0, 200);
+        m_objnum = obj_create(OBJ_ASTEROID, -1, 0, &vmd_identity_matrix, &pos, 5.0f, object_flags());
+        ASSERT_GE(m_objnum, 0);
+        obj_commit_created_objects();
+        Asteroids[0] = asteroid();
+        Asteroids[0].flags = AF_USED;
+        Asteroids[0].objnum = m_objnum;
+        Asteroids[0].asteroid_type = 0;
+        Player_ai->target_objnum = m_objnum;
+    }
+    void TearDown() override
+    {
+        Asteroids[0] = asteroid();
+        Asteroid_info = m_saved_types;
+        TargetBox::TearDown();
+    }
+    // The colour of the model draws, 0..255.
+    std::vector<int> model_colour() const
+    {
+        const auto* call = m_recorder->last("op_render_model");
+        if (call == nullptr || call->mat == nullptr) {
+            return {};
+        }
+        const vec4& c = call->mat->get_color();
+        return {static_cast<int>(std::lround(c.x * 255.0f)), static_cast<int>(std::lround(c.y * 255.0f)),
+            static_cast<int>(std::lround(c.z * 255.0f))};
+    }
+
+    std::vector<asteroid_info> m_saved_types;
+    int m_objnum = -1;
+};
+
+TEST_F(AsteroidTarget, AnAsteroidShowsItsImpactTimeAndItsOutlineByWhetherItWillHit)
+{
+    ASSERT_LT(asteroid_seconds_to_impact(&Objects[m_objnum]), 0.0f);
+    for (int mode : {1, 3}) {
+        targetbox_wireframe_mode = mode;
+        const auto drawn = render(m_box);
+        EXPECT_NE(find(drawn, "asteroid"), nullptr);
+        for (const auto& t : drawn) {
+            EXPECT_EQ(t.text.find("impact"), std::string::npos) << t.text;
+        }
+        EXPECT_EQ(model_colour(), (std::vector<int>{64, 64, 0})) << mode;
+    }
+
+    // Heading into Alpha 2: the time to impact shows and the outline is white.
+    place("Alpha 2", vec(0, 0, 100));
+    Objects[m_objnum].phys_info.vel = vec(0, 0, -20);
+    Objects[m_objnum].phys_info.desired_vel = vec(0, 0, -20);
+    Asteroids[0].heading_objnum = objnum("Alpha 2");
+    const float seconds = asteroid_seconds_to_impact(&Objects[m_objnum]);
+    ASSERT_GE(seconds, 0.0f);
+    targetbox_wireframe_mode = 1;
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "impact: %.1f sec", seconds);
+    EXPECT_NE(find(render(m_box), expected), nullptr);
+    EXPECT_EQ(model_colour(), (std::vector<int>{255, 255, 255}));
 }
 
 } // namespace
