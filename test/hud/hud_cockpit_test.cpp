@@ -17,6 +17,7 @@
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -593,6 +594,35 @@ TEST_F(Hardpoints, GunsWithoutAnExternalModelAreDots)
     m_gauge.render(0.0f);
     EXPECT_EQ(m_recorder->count("op_render_model"), hull_only);
     EXPECT_EQ(primitives_before - m_recorder->count("op_render_primitives"), 2u) << "one dot a gun point";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hardpoints, LinkedSecondariesHighlightTheNextTwoLaunchPoints)
+{
+    colors_table_init(); // the two missile colours
+    m_gauge.setShowWeapons(false, true);
+    const std::size_t hull_only = model_draws();
+    weapons().secondary_bank_ammo[0] = 4;
+    weapons().secondary_next_slot[0] = 1;
+    Player_ship->flags.set(Ship::Ship_Flags::Secondary_dual_fire);
+    model_draws();
+    Player_ship->flags.remove(Ship::Ship_Flags::Secondary_dual_fire);
+    const auto calls = m_recorder->calls_of("op_render_model");
+    ASSERT_GT(calls.size(), hull_only);
+    const std::size_t per_missile = (calls.size() - hull_only) / 4;
+    ASSERT_EQ(per_missile * 4, calls.size() - hull_only);
+    std::vector<bool> highlighted;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const vec4& c = calls[hull_only + k * per_missile]->mat->get_color();
+        const vec4 blue = {{{Color_bright_blue.red / 255.0f, Color_bright_blue.green / 255.0f,
+            Color_bright_blue.blue / 255.0f, 1.0f}}};
+        highlighted.push_back(std::fabs(c.x - blue.x) < 0.01f && std::fabs(c.y - blue.y) < 0.01f &&
+                              std::fabs(c.z - blue.z) < 0.01f);
+    }
+    EXPECT_EQ(highlighted, (std::vector<bool>{false, true, true, false}));
 }
 
 } // namespace
