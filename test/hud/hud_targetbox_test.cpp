@@ -19,6 +19,7 @@
 #include "weapon/weapon.h"
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -437,6 +438,58 @@ TEST_F(AsteroidTarget, AnAsteroidShowsItsImpactTimeAndItsOutlineByWhetherItWillH
     std::snprintf(expected, sizeof(expected), "impact: %.1f sec", seconds);
     EXPECT_NE(find(render(m_box), expected), nullptr);
     EXPECT_EQ(model_colour(), (std::vector<int>{255, 255, 255}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TargetBox, APlayersMissileHomingOnAShipShowsTheShipAndItsImpactTime)
+{
+    // The model sources the recorder saw for the wedge (Alpha 2) and the box
+    // (Cargo 1) drawn as targets.
+    auto sources = [this]() {
+        std::set<const void*> out;
+        for (const auto* call : m_recorder->calls_of("op_render_model")) {
+            out.insert(call->p(1));
+        }
+        return out;
+    };
+    place("Alpha 2", vec(0, 0, 100));
+    target("Alpha 2");
+    render(m_box);
+    const std::set<const void*> wedge = sources();
+    target("Cargo 1");
+    render(m_box);
+    const std::set<const void*> box = sources();
+    ASSERT_FALSE(wedge.empty());
+    ASSERT_FALSE(box.empty());
+    ASSERT_NE(wedge, box);
+
+    // A homing missile of a class drawn with the box.
+    const int swarm = weapon_info_lookup("Test Swarm");
+    weapon_info& wip = Weapon_info[swarm];
+    const int saved_model = wip.model_num;
+    wip.model_num = Ship_info[shp("Cargo 1").ship_info_index].model_num;
+    for (const bool players : {true, false}) {
+        const vec3d pos = vec(0, 0, 20);
+        const int weapon_obj =
+            weapon_create(&pos, &vmd_identity_matrix, swarm, players ? OBJ_INDEX(Player_obj) : objnum("Alpha 2"));
+        ASSERT_GE(weapon_obj, 0);
+        object* missile = &Objects[weapon_obj];
+        missile->parent_signature = players ? Player_obj->signature : obj("Alpha 2")->signature;
+        missile->phys_info.vel = vec(0, 0, 50);
+        missile->phys_info.speed = 50.0f;
+        weapon& wp = Weapons[missile->instance];
+        wp.homing_object = obj("Alpha 2");
+        wp.homing_pos = obj("Alpha 2")->pos;
+        Player_ai->target_objnum = weapon_obj;
+        const auto drawn = render(m_box);
+        EXPECT_EQ(sources(), players ? wedge : box) << players;
+        EXPECT_NE(find(drawn, "impact: 1.6 sec"), nullptr) << players;
+        EXPECT_NE(find(drawn, "Test Swarm"), nullptr);
+    }
+    wip.model_num = saved_model;
 }
 
 } // namespace
