@@ -1,9 +1,11 @@
-// The target monitor's 3D view through the OpenGL back end: the target's
-// model, drawn unlit in its texture colour, stays inside the monitor's
-// viewport however large it appears, and out of the opaque part of the
-// monitor's mask.
+// The target monitor's 3D view and the hardpoints view through the OpenGL
+// back end: the target's model, drawn unlit in its texture colour, stays
+// inside the monitor's viewport however large it appears and out of the
+// opaque part of the monitor's mask; the player's hull is an outline in the
+// gauge colour within the gauge's rectangle.
 #include "hud/hudtargetbox.h"
 
+#include "hud/hudflight.h"
 #include "hud/hudparse.h"
 
 #include "ai/ai.h"
@@ -18,6 +20,8 @@
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
 #include "systemvars/systemvars.h"
 #include "weapon/weapon.h"
 
@@ -178,4 +182,89 @@ TEST(TargetBoxGl, WithAMaskTheModelIsDrawnOnlyWhereTheMaskIsClear)
     EXPECT_EQ(white, 0) << "the mask itself is not drawn";
     EXPECT_GT(inside, 100) << "the clear half of the mask shows the model";
     EXPECT_EQ(outside, 0) << "the opaque half and the outside show nothing of it";
+}
+
+namespace {
+
+bool lit(const gl_draw_testing::Pixel& p)
+{
+    return p[0] > 40 || p[1] > 40 || p[2] > 40;
+}
+
+} // namespace
+
+TEST(HardpointsGl, TheHullIsAnOutlineInTheGaugeColourInsideTheGaugesRectangle)
+{
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = true;
+    const bool post = Gr_post_processing_enabled;
+    Gr_post_processing_enabled = false;
+
+    GlDrawEnvironment env;
+    env.game().put("data/maps/wedge.png", modelwriter::solid_png(modelwriter::sample_texture_colour("wedge")));
+    env.game().put("data/models/wedge.pof", modelwriter::encode(modelwriter::sample_wedge()));
+    env.start(Screen_w, Screen_h);
+    gr_heap_init();
+    gr_init_lighting();
+    obj_init();
+
+    const std::size_t saved_classes = Ship_info.size();
+    Ship_info.emplace_back();
+    ship_info& sip = Ship_info.back();
+    sip.model_num = model_load_file("wedge.pof");
+    ASSERT_GE(sip.model_num, 0);
+    sip.closeup_pos = {{{0.0f, 0.0f, -40.0f}}};
+    sip.closeup_zoom = 0.5f;
+    const vec3d at = {{{0.0f, 0.0f, 0.0f}}};
+    const int objnum = obj_create(OBJ_SHIP, -1, 0, &vmd_identity_matrix, &at, 15.0f, object_flags());
+    ASSERT_GE(objnum, 0);
+    obj_commit_created_objects();
+    const ship saved_ship = Ships[0];
+    Ships[0].objnum = objnum;
+    Ships[0].ship_info_index = static_cast<int>(Ship_info.size()) - 1;
+    Ships[0].weapons.num_primary_banks = 0;
+    Ships[0].weapons.num_secondary_banks = 0;
+    Player_obj = &Objects[objnum];
+    Player_ship = &Ships[0];
+
+    HudGaugeHardpoints gauge;
+    gauge.setBaseResolution(Screen_w, Screen_h);
+    gauge.setPosition(100, 100);
+    gauge.setSize(200, 200);
+    gauge.setLineWidth(1.0f);
+    gauge.setShowWeapons(false, false);
+    gauge.updateColor(0, 255, 0);
+    gauge.initialize();
+
+    gl_draw_testing::gl_draw_clear(0, 0, 0);
+    gauge.render(0.0f);
+
+    int inside = 0;
+    int outside = 0;
+    int green = 0;
+    for (int y = 0; y < Screen_h; ++y) {
+        for (int x = 0; x < Screen_w; ++x) {
+            const auto p = env.pixel(x, y);
+            if (!lit(p)) {
+                continue;
+            }
+            const bool in_rect = x >= 100 && x < 300 && y >= 100 && y < 300;
+            (in_rect ? inside : outside) += 1;
+            green += p[1] > 40 && p[0] < 20 && p[2] < 20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 50) << "an outline is drawn";
+    EXPECT_EQ(green, inside) << "all of it in the gauge colour";
+    EXPECT_EQ(outside, 0) << "nothing outside the gauge";
+    EXPECT_FALSE(lit(env.pixel(200, 200))) << "the hull's inside stays empty";
+
+    Player_obj = nullptr;
+    Player_ship = nullptr;
+    Ships[0] = saved_ship;
+    Ship_info.resize(saved_classes);
+    model_unload_all();
+    gr_heap_shutdown();
+    env.stop();
+    Gr_post_processing_enabled = post;
+    Cmdline_noninteractive = noninteractive;
 }
