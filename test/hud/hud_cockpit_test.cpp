@@ -14,6 +14,7 @@
 #include "hud/hudtarget.h"
 #include "model/model.h"
 #include "physics/physics.h"
+#include "render/3d.h"
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
 
@@ -623,6 +624,36 @@ TEST_F(Hardpoints, LinkedSecondariesHighlightTheNextTwoLaunchPoints)
                               std::fabs(c.z - blue.z) < 0.01f);
     }
     EXPECT_EQ(highlighted, (std::vector<bool>{false, true, true, false}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hardpoints, FirepointsAreTheGunPointsSeenFromTheEyeWithTheirReadiness)
+{
+    Eye_orientation = vmd_identity_matrix;
+    Player_obj->orient = vmd_identity_matrix;
+    weapons().current_primary_bank = 0;
+    HudGaugeReticle reticle;
+    struct Case {
+        stamp next_fire;
+        int state;
+    };
+    // Unset or not yet due: 1; ready and the current bank: 2.
+    for (const Case c : {Case{0, 1}, Case{stamp_from_now(500), 1}, Case{1, 2}}) {
+        weapons().next_primary_fire_stamp[0] = c.next_fire;
+        weapons().primary_animation_done[0] = 0;
+        reticle.getFirepointStatus();
+        const auto& points = reticle.firepoints();
+        ASSERT_EQ(points.size(), 2u);
+        // The wedge's eye is at (0, -1, 4): x from the eye, y upwards.
+        EXPECT_FLOAT_EQ(points[0].x, -4.0f);
+        EXPECT_FLOAT_EQ(points[0].y, -1.0f);
+        EXPECT_FLOAT_EQ(points[1].x, 4.0f);
+        EXPECT_EQ(points[0].state, c.state);
+        EXPECT_EQ(points[1].state, c.state);
+    }
 }
 
 } // namespace
