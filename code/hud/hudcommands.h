@@ -1,6 +1,6 @@
 // What the in-flight controls ask of the HUD: targeting, the escort list,
-// squad orders and the comm menu, energy management and the radar
-// range, gathered from the HUD's modules. Main thread only.
+// squad orders and the comm menu and energy management (the radar range is
+// radar/radarsetup.h's), gathered from the HUD's modules. Main thread only.
 #pragma once
 
 #include "hud/hudsquadmsg.h"
@@ -17,8 +17,3 @@ class object;
 // ---- Energy ----
 #include "hud/hudets.h"
 #include "hud/hudshield.h"
-
-// ---- Radar ----
-// "2000 M", "10,000 M" or "infinity" for range 0, 1, 2 (translated); copied
-// into result when given.
-const char* radar_range_name(int range, char* result);

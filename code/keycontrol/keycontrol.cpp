@@ -23,6 +23,7 @@
 #include "object/warppath.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
+#include "radar/radarsetup.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_queries.h"

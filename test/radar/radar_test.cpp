@@ -1,0 +1,346 @@
+// The radar gauges on the harness's fixture mission, drawn on the recording
+// back end with sound on OpenAL Soft's loopback device: the sensor-damage
+// rules with their static and static loop, the range text and setting, the
+// flat and polygon blip placement, and the "see_all" switch.
+#include "radar/radar.h"
+
+#include "game_harness.h"
+#include "../hud/hud_test_support.h"
+#include "gr_recorder.h"
+#include "playback_fixture.h"
+
+#include "debugconsole/console.h"
+#include "mediawriter.h"
+#include "osapi/dialogs.h"
+#include "gamesnd/gamesnd.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "iff_defs/iff_defs.h"
+#include "io/timer.h"
+#include "localization/localize.h"
+#include "math/random.h"
+#include "utils/unicode.h"
+#include "model/model_subsystem.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship_instance.h"
+#include "sound/sound.h"
+#include "weapon/emp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using kest::testing::GameHarness;
+
+namespace {
+
+// A flat radar that records its blip passes.
+class RecordingRadar : public HudGaugeRadarStd {
+public:
+    void drawAllBlips(bool distort) override
+    {
+        passes.push_back(distort);
+        HudGaugeRadarStd::drawAllBlips(distort);
+    }
+    std::vector<bool> passes;
+};
+
+class RadarGame : public sound_testing::PlaybackTest {
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::SetUp();
+        m_harness = std::make_unique<GameHarness>();
+        m_harness->put_file("data/sounds/static.wav",
+            mediawriter::wav_encode(mediawriter::tone(22050, 1, 22050, 440.0, 0.5)));
+        m_harness->put_file("data/hud/radarback.ani", hud_testing::animation(2, 8, 8, 10));
+        ASSERT_TRUE(m_harness->start()) << m_harness->load_log();
+        ASSERT_TRUE(snd_init());
+        game_snd loop = entry("static.wav", 0.5f);
+        loop.name = "48";
+        Snds.push_back(loop);
+        m_recorder = std::make_unique<kest::testing::GrRecorder>(1280, 960);
+        ASSERT_NE(Player_ship, nullptr);
+        Player_obj->hull_strength = 100.0f;
+        sensors().count = 1;
+        sensors().max_hits = 100.0f;
+        sensors().current_hits = 100.0f;
+        m_skill = Game_skill_level;
+        Game_skill_level = 2;
+        Radar_target_id_flags = 0;
+        hud_gauge_config.rp_dist = 2;
+        radar_blip_lists_clear();
+        kest_srand(7);
+        m_radar.setBaseResolution(1280, 960);
+        m_radar.setPosition(100, 700);
+        m_radar.setRadarSize(120, 100);
+        m_radar.setBlipRadius(2, 3);
+        m_radar.setActive(true);
+        m_radar.loadBackground("radarback");
+        m_radar.initialize();
+    }
+    void TearDown() override
+    {
+        radar_static_sound_stop();
+        radar_blip_lists_clear();
+        Game_skill_level = m_skill;
+        Emp_hud_intensity = 0.0f;
+        Radar_target_id_flags = 0;
+        m_recorder.reset();
+        PlaybackTest::TearDown();
+        m_harness.reset();
+    }
+
+    static ship_subsys_type_total& sensors() { return Player_ship->subsystem_type_totals[SUBSYSTEM_SENSORS]; }
+    static void set_sensors(float fraction) { sensors().current_hits = 100.0f * fraction; }
+
+    // One frame of radar drawing, the ticker moved on by ms first.
+    void frame(int ms = 20)
+    {
+        stamp_ticker += ms;
+        m_radar.passes.clear();
+        m_radar.render(0.02f);
+    }
+
+    // A blip of the pool in a dim list of category 0.
+    static radar_blip* blip(int index, float x, float y, float z, int flags = 0)
+    {
+        radar_blip* b = &Radar_blip_pool[index];
+        *b = radar_blip();
+        b->position.x = x;
+        b->position.y = y;
+        b->position.z = z;
+        b->dist = std::sqrt(x * x + y * y + z * z);
+        b->flags = flags;
+        radar_blip_list_append(&Radar_dim_blips[0], b);
+        return b;
+    }
+
+    std::unique_ptr<GameHarness> m_harness;
+    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    RecordingRadar m_radar;
+    int m_skill = 0;
+};
+
+TEST_F(RadarGame, EmptyListsDrawNoBlipsAndHealthySensorsNoStatic)
+{
+    frame();
+    EXPECT_EQ(m_radar.passes, std::vector<bool>{false});
+    EXPECT_FALSE(m_recorder->calls_of("op_render_primitives").empty()) << "the background still draws";
+    EXPECT_FALSE(Radar_static_sound.isValid());
+
+    // A blip list with one contact adds one circle over the empty frame.
+    m_recorder->clear();
+    frame();
+    const auto empty = m_recorder->calls().size();
+    blip(1, 0, 0, 100);
+    m_recorder->clear();
+    frame();
+    EXPECT_GT(m_recorder->calls().size(), empty);
+}
+
+TEST_F(RadarGame, SkillZeroIgnoresADestroyedSensor)
+{
+    Game_skill_level = 0;
+    set_sensors(0.0f);
+    for (int i = 0; i < 200; ++i) {
+        frame(20);
+        ASSERT_EQ(m_radar.passes, std::vector<bool>{false}) << "frame " << i;
+    }
+    EXPECT_FALSE(Radar_static_sound.isValid());
+}
+
+TEST_F(RadarGame, DamagedSensorsAlternateAndTheLoopFollowsTheStatic)
+{
+    set_sensors(0.25f);
+    bool last = false;
+    int changes = 0;
+    int run_ms = 0;
+    int shortest = 1 << 30;
+    int longest = 0;
+    sound_instance_id playing;
+    for (int i = 0; i < 1000; ++i) {
+        frame(10);
+        ASSERT_EQ(m_radar.passes.size(), 1u);
+        const bool distorted = m_radar.passes[0];
+        EXPECT_EQ(distorted, m_radar.staticPlaying());
+        EXPECT_EQ(Radar_static_sound.isValid(), distorted) << "the loop plays exactly while the static does";
+        if (distorted) {
+            if (playing.isValid()) {
+                EXPECT_EQ(Radar_static_sound, playing) << "started once per static run";
+            }
+            playing = Radar_static_sound;
+            EXPECT_TRUE(snd_instance_is_playing(playing));
+        } else {
+            if (playing.isValid()) {
+                EXPECT_FALSE(snd_instance_is_playing(playing)) << "stopped with the static";
+            }
+            playing = sound_instance_id();
+        }
+        if (i > 0 && distorted != last) {
+            ++changes;
+            if (changes > 1) {
+                shortest = std::min(shortest, run_ms);
+                longest = std::max(longest, run_ms);
+            }
+            run_ms = 0;
+        }
+        run_ms += 10;
+        last = distorted;
+    }
+    EXPECT_GT(changes, 10);
+    EXPECT_GE(shortest, 50);
+    EXPECT_LE(longest, 760);
+
+    // Back above 0.4 it clears at once.
+    set_sensors(0.9f);
+    frame();
+    EXPECT_EQ(m_radar.passes, std::vector<bool>{false});
+    EXPECT_FALSE(Radar_static_sound.isValid());
+}
+
+TEST_F(RadarGame, BelowATenthTheRadarBlanksTwoSecondsAfterTheDropAndStaysBlank)
+{
+    frame();
+    set_sensors(0.05f);
+    int blank_from = -1;
+    for (int ms = 20; ms <= 6000; ms += 20) {
+        frame(20);
+        if (m_radar.passes.empty() && blank_from < 0) {
+            blank_from = ms;
+        }
+        if (blank_from >= 0) {
+            ASSERT_TRUE(m_radar.passes.empty()) << "stays blank at " << ms;
+            ASSERT_FALSE(Radar_static_sound.isValid()) << "no static while blank";
+        }
+    }
+    EXPECT_GE(blank_from, 2000);
+    EXPECT_LE(blank_from, 2020);
+
+    set_sensors(1.0f);
+    frame();
+    EXPECT_EQ(m_radar.passes, std::vector<bool>{false});
+    set_sensors(0.05f);
+    frame();
+    EXPECT_EQ(m_radar.passes.size(), 1u) << "a new drop starts a new two seconds";
+}
+
+TEST_F(RadarGame, AnyEmpKeepsTheBlipsDistorted)
+{
+    Emp_hud_intensity = 0.01f;
+    for (int i = 0; i < 100; ++i) {
+        frame(37);
+        ASSERT_EQ(m_radar.passes, std::vector<bool>{true});
+    }
+    EXPECT_TRUE(Radar_static_sound.isValid());
+}
+
+TEST_F(RadarGame, UnderStaticTheTargetKeepsItsPlainPosition)
+{
+    blip(1, 0, 0, 100, BLIP_CURRENT_TARGET);
+    int cx = 0;
+    int cy = 0;
+    m_radar.blipPosition(&Radar_blip_pool[1], &cx, &cy);
+    for (float emp : {1.0f, 0.5f}) {
+        Emp_hud_intensity = emp;
+        for (int i = 0; i < 50; ++i) {
+            frame();
+            EXPECT_EQ(m_radar.targetBlipX(), cx) << "the target's position is the unjittered one";
+        }
+    }
+}
+
+TEST_F(RadarGame, FlatRadarPlacement)
+{
+    m_radar.setCenterOffsets(60.0f, 50.0f);
+    int x = 0;
+    int y = 0;
+    // Straight ahead: the centre plus the centre offset.
+    m_radar.blipPosition(blip(1, 0, 0, 500), &x, &y);
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 750);
+    // Behind, slightly off to the right: half the width out, at the rim.
+    m_radar.blipPosition(blip(2, 1, 0, -1000), &x, &y);
+    EXPECT_NEAR(x, 160 + 60, 1);
+    EXPECT_EQ(y, 750);
+    // Behind and slightly up: scaled by size y / size x.
+    m_radar.blipPosition(blip(3, 0, 1, -1000), &x, &y);
+    EXPECT_EQ(x, 160);
+    EXPECT_NEAR(y, 750 - 50, 1);
+    // Planar length below 0.01: the centre, even straight behind.
+    m_radar.blipPosition(blip(4, 0.001f, 0.001f, -1000), &x, &y);
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 750);
+}
+
+TEST_F(RadarGame, SquareRadarPullsAxisBlipsOntoItsSides)
+{
+    HudGaugeRadarNgon square(4, 45.0f);
+    square.setRadarSize(100, 100);
+    vec3d corner = {0.70710678f, 0.70710678f, 0.0f};
+    square.plotBlip(&corner);
+    EXPECT_NEAR(corner.x, 50.0f * 0.70710678f, 0.01f) << "a diagonal blip reaches the corner";
+    EXPECT_NEAR(corner.y, 50.0f * 0.70710678f, 0.01f);
+    vec3d axis = {1.0f, 0.0f, 0.0f};
+    square.plotBlip(&axis);
+    EXPECT_NEAR(axis.x, 50.0f * 0.7071f, 0.05f) << "an axis blip is pulled in to the side";
+    EXPECT_NEAR(axis.y, 0.0f, 0.001f);
+    vec3d inside = {0.5f, 0.0f, 0.0f};
+    square.plotBlip(&inside);
+    EXPECT_NEAR(inside.x, 25.0f, 0.001f) << "inside the inner radius nothing changes";
+
+    HudGaugeRadarNgon hexagon;
+    hexagon.setRadarSize(100, 100);
+    vec3d left = {-1.0f, 0.0f, 0.0f};
+    hexagon.plotBlip(&left);
+    EXPECT_NEAR(left.x, -50.0f, 0.01f) << "a hexagon with offset 0 has a corner on the axis";
+}
+
+TEST_F(RadarGame, RangeTextAndRangeNames)
+{
+    m_radar.initInfinityIcon();
+    EXPECT_EQ(m_radar.infinityIcon(), static_cast<char>(lcl_font_special_index(0)));
+    unicode_text_mode = true;
+    m_radar.initInfinityIcon();
+    unicode_text_mode = false;
+    EXPECT_EQ(m_radar.infinityIcon(), '*') << "special index 0 shows the star";
+
+    m_harness->read_new_log();
+    for (int range : {0, 1, 2}) {
+        hud_gauge_config.rp_dist = range;
+        m_radar.drawRangeText();
+    }
+    EXPECT_EQ(m_harness->read_new_log().find("Unknown radar range"), std::string::npos);
+    hud_gauge_config.rp_dist = 3;
+    m_recorder->clear();
+    m_radar.drawRangeText();
+    EXPECT_NE(m_harness->read_new_log().find("Unknown radar range: 3!"), std::string::npos);
+    EXPECT_TRUE(m_recorder->calls_of("op_render_primitives").empty());
+
+    EXPECT_STREQ(radar_range_name(0, nullptr), "2000 M");
+    EXPECT_STREQ(radar_range_name(1, nullptr), "10,000 M");
+    char name[32] = {};
+    EXPECT_STREQ(radar_range_name(2, name), "infinity");
+    EXPECT_STREQ(name, "infinity");
+    EXPECT_EQ(radar_range_name(3, nullptr), nullptr);
+    EXPECT_EQ(radar_range_name(-1, nullptr), nullptr);
+}
+
+TEST_F(RadarGame, SeeAllTogglesWithoutArgumentAndStatusOnlyPrints)
+{
+    See_all = false;
+    EXPECT_NE(GameHarness::run_console("see_all").find("See_all set to TRUE"), std::string::npos);
+    EXPECT_TRUE(See_all);
+    EXPECT_NE(GameHarness::run_console("see_all").find("FALSE"), std::string::npos);
+    EXPECT_FALSE(See_all);
+    EXPECT_NE(GameHarness::run_console("see_all status").find("See_all = FALSE"), std::string::npos);
+    EXPECT_FALSE(See_all);
+    GameHarness::run_console("see_all true");
+    EXPECT_TRUE(See_all);
+    See_all = false;
+}
+
+} // namespace
