@@ -3,6 +3,7 @@
 // rules with their static and static loop, the range text and setting, the
 // flat and polygon blip placement, and the "see_all" switch.
 #include "radar/radar.h"
+#include "radar/radarorb.h"
 
 #include "game_harness.h"
 #include "../hud/hud_test_support.h"
@@ -19,6 +20,8 @@
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "math/random.h"
+#include "mission/missionparse.h"
+#include "graphics/grtypes.h"
 #include "utils/unicode.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
@@ -341,6 +344,96 @@ TEST_F(RadarGame, SeeAllTogglesWithoutArgumentAndStatusOnlyPrints)
     GameHarness::run_console("see_all true");
     EXPECT_TRUE(See_all);
     See_all = false;
+}
+
+} // namespace
+
+namespace {
+
+class OrbRadar : public RadarGame {
+protected:
+    void SetUp() override
+    {
+        RadarGame::SetUp();
+        m_orb.setBaseResolution(1280, 960);
+        m_orb.setPosition(100, 700);
+        m_orb.setRadarSize(120, 100);
+        m_orb.setBlipRadius(2, 3);
+        m_orb.setActive(true);
+        m_orb.loadBackground("radarback");
+        m_orb.initialize();
+        Radar_bright_range = 1000.0f;
+    }
+    static std::size_t lines(const kest::testing::GrRecorder& rec)
+    {
+        std::size_t n = 0;
+        for (const auto* call : rec.calls_of("op_render_primitives")) {
+            n += call->i(1) == PRIM_TYPE_LINES ? 1 : 0;
+        }
+        return n;
+    }
+    HudGaugeRadarOrb m_orb;
+};
+
+TEST_F(OrbRadar, EmptyListsDrawTheRingsAndNoBlips)
+{
+    m_recorder->clear();
+    stamp_ticker += 20;
+    m_orb.render(0.02f);
+    EXPECT_EQ(lines(*m_recorder), 48u) << "three rings of sixteen segments";
+
+    // A contact adds its stalk.
+    blip(1, 0, 0, 500);
+    m_recorder->clear();
+    stamp_ticker += 20;
+    m_orb.render(0.02f);
+    EXPECT_EQ(lines(*m_recorder), 49u);
+}
+
+TEST_F(OrbRadar, DistanceScalesWithinThreeQuartersAndFiveQuarters)
+{
+    const struct {
+        float distance;
+        float length;
+    } cases[] = {{2000.0f, 1.25f}, {100.0f, 0.75f}, {1000.0f, 1.0f}, {900.0f, 0.9f}};
+    for (const auto& c : cases) {
+        radar_blip_lists_clear();
+        const vec3d p = m_orb.blipPoint(blip(1, 0.0f, c.distance * 0.6f, c.distance * 0.8f));
+        EXPECT_NEAR(vm_vec_mag(&p), c.length, 1e-4f) << c.distance;
+        EXPECT_NEAR(p.y / p.z, 0.75f, 1e-4f) << "the direction is kept";
+    }
+    radar_blip zero;
+    zero.dist = 0.0f;
+    const vec3d p = m_orb.blipPoint(&zero);
+    EXPECT_NEAR(p.x, 0.75f, 1e-6f) << "a blip at the eye points along x";
+}
+
+TEST_F(OrbRadar, TheTargetDotIsThreeTimesTheOthers)
+{
+    const vec3d near_point = {0.0f, 0.0f, -2.9f}; // 0.1 from the eye: the radius wins
+    EXPECT_FLOAT_EQ(m_orb.dotRadius(near_point, 3), 3.0f / 100.0f);
+    EXPECT_FLOAT_EQ(m_orb.dotRadius(near_point, 2), 2.0f / 300.0f);
+    const vec3d far_point = {0.0f, 0.0f, 1.0f}; // 4 from the eye: sqrt(32) wins
+    EXPECT_FLOAT_EQ(m_orb.dotRadius(far_point, 3) / m_orb.dotRadius(far_point, 2), 3.0f);
+    Radar_target_id_flags = RTIF_BLINK;
+    Missiontime = 1 << 13;
+    EXPECT_LT(m_orb.dotRadius(far_point, 3), 0.0f) << "the blink's hidden phase";
+    EXPECT_GT(m_orb.dotRadius(far_point, 2), 0.0f) << "only the target blinks";
+}
+
+TEST_F(OrbRadar, EmpStaticShortensAndClampsTheLength)
+{
+    Emp_hud_intensity = 0.5f;
+    const vec3d outer = {0.0f, 0.0f, 1.25f};
+    const vec3d inner = {0.0f, 0.0f, 0.75f};
+    for (int i = 0; i < 200; ++i) {
+        const vec3d a = m_orb.staticPoint(outer);
+        const float la = vm_vec_mag(&a);
+        ASSERT_GE(la, 1.25f * 0.625f - 1e-4f);
+        ASSERT_LE(la, 1.25f * 0.75f + 1e-4f);
+        const vec3d b = m_orb.staticPoint(inner);
+        ASSERT_NEAR(vm_vec_mag(&b), 0.75f, 1e-4f) << "clamped at the inner shell";
+    }
 }
 
 } // namespace
