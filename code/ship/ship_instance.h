@@ -404,6 +404,13 @@ public:
     int special_warpout_objnum = -1; // the object whose portal the ship leaves by, -1 its own
     int creation_time = 0;
     int time_first_tagged = 0;
+    // Written by the radar plotter: the mission time (16.16 seconds) since
+    // which the ship shows on radar and of its last contact (-1 none), and its
+    // radar status now and at that contact (2: shown distorted).
+    fix radar_visible_since = -1;
+    fix radar_last_contact = -1;
+    int radar_visibility_status = 0;
+    int radar_last_status = 0;
     float emp_intensity = -1.0f;
     float emp_decay = 0.0f;
     trail* contrail_trails[SHIP_CONTRAILS] = {};

@@ -4,6 +4,7 @@
 // flat and polygon blip placement, and the "see_all" switch.
 #include "radar/radar.h"
 #include "radar/radarorb.h"
+#include "radar/radartarvex.h"
 
 #include "game_harness.h"
 #include "../hud/hud_test_support.h"
@@ -12,6 +13,12 @@
 
 #include "debugconsole/console.h"
 #include "mediawriter.h"
+#include "imagewriters.h"
+#include "cfile/cfile.h"
+#include "gamesequence/gamesequence.h"
+#include "mission/missiontime.h"
+#include "sound/ds.h"
+#include "render/3d.h"
 #include "osapi/dialogs.h"
 #include "gamesnd/gamesnd.h"
 #include "hud/hud.h"
@@ -60,6 +67,7 @@ protected:
         m_harness->put_file("data/sounds/static.wav",
             mediawriter::wav_encode(mediawriter::tone(22050, 1, 22050, 440.0, 0.5)));
         m_harness->put_file("data/hud/radarback.ani", hud_testing::animation(2, 8, 8, 10));
+        putFiles(*m_harness);
         ASSERT_TRUE(m_harness->start()) << m_harness->load_log();
         ASSERT_TRUE(snd_init());
         game_snd loop = entry("static.wav", 0.5f);
@@ -96,6 +104,8 @@ protected:
         PlaybackTest::TearDown();
         m_harness.reset();
     }
+
+    virtual void putFiles(GameHarness& game) { (void)game; }
 
     static ship_subsys_type_total& sensors() { return Player_ship->subsystem_type_totals[SUBSYSTEM_SENSORS]; }
     static void set_sensors(float fraction) { sensors().current_hits = 100.0f * fraction; }
@@ -434,6 +444,175 @@ TEST_F(OrbRadar, EmpStaticShortensAndClampsTheLength)
         const vec3d b = m_orb.staticPoint(inner);
         ASSERT_NEAR(vm_vec_mag(&b), 0.75f, 1e-4f) << "clamped at the inner shell";
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string tga(int w, int h)
+{
+    imagewriters::TgaImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(static_cast<std::size_t>(w * h * 3), 200);
+    return imagewriters::tga_encode(image);
+}
+
+// The swept-disc radar with all five bitmaps and four sounds: a loop
+// ("60"), an arrival beep ("61") and a departure beep ("62").
+class TarvexRadar : public RadarGame {
+protected:
+    void putFiles(GameHarness& game) override
+    {
+        for (const char* name : {"tx_xy", "tx_xzyz", "tx_sweep", "tx_target", "tx_unknown"}) {
+            game.put_file(std::string("data/hud/") + name + ".tga", tga(8, 8));
+        }
+        game.put_file("data/sounds/loop.wav", mediawriter::wav_encode(mediawriter::tone(22050, 1, 22050, 440.0, 0.5)));
+        game.put_file("data/sounds/beep.wav", mediawriter::wav_encode(mediawriter::tone(22050, 1, 2205, 880.0, 0.5)));
+        game.put_file("data/sounds/bop.wav", mediawriter::wav_encode(mediawriter::tone(22050, 1, 2205, 220.0, 0.5)));
+    }
+    void SetUp() override
+    {
+        RadarGame::SetUp();
+        add_sound("60", "loop.wav");
+        add_sound("61", "beep.wav");
+        add_sound("62", "bop.wav");
+        m_tarvex.setBaseResolution(1280, 960);
+        m_tarvex.setPosition(100, 700);
+        m_tarvex.setRadarSize(120, 100);
+        m_tarvex.setBlipRadius(2, 3);
+        m_tarvex.setActive(true);
+        m_tarvex.loadBitmaps("tx_xy", "tx_xzyz", "tx_sweep", "tx_target", "tx_unknown");
+        m_tarvex.initSounds(gamesnd_get_by_number(60), gamesnd_get_by_number(61), gamesnd_get_by_number(62),
+            gamesnd_id(), gamesnd_id(), 0.5f, 2.0f, 2.0f);
+        m_tarvex.initialize();
+        viewer_mode_bits = 0;
+    }
+    void TearDown() override
+    {
+        viewer_mode_bits = 0;
+        RadarGame::TearDown();
+    }
+
+    static void add_sound(const char* number, const char* file)
+    {
+        game_snd gs = entry(file, 0.5f);
+        gs.name = number;
+        Snds.push_back(gs);
+    }
+    // Playing channels of the game sound numbered so.
+    static int playing(int number)
+    {
+        const game_snd* gs = gamesnd_entry_for_handle(gamesnd_get_by_number(number));
+        if (gs->sound_entries[0].load_signature < 0) {
+            return 0;
+        }
+        int n = 0;
+        for (int ch = 0; ch < Num_channels; ++ch) {
+            if (ds_channel_is_playing(ch) && ds_get_channel_snd_id(ch) == gs->sound_entries[0].load_signature) {
+                ++n;
+            }
+        }
+        return n;
+    }
+    static ship& ship_named(const char* name) { return Ships[GameHarness::ship_index(name)]; }
+
+    HudGaugeRadarTarvex m_tarvex;
+};
+
+TEST_F(TarvexRadar, ContactsFadeOverOneSweepTurnAfterTheSweepPassed)
+{
+    // At mission time 0 the sweep stands at angle 0: its plane is y = 0.
+    Missiontime = 0;
+    m_tarvex.render(0.02f);
+    EXPECT_NEAR(m_tarvex.sweepNormal().y, 1.0f, 1e-5f);
+
+    Mission_frame_time = 0.5f;
+    radar_blip* in_plane = blip(1, 100, 0, 0);
+    EXPECT_FLOAT_EQ(m_tarvex.blipAlpha(in_plane), 0.75f);
+    EXPECT_FLOAT_EQ(in_plane->time_since_swept, 0.0f);
+
+    radar_blip* above = blip(2, 0, 100, 0);
+    above->time_since_swept = 2.5f;
+    EXPECT_FLOAT_EQ(m_tarvex.blipAlpha(above), 0.375f) << "3 s after the sweep of a 6 s turn";
+    above->time_since_swept = 10.0f;
+    EXPECT_FLOAT_EQ(m_tarvex.blipAlpha(above), 0.0f);
+
+    // A ship hidden from sensors doubles; a tagged ship stays full.
+    ship& alpha2 = ship_named("Alpha 2");
+    object* alpha2_obj = GameHarness::ship_object("Alpha 2");
+    radar_blip* hidden = blip(3, 100, 0, 0);
+    hidden->objp = alpha2_obj;
+    alpha2.flags.set(Ship::Ship_Flags::Hidden_from_sensors);
+    EXPECT_FLOAT_EQ(m_tarvex.blipAlpha(hidden), 1.5f);
+    alpha2.flags.remove(Ship::Ship_Flags::Hidden_from_sensors);
+    alpha2.tag_time_left = 10.0f;
+    radar_blip* tagged = blip(4, 0, 100, 0);
+    tagged->objp = alpha2_obj;
+    tagged->time_since_swept = 5.0f;
+    EXPECT_FLOAT_EQ(m_tarvex.blipAlpha(tagged), 1.0f);
+    EXPECT_FLOAT_EQ(tagged->time_since_swept, 5.0f) << "left alone";
+}
+
+TEST_F(TarvexRadar, EmptyListsDrawTheDiscsAndTheSweep)
+{
+    m_recorder->clear();
+    m_tarvex.render(0.02f);
+    // The sweep twice over three quads, the discs twice over three.
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 12u);
+    blip(1, 0, 100, 100);
+    m_recorder->clear();
+    m_tarvex.render(0.02f);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 13u) << "one contact, drawn in one of the two passes";
+}
+
+TEST_F(TarvexRadar, ArrivalsBeepOnceWithinTheDelayAndNeverOnTheFirstFrame)
+{
+    // The first frame: every ship becomes visible, no beep.
+    m_harness->step(1);
+    ASSERT_EQ(Missiontime, Mission_frame_time_fix);
+    ship_named("Alpha 1").radar_visible_since = Missiontime;
+    ship_named("Alpha 2").radar_visible_since = Missiontime;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(61), 0);
+
+    // Two arrivals in one frame: one beep.
+    m_harness->step(1);
+    ship_named("Alpha 1").radar_visible_since = Missiontime;
+    ship_named("Alpha 2").radar_visible_since = Missiontime;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(61), 1);
+
+    // One second later, within the 2 s delay: none.
+    m_harness->run_until(static_cast<float>(Missiontime) / 65536.0f + 1.0f);
+    ship_named("Alpha 2").radar_visible_since = Missiontime;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(61), 1);
+
+    // Past the delay a departure and an arrival each beep.
+    m_harness->run_until(static_cast<float>(Missiontime) / 65536.0f + 1.5f);
+    ship_named("Alpha 2").radar_visible_since = Missiontime;
+    ship_named("Alpha 1").radar_visible_since = -1;
+    ship_named("Alpha 1").radar_last_contact = Missiontime;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(61), 2);
+    EXPECT_EQ(playing(62), 1);
+}
+
+TEST_F(TarvexRadar, TheLoopStopsInAnOutsideViewAndStartsAgainInTheCockpit)
+{
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(60), 1);
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(60), 1) << "not started twice";
+    viewer_mode_bits = VM_EXTERNAL;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(60), 0);
+    EXPECT_FALSE(m_tarvex.loopInstance().isValid());
+    viewer_mode_bits = 0;
+    m_tarvex.onFrame(0.0f);
+    EXPECT_EQ(playing(60), 1);
 }
 
 } // namespace

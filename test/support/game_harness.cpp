@@ -24,6 +24,7 @@
 #include "localization/localize.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missiontime.h"
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 #include "mod_table/mod_table.h"
@@ -395,6 +396,8 @@ bool GameHarness::start(const std::string& mission_text)
     Missiontime = 0;
     Frametime = Frame_time;
     Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
+    Mission_frame_time = Frame_time_seconds;
+    Mission_frame_time_fix = Frame_time;
     mission_reset();
     ai_level_init();
     mission_log_init(); // as each mission starts
@@ -437,6 +440,8 @@ void GameHarness::step(int frames)
         Missiontime += Frame_time;
         Frametime = Frame_time;
         Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
+        Mission_frame_time = Frame_time_seconds;
+        Mission_frame_time_fix = Frame_time;
         // The ticker follows the total, so that the milliseconds add up.
         stamp_ticker = s.start_ticker + static_cast<int>((static_cast<std::int64_t>(s.elapsed) * 1000) >> 16);
 
