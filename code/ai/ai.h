@@ -91,6 +91,7 @@ enum class AI_Flags : int {
     Following_subsys_path = 11,
     Avoid_ship_shockwave = 12,
     Avoid_weapon_shockwave = 13,
+    Repair_obstructed = 16, // the support ship cannot reach it
     Kamikaze = 17,   // rams its targets, doing kamikaze_damage; no reaction to hits
     No_dynamic = 18, // takes no goals of its own choosing; ignores attackers
     Avoiding_big_ship = 21,

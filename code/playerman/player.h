@@ -53,6 +53,7 @@ constexpr int CALLSIGN_LEN = 28;
 struct scoring_struct {
     unsigned int m_p_shots_fired = 0; // primary shots fired this mission
     unsigned int m_s_shots_fired = 0; // secondary shots fired this mission
+    int m_kill_count_ok = 0;          // kills this mission that count
 };
 
 class player {
