@@ -4,6 +4,8 @@
 
 #include "scripting/lua/LuaValue.h"
 
+#include <vector>
+
 namespace luacpp {
 
 class LuaFunction : public LuaValue {
@@ -13,6 +15,12 @@ public:
     // An empty reference binds as nothing; a reference to anything but a
     // function throws LuaException.
     void bind_reference(std::shared_ptr<UniqueLuaReference> reference) override;
+
+    // Calls the function on a thread of its state with the values as
+    // arguments and returns its results. A function that raises an error
+    // throws LuaException with the error's text; so does calling without a
+    // function.
+    std::vector<LuaValue> call(lua_State* thread, const std::vector<LuaValue>& args = {}) const;
 };
 
 } // namespace luacpp
