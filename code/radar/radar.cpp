@@ -106,12 +106,13 @@ void HudGaugeRadarStd::drawAllBlips(bool distort)
 {
     m_target_x = 0;
     m_target_y = 0;
+    m_target_drawn = false;
     for (int bright = 0; bright < 2; ++bright) {
         for (int category : Radar_blip_draw_order) {
             drawBlipList(category, bright != 0, distort);
         }
     }
-    if (Radar_target_id_flags & RTIF_CROSSHAIRS) {
+    if ((Radar_target_id_flags & RTIF_CROSSHAIRS) && m_target_drawn) {
         drawTargetCross(m_target_x, m_target_y);
     }
 }
@@ -131,6 +132,7 @@ void HudGaugeRadarStd::drawBlipList(int category, bool bright, bool distort)
             blip->rad = m_blip_radius_target;
             m_target_x = x;
             m_target_y = y;
+            m_target_drawn = true;
         } else {
             blip->rad = m_blip_radius_normal;
         }
@@ -185,11 +187,7 @@ void HudGaugeRadarStd::drawBlipImage(int x, int y, int radius, int image, int co
         return;
     }
 
-    float scale = 1.0f;
-    if (size != -1 && !(w == h && h == size)) {
-        scale = h > w ? static_cast<float>(size) / static_cast<float>(h)
-                      : static_cast<float>(size) / static_cast<float>(w);
-    }
+    float scale = blipImageScale(w, h, size);
     if (radius == m_blip_radius_target) {
         scale *= radar_target_pulsate_factor();
         if (radar_target_blink_hidden()) {
@@ -230,6 +228,14 @@ void HudGaugeRadarStd::drawBlipImage(int x, int y, int radius, int image, int co
     gr_screen.clip_right = old_right;
     gr_screen.clip_top = old_top;
     gr_screen.clip_bottom = old_bottom;
+}
+
+float HudGaugeRadarStd::blipImageScale(int w, int h, int size)
+{
+    if (size == -1 || (w == h && h == size)) {
+        return 1.0f;
+    }
+    return h > w ? static_cast<float>(size) / static_cast<float>(h) : static_cast<float>(size) / static_cast<float>(w);
 }
 
 void HudGaugeRadarStd::drawTargetCross(int x, int y)

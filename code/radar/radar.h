@@ -24,6 +24,9 @@ public:
     void drawBlipList(int category, bool bright, bool distort);
     void drawAllBlips(bool distort) override;
     void drawBlipImage(int x, int y, int radius, int image, int color_image, int size);
+    // The scale a w x h blip image is drawn at for an image size (-1: its
+    // own size).
+    static float blipImageScale(int w, int h, int size);
     void drawBlipDot(int x, int y, int radius);
     void drawTargetCross(int x, int y);
 

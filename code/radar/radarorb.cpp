@@ -203,12 +203,13 @@ void HudGaugeRadarOrb::drawAllBlips(bool distort)
 {
     g3_push_instance(&vmd_zero_vector, &Orb_half_turn, true);
     m_target_point = vmd_zero_vector;
+    m_target_drawn = false;
     for (int bright = 0; bright < 2; ++bright) {
         for (int category : Radar_blip_draw_order) {
             drawBlipList(category, bright != 0, distort);
         }
     }
-    if (Radar_target_id_flags & RTIF_CROSSHAIRS) {
+    if ((Radar_target_id_flags & RTIF_CROSSHAIRS) && m_target_drawn) {
         drawTargetCross(&m_target_point);
     }
     g3_pop_instance(true);
@@ -225,6 +226,7 @@ void HudGaugeRadarOrb::drawBlipList(int category, bool bright, bool distort)
         if (blip->flags & BLIP_CURRENT_TARGET) {
             blip->rad = m_blip_radius_target;
             m_target_point = p;
+            m_target_drawn = true;
         } else {
             blip->rad = m_blip_radius_normal;
         }

@@ -118,6 +118,9 @@ protected:
     stamp m_death_timer = 0;
     stamp m_flicker_timer[2] = {};
     bool m_flicker_on[2] = {};
+    // A current-target blip was placed in this pass; without one the
+    // "crosshairs" cross is left out.
+    bool m_target_drawn = false;
 };
 
 // Starts or stops the shared static loop; each does nothing when it would

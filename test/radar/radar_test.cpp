@@ -21,6 +21,8 @@
 #include "render/3d.h"
 #include "osapi/dialogs.h"
 #include "gamesnd/gamesnd.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/util/UniformBufferManager.h"
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
@@ -39,7 +41,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -249,6 +253,82 @@ TEST_F(RadarGame, AnyEmpKeepsTheBlipsDistorted)
         ASSERT_EQ(m_radar.passes, std::vector<bool>{true});
     }
     EXPECT_TRUE(Radar_static_sound.isValid());
+}
+
+// The filled circles drawn since the recorder was cleared: centre and radius.
+struct Circle {
+    float x, y, r;
+};
+std::vector<Circle> circles(const kest::testing::GrRecorder& rec)
+{
+    std::vector<Circle> out;
+    for (const auto* call : rec.calls_of("op_render_primitives")) {
+        if (call->i(1) != PRIM_TYPE_TRI_FAN) {
+            continue;
+        }
+        const std::size_t offset = static_cast<std::size_t>(call->i(6));
+        if (offset + 4 * sizeof(float) > call->buffer_contents.size()) {
+            continue;
+        }
+        float f[4];
+        std::memcpy(f, call->buffer_contents.data() + offset, sizeof(f));
+        out.push_back({f[0], f[1], std::hypot(f[2] - f[0], f[3] - f[1])});
+    }
+    return out;
+}
+
+TEST_F(RadarGame, UnderStaticEveryBlipIsACircleJitteredUpToTenPixelsTimesTheEmp)
+{
+    m_radar.setCenterOffsets(60.0f, 50.0f);
+    radar_blip* b = blip(1, 0, 0, 100);
+    b->radar_image_2d = 12345; // an image that is never drawn under static
+    int cx = 0;
+    int cy = 0;
+    m_radar.blipPosition(b, &cx, &cy);
+    for (float emp : {1.0f, 0.5f}) {
+        Emp_hud_intensity = emp;
+        float largest = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            m_recorder->clear();
+            frame();
+            const std::vector<Circle> drawn = circles(*m_recorder);
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_NEAR(drawn[0].r, 2.0f, 0.01f) << "a plain circle of diameter 4";
+            const float dx = std::fabs(drawn[0].x - static_cast<float>(cx));
+            const float dy = std::fabs(drawn[0].y - static_cast<float>(cy));
+            ASSERT_LE(dx, 10.0f * emp + 0.5f);
+            ASSERT_LE(dy, 10.0f * emp + 0.5f);
+            largest = std::max(largest, std::max(dx, dy));
+        }
+        EXPECT_GT(largest, 2.0f * emp) << "the circles do move";
+    }
+}
+
+TEST_F(RadarGame, TheTargetCrossNeedsATargetBlip)
+{
+    uniform_buffer_manager = std::make_unique<UniformBufferManager>();
+    graphics::paths::PathRenderer::init();
+    Radar_target_id_flags = RTIF_CROSSHAIRS;
+    radar_blip* b = blip(1, 0, 0, 100);
+    m_recorder->clear();
+    frame();
+    const std::size_t without = m_recorder->calls().size();
+    b->flags = BLIP_CURRENT_TARGET;
+    m_recorder->clear();
+    frame();
+    const std::size_t with = m_recorder->calls().size();
+    graphics::paths::PathRenderer::shutdown();
+    uniform_buffer_manager.reset();
+    EXPECT_GT(with, without) << "the cross round the target's blip";
+}
+
+TEST_F(RadarGame, BlipImagesScaleToTheirSize)
+{
+    EXPECT_FLOAT_EQ(HudGaugeRadarStd::blipImageScale(32, 64, -1), 1.0f) << "its own size";
+    EXPECT_FLOAT_EQ(HudGaugeRadarStd::blipImageScale(32, 64, 16), 0.25f) << "16 of the taller side";
+    EXPECT_FLOAT_EQ(HudGaugeRadarStd::blipImageScale(64, 32, 16), 0.25f) << "16 of the wider side";
+    EXPECT_FLOAT_EQ(HudGaugeRadarStd::blipImageScale(32, 32, 32), 1.0f);
+    EXPECT_FLOAT_EQ(HudGaugeRadarStd::blipImageScale(32, 32, 64), 2.0f);
 }
 
 TEST_F(RadarGame, UnderStaticTheTargetKeepsItsPlainPosition)
