@@ -14,6 +14,7 @@ constexpr int MAX_OBJ_SOUNDS = 256;
 // Bits of obj_snd::flags; callers may add bits of their own above these.
 constexpr int OS_USED = 1 << 0;
 constexpr int OS_MAIN = 1 << 2;
+constexpr int OS_SUBSYS_ROTATION = 1 << 8; // the rotation sound of a subsystem
 
 struct obj_snd {
     obj_snd* next;

@@ -95,7 +95,11 @@ struct ship_weapon_state {
     ship_weapon_state();
 };
 
-// Weapon state flag: the secondary trigger is held.
+// Weapon state flags: a turret may fire its beams, a turret is locked, a
+// turret fires only at tagged targets, the secondary trigger is held.
+constexpr int SW_FLAG_BEAM_FREE = 1 << 0;
+constexpr int SW_FLAG_TURRET_LOCK = 1 << 1;
+constexpr int SW_FLAG_TAGGED_ONLY = 1 << 2;
 constexpr int SW_FLAG_TRIGGER_LOCK = 1 << 3;
 
 // The defaults, with three new primary burst seeds.
@@ -253,6 +257,12 @@ public:
     int target_priorities[32];
     int num_target_priorities = 0;
     float rof_scale = 1.0f;
+    // A turret's optimum range and preference for its current facing (the
+    // class's until a formula sets them), and the order of the target kinds
+    // it prefers (0 bombs, 1 ships, 2 asteroids; -1 an empty slot).
+    float optimum_range = 0.0f;
+    float favor_current_facing = 0.0f;
+    int turret_targeting_order[3] = {0, 1, 2};
     int turn_rate = 0;
     int subsystem_ai_class = 0;
 

@@ -259,6 +259,8 @@ bool ship_subsystems_setup(int objnum)
         std::copy(std::begin(def->target_priority), std::end(def->target_priority), std::begin(ss->target_priorities));
         ss->num_target_priorities = def->num_target_priorities;
         ss->rof_scale = def->rof_multiplier;
+        ss->optimum_range = def->optimum_range;
+        ss->favor_current_facing = def->direction_preference;
         ss->turn_rate = static_cast<int>(def->turn_rate);
 
         subsys_flags_from_definition(ss, def);

@@ -4,6 +4,8 @@
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_mission_actions.h"
 #include "parse/sexp/sexp_operators_local.h"
+#include "parse/sexp/sexp_ship_actions.h"
+#include "parse/sexp/sexp_turret_actions.h"
 #include "parse/sexp/sexp_types.h"
 
 #include "ai/autopilot.h"
@@ -1322,6 +1324,157 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_SET_EXPLOSION_OPTION:
         sexp_set_explosion_option(node);
         value = SEXP_TRUE;
+    // Actions on ships: creation, identity, flags, subsystems and turrets.
+    case OP_SHIP_CREATE:
+        value = sexp_ship_create(node);
+        return true;
+    case OP_WEAPON_CREATE:
+        value = sexp_weapon_create(node);
+        return true;
+    case OP_SELF_DESTRUCT:
+        value = sexp_self_destruct(node);
+        return true;
+    case OP_DESTROY_INSTANTLY:
+        value = sexp_destroy_instantly(node);
+        return true;
+    case OP_SHIP_VANISH:
+        value = sexp_ship_vanish(node);
+        return true;
+    case OP_SHIP_TAG:
+        value = sexp_ship_tag(node);
+        return true;
+    case OP_SHIP_UNTAG:
+        value = sexp_ship_untag(node);
+        return true;
+    case OP_BREAK_WARP:
+    case OP_FIX_WARP:
+        value = sexp_ship_flag_operator(node, -1, 21, 30, false, op_code == OP_BREAK_WARP);
+        return true;
+    case OP_NEVER_WARP:
+    case OP_ALLOW_WARP:
+        value = sexp_ship_flag_operator(node, -1, 22, 31, false, op_code == OP_NEVER_WARP);
+        return true;
+    case OP_SCRAMBLE_MESSAGES:
+    case OP_UNSCRAMBLE_MESSAGES:
+        value = sexp_scramble_messages(node, op_code == OP_SCRAMBLE_MESSAGES);
+        return true;
+    case OP_SET_SUBSPACE_DRIVE:
+        value = sexp_set_subspace_drive(node);
+        return true;
+    case OP_ALTER_SHIP_FLAG:
+        value = sexp_alter_ship_flag(node);
+        return true;
+    case OP_ARE_SHIP_FLAGS_SET:
+        value = sexp_are_ship_flags_set(node);
+        return true;
+    case OP_SHIP_GUARDIAN:
+    case OP_SHIP_NO_GUARDIAN:
+        value = sexp_ship_guardian(node, op_code == OP_SHIP_GUARDIAN);
+        return true;
+    case OP_SHIP_GUARDIAN_THRESHOLD:
+        value = sexp_ship_guardian_threshold(node);
+        return true;
+    case OP_SHIP_SUBSYS_GUARDIAN_THRESHOLD:
+        value = sexp_ship_subsys_guardian_threshold(node);
+        return true;
+    case OP_DESTROY_SUBSYS_INSTANTLY:
+        value = sexp_destroy_subsys_instantly(node);
+        return true;
+    case OP_SET_SUBSYSTEM_STRENGTH:
+        value = sexp_set_subsystem_strength(node);
+        return true;
+    case OP_REPAIR_SUBSYSTEM:
+        value = sexp_repair_subsystem(node);
+        return true;
+    case OP_SABOTAGE_SUBSYSTEM:
+        value = sexp_sabotage_subsystem(node);
+        return true;
+    case OP_BEAM_FREE:
+    case OP_BEAM_LOCK:
+    case OP_TURRET_FREE:
+    case OP_TURRET_LOCK:
+    case OP_BEAM_FREE_ALL:
+    case OP_BEAM_LOCK_ALL:
+    case OP_TURRET_FREE_ALL:
+    case OP_TURRET_LOCK_ALL:
+        value = sexp_turret_free_lock(node,
+            op_code == OP_BEAM_FREE || op_code == OP_BEAM_LOCK || op_code == OP_BEAM_FREE_ALL ||
+                op_code == OP_BEAM_LOCK_ALL,
+            op_code == OP_BEAM_FREE || op_code == OP_TURRET_FREE || op_code == OP_BEAM_FREE_ALL ||
+                op_code == OP_TURRET_FREE_ALL,
+            op_code == OP_BEAM_FREE_ALL || op_code == OP_BEAM_LOCK_ALL || op_code == OP_TURRET_FREE_ALL ||
+                op_code == OP_TURRET_LOCK_ALL);
+        return true;
+    case OP_TURRET_TAGGED_ONLY:
+    case OP_TURRET_TAGGED_CLEAR:
+        value = sexp_turret_tagged(node, op_code == OP_TURRET_TAGGED_ONLY, false);
+        return true;
+    case OP_TURRET_TAGGED_SPECIFIC:
+    case OP_TURRET_TAGGED_CLEAR_SPECIFIC:
+        value = sexp_turret_tagged(node, op_code == OP_TURRET_TAGGED_SPECIFIC, true);
+        return true;
+    case OP_TURRET_SET_DIRECTION_PREFERENCE:
+        value = sexp_turret_set_direction_preference(node);
+        return true;
+    case OP_TURRET_SET_RATE_OF_FIRE:
+        value = sexp_turret_set_rate_of_fire(node);
+        return true;
+    case OP_TURRET_SET_OPTIMUM_RANGE:
+        value = sexp_turret_set_optimum_range(node);
+        return true;
+    case OP_TURRET_SET_TARGET_ORDER:
+        value = sexp_turret_set_target_order(node);
+        return true;
+    case OP_SHIP_TURRET_TARGET_ORDER:
+        value = sexp_ship_turret_target_order(node);
+        return true;
+    case OP_LOCK_ROTATING_SUBSYSTEM:
+    case OP_FREE_ROTATING_SUBSYSTEM:
+        value = sexp_rotating_subsystem_lock(node, op_code == OP_FREE_ROTATING_SUBSYSTEM);
+        return true;
+    case OP_REVERSE_ROTATING_SUBSYSTEM:
+        value = sexp_reverse_rotating_subsystem(node);
+        return true;
+    case OP_ROTATING_SUBSYS_SET_TURN_TIME:
+        value = sexp_rotating_subsys_set_turn_time(node);
+        return true;
+    case OP_SET_NUM_COUNTERMEASURES:
+        value = sexp_set_num_countermeasures(node);
+        return true;
+    case OP_ADD_REMOVE_ESCORT:
+        value = sexp_add_remove_escort(node);
+        return true;
+    case OP_AWACS_SET_RADIUS:
+        value = sexp_awacs_set_radius(node);
+        return true;
+    case OP_PRIMITIVE_SENSORS_SET_RANGE:
+        value = sexp_primitive_sensors_set_range(node);
+        return true;
+    case OP_DEACTIVATE_GLOW_POINTS:
+    case OP_ACTIVATE_GLOW_POINTS:
+        value = sexp_glow_points(node, op_code == OP_ACTIVATE_GLOW_POINTS);
+        return true;
+    case OP_DEACTIVATE_GLOW_POINT_BANK:
+    case OP_ACTIVATE_GLOW_POINT_BANK:
+        value = sexp_glow_point_bank(node, op_code == OP_ACTIVATE_GLOW_POINT_BANK);
+        return true;
+    case OP_DEACTIVATE_GLOW_MAPS:
+    case OP_ACTIVATE_GLOW_MAPS:
+        value = sexp_glow_maps(node, op_code == OP_ACTIVATE_GLOW_MAPS);
+        return true;
+    case OP_SET_THRUSTERS_STATUS:
+        value = sexp_set_thrusters_status(node);
+        return true;
+    case OP_FORCE_GLIDE:
+        value = sexp_force_glide(node);
+        return true;
+    case OP_ADD_TO_COLLISION_GROUP:
+    case OP_REMOVE_FROM_COLLISION_GROUP:
+        value = sexp_collision_group(node, op_code == OP_ADD_TO_COLLISION_GROUP);
+        return true;
+    case OP_ADD_TO_COLLISION_GROUP2:
+    case OP_REMOVE_FROM_COLLISION_GROUP2:
+        value = sexp_collision_group2(node, op_code == OP_ADD_TO_COLLISION_GROUP2);
         return true;
 
     default:
@@ -1425,6 +1578,33 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
     case T::tech_intel:
         sexp_tech_intel(node, route.extra[0] != 0, route.extra[1] != 0);
         value = SEXP_TRUE;
+    case T::ship_flag:
+        value = sexp_ship_flag_operator(node, route.extra[0], route.extra[1], route.extra[2], route.extra[3] != 0,
+            route.extra[4] != 0);
+        return true;
+    case T::visible:
+        value = sexp_ships_visible(node, route.extra[0] != 0);
+        return true;
+    case T::stealthy:
+        value = sexp_ships_stealthy(node, route.extra[0] != 0);
+        return true;
+    case T::friendly_stealth:
+        value = sexp_friendly_stealth_invisible(node, route.extra[0] != 0);
+        return true;
+    case T::targetable_as_bomb:
+        value = sexp_ships_targetable_as_bomb(node, route.extra[0] != 0);
+        return true;
+    case T::turret_protect:
+        value = sexp_turret_protect_ships(node, route.extra[0] != 0);
+        return true;
+    case T::kamikaze:
+        value = sexp_kamikaze(node);
+        return true;
+    case T::ship_change_name:
+        value = sexp_ship_change_name(node, route.extra[0] != 0);
+        return true;
+    case T::subsystem_flag:
+        value = sexp_subsystem_flag_operator(node, route.extra[0], route.extra[1] != 0, route.extra[2]);
         return true;
     default:
         return false;
