@@ -1476,6 +1476,16 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_REMOVE_FROM_COLLISION_GROUP2:
         value = sexp_collision_group2(node, op_code == OP_ADD_TO_COLLISION_GROUP2);
         return true;
+    case OP_SET_ETS_VALUES:
+        value = sexp_set_ets_values(node);
+        return true;
+    case OP_SHIP_SET_SHOCKWAVE_DAMAGE_TYPE:
+        value = sexp_ship_set_shockwave_damage_type(node);
+        return true;
+    case OP_CLEAR_WEAPONS:
+    case OP_CLEAR_DEBRIS:
+        value = sexp_clear_weapons_or_debris(node, op_code);
+        return true;
 
     default:
         return false;

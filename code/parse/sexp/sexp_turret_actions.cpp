@@ -7,7 +7,11 @@
 #include "parse/sexp/sexp_ship_actions_local.h"
 #include "parse/sexp/sexp_types.h"
 
+#include "parse/sexp/operator_codes.h"
+
+#include "debris/debris.h"
 #include "hud/hudescort.h"
+#include "hud/hudets.h"
 #include "io/timer.h"
 #include "math/random.h"
 #include "model/model_instance.h"
@@ -15,9 +19,11 @@
 #include "object/object.h"
 #include "object/objectsnd.h"
 #include "parse/string_utils.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_subsystems.h"
+#include "weapon/weapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -501,5 +507,122 @@ int sexp_collision_group2(int node, bool add)
             set_collision_group_bit(objp, group, add);
         }
     }
+    return SEXP_TRUE;
+}
+
+int sexp_set_ets_values(int node)
+{
+    bool is_nan = false;
+    bool is_nan_forever = false;
+    int engine = 0;
+    int shield = 0;
+    int weapon = 0;
+    sexp_eval_three_numbers(node, is_nan, is_nan_forever, engine, shield, weapon);
+    if (is_nan || is_nan_forever) {
+        return SEXP_TRUE;
+    }
+    int levels[3] = {weapon, shield, engine};
+    ets_distribute_steps(levels);
+
+    sexp_network_packet& packet = Current_sexp_network_packet;
+    packet.start_callback();
+    for (int n = node; n >= 0; n = CDR(n)) {
+        object* objp = nullptr;
+        ship* shipp = sexp_present_ship(n, &objp);
+        if (shipp == nullptr) {
+            break;
+        }
+        // Each ship checks a copy of its own: one ship's missing system must
+        // not change what the next is given.
+        int ship_levels[3] = {levels[0], levels[1], levels[2]};
+        const int ship_index = static_cast<int>(shipp - Ships);
+        if (!ets_validate_levels(ship_index, ship_levels)) {
+            continue;
+        }
+        shipp->ets_weapon_index = ship_levels[0];
+        shipp->ets_shield_index = ship_levels[1];
+        shipp->ets_engine_index = ship_levels[2];
+        packet.send_ship(shipp);
+        packet.send_int(ship_levels[2]);
+        packet.send_int(ship_levels[1]);
+        packet.send_int(ship_levels[0]);
+    }
+    packet.end_callback();
+    return SEXP_TRUE;
+}
+
+int sexp_ship_set_shockwave_damage_type(int node)
+{
+    const char* name = CTEXT(node);
+    int damage_type = -1;
+    if (stricmp_ascii(name, SEXP_NONE_STRING_TEXT) != 0) {
+        damage_type = damage_type_lookup(name);
+        if (damage_type < 0) {
+            return SEXP_TRUE;
+        }
+    }
+    node = CDR(node);
+    const bool set = sexp_evaluates_true(node);
+    for (int n = CDR(node); n >= 0; n = CDR(n)) {
+        const int ship_class = ship_info_lookup(CTEXT(n));
+        if (ship_class < 0) {
+            continue;
+        }
+        shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(ship_class)].shockwave;
+        shockwave.damage_type_idx = set ? damage_type : shockwave.damage_type_idx_sav;
+    }
+    return SEXP_TRUE;
+}
+
+void sexp_clear_objects(int op_code, int object_class)
+{
+    const bool weapons = op_code == OP_CLEAR_WEAPONS;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->instance < 0) {
+            continue;
+        }
+        int class_of_object = -1;
+        if (weapons && objp->type == OBJ_WEAPON) {
+            class_of_object = Weapons[objp->instance].weapon_info_index;
+        } else if (!weapons && objp->type == OBJ_DEBRIS &&
+                   objp->instance < static_cast<int>(Debris.size())) {
+            class_of_object = Debris[static_cast<std::size_t>(objp->instance)].ship_info_index;
+        } else {
+            continue;
+        }
+        if (object_class < 0 || class_of_object == object_class) {
+            objp->flags.set(Object::Object_Flags::Should_be_dead);
+        }
+    }
+}
+
+int sexp_clear_weapons_or_debris(int node, int op_code)
+{
+    int object_class = -1;
+    if (node >= 0) {
+        const char* name = CTEXT(node);
+        if (op_code == OP_CLEAR_WEAPONS) {
+            object_class = weapon_info_lookup(name);
+            if (object_class < 0) {
+                report_warning(LOCATION,
+                    "Clear-weapons attempted to remove %s. Weapon class not found. Clear-weapons will remove all "
+                    "weapons currently in the mission\n",
+                    name);
+            }
+        } else {
+            object_class = ship_info_lookup(name);
+            if (object_class < 0) {
+                report_warning(LOCATION,
+                    "Clear-debris attempted to remove %s. Ship class not found. Clear-debris will remove all debris "
+                    "currently in the mission\n",
+                    name);
+            }
+        }
+    }
+    sexp_clear_objects(op_code, object_class);
+    sexp_network_packet& packet = Current_sexp_network_packet;
+    packet.start_callback();
+    packet.send_int(object_class);
+    packet.end_callback();
     return SEXP_TRUE;
 }

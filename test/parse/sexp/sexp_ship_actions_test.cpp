@@ -548,6 +548,61 @@ TEST_F(ShipActions, CollisionGroups)
     Cmdline_extra_warn = extra_before;
 }
 
+TEST_F(ShipActions, EnergyLevelsForEachShipFromAFreshCopy)
+{
+    ship& alpha2 = ship_named("Alpha 2");
+    ship& gunship = ship_named("Gunship");
+    // The fixture's fighters are given weapon energy: all three systems.
+    Ship_info[static_cast<std::size_t>(alpha2.ship_info_index)].max_weapon_energy = 100.0f;
+    run("( shields-off \"Gunship\" )");
+    struct ets_case {
+        const char* text;
+        int engine;
+        int shield;
+        int weapon;
+    };
+    const std::vector<ets_case> cases = {
+        {"( set-ets-values 4 4 4 \"Gunship\" \"Alpha 2\" )", 4, 4, 4},
+        // Brought to a sum of 12: the engines give (or take) first among equals.
+        {"( set-ets-values 10 10 10 \"Alpha 2\" )", 4, 4, 4},
+        {"( set-ets-values 0 0 5 \"Alpha 2\" )", 4, 3, 5},
+        {"( set-ets-values 0 0 12 \"Alpha 2\" )", 0, 0, 12},
+        // A ship not present ends the list.
+        {"( set-ets-values 6 6 0 \"Raider\" \"Alpha 2\" )", 0, 0, 12},
+    };
+    for (const ets_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        run(c.text);
+        EXPECT_EQ(alpha2.ets_engine_index, c.engine);
+        EXPECT_EQ(alpha2.ets_shield_index, c.shield);
+        EXPECT_EQ(alpha2.ets_weapon_index, c.weapon);
+    }
+    // The gunship without shields moved its shield level to the others.
+    EXPECT_EQ(gunship.ets_shield_index, 0);
+    EXPECT_EQ(gunship.ets_engine_index + gunship.ets_weapon_index, 12);
+}
+
+TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
+{
+    const int before = weapon_count();
+    run("( weapon-create \"Alpha 2\" \"Turret Laser\" 0 0 100 )");
+    ASSERT_EQ(weapon_count(), before + 1);
+    game.step();
+    const FormulaEvaluation e = run("( clear-weapons \"No Gun\" )");
+    EXPECT_TRUE(e.warned("Clear-weapons attempted to remove No Gun. Weapon class not found."));
+    game.step();
+    EXPECT_EQ(weapon_count(), 0);
+
+    const int wedge = ship_info_lookup("Fixture Wedge");
+    ASSERT_GE(wedge, 0);
+    shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(wedge)].shockwave;
+    const int saved = shockwave.damage_type_idx_sav;
+    run("( ship-set-shockwave-damage-type \"<none>\" ( true ) \"Fixture Wedge\" )");
+    EXPECT_EQ(shockwave.damage_type_idx, -1);
+    run("( ship-set-shockwave-damage-type \"<none>\" ( false ) \"Fixture Wedge\" )");
+    EXPECT_EQ(shockwave.damage_type_idx, saved);
+}
+
 // ---- Subsystems and guardians ----
 
 TEST_F(ShipActions, HullStrength)
