@@ -58,6 +58,9 @@ struct asteroid_info {
     int subtype_model_num[NUM_ASTEROID_SIZES] = {-1, -1, -1};
     std::vector<int> explosion_fireballs; // fireball types; may be empty
     float fireball_radius_multiplier = -1.0f; // below 0: the default
+    // The damage type of its hits (-1 none), and the one it was given first.
+    int damage_type_idx = -1;
+    int damage_type_idx_sav = -1;
 };
 
 // Nothing reads an asteroid type table yet: whoever needs types fills this.

@@ -1482,6 +1482,9 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_SHIP_SET_SHOCKWAVE_DAMAGE_TYPE:
         value = sexp_ship_set_shockwave_damage_type(node);
         return true;
+    case OP_FIELD_SET_DAMAGE_TYPE:
+        value = sexp_field_set_damage_type(node);
+        return true;
     case OP_CLEAR_WEAPONS:
     case OP_CLEAR_DEBRIS:
         value = sexp_clear_weapons_or_debris(node, op_code);

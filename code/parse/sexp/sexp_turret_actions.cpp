@@ -9,6 +9,7 @@
 
 #include "parse/sexp/operator_codes.h"
 
+#include "asteroid/asteroid.h"
 #include "debris/debris.h"
 #include "hud/hudescort.h"
 #include "hud/hudets.h"
@@ -551,15 +552,26 @@ int sexp_set_ets_values(int node)
     return SEXP_TRUE;
 }
 
+namespace {
+
+// The damage type a name stands for: "<none>" -1; false for an unknown name.
+bool damage_type_of(const char* name, int& damage_type)
+{
+    damage_type = -1;
+    if (stricmp_ascii(name, SEXP_NONE_STRING_TEXT) == 0) {
+        return true;
+    }
+    damage_type = damage_type_lookup(name);
+    return damage_type >= 0;
+}
+
+} // namespace
+
 int sexp_ship_set_shockwave_damage_type(int node)
 {
-    const char* name = CTEXT(node);
     int damage_type = -1;
-    if (stricmp_ascii(name, SEXP_NONE_STRING_TEXT) != 0) {
-        damage_type = damage_type_lookup(name);
-        if (damage_type < 0) {
-            return SEXP_TRUE;
-        }
+    if (!damage_type_of(CTEXT(node), damage_type)) {
+        return SEXP_TRUE;
     }
     node = CDR(node);
     const bool set = sexp_evaluates_true(node);
@@ -570,6 +582,19 @@ int sexp_ship_set_shockwave_damage_type(int node)
         }
         shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(ship_class)].shockwave;
         shockwave.damage_type_idx = set ? damage_type : shockwave.damage_type_idx_sav;
+    }
+    return SEXP_TRUE;
+}
+
+int sexp_field_set_damage_type(int node)
+{
+    int damage_type = -1;
+    if (!damage_type_of(CTEXT(node), damage_type)) {
+        return SEXP_TRUE;
+    }
+    const bool set = sexp_evaluates_true(CDR(node));
+    for (asteroid_info& kind : Asteroid_info) {
+        kind.damage_type_idx = set ? damage_type : kind.damage_type_idx_sav;
     }
     return SEXP_TRUE;
 }

@@ -40,6 +40,7 @@ int sexp_collision_group2(int node, bool add);
 // set-ets-values: engine, shield and weapon levels for the ships that follow.
 int sexp_set_ets_values(int node);
 int sexp_ship_set_shockwave_damage_type(int node);
+int sexp_field_set_damage_type(int node);
 // Marks every weapon (clear-weapons) or debris piece (clear-debris) of the
 // class (-1: of every class) to be deleted; the client replay runs it too.
 void sexp_clear_objects(int op_code, int object_class);

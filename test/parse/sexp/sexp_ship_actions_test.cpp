@@ -10,6 +10,7 @@
 #include "parse/sexp/sexp_types.h"
 
 #include "ai/ai.h"
+#include "asteroid/asteroid.h"
 #include "globalincs/switches.h"
 #include "hud/hudescort.h"
 #include "mission/missionparse.h"
@@ -601,6 +602,19 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
     EXPECT_EQ(shockwave.damage_type_idx, -1);
     run("( ship-set-shockwave-damage-type \"<none>\" ( false ) \"Fixture Wedge\" )");
     EXPECT_EQ(shockwave.damage_type_idx, saved);
+
+    const std::vector<asteroid_info> kinds_before = Asteroid_info;
+    asteroid_info rock;
+    rock.damage_type_idx = rock.damage_type_idx_sav = 3;
+    Asteroid_info.assign(2, rock);
+    run("( field-set-damage-type \"No Such Type\" ( true ) )");
+    EXPECT_EQ(Asteroid_info[1].damage_type_idx, 3);
+    run("( field-set-damage-type \"<none>\" ( true ) )");
+    EXPECT_EQ(Asteroid_info[0].damage_type_idx, -1);
+    EXPECT_EQ(Asteroid_info[1].damage_type_idx, -1);
+    run("( field-set-damage-type \"<none>\" ( false ) )");
+    EXPECT_EQ(Asteroid_info[1].damage_type_idx, 3);
+    Asteroid_info = kinds_before;
 }
 
 // ---- Subsystems and guardians ----
