@@ -445,7 +445,8 @@ void multi_sexp_deal_with_ship_flag()
         if (present) {
             int shipnum = -1;
             if (!packet.get_ship(shipnum) || Ships[shipnum].objnum < 0) {
-                report_extra_warning(LOCATION, "Null ship pointer in multi_sexp_deal_with_ship_flag(), tell a coder.\n");
+                report_extra_warning(LOCATION,
+                    "Null ship pointer in multi_sexp_deal_with_ship_flag(), tell a coder.\n");
                 return;
             }
             ship* shipp = &Ships[shipnum];

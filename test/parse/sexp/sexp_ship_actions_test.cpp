@@ -482,6 +482,11 @@ TEST_F(ShipActions, AreShipFlagsSet)
 
 // ---- Turrets, weapons and collision groups ----
 
+struct countermeasure_case {
+    int count;
+    int stored;
+};
+
 TEST_F(ShipActions, TurretAndWeaponSettings)
 {
     ship_subsys* turret = subsystem_of("Gunship", "turret01");
@@ -503,9 +508,12 @@ TEST_F(ShipActions, TurretAndWeaponSettings)
     run("( turret-set-rate-of-fire \"Gunship\" 200 \"turret01\" )");
     EXPECT_FLOAT_EQ(turret->rof_scale, 2.0f);
 
-    run("( set-num-countermeasures \"Alpha 2\" 9999 )");
     const ship& alpha2 = ship_named("Alpha 2");
-    EXPECT_EQ(alpha2.countermeasures_left, Ship_info[static_cast<std::size_t>(alpha2.ship_info_index)].countermeasure_count);
+    Ship_info[static_cast<std::size_t>(alpha2.ship_info_index)].countermeasure_count = 30;
+    for (const countermeasure_case& c : std::vector<countermeasure_case>{{9999, 30}, {12, 12}, {-5, 0}}) {
+        run("( set-num-countermeasures \"Alpha 2\" " + std::to_string(c.count) + " )");
+        EXPECT_EQ(alpha2.countermeasures_left, c.stored) << c.count;
+    }
 
     run("( turret-lock \"Gunship\" \"turret01\" )");
     EXPECT_TRUE(turret->weapons.flags & SW_FLAG_TURRET_LOCK);
@@ -668,6 +676,40 @@ TEST_F(ShipActions, SubsystemStrengthDestroysAndRevives)
     EXPECT_TRUE(missing.logged("Couldn't find subsystem engine on ship Gunship for set subsystem strength"));
 }
 
+TEST_F(ShipActions, RevivingATurretRevivesItsDestroyedBase)
+{
+    ship_subsys* turret = subsystem_of("Gunship", "turret01");
+    ship_subsys* radar = subsystem_of("Gunship", "radar");
+    ASSERT_NE(turret, nullptr);
+    ASSERT_NE(radar, nullptr);
+    // The radar stands for a subsystem on the hull submodel that carries the turret.
+    const int radar_submodel = radar->system_info->subobj_num;
+    radar->system_info->subobj_num = 0;
+
+    struct revive_case {
+        const char* text;
+        bool turret_blown_off;
+        float radar_percent;
+    };
+    const std::vector<revive_case> cases = {
+        {"( set-subsystem-strength \"Gunship\" \"turret01\" 50 )", false, 50.0f},
+        {"( set-subsystem-strength \"Gunship\" \"turret01\" 50 ( true ) ( false ) )", false, 0.0f},
+        {"( set-subsystem-strength \"Gunship\" \"turret01\" 50 ( false ) )", true, 0.0f},
+        {"( repair-subsystem \"Gunship\" \"turret01\" 30 )", false, 30.0f},
+    };
+    for (const revive_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        turret->current_hits = 0.0f;
+        turret->submodel_instance_1->blown_off = true;
+        radar->current_hits = 0.0f;
+        run(c.text);
+        EXPECT_GT(turret->current_hits, 0.0f);
+        EXPECT_EQ(turret->submodel_instance_1->blown_off, c.turret_blown_off);
+        EXPECT_FLOAT_EQ(radar->current_hits, radar->max_hits * c.radar_percent / 100.0f);
+    }
+    radar->system_info->subobj_num = radar_submodel;
+}
+
 TEST_F(ShipActions, DestroySubsystemsInstantlyRecordsOneIndexPerTurret)
 {
     game.set_multiplayer_host(true);
@@ -704,7 +746,8 @@ TEST_F(ShipActions, SubsystemFlagsAndGuardians)
     EXPECT_EQ(turret->subsys_guardian_threshold, 30);
     // "hull" in lower case names a subsystem, which the gunship lacks.
     const FormulaEvaluation lower = run("( ship-subsys-guardian-threshold 60 \"Gunship\" \"hull\" )");
-    EXPECT_TRUE(lower.warned("Invalid subsystem passed to ship-subsys-guardian-threshold: Gunship does not have a hull subsystem"));
+    EXPECT_TRUE(lower.warned(
+        "Invalid subsystem passed to ship-subsys-guardian-threshold: Gunship does not have a hull subsystem"));
     EXPECT_EQ(ship_named("Gunship").ship_guardian_threshold, 30);
 }
 
