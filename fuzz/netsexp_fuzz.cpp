@@ -1,12 +1,18 @@
 // Received operator records on arbitrary bytes: the packet is loaded and
 // walked record by record, each item read as a kind the input's first byte
-// and the item's position choose, until the record or the packet runs out.
-// Reports throw and end the input; assertions are findings.
+// and the item's position choose, until the record or the packet runs out;
+// when the first byte's top bit is set, each record goes instead to a client
+// replay of the ship operators (no mission loaded: every reference is one to
+// nothing). Reports throw and end the input; assertions are findings.
 #include "network/multi_sexp.h"
+
+#include "parse/sexp/sexp_ship_actions.h"
 
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
+#include "mission/missionships.h"
 #include "object/object.h"
+#include "ship/ship_instance.h"
 #include "osapi/dialogs.h"
 
 #include <cstdint>
@@ -17,6 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     dialog_exception_mode = true;
     obj_init();
+    ship_obj_list_init();
+    arrival_list_reset();
     return 0;
 }
 
@@ -58,6 +66,37 @@ bool read_item(sexp_network_packet& packet, int kind)
     }
 }
 
+// One client replay of the ship operators on the current record.
+void replay(int kind)
+{
+    switch (kind % 8) {
+    case 0:
+        multi_sexp_ship_change_name_replay(true);
+        break;
+    case 1:
+        multi_sexp_ship_change_name_replay(false);
+        break;
+    case 2:
+        multi_sexp_destroy_instantly_replay();
+        break;
+    case 3:
+        multi_sexp_deal_with_ship_flag();
+        break;
+    case 4:
+        multi_sexp_alter_ship_flag();
+        break;
+    case 5:
+        multi_sexp_destroy_subsys_instantly_replay();
+        break;
+    case 6:
+        multi_sexp_subsystem_flag_replay(1);
+        break;
+    default:
+        multi_sexp_subsystem_flag_replay(9);
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -70,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     packet.load_received(data + 1, static_cast<int>(size - 1));
     try {
         for (int record = 0; packet.get_next_operator() != -1; ++record) {
+            if (choice & 0x80) {
+                // The replays read the shared packet.
+                Current_sexp_network_packet = packet;
+                replay(choice + record);
+                packet = Current_sexp_network_packet;
+                continue;
+            }
             for (int item = 0; read_item(packet, choice + record + item); ++item) {
                 if (packet.record_bytes_left() < 0 || packet.packet_bytes_left() < 0) {
                     __builtin_trap();
