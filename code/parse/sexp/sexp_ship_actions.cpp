@@ -164,10 +164,11 @@ void apply_name_to_wing(wing* wingp, int index, bool alt_name)
 // Whether a player flies the ship, which destroy-instantly spares.
 bool flown_by_player(const object* objp)
 {
-    if (Game_mode & GM_MULTIPLAYER) {
-        return net_player_index_for_object(OBJ_INDEX(objp)) >= 0;
+    // This machine's own ship counts in a network game too: whoever flies it.
+    if (objp == Player_obj) {
+        return true;
     }
-    return objp == Player_obj;
+    return (Game_mode & GM_MULTIPLAYER) && net_player_index_for_object(OBJ_INDEX(objp)) >= 0;
 }
 
 void set_kamikaze_on_ship(ship* shipp, bool set, int damage)

@@ -625,6 +625,38 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
     Asteroid_info = kinds_before;
 }
 
+TEST_F(ShipActions, HostRecordsOfTheSettingOperators)
+{
+    Ship_info[static_cast<std::size_t>(ship_named("Alpha 2").ship_info_index)].max_weapon_energy = 100.0f;
+    game.set_multiplayer_host(true);
+    struct record_case {
+        const char* text;
+        int op_code;
+        std::size_t size;
+    };
+    const std::vector<record_case> cases = {
+        // Ship and count; ship and priority; the class; ship and three levels.
+        {"( set-num-countermeasures \"Alpha 2\" 3 )", OP_SET_NUM_COUNTERMEASURES, 2 + 4},
+        {"( add-remove-escort \"Alpha 2\" 5 )", OP_ADD_REMOVE_ESCORT, 2 + 4},
+        {"( clear-debris )", OP_CLEAR_DEBRIS, 4},
+        {"( set-ets-values 4 4 4 \"Alpha 2\" )", OP_SET_ETS_VALUES, 2 + 3 * 4},
+        // The player's ship is spared and not written.
+        {"( destroy-instantly \"Alpha 1\" )", OP_DESTROY_INSTANTLY, 0},
+        // The text, then kind and ship; a name that is no ship writes its kind only.
+        {"( ship-change-callsign \"Ace\" \"Alpha 2\" \"Nobody\" )", OP_SHIP_CHANGE_CALLSIGN, 2 + 3 + 4 + 2 + 4},
+    };
+    for (const record_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FormulaEvaluation e = run(c.text);
+        ASSERT_EQ(e.records.size(), 1u);
+        EXPECT_EQ(e.records[0].op_code, c.op_code);
+        EXPECT_EQ(e.records[0].items.size(), c.size);
+    }
+    EXPECT_TRUE(ship_named("Alpha 2").flags[SF::Escort]);
+    run("( add-remove-escort \"Alpha 2\" 0 )");
+    EXPECT_FALSE(ship_named("Alpha 2").flags[SF::Escort]);
+}
+
 // ---- Subsystems and guardians ----
 
 TEST_F(ShipActions, HullStrength)
