@@ -430,7 +430,8 @@ void multi_sexp_destroy_instantly_replay()
     sexp_network_packet& packet = Current_sexp_network_packet;
     int shipnum = -1;
     while (packet.record_bytes_left() > 0 && packet.get_ship(shipnum)) {
-        if (Ships[shipnum].objnum >= 0) {
+        // The host never names a player's ship; a record that does is not obeyed for this one.
+        if (Ships[shipnum].objnum >= 0 && &Objects[Ships[shipnum].objnum] != Player_obj) {
             ship_destroy_instantly(&Objects[Ships[shipnum].objnum]);
         }
     }

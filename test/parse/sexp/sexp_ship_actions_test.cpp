@@ -871,8 +871,9 @@ TEST_F(ShipActionReplays, BadReferencesEndOrSkipTheirPart)
     std::vector<sexp_network_record> records = host_records({
         "( ship-stealthy \"Alpha 2\" \"Gunship\" )",
         "( destroy-subsys-instantly \"Gunship\" \"turret01\" )",
+        "( destroy-instantly \"Alpha 2\" )",
     });
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     // The first ship entry names a signature no ship has: the replay ends there.
     std::vector<ubyte>& flags = records[0].items;
     ASSERT_EQ(flags.size(), 13u + 3u + 3u);
@@ -887,8 +888,17 @@ TEST_F(ShipActionReplays, BadReferencesEndOrSkipTheirPart)
     Cmdline_extra_warn = true;
     GameHarness client;
     ASSERT_TRUE(client.start()) << client.load_log();
+    // A destroy record that names the client's own ship is not obeyed for it.
+    number_signatures();
+    const ushort own_ship = GameHarness::ship_object("Alpha 1")->net_signature;
+    std::vector<ubyte>& destroy = records[2].items;
+    ASSERT_EQ(destroy.size(), 2u);
+    destroy[0] = static_cast<ubyte>(own_ship & 0xFF);
+    destroy[1] = static_cast<ubyte>(own_ship >> 8);
     const FormulaEvaluation e = replay(client, records);
     Cmdline_extra_warn = extra_before;
+    client.step();
+    EXPECT_GE(GameHarness::ship_index("Alpha 1"), 0);
     EXPECT_TRUE(e.warned("Null ship pointer in multi_sexp_deal_with_ship_flag(), tell a coder.\n"));
     EXPECT_FALSE(ship_named("Alpha 2").flags[SF::Stealth]);
     EXPECT_FALSE(ship_named("Gunship").flags[SF::Stealth]);
