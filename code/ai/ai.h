@@ -387,10 +387,18 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon);
 // What a hit ship does about its attacker: dodge protected fire, turn on
 // the attacker, call its guards, burn its afterburner.
 void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal);
-// A dying ship lets go of every ship docked to it and stops acting.
+// A ship whose explosion sends a fast shockwave makes every ship in the
+// list (not docked, not in a repair) wary of ship shockwaves; a weapon class
+// with a shockwave does the same for weapon shockwaves on the firing ship's
+// team.
+void ai_warn_ship_shockwave(object* objp);
+void ai_warn_weapon_shockwave(object* objp, int weapon_class);
+// A dying ship's service ends, ships docking to it break off, it lets go of
+// every ship docked to it and stops acting.
 void ai_ship_destroyed(object* objp);
-// A ship leaving the mission is no longer anyone's target, goal, guard or
-// attacker.
+// A ship leaving the mission ends its service and its use of a fighter bay,
+// is no longer anyone's target, goal, guard or attacker (guards of its wing
+// guard the wing anew), and leaves its formation.
 void ai_forget_ship(int shipnum);
 void ai_notify_ship_dying(int shipnum);
 void ai_start_death_roll(int shipnum);

@@ -2,6 +2,8 @@
 // turning on attackers, dodging protected ships' fire, guards coming to help,
 // and the clean-up when a ship dies or leaves.
 #include "ai/ai.h"
+#include "ai/aibay.h"
+#include "ai/aibigship.h"
 #include "ai/aigoals.h"
 #include "ai/aidock.h"
 #include "ai/aiorders.h"
@@ -14,7 +16,17 @@
 #include "math/random.h"
 #include "math/vecmat.h"
 #include "physics/physics.h"
+#include "gamesequence/gamesequence.h"
+#include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
+#include "mission/missionships.h"
+#include "mission/missionwings.h"
+#include "parse/string_utils.h"
+#include "model/model_collide.h"
+#include "model/model_subsystem.h"
+#include "object/objectshield.h"
+#include "ship/awacs.h"
+#include "ship/ship_subsystems.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -26,6 +38,7 @@
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
 #include "weapon/weapon.h"
+#include "weapon/weapon_flags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +55,14 @@ float fix_seconds(fix t)
 // Built-in message kinds a friend hit by the player speaks.
 constexpr int Message_oops = 11;
 constexpr int Message_traitor = 23;
+constexpr int Message_instructor_hit = 35;
+constexpr int Message_instructor_attack = 36;
+// The game-sequence event of a trainee who attacked the instructor.
+constexpr int Event_instructor_attacked = 42;
+// How far from a big ship's hull an avoiding ship aims.
+constexpr float Avoid_hull_distance = 300.0f;
+// The shockwave speed from which an exploding ship warns everyone.
+constexpr float Ship_shockwave_warn_speed = 100.0f;
 // The attack submode in which a fighter shies away from protected fire.
 constexpr int Sm_avoid_protected_fire = 10;
 
@@ -77,7 +98,8 @@ bool fighter_or_bomber(const object* objp)
 // The attack order a fighter or bomber gives itself against its attacker.
 void respond_to_attacker(object* objp, ai_info* aip, object* attacker)
 {
-    if (ai_attacker_limit_reached(OBJ_INDEX(attacker)) == 1) {
+    if (ai_attacker_limit_reached(OBJ_INDEX(attacker)) == 1 ||
+        awacs_visibility_level(attacker, &Ships[objp->instance]) < 1.0f) {
         return;
     }
     if (aip->target_objnum != OBJ_INDEX(attacker)) {
@@ -90,7 +112,83 @@ void respond_to_attacker(object* objp, ai_info* aip, object* attacker)
     aip->mode = AIM_ATTACK;
     aip->submode = SM_ATTACK;
     aip->submode_start_time = Missiontime;
-    (void)objp;
+}
+
+// Hull above 90 % or shields above 80 %.
+bool ship_is_healthy(const object* objp)
+{
+    const ship& shipr = Ships[objp->instance];
+    if (shipr.ship_max_hull_strength > 0.0f && objp->hull_strength / shipr.ship_max_hull_strength > 0.9f) {
+        return true;
+    }
+    const float max_shield = shield_get_max_strength(objp);
+    return max_shield > 0.0f && shield_total_strength(objp) / max_shield > 0.8f;
+}
+
+bool is_instructor(const object* objp)
+{
+    return objp != nullptr && objp->type == OBJ_SHIP && strnicmp_ascii(Ships[objp->instance].ship_name, "instructor", 10) == 0;
+}
+
+// A small ship struck by a big one steers away from its hull.
+void avoid_big_ship(object* objp, ai_info* aip, object* big, const vec3d* normal)
+{
+    if (!stamp_passed(aip->avoid_check_time) && aip->ai_flags[AI::AI_Flags::Avoiding_big_ship]) {
+        return;
+    }
+    if (normal != nullptr) {
+        aip->avoid_check_time = stamp_from_now(2000);
+        aip->avoid_normal = *normal;
+        vm_vec_copy_scale(&aip->avoid_dir, normal, 100.0f);
+    } else {
+        aip->avoid_check_time = stamp_from_now(500);
+        vm_vec_copy_scale(&aip->avoid_dir, &objp->orient.fvec, -100.0f);
+    }
+    aip->ai_flags.remove(AI::AI_Flags::Avoiding_small_ship);
+    aip->ai_flags.set(AI::AI_Flags::Avoiding_big_ship);
+    vec3d away;
+    vm_vec_add(&away, &objp->pos, &aip->avoid_dir);
+    model_nearest_hull_point(&aip->avoid_goal_pos, big, &away, nullptr, Avoid_hull_distance);
+    ai_dock_accelerate(objp, aip, 0.0f);
+}
+
+// A ship on a bombing run with aspect-seeking bombs keeps on with it.
+bool on_bombing_run(const object* objp, const ai_info* aip)
+{
+    const ship_weapon_state& swp = Ships[objp->instance].weapons;
+    const int bank = swp.current_secondary_bank;
+    if (bank < 0 || bank >= SHIP_BANK_SECONDARIES || swp.secondary_bank_ammo[bank] <= 0) {
+        return false;
+    }
+    const int cls = swp.secondary_bank_weapons[bank];
+    if (cls <= 0 || cls >= static_cast<int>(Weapon_info.size())) {
+        return false;
+    }
+    const weapon_info& wip = Weapon_info[static_cast<std::size_t>(cls)];
+    return wip.wi_flags[Weapon::Info_Flags::Bomb] && wip.wi_flags[Weapon::Info_Flags::Homing_aspect] &&
+           aip->ai_flags[AI::AI_Flags::Seeking_lock] && aip->missile_lock_time > 0.1f;
+}
+
+// Those who must not fight on: every ship in the list that is not docked
+// and not being or doing a repair gets the flag (of the team only, when one
+// is given).
+void warn_shockwave(AI::AI_Flags flag, int team)
+{
+    for (ship_obj_node* so = GET_FIRST(&Ship_object_list); so != END_OF_LIST(&Ship_object_list); so = GET_NEXT(so)) {
+        if (so->objnum < 0) {
+            continue;
+        }
+        object* other = &Objects[so->objnum];
+        ai_info* aip = hit_ai_of(other);
+        if (aip == nullptr || object_is_docked(other) || aip->ai_flags[AI::AI_Flags::Repairing] ||
+            aip->ai_flags[AI::AI_Flags::Being_repaired]) {
+            continue;
+        }
+        if (team >= 0 && Ships[other->instance].team != team) {
+            continue;
+        }
+        aip->ai_flags.set(flag);
+    }
 }
 
 // Whether the ship may burn its afterburner now.
@@ -265,8 +363,31 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
         plr.friendly_damage, threshold, plr.damage_this_burst, static_cast<int>(Burst_cap));
 
     ship& hit_ship = Ships[hit->instance];
+    if (is_instructor(hit)) {
+        if (plr.friendly_damage > 50.0f) {
+            builtin_message_send(Message_instructor_attack, nullptr, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0,
+                0, -1, -1);
+            plr.last_warning_message_time = Missiontime;
+            ship& player_ship = Ships[Player_obj->instance];
+            for (ship_subsys* ss = GET_FIRST(&player_ship.subsys_list); ss != END_OF_LIST(&player_ship.subsys_list);
+                 ss = GET_NEXT(ss)) {
+                if (ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_WEAPONS) {
+                    ss->current_hits = 0.0f;
+                }
+            }
+            ship_recompute_subsystem_totals(&player_ship);
+            mission_do_departure(hit, false);
+            gameseq_queue_event(Event_instructor_attacked);
+        } else if (fix_seconds(Missiontime - plr.last_warning_message_time) > 4.0f) {
+            builtin_message_send(Message_instructor_hit, nullptr, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0,
+                -1, -1);
+            plr.last_warning_message_time = Missiontime;
+        }
+        return;
+    }
     if (plr.friendly_damage > threshold) {
         builtin_message_send(Message_traitor, &hit_ship, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
+        mission_goals_fail_all();
         ai_cancel_rearm_request(Player_obj);
         Ships[Player_obj->instance].team = Iff_traitor;
     } else if (damage > rand_float01() && fix_seconds(Missiontime - plr.last_warning_message_time) > 4.0f &&
@@ -278,7 +399,6 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
 
 void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
 {
-    (void)hit_normal;
     if (objp == nullptr || hitter == nullptr || objp->type != OBJ_SHIP) {
         return;
     }
@@ -308,8 +428,15 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
     if (aip == nullptr || aip->mode == AIM_WARP_OUT || aip->mode == AIM_PLAY_DEAD) {
         return;
     }
-    if (!weapon_hit && Ships[attacker->instance].team == Ships[objp->instance].team) {
-        return;
+    if (!weapon_hit) {
+        const ship_info* sip = hit_class_of(objp);
+        const ship_info* big = hit_class_of(attacker);
+        if (sip != nullptr && big != nullptr && ship_class_is_small(sip) && ship_class_is_big_or_huge(big)) {
+            avoid_big_ship(objp, aip, attacker, hit_normal);
+        }
+        if (Ships[attacker->instance].team == Ships[objp->instance].team) {
+            return;
+        }
     }
 
     if (weapon_hit) {
@@ -355,7 +482,13 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
         aip->rearm_request_timeout = stamp_from_now(30000);
         ai_cancel_rearm_request(objp);
     }
+    if (on_bombing_run(objp, aip)) {
+        return;
+    }
     if (aip->mode == AIM_STRAFE && aip->target_objnum == OBJ_INDEX(attacker)) {
+        if (hitter->type == OBJ_WEAPON) {
+            ai_strafe_consider_turret(objp, hitter);
+        }
         return;
     }
     guards_respond(objp, attacker);
@@ -375,6 +508,13 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
     }
     switch (aip->mode) {
     case AIM_ATTACK:
+        if (aip->submode == SM_ATTACK_FOREVER) {
+            return;
+        }
+        if (hitter->type == OBJ_WEAPON && ai_strafe_entry_on_hit(objp, OBJ_INDEX(hitter)) != 0) {
+            return;
+        }
+        break;
     case AIM_STAY_NEAR:
     case AIM_STAY_STILL:
     case AIM_STRAFE:
@@ -416,8 +556,67 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
     }
     if (aip->target_objnum != OBJ_INDEX(attacker) && fb) {
         respond_to_attacker(objp, aip, attacker);
+    } else if (aip->mode == AIM_ATTACK) {
+        const bool healthy = ship_is_healthy(objp);
+        const int sub = aip->submode;
+        if (healthy && (sub == SM_ATTACK || sub == SM_SUPER_ATTACK || sub == SM_GET_AWAY)) {
+            return;
+        }
+        if (!healthy) {
+            switch (sub) {
+            case SM_ATTACK:
+            case SM_EVADE_SQUIGGLE:
+                aip->submode = SM_EVADE;
+                return;
+            case SM_EVADE_BRAKE:
+                return;
+            case SM_SUPER_ATTACK:
+                if (fix_seconds(Missiontime - aip->submode_start_time) > 1.0f) {
+                    aip->submode = SM_EVADE;
+                }
+                return;
+            default:
+                if (fb) {
+                    respond_to_attacker(objp, aip, attacker);
+                    afterburn_on_hit(objp, aip, attacker);
+                }
+                return;
+            }
+        }
+        if (fb) {
+            respond_to_attacker(objp, aip, attacker);
+        }
+    } else if (fb) {
+        respond_to_attacker(objp, aip, attacker);
     }
     afterburn_on_hit(objp, aip, attacker);
+}
+
+void ai_warn_ship_shockwave(object* objp)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP) {
+        return;
+    }
+    const ship& shipr = Ships[objp->instance];
+    const ship_info* sip = hit_class_of(objp);
+    float speed = sip != nullptr ? sip->shockwave.speed : 0.0f;
+    if (shipr.use_special_explosion && shipr.use_shockwave) {
+        speed = static_cast<float>(shipr.special_exp_shockwave_speed);
+    }
+    if (speed >= Ship_shockwave_warn_speed) {
+        warn_shockwave(AI::AI_Flags::Avoid_ship_shockwave, -1);
+    }
+}
+
+void ai_warn_weapon_shockwave(object* objp, int weapon_class)
+{
+    if (objp == nullptr || objp->type != OBJ_SHIP || weapon_class < 0 ||
+        weapon_class >= static_cast<int>(Weapon_info.size())) {
+        return;
+    }
+    if (Weapon_info[static_cast<std::size_t>(weapon_class)].shockwave.speed > 0.0f) {
+        warn_shockwave(AI::AI_Flags::Avoid_weapon_shockwave, Ships[objp->instance].team);
+    }
 }
 
 void ai_ship_destroyed(object* objp)
@@ -425,8 +624,18 @@ void ai_ship_destroyed(object* objp)
     if (objp == nullptr || objp->type != OBJ_SHIP) {
         return;
     }
+    for (dock_link* link = objp->dock_list; link != nullptr; link = link->next) {
+        object* other = link->docked_objp;
+        dead_dock_link_objects(objp, link->dock_point, other, dock_point_used_with(other, objp));
+    }
+    ai_rearm_cleanup_on_death(objp);
+    for (dock_link* link = objp->dock_list; link != nullptr; link = link->next) {
+        const ai_info* oaip = hit_ai_of(link->docked_objp);
+        if (oaip != nullptr && oaip->mode == AIM_DOCK && oaip->submode >= AIS_DOCK_0 && oaip->submode < AIS_DOCK_4) {
+            ai_reverse_dock_animations(link->docked_objp);
+        }
+    }
     while (object* other = dock_get_first_docked_object(objp)) {
-        dead_dock_link_objects(objp, dock_point_used_with(objp, other), other, dock_point_used_with(other, objp));
         ai_do_objects_undocked_stuff(objp, other);
     }
     if (ai_info* aip = hit_ai_of(objp)) {
@@ -440,6 +649,17 @@ void ai_forget_ship(int shipnum)
         return;
     }
     const int objnum = Ships[shipnum].objnum;
+    object* gone = &Objects[objnum];
+    ai_info* gone_aip = hit_ai_of(gone);
+    if (gone_aip != nullptr &&
+        (gone_aip->ai_flags[AI::AI_Flags::Awaiting_repair] || gone_aip->ai_flags[AI::AI_Flags::Being_repaired])) {
+        const int support = gone_aip->support_ship_objnum;
+        ai_rearm_state_change(gone, support >= 0 && support < MAX_OBJECTS ? &Objects[support] : nullptr, REPAIR_END);
+    }
+    if (gone_aip != nullptr) {
+        ai_manage_bay_doors(gone, gone_aip, true);
+    }
+    const int gone_wing = Ships[shipnum].wingnum;
     for (ship_obj_node* so = GET_FIRST(&Ship_object_list); so != END_OF_LIST(&Ship_object_list); so = GET_NEXT(so)) {
         if (so->objnum < 0 || so->objnum == objnum) {
             continue;
@@ -460,8 +680,28 @@ void ai_forget_ship(int shipnum)
         if (aip->guard_objnum == objnum) {
             aip->guard_objnum = -1;
         }
+        if (gone_wing >= 0 && aip->guard_wingnum == gone_wing && Ships[aip->shipnum].wingnum != gone_wing) {
+            ai_guard_wing(&Objects[so->objnum], gone_wing);
+            if (aip->guard_objnum == objnum) {
+                // The leaving ship still heads its wing's list: guard the
+                // next member that stays.
+                aip->guard_objnum = -1;
+                const wing& wingr = Wings[gone_wing];
+                for (int i = 0; i < wingr.current_count && i < MAX_SHIPS_PER_WING; ++i) {
+                    const int member = wingr.ship_index[i];
+                    if (member >= 0 && member != shipnum && Ships[member].objnum >= 0) {
+                        aip->guard_objnum = Ships[member].objnum;
+                        aip->guard_sig = Objects[aip->guard_objnum].signature;
+                        break;
+                    }
+                }
+            }
+        }
         if (aip->hitter_objnum == objnum) {
             aip->hitter_objnum = -1;
         }
+    }
+    if (gone_aip != nullptr && gone_aip->ai_flags[AI::AI_Flags::Formation_object] && gone_aip->goal_objnum >= 0) {
+        ai_formation_object_recalculate_slotnums(gone_aip->goal_objnum, objnum);
     }
 }

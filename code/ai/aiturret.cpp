@@ -1,5 +1,9 @@
 #include "ai/aiturret.h"
 
+#include "ai/ai.h"
+#include "ai/aibigship.h"
+#include "ai/aiweapons.h"
+
 #include "camera/camera.h"
 #include "model/model.h"
 #include "model/model_collide.h"
@@ -8,8 +12,12 @@
 #include "ship/ship.h"
 #include "ship/ship_geometry.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
+#include "mission/missionparse.h"
 #include "weapon/weapon.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +52,58 @@ void for_each_bank_weapon(const ship_weapon_state* weapons, Fn fn)
             fn(Weapon_info[w]);
         }
     }
+}
+
+// Where a turret sharing one fire direction aims at its enemy: the point
+// led by the shot's flight time. False (nothing to aim with) when the turret
+// has no banks or no valid enemy. barrel is the turret normal in the world.
+// The turret's enemy picture and attack point are caches that aiming renews.
+bool turret_lead_point(const object* objp, ship_subsys* ssp, const vec3d* origin, const vec3d* barrel, vec3d* out)
+{
+    const subsystem_definition* tp = ssp->system_info;
+    const int enemy_objnum = ssp->turret_enemy_objnum;
+    const ship& shipr = Ships[objp->instance];
+    if (enemy_objnum < 0 || enemy_objnum >= MAX_OBJECTS || Objects[enemy_objnum].type == OBJ_NONE) {
+        report_error(LOCATION, "The turret enemy object number %d for %s on ship name %s is invalid.", enemy_objnum,
+            tp->subobj_name, shipr.ship_name);
+        return false;
+    }
+    const int bank = turret_first_bank(&ssp->weapons);
+    const weapon_info* wip = bank >= 0 ? turret_bank_weapon_info(&ssp->weapons, bank) : nullptr;
+    const ai_info* aip = ai_info_of(objp);
+    if (wip == nullptr || aip == nullptr) {
+        return false;
+    }
+    const object* enemy = &Objects[enemy_objnum];
+    const float strength = ship_subsystem_type_strength(&shipr, SUBSYSTEM_WEAPONS);
+    turret_update_enemy_picture(aip, enemy, ssp);
+
+    vec3d aim;
+    if (ssp->targeted_subsys == nullptr || ssp->flags[Ship::Subsystem_Flags::No_ss_targeting]) {
+        const ship_info* esip = enemy->type == OBJ_SHIP && Ships[enemy->instance].ship_info_index >= 0
+                                    ? &Ship_info[static_cast<std::size_t>(Ships[enemy->instance].ship_info_index)]
+                                    : nullptr;
+        if (esip != nullptr && ship_class_is_big_or_huge(esip)) {
+            const float range = std::min(wip->max_speed * wip->lifetime, wip->weapon_range);
+            big_ship_attack_point_for_turret(enemy, ssp, origin, barrel, &aim, range, tp->turret_fov);
+        } else {
+            aim = ssp->last_aim_enemy_pos;
+        }
+    } else {
+        vec3d offset = vmd_zero_vector;
+        if (ssp->targeted_subsys->system_info != nullptr) {
+            vm_vec_rotate_transposed(&offset, &ssp->targeted_subsys->system_info->pnt, &enemy->orient);
+        }
+        vm_vec_add(&aim, &ssp->last_aim_enemy_pos, &offset);
+    }
+    vec3d enemy_vel = ssp->last_aim_enemy_vel;
+    if (The_mission.ai_profile != nullptr &&
+        The_mission.ai_profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity]) {
+        vm_vec_scale_add(&enemy_vel, &enemy_vel, &objp->phys_info.vel, -wip->vel_inherit_amount);
+    }
+    ai_predict_enemy_pos_turret(out, origin, objp, &aim, &enemy_vel, wip->max_speed,
+        (strength + 1.0f) * ssp->turret_time_enemy_in_range * 0.5f);
+    return true;
 }
 
 bool camera_turret_gun(const object* shipobj, int submodel, vec3d* gun_pos, vec3d* gun_dir)
@@ -99,12 +159,21 @@ void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d
     if (gvec == nullptr) {
         return;
     }
+    const vec3d given = *gvec;
     vm_vec_rotate_transposed(gvec, &ssp->turret_normal, &objp->orient);
-    if (use_angles || targetp == nullptr || tp == nullptr) {
+    if (use_angles || tp == nullptr) {
+        return;
+    }
+    const bool shared = tp->flags[Model::Subsystem_Flags::Share_fire_direction];
+    if (!shared) {
+        vec3d dir;
+        if (targetp != nullptr && vm_vec_unit_direction(&dir, targetp, gpos) > 0.0f) {
+            *gvec = dir;
+        }
         return;
     }
     vec3d origin = *gpos;
-    if (tp->flags[Model::Subsystem_Flags::Share_fire_direction] && pm != nullptr && tp->turret_num_firing_points > 0) {
+    if (pm != nullptr && tp->turret_num_firing_points > 0) {
         vec3d sum = vmd_zero_vector;
         for (int i = 0; i < tp->turret_num_firing_points; ++i) {
             vec3d world;
@@ -115,8 +184,15 @@ void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d
         vm_vec_scale(&sum, 1.0f / static_cast<float>(tp->turret_num_firing_points));
         origin = sum;
     }
+    vec3d aim_target;
+    if (targetp != nullptr) {
+        aim_target = *targetp;
+    } else if (!turret_lead_point(objp, const_cast<ship_subsys*>(ssp), &origin, gvec, &aim_target)) {
+        *gvec = given;
+        return;
+    }
     vec3d dir;
-    if (vm_vec_unit_direction(&dir, targetp, &origin) > 0.0f) {
+    if (vm_vec_unit_direction(&dir, &aim_target, &origin) > 0.0f) {
         *gvec = dir;
     }
 }

@@ -288,9 +288,16 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
     ai_cancel_rearm_request(objp);
 
     bool try_bay = true;
-    if (goal_is_to_warp && ship_can_warp_out(shipp)) {
-        log_printf("Our current goal is to warp!  Trying to warp...\n");
-        try_bay = false;
+    if (goal_is_to_warp) {
+        const bool ordered = shipp->flags[Ship::Ship_Flags::Departure_ordered] ||
+                             (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS &&
+                                 (Wings[shipp->wingnum].flags & WF_DEPARTURE_ORDERED) != 0);
+        if (ordered) {
+            log_printf("Looks like we were ordered to depart; initiating the standard departure logic\n");
+        } else if (ship_can_warp_out(shipp)) {
+            log_printf("Our current goal is to warp!  Trying to warp...\n");
+            try_bay = false;
+        }
     }
 
     if (try_bay) {

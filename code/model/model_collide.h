@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class object;
+
 // ---- Collision trees ----
 
 struct bsp_collision_node {
@@ -147,3 +149,17 @@ bool model_octant_point_inside(const model_octant* octant, const vec3d* point);
 // One walk of a geometry chunk list for an octant: counts the polygon
 // centres inside it, or (count_only false) lists them.
 void model_octant_find_faces_sub(polygon_model* pm, model_octant* octant, int chunk_offset, bool count_only);
+// The model-frame position of an octant's vertex (the centre of one of its
+// hull polygons); index must lie in 0 .. nverts - 1.
+vec3d model_octant_vertex(const model_octant* octant, int index);
+
+// ---- Nearest hull point ----
+
+// The point of the object's hull (the detail-0 submodels' vertices, placed
+// without submodel turns) nearest to the world point, into out; the submodel
+// it lies on into out_submodel (may be null). Only vertices within max_dist
+// of the point count; when none does, or the model has no geometry, the
+// nearest point of the model's box is taken (submodel -1). False when the
+// object has no model (out is then the object's position).
+bool model_nearest_hull_point(vec3d* out, const object* objp, const vec3d* point, int* out_submodel,
+    float max_dist);

@@ -29,6 +29,7 @@ enum conditional_hook_action : int {
     CHA_KEYPRESSED = 15,
     CHA_KEYRELEASED = 16,
     CHA_ONWEAPONDELETE = 19,
+    CHA_ONTURRETFIRED = 25, // "On Turret Fired"
     CHA_ONSHIPARRIVE = 28,
     CHA_ONWEAPONCREATED = 41,
     CHA_ONSUBSYSTEMDESTROYED = 43,

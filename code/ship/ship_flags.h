@@ -119,6 +119,7 @@ enum class Ship_Flags : int {
     Death_scream_sent = 29,
     Red_alert_store_status = 30,
     Vaporize = 31,
+    Departure_ordered = 32, // told to depart by the player's order
     Primitive_sensors = 33,
     Friendly_stealth_invis = 34,
     Stealth = 35,

@@ -102,6 +102,10 @@ constexpr int SW_FLAG_TURRET_LOCK = 1 << 1;
 constexpr int SW_FLAG_TAGGED_ONLY = 1 << 2;
 constexpr int SW_FLAG_TRIGGER_LOCK = 1 << 3;
 
+// Turret firing animation positions (ship_subsys::turret_animation_position).
+constexpr int TURRET_ANIMATION_NONE = 0;
+constexpr int TURRET_ANIMATION_READY = 2;
+
 // The defaults, with three new primary burst seeds.
 void ship_weapon_state_clear(ship_weapon_state* swp);
 // A 32-bit random number made of three draws of the basic generator.
@@ -187,6 +191,7 @@ enum class Subsystem_Flags : int {
     Cargo_revealed = 0,
     Untargetable = 1,
     No_ss_targeting = 2,
+    Has_fired = 3, // the turret has fired
     Fov_required = 4,
     Fov_edge_check = 5,
     No_replace = 6,
@@ -282,6 +287,26 @@ public:
     int turret_swarm_info_index[MAX_TFP] = {};
     int turret_swarm_num = 0;
 
+    // Turret firing: the enemy's subsystem it aims at (null: the enemy
+    // itself), the seconds its enemy has been in range, the last fire
+    // direction and weapon class, its firing animation state and when that
+    // animation is done.
+    ship_subsys* targeted_subsys = nullptr;
+    float turret_time_enemy_in_range = 0.0f;
+    vec3d turret_last_fire_direction = vmd_zero_vector;
+    int last_fired_weapon_info_index = -1;
+    int turret_animation_position = 0; // TURRET_ANIMATION_*
+    stamp turret_animation_done_time = 0;
+    // The turret's delayed picture of its enemy: position, velocity, and the
+    // mission time of its next update.
+    vec3d last_aim_enemy_pos = vmd_zero_vector;
+    vec3d last_aim_enemy_vel = vmd_zero_vector;
+    fix next_aim_pos_time = 0;
+    // The point of a big enemy's hull it attacks (enemy's frame) and when it
+    // picks a new one.
+    stamp turret_attack_point_stamp = 1;
+    vec3d turret_attack_point_local = vmd_zero_vector;
+
     ship_subsys();
 };
 
@@ -334,6 +359,7 @@ public:
     sbyte targeting_laser_bank = -1;
     ubyte corkscrew_missiles_pending = 0;
     int corkscrew_bank = -1;
+    ship_subsys* last_fired_turret = nullptr; // the turret that fired last, not owned
     stamp final_death_time = 0;
     // The death roll: the second death stamp (set with final_death_time), when
     // the next death-roll fireball is due, whether the explosion before the

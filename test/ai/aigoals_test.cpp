@@ -6,6 +6,7 @@
 #include "kest_testing.h"
 
 #include "globalincs/switches.h"
+#include "mission/missionships.h"
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "object/objectdock.h"
@@ -470,6 +471,28 @@ TEST_F(AiGoalProcessing, PathsAndDepartures)
     process("Alpha 2");
     EXPECT_EQ(aip.mode, AIM_WARP_OUT);
     EXPECT_NE(m_game.read_new_log().find("Setting mode to warpout\n"), std::string::npos);
+}
+
+// A ship (or wing) the player told to depart takes its usual way out rather
+// than the warp its goal asks for.
+TEST_F(AiGoalProcessing, AnOrderedDepartureTakesTheUsualWayOut)
+{
+    ship& shipr = Ships[GameHarness::ship_object("Alpha 2")->instance];
+    for (const bool by_wing : {false, true}) {
+        SCOPED_TRACE(by_wing);
+        shipr.flags.set(Ship::Ship_Flags::Departure_ordered, !by_wing);
+        if (by_wing) {
+            Wings[shipr.wingnum].flags |= WF_DEPARTURE_ORDERED;
+        }
+        m_game.read_new_log();
+        EXPECT_TRUE(mission_do_departure(GameHarness::ship_object("Alpha 2"), true));
+        const std::string log = m_game.read_new_log();
+        EXPECT_NE(log.find("Looks like we were ordered to depart; initiating the standard departure logic\n"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Our current goal is to warp!"), std::string::npos) << log;
+    }
+    Wings[shipr.wingnum].flags &= ~WF_DEPARTURE_ORDERED;
 }
 
 // A dock goal whose docking point is taken by another ship first undocks

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,76 @@ TEST_F(AiHits, ARemovedShipIsForgotten)
     EXPECT_EQ(a2.goal_objnum, -1);
     EXPECT_EQ(a2.guard_objnum, -1);
     EXPECT_EQ(a2.hitter_objnum, -1);
+}
+
+// A fighter rammed by a big ship steers for the hull point nearest the spot
+// 100 along the hit normal, and keeps that plan for 2 s.
+TEST_F(AiHits, AFighterRammedByABigShipAvoidsItsHull)
+{
+    place("Alpha 2", vec(-200.0f, 30.0f, 300.0f), "Hostile");
+    ai_info& aip = ai("Alpha 2");
+    const vec3d up = vec(0.0f, 1.0f, 0.0f);
+    ai_ship_hit(obj("Alpha 2"), obj("Gunship"), &up);
+    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::Avoiding_big_ship]);
+    EXPECT_FALSE(aip.ai_flags[AI::AI_Flags::Avoiding_small_ship]);
+    EXPECT_FLOAT_EQ(aip.avoid_dir.y, 100.0f);
+    EXPECT_LE(vm_vec_dist(&aip.avoid_goal_pos, &obj("Gunship")->pos), obj("Gunship")->radius + 0.01f);
+    EXPECT_NEAR(stamp_until(aip.avoid_check_time), 2000, 1);
+
+    const vec3d side = vec(1.0f, 0.0f, 0.0f);
+    ai_ship_hit(obj("Alpha 2"), obj("Gunship"), &side);
+    EXPECT_FLOAT_EQ(aip.avoid_dir.y, 100.0f);
+}
+
+// A ship whose explosion sends a fast shockwave warns every ship not docked;
+// a weapon with a shockwave warns its firer's team.
+TEST_F(AiHits, ShockwavesAreAnnounced)
+{
+    ship_info& gun_class = Ship_info[static_cast<std::size_t>(shp("Gunship").ship_info_index)];
+    for (const float speed : {50.0f, 150.0f}) {
+        SCOPED_TRACE(speed);
+        gun_class.shockwave.speed = speed;
+        ai("Alpha 2").ai_flags.remove(AI::AI_Flags::Avoid_ship_shockwave);
+        ai_warn_ship_shockwave(obj("Gunship"));
+        EXPECT_EQ(ai("Alpha 2").ai_flags[AI::AI_Flags::Avoid_ship_shockwave], speed >= 100.0f);
+        EXPECT_FALSE(ai("Courier").ai_flags[AI::AI_Flags::Avoid_ship_shockwave]); // docked
+    }
+
+    const int cls = weapon_info_lookup("Test Hull");
+    weapon_info& wip = Weapon_info[static_cast<std::size_t>(cls)];
+    wip.shockwave.speed = 20.0f;
+    shp("Alpha 2").team = iff_index_by_name("Hostile");
+    ai_warn_weapon_shockwave(obj("Gunship"), cls);
+    EXPECT_TRUE(ai("Gunship").ai_flags[AI::AI_Flags::Avoid_weapon_shockwave]);
+    EXPECT_FALSE(ai("Alpha 2").ai_flags[AI::AI_Flags::Avoid_weapon_shockwave]);
+}
+
+// Shooting the instructor: a warning below 50 damage, then the attack
+// message, the instructor leaves, and the trainee is no traitor.
+TEST_F(AiHits, ShootingTheInstructorEndsTheLesson)
+{
+    m_game.run_until(5.0f);
+    ship& instructor = shp("Alpha 2");
+    const std::string name = instructor.ship_name;
+    std::snprintf(instructor.ship_name, sizeof(instructor.ship_name), "Instructor");
+    object* instructor_obj = &Objects[instructor.objnum];
+    Player_ai->target_objnum = instructor.objnum;
+    const int friendly = Player_ship->team;
+    for (int hit = 1; hit <= 6; ++hit) {
+        const int objnum = weapon_create(&Player_obj->pos, &Player_obj->orient, weapon_info_lookup("Test Hull"),
+            OBJ_INDEX(Player_obj));
+        ai_friendly_fire(Player_obj, instructor_obj, &Objects[objnum]);
+    }
+    std::vector<int> said;
+    for (const builtin_message_request& r : Builtin_messages_sent) {
+        said.push_back(r.type);
+    }
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), 35);
+    EXPECT_NE(std::find(said.begin(), said.end(), 36), said.end());
+    EXPECT_NE(m_game.read_new_log().find("Entered mission_do_departure() for Instructor"), std::string::npos);
+    EXPECT_EQ(Player_ship->team, friendly);
+    std::snprintf(instructor.ship_name, sizeof(instructor.ship_name), "%s", name.c_str());
 }
 
 } // namespace
