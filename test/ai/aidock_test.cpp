@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
+        m_kept_ship_hooks = Object_kind_hooks[OBJ_SHIP];
+        m_kept_ai_hooks = Object_ai_hooks;
         obj_init();
         Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
         Object_kind_hooks[OBJ_SHIP].model_number = instance_model;
@@ -46,11 +48,15 @@ protected:
     }
     void TearDown() override
     {
-        Object_kind_hooks[OBJ_SHIP] = object_kind_hooks{};
-        Object_ai_hooks = object_ai_hooks{};
+        // The hooks the ship and AI modules installed serve the tests after.
+        Object_kind_hooks[OBJ_SHIP] = m_kept_ship_hooks;
+        Object_ai_hooks = m_kept_ai_hooks;
         obj_init();
         ModelTest::TearDown();
     }
+
+    object_kind_hooks m_kept_ship_hooks{};
+    object_ai_hooks m_kept_ai_hooks{};
 
     // A box with a dock on its front (docker.pof) and one with a dock on its
     // top, carried by a rotating submodel (dockee.pof).
