@@ -33,7 +33,9 @@
 #include "object/objectdock.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
+#include "hud/hudtarget.h"
 #include "ship/ship_fire.h"
+#include "ship/ship_queries.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
@@ -112,6 +114,32 @@ void respond_to_attacker(object* objp, ai_info* aip, object* attacker)
     aip->mode = AIM_ATTACK;
     aip->submode = SM_ATTACK;
     aip->submode_start_time = Missiontime;
+}
+
+// A built-in message about a hit: spoken by the hit fighter or bomber when
+// it may speak (and, where the profile asks, its communications work), else
+// by a random ship of the player's wing when command is silent, else by
+// command.
+void hit_ship_says(int kind, const object* hit)
+{
+    if ((Game_mode & GM_MULTIPLAYER) || hit->flags[Object::Object_Flags::Player_ship]) {
+        return;
+    }
+    ship* sender = &Ships[hit->instance];
+    if (!fighter_or_bomber(hit) || sender->flags[Ship::Ship_Flags::No_builtin_messages]) {
+        sender = nullptr;
+    }
+    const ai_info* aip = hit_ai_of(hit);
+    if (sender != nullptr && aip != nullptr &&
+        aip->ai_profile_flags[AI::Profile_Flags::Check_comms_for_non_player_ships] &&
+        hud_comm_system_state(sender) <= COMM_DAMAGED) {
+        sender = nullptr;
+    }
+    if (sender == nullptr && The_mission.flags[Mission::Spec_Flags::Disable_builtin_command_messages]) {
+        const int wingman = player_wing_random_ship(0, -1, 0.0f, false, -1);
+        sender = wingman >= 0 ? &Ships[wingman] : nullptr;
+    }
+    builtin_message_send(kind, sender, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
 }
 
 // Hull above 90 % or shields above 80 %.
@@ -273,6 +301,11 @@ void guards_respond(object* hit, object* attacker)
         if (ai_attacker_limit_reached(OBJ_INDEX(attacker)) == 1) {
             continue;
         }
+        // A stealth attacker the guard cannot see goes unanswered.
+        if (awacs_visibility_level(attacker, &Ships[guard->instance]) < 1.0f && is_object_stealth_ship(attacker) &&
+            ai_stealth_visibility(guard, attacker) != 1) {
+            continue;
+        }
         if (gaip->target_objnum < 0) {
             gaip->ok_to_target_time = stamp_from_now(0);
         }
@@ -362,7 +395,6 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
     log_printf_category("AI", "Friendly damage: %.1f, threshold: %.1f, inc damage: %.1f, max burst: %d\n",
         plr.friendly_damage, threshold, plr.damage_this_burst, static_cast<int>(Burst_cap));
 
-    ship& hit_ship = Ships[hit->instance];
     if (is_instructor(hit)) {
         if (plr.friendly_damage > 50.0f) {
             builtin_message_send(Message_instructor_attack, nullptr, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0,
@@ -386,13 +418,13 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
         return;
     }
     if (plr.friendly_damage > threshold) {
-        builtin_message_send(Message_traitor, &hit_ship, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
+        hit_ship_says(Message_traitor, hit);
         mission_goals_fail_all();
         ai_cancel_rearm_request(Player_obj);
         Ships[Player_obj->instance].team = Iff_traitor;
     } else if (damage > rand_float01() && fix_seconds(Missiontime - plr.last_warning_message_time) > 4.0f &&
                plr.friendly_damage > 50.0f) {
-        builtin_message_send(Message_oops, &hit_ship, MESSAGE_PRIORITY_HIGH, MESSAGE_TIME_IMMEDIATE, 0, 0, -1, -1);
+        hit_ship_says(Message_oops, hit);
         plr.last_warning_message_time = Missiontime;
     }
 }

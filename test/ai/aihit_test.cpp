@@ -217,4 +217,32 @@ TEST_F(AiHits, ShootingTheInstructorEndsTheLesson)
     std::snprintf(instructor.ship_name, sizeof(instructor.ship_name), "%s", name.c_str());
 }
 
+// Who says "Traitor": the hit fighter itself; for a freighter, or a fighter
+// that may not speak, command.
+TEST_F(AiHits, TheTraitorMessageComesFromTheHitFighterOrCommand)
+{
+    Game_skill_level = 2;
+    const struct {
+        const char* cls;
+        bool silenced;
+        bool fighter_speaks;
+    } cases[] = {{"Fixture Wedge", false, true}, {"Fixture Wedge", true, false}, {"Test Freighter", false, false}};
+    const int friendly = shp("Alpha 1").team;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.silenced ? " silenced" : ""));
+        set_class("Alpha 2", c.cls);
+        shp("Alpha 2").flags.set(Ship::Ship_Flags::No_builtin_messages, c.silenced);
+        shp("Alpha 1").team = friendly;
+        Player->friendly_hits = 0;
+        Player->friendly_damage = 200.0f;
+        Builtin_messages_sent.clear();
+        ai_friendly_fire(Player_obj, obj("Alpha 2"), shot("Alpha 1", "Test Hull"));
+        ASSERT_FALSE(Builtin_messages_sent.empty());
+        const builtin_message_request& said = Builtin_messages_sent.back();
+        EXPECT_EQ(said.type, 23);
+        EXPECT_EQ(said.sender_shipnum, c.fighter_speaks ? obj("Alpha 2")->instance : -1);
+    }
+    shp("Alpha 1").team = friendly;
+}
+
 } // namespace
