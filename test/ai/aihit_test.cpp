@@ -9,6 +9,8 @@
 #include "io/timer.h"
 #include "mission/missionmessage.h"
 #include "object/waypoint.h"
+#include "mission/missionwings.h"
+#include "object/objectshield.h"
 #include "playerman/player.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
@@ -243,6 +245,61 @@ TEST_F(AiHits, TheTraitorMessageComesFromTheHitFighterOrCommand)
         EXPECT_EQ(said.sender_shipnum, c.fighter_speaks ? obj("Alpha 2")->instance : -1);
     }
     shp("Alpha 1").team = friendly;
+}
+
+// A fighter hit by the enemy it attacks: healthy, it keeps attacking; worn
+// down, it breaks off into evasion unless it is braking or has just begun a
+// super attack.
+TEST_F(AiHits, AWornFighterHitByItsTargetBreaksOff)
+{
+    ASSERT_TRUE(m_game.arrive("Raider"));
+    m_game.step(60);
+    place("Raider", vec(30.0f, 0.0f, 200.0f), "Hostile");
+    const struct {
+        bool healthy;
+        int submode;
+        float began_ago;
+        int after;
+    } cases[] = {
+        {true, SM_ATTACK, 0.0f, SM_ATTACK},
+        {false, SM_ATTACK, 0.0f, SM_EVADE},
+        {false, SM_EVADE_SQUIGGLE, 0.0f, SM_EVADE},
+        {false, SM_EVADE_BRAKE, 0.0f, SM_EVADE_BRAKE},
+        {false, SM_SUPER_ATTACK, 0.5f, SM_SUPER_ATTACK},
+        {false, SM_SUPER_ATTACK, 1.5f, SM_EVADE},
+    };
+    object* fighter = obj("Alpha 2");
+    ai_info& aip = ai("Alpha 2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.healthy << " " << c.submode << " " << c.began_ago);
+        fighter->hull_strength = shp("Alpha 2").ship_max_hull_strength * (c.healthy ? 1.0f : 0.5f);
+        shield_set_total_strength(fighter, 0.0f);
+        aip.ok_to_target_time = 1;
+        aip.target_objnum = objnum("Raider");
+        aip.mode = AIM_ATTACK;
+        aip.submode = c.submode;
+        aip.submode_start_time = m_game.mission_time() - static_cast<fix>(c.began_ago * 65536.0f);
+        ai_ship_hit(fighter, shot("Raider", "Test Hull"), nullptr);
+        EXPECT_EQ(aip.mode, AIM_ATTACK);
+        EXPECT_EQ(aip.submode, c.after);
+        EXPECT_EQ(aip.target_objnum, objnum("Raider"));
+    }
+}
+
+// Guards of a wing whose leading ship leaves guard the wing's next ship.
+TEST_F(AiHits, GuardsOfAWingGuardItsNextShipWhenTheFirstLeaves)
+{
+    const int beta = wing_name_lookup("Beta", true);
+    ASSERT_GE(beta, 0);
+    ai_guard_wing(obj("Alpha 2"), beta);
+    ASSERT_EQ(ai("Alpha 2").guard_objnum, Ships[Wings[beta].ship_index[0]].objnum);
+    const std::string first = Ships[Wings[beta].ship_index[0]].ship_name;
+    const std::string second = Ships[Wings[beta].ship_index[1]].ship_name;
+    ASSERT_TRUE(m_game.destroy(first.c_str()));
+    m_game.step();
+    EXPECT_EQ(ai("Alpha 2").guard_wingnum, beta);
+    EXPECT_EQ(ai("Alpha 2").guard_objnum, objnum(second.c_str()));
+    EXPECT_EQ(ai("Alpha 2").mode, AIM_GUARD);
 }
 
 } // namespace
