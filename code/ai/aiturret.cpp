@@ -55,24 +55,28 @@ void for_each_bank_weapon(const ship_weapon_state* weapons, Fn fn)
 }
 
 // Where a turret sharing one fire direction aims at its enemy: the point
-// led by the shot's flight time. False (nothing to aim with) when the turret
-// has no banks or no valid enemy. barrel is the turret normal in the world.
-// The turret's enemy picture and attack point are caches that aiming renews.
-bool turret_lead_point(const object* objp, ship_subsys* ssp, const vec3d* origin, const vec3d* barrel, vec3d* out)
+// led by the shot's flight time. Lead_none when the turret has no weapon to
+// aim with, Lead_no_enemy when it has no valid enemy. barrel is the turret
+// normal in the world. The turret's enemy picture and attack point are
+// caches that aiming renews.
+enum class Lead { Aimed, None, No_enemy };
+Lead turret_lead_point(const object* objp, ship_subsys* ssp, const vec3d* origin, const vec3d* barrel, vec3d* out)
 {
     const subsystem_definition* tp = ssp->system_info;
     const int enemy_objnum = ssp->turret_enemy_objnum;
     const ship& shipr = Ships[objp->instance];
     if (enemy_objnum < 0 || enemy_objnum >= MAX_OBJECTS || Objects[enemy_objnum].type == OBJ_NONE) {
-        report_error(LOCATION, "The turret enemy object number %d for %s on ship name %s is invalid.", enemy_objnum,
-            tp->subobj_name, shipr.ship_name);
-        return false;
+        // Callers that aim a turret at a target of their own (beams) may
+        // leave its enemy unset: the turret then keeps to its barrel.
+        log_printf_category("Warning", "The turret enemy object number %d for %s on ship name %s is invalid.\n",
+            enemy_objnum, tp->subobj_name, shipr.ship_name);
+        return Lead::No_enemy;
     }
     const int bank = turret_first_bank(&ssp->weapons);
     const weapon_info* wip = bank >= 0 ? turret_bank_weapon_info(&ssp->weapons, bank) : nullptr;
     const ai_info* aip = ai_info_of(objp);
     if (wip == nullptr || aip == nullptr) {
-        return false;
+        return Lead::None;
     }
     const object* enemy = &Objects[enemy_objnum];
     const float strength = ship_subsystem_type_strength(&shipr, SUBSYSTEM_WEAPONS);
@@ -103,7 +107,7 @@ bool turret_lead_point(const object* objp, ship_subsys* ssp, const vec3d* origin
     }
     ai_predict_enemy_pos_turret(out, origin, objp, &aim, &enemy_vel, wip->max_speed,
         (strength + 1.0f) * ssp->turret_time_enemy_in_range * 0.5f);
-    return true;
+    return Lead::Aimed;
 }
 
 bool camera_turret_gun(const object* shipobj, int submodel, vec3d* gun_pos, vec3d* gun_dir)
@@ -187,9 +191,14 @@ void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d
     vec3d aim_target;
     if (targetp != nullptr) {
         aim_target = *targetp;
-    } else if (!turret_lead_point(objp, const_cast<ship_subsys*>(ssp), &origin, gvec, &aim_target)) {
-        *gvec = given;
-        return;
+    } else {
+        const Lead lead = turret_lead_point(objp, const_cast<ship_subsys*>(ssp), &origin, gvec, &aim_target);
+        if (lead == Lead::None) {
+            *gvec = given;
+        }
+        if (lead != Lead::Aimed) {
+            return;
+        }
     }
     vec3d dir;
     if (vm_vec_unit_direction(&dir, &aim_target, &origin) > 0.0f) {

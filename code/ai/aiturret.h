@@ -20,8 +20,9 @@ struct weapon_info;
 // normal in the world) with use_angles, else towards the target point, from
 // the average of the firing points for turrets that share one direction.
 // A turret that shares one direction and is given no target point aims at
-// its enemy (which must be valid) with lead: at its targeted subsystem, a
-// point of a big enemy's hull, or the enemy as the turret last pictured it.
+// its enemy with lead: at its targeted subsystem, a point of a big enemy's
+// hull, or the enemy as the turret last pictured it; without an enemy it
+// keeps to its barrel (logged), without weapons gvec stays as it was.
 // Submodel turns are not applied yet.
 void turret_gun_world_position(const object* objp, const ship_subsys* ssp, vec3d* gpos, vec3d* gvec,
     bool use_angles = true, const vec3d* targetp = nullptr);

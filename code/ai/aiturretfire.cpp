@@ -17,6 +17,7 @@
 #include "mission/missionparse.h"
 #include "math/vecmat.h"
 #include "model/model_subsystem.h"
+#include "model/modelanim.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -271,6 +272,7 @@ bool turret_fire_bank(int bank, ship_subsys* turret, int parent_objnum, const ve
             turret->turret_stamp = stamp_from_now(static_cast<int>((0.9f + 0.2f * rand_float01()) * 1000.0f));
         }
         turret->flags.set(Ship::Subsystem_Flags::Has_fired);
+        model_anim_trigger_type_subsys(turret, TRIGGER_TYPE_TURRET_FIRING, ANIMATION_SUBTYPE_ALL, 1);
         return true;
     }
 
@@ -399,5 +401,6 @@ bool turret_fire_bank(int bank, ship_subsys* turret, int parent_objnum, const ve
         turret->turret_animation_done_time = stamp_from_now(100);
     }
     turret->flags.set(Ship::Subsystem_Flags::Has_fired);
+    model_anim_trigger_type_subsys(turret, TRIGGER_TYPE_TURRET_FIRING, ANIMATION_SUBTYPE_ALL, 1);
     return true;
 }

@@ -209,6 +209,11 @@ TEST_F(AiTurretFire, SharedDirectionAimsAtTheEnemysPicture)
     turret_gun_world_position(obj("Gunship"), ss, &pos, &dir, false, nullptr);
     EXPECT_GT(vm_vec_dot_product(&dir, &want), 0.999f);
     EXPECT_TRUE(vm_vec_same(&ss->last_aim_enemy_pos, &old_pos));
+
+    // Without an enemy (a beam aimed by its own request) the barrel decides.
+    ss->turret_enemy_objnum = -1;
+    turret_gun_world_position(obj("Gunship"), ss, &pos, &dir, false, nullptr);
+    EXPECT_TRUE(vm_vec_same(&dir, &gun_dir));
 }
 
 TEST_F(AiTurretFire, ConsoleCommands)
