@@ -189,6 +189,25 @@ TEST_F(AiRearm, RequestQueuesOnAPresentSupportShip)
     EXPECT_EQ(ai("Beta 1").goals[player_slot].priority, 100);
 }
 
+// A served ship that leaves ends its service: the support ship stops
+// repairing; a support ship destroyed while serving lets its ship go.
+TEST_F(AiRearm, AServiceEndsWhenEitherShipGoes)
+{
+    ASSERT_EQ(ai_issue_rearm_request(obj("Alpha 2")), objnum("Beta 1"));
+    ai_start_rearm_repair(obj("Beta 1"), 0, obj("Alpha 2"), 0);
+    ASSERT_TRUE(ai("Beta 1").ai_flags[AI::AI_Flags::Repairing]);
+    ASSERT_TRUE(m_game.depart("Alpha 2"));
+    m_game.step();
+    EXPECT_FALSE(ai("Beta 1").ai_flags[AI::AI_Flags::Repairing]);
+
+    ASSERT_EQ(ai_issue_rearm_request(obj("Beta 2")), objnum("Beta 1"));
+    ai_start_rearm_repair(obj("Beta 1"), 0, obj("Beta 2"), 0);
+    ASSERT_TRUE(ai("Beta 2").ai_flags[AI::AI_Flags::Awaiting_repair]);
+    ai_ship_destroyed(obj("Beta 1"));
+    EXPECT_FALSE(ai("Beta 2").ai_flags[AI::AI_Flags::Awaiting_repair]);
+    EXPECT_EQ(ai("Beta 2").support_ship_objnum, -1);
+}
+
 TEST_F(AiRearm, RequestWithoutSupportShipCallsOneIn)
 {
     set_class("Beta 1", "Fixture Wedge");
