@@ -83,7 +83,6 @@ void big_ship_attack_point(const object* target, const vec3d* attacker_pos, cons
         return;
     }
     vec3d candidate = target->pos;
-    vec3d local_candidate = vmd_zero_vector;
     float best_dist = weapon_travel_dist;
 
     const int model_num = object_model_number(target);
@@ -91,10 +90,6 @@ void big_ship_attack_point(const object* target, const vec3d* attacker_pos, cons
     int octants[4] = {-1, -1, -1, -1};
     if (model_octant_of_point(attacker_pos, model_num, &target->orient, &target->pos, &pm, octants) >= 0 &&
         pm != nullptr) {
-        const model_octant& first = pm->octants[octants[0]];
-        if (first.nverts > 0) {
-            local_candidate = model_octant_vertex(&first, 0);
-        }
         int tries = big_ship_attack_tries(vm_vec_dist(&target->pos, attacker_pos), target->radius);
         const float close_dot = (fov_dot + 1.0f) / 2.0f;
         bool done = false;
@@ -120,7 +115,6 @@ void big_ship_attack_point(const object* target, const vec3d* attacker_pos, cons
                         "An attack point has no number");
                     best_dist = dist;
                     candidate = world;
-                    local_candidate = local;
                     if (dot > close_dot) {
                         done = true;
                     }
@@ -150,7 +144,6 @@ void big_ship_attack_point(const object* target, const vec3d* attacker_pos, cons
     query.p1 = &ray_end;
     query.flags = MC_TEST_MODEL;
     const bool hit = model_num >= 0 && model_collision_check(&query) > 0;
-    (void)local_candidate; // the hit decides the frame point below
     if (!hit) {
         *attack_point = target->pos;
         if (local_attack_point != nullptr) {
