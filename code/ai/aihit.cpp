@@ -20,6 +20,7 @@
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "mission/missionships.h"
+#include "mission/missiontraining.h"
 #include "mission/missionwings.h"
 #include "parse/string_utils.h"
 #include "model/model_collide.h"
@@ -408,6 +409,7 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
                 }
             }
             ship_recompute_subsystem_totals(&player_ship);
+            training_fail();
             mission_do_departure(hit, false);
             gameseq_queue_event(Event_instructor_attacked);
         } else if (fix_seconds(Missiontime - plr.last_warning_message_time) > 4.0f) {

@@ -8,6 +8,7 @@
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "mission/missionmessage.h"
+#include "mission/missiontraining.h"
 #include "object/waypoint.h"
 #include "mission/missionwings.h"
 #include "object/objectshield.h"
@@ -192,7 +193,8 @@ TEST_F(AiHits, ShockwavesAreAnnounced)
 }
 
 // Shooting the instructor: a warning below 50 damage, then the attack
-// message, the instructor leaves, and the trainee is no traitor.
+// message, the lesson is failed, the instructor leaves, and the trainee is no
+// traitor.
 TEST_F(AiHits, ShootingTheInstructorEndsTheLesson)
 {
     m_game.run_until(5.0f);
@@ -202,6 +204,7 @@ TEST_F(AiHits, ShootingTheInstructorEndsTheLesson)
     object* instructor_obj = &Objects[instructor.objnum];
     Player_ai->target_objnum = instructor.objnum;
     const int friendly = Player_ship->team;
+    Training_failure = false;
     for (int hit = 1; hit <= 6; ++hit) {
         const int objnum = weapon_create(&Player_obj->pos, &Player_obj->orient, weapon_info_lookup("Test Hull"),
             OBJ_INDEX(Player_obj));
@@ -214,6 +217,8 @@ TEST_F(AiHits, ShootingTheInstructorEndsTheLesson)
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.front(), 35);
     EXPECT_NE(std::find(said.begin(), said.end(), 36), said.end());
+    EXPECT_TRUE(Training_failure);
+    Training_failure = false;
     EXPECT_NE(m_game.read_new_log().find("Entered mission_do_departure() for Instructor"), std::string::npos);
     EXPECT_EQ(Player_ship->team, friendly);
     std::snprintf(instructor.ship_name, sizeof(instructor.ship_name), "%s", name.c_str());
