@@ -220,6 +220,9 @@ void HudGaugeLeadIndicator::drawLeadFrame(int frame, const object* objp, const v
 
 void HudGaugeLeadIndicator::render(float /*frametime*/)
 {
+    if (Player != nullptr && Player->target_gauges_hidden) {
+        return;
+    }
     frame_scope frame;
     drawLeadForCurrentTarget();
     for (target_display_entry& entry : Target_display_list) {

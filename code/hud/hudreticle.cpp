@@ -128,6 +128,9 @@ void HudGaugeTargetTriangle::render(float /*frametime*/)
     if (Player_ai == nullptr || Player_ai->target_objnum < 0 || Player_ai->target_objnum >= MAX_OBJECTS) {
         return;
     }
+    if (Player != nullptr && Player->target_gauges_hidden) {
+        return;
+    }
     if (flashState() == 1) {
         return;
     }
@@ -200,6 +203,9 @@ void HudGaugeOrientationTee::render(float /*frametime*/)
 {
     if (Player_ai == nullptr || Player_obj == nullptr || Player_ai->target_objnum < 0 ||
         Player_ai->target_objnum >= MAX_OBJECTS) {
+        return;
+    }
+    if (Player != nullptr && Player->target_gauges_hidden) {
         return;
     }
     const object* target = &Objects[Player_ai->target_objnum];

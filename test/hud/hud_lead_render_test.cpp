@@ -108,6 +108,12 @@ TEST_F(LeadRender, WithoutSecondariesTheInRangeTargetGetsTheBothAndDumbFireMarks
         EXPECT_EQ(c, corner);
     }
 
+    // Nothing while the player hides the current-target gauges.
+    Player->target_gauges_hidden = true;
+    render(gauge);
+    EXPECT_EQ(m_recorder->count("op_render_primitives"), 0u);
+    Player->target_gauges_hidden = false;
+
     // Out of the primary's reach (1000) nothing is marked.
     place("Alpha 2", vec(0, 0, 2000));
     render(gauge);

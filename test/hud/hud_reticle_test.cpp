@@ -184,6 +184,23 @@ TEST_F(ReticleTriangles, TheTeeFacesWhereTheTargetLooks)
     }
 }
 
+TEST_F(ReticleTriangles, HiddenTargetGaugesDrawNeitherTheTargetTriangleNorTheTee)
+{
+    HudGaugeOrientationTee tee;
+    tee.setBaseResolution(1280, 960);
+    tee.setPosition(640, 480);
+    tee.setRadius(100);
+    Objects[1].pos = {{{100.0f, 0.0f, 1.0f}}};
+    m_player.target_gauges_hidden = true;
+    render(m_target);
+    EXPECT_TRUE(drawn(recorder(), PRIM_TYPE_TRIS).empty());
+    render(tee);
+    EXPECT_TRUE(drawn(recorder(), PRIM_TYPE_LINES).empty());
+    m_player.target_gauges_hidden = false;
+    render(m_target);
+    EXPECT_EQ(drawn(recorder(), PRIM_TYPE_TRIS).size(), 3u);
+}
+
 TEST_F(ReticleTriangles, MissilesHomingOnThePlayerAreFilledForLockAndOutlinedOtherwise)
 {
     std::vector<weapon_info> saved;
