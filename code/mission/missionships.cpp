@@ -8,6 +8,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "hud/hudescort.h"
+#include "hud/hudwingmanstatus.h"
 #include "globalincs/switches.h"
 #include "model/model_debris.h"
 #include "model/model_instance.h"
@@ -157,6 +158,9 @@ void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
     wing& w = Wings[wingnum];
     w.ship_index[p.pos_in_wing] = shipnum;
     Ships[shipnum].wingnum = wingnum;
+    hud_wingman_assign_slot(&w, &Ships[shipnum], &p);
+    p.wingman_gauge_column = Ships[shipnum].wingman_status_wing;
+    p.wingman_gauge_row = Ships[shipnum].wingman_status_position;
     const int ai_index = Ships[shipnum].ai_index;
     if ((w.flags & WF_NO_DYNAMIC) && ai_index >= 0 && ai_index < MAX_AI_INFO)
         Ai_info[ai_index].ai_flags.set(AI::AI_Flags::No_dynamic);

@@ -9,6 +9,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "gamesnd/eventmusic.h"
+#include "hud/hudwingmanstatus.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "math/random.h"
@@ -206,6 +207,11 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
         const int slot = w.current_wave == 1 ? p.pos_in_wing : w.current_count;
         w.ship_index[slot] = shipnum;
         w.current_count++;
+        // The ship's place on the wingman status gauge, kept by its parse
+        // object too.
+        hud_wingman_assign_slot(&w, &Ships[shipnum], &p);
+        p.wingman_gauge_column = Ships[shipnum].wingman_status_wing;
+        p.wingman_gauge_row = Ships[shipnum].wingman_status_position;
 
         if (w.current_wave == w.num_waves && !p.flags[POF::SF_Player_start]) {
             arrival_list_remove(&p);
