@@ -78,9 +78,25 @@ int build_complete(escort_entry* complete)
 {
     int count = 0;
     if (dogfight_game()) {
-        // The network player records carry no player id yet, so a dogfight
-        // game lists nobody.
-        return 0;
+        // The players in the game, the server's own entry left out.
+        for (const net_player& np : Net_players) {
+            const bool connected = (np.flags & NETINFO_FLAG_CONNECTED) != 0 && (np.flags & NETINFO_FLAG_OBSERVER) == 0;
+            const bool server = (np.flags & NETINFO_FLAG_AM_MASTER) != 0 && (np.flags & NETINFO_FLAG_GAME_HOST) == 0;
+            if (!connected || server) {
+                continue;
+            }
+            if (count >= MAX_COMPLETE_ESCORT_LIST) {
+                log_printf("exceeded max ships in big escort list\n");
+                break;
+            }
+            escort_entry& e = complete[count++];
+            e.objnum = -1;
+            e.obj_signature = -1;
+            e.priority = -1;
+            e.np_id = np.player_id;
+            clear_flash(e);
+        }
+        return count;
     }
     for (ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
         if (so->objnum < 0 || so->objnum >= MAX_OBJECTS) {
@@ -121,6 +137,17 @@ int escort_compare(const void* left, const void* right)
 {
     const auto* a = static_cast<const escort_entry*>(left);
     const auto* b = static_cast<const escort_entry*>(right);
+    if (dogfight_game()) {
+        // More kills first; players not found count as equal.
+        const int pa = multi_find_player_by_id(a->np_id);
+        const int pb = multi_find_player_by_id(b->np_id);
+        if (pa < 0 || pb < 0 || Net_players[pa].m_player == nullptr || Net_players[pb].m_player == nullptr) {
+            return 0;
+        }
+        const int ka = Net_players[pa].m_player->stats.m_kill_count_ok;
+        const int kb = Net_players[pb].m_player->stats.m_kill_count_ok;
+        return ka > kb ? -1 : (ka < kb ? 1 : 0);
+    }
     if (a->priority != b->priority) {
         return a->priority > b->priority ? -1 : 1;
     }
@@ -274,6 +301,46 @@ void hud_escort_remove_ship(int objnum)
     for (int i = 0; i < Num_escort_ships; ++i) {
         if (Escort_entries[i].obj_signature == Objects[objnum].signature) {
             hud_escort_remove_index(i, objnum);
+            return;
+        }
+    }
+}
+
+void hud_escort_add_player(short player_id)
+{
+    Assertion((Game_mode & GM_MULTIPLAYER) != 0, "Game_mode & GM_MULTIPLAYER");
+    if ((Game_mode & GM_MULTIPLAYER) == 0) {
+        return;
+    }
+    for (int i = 0; i < Num_escort_ships; ++i) {
+        if (Escort_entries[i].np_id == player_id) {
+            return;
+        }
+    }
+    hud_escort_clear_all(false);
+    escort_entry complete[MAX_COMPLETE_ESCORT_LIST];
+    const int count = build_complete(complete);
+    sort_complete(complete, count);
+    Num_escort_ships = count < escort_limit() ? count : escort_limit();
+    for (int i = 0; i < Num_escort_ships; ++i) {
+        Escort_entries[i] = complete[i];
+        clear_flash(Escort_entries[i]);
+    }
+}
+
+void hud_escort_remove_player(short player_id)
+{
+    Assertion((Game_mode & GM_MULTIPLAYER) != 0, "Game_mode & GM_MULTIPLAYER");
+    if ((Game_mode & GM_MULTIPLAYER) == 0) {
+        return;
+    }
+    for (int row = 0; row < Num_escort_ships; ++row) {
+        if (Escort_entries[row].np_id == player_id) {
+            for (int i = row; i < Num_escort_ships - 1; ++i) {
+                Escort_entries[i] = Escort_entries[i + 1];
+            }
+            --Num_escort_ships;
+            rebuild_sort_merge_popup();
             return;
         }
     }
@@ -499,8 +566,10 @@ void HudGaugeEscort::render(float /*frametime*/)
 void HudGaugeEscort::renderIcon(int x, int y, int row)
 {
     if (dogfight_game()) {
-        // No network player record carries a callsign and kill count here, so
-        // dogfight rows draw nothing.
+        // Only the first three rows show a player; the others draw nothing.
+        if (row <= 2) {
+            renderDogfightRow(x, y, row);
+        }
         return;
     }
     const int objnum = hud_escort_get_objnum(row);
@@ -532,6 +601,35 @@ void HudGaugeEscort::renderIcon(int x, int y, int row)
     drawPrintf(x + m_hull_x + (shifted ? 2 : 0), y + m_hull_y, -1, "%d", percent);
 
     setGaugeColor(HUD_C_OWN_STATE);
+}
+
+void HudGaugeEscort::renderDogfightRow(int x, int y, int row)
+{
+    setGaugeColor(HUD_C_OWN_STATE);
+    const int slot = multi_find_player_by_id(Escort_entries[row].np_id);
+    if (slot < 0 || slot >= MAX_PLAYERS || Net_players[slot].m_player == nullptr) {
+        return;
+    }
+    const player& pl = *Net_players[slot].m_player;
+    char name[CALLSIGN_LEN + 1];
+    std::strncpy(name, pl.callsign, sizeof(name) - 1);
+    name[sizeof(name) - 1] = '\0';
+    font_truncate_to_width(name, sizeof(name), 60);
+    drawString(x + m_name_x, y + m_name_y, 6 + row, name);
+
+    const int kills = pl.stats.m_kill_count_ok;
+    const int objnum = pl.objnum;
+    if (is_ship_object(objnum)) {
+        const object& obj = Objects[objnum];
+        const float max_hull = Ships[obj.instance].ship_max_hull_strength;
+        int percent = max_hull > 0.0f ? static_cast<int>(obj.hull_strength / max_hull * 100.0f) : 0;
+        if (percent < 0) {
+            percent = 0;
+        }
+        drawPrintf(x + m_hull_x - 40, y + m_hull_y, -1, "(%d%%) %d", percent, kills);
+    } else {
+        drawPrintf(x + m_hull_x - 40, y + m_hull_y, -1, "%d", kills);
+    }
 }
 
 void HudGaugeEscort::pageIn()

@@ -38,6 +38,9 @@ void hud_escort_add_ship(int objnum, bool quiet);
 void hud_escort_remove_ship(int objnum);
 // Removes one row and clears its ship's escort flag.
 void hud_escort_remove_index(int row, int objnum);
+// The dogfight forms: a player's row joins or leaves the list.
+void hud_escort_add_player(short player_id);
+void hud_escort_remove_player(short player_id);
 // Empties the list; clear_flags also clears the listed ships' escort flags.
 void hud_escort_clear_all(bool clear_flags);
 // The row's object, -1 for no such row or a stale one.
@@ -77,6 +80,7 @@ public:
 
 private:
     void renderIcon(int x, int y, int row);
+    void renderDogfightRow(int x, int y, int row);
 
     int m_top_frame = -1;
     int m_top_count = 0;

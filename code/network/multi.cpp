@@ -17,6 +17,16 @@ ushort Next_debris_signature = DEBRIS_SIG_MIN;
 ushort Next_asteroid_signature = ASTEROID_SIG_MIN;
 } // namespace
 
+int multi_find_player_by_id(short player_id)
+{
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        if ((Net_players[i].flags & NETINFO_FLAG_CONNECTED) != 0 && Net_players[i].player_id == player_id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 ushort multi_assign_network_signature(int what)
 {
     if (what == MULTI_SIG_ASTEROID) {

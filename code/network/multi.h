@@ -36,6 +36,7 @@ constexpr int NETPLAYER_STATE_CUTSCENE = 31; // watching a movie
 constexpr int NETINFO_FLAG_DO_NETWORKING = 0x1000;
 
 struct net_player {
+    short player_id = -1;              // the participant's id in the game
     int flags = 0;
     int team = 0;                      // the team of a team game
     int state = 0;
@@ -49,6 +50,9 @@ extern net_player Net_players[MAX_PLAYERS];
 
 // The local network player; null outside a network game.
 extern net_player* Net_player;
+
+// The slot of the connected network player with that id, -1 when none.
+int multi_find_player_by_id(short player_id);
 
 // Bits of netgame_info::type_flags: the network game is played by teams.
 constexpr int NG_TYPE_TVT = 0x2;

@@ -7,6 +7,7 @@
 #include "game_harness.h"
 #include "hud/hudmessage.h"
 #include "mission/missionparse.h"
+#include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship_instance.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,59 @@ TEST_F(EscortList, AFlaggedShipJoinsTheListWhenItArrives)
     ASSERT_TRUE(m_game.arrive("Raider"));
     EXPECT_EQ(listed(), (std::vector<std::string>{"Raider"}));
     EXPECT_TRUE(HUD_msg_pending.empty());
+}
+
+TEST_F(EscortList, ADogfightListsThePlayersInTheGameByKills)
+{
+    const int mode = Game_mode;
+    Game_mode |= GM_MULTIPLAYER;
+    Netgame.type_flags = NG_TYPE_DOGFIGHT;
+    player pilots[3];
+    const struct {
+        short id;
+        int flags;
+        player* pilot;
+        int kills;
+    } slots[] = {
+        {10, NETINFO_FLAG_CONNECTED, &pilots[0], 2},
+        {11, NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST, &pilots[1], 5},
+        {12, NETINFO_FLAG_CONNECTED | NETINFO_FLAG_OBSERVER, &pilots[2], 9},
+        {13, NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER, nullptr, 0}, // the server's own entry
+        {14, 0, nullptr, 0},                                               // not connected
+        {15, NETINFO_FLAG_CONNECTED, nullptr, 0},                          // no player record yet
+    };
+    for (std::size_t i = 0; i < std::size(slots); ++i) {
+        Net_players[i].player_id = slots[i].id;
+        Net_players[i].flags = slots[i].flags;
+        Net_players[i].m_player = slots[i].pilot;
+        if (slots[i].pilot != nullptr) {
+            slots[i].pilot->stats.m_kill_count_ok = slots[i].kills;
+        }
+    }
+    EXPECT_EQ(multi_find_player_by_id(11), 1);
+    EXPECT_EQ(multi_find_player_by_id(14), -1);
+
+    flag("Courier", 50); // ships are not listed in a dogfight
+    hud_escort_list_rebuild(true);
+    ASSERT_EQ(hud_escort_num_ships(), 3);
+    // More kills first; the player without a record keeps its place.
+    EXPECT_EQ(Escort_entries[0].np_id, 11);
+    EXPECT_EQ(Escort_entries[1].np_id, 10);
+    EXPECT_EQ(Escort_entries[2].np_id, 15);
+    EXPECT_EQ(hud_escort_get_objnum(0), -1);
+
+    hud_escort_remove_player(10);
+    ASSERT_EQ(hud_escort_num_ships(), 3) << "the rebuild brings the player back";
+    hud_escort_clear_all(false);
+    hud_escort_add_player(15);
+    EXPECT_EQ(hud_escort_num_ships(), 3);
+
+    for (net_player& np : Net_players) {
+        np = net_player();
+    }
+    Netgame.type_flags = 0;
+    Game_mode = mode;
+    hud_escort_clear_all(false);
 }
 
 TEST(EscortHull, PercentRoundsAndShiftsBelowAHundred)
