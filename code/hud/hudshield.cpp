@@ -2,6 +2,7 @@
 
 #include "ai/ai.h"
 #include "bmpman/bmpman.h"
+#include "graphics/gr_aliases.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "hud/hud.h"
@@ -10,6 +11,7 @@
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "playerman/player.h"
+#include "render/3d.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "sound/sound.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 shield_hit_info Shield_hit_data[2];
 const int Quadrant_display_order[4] = {1, 0, 2, 3};
@@ -141,13 +144,20 @@ void hud_augment_shield_quadrant(object* objp, int direction)
     if (objp == nullptr || direction < 0 || direction >= 4) {
         return;
     }
-    // Classes with model point shields name the quadrant of each direction
-    // in their table; none of this program's tables does, so they keep their
-    // shields as they are.
+    // Classes with model point shields name in their table the shield point
+    // each direction (right, front, rear, left) controls; a direction they
+    // leave out moves nothing.
+    int quadrant = direction;
     if (point_shields(objp)) {
-        return;
+        const ship_info& sip = Ship_info[Ships[objp->instance].ship_info_index];
+        const int controls[4] = {sip.shield_point_right, sip.shield_point_front, sip.shield_point_rear,
+            sip.shield_point_left};
+        quadrant = controls[direction];
+        if (quadrant < 0) {
+            return;
+        }
     }
-    shield_transfer(objp, direction, Shield_augment_rate);
+    shield_transfer(objp, quadrant, Shield_augment_rate);
 }
 
 int hud_shield_hull_number(float hull_fraction, int* digits)
@@ -181,6 +191,17 @@ int hud_shield_quadrant_level(float strength, float max_per_quadrant, int num_qu
 namespace {
 
 bool Shield_ani_warned = false;
+
+// The generated icon's size, and the band of each display position (top,
+// right, bottom, left) as a strip of six points relative to the icon.
+constexpr int Generated_icon_w = 112;
+constexpr int Generated_icon_h = 93;
+constexpr int Generated_icon_bands[4][6][2] = {
+    {{0, 12}, {0, 0}, {6, 6}, {112, 0}, {106, 6}, {112, 12}},
+    {{100, 15}, {112, 15}, {106, 21}, {112, 78}, {106, 72}, {100, 78}},
+    {{112, 81}, {112, 93}, {106, 87}, {0, 93}, {6, 87}, {0, 81}},
+    {{12, 78}, {0, 78}, {6, 72}, {0, 15}, {6, 21}, {12, 15}},
+};
 
 int display_quadrant(const object* objp, int position)
 {
@@ -262,6 +283,8 @@ void HudGaugeShield::showShields(const object* objp, int record)
     maybeFlashShield(record, Shield_hit_data[record].hull_hit_index);
     if (icon != nullptr) {
         drawBitmap(icon->first_frame, x, y);
+    } else {
+        renderGeneratedModel(objp, x, y);
     }
 
     if (shipp.ship_max_shield_strength <= 0.0f) {
@@ -281,10 +304,66 @@ void HudGaugeShield::showShields(const object* objp, int record)
             continue;
         }
         setGaugeColor(level);
-        if (icon != nullptr && i + 1 < icon->num_frames) {
-            drawBitmap(icon->first_frame + i + 1, x, y);
+        if (icon != nullptr) {
+            if (i + 1 < icon->num_frames) {
+                drawBitmap(icon->first_frame + i + 1, x, y);
+            }
+        } else if (i < 4) {
+            int points[6][2];
+            for (int k = 0; k < 6; ++k) {
+                points[k][0] = x + Generated_icon_bands[i][k][0];
+                points[k][1] = y + Generated_icon_bands[i][k][1];
+            }
+            renderShieldIcon(points);
+        } else {
+            log_printf("Invalid shield quadrant %d specified!\n", i);
         }
     }
+}
+
+void HudGaugeShield::renderGeneratedModel(const object* objp, int x, int y)
+{
+    const ship& shipp = Ships[objp->instance];
+    const ship_info& sip = Ship_info[shipp.ship_info_index];
+    gr_begin_debug_group("Render generated shield icon");
+
+    gr_screen.clip_width = Generated_icon_w;
+    gr_screen.clip_height = Generated_icon_h;
+    const bool began = g3_open_frames() == 0;
+    if (began) {
+        g3_begin_frame(true);
+    }
+    hud_save_restore_camera_data(true);
+    setClip(x - static_cast<int>(HUD_offset_x), y - static_cast<int>(HUD_offset_y), Generated_icon_w,
+        Generated_icon_h);
+    hud_shield_draw_icon_model(sip.model_num, &sip.closeup_pos, sip.closeup_zoom * 2.5f, OBJ_INDEX(objp),
+        shipp.replacement_textures.empty() ? nullptr : shipp.replacement_textures.data());
+    if (began) {
+        g3_finish_frame();
+    }
+    hud_save_restore_camera_data(false);
+    resetClip();
+    gr_end_debug_group();
+}
+
+void HudGaugeShield::renderShieldIcon(const int points[6][2])
+{
+    int coords[6][2];
+    std::memcpy(coords, points, sizeof(coords));
+    if (setupScale()) {
+        // On a cockpit display the gauge's display offset, in base units.
+        int dx = m_display_offset_x;
+        int dy = m_display_offset_y;
+        if (gr_screen.scaling_active) {
+            gr_unscale_screen_coords(&dx, &dy, RESIZE_STRETCH);
+        }
+        for (auto& point : coords) {
+            point[0] += dx;
+            point[1] += dy;
+        }
+    }
+    g3_draw_shield_quadrant_icon_current(coords);
+    gr_restore_base_resolution_scale();
 }
 
 HudGaugeShieldPlayer::HudGaugeShieldPlayer() : HudGaugeShield(16, HUD_PLAYER_SHIELD_ICON) {}

@@ -10,6 +10,7 @@
 
 class object;
 class player;
+struct vec3d;
 
 struct shield_hit_info {
     int slot_count = 0;     // quadrants + 1
@@ -50,10 +51,16 @@ int hud_shield_hull_number(float hull_fraction, int* digits);
 // larger of 15 and (quadrants + HUD_color_alpha), truncated, within 0..15.
 int hud_shield_quadrant_level(float strength, float max_per_quadrant, int num_quadrants);
 
+// The model of a generated shield icon seen from above, from an eye at
+// eye_pos with the zoom, inside an open 3D frame and the icon's clip; back in
+// the 2D projection afterwards. textures: the ship's texture replacements, or
+// null.
+void hud_shield_draw_icon_model(int model_num, const vec3d* eye_pos, float zoom, int objnum, const int* textures);
+
 #include "hud/hudgauge.h"
 
-// The shield icons of the player's ship and of its target. Bitmap icons only:
-// a class that asks for a generated icon draws its bands without the model.
+// The shield icons of the player's ship and of its target: a bitmap animation
+// of the class, or the class's model seen from above with a band per quadrant.
 class HudGaugeShield : public HudGauge {
 public:
     HudGaugeShield(int gauge_object, int gauge_config);
@@ -61,6 +68,12 @@ public:
     void showShields(const object* objp, int record);
     // The slot's colour while its hit flash runs: true in the bright phase.
     bool maybeFlashShield(int record, int slot);
+    // One quadrant band of a generated icon: six points in base units.
+    void renderShieldIcon(const int points[6][2]);
+
+private:
+    // The ship's model drawn into the icon's 112 x 93 area at (x, y).
+    void renderGeneratedModel(const object* objp, int x, int y);
 };
 
 class HudGaugeShieldPlayer : public HudGaugeShield {

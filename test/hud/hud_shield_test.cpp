@@ -11,6 +11,7 @@
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,32 @@ TEST_F(ShieldHits, AugmentingMovesAStepOfTheShieldIntoOneQuadrant)
     hud_augment_shield_quadrant(objp, 2);
     EXPECT_NEAR(objp->shield_quadrant[2], max_quad * 0.5f + 0.083f * max_strength, 1e-3f);
     EXPECT_NEAR(total(objp), sum, 1e-3f);
+}
+
+TEST_F(ShieldHits, PointShieldClassesAugmentTheQuadrantTheirTableNamesForADirection)
+{
+    object* objp = Player_obj;
+    ship_info& sip = Ship_info[Player_ship->ship_info_index];
+    const auto saved_flags = sip.flags;
+    const int saved_right = sip.shield_point_right;
+    const int saved_front = sip.shield_point_front;
+    sip.flags.set(Ship::Class_Flags::Model_point_shields);
+    sip.shield_point_right = -1; // right leaves the shield alone
+    sip.shield_point_front = 3;
+    const float max_strength = shield_get_max_strength(objp);
+    const float half = max_strength / objp->n_quadrants * 0.5f;
+    std::fill(objp->shield_quadrant.begin(), objp->shield_quadrant.end(), half);
+
+    hud_augment_shield_quadrant(objp, 0);
+    for (float q : objp->shield_quadrant) {
+        EXPECT_FLOAT_EQ(q, half);
+    }
+    hud_augment_shield_quadrant(objp, 1); // front: shield point 3
+    EXPECT_NEAR(objp->shield_quadrant[3], half + 0.083f * max_strength, 1e-3f);
+    EXPECT_LT(objp->shield_quadrant[1], half);
+    sip.flags = saved_flags;
+    sip.shield_point_right = saved_right;
+    sip.shield_point_front = saved_front;
 }
 
 TEST(ShieldMini, HullNumberAndItsDigits)
