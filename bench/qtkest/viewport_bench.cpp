@@ -1,9 +1,15 @@
-// One frame of the editor's 3D view with 400 ships of the sample class, drawn
-// through the OpenGL back end into a hidden SDL window (run it under Xvfb
-// with Mesa; grid and compass off, the frame not presented), against a
-// minimal OpenGL program that draws the same triangles on the same context
-// with one flat shader and one draw call. Reported: both frame times (each
-// ended by glFinish) and their ratio.
+// One frame of the editor's 3D view with 400 and with 1,000 ships of the
+// sample class, drawn through the OpenGL back end into a hidden SDL window
+// (run it under Xvfb with Mesa; grid and compass off, the frame not
+// presented), against a minimal OpenGL program that draws the same triangles
+// on the same context with one flat shader and one draw call. Reported: both
+// frame times (each ended by glFinish) and their ratio, and the drawing
+// thread's processor time of each (steadier than the clock on a busy
+// machine; with LP_NUM_THREADS=0 it holds the rasterising too).
+//
+// A mission holds at most 400 ships, so the 1,000-ship frame draws the view's
+// frame of the 400 and then the view's ships again, moved into two layers
+// below them (400 and 200 ships), through the view's own object drawing.
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/KestRenderer.h"
@@ -39,9 +45,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -52,9 +61,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kgl;
 
-constexpr int Bench_ships = 400;
+constexpr int View_ships = 400; // the most ships a mission holds
 constexpr int Width = 1024;
 constexpr int Height = 768;
+
+// Where ship i of a frame stands: the first 400 in a 20 x 20 square, 40
+// apart; further layers lower down, moved half the spacing aside.
+vec3d ship_position(int i)
+{
+    const int layer = i / View_ships;
+    const int k = i % View_ships;
+    const float dx = layer > 0 ? 20.0f : 0.0f;
+    const float dz = layer == 1 ? 20.0f : 0.0f;
+    return {{{static_cast<float>(k % 20 - 10) * 40.0f + dx, -60.0f * static_cast<float>(layer),
+        static_cast<float>(k / 20 - 10) * 40.0f + dz}}};
+}
+
+double thread_seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // Whether the submodel belongs to the model's first detail level.
 bool in_first_detail(const polygon_model* pm, int submodel)
@@ -192,12 +220,12 @@ public:
 
         editor = std::make_unique<mvo::kest::Editor>();
         view = editor->createEditorViewport(nullptr);
-        const int cls = ship_info_lookup("Fixture Wedge");
-        for (int i = 0; i < Bench_ships && cls >= 0; ++i) {
-            const vec3d pos = {{{static_cast<float>(i % 20 - 10) * 40.0f, 0.0f,
-                static_cast<float>(i / 20 - 10) * 40.0f}}};
-            if (editor->createShip(&vmd_identity_matrix, &pos, cls) >= 0) {
-                ++ships;
+        cls = ship_info_lookup("Fixture Wedge");
+        for (int i = 0; i < View_ships && cls >= 0; ++i) {
+            const vec3d pos = ship_position(i);
+            const int objnum = editor->createShip(&vmd_identity_matrix, &pos, cls);
+            if (objnum >= 0) {
+                ship_objects.push_back(&Objects[objnum]);
             }
         }
         obj_commit_created_objects();
@@ -208,29 +236,6 @@ public:
         vm_vector_2_matrix(&view->camera_orient, &down, &forward);
         view->eye_pos = view->camera_pos;
         view->eye_orient = view->camera_orient;
-
-        // The same triangles in world space.
-        std::vector<float> positions;
-        if (cls >= 0 && Ship_info[cls].model_num >= 0) {
-            const polygon_model* pm = model_get_by_id(Ship_info[cls].model_num);
-            for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-                for (int sm = 0; sm < static_cast<int>(pm->submodel.size()); ++sm) {
-                    const vertex_buffer& buffer = pm->submodel[sm].buffer;
-                    if (!in_first_detail(pm, sm) || !buffer.model_list) {
-                        continue;
-                    }
-                    for (const buffer_data& part : buffer.tex_buf) {
-                        for (uint index : part.index) {
-                            vec3d world;
-                            model_local_point_to_world_static(&world, &buffer.model_list->vert[index].world, pm, sm,
-                                &ptr->orient, &ptr->pos);
-                            positions.insert(positions.end(), {world.x, world.y, world.z});
-                        }
-                    }
-                }
-            }
-        }
-        plain = std::make_unique<plain_triangles>(positions);
 
         matrix4 proj;
         matrix4 viewm;
@@ -246,7 +251,7 @@ public:
         if (g3_open_frames() > 0) {
             g3_finish_frame();
         }
-        plain.reset();
+        plain.clear();
         editor.reset();
         model_unload_all();
         lights_clear_frame();
@@ -264,21 +269,78 @@ public:
         fs::remove_all(m_root, ec);
     }
 
-    void draw_view()
+    // The plain program's triangles of the first count ships, made once.
+    plain_triangles& plain_for(int count)
+    {
+        std::unique_ptr<plain_triangles>& entry = plain[count];
+        if (entry) {
+            return *entry;
+        }
+        std::vector<float> positions;
+        if (cls >= 0 && Ship_info[cls].model_num >= 0) {
+            const polygon_model* pm = model_get_by_id(Ship_info[cls].model_num);
+            for (int i = 0; i < count; ++i) {
+                const vec3d pos = ship_position(i);
+                for (int sm = 0; sm < static_cast<int>(pm->submodel.size()); ++sm) {
+                    const vertex_buffer& buffer = pm->submodel[sm].buffer;
+                    if (!in_first_detail(pm, sm) || !buffer.model_list) {
+                        continue;
+                    }
+                    for (const buffer_data& part : buffer.tex_buf) {
+                        for (uint index : part.index) {
+                            vec3d world;
+                            model_local_point_to_world_static(&world, &buffer.model_list->vert[index].world, pm, sm,
+                                &vmd_identity_matrix, &pos);
+                            positions.insert(positions.end(), {world.x, world.y, world.z});
+                        }
+                    }
+                }
+            }
+        }
+        entry = std::make_unique<plain_triangles>(positions);
+        return *entry;
+    }
+
+    // The view's frame of its ships, then the further layers drawn by the
+    // view's object drawing in the frame it leaves open.
+    void draw_view(int count)
     {
         bool on = false;
         object* objp = nullptr;
         ship_subsys* subsys = nullptr;
         view->renderer->drawFrame(-1, {on, objp, subsys}, false, {});
+        const int held = static_cast<int>(ship_objects.size());
+        if (count > held) {
+            // The frame the view leaves open, with depth testing as its own
+            // pass has it.
+            g3_finish_frame();
+            g3_begin_frame(true);
+        }
+        for (int first = held; first < count; first += held) {
+            for (int k = 0; k < held; ++k) {
+                object* ship_obj = ship_objects[static_cast<std::size_t>(k)];
+                ship_obj->pos = ship_position(first + k);
+                ship_obj->flags.set(Object::Object_Flags::Hidden, first + k >= count);
+            }
+            view->renderer->drawObjects(-1);
+        }
+        if (count > held) {
+            for (int k = 0; k < held; ++k) {
+                object* ship_obj = ship_objects[static_cast<std::size_t>(k)];
+                ship_obj->pos = ship_position(k);
+                ship_obj->flags.remove(Object::Object_Flags::Hidden);
+            }
+        }
         glFinish();
     }
 
     std::unique_ptr<kest::testing::GlScreen> screen;
     std::unique_ptr<mvo::kest::Editor> editor;
     EditorViewport* view = nullptr;
-    std::unique_ptr<plain_triangles> plain;
+    std::map<int, std::unique_ptr<plain_triangles>> plain;
     matrix4 mvp;
-    int ships = 0;
+    int cls = -1;
+    std::vector<object*> ship_objects;
 
 private:
     fs::path m_root;
@@ -303,44 +365,56 @@ bench_world& bench_start()
     return world;
 }
 
-// Each iteration draws one frame of each; the counters give their mean
-// times in milliseconds, the view's time over the plain program's, and the
-// pixels each covered once (a check that both draw the same ships).
+// Each iteration draws one frame of each with the argument's number of
+// ships; the counters give their mean times in milliseconds, the view's time
+// over the plain program's, the drawing thread's processor time of each, and
+// the pixels each covered once (a check that both draw the same ships).
 void BM_ViewportAgainstPlainGL(benchmark::State& state)
 {
     bench_world& world = bench_start();
-    if (world.ships != Bench_ships || world.plain->triangles() == 0) {
+    const int count = static_cast<int>(state.range(0));
+    if (static_cast<int>(world.ship_objects.size()) != View_ships || world.plain_for(count).triangles() == 0) {
         state.SkipWithError("the ships or their triangles could not be made");
         return;
     }
+    plain_triangles& plain = world.plain_for(count);
     // The view without grid and compass, so that both cover only the ships.
     auto& settings = world.view->view_settings;
     settings.show_grid = false;
     settings.show_compass = false;
     settings.show_grid_positions = false;
-    world.draw_view();
+    world.draw_view(count);
     state.counters["view_pixels"] = lit_pixels();
-    world.plain->draw(world.mvp);
+    plain.draw(world.mvp);
     state.counters["plain_gl_pixels"] = lit_pixels();
 
     using clock = std::chrono::steady_clock;
     double view_seconds = 0.0;
     double plain_seconds = 0.0;
+    double view_cpu = 0.0;
+    double plain_cpu = 0.0;
     for (auto _ : state) {
+        const double c0 = thread_seconds();
         const auto t0 = clock::now();
-        world.draw_view();
+        world.draw_view(count);
         const auto t1 = clock::now();
-        world.plain->draw(world.mvp);
+        const double c1 = thread_seconds();
+        plain.draw(world.mvp);
         const auto t2 = clock::now();
+        const double c2 = thread_seconds();
         view_seconds += std::chrono::duration<double>(t1 - t0).count();
         plain_seconds += std::chrono::duration<double>(t2 - t1).count();
+        view_cpu += c1 - c0;
+        plain_cpu += c2 - c1;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["view_ms"] = view_seconds / n * 1000.0;
     state.counters["plain_gl_ms"] = plain_seconds / n * 1000.0;
     state.counters["ratio"] = plain_seconds > 0.0 ? view_seconds / plain_seconds : 0.0;
-    state.counters["triangles"] = static_cast<double>(world.plain->triangles());
+    state.counters["view_cpu_ms"] = view_cpu / n * 1000.0;
+    state.counters["plain_gl_cpu_ms"] = plain_cpu / n * 1000.0;
+    state.counters["triangles"] = static_cast<double>(plain.triangles());
 }
-BENCHMARK(BM_ViewportAgainstPlainGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewportAgainstPlainGL)->Arg(View_ships)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
