@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,23 @@ batched_transforms& Batched_transforms()
 {
     static batched_transforms transforms;
     return transforms;
+}
+
+// The model uniform element last bound, kept from queue to queue while the
+// uniform buffer keeps it in place, and the staging copy of a queue's
+// elements.
+struct model_uniform_reuse {
+    std::vector<std::uint8_t> bytes;
+    gr_buffer_handle handle;
+    std::size_t offset = 0;
+    std::uint64_t generation = 0;
+    std::vector<std::uint8_t> staging;
+};
+
+model_uniform_reuse& Last_model_uniform()
+{
+    static model_uniform_reuse reuse;
+    return reuse;
 }
 
 constexpr int MAX_ARC_SEGMENT_POINTS = 50;
@@ -282,26 +300,82 @@ void model_draw_queue::init_render(bool sort)
 
     if (uniform_buffer_manager != nullptr) {
         trace_scope_guard scope(tracing::BuildModelUniforms);
-        m_uniforms = uniform_buffer_manager->acquireSlice(uniform_block_type::ModelData, m_render_keys.size());
-        UniformAligner& aligner = m_uniforms.aligner();
-        std::size_t index = 0;
-        for (int key : m_render_keys) {
-            model_queued_draw& draw = m_draws[static_cast<std::size_t>(key)];
-            if (draw.render_material.is_lit()) {
-                m_lights.setLights(draw.lights);
-            } else {
-                m_lights.resetLightState();
-            }
-            auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
-            gr_convert_model_material(reinterpret_cast<std::uint8_t*>(element), draw.render_material,
-                draw.transform, draw.scale, static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
-            Assertion(aligner.getOffset(index) < aligner.getSize(), "Invalid index specified!");
-            draw.uniform_buffer_offset = static_cast<int>(m_uniforms.getElementBufferOffset(index));
-            ++index;
-        }
-        m_uniforms.upload();
+        build_uniforms();
     }
     m_render_initialized = true;
+}
+
+void model_draw_queue::build_uniforms()
+{
+    // Each draw's element is built into a staging copy first. A draw whose
+    // element is byte for byte the one bound before it (the same class drawn
+    // again, its placement in the transform buffer) binds those bytes again
+    // rather than a copy of them: every new binding is a change of shader
+    // constants the driver must take over, for every draw.
+    model_uniform_reuse& last = Last_model_uniform();
+    const std::size_t count = m_render_keys.size();
+    std::vector<std::uint8_t>& staging = last.staging;
+    staging.assign(count * MODEL_UNIFORM_ELEMENT_SIZE, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
+        if (draw.render_material.is_lit()) {
+            m_lights.setLights(draw.lights);
+        } else {
+            m_lights.resetLightState();
+        }
+        gr_convert_model_material(staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE, draw.render_material,
+            draw.transform, draw.scale, static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
+    }
+    const auto same_as = [&](std::size_t i, const std::uint8_t* other) {
+        return std::memcmp(staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE, other, MODEL_UNIFORM_ELEMENT_SIZE) == 0;
+    };
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::uint64_t generation = UniformBufferManager::generation();
+        const bool last_valid = attempt == 0 && last.generation == generation && last.handle.isValid() &&
+                                last.bytes.size() == MODEL_UNIFORM_ELEMENT_SIZE;
+        std::vector<char> fresh(count, 1);
+        std::size_t fresh_count = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* before = i > 0 ? staging.data() + (i - 1) * MODEL_UNIFORM_ELEMENT_SIZE
+                                               : (last_valid ? last.bytes.data() : nullptr);
+            fresh[i] = before == nullptr || !same_as(i, before) ? 1 : 0;
+            fresh_count += static_cast<std::size_t>(fresh[i]);
+        }
+
+        m_uniform_handle = last_valid ? last.handle : gr_buffer_handle();
+        if (fresh_count > 0) {
+            m_uniforms = uniform_buffer_manager->acquireSlice(uniform_block_type::ModelData, fresh_count);
+            if (UniformBufferManager::generation() != generation && fresh_count < count) {
+                // A new buffer: the bytes to bind again are not in it.
+                continue;
+            }
+            m_uniform_handle = m_uniforms.bufferHandle();
+        }
+        UniformAligner& aligner = m_uniforms.aligner();
+        std::size_t element = 0;
+        int offset = static_cast<int>(last.offset);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (fresh[i]) {
+                std::memcpy(aligner.addElement(), staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE,
+                    MODEL_UNIFORM_ELEMENT_SIZE);
+                Assertion(aligner.getOffset(element) < aligner.getSize(), "Invalid index specified!");
+                offset = static_cast<int>(m_uniforms.getElementBufferOffset(element));
+                ++element;
+            }
+            m_draws[static_cast<std::size_t>(m_render_keys[i])].uniform_buffer_offset = offset;
+        }
+        if (fresh_count > 0) {
+            m_uniforms.upload();
+        }
+        if (count > 0) {
+            last.bytes.assign(staging.end() - static_cast<std::ptrdiff_t>(MODEL_UNIFORM_ELEMENT_SIZE), staging.end());
+            last.handle = m_uniform_handle;
+            last.offset = static_cast<std::size_t>(offset);
+            last.generation = UniformBufferManager::generation();
+        }
+        return;
+    }
 }
 
 void model_draw_queue::render_all(int depth_filter)
@@ -317,7 +391,7 @@ void model_draw_queue::render_all(int depth_filter)
         }
         trace_scope_guard buffer_scope(tracing::RenderBuffer);
         gr_bind_uniform_buffer(uniform_block_type::ModelData, static_cast<std::size_t>(draw.uniform_buffer_offset),
-            MODEL_UNIFORM_ELEMENT_SIZE, m_uniforms.bufferHandle());
+            MODEL_UNIFORM_ELEMENT_SIZE, m_uniform_handle);
         gr_render_model_buffer(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
     }
     gr_reset_effect_state(0, 1.0f);

@@ -333,7 +333,11 @@ private:
     std::vector<arc_effect> m_arcs;
     std::vector<insignia_draw_data> m_insignias;
     std::vector<outline_draw> m_outlines;
+    // Fills the uniform elements of the sorted draws.
+    void build_uniforms();
+
     UniformBufferSlice m_uniforms;
+    gr_buffer_handle m_uniform_handle; // where the draws' elements lie
     bool m_render_initialized = false;
 };
 

@@ -138,6 +138,7 @@ TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
     full.set_depth_mode(DEPTH_FULL);
     model_material read = full;
     read.set_depth_mode(DEPTH_READ);
+    read.set_color(0.5f, 0.25f, 1.0f, 1.0f); // uniform data of its own
 
     model_draw_queue scene;
     scene.init();
@@ -164,6 +165,41 @@ TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
         EXPECT_EQ(bind->i(2), 1504);
     }
     EXPECT_NE(binds[0]->i(1), binds[1]->i(1));
+}
+
+TEST_F(ModelRenderTest, DrawsWithTheSameUniformDataBindOneElement)
+{
+    start_drawing();
+    FakeBuffers buffers(0);
+    model_material plain;
+    model_material tinted = plain;
+    tinted.set_color(0.5f, 0.25f, 1.0f, 1.0f);
+
+    // Within a queue, and from one queue to the next while the uniform
+    // buffer keeps the element: equal data, one element; other data, another.
+    const auto bound_offsets = [&](std::initializer_list<model_material*> materials) {
+        model_draw_queue scene;
+        scene.init();
+        for (model_material* m : materials) {
+            scene.add_buffer_draw(m, &buffers.source, &buffers.buffer, 0, 0);
+        }
+        scene.init_render(false);
+        rec().clear();
+        scene.render_all(4);
+        std::vector<int> offsets;
+        for (const kest::testing::GrCall* bind : rec().calls_of("op_bind_uniform_buffer")) {
+            offsets.push_back(bind->i(1));
+        }
+        return offsets;
+    };
+    const std::vector<int> first = bound_offsets({&plain, &plain, &tinted});
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+    const std::vector<int> second = bound_offsets({&tinted, &plain});
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0], first[2]) << "the last element of the queue before";
+    EXPECT_NE(second[1], first[0]) << "only the last element is kept";
 }
 
 TEST_F(ModelRenderTest, TransformsStackUpAndTheBottomStays)

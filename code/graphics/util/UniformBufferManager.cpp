@@ -8,6 +8,8 @@
 
 std::unique_ptr<UniformBufferManager> uniform_buffer_manager;
 
+std::uint64_t UniformBufferManager::_generation = 0;
+
 namespace {
 
 // How long and how often the frame end waits for a segment to come free.
@@ -99,6 +101,7 @@ UniformBufferManager::~UniformBufferManager()
 
 void UniformBufferManager::resize(std::size_t segment_size)
 {
+    ++_generation;
     if (_active_buffer.isValid()) {
         // The old buffer goes as a whole once the GPU has passed this point.
         _retired_buffers.push_back({std::move(_shadow_uniform_buffer), _active_buffer, gr_screen.op_create_fence()});
@@ -200,6 +203,7 @@ void UniformBufferManager::submitData(std::size_t offset, std::size_t size)
 void UniformBufferManager::onFrameEnd()
 {
     gr_screen.op_push_debug_group("Performing uniform frame end operations");
+    ++_generation;
 
     if (_segment_offset > _segment_size) {
         // The next frames get segments as large as this one needed.

@@ -58,6 +58,11 @@ public:
     void onFrameEnd();
 
     std::size_t getBufferSize() const { return _buffer_size; }
+    // Changes whenever bytes handed out before may stop being readable where
+    // they were: a new buffer, the end of a frame, a new manager. Data
+    // uploaded under the same generation stays in place and may be bound
+    // again.
+    static std::uint64_t generation() { return _generation; }
     std::size_t getUsedSize() const { return _segment_offset; }
 
 private:
@@ -89,6 +94,7 @@ private:
     bool _use_persistent_mapping = false;
     std::vector<retired_buffer> _retired_buffers;
     std::unique_ptr<std::uint8_t[]> _shadow_uniform_buffer;
+    static std::uint64_t _generation;
 };
 
 // Created by graphics start-up, destroyed at shut-down.
