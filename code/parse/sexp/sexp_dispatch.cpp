@@ -3,6 +3,7 @@
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_mission_actions.h"
+#include "parse/sexp/sexp_object_operators.h"
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_turret_actions.h"
@@ -930,6 +931,25 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         value = sexp_get_fov();
         return true;
 
+    // Damage, positions and boxes.
+    case OP_GET_DAMAGE_CAUSED:
+        value = sexp_get_damage_caused(node);
+        return true;
+    case OP_SPECIAL_WARP_DIST:
+        value = sexp_special_warp_dist(node);
+        return true;
+    case OP_NUM_WITHIN_BOX:
+        value = sexp_num_within_box(node);
+        return true;
+    case OP_SET_OBJECT_POSITION:
+        sexp_set_object_position(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_OBJECT_ORIENTATION:
+        sexp_set_object_orientation(node);
+        value = SEXP_TRUE;
+        return true;
+
     // Variables and texts.
     case OP_MODIFY_VARIABLE:
         value = sexp_modify_variable(node);
@@ -1618,6 +1638,39 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::subsystem_flag:
         value = sexp_subsystem_flag_operator(node, route.extra[0], route.extra[1] != 0, route.extra[2]);
+    case T::stealth_test:
+        value = sexp_ship_flag_test(node, route.extra[0]);
+        return true;
+    case T::energy_setter:
+        sexp_set_energy_pct(node, route.extra[0]);
+        value = SEXP_TRUE;
+        return true;
+    case T::object_position:
+        value = sexp_get_object_coordinate(node, route.extra[0]);
+        return true;
+    case T::object_angle:
+        value = sexp_get_object_angle(node, route.extra[0]);
+        return true;
+    case T::object_speed:
+        value = sexp_get_object_speed(node, route.extra[0]);
+        return true;
+    case T::set_object_speed:
+        sexp_set_object_speed(node, route.extra[0]);
+        value = SEXP_TRUE;
+        return true;
+    case T::object_distance:
+        value = sexp_distance(node, route.extra[0]);
+        return true;
+    case T::subsystem_distance:
+        value = sexp_distance_to_subsystem(node, route.extra[0]);
+        return true;
+    case T::maneuver:
+        sexp_ship_maneuver(node, route.extra[0]);
+        value = SEXP_TRUE;
+        return true;
+    case T::set_object_facing:
+        sexp_set_object_facing(node, route.extra[0] != 0);
+        value = SEXP_TRUE;
         return true;
     default:
         return false;
