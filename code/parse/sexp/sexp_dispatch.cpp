@@ -7,6 +7,7 @@
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_turret_actions.h"
+#include "parse/sexp/sexp_training_operators.h"
 #include "parse/sexp/sexp_types.h"
 
 #include "ai/autopilot.h"
@@ -948,6 +949,57 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_SET_OBJECT_ORIENTATION:
         sexp_set_object_orientation(node);
         value = SEXP_TRUE;
+        return true;
+
+    // Training.
+    case OP_KEY_PRESSED:
+        value = sexp_key_pressed(node);
+        return true;
+    case OP_IGNORE_KEY:
+        value = sexp_ignore_key(node);
+        return true;
+    case OP_TARGETED:
+        value = sexp_targeted(node);
+        return true;
+    case OP_NODE_TARGETED:
+        value = sexp_node_targeted(node);
+        return true;
+    case OP_MISSILE_LOCKED:
+        value = SEXP_FALSE;
+        return true;
+    case OP_SPEED:
+        value = sexp_speed(node);
+        return true;
+    case OP_PRIMARIES_DEPLETED:
+    case OP_SECONDARIES_DEPLETED:
+        value = sexp_weapons_depleted(node, op_code == OP_PRIMARIES_DEPLETED);
+        return true;
+    case OP_ORDER:
+        value = sexp_order(node);
+        return true;
+    case OP_RESET_ORDERS:
+        value = sexp_reset_orders();
+        return true;
+    case OP_WAYPOINT_MISSED:
+        value = sexp_waypoint_missed();
+        return true;
+    case OP_WAYPOINT_TWICE:
+        value = sexp_waypoint_twice();
+        return true;
+    case OP_PATH_FLOWN:
+        value = sexp_path_flown();
+        return true;
+    case OP_SET_TRAINING_CONTEXT_FLY_PATH:
+        value = sexp_set_training_context_fly_path(node);
+        return true;
+    case OP_SET_TRAINING_CONTEXT_SPEED:
+        value = sexp_set_training_context_speed(node);
+        return true;
+    case OP_FLASH_HUD_GAUGE:
+        value = sexp_flash_hud_gauge(node);
+        return true;
+    case OP_SPECIAL_CHECK:
+        value = sexp_special_check(node);
         return true;
 
     // Variables and texts.

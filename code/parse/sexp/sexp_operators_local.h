@@ -53,6 +53,8 @@ int count_valid_arguments(int op_node);
 
 // ---- Training ----
 void sexp_key_reset(int node);
+// The numbered special training checks; SEXP_FALSE for a check not built.
+int sexp_special_training_check(int number);
 
 // ---- Helpers of the status operators ----
 struct ship_registry_record;
