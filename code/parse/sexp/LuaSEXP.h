@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+struct lua_State;
+
 namespace sexp {
 
 // A declared parameter: its type name, lower-cased, and its argument type.
@@ -35,6 +37,11 @@ public:
     // turn; ("<none>", SEXP_ARG_NONE) for a negative position, and with a
     // warning for a position the declaration does not cover.
     lua_sexp_parameter argument_info(int argnum) const;
+
+    // The Lua value an argument node becomes for the parameter of its position.
+    luacpp::LuaValue convert_argument(lua_State* L, int node, int argnum) const;
+    // The operator's value from the action's results, by the return kind.
+    int check_result(const std::vector<luacpp::LuaValue>& results) const;
 
     void set_action(const luacpp::LuaFunction& action);
     luacpp::LuaFunction get_action() const { return m_action; }

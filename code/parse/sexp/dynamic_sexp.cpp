@@ -1,6 +1,7 @@
 #include "parse/sexp/dynamic_sexp.h"
 
 #include "parse/sexp/DynamicSEXP.h"
+#include "parse/sexp/LuaSEXP.h"
 #include "parse/sexp/sexp_help.h"
 #include "parse/sexp/sexp_operators.h"
 
@@ -94,4 +95,16 @@ int dynamic_sexp_add(std::unique_ptr<sexp::DynamicSEXP> op)
                          SEXP_KIND_ACTION});
     sexp_add_help(code, held->get_help_text());
     return code;
+}
+
+void dynamic_sexp_drop_lua()
+{
+    auto& operators = registry().operators;
+    for (auto it = operators.begin(); it != operators.end();) {
+        if (dynamic_cast<sexp::LuaSEXP*>(it->second.get()) != nullptr) {
+            it = operators.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

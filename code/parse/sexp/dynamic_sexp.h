@@ -27,3 +27,7 @@ sexp::DynamicSEXP* dynamic_sexp_lookup(int code);
 // on each call. -1 once the category has no number left. The first Change
 // range is full: asking for it is a program error.
 int dynamic_sexp_next_code(int category);
+
+// Forgets (destroys) every operator defined in Lua; their Operators entries
+// stay, so their codes then name no operator.
+void dynamic_sexp_drop_lua();

@@ -1,5 +1,6 @@
 #include "scripting/lua/LuaFunction.h"
 
+#include "scripting/lua/LuaConvert.h"
 #include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaReference.h"
 
@@ -26,29 +27,34 @@ void LuaFunction::bind_reference(std::shared_ptr<UniqueLuaReference> reference)
 
 std::vector<LuaValue> LuaFunction::call(lua_State* thread, const std::vector<LuaValue>& args) const
 {
-    const int base = lua_gettop(thread);
-    if (!push_onto(thread)) {
+    if (thread == nullptr || !has_reference()) {
         throw LuaException("Cannot call a function that is not set!");
     }
+    const int base = lua_gettop(thread);
+    push_onto(thread);
     for (const LuaValue& arg : args) {
         if (!arg.push_onto(thread)) {
             lua_pushnil(thread);
         }
     }
     if (lua_pcall(thread, static_cast<int>(args.size()), LUA_MULTRET, 0) != 0) {
-        std::string message = lua_isstring(thread, -1) ? lua_tostring(thread, -1) : "unknown error";
+        const char* message = lua_tostring(thread, -1);
+        std::string text = message != nullptr ? message : "(error object is not a string)";
         lua_settop(thread, base);
-        throw LuaException(message);
+        throw LuaException(text);
     }
     std::vector<LuaValue> results;
     const int top = lua_gettop(thread);
     for (int i = base + 1; i <= top; ++i) {
-        LuaValue value(thread);
-        value.bind_reference(UniqueLuaReference::from_stack(thread, i));
-        results.push_back(value);
+        results.push_back(value_from_stack(thread, i));
     }
     lua_settop(thread, base);
     return results;
+}
+
+std::vector<LuaValue> LuaFunction::call(const std::vector<LuaValue>& args) const
+{
+    return call(get_state(), args);
 }
 
 } // namespace luacpp

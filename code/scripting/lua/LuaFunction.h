@@ -4,6 +4,7 @@
 
 #include "scripting/lua/LuaValue.h"
 
+#include <string>
 #include <vector>
 
 namespace luacpp {
@@ -21,6 +22,8 @@ public:
     // throws LuaException with the error's text; so does calling without a
     // function.
     std::vector<LuaValue> call(lua_State* thread, const std::vector<LuaValue>& args = {}) const;
+    // The same on the state's main thread.
+    std::vector<LuaValue> call(const std::vector<LuaValue>& args = {}) const;
 };
 
 } // namespace luacpp

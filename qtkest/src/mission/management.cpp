@@ -27,6 +27,7 @@
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
+#include "parse/sexp/lua_sexp_table.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"
@@ -255,6 +256,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     libs::ffmpeg::initialize();
 
     listener(SubSystem::DynamicSexps);
+    dynamic_sexp_init();
 
     listener(SubSystem::GameInitHook);
     return true;
