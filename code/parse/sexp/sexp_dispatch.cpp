@@ -3,6 +3,7 @@
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_mission_actions.h"
+#include "parse/sexp/sexp_ammo.h"
 #include "parse/sexp/sexp_object_operators.h"
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_ship_actions.h"
@@ -1690,6 +1691,9 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::subsystem_flag:
         value = sexp_subsystem_flag_operator(node, route.extra[0], route.extra[1] != 0, route.extra[2]);
+    case T::ammo_count:
+        value = sexp_ammo_count(node, route.extra[0] != 0, route.extra[1] != 0, route.extra[2] != 0);
+        return true;
     case T::stealth_test:
         value = sexp_ship_flag_test(node, route.extra[0]);
         return true;

@@ -18,6 +18,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -437,6 +438,43 @@ TEST(ObjectOperatorReplays, ClientsRepeatTheHostsChanges)
     EXPECT_FLOAT_EQ(alpha2_obj->phys_info.vel.y, 0.0f);
     EXPECT_FLOAT_EQ(alpha2_obj->phys_info.vel.x, 0.0f);
     Current_sexp_network_packet.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectOperators, AmmunitionLeftInBanks)
+{
+    ship_weapon_state& w = alpha2->weapons;
+    w.num_secondary_banks = 2;
+    w.secondary_bank_start_ammo[0] = 30;
+    w.secondary_bank_ammo[0] = 10;
+    w.secondary_bank_start_ammo[1] = 20;
+    w.secondary_bank_ammo[1] = 20;
+    expect_values({
+        {"( get-secondary-ammo \"Alpha 2\" 0 )", 10, 1},
+        {"( secondary-ammo-pct \"Alpha 2\" 0 )", 33, 1},
+        // A bank past the last counts all of them.
+        {"( get-secondary-ammo \"Alpha 2\" 2 )", 30, 1},
+        {"( secondary-ammo-pct \"Alpha 2\" 5 )", 60, 1},
+        {"( get-secondary-ammo \"Alpha 2\" -1 )", 0, 0},
+        {"( get-secondary-ammo \"Raider\" 0 )", 0, SEXP_NAN},
+        // A turret without the use-ammunition flag holds nothing.
+        {"( turret-get-primary-ammo \"Gunship\" \"turret01\" 0 )", 0, 0},
+    });
+
+    // Non-ballistic primaries hold no ammunition: none left, all of it there.
+    const int weapon = weapon_info_lookup("Turret Laser");
+    ASSERT_GE(weapon, 0);
+    w.num_primary_banks = 1;
+    w.primary_bank_weapons[0] = weapon;
+    Weapon_info[static_cast<std::size_t>(weapon)].wi_flags.remove(Weapon::Info_Flags::Ballistic);
+    w.primary_bank_ammo[0] = 5;
+    w.primary_bank_start_ammo[0] = 50;
+    expect_values({{"( get-primary-ammo \"Alpha 2\" 0 )", 0, 0}, {"( primary-ammo-pct \"Alpha 2\" 0 )", 100, 1}});
+    Weapon_info[static_cast<std::size_t>(weapon)].wi_flags.set(Weapon::Info_Flags::Ballistic);
+    expect_values({{"( get-primary-ammo \"Alpha 2\" 0 )", 5, 1}, {"( primary-ammo-pct \"Alpha 2\" 0 )", 10, 1}});
 }
 
 } // namespace
