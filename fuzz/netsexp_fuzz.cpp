@@ -1,10 +1,13 @@
 // Received operator records on arbitrary bytes: the packet is loaded and
 // walked record by record, each item read as a kind the input's first byte
-// and the item's position choose, until the record or the packet runs out;
-// when the first byte's top bit is set, each record goes instead to a client
-// replay of the ship operators (no mission loaded: every reference is one to
-// nothing). Reports throw and end the input; assertions are findings.
+// and the item's position choose, until the record or the packet runs out.
+// Every third input hands its records to the clients' replays of afterburner
+// energy, waypoint moves and speeds instead; of the others, those whose first
+// byte has its top bit set hand them to the replays of the ship operators (no
+// mission loaded: every reference is one to nothing). Reports throw and end
+// the input; assertions are findings.
 #include "network/multi_sexp.h"
+#include "parse/sexp/sexp_object_operators.h"
 
 #include "parse/sexp/sexp_ship_actions.h"
 
@@ -108,6 +111,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     sexp_network_packet packet;
     packet.load_received(data + 1, static_cast<int>(size - 1));
     try {
+        if (choice % 3 == 2) {
+            // The replays read the shared packet.
+            Current_sexp_network_packet.load_received(data + 1, static_cast<int>(size - 1));
+            for (int record = 0; Current_sexp_network_packet.get_next_operator() != -1; ++record) {
+                switch ((choice / 3 + record) % 3) {
+                case 0:
+                    multi_sexp_set_afterburner_energy();
+                    break;
+                case 1:
+                    multi_sexp_set_object_position();
+                    break;
+                default:
+                    multi_sexp_set_object_speed();
+                    break;
+                }
+                // Past what the replay left of its record.
+                bool skipped = false;
+                while (Current_sexp_network_packet.record_bytes_left() > 0 &&
+                       Current_sexp_network_packet.get_bool(skipped)) {
+                }
+            }
+            return 0;
+        }
         for (int record = 0; packet.get_next_operator() != -1; ++record) {
             if (choice & 0x80) {
                 // The replays read the shared packet.

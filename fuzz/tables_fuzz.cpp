@@ -1,7 +1,8 @@
 // The team, species, sound, music, intelligence, particle effect, decal,
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball,
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
-// lightning, AI class and AI profile table readers and the HUD colour file reader on arbitrary text:
+// lightning, AI class and AI profile table readers, the reader of operators
+// declared for Lua and the HUD colour file reader on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -24,6 +25,11 @@
 #include "nebula/neb2.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo_modular.h"
+#include "parse/sexp/dynamic_sexp.h"
+#include "parse/sexp/lua_sexp_table.h"
+#include "parse/sexp/sexp_help.h"
+#include "parse/sexp/sexp_menus.h"
+#include "parse/sexp/sexp_operators.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/shiptype.h"
@@ -74,6 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         return 1;
     }
     cfile_rescan_roots();
+    // Declared operators register at once from here on.
+    dynamic_sexp_init();
     // Weapon entries load the animations they name and build particle effects.
     gr_stub_backend_init();
     bm_graphics_interface graphics;
@@ -217,6 +225,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     read_guarded([] { cutscenes_read_table(); });
     if (!Cutscenes.empty()) {
         read_guarded([] { cutscene_mark_viewable(Cutscenes.back().filename); });
+    }
+
+    // Operators declared for Lua, dropped again with the table entries they made.
+    {
+        static const std::size_t operators = Operators.size();
+        static const std::size_t submenus = op_submenu.size();
+        static const std::size_t help = Operator_help.size();
+        read_guarded([] { parse_lua_sexp_table("species.tbl"); });
+        dynamic_sexp_drop_lua();
+        Operators.resize(operators);
+        op_submenu.resize(submenus);
+        Operator_help.resize(help);
     }
 
     // The icon table is read after a species table that gave species.
