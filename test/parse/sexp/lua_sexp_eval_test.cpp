@@ -13,12 +13,17 @@
 #include "scripting/lua/LuaReference.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "iff_defs/iff_defs.h"
+#include "mission/missionwings.h"
 #include "object/object.h"
+#include "ship/ship.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +32,16 @@ using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
 namespace {
+
+std::ptrdiff_t sexp_wing_index_of(const char* name)
+{
+    for (int i = 0; i < MAX_WINGS; ++i) {
+        if (std::strcmp(Wings[i].name, name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 class LuaSexpEvaluation : public sexp_game_test::OwnGame {
 protected:
@@ -180,6 +195,54 @@ TEST_F(LuaSexpEvaluation, ShipsByNameOrHandle)
     ASSERT_TRUE(lua_get_ship_handle(L, -1, alpha2));
     EXPECT_EQ(alpha2.objp, GameHarness::ship_object("Alpha 2"));
     EXPECT_EQ(alpha2.sig, alpha2.objp->signature);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
+{
+    declare("lua-handles", SEXP_RET_NONE,
+        {{"wing", false}, {"team", false}, {"message", false}, {"weaponclass", false}, {"shipclass", false},
+            {"variable", false}, {"soundentry", false}, {"waypointpath", false}, {"wing", false}},
+        "return function(...) handles = {...} end");
+    const FormulaEvaluation e = game.evaluate("( lua-handles \"Alpha\" \"Friendly\" \"Welcome\" \"Turret Laser\" "
+                                              "\"Fixture Wedge\" @Counter[0] \"Nothing\" \"Patrol\" \"Nobody\" )");
+    EXPECT_TRUE(e.error.empty()) << e.error;
+    struct index_case {
+        int position;
+        const char* kind;
+        int index;
+    };
+    const index_case cases[] = {
+        {1, Lua_handle_wing, static_cast<int>(sexp_wing_index_of("Alpha"))},
+        {2, Lua_handle_team, iff_index_by_name("Friendly")},
+        {4, Lua_handle_weaponclass, weapon_info_lookup("Turret Laser")},
+        {5, Lua_handle_shipclass, ship_info_lookup("Fixture Wedge")},
+        {6, Lua_handle_variable, 0},
+        {7, Lua_handle_soundentry, -1},
+        {9, Lua_handle_wing, -1},
+    };
+    for (const index_case& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_GE(c.index, -1);
+        lua_getglobal(L, "handles");
+        lua_rawgeti(L, -1, c.position);
+        int index = -2;
+        EXPECT_TRUE(lua_get_index_handle(L, -1, c.kind, index));
+        EXPECT_EQ(index, c.index);
+        // A handle of one kind is no handle of another.
+        EXPECT_FALSE(lua_get_index_handle(L, -1, c.kind == Lua_handle_team ? Lua_handle_wing : Lua_handle_team,
+            index));
+        lua_settop(L, 0);
+    }
+    lua_getglobal(L, "handles");
+    lua_rawgeti(L, -1, 3);
+    int message = -2;
+    EXPECT_TRUE(lua_get_index_handle(L, -1, Lua_handle_message, message));
+    EXPECT_GE(message, 0);
+    lua_rawgeti(L, -2, 8);
+    std::string path;
+    EXPECT_TRUE(lua_get_waypointpath_handle(L, -1, path));
+    EXPECT_EQ(path, "Patrol");
     lua_settop(L, 0);
 }
 

@@ -13,10 +13,10 @@ const char* const Lua_handle_ship = "ship";
 const char* const Lua_handle_wing = "wing";
 const char* const Lua_handle_team = "team";
 const char* const Lua_handle_message = "message";
-const char* const Lua_handle_waypointpath = "waypointpath";
+const char* const Lua_handle_waypointpath = "waypointlist";
 const char* const Lua_handle_weaponclass = "weaponclass";
 const char* const Lua_handle_shipclass = "shipclass";
-const char* const Lua_handle_variable = "variable";
+const char* const Lua_handle_variable = "sexpvariable";
 const char* const Lua_handle_soundentry = "soundentry";
 
 namespace {
