@@ -10,6 +10,7 @@
 #include "ai/ai.h"
 #include "hud/hudtarget.h"
 #include "mission/missionparse.h"
+#include "network/multi_object_update.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -475,6 +476,28 @@ TEST_F(ObjectOperators, AmmunitionLeftInBanks)
     expect_values({{"( get-primary-ammo \"Alpha 2\" 0 )", 0, 0}, {"( primary-ammo-pct \"Alpha 2\" 0 )", 100, 1}});
     Weapon_info[static_cast<std::size_t>(weapon)].wi_flags.set(Weapon::Info_Flags::Ballistic);
     expect_values({{"( get-primary-ammo \"Alpha 2\" 0 )", 5, 1}, {"( primary-ammo-pct \"Alpha 2\" 0 )", 10, 1}});
+}
+
+} // namespace
+
+namespace {
+
+// Another player's ship moved or turned by a formula: the other machines hear of it.
+TEST_F(ObjectOperators, OtherPlayersShipsAreSentWhenMoved)
+{
+    game.set_multiplayer_host(true);
+    net_player_object_updates_reset();
+    game.evaluate("( set-object-position \"Alpha 2\" 1 2 3 )");
+    EXPECT_EQ(net_player_object_updates_sent(), 0);
+    alpha2_obj->flags.set(Object::Object_Flags::Player_ship);
+    game.evaluate("( set-object-position \"Alpha 2\" 1 2 3 )");
+    game.evaluate("( set-object-facing \"Alpha 2\" 100 0 0 )");
+    EXPECT_EQ(net_player_object_updates_sent(), 2);
+    // The local player's own ship is not sent.
+    game.evaluate("( set-object-orientation \"Alpha 1\" 0 0 90 )");
+    EXPECT_EQ(net_player_object_updates_sent(), 2);
+    game.set_multiplayer_host(false);
+    Current_sexp_network_packet.reset();
 }
 
 } // namespace
