@@ -1397,6 +1397,7 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_SET_EXPLOSION_OPTION:
         sexp_set_explosion_option(node);
         value = SEXP_TRUE;
+        return true;
     // Actions on ships: creation, identity, flags, subsystems and turrets.
     case OP_SHIP_CREATE:
         value = sexp_ship_create(node);
@@ -1664,6 +1665,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
     case T::tech_intel:
         sexp_tech_intel(node, route.extra[0] != 0, route.extra[1] != 0);
         value = SEXP_TRUE;
+        return true;
     case T::ship_flag:
         value = sexp_ship_flag_operator(node, route.extra[0], route.extra[1], route.extra[2], route.extra[3] != 0,
             route.extra[4] != 0);
@@ -1691,6 +1693,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::subsystem_flag:
         value = sexp_subsystem_flag_operator(node, route.extra[0], route.extra[1] != 0, route.extra[2]);
+        return true;
     case T::ammo_count:
         value = sexp_ammo_count(node, route.extra[0] != 0, route.extra[1] != 0, route.extra[2] != 0);
         return true;
