@@ -10,6 +10,8 @@
 #include "parse/sexp/sexp_turret_actions.h"
 #include "parse/sexp/sexp_training_operators.h"
 #include "parse/sexp/sexp_types.h"
+#include "parse/sexp/sexp_weapon_banks.h"
+#include "parse/sexp/sexp_subsystem_system_actions.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1563,6 +1565,15 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_CLEAR_DEBRIS:
         value = sexp_clear_weapons_or_debris(node, op_code);
         return true;
+    case OP_SUBSYS_SET_RANDOM:
+        value = sexp_subsys_set_random(node);
+        return true;
+    case OP_TRIGGER_SUBMODEL_ANIMATION:
+        value = sexp_trigger_submodel_animation(node);
+        return true;
+    case OP_CHANGE_SUBSYSTEM_NAME:
+        value = sexp_change_subsystem_name(node);
+        return true;
 
     default:
         return false;
@@ -1730,6 +1741,20 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
     case T::set_object_facing:
         sexp_set_object_facing(node, route.extra[0] != 0);
         value = SEXP_TRUE;
+    case T::set_weapon:
+        value = sexp_set_weapon(node, route.extra[0] != 0);
+        return true;
+    case T::set_ammo:
+        value = sexp_set_ammo(node, route.extra[0] != 0, route.extra[1] != 0);
+        return true;
+    case T::lock_primary_weapon:
+        value = sexp_weapon_lock(node, 42, 39, route.extra[0] != 0, false);
+        return true;
+    case T::lock_secondary_weapon:
+        value = sexp_weapon_lock(node, 43, 40, route.extra[0] != 0, false);
+        return true;
+    case T::lock_afterburner:
+        value = sexp_weapon_lock(node, 49, -1, route.extra[0] != 0, true);
         return true;
     default:
         return false;

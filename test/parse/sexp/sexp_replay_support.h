@@ -1,0 +1,48 @@
+// Carrying a host's operator records to a client in tests: signatures that
+// are the same on every load of the fixture, and a record as a received
+// packet holds it.
+#pragma once
+
+#include "mission/missionparse.h"
+#include "network/multi_sexp.h"
+#include "object/object.h"
+#include "ship/ship_instance.h"
+#include "mission/missionwings.h"
+
+#include <vector>
+
+namespace sexp_replay_test {
+
+// Network signatures by registry and wing position.
+inline void number_signatures()
+{
+    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
+        ship_registry_record& entry = Ship_registry_entries[i];
+        if (entry.objp != nullptr) {
+            entry.objp->net_signature = static_cast<ushort>(100 + i);
+        }
+        if (entry.p_objp != nullptr) {
+            entry.p_objp->net_signature = static_cast<ushort>(300 + i);
+        }
+    }
+    for (int i = 0; i < MAX_WINGS; ++i) {
+        Wings[i].net_signature = static_cast<ushort>(700 + i);
+    }
+}
+
+// One record as a received packet holds it.
+inline std::vector<ubyte> packet_of(const sexp_network_record& record)
+{
+    std::vector<ubyte> bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
+    }
+    const auto size = static_cast<int>(record.items.size());
+    bytes.push_back(static_cast<ubyte>(size & 0xFF));
+    bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
+    bytes.insert(bytes.end(), record.items.begin(), record.items.end());
+    bytes.push_back(SEXP_PACKET_TERMINATOR);
+    return bytes;
+}
+
+} // namespace sexp_replay_test
