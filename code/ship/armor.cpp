@@ -351,6 +351,13 @@ void armor_tables_load()
     Armor_inited = true;
 }
 
+void armor_tables_reset()
+{
+    Armor_types.clear();
+    Damage_type_names.clear();
+    Armor_inited = false;
+}
+
 float armor_apply_damage(int armor, float damage, int damage_type, float diff_factor, bool is_beam)
 {
     const armor_damage_rule* rule = armor_rule_for(armor, damage_type);

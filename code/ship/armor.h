@@ -89,6 +89,9 @@ extern std::vector<armor_type> Armor_types;
 void parse_armor_table(const char* filename);
 // Reads "armor.tbl" and every "*-amr.tbm", once per run.
 void armor_tables_load();
+// Forgets the armor and damage types read, so that the next load reads the
+// tables again.
+void armor_tables_reset();
 
 // Index of the first armor type of that name (without regard to case), -1 none.
 int armor_type_lookup(const char* name);

@@ -85,8 +85,7 @@ void clear_game_tables()
     Wing_formations.clear();
     Ship_types.clear();
     Ai_tp_list.clear();
-    Armor_types.clear();
-    Damage_type_names.clear();
+    armor_tables_reset();
     Weapon_info.clear();
 }
 

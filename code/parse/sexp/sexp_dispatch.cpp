@@ -12,6 +12,7 @@
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
+#include "parse/sexp/sexp_damage_class_actions.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1573,6 +1574,21 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_CHANGE_SUBSYSTEM_NAME:
         value = sexp_change_subsystem_name(node);
+        return true;
+    case OP_WEAPON_SET_DAMAGE_TYPE:
+        value = sexp_weapon_set_damage_type(node);
+        return true;
+    case OP_SHIP_SET_DAMAGE_TYPE:
+        value = sexp_ship_set_damage_type(node);
+        return true;
+    case OP_SET_ARMOR_TYPE:
+        value = sexp_set_armor_type(node);
+        return true;
+    case OP_SHIP_COPY_DAMAGE:
+        value = sexp_ship_copy_damage(node);
+        return true;
+    case OP_CHANGE_SHIP_CLASS:
+        value = sexp_change_ship_class(node);
         return true;
 
     default:

@@ -552,9 +552,6 @@ int sexp_set_ets_values(int node)
     return SEXP_TRUE;
 }
 
-namespace {
-
-// The damage type a name stands for: "<none>" -1; false for an unknown name.
 bool damage_type_of(const char* name, int& damage_type)
 {
     damage_type = -1;
@@ -564,8 +561,6 @@ bool damage_type_of(const char* name, int& damage_type)
     damage_type = damage_type_lookup(name);
     return damage_type >= 0;
 }
-
-} // namespace
 
 int sexp_ship_set_shockwave_damage_type(int node)
 {

@@ -46,3 +46,5 @@ int sexp_field_set_damage_type(int node);
 void sexp_clear_objects(int op_code, int object_class);
 // clear-weapons and clear-debris (op_code) with their optional class name.
 int sexp_clear_weapons_or_debris(int node, int op_code);
+// The damage type a name stands for: "<none>" -1; false for an unknown name.
+bool damage_type_of(const char* name, int& damage_type);
