@@ -13,6 +13,7 @@
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
 #include "parse/sexp/sexp_damage_class_actions.h"
+#include "parse/sexp/sexp_turret_beam_actions.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1590,6 +1591,18 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_CHANGE_SHIP_CLASS:
         value = sexp_change_ship_class(node);
         return true;
+    case OP_TURRET_SET_TARGET_PRIORITIES:
+        value = sexp_turret_set_target_priorities(node);
+        return true;
+    case OP_TURRET_CHANGE_WEAPON:
+        value = sexp_turret_change_weapon(node);
+        return true;
+    case OP_IS_IN_TURRET_FOV:
+        value = sexp_is_in_turret_fov(node);
+        return true;
+    case OP_BEAM_CREATE:
+        value = sexp_beam_create(node);
+        return true;
 
     default:
         return false;
@@ -1771,6 +1784,9 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::lock_afterburner:
         value = sexp_weapon_lock(node, 49, -1, route.extra[0] != 0, true);
+        return true;
+    case T::fire_beam:
+        value = sexp_fire_beam(node, route.extra[0] != 0);
         return true;
     default:
         return false;
