@@ -119,6 +119,15 @@ void copy_damage_to_parse_object(const ship* source, const object* source_obj, p
     }
 }
 
+// A new class brings the player's HUD configuration onto its gauges.
+void change_class_of_ship(int shipnum, int ship_class)
+{
+    change_ship_type(shipnum, ship_class, 1);
+    if (&Ships[shipnum] == Player_ship && Mission_parse_services.hud_config_apply_to_gauges != nullptr) {
+        Mission_parse_services.hud_config_apply_to_gauges();
+    }
+}
+
 bool may_change_class(const ship* shipp)
 {
     using SF = Ship::Ship_Flags;
@@ -254,7 +263,7 @@ int sexp_change_ship_class(int node)
             if (!may_change_class(entry->shipp)) {
                 continue;
             }
-            change_ship_type(static_cast<int>(entry->shipp - Ships), ship_class, 1);
+            change_class_of_ship(static_cast<int>(entry->shipp - Ships), ship_class);
             packet.send_bool(true);
             packet.send_ship(entry->shipp);
         } else if (entry->status == Registry_not_arrived && entry->p_objp != nullptr) {
@@ -280,7 +289,7 @@ void multi_sexp_change_ship_class_replay()
         if (present) {
             int shipnum = -1;
             if (packet.get_ship(shipnum) && class_valid && shipnum >= 0 && Ships[shipnum].objnum >= 0) {
-                change_ship_type(shipnum, ship_class, 1);
+                change_class_of_ship(shipnum, ship_class);
             }
         } else {
             ushort signature = 0;
