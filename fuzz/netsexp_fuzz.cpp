@@ -9,7 +9,10 @@
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
 
+#include "parse/sexp/sexp_damage_class_actions.h"
 #include "parse/sexp/sexp_ship_actions.h"
+#include "parse/sexp/sexp_subsystem_system_actions.h"
+#include "parse/sexp/sexp_weapon_banks.h"
 
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
@@ -72,7 +75,7 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of the ship operators on the current record.
 void replay(int kind)
 {
-    switch (kind % 8) {
+    switch (kind % 16) {
     case 0:
         multi_sexp_ship_change_name_replay(true);
         break;
@@ -94,8 +97,32 @@ void replay(int kind)
     case 6:
         multi_sexp_subsystem_flag_replay(1);
         break;
-    default:
+    case 7:
         multi_sexp_subsystem_flag_replay(9);
+        break;
+    case 8:
+        multi_sexp_set_weapon_replay();
+        break;
+    case 9:
+        multi_sexp_set_ammo_replay(false, true);
+        break;
+    case 10:
+        multi_sexp_set_ammo_replay(true, false);
+        break;
+    case 11:
+        multi_sexp_set_num_countermeasures_replay();
+        break;
+    case 12:
+        multi_sexp_set_ets_values_replay();
+        break;
+    case 13:
+        multi_sexp_change_subsystem_name_replay();
+        break;
+    case 14:
+        multi_sexp_change_ship_class_replay();
+        break;
+    default:
+        multi_sexp_set_ammo_replay(true, true);
         break;
     }
 }
