@@ -1770,6 +1770,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
     case T::set_object_facing:
         sexp_set_object_facing(node, route.extra[0] != 0);
         value = SEXP_TRUE;
+        return true;
     case T::set_weapon:
         value = sexp_set_weapon(node, route.extra[0] != 0);
         return true;
