@@ -248,6 +248,21 @@ void sexp_network_packet::reduce_counts(int bytes)
     m_record_left -= bytes;
 }
 
+bool sexp_network_packet::discard_remaining_data()
+{
+    const int skip = std::max(0, std::min(m_record_left, m_read_left));
+    m_read_position += skip;
+    reduce_counts(skip);
+    if (m_record_left == 0 && m_read_left > 0 && m_received[static_cast<std::size_t>(m_read_position)] ==
+                                                     SEXP_PACKET_TERMINATOR) {
+        return true;
+    }
+    m_read_position += m_read_left;
+    m_read_left = 0;
+    m_record_left = 0;
+    return false;
+}
+
 bool sexp_network_packet::get_int(int& value)
 {
     ubyte bytes[4];

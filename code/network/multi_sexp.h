@@ -92,6 +92,10 @@ public:
     // Bytes left in the current record's items and in the packet.
     int record_bytes_left() const { return m_record_left; }
     int packet_bytes_left() const { return m_read_left; }
+    // Skips the current record's remaining items, up to its terminator.
+    // False when the terminator is not where the byte count says: then the
+    // rest of the packet is dropped.
+    bool discard_remaining_data();
 
     // Everything back to empty.
     void reset();

@@ -513,6 +513,18 @@ public:
     std::vector<ship_status_entry> status_entries;
     QRT_string misc_properties;
 
+    // A team colour change under way: the colour blended towards, when it
+    // began (mission time) and over how many milliseconds.
+    QRT_string secondary_team_color;
+    fix team_change_timestamp = 0;
+    int team_change_time = 0;
+    // The shader effect shown on the ship: its index into Ship_effects, how
+    // long it lasts and when it began (milliseconds), and whether it runs.
+    int shader_effect_num = 0;
+    int shader_effect_duration = 0;
+    int shader_effect_timestamp = 0;
+    bool shader_effect_active = false;
+
     ship();
 
     // Whether the ship is in a stage of its warp-in arrival: stage 0 the

@@ -14,6 +14,7 @@
 #include "parse/sexp/sexp_subsystem_system_actions.h"
 #include "parse/sexp/sexp_damage_class_actions.h"
 #include "parse/sexp/sexp_turret_beam_actions.h"
+#include "parse/sexp/sexp_view_actions.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1602,6 +1603,35 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_BEAM_CREATE:
         value = sexp_beam_create(node);
+    case OP_IS_IN_BOX:
+        value = sexp_is_in_box(node);
+        return true;
+    case OP_IS_IN_MISSION:
+        value = sexp_is_in_mission(node);
+        return true;
+    case OP_CHANGE_TEAM_COLOR:
+        sexp_change_team_color(node);
+        return true;
+    case OP_SHIP_EFFECT:
+        sexp_ship_effect(node);
+        return true;
+    case OP_CALL_SSM_STRIKE:
+        sexp_call_ssm_strike(node);
+        return true;
+    case OP_SET_JUMPNODE_NAME:
+        sexp_set_jumpnode_name(node);
+        return true;
+    case OP_SET_JUMPNODE_MODEL:
+        sexp_set_jumpnode_model(node);
+        return true;
+    case OP_SHOW_SUBTITLE:
+        sexp_show_subtitle(node);
+        return true;
+    case OP_SHOW_SUBTITLE_TEXT:
+        sexp_show_subtitle_text(node);
+        return true;
+    case OP_SHOW_SUBTITLE_IMAGE:
+        sexp_show_subtitle_image(node);
         return true;
 
     default:
