@@ -533,6 +533,23 @@ TEST_F(ViewReplays, CamerasFadesAndBars)
     EXPECT_EQ(Sexp_screen_fade.red, 0);
     replay(client, {sexp_network_record{OP_UNSET_CUTSCENE_BARS, {}}});
     EXPECT_EQ(Cutscene_bar_flags, 0);
+
+    // A field-of-view record without its angle zooms to 0.75.
+    replay(client, {sexp_network_record{OP_SET_CAMERA_FOV, {}}});
+    EXPECT_NEAR(cam->current_fov(), 0.75f, 1e-4f);
+}
+
+TEST_F(ViewReplays, ResetFovNeedsACamera)
+{
+    GameHarness client;
+    ASSERT_TRUE(fresh_start(client, GameHarness::fixture_mission())) << client.load_log();
+    ASSERT_FALSE(camera_get_current().is_valid());
+    Sexp_fov = 1.0f;
+    replay(client, {sexp_network_record{OP_RESET_FOV, {}}});
+    EXPECT_FLOAT_EQ(Sexp_fov, 1.0f);
+    client.evaluate("( set-camera-position 0 0 0 )");
+    replay(client, {sexp_network_record{OP_RESET_FOV, {}}});
+    EXPECT_FLOAT_EQ(Sexp_fov, 0.0f);
 }
 
 } // namespace
