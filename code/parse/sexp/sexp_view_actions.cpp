@@ -771,7 +771,13 @@ void multi_sexp_set_camera_target()
         return;
     }
     // A number outside the target's model aims at the object's centre.
-    const int model_num = object_model_number(objp);
+    int model_num = object_model_number(objp);
+    if (model_num < 0 && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS) {
+        const int ship_class = Ships[objp->instance].ship_info_index;
+        if (ship_class >= 0 && ship_class < static_cast<int>(Ship_info.size())) {
+            model_num = Ship_info[static_cast<std::size_t>(ship_class)].model_num;
+        }
+    }
     const polygon_model* pm = model_num >= 0 ? model_get_by_id(model_num) : nullptr;
     if (pm == nullptr || submodel < -1 || submodel >= pm->n_models) {
         submodel = -1;

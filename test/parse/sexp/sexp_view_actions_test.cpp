@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -519,6 +520,18 @@ TEST_F(ViewReplays, CamerasFadesAndBars)
     EXPECT_EQ(Sexp_screen_fade.red, 1);
     EXPECT_EQ(Cutscene_bar_flags, CUB_CUTSCENE | CUB_GRADUAL);
     EXPECT_EQ(cam->get_object_target(), GameHarness::ship_object("Gunship"));
+
+    // A submodel number outside the target's model aims at its centre.
+    std::vector<sexp_network_record> far_submodel = {records[9]};
+    ASSERT_EQ(far_submodel[0].items.size(), 6u);
+    const ubyte far_number[4] = {0xE7, 0x03, 0, 0}; // 999
+    std::copy(far_number, far_number + 4, far_submodel[0].items.begin() + 2);
+    replay(client, far_submodel);
+    EXPECT_EQ(cam->get_object_target(), GameHarness::ship_object("Gunship"));
+    EXPECT_EQ(cam->get_object_target_submodel(), -1);
+    std::fill(far_submodel[0].items.begin() + 2, far_submodel[0].items.end(), 0);
+    replay(client, far_submodel);
+    EXPECT_EQ(cam->get_object_target_submodel(), 0);
 
     // A target record naming no object clears the target; a fade record
     // without items fades to black at once.
