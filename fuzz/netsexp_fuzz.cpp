@@ -3,9 +3,10 @@
 // and the item's position choose, until the record or the packet runs out.
 // Every third input hands its records to the clients' replays of afterburner
 // energy, waypoint moves and speeds instead; of the others, those whose first
-// byte has its top bit set hand them to the replays of the ship operators (no
-// mission loaded: every reference is one to nothing). Reports throw and end
-// the input; assertions are findings.
+// byte has its top bit set hand them to the replays of the ship, ship-system,
+// team colour, jump node, camera, fade and bar operators (no mission loaded:
+// every reference is one to nothing). Reports throw and end the input;
+// assertions are findings.
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
 
@@ -13,7 +14,9 @@
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
 #include "parse/sexp/sexp_weapon_banks.h"
+#include "parse/sexp/sexp_view_actions.h"
 
+#include "camera/camera.h"
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
@@ -72,10 +75,52 @@ bool read_item(sexp_network_packet& packet, int kind)
     }
 }
 
-// One client replay of the ship operators on the current record.
+// One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 16) {
+    switch (kind % 30) {
+    case 16:
+        multi_sexp_change_team_color();
+        break;
+    case 17:
+        multi_sexp_set_jumpnode_name();
+        break;
+    case 18:
+        multi_sexp_set_jumpnode_color();
+        break;
+    case 19:
+        multi_sexp_set_jumpnode_model();
+        break;
+    case 20:
+        multi_sexp_show_hide_jumpnode((kind & 1) != 0);
+        break;
+    case 21:
+        multi_sexp_set_camera_position();
+        break;
+    case 22:
+        multi_sexp_set_camera_rotation();
+        break;
+    case 23:
+        multi_sexp_set_camera_fov();
+        break;
+    case 24:
+        multi_sexp_set_camera_target();
+        break;
+    case 25:
+        multi_sexp_reset_camera();
+        break;
+    case 26:
+        multi_sexp_set_fov();
+        break;
+    case 27:
+        multi_sexp_fade((kind & 1) != 0);
+        break;
+    case 28:
+        multi_sexp_cutscene_bars((kind & 1) != 0);
+        break;
+    case 29:
+        multi_sexp_ignore_items();
+        break;
     case 0:
         multi_sexp_ship_change_name_replay(true);
         break;
@@ -121,8 +166,10 @@ void replay(int kind)
     case 14:
         multi_sexp_change_ship_class_replay();
         break;
-    default:
+    case 15:
         multi_sexp_set_ammo_replay(true, true);
+        break;
+    default:
         break;
     }
 }
@@ -178,5 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const os::dialogs::DialogException&) {
         // A report ends the input.
     }
+    // The cameras the replays made end with the input, as with a mission.
+    camera_clear_all();
     return 0;
 }

@@ -1603,6 +1603,7 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_BEAM_CREATE:
         value = sexp_beam_create(node);
+        return true;
     case OP_IS_IN_BOX:
         value = sexp_is_in_box(node);
         return true;
