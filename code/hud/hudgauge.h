@@ -128,6 +128,9 @@ public:
     int customFrameCount() const { return m_custom_frame_count; }
     int fontIndex() const { return m_font_num; }
     bool isColorOverridden() const { return m_color_overridden; }
+    bool isColorLocked() const { return m_color_locked; }
+    // The active flag alone, without the mission operators' hiding.
+    bool isActiveFlag() const { return m_active; }
     const char* cockpitTargetName() const { return m_cockpit_target_name; }
     void getCanvasSize(int* w, int* h) const;
     void getDisplaySize(int* w, int* h) const;

@@ -1,0 +1,264 @@
+// The HUD gauges table: file-level settings, configurations and their screen
+// rules, placement and scaling of entries, per-class copies, the warnings of
+// broken entries, and the player's configuration pushed into the gauges.
+
+#include "hud_test_support.h"
+
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "hud/hudmessage.h"
+#include "hud/hudparse.h"
+
+#include "cmdline/cmdline.h"
+#include "graphics/2d.h"
+#include "playerman/player.h"
+#include "radar/radar.h"
+#include "radar/radarorb.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+
+#include "kest_testing.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct screen_size {
+    int w, h;
+    int res;
+};
+
+struct table_case {
+    const char* name;
+    std::string text;
+    screen_size screen;
+    // Checks the lists and settings after the file is read; log is what the
+    // reader wrote to the debug log.
+    std::function<void(const std::string& log)> check;
+};
+
+void set_screen(screen_size s)
+{
+    gr_screen.width = s.w;
+    gr_screen.height = s.h;
+    gr_screen.center_width = s.w;
+    gr_screen.center_height = s.h;
+    gr_screen.center_x = 0;
+    gr_screen.center_y = 0;
+    gr_screen.res = s.res;
+}
+
+void reset_settings()
+{
+    Hud_load_retail_config = true;
+    Hud_gauge_font = -1;
+    Hud_chase_view_only = false;
+    Hud_max_directives = 5;
+    Escort_list_limit = 3;
+    Hud_length_unit_factor = 1.0f;
+    Hud_speed_unit_factor = 1.0f;
+    targetbox_wireframe_mode = 0;
+    targetbox_shader_effect = -1;
+    Hud_lock_wireframe_mode = false;
+    Hud_scale_gauges = true;
+    Hud_force_scaling_above_w = -1;
+    Hud_force_scaling_above_h = -1;
+    Hud_reticle_style = HUD_RETICLE_STYLE_MV2;
+    Hud_ballistic_primaries = false;
+}
+
+void ship_classes(std::initializer_list<const char*> names)
+{
+    Ship_info.clear();
+    for (const char* name : names) {
+        Ship_info.emplace_back();
+        std::strncpy(Ship_info.back().name, name, NAME_LENGTH - 1);
+    }
+}
+
+HudGauge& gauge_at(std::size_t i)
+{
+    EXPECT_LT(i, hud_default_gauges.size());
+    return *hud_default_gauges.at(i);
+}
+
+int pos_x(const HudGauge& g)
+{
+    int x = 0, y = 0;
+    g.getPosition(&x, &y);
+    return x;
+}
+
+int pos_y(const HudGauge& g)
+{
+    int x = 0, y = 0;
+    g.getPosition(&x, &y);
+    return y;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Parser warnings raised by the read under test.
+int Warnings_raised = 0;
+
+void PrintTo(const table_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A fatal report ends the read as the editor's reads do, rather than the run.
+void throw_on_error(const std::string& message)
+{
+    throw parse::ParseException(message);
+}
+
+const screen_size Screen_640 = {640, 480, 0};
+const screen_size Screen_1024 = {1024, 768, 1};
+
+// A default configuration around the entries.
+std::string config(const std::string& head, const std::string& entries)
+{
+    return "#Gauge Config\n" + head + "$Gauges:\n" + entries + "$End Gauges\n#End\n";
+}
+
+const table_case Cases[] = {
+    {"FileLevelOnly",
+        "$Max Directives: 7\n$Max Escort Ships: 5\n$Length Unit Multiplier: 2\n$Wireframe Targetbox: 5\n"
+        "$Targetbox Shader Effect: -3\n",
+        Screen_640,
+        [](const std::string&) {
+            EXPECT_TRUE(hud_default_gauges.empty());
+            EXPECT_EQ(Hud_max_directives, 7);
+            EXPECT_EQ(Escort_list_limit, 5);
+            EXPECT_FLOAT_EQ(Hud_length_unit_factor, 2.0f);
+            EXPECT_FLOAT_EQ(Hud_speed_unit_factor, 2.0f);
+            EXPECT_EQ(targetbox_wireframe_mode, 0);
+            EXPECT_EQ(targetbox_shader_effect, 0);
+        }},
+    {"TextAfterReticleStyleIsIgnored",
+        "$Reticle Style: MV1\nthis is not a key\n" +
+            config("$Base: 640 480\n", "+Messages: default\n"),
+        Screen_640,
+        [](const std::string&) {
+            EXPECT_EQ(Hud_reticle_style, HUD_RETICLE_STYLE_MV1);
+            EXPECT_EQ(hud_default_gauges.size(), 1u);
+        }},
+    {"StrayLineWithoutReticleStyleStopsTheFile",
+        "$Max Directives: 6\nstray text\n" + config("$Base: 640 480\n", "+Messages: default\n"), Screen_640,
+        [](const std::string&) {
+            EXPECT_EQ(Hud_max_directives, 6);
+            EXPECT_TRUE(hud_default_gauges.empty());
+        }},
+    {"WideScreenSkippedOnFourThree",
+        config("$Base: 640 480\n$Required Aspect: Wide Screen\n", "+Messages: default\n") +
+            config("$Base: 640 480\n$Required Aspect: Full Screen\n", "+Lag: default\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_EQ(gauge_at(0).gaugeObject(), 14);
+        }},
+    {"MinSkipsOnShorterScreen", config("$Base: 1024 768\n$Min: 1024 768\n", "+Lag: default\n"),
+        {1024, 600, 1}, [](const std::string&) { EXPECT_TRUE(hud_default_gauges.empty()); }},
+    {"MinKeepsOnWiderScreen", config("$Base: 1024 768\n$Min: 1024 768\n", "+Lag: default\n"),
+        {1280, 720, 1}, [](const std::string&) { EXPECT_EQ(hud_default_gauges.size(), 1u); }},
+    {"StrayTextWarnsOnceAndResumes",
+        config("$Base: 640 480\n", "+Lag: default\nbogus line here\nmore bogus\n+Kills: default\n"), Screen_640,
+        [](const std::string& log) {
+            EXPECT_NE(log.find("Detected invalid tokens while parsing HUD gauges: [bogus line here]"), std::string::npos);
+            EXPECT_EQ(Warnings_raised, 1);
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_EQ(gauge_at(1).gaugeObject(), 48);
+        }},
+    {"OriginAndOffset", config("$Base: 640 480\n", "+Lag:\nOrigin: (0.5, 1.0)\nOffset: -89 -148\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_EQ(pos_x(gauge_at(0)), 231);
+            EXPECT_EQ(pos_y(gauge_at(0)), 332);
+        }},
+    {"PositionLeavesOriginUnread",
+        config("$Base: 640 480\n", "+Lag:\nPosition: 10 20\nOrigin: (0.5, 0.5)\nOffset: 1 1\n"),
+        Screen_640,
+        [](const std::string& log) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_EQ(pos_x(gauge_at(0)), 10);
+            EXPECT_EQ(pos_y(gauge_at(0)), 20);
+            EXPECT_NE(log.find("Detected invalid tokens while parsing HUD gauges: [Origin:"), std::string::npos);
+            EXPECT_EQ(Warnings_raised, 1);
+        }},
+    {"LoneOffsetStopsTheFile",
+        config("$Base: 640 480\n", "+Lag: default\n+Kills:\nOffset: 3 4\n+Ping: default\n"), Screen_640,
+        [](const std::string& log) {
+            EXPECT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_NE(log.find("TABLES: Unable to parse 'case.tbl'!  Error message = HUD gauges table: Offset must also "
+                               "have Origin defined"),
+                std::string::npos);
+        }},
+    {"FileColourLocksEntries", "$Color: 300 10 -5\n" + config("$Base: 640 480\n", "+Lag: default\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_EQ(gauge_at(0).gaugeColor().red, 255);
+            EXPECT_EQ(gauge_at(0).gaugeColor().green, 10);
+            EXPECT_EQ(gauge_at(0).gaugeColor().blue, 0);
+            EXPECT_TRUE(gauge_at(0).isColorLocked());
+        }},
+    {"OrbWithoutSwitchAddsNothing", config("$Base: 640 480\n", "+Radar Orb: default\n+Radar: default\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_NE(dynamic_cast<HudGaugeRadarStd*>(&gauge_at(0)), nullptr);
+        }},
+};
+
+class HudTable : public hud_testing::HudWorld, public ::testing::WithParamInterface<table_case> {
+protected:
+    void putFiles(kest::testing::GameFolder& folder) override { folder.put_table("case.tbl", GetParam().text); }
+    void SetUp() override
+    {
+        hud_testing::HudWorld::SetUp();
+        reset_settings();
+        m_saved = static_cast<const screen_fields&>(gr_screen);
+    }
+    void TearDown() override
+    {
+        static_cast<screen_fields&>(gr_screen) = m_saved;
+        reset_settings();
+        Ship_info.clear();
+        Cmdline_orb_radar = false;
+        hud_testing::HudWorld::TearDown();
+    }
+
+private:
+    screen_fields m_saved;
+};
+
+TEST_P(HudTable, ReadsAsExpected)
+{
+    set_screen(GetParam().screen);
+    kest::testing::LogCapture log;
+    const int warnings_before = Parse_warning_count;
+    const error_report_hook_fn hook = Error_report_hook;
+    Error_report_hook = throw_on_error;
+    hud_gauges_tbl_parse("case.tbl");
+    Error_report_hook = hook;
+    Warnings_raised = Parse_warning_count - warnings_before;
+    GetParam().check(log.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HudTable, ::testing::ValuesIn(Cases),
+    [](const ::testing::TestParamInfo<table_case>& info) { return std::string(info.param.name); });
+
+} // namespace
