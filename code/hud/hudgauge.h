@@ -104,6 +104,11 @@ public:
     // ---- Settings the gauge table gives ----
     void setPosition(int x, int y);
     void getPosition(int* x, int* y) const;
+    void getBaseResolution(int* w, int* h) const
+    {
+        *w = m_base_w;
+        *h = m_base_h;
+    }
     void setBaseResolution(int w, int h);
     void setSlew(bool slew) { m_slew = slew; }
     void setFontIndex(int index);

@@ -221,6 +221,85 @@ const table_case Cases[] = {
             ASSERT_EQ(hud_default_gauges.size(), 1u);
             EXPECT_NE(dynamic_cast<HudGaugeRadarStd*>(&gauge_at(0)), nullptr);
         }},
+    {"ScaledBaseWidensToTheScreen", config("$Base: 1024 768\n", "+Lag:\nPosition: 0 0\n+Kills:\nScale Gauge: no\n"),
+        {1920, 1080, 1},
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            int w = 0, h = 0;
+            gauge_at(0).getBaseResolution(&w, &h);
+            EXPECT_EQ(w, 1024);
+            EXPECT_EQ(h, 768);
+            gauge_at(1).getBaseResolution(&w, &h);
+            EXPECT_EQ(w, 1920);
+            EXPECT_EQ(h, 1080);
+        }},
+    {"ForceScalingAbove", config("$Base: 1024 768\n", "+Lag:\nScale Gauge: no\nForce Scaling Above: 1280 960\n"),
+        {1600, 1200, 1},
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            int w = 0, h = 0;
+            gauge_at(0).getBaseResolution(&w, &h);
+            EXPECT_EQ(w, 1280);
+            EXPECT_EQ(h, 960);
+        }},
+    {"DefaultPlacementOnHighResolution", config("$Base: 640 480\n", "+Lag: default\n"), {1920, 1080, 1},
+        [](const std::string&) {
+            int w = 0, h = 0;
+            gauge_at(0).getBaseResolution(&w, &h);
+            EXPECT_EQ(w, 1365);
+            EXPECT_EQ(h, 768);
+        }},
+    {"ShipsGetIndependentCopiesAndColourCarries",
+        "#Gauge Config\n$Ships: (\"Alpha\" \"Beta\" \"Gamma\")\n$Color: 10 20 30\n$Base: 640 480\n$Gauges:\n"
+        "+Lag: default\n+Kills: default\n$End Gauges\n#End\n"
+        "#Gauge Config\n$Ships: (\"Beta\")\n$Base: 640 480\n$Gauges:\n+Ping: default\n$End Gauges\n#End\n"
+        "#Gauge Config\n$Base: 640 480\n$Gauges:\n+Ping: default\n$End Gauges\n#End\n"
+        "#Gauge Config\n$Ships: (\"Nobody\")\n$Base: 640 480\n$Gauges:\n+Ping: default\n$End Gauges\n#End\n",
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(Ship_info.size(), 3u);
+            ASSERT_EQ(Ship_info[0].hud_gauges.size(), 2u);
+            ASSERT_EQ(Ship_info[1].hud_gauges.size(), 3u);
+            ASSERT_EQ(Ship_info[2].hud_gauges.size(), 2u);
+            EXPECT_TRUE(Ship_info[0].hud_custom_gauges);
+            EXPECT_EQ(Ship_info[0].hud_gauges[0]->gaugeObject(), 14);
+            EXPECT_EQ(Ship_info[0].hud_gauges[1]->gaugeObject(), 48);
+            EXPECT_NE(Ship_info[0].hud_gauges[0].get(), Ship_info[2].hud_gauges[0].get());
+            // The colour of the first configuration carries to the next
+            // "$Ships:" one and is dropped by the default one.
+            EXPECT_EQ(Ship_info[1].hud_gauges[2]->gaugeColor().red, 10);
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_FALSE(gauge_at(0).isColorLocked());
+            Ship_info[0].hud_gauges[0]->setColorLocked(false);
+            Ship_info[0].hud_gauges[0]->updateColor(200, 0, 0);
+            EXPECT_EQ(Ship_info[2].hud_gauges[0]->gaugeColor().red, 10);
+        }},
+    {"DeprecatedShipIsReadAndLogged",
+        "#Gauge Config\n$Ship: Beta\n$Base: 640 480\n$Gauges:\n+Lag: default\n$End Gauges\n#End\n", Screen_640,
+        [](const std::string& log) {
+            EXPECT_NE(log.find("$Ship in hud_gauges.tbl and -hdg.tbms is deprecated."), std::string::npos);
+            EXPECT_EQ(Ship_info[1].hud_gauges.size(), 1u);
+            EXPECT_TRUE(hud_default_gauges.empty());
+        }},
+    {"CockpitTargetIgnoredInDefaultConfiguration",
+        config("$Base: 640 480\n", "+Lag:\nPosition: 5 6\nCockpit Target: screen\n+Kills: default\n"), Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_STREQ(gauge_at(0).cockpitTargetName(), "");
+        }},
+    {"CanvasFallsBackToDisplaySize",
+        "#Gauge Config\n$Ships: (\"Alpha\")\n$Base: 640 480\n$Gauges:\n+Lag:\nPosition: 5 6\n"
+        "Cockpit Target: screen\nCanvas Size: 0 100\nDisplay Size: 256 256\n$End Gauges\n#End\n",
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(Ship_info[0].hud_gauges.size(), 1u);
+            const HudGauge& g = *Ship_info[0].hud_gauges[0];
+            EXPECT_STREQ(g.cockpitTargetName(), "screen");
+            int w = 0, h = 0;
+            g.getCanvasSize(&w, &h);
+            EXPECT_EQ(w, 256);
+            EXPECT_EQ(h, 256);
+        }},
 };
 
 class HudTable : public hud_testing::HudWorld, public ::testing::WithParamInterface<table_case> {
@@ -230,6 +309,8 @@ protected:
     {
         hud_testing::HudWorld::SetUp();
         reset_settings();
+        ship_classes({"Alpha", "Beta", "Gamma"});
+        Ship_tables_read = true;
         m_saved = static_cast<const screen_fields&>(gr_screen);
     }
     void TearDown() override
@@ -237,6 +318,7 @@ protected:
         static_cast<screen_fields&>(gr_screen) = m_saved;
         reset_settings();
         Ship_info.clear();
+        Ship_tables_read = false;
         Cmdline_orb_radar = false;
         hud_testing::HudWorld::TearDown();
     }
@@ -260,5 +342,53 @@ TEST_P(HudTable, ReadsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HudTable, ::testing::ValuesIn(Cases),
     [](const ::testing::TestParamInfo<table_case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class HudConfigApply : public hud_testing::HudWorld {};
+
+TEST_F(HudConfigApply, ShowBitsPopUpAndColourReachTheGauges)
+{
+    hud_default_gauges.push_back(std::make_unique<HudGauge>(HUD_RADAR, false, 0, 0, 0, "a", nullptr, nullptr, 0, 0));
+    hud_default_gauges.push_back(std::make_unique<HudGauge>(HUD_LAG_GAUGE, false, 0, 0, 0, "b", nullptr, nullptr, 0, 0));
+    hud_default_gauges.push_back(std::make_unique<HudGauge>(HUD_RADAR, false, 0, 0, 0, "c", nullptr, nullptr, 0, 0));
+    HudGauge& radar = *hud_default_gauges[0];
+    HudGauge& lag = *hud_default_gauges[1];
+    HudGauge& late = *hud_default_gauges[2];
+    late.setActiveByDefault(false);
+    radar.setColorLocked(true);
+    hud_gauge_config.show_flags = 1u << HUD_RADAR;
+    hud_gauge_config.show_flags2 = 1u << (HUD_LAG_GAUGE - 32);
+    hud_gauge_config.popup_flags2 = 1u << (HUD_LAG_GAUGE - 32);
+    gr_color_init_alpha(&hud_gauge_config.colors[HUD_LAG_GAUGE], 1, 2, 3, 200, AC_TYPE_HUD);
+    gr_color_init_alpha(&hud_gauge_config.colors[HUD_RADAR], 9, 9, 9, 200, AC_TYPE_HUD);
+
+    hud_gauges_init_from_config();
+    EXPECT_TRUE(radar.isActive());
+    EXPECT_TRUE(lag.isActive());
+    EXPECT_TRUE(lag.isPopUp());
+    EXPECT_FALSE(radar.isPopUp());
+    EXPECT_FALSE(late.isActive());
+    EXPECT_EQ(lag.gaugeColor().green, 2);
+    EXPECT_EQ(lag.gaugeColor().alpha, 200);
+    EXPECT_NE(radar.gaugeColor().red, 9);
+
+    // A gauge that starts inactive follows the show bits once switched on,
+    // and stays off once switched off.
+    hud_apply_config_to_gauges();
+    EXPECT_FALSE(late.isActive());
+    late.setActive(true);
+    hud_apply_config_to_gauges();
+    EXPECT_TRUE(late.isActive());
+    hud_gauge_config.show_flags = 0;
+    hud_apply_config_to_gauges();
+    EXPECT_FALSE(late.isActive());
+    hud_gauge_config.show_flags = 1u << HUD_RADAR;
+    hud_apply_config_to_gauges();
+    EXPECT_FALSE(late.isActive());
+    EXPECT_FALSE(Hud_ballistic_primaries);
+}
 
 } // namespace
