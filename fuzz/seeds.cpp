@@ -322,6 +322,14 @@ void table_seeds()
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         seed("tables", std::filesystem::path(file).filename().string(), text);
     }
+    seed("tables", "hud_gauges_odd.tbl",
+        "$Max Escort Ships: 99\n$Length Unit Multiplier: -1\n$Reticle Style: MV1\nskipped\n#Gauge Config\n"
+        "$Ships: (\"Nobody\")\n$Base: 640 480\n$Gauges:\n+Lag: default\n$End Gauges\n#End\n"
+        "#Gauge Config\n$Base: 1024 768\n$Required Aspect: Wide Screen\n$Gauges:\n$End Gauges\n#End\n"
+        "#Gauge Config\n$Base: 1024 768\n$Gauges:\n+Custom:\nPosition: 1 2\nName: c\nText: t\nGauge Type: RADAR\n"
+        "Filename: none\n+Lag:\nOrigin: (0.5, 2)\nOffset: 4 5\nCockpit Target: x\nDisplay Size: 9 9\nOffset: 1 1\n"
+        "+Scripted Gauge: default\nName: a very long name that goes past thirty-one characters\n"
+        "+Kills: default\ngarbage\n$End Gauges\n#End\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"

@@ -2,7 +2,8 @@
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball,
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
 // lightning, AI class and AI profile table readers, the reader of operators
-// declared for Lua and the HUD colour file reader on arbitrary text:
+// declared for Lua, the HUD gauges table and the HUD colour file reader on
+// arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -17,7 +18,9 @@
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "hud/hudartillery.h"
+#include "hud/hud.h"
 #include "hud/hudconfig.h"
+#include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
@@ -201,6 +204,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Warp_param_table.clear();
     read_guarded([] { parse_ship_table("species.tbl"); });
     read_guarded([] { ship_check_classes(); });
+
+    // After the ship classes its configurations name; once with the ships
+    // counted as read and once without, and on either radar style.
+    hud_default_gauges.clear();
+    for (ship_info& sip : Ship_info) {
+        sip.hud_gauges.clear();
+    }
+    Ship_tables_read = true;
+    read_guarded([] { hud_gauges_tbl_parse("species.tbl"); });
+    Ship_tables_read = false;
+    Cmdline_orb_radar = true;
+    read_guarded([] { hud_gauges_tbl_parse("species.tbl"); });
+    Cmdline_orb_radar = false;
+    read_guarded([] { hud_gauges_tbl_parse(nullptr); });
+    read_guarded([] { hud_apply_config_to_gauges(); });
+    hud_default_gauges.clear();
 
     Messages.clear();
     Message_avis.clear();

@@ -31,6 +31,30 @@ void apply_common_keys(const gauge_load_settings& settings, const common_keys& k
 void add_to_lists(const gauge_load_settings& settings, std::unique_ptr<HudGauge> gauge,
     std::unique_ptr<HudGauge> (*copy)(const HudGauge&));
 
+// Helpers of the type loaders. The "a / b" defaults: a for the 640 x 480
+// interface layout, b for the 1024 x 768 one.
+bool hi_res();
+int by_res(int low, int high);
+float by_res(float low, float high);
+const char* by_res(const char* low, const char* high);
+// The built-in placement, in effect unless the entry places the gauge itself.
+void place(gauge_load_settings* settings, float origin_x, float origin_y, int low_x, int low_y, int high_x,
+    int high_y, bool slew);
+// Optional keys, each tried once; the value keeps its default when absent.
+void read_file_key(const char* key, char* buffer); // MAX_FILENAME_LEN bytes
+void read_int_key(const char* key, int* value);
+void read_float_key(const char* key, float* value);
+void read_bool_key(const char* key, bool* value);
+// A parenthesised pair; true when the key was there.
+bool read_pair_key(const char* key, int* x, int* y);
+bool read_colour4_key(const char* key, int rgba[4]);
+// "left" 1, "right" 2, any other word 0.
+int read_alignment_word();
+void copy_name(char* buffer, const char* name); // MAX_FILENAME_LEN bytes
+
+// The loaders of each family; false for a type not theirs.
+bool load_weapon_or_aiming_gauge(int type, gauge_load_settings* settings);
+
 } // namespace hudparse
 
 template <class T>

@@ -392,3 +392,78 @@ TEST_F(HudConfigApply, ShowBitsPopUpAndColourReachTheGauges)
 }
 
 } // namespace
+
+namespace {
+
+struct default_row {
+    const char* keyword;
+    int type;
+    int config;
+};
+
+// Every keyword with "default": the gauge of its type and configuration type.
+const default_row Default_rows[] = {
+    {"+Custom:", 0, 9}, {"+Messages:", 1, 27}, {"+Training Messages:", 2, 18}, {"+Support:", 3, 37},
+    {"+Damage:", 4, 26}, {"+Wingman Status:", 5, 31}, {"+Auto Speed:", 6, 15}, {"+Auto Target:", 7, 14},
+    {"+Countermeasures:", 8, 29}, {"+Talking Head:", 9, 25}, {"+Directives:", 10, 18}, {"+Weapons:", 11, 16},
+    {"+Objective Notify:", 12, 30}, {"+Squad Message:", 13, 36}, {"+Lag:", 14, 38},
+    {"+Mini Target Shields:", 15, 23}, {"+Player Shields:", 16, 12}, {"+Target Shields:", 17, 11},
+    {"+Escort View:", 18, 17}, {"+Mission Time:", 19, 4}, {"+ETS Weapons:", 20, 13}, {"+ETS Shields:", 21, 13},
+    {"+ETS Engines:", 22, 13}, {"+Target Monitor:", 23, 8}, {"+Extra Target Data:", 24, 10}, {"+Radar:", 25, 7},
+    {"+Radar RVX:", 27, 7}, {"+Afterburner Energy:", 28, 20}, {"+Weapon Energy:", 29, 21},
+    {"+Text Warnings:", 30, 35}, {"+Center Reticle:", 31, 9}, {"+Throttle:", 32, 6},
+    {"+Threat Indicator:", 33, 19}, {"+Lead Indicator:", 34, 0}, {"+Lead Sight:", 35, 0},
+    {"+Lock Indicator:", 36, 0}, {"+Weapon Linking:", 37, 19}, {"+Multiplayer Messages:", 38, 27},
+    {"+Voice Status:", 39, 27}, {"+Ping:", 40, 38}, {"+Supernova:", 41, 18}, {"+Offscreen Indicator:", 42, 24},
+    {"+Target Brackets:", 43, 24}, {"+Orientation Tee:", 44, 1}, {"+Hostile Triangle:", 45, 2},
+    {"+Target Triangle:", 46, 3}, {"+Missile Triangles:", 47, 28}, {"+Kills:", 48, 33},
+    {"+Fixed Messages:", 49, 27}, {"+ETS Retail:", 50, 13}, {"+Flight Path Marker:", 51, 9},
+    {"+Warhead Count:", 52, 16}, {"+Hardpoints:", 53, 16}, {"+Primary Weapons:", 54, 16},
+    {"+Secondary Weapons:", 55, 16}, {"+Scripted Gauge:", 56, 9},
+};
+
+std::string all_defaults_table()
+{
+    std::string entries;
+    for (const default_row& row : Default_rows) {
+        entries += std::string(row.keyword) + " default\n";
+        if (row.type == 56) {
+            entries += "Name: script\n";
+        }
+    }
+    return config("$Base: 1024 768\n", entries);
+}
+
+class HudTableDefaults : public hud_testing::HudWorld {
+protected:
+    void putFiles(kest::testing::GameFolder& folder) override
+    {
+        folder.put_table("all.tbl", all_defaults_table());
+        folder.put_table("orb.tbl", config("$Base: 640 480\n", "+Radar: default\n+Radar Orb: default\n"));
+    }
+};
+
+TEST_F(HudTableDefaults, EveryKeywordBuildsItsTypeInOrder)
+{
+    hud_gauges_tbl_parse("all.tbl");
+    ASSERT_EQ(hud_default_gauges.size(), std::size(Default_rows));
+    for (std::size_t i = 0; i < std::size(Default_rows); ++i) {
+        SCOPED_TRACE(Default_rows[i].keyword);
+        EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), Default_rows[i].type);
+        EXPECT_EQ(hud_default_gauges[i]->configType(), Default_rows[i].config);
+    }
+    EXPECT_STREQ(hud_default_gauges.back()->customName(), "script");
+    hud_default_gauges.clear();
+}
+
+TEST_F(HudTableDefaults, OrbSwitchMakesEitherRadarKeywordAnOrb)
+{
+    Cmdline_orb_radar = true;
+    hud_gauges_tbl_parse("orb.tbl");
+    Cmdline_orb_radar = false;
+    ASSERT_EQ(hud_default_gauges.size(), 2u);
+    EXPECT_NE(dynamic_cast<HudGaugeRadarOrb*>(hud_default_gauges[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<HudGaugeRadarOrb*>(hud_default_gauges[1].get()), nullptr);
+}
+
+} // namespace
