@@ -22,6 +22,7 @@
 #include "hud/hudconfig.h"
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
+#include "localization/localize.h"
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missionmessage.h"
@@ -95,6 +96,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Standard_environments = EFX_presets.size();
     // Fatal reports of bad tables (an illegal homing type, too many classes)
     // and warnings throw here and end that reader; assertions still end the run.
+    // Localisation has started before the tables are read.
+    Xstr_inited = true;
     Cmdline_noninteractive = false;
     Cmdline_noparseerrors = true;
     dialog_exception_mode = true;

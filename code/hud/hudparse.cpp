@@ -636,7 +636,7 @@ void load_gauge(int gauge, gauge_load_settings* settings)
     if (gauge != -1 && (gauge < 0 || gauge >= NUM_HUD_GAUGE_TYPES)) {
         Assertion(gauge == -1, "Invalid value '%d' passed to load_gauge(); get a coder!\n", gauge);
     }
-    if (hudparse::load_weapon_or_aiming_gauge(gauge, settings)) {
+    if (hudparse::load_weapon_or_aiming_gauge(gauge, settings) || hudparse::load_status_gauge(gauge, settings)) {
         if (settings->ship_classes == &default_list) {
             settings->ship_classes = nullptr;
         }

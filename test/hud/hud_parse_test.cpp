@@ -11,6 +11,7 @@
 
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
+#include "localization/localize.h"
 #include "playerman/player.h"
 #include "radar/radar.h"
 #include "radar/radarorb.h"
@@ -311,6 +312,8 @@ protected:
         reset_settings();
         ship_classes({"Alpha", "Beta", "Gamma"});
         Ship_tables_read = true;
+        m_xstr = Xstr_inited;
+        Xstr_inited = true;
         m_saved = static_cast<const screen_fields&>(gr_screen);
     }
     void TearDown() override
@@ -319,12 +322,14 @@ protected:
         reset_settings();
         Ship_info.clear();
         Ship_tables_read = false;
+        Xstr_inited = m_xstr;
         Cmdline_orb_radar = false;
         hud_testing::HudWorld::TearDown();
     }
 
 private:
     screen_fields m_saved;
+    bool m_xstr = false;
 };
 
 TEST_P(HudTable, ReadsAsExpected)
@@ -436,6 +441,20 @@ std::string all_defaults_table()
 
 class HudTableDefaults : public hud_testing::HudWorld {
 protected:
+    // Localisation has started before any table is read.
+    void SetUp() override
+    {
+        hud_testing::HudWorld::SetUp();
+        m_xstr = Xstr_inited;
+        Xstr_inited = true;
+    }
+    void TearDown() override
+    {
+        Xstr_inited = m_xstr;
+        hud_testing::HudWorld::TearDown();
+    }
+    bool m_xstr = false;
+
     void putFiles(kest::testing::GameFolder& folder) override
     {
         folder.put_table("all.tbl", all_defaults_table());
