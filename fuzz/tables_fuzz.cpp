@@ -41,6 +41,7 @@
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
 #include "starfield/starfield.h"
+#include "utils/unicode.h"
 #include "hud/hudartillery.h"
 #include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
@@ -214,6 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (ship_info& sip : Ship_info) {
         sip.hud_gauges.clear();
     }
+    // No language table is read here; the radars' infinity glyph asks one
+    // unless the text is in the wide mode.
+    const bool unicode = unicode_text_mode;
+    unicode_text_mode = true;
     Ship_tables_read = true;
     read_guarded([] { hud_gauges_tbl_parse("species.tbl"); });
     Ship_tables_read = false;
@@ -222,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Cmdline_orb_radar = false;
     read_guarded([] { hud_gauges_tbl_parse(nullptr); });
     read_guarded([] { hud_apply_config_to_gauges(); });
+    unicode_text_mode = unicode;
     hud_default_gauges.clear();
 
     Messages.clear();

@@ -1,37 +1,18 @@
 #include "hud/hudparse.h"
 
 #include "hud/hud.h"
-#include "hud/hudbrackets.h"
 #include "hud/hudconfig.h"
-#include "hud/hudescort.h"
-#include "hud/hudets.h"
-#include "hud/hudflight.h"
 #include "hud/hudgauge.h"
-#include "hud/hudlead.h"
-#include "hud/hudlock.h"
-#include "hud/hudmessage.h"
 #include "hud/hudparse_local.h"
-#include "hud/hudreticle.h"
 #include "hud/hudscripting.h"
-#include "hud/hudshield.h"
-#include "hud/hudsquadmsg.h"
-#include "hud/hudstatus.h"
-#include "hud/hudtargetbox.h"
-#include "hud/hudthrottle.h"
-#include "hud/hudweapons.h"
-#include "hud/hudwingmanstatus.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "graphics/software/font.h"
 #include "mission/missionparse.h"
-#include "mission/missiontraining.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "parse/parselo_modular.h"
 #include "playerman/player.h"
-#include "radar/radar.h"
-#include "radar/radarorb.h"
-#include "radar/radartarvex.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
@@ -150,13 +131,6 @@ void read_colour(gr_color* colour)
     int rgb[3] = {255, 255, 255};
     read_int_array(rgb, 3);
     gr_color_init_alpha(colour, clamp_colour(rgb[0]), clamp_colour(rgb[1]), clamp_colour(rgb[2]), 255, AC_TYPE_HUD);
-}
-
-template <class T>
-void load_plain(gauge_load_settings* settings)
-{
-    auto gauge = hud_gauge_load_common<T>(settings);
-    hud_gauge_add_to_lists(*settings, std::move(gauge));
 }
 
 // "+Custom:": reads its own placement keys; "default" reads no key at all.
@@ -636,7 +610,8 @@ void load_gauge(int gauge, gauge_load_settings* settings)
     if (gauge != -1 && (gauge < 0 || gauge >= NUM_HUD_GAUGE_TYPES)) {
         Assertion(gauge == -1, "Invalid value '%d' passed to load_gauge(); get a coder!\n", gauge);
     }
-    if (hudparse::load_weapon_or_aiming_gauge(gauge, settings) || hudparse::load_status_gauge(gauge, settings)) {
+    if (hudparse::load_weapon_or_aiming_gauge(gauge, settings) || hudparse::load_status_gauge(gauge, settings) ||
+        hudparse::load_target_gauge(gauge, settings)) {
         if (settings->ship_classes == &default_list) {
             settings->ship_classes = nullptr;
         }
@@ -644,74 +619,6 @@ void load_gauge(int gauge, gauge_load_settings* settings)
     }
     switch (gauge) {
     case 0: load_custom(settings); break;
-    case 1: load_plain<HudGaugeMessages>(settings); break;
-    case 2: load_plain<HudGaugeTrainingMessages>(settings); break;
-    case 3: load_plain<HudGaugeSupport>(settings); break;
-    case 4: load_plain<HudGaugeDamage>(settings); break;
-    case 5: load_plain<HudGaugeWingmanStatus>(settings); break;
-    case 6: load_plain<HudGaugeAutoSpeed>(settings); break;
-    case 7: load_plain<HudGaugeAutoTarget>(settings); break;
-    case 8: load_plain<HudGaugeCmeasures>(settings); break;
-    case 9: load_plain<HudGaugeTalkingHead>(settings); break;
-    case 10: load_plain<HudGaugeDirectives>(settings); break;
-    case 11: load_plain<HudGaugeWeapons>(settings); break;
-    case 12: load_plain<HudGaugeObjectiveNotify>(settings); break;
-    case 13: load_plain<HudGaugeSquadMessage>(settings); break;
-    case 14: load_plain<HudGaugeLag>(settings); break;
-    case 15: load_plain<HudGaugeShieldMini>(settings); break;
-    case 16: load_plain<HudGaugeShieldPlayer>(settings); break;
-    case 17: load_plain<HudGaugeShieldTarget>(settings); break;
-    case 18: load_plain<HudGaugeEscort>(settings); break;
-    case 19: load_plain<HudGaugeMissionTime>(settings); break;
-    case 20: load_plain<HudGaugeEtsWeapons>(settings); break;
-    case 21: load_plain<HudGaugeEtsShields>(settings); break;
-    case 22: load_plain<HudGaugeEtsEngines>(settings); break;
-    case 23: load_plain<HudGaugeTargetBox>(settings); break;
-    case 24: load_plain<HudGaugeExtraTargetData>(settings); break;
-    case 25:
-        if (Cmdline_orb_radar) {
-            load_plain<HudGaugeRadarOrb>(settings);
-        } else {
-            load_plain<HudGaugeRadarStd>(settings);
-        }
-        break;
-    case 26:
-        if (Cmdline_orb_radar) {
-            load_plain<HudGaugeRadarOrb>(settings);
-        } else {
-            // The keys are read all the same; the gauge is not built.
-            hud_gauge_load_common<HudGaugeRadarOrb>(settings);
-        }
-        break;
-    case 27: load_plain<HudGaugeRadarTarvex>(settings); break;
-    case 28: load_plain<HudGaugeAfterburner>(settings); break;
-    case 29: load_plain<HudGaugeWeaponEnergy>(settings); break;
-    case 30: load_plain<HudGaugeTextWarnings>(settings); break;
-    case 31: load_plain<HudGaugeReticle>(settings); break;
-    case 32: load_plain<HudGaugeThrottle>(settings); break;
-    case 33: load_plain<HudGaugeThreatIndicator>(settings); break;
-    case 34: load_plain<HudGaugeLeadIndicator>(settings); break;
-    case 35: load_plain<HudGaugeLeadSight>(settings); break;
-    case 36: load_plain<HudGaugeLock>(settings); break;
-    case 37: load_plain<HudGaugeWeaponLinking>(settings); break;
-    case 38: load_plain<HudGaugeMultiMsg>(settings); break;
-    case 39: load_plain<HudGaugeVoiceStatus>(settings); break;
-    case 40: load_plain<HudGaugePing>(settings); break;
-    case 41: load_plain<HudGaugeSupernova>(settings); break;
-    case 42: load_plain<HudGaugeOffscreen>(settings); break;
-    case 43: load_plain<HudGaugeBrackets>(settings); break;
-    case 44: load_plain<HudGaugeOrientationTee>(settings); break;
-    case 45: load_plain<HudGaugeHostileTriangle>(settings); break;
-    case 46: load_plain<HudGaugeTargetTriangle>(settings); break;
-    case 47: load_plain<HudGaugeMissileTriangles>(settings); break;
-    case 48: load_plain<HudGaugeKills>(settings); break;
-    case 49: load_plain<HudGaugeFixedMessages>(settings); break;
-    case 50: load_plain<HudGaugeEtsRetail>(settings); break;
-    case 51: load_plain<HudGaugeFlightPath>(settings); break;
-    case 52: load_plain<HudGaugeWarheadCount>(settings); break;
-    case 53: load_plain<HudGaugeHardpoints>(settings); break;
-    case 54: load_plain<HudGaugePrimaryWeapons>(settings); break;
-    case 55: load_plain<HudGaugeSecondaryWeapons>(settings); break;
     case 56: load_scripted(settings); break;
     default: break;
     }

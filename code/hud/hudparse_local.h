@@ -55,6 +55,7 @@ void copy_name(char* buffer, const char* name); // MAX_FILENAME_LEN bytes
 // The loaders of each family; false for a type not theirs.
 bool load_weapon_or_aiming_gauge(int type, gauge_load_settings* settings);
 bool load_status_gauge(int type, gauge_load_settings* settings);
+bool load_target_gauge(int type, gauge_load_settings* settings);
 
 } // namespace hudparse
 

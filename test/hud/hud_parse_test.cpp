@@ -17,6 +17,7 @@
 #include "radar/radarorb.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "utils/unicode.h"
 
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
@@ -314,6 +315,8 @@ protected:
         Ship_tables_read = true;
         m_xstr = Xstr_inited;
         Xstr_inited = true;
+        m_unicode = unicode_text_mode;
+        unicode_text_mode = true;
         m_saved = static_cast<const screen_fields&>(gr_screen);
     }
     void TearDown() override
@@ -323,6 +326,7 @@ protected:
         Ship_info.clear();
         Ship_tables_read = false;
         Xstr_inited = m_xstr;
+        unicode_text_mode = m_unicode;
         Cmdline_orb_radar = false;
         hud_testing::HudWorld::TearDown();
     }
@@ -330,6 +334,7 @@ protected:
 private:
     screen_fields m_saved;
     bool m_xstr = false;
+    bool m_unicode = false;
 };
 
 TEST_P(HudTable, ReadsAsExpected)
@@ -447,13 +452,18 @@ protected:
         hud_testing::HudWorld::SetUp();
         m_xstr = Xstr_inited;
         Xstr_inited = true;
+        // No language table: the radars take "*" for infinity.
+        m_unicode = unicode_text_mode;
+        unicode_text_mode = true;
     }
     void TearDown() override
     {
         Xstr_inited = m_xstr;
+        unicode_text_mode = m_unicode;
         hud_testing::HudWorld::TearDown();
     }
     bool m_xstr = false;
+    bool m_unicode = false;
 
     void putFiles(kest::testing::GameFolder& folder) override
     {
