@@ -61,6 +61,7 @@ public:
 
     void setBitmaps(const char* fname_top, const char* fname_middle, const char* fname_bottom);
     void setHeaderText(const char* text);
+    const char* headerText() const { return m_header_text; }
     void setHeaderTextOffsets(int x, int y);
     void setListStartOffsets(int x, int y);
     void setEntryHeight(int h);

@@ -6,6 +6,8 @@
 
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
+#include "hud/hudescort.h"
+#include "hud/hudthrottle.h"
 #include "hud/hudmessage.h"
 #include "hud/hudparse.h"
 
@@ -302,11 +304,93 @@ const table_case Cases[] = {
             EXPECT_EQ(w, 256);
             EXPECT_EQ(h, 256);
         }},
+    {"NgonSidesBelowThreeWarnsAndBuildsStandard",
+        "#Gauge Config\n$Ships: (\"Alpha\" \"Beta\")\n$Base: 640 480\n$Gauges:\n+Radar: default\nNgon Sides: 2\n"
+        "+Radar: default\nNgon Sides: 5\nNgon Offset: 30\n$End Gauges\n#End\n",
+        Screen_640,
+        [](const std::string& log) {
+            EXPECT_NE(log.find("Invalid value for 'Ngon Sides'! Value must be greater than 3."), std::string::npos);
+            ASSERT_EQ(Ship_info[0].hud_gauges.size(), 2u);
+            ASSERT_EQ(Ship_info[1].hud_gauges.size(), 2u);
+            EXPECT_EQ(dynamic_cast<HudGaugeRadarNgon*>(Ship_info[0].hud_gauges[0].get()), nullptr);
+            EXPECT_NE(dynamic_cast<HudGaugeRadarStd*>(Ship_info[0].hud_gauges[0].get()), nullptr);
+            // Each class's copy of the polygon radar is a polygon radar.
+            EXPECT_NE(dynamic_cast<HudGaugeRadarNgon*>(Ship_info[0].hud_gauges[1].get()), nullptr);
+            EXPECT_NE(dynamic_cast<HudGaugeRadarNgon*>(Ship_info[1].hud_gauges[1].get()), nullptr);
+        }},
+    {"NgonSidesAfterPlacementIsNotRead",
+        config("$Base: 640 480\n", "+Radar:\nPosition: 1 1\nNgon Sides: 5\n+Lag: default\n"), Screen_640,
+        [](const std::string& log) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_EQ(dynamic_cast<HudGaugeRadarNgon*>(&gauge_at(0)), nullptr);
+            EXPECT_NE(log.find("Detected invalid tokens while parsing HUD gauges: [Ngon Sides: 5]"), std::string::npos);
+        }},
+    {"SweptDiscReadsNoColourAndChecksItsSounds",
+        config("$Base: 640 480\n",
+            "+Radar RVX: default\nLoop Volume: 0\nMinimum Beep Delay: -1\n"
+            "+Radar RVX: default\nColor: 1 2 3\nSize: 5 5\n"),
+        Screen_640,
+        [](const std::string& log) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_NE(log.find("\"Loop Volume:\" value of \"0.000000\" is invalid!"), std::string::npos);
+            EXPECT_NE(log.find("\"Minimum Beep Delay:\" value of \"-1.000000\" is invalid!"), std::string::npos);
+            EXPECT_NE(log.find("Detected invalid tokens while parsing HUD gauges: [Color: 1 2 3]"), std::string::npos);
+            EXPECT_EQ(Warnings_raised, 3);
+        }},
+    {"AutoaimFrameBeyondTheAnimationIsZero",
+        config("$Base: 640 480\n", "+Center Reticle: default\nFilename: ret10\nAutoaim Frame: 99\n"
+                                   "+Center Reticle: default\nFilename: ret10\nAutoaim Frame: 7\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_EQ(dynamic_cast<HudGaugeReticle&>(gauge_at(0)).autoaimFrame(), 0);
+            EXPECT_EQ(dynamic_cast<HudGaugeReticle&>(gauge_at(1)).autoaimFrame(), 7);
+        }},
+    {"CustomGaugeKeys",
+        config("$Base: 640 480\n",
+            "+Custom:\nPosition: 3 4\nName: probe\nText: hello\nGauge Type: radar\nActive by default: no\n"
+            "Filename: ret10\n+Custom:\nPosition: 3 4\nName: scope\nText: t\nGauge Type: RADAR\n"
+            "Filename: ret10\n+Custom: default\nName: ignored\n"),
+        Screen_640,
+        [](const std::string& log) {
+            ASSERT_EQ(hud_default_gauges.size(), 3u);
+            EXPECT_STREQ(gauge_at(0).customName(), "probe");
+            EXPECT_STREQ(gauge_at(0).customText(), "hello");
+            EXPECT_EQ(gauge_at(0).configType(), HUD_CENTER_RETICLE);
+            EXPECT_TRUE(gauge_at(0).startsInactive());
+            EXPECT_EQ(pos_x(gauge_at(0)), 3);
+            EXPECT_EQ(gauge_at(1).configType(), HUD_RADAR);
+            EXPECT_FALSE(gauge_at(1).startsInactive());
+            EXPECT_STREQ(gauge_at(2).customName(), "");
+            EXPECT_NE(log.find("Detected invalid tokens while parsing HUD gauges: [Name: ignored]"), std::string::npos);
+        }},
+    {"NestedKeysWithoutTheirParentStopTheEntry",
+        config("$Base: 640 480\n", "+Weapons: default\nAlt Ballistic Filename: x\nHeader Offsets: (1, 1)\n"
+                                   "+Weapon Energy: default\nText Alignment: left\n+Lag: default\n"),
+        Screen_640,
+        [](const std::string& log) {
+            EXPECT_EQ(hud_default_gauges.size(), 3u);
+            EXPECT_NE(log.find("[Alt Ballistic Filename: x]"), std::string::npos);
+            EXPECT_NE(log.find("[Text Alignment: left]"), std::string::npos);
+            EXPECT_EQ(Warnings_raised, 2);
+        }},
+    {"EscortHeaderDefaultsToTheTranslatedWord",
+        config("$Base: 640 480\n", "+Escort View: default\n+Escort View: default\nHeader Text: Guarding\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_STREQ(dynamic_cast<HudGaugeEscort&>(gauge_at(0)).headerText(), "monitoring");
+            EXPECT_STREQ(dynamic_cast<HudGaugeEscort&>(gauge_at(1)).headerText(), "Guarding");
+        }},
 };
 
 class HudTable : public hud_testing::HudWorld, public ::testing::WithParamInterface<table_case> {
 protected:
-    void putFiles(kest::testing::GameFolder& folder) override { folder.put_table("case.tbl", GetParam().text); }
+    void putFiles(kest::testing::GameFolder& folder) override
+    {
+        folder.put_table("case.tbl", GetParam().text);
+        folder.put("data/hud/ret10.ani", hud_testing::animation(10, 4, 4, 10));
+    }
     void SetUp() override
     {
         hud_testing::HudWorld::SetUp();
