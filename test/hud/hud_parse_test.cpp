@@ -151,6 +151,15 @@ const table_case Cases[] = {
             EXPECT_EQ(targetbox_wireframe_mode, 0);
             EXPECT_EQ(targetbox_shader_effect, 0);
         }},
+    {"EscortRowsAreClampedAndBadMultipliersReset",
+        "$Max Escort Ships: 99\n$Length Unit Multiplier: -2\n$Speed Unit Multiplier: 3\n", Screen_640,
+        [](const std::string& log) {
+            EXPECT_EQ(Escort_list_limit, 20);
+            EXPECT_FLOAT_EQ(Hud_length_unit_factor, 1.0f);
+            EXPECT_FLOAT_EQ(Hud_speed_unit_factor, 3.0f);
+            EXPECT_NE(log.find("\"$Length Unit Multiplier:\" value of \"-2.000000\" is invalid!"), std::string::npos);
+            EXPECT_EQ(Warnings_raised, 2);
+        }},
     {"TextAfterReticleStyleIsIgnored",
         "$Reticle Style: MV1\nthis is not a key\n" +
             config("$Base: 640 480\n", "+Messages: default\n"),
