@@ -205,6 +205,8 @@ int create_ship_from_parse_object(parse_object& p)
 
     shipp->group = p.group;
     shipp->team = p.team;
+    static_assert(sizeof(shipp->ship_iff_color) == sizeof(p.iff_color_override), "team colour tables");
+    std::memcpy(shipp->ship_iff_color, p.iff_color_override, sizeof(shipp->ship_iff_color));
     if (parse_object_has_display_name(p))
         shipp->display_name = p.display_name;
     shipp->escort_priority = p.escort_priority;

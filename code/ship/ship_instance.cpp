@@ -141,6 +141,11 @@ void ship_subsys_list_clear(ship* shipp)
 
 ship::ship()
 {
+    for (auto& row : ship_iff_color) {
+        for (int& color : row) {
+            color = -1;
+        }
+    }
     for (int& signature : damage_attacker_signature) {
         signature = -1;
     }

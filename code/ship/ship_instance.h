@@ -512,6 +512,9 @@ public:
     // the editor only, to be written back as they were read.
     std::vector<ship_status_entry> status_entries;
     QRT_string misc_properties;
+    // The colour (an IFF colour index, -1 for the team's own) in which a ship
+    // of team [observer] sees this ship as a ship of team [observed].
+    int ship_iff_color[10][10];
 
     // A team colour change under way: the colour blended towards, when it
     // began (mission time) and over how many milliseconds.

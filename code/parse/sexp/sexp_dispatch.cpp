@@ -9,6 +9,7 @@
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_turret_actions.h"
 #include "parse/sexp/sexp_training_operators.h"
+#include "parse/sexp/sexp_ai_team_operators.h"
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
@@ -1635,6 +1636,65 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         sexp_show_subtitle_image(node);
         return true;
 
+    // AI classes, goals, orders; teams.
+    case OP_CHANGE_AI_CLASS:
+        sexp_change_ai_class(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_IS_AI_CLASS:
+        value = sexp_is_ai_class(node);
+        return true;
+    case OP_IS_SHIP_CLASS:
+    case OP_IS_SHIP_TYPE:
+        value = sexp_is_ship_class_or_type(node, op_code == OP_IS_SHIP_TYPE);
+        return true;
+    case OP_PRIMARY_FIRED_SINCE:
+    case OP_SECONDARY_FIRED_SINCE:
+        value = sexp_weapon_fired_since(node, op_code == OP_PRIMARY_FIRED_SINCE);
+        return true;
+    case OP_ADD_GOAL:
+    case OP_ADD_SHIP_GOAL:
+    case OP_ADD_WING_GOAL:
+        sexp_add_goal(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_REMOVE_GOAL:
+        sexp_remove_goal(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CLEAR_GOALS:
+    case OP_CLEAR_SHIP_GOALS:
+    case OP_CLEAR_WING_GOALS:
+        sexp_clear_goals(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_GOOD_REARM_TIME:
+        sexp_good_rearm_time(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_GOOD_SECONDARY_TIME:
+        sexp_good_secondary_time(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_PLAYER_ORDERS:
+        sexp_set_player_orders(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CAP_WAYPOINT_SPEED:
+        sexp_cap_waypoint_speed(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_IFF:
+        sexp_change_iff(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_IFF_COLOR:
+        sexp_change_iff_color(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_IS_IFF:
+        value = sexp_is_iff(node);
+        return true;
     default:
         return false;
     }
@@ -1819,6 +1879,8 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::fire_beam:
         value = sexp_fire_beam(node, route.extra[0] != 0);
+    case T::has_weapon:
+        value = sexp_has_weapon(node, route.extra[0] == OP_HAS_PRIMARY_WEAPON);
         return true;
     default:
         return false;
