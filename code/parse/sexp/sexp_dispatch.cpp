@@ -10,6 +10,7 @@
 #include "parse/sexp/sexp_turret_actions.h"
 #include "parse/sexp/sexp_training_operators.h"
 #include "parse/sexp/sexp_ai_team_operators.h"
+#include "parse/sexp/sexp_hud_operators.h"
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
@@ -1694,6 +1695,65 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_IS_IFF:
         value = sexp_is_iff(node);
+        return true;
+    // The HUD.
+    case OP_HUD_DISABLE:
+        sexp_hud_disable(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_DISABLE_EXCEPT_MESSAGES:
+        sexp_hud_disable_except_messages(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_MAX_TARGETING_RANGE:
+        sexp_hud_set_max_targeting_range(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_DISPLAY_GAUGE:
+        sexp_hud_display_gauge(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_CUSTOM_GAUGE_ACTIVE:
+    case OP_HUD_GAUGE_SET_ACTIVE:
+        sexp_hud_set_custom_gauge_active(node, op_code == OP_HUD_GAUGE_SET_ACTIVE);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_RETAIL_GAUGE_ACTIVE:
+    case OP_HUD_ACTIVATE_GAUGE_TYPE:
+        sexp_hud_set_retail_gauge_active(node, op_code == OP_HUD_ACTIVATE_GAUGE_TYPE);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_TEXT:
+        sexp_hud_set_text(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_TEXT_NUM:
+        sexp_hud_set_text_num(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_MESSAGE:
+        sexp_hud_set_message(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_DIRECTIVE:
+        sexp_hud_set_directive(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_FRAME:
+        sexp_hud_set_frame(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_COORDS:
+        sexp_hud_set_coords(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_SET_COLOR:
+        sexp_hud_set_color(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_HUD_CLEAR_MESSAGES:
+        sexp_hud_clear_messages();
+        value = SEXP_TRUE;
         return true;
     default:
         return false;
