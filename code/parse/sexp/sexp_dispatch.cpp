@@ -11,6 +11,7 @@
 #include "parse/sexp/sexp_training_operators.h"
 #include "parse/sexp/sexp_ai_team_operators.h"
 #include "parse/sexp/sexp_hud_operators.h"
+#include "parse/sexp/sexp_sound_operators.h"
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
@@ -1753,6 +1754,39 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_HUD_CLEAR_MESSAGES:
         sexp_hud_clear_messages();
+        value = SEXP_TRUE;
+        return true;
+    // Sound and music.
+    case OP_PLAY_SOUND_FROM_TABLE:
+        sexp_play_sound_from_table(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_PLAY_SOUND_FROM_FILE:
+        sexp_play_sound_from_file(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CLOSE_SOUND_FROM_FILE:
+        sexp_close_sound_from_file(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_PAUSE_SOUND_FROM_FILE:
+        sexp_pause_sound_from_file(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_CHANGE_SOUNDTRACK:
+        sexp_change_soundtrack(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ADJUST_AUDIO_VOLUME:
+        sexp_adjust_audio_volume(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_SOUND_ENVIRONMENT:
+        sexp_set_sound_environment(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_UPDATE_SOUND_ENVIRONMENT:
+        sexp_update_sound_environment(node);
         value = SEXP_TRUE;
         return true;
     default:
