@@ -4,9 +4,9 @@
 // Every third input hands its records to the clients' replays of afterburner
 // energy, waypoint moves and speeds instead; of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
-// team colour, jump node, camera, fade and bar operators (no mission loaded:
-// every reference is one to nothing). Reports throw and end the input;
-// assertions are findings.
+// team colour, jump node, camera, fade, bar, AI, team, HUD and table-sound
+// operators (no mission loaded: every reference is one to nothing). Reports
+// throw and end the input; assertions are findings.
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
 
@@ -15,6 +15,9 @@
 #include "parse/sexp/sexp_subsystem_system_actions.h"
 #include "parse/sexp/sexp_weapon_banks.h"
 #include "parse/sexp/sexp_view_actions.h"
+#include "parse/sexp/sexp_ai_team_operators.h"
+#include "parse/sexp/sexp_hud_operators.h"
+#include "parse/sexp/sexp_sound_operators.h"
 
 #include "camera/camera.h"
 #include "globalincs/switches.h"
@@ -78,7 +81,7 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 30) {
+    switch (kind % 37) {
     case 16:
         multi_sexp_change_team_color();
         break;
@@ -168,6 +171,27 @@ void replay(int kind)
         break;
     case 15:
         multi_sexp_set_ammo_replay(true, true);
+        break;
+    case 30:
+        multi_sexp_change_ai_class_replay();
+        break;
+    case 31:
+        multi_sexp_change_iff_replay();
+        break;
+    case 32:
+        multi_sexp_change_iff_color_replay();
+        break;
+    case 33:
+        multi_sexp_hud_disable_replay();
+        break;
+    case 34:
+        multi_sexp_hud_set_max_targeting_range_replay();
+        break;
+    case 35:
+        multi_sexp_hud_display_gauge_replay();
+        break;
+    case 36:
+        multi_sexp_play_sound_from_table_replay();
         break;
     default:
         break;

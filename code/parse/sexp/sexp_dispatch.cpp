@@ -1973,6 +1973,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::fire_beam:
         value = sexp_fire_beam(node, route.extra[0] != 0);
+        return true;
     case T::has_weapon:
         value = sexp_has_weapon(node, route.extra[0] == OP_HAS_PRIMARY_WEAPON);
         return true;
