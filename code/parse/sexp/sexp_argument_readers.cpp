@@ -203,6 +203,18 @@ int sexp_eval_number(int node, bool& is_nan, bool& is_nan_forever)
     return result;
 }
 
+int sexp_follow_placeholder(int node)
+{
+    return follow_placeholder(node);
+}
+
+void sexp_cache_number(int node, int number)
+{
+    if (sexp_node_may_cache(node)) {
+        cache_node(node, SEXP_CACHE_NUMBER)->number = number;
+    }
+}
+
 int sexp_atom_number(int node)
 {
     Assertion(!Kest_running, "This function relies on SEXP caching which is not set up to work in KEST!");

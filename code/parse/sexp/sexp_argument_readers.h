@@ -34,6 +34,13 @@ void sexp_node_cache_release(int node);
 // no variable reference or names none.
 int node_variable_index(int node);
 
+// The argument node the placeholder "<argument>" stands for (the node itself
+// otherwise).
+int sexp_follow_placeholder(int node);
+// Caches the number on the atom, unless it is a variable reference or the
+// placeholder.
+void sexp_cache_number(int node, int number);
+
 // The node's numeric value: an atom's number, or the result of the call it
 // holds. A call whose stored value ends as SEXP_NAN (SEXP_NAN_FOREVER) gives 0
 // and sets is_nan (is_nan_forever); both flags are cleared first.

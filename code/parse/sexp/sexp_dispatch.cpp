@@ -1033,6 +1033,27 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_DEBUG:
         value = sexp_debug(node);
         return true;
+    case OP_SET_VARIABLE_BY_INDEX:
+        value = sexp_set_variable_by_index(node);
+        return true;
+    case OP_COPY_VARIABLE_FROM_INDEX:
+        value = sexp_copy_variable_from_index(node);
+        return true;
+    case OP_COPY_VARIABLE_BETWEEN_INDEXES:
+        value = sexp_copy_variable_between_indexes(node);
+        return true;
+    case OP_STRING_CONCATENATE_BLOCK:
+        value = sexp_string_concatenate_block(node);
+        return true;
+    case OP_STRING_TO_INT:
+        value = sexp_string_to_int(node);
+        return true;
+    case OP_STRING_GET_SUBSTRING:
+        value = sexp_string_get_substring(node);
+        return true;
+    case OP_STRING_SET_SUBSTRING:
+        value = sexp_string_set_substring(node);
+        return true;
 
     // Mission and world actions.
     case OP_IS_CARGO:

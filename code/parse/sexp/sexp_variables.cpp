@@ -271,10 +271,14 @@ void sexp_variable_set_value(int index, const char* text, bool send)
         return;
     }
     std::string value = text;
+    sexp_variable& variable = Sexp_variables[index];
     if (value.find('$') != std::string::npos) {
         replace_variable_names_with_values(value);
+    } else if (value.size() >= sizeof(variable.text)) {
+        // Scripts can hand over any length: keep what fits rather than stopping.
+        report_warning(LOCATION, "The value '%s' for variable %s is longer than %zu characters; it was cut.",
+                       value.c_str(), variable.variable_name, sizeof(variable.text) - 1);
     }
-    sexp_variable& variable = Sexp_variables[index];
     const std::size_t length = std::min(value.size(), sizeof(variable.text) - 1);
     std::memcpy(variable.text, value.data(), length);
     variable.text[length] = '\0';
@@ -376,4 +380,113 @@ bool sexp_fill_block_variables()
         ++Num_block_variables;
     }
     return true;
+}
+
+void sexp_block_variable_set(const char* text, const char* name, int flags, int index)
+{
+    Assertion(index >= 0 && index < MAX_SEXP_VARIABLES, "index >= 0 && index < MAX_SEXP_VARIABLES");
+    if (index < 0 || index >= MAX_SEXP_VARIABLES) {
+        return;
+    }
+    sexp_copy_bounded(Block_variables[index].text, text);
+    sexp_copy_bounded(Block_variables[index].variable_name, name);
+    Block_variables[index].type = flags | SEXP_VARIABLE_SET;
+}
+
+void sexp_variable_delete(int index)
+{
+    Assertion(index >= 0 && index < MAX_SEXP_VARIABLES && (Sexp_variables[index].type & SEXP_VARIABLE_SET),
+        "Sexp_variables[index].type & SEXP_VARIABLE_SET");
+    if (index < 0 || index >= MAX_SEXP_VARIABLES) {
+        return;
+    }
+    Sexp_variables[index].type = SEXP_VARIABLE_NOT_USED;
+}
+
+void sexp_variable_array_block_create(int index, bool is_number)
+{
+    Assertion(index >= 0 && index < MAX_SEXP_VARIABLES, "(index >= 0) && (index < MAX_SEXP_VARIABLES)");
+    if (index < 0 || index >= MAX_SEXP_VARIABLES) {
+        return;
+    }
+    sexp_variable& variable = Sexp_variables[index];
+    variable.text[0] = '\0';
+    sexp_copy_bounded(variable.variable_name, "variable array block");
+    variable.type = SEXP_VARIABLE_SET | (is_number ? SEXP_VARIABLE_NUMBER : SEXP_VARIABLE_STRING);
+}
+
+int sexp_variable_find_prefix(const char* text)
+{
+    for (int i = MAX_SEXP_VARIABLES - 1; i >= 0; --i) {
+        const sexp_variable& variable = Sexp_variables[i];
+        if ((variable.type & SEXP_VARIABLE_SET) &&
+            std::strncmp(text, variable.variable_name, std::strlen(variable.variable_name)) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int sexp_variable_find_at(const std::string& text, std::size_t position)
+{
+    if (position > text.size()) {
+        return -1;
+    }
+    for (int i = MAX_SEXP_VARIABLES - 1; i >= 0; --i) {
+        const sexp_variable& variable = Sexp_variables[i];
+        if (!(variable.type & SEXP_VARIABLE_SET)) {
+            continue;
+        }
+        const std::size_t length = std::strlen(variable.variable_name);
+        if (text.compare(position, length, variable.variable_name) == 0 && position + length <= text.size()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// First occurrence of needle in text, compared without regard to (ASCII) case.
+std::size_t find_ignoring_case(const std::string& text, const std::string& needle)
+{
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                                   [&](char a, char b) { return lower(a) == lower(b); });
+    return found == text.end() ? std::string::npos : static_cast<std::size_t>(found - text.begin());
+}
+
+} // namespace
+
+bool sexp_variable_expand_references(char* text, std::size_t size)
+{
+    if (text == nullptr || size == 0) {
+        return false;
+    }
+    // The text holds at most 512 characters, and never more than its buffer.
+    const std::size_t limit = std::min<std::size_t>(SEXP_EXPANDED_TEXT_LENGTH, size - 1);
+    std::string work(text, std::min(std::strlen(text), limit));
+    bool found = false;
+    std::size_t scan = 0;
+    while ((scan = work.find('$', scan)) != std::string::npos) {
+        const std::size_t dollar = scan;
+        const int index = sexp_variable_find_prefix(work.c_str() + dollar + 1);
+        if (index < 0) {
+            scan = dollar + 1;
+            continue;
+        }
+        const std::string reference = work.substr(dollar, 1 + std::strlen(Sexp_variables[index].variable_name));
+        const std::size_t at = find_ignoring_case(work, reference);
+        found = true;
+        const std::string value = Sexp_variables[index].text;
+        if (at == std::string::npos || work.size() - reference.size() + value.size() > limit) {
+            scan = dollar + 1;
+            continue;
+        }
+        work.replace(at, reference.size(), value);
+        scan = at + value.size();
+    }
+    std::memcpy(text, work.data(), work.size());
+    text[work.size()] = '\0';
+    return found;
 }

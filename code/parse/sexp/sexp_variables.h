@@ -76,6 +76,28 @@ bool sexp_find_block_for_ship(const ship& shipp, int* slot);
 // the variables in use.
 bool sexp_fill_block_variables();
 
+// A block slot set like sexp_add_variable sets a variable.
+void sexp_block_variable_set(const char* text, const char* name, int flags, int index);
+// Frees the slot of a set variable.
+void sexp_variable_delete(int index);
+// Makes the slot an unnamed "variable array block" of number or text kind,
+// with an empty value.
+void sexp_variable_array_block_create(int index, bool is_number);
+// The highest slot holding a set variable whose name begins the text
+// (case-sensitive), -1 when none.
+int sexp_variable_find_prefix(const char* text);
+// The highest slot holding a set variable whose name stands in the text at the
+// position, -1 when none.
+int sexp_variable_find_at(const std::string& text, std::size_t position);
+// Longest text sexp_variable_expand_references makes.
+constexpr std::size_t SEXP_EXPANDED_TEXT_LENGTH = 512;
+// Expands each "$name" reference in the text (a buffer of size bytes, holding
+// at most 512 characters): the variable is the highest whose name follows the
+// '$'; the first occurrence of "$name" in any capitals is replaced by the
+// value unless the text would grow past 512 characters, and scanning resumes
+// after the value. Returns whether any reference was found.
+bool sexp_variable_expand_references(char* text, std::size_t size);
+
 // Gives the parser its lookups of variables and its pool reset. Runs before
 // main; callable again after a test changed the services.
 void sexp_install_parse_services();

@@ -6,6 +6,7 @@
 #include "parse/sexp/sexp_variables.h"
 
 #include "network/multi.h"
+#include "utils/unicode.h"
 
 #include <cstring>
 #include <string>
@@ -139,6 +140,135 @@ TEST_F(VariableOps, DebugReportsTheTextWithVariableValues)
     for (int slot : {3, 7, 9}) {
         Sexp_variables[slot] = sexp_variable();
     }
+}
+
+TEST_F(VariableOps, SetAndCopyByIndex)
+{
+    // A free slot becomes an unnamed block of the value's kind.
+    EXPECT_EQ(eval("( set-variable-by-index 200 12 )").stored, SEXP_TRUE);
+    EXPECT_EQ(Sexp_variables[200].type, SEXP_VARIABLE_SET | SEXP_VARIABLE_NUMBER | SEXP_VARIABLE_MODIFIED);
+    EXPECT_STREQ(Sexp_variables[200].variable_name, "variable array block");
+    EXPECT_STREQ(Sexp_variables[200].text, "12");
+    eval("( set-variable-by-index 201 \"abc\" )");
+    EXPECT_EQ(Sexp_variables[201].type & ~SEXP_VARIABLE_MODIFIED, SEXP_VARIABLE_SET | SEXP_VARIABLE_STRING);
+    EXPECT_STREQ(Sexp_variables[201].text, "abc");
+    // A calculation makes a number block; a value not known yet is "NaN".
+    eval("( set-variable-by-index 202 ( hits-left \"Raider\" ) )");
+    EXPECT_TRUE(Sexp_variables[202].type & SEXP_VARIABLE_NUMBER);
+    EXPECT_STREQ(Sexp_variables[202].text, "NaN");
+    EXPECT_TRUE(eval("( set-variable-by-index 250 1 )")
+                    .warned("set-variable-by-index: sexp variable index 250 out of range!  min is 0; max is 249"));
+
+    // Between slots of one kind the value is copied; a free destination takes
+    // the source's kind.
+    eval("( copy-variable-between-indexes 200 0 )");
+    EXPECT_EQ(counter(), "12");
+    eval("( copy-variable-between-indexes 201 203 )");
+    EXPECT_TRUE(Sexp_variables[203].type & SEXP_VARIABLE_STRING);
+    EXPECT_STREQ(Sexp_variables[203].text, "abc");
+    const FormulaEvaluation mixed = eval("( copy-variable-between-indexes 1 0 )");
+    EXPECT_TRUE(mixed.warned("copy-variable-between-indexes: cannot copy variables of different types!  source = "
+                             "'Leader', destination = 'Counter'"));
+    EXPECT_EQ(counter(), "12");
+    EXPECT_TRUE(eval("( copy-variable-between-indexes 0 -1 )")
+                    .warned("copy-variable-between-indexes: sexp variable index -1 out of range!"));
+
+    eval("( copy-variable-from-index 201 \"@Leader[Alpha 1]\" )");
+    EXPECT_EQ(leader(), "abc");
+    EXPECT_TRUE(eval("( copy-variable-from-index 200 \"@Leader[Alpha 1]\" )")
+                    .warned("copy-variable-from-index: cannot copy variables of different types!  source = "
+                            "'variable array block', destination = 'Leader'"));
+    EXPECT_EQ(leader(), "abc");
+    // A supplied name that is no variable changes nothing.
+    EXPECT_TRUE(eval("( when-argument ( any-of \"Nothing\" ) ( true ) ( copy-variable-from-index 200 "
+                     "\"<argument>\" ) )")
+                    .warned("'Nothing' is not a mission variable; nothing was stored."));
+    for (int slot : {200, 201, 202, 203}) {
+        Sexp_variables[slot] = sexp_variable();
+    }
+}
+
+// A slot the mission file left without a number or text kind gets nothing
+// and the mission goes on.
+TEST_F(VariableOps, SetByIndexOnAVariableWithoutKindWarns)
+{
+    sexp_add_variable("x", "Odd", 0, 204);
+    const FormulaEvaluation e = eval("( set-variable-by-index 204 5 )");
+    EXPECT_TRUE(e.error.empty()) << e.error;
+    EXPECT_TRUE(e.warned("set-variable-by-index: variable 204 has no valid type; nothing was stored."));
+    EXPECT_STREQ(Sexp_variables[204].text, "x");
+    Sexp_variables[204] = sexp_variable();
+}
+
+TEST_F(VariableOps, StringToInt)
+{
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"turret31", 31}, {"-12.7", -12},     {"a-5", -5},
+                 {"5-3", 53},      {"", 0},            {"+7", 7},
+                 {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(eval(std::string("( string-to-int \"") + c.text + "\" )").returned, c.number);
+    }
+    std::strcpy(Sexp_variables[1].text, "x42");
+    EXPECT_EQ(eval("( string-to-int \"@Leader[Alpha 1]\" )").returned, 42);
+}
+
+TEST_F(VariableOps, Substrings)
+{
+    const struct {
+        const char* formula;
+        const char* stored;
+    } cases[] = {
+        {"( string-get-substring \"abcdef\" 2 10 \"@Leader[Alpha 1]\" )", "cdef"},
+        {"( string-get-substring \"abcdef\" 0 3 \"@Leader[Alpha 1]\" )", "abc"},
+        {"( string-get-substring \"abcdef\" ( hits-left \"Raider\" ) 3 \"@Leader[Alpha 1]\" )", ""},
+        {"( string-get-substring \"abcdef\" @Counter[0] @Counter[0] \"@Leader[Alpha 1]\" )", ""},
+        {"( string-set-substring \"abcdef\" 1 2 \"XYZ\" \"@Leader[Alpha 1]\" )", "aXYZdef"},
+        {"( string-set-substring \"abcdef\" 4 2 \"Q\" \"@Leader[Alpha 1]\" )", "abcdQ"},
+        {"( string-set-substring \"abcdef\" 2 0 \"-\" \"@Leader[Alpha 1]\" )", "ab-cdef"},
+        {"( string-set-substring \"abcdef\" @Counter[0] 1 \"Z\" \"@Leader[Alpha 1]\" )", "Zbcdef"},
+        {"( string-concatenate-block \"@Leader[Alpha 1]\" \"ab\" \"cd\" \"ef\" )", "abcdef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        // A variable can hold a negative position or length.
+        std::strcpy(Sexp_variables[0].text, "-3");
+        std::strcpy(Sexp_variables[1].text, "old");
+        const FormulaEvaluation e = eval(c.formula);
+        EXPECT_EQ(e.stored, SEXP_TRUE);
+        EXPECT_TRUE(e.warnings.empty()) << (e.warnings.empty() ? "" : e.warnings[0]);
+        EXPECT_EQ(leader(), c.stored);
+    }
+
+    std::strcpy(Sexp_variables[0].text, "0");
+    std::strcpy(Sexp_variables[1].text, "old");
+    EXPECT_TRUE(eval("( string-get-substring \"abcdef\" 6 1 \"@Leader[Alpha 1]\" )")
+                    .warned("( string-get-substring abcdef 6 1 ) failed: starting position is larger than the string "
+                            "length!"));
+    EXPECT_TRUE(eval("( string-set-substring \"abcdef\" 6 1 \"Q\" \"@Leader[Alpha 1]\" )")
+                    .warned("( string-set-substring abcdef 6 1 Q ) failed: starting position is larger than the "
+                            "string length!"));
+    EXPECT_TRUE(eval("( string-concatenate-block @Counter[0] \"a\" \"b\" )")
+                    .warned("Cannot assign a string to a non-string variable Counter!"));
+    EXPECT_EQ(leader(), "old");
+    EXPECT_EQ(counter(), "0");
+}
+
+// A replaced text past 31 bytes is cut without leaving half a character.
+TEST_F(VariableOps, SetSubstringCutsWholeCharacters)
+{
+    const bool was_unicode = unicode_text_mode;
+    unicode_text_mode = true;
+    // 30 ASCII bytes and then a two-byte character: 32 bytes before the tail.
+    const std::string replacement = std::string(29, 'x') + "\xc3\xa9";
+    const FormulaEvaluation e =
+        eval("( string-set-substring \"abcdef\" 1 2 \"" + replacement + "\" \"@Leader[Alpha 1]\" )");
+    unicode_text_mode = was_unicode;
+    EXPECT_TRUE(e.warned("Concatenated string is too long and will be truncated."));
+    EXPECT_EQ(leader(), "a" + std::string(29, 'x'));
 }
 
 } // namespace
