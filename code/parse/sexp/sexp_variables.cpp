@@ -484,7 +484,9 @@ bool sexp_variable_expand_references(char* text, std::size_t size)
             continue;
         }
         work.replace(at, reference.size(), value);
-        scan = at + value.size();
+        // An earlier occurrence was replaced: go on after the '$' found, so
+        // that a value naming its own variable cannot loop.
+        scan = std::max(at + value.size(), dollar + 1);
     }
     std::memcpy(text, work.data(), work.size());
     text[work.size()] = '\0';

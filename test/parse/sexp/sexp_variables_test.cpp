@@ -249,6 +249,60 @@ TEST_F(SexpVariables, DollarNamesAreReplacedByValues)
     EXPECT_EQ(text, "Count: 12");
 }
 
+TEST_F(SexpVariables, ReferencesInMessagesAreExpanded)
+{
+    sexp_add_variable("$Self", "Self", SEXP_VARIABLE_STRING, 5);
+    sexp_add_variable("A", "a", SEXP_VARIABLE_STRING, 7);
+    sexp_add_variable("AB", "ab", SEXP_VARIABLE_STRING, 3);
+    sexp_add_variable("0123456789xxxxx", "long", SEXP_VARIABLE_STRING, 9);
+
+    const std::string long_text = std::string(505, '.') + "$long";
+    const struct {
+        std::string text;
+        std::string result;
+        bool found;
+    } cases[] = {
+        // A value that is its own reference is inserted once.
+        {"$Self!", "$Self!", true},
+        // Of names prefixing the text the higher slot wins.
+        {"$ab", "Ab", true},
+        // The first occurrence in any capitals is the one replaced, and the
+        // scan never goes back before the '$' it found.
+        {"$SELF x $Self", "$Self x $Self", true},
+        {"no $ref", "no $ref", false},
+        // Growing past 512 characters leaves the reference in place.
+        {long_text, long_text, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char buffer[SEXP_EXPANDED_TEXT_LENGTH + 1] = {};
+        std::strcpy(buffer, c.text.c_str());
+        EXPECT_EQ(sexp_variable_expand_references(buffer, sizeof(buffer)), c.found);
+        EXPECT_EQ(std::string(buffer), c.result);
+    }
+    EXPECT_EQ(sexp_variable_find_prefix("abc"), 7);
+    EXPECT_EQ(sexp_variable_find_prefix("b"), -1);
+    EXPECT_EQ(sexp_variable_find_at("x ab", 2), 7);
+    EXPECT_EQ(sexp_variable_find_at("x ab", 1), -1);
+}
+
+TEST_F(SexpVariables, StoredValuesAreCutTo31Characters)
+{
+    sexp_add_variable("0", "Name", SEXP_VARIABLE_STRING, 4);
+    sexp_variable_set_value(4, ("$" + std::string(39, 'x')).c_str());
+    EXPECT_EQ(std::string(Sexp_variables[4].text), "$" + std::string(30, 'x'));
+    EXPECT_STREQ(Sexp_variables[4].variable_name, "Name");
+    EXPECT_TRUE(Sexp_variables[4].type & SEXP_VARIABLE_MODIFIED);
+    // Without a reference a long value is cut as well, with a warning.
+    sexp_variable_set_value(4, std::string(40, 'y').c_str());
+    EXPECT_EQ(std::string(Sexp_variables[4].text), std::string(31, 'y'));
+
+    sexp_variable_array_block_create(6, true);
+    EXPECT_EQ(Sexp_variables[6].type, SEXP_VARIABLE_SET | SEXP_VARIABLE_NUMBER);
+    sexp_variable_delete(6);
+    EXPECT_EQ(Sexp_variables[6].type, SEXP_VARIABLE_NOT_USED);
+}
+
 TEST_F(SexpVariables, SortingPutsSetVariablesFirstByName)
 {
     sexp_add_variable("1", "delta", SEXP_VARIABLE_NUMBER, 200);
