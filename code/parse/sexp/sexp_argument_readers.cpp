@@ -366,29 +366,61 @@ int eval_ints(int* node, int* const* outs, int count, bool* is_nan, bool* is_nan
 
 } // namespace
 
-int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value)
+int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value,
+    int (*conversion)(int))
 {
     int* const outs[] = {x, y, z};
-    return eval_ints(node, outs, 3, is_nan, is_nan_forever, nullptr, default_value);
+    return eval_ints(node, outs, 3, is_nan, is_nan_forever, conversion, default_value);
 }
 
-int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever)
+int eval_int_pair(int* node, int* x, int* y, bool* is_nan, bool* is_nan_forever, int (*conversion)(int),
+    int default_value)
 {
-    float* const outs[] = {x, y, z};
+    int* const outs[] = {x, y};
+    return eval_ints(node, outs, 2, is_nan, is_nan_forever, conversion, default_value);
+}
+
+namespace {
+
+// Three floats; a missing one gets *default_value, or keeps its value when
+// there is no default.
+int eval_floats3(int* node, float* const* outs, bool* is_nan, bool* is_nan_forever, float (*conversion)(int),
+    const float* default_value)
+{
     int count = 0;
-    for (float* out : outs) {
+    for (int i = 0; i < 3; ++i) {
+        float* const out = outs[i];
         if (*node < 0) {
-            break;
+            if (default_value != nullptr) {
+                *out = *default_value;
+            }
+            continue;
         }
         bool nan = false;
         bool nan_forever = false;
-        *out = static_cast<float>(sexp_eval_number(*node, nan, nan_forever));
+        const int number = sexp_eval_number(*node, nan, nan_forever);
+        *out = conversion != nullptr ? conversion(number) : static_cast<float>(number);
         *is_nan = *is_nan || nan;
         *is_nan_forever = *is_nan_forever || nan_forever;
         *node = Sexp_nodes[*node].rest;
         ++count;
     }
     return count;
+}
+
+} // namespace
+
+int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever)
+{
+    float* const outs[] = {x, y, z};
+    return eval_floats3(node, outs, is_nan, is_nan_forever, nullptr, nullptr);
+}
+
+int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever,
+    float (*conversion)(int), float default_value)
+{
+    float* const outs[] = {x, y, z};
+    return eval_floats3(node, outs, is_nan, is_nan_forever, conversion, &default_value);
 }
 
 int sexp_eval_next_number(int& node, bool& is_nan, bool& is_nan_forever, int& number)
@@ -461,6 +493,68 @@ int sexp_eval_three_floats(int& node, bool& is_nan, bool& is_nan_forever, float&
     second = static_cast<float>(numbers[1]);
     third = static_cast<float>(numbers[2]);
     return count;
+}
+
+int sexp_eval_six_floats(int& node, bool& is_nan, bool& is_nan_forever, float* numbers)
+{
+    bool nan = false;
+    bool nan_forever = false;
+    const int count = sexp_eval_three_floats(node, nan, nan_forever, numbers[0], numbers[1], numbers[2]);
+    const int rest = sexp_eval_three_floats(node, is_nan, is_nan_forever, numbers[3], numbers[4], numbers[5]);
+    is_nan = is_nan || nan;
+    is_nan_forever = is_nan_forever || nan_forever;
+    return count + rest;
+}
+
+namespace {
+
+// One blank or tab, if one stands at the cursor.
+void sexp_skip_one_blank(const char*& p)
+{
+    if (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+}
+
+// Digits and points, at least one character and at most one point.
+bool sexp_read_unsigned_decimal(const char*& p)
+{
+    const char* const start = p;
+    int points = 0;
+    while ((*p >= '0' && *p <= '9') || *p == '.') {
+        if (*p == '.' && ++points > 1) {
+            return false;
+        }
+        ++p;
+    }
+    return p != start;
+}
+
+} // namespace
+
+int sexp_is_coordinate_text(const char* text)
+{
+    if (text == nullptr) {
+        return -1;
+    }
+    const std::size_t length = std::strlen(text);
+    if (length < 2 || text[0] != '(' || text[length - 1] != ')') {
+        return -1;
+    }
+    const char* p = text + 1;
+    for (int i = 0; i < 3; ++i) {
+        sexp_skip_one_blank(p);
+        if (!sexp_read_unsigned_decimal(p)) {
+            return -1;
+        }
+    }
+    sexp_skip_one_blank(p);
+    if (*p != ')') {
+        return -1;
+    }
+    ++p;
+    sexp_skip_one_blank(p);
+    return *p == '\0' ? 0 : -1;
 }
 
 int eval_int_quad(int* node, int* a, int* b, int* c, int* d, bool* is_nan, bool* is_nan_forever,

@@ -75,8 +75,20 @@ int sexp_eval_vector(vec3d* vec, int* node, bool* is_nan, bool* is_nan_forever);
 // a missing integer becomes default_value, a missing float keeps its value.
 // Return how many were read; the not-a-number flags of the numbers are merged
 // into the two flags (which the callers clear).
-int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value = 0);
+// With a conversion, each number read goes through it.
+int eval_int_triple(int* node, int* x, int* y, int* z, bool* is_nan, bool* is_nan_forever, int default_value = 0,
+    int (*conversion)(int) = nullptr);
 int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever);
+// The same with each number read converted, a missing one default_value.
+int eval_number_triple(int* node, float* x, float* y, float* z, bool* is_nan, bool* is_nan_forever,
+    float (*conversion)(int), float default_value);
+// Two integers, each present one through the conversion (none: as read), a
+// missing one default_value.
+int eval_int_pair(int* node, int* x, int* y, bool* is_nan, bool* is_nan_forever, int (*conversion)(int),
+    int default_value);
+// Six numbers as floats into numbers[0..5] (missing ones 0); the flags are
+// cleared first. Returns how many were present.
+int sexp_eval_six_floats(int& node, bool& is_nan, bool& is_nan_forever, float* numbers);
 
 // Numbers taken one after another from the node cursor, which advances past
 // each one read. Both flags are first cleared, then set when any number read
@@ -92,6 +104,11 @@ int sexp_eval_three_floats(int& node, bool& is_nan, bool& is_nan_forever, float&
 // missing one default_value; the flags are merged into those given.
 int eval_int_quad(int* node, int* a, int* b, int* c, int* d, bool* is_nan, bool* is_nan_forever,
     int (*conversion)(int), int default_value);
+
+// 0 when the text is a point written "(x y z)": three unsigned decimals, at
+// most one blank or tab after the opening parenthesis, between numbers, before
+// the closing one and after it; -1 otherwise.
+int sexp_is_coordinate_text(const char* text);
 
 // The generic subsystem names: 1 for "<all engines>", 2 for "<all turrets>",
 // 0 for any other text (case-sensitive).

@@ -104,52 +104,9 @@ bool is_ship_or_wing(const char* name)
     return is_ship(name) || is_wing(name) || is_waiting_ship(name);
 }
 
-// "(" n n n ")" with at most one blank before each number, before the closing
-// parenthesis and after it.
-bool is_coordinate_text(const char* text)
-{
-    const char* p = text;
-    if (*p++ != '(') {
-        return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (*p == ' ' || *p == '\t') {
-            ++p;
-        }
-        if (*p == '+' || *p == '-') {
-            ++p;
-        }
-        bool digits = false;
-        while (std::isdigit(static_cast<unsigned char>(*p))) {
-            ++p;
-            digits = true;
-        }
-        if (*p == '.') {
-            ++p;
-            while (std::isdigit(static_cast<unsigned char>(*p))) {
-                ++p;
-                digits = true;
-            }
-        }
-        if (!digits) {
-            return false;
-        }
-    }
-    if (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    if (*p++ != ')') {
-        return false;
-    }
-    if (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    return *p == '\0';
-}
-
 bool is_point(const char* text)
 {
-    if (is_coordinate_text(text)) {
+    if (sexp_is_coordinate_text(text) == 0) {
         return true;
     }
     return std::strchr(text, ':') != nullptr && waypoint_by_path_and_number(text) != nullptr;

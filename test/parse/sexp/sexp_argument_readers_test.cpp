@@ -366,4 +366,60 @@ TEST_F(SexpReaders, NumberFamiliesAndSmallLookups)
     EXPECT_FALSE(ship_registry_class_matches(nullptr));
 }
 
+float tenth(int number)
+{
+    return static_cast<float>(number) / 10.0f;
+}
+
+TEST_F(SexpReaders, ConvertedTriplesAndCoordinateTexts)
+{
+    // Two arguments of three: the third takes the default; a number not known
+    // yet gives the conversion of 0 and its flag.
+    sexp_set_operator_handler(OP_PLUS, fixed_result_operator);
+    Operator_result = SEXP_NAN;
+    const int call = read("( - 20 ( + 1 2 ) )");
+    int cursor = argument(call, 0);
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    bool nan = false;
+    bool nan_forever = false;
+    EXPECT_EQ(eval_number_triple(&cursor, &x, &y, &z, &nan, &nan_forever, tenth, 7.5f), 2);
+    EXPECT_FLOAT_EQ(x, 2.0f);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    EXPECT_FLOAT_EQ(z, 7.5f);
+    EXPECT_TRUE(nan);
+    EXPECT_FALSE(nan_forever);
+
+    const int pair = read("( - 30 )");
+    cursor = argument(pair, 0);
+    int a = 0;
+    int b = 0;
+    nan = false;
+    EXPECT_EQ(eval_int_pair(&cursor, &a, &b, &nan, &nan_forever, [](int n) { return n * 2; }, -1), 1);
+    EXPECT_EQ(a, 60);
+    EXPECT_EQ(b, -1);
+
+    const int six = read("( - 1 2 3 4 5 )");
+    cursor = argument(six, 0);
+    float numbers[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(sexp_eval_six_floats(cursor, nan, nan_forever, numbers), 5);
+    EXPECT_FLOAT_EQ(numbers[4], 5.0f);
+    EXPECT_FLOAT_EQ(numbers[5], 0.0f);
+    EXPECT_FALSE(nan || nan_forever);
+
+    const struct {
+        const char* text;
+        bool coordinate;
+    } texts[] = {
+        {"(1 2 3)", true},    {"(.5 2. 3)", true},   {"( 1\t2 3 )", true}, {"(1 2)", false},
+        {"(1 2 3 4)", false}, {"(-1 2 3)", false},   {"(1.2.3 2 3)", false}, {"(1  2 3)", false},
+        {"(1 2 3", false},    {"", false},           {"(1 2 3)x", false}, {"(1 2 3) ", false},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(sexp_is_coordinate_text(t.text), t.coordinate ? 0 : -1) << t.text;
+    }
+    EXPECT_EQ(sexp_is_coordinate_text(nullptr), -1);
+}
+
 } // namespace

@@ -195,7 +195,10 @@ TEST_F(SexpCheck, ShipWingTeamAndPointNames)
         {"( is-iff \"Hostile\" \"Alpha\" )", 0},
         {"( is-iff \"Pirates\" \"Alpha\" )", SEXP_CHECK_INVALID_IFF},
         {"( distance \"Path A:2\" \"<any hostile>\" )", 0},
-        {"( distance \"( 1 2 3 )\" \"(1 -2.5 3) \" )", 0},
+        {"( distance \"( 1 2 3 )\" \"(1 2.5 .3)\" )", 0},
+        // Signs and blanks after the closing parenthesis are no coordinate.
+        {"( distance \"(1 -2.5 3)\" \"Alpha\" )", SEXP_CHECK_INVALID_POINT},
+        {"( distance \"(1 2 3) \" \"Alpha\" )", SEXP_CHECK_INVALID_POINT},
         {"( distance \"(  1 2 3 )\" \"Alpha\" )", SEXP_CHECK_INVALID_POINT},
         {"( distance \"( 1 2 )\" \"Alpha\" )", SEXP_CHECK_INVALID_POINT},
         {"( distance \"Path A:3\" \"Alpha\" )", SEXP_CHECK_INVALID_POINT},
