@@ -145,3 +145,66 @@ void ScriptState::clear()
     }
     m_lua = nullptr;
 }
+
+namespace {
+
+// The script a text stands for, or false when the text is refused.
+bool script_code_of(const char* text, std::string& code)
+{
+    if (text == nullptr || text[0] == '{') {
+        return false;
+    }
+    code = text;
+    if (!code.empty() && code[0] == '[') {
+        if (code.size() < 2 || code.back() != ']') {
+            return false;
+        }
+        code = code.substr(1, code.size() - 2);
+    }
+    return true;
+}
+
+bool run_script_code(const std::string& code, const char* text, const char* chunk_name, script_value* result)
+{
+    lua_State* L = Script_system.lua_session();
+    if (L == nullptr) {
+        return false;
+    }
+    const std::string name = chunk_name != nullptr ? std::string(chunk_name) : std::string("String: ") + text;
+    const int top = lua_gettop(L);
+    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0 ||
+        lua_pcall(L, 0, result != nullptr ? 1 : 0, 0) != 0) {
+        log_printf_category("scripting", "Script '%s' failed: %s\n", name.c_str(),
+                            lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
+        lua_settop(L, top);
+        return false;
+    }
+    if (result != nullptr) {
+        *result = script_value();
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            result->present = true;
+            result->is_number = true;
+            result->number = lua_tonumber(L, -1);
+        } else if (lua_type(L, -1) == LUA_TSTRING) {
+            result->present = true;
+            result->text = lua_tostring(L, -1);
+        }
+    }
+    lua_settop(L, top);
+    return true;
+}
+
+} // namespace
+
+bool script_eval_text(const char* text, const char* chunk_name)
+{
+    std::string code;
+    return script_code_of(text, code) && run_script_code(code, text, chunk_name, nullptr);
+}
+
+bool script_eval_text_with_result(const char* text, script_value& result, const char* chunk_name)
+{
+    result = script_value();
+    std::string code;
+    return script_code_of(text, code) && run_script_code("return " + code, text, chunk_name, &result);
+}

@@ -45,6 +45,8 @@ public:
     ScriptState& operator=(const ScriptState&) = delete;
 
     lua_State* lua_session() const { return m_lua; }
+    // Takes up a Lua state (not owned) once scripting starts; clear() lets go.
+    void set_lua_session(lua_State* L) { m_lua = L; }
 
     // Pushes a value onto the named variable's value stack: format 's' for a
     // text, 'i' for an integer (the overload must match the format).
@@ -106,3 +108,20 @@ extern ScriptState Script_system;
 // Scripts' per-frame value: the frame end sets it back to 0 after the "On
 // Frame" hook ran.
 extern long long Script_frame_value;
+
+// What a script returned: a number, a text or nothing.
+struct script_value {
+    bool present = false;
+    bool is_number = false;
+    double number = 0.0;
+    std::string text;
+};
+
+// Runs a text as a script in Script_system's Lua state; false when there is
+// no state, or the text does not compile or fails. A text starting with "{",
+// or with "[" but not ending in "]", is refused; "[...]" runs what is inside.
+// The chunk name defaults to "String: " and the text.
+bool script_eval_text(const char* text, const char* chunk_name = nullptr);
+// The same with "return " put before the text; result receives what the
+// script gave.
+bool script_eval_text_with_result(const char* text, script_value& result, const char* chunk_name = nullptr);

@@ -1054,6 +1054,9 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_STRING_SET_SUBSTRING:
         value = sexp_string_set_substring(node);
         return true;
+    case OP_MULTI_EVAL:
+        value = sexp_multi_eval(node);
+        return true;
 
     // Mission and world actions.
     case OP_IS_CARGO:
@@ -1997,6 +2000,8 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::has_weapon:
         value = sexp_has_weapon(node, route.extra[0] == OP_HAS_PRIMARY_WEAPON);
+    case T::script_eval:
+        value = sexp_script_eval(node, route.extra[0], route.extra[1] != 0);
         return true;
     default:
         return false;

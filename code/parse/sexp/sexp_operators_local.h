@@ -177,3 +177,15 @@ int sexp_string_concatenate_block(int node);
 int sexp_string_to_int(int node);
 int sexp_string_get_substring(int node);
 int sexp_string_set_substring(int node);
+
+// ---- Scripts ----
+// Kinds of sexp_script_eval: a number result, a text stored in a variable,
+// no result.
+constexpr int SEXP_SCRIPT_EVAL_NUMBER = 1;
+constexpr int SEXP_SCRIPT_EVAL_NONE = 3;
+constexpr int SEXP_SCRIPT_EVAL_TEXT = 6;
+// The script operators; concatenate joins all argument texts into one script.
+int sexp_script_eval(int node, int kind, bool concatenate);
+int sexp_multi_eval(int node);
+// A client's replay of a multi-eval record (the current received record).
+void multi_sexp_multi_eval_replay();

@@ -1,0 +1,127 @@
+// Script operators in the game harness with a real Lua state: results of
+// scripts, texts stored in the fixture's string variable "Leader" (slot 1),
+// scripts that fail, and the records of scripts run on chosen machines.
+#include "sexp_game_fixture.h"
+
+#include "parse/sexp/sexp_variables.h"
+
+#include "network/multi.h"
+#include "scripting/scripting.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+using kest::testing::FormulaEvaluation;
+using sexp_game_test::SharedGame;
+
+namespace {
+
+class ScriptOps : public SharedGame
+{
+protected:
+    void SetUp() override
+    {
+        SharedGame::SetUp();
+        m_lua = luaL_newstate();
+        luaL_openlibs(m_lua);
+        Script_system.set_lua_session(m_lua);
+        std::strcpy(Sexp_variables[0].text, "0");
+        std::strcpy(Sexp_variables[1].text, "Alpha 1");
+    }
+
+    void TearDown() override
+    {
+        Script_system.set_lua_session(nullptr);
+        lua_close(m_lua);
+        SharedGame::TearDown();
+    }
+
+    // A global of the Lua state as text ("" when it is no string or number).
+    std::string global(const char* name)
+    {
+        lua_getglobal(m_lua, name);
+        const std::string text = lua_isstring(m_lua, -1) ? lua_tostring(m_lua, -1) : "";
+        lua_pop(m_lua, 1);
+        return text;
+    }
+
+    static std::string leader() { return Sexp_variables[1].text; }
+
+    lua_State* m_lua = nullptr;
+};
+
+TEST_F(ScriptOps, ResultsAndFailures)
+{
+    const struct {
+        const char* formula;
+        int returned;
+        const char* warning; // nullptr: none
+    } cases[] = {
+        {"( script-eval-num \"1 + 2\" )", 3, nullptr},
+        {"( script-eval-num \"1 +\" )", -1, "sexp-script-eval failed to evaluate string \"1 +\"; check your syntax"},
+        {"( script-eval-num \"error('x')\" )", -1,
+         "sexp-script-eval failed to evaluate string \"error('x')\"; check your syntax"},
+        // A text in braces is refused.
+        {"( script-eval-num \"{1}\" )", -1, "sexp-script-eval failed to evaluate string \"{1}\"; check your syntax"},
+        {"( script-eval-num \"[2 * 4]\" )", 8, nullptr},
+        {"( script-eval-num \"'x'\" )", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const FormulaEvaluation e = eval(c.formula);
+        EXPECT_EQ(e.returned, c.returned);
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(e.warned(c.warning));
+        } else {
+            EXPECT_TRUE(e.warnings.empty());
+        }
+    }
+}
+
+TEST_F(ScriptOps, ScriptsRunForTheirEffect)
+{
+    // Each argument its own script; a block joins them into one.
+    EXPECT_EQ(eval("( script-eval \"a = 1\" \"b = 2\" )").stored, SEXP_TRUE);
+    EXPECT_EQ(global("a") + global("b"), "12");
+    eval("( script-eval-block \"c = \" \"'jo\" \"ined'\" )");
+    EXPECT_EQ(global("c"), "joined");
+    EXPECT_TRUE(eval("( script-eval-block \"d = \" \"(\" )")
+                    .warned("sexp-script-eval failed to evaluate string \"d = (\"; check your syntax"));
+
+    eval("( script-eval-string \"'Courier'\" \"@Leader[Alpha 1]\" )");
+    EXPECT_EQ(leader(), "Courier");
+    // A longer text than a variable holds is cut to 31 characters.
+    eval("( script-eval-string \"string.rep('z', 40)\" \"@Leader[Alpha 1]\" )");
+    EXPECT_EQ(leader(), std::string(31, 'z'));
+    EXPECT_TRUE(eval("( script-eval-string \"'x'\" @Counter[0] )")
+                    .warned("Variable for script-eval has to be a string variable!"));
+    EXPECT_EQ(std::string(Sexp_variables[0].text), "0");
+}
+
+TEST_F(ScriptOps, MultiEvalRunsWhereItIsMeant)
+{
+    Game->set_multiplayer_host(true);
+    // No ships: every machine runs it, this one too.
+    const FormulaEvaluation all = eval("( multi-eval \"m = 5\" ( false ) )");
+    EXPECT_EQ(all.stored, SEXP_TRUE);
+    EXPECT_EQ(global("m"), "5");
+    ASSERT_EQ(all.records.size(), 1u);
+    // The script (2-byte length and 5 characters), then true.
+    EXPECT_EQ(all.records[0].items.size(), 2u + 5u + 1u);
+    EXPECT_EQ(all.records[0].items.back(), 1);
+
+    // Ships no player flies are left out; the host runs it only when asked.
+    const FormulaEvaluation none = eval("( multi-eval \"n = 6\" ( false ) \"Alpha 2\" \"Nobody\" )");
+    EXPECT_EQ(global("n"), "");
+    ASSERT_EQ(none.records.size(), 1u);
+    EXPECT_EQ(none.records[0].items.size(), 2u + 5u + 1u);
+    EXPECT_EQ(none.records[0].items.back(), 0);
+    eval("( multi-eval \"n = 7\" ( true ) \"Alpha 2\" )");
+    EXPECT_EQ(global("n"), "7");
+    Game->set_multiplayer_host(false);
+}
+
+} // namespace
