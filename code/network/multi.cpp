@@ -167,6 +167,18 @@ void multi_send_chat_text(const char* text)
     multi_keep_sent(record);
 }
 
+void multi_send_variable_value(int index, const char* text)
+{
+    if (!MULTIPLAYER_MASTER) {
+        return;
+    }
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Variable_value;
+    record.code = index;
+    record.text = text != nullptr ? text : "";
+    multi_keep_sent(record);
+}
+
 void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction)
 {
     (void)parent_objp;

@@ -134,6 +134,9 @@ void send_repair_info_packet(object* repaired_objp, object* repair_objp, int cod
 void multi_respawn_note_ai(object* ship_objp);
 // A chat line to every participant.
 void multi_send_chat_text(const char* text);
+// The variable-update message: the new value of the variable at index. Only
+// the host sends it.
+void multi_send_variable_value(int index, const char* text);
 
 // Asteroid messages: a fragment broke off parent (its type and direction); an
 // asteroid was hit by other (or none) at hitpos (or none).

@@ -2000,6 +2000,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::has_weapon:
         value = sexp_has_weapon(node, route.extra[0] == OP_HAS_PRIMARY_WEAPON);
+        return true;
     case T::script_eval:
         value = sexp_script_eval(node, route.extra[0], route.extra[1] != 0);
         return true;

@@ -1,5 +1,7 @@
 #include "parse/sexp/sexp_variables.h"
 
+#include "network/multi.h"
+#include "network/multi_sexp.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 
@@ -283,6 +285,39 @@ void sexp_variable_set_value(int index, const char* text, bool send)
     std::memcpy(variable.text, value.data(), length);
     variable.text[length] = '\0';
     variable.type |= SEXP_VARIABLE_MODIFIED;
+
+    // Clients learn a network variable's new value from the host.
+    if (!(Game_mode & GM_MULTIPLAYER) || !(variable.type & SEXP_VARIABLE_NETWORK) || !MULTIPLAYER_MASTER) {
+        return;
+    }
+    if (send) {
+        Current_sexp_network_packet.start_callback();
+        Current_sexp_network_packet.send_int(index);
+        Current_sexp_network_packet.send_string(variable.text);
+        Current_sexp_network_packet.end_callback();
+    } else {
+        multi_send_variable_value(index, variable.text);
+    }
+}
+
+void multi_sexp_modify_variable_replay()
+{
+    sexp_network_packet& packet = Current_sexp_network_packet;
+    int index = -1;
+    char text[TOKEN_LENGTH];
+    if (!packet.get_int(index) || !packet.get_string(text, sizeof(text))) {
+        return;
+    }
+    if (index < 0 || index >= MAX_SEXP_VARIABLES) {
+        return;
+    }
+    sexp_variable& variable = Sexp_variables[index];
+    if (!(variable.type & SEXP_VARIABLE_SET)) {
+        log_printf("Warning; received multi packet for variable index which is not set!  Assuming this should be an "
+                   "array block variable...\n");
+        sexp_variable_array_block_create(index, is_integer_text(text));
+    }
+    sexp_copy_bounded(variable.text, text);
 }
 
 int sexp_variable_index_for_text(const char* text)

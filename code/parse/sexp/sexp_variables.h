@@ -57,9 +57,15 @@ bool replace_variable_names_with_values(std::string& text);
 // Stores a new value in the variable at index during a mission: "$name"
 // references in the text are replaced by their values first, the stored
 // value is cut to 31 characters and the variable is marked modified. Nothing
-// happens for an index that holds no variable. send: the change is meant for
-// the network game's clients (not sent yet).
+// happens for an index that holds no variable. A network variable's new
+// value goes from the host to the clients: with send as an item of the record
+// of the operator being evaluated (index, text), without as the
+// variable-update message. A value too long without references is cut with a
+// warning.
 void sexp_variable_set_value(int index, const char* text, bool send = true);
+// A client's replay of a modify-variable record: index and text; a slot that
+// holds no variable becomes an array block first. Nothing is sent or marked.
+void multi_sexp_modify_variable_replay();
 // Number of set variables.
 int sexp_variable_count();
 // Set variables first, by name without regard to case. Indices change.

@@ -6,6 +6,9 @@
 #include "parse/sexp/sexp_variables.h"
 
 #include "network/multi.h"
+#include "network/multi_sent.h"
+#include "network/multi_sexp.h"
+#include "parse/sexp/operator_codes.h"
 #include "utils/unicode.h"
 
 #include <cstring>
@@ -269,6 +272,55 @@ TEST_F(VariableOps, SetSubstringCutsWholeCharacters)
     unicode_text_mode = was_unicode;
     EXPECT_TRUE(e.warned("Concatenated string is too long and will be truncated."));
     EXPECT_EQ(leader(), "a" + std::string(29, 'x'));
+}
+
+TEST_F(VariableOps, NetworkVariablesReachTheClients)
+{
+    Game->set_multiplayer_host(true);
+    Sexp_variables[1].type |= SEXP_VARIABLE_NETWORK;
+    Multi_sent.clear();
+    // An operator's change goes out in its record: index and text.
+    const FormulaEvaluation e = eval("( modify-variable \"@Leader[Alpha 1]\" \"Courier\" )");
+    ASSERT_EQ(e.records.size(), 1u);
+    EXPECT_EQ(e.records[0].op_code, OP_MODIFY_VARIABLE);
+    EXPECT_EQ(e.records[0].items.size(), 4u + 2u + 7u);
+    EXPECT_TRUE(Multi_sent.empty());
+    // Without the send flag the variable-update message carries it.
+    sexp_variable_set_value(1, "Gunship", false);
+    ASSERT_EQ(Multi_sent.size(), 1u);
+    EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Variable_value);
+    EXPECT_EQ(Multi_sent[0].code, 1);
+    EXPECT_EQ(Multi_sent[0].text, "Gunship");
+    // A variable that is not a network variable sends nothing.
+    EXPECT_TRUE(eval("( modify-variable @Counter[0] 3 )").records.empty());
+    Sexp_variables[1].type &= ~SEXP_VARIABLE_NETWORK;
+    Game->set_multiplayer_host(false);
+
+    // A client stores what a record holds, making a block of a free slot.
+    Game->set_multiplayer_host(true);
+    Current_sexp_network_packet.reset();
+    Sexp_variables[1].type |= SEXP_VARIABLE_NETWORK;
+    eval("( modify-variable \"@Leader[Alpha 1]\" \"Raider\" )");
+    Sexp_variables[1].type &= ~SEXP_VARIABLE_NETWORK;
+    Game->set_multiplayer_host(false);
+    std::vector<ubyte> packet = Current_sexp_network_packet.current_packet();
+    // The index item comes first, after the record's code and byte count.
+    const std::size_t index_at = packet.size() - (4u + 2u + 6u) - 1u;
+    std::strcpy(Sexp_variables[1].text, "Alpha 1");
+    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_MODIFY_VARIABLE);
+    multi_sexp_modify_variable_replay();
+    EXPECT_EQ(leader(), "Raider");
+
+    packet[index_at] = 7;
+    ASSERT_FALSE(Sexp_variables[7].type & SEXP_VARIABLE_SET);
+    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    Current_sexp_network_packet.get_next_operator();
+    multi_sexp_modify_variable_replay();
+    EXPECT_EQ(Sexp_variables[7].type, SEXP_VARIABLE_SET | SEXP_VARIABLE_STRING);
+    EXPECT_STREQ(Sexp_variables[7].text, "Raider");
+    Sexp_variables[7] = sexp_variable();
+    Current_sexp_network_packet.reset();
 }
 
 } // namespace
