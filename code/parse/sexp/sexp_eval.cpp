@@ -10,6 +10,8 @@
 #include "parse/sexp/sexp_special_arguments.h"
 #include "parse/sexp/sexp_types.h"
 
+#include "mod_table/mod_table.h"
+
 #include <unordered_map>
 
 std::vector<int> Current_sexp_operator;
@@ -113,6 +115,11 @@ void add_to_event_log_buffer(int op_index, int value)
         line += std::to_string(value);
     } else {
         line += special;
+    }
+
+    if (Reversed_argument_loops && !Argument_replacements.empty() && Argument_replacements.back().first != nullptr) {
+        line += " for argument ";
+        line += Argument_replacements.back().first;
     }
 
     std::vector<QRT_string>& arguments = *Current_event_log_argument_buffer;

@@ -5,6 +5,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstddef>
 #include <vector>
 
 // Codes of the operators being evaluated, innermost last.
@@ -44,3 +45,10 @@ void sexp_set_operator_handler(int op_code, sexp_operator_handler handler);
 
 // The log name of a reserved result value, null for an ordinary value.
 const char* sexp_special_value_name(int value);
+
+// Longest formula text run_sexp_text takes, terminator included.
+constexpr std::size_t RUN_SEXP_TEXT_MAX = 8192;
+// Reads the formula text (each '!' taken as a quotation mark) and evaluates it
+// once: as a number (is_nan_result, when given, tells whether it was not a
+// number) or as eval_sexp does. UNINITIALIZED when the text is no formula.
+int run_sexp_text(const char* text, bool as_number = false, bool* is_nan_result = nullptr);

@@ -1,5 +1,6 @@
 // Operators that run Lua scripts: a script's number or text result, scripts
 // run for their effect, and scripts run on chosen machines of a network game.
+// Also formula text run once, from the debug console or from scripts.
 #include "parse/sexp/sexp_operators_local.h"
 
 #include "parse/sexp/sexp.h"
@@ -8,7 +9,11 @@
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_variables.h"
 
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "network/multi.h"
+#include "parse/parselo.h"
+#include "parse/sexp/sexp_text.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -189,3 +194,74 @@ void multi_sexp_multi_eval_replay()
         }
     }
 }
+
+int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
+{
+    // '!' stands for a quotation mark, which is awkward to type in places.
+    std::string buffer = text != nullptr ? text : "";
+    if (buffer.size() >= RUN_SEXP_TEXT_MAX) {
+        report_warning(LOCATION, "The formula text is longer than %zu characters; it was cut.", RUN_SEXP_TEXT_MAX - 1);
+        buffer.resize(RUN_SEXP_TEXT_MAX - 1);
+    }
+    for (char& c : buffer) {
+        if (c == '!') {
+            c = '"';
+        }
+    }
+    // The parse cursor goes back to where it was however reading ends.
+    struct cursor_guard {
+        char* saved = Mp;
+        ~cursor_guard() { Mp = saved; }
+    } guard;
+    Mp = buffer.data();
+    const int root = sexp_read_formula();
+    if (root < 0) {
+        return UNINITIALIZED;
+    }
+    int value = 0;
+    value = eval_sexp(root);
+    if (as_number) {
+        // The root is the call's operator atom: its stored value tells NaN.
+        const bool is_nan = Sexp_nodes[root].value == SEXP_NAN || Sexp_nodes[root].value == SEXP_NAN_FOREVER;
+        if (is_nan) {
+            value = 0;
+        }
+        if (is_nan_result != nullptr) {
+            *is_nan_result = is_nan;
+        }
+    }
+    sexp_free_formula(root);
+    return value;
+}
+
+namespace {
+
+void run_console_formula(const std::string& text)
+{
+    const int value = run_sexp_text(text.c_str(), false, nullptr);
+    console_printf("SEXP '%s' run, sexp_val = %d\n", text.c_str(), value);
+}
+
+void sexp_dc_sexp()
+{
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: sexp 'sexpression'\n. Runs the given sexp.\n");
+        return;
+    }
+    run_console_formula(console_read_line());
+}
+
+void sexp_dc_sexpc()
+{
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: sexpc sexpression\n. Always runs the given sexp as '( when ( true ) ( sexp ) )' .\n");
+        return;
+    }
+    run_console_formula("( when ( true ) ( " + std::string(console_read_line()) + " ) )");
+}
+
+} // namespace
+
+console_command Sexp_dc_sexp("sexp", "Runs the given sexp", sexp_dc_sexp);
+console_command Sexp_dc_sexpc("sexpc", "Always runs the given sexp command (Warning! There is no undo for this!)",
+                              sexp_dc_sexpc);

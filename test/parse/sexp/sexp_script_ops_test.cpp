@@ -5,7 +5,14 @@
 
 #include "parse/sexp/sexp_variables.h"
 
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
+#include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "parse/sexp/sexp_eval.h"
+#include "parse/sexp/sexp_operators.h"
+#include "parse/sexp/sexp_special_arguments.h"
+#include "parse/sexp/sexp_types.h"
 #include "scripting/scripting.h"
 
 #include <lua.hpp>
@@ -122,6 +129,72 @@ TEST_F(ScriptOps, MultiEvalRunsWhereItIsMeant)
     eval("( multi-eval \"n = 7\" ( true ) \"Alpha 2\" )");
     EXPECT_EQ(global("n"), "7");
     Game->set_multiplayer_host(false);
+}
+
+// Runs a console command with the arguments after its name and returns what
+// it printed.
+std::string run_command(const char* line)
+{
+    dc_buffer.clear();
+    dc_buffer.emplace_back();
+    const char* space = std::strchr(line, ' ');
+    const std::string name = space != nullptr ? std::string(line, space) : std::string(line);
+    console_command* command = console_find_command(name.c_str());
+    EXPECT_NE(command, nullptr) << name;
+    if (command == nullptr) {
+        return {};
+    }
+    Cp = space != nullptr ? space : line + std::strlen(line);
+    command->func();
+    Cp = nullptr;
+    std::string out;
+    for (const auto& l : dc_buffer) {
+        out += l;
+    }
+    return out;
+}
+
+TEST_F(ScriptOps, FormulaTextRunOnce)
+{
+    EXPECT_EQ(run_sexp_text("( + 1 2 )"), 3);
+    // '!' stands for a quotation mark.
+    EXPECT_EQ(run_sexp_text("( string-to-int !x42! )"), 42);
+    bool is_nan = false;
+    EXPECT_EQ(run_sexp_text("( hits-left !Raider! )", true, &is_nan), 0);
+    EXPECT_TRUE(is_nan);
+
+    const std::string out = run_command("sexpc modify-variable @Counter[0] 4");
+    EXPECT_NE(out.find("SEXP '( when ( true ) ( modify-variable @Counter[0] 4 ) )' run, sexp_val = 1"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::string(Sexp_variables[0].text), "4");
+    EXPECT_NE(run_command("sexp ( + 2 5 )").find("SEXP '( + 2 5 )' run, sexp_val = 7"), std::string::npos);
+    EXPECT_NE(run_command("sexpc help").find("Usage: sexpc sexpression"), std::string::npos);
+}
+
+TEST_F(ScriptOps, EventLogLineNamesTheArgument)
+{
+    std::vector<QRT_string> lines;
+    std::vector<QRT_string> arguments;
+    std::vector<QRT_string> variables;
+    Current_event_log_buffer = &lines;
+    Current_event_log_argument_buffer = &arguments;
+    Current_event_log_variable_buffer = &variables;
+    const int index = get_operator_index("true");
+    add_to_event_log_buffer(index, SEXP_KNOWN_TRUE);
+    char text[] = "Alpha 2";
+    const bool was_reversed = Reversed_argument_loops;
+    Reversed_argument_loops = true;
+    Argument_replacements.emplace_back(text, -1);
+    add_to_event_log_buffer(index, SEXP_KNOWN_TRUE);
+    Argument_replacements.pop_back();
+    Reversed_argument_loops = was_reversed;
+    Current_event_log_buffer = nullptr;
+    Current_event_log_argument_buffer = nullptr;
+    Current_event_log_variable_buffer = nullptr;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "true returned ALWAYS TRUE");
+    EXPECT_EQ(lines[1], "true returned ALWAYS TRUE for argument Alpha 2");
 }
 
 } // namespace
