@@ -5,10 +5,11 @@
 
 #include "parse/sexp/sexp_variables.h"
 
-#include "debugconsole/console.h"
-#include "debugconsole/consoleparse.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multi_sexp.h"
+#include "parse/sexp/operator_codes.h"
+#include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_special_arguments.h"
@@ -22,6 +23,7 @@
 #include <string>
 
 using kest::testing::FormulaEvaluation;
+using kest::testing::GameHarness;
 using sexp_game_test::SharedGame;
 
 namespace {
@@ -131,29 +133,6 @@ TEST_F(ScriptOps, MultiEvalRunsWhereItIsMeant)
     Game->set_multiplayer_host(false);
 }
 
-// Runs a console command with the arguments after its name and returns what
-// it printed.
-std::string run_command(const char* line)
-{
-    dc_buffer.clear();
-    dc_buffer.emplace_back();
-    const char* space = std::strchr(line, ' ');
-    const std::string name = space != nullptr ? std::string(line, space) : std::string(line);
-    console_command* command = console_find_command(name.c_str());
-    EXPECT_NE(command, nullptr) << name;
-    if (command == nullptr) {
-        return {};
-    }
-    Cp = space != nullptr ? space : line + std::strlen(line);
-    command->func();
-    Cp = nullptr;
-    std::string out;
-    for (const auto& l : dc_buffer) {
-        out += l;
-    }
-    return out;
-}
-
 TEST_F(ScriptOps, FormulaTextRunOnce)
 {
     EXPECT_EQ(run_sexp_text("( + 1 2 )"), 3);
@@ -163,13 +142,14 @@ TEST_F(ScriptOps, FormulaTextRunOnce)
     EXPECT_EQ(run_sexp_text("( hits-left !Raider! )", true, &is_nan), 0);
     EXPECT_TRUE(is_nan);
 
-    const std::string out = run_command("sexpc modify-variable @Counter[0] 4");
+    const std::string out = GameHarness::run_console("sexpc modify-variable @Counter[0] 4");
     EXPECT_NE(out.find("SEXP '( when ( true ) ( modify-variable @Counter[0] 4 ) )' run, sexp_val = 1"),
               std::string::npos)
         << out;
     EXPECT_EQ(std::string(Sexp_variables[0].text), "4");
-    EXPECT_NE(run_command("sexp ( + 2 5 )").find("SEXP '( + 2 5 )' run, sexp_val = 7"), std::string::npos);
-    EXPECT_NE(run_command("sexpc help").find("Usage: sexpc sexpression"), std::string::npos);
+    EXPECT_NE(GameHarness::run_console("sexp ( + 2 5 )").find("SEXP '( + 2 5 )' run, sexp_val = 7"),
+              std::string::npos);
+    EXPECT_NE(GameHarness::run_console("sexpc help").find("Usage: sexpc sexpression"), std::string::npos);
 }
 
 TEST_F(ScriptOps, EventLogLineNamesTheArgument)
@@ -195,6 +175,39 @@ TEST_F(ScriptOps, EventLogLineNamesTheArgument)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "true returned ALWAYS TRUE");
     EXPECT_EQ(lines[1], "true returned ALWAYS TRUE for argument Alpha 2");
+}
+
+// A client runs a script meant for every machine; a ship name it does not
+// know is warned about and passed over.
+TEST_F(ScriptOps, MultiEvalReplayOnAClient)
+{
+    const auto replay = [](bool all, std::initializer_list<const char*> names) {
+        Game->set_multiplayer_host(true);
+        Current_sexp_network_packet.reset();
+        Current_sexp_operator.push_back(OP_MULTI_EVAL);
+        Current_sexp_network_packet.start_callback();
+        Current_sexp_network_packet.send_string("r = (r or 0) + 1");
+        Current_sexp_network_packet.send_bool(all);
+        for (const char* name : names) {
+            Current_sexp_network_packet.send_string(name);
+        }
+        Current_sexp_network_packet.end_callback();
+        Current_sexp_operator.pop_back();
+        Game->set_multiplayer_host(false);
+        const std::vector<ubyte> packet = Current_sexp_network_packet.current_packet();
+        Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+        EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_MULTI_EVAL);
+        Game->read_new_log();
+        multi_sexp_multi_eval_replay();
+        Current_sexp_network_packet.reset();
+        return Game->read_new_log();
+    };
+    replay(true, {});
+    EXPECT_EQ(global("r"), "1");
+    const std::string log = replay(false, {"Nobody", "Alpha 2"});
+    EXPECT_NE(log.find("multi-eval: the host named ship Nobody, which does not exist here."), std::string::npos)
+        << log;
+    EXPECT_EQ(global("r"), "1");
 }
 
 } // namespace
