@@ -4,9 +4,9 @@
 // Every third input hands its records to the clients' replays of afterburner
 // energy, waypoint moves and speeds instead; of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
-// team colour, jump node, camera, fade, bar, AI, team, HUD and table-sound
-// operators (no mission loaded: every reference is one to nothing). Reports
-// throw and end the input; assertions are findings.
+// team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound and
+// variable operators (no mission loaded: every reference is one to nothing).
+// Reports throw and end the input; assertions are findings.
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
 
@@ -18,6 +18,7 @@
 #include "parse/sexp/sexp_ai_team_operators.h"
 #include "parse/sexp/sexp_hud_operators.h"
 #include "parse/sexp/sexp_sound_operators.h"
+#include "parse/sexp/sexp_variables.h"
 
 #include "camera/camera.h"
 #include "globalincs/switches.h"
@@ -81,7 +82,7 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 37) {
+    switch (kind % 38) {
     case 16:
         multi_sexp_change_team_color();
         break;
@@ -192,6 +193,9 @@ void replay(int kind)
         break;
     case 36:
         multi_sexp_play_sound_from_table_replay();
+        break;
+    case 37:
+        multi_sexp_modify_variable_replay();
         break;
     default:
         break;
