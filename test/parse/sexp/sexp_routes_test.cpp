@@ -371,8 +371,7 @@ TEST_F(SexpRoutes, OperatorsWithoutABodyReportThatTheyHaveNone)
             << name;
     }
     // A route whose body is not built yet ends the same way.
-    EXPECT_NE(error_of("( call-ssm-strike \"Strike\" \"Hostile\" \"Alpha 1\" )").find("found 'call-ssm-strike'"),
-        std::string::npos);
+    EXPECT_NE(error_of("( set-ambient-light 10 20 30 )").find("found 'set-ambient-light'"), std::string::npos);
     EXPECT_EQ(error_of("( + 1 2 )"), "");
 }
 
