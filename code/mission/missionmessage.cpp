@@ -553,8 +553,8 @@ void training_message_enqueue(const char* name, stamp timestamp, int length)
     entry.length = length;
     if (message_num >= 0) {
         std::string text(Messages[static_cast<std::size_t>(message_num)].message, 0, MESSAGE_LENGTH - 1);
-        if (Parse_services.replace_variable_names_with_values != nullptr &&
-            Parse_services.replace_variable_names_with_values(text)) {
+        if (Parse_services.expand_variable_references != nullptr &&
+            Parse_services.expand_variable_references(text)) {
             entry.has_special_message = true;
             entry.special_message = text;
         }
@@ -733,8 +733,8 @@ void message_queue_insert(int message_num, int priority, int timing, const char*
                                                       : 0;
     if (message_num < static_cast<int>(Messages.size())) {
         std::string text(Messages[static_cast<std::size_t>(message_num)].message, 0, MESSAGE_LENGTH - 1);
-        if (Parse_services.replace_variable_names_with_values != nullptr &&
-            Parse_services.replace_variable_names_with_values(text)) {
+        if (Parse_services.expand_variable_references != nullptr &&
+            Parse_services.expand_variable_references(text)) {
             q.has_special_message = true;
             q.special_message = text;
         }

@@ -26,6 +26,10 @@ struct parse_services {
     // Replaces "$name" in a text by the value of the set variable of that name;
     // true when anything was replaced. Subtitle texts go through it too.
     bool (*replace_variable_names_with_values)(std::string& text) = nullptr;
+    // Expands the "$name" references of a message text (at most 512
+    // characters, the highest variable whose name follows the '$', any
+    // capitals); true when any reference was found.
+    bool (*expand_variable_references)(std::string& text) = nullptr;
     // Resets the s-expression node pool between missions.
     void (*sexp_nodes_reinit)() = nullptr;
 

@@ -133,6 +133,16 @@ struct sexp_parse_services_hookup {
 
 const sexp_parse_services_hookup Sexp_parse_services_hookup;
 
+// The message form of the reference expansion, on a text object.
+bool expand_variable_references_text(std::string& text)
+{
+    char buffer[SEXP_EXPANDED_TEXT_LENGTH + 1] = {};
+    std::strncpy(buffer, text.c_str(), SEXP_EXPANDED_TEXT_LENGTH);
+    const bool found = sexp_variable_expand_references(buffer, sizeof(buffer));
+    text = buffer;
+    return found;
+}
+
 } // namespace
 
 void sexp_install_parse_services()
@@ -142,6 +152,7 @@ void sexp_install_parse_services()
     Parse_services.sexp_variable_text = sexp_parse_variable_text;
     Parse_services.sexp_nodes_reinit = sexp_nodes_reinit;
     Parse_services.replace_variable_names_with_values = replace_variable_names_with_values;
+    Parse_services.expand_variable_references = expand_variable_references_text;
 }
 
 int sexp_read_variables()

@@ -1,5 +1,6 @@
 #include "sexp_fixture.h"
 
+#include "mission/missionmessage.h"
 #include "osapi/dialogs.h"
 #include "parse/parse_services.h"
 #include "ship/ship_instance.h"
@@ -284,6 +285,20 @@ TEST_F(SexpVariables, ReferencesInMessagesAreExpanded)
     EXPECT_EQ(sexp_variable_find_prefix("b"), -1);
     EXPECT_EQ(sexp_variable_find_at("x ab", 2), 7);
     EXPECT_EQ(sexp_variable_find_at("x ab", 1), -1);
+
+    // Queued messages expand their references the same way: the first
+    // occurrence, in any capitals, is the one replaced.
+    Messages.clear();
+    Num_messages = 0;
+    message_add("Lesson", "$SELF x $Self", -1);
+    training_message_queue_clear();
+    training_message_enqueue("Lesson", 1, 5);
+    ASSERT_EQ(Training_message_queue_count, 1);
+    EXPECT_TRUE(Training_message_queue[0].has_special_message);
+    EXPECT_EQ(Training_message_queue[0].special_message, "$Self x $Self");
+    training_message_queue_clear();
+    Messages.clear();
+    Num_messages = 0;
 }
 
 TEST_F(SexpVariables, StoredValuesAreCutTo31Characters)
