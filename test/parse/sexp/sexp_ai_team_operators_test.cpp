@@ -2,6 +2,7 @@
 // changes, team colours and team tests, in the game harness, with the records
 // a host writes and their replays on a client.
 #include "sexp_game_fixture.h"
+#include "sexp_replay_support.h"
 
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
@@ -39,15 +40,7 @@ namespace
 // Loads a record as a received packet and calls the replay on it.
 void replay(const sexp_network_record& record, void (*replay_fn)())
 {
-    std::vector<ubyte> bytes;
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
-    }
-    const auto size = static_cast<int>(record.items.size());
-    bytes.push_back(static_cast<ubyte>(size & 0xFF));
-    bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
-    bytes.insert(bytes.end(), record.items.begin(), record.items.end());
-    bytes.push_back(SEXP_PACKET_TERMINATOR);
+    const std::vector<ubyte> bytes = sexp_replay_test::packet_of(record);
     Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
     replay_fn();

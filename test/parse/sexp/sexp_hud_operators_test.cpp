@@ -2,6 +2,7 @@
 // and replays, the targeting range, the warp-out gauge, and the text, number,
 // frame, position and colour of a custom gauge.
 #include "sexp_game_fixture.h"
+#include "sexp_replay_support.h"
 
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp_hud_operators.h"
@@ -34,15 +35,7 @@ public:
 
 void replay(const sexp_network_record& record, void (*replay_fn)())
 {
-    std::vector<ubyte> bytes;
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
-    }
-    const auto size = static_cast<int>(record.items.size());
-    bytes.push_back(static_cast<ubyte>(size & 0xFF));
-    bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
-    bytes.insert(bytes.end(), record.items.begin(), record.items.end());
-    bytes.push_back(SEXP_PACKET_TERMINATOR);
+    const std::vector<ubyte> bytes = sexp_replay_test::packet_of(record);
     Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
     replay_fn();

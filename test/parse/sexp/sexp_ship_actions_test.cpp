@@ -2,6 +2,7 @@
 // operators and alter-ship-flag, turret and subsystem settings, and the
 // records a host writes, replayed on a fresh load of the fixture.
 #include "sexp_game_fixture.h"
+#include "sexp_replay_support.h"
 
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
@@ -56,38 +57,8 @@ ship_subsys* subsystem_of(const char* ship_name, const char* subsystem)
     return ship_subsystem_by_name(&ship_named(ship_name), subsystem);
 }
 
-// Network signatures by registry and wing position, the same on every load
-// of the fixture.
-void number_signatures()
-{
-    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
-        ship_registry_record& entry = Ship_registry_entries[i];
-        if (entry.objp != nullptr) {
-            entry.objp->net_signature = static_cast<ushort>(100 + i);
-        }
-        if (entry.p_objp != nullptr) {
-            entry.p_objp->net_signature = static_cast<ushort>(300 + i);
-        }
-    }
-    for (int i = 0; i < MAX_WINGS; ++i) {
-        Wings[i].net_signature = static_cast<ushort>(700 + i);
-    }
-}
-
-// One record as a received packet holds it.
-std::vector<ubyte> packet_of(const sexp_network_record& record)
-{
-    std::vector<ubyte> bytes;
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
-    }
-    const auto size = static_cast<int>(record.items.size());
-    bytes.push_back(static_cast<ubyte>(size & 0xFF));
-    bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
-    bytes.insert(bytes.end(), record.items.begin(), record.items.end());
-    bytes.push_back(SEXP_PACKET_TERMINATOR);
-    return bytes;
-}
+using sexp_replay_test::number_signatures;
+using sexp_replay_test::packet_of;
 
 // The replay a client's evaluation of the record would call.
 void replay_record(int op_code)
