@@ -12,6 +12,7 @@
 #include "parse/sexp/sexp_view_actions.h"
 
 #include "camera/camera.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
@@ -19,6 +20,7 @@
 #include "ai/ai.h"
 #include "hud/hudartillery.h"
 #include "jumpnode/jumpnode.h"
+#include "math/vecmat.h"
 #include "mission/missionparse.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
@@ -550,6 +552,95 @@ TEST_F(ViewReplays, CamerasFadesAndBars)
     // A field-of-view record without its angle zooms to 0.75.
     replay(client, {sexp_network_record{OP_SET_CAMERA_FOV, {}}});
     EXPECT_NEAR(cam->current_fov(), 0.75f, 1e-4f);
+}
+
+// Turns, facings and resets of the cut-scene camera, each written on a host
+// and replayed on a client, with the camera they leave on the client.
+TEST_F(ViewReplays, CameraTurnsFacingsAndResets)
+{
+    const object* gunship_on_host = nullptr;
+    vec3d gunship_pos = vmd_zero_vector;
+    const std::vector<sexp_network_record> records = host_records(
+        {
+            "( set-camera-position 10 20 30 )",
+            "( set-camera-rotation 10 20 30 )",
+            "( set-camera-facing 110 20 30 )",
+            "( set-camera-facing-object \"Gunship\" )",
+            "( reset-camera )",
+            "( set-camera-position 10 20 30 )",
+            "( reset-camera ( true ) )",
+        },
+        [&] {
+            gunship_on_host = GameHarness::ship_object("Gunship");
+            gunship_pos = gunship_on_host->pos;
+        });
+    ASSERT_EQ(records.size(), 7u);
+    ASSERT_NE(gunship_on_host, nullptr);
+
+    GameHarness client;
+    ASSERT_TRUE(client.start()) << client.load_log();
+    EXPECT_FLOAT_EQ(GameHarness::ship_object("Gunship")->pos.z, gunship_pos.z);
+
+    replay(client, {records[0]});
+    camera* cam = camera_get_current().get_camera();
+    ASSERT_NE(cam, nullptr);
+    const vec3d cam_pos = {{{10.0f, 20.0f, 30.0f}}};
+    vec3d to_gunship;
+    vm_vec_sub(&to_gunship, &gunship_pos, &cam_pos);
+    vm_vec_normalize(&to_gunship);
+
+    struct turn_case {
+        std::size_t record;
+        // The forward row the camera looks along afterwards.
+        vec3d fvec;
+        // Pitch, bank and heading in degrees, when the record sets angles.
+        bool has_angles;
+        float p, b, h;
+    };
+    angles turned{10.0f * (PI / 180.0f), 20.0f * (PI / 180.0f), 30.0f * (PI / 180.0f)};
+    matrix turned_m;
+    vm_matrix_from_angles(&turned_m, &turned);
+    const turn_case cases[] = {
+        {1, turned_m.fvec, true, 10.0f, 20.0f, 30.0f},
+        {2, {{{1.0f, 0.0f, 0.0f}}}, false, 0, 0, 0},
+        {3, to_gunship, false, 0, 0, 0},
+    };
+    for (const turn_case& c : cases) {
+        SCOPED_TRACE(c.record);
+        replay(client, {records[c.record]});
+        ASSERT_EQ(camera_get_current().get_camera(), cam);
+        vec3d pos;
+        matrix ori;
+        cam->compute_view(&pos, &ori);
+        EXPECT_NEAR(pos.x, 10.0f, 1e-3f);
+        EXPECT_NEAR(ori.fvec.x, c.fvec.x, 1e-4f);
+        EXPECT_NEAR(ori.fvec.y, c.fvec.y, 1e-4f);
+        EXPECT_NEAR(ori.fvec.z, c.fvec.z, 1e-4f);
+        if (c.has_angles) {
+            angles a;
+            vm_matrix_to_angles(&a, &ori);
+            EXPECT_NEAR(a.p / (PI / 180.0f), c.p, 1e-2f);
+            EXPECT_NEAR(a.b / (PI / 180.0f), c.b, 1e-2f);
+            EXPECT_NEAR(a.h / (PI / 180.0f), c.h, 1e-2f);
+        }
+    }
+
+    // A reset without its flag leaves the camera as it is but no longer viewed
+    // through; with the flag it also puts the camera back at the origin.
+    ASSERT_NE(viewer_mode_bits & VM_CAMERA, 0);
+    replay(client, {records[4]});
+    EXPECT_EQ(viewer_mode_bits & VM_CAMERA, 0);
+    vec3d pos;
+    cam->compute_view(&pos, nullptr);
+    EXPECT_NEAR(pos.x, 10.0f, 1e-3f);
+    replay(client, {records[5]});
+    ASSERT_EQ(camera_get_current().get_camera(), cam);
+    ASSERT_NE(viewer_mode_bits & VM_CAMERA, 0);
+    replay(client, {records[6]});
+    EXPECT_EQ(viewer_mode_bits & VM_CAMERA, 0);
+    cam->compute_view(&pos, nullptr);
+    EXPECT_FLOAT_EQ(pos.x, 0.0f);
+    EXPECT_FLOAT_EQ(pos.z, 0.0f);
 }
 
 TEST_F(ViewReplays, ResetFovNeedsACamera)
