@@ -4,6 +4,10 @@
 // written on a host and replayed on a fresh load of the fixture.
 #include "sexp_game_fixture.h"
 
+#include "fontwriter.h"
+#include "gr_recorder.h"
+#include "imagewriters.h"
+
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_mission_actions.h"
@@ -11,12 +15,15 @@
 #include "parse/sexp/sexp_types.h"
 #include "parse/sexp/sexp_view_actions.h"
 
+#include "bmpman/bmpman.h"
 #include "camera/camera.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/post_processing.h"
+#include "graphics/software/FontManager.h"
+#include "graphics/software/font.h"
 #include "ai/ai.h"
 #include "hud/hudartillery.h"
 #include "jumpnode/jumpnode.h"
@@ -33,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -361,6 +369,122 @@ TEST_F(ViewActions, Subtitles)
     EXPECT_EQ(Subtitles[0].color.red, 10);
     EXPECT_EQ(Subtitles[0].color.blue, 30);
     EXPECT_TRUE(Subtitles[0].draw_after_shading);
+}
+
+// ---- Subtitles on the recording back end ----
+
+// A font whose every character is advance pixels wide.
+std::string fixed_width_font(int advance, int height)
+{
+    fontwriter::VfFont vf;
+    vf.char_height = height;
+    vf.default_width = advance;
+    for (int i = 0; i < 95; ++i) {
+        fontwriter::VfGlyph glyph;
+        glyph.spacing = advance;
+        glyph.byte_width = advance;
+        glyph.offset = i * advance * height;
+        glyph.kerning_entry = -1;
+        vf.glyphs.push_back(glyph);
+    }
+    vf.pixels.assign(static_cast<std::size_t>(95 * advance * height), 15);
+    const auto bytes = fontwriter::serialise(vf);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr int Picture_width = 40;
+constexpr int Picture_height = 30;
+
+// The fixture's game on a 1920 x 1080 screen with fonts 10 pixels a
+// character and a 40 x 30 picture.
+class SubtitleScreens : public ViewActions {
+protected:
+    void SetUp() override
+    {
+        for (const char* font : {"data/fonts/font01.vf", "data/fonts/font02.vf", "data/fonts/font03.vf"}) {
+            game.put_file(font, fixed_width_font(10, 16));
+        }
+        imagewriters::PcxImage picture;
+        picture.width = Picture_width;
+        picture.height = Picture_height;
+        picture.indices.assign(static_cast<std::size_t>(Picture_width * Picture_height), 1);
+        picture.palette.fill(200);
+        game.put_file("data/interface/picture.pcx", imagewriters::pcx_encode(picture));
+        ViewActions::SetUp();
+        m_recorder = std::make_unique<kest::testing::GrRecorder>(1920, 1080);
+        font::fonts_init();
+        ASSERT_EQ(font::FontManager::getFont(0)->getHeight(), 16.0f);
+    }
+    void TearDown() override
+    {
+        ViewActions::TearDown();
+        font::fonts_close();
+        m_recorder.reset();
+    }
+
+    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+};
+
+TEST_F(SubtitleScreens, PlacesColoursAndSizes)
+{
+    ASSERT_EQ(gr_screen.center_width, 1920);
+    ASSERT_EQ(gr_screen.center_height, 1080);
+    const int left = gr_screen.center_x;
+    const int top = gr_screen.center_y;
+    struct subtitle_case {
+        std::string formula;
+        // The one line expected, or empty for an image alone.
+        std::string line;
+        int x, y;
+        int red;
+        int image_width;
+    };
+    const subtitle_case cases[] = {
+        // A message named in other capitals shows its text; 150 % is the right edge.
+        {"( show-subtitle-text \"wELCOME\" 150 0 ( false ) ( false ) 3000 0 100 )", "Welcome, Alpha 1.",
+            left + 1920, top, 255, 1920},
+        // -150 % is -100 %: the left edge, counted from the right.
+        {"( show-subtitle-text \"Plain words\" -150 -150 ( false ) ( false ) 1000 0 100 300 20 30 )",
+            "Plain words", left, top, 255, 1920},
+        {"( show-subtitle-text \"Plain words\" 10 10 ( false ) ( false ) 1000 0 100 -5 20 30 )", "Plain words",
+            left + 192, top + 108, 0, 1920},
+        // Width 0 % keeps the picture's own width, which the centring uses.
+        {"( show-subtitle-image \"picture\" 0 0 ( true ) ( true ) 0 0 1000 )", "",
+            left + (1920 - Picture_width) / 2, top + (1080 - Picture_height) / 2, -1, 0},
+        // show-subtitle counts in a 1024 x 768 screen.
+        {"( show-subtitle 512 384 \"Old\" 1000 \"\" 0 ( false ) ( false ) 300 20 30 )", "Old", left + 960,
+            top + 540, 255, 0},
+    };
+    for (const subtitle_case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        subtitles_clear();
+        run(c.formula);
+        ASSERT_EQ(Subtitles.size(), 1u);
+        const subtitle& shown = Subtitles[0];
+        EXPECT_EQ(shown.image_position.x, c.x);
+        EXPECT_EQ(shown.image_position.y, c.y);
+        EXPECT_EQ(shown.image_width, c.image_width);
+        if (c.line.empty()) {
+            EXPECT_TRUE(shown.lines.empty());
+            EXPECT_GE(shown.image_handle, 0);
+            int w = 0;
+            int h = 0;
+            bm_get_info(shown.image_handle, &w, &h);
+            EXPECT_EQ(w, Picture_width);
+        } else {
+            ASSERT_EQ(shown.lines.size(), 1u);
+            EXPECT_EQ(shown.lines[0], c.line);
+        }
+        if (c.red >= 0) {
+            EXPECT_EQ(shown.color.red, c.red);
+        }
+    }
+
+    // Broken to a width of 1 % (19 pixels), the text takes a line a word.
+    subtitles_clear();
+    run("( show-subtitle-text \"Welcome\" 0 0 ( false ) ( false ) 1000 0 1 )");
+    ASSERT_EQ(Subtitles.size(), 1u);
+    EXPECT_GE(Subtitles[0].lines.size(), 3u);
 }
 
 // ---- Replays ----
