@@ -30,8 +30,9 @@ inline void number_signatures()
     }
 }
 
-// One record as a received packet holds it.
-inline std::vector<ubyte> packet_of(const sexp_network_record& record)
+// One record as a received packet holds it; without its terminator when
+// terminated is false.
+inline std::vector<ubyte> packet_of(const sexp_network_record& record, bool terminated = true)
 {
     std::vector<ubyte> bytes;
     for (int i = 0; i < 4; ++i) {
@@ -41,7 +42,9 @@ inline std::vector<ubyte> packet_of(const sexp_network_record& record)
     bytes.push_back(static_cast<ubyte>(size & 0xFF));
     bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
     bytes.insert(bytes.end(), record.items.begin(), record.items.end());
-    bytes.push_back(SEXP_PACKET_TERMINATOR);
+    if (terminated) {
+        bytes.push_back(SEXP_PACKET_TERMINATOR);
+    }
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // and the records of these and of the camera, fade and bar operators,
 // written on a host and replayed on a fresh load of the fixture.
 #include "sexp_game_fixture.h"
+#include "sexp_replay_support.h"
 
 #include "fontwriter.h"
 #include "gr_recorder.h"
@@ -72,31 +73,8 @@ bool fresh_start(GameHarness& game, const std::string& mission)
     return game.start(mission);
 }
 
-// Network signatures by registry position, the same on every load.
-void number_signatures()
-{
-    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
-        if (Ship_registry_entries[i].objp != nullptr) {
-            Ship_registry_entries[i].objp->net_signature = static_cast<ushort>(100 + i);
-        }
-    }
-}
-
-std::vector<ubyte> packet_of(const sexp_network_record& record, bool terminated = true)
-{
-    std::vector<ubyte> bytes;
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
-    }
-    const auto size = static_cast<int>(record.items.size());
-    bytes.push_back(static_cast<ubyte>(size & 0xFF));
-    bytes.push_back(static_cast<ubyte>((size >> 8) & 0xFF));
-    bytes.insert(bytes.end(), record.items.begin(), record.items.end());
-    if (terminated) {
-        bytes.push_back(SEXP_PACKET_TERMINATOR);
-    }
-    return bytes;
-}
+using sexp_replay_test::number_signatures;
+using sexp_replay_test::packet_of;
 
 // The replay a client's evaluation of the record calls.
 void replay_record(int op_code)
