@@ -16,6 +16,7 @@
 #include "parse/sexp/sexp_text.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
+#include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
 #include "ship/ship_instance.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,7 +197,105 @@ void multi_sexp_multi_eval_replay()
     }
 }
 
-int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
+namespace {
+
+void throw_formula_text_report(const std::string& message)
+{
+    throw parse::ParseException(message);
+}
+
+// While alive, an error the formula reader reports ends the read instead of
+// the program: text typed at the console or handed over by a script is not a
+// mission file, and a typo in it must not stop the game. The hook that was
+// set before (the mission reader's, or none) comes back afterwards.
+class formula_text_read_scope {
+public:
+    formula_text_read_scope() : m_previous(Error_report_hook) { Error_report_hook = throw_formula_text_report; }
+    ~formula_text_read_scope() { Error_report_hook = m_previous; }
+    formula_text_read_scope(const formula_text_read_scope&) = delete;
+    formula_text_read_scope& operator=(const formula_text_read_scope&) = delete;
+
+private:
+    error_report_hook_fn m_previous;
+};
+
+// Gives back the nodes a failed read took: those in use now that were free
+// (or not yet there) before it. A read that fails half-way leaves them linked
+// only among themselves.
+void release_nodes_of_failed_read(const std::vector<bool>& used_before)
+{
+    for (int i = Num_sexp_nodes - 1; i >= 0; --i) {
+        const bool was_used = static_cast<std::size_t>(i) < used_before.size() && used_before[i];
+        if (was_used || Sexp_nodes[i].type == SEXP_NOT_USED || i == Locked_sexp_true || i == Locked_sexp_false) {
+            continue;
+        }
+        Sexp_nodes[i].type = SEXP_NOT_USED;
+        Sexp_nodes[i].first = -1;
+        Sexp_nodes[i].rest = -1;
+    }
+}
+
+// The first operator of the call at node, or of a call nested in its
+// arguments, that names no operator; -1 when all do.
+int first_unknown_operator(int node)
+{
+    if (get_operator_index(node) == -1) {
+        return node;
+    }
+    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
+            const int unknown = first_unknown_operator(Sexp_nodes[arg].first);
+            if (unknown != -1) {
+                return unknown;
+            }
+        }
+    }
+    return -1;
+}
+
+// Reads one formula from the buffer; -1, with the reader's message in error,
+// when it is no formula or names no operator. The parse cursor and the node
+// pool are as before on failure.
+int read_formula_text(char* buffer, std::string& error)
+{
+    std::vector<bool> used_before(static_cast<std::size_t>(Num_sexp_nodes));
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        used_before[i] = Sexp_nodes[i].type != SEXP_NOT_USED;
+    }
+    // The parse cursor goes back to where it was however reading ends.
+    struct cursor_guard {
+        char* saved = Mp;
+        ~cursor_guard() { Mp = saved; }
+    } guard;
+    Mp = buffer;
+    int root = -1;
+    try {
+        formula_text_read_scope scope;
+        root = sexp_read_formula();
+    } catch (const parse::ParseException& e) {
+        error = e.what();
+        root = -1;
+    }
+    // The reader checks only the outer operator, and in the editor not even
+    // that; the mission checker, which would catch the rest, never sees this
+    // text.
+    const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
+    if (unknown != -1) {
+        error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
+        sexp_free_formula(root);
+        root = -1;
+    }
+    if (root < 0) {
+        if (error.empty()) {
+            error = "The text is no formula.";
+        }
+        release_nodes_of_failed_read(used_before);
+    }
+    return root;
+}
+
+// run_sexp_text, with the message of a text that cannot be read in error.
+int run_formula_text(const char* text, bool as_number, bool* is_nan_result, std::string& error)
 {
     // '!' stands for a quotation mark, which is awkward to type in places.
     std::string buffer = text != nullptr ? text : "";
@@ -208,14 +308,9 @@ int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
             c = '"';
         }
     }
-    // The parse cursor goes back to where it was however reading ends.
-    struct cursor_guard {
-        char* saved = Mp;
-        ~cursor_guard() { Mp = saved; }
-    } guard;
-    Mp = buffer.data();
-    const int root = sexp_read_formula();
+    const int root = read_formula_text(buffer.data(), error);
     if (root < 0) {
+        log_printf_category("SEXP", "Formula text '%s' could not be read: %s\n", buffer.c_str(), error.c_str());
         return UNINITIALIZED;
     }
     int value = 0;
@@ -234,11 +329,23 @@ int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
     return value;
 }
 
+} // namespace
+
+int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
+{
+    std::string error;
+    return run_formula_text(text, as_number, is_nan_result, error);
+}
+
 namespace {
 
 void run_console_formula(const std::string& text)
 {
-    const int value = run_sexp_text(text.c_str(), false, nullptr);
+    std::string error;
+    const int value = run_formula_text(text.c_str(), false, nullptr, error);
+    if (!error.empty()) {
+        console_printf("%s\n", error.c_str());
+    }
     console_printf("SEXP '%s' run, sexp_val = %d\n", text.c_str(), value);
 }
 

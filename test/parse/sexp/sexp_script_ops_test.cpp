@@ -5,9 +5,11 @@
 
 #include "parse/sexp/sexp_variables.h"
 
+#include "globalincs/switches.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
+#include "parse/parselo.h"
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_eval.h"
@@ -150,6 +152,59 @@ TEST_F(ScriptOps, FormulaTextRunOnce)
     EXPECT_NE(GameHarness::run_console("sexp ( + 2 5 )").find("SEXP '( + 2 5 )' run, sexp_val = 7"),
               std::string::npos);
     EXPECT_NE(GameHarness::run_console("sexpc help").find("Usage: sexpc sexpression"), std::string::npos);
+}
+
+TEST_F(ScriptOps, UnreadableFormulaTextFailsAndTheNextOneRuns)
+{
+    // A typo at the console or in a script's text is no fatal error: the run
+    // gives UNINITIALIZED, says why, and the parser and the pool are as before.
+    struct bad_text {
+        const char* text;
+        const char* reason;
+    };
+    const bad_text cases[] = {
+        {"( + 1 2", "Unexpected end of sexp!"},
+        {"+ 1 2 )", "Expected to find an open parenthesis"},
+        {"( no-such-operator 1 2 )", "Can't find operator no-such-operator"},
+        {"( + ( no-such-operator 1 ) 2 )", "Can't find operator no-such-operator"},
+        {"( string-to-int !x42 )", "Unexpected end of quoted string"},
+    };
+    char* const saved_cursor = Mp;
+    char cursor_text[] = "elsewhere";
+    Mp = cursor_text;
+    auto used_nodes = [] {
+        int used = 0;
+        for (int i = 0; i < Num_sexp_nodes; ++i) {
+            used += Sexp_nodes[i].type != SEXP_NOT_USED ? 1 : 0;
+        }
+        return used;
+    };
+    const int used_before = used_nodes();
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.text);
+        EXPECT_EQ(run_sexp_text(bad.text), UNINITIALIZED);
+        EXPECT_EQ(Mp, cursor_text);
+        EXPECT_EQ(used_nodes(), used_before);
+        EXPECT_EQ(run_sexp_text("( + 1 2 )"), 3);
+
+        const std::string out = GameHarness::run_console(std::string("sexp ") + bad.text);
+        EXPECT_NE(out.find(bad.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("run, sexp_val = " + std::to_string(UNINITIALIZED)), std::string::npos) << out;
+        EXPECT_NE(GameHarness::run_console("sexp ( + 2 5 )").find("sexp_val = 7"), std::string::npos);
+        EXPECT_EQ(Mp, cursor_text);
+        EXPECT_EQ(used_nodes(), used_before);
+    }
+    const std::string wrapped = GameHarness::run_console("sexpc no-such-operator 4");
+    EXPECT_NE(wrapped.find("SEXP '( when ( true ) ( no-such-operator 4 ) )' run, sexp_val = 2140040604"),
+              std::string::npos)
+        << wrapped;
+    // The editor's reader does not look up the outer operator itself.
+    const bool was_editor = Kest_running;
+    Kest_running = true;
+    EXPECT_EQ(run_sexp_text("( no-such-operator 1 2 )"), UNINITIALIZED);
+    Kest_running = was_editor;
+    EXPECT_EQ(used_nodes(), used_before);
+    Mp = saved_cursor;
 }
 
 TEST_F(ScriptOps, EventLogLineNamesTheArgument)
