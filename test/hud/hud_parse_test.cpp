@@ -589,3 +589,71 @@ TEST_F(HudTableDefaults, OrbSwitchMakesEitherRadarKeywordAnOrb)
 }
 
 } // namespace
+
+namespace {
+
+// The sample data's table, read as the game reads it at start-up.
+class HudSampleTable : public HudTableDefaults {
+protected:
+    void putFiles(kest::testing::GameFolder& folder) override
+    {
+        folder.put_table("hud_gauges.tbl",
+            kest::testing::read_file(kest::testing::sample_data_dir() + "/data/tables/hud_gauges.tbl"));
+    }
+    void SetUp() override
+    {
+        HudTableDefaults::SetUp();
+        m_saved = static_cast<const screen_fields&>(gr_screen);
+        set_screen(Screen_1024);
+        reset_settings();
+        ship_classes({"Fixture Wedge"});
+        Ship_tables_read = true;
+    }
+    void TearDown() override
+    {
+        static_cast<screen_fields&>(gr_screen) = m_saved;
+        reset_settings();
+        Ship_info.clear();
+        Ship_tables_read = false;
+        HudTableDefaults::TearDown();
+    }
+
+private:
+    screen_fields m_saved;
+};
+
+TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
+{
+    kest::testing::LogCapture log;
+    const int warnings_before = Parse_warning_count;
+    hud_gauges_tables_init();
+    const std::string text = log.text();
+    EXPECT_EQ(Parse_warning_count, warnings_before) << text;
+    EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Unable to parse"), std::string::npos) << text;
+    EXPECT_EQ(text.find("invalid tokens"), std::string::npos) << text;
+
+    // The gauges that need no artwork of their own, in table order.
+    const int types[] = {0, 1, 2, 16, 17, 30, 31, 32, 33, 38, 39, 40, 41, 42, 44, 45, 46, 47, 49, 53, 56};
+    ASSERT_EQ(hud_default_gauges.size(), std::size(types));
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), types[i]) << i;
+    }
+    EXPECT_STREQ(hud_default_gauges.back()->customName(), "sample script");
+    EXPECT_EQ(Hud_max_directives, 5);
+    EXPECT_EQ(Escort_list_limit, 4);
+
+    // The sample fighter's own layout, in its own colour, centred reticle.
+    ASSERT_EQ(Ship_info.size(), 1u);
+    EXPECT_TRUE(Ship_info[0].hud_custom_gauges);
+    ASSERT_EQ(Ship_info[0].hud_gauges.size(), 7u);
+    const HudGauge& reticle = *Ship_info[0].hud_gauges[0];
+    EXPECT_EQ(reticle.gaugeObject(), 31);
+    EXPECT_EQ(reticle.gaugeColor().green, 240);
+    EXPECT_EQ(pos_x(reticle), 512 - 20);
+    EXPECT_EQ(pos_y(reticle), 384 - 20);
+    EXPECT_EQ(Ship_info[0].hud_gauges[6]->gaugeObject(), 45);
+    hud_default_gauges.clear();
+}
+
+} // namespace
