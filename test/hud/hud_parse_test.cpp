@@ -597,8 +597,11 @@ class HudSampleTable : public HudTableDefaults {
 protected:
     void putFiles(kest::testing::GameFolder& folder) override
     {
-        folder.put_table("hud_gauges.tbl",
-            kest::testing::read_file(kest::testing::sample_data_dir() + "/data/tables/hud_gauges.tbl"));
+        const std::string data = kest::testing::sample_data_dir() + "/data/";
+        folder.put_table("hud_gauges.tbl", kest::testing::read_file(data + "tables/hud_gauges.tbl"));
+        for (const char* frames : {"sample_time.ani", "sample_kills.ani", "sample_lag.ani", "sample_minishield.ani"}) {
+            folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
+        }
     }
     void SetUp() override
     {
@@ -633,8 +636,10 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
     EXPECT_EQ(text.find("Unable to parse"), std::string::npos) << text;
     EXPECT_EQ(text.find("invalid tokens"), std::string::npos) << text;
 
-    // The gauges that need no artwork of their own, in table order.
-    const int types[] = {0, 1, 2, 16, 17, 30, 31, 32, 33, 38, 39, 40, 41, 42, 44, 45, 46, 47, 49, 53, 56};
+    // The gauges that need no artwork of their own and those whose frames the
+    // sample data has, in table order.
+    const int types[] = {0, 1, 2, 14, 15, 16, 17, 19, 30, 31, 32, 33, 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49,
+        53, 56};
     ASSERT_EQ(hud_default_gauges.size(), std::size(types));
     for (std::size_t i = 0; i < std::size(types); ++i) {
         EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), types[i]) << i;
@@ -646,13 +651,15 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
     // The sample fighter's own layout, in its own colour, centred reticle.
     ASSERT_EQ(Ship_info.size(), 1u);
     EXPECT_TRUE(Ship_info[0].hud_custom_gauges);
-    ASSERT_EQ(Ship_info[0].hud_gauges.size(), 7u);
+    ASSERT_EQ(Ship_info[0].hud_gauges.size(), 8u);
     const HudGauge& reticle = *Ship_info[0].hud_gauges[0];
     EXPECT_EQ(reticle.gaugeObject(), 31);
     EXPECT_EQ(reticle.gaugeColor().green, 240);
     EXPECT_EQ(pos_x(reticle), 512 - 20);
     EXPECT_EQ(pos_y(reticle), 384 - 20);
-    EXPECT_EQ(Ship_info[0].hud_gauges[6]->gaugeObject(), 45);
+    EXPECT_EQ(Ship_info[0].hud_gauges[5]->gaugeObject(), 19);
+    EXPECT_EQ(pos_x(*Ship_info[0].hud_gauges[5]), 1024 - 60);
+    EXPECT_EQ(Ship_info[0].hud_gauges[7]->gaugeObject(), 45);
     hud_default_gauges.clear();
 }
 

@@ -10,7 +10,8 @@
 // starfield table "stars.tbl" with the sample mission's sun and background
 // bitmap and both motion debris sets, their images, the three old-style
 // nebula shells ("NebulaNN.neb"), and the full nebula's tables "nebula.tbl"
-// and "lightning.tbl" with their textures, poofs and bolt images.
+// and "lightning.tbl" with their textures, poofs and bolt images; and the
+// HUD gauge frames the sample HUD gauges table names.
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
@@ -132,6 +133,51 @@ std::string explosion_ani(int size, std::string* error)
     }
     std::string file;
     if (!aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, frames, file, error)) {
+        return {};
+    }
+    return file;
+}
+
+// A HUD gauge frame set: an outlined box per frame on a transparent ground; with quadrants, frame i lights quadrant i % 4 and the
+// second half of the frames is the bright set.
+std::string hud_ani(int w, int h, int frames, bool quadrants, std::string* error)
+{
+    aniwriter::Header header;
+    header.fps = 10;
+    header.width = static_cast<int16_t>(w);
+    header.height = static_cast<int16_t>(h);
+    header.palette.fill(0);
+    // Index 0 is the transparent green; 1 the outline grey, 2 the bright white.
+    const uint8_t colours[][3] = {{0, 255, 0}, {180, 180, 180}, {255, 255, 255}};
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    std::vector<std::vector<uint8_t>> set;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h), 0);
+        const uint8_t ink = static_cast<uint8_t>(quadrants && f >= frames / 2 ? 2 : 1);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                bool on = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                if (quadrants) {
+                    // Quadrants: top, left, right, bottom edges.
+                    const int q = f % 4;
+                    on = (q == 0 && y <= 1) || (q == 1 && x <= 1) || (q == 2 && x >= w - 2) || (q == 3 && y >= h - 2);
+                } else if (f % 2 == 1) {
+                    // Odd frames: a filled box (the gauges that flash).
+                    on = true;
+                }
+                if (on) {
+                    pixels[static_cast<size_t>(y * w + x)] = ink;
+                }
+            }
+        }
+        set.push_back(std::move(pixels));
+    }
+    std::string file;
+    if (!aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, set, file, error)) {
         return {};
     }
     return file;
@@ -432,6 +478,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "music: %s\n", error.c_str());
         return 1;
     }
+    const std::string hud_time = hud_ani(56, 24, 1, false, &error);
+    const std::string hud_kills = hud_time.empty() ? std::string() : hud_ani(96, 16, 1, false, &error);
+    const std::string hud_lag = hud_kills.empty() ? std::string() : hud_ani(24, 12, 2, false, &error);
+    const std::string hud_shield = hud_lag.empty() ? std::string() : hud_ani(32, 32, 8, true, &error);
+    if (hud_shield.empty()) {
+        std::fprintf(stderr, "hud: %s\n", error.c_str());
+        return 1;
+    }
     const bool written = write_all(data + "/interface/",
                              {
                                  {"cursorweb.ani", ani},
@@ -472,6 +526,13 @@ int main(int argc, char** argv)
                          write_all(data + "/tables/",
                              {{"stars.tbl", Stars_table}, {"nebula.tbl", Nebula_table},
                                  {"lightning.tbl", Lightning_table}}) &&
+                         write_all(data + "/hud/",
+                             {
+                                 {"sample_time.ani", hud_time},
+                                 {"sample_kills.ani", hud_kills},
+                                 {"sample_lag.ani", hud_lag},
+                                 {"sample_minishield.ani", hud_shield},
+                             }) &&
                          write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;
