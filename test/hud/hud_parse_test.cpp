@@ -599,7 +599,11 @@ protected:
     {
         const std::string data = kest::testing::sample_data_dir() + "/data/";
         folder.put_table("hud_gauges.tbl", kest::testing::read_file(data + "tables/hud_gauges.tbl"));
-        for (const char* frames : {"sample_time.ani", "sample_kills.ani", "sample_lag.ani", "sample_minishield.ani"}) {
+        for (const char* frames : {"sample_time.ani", "sample_kills.ani", "sample_lag.ani", "sample_minishield.ani",
+                 "sample_support.ani", "sample_head.ani", "sample_objective.ani", "sample_dir_top.ani",
+                 "sample_dir_entry.ani", "sample_dir_bottom.ani", "sample_comm_top.ani", "sample_comm_entry.ani",
+                 "sample_comm_bottom.ani", "sample_damage_top.ani", "sample_damage_entry.ani",
+                 "sample_damage_bottom.ani"}) {
             folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
         }
     }
@@ -638,7 +642,7 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
 
     // The gauges that need no artwork of their own and those whose frames the
     // sample data has, in table order.
-    const int types[] = {0, 1, 2, 14, 15, 16, 17, 19, 30, 31, 32, 33, 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49,
+    const int types[] = {0, 1, 2, 3, 4, 9, 10, 12, 13, 14, 15, 16, 17, 19, 30, 31, 32, 33, 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49,
         53, 56};
     ASSERT_EQ(hud_default_gauges.size(), std::size(types));
     for (std::size_t i = 0; i < std::size(types); ++i) {

@@ -486,6 +486,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
+    // Single-frame gauge backgrounds: name, width, height.
+    const struct {
+        const char* name;
+        int w, h;
+    } backgrounds[] = {
+        {"sample_support.ani", 110, 28}, {"sample_head.ani", 164, 134}, {"sample_objective.ani", 150, 26},
+        {"sample_dir_top.ani", 170, 12}, {"sample_dir_entry.ani", 170, 9}, {"sample_dir_bottom.ani", 170, 4},
+        {"sample_comm_top.ani", 190, 12}, {"sample_comm_entry.ani", 190, 10}, {"sample_comm_bottom.ani", 190, 6},
+        {"sample_damage_top.ani", 150, 25}, {"sample_damage_entry.ani", 150, 9},
+        {"sample_damage_bottom.ani", 150, 4},
+    };
+    std::vector<std::pair<const char*, std::string>> hud_backgrounds;
+    for (const auto& b : backgrounds) {
+        hud_backgrounds.emplace_back(b.name, hud_ani(b.w, b.h, 1, false, &error));
+        if (hud_backgrounds.back().second.empty()) {
+            std::fprintf(stderr, "hud: %s\n", error.c_str());
+            return 1;
+        }
+    }
     const bool written = write_all(data + "/interface/",
                              {
                                  {"cursorweb.ani", ani},
@@ -533,7 +552,7 @@ int main(int argc, char** argv)
                                  {"sample_lag.ani", hud_lag},
                                  {"sample_minishield.ani", hud_shield},
                              }) &&
-                         write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
+                         write_all(data + "/hud/", hud_backgrounds) && write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
     return written ? 0 : 1;
 }
