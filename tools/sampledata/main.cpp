@@ -482,7 +482,9 @@ int main(int argc, char** argv)
     const std::string hud_kills = hud_time.empty() ? std::string() : hud_ani(96, 16, 1, false, &error);
     const std::string hud_lag = hud_kills.empty() ? std::string() : hud_ani(24, 12, 2, false, &error);
     const std::string hud_shield = hud_lag.empty() ? std::string() : hud_ani(32, 32, 8, true, &error);
-    if (hud_shield.empty()) {
+    const std::string hud_toggle = hud_shield.empty() ? std::string() : hud_ani(62, 20, 4, false, &error);
+    const std::string hud_ets = hud_toggle.empty() ? std::string() : hud_ani(10, 50, 3, false, &error);
+    if (hud_ets.empty()) {
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
@@ -495,7 +497,8 @@ int main(int argc, char** argv)
         {"sample_dir_top.ani", 170, 12}, {"sample_dir_entry.ani", 170, 9}, {"sample_dir_bottom.ani", 170, 4},
         {"sample_comm_top.ani", 190, 12}, {"sample_comm_entry.ani", 190, 10}, {"sample_comm_bottom.ani", 190, 6},
         {"sample_damage_top.ani", 150, 25}, {"sample_damage_entry.ani", 150, 9},
-        {"sample_damage_bottom.ani", 150, 4},
+        {"sample_damage_bottom.ani", 150, 4}, {"sample_cmeasure.ani", 60, 14}, {"sample_escort_top.ani", 160, 13},
+        {"sample_escort_entry.ani", 160, 11}, {"sample_escort_bottom.ani", 160, 4},
     };
     std::vector<std::pair<const char*, std::string>> hud_backgrounds;
     for (const auto& b : backgrounds) {
@@ -551,6 +554,8 @@ int main(int argc, char** argv)
                                  {"sample_kills.ani", hud_kills},
                                  {"sample_lag.ani", hud_lag},
                                  {"sample_minishield.ani", hud_shield},
+                                 {"sample_toggle.ani", hud_toggle},
+                                 {"sample_ets.ani", hud_ets},
                              }) &&
                          write_all(data + "/hud/", hud_backgrounds) && write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
