@@ -604,7 +604,9 @@ protected:
                  "sample_dir_entry.ani", "sample_dir_bottom.ani", "sample_comm_top.ani", "sample_comm_entry.ani",
                  "sample_comm_bottom.ani", "sample_damage_top.ani", "sample_damage_entry.ani",
                  "sample_damage_bottom.ani", "sample_toggle.ani", "sample_ets.ani", "sample_cmeasure.ani",
-                 "sample_escort_top.ani", "sample_escort_entry.ani", "sample_escort_bottom.ani"}) {
+                 "sample_escort_top.ani", "sample_escort_entry.ani", "sample_escort_bottom.ani", "sample_energy.ani",
+                 "sample_lead.ani", "sample_leadsight.ani", "sample_dot.png", "sample_warhead.ani", "sample_extra.ani",
+                 "sample_flightpath.ani"}) {
             folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
         }
     }
@@ -643,8 +645,8 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
 
     // The gauges that need no artwork of their own and those whose frames the
     // sample data has, in table order.
-    const int types[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 30, 31, 32, 33, 38,
-        39, 40, 41, 42, 44, 45, 46, 47, 48, 50, 49, 53, 56};
+    const int types[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31,
+        32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 49, 51, 52, 53, 56};
     ASSERT_EQ(hud_default_gauges.size(), std::size(types));
     for (std::size_t i = 0; i < std::size(types); ++i) {
         EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), types[i]) << i;

@@ -484,7 +484,10 @@ int main(int argc, char** argv)
     const std::string hud_shield = hud_lag.empty() ? std::string() : hud_ani(32, 32, 8, true, &error);
     const std::string hud_toggle = hud_shield.empty() ? std::string() : hud_ani(62, 20, 4, false, &error);
     const std::string hud_ets = hud_toggle.empty() ? std::string() : hud_ani(10, 50, 3, false, &error);
-    if (hud_ets.empty()) {
+    const std::string hud_energy = hud_ets.empty() ? std::string() : hud_ani(20, 96, 4, false, &error);
+    const std::string hud_lead = hud_energy.empty() ? std::string() : hud_ani(40, 40, 3, false, &error);
+    const std::string hud_leadsight = hud_lead.empty() ? std::string() : hud_ani(16, 16, 2, false, &error);
+    if (hud_leadsight.empty()) {
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
@@ -498,7 +501,8 @@ int main(int argc, char** argv)
         {"sample_comm_top.ani", 190, 12}, {"sample_comm_entry.ani", 190, 10}, {"sample_comm_bottom.ani", 190, 6},
         {"sample_damage_top.ani", 150, 25}, {"sample_damage_entry.ani", 150, 9},
         {"sample_damage_bottom.ani", 150, 4}, {"sample_cmeasure.ani", 60, 14}, {"sample_escort_top.ani", 160, 13},
-        {"sample_escort_entry.ani", 160, 11}, {"sample_escort_bottom.ani", 160, 4},
+        {"sample_escort_entry.ani", 160, 11}, {"sample_escort_bottom.ani", 160, 4}, {"sample_warhead.ani", 8, 8},
+        {"sample_extra.ani", 180, 30}, {"sample_flightpath.ani", 42, 42},
     };
     std::vector<std::pair<const char*, std::string>> hud_backgrounds;
     for (const auto& b : backgrounds) {
@@ -556,6 +560,10 @@ int main(int argc, char** argv)
                                  {"sample_minishield.ani", hud_shield},
                                  {"sample_toggle.ani", hud_toggle},
                                  {"sample_ets.ani", hud_ets},
+                                 {"sample_energy.ani", hud_energy},
+                                 {"sample_lead.ani", hud_lead},
+                                 {"sample_leadsight.ani", hud_leadsight},
+                                 {"sample_dot.png", disc_png(4, 255, 255, 255, 1.0)},
                              }) &&
                          write_all(data + "/hud/", hud_backgrounds) && write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
