@@ -606,7 +606,8 @@ protected:
                  "sample_damage_bottom.ani", "sample_toggle.ani", "sample_ets.ani", "sample_cmeasure.ani",
                  "sample_escort_top.ani", "sample_escort_entry.ani", "sample_escort_bottom.ani", "sample_energy.ani",
                  "sample_lead.ani", "sample_leadsight.ani", "sample_dot.png", "sample_warhead.ani", "sample_extra.ani",
-                 "sample_flightpath.ani"}) {
+                 "sample_flightpath.ani", "sample_monitor.ani", "sample_integrity.ani", "sample_wing_dot.ani",
+                 "sample_radar.ani", "sample_wing_left.ani", "sample_wing_entry.ani", "sample_wing_right.ani"}) {
             folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
         }
     }
@@ -645,8 +646,9 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
 
     // The gauges that need no artwork of their own and those whose frames the
     // sample data has, in table order.
-    const int types[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31,
-        32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 49, 51, 52, 53, 56};
+    // The orb radar is built only with its command-line switch.
+    const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28,
+        29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 49, 51, 52, 53, 56};
     ASSERT_EQ(hud_default_gauges.size(), std::size(types));
     for (std::size_t i = 0; i < std::size(types); ++i) {
         EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), types[i]) << i;
@@ -658,7 +660,7 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
     // The sample fighter's own layout, in its own colour, centred reticle.
     ASSERT_EQ(Ship_info.size(), 1u);
     EXPECT_TRUE(Ship_info[0].hud_custom_gauges);
-    ASSERT_EQ(Ship_info[0].hud_gauges.size(), 8u);
+    ASSERT_EQ(Ship_info[0].hud_gauges.size(), 9u);
     const HudGauge& reticle = *Ship_info[0].hud_gauges[0];
     EXPECT_EQ(reticle.gaugeObject(), 31);
     EXPECT_EQ(reticle.gaugeColor().green, 240);
@@ -667,6 +669,7 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
     EXPECT_EQ(Ship_info[0].hud_gauges[5]->gaugeObject(), 19);
     EXPECT_EQ(pos_x(*Ship_info[0].hud_gauges[5]), 1024 - 60);
     EXPECT_EQ(Ship_info[0].hud_gauges[7]->gaugeObject(), 45);
+    EXPECT_EQ(Ship_info[0].hud_gauges[8]->gaugeObject(), 25);
     hud_default_gauges.clear();
 }
 

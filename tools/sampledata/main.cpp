@@ -487,7 +487,10 @@ int main(int argc, char** argv)
     const std::string hud_energy = hud_ets.empty() ? std::string() : hud_ani(20, 96, 4, false, &error);
     const std::string hud_lead = hud_energy.empty() ? std::string() : hud_ani(40, 40, 3, false, &error);
     const std::string hud_leadsight = hud_lead.empty() ? std::string() : hud_ani(16, 16, 2, false, &error);
-    if (hud_leadsight.empty()) {
+    const std::string hud_monitor = hud_leadsight.empty() ? std::string() : hud_ani(136, 156, 2, false, &error);
+    const std::string hud_integrity = hud_monitor.empty() ? std::string() : hud_ani(8, 88, 2, false, &error);
+    const std::string hud_wing_dot = hud_integrity.empty() ? std::string() : hud_ani(6, 6, 2, false, &error);
+    if (hud_wing_dot.empty()) {
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
@@ -502,7 +505,8 @@ int main(int argc, char** argv)
         {"sample_damage_top.ani", 150, 25}, {"sample_damage_entry.ani", 150, 9},
         {"sample_damage_bottom.ani", 150, 4}, {"sample_cmeasure.ani", 60, 14}, {"sample_escort_top.ani", 160, 13},
         {"sample_escort_entry.ani", 160, 11}, {"sample_escort_bottom.ani", 160, 4}, {"sample_warhead.ani", 8, 8},
-        {"sample_extra.ani", 180, 30}, {"sample_flightpath.ani", 42, 42},
+        {"sample_extra.ani", 180, 30}, {"sample_flightpath.ani", 42, 42}, {"sample_radar.ani", 192, 160},
+        {"sample_wing_left.ani", 71, 40}, {"sample_wing_entry.ani", 35, 40}, {"sample_wing_right.ani", 10, 40},
     };
     std::vector<std::pair<const char*, std::string>> hud_backgrounds;
     for (const auto& b : backgrounds) {
@@ -564,6 +568,9 @@ int main(int argc, char** argv)
                                  {"sample_lead.ani", hud_lead},
                                  {"sample_leadsight.ani", hud_leadsight},
                                  {"sample_dot.png", disc_png(4, 255, 255, 255, 1.0)},
+                                 {"sample_monitor.ani", hud_monitor},
+                                 {"sample_integrity.ani", hud_integrity},
+                                 {"sample_wing_dot.ani", hud_wing_dot},
                              }) &&
                          write_all(data + "/hud/", hud_backgrounds) && write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
