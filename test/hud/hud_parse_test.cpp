@@ -607,7 +607,13 @@ protected:
                  "sample_escort_top.ani", "sample_escort_entry.ani", "sample_escort_bottom.ani", "sample_energy.ani",
                  "sample_lead.ani", "sample_leadsight.ani", "sample_dot.png", "sample_warhead.ani", "sample_extra.ani",
                  "sample_flightpath.ani", "sample_monitor.ani", "sample_integrity.ani", "sample_wing_dot.ani",
-                 "sample_radar.ani", "sample_wing_left.ani", "sample_wing_entry.ani", "sample_wing_right.ani"}) {
+                 "sample_radar.ani", "sample_wing_left.ani", "sample_wing_entry.ani", "sample_wing_right.ani",
+                 "sample_wpn_ptop.ani", "sample_wpn_pmid.ani", "sample_wpn_pbot.ani", "sample_wpn_stop.ani",
+                 "sample_wpn_smid.ani", "sample_wpn_sbot.ani", "sample_list_first.ani", "sample_list_entry.ani",
+                 "sample_list_last.ani", "sample_lock.ani", "sample_lockspin.ani", "sample_link_arc.ani",
+                 "sample_link_p1.ani", "sample_link_p2.ani", "sample_link_s1.ani", "sample_link_s2.ani",
+                 "sample_link_s3.ani", "sample_rvx_xy.png", "sample_rvx_xzyz.png", "sample_rvx_sweep.png",
+                 "sample_rvx_contact.png", "sample_rvx_unknown.png"}) {
             folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
         }
     }
@@ -644,14 +650,11 @@ TEST_F(HudSampleTable, SampleTableReadsWithoutWarnings)
     EXPECT_EQ(text.find("Unable to parse"), std::string::npos) << text;
     EXPECT_EQ(text.find("invalid tokens"), std::string::npos) << text;
 
-    // The gauges that need no artwork of their own and those whose frames the
-    // sample data has, in table order.
-    // The orb radar is built only with its command-line switch.
-    const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28,
-        29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 49, 51, 52, 53, 56};
-    ASSERT_EQ(hud_default_gauges.size(), std::size(types));
-    for (std::size_t i = 0; i < std::size(types); ++i) {
-        EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), types[i]) << i;
+    // Every gauge type but the orb radar, which needs its switch.
+    ASSERT_EQ(hud_default_gauges.size(), std::size(Default_rows));
+    for (std::size_t i = 0; i < std::size(Default_rows); ++i) {
+        SCOPED_TRACE(Default_rows[i].keyword);
+        EXPECT_EQ(hud_default_gauges[i]->gaugeObject(), Default_rows[i].type);
     }
     EXPECT_STREQ(hud_default_gauges.back()->customName(), "sample script");
     EXPECT_EQ(Hud_max_directives, 5);

@@ -490,7 +490,11 @@ int main(int argc, char** argv)
     const std::string hud_monitor = hud_leadsight.empty() ? std::string() : hud_ani(136, 156, 2, false, &error);
     const std::string hud_integrity = hud_monitor.empty() ? std::string() : hud_ani(8, 88, 2, false, &error);
     const std::string hud_wing_dot = hud_integrity.empty() ? std::string() : hud_ani(6, 6, 2, false, &error);
-    if (hud_wing_dot.empty()) {
+    const std::string hud_lock = hud_wing_dot.empty() ? std::string() : hud_ani(48, 48, 4, false, &error);
+    const std::string hud_lockspin = hud_lock.empty() ? std::string() : hud_ani(64, 64, 4, false, &error);
+    const std::string hud_link = hud_lockspin.empty() ? std::string() : hud_ani(12, 12, 2, false, &error);
+    const std::string hud_link_arc = hud_link.empty() ? std::string() : hud_ani(40, 80, 2, false, &error);
+    if (hud_link_arc.empty()) {
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
@@ -507,6 +511,9 @@ int main(int argc, char** argv)
         {"sample_escort_entry.ani", 160, 11}, {"sample_escort_bottom.ani", 160, 4}, {"sample_warhead.ani", 8, 8},
         {"sample_extra.ani", 180, 30}, {"sample_flightpath.ani", 42, 42}, {"sample_radar.ani", 192, 160},
         {"sample_wing_left.ani", 71, 40}, {"sample_wing_entry.ani", 35, 40}, {"sample_wing_right.ani", 10, 40},
+        {"sample_wpn_ptop.ani", 140, 20}, {"sample_wpn_pmid.ani", 140, 12}, {"sample_wpn_pbot.ani", 140, 4},
+        {"sample_wpn_stop.ani", 140, 12}, {"sample_wpn_smid.ani", 140, 9}, {"sample_wpn_sbot.ani", 140, 4},
+        {"sample_list_first.ani", 140, 12}, {"sample_list_entry.ani", 140, 12}, {"sample_list_last.ani", 140, 4},
     };
     std::vector<std::pair<const char*, std::string>> hud_backgrounds;
     for (const auto& b : backgrounds) {
@@ -571,6 +578,19 @@ int main(int argc, char** argv)
                                  {"sample_monitor.ani", hud_monitor},
                                  {"sample_integrity.ani", hud_integrity},
                                  {"sample_wing_dot.ani", hud_wing_dot},
+                                 {"sample_lock.ani", hud_lock},
+                                 {"sample_lockspin.ani", hud_lockspin},
+                                 {"sample_link_arc.ani", hud_link_arc},
+                                 {"sample_link_p1.ani", hud_link},
+                                 {"sample_link_p2.ani", hud_link},
+                                 {"sample_link_s1.ani", hud_link},
+                                 {"sample_link_s2.ani", hud_link},
+                                 {"sample_link_s3.ani", hud_link},
+                                 {"sample_rvx_xy.png", disc_png(64, 120, 200, 120, 1.0)},
+                                 {"sample_rvx_xzyz.png", disc_png(64, 120, 160, 200, 1.0)},
+                                 {"sample_rvx_sweep.png", disc_png(64, 200, 255, 200, 0.5)},
+                                 {"sample_rvx_contact.png", disc_png(4, 255, 255, 255, 1.0)},
+                                 {"sample_rvx_unknown.png", disc_png(4, 160, 160, 160, 1.0)},
                              }) &&
                          write_all(data + "/hud/", hud_backgrounds) && write_all(data + "/sounds/", sounds) && write_all(data + "/music/", music) &&
                          write_all(data + "/voice/special/", {{"welcome.ogg", voice}});
