@@ -35,6 +35,7 @@ int Skybox_texture = -1;
 int Skybox_instance = -1;
 matrix Skybox_orientation = vmd_identity_matrix;
 int Skybox_flags = DEFAULT_SKYBOX_FLAGS;
+fix Skybox_timestamp = 0;
 
 int Environment_map = -1;
 int Environment_map_target = -1;
@@ -337,12 +338,18 @@ int skybox_instance_hook()
     return Skybox_instance;
 }
 
+fix skybox_animation_start_hook()
+{
+    return Skybox_timestamp;
+}
+
 // The model renderer asks which model is the sky and which instance it uses.
 struct skybox_hookup {
     skybox_hookup()
     {
         Model_render_hooks.skybox_model = skybox_model_hook;
         Model_render_hooks.skybox_instance = skybox_instance_hook;
+        Model_render_hooks.skybox_animation_start = skybox_animation_start_hook;
     }
 };
 const skybox_hookup Skybox_hookup;

@@ -117,6 +117,8 @@ extern int Skybox_texture;  // replacement texture, -1 none
 extern int Skybox_instance; // model instance, -1 none
 extern matrix Skybox_orientation;
 extern int Skybox_flags;
+// Mission time at which the skybox's animated textures started.
+extern fix Skybox_timestamp;
 
 // The static environment map ("cubemap" at start-up) and the render target
 // made for the mission; -1 when none.

@@ -8,6 +8,7 @@
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_turret_actions.h"
+#include "parse/sexp/sexp_environment_operators.h"
 #include "parse/sexp/sexp_training_operators.h"
 #include "parse/sexp/sexp_ai_team_operators.h"
 #include "parse/sexp/sexp_hud_operators.h"
@@ -1212,6 +1213,14 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_SET_SKYBOX_ORIENTATION:
         sexp_set_skybox_orientation(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_SKYBOX_MODEL:
+        sexp_set_skybox_model(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_SET_AMBIENT_LIGHT:
+        sexp_set_ambient_light(node);
         value = SEXP_TRUE;
         return true;
     case OP_SUPERNOVA_START:

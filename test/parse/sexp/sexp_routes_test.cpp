@@ -371,7 +371,7 @@ TEST_F(SexpRoutes, OperatorsWithoutABodyReportThatTheyHaveNone)
             << name;
     }
     // A route whose body is not built yet ends the same way.
-    EXPECT_NE(error_of("( set-ambient-light 10 20 30 )").find("found 'set-ambient-light'"), std::string::npos);
+    EXPECT_NE(error_of("( damaged-escort-priority-all 10 )").find("found 'damaged-escort-priority-all'"), std::string::npos);
     EXPECT_EQ(error_of("( + 1 2 )"), "");
 }
 
