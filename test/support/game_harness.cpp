@@ -7,6 +7,7 @@
 #include "ai/ai_profiles.h"
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
+#include "camera/camera.h"
 #include "debris/debris.h"
 #include "decals/decals.h"
 #include "debugconsole/console.h"
@@ -21,6 +22,7 @@
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
+#include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
@@ -229,6 +231,11 @@ GameHarness::~GameHarness()
         model_instance_delete_all();
         model_unload_all();
         waypoint_clear_all();
+        // Cameras, subtitles and jump nodes the mission's formulas made go
+        // with it, so that the next harness starts without them.
+        camera_clear_all();
+        subtitles_clear();
+        jump_node_clear_all();
         particle::ParticleManager::shutdown();
         decals_close();
         if (bm_inited) {
