@@ -27,36 +27,20 @@
 #include <memory>
 #include <string>
 
-using ship_testing::ShipTableTest;
+using ship_testing::ShipWorldTest;
 
 namespace {
 
 const matrix Identity = vmd_identity_matrix;
 
-class ShipQueriesTest : public ShipTableTest {
+class ShipQueriesTest : public ShipWorldTest {
 protected:
     void SetUp() override
     {
-        ShipTableTest::SetUp();
-        m_kest_running = Kest_running;
+        ShipWorldTest::SetUp();
         Kest_running = false;
-        Game_mode = GM_NORMAL;
-        obj_init();
-        ships_reset_for_mission();
         mission_log_init();
-        for (ai_info& ai : Ai_info) {
-            ai = ai_info();
-        }
-        for (const char* name : {"ships.tbl", "armor.tbl"}) {
-            put_sample_table(name);
-        }
-        for (const auto& file : modelwriter::sample_files()) {
-            put_table("../" + file.path, file.bytes);
-        }
-        start_with_models();
-        armor_tables_load();
-        Ship_tables_read = false;
-        ship_init();
+        load_ship_tables("", {});
     }
 
     void TearDown() override
@@ -64,13 +48,9 @@ protected:
         Player_obj = nullptr;
         Player_ship = nullptr;
         Game_skill_level = 0;
-        ships_reset_for_mission();
-        obj_init();
-        model_instance_delete_all();
         mission_log_init();
         Weapon_info.clear();
-        Kest_running = m_kest_running;
-        ShipTableTest::TearDown();
+        ShipWorldTest::TearDown();
     }
 
     int wedge_at(float x, float y, float z, const char* name = nullptr)
@@ -81,7 +61,6 @@ protected:
         return n;
     }
 
-    bool m_kest_running = true;
 };
 
 TEST_F(ShipQueriesTest, WarpOutNeedsWorkingEngines)

@@ -33,36 +33,20 @@
 #include <string>
 #include <vector>
 
-using ship_testing::ShipTableTest;
+using ship_testing::ShipWorldTest;
 
 namespace {
 
 const matrix Identity = vmd_identity_matrix;
 
-class ShipServicesTest : public ShipTableTest {
+class ShipServicesTest : public ShipWorldTest {
 protected:
     void SetUp() override
     {
-        ShipTableTest::SetUp();
-        m_kest_running = Kest_running;
+        ShipWorldTest::SetUp();
         Kest_running = false;
-        Game_mode = GM_NORMAL;
-        obj_init();
-        ships_reset_for_mission();
         mission_log_init();
-        for (ai_info& ai : Ai_info) {
-            ai = ai_info();
-        }
-        for (const char* name : {"ships.tbl", "armor.tbl"}) {
-            put_sample_table(name);
-        }
-        for (const auto& file : modelwriter::sample_files()) {
-            put_table("../" + file.path, file.bytes);
-        }
-        start_with_models();
-        armor_tables_load();
-        Ship_tables_read = false;
-        ship_init();
+        load_ship_tables("", {});
 
         // A support class: the wedge with the support flag.
         ship_info& support = add_wedge_class("Fixture Support");
@@ -102,13 +86,8 @@ protected:
         Neb2_awacs = -1.0f;
         hud_max_targeting_range = 0;
         Cmdline_mod.clear();
-        Game_mode = GM_NORMAL;
-        ships_reset_for_mission();
-        obj_init();
-        model_instance_delete_all();
         mission_log_init();
-        Kest_running = m_kest_running;
-        ShipTableTest::TearDown();
+        ShipWorldTest::TearDown();
     }
 
     // A copy of the wedge class under another name.
@@ -154,7 +133,6 @@ protected:
     int m_ticker = 0;
     int m_traitor = -1;
     bool m_xstr = false;
-    bool m_kest_running = true;
 };
 
 // ---- Support ships ----
