@@ -43,6 +43,19 @@ namespace {
 
 mvo::kest::Editor* Test_editor = nullptr;
 mvo::kest::KestView* Test_view = nullptr;
+
+class IgnoreWindowSwitches : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 bool Engine_failed = false;
 
 bool marked(int obj)
@@ -358,6 +371,7 @@ int main(int argc, char** argv)
     char* app_argv[] = {program, nullptr};
     QApplication app(app_argc, app_argv);
     mvo::kest::KestApplication kest_app;
+    IgnoreWindowSwitches ignore_switches;
     mvo::kest::Editor editor;
 
     if (display && !listing) {
@@ -390,12 +404,17 @@ int main(int argc, char** argv)
             Test_view->resize(800, 600);
             Test_view->show();
             emit kest_app.initializeComplete();
-            QTest::qWaitForWindowExposed(Test_view);
+            (void)QTest::qWaitForWindowExposed(Test_view);
             // The activation comes back from the X server later; a late one
             // would land in the middle of a test and clear the hovered object
             // as a window switch does.
             Test_view->activateWindow();
-            QTest::qWaitForWindowActive(Test_view, 10000);
+            (void)QTest::qWaitForWindowActive(Test_view, 10000);
+            // The test programs of a run share one X server without a window
+            // manager: a window another program shows takes the focus, and the
+            // switch would clear the hovered object in the middle of a test.
+            // From here on the view does not hear of window switches.
+            Test_view->installEventFilter(&ignore_switches);
             Test_editor = &editor;
             QCoreApplication::processEvents();
         } else {
