@@ -3,6 +3,7 @@
 #include "parse/string_utils.h"
 
 std::vector<medal_record> Medals;
+std::vector<rank_record> Ranks;
 
 int medal_lookup(const char* name)
 {

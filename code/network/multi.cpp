@@ -237,3 +237,5 @@ bool multi_msg_forward_order_to_wing(int /*wingnum*/, int /*command*/, int /*pla
 {
     return false;
 }
+
+multi_chat_log_state Multi_chat_log;

@@ -172,3 +172,13 @@ void multi_send_player_order(int kind, int index, int command);
 // before the network transport exists.
 bool multi_msg_forward_order_to_ship(int shipnum, int command, int player_num);
 bool multi_msg_forward_order_to_wing(int wingnum, int command, int player_num);
+
+// ---- Chat logging ----
+struct cfile_stream;
+// Whether chat is written to the chat log, and the log while it is open (null
+// when none; opened and closed by the front end, not owned here).
+struct multi_chat_log_state {
+    bool enabled = false;
+    cfile_stream* file = nullptr;
+};
+extern multi_chat_log_state Multi_chat_log;

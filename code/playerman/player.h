@@ -44,6 +44,7 @@ constexpr int PLAYER_FLAGS_KILLED_SELF_MISSILE = 0x20000;
 constexpr int PLAYER_FLAGS_KILLED_SELF_SHOCKWAVE = 0x40000;
 
 constexpr int CALLSIGN_LEN = 28;
+constexpr int PLAYER_IMAGE_FILENAME_LEN = 32;
 
 // The local player's record: the ship it flies, how it flies, who killed it
 // last, when its wingmen may praise it or scream next, and what the mission's
@@ -54,6 +55,8 @@ struct scoring_struct {
     unsigned int m_p_shots_fired = 0; // primary shots fired this mission
     unsigned int m_s_shots_fired = 0; // secondary shots fired this mission
     int m_kill_count_ok = 0;          // kills this mission that count
+    // The badges earned (indices in the medal table), in the order earned.
+    std::vector<int> badges_earned;
 };
 
 class player {
@@ -80,6 +83,13 @@ public:
     int current_escort = -1;
     // The target hotkey set the player last selected, -1 none.
     int current_hotkey_set = -1;
+
+    // How the pilot is shown to others: the call sign shortened to 80 pixels,
+    // the pilot picture's file name (empty: none) and its bitmap (-1 while
+    // not loaded).
+    char short_callsign[CALLSIGN_LEN + 1] = {};
+    char image_filename[PLAYER_IMAGE_FILENAME_LEN] = {};
+    int image_bitmap = -1;
 
     // What the HUD reads of the pilot: whether the current-target gauges are
     // hidden, the threats against the ship with the stamps of their next

@@ -1,0 +1,106 @@
+#include "missionui_fixture.h"
+
+#include "missionui/chatbox.h"
+#include "missionui/missiondebrief.h"
+
+#include "bmpman/bmpman.h"
+#include "graphics/2d.h"
+#include "graphics/software/FontManager.h"
+#include "localization/localize.h"
+#include "menuui/medals.h"
+#include "mission/missionbriefcommon.h"
+#include "mission/missioncampaign.h"
+#include "network/multi.h"
+#include "playerman/player.h"
+
+#include "fontwriter.h"
+
+#include <cstring>
+
+namespace missionui_testing {
+
+std::string fixed_width_font(int advance, int height)
+{
+    fontwriter::VfFont vf;
+    vf.char_height = height;
+    vf.default_width = advance;
+    for (int i = 0; i < 95; ++i) {
+        fontwriter::VfGlyph glyph;
+        glyph.spacing = advance;
+        glyph.byte_width = advance;
+        glyph.offset = i * advance * height;
+        glyph.kerning_entry = -1;
+        vf.glyphs.push_back(glyph);
+    }
+    vf.pixels.assign(static_cast<std::size_t>(95 * advance * height), 15);
+    const auto bytes = fontwriter::serialise(vf);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+void reset_screen_state()
+{
+    Game_mode = 0;
+    Netgame = netgame_info();
+    Net_player = nullptr;
+    for (net_player& np : Net_players) {
+        np = net_player();
+    }
+    Player = nullptr;
+    Medals.clear();
+    Ranks.clear();
+    Current_debriefing = nullptr;
+    Num_debrief_stages = 0;
+    Debrief_player_count = 0;
+    Debrief_awards = debrief_award_state();
+    for (builtin_debrief_persona& row : Builtin_debrief_personas) {
+        row = builtin_debrief_persona();
+    }
+    Campaign.current_mission = -1;
+    Campaign.filename[0] = '\0';
+    Multi_chat_log = multi_chat_log_state();
+    Chatbox_active = true;
+    chatbox_clear();
+    Chatbox_active = false;
+    Chatbox_display_lines = 0;
+    Chatbox_display_width = 0;
+}
+
+} // namespace
+
+void MissionUiWorld::SetUp()
+{
+    reset_screen_state();
+    m_xstr_inited = Xstr_inited;
+    Xstr_inited = true;
+    m_folder = std::make_unique<kest::testing::GameFolder>();
+    m_folder->put("data/fonts/font01.vf", fixed_width_font(8, 16));
+    m_folder->put("data/fonts/font02.vf", fixed_width_font(17, 9));
+    m_folder->put("data/fonts/font03.vf", fixed_width_font(1, 2));
+    ASSERT_EQ(m_folder->start(), 0);
+
+    m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
+    bm_graphics_interface gi;
+    gi.record = &gr_screen;
+    bm_set_graphics_interface(gi);
+    bm_init();
+    font::fonts_init();
+    ASSERT_EQ(font::FontManager::fontCount(), 3);
+    font::FontManager::setCurrentFontByIndex(0);
+}
+
+void MissionUiWorld::TearDown()
+{
+    reset_screen_state();
+    font::fonts_close();
+    if (bm_inited) {
+        bm_close();
+    }
+    bm_set_graphics_interface(bm_graphics_interface());
+    m_recorder.reset();
+    m_folder.reset();
+    Xstr_inited = m_xstr_inited;
+}
+
+} // namespace missionui_testing
