@@ -88,6 +88,11 @@ TEST_F(ChatBox, SenderPrefixesAndTheSendersIdInEachLine)
         EXPECT_EQ(Chatbox_line_indent[slot], 0);
     }
     EXPECT_EQ(Chatbox_line_count, 4);
+
+    // A sender outside the player table adds nothing.
+    chatbox_append_message("who?", MAX_PLAYERS, true);
+    chatbox_append_message("who?", -1, false);
+    EXPECT_EQ(Chatbox_line_count, 4);
 }
 
 TEST_F(ChatBox, LongTextsAreCutTo181CharactersOnACharacterBoundary)
