@@ -34,6 +34,8 @@ class parse_object;
 constexpr int NETPLAYER_STATE_CUTSCENE = 31; // watching a movie
 // Bit of net_player::flags: the player's network frames go on while a movie plays.
 constexpr int NETINFO_FLAG_DO_NETWORKING = 0x1000;
+// Bit of net_player::flags: the player's ship died and a new one is on its way.
+constexpr int NETINFO_FLAG_RESPAWNING = 0x800;
 
 struct net_player {
     short player_id = -1;              // the participant's id in the game
@@ -64,6 +66,7 @@ constexpr int NG_TYPE_TEAM = NG_TYPE_TVT | NG_TYPE_SQUAD;
 struct netgame_info {
     int type_flags = 0;
     int flags = 0; // NG_FLAG_* bits
+    uint respawn = 0; // respawns each player may have; not counted with NG_TYPE_DOGFIGHT
 };
 // Bits of netgame_info::flags: the game is ending; the host is in a campaign.
 constexpr int NG_FLAG_ENDING = 0x4;

@@ -57,6 +57,8 @@ struct scoring_struct {
     int m_kill_count_ok = 0;          // kills this mission that count
     // The badges earned (indices in the medal table), in the order earned.
     std::vector<int> badges_earned;
+    int m_assists = 0;                // kill assists this mission
+    int m_player_deaths = 0;          // deaths of the pilot this mission
 };
 
 class player {

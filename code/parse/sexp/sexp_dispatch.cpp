@@ -19,6 +19,7 @@
 #include "parse/sexp/sexp_damage_class_actions.h"
 #include "parse/sexp/sexp_turret_beam_actions.h"
 #include "parse/sexp/sexp_view_actions.h"
+#include "parse/sexp/sexp_nav_player_operators.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1822,6 +1823,15 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         sexp_update_sound_environment(node);
         value = SEXP_TRUE;
         return true;
+    // Nav points on waypoints; target hotkeys.
+    case OP_ADD_NAV_WAYPOINT:
+        sexp_add_nav_waypoint(node);
+        value = SEXP_TRUE;
+        return true;
+    case OP_ADD_REMOVE_HOTKEY:
+        sexp_add_remove_hotkey(node);
+        value = SEXP_TRUE;
+        return true;
     default:
         return false;
     }
@@ -2012,6 +2022,9 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::script_eval:
         value = sexp_script_eval(node, route.extra[0], route.extra[1] != 0);
+        return true;
+    case T::player_statistic:
+        value = sexp_player_data(node, route.extra[0]);
         return true;
     default:
         return false;

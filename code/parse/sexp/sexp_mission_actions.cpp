@@ -169,7 +169,7 @@ void sexp_set_respawns(int node)
         if (entry == nullptr || entry->p_objp == nullptr) {
             continue;
         }
-        entry->p_objp->respawn_count = static_cast<uint>(count);
+        entry->p_objp->respawns_used = static_cast<uint>(count);
         Current_sexp_network_packet.send_parse_object(entry->p_objp);
     }
     Current_sexp_network_packet.end_callback();

@@ -477,11 +477,11 @@ TEST_F(MissionActions, ScanningAndRespawns)
 
     // Respawns are for network games only.
     game.evaluate("( set-respawns 3 \"Raider\" )");
-    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawn_count, 0u);
+    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawns_used, 0u);
     game.set_multiplayer_host(true);
     const FormulaEvaluation e = game.evaluate("( set-respawns 3 \"Raider\" \"Alpha 2\" )");
-    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawn_count, 3u);
-    EXPECT_EQ(GameHarness::parse_object_named("Alpha 2")->respawn_count, 3u);
+    EXPECT_EQ(GameHarness::parse_object_named("Raider")->respawns_used, 3u);
+    EXPECT_EQ(GameHarness::parse_object_named("Alpha 2")->respawns_used, 3u);
     ASSERT_EQ(e.records.size(), 1u);
     EXPECT_EQ(e.records[0].items.size(), 4u + 2u + 2u);
 }
