@@ -75,6 +75,12 @@ player* player_of_ship_node(int node)
     return sexp_player_from_ship_node(node, false);
 }
 
+// The same, or in a network game the player whose ship waits to respawn.
+player* player_or_respawning_of_ship_node(int node)
+{
+    return sexp_player_from_ship_node(node, true);
+}
+
 } // namespace
 
 ship_registry_record* sexp_usual_ship(int node, int& early)
@@ -511,9 +517,10 @@ int sexp_time_elapsed_last_order(int node)
 
 int sexp_is_player(int node)
 {
-    const bool flag = eval_sexp(node) != 0;
+    const int truth = eval_sexp(node);
+    const bool flag = truth == SEXP_TRUE || truth == SEXP_KNOWN_TRUE;
     for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
-        if (player_of_ship_node(n) == nullptr) {
+        if (player_or_respawning_of_ship_node(n) == nullptr) {
             return SEXP_FALSE;
         }
         if (!(Game_mode & GM_MULTIPLAYER) && flag && Player_use_ai) {
@@ -525,7 +532,7 @@ int sexp_is_player(int node)
 
 int sexp_num_type_kills(int node)
 {
-    const player* plr = player_of_ship_node(node);
+    const player* plr = player_or_respawning_of_ship_node(node);
     if (plr == nullptr) {
         return 0;
     }
@@ -535,7 +542,8 @@ int sexp_num_type_kills(int node)
     }
     int kills = 0;
     for (int i = 0; i < ship_info_size() && i < static_cast<int>(plr->mission_kills.size()); ++i) {
-        if (Ship_info[static_cast<std::size_t>(i)].ship_type_index == type) {
+        if (Ship_info[static_cast<std::size_t>(i)].ship_type_index == type &&
+            plr->mission_kills[static_cast<std::size_t>(i)] > 0) {
             kills += plr->mission_kills[static_cast<std::size_t>(i)];
         }
     }
@@ -544,7 +552,7 @@ int sexp_num_type_kills(int node)
 
 int sexp_num_class_kills(int node)
 {
-    const player* plr = player_of_ship_node(node);
+    const player* plr = player_or_respawning_of_ship_node(node);
     if (plr == nullptr) {
         return 0;
     }

@@ -236,10 +236,17 @@ TEST_F(NavPlayerOperators, StatisticsAndRespawnsInANetworkGame)
     Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_RESPAWNING;
     Net_players[1].m_player = &waiting;
     Net_players[1].p_objp = GameHarness::parse_object_named("Alpha 1");
+    // Kills by class: a count below 0 adds nothing to its type.
+    waiting.mission_kills.assign(Ship_info.size(), 0);
+    waiting.mission_kills[static_cast<std::size_t>(ship_info_lookup("Fixture Wedge"))] = 2;
+    waiting.mission_kills[static_cast<std::size_t>(ship_info_lookup("Fixture Wedge Mk2"))] = -1;
     expect_numbers({
         {"( respawns-left \"Alpha 1\" )", 3},
         {"( ship-deaths \"Alpha 1\" )", 1},
         {"( num_kills \"Alpha 1\" )", 4},
+        {"( num_class_kills \"Alpha 1\" \"Fixture Wedge\" )", 2},
+        {"( num_type_kills \"Alpha 1\" \"fighter\" )", 2},
+        {"( is-player ( true ) \"Alpha 1\" )", SEXP_TRUE},
     });
     // Back in a ship: the respawn is used.
     Net_players[1].flags = NETINFO_FLAG_CONNECTED;
