@@ -4,8 +4,9 @@
 // Every third input hands its records to the clients' replays of afterburner
 // energy, waypoint moves and speeds instead; of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
-// team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound and
-// variable operators (no mission loaded: every reference is one to nothing).
+// team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound,
+// variable, nav point and respawn operators (no mission loaded: every
+// reference is one to nothing).
 // Reports throw and end the input; assertions are findings.
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
@@ -19,7 +20,9 @@
 #include "parse/sexp/sexp_hud_operators.h"
 #include "parse/sexp/sexp_sound_operators.h"
 #include "parse/sexp/sexp_variables.h"
+#include "parse/sexp/sexp_nav_player_operators.h"
 
+#include "ai/autopilot.h"
 #include "camera/camera.h"
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
@@ -82,7 +85,7 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 38) {
+    switch (kind % 42) {
     case 16:
         multi_sexp_change_team_color();
         break;
@@ -197,6 +200,18 @@ void replay(int kind)
     case 37:
         multi_sexp_modify_variable_replay();
         break;
+    case 38:
+        multi_sexp_add_nav_waypoint_replay();
+        break;
+    case 39:
+        multi_sexp_add_nav_ship_replay();
+        break;
+    case 40:
+        multi_sexp_del_nav_replay();
+        break;
+    case 41:
+        multi_sexp_set_respawns_replay();
+        break;
     default:
         break;
     }
@@ -253,7 +268,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const os::dialogs::DialogException&) {
         // A report ends the input.
     }
-    // The cameras the replays made end with the input, as with a mission.
+    // The cameras and nav points the replays made end with the input, as with
+    // a mission.
     camera_clear_all();
+    nav_reset();
     return 0;
 }
