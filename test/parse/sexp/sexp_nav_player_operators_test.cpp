@@ -12,6 +12,7 @@
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "osapi/dialogs.h"
 #include "network/multi_sexp.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -254,6 +256,29 @@ TEST_F(NavPlayerOperators, StatisticsAndRespawnsInANetworkGame)
     // A dogfight does not count respawns.
     Netgame.type_flags = NG_TYPE_DOGFIGHT;
     expect_numbers({{"( respawns-left \"Alpha 1\" )", 0}});
+}
+
+TEST_F(NavPlayerOperators, PlayerDataOfAnotherOperatorIsAnError)
+{
+    const int node = game.formula("( num_kills \"Alpha 1\" )");
+    ASSERT_GE(node, 0);
+    const int argument = Sexp_nodes[node].rest;
+    struct reported : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    const error_report_hook_fn hook = Error_report_hook;
+    Error_report_hook = [](const std::string& message) { throw reported(message); };
+    std::string message;
+    try {
+        sexp_player_data(argument, OP_PLUS);
+    } catch (const reported& error) {
+        message = error.what();
+    }
+    Error_report_hook = hook;
+    EXPECT_NE(message.find("return-player-data was called with invalid type " + std::to_string(OP_PLUS) +
+                           " on node " + std::to_string(argument) + "!"),
+        std::string::npos)
+        << message;
 }
 
 TEST_F(NavPlayerOperators, TargetHotkeys)
