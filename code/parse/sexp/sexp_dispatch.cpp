@@ -20,6 +20,7 @@
 #include "parse/sexp/sexp_turret_beam_actions.h"
 #include "parse/sexp/sexp_view_actions.h"
 #include "parse/sexp/sexp_nav_player_operators.h"
+#include "parse/sexp/sexp_arrival_escort_operators.h"
 
 #include "ai/autopilot.h"
 #include "globalincs/pstypes.h"
@@ -1831,6 +1832,21 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_ADD_REMOVE_HOTKEY:
         sexp_add_remove_hotkey(node);
         value = SEXP_TRUE;
+    // Arrival, departure, support ships and escort priorities.
+    case OP_SET_ARRIVAL_INFO:
+        value = sexp_set_arrival_info(node);
+        return true;
+    case OP_SET_DEPARTURE_INFO:
+        value = sexp_set_departure_info(node);
+        return true;
+    case OP_SET_SUPPORT_SHIP:
+        value = sexp_set_support_ship(node);
+        return true;
+    case OP_DAMAGED_ESCORT_PRIORITY:
+        value = sexp_damaged_escort_priority(node);
+        return true;
+    case OP_DAMAGED_ESCORT_PRIORITY_ALL:
+        value = sexp_damaged_escort_priority_all(node);
         return true;
     default:
         return false;

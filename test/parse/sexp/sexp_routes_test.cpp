@@ -370,8 +370,6 @@ TEST_F(SexpRoutes, OperatorsWithoutABodyReportThatTheyHaveNone)
             std::string::npos)
             << name;
     }
-    // A route whose body is not built yet ends the same way.
-    EXPECT_NE(error_of("( damaged-escort-priority-all 10 )").find("found 'damaged-escort-priority-all'"), std::string::npos);
     EXPECT_EQ(error_of("( + 1 2 )"), "");
 }
 
