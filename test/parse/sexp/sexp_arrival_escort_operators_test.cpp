@@ -507,4 +507,42 @@ TEST(EscortReplay, ClientsListTheShipsTheHostListed)
     EXPECT_EQ(hud_escort_get_objnum(1), ship_named("Alpha 2").objnum);
 }
 
+TEST(EscortReplay, ARecordNamingNoShipOrCutShortListsNothing)
+{
+    std::vector<sexp_network_record> records;
+    {
+        GameHarness host;
+        ASSERT_TRUE(host.start()) << host.load_log();
+        sexp_replay_test::number_signatures();
+        host.set_multiplayer_host(true);
+        for (const char* text : {"( add-remove-escort \"Gunship\" 7 )", "( add-remove-escort \"Courier\" 5 )"}) {
+            const FormulaEvaluation e = host.evaluate(text);
+            records.insert(records.end(), e.records.begin(), e.records.end());
+        }
+        host.set_multiplayer_host(false);
+        Current_sexp_network_packet.reset();
+    }
+    ASSERT_EQ(records.size(), 2u);
+    // The ship, then the priority.
+    ASSERT_EQ(records[0].items.size(), 2u + 4u);
+    records[0].items[0] = 0x34;
+    records[0].items[1] = 0x12;
+    records[1].items.resize(2);
+
+    GameHarness client;
+    ASSERT_TRUE(client.start()) << client.load_log();
+    sexp_replay_test::number_signatures();
+    Replayed_records = records;
+    sexp_set_operator_handler(OP_DO_NOTHING, replaying_operator);
+    const FormulaEvaluation e = client.evaluate("( do-nothing )");
+    sexp_set_operator_handler(OP_DO_NOTHING, nullptr);
+    Replayed_records.clear();
+    EXPECT_TRUE(e.warned("get_ship called for net signature 4660 even though it is not a ship"));
+    // No ship was flagged for the list.
+    hud_escort_list_rebuild(false);
+    EXPECT_EQ(hud_escort_num_ships(), 0);
+    EXPECT_EQ(ship_named("Courier").escort_priority, 0);
+    EXPECT_FALSE(ship_named("Courier").flags[SF::Escort]);
+}
+
 } // namespace
