@@ -20,6 +20,7 @@
 #include "ship/ship_instance.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
