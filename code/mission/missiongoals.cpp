@@ -23,6 +23,7 @@ mission_goal Mission_goals[MAX_GOALS];
 int Num_goals = 0;
 std::vector<event_annotation> Event_annotations;
 stamp Directive_special_stamp = 0;
+int Event_index = -1;
 mission_goal_services Mission_goal_services;
 
 namespace {

@@ -108,6 +108,9 @@ extern int Num_goals;
 extern std::vector<event_annotation> Event_annotations;
 // When the directive of the event marked special was marked; 0 never.
 extern stamp Directive_special_stamp;
+// The event whose formula is being evaluated; -1 while none is (a formula
+// run from the console or a script).
+extern int Event_index;
 
 // ---- Section readers (the mission reader calls them in file order) ----
 void mission_read_events();

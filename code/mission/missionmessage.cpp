@@ -30,6 +30,7 @@
 std::vector<mission_message> Messages;
 int Num_messages = 0;
 int Num_builtin_messages = 0;
+int Message_sending_paused = 0;
 
 std::vector<persona> Personas;
 int Num_personas = 0;

@@ -39,6 +39,8 @@ struct mission_message {
 extern std::vector<mission_message> Messages;
 extern int Num_messages;         // entries of Messages in use
 extern int Num_builtin_messages; // the first ones, from the table
+// While nonzero the message operators send nothing; nothing here sets it.
+extern int Message_sending_paused;
 
 // Persona type bits; bit 31 marks a persona chosen for a ship of the mission.
 constexpr int PERSONA_FLAG_WINGMAN = 1 << 0;

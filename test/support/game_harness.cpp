@@ -24,6 +24,7 @@
 #include "io/timer.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
+#include "mission/missiongoals.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missiontime.h"
@@ -600,6 +601,14 @@ int GameHarness::watched_node(int watch) const
 const std::vector<FormulaEvaluation>& GameHarness::history(int watch) const
 {
     return m_state->watches.at(static_cast<std::size_t>(watch)).history;
+}
+
+FormulaEvaluation GameHarness::evaluate_in_event(int event, const std::string& text)
+{
+    Event_index = event;
+    FormulaEvaluation result = evaluate(text);
+    Event_index = -1;
+    return result;
 }
 
 void GameHarness::evaluate_watches()

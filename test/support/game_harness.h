@@ -104,6 +104,9 @@ public:
     int watch(const std::string& text);
     int watched_node(int watch) const;
     const std::vector<FormulaEvaluation>& history(int watch) const;
+    // Evaluates a formula as the formula of the mission's event of that
+    // index: Event_index names it meanwhile and is -1 again afterwards.
+    FormulaEvaluation evaluate_in_event(int event, const std::string& text);
 
     // Turns this machine into the host (true) of a multiplayer game, or back
     // into a single-player game, so that operators write their records.

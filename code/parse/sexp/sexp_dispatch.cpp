@@ -10,6 +10,7 @@
 #include "parse/sexp/sexp_turret_actions.h"
 #include "parse/sexp/sexp_environment_operators.h"
 #include "parse/sexp/sexp_training_operators.h"
+#include "parse/sexp/sexp_training_checks.h"
 #include "parse/sexp/sexp_ai_team_operators.h"
 #include "parse/sexp/sexp_hud_operators.h"
 #include "parse/sexp/sexp_sound_operators.h"
@@ -1847,6 +1848,18 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_DAMAGED_ESCORT_PRIORITY_ALL:
         value = sexp_damaged_escort_priority_all(node);
+    // Training: orders asked about and what lies ahead.
+    case OP_QUERY_ORDERS:
+        value = sexp_query_orders(node);
+        return true;
+    case OP_FACING:
+        value = sexp_facing(node);
+        return true;
+    case OP_FACING_WAYPOINT:
+        value = sexp_facing_waypoint(node);
+        return true;
+    case OP_IS_FACING:
+        value = sexp_is_facing(node);
         return true;
     default:
         return false;
@@ -2041,6 +2054,8 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::player_statistic:
         value = sexp_player_data(node, route.extra[0]);
+    case T::training_msg:
+        value = sexp_training_msg(node);
         return true;
     default:
         return false;

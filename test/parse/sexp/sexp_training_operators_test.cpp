@@ -193,7 +193,7 @@ TEST_F(TrainingOperators, GaugesFlashAndSpecialChecks)
 
     expect_values({
         {"( special-check 2000 )", 0, 0},
-        {"( special-check 7 )", SEXP_FALSE, SEXP_FALSE},
+        {"( special-check 14 )", SEXP_FALSE, SEXP_FALSE},
         {"( special-check ( hits-left \"Raider\" ) )", SEXP_FALSE, SEXP_FALSE},
         {"( reset-orders )", SEXP_TRUE, SEXP_TRUE},
     });
