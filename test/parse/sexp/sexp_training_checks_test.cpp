@@ -17,6 +17,7 @@
 #include "io/controlsconfig.h"
 #include "io/key.h"
 #include "io/timer.h"
+#include "math/vecmat.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "mission/missiontime.h"
@@ -27,6 +28,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_subsystems.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,8 @@ class TrainingChecks : public sexp_game_test::OwnGame {
 protected:
     void SetUp() override
     {
+        // The shield checks write to the AI category.
+        game.keep_log_category("AI");
         OwnGame::SetUp();
         if (HasFatalFailure()) {
             return;
@@ -377,6 +381,36 @@ TEST_F(TrainingChecks, SpecialChecksOnThePlayersShip)
     ASSERT_GT(hits.hit_until.size(), front_slot);
     EXPECT_FALSE(stamp_passed(hits.hit_until[front_slot]));
 
+    // Check 4 takes 10 as well and wants the quadrant nearly empty; check 5
+    // recharges it by 200 a second of frame time, up to the quadrant maximum,
+    // and wants it near the rear quadrant.
+    game.step();
+    const float recharge = 200.0f * static_cast<float>(GameHarness::Frame_time) / 65536.0f;
+    struct drain_case {
+        int check;
+        float front;
+        float rear;
+        int result;
+        float front_after;
+        const char* log;
+    };
+    const drain_case drain_cases[] = {
+        {4, 11.0f, 0.0f, SEXP_TRUE, 1.0f, "Frame "},
+        {4, 20.0f, 0.0f, SEXP_FALSE, 10.0f, "Frame "},
+        {5, 5.0f, 10.0f, SEXP_TRUE, 5.0f + recharge, ", recharged to   5.000\n"},
+        {5, 1.0f, max_quad, SEXP_FALSE, 1.0f + recharge, ", recharged to   1.000\n"},
+        {5, max_quad - 1.0f, max_quad, SEXP_TRUE, max_quad, "recharged to"},
+    };
+    for (const drain_case& c : drain_cases) {
+        SCOPED_TRACE(std::to_string(c.check) + " at " + std::to_string(c.front));
+        shield_set_quad(player_obj, 1, c.front);
+        shield_set_quad(player_obj, 2, c.rear);
+        const FormulaEvaluation e = game.evaluate("( special-check " + std::to_string(c.check) + " )");
+        EXPECT_EQ(e.returned, c.result);
+        EXPECT_NEAR(shield_get_quad(player_obj, 1), c.front_after, 1e-3f);
+        EXPECT_TRUE(e.logged(c.log)) << e.log;
+    }
+
     // The quadrant rule of checks 7 and 8: the others nearly empty, or this
     // one within 5 of full.
     struct quadrant_case {
@@ -420,8 +454,15 @@ TEST_F(TrainingChecks, SpecialChecksOnThePlayersShip)
     expect_values({{"( special-check 0 )", SEXP_FALSE, SEXP_FALSE}});
     Player_ai->current_target_is_locked = true;
     expect_values({{"( special-check 0 )", SEXP_TRUE, SEXP_TRUE}, {"( special-check 2 )", SEXP_FALSE, SEXP_FALSE}});
-    Player_ai->targeted_subsys = ship_subsystem_by_name(&Ships[gunship->instance], "turret01");
+    ship_subsys* turret = ship_subsystem_by_name(&Ships[gunship->instance], "turret01");
+    ASSERT_NE(turret, nullptr);
+    Player_ai->targeted_subsys = turret;
     expect_values({{"( special-check 2 )", SEXP_FALSE, SEXP_FALSE}});
+    // Check 2 wants the weapons subsystem, one or many.
+    const std::string turret_name = turret->system_info->subobj_name;
+    std::strcpy(turret->system_info->subobj_name, "weapon");
+    expect_values({{"( special-check 2 )", SEXP_TRUE, SEXP_TRUE}});
+    std::strcpy(turret->system_info->subobj_name, turret_name.c_str());
     std::strcpy(Ships[gunship->instance].ship_name, "Gunship");
     expect_values({{"( special-check 0 )", SEXP_FALSE, SEXP_FALSE}});
     Player_ai->target_objnum = -1;
@@ -450,6 +491,63 @@ TEST_F(TrainingChecks, SpecialChecksOnThePlayersShip)
     Player_obj = nullptr;
     expect_values({{"( special-check 11 )", SEXP_FALSE, SEXP_FALSE}});
     Player_obj = player_obj;
+}
+
+// A game whose weapons include the training missile.
+class TrainingMissileCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game.put_file("data/tables/training-wep.tbm",
+            "#Secondary Weapons\n\n"
+            "$Name: Training Missile\n@Laser Bitmap: viper\n$Mass: 8.0\n$Velocity: 100.0\n$Damage: 1\n"
+            "$Lifetime: 20.0\n\n#End\n");
+        ASSERT_TRUE(game.start()) << game.load_log();
+    }
+    GameHarness game;
+};
+
+TEST_F(TrainingMissileCheck, FindsTheMissileOnItsWayToTheFreighter)
+{
+    const int training = weapon_info_lookup("training missile");
+    const int dart = weapon_info_lookup("Dart");
+    ASSERT_GE(training, 0);
+    ASSERT_GE(dart, 0);
+    object* gunship = GameHarness::ship_object("Gunship");
+    object* alpha2 = GameHarness::ship_object("Alpha 2");
+    const vec3d pos = {{{0.0f, 0.0f, -500.0f}}};
+    const int missile = weapon_create(&pos, &vmd_identity_matrix, training, OBJ_INDEX(alpha2));
+    const int rocket = weapon_create(&pos, &vmd_identity_matrix, dart, OBJ_INDEX(alpha2));
+    ASSERT_GE(missile, 0);
+    ASSERT_GE(rocket, 0);
+    game.step();
+    auto aim = [](int weapon_obj, const object* target) {
+        weapon& wp = Weapons[Objects[weapon_obj].instance];
+        wp.target_num = target != nullptr ? OBJ_INDEX(target) : -1;
+        wp.target_sig = target != nullptr ? target->signature : -1;
+    };
+
+    struct missile_case {
+        const object* missile_target;
+        const object* rocket_target;
+        const char* gunship_name;
+        int result;
+    };
+    const missile_case cases[] = {
+        {gunship, nullptr, "Freighter 1", SEXP_TRUE},
+        {gunship, nullptr, "FREIGHTER 1", SEXP_TRUE},
+        {gunship, nullptr, "Gunship", SEXP_FALSE},
+        {nullptr, gunship, "Freighter 1", SEXP_FALSE},
+        {alpha2, gunship, "Freighter 1", SEXP_FALSE},
+    };
+    for (const missile_case& c : cases) {
+        SCOPED_TRACE(c.gunship_name);
+        aim(missile, c.missile_target);
+        aim(rocket, c.rocket_target);
+        std::strcpy(Ships[gunship->instance].ship_name, c.gunship_name);
+        EXPECT_EQ(game.evaluate("( special-check 1 )").returned, c.result);
+    }
+    std::strcpy(Ships[gunship->instance].ship_name, "Gunship");
 }
 
 TEST_F(TrainingChecks, ForwardConeThresholds)
