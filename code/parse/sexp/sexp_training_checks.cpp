@@ -34,7 +34,8 @@
 
 const char* const Training_missile_class_name = "Training Missile";
 
-namespace {
+namespace
+{
 
 constexpr const char* TRAINING_FREIGHTER = "Freighter 1";
 
@@ -114,8 +115,8 @@ bool shields_unusable(const player_view& view)
     if (!view.sip->flags[Ship::Class_Flags::Model_point_shields]) {
         return false;
     }
-    log_printf_category("Warning",
-        "Shield-related Special-check SEXPs do not work on ship %s because it uses model point shields.\n",
+    log_printf_category(
+        "Warning", "Shield-related Special-check SEXPs do not work on ship %s because it uses model point shields.\n",
         view.shipp->ship_name);
     return true;
 }
@@ -155,7 +156,7 @@ bool training_missile_at_freighter()
         const weapon& wp = Weapons[objp->instance];
         if (wp.weapon_info_index < 0 || wp.weapon_info_index >= weapon_info_size() ||
             stricmp_ascii(Weapon_info[static_cast<std::size_t>(wp.weapon_info_index)].name,
-                Training_missile_class_name) != 0) {
+                          Training_missile_class_name) != 0) {
             continue;
         }
         if (wp.target_num < 0 || wp.target_num >= MAX_OBJECTS || Objects[wp.target_num].signature != wp.target_sig) {
@@ -278,6 +279,18 @@ int special_check_on_player(int number, const player_view& view)
     default:
         return SEXP_FALSE;
     }
+}
+
+// Whether point lies within the cone of angle degrees around the observer's
+// forward vector.
+bool in_forward_cone(const object* observer, const vec3d* point, int angle)
+{
+    vec3d forward = observer->orient.fvec;
+    vm_vec_normalize(&forward);
+    vec3d toward;
+    vm_vec_sub(&toward, point, &observer->pos);
+    vm_vec_normalize(&toward);
+    return vm_vec_dot_product(&forward, &toward) >= sexp_facing_threshold(angle);
 }
 
 // Queues a training message as the host did: due after delay_ms, shown for
@@ -437,16 +450,6 @@ float sexp_facing_threshold(int angle)
     return static_cast<float>(std::cos(degrees * 0.017453292));
 }
 
-bool sexp_in_forward_cone(const object* observer, const vec3d* point, int angle)
-{
-    vec3d forward = observer->orient.fvec;
-    vm_vec_normalize(&forward);
-    vec3d toward;
-    vm_vec_sub(&toward, point, &observer->pos);
-    vm_vec_normalize(&toward);
-    return vm_vec_dot_product(&forward, &toward) >= sexp_facing_threshold(angle);
-}
-
 int sexp_facing(int node)
 {
     if (Player_obj == nullptr) {
@@ -462,7 +465,7 @@ int sexp_facing(int node)
     if (!read_number(Sexp_nodes[node].rest, angle, early)) {
         return early;
     }
-    return sexp_in_forward_cone(Player_obj, &target->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
+    return in_forward_cone(Player_obj, &target->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_facing_waypoint(int node)
@@ -479,8 +482,7 @@ int sexp_facing_waypoint(int node)
     if (!read_number(Sexp_nodes[node].rest, angle, early)) {
         return early;
     }
-    return sexp_in_forward_cone(Player_obj, path->get_waypoints().front().get_pos(), angle) ? SEXP_TRUE
-                                                                                           : SEXP_FALSE;
+    return in_forward_cone(Player_obj, path->get_waypoints().front().get_pos(), angle) ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_is_facing(int node)
@@ -515,5 +517,5 @@ int sexp_is_facing(int node)
             return SEXP_FALSE;
         }
     }
-    return sexp_in_forward_cone(observer, &target.objp->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
+    return in_forward_cone(observer, &target.objp->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
 }

@@ -4,9 +4,6 @@
 // client replays of the training operators' records. Main thread only.
 #pragma once
 
-class object;
-struct vec3d;
-
 // The weapon class that special check 1 watches for: the weakened
 // interceptor missile the training missions fire at the freighter.
 extern const char* const Training_missile_class_name;
@@ -20,9 +17,6 @@ int sexp_is_facing(int node);
 // The cosine a forward cone of angle degrees starts at: the angle's
 // remainder by 360 (keeping the angle's sign) as radians.
 float sexp_facing_threshold(int angle);
-// Whether point lies within the cone of angle degrees around the observer's
-// forward vector.
-bool sexp_in_forward_cone(const object* observer, const vec3d* point, int angle);
 
 // Client replays: each reads the record its operator wrote on the host.
 void multi_sexp_ignore_key_replay();

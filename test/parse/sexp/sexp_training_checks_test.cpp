@@ -40,7 +40,8 @@
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 
-namespace {
+namespace
+{
 
 // Items of a record as the host writes them.
 void put_int(std::vector<ubyte>& items, int value)
@@ -68,7 +69,8 @@ void replay(const sexp_network_record& record, void (*replay_fn)())
     replay_fn();
 }
 
-class TrainingChecks : public sexp_game_test::OwnGame {
+class TrainingChecks : public sexp_game_test::OwnGame
+{
 protected:
     void SetUp() override
     {
@@ -267,8 +269,7 @@ TEST_F(TrainingChecks, IgnoreKeyAndGaugeFlashRecordsReplay)
 
     // The gauge flash: a record's kind outside the gauge table flashes nothing.
     ship_info& sip = Ship_info[static_cast<std::size_t>(Player_ship->ship_info_index)];
-    sip.hud_gauges.push_back(
-        std::make_unique<HudGauge>(HUD_RADAR, false, 0, 0, 0, "Scope", nullptr, nullptr, 0, 0));
+    sip.hud_gauges.push_back(std::make_unique<HudGauge>(HUD_RADAR, false, 0, 0, 0, "Scope", nullptr, nullptr, 0, 0));
     HudGauge& radar = *sip.hud_gauges.back();
     for (int kind : {NUM_HUD_GAUGES, -1, 1000}) {
         SCOPED_TRACE(kind);
@@ -314,9 +315,9 @@ TEST_F(TrainingChecks, QueryOrdersPassesItsArgumentsToTheOrderHistory)
         {"( query-orders \"Alpha 2\" \"Destroy my target\" 0 \"Courier\" )", SEXP_FALSE, SEXP_FALSE},
         // The subsystem order needs its target and subsystem.
         {"( query-orders \"Alpha 2\" \"Destroy subsystem\" 0 \"Gunship\" \"Alpha 1\" \"turret01\" )", SEXP_TRUE,
-            SEXP_TRUE},
+         SEXP_TRUE},
         {"( query-orders \"Alpha 2\" \"Destroy subsystem\" 0 \"Gunship\" \"Alpha 1\" \"radar\" )", SEXP_FALSE,
-            SEXP_FALSE},
+         SEXP_FALSE},
         {"( query-orders \"Alpha 2\" \"Destroy subsystem\" 0 \"Gunship\" )", SEXP_FALSE, SEXP_FALSE},
         // A time not a number yet.
         {"( query-orders \"Alpha 2\" \"Destroy my target\" ( hits-left \"Raider\" ) )", SEXP_FALSE, SEXP_FALSE},
@@ -334,9 +335,9 @@ TEST_F(TrainingChecks, QueryOrdersPassesItsArgumentsToTheOrderHistory)
     }
     expect_values({
         {"( query-orders \"Alpha 2\" \"Destroy subsystem\" 0 \"Gunship\" \"Alpha 1\" \"turret01\" )", SEXP_TRUE,
-            SEXP_TRUE},
+         SEXP_TRUE},
         {"( query-orders \"Alpha 2\" \"Destroy subsystem\" 0 \"Gunship\" \"Alpha 2\" \"turret01\" )", SEXP_FALSE,
-            SEXP_FALSE},
+         SEXP_FALSE},
     });
 }
 
@@ -494,14 +495,15 @@ TEST_F(TrainingChecks, SpecialChecksOnThePlayersShip)
 }
 
 // A game whose weapons include the training missile.
-class TrainingMissileCheck : public ::testing::Test {
+class TrainingMissileCheck : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         game.put_file("data/tables/training-wep.tbm",
-            "#Secondary Weapons\n\n"
-            "$Name: Training Missile\n@Laser Bitmap: viper\n$Mass: 8.0\n$Velocity: 100.0\n$Damage: 1\n"
-            "$Lifetime: 20.0\n\n#End\n");
+                      "#Secondary Weapons\n\n"
+                      "$Name: Training Missile\n@Laser Bitmap: viper\n$Mass: 8.0\n$Velocity: 100.0\n$Damage: 1\n"
+                      "$Lifetime: 20.0\n\n#End\n");
         ASSERT_TRUE(game.start()) << game.load_log();
     }
     GameHarness game;
@@ -534,10 +536,8 @@ TEST_F(TrainingMissileCheck, FindsTheMissileOnItsWayToTheFreighter)
         int result;
     };
     const missile_case cases[] = {
-        {gunship, nullptr, "Freighter 1", SEXP_TRUE},
-        {gunship, nullptr, "FREIGHTER 1", SEXP_TRUE},
-        {gunship, nullptr, "Gunship", SEXP_FALSE},
-        {nullptr, gunship, "Freighter 1", SEXP_FALSE},
+        {gunship, nullptr, "Freighter 1", SEXP_TRUE}, {gunship, nullptr, "FREIGHTER 1", SEXP_TRUE},
+        {gunship, nullptr, "Gunship", SEXP_FALSE},    {nullptr, gunship, "Freighter 1", SEXP_FALSE},
         {alpha2, gunship, "Freighter 1", SEXP_FALSE},
     };
     for (const missile_case& c : cases) {
@@ -557,8 +557,8 @@ TEST_F(TrainingChecks, ForwardConeThresholds)
         float cosine;
     };
     const threshold_case cases[] = {
-        {0, 1.0f}, {360, 1.0f}, {-360, 1.0f}, {720, 1.0f}, {90, 0.0f}, {-90, 0.0f}, {450, 0.0f}, {180, -1.0f},
-        {-180, -1.0f}, {60, 0.5f}, {-300, 0.5f},
+        {0, 1.0f},   {360, 1.0f},  {-360, 1.0f},  {720, 1.0f}, {90, 0.0f},   {-90, 0.0f},
+        {450, 0.0f}, {180, -1.0f}, {-180, -1.0f}, {60, 0.5f},  {-300, 0.5f},
     };
     for (const threshold_case& c : cases) {
         SCOPED_TRACE(c.angle);
