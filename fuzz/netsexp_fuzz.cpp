@@ -5,8 +5,8 @@
 // energy, waypoint moves and speeds instead; of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
 // team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound,
-// variable, nav point, respawn and escort operators (no mission loaded:
-// every reference is one to nothing).
+// variable, nav point, respawn, escort and training operators (no mission
+// loaded: every reference is one to nothing).
 // Reports throw and end the input; assertions are findings.
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
@@ -22,6 +22,7 @@
 #include "parse/sexp/sexp_variables.h"
 #include "parse/sexp/sexp_nav_player_operators.h"
 #include "parse/sexp/sexp_arrival_escort_operators.h"
+#include "parse/sexp/sexp_training_checks.h"
 
 #include "ai/autopilot.h"
 #include "camera/camera.h"
@@ -86,7 +87,7 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 43) {
+    switch (kind % 46) {
     case 16:
         multi_sexp_change_team_color();
         break;
@@ -215,6 +216,15 @@ void replay(int kind)
         break;
     case 42:
         multi_sexp_add_remove_escort_replay();
+        break;
+    case 43:
+        multi_sexp_ignore_key_replay();
+        break;
+    case 44:
+        multi_sexp_training_msg_replay();
+        break;
+    case 45:
+        multi_sexp_flash_hud_gauge_replay();
         break;
     default:
         break;

@@ -1833,6 +1833,7 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
     case OP_ADD_REMOVE_HOTKEY:
         sexp_add_remove_hotkey(node);
         value = SEXP_TRUE;
+        return true;
     // Arrival, departure, support ships and escort priorities.
     case OP_SET_ARRIVAL_INFO:
         value = sexp_set_arrival_info(node);
@@ -1848,6 +1849,7 @@ bool sexp_own_body(int op_code, int op_node, int condition_node, int& value)
         return true;
     case OP_DAMAGED_ESCORT_PRIORITY_ALL:
         value = sexp_damaged_escort_priority_all(node);
+        return true;
     // Training: orders asked about and what lies ahead.
     case OP_QUERY_ORDERS:
         value = sexp_query_orders(node);
@@ -2054,6 +2056,7 @@ bool sexp_shared_body(const sexp_route& route, int op_node, int condition_node, 
         return true;
     case T::player_statistic:
         value = sexp_player_data(node, route.extra[0]);
+        return true;
     case T::training_msg:
         value = sexp_training_msg(node);
         return true;
