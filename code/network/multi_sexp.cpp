@@ -7,6 +7,7 @@
 #include "object/object.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_operators.h"
+#include "parse/sexp/sexp_replay.h"
 #include "ship/ship_instance.h"
 
 #include <algorithm>
@@ -215,20 +216,89 @@ void sexp_network_packet::load_received(const ubyte* data, int size)
     m_read_position = 0;
     m_read_left = count;
     m_record_left = 0;
+    m_record_current = false;
     m_current_operator = -1;
 }
 
 int sexp_network_packet::get_next_operator()
 {
+    if (m_record_current && !skip_rest_of_record()) {
+        return -1;
+    }
     if (m_read_left < SEXP_RECORD_HEADER_SIZE) {
         return -1;
     }
     const ubyte* at = m_received.data() + m_read_position;
     m_current_operator = static_cast<int>(get_le(at, 4));
     m_record_left = static_cast<int>(get_le(at + 4, 2));
+    m_record_current = true;
     m_read_position += SEXP_RECORD_HEADER_SIZE;
     m_read_left -= SEXP_RECORD_HEADER_SIZE;
     return m_current_operator;
+}
+
+bool sexp_network_packet::skip_rest_of_record()
+{
+    const char* name = sexp_operator_name_of_code(m_current_operator);
+    const ubyte* at = m_received.data() + m_read_position;
+    // Where the record's byte count puts the terminator.
+    if (m_record_left >= 0 && m_record_left < m_read_left && at[m_record_left] == SEXP_PACKET_TERMINATOR) {
+        if (m_record_left > 0) {
+            report_warning(LOCATION,
+                "%s has returned to multi_sexp_eval() without removing all the data the server wrote during its "
+                "callback. Trace out and fix this!",
+                name);
+        }
+        m_read_position += m_record_left + 1;
+        m_read_left -= m_record_left + 1;
+        m_record_left = 0;
+        m_record_current = false;
+        m_current_operator = -1;
+        return true;
+    }
+    // Elsewhere: the first terminator left in the packet.
+    for (int found = 0; found < m_read_left; ++found) {
+        if (at[found] == SEXP_PACKET_TERMINATOR) {
+            report_warning(LOCATION,
+                "%s has returned to multi_sexp_eval() claiming %d arguments left. %d actually found. Trace out and "
+                "fix this!",
+                name, m_record_left, found);
+            m_read_position += found + 1;
+            m_read_left -= found + 1;
+            m_record_left = 0;
+            m_record_current = false;
+            m_current_operator = -1;
+            return true;
+        }
+    }
+    report_warning(LOCATION,
+        "%s has returned to multi_sexp_eval() without finding the terminator. Discarding packet! Trace out and fix "
+        "this!",
+        name);
+    discard_packet();
+    return false;
+}
+
+bool sexp_network_packet::end_of_record()
+{
+    if (m_read_left <= 0 || m_received[static_cast<std::size_t>(m_read_position)] != SEXP_PACKET_TERMINATOR) {
+        return false;
+    }
+    ++m_read_position;
+    --m_read_left;
+    m_record_left = 0;
+    m_record_current = false;
+    m_current_operator = -1;
+    return true;
+}
+
+void sexp_network_packet::discard_packet()
+{
+    m_read_position += std::max(0, m_read_left);
+    m_read_left = 0;
+    m_record_left = 0;
+    m_record_current = false;
+    m_current_operator = -1;
 }
 
 bool sexp_network_packet::take(void* bytes, int count)
@@ -246,6 +316,11 @@ void sexp_network_packet::reduce_counts(int bytes)
 {
     m_read_left -= bytes;
     m_record_left -= bytes;
+    if (m_read_left < 0 || m_record_left < 0) {
+        report_warning(LOCATION, "multi_get_x function call has read an invalid amount of data. Trace out and fix this!");
+        m_read_left = std::max(0, m_read_left);
+        m_record_left = std::max(0, m_record_left);
+    }
 }
 
 bool sexp_network_packet::discard_remaining_data()
@@ -257,9 +332,7 @@ bool sexp_network_packet::discard_remaining_data()
                                                      SEXP_PACKET_TERMINATOR) {
         return true;
     }
-    m_read_position += m_read_left;
-    m_read_left = 0;
-    m_record_left = 0;
+    discard_packet();
     return false;
 }
 
@@ -325,6 +398,11 @@ bool sexp_network_packet::get_string(char* buffer, int buffer_size)
         return false;
     }
     const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(buffer_size - 1));
+    if (kept < text.size()) {
+        // The host's text does not fit: keep what does.
+        report_warning(LOCATION, "Text of %d characters received from the host was cut to %d characters: %.*s",
+            static_cast<int>(text.size()), static_cast<int>(kept), static_cast<int>(kept), text.c_str());
+    }
     std::memcpy(buffer, text.data(), kept);
     buffer[kept] = '\0';
     return true;
@@ -381,6 +459,7 @@ void sexp_network_packet::reset()
     m_read_position = 0;
     m_read_left = 0;
     m_record_left = 0;
+    m_record_current = false;
     m_current_operator = -1;
 }
 
@@ -405,4 +484,13 @@ object* object_by_net_signature(ushort signature)
 void multi_sexp_reset()
 {
     Current_sexp_network_packet.reset();
+}
+
+void multi_handle_sexp_packet(const ubyte* data, int size)
+{
+    if (data == nullptr || size <= 0 || !MULTIPLAYER_CLIENT) {
+        return;
+    }
+    Current_sexp_network_packet.load_received(data, size);
+    multi_sexp_eval();
 }

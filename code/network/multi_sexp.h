@@ -70,16 +70,24 @@ public:
     // being read, from its start, with no record current.
     void load_received(const ubyte* data, int size);
     // Reads the next record's code and byte count; -1 when the packet has no
-    // complete header left.
+    // complete header left. What a record still current left behind is
+    // skipped first, up to and past its terminator, with a warning; without
+    // a terminator the rest of the packet is dropped and -1 returned.
     int get_next_operator();
+    // The operator of the current record, -1 when none is current.
+    int current_operator() const { return m_current_operator; }
+    // After a record's items: true, stepping past the terminator and leaving
+    // no record current, when the next byte is the terminator; false (nothing
+    // read) otherwise.
+    bool end_of_record();
     // Item readers of the current record: false, reading nothing, when the
     // record or the packet has too few bytes left.
     bool get_int(int& value);
     bool get_float(float& value);
     bool get_bool(bool& value);
     bool get_ushort(ushort& value);
-    // At most buffer_size - 1 characters are kept, the rest skipped; the
-    // buffer is always terminated.
+    // At most buffer_size - 1 characters are kept, the rest skipped with a
+    // warning; the buffer is always terminated.
     bool get_string(char* buffer, int buffer_size);
     bool get_string(std::string& text);
     // The ship index of the ship object with the read signature (false and a
@@ -87,8 +95,11 @@ public:
     bool get_ship(int& shipnum);
     bool get_object(object*& objp);
     bool get_parse_object(parse_object*& p_objp);
-    // Subtracts bytes read directly from the packet's and the record's counts.
+    // Subtracts bytes read directly from the packet's and the record's counts;
+    // a count that would go below 0 is warned about and stays 0.
     void reduce_counts(int bytes);
+    // Drops the rest of the packet: nothing more is read from it.
+    void discard_packet();
     // Bytes left in the current record's items and in the packet.
     int record_bytes_left() const { return m_record_left; }
     int packet_bytes_left() const { return m_read_left; }
@@ -102,6 +113,9 @@ public:
 
 private:
     bool writing() const;
+    // Steps past what the current record left and its terminator (see
+    // get_next_operator); false when the packet was dropped.
+    bool skip_rest_of_record();
     void put(const void* bytes, int count);
     bool take(void* bytes, int count);
 
@@ -117,6 +131,7 @@ private:
     int m_read_left = 0;
     int m_record_left = 0;
     int m_current_operator = -1;
+    bool m_record_current = false; // a header was read and its terminator not yet passed
 };
 
 extern sexp_network_packet Current_sexp_network_packet;
@@ -127,3 +142,8 @@ object* object_by_net_signature(ushort signature);
 
 // Drops whatever was recorded for the mission that ends.
 void multi_sexp_reset();
+
+// A received packet of operator records: at most MAX_SEXP_PACKET_SIZE bytes
+// of it are loaded into Current_sexp_network_packet and replayed
+// (multi_sexp_eval). Only a multiplayer client replays anything.
+void multi_handle_sexp_packet(const ubyte* data, int size);

@@ -195,6 +195,7 @@ struct GameHarness::State {
     fix elapsed = 0; // mission time stepped so far
     int start_ticker = 0;
     net_player host_player;
+    bool seated_host = false; // the host sits in Net_players[0]
     // The local player's record while the mission runs.
     player local_player;
 
@@ -255,6 +256,9 @@ GameHarness::~GameHarness()
     close_debug_log();
     outwnd_reset();
 
+    if (s.seated_host) {
+        Net_players[0] = net_player();
+    }
     Kest_running = s.kest_running;
     Game_mode = s.game_mode;
     Net_player = s.net_player_before;
@@ -621,6 +625,10 @@ void GameHarness::evaluate_watches()
 void GameHarness::set_multiplayer_host(bool host)
 {
     State& s = *m_state;
+    if (s.seated_host) {
+        Net_players[0] = net_player();
+        s.seated_host = false;
+    }
     if (host) {
         Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
         s.host_player.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
@@ -629,6 +637,31 @@ void GameHarness::set_multiplayer_host(bool host)
         Game_mode = GM_NORMAL | GM_IN_MISSION;
         Net_player = s.net_player_before;
     }
+}
+
+void GameHarness::set_multiplayer_client()
+{
+    State& s = *m_state;
+    set_multiplayer_host(false);
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    s.host_player.flags = NETINFO_FLAG_CONNECTED;
+    Net_player = &s.host_player;
+}
+
+void GameHarness::set_multiplayer_host_in_player_ship()
+{
+    State& s = *m_state;
+    set_multiplayer_host(true);
+    net_player& seat = Net_players[0];
+    seat = net_player();
+    seat.player_id = 0;
+    seat.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST;
+    seat.m_player = Player;
+    if (Player_ship != nullptr) {
+        seat.p_objp = parse_object_by_name(Player_ship->ship_name);
+    }
+    Net_player = &seat;
+    s.seated_host = true;
 }
 
 int GameHarness::ship_index(const char* name)

@@ -111,6 +111,12 @@ public:
     // Turns this machine into the host (true) of a multiplayer game, or back
     // into a single-player game, so that operators write their records.
     void set_multiplayer_host(bool host);
+    // Turns this machine into a client of a multiplayer game (back with
+    // set_multiplayer_host(false)): records are replayed, none written.
+    void set_multiplayer_client();
+    // The host, as the participant in the first network player slot, flying
+    // the player's ship (Player).
+    void set_multiplayer_host_in_player_ship();
 
     // ---- The world ----
     // The Ships index of the present ship of that name, -1 when none.

@@ -1113,6 +1113,11 @@ bool sexp_get_subsystem_world_pos(vec3d* subsys_world_pos, ship_registry_record*
 
 void multi_sexp_set_afterburner_energy()
 {
+    multi_sexp_set_energy(OP_SET_AFTERBURNER_ENERGY);
+}
+
+void multi_sexp_set_energy(int op_code)
+{
     sexp_network_packet& packet = Current_sexp_network_packet;
     float fraction = 0.0f;
     if (!packet.get_float(fraction)) {
@@ -1129,8 +1134,22 @@ void multi_sexp_set_afterburner_energy()
         }
         ship* shipp = &Ships[shipnum];
         const ship_info* sip = class_of_index(shipp->ship_info_index);
-        if (sip != nullptr) {
+        if (sip == nullptr) {
+            continue;
+        }
+        switch (op_code) {
+        case OP_SET_WEAPON_ENERGY:
+            shipp->weapon_energy = sip->max_weapon_energy * fraction;
+            break;
+        case OP_SET_SHIELD_ENERGY:
+            if (shipp->objnum >= 0) {
+                object* objp = &Objects[shipp->objnum];
+                shield_set_total_strength(objp, shield_get_max_strength(objp) * fraction);
+            }
+            break;
+        default:
             shipp->afterburner_fuel = sip->aburn_fuel * fraction;
+            break;
         }
     }
 }

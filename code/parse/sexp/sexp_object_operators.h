@@ -39,5 +39,9 @@ bool sexp_get_subsystem_world_pos(vec3d* subsys_world_pos, ship_registry_record*
 // Clients repeat what the host's operators recorded: each reads the current
 // record of Current_sexp_network_packet.
 void multi_sexp_set_afterburner_energy();
+// The same replay for the operator's own energy: set-afterburner-energy,
+// set-weapon-energy (the class's weapon reserve) or set-shield-energy (the
+// maximum shield strength, spread evenly over the quadrants).
+void multi_sexp_set_energy(int op_code);
 void multi_sexp_set_object_position();
 void multi_sexp_set_object_speed();

@@ -8,6 +8,11 @@
 #include "object/object.h"
 #include "ship/ship_instance.h"
 #include "mission/missionwings.h"
+#include "weapon/weapon.h"
+
+#include "game_harness.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -46,6 +51,38 @@ inline std::vector<ubyte> packet_of(const sexp_network_record& record, bool term
         bytes.push_back(SEXP_PACKET_TERMINATOR);
     }
     return bytes;
+}
+
+// The index of the weapon class of that name.
+inline int weapon_class(const char* name)
+{
+    const int index = weapon_info_lookup(name);
+    EXPECT_GE(index, 0) << name;
+    return index;
+}
+
+// Alpha 2 with an energy and a ballistic primary bank and two secondary
+// banks of capacities 40 and 10 holding classes of cargo sizes 3 and 4.
+inline void arm_alpha2()
+{
+    ship_weapon_state& w = Ships[kest::testing::GameHarness::ship_index("Alpha 2")].weapons;
+    w.num_primary_banks = 2;
+    w.primary_bank_weapons[0] = weapon_class("Pulse Laser");
+    w.primary_bank_weapons[1] = weapon_class("Mass Driver#Sample");
+    w.primary_bank_capacity[0] = 4;
+    w.primary_bank_capacity[1] = 4;
+    w.primary_bank_ammo[0] = 0;
+    w.primary_bank_ammo[1] = 100;
+    w.primary_bank_start_ammo[1] = 100;
+    w.num_secondary_banks = 2;
+    w.secondary_bank_weapons[0] = weapon_class("Lancet");
+    w.secondary_bank_weapons[1] = weapon_class("Scatter");
+    w.secondary_bank_capacity[0] = 40;
+    w.secondary_bank_capacity[1] = 10;
+    w.secondary_bank_ammo[0] = 1;
+    w.secondary_bank_ammo[1] = 1;
+    w.secondary_bank_start_ammo[0] = 1;
+    w.secondary_bank_start_ammo[1] = 1;
 }
 
 } // namespace sexp_replay_test

@@ -37,36 +37,8 @@ ship& ship_named(const char* name)
     return Ships[GameHarness::ship_index(name)];
 }
 
-int weapon_class(const char* name)
-{
-    const int index = weapon_info_lookup(name);
-    EXPECT_GE(index, 0) << name;
-    return index;
-}
-
-// Alpha 2 with an energy and a ballistic primary bank and two secondary
-// banks of capacities 40 and 10 holding classes of cargo sizes 3 and 4.
-void arm_alpha2()
-{
-    ship_weapon_state& w = ship_named("Alpha 2").weapons;
-    w.num_primary_banks = 2;
-    w.primary_bank_weapons[0] = weapon_class("Pulse Laser");
-    w.primary_bank_weapons[1] = weapon_class("Mass Driver#Sample");
-    w.primary_bank_capacity[0] = 4;
-    w.primary_bank_capacity[1] = 4;
-    w.primary_bank_ammo[0] = 0;
-    w.primary_bank_ammo[1] = 100;
-    w.primary_bank_start_ammo[1] = 100;
-    w.num_secondary_banks = 2;
-    w.secondary_bank_weapons[0] = weapon_class("Lancet");
-    w.secondary_bank_weapons[1] = weapon_class("Scatter");
-    w.secondary_bank_capacity[0] = 40;
-    w.secondary_bank_capacity[1] = 10;
-    w.secondary_bank_ammo[0] = 1;
-    w.secondary_bank_ammo[1] = 1;
-    w.secondary_bank_start_ammo[0] = 1;
-    w.secondary_bank_start_ammo[1] = 1;
-}
+using sexp_replay_test::arm_alpha2;
+using sexp_replay_test::weapon_class;
 
 // The replay a client's evaluation of the record would call.
 void replay_record(int op_code)
