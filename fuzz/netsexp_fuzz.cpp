@@ -2,12 +2,15 @@
 // walked record by record, each item read as a kind the input's first byte
 // and the item's position choose, until the record or the packet runs out.
 // Every third input hands its records to the clients' replays of afterburner
-// energy, waypoint moves and speeds instead; of the others, those whose first
+// energy, waypoint moves and speeds instead; another third goes, as a packet
+// received by a client, through the packet handler's walk and its replay
+// table (its warnings logged, an error a finding); of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
 // team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound,
 // variable, nav point, respawn, escort and training operators (no mission
 // loaded: every reference is one to nothing).
 // Reports throw and end the input; assertions are findings.
+#include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "parse/sexp/sexp_object_operators.h"
 
@@ -242,7 +245,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     sexp_network_packet packet;
     packet.load_received(data + 1, static_cast<int>(size - 1));
     try {
-        if (choice % 3 == 2) {
+        if (choice % 3 == 1) {
+            // A client's packet handler: the walk and the replay table. Its
+            // warnings are only logged, so the walk goes on past them.
+            const int game_mode = Game_mode;
+            net_player* const local = Net_player;
+            Game_mode = GM_MULTIPLAYER;
+            Net_player = nullptr;
+            Cmdline_noninteractive = true;
+            multi_handle_sexp_packet(data + 1, static_cast<int>(size - 1));
+            Cmdline_noninteractive = false;
+            Game_mode = game_mode;
+            Net_player = local;
+            if (size > 1 && Current_sexp_network_packet.packet_bytes_left() != 0) {
+                __builtin_trap(); // the walk ends only with the packet read
+            }
+        } else if (choice % 3 == 2) {
             // The replays read the shared packet.
             Current_sexp_network_packet.load_received(data + 1, static_cast<int>(size - 1));
             for (int record = 0; Current_sexp_network_packet.get_next_operator() != -1; ++record) {
