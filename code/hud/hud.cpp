@@ -227,12 +227,17 @@ void hud_render_gauges(float frametime)
     }
     // Every message gauge has laid the new messages out once.
     HUD_msg_pending.clear();
+    // Gauges may leave their clip rectangle set (the message window, the
+    // swept-disc radar): each one starts from the whole screen, and so does
+    // what the frame draws after the HUD.
     for (const auto& gauge : gauges) {
         if (gauge->canRender()) {
+            gr_screen.op_reset_clip();
             gauge->render(frametime);
         }
         gauge->onFrame(frametime);
     }
+    gr_screen.op_reset_clip();
 }
 
 void hud_mission_start()

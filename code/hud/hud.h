@@ -72,7 +72,8 @@ std::vector<std::unique_ptr<HudGauge>>& hud_gauges_in_use();
 HudGauge* hud_gauge_lookup_by_name(const char* name);
 
 // The frame driver: preprocess over the list in use, then per gauge the
-// visibility test, render and onFrame.
+// visibility test, render (with the clip reset to the whole screen first)
+// and onFrame; the clip is reset again at the end.
 void hud_render_gauges(float frametime);
 
 // At mission start: the player's shield-hit record is sized for the player's

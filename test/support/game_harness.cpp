@@ -176,6 +176,7 @@ bool FormulaEvaluation::warned(const std::string& part) const
 struct GameHarness::State {
     GameFolder folder;
     std::vector<std::string> log_categories{"SEXP"};
+    std::function<bool()> graphics_start; // the stub back end when empty
     std::string log_path;
     std::streamoff log_read = 0;
     bool started = false;
@@ -329,6 +330,11 @@ void GameHarness::keep_log_category(const std::string& category)
     m_state->log_categories.push_back(category);
 }
 
+void GameHarness::set_graphics_start(std::function<bool()> start)
+{
+    m_state->graphics_start = std::move(start);
+}
+
 bool GameHarness::start(const std::string& mission_text)
 {
     namespace fs = std::filesystem;
@@ -369,7 +375,14 @@ bool GameHarness::start(const std::string& mission_text)
     s.log_read = 0;
 
     // The tables, as the start-up reads them.
-    gr_stub_backend_init();
+    if (s.graphics_start) {
+        if (!s.graphics_start()) {
+            m_load_log = "the graphics back end did not start";
+            return false;
+        }
+    } else {
+        gr_stub_backend_init();
+    }
     bm_graphics_interface graphics;
     graphics.record = &gr_screen;
     bm_set_graphics_interface(graphics);

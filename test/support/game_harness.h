@@ -68,6 +68,11 @@ public:
     void put_file(const std::string& relative, const std::string& contents);
     // Extra debug-log categories to keep besides "SEXP" and the built-in ones.
     void keep_log_category(const std::string& category);
+    // Starts the graphics back end the tables and the mission load with, in
+    // place of the stub back end (a test that draws through OpenGL starts it
+    // here, before the bitmaps and models are loaded). The back end it starts
+    // outlives the harness; false when it did not start.
+    void set_graphics_start(std::function<bool()> start);
 
     // Builds the folder, starts the tables and loads the mission text in game
     // mode; the mission then counts as running (ships arriving later are
