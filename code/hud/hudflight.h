@@ -32,6 +32,11 @@ public:
     void setBitmaps(const char* name);
     void setAutoOffsets(int x, int y);
     void setLabelOffsets(int x, int y);
+    void getLabelOffsets(int* x, int* y) const
+    {
+        *x = m_label_x;
+        *y = m_label_y;
+    }
     void setOnColor(int r, int g, int b, int a);
     void setOffColor(int r, int g, int b, int a);
     void render(float frametime) override;
@@ -70,6 +75,14 @@ public:
     void setLineWidth(float w) { m_line_width = w; }
     void setViewDirection(int d) { m_view_direction = d; }
     void setShowWeapons(bool primary, bool secondary);
+    void getSize(int* w, int* h) const
+    {
+        *w = m_width;
+        *h = m_height;
+    }
+    int viewDirection() const { return m_view_direction; }
+    bool showsPrimaries() const { return m_show_primary; }
+    bool showsSecondaries() const { return m_show_secondary; }
     void render(float frametime) override;
 
     // Where missile slot k of secondary bank i sits in the ship's frame,

@@ -17,6 +17,8 @@ class HudGaugeLeadIndicator : public HudGauge {
 public:
     HudGaugeLeadIndicator();
     void setCenterOffsets(float x, float y);
+    float centerOffsetX() const { return m_center_x; }
+    float centerOffsetY() const { return m_center_y; }
     // Loads the indicator's frames; a failed load is reported and leaves
     // the gauge drawing nothing.
     void setBitmaps(const char* fname);

@@ -103,6 +103,7 @@ public:
     HudGaugeMessages();
 
     void setMaxLines(int lines) { m_max_lines = lines + 1; }
+    int maxLines() const { return m_max_lines; }
     void setMaxWidth(int width)
     {
         m_max_width = width;

@@ -7,6 +7,8 @@
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudescort.h"
+#include "hud/hudflight.h"
+#include "hud/hudlead.h"
 #include "hud/hudthrottle.h"
 #include "hud/hudmessage.h"
 #include "hud/hudparse.h"
@@ -44,6 +46,8 @@ struct table_case {
     // Checks the lists and settings after the file is read; log is what the
     // reader wrote to the debug log.
     std::function<void(const std::string& log)> check;
+    // Sets what the read depends on beyond the screen, when given.
+    std::function<void()> before = nullptr;
 };
 
 void set_screen(screen_size s)
@@ -391,6 +395,75 @@ const table_case Cases[] = {
             EXPECT_STREQ(dynamic_cast<HudGaugeEscort&>(gauge_at(0)).headerText(), "monitoring");
             EXPECT_STREQ(dynamic_cast<HudGaugeEscort&>(gauge_at(1)).headerText(), "Guarding");
         }},
+    {"MaxLinesKeepsOneLineMore", config("$Base: 640 480\n", "+Messages: default\nMax Lines: 3\n+Messages: default\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            EXPECT_EQ(dynamic_cast<HudGaugeMessages&>(gauge_at(0)).maxLines(), 4);
+            EXPECT_EQ(dynamic_cast<HudGaugeMessages&>(gauge_at(1)).maxLines(), 4);
+        }},
+    {"Mv1LeadIndicatorOnHighResolution",
+        "$Reticle Style: MV1\n" +
+            config("$Base: 1024 768\n", "+Lead Indicator: default\n+Lead Indicator: default\nCenter Offsets: (3, 4)\n"),
+        Screen_1024,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            const auto& lead = dynamic_cast<HudGaugeLeadIndicator&>(gauge_at(0));
+            EXPECT_FLOAT_EQ(lead.centerOffsetX(), 20.0f);
+            EXPECT_FLOAT_EQ(lead.centerOffsetY(), 20.0f);
+            const auto& placed = dynamic_cast<HudGaugeLeadIndicator&>(gauge_at(1));
+            EXPECT_FLOAT_EQ(placed.centerOffsetX(), 3.0f);
+            EXPECT_FLOAT_EQ(placed.centerOffsetY(), 4.0f);
+        }},
+    {"Mv2LeadIndicatorOnLowResolution", config("$Base: 640 480\n", "+Lead Indicator: default\n"), Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 1u);
+            EXPECT_FLOAT_EQ(dynamic_cast<HudGaugeLeadIndicator&>(gauge_at(0)).centerOffsetX(), 8.0f);
+        }},
+    {"AutoLabelsInEnglish", config("$Base: 640 480\n", "+Auto Speed: default\n+Auto Target: default\n"), Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            int x = 0, y = 0;
+            dynamic_cast<HudGaugeAutoIndicator&>(gauge_at(0)).getLabelOffsets(&x, &y);
+            EXPECT_EQ(x, 10);
+            EXPECT_EQ(y, 10);
+            dynamic_cast<HudGaugeAutoIndicator&>(gauge_at(1)).getLabelOffsets(&x, &y);
+            EXPECT_EQ(x, 7);
+        }},
+    {"AutoLabelsInPolish", config("$Base: 640 480\n", "+Auto Speed: default\n+Auto Target: default\n"), Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            int x = 0, y = 0;
+            dynamic_cast<HudGaugeAutoIndicator&>(gauge_at(0)).getLabelOffsets(&x, &y);
+            EXPECT_EQ(x, 9);
+            EXPECT_EQ(y, 10);
+            dynamic_cast<HudGaugeAutoIndicator&>(gauge_at(1)).getLabelOffsets(&x, &y);
+            EXPECT_EQ(x, 2);
+            EXPECT_EQ(y, 10);
+        },
+        [] { Lang_is_polish = true; }},
+    {"BareHardpointsShowSecondariesFromAbove",
+        config("$Base: 640 480\n", "+Hardpoints: default\n+Hardpoints: default\nSize: (80, 60)\nView Direction: Front\n"
+                                   "Show Primary Weapons: yes\nShow Secondary Weapons: no\n"),
+        Screen_640,
+        [](const std::string&) {
+            ASSERT_EQ(hud_default_gauges.size(), 2u);
+            const auto& bare = dynamic_cast<HudGaugeHardpoints&>(gauge_at(0));
+            int w = 0, h = 0;
+            bare.getSize(&w, &h);
+            EXPECT_EQ(w, 150);
+            EXPECT_EQ(h, 150);
+            EXPECT_EQ(bare.viewDirection(), 0);
+            EXPECT_FALSE(bare.showsPrimaries());
+            EXPECT_TRUE(bare.showsSecondaries());
+            const auto& keyed = dynamic_cast<HudGaugeHardpoints&>(gauge_at(1));
+            keyed.getSize(&w, &h);
+            EXPECT_EQ(w, 80);
+            EXPECT_EQ(h, 60);
+            EXPECT_EQ(keyed.viewDirection(), 1);
+            EXPECT_TRUE(keyed.showsPrimaries());
+            EXPECT_FALSE(keyed.showsSecondaries());
+        }},
 };
 
 class HudTable : public hud_testing::HudWorld, public ::testing::WithParamInterface<table_case> {
@@ -399,6 +472,8 @@ protected:
     {
         folder.put_table("case.tbl", GetParam().text);
         folder.put("data/hud/ret10.ani", hud_testing::animation(10, 4, 4, 10));
+        folder.put("data/hud/lead1.ani", hud_testing::animation(8, 16, 16, 10));
+        folder.put("data/hud/2_lead1_mv1.ani", hud_testing::animation(8, 40, 40, 10));
     }
     void SetUp() override
     {
@@ -421,6 +496,7 @@ protected:
         Xstr_inited = m_xstr;
         unicode_text_mode = m_unicode;
         Cmdline_orb_radar = false;
+        Lang_is_polish = false;
         hud_testing::HudWorld::TearDown();
     }
 
@@ -433,6 +509,9 @@ private:
 TEST_P(HudTable, ReadsAsExpected)
 {
     set_screen(GetParam().screen);
+    if (GetParam().before) {
+        GetParam().before();
+    }
     kest::testing::LogCapture log;
     const int warnings_before = Parse_warning_count;
     const error_report_hook_fn hook = Error_report_hook;
