@@ -142,6 +142,8 @@ TEST(HudFrameGl, TheSampleDefaultGaugesDrawOneFrameWithoutWarnings)
     const std::string draw_log = frame.game().read_new_log();
     EXPECT_EQ(Parse_warning_count, warnings_before);
     EXPECT_EQ(load_log.find("WARNING"), std::string::npos) << load_log;
+    EXPECT_EQ(load_log.find("Cannot load"), std::string::npos) << load_log;
+    EXPECT_EQ(draw_log.find("Cannot load"), std::string::npos) << draw_log;
     EXPECT_EQ(draw_log.find("WARNING"), std::string::npos) << draw_log;
     EXPECT_EQ(draw_log.find("rror"), std::string::npos) << draw_log;
 

@@ -692,7 +692,10 @@ protected:
                  "sample_list_last.ani", "sample_lock.ani", "sample_lockspin.ani", "sample_link_arc.ani",
                  "sample_link_p1.ani", "sample_link_p2.ani", "sample_link_s1.ani", "sample_link_s2.ani",
                  "sample_link_s3.ani", "sample_rvx_xy.png", "sample_rvx_xzyz.png", "sample_rvx_sweep.png",
-                 "sample_rvx_contact.png", "sample_rvx_unknown.png"}) {
+                 "sample_rvx_contact.png", "sample_rvx_unknown.png", "sample_wpn_ptop_b.ani", "sample_wpn_pmid_b.ani",
+                 "sample_wpn_pbot_b.ani", "sample_wpn_stop_b.ani", "sample_wpn_smid_b.ani", "sample_wpn_sbot_b.ani",
+                 "sample_reticle.ani", "sample_throttle.ani", "sample_threat_arc.ani", "sample_threat_dumb.ani",
+                 "sample_threat_lock.ani"}) {
             folder.put(std::string("data/hud/") + frames, kest::testing::read_file(data + "hud/" + frames));
         }
     }

@@ -494,7 +494,12 @@ int main(int argc, char** argv)
     const std::string hud_lockspin = hud_lock.empty() ? std::string() : hud_ani(64, 64, 4, false, &error);
     const std::string hud_link = hud_lockspin.empty() ? std::string() : hud_ani(12, 12, 2, false, &error);
     const std::string hud_link_arc = hud_link.empty() ? std::string() : hud_ani(40, 80, 2, false, &error);
-    if (hud_link_arc.empty()) {
+    // The reticle (with its autoaim frame), the throttle's background,
+    // foreground, afterburner and desired-speed frames, and the threat arcs.
+    const std::string hud_reticle = hud_link_arc.empty() ? std::string() : hud_ani(40, 40, 2, false, &error);
+    const std::string hud_throttle = hud_reticle.empty() ? std::string() : hud_ani(80, 230, 4, false, &error);
+    const std::string hud_threat_arc = hud_throttle.empty() ? std::string() : hud_ani(36, 100, 3, false, &error);
+    if (hud_threat_arc.empty()) {
         std::fprintf(stderr, "hud: %s\n", error.c_str());
         return 1;
     }
@@ -514,6 +519,8 @@ int main(int argc, char** argv)
         {"sample_wpn_ptop.ani", 140, 20}, {"sample_wpn_pmid.ani", 140, 12}, {"sample_wpn_pbot.ani", 140, 4},
         {"sample_wpn_stop.ani", 140, 12}, {"sample_wpn_smid.ani", 140, 9}, {"sample_wpn_sbot.ani", 140, 4},
         {"sample_list_first.ani", 140, 12}, {"sample_list_entry.ani", 140, 12}, {"sample_list_last.ani", 140, 4},
+        {"sample_wpn_ptop_b.ani", 140, 20}, {"sample_wpn_pmid_b.ani", 140, 12}, {"sample_wpn_pbot_b.ani", 140, 4},
+        {"sample_wpn_stop_b.ani", 140, 12}, {"sample_wpn_smid_b.ani", 140, 9}, {"sample_wpn_sbot_b.ani", 140, 4},
     };
     std::vector<std::pair<const char*, std::string>> hud_backgrounds;
     for (const auto& b : backgrounds) {
@@ -586,6 +593,11 @@ int main(int argc, char** argv)
                                  {"sample_link_s1.ani", hud_link},
                                  {"sample_link_s2.ani", hud_link},
                                  {"sample_link_s3.ani", hud_link},
+                                 {"sample_reticle.ani", hud_reticle},
+                                 {"sample_throttle.ani", hud_throttle},
+                                 {"sample_threat_arc.ani", hud_threat_arc},
+                                 {"sample_threat_dumb.ani", hud_link},
+                                 {"sample_threat_lock.ani", hud_link},
                                  {"sample_rvx_xy.png", disc_png(64, 120, 200, 120, 1.0)},
                                  {"sample_rvx_xzyz.png", disc_png(64, 120, 160, 200, 1.0)},
                                  {"sample_rvx_sweep.png", disc_png(64, 200, 255, 200, 0.5)},
