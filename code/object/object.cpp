@@ -575,8 +575,8 @@ float ship_hull_fraction(const object* objp, float value)
     Assertion(objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
     const float total_strength =
         Object_ship_hooks.max_hull_strength != nullptr ? Object_ship_hooks.max_hull_strength(objp) : 0.0f;
-    Assertion(total_strength > 0.0f, "total_strength > 0.0f");
-    if (total_strength == 0.0f) {
+    // A class may give "$Hitpoints:" 0: its ships have no share of a hull.
+    if (total_strength <= 0.0f) {
         return 0.0f;
     }
     if (value < 0.0f) {

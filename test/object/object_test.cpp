@@ -314,6 +314,12 @@ TEST_F(ObjectTable, TeamsAndHullFractionsComeFromTheOwningModules)
     EXPECT_FLOAT_EQ(object_simulated_hull_fraction(&Objects[ship]), 0.5f);
     Objects[ship].hull_strength = -5.0f;
     EXPECT_FLOAT_EQ(object_hull_fraction(&Objects[ship]), 0.0f);
+
+    // A class without hit points: no share, whatever the object holds.
+    Object_ship_hooks.max_hull_strength = [](const object*) { return 0.0f; };
+    Objects[ship].hull_strength = 25.0f;
+    EXPECT_FLOAT_EQ(object_hull_fraction(&Objects[ship]), 0.0f);
+    EXPECT_FLOAT_EQ(object_simulated_hull_fraction(&Objects[ship]), 0.0f);
 }
 
 TEST_F(ObjectTable, SignatureLookupGlideAndAveragePosition)
