@@ -2,16 +2,19 @@
 
 #include "parse/sexp/operator_codes.h"
 #include "parse/sexp/sexp_ai_team_operators.h"
+#include "parse/sexp/sexp_arrival_escort_operators.h"
 #include "parse/sexp/sexp_damage_class_actions.h"
 #include "parse/sexp/sexp_environment_operators.h"
 #include "parse/sexp/sexp_hud_operators.h"
 #include "parse/sexp/sexp_mission_actions.h"
+#include "parse/sexp/sexp_nav_player_operators.h"
 #include "parse/sexp/sexp_object_operators.h"
 #include "parse/sexp/sexp_operators.h"
 #include "parse/sexp/sexp_operators_local.h"
 #include "parse/sexp/sexp_ship_actions.h"
 #include "parse/sexp/sexp_sound_operators.h"
 #include "parse/sexp/sexp_subsystem_system_actions.h"
+#include "parse/sexp/sexp_training_checks.h"
 #include "parse/sexp/sexp_variables.h"
 #include "parse/sexp/sexp_view_actions.h"
 #include "parse/sexp/sexp_weapon_banks.h"
@@ -121,6 +124,14 @@ const replay_row Replay_table[] = {
     {OP_CHANGE_TEAM_COLOR, multi_sexp_change_team_color},
     {OP_SET_ETS_VALUES, multi_sexp_set_ets_values_replay},
     {OP_MULTI_EVAL, multi_sexp_multi_eval_replay},
+    {OP_TRAINING_MSG, multi_sexp_training_msg_replay},
+    {OP_FLASH_HUD_GAUGE, multi_sexp_flash_hud_gauge_replay},
+    {OP_IGNORE_KEY, multi_sexp_ignore_key_replay},
+    {OP_ADD_REMOVE_ESCORT, multi_sexp_add_remove_escort_replay},
+    {OP_SET_RESPAWNS, multi_sexp_set_respawns_replay},
+    {OP_ADD_NAV_WAYPOINT, multi_sexp_add_nav_waypoint_replay},
+    {OP_ADD_NAV_SHIP, multi_sexp_add_nav_ship_replay},
+    {OP_DEL_NAV, multi_sexp_del_nav_replay},
 };
 
 replay_routine replay_of(int op_code)

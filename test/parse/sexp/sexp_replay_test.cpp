@@ -14,6 +14,7 @@
 #include "parse/sexp/sexp_variables.h"
 
 #include "ai/ai.h"
+#include "ai/autopilot.h"
 #include "camera/camera.h"
 #include "globalincs/flagset.h"
 #include "globalincs/switches.h"
@@ -29,6 +30,7 @@
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 #include "scripting/scripting.h"
 
 #include <gtest/gtest.h>
@@ -548,9 +550,42 @@ std::string world_state()
            std::to_string(The_mission.ambient_light_rgb) + " bars " + std::to_string(Cutscene_bar_flags);
 }
 
+std::string nav_state()
+{
+    std::string out;
+    for (const NavPoint& nav : Navs) {
+        if (nav.name[0] == '\0') {
+            continue;
+        }
+        out += std::string(nav.name) + " " + std::to_string(nav.flags) + " " + std::to_string(nav.waypoint_num) + " " +
+               (nav.target_objnum >= 0 && Objects[nav.target_objnum].type == OBJ_SHIP
+                    ? Ships[Objects[nav.target_objnum].instance].ship_name
+                    : "-") +
+               "; ";
+    }
+    return out;
+}
+
+std::string escort_state()
+{
+    std::string out;
+    for (const char* name : {"Courier", "Gunship"}) {
+        const ship& s = Ships[ship_name_lookup(name)];
+        out += std::string(name) + " " + std::to_string(s.flags[Ship::Ship_Flags::Escort]) + " " +
+               std::to_string(s.escort_priority) + "; ";
+    }
+    return out;
+}
+
 // What the formulas change, by name.
 std::string state_of(const std::string& aspect)
 {
+    if (aspect == "nav points") {
+        return nav_state();
+    }
+    if (aspect == "escort") {
+        return escort_state();
+    }
     if (aspect.rfind("ship ", 0) == 0) {
         return ship_state(aspect.c_str() + 5);
     }
@@ -623,12 +658,17 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
         {"( hud-disable 1 )", "hud"},
         {"( hud-disable-except-messages 1 )", "hud"},
         {"( hud-set-max-targeting-range 3000 )", "hud"},
-            {"( set-jumpnode-name \"Gate\" \"Portal\" )", "jump nodes"},
+        {"( set-jumpnode-name \"Gate\" \"Portal\" )", "jump nodes"},
         {"( hide-jumpnode \"Exit\" )", "jump nodes"},
         {"( set-jumpnode-color \"Exit\" 300 -5 20 128 )", "jump nodes"},
         {"( set-object-position \"Patrol:2\" 9 8 7 )", "world"},
         {"( set-ambient-light 300 128 -1 )", "world"},
         {"( set-cutscene-bars 500 )", "world"},
+        {"( add-nav-waypoint \"Nav A\" \"Patrol\" 2 )", "nav points"},
+        {"( add-nav-ship \"Nav S\" \"Gunship\" )", "nav points"},
+        {"( add-nav-ship \"Nav Gone\" \"Courier\" )", "nav points"},
+        {"( del-nav \"Nav Gone\" )", "nav points"},
+        {"( add-remove-escort \"Courier\" 5 )", "escort"},
     };
     const screen_size screen(1920, 1080);
 
