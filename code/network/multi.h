@@ -26,6 +26,7 @@ constexpr int NETINFO_FLAG_CONNECTED = 0x1;
 constexpr int NETINFO_FLAG_AM_MASTER = 0x2;
 constexpr int NETINFO_FLAG_GAME_HOST = 0x20;
 constexpr int NETINFO_FLAG_OBSERVER = 0x80;
+constexpr int NETINFO_FLAG_OBS_PLAYER = 0x100; // an observer who was a player
 
 class player;
 class parse_object;
@@ -41,6 +42,7 @@ struct net_player {
     short player_id = -1;              // the participant's id in the game
     int flags = 0;
     int team = 0;                      // the team of a team game
+    int ship_slot = -1;                // the loadout slot the player chose, -1 none
     int state = 0;
     player* m_player = nullptr;        // the participant's player record, not owned
     parse_object* p_objp = nullptr;    // the parse object of the ship it flies, not owned

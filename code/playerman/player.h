@@ -85,6 +85,8 @@ public:
     int current_escort = -1;
     // The target hotkey set the player last selected, -1 none.
     int current_hotkey_set = -1;
+    // The ship class the pilot flew last, -1 none.
+    int last_flown_ship_class = -1;
 
     // How the pilot is shown to others: the call sign shortened to 80 pixels,
     // the pilot picture's file name (empty: none) and its bitmap (-1 while

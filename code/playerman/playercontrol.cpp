@@ -14,6 +14,13 @@ constexpr float Moving_speed = 0.1f;
 
 } // namespace
 
+bool Player_alt_physics_style = false;
+
+void toggle_physics_style()
+{
+    log_printf("Physics style switched\n");
+}
+
 void player_toggle_match_target_speed()
 {
     if (Player == nullptr || Player_ai == nullptr) {
