@@ -9,6 +9,9 @@
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
 #include "localization/localize.h"
+#include "mission/missionparse.h"
+#include "mission/missionplayers.h"
+#include "mission/missionwings.h"
 #include "network/multi.h"
 #include "network/multi_team_select.h"
 #include "playerman/player.h"
@@ -412,7 +415,22 @@ TEST_F(LoadoutTest, Slots)
     Loadout_wing_count = 1;
     EXPECT_EQ(slot_is_player(1), 1);
     EXPECT_EQ(slot_is_locked(2), 1);
+
+    // Ships already in the mission lose the lock when the team selection
+    // finds their slots free; arriving ones keep their bits.
+    Ss_wings[0].wing_index = 0;
+    Ss_wings[0].slot_count = 3;
+    Ss_wings[0].entries[2].arrival_index = 4;
+    update_slot_locks();
+    EXPECT_EQ(Ss_wings[0].entries[0].status, 0);
+    EXPECT_EQ(Ss_wings[0].entries[2].status, WING_SLOT_EMPTY | WING_SLOT_LOCKED);
+    // Without wing blocks slot 0 takes the team's default class.
     Loadout_wing_count = 0;
+    const int old_default = Team_loadouts[0].default_ship_class;
+    Team_loadouts[0].default_ship_class = BOMBER;
+    update_slot_locks();
+    EXPECT_EQ(Wss_slots[0].ship_class, BOMBER);
+    Team_loadouts[0].default_ship_class = old_default;
 }
 
 TEST_F(LoadoutTest, AMissingLastFlownShipIsReported)
@@ -563,6 +581,68 @@ TEST_F(LoadoutTest, LoadoutsAndMoves)
                 EXPECT_EQ(Wss_slots[0].ship_class, BOMBER);
                 EXPECT_EQ(Wl_pool[LASER], 9);
                 EXPECT_EQ(Wl_pool[DART], 3);
+            }},
+        {"with wing blocks the wing's ship or its pilot entry gives the weapons",
+            [] {
+                Loadout_wing_count = 1;
+                Ss_wings[0].wing_index = 0;
+                Ss_wings[0].slot_count = 2;
+                Ss_wings[0].entries[0] = slot_wing_entry{0, -1, BOMBER};
+                Ss_wings[0].entries[1] = slot_wing_entry{0, 0, BOMBER};
+                Wings[0].ship_index[0] = 5;
+                ship_weapon_state& swp = Ships[5].weapons;
+                swp.num_primary_banks = 1;
+                swp.primary_bank_weapons[0] = SLUG;
+                swp.num_secondary_banks = 1;
+                swp.secondary_bank_weapons[0] = DART;
+                swp.secondary_bank_ammo[0] = 4;
+                Parse_object_list.emplace_back();
+                Parse_object_list.back().first_subsys_status = static_cast<int>(Subsys_status.size());
+                Parse_object_list.back().subsys_status_count = 1;
+                Subsys_status.emplace_back();
+                std::snprintf(Subsys_status.back().name, NAME_LENGTH, "%s", "Pilots");
+                Subsys_status.back().secondary_banks[0] = DART;
+                Subsys_status.back().secondary_ammo[0] = 50;
+
+                int wep[7];
+                int count[7];
+                // The existing ship's banks; the slug is not the bomber's to carry.
+                slot_default_loadout(BOMBER, 0, wep, count);
+                EXPECT_EQ(std::vector<int>(wep, wep + 4), (std::vector<int>{SLUG, -1, -1, DART}));
+                EXPECT_EQ(std::vector<int>(count, count + 4), (std::vector<int>{0, -1, -1, 4}));
+                // The arriving ship's pilot entry: half of 40 units of darts.
+                slot_default_loadout(BOMBER, 1, wep, count);
+                EXPECT_EQ(std::vector<int>(wep, wep + 5), (std::vector<int>{LASER, -1, -1, DART, -1}));
+                // The emptied second bank keeps the default's count; nothing reads it.
+                EXPECT_EQ(std::vector<int>(count, count + 5), (std::vector<int>{1, -1, -1, 5, 7}));
+                int slot = -1;
+                parse_object* pobj = nullptr;
+                EXPECT_EQ(slot_ship_or_parse_object(0, 1, &slot, &pobj), BOMBER);
+                EXPECT_EQ(pobj, &Parse_object_list.back());
+                EXPECT_EQ(slot_ship_or_parse_object(0, 0, &slot, &pobj), BOMBER);
+                EXPECT_EQ(slot, 5);
+
+                // A missing weapon is replaced by one the pool has, of the
+                // same kind, the class may carry and the precedence names.
+                const std::vector<int> old_precedence = Player_weapon_precedence;
+                Player_weapon_precedence = {DART};
+                Wl_pool[DART] = 5;
+                int from_pool[7] = {-1, -1, -1, ROCKET, ROCKET, -1, -1};
+                int units[7] = {-1, -1, -1, 7, 7, -1, -1};
+                take_loadout_from_pool(from_pool, units, BOMBER);
+                EXPECT_EQ(from_pool[3], DART);
+                EXPECT_EQ(units[3], 5);
+                EXPECT_EQ(from_pool[4], -1);
+                EXPECT_EQ(units[4], 0);
+                EXPECT_EQ(Wl_pool[DART], 0);
+                EXPECT_EQ(Secondary_weapon_list.count, 0);
+
+                Player_weapon_precedence = old_precedence;
+                Parse_object_list.pop_back();
+                Subsys_status.pop_back();
+                swp = ship_weapon_state();
+                Wings[0] = wing();
+                Loadout_wing_count = 0;
             }},
         {"slot banks 0 and 2 become ship banks 0 and 1",
             [] {
