@@ -502,6 +502,42 @@ void joystick_seeds()
     seed("joystick", "wrong.json", "{\"guid\": 5, \"id\": \"x\"}");
 }
 
+// Loadout blocks: a drag's six bytes, then a block with a ship and a weapon
+// pair, twelve slots of seven banks, a sound and a player id; the same cut
+// short; one whose slot count is 14.
+void loadout_seeds()
+{
+    auto i16 = [](std::string& out, int v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto block = [&](int slots) {
+        std::string out("\xff\x02\x03\xff\x00\x01", 6);
+        i16(out, 1);
+        i16(out, 0);
+        i16(out, 2);
+        i16(out, 1);
+        i16(out, 2);
+        i16(out, 20);
+        out += static_cast<char>(slots);
+        out += static_cast<char>(7);
+        for (int slot = 0; slot < slots; ++slot) {
+            i16(out, slot == 0 ? 0 : -1);
+            for (int bank = 0; bank < 7; ++bank) {
+                i16(out, bank == 0 ? 0 : (bank == 3 ? 2 : -1));
+                i16(out, bank == 0 ? 1 : (bank == 3 ? 7 : 0));
+            }
+        }
+        i16(out, 2);
+        i16(out, 1);
+        return out;
+    };
+    const std::string full = block(12);
+    seed("loadout", "block.bin", full);
+    seed("loadout", "cut.bin", full.substr(0, full.size() / 2));
+    seed("loadout", "fourteen.bin", block(14));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -526,5 +562,6 @@ int main(int argc, char** argv)
     neb_seeds();
     movie_seeds();
     joystick_seeds();
+    loadout_seeds();
     return 0;
 }
