@@ -60,6 +60,17 @@ int block_size_of(const ubyte* buf, int size)
     return pos <= size ? pos : -1;
 }
 
+// A weapon class the tables have, of the bank's kind: missiles in the
+// secondary banks only.
+bool weapon_fits_bank(int wep, int bank)
+{
+    if (wep < 0 || wep >= weapon_info_size()) {
+        return false;
+    }
+    const bool missile = Weapon_info[static_cast<std::size_t>(wep)].subtype == WP_MISSILE;
+    return missile == (bank >= LOADOUT_FIRST_SECONDARY);
+}
+
 } // namespace
 
 int loadout_pack(ubyte* buf, short sound, int player_index)
@@ -182,14 +193,15 @@ int loadout_unpack(const ubyte* buf, int size)
     const int banks = buf[pos++];
     for (int slot = 0; slot < slots; ++slot) {
         const int ship_class = get16s(buf, pos);
-        // Classes index the class tables later: one outside them reads as none.
+        // Classes index the class tables later: one outside them, or a weapon of the
+        // wrong kind for its bank, reads as none.
         if (slot < MAX_WSS_SLOTS && ship_class >= 0 && ship_class < ship_info_size()) {
             Wss_slots[slot].ship_class = ship_class;
         }
         for (int bank = 0; bank < banks; ++bank) {
             const int wep = get16s(buf, pos);
             const int count = get16s(buf, pos);
-            if (slot < MAX_WSS_SLOTS && bank < LOADOUT_BANKS && wep >= 0 && wep < weapon_info_size()) {
+            if (slot < MAX_WSS_SLOTS && bank < LOADOUT_BANKS && weapon_fits_bank(wep, bank)) {
                 Wss_slots[slot].wep[bank] = wep;
                 Wss_slots[slot].wep_count[bank] = count;
             }

@@ -286,13 +286,16 @@ TEST_F(LoadoutTest, DataBlock)
                 for (int slot = 0; slot < 14; ++slot) {
                     w.i16(slot < 12 ? FIGHTER : BOMBER);
                     for (int b = 0; b < 7; ++b) {
-                        w.i16(slot < 12 ? LASER : DART).i16(1);
+                        const int primary = slot < 12 ? LASER : SLUG;
+                        const int missile = slot < 12 ? DART : ROCKET;
+                        w.i16(b < 3 ? primary : missile).i16(1);
                     }
                 }
                 w.i16(-1).i16(-1);
                 EXPECT_EQ(loadout_unpack(w.bytes().data(), static_cast<int>(w.bytes().size())), 6 + 14 * 30 + 4);
                 EXPECT_EQ(Wss_slots[11].ship_class, FIGHTER);
-                EXPECT_EQ(Wss_slots[11].wep[6], LASER);
+                EXPECT_EQ(Wss_slots[11].wep[2], LASER);
+                EXPECT_EQ(Wss_slots[11].wep[6], DART);
                 // The other team's slots lie just past these.
                 EXPECT_EQ(Wss_slots_teams[1][0].ship_class, SHUTTLE);
                 EXPECT_EQ(Wss_slots_teams[1][0].wep[0], -1);
@@ -333,7 +336,7 @@ TEST_F(LoadoutTest, DataBlock)
                 EXPECT_EQ(loadout_unpack(buf.data(), size), size);
                 EXPECT_EQ(Ss_pool[FIGHTER], 2);
             }},
-        {"a slot class or weapon outside the tables reads as none",
+        {"a slot class or weapon outside the tables or its bank kind reads as none",
             [] {
                 become_host();
                 BlockWriter w;
@@ -348,6 +351,9 @@ TEST_F(LoadoutTest, DataBlock)
                 EXPECT_EQ(Wss_slots[0].wep[0], -1);
                 EXPECT_EQ(Wss_slots[0].wep_count[0], 0);
                 EXPECT_EQ(Wss_slots[0].wep[1], LASER);
+                // A primary in a missile bank.
+                EXPECT_EQ(Wss_slots[0].wep[3], -1);
+                EXPECT_EQ(Wss_slots[0].wep_count[3], 0);
             }},
     };
     for (const Case& c : cases) {
