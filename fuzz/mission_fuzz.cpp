@@ -1,10 +1,10 @@
 // Mission and campaign files on arbitrary text: the first byte chooses the
 // reader (a mission file in the editor or in the game, or a campaign file in
-// the editor) and the rest is the file. The sample game's classes are loaded,
-// so a mission's ships are created. Errors end the read through the
-// reader's own scope; warnings are logged; assertions are findings. A mission
-// the editor read is saved and read again: the reader's state of the copy
-// must be that of the file.
+// the editor and in the campaign list) and the rest is the file. The sample
+// game's classes are loaded, so a mission's ships are created. Errors end the
+// read through the reader's own scope; warnings are logged; assertions are
+// findings. A mission the editor read is saved and read again: the reader's
+// state of the copy must be that of the file.
 #include "fuzz_files.h"
 #include "mission_state.h"
 
@@ -173,6 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Kest_running = true;
         campaign_load_file("fuzz");
         campaign_free();
+        // The campaign room's list reads the header and description of every
+        // campaign file, this one among them.
+        campaign_list_build(true, true);
+        campaign_list_free();
         return 0;
     }
     fuzz::write_input(data + 1, size - 1);

@@ -5,6 +5,7 @@
 
 constexpr int MAX_GAMESEQ_EVENTS = 20;
 
+constexpr int GS_EVENT_START_GAME = 1;
 constexpr int GS_EVENT_END_GAME = 4;
 constexpr int GS_EVENT_QUIT_GAME = 5;
 constexpr int GS_EVENT_PREVIOUS_STATE = 7;

@@ -12,6 +12,8 @@
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_text.h"
 #include "parse/string_utils.h"
+#include "playerman/pilotfile.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -23,6 +25,7 @@
 #include <string>
 
 campaign Campaign;
+int Campaign_load_failure = 0;
 
 const char* const Campaign_types[MAX_CAMPAIGN_TYPES] = {"single", "multi coop", "multi teams"};
 
@@ -45,20 +48,6 @@ char* campaign_copy_text(const char* text)
 bool campaign_ends_with_extension(const std::string& name)
 {
     return name.size() >= 4 && stricmp_ascii(name.c_str() + name.size() - 4, Campaign_extension) == 0;
-}
-
-bool campaign_is_ignored(const char* filename)
-{
-    std::string name = filename;
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        name.erase(dot);
-    }
-    for (auto& c : name) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return std::find(Ignored_campaign_file_names.begin(), Ignored_campaign_file_names.end(), name) !=
-           Ignored_campaign_file_names.end();
 }
 
 int campaign_type_index(const char* type)
@@ -209,7 +198,24 @@ bool campaign_read_mission_entry(campaign_mission& cm)
     return true;
 }
 
+// campaign_load_file's reading and checks; the result is kept by the caller.
+int campaign_load(const char* filename, void* player, bool reset_stats);
+
 } // namespace
+
+bool campaign_is_ignored(const char* filename)
+{
+    std::string name = filename;
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    for (auto& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return std::find(Ignored_campaign_file_names.begin(), Ignored_campaign_file_names.end(), name) !=
+           Ignored_campaign_file_names.end();
+}
 
 void campaign_free()
 {
@@ -242,12 +248,25 @@ void campaign_free()
 
 int campaign_load_file(const char* filename, void* player, bool reset_stats)
 {
-    (void)reset_stats;
+    const int result = campaign_load(filename, player, reset_stats);
+    if (result != 0) {
+        Campaign_load_failure = result;
+    }
+    return result;
+}
+
+namespace {
+
+int campaign_load(const char* filename, void* player, bool reset_stats)
+{
     if (filename == nullptr) {
         return CAMPAIGN_ERROR_CORRUPT;
     }
     if (campaign_is_ignored(filename)) {
         return CAMPAIGN_ERROR_IGNORED;
+    }
+    if (player == nullptr) {
+        player = Player;
     }
     if (!Kest_running) {
         Assertion(player != nullptr, "player != nullptr");
@@ -342,14 +361,21 @@ int campaign_load_file(const char* filename, void* player, bool reset_stats)
     Campaign.loop_mission = -2;
     Campaign.num_missions_completed = 0;
 
-    // This program keeps no pilots, so a game-side single-player campaign
-    // starts as if it had no save yet.
+    // This program reads no pilot files, so a game-side single-player
+    // campaign starts as if it had no save yet.
     if (!Kest_running && Campaign.type == CAMPAIGN_TYPE_SINGLE) {
         Campaign.persistent_variables.clear();
         Campaign.red_alert_variables.clear();
+        auto* pl = static_cast<class player*>(player);
+        if (reset_stats && pl != nullptr) {
+            pl->stats = scoring_struct();
+        }
+        PilotSaveFile().write_campaign_save(Campaign.filename);
     }
     return 0;
 }
+
+} // namespace
 
 bool campaign_read_info(const char* filename, char* name, int* type, int* max_players, char** desc,
     char** first_mission)

@@ -1,11 +1,14 @@
 // Campaigns: an ordered list of missions with branching formulas, read from a
 // ".mc2" file into the one record Campaign. Loading (whole, header only or
 // mission names only), freeing, the mission lookup and the reading of a
-// mission's goal and event names. Main thread only.
+// mission's goal and event names; the progress from mission to mission with
+// the classes missions grant, the pilot's campaign saves, the list of the
+// campaigns the data holds and the popup for a failed load. Main thread only.
 #pragma once
 
 #include "globalincs/pstypes.h"
 #include "parse/sexp/sexp_variables.h"
+#include "playerman/player.h"
 
 #include <cstddef>
 #include <vector>
@@ -67,6 +70,8 @@ struct campaign_mission {
     int flags = 0;
     QRT_string main_hall;
     ubyte debrief_persona_index = 0;
+    // The pilot's statistics as they were when the mission was last finished.
+    scoring_struct stats;
 };
 
 struct campaign {
@@ -91,23 +96,35 @@ struct campaign {
     // Variables kept across the campaign's missions.
     std::vector<sexp_variable> persistent_variables;
     std::vector<sexp_variable> red_alert_variables;
-    // Ship and weapon classes granted by the missions played, in order.
+    // Ship and weapon classes granted by the current mission, in order and
+    // with repeats; emptied whenever a mission becomes current.
     std::vector<int> granted_ships;
     std::vector<int> granted_weapons;
 };
 
 extern campaign Campaign;
 
-// Kinds of campaign_grant_class.
+// The code of the last campaign_load_file that failed (a CAMPAIGN_ERROR
+// code); 0 once campaign_error_popup has dealt with it.
+extern int Campaign_load_failure;
+
+// Kinds of campaign_grant.
 constexpr int CAMPAIGN_GRANT_SHIP = 1;
 constexpr int CAMPAIGN_GRANT_WEAPON = 2;
 constexpr std::size_t MAX_CAMPAIGN_GRANTS = 500;
-// Appends the class to the campaign's granted ships or weapons; a full list
-// keeps what it has.
-void campaign_grant_class(int kind, int class_index);
+// Appends the class to the current mission's granted ships or weapons; the
+// classes become allowed when the mission is over. A grant beyond
+// MAX_CAMPAIGN_GRANTS in one mission is logged and dropped; any other kind is
+// a program fault.
+void campaign_grant(int kind, int class_index);
 
-// 0 or a CAMPAIGN_ERROR code. player: null for the local player.
+// 0 or a CAMPAIGN_ERROR code, which is also kept in Campaign_load_failure.
+// player: null for the local player; reset_stats clears the player's
+// statistics when the campaign gets a new save.
 int campaign_load_file(const char* filename, void* player = nullptr, bool reset_stats = false);
+// Whether the game settings list the campaign (file name, extension optional)
+// as one never to offer.
+bool campaign_is_ignored(const char* filename);
 void campaign_free();
 // The header of a campaign file. desc and first_mission (owned copies, null
 // when not wanted or absent) only when their pointers are given. True when
@@ -122,3 +139,51 @@ int campaign_read_type(const char* filename, char* name = nullptr);
 int campaign_read_mission_names(const char* filename, char** names, int max_missions);
 int campaign_find_mission(const char* name);
 void campaign_read_goal_event_names(int num);
+
+// ---- Progress ----
+
+// Makes next_mission the current mission: -1 when there is none (or no
+// campaign), -2 when the campaign has no missions, else 0.
+int campaign_advance_to_next_mission();
+// Records the end of the current mission and moves on; only in campaign mode.
+void campaign_mission_over();
+// Loads the local player's campaign and starts the game at the named mission;
+// unless keep_earlier is set the missions before it are marked skipped and
+// completed. A name the campaign lacks deletes the player's save and loads
+// the campaign from its start.
+void campaign_jump_to_mission(const char* name, bool keep_earlier = false);
+// Loads the local player's current campaign or, when it has none, the
+// default one (or the first listed one that loads); the campaign_load_file
+// code. The loaded campaign becomes the player's current one.
+int campaign_load_player_current();
+
+// ---- The pilot's campaign saves (data\players of the game folder) ----
+
+// Deletes the local player's save of the campaign (file name, extension
+// optional) unless the player keeps its saves (PLAYER_FLAGS_IS_MULTI).
+void campaign_delete_current_save(const char* filename);
+// Deletes every campaign save of the pilot.
+void campaign_delete_all_saves(const char* callsign);
+
+// ---- The list of campaigns ----
+
+constexpr int MAX_CAMPAIGNS = 128;
+// Single-player campaigns of the data that the game settings do not ignore,
+// from campaign_list_build to campaign_list_free. Entries are owned copies:
+// file names without extension, campaign names, and descriptions (null when
+// not asked for or absent).
+extern int Num_campaigns;
+extern char* Campaign_file_names[MAX_CAMPAIGNS];
+extern char* Campaign_names[MAX_CAMPAIGNS];
+extern char* Campaign_descs[MAX_CAMPAIGNS];
+extern bool Campaign_list_has_descs;
+extern bool Campaign_list_built;
+
+// Builds the list once (nothing while one is built); sort orders it by
+// campaign name without case, a leading "the " left out.
+void campaign_list_build(bool descriptions, bool sort);
+void campaign_list_free();
+
+// Shows the popup that explains the stored campaign error and clears the
+// error: the popup's answer, or the code itself when it has no popup.
+int campaign_error_popup();

@@ -13,3 +13,8 @@ bool Player_use_ai = false;
 vec3d Dead_camera_position = vmd_zero_vector;
 vec3d Dead_camera_forward = vmd_zero_vector;
 float Dead_camera_time = -1.0f;
+
+void scoring_backout_accept(scoring_struct* score)
+{
+    (void)score;
+}

@@ -29,7 +29,7 @@ constexpr int PLAYER_FLAGS_MATCH_TARGET = 0x1;
 constexpr int PLAYER_FLAGS_MSG_MODE = 0x2;
 constexpr int PLAYER_FLAGS_AUTO_TARGETING = 0x4;
 constexpr int PLAYER_FLAGS_AUTO_MATCH_SPEED = 0x8;
-constexpr int PLAYER_FLAGS_IS_MULTI = 0x40; // a pilot of network games
+constexpr int PLAYER_FLAGS_IS_MULTI = 0x40; // a pilot of network games; its campaign saves are kept
 
 // Bits of player::threat_flags: a dumbfire shot, a lock attempt, a lock.
 constexpr int THREAT_DUMBFIRE = 0x1;
@@ -59,7 +59,16 @@ struct scoring_struct {
     std::vector<int> badges_earned;
     int m_assists = 0;                // kill assists this mission
     int m_player_deaths = 0;          // deaths of the pilot this mission
+
+    // A whole copy of another record (a campaign mission keeps the pilot's
+    // statistics as they were when it ended).
+    void assign(const scoring_struct& other) { *this = other; }
 };
+
+// Takes a mission's own counts back out of the pilot's totals held in the
+// record. The record keeps no totals beside the mission's counts yet, so
+// nothing changes until it does.
+void scoring_backout_accept(scoring_struct* score);
 
 class player {
 public:
@@ -150,6 +159,12 @@ public:
     stamp allow_ask_help_timestamp = 0;
     int warn_count = 0;
     stamp allow_warn_timestamp = 0;
+
+    // The campaign the pilot plays (file name without extension; empty for
+    // none) and the missions the pilot failed since it last finished a
+    // campaign mission.
+    char current_campaign[NAME_LENGTH + 1] = {};
+    int failures_this_session = 0;
 };
 
 // The local player's record; null while the editor runs.

@@ -16,7 +16,8 @@ struct ship_subsys_handle;
 struct vec3d;
 
 // Action numbers of the conditional hooks that the input layer, the
-// mission's arrivals, the ships, the weapons in flight and the AI run.
+// mission's arrivals, the ships, the weapons in flight, the AI and the
+// campaign run.
 enum conditional_hook_action : int {
     CHA_DEATH = 0,
     CHA_COLLIDESHIP = 2,   // "On Ship Collision"
@@ -35,6 +36,7 @@ enum conditional_hook_action : int {
     CHA_ONSUBSYSTEMDESTROYED = 43,
     CHA_ONGOALSCLEARED = 44,
     CHA_COLLIDEBEAM = 45,
+    CHA_CAMPAIGNMISSIONACCEPT = 39, // "On Campaign Mission Accept"
 };
 
 class ScriptState {

@@ -317,7 +317,7 @@ void sexp_allow_ship_or_weapon(int node, bool ship)
     if (index < 0) {
         return;
     }
-    campaign_grant_class(ship ? CAMPAIGN_GRANT_SHIP : CAMPAIGN_GRANT_WEAPON, index);
+    campaign_grant(ship ? CAMPAIGN_GRANT_SHIP : CAMPAIGN_GRANT_WEAPON, index);
 }
 
 void sexp_tech_add_ships(int node)
