@@ -937,10 +937,22 @@ void sexp_use_nav_cinematics(int node)
     The_mission.flags.set(Mission::Spec_Flags::Use_autopilot_cinematics, node_is_true(node));
 }
 
+// Nav points may share a name: the first of them decides whether it can be
+// selected, and the last one in use is.
 void sexp_select_nav(int node)
 {
-    if (node >= 0) {
-        nav_select(CTEXT(node));
+    if (node < 0) {
+        return;
+    }
+    const char* name = CTEXT(node);
+    const int first = nav_find(name);
+    if (first < 0 || (Navs[first].flags & (NP_HIDDEN | NP_RESTRICTED))) {
+        return;
+    }
+    for (int i = 0; i < MAX_NAVPOINTS; ++i) {
+        if ((Navs[i].flags & NP_VALIDTYPE) && stricmp_ascii(Navs[i].name, name) == 0) {
+            CurrentNav = i;
+        }
     }
 }
 

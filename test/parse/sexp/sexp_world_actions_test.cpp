@@ -328,6 +328,25 @@ TEST_F(WorldActions, NavPoints)
     game.evaluate("( del-nav \"Escort\" )");
     EXPECT_EQ(nav_find("Escort"), -1);
 
+    // Two nav points of one name: the last is selected, unless the first is
+    // hidden or restricted.
+    game.evaluate("( add-nav-ship \"Twin\" \"Alpha 2\" )");
+    game.evaluate("( add-nav-ship \"twin\" \"Courier\" )");
+    int last_twin = -1;
+    for (int i = 0; i < MAX_NAVPOINTS; ++i) {
+        if (stricmp_ascii(Navs[i].name, "Twin") == 0) {
+            last_twin = i;
+        }
+    }
+    ASSERT_GT(last_twin, nav_find("Twin"));
+    game.evaluate("( select-nav \"TWIN\" )");
+    EXPECT_EQ(CurrentNav, last_twin);
+    game.evaluate("( unselect-nav )");
+    EXPECT_EQ(CurrentNav, 0);
+    game.evaluate("( restrict-nav \"Twin\" )");
+    game.evaluate("( select-nav \"Twin\" )");
+    EXPECT_EQ(CurrentNav, 0);
+
     game.evaluate("( set-nav-carry \"Alpha 2\" \"Beta\" )");
     EXPECT_TRUE(ship_named("Alpha 2").flags[Ship::Ship_Flags::Nav_carry_status]);
     game.evaluate("( set-nav-needslink \"Alpha 2\" )");
