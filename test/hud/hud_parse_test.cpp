@@ -109,15 +109,6 @@ int pos_y(const HudGauge& g)
     return y;
 }
 
-std::size_t count_of(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 // Parser warnings raised by the read under test.
 int Warnings_raised = 0;
 
