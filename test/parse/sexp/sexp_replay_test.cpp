@@ -20,8 +20,11 @@
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "hud/hud.h"
+#include "io/controlsconfig.h"
+#include "io/key.h"
 #include "jumpnode/jumpnode.h"
 #include "math/vecmat.h"
+#include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
@@ -427,6 +430,10 @@ bool start_machine(GameHarness& game)
         return false;
     }
     number_signatures();
+    // Controls, ignored keys and training messages outlive a mission load.
+    control_config_reset();
+    control_bind_key(5, KEY_A);
+    training_message_queue_clear();
     waypoint* wpt = waypoint_by_path_and_number("Patrol:2");
     if (wpt == nullptr) {
         return false;
@@ -566,6 +573,25 @@ std::string nav_state()
     return out;
 }
 
+std::string training_state()
+{
+    std::string out = "ignoring A " + std::to_string(Control_config[5].ignore_count) + "; queued";
+    for (int i = 0; i < Training_message_queue_count; ++i) {
+        const training_message_queue& q = Training_message_queue[i];
+        out += " " + std::to_string(q.num) + " at " + std::to_string(q.timestamp) + " for " + std::to_string(q.length);
+    }
+    return out;
+}
+
+std::string respawns_state()
+{
+    std::string out;
+    for (const char* name : {"Alpha 1", "Raider"}) {
+        out += std::string(name) + " " + std::to_string(GameHarness::parse_object_named(name)->respawns_used) + "; ";
+    }
+    return out;
+}
+
 std::string escort_state()
 {
     std::string out;
@@ -585,6 +611,12 @@ std::string state_of(const std::string& aspect)
     }
     if (aspect == "escort") {
         return escort_state();
+    }
+    if (aspect == "training") {
+        return training_state();
+    }
+    if (aspect == "respawns") {
+        return respawns_state();
     }
     if (aspect.rfind("ship ", 0) == 0) {
         return ship_state(aspect.c_str() + 5);
@@ -669,6 +701,9 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
         {"( add-nav-ship \"Nav Gone\" \"Courier\" )", "nav points"},
         {"( del-nav \"Nav Gone\" )", "nav points"},
         {"( add-remove-escort \"Courier\" 5 )", "escort"},
+        {"( ignore-key 3 \"A\" \"Z\" )", "training"},
+        {"( training-msg \"Welcome\" \"Welcome\" 2 5 )", "training"},
+        {"( set-respawns 2 \"Alpha 1\" \"Raider\" )", "respawns"},
     };
     const screen_size screen(1920, 1080);
 
@@ -717,6 +752,8 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
     client.set_multiplayer_host(false);
     Current_sexp_network_packet.reset();
     subtitles_clear();
+    control_config_reset();
+    training_message_queue_clear();
 }
 
 } // namespace
