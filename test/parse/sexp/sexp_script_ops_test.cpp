@@ -105,7 +105,9 @@ TEST_F(ScriptOps, ScriptsRunForTheirEffect)
     eval("( script-eval-string \"'Courier'\" \"@Leader[Alpha 1]\" )");
     EXPECT_EQ(leader(), "Courier");
     // A longer text than a variable holds is cut to 31 characters.
-    eval("( script-eval-string \"string.rep('z', 40)\" \"@Leader[Alpha 1]\" )");
+    EXPECT_TRUE(eval("( script-eval-string \"string.rep('z', 40)\" \"@Leader[Alpha 1]\" )")
+                    .warned("The value '" + std::string(40, 'z') +
+                            "' for variable Leader is longer than 31 characters; it was cut."));
     EXPECT_EQ(leader(), std::string(31, 'z'));
     EXPECT_TRUE(eval("( script-eval-string \"'x'\" @Counter[0] )")
                     .warned("Variable for script-eval has to be a string variable!"));

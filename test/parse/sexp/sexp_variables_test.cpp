@@ -309,8 +309,11 @@ TEST_F(SexpVariables, StoredValuesAreCutTo31Characters)
     EXPECT_STREQ(Sexp_variables[4].variable_name, "Name");
     EXPECT_TRUE(Sexp_variables[4].type & SEXP_VARIABLE_MODIFIED);
     // Without a reference a long value is cut as well, with a warning.
+    keep_going_past_reports();
+    const int warnings = warning_count;
     sexp_variable_set_value(4, std::string(40, 'y').c_str());
     EXPECT_EQ(std::string(Sexp_variables[4].text), std::string(31, 'y'));
+    EXPECT_EQ(warning_count, warnings + 1);
 
     sexp_variable_array_block_create(6, true);
     EXPECT_EQ(Sexp_variables[6].type, SEXP_VARIABLE_SET | SEXP_VARIABLE_NUMBER);
