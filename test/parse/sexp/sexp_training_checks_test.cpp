@@ -435,14 +435,30 @@ TEST_F(TrainingChecks, SpecialChecksOnThePlayersShip)
         EXPECT_EQ(game.evaluate("( special-check 8 )").returned, c.check8);
     }
 
-    // Checks 6, 9 and 13 set quadrants outright.
+    // Checks 6, 9 and 13 set quadrants outright and show the hit on the
+    // quadrant each names.
+    const auto flashing = [&hits] {
+        std::vector<int> quadrants;
+        for (int q = 0; q < 4; ++q) {
+            if (!stamp_passed(hits.hit_until[static_cast<std::size_t>(Quadrant_display_order[q])])) {
+                quadrants.push_back(q);
+            }
+        }
+        return quadrants;
+    };
     for (int i = 0; i < 4; ++i) {
         shield_set_quad(player_obj, i, 10.0f);
     }
+    hud_shield_hit_reset(player_obj, &Shield_hit_data[SHIELD_HIT_PLAYER]);
     expect_values({{"( special-check 6 )", SEXP_TRUE, SEXP_TRUE}});
     EXPECT_FLOAT_EQ(shield_get_quad(player_obj, 0), 10.0f);
     EXPECT_FLOAT_EQ(shield_get_quad(player_obj, 2), 1.0f);
-    expect_values({{"( special-check 9 )", SEXP_TRUE, SEXP_TRUE}, {"( special-check 13 )", SEXP_TRUE, SEXP_TRUE}});
+    EXPECT_EQ(flashing(), std::vector<int>{1});
+    hud_shield_hit_reset(player_obj, &Shield_hit_data[SHIELD_HIT_PLAYER]);
+    expect_values({{"( special-check 9 )", SEXP_TRUE, SEXP_TRUE}});
+    EXPECT_EQ(flashing(), std::vector<int>{3});
+    expect_values({{"( special-check 13 )", SEXP_TRUE, SEXP_TRUE}});
+    EXPECT_EQ(flashing(), (std::vector<int>{1, 3}));
     EXPECT_FLOAT_EQ(shield_get_quad(player_obj, 0), 0.0f);
     EXPECT_FLOAT_EQ(shield_get_quad(player_obj, 1), 0.0f);
     EXPECT_FLOAT_EQ(shield_get_quad(player_obj, 3), 0.0f);
