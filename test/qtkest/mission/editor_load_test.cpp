@@ -12,6 +12,7 @@
 #include "ai/ai.h"
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "jumpnode/jumpnode.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 #include "mission/missionshipstrings.h"
@@ -168,6 +169,22 @@ TEST_F(EditorLoading, TheSampleMissionsLoadWithoutABox)
     EXPECT_TRUE(editor.loadMission("sample.mv2"));
     EXPECT_EQ(view->camera_pos.y, 50.0f);
     EXPECT_EQ(view->camera_pos.z, -200.0f);
+}
+
+// Opening a mission drops the jump nodes of the one before: the same file
+// twice holds its one node once, and a file without nodes holds none.
+TEST_F(EditorLoading, OpeningAMissionDropsTheJumpNodesOfTheLastOne)
+{
+    editor.initialSetup();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(editor.loadMission("sample.mv2"));
+        ASSERT_EQ(Jump_nodes.size(), 1u) << "round " << round;
+        EXPECT_STREQ(Jump_nodes.front().get_name(), "Gateway");
+        EXPECT_EQ(Jump_nodes.front().get_obj()->type, OBJ_JUMP_NODE);
+    }
+    ASSERT_TRUE(editor.loadMission("duel.mv2"));
+    EXPECT_TRUE(Jump_nodes.empty());
+    EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
 }
 
 // Every ship of a sample mission is made at load: wing slots name their
