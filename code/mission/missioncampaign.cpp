@@ -29,10 +29,6 @@ int Campaign_load_failure = 0;
 
 const char* const Campaign_types[MAX_CAMPAIGN_TYPES] = {"single", "multi coop", "multi teams"};
 
-namespace {
-
-constexpr const char* Campaign_extension = ".mc2";
-
 char* campaign_copy_text(const char* text)
 {
     const std::size_t size = std::strlen(text) + 1;
@@ -44,6 +40,11 @@ char* campaign_copy_text(const char* text)
     std::memcpy(copy, text, size);
     return copy;
 }
+
+namespace {
+
+constexpr const char* Campaign_extension = ".mc2";
+
 
 bool campaign_ends_with_extension(const std::string& name)
 {

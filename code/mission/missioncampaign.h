@@ -125,6 +125,9 @@ int campaign_load_file(const char* filename, void* player = nullptr, bool reset_
 // Whether the game settings list the campaign (file name, extension optional)
 // as one never to offer.
 bool campaign_is_ignored(const char* filename);
+// A copy of a text, allocated with malloc: the campaign and the campaign list
+// free what they keep.
+char* campaign_copy_text(const char* text);
 void campaign_free();
 // The header of a campaign file. desc and first_mission (owned copies, null
 // when not wanted or absent) only when their pointers are given. True when

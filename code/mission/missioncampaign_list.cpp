@@ -21,18 +21,6 @@ bool Campaign_list_built = false;
 
 namespace {
 
-char* campaign_list_copy(const char* text)
-{
-    const std::size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(size));
-    if (copy == nullptr) {
-        report_out_of_memory();
-        return nullptr;
-    }
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
 // The file list's filter: keeps a single-player campaign that is not ignored
 // and whose header reads, storing its name and, when wanted, description in
 // the next entry. The names are stored by the list itself, in the same order.
@@ -63,8 +51,8 @@ bool campaign_list_keep(const char* filename)
         std::free(desc);
         return false;
     }
-    Campaign_file_names[Num_campaigns] = campaign_list_copy(bare.c_str());
-    Campaign_names[Num_campaigns] = campaign_list_copy(name);
+    Campaign_file_names[Num_campaigns] = campaign_copy_text(bare.c_str());
+    Campaign_names[Num_campaigns] = campaign_copy_text(name);
     Campaign_descs[Num_campaigns] = desc;
     ++Num_campaigns;
     return true;

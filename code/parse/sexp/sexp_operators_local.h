@@ -63,7 +63,8 @@ int sexp_log_seconds(int time);
 int sexp_seconds_since(int time);
 // Whole seconds as a 16.16 mission time, in 64 bits.
 long long sexp_seconds_to_fix(int seconds);
-// Reads a delay (count, percent) argument: false when it is not a number, with
+// Reads a number argument of a boolean operator (a delay, count, percent or
+// angle): false when it is not a number, with
 // early SEXP_FALSE (not now) or SEXP_KNOWN_FALSE (never).
 bool sexp_read_delay(int node, int& delay, int& early);
 // The present ship the node names, or null with early SEXP_NAN (no such ship,

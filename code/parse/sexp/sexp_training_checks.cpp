@@ -39,23 +39,6 @@ namespace
 
 constexpr const char* TRAINING_FREIGHTER = "Freighter 1";
 
-// A number argument of a boolean operator: false with the operator's answer
-// when it is not a number now (SEXP_FALSE) or never (SEXP_KNOWN_FALSE).
-bool read_number(int node, int& value, int& early)
-{
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    value = sexp_eval_number(node, is_nan, is_nan_forever);
-    if (is_nan_forever) {
-        early = SEXP_KNOWN_FALSE;
-        return false;
-    }
-    if (is_nan) {
-        early = SEXP_FALSE;
-        return false;
-    }
-    return true;
-}
 
 // A ship argument: SEXP_TRUE with its object when present, else the answer.
 int present_ship_object(int node, object*& objp)
@@ -419,7 +402,7 @@ int sexp_query_orders(int node)
     }
     int seconds = 0;
     int early = SEXP_FALSE;
-    if (!read_number(time_node, seconds, early)) {
+    if (!sexp_read_delay(time_node, seconds, early)) {
         return early;
     }
     const int target_node = Sexp_nodes[time_node].rest;
@@ -462,7 +445,7 @@ int sexp_facing(int node)
     }
     int angle = 0;
     int early = SEXP_FALSE;
-    if (!read_number(Sexp_nodes[node].rest, angle, early)) {
+    if (!sexp_read_delay(Sexp_nodes[node].rest, angle, early)) {
         return early;
     }
     return in_forward_cone(Player_obj, &target->pos, angle) ? SEXP_TRUE : SEXP_FALSE;
@@ -479,7 +462,7 @@ int sexp_facing_waypoint(int node)
     }
     int angle = 0;
     int early = SEXP_FALSE;
-    if (!read_number(Sexp_nodes[node].rest, angle, early)) {
+    if (!sexp_read_delay(Sexp_nodes[node].rest, angle, early)) {
         return early;
     }
     return in_forward_cone(Player_obj, path->get_waypoints().front().get_pos(), angle) ? SEXP_TRUE : SEXP_FALSE;
@@ -504,13 +487,13 @@ int sexp_is_facing(int node)
     const int angle_node = Sexp_nodes[target_node].rest;
     int angle = 0;
     int early = SEXP_FALSE;
-    if (!read_number(angle_node, angle, early)) {
+    if (!sexp_read_delay(angle_node, angle, early)) {
         return early;
     }
     const int range_node = Sexp_nodes[angle_node].rest;
     if (range_node != -1) {
         int range = 0;
-        if (!read_number(range_node, range, early)) {
+        if (!sexp_read_delay(range_node, range, early)) {
             return early;
         }
         if (range < object_distance_for_range(observer, target.objp)) {
