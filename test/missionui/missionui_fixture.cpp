@@ -21,19 +21,7 @@ namespace missionui_testing {
 
 std::string fixed_width_font(int advance, int height)
 {
-    fontwriter::VfFont vf;
-    vf.char_height = height;
-    vf.default_width = advance;
-    for (int i = 0; i < 95; ++i) {
-        fontwriter::VfGlyph glyph;
-        glyph.spacing = advance;
-        glyph.byte_width = advance;
-        glyph.offset = i * advance * height;
-        glyph.kerning_entry = -1;
-        vf.glyphs.push_back(glyph);
-    }
-    vf.pixels.assign(static_cast<std::size_t>(95 * advance * height), 15);
-    const auto bytes = fontwriter::serialise(vf);
+    const auto bytes = fontwriter::serialise(fontwriter::fixed_width(advance, height));
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -174,4 +174,21 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
+VfFont fixed_width(int advance, int height)
+{
+    VfFont vf;
+    vf.char_height = height;
+    vf.default_width = advance;
+    for (int i = 0; i < 95; ++i) {
+        VfGlyph glyph;
+        glyph.spacing = advance;
+        glyph.byte_width = advance;
+        glyph.offset = i * advance * height;
+        glyph.kerning_entry = -1;
+        vf.glyphs.push_back(glyph);
+    }
+    vf.pixels.assign(static_cast<std::size_t>(95 * advance * height), 15);
+    return vf;
+}
+
 } // namespace fontwriter

@@ -41,6 +41,10 @@ struct VfFont {
 bool render_truetype(const std::vector<std::uint8_t>& ttf, int pixel_height, int first_char, int count, VfFont* out,
     std::string* error);
 
+// The 95 printable characters, each advance pixels wide and height high and
+// fully covered: a font whose text sizes tests can count.
+VfFont fixed_width(int advance, int height);
+
 // The file bytes: ten little-endian header integers, then the kerning pairs
 // (3 bytes each), the glyph records (16 bytes each) and the pixels.
 std::vector<std::uint8_t> serialise(const VfFont& font);
