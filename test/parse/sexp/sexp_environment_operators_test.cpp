@@ -7,14 +7,17 @@
 
 #include "graphics/light/light.h"
 #include "mission/missionparse.h"
+#include "model/model.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
+#include "parse/string_utils.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,28 @@ TEST_F(EnvironmentOperators, SkyboxModelFlagsAndTheMissionDefault)
             EXPECT_TRUE(e.warnings.empty());
         }
     }
+
+    // With a mission sky model (the gunship the harness writes), "default"
+    // loads it; a model named outright loads the same way.
+    const char* loaded[] = {"( set-skybox-model \"DEFAULT\" ( true ) \"add-lighting\" \"no-glowmaps\" )",
+        "( set-skybox-model \"gunship.pof\" ( true ) \"add-lighting\" \"no-glowmaps\" )"};
+    std::snprintf(The_mission.skybox_model_file, sizeof(The_mission.skybox_model_file), "%s", GameHarness::Turret_model);
+    for (const char* text : loaded) {
+        SCOPED_TRACE(text);
+        Skybox_flags = 0;
+        const FormulaEvaluation e = game.evaluate(text);
+        EXPECT_EQ(e.returned, SEXP_TRUE);
+        EXPECT_EQ(Skybox_flags, 0x81C0000);
+        ASSERT_GE(Skybox_model, 0);
+        const polygon_model* pm = model_get_by_id(Skybox_model);
+        ASSERT_NE(pm, nullptr);
+        EXPECT_EQ(stricmp_ascii(pm->filename, GameHarness::Turret_model), 0) << pm->filename;
+    }
+    // "default" in a mission without one drops the loaded model again.
+    The_mission.skybox_model_file[0] = '\0';
+    game.evaluate("( set-skybox-model \"default\" )");
+    EXPECT_EQ(Skybox_model, -1);
+    EXPECT_EQ(Skybox_flags, 0x1C0100);
 
     // The animated textures restart unless the second argument is false.
     Skybox_timestamp = 77;
