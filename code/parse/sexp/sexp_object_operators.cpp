@@ -1123,15 +1123,10 @@ void multi_sexp_set_energy(int op_code)
     if (!packet.get_float(fraction)) {
         return;
     }
-    while (packet.record_bytes_left() > 0) {
-        const int before = packet.record_bytes_left();
-        int shipnum = -1;
-        if (!packet.get_ship(shipnum)) {
-            if (packet.record_bytes_left() == before) {
-                break;
-            }
-            continue;
-        }
+    // The ships follow until the record ends; one that does not resolve here
+    // ends the list.
+    int shipnum = -1;
+    while (packet.record_bytes_left() > 0 && packet.get_ship(shipnum)) {
         ship* shipp = &Ships[shipnum];
         const ship_info* sip = class_of_index(shipp->ship_info_index);
         if (sip == nullptr) {

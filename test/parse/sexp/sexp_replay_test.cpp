@@ -29,6 +29,7 @@
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
+#include "object/objectshield.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -40,6 +41,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -69,6 +71,12 @@ struct items {
         bytes.push_back(static_cast<ubyte>(value & 0xFF));
         bytes.push_back(static_cast<ubyte>((value >> 8) & 0xFF));
         return *this;
+    }
+    items& f32(float value)
+    {
+        unsigned bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return i32(static_cast<int>(bits));
     }
     items& b(bool value)
     {
@@ -320,6 +328,50 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     EXPECT_EQ(e.warnings[0], "multi_get_x function call has read an invalid amount of data. Trace out and fix this!");
     EXPECT_EQ(Current_sexp_network_packet.record_bytes_left(), 0);
     EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
+}
+
+// The energy records: each sets its own energy of the ships it lists to the
+// fraction of the class's maximum; no host writes the weapon and shield ones.
+TEST_F(ReplayWalk, EnergyRecordsSetTheirOwnEnergy)
+{
+    object* alpha2_obj = GameHarness::ship_object("Alpha 2");
+    ship* alpha2 = &Ships[alpha2_obj->instance];
+    ship_info* alpha2_class = &Ship_info[static_cast<std::size_t>(alpha2->ship_info_index)];
+    alpha2_class->max_weapon_energy = 80.0f;
+    alpha2_class->aburn_fuel = 300.0f;
+    const int alpha2_sig = alpha2_obj->net_signature;
+    const float max_shield = shield_get_max_strength(alpha2_obj);
+    ASSERT_GT(max_shield, 0.0f);
+
+    struct energy_case {
+        const char* name;
+        int op_code;
+        float weapon;
+        float afterburner;
+        float shield; // of the maximum
+    };
+    const energy_case cases[] = {
+        {"weapon energy", OP_SET_WEAPON_ENERGY, 20.0f, 30.0f, 1.0f},
+        {"shield energy", OP_SET_SHIELD_ENERGY, 10.0f, 30.0f, 0.25f},
+        {"afterburner energy", OP_SET_AFTERBURNER_ENERGY, 10.0f, 75.0f, 1.0f},
+    };
+    for (const energy_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alpha2->weapon_energy = 10.0f;
+        alpha2->afterburner_fuel = 30.0f;
+        shield_set_total_strength(alpha2_obj, max_shield);
+        // A signature that names no ship here ends the list.
+        const FormulaEvaluation e = receive(record(c.op_code, items().f32(0.25f).u16(alpha2_sig).u16(999).u16(alpha2_sig)) +
+                                            record(OP_HUD_DISABLE, items().i32(1)));
+        ASSERT_EQ(e.warnings.size(), 2u) << joined(e.warnings);
+        EXPECT_NE(e.warnings[0].find("net signature 999"), std::string::npos) << e.warnings[0];
+        EXPECT_NE(e.warnings[1].find("without removing all the data"), std::string::npos) << e.warnings[1];
+        EXPECT_FLOAT_EQ(alpha2->weapon_energy, c.weapon);
+        EXPECT_FLOAT_EQ(alpha2->afterburner_fuel, c.afterburner);
+        EXPECT_NEAR(shield_total_strength(alpha2_obj), max_shield * c.shield, 0.01f);
+        EXPECT_FALSE(hud_is_drawn()) << joined(e.warnings);
+        hud_set_draw(1);
+    }
 }
 
 // A screen drawing area of the size for the test's span.
