@@ -330,9 +330,10 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
 }
 
-// The energy records: each sets its own energy of the ships it lists to the
-// fraction of the class's maximum; no host writes the weapon and shield ones.
-TEST_F(ReplayWalk, EnergyRecordsSetTheirOwnEnergy)
+// Records no host writes yet are still replayed. The energy records: each
+// sets its own energy of the ships it lists to the fraction of the class's
+// maximum (hosts write only the afterburner's).
+TEST_F(ReplayWalk, EnergyAndWarpOutGaugeRecords)
 {
     object* alpha2_obj = GameHarness::ship_object("Alpha 2");
     ship* alpha2 = &Ships[alpha2_obj->instance];
@@ -372,6 +373,15 @@ TEST_F(ReplayWalk, EnergyRecordsSetTheirOwnEnergy)
         EXPECT_FALSE(hud_is_drawn()) << joined(e.warnings);
         hud_set_draw(1);
     }
+
+    // Nor does a host write the warp-out gauge's record: 1 or less is stored
+    // as it is, more is a stamp that far ahead.
+    const int before = warpout_gauge_stamp;
+    receive(record(OP_HUD_DISPLAY_GAUGE, items().i32(1)));
+    EXPECT_EQ(warpout_gauge_stamp, 1);
+    receive(record(OP_HUD_DISPLAY_GAUGE, items().i32(5000)));
+    EXPECT_GT(warpout_gauge_stamp, 1);
+    warpout_gauge_stamp = before;
 }
 
 // A screen drawing area of the size for the test's span.
