@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,49 @@ TEST_F(SoundOperators, MusicStreamsOnTheDefaultHandle)
     EXPECT_EQ(audio_stream_is_paused(second), 0);
 
     game.evaluate("( close-sound-from-file ( false ) )");
+    EXPECT_EQ(Sexp_music_handles[0], -1);
+}
+
+// A host's music records replayed on a client: the stream starts, pauses and
+// closes there as on the host.
+TEST_F(SoundOperators, ClientsReplayTheMusicRecords)
+{
+    GameHarness& game = *m_harness;
+    game.set_multiplayer_host(true);
+    std::vector<sexp_network_record> records;
+    for (const char* text : {"( play-sound-from-file \"first.ogg\" )", "( pause-sound-from-file ( true ) )",
+             "( pause-sound-from-file ( false ) )", "( close-sound-from-file ( false ) )"}) {
+        const FormulaEvaluation e = game.evaluate(text);
+        ASSERT_EQ(e.records.size(), 1u) << text;
+        records.push_back(e.records[0]);
+    }
+    ASSERT_EQ(Sexp_music_handles.size(), 1u);
+    EXPECT_EQ(Sexp_music_handles[0], -1);
+
+    game.set_multiplayer_client();
+    const auto replay = [](const sexp_network_record& record, void (*routine)()) {
+        std::vector<ubyte> bytes;
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * i)) & 0xFF));
+        }
+        bytes.push_back(static_cast<ubyte>(record.items.size() & 0xFF));
+        bytes.push_back(static_cast<ubyte>(record.items.size() >> 8));
+        bytes.insert(bytes.end(), record.items.begin(), record.items.end());
+        bytes.push_back(SEXP_PACKET_TERMINATOR);
+        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
+        routine();
+        EXPECT_EQ(Current_sexp_network_packet.record_bytes_left(), 0);
+    };
+    replay(records[0], multi_sexp_play_sound_from_file_replay);
+    const int handle = Sexp_music_handles[0];
+    ASSERT_GE(handle, 0);
+    EXPECT_NE(audio_stream_is_playing(handle), 0);
+    replay(records[1], multi_sexp_pause_sound_from_file_replay);
+    EXPECT_NE(audio_stream_is_paused(handle), 0);
+    replay(records[2], multi_sexp_pause_sound_from_file_replay);
+    EXPECT_EQ(audio_stream_is_paused(handle), 0);
+    replay(records[3], multi_sexp_close_sound_from_file_replay);
     EXPECT_EQ(Sexp_music_handles[0], -1);
 }
 
