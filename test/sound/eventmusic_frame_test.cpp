@@ -8,6 +8,8 @@
 #include "gamesnd/eventmusic.h"
 #include "io/timer.h"
 #include "mediawriter.h"
+#include "network/multi_sexp.h"
+#include "parse/sexp/sexp_sound_operators.h"
 #include "sound/audiostr.h"
 #include "sound/audiostr_local.h"
 
@@ -15,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -289,6 +292,47 @@ TEST_F(MusicFrames, AFriendlyWingsArrivalPlaysOverTheMusic)
     // The overlay is no pattern: normal music goes on with its own successor.
     EXPECT_EQ(step_until_change(stamp_ticker, 90), -1);
     EXPECT_TRUE(plays(SONG_NRML_1));
+}
+
+// change-soundtrack on a host closes the level music for a name no table
+// has and starts the named one afresh; its records do the same on a client.
+TEST_F(MusicFrames, ChangingTheSoundtrackAndItsReplay)
+{
+    start();
+    const int frames = event_music_get_soundtrack_index("Frames");
+    GameHarness& game = *m_harness;
+    game.set_multiplayer_host(true);
+    std::vector<sexp_network_record> records;
+    for (const auto& [text, track] : std::vector<std::pair<const char*, int>>{
+             {"( change-soundtrack \"Nothing\" )", -1}, {"( change-soundtrack \"frames\" )", frames}}) {
+        SCOPED_TRACE(text);
+        const kest::testing::FormulaEvaluation e = game.evaluate(text);
+        ASSERT_EQ(e.records.size(), 1u);
+        records.push_back(e.records[0]);
+        EXPECT_EQ(Current_soundtrack_num, track);
+        EXPECT_EQ(Event_music_level_inited, track >= 0);
+    }
+
+    game.set_multiplayer_client();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        const sexp_network_record& record = records[i];
+        std::vector<ubyte> bytes;
+        for (int b = 0; b < 4; ++b) {
+            bytes.push_back(static_cast<ubyte>((record.op_code >> (8 * b)) & 0xFF));
+        }
+        bytes.push_back(static_cast<ubyte>(record.items.size() & 0xFF));
+        bytes.push_back(static_cast<ubyte>(record.items.size() >> 8));
+        bytes.insert(bytes.end(), record.items.begin(), record.items.end());
+        bytes.push_back(SEXP_PACKET_TERMINATOR);
+        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
+        multi_sexp_change_soundtrack_replay();
+        EXPECT_EQ(Current_soundtrack_num, i == 0 ? -1 : frames);
+        EXPECT_EQ(Event_music_level_inited, i != 0);
+    }
+    game.set_multiplayer_host(false);
+    Current_sexp_network_packet.reset();
 }
 
 } // namespace
