@@ -371,6 +371,14 @@ int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...
     va_start(args, format);
     const std::string text = save_vformat(format, args);
     va_end(args);
+    // The translatable form ends its text at the first double quote, so such
+    // a text would not read back: the save is refused with the reason.
+    if (text.find('"') != std::string::npos) {
+        m_error = 1;
+        m_failure = "a text holds a double quote, which a mission file cannot hold: " +
+                    (text.size() > 60 ? text.substr(0, 60) + "..." : text);
+        return m_error;
+    }
 
     int id = fhash_find(text.c_str());
     if (id == -2) {

@@ -1150,6 +1150,15 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     EXPECT_EQ(writer.failureText(), "The section \"#Events\" could not be written: a text of a formula holds a double "
                                     "quote, which a mission file cannot hold: say \"hi\".");
     EXPECT_TRUE(contains(read("fixture.mv2"), "$Formula: ( when ( true ) ( do-nothing ) )"));
+
+    // A translatable text holding a double quote would end its tag early.
+    Mission_events[0].formula = -1;
+    std::strcpy(The_mission.name, "The \"Gate\"");
+    MissionWriter named(viewport, SaveFormat::Standard);
+    EXPECT_EQ(named.saveMissionFile(path("fixture.mv2").c_str()), -2);
+    EXPECT_EQ(named.failureText(), "The section \"#Mission Info\" could not be written: a text holds a double quote, "
+                                   "which a mission file cannot hold: The \"Gate\".");
+    EXPECT_TRUE(contains(read("fixture.mv2"), "$Name:"));
 }
 
 TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
