@@ -20,6 +20,16 @@ namespace {
 // Decoded entries one input may produce (a looping movie never ends).
 constexpr std::size_t MAX_ENTRIES = 400;
 
+// Stops the decoder once the limit is reached. Checked with every entry taken:
+// a looping movie that decodes as fast as its entries are read never leaves
+// the queues empty, so a check between rounds would never come.
+void stop_at_limit(cutscene::ffmpeg::FFMPEGDecoder& decoder, std::size_t entries)
+{
+    if (entries == MAX_ENTRIES) {
+        decoder.stopDecoding();
+    }
+}
+
 std::string Fixed_movie;
 std::string Subtitle_path;
 
@@ -94,16 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             }
             ++entries;
             took = true;
+            stop_at_limit(decoder, entries);
         }
         cutscene::AudioFramePtr audio;
         while (decoder.tryPopAudioFrame(audio)) {
             ++entries;
             took = true;
+            stop_at_limit(decoder, entries);
         }
         cutscene::SubtitleFramePtr subtitle;
         while (decoder.tryPopSubtitleFrame(subtitle)) {
             ++entries;
             took = true;
+            stop_at_limit(decoder, entries);
         }
         if (entries >= MAX_ENTRIES) {
             decoder.stopDecoding();
