@@ -19,13 +19,16 @@ namespace {
 
 // Decoded entries one input may produce (a looping movie never ends).
 constexpr std::size_t MAX_ENTRIES = 400;
+// Picture bytes one input may produce: a few frames of the largest pictures
+// take as long to decode as the fuzzer waits for one input.
+constexpr std::size_t MAX_PICTURE_BYTES = std::size_t(64) << 20;
 
-// Stops the decoder once the limit is reached. Checked with every entry taken:
+// Stops the decoder once a limit is reached. Checked with every entry taken:
 // a looping movie that decodes as fast as its entries are read never leaves
 // the queues empty, so a check between rounds would never come.
-void stop_at_limit(cutscene::ffmpeg::FFMPEGDecoder& decoder, std::size_t entries)
+void stop_at_limit(cutscene::ffmpeg::FFMPEGDecoder& decoder, std::size_t entries, std::size_t picture_bytes)
 {
-    if (entries == MAX_ENTRIES) {
+    if (entries >= MAX_ENTRIES || picture_bytes >= MAX_PICTURE_BYTES) {
         decoder.stopDecoding();
     }
 }
@@ -89,34 +92,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         }
     });
     std::size_t entries = 0;
+    std::size_t picture_bytes = 0;
     for (;;) {
         bool took = false;
         cutscene::VideoFramePtr video;
         while (decoder.tryPopVideoFrame(video)) {
-            // Every plane is read as the presenter would copy it.
+            // Every row of every plane is touched at both ends, the extent the
+            // presenter copies (reading every byte of a large picture would
+            // take longer than the fuzzer waits for one input).
             for (std::size_t plane = 0; plane < video->planeCount(); ++plane) {
                 const cutscene::FramePlaneSize plane_size = video->planeSize(plane);
                 const std::uint8_t* bytes = video->planeData(plane);
+                picture_bytes += plane_size.height * plane_size.stride;
                 volatile std::uint8_t sum = 0;
-                for (std::size_t i = 0; i < plane_size.height * plane_size.stride; ++i) {
-                    sum = static_cast<std::uint8_t>(sum + bytes[i]);
+                for (std::size_t row = 0; row < plane_size.height && plane_size.stride > 0; ++row) {
+                    const std::uint8_t* line = bytes + row * plane_size.stride;
+                    sum = static_cast<std::uint8_t>(sum + line[0] + line[plane_size.stride - 1]);
                 }
             }
             ++entries;
             took = true;
-            stop_at_limit(decoder, entries);
+            stop_at_limit(decoder, entries, picture_bytes);
         }
         cutscene::AudioFramePtr audio;
         while (decoder.tryPopAudioFrame(audio)) {
             ++entries;
             took = true;
-            stop_at_limit(decoder, entries);
+            stop_at_limit(decoder, entries, picture_bytes);
         }
         cutscene::SubtitleFramePtr subtitle;
         while (decoder.tryPopSubtitleFrame(subtitle)) {
             ++entries;
             took = true;
-            stop_at_limit(decoder, entries);
+            stop_at_limit(decoder, entries, picture_bytes);
         }
         if (entries >= MAX_ENTRIES) {
             decoder.stopDecoding();
