@@ -191,6 +191,25 @@ void read_support_anchor(int node, int& location, int& anchor)
     }
 }
 
+// One end of the support ship's path: its location, then its anchor. The
+// argument after them, or -1 when the list ends on the way or the location is
+// unknown (which is warned about and changes nothing).
+int read_support_end(int n, const char* end, const char* const* names, int count, int& location, int& anchor)
+{
+    const int index = location_index(CTEXT(n), names, count);
+    if (index < 0) {
+        report_warning(LOCATION, "Support ship %s location '%s' not found.\n", end, CTEXT(n));
+        return -1;
+    }
+    location = index;
+    n = CDR(n);
+    if (n < 0) {
+        return -1;
+    }
+    read_support_anchor(n, location, anchor);
+    return CDR(n);
+}
+
 // The share of its maximum hull the ship has left. A class may give no hull
 // at all ("$Hitpoints:" 0 is accepted): its ships have no share left.
 float hull_fraction(const ship& shipp, const object& obj)
@@ -222,34 +241,13 @@ int sexp_set_support_ship(int node)
         return SEXP_TRUE;
     }
 
-    const int arrival = location_index(CTEXT(n), Arrival_location_names, MAX_ARRIVAL_NAMES);
-    if (arrival < 0) {
-        report_warning(LOCATION, "Support ship arrival location '%s' not found.\n", CTEXT(n));
-        return SEXP_TRUE;
-    }
-    support.arrival_location = arrival;
-    n = CDR(n);
+    n = read_support_end(n, "arrival", Arrival_location_names, MAX_ARRIVAL_NAMES, support.arrival_location,
+                         support.arrival_anchor);
     if (n < 0) {
         return SEXP_TRUE;
     }
-    read_support_anchor(n, support.arrival_location, support.arrival_anchor);
-    n = CDR(n);
-    if (n < 0) {
-        return SEXP_TRUE;
-    }
-
-    const int departure = location_index(CTEXT(n), Departure_location_names, MAX_DEPARTURE_NAMES);
-    if (departure < 0) {
-        report_warning(LOCATION, "Support ship departure location '%s' not found.\n", CTEXT(n));
-        return SEXP_TRUE;
-    }
-    support.departure_location = departure;
-    n = CDR(n);
-    if (n < 0) {
-        return SEXP_TRUE;
-    }
-    read_support_anchor(n, support.departure_location, support.departure_anchor);
-    n = CDR(n);
+    n = read_support_end(n, "departure", Departure_location_names, MAX_DEPARTURE_NAMES, support.departure_location,
+                         support.departure_anchor);
     if (n < 0) {
         return SEXP_TRUE;
     }

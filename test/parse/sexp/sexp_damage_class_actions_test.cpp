@@ -35,22 +35,7 @@ ship& ship_named(const char* name)
     return Ships[GameHarness::ship_index(name)];
 }
 
-class DamageAndClass : public sexp_game_test::OwnGame {
-protected:
-    void TearDown() override
-    {
-        game.set_multiplayer_host(false);
-        Current_sexp_network_packet.reset();
-    }
-
-    FormulaEvaluation run(const std::string& text)
-    {
-        FormulaEvaluation e = game.evaluate(text);
-        EXPECT_TRUE(e.error.empty()) << text << ": " << e.error;
-        EXPECT_EQ(e.stored, SEXP_TRUE) << text;
-        return e;
-    }
-};
+using DamageAndClass = sexp_game_test::OwnGameActions;
 
 TEST_F(DamageAndClass, DamageTypesSetAndResetToTheirOwnSavedValues)
 {

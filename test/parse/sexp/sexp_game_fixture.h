@@ -6,6 +6,7 @@
 
 #include "game_harness.h"
 
+#include "network/multi_sexp.h"
 #include "parse/sexp/sexp.h"
 #include "parse/sexp/sexp_eval.h"
 #include "parse/sexp/sexp_types.h"
@@ -77,6 +78,26 @@ private:
     {
         kest::testing::FormulaEvaluation e = game.evaluate(text);
         EXPECT_TRUE(e.error.empty()) << e.error;
+        return e;
+    }
+};
+
+// Actions on a game of the case's own, which may have made it a host: the case
+// ends as a single-player game with no records pending.
+class OwnGameActions : public OwnGame {
+protected:
+    void TearDown() override
+    {
+        game.set_multiplayer_host(false);
+        Current_sexp_network_packet.reset();
+    }
+
+    // The action evaluated without an error, storing true.
+    kest::testing::FormulaEvaluation run(const std::string& text)
+    {
+        kest::testing::FormulaEvaluation e = game.evaluate(text);
+        EXPECT_TRUE(e.error.empty()) << text << ": " << e.error;
+        EXPECT_EQ(e.stored, SEXP_TRUE) << text;
         return e;
     }
 };

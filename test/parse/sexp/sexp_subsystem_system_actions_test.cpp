@@ -35,22 +35,7 @@ float percent_of(const ship_subsys* ss)
     return ss->current_hits / ss->max_hits * 100.0f;
 }
 
-class SubsystemSystems : public sexp_game_test::OwnGame {
-protected:
-    void TearDown() override
-    {
-        game.set_multiplayer_host(false);
-        Current_sexp_network_packet.reset();
-    }
-
-    FormulaEvaluation run(const std::string& text)
-    {
-        FormulaEvaluation e = game.evaluate(text);
-        EXPECT_TRUE(e.error.empty()) << text << ": " << e.error;
-        EXPECT_EQ(e.stored, SEXP_TRUE) << text;
-        return e;
-    }
-};
+using SubsystemSystems = sexp_game_test::OwnGameActions;
 
 TEST_F(SubsystemSystems, RandomStrengthsStayInTheRangeGiven)
 {
