@@ -5,11 +5,11 @@
 #include "fuzz_files.h"
 
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_check.h"
-#include "parse/sexp/sexp_text.h"
-#include "parse/sexp/sexp_types.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_check.h"
+#include "sexp/sexp_text.h"
+#include "sexp/sexp_types.h"
+#include "sexp/sexp_variables.h"
 
 #include "globalincs/switches.h"
 #include "osapi/dialogs.h"

@@ -15,7 +15,7 @@
 #include "model/model_instance.h"
 #include "modelwriter.h"
 #include "object/object.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "samples.h"
 #include "ship/armor.h"
 #include "ship/ship.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp_variables.h"
 #include "playerman/player.h"
 
 #include <cstddef>

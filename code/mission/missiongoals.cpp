@@ -12,7 +12,7 @@
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp_text.h"
 
 #include <cstring>
 #include <string>

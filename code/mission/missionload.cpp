@@ -14,7 +14,7 @@
 #include "network/multi.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "parse/string_utils.h"
 #include "popup/popup.h"
 #include "ship/ship.h"

@@ -8,8 +8,8 @@
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 

@@ -11,7 +11,7 @@
 #include "network/multi.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
 #include "playerman/pilot_variables.h"
 #include "ship/ship.h"

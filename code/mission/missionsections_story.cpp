@@ -10,10 +10,10 @@
 #include "gamesnd/eventmusic.h"
 #include "globalincs/switches.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_eval.h"
-#include "parse/sexp/sexp_text.h"
-#include "parse/sexp/sexp_types.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_eval.h"
+#include "sexp/sexp_text.h"
+#include "sexp/sexp_types.h"
 
 #include <cstring>
 #include <string>

@@ -11,8 +11,8 @@
 #include "network/multi.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 

@@ -15,7 +15,7 @@
 #include "model/model_subsystem.h"
 #include "network/multi.h"
 #include "object/object.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "parse/string_utils.h"
 #include "scripting/scripting.h"
 #include "ship/shipfx.h"

@@ -13,7 +13,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
 #include "ship/ship.h"

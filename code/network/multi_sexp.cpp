@@ -5,9 +5,9 @@
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
-#include "parse/sexp/sexp_eval.h"
-#include "parse/sexp/sexp_operators.h"
-#include "parse/sexp/sexp_replay.h"
+#include "sexp/sexp_eval.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_replay.h"
 #include "ship/ship_instance.h"
 
 #include <algorithm>

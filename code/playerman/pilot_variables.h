@@ -2,7 +2,7 @@
 // No pilot file is read yet, so the list stays empty.
 #pragma once
 
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp_variables.h"
 
 #include <vector>
 

@@ -19,7 +19,7 @@
 #include "model/model_instance.h"
 #include "object/object.h"
 #include "object/objectdock.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "parse/string_utils.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "ship/ship.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"

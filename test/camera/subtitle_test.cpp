@@ -7,7 +7,7 @@
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp_variables.h"
 
 #include "fontwriter.h"
 #include "game_folder.h"

@@ -3,7 +3,7 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 #include "iff_defs/iff_defs.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 
 #include <gtest/gtest.h>
 

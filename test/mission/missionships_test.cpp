@@ -23,7 +23,7 @@
 #include "object/objectdock.h"
 #include "parse/parselo.h"
 #include "playerman/player.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "samples.h"
 #include "ship/armor.h"
 #include "ship/ship.h"

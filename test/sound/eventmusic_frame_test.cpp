@@ -9,7 +9,7 @@
 #include "io/timer.h"
 #include "mediawriter.h"
 #include "network/multi_sexp.h"
-#include "parse/sexp/sexp_sound_operators.h"
+#include "sexp/sexp_sound_operators.h"
 #include "sound/audiostr.h"
 #include "sound/audiostr_local.h"
 

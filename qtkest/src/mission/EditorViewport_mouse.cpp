@@ -14,7 +14,7 @@
 #include "model/model_collide.h"
 #include "object/object.h"
 #include "object/waypoint.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "render/3d.h"
 #include "ship/ship.h"
 #include "ship/ship_flags.h"

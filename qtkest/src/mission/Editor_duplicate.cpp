@@ -8,7 +8,7 @@
 #include "mission/missionreinforcements.h"
 #include "object/object.h"
 #include "object/waypoint.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 

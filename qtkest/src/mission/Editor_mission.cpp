@@ -30,7 +30,7 @@
 #include "object/waypoint.h"
 #include "osapi/osapi.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "starfield/starfield.h"

@@ -18,7 +18,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
 #include "ship/ship_instance.h"

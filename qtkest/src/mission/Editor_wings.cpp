@@ -12,7 +12,7 @@
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "object/object.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"

@@ -27,7 +27,7 @@
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
-#include "parse/sexp/lua_sexp_table.h"
+#include "sexp/lua_sexp_table.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"

@@ -14,8 +14,8 @@
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "parse/string_utils.h"
 #include "ship/ship_instance.h"
 

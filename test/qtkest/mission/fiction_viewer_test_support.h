@@ -5,7 +5,7 @@
 
 #include "gamesnd/eventmusic.h"
 #include "mission/fictionviewer.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "mission/missionparse.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "parse/parselo.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>

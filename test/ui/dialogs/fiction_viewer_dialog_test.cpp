@@ -12,7 +12,7 @@
 
 #include "gamesnd/eventmusic.h"
 #include "mission/fictionviewer.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
-#include "parse/sexp/operator_codes.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_operators.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/operator_codes.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_text.h"
 
 #include <gtest/gtest.h>
 

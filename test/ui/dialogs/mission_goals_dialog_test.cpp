@@ -11,7 +11,7 @@
 
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_operators.h"
-#include "parse/sexp/sexp_text.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_text.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 

@@ -4,7 +4,7 @@
 
 #include "io/controlsconfig.h"
 #include "io/key.h"
-#include "parse/sexp/sexp_operator_types.h"
+#include "sexp/sexp_operator_types.h"
 
 #include <functional>
 

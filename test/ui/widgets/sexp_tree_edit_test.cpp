@@ -2,7 +2,7 @@
 // formula tree.
 #include "sexp_tree_fixture.h"
 
-#include "parse/sexp/sexp_operator_types.h"
+#include "sexp/sexp_operator_types.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Formulas loaded into the tree and stored back, help texts and item icons.
 #include "sexp_tree_fixture.h"
 
-#include "parse/sexp/sexp_help.h"
+#include "sexp/sexp_help.h"
 
 #include <QSignalSpy>
 

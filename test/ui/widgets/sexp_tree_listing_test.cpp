@@ -10,7 +10,7 @@
 #include "menuui/techmenu.h"
 #include "model/model_subsystem.h"
 #include "nebula/neb2.h"
-#include "parse/sexp/sexp_operator_types.h"
+#include "sexp/sexp_operator_types.h"
 #include "ship/armor.h"
 #include "ship/shiptype.h"
 #include "sound/ds.h"

@@ -2,7 +2,7 @@
 // clipboard enable, and a real right click.
 #include "sexp_tree_fixture.h"
 
-#include "parse/sexp/sexp_operator_types.h"
+#include "sexp/sexp_operator_types.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "gamesnd/eventmusic.h"
 #include "globalincs/pstypes.h"
 #include "mission/fictionviewer.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 
 namespace mvo {
 namespace kest {

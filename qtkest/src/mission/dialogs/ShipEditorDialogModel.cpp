@@ -12,7 +12,7 @@
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "parse/parselo.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
 #include "ship/ship_instance.h"

@@ -10,7 +10,7 @@
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 

@@ -1,6 +1,6 @@
 #include "mission/dialogs/reference_names.h"
 
-#include "parse/sexp/sexp.h"
+#include "sexp/sexp.h"
 #include "utils/unicode.h"
 
 #include <cstring>

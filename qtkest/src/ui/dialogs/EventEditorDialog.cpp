@@ -9,8 +9,8 @@
 
 #include "globalincs/pstypes.h"
 #include "mission/missionparse.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_types.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
 
 #include <QCloseEvent>

@@ -8,11 +8,11 @@
 
 #include "localization/localize.h"
 #include "osapi/dialogs.h"
-#include "parse/sexp/operator_codes.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_operator_types.h"
-#include "parse/sexp/sexp_operators.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/operator_codes.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
 #include "utils/unicode.h"
 

@@ -5,8 +5,8 @@
 
 #include "ui/widgets/sexp_tree_p.h"
 
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_variables.h"
 
 #include <QTreeWidgetItem>
 

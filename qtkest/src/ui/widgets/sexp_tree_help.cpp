@@ -2,9 +2,9 @@
 #include "ui/widgets/sexp_tree.h"
 
 #include "mission/missionmessage.h"
-#include "parse/sexp/sexp_help.h"
-#include "parse/sexp/sexp_operator_types.h"
-#include "parse/sexp/sexp_operators.h"
+#include "sexp/sexp_help.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_operators.h"
 #include "parse/string_utils.h"
 
 #include <QTreeWidgetItem>

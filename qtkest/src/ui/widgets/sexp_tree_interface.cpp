@@ -4,8 +4,8 @@
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
-#include "parse/sexp/operator_codes.h"
-#include "parse/sexp/sexp_types.h"
+#include "sexp/operator_codes.h"
+#include "sexp/sexp_types.h"
 
 #include <algorithm>
 

@@ -5,12 +5,12 @@
 
 #include "ui/widgets/sexp_tree_p.h"
 
-#include "parse/sexp/operator_codes.h"
-#include "parse/sexp/sexp.h"
-#include "parse/sexp/sexp_menus.h"
-#include "parse/sexp/sexp_operator_types.h"
-#include "parse/sexp/sexp_operators.h"
-#include "parse/sexp/sexp_variables.h"
+#include "sexp/operator_codes.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_menus.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_variables.h"
 
 #include <QAction>
 #include <QHash>

@@ -1,0 +1,617 @@
+#include "sexp/sexp.h"
+
+#include "sexp/operator_codes.h"
+#include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_eval.h"
+#include "sexp/sexp_local.h"
+#include "sexp/sexp_mission_actions.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_special_arguments.h"
+#include "sexp/sexp_variables.h"
+
+#include "globalincs/switches.h"
+#include "network/multi_sexp.h"
+#include "parse/string_utils.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+sexp_node* Sexp_nodes = nullptr;
+int Num_sexp_nodes = 0;
+int Locked_sexp_true = -1;
+int Locked_sexp_false = -1;
+int Sexp_clipboard = -1;
+int Sexp_fade_colour[3] = {0, 0, 0};
+
+namespace {
+
+bool sexp_node_in_range(int node)
+{
+    return node >= 0 && node < Num_sexp_nodes;
+}
+
+bool sexp_node_in_use(int node)
+{
+    return sexp_node_in_range(node) && Sexp_nodes[node].type != SEXP_NOT_USED;
+}
+
+bool sexp_is_operator_atom(int node)
+{
+    return SEXP_NODE_TYPE(node) == SEXP_ATOM && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
+}
+
+// Makes the pool count records long, keeping what fits. On failure the pool
+// stays as it was.
+bool sexp_pool_resize(int count)
+{
+    void* grown = std::realloc(Sexp_nodes, sizeof(sexp_node) * static_cast<std::size_t>(count));
+    if (grown == nullptr) {
+        report_out_of_memory();
+        report_error(LOCATION, "Verify failure: %s\n", "Sexp_nodes != nullptr");
+        return false;
+    }
+    Sexp_nodes = static_cast<sexp_node*>(grown);
+    Num_sexp_nodes = count;
+    return true;
+}
+
+} // namespace
+
+bool sexp_is_locked(int node)
+{
+    return node >= 0 && (node == Locked_sexp_true || node == Locked_sexp_false);
+}
+
+int sexp_node_alloc_unshared(const char* text, int type, int subtype, int first, int rest)
+{
+    // Allocated as a list, which the shortcut to the shared atoms passes by.
+    const int node = sexp_node_alloc(text, SEXP_LIST, subtype, first, rest);
+    if (node >= 0) {
+        Sexp_nodes[node].type = type;
+    }
+    return node;
+}
+
+bool sexp_is_integer_text(const char* text)
+{
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    if (*text == '\0') {
+        return false;
+    }
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SEXP_NODE_TYPE(int node)
+{
+    return Sexp_nodes[node].type & ~(SEXP_FLAG_VARIABLE_REF | SEXP_FLAG_PERSISTENT);
+}
+
+// ---- Pool ----
+
+int sexp_find_free_node()
+{
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type == SEXP_NOT_USED) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int sexp_node_alloc(const char* text, int type, int subtype, int first, int rest)
+{
+    Assertion(text != nullptr, "text != nullptr");
+    if (text == nullptr) {
+        text = "";
+    }
+
+    // Every "true" and "false" call shares one node; one that is linked into
+    // a list of its own cannot.
+    if (type == SEXP_ATOM && subtype == SEXP_ATOM_OPERATOR && first == -1 && rest == -1) {
+        const int index = get_operator_index(text);
+        if (index >= 0) {
+            if (Operators[index].code == OP_TRUE && Locked_sexp_true >= 0) {
+                return Locked_sexp_true;
+            }
+            if (Operators[index].code == OP_FALSE && Locked_sexp_false >= 0) {
+                return Locked_sexp_false;
+            }
+        }
+    }
+
+    int node = sexp_find_free_node();
+    if (node < 0) {
+        const int old_count = Num_sexp_nodes;
+        if (!sexp_pool_resize(old_count + SEXP_NODE_GROWTH)) {
+            return -1;
+        }
+        log_printf_category("SEXP", "Bumping dynamic sexp node limit from %d to %d...\n", old_count, Num_sexp_nodes);
+        std::memset(static_cast<void*>(Sexp_nodes + old_count), 0, sizeof(sexp_node) * SEXP_NODE_GROWTH);
+        node = old_count;
+    }
+
+    Assertion(!sexp_is_locked(node), "node != Locked_sexp_true && node != Locked_sexp_false");
+    Assertion(std::strlen(text) < TOKEN_LENGTH, "strlen(text) < TOKEN_LENGTH");
+    Assertion(type >= 0, "type >= 0");
+
+    sexp_node& n = Sexp_nodes[node];
+    std::strncpy(n.text, text, TOKEN_LENGTH - 1);
+    n.text[TOKEN_LENGTH - 1] = '\0';
+    n.type = type;
+    n.subtype = subtype;
+    n.first = first;
+    n.rest = rest;
+    n.value = SEXP_UNKNOWN;
+    n.flags = SEXP_NODE_ARG_VALID;
+    n.op_index = -2;
+    n.cache = nullptr;
+    n.cached_variable_index = -1;
+    if (type == SEXP_ATOM && std::strcmp(n.text, "<argument>") == 0) {
+        n.flags |= SEXP_NODE_ARG_PLACEHOLDER;
+    }
+    return node;
+}
+
+int sexp_node_free(int node)
+{
+    Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
+    if (!sexp_node_in_range(node)) {
+        return 0;
+    }
+    Assertion(Sexp_nodes[node].type != SEXP_NOT_USED, "Sexp_nodes[node].type != SEXP_NOT_USED");
+    Assertion(!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT), "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
+    if (Sexp_nodes[node].type == SEXP_NOT_USED || sexp_is_locked(node)) {
+        return 0;
+    }
+
+    int count = 1;
+    Sexp_nodes[node].type = SEXP_NOT_USED;
+    sexp_node_cache_release(node);
+
+    for (int element = Sexp_nodes[node].first; element != -1; element = Sexp_nodes[element].rest) {
+        count += sexp_node_free(element);
+    }
+
+    // Unlink: whatever pointed here now points past this node.
+    const int rest = Sexp_nodes[node].rest;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].first == node) {
+            Sexp_nodes[i].first = rest;
+        }
+        if (Sexp_nodes[i].rest == node) {
+            Sexp_nodes[i].rest = rest;
+        }
+    }
+    return count;
+}
+
+int sexp_free_formula(int node)
+{
+    if (node == -1 || sexp_is_locked(node)) {
+        return 0;
+    }
+    int count = 0;
+    while (sexp_node_in_range(node) && Sexp_nodes[node].rest != -1) {
+        const int freed = sexp_node_free(Sexp_nodes[node].rest);
+        if (freed == 0) {
+            break; // a locked node (or a broken link) ends the chain
+        }
+        count += freed;
+    }
+    return count + sexp_node_free(node);
+}
+
+void sexp_set_persistent_mark(int node)
+{
+    for (; node != -1 && !sexp_is_locked(node); node = Sexp_nodes[node].rest) {
+        Assertion(!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT), "!(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT)");
+        Sexp_nodes[node].type |= SEXP_FLAG_PERSISTENT;
+        sexp_set_persistent_mark(Sexp_nodes[node].first);
+    }
+}
+
+void sexp_clear_persistent_mark(int node)
+{
+    for (; node != -1 && !sexp_is_locked(node); node = Sexp_nodes[node].rest) {
+        Assertion(Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT, "Sexp_nodes[node].type & SEXP_FLAG_PERSISTENT");
+        Sexp_nodes[node].type &= ~SEXP_FLAG_PERSISTENT;
+        sexp_clear_persistent_mark(Sexp_nodes[node].first);
+    }
+}
+
+void sexp_reset_node_values(int node)
+{
+    for (; node != -1; node = Sexp_nodes[node].rest) {
+        Sexp_nodes[node].value = SEXP_UNKNOWN;
+        sexp_node_cache_release(node);
+        Sexp_nodes[node].cached_variable_index = -1;
+        sexp_reset_node_values(Sexp_nodes[node].first);
+    }
+}
+
+void sexp_pool_compact()
+{
+    if (Sexp_nodes == nullptr) {
+        return;
+    }
+    log_printf_category("SEXP", "Reinitializing sexp nodes...\n");
+    log_printf_category("SEXP", "Entered function with %d nodes.\n", Num_sexp_nodes);
+
+    int last_persistent = -1;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type & SEXP_FLAG_PERSISTENT) {
+            last_persistent = i;
+        } else {
+            Sexp_nodes[i].type = SEXP_NOT_USED;
+        }
+        sexp_node_cache_release(i);
+    }
+    log_printf_category("SEXP", "Last persistent node index is %d.\n", last_persistent);
+
+    if (last_persistent == -1) {
+        std::free(Sexp_nodes);
+        Sexp_nodes = nullptr;
+        Num_sexp_nodes = 0;
+    } else if (Num_sexp_nodes - (last_persistent + 1) > 2 * SEXP_NODE_GROWTH) {
+        sexp_pool_resize((last_persistent + 1) / SEXP_NODE_GROWTH * SEXP_NODE_GROWTH + SEXP_NODE_GROWTH);
+    }
+    log_printf_category("SEXP", "Exited function with %d nodes.\n", Num_sexp_nodes);
+}
+
+void sexp_nodes_reinit()
+{
+    Argument_replacements.clear();
+    applicable_arguments_clear_all();
+    Argument_nesting_level = 0;
+    multi_sexp_reset();
+
+    sexp_pool_compact();
+    sexp_variables_reset();
+
+    // "false" and "true" are made as lists so that they are not taken for
+    // the locked nodes they are about to become.
+    Locked_sexp_true = Locked_sexp_false = -1;
+    Locked_sexp_false = sexp_node_alloc("false", SEXP_LIST, SEXP_ATOM_OPERATOR, -1, -1);
+    Assertion(Locked_sexp_false != -1, "Locked_sexp_false != -1");
+    if (Locked_sexp_false >= 0) {
+        Sexp_nodes[Locked_sexp_false].type = SEXP_ATOM;
+        Sexp_nodes[Locked_sexp_false].value = SEXP_KNOWN_FALSE;
+    }
+    Locked_sexp_true = sexp_node_alloc("true", SEXP_LIST, SEXP_ATOM_OPERATOR, -1, -1);
+    Assertion(Locked_sexp_true != -1, "Locked_sexp_true != -1");
+    if (Locked_sexp_true >= 0) {
+        Sexp_nodes[Locked_sexp_true].type = SEXP_ATOM;
+        Sexp_nodes[Locked_sexp_true].value = SEXP_KNOWN_TRUE;
+    }
+
+    Sexp_fade_colour[0] = Sexp_fade_colour[1] = Sexp_fade_colour[2] = 0;
+    sexp_screen_effects_reset();
+}
+
+// ---- Lookups ----
+
+int get_operator_index(int node)
+{
+    Assertion(sexp_node_in_range(node), "Passed an out-of-range node index (%d) to get_operator_index(int)!", node);
+    if (!sexp_node_in_range(node)) {
+        return -1;
+    }
+    // The editor changes node texts in place, so it never trusts the cache.
+    if (!Kest_running && Sexp_nodes[node].op_index != -2) {
+        return Sexp_nodes[node].op_index;
+    }
+    Sexp_nodes[node].op_index = get_operator_index(Sexp_nodes[node].text);
+    return Sexp_nodes[node].op_index;
+}
+
+int sexp_node_operator_code(int node)
+{
+    int index = -1;
+    if (!Kest_running && sexp_node_in_range(node) && Sexp_nodes[node].op_index >= 0) {
+        index = Sexp_nodes[node].op_index;
+    } else {
+        index = get_operator_index(node);
+    }
+    return index < 0 ? 0 : Operators[index].code;
+}
+
+const char* CTEXT(int node)
+{
+    if (!sexp_node_in_range(node)) {
+        Assertion(false, "Passed an out-of-range node index (%d) to CTEXT!", node);
+        return "!INVALID CTEXT NODE INDEX!";
+    }
+
+    if (Sexp_nodes[node].flags & SEXP_NODE_ARG_PLACEHOLDER) {
+        if (Kest_running || Argument_replacements.empty()) {
+            return Sexp_nodes[node].text;
+        }
+        const std::pair<char*, int> top = Argument_replacements.back();
+        int variable;
+        if (top.second >= 0 && (Sexp_nodes[top.second].flags & SEXP_NODE_VARIABLE_CHECKED)) {
+            variable = Sexp_nodes[top.second].cached_variable_index;
+        } else {
+            variable = sexp_variable_index_for_text(top.first);
+            if (top.second >= 0) {
+                Sexp_nodes[top.second].cached_variable_index = variable;
+                Sexp_nodes[top.second].flags |= SEXP_NODE_VARIABLE_CHECKED;
+            }
+        }
+        return variable >= 0 ? Sexp_variables[variable].text : top.first;
+    }
+
+    if (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) {
+        const int variable =
+            Kest_running ? get_index_sexp_variable_name(Sexp_nodes[node].text) : node_variable_index(node);
+        if (variable < 0 || !(Sexp_variables[variable].type & SEXP_VARIABLE_SET)) {
+            // A dangling reference stands for itself rather than for a slot
+            // that holds nothing.
+            report_warning(LOCATION, "SEXP variable '%s' is not set; using the text of its reference.",
+                           Sexp_nodes[node].text);
+            return Sexp_nodes[node].text;
+        }
+        sexp_log_variable_read(Sexp_variables[variable].text, Sexp_variables[variable].variable_name);
+        return Sexp_variables[variable].text;
+    }
+
+    return Sexp_nodes[node].text;
+}
+
+int sexp_list_holding(int node)
+{
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].first == node) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int sexp_parent_operator(int node)
+{
+    Assertion(sexp_node_in_range(node), "node >= 0 && node < Num_sexp_nodes");
+    if (!sexp_node_in_range(node)) {
+        return -1;
+    }
+    if (sexp_is_operator_atom(node)) {
+        node = sexp_list_holding(node);
+        if (node < 0) {
+            return -1;
+        }
+    }
+    while (!sexp_is_operator_atom(node)) {
+        int previous = -1;
+        for (int i = 0; i < Num_sexp_nodes; ++i) {
+            if (Sexp_nodes[i].type != SEXP_NOT_USED && Sexp_nodes[i].rest == node) {
+                previous = i;
+                break;
+            }
+        }
+        if (previous < 0) {
+            return -1;
+        }
+        node = previous;
+    }
+    return node;
+}
+
+int find_argnum(int parent, int child)
+{
+    Assertion(sexp_node_in_range(parent), "find_argnum was passed an invalid parent!");
+    Assertion(sexp_node_in_range(child), "find_argnum was passed an invalid child!");
+    if (!sexp_node_in_range(parent) || !sexp_node_in_range(child)) {
+        return -1;
+    }
+    int position = 0;
+    for (int argument = Sexp_nodes[parent].rest; argument != -1; argument = Sexp_nodes[argument].rest) {
+        if (Sexp_nodes[argument].first == child) {
+            return position;
+        }
+        ++position;
+    }
+    return -1;
+}
+
+bool sexp_tree_contains(int node, int root)
+{
+    for (; root != -1; root = Sexp_nodes[root].rest) {
+        if (node == root || sexp_tree_contains(node, Sexp_nodes[root].first)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool sexp_node_is_top_level(int node)
+{
+    if (!sexp_node_in_use(node)) {
+        return false;
+    }
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (i != node && Sexp_nodes[i].type != SEXP_NOT_USED &&
+            (Sexp_nodes[i].first == node || Sexp_nodes[i].rest == node)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sexp_trees_equal(int a, int b)
+{
+    for (; a != -1 && b != -1; a = Sexp_nodes[a].rest, b = Sexp_nodes[b].rest) {
+        if (stricmp_ascii(Sexp_nodes[a].text, Sexp_nodes[b].text) != 0 ||
+            !sexp_trees_equal(Sexp_nodes[a].first, Sexp_nodes[b].first)) {
+            return false;
+        }
+    }
+    return a == -1 && b == -1;
+}
+
+int sexp_copy_tree(int node)
+{
+    if (node == -1) {
+        return -1;
+    }
+    const int first = sexp_copy_tree(Sexp_nodes[node].first);
+    const int rest = sexp_copy_tree(Sexp_nodes[node].rest);
+    // The copy is the caller's to mark persistent.
+    const int type = Sexp_nodes[node].type & ~SEXP_FLAG_PERSISTENT;
+    char text[TOKEN_LENGTH];
+    std::memcpy(text, Sexp_nodes[node].text, TOKEN_LENGTH);
+    return sexp_node_alloc(text, type, Sexp_nodes[node].subtype, first, rest);
+}
+
+bool sexp_evaluates_true(int node)
+{
+    const int result = eval_sexp(node);
+    return result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
+}
+
+// ---- Renaming ----
+
+namespace {
+
+// Whether a new name fits a node; a longer one is refused.
+bool sexp_new_name_fits(const char* new_name)
+{
+    if (std::strlen(new_name) < TOKEN_LENGTH) {
+        return true;
+    }
+    report_warning(LOCATION, "The name '%s' is longer than %d characters; references keep their old name.", new_name,
+                   TOKEN_LENGTH - 1);
+    return false;
+}
+
+// A reference to a variable stands for the variable's value; renaming the
+// thing its value names must not turn it into a reference to another variable.
+bool sexp_renamable_atom(int node, const char* old_name)
+{
+    return !(Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) && stricmp_ascii(CTEXT(node), old_name) == 0;
+}
+
+void sexp_set_node_text(int node, const char* text)
+{
+    std::strncpy(Sexp_nodes[node].text, text, TOKEN_LENGTH - 1);
+    Sexp_nodes[node].text[TOKEN_LENGTH - 1] = '\0';
+}
+
+} // namespace
+
+bool sexp_replace_string_atoms(const char* old_name, const char* new_name)
+{
+    if (!sexp_new_name_fits(new_name)) {
+        return false;
+    }
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if ((Sexp_nodes[i].type & 0xff) == SEXP_ATOM && Sexp_nodes[i].subtype == SEXP_ATOM_STRING &&
+            sexp_renamable_atom(i, old_name)) {
+            sexp_set_node_text(i, new_name);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Calls visit(node) for every number or string argument of the argument type
+// in the formula at root (nested operators included).
+template <typename Visit>
+void sexp_visit_typed_arguments(int argument_type, int root, Visit&& visit)
+{
+    if (!sexp_node_in_use(root)) {
+        return;
+    }
+    if (SEXP_NODE_TYPE(root) == SEXP_LIST) {
+        for (int element = root; element != -1; element = Sexp_nodes[element].rest) {
+            sexp_visit_typed_arguments(argument_type, Sexp_nodes[element].first, visit);
+        }
+        return;
+    }
+    if (!sexp_is_operator_atom(root)) {
+        return;
+    }
+
+    const int op = get_operator_index(root);
+    int position = 0;
+    for (int argument = Sexp_nodes[root].rest; argument != -1; argument = Sexp_nodes[argument].rest, ++position) {
+        if (Sexp_nodes[argument].first != -1) {
+            sexp_visit_typed_arguments(argument_type, Sexp_nodes[argument].first, visit);
+            continue;
+        }
+        const int subtype = Sexp_nodes[argument].subtype;
+        if (op >= 0 && SEXP_NODE_TYPE(argument) == SEXP_ATOM &&
+            (subtype == SEXP_ATOM_NUMBER || subtype == SEXP_ATOM_STRING) &&
+            query_operator_argument_type(op, position) == argument_type) {
+            visit(argument);
+        }
+    }
+}
+
+} // namespace
+
+void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root)
+{
+    sexp_visit_typed_arguments(argument_type, root, [&](int argument) {
+        if (sexp_renamable_atom(argument, old_name)) {
+            sexp_set_node_text(argument, new_name);
+        }
+    });
+}
+
+bool sexp_rename_references(const char* old_name, const char* new_name, int argument_type)
+{
+    if (std::strcmp(old_name, new_name) == 0) {
+        return true;
+    }
+    if (!sexp_new_name_fits(new_name)) {
+        return false;
+    }
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (sexp_node_is_top_level(i)) {
+            sexp_rename_in_formula(new_name, old_name, argument_type, i);
+        }
+    }
+    return true;
+}
+
+void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std::string>>& pairs, int argument_type)
+{
+    std::vector<bool> fits;
+    fits.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        fits.push_back(pair.first == pair.second || sexp_new_name_fits(pair.second.c_str()));
+    }
+    // Every reference is matched against the names it held before any
+    // renaming, so a name given up by one pair and taken by another is not
+    // renamed twice.
+    std::vector<std::pair<int, std::size_t>> renames;
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        if (!sexp_node_is_top_level(i)) {
+            continue;
+        }
+        sexp_visit_typed_arguments(argument_type, i, [&](int argument) {
+            for (std::size_t p = 0; p < pairs.size(); ++p) {
+                if (sexp_renamable_atom(argument, pairs[p].first.c_str())) {
+                    if (fits[p] && pairs[p].first != pairs[p].second) {
+                        renames.emplace_back(argument, p);
+                    }
+                    return;
+                }
+            }
+        });
+    }
+    for (const auto& rename : renames) {
+        sexp_set_node_text(rename.first, pairs[rename.second].second.c_str());
+    }
+}

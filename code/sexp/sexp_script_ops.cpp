@@ -1,0 +1,374 @@
+// Operators that run Lua scripts: a script's number or text result, scripts
+// run for their effect, and scripts run on chosen machines of a network game.
+// Also formula text run once, from the debug console or from scripts.
+#include "sexp/sexp_operators_local.h"
+
+#include "sexp/sexp.h"
+#include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_eval.h"
+#include "sexp/sexp_types.h"
+#include "sexp/sexp_variables.h"
+
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
+#include "network/multi.h"
+#include "parse/parselo.h"
+#include "sexp/sexp_text.h"
+#include "network/multi_sexp.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "playerman/player.h"
+#include "scripting/scripting.h"
+#include "ship/ship_instance.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+void warn_script_failed(const char* script)
+{
+    report_warning(LOCATION, "sexp-script-eval failed to evaluate string \"%s\"; check your syntax", script);
+}
+
+// A script's text result as a variable holds it.
+std::string script_value_text(const script_value& value)
+{
+    if (!value.is_number) {
+        return value.text;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.14g", value.number);
+    return buffer;
+}
+
+// Runs a multi-eval script on this machine, with a warning when it fails.
+void run_multi_eval_script(const std::string& script)
+{
+    if (!script_eval_text(script.c_str(), script.c_str())) {
+        warn_script_failed(script.c_str());
+    }
+}
+
+} // namespace
+
+int sexp_script_eval(int node, int kind, bool concatenate)
+{
+    switch (kind) {
+    case SEXP_SCRIPT_EVAL_NUMBER: {
+        const char* script = CTEXT(node);
+        script_value result;
+        if (!script_eval_text_with_result(script, result)) {
+            warn_script_failed(script);
+            return -1;
+        }
+        if (!result.is_number || !std::isfinite(result.number)) {
+            return 0;
+        }
+        return static_cast<int>(std::fmax(std::fmin(result.number, 2147483647.0), -2147483648.0));
+    }
+    case SEXP_SCRIPT_EVAL_TEXT: {
+        const char* script = CTEXT(node);
+        script_value result;
+        if (!script_eval_text_with_result(script, result)) {
+            warn_script_failed(script);
+            return SEXP_TRUE;
+        }
+        const int variable_node = Sexp_nodes[node].rest;
+        const int index = variable_node >= 0 ? node_variable_index(variable_node) : -1;
+        if (index < 0 || !(Sexp_variables[index].type & SEXP_VARIABLE_STRING)) {
+            report_warning(LOCATION, "Variable for script-eval has to be a string variable!");
+        } else if (result.present) {
+            sexp_variable_set_value(index, script_value_text(result).c_str());
+        }
+        return SEXP_TRUE;
+    }
+    case SEXP_SCRIPT_EVAL_NONE:
+        if (concatenate) {
+            std::string script;
+            for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
+                script += CTEXT(n);
+            }
+            if (!script_eval_text(script.c_str())) {
+                warn_script_failed(script.c_str());
+            }
+        } else {
+            for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
+                const char* script = CTEXT(n);
+                if (!script_eval_text(script)) {
+                    warn_script_failed(script);
+                }
+            }
+        }
+        return SEXP_TRUE;
+    default:
+        report_error(LOCATION, "Bad type passed to sexp_script_eval - get a coder");
+        return SEXP_FALSE;
+    }
+}
+
+int sexp_multi_eval(int node)
+{
+    std::string script = CTEXT(node);
+    if (script.size() > TOKEN_LENGTH - 1) {
+        report_warning(LOCATION, "multi-eval: the script '%s' is longer than %d characters; it was cut.",
+                       script.c_str(), TOKEN_LENGTH - 1);
+        script.resize(TOKEN_LENGTH - 1);
+    }
+    const int on_host_node = Sexp_nodes[node].rest;
+    const int result = on_host_node >= 0 ? eval_sexp(on_host_node) : SEXP_FALSE;
+    bool run_here = result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
+
+    sexp_network_packet& packet = Current_sexp_network_packet;
+    packet.start_callback();
+    packet.send_string(script);
+    const int first_ship = on_host_node >= 0 ? Sexp_nodes[on_host_node].rest : -1;
+    if (first_ship < 0) {
+        packet.send_bool(true);
+        packet.end_callback();
+        run_multi_eval_script(script);
+        return SEXP_TRUE;
+    }
+    packet.send_bool(false);
+    for (int n = first_ship; n >= 0; n = Sexp_nodes[n].rest) {
+        const ship_registry_record* entry = ship_registry_find(CTEXT(n));
+        if (entry == nullptr) {
+            continue;
+        }
+        bool own = false;
+        if (!(Game_mode & GM_MULTIPLAYER)) {
+            own = entry->shipp != nullptr && entry->shipp == Player_ship;
+            if (!own) {
+                continue;
+            }
+        } else {
+            const int slot = entry->objp != nullptr ? net_player_index_for_object(OBJ_INDEX(entry->objp))
+                                                    : net_player_index_for_parse_object(entry->p_objp);
+            if (slot < 0 || slot >= MAX_PLAYERS) {
+                continue;
+            }
+            own = &Net_players[slot] == Net_player;
+        }
+        if (own) {
+            run_here = true;
+        } else {
+            packet.send_string(entry->name);
+        }
+    }
+    packet.end_callback();
+    if (run_here) {
+        run_multi_eval_script(script);
+    }
+    return SEXP_TRUE;
+}
+
+void multi_sexp_multi_eval_replay()
+{
+    sexp_network_packet& packet = Current_sexp_network_packet;
+    std::string script;
+    bool all = false;
+    if (!packet.get_string(script) || !packet.get_bool(all)) {
+        return;
+    }
+    if (script.size() > TOKEN_LENGTH - 1) {
+        script.resize(TOKEN_LENGTH - 1);
+    }
+    if (all) {
+        run_multi_eval_script(script);
+        return;
+    }
+    std::string name;
+    while (packet.record_bytes_left() > 0 && packet.get_string(name)) {
+        const ship_registry_record* entry = ship_registry_find(name.c_str());
+        if (entry == nullptr) {
+            // A name from the network is not trusted: skip it.
+            report_warning(LOCATION, "multi-eval: the host named ship %s, which does not exist here.", name.c_str());
+            continue;
+        }
+        if (entry->objp == nullptr) {
+            continue;
+        }
+        const int slot = net_player_index_for_object(OBJ_INDEX(entry->objp));
+        if (slot >= 0 && slot < MAX_PLAYERS && &Net_players[slot] == Net_player) {
+            run_multi_eval_script(script);
+        }
+    }
+}
+
+namespace {
+
+void throw_formula_text_report(const std::string& message)
+{
+    throw parse::ParseException(message);
+}
+
+// While alive, an error the formula reader reports ends the read instead of
+// the program: text typed at the console or handed over by a script is not a
+// mission file, and a typo in it must not stop the game. The hook that was
+// set before (the mission reader's, or none) comes back afterwards.
+class formula_text_read_scope {
+public:
+    formula_text_read_scope() : m_previous(Error_report_hook) { Error_report_hook = throw_formula_text_report; }
+    ~formula_text_read_scope() { Error_report_hook = m_previous; }
+    formula_text_read_scope(const formula_text_read_scope&) = delete;
+    formula_text_read_scope& operator=(const formula_text_read_scope&) = delete;
+
+private:
+    error_report_hook_fn m_previous;
+};
+
+// Gives back the nodes a failed read took: those in use now that were free
+// (or not yet there) before it. A read that fails half-way leaves them linked
+// only among themselves.
+void release_nodes_of_failed_read(const std::vector<bool>& used_before)
+{
+    for (int i = Num_sexp_nodes - 1; i >= 0; --i) {
+        const bool was_used = static_cast<std::size_t>(i) < used_before.size() && used_before[i];
+        if (was_used || Sexp_nodes[i].type == SEXP_NOT_USED || i == Locked_sexp_true || i == Locked_sexp_false) {
+            continue;
+        }
+        Sexp_nodes[i].type = SEXP_NOT_USED;
+        Sexp_nodes[i].first = -1;
+        Sexp_nodes[i].rest = -1;
+    }
+}
+
+// The first operator of the call at node, or of a call nested in its
+// arguments, that names no operator; -1 when all do.
+int first_unknown_operator(int node)
+{
+    if (get_operator_index(node) == -1) {
+        return node;
+    }
+    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
+            const int unknown = first_unknown_operator(Sexp_nodes[arg].first);
+            if (unknown != -1) {
+                return unknown;
+            }
+        }
+    }
+    return -1;
+}
+
+// Reads one formula from the buffer; -1, with the reader's message in error,
+// when it is no formula or names no operator. The parse cursor and the node
+// pool are as before on failure.
+int read_formula_text(char* buffer, std::string& error)
+{
+    std::vector<bool> used_before(static_cast<std::size_t>(Num_sexp_nodes));
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        used_before[i] = Sexp_nodes[i].type != SEXP_NOT_USED;
+    }
+    // The parse cursor goes back to where it was however reading ends.
+    struct cursor_guard {
+        char* saved = Mp;
+        ~cursor_guard() { Mp = saved; }
+    } guard;
+    Mp = buffer;
+    int root = -1;
+    try {
+        formula_text_read_scope scope;
+        root = sexp_read_formula();
+    } catch (const parse::ParseException& e) {
+        error = e.what();
+        root = -1;
+    }
+    // The reader checks only the outer operator, and in the editor not even
+    // that; the mission checker, which would catch the rest, never sees this
+    // text.
+    const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
+    if (unknown != -1) {
+        error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
+        sexp_free_formula(root);
+        root = -1;
+    }
+    if (root < 0) {
+        if (error.empty()) {
+            error = "The text is no formula.";
+        }
+        release_nodes_of_failed_read(used_before);
+    }
+    return root;
+}
+
+// run_sexp_text, with the message of a text that cannot be read in error.
+int run_formula_text(const char* text, bool as_number, bool* is_nan_result, std::string& error)
+{
+    // '!' stands for a quotation mark, which is awkward to type in places.
+    std::string buffer = text != nullptr ? text : "";
+    if (buffer.size() >= RUN_SEXP_TEXT_MAX) {
+        report_warning(LOCATION, "The formula text is longer than %zu characters; it was cut.", RUN_SEXP_TEXT_MAX - 1);
+        buffer.resize(RUN_SEXP_TEXT_MAX - 1);
+    }
+    for (char& c : buffer) {
+        if (c == '!') {
+            c = '"';
+        }
+    }
+    const int root = read_formula_text(buffer.data(), error);
+    if (root < 0) {
+        log_printf_category("SEXP", "Formula text '%s' could not be read: %s\n", buffer.c_str(), error.c_str());
+        return UNINITIALIZED;
+    }
+    int value = 0;
+    value = eval_sexp(root);
+    if (as_number) {
+        // The root is the call's operator atom: its stored value tells NaN.
+        const bool is_nan = Sexp_nodes[root].value == SEXP_NAN || Sexp_nodes[root].value == SEXP_NAN_FOREVER;
+        if (is_nan) {
+            value = 0;
+        }
+        if (is_nan_result != nullptr) {
+            *is_nan_result = is_nan;
+        }
+    }
+    sexp_free_formula(root);
+    return value;
+}
+
+} // namespace
+
+int run_sexp_text(const char* text, bool as_number, bool* is_nan_result)
+{
+    std::string error;
+    return run_formula_text(text, as_number, is_nan_result, error);
+}
+
+namespace {
+
+void run_console_formula(const std::string& text)
+{
+    std::string error;
+    const int value = run_formula_text(text.c_str(), false, nullptr, error);
+    if (!error.empty()) {
+        console_printf("%s\n", error.c_str());
+    }
+    console_printf("SEXP '%s' run, sexp_val = %d\n", text.c_str(), value);
+}
+
+void sexp_dc_sexp()
+{
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: sexp 'sexpression'\n. Runs the given sexp.\n");
+        return;
+    }
+    run_console_formula(console_read_line());
+}
+
+void sexp_dc_sexpc()
+{
+    if (console_accept_either_token("help", "--help")) {
+        console_printf("Usage: sexpc sexpression\n. Always runs the given sexp as '( when ( true ) ( sexp ) )' .\n");
+        return;
+    }
+    run_console_formula("( when ( true ) ( " + std::string(console_read_line()) + " ) )");
+}
+
+} // namespace
+
+console_command Sexp_dc_sexp("sexp", "Runs the given sexp", sexp_dc_sexp);
+console_command Sexp_dc_sexpc("sexpc", "Always runs the given sexp command (Warning! There is no undo for this!)",
+                              sexp_dc_sexpc);

@@ -1,0 +1,497 @@
+#include "sexp/sexp_text.h"
+
+#include "sexp/operator_codes.h"
+#include "sexp/sexp.h"
+#include "sexp/sexp_local.h"
+#include "sexp/sexp_operators.h"
+#include "sexp/sexp_variables.h"
+
+#include "globalincs/switches.h"
+#include "parse/parse_services.h"
+#include "parse/parselo.h"
+#include "parse/string_utils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Operator names of older missions and the names that replaced them.
+struct sexp_legacy_name {
+    const char* old_name;
+    const char* new_name;
+};
+
+const sexp_legacy_name Sexp_legacy_names[] = {
+    {"set-ship-position", "set-object-position"},
+    {"set-ship-facing", "set-object-facing"},
+    {"set-ship-facing-object", "set-object-facing-object"},
+    {"ai-chase-any-except", "ai-chase-any"},
+    {"change-ship-model", "change-ship-class"},
+    {"radar-set-max-range", "hud-set-max-targeting-range"},
+    {"ship-subsys-vanished", "ship-subsys-vanish"},
+    {"directive-is-variable", "directive-value"},
+    {"variable-array-get", "get-variable-by-index"},
+    {"variable-array-set", "set-variable-by-index"},
+    {"distance-ship-subsystem", "distance-center-to-subsystem"},
+    {"remove-weapons", "clear-weapons"},
+};
+
+// Longest excerpt of a text that is no formula, and where it is cut.
+constexpr std::size_t SEXP_EXCERPT_LENGTH = 512;
+constexpr std::size_t SEXP_EXCERPT_CUT = 506;
+
+// The longest text of a line the writer keeps on one line.
+constexpr std::size_t SEXP_ONE_LINE_LIMIT = 40;
+
+// Longest plain token.
+constexpr std::size_t SEXP_TOKEN_MAX = TOKEN_LENGTH - 1;
+
+// Longest variable name in a token: one below a node's text, which also holds
+// the index in the game.
+constexpr std::size_t SEXP_VARIABLE_NAME_MAX = TOKEN_LENGTH - 2;
+
+bool sexp_is_separator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+void sexp_skip_separators()
+{
+    while (sexp_is_separator(*Mp)) {
+        ++Mp;
+    }
+}
+
+void sexp_apply_legacy_name(std::string& token)
+{
+    for (const sexp_legacy_name& legacy : Sexp_legacy_names) {
+        if (stricmp_ascii(token.c_str(), legacy.old_name) == 0) {
+            token = legacy.new_name;
+            return;
+        }
+    }
+}
+
+// A quoted element at Mp: a string atom, or a string variable reference.
+int sexp_read_quoted_atom()
+{
+    char* start = Mp;
+    char* end = std::strchr(start + 1, '"');
+    if (end == nullptr) {
+        report_error(LOCATION, "Unexpected end of quoted string embedded in sexp!");
+        return -1;
+    }
+    const std::string quoted(start, end + 1);
+    const std::string text(start + 1, end);
+
+    int node;
+    if (!text.empty() && text[0] == '@') {
+        if (text.size() - 1 > static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
+            report_error(LOCATION, "Variable token %s is too long. Needs to be %d characters or shorter.",
+                         quoted.c_str(), SEXP_VARIABLE_TOKEN_MAX);
+            return -1;
+        }
+        char name[TOKEN_LENGTH];
+        if (!sexp_variable_name_from_token(name, text.c_str())) {
+            return -1;
+        }
+        node = sexp_node_alloc(name, SEXP_ATOM | SEXP_FLAG_VARIABLE_REF, SEXP_ATOM_STRING, -1, -1);
+    } else {
+        if (text.size() > SEXP_TOKEN_MAX) {
+            report_error(LOCATION, "Token %s is too long. Needs to be %d characters or shorter.", quoted.c_str(),
+                         static_cast<int>(SEXP_TOKEN_MAX));
+            return -1;
+        }
+        node = sexp_node_alloc(text.c_str(), SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+    }
+    Mp = end + 1;
+    return node;
+}
+
+// An unquoted element at Mp: an operator, a number variable reference or,
+// whatever its characters, a number atom.
+int sexp_read_unquoted_atom()
+{
+    bool variable = false;
+    std::string token;
+    while (*Mp != '\0' && !sexp_is_separator(*Mp) && *Mp != ')') {
+        if (*Mp == '@' && token.empty()) {
+            variable = true;
+            ++Mp;
+            continue;
+        }
+        // A number variable's token carries its value in brackets as well, so
+        // it may be as long as a quoted one.
+        if (variable && token.size() == static_cast<std::size_t>(SEXP_VARIABLE_TOKEN_MAX)) {
+            report_error(LOCATION, "Variable token %s is too long. Needs to be %d characters or shorter.",
+                         token.c_str(), SEXP_VARIABLE_TOKEN_MAX);
+            return -1;
+        }
+        if (!variable && token.size() == SEXP_TOKEN_MAX) {
+            report_error(LOCATION, "Token %s is too long. Needs to be %d characters or shorter.", token.c_str(),
+                         static_cast<int>(SEXP_TOKEN_MAX));
+            return -1;
+        }
+        token += *Mp++;
+    }
+    if (*Mp == '\0') {
+        report_error(LOCATION, "Unexpected end of sexp!");
+        return -1;
+    }
+
+    sexp_apply_legacy_name(token);
+    if (get_operator_index(token.c_str()) >= 0) {
+        return sexp_node_alloc(token.c_str(), SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+    }
+    if (variable) {
+        char name[TOKEN_LENGTH];
+        if (!sexp_variable_name_from_token(name, token.c_str())) {
+            return -1;
+        }
+        return sexp_node_alloc(name, SEXP_ATOM | SEXP_FLAG_VARIABLE_REF, SEXP_ATOM_NUMBER, -1, -1);
+    }
+    return sexp_node_alloc(token.c_str(), SEXP_ATOM, SEXP_ATOM_NUMBER, -1, -1);
+}
+
+// A "true" or "false" atom that is about to be linked to another element of
+// its list becomes a node of its own: the shared one must keep its links empty.
+int sexp_unshare(int node)
+{
+    if (!sexp_is_locked(node)) {
+        return node;
+    }
+    char text[TOKEN_LENGTH];
+    std::memcpy(text, Sexp_nodes[node].text, TOKEN_LENGTH);
+    return sexp_node_alloc_unshared(text, SEXP_ATOM, SEXP_ATOM_OPERATOR, -1, -1);
+}
+
+// After a list was read: the one rewrite of an older form.
+void sexp_finish_list(int head)
+{
+    if (head < 0 || sexp_node_operator_code(head) != OP_AI_CHASE_ANY) {
+        return;
+    }
+    const int first_argument = Sexp_nodes[head].rest;
+    if (first_argument != -1 && Sexp_nodes[first_argument].rest != -1) {
+        sexp_free_formula(Sexp_nodes[first_argument].rest);
+        Sexp_nodes[first_argument].rest = -1;
+    }
+}
+
+// Reads the elements up to the matching ')'. False after reporting an error.
+bool sexp_read_list_elements(int& head)
+{
+    Assertion(*(Mp - 1) == '(', "*(Mp-1) == '('");
+    head = -1;
+    int last = -1;
+
+    sexp_skip_separators();
+    while (*Mp != ')') {
+        if (*Mp == '\0') {
+            report_error(LOCATION, "Unexpected end of sexp!");
+            return false;
+        }
+
+        int node;
+        if (*Mp == '(') {
+            ++Mp;
+            int child;
+            if (!sexp_read_list_elements(child)) {
+                return false;
+            }
+            node = sexp_node_alloc("", SEXP_LIST, SEXP_ATOM_LIST, child, -1);
+        } else if (*Mp == '"') {
+            node = sexp_read_quoted_atom();
+        } else {
+            node = sexp_read_unquoted_atom();
+        }
+        if (node < 0) {
+            return false;
+        }
+
+        if (head == -1) {
+            head = node;
+        } else {
+            node = sexp_unshare(node);
+            if (sexp_is_locked(last)) {
+                last = head = sexp_unshare(last);
+            }
+            Assertion(last != -1, "last != -1");
+            Assertion(node != -1, "node != -1");
+            if (last < 0 || node < 0) {
+                return false;
+            }
+            Sexp_nodes[last].rest = node;
+        }
+        last = node;
+        sexp_skip_separators();
+    }
+    ++Mp;
+
+    sexp_finish_list(head);
+    if (!Kest_running) {
+        sexp_preload_for_operator(head);
+    }
+    return true;
+}
+
+bool sexp_variable_name_part(char* buffer, const char* token)
+{
+    if (*token == '@') {
+        ++token;
+    }
+    const std::size_t length = std::strcspn(token, "[");
+    if (length < 1 || length > SEXP_VARIABLE_NAME_MAX) {
+        report_error(LOCATION, "Variable name of token %s must have 1 to %d characters.", token,
+                     static_cast<int>(SEXP_VARIABLE_NAME_MAX));
+        buffer[0] = '\0';
+        return false;
+    }
+    std::memcpy(buffer, token, length);
+    buffer[length] = '\0';
+    return true;
+}
+
+bool sexp_string_has_quote(int node)
+{
+    if (std::strchr(Sexp_nodes[node].text, '"') != nullptr) {
+        return true;
+    }
+    if (!(Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF)) {
+        return std::strchr(CTEXT(node), '"') != nullptr;
+    }
+    // A reference is written with its variable's value.
+    const int index = get_index_sexp_variable_name(Sexp_nodes[node].text);
+    return index >= 0 && std::strchr(Sexp_variables[index].text, '"') != nullptr;
+}
+
+// Whether a string of the tree holds a double quote, which ends a string in
+// the text form.
+bool sexp_tree_has_quote(int node)
+{
+    for (; node != -1; node = Sexp_nodes[node].rest) {
+        if (Sexp_nodes[node].first != -1) {
+            if (sexp_tree_has_quote(Sexp_nodes[node].first)) {
+                return true;
+            }
+        } else if (Sexp_nodes[node].subtype == SEXP_ATOM_STRING && sexp_string_has_quote(node)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text of a variable reference; one that names no variable is written
+// with an empty value (and reported when report is set).
+QRT_string sexp_variable_reference_text(int node, int mode, bool report)
+{
+    const char* text = Sexp_nodes[node].text;
+    int index = get_index_sexp_variable_name(text);
+    if (index < 0 && mode == SEXP_DISPLAY_MODE && sexp_is_integer_text(text)) {
+        // A node read in the game holds the variable's index.
+        const long slot = std::strtol(text, nullptr, 10);
+        if (slot >= 0 && slot < MAX_SEXP_VARIABLES && (Sexp_variables[slot].type & SEXP_VARIABLE_SET)) {
+            index = static_cast<int>(slot);
+        }
+    }
+
+    const char* value = "";
+    const char* name = text;
+    if (index < 0) {
+        // Kept as a reference, so that declaring the variable again mends it.
+        if (report) {
+            report_warning(LOCATION, "Couldn't find variable: %s\n", text);
+        }
+    } else {
+        value = Sexp_variables[index].text;
+        if (mode == SEXP_DISPLAY_MODE && !Kest_running) {
+            name = Sexp_variables[index].variable_name;
+        }
+    }
+
+    QRT_string result = "@";
+    result += name;
+    result += "[";
+    result += value;
+    result += "]";
+    if (mode != SEXP_DISPLAY_MODE && Sexp_nodes[node].subtype == SEXP_ATOM_STRING) {
+        result = "\"" + result + "\"";
+    }
+    return result + " ";
+}
+
+// One atom with its trailing space; report says whether what the text form
+// cannot carry is logged or warned about.
+QRT_string sexp_atom_text(int node, int mode, bool report)
+{
+    if (Sexp_nodes[node].type & SEXP_FLAG_VARIABLE_REF) {
+        return sexp_variable_reference_text(node, mode, report);
+    }
+    const char* text = CTEXT(node);
+    switch (Sexp_nodes[node].subtype) {
+    case SEXP_ATOM_STRING:
+        return QRT_string("\"") + text + "\" ";
+    case SEXP_ATOM_NUMBER:
+        if (mode != SEXP_DISPLAY_MODE && !sexp_is_integer_text(text)) {
+            if (report) {
+                log_printf_category("SEXP", "SEXP: '%s' is not a number; using '0' instead\n", text);
+            }
+            return "0 ";
+        }
+        return QRT_string(text) + " ";
+    default:
+        return QRT_string(text) + " ";
+    }
+}
+
+// Whether the list from node, with every nested list on one line too, takes
+// at most SEXP_ONE_LINE_LIMIT characters. Counting stops past the limit, so
+// that deep formulas are not measured again at every level.
+bool sexp_fits_one_line(int node, int mode, std::size_t& length)
+{
+    length += 2; // "( "
+    for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
+        if (length > SEXP_ONE_LINE_LIMIT) {
+            return false;
+        }
+        if (Sexp_nodes[element].first != -1) {
+            if (!sexp_fits_one_line(Sexp_nodes[element].first, mode, length)) {
+                return false;
+            }
+        } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+            length += 4; // "( ) "
+        } else {
+            length += sexp_atom_text(element, mode, false).size();
+        }
+    }
+    length += 2; // ") "
+    return length <= SEXP_ONE_LINE_LIMIT;
+}
+
+void sexp_append_element(QRT_string& out, int element, int depth, int mode)
+{
+    if (Sexp_nodes[element].first != -1) {
+        sexp_append_as_text(out, Sexp_nodes[element].first, depth + 1, mode);
+    } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
+        out += "( ) "; // a nested list without elements
+    } else {
+        out += sexp_atom_to_text(element, mode);
+    }
+}
+
+} // namespace
+
+int sexp_read_formula()
+{
+    sexp_skip_separators();
+    if (*Mp != '(') {
+        std::string excerpt(Mp, strnlen(Mp, SEXP_EXCERPT_LENGTH));
+        if (excerpt.size() == SEXP_EXCERPT_LENGTH) {
+            excerpt = excerpt.substr(0, SEXP_EXCERPT_CUT) + "[...]";
+        }
+        report_error(LOCATION, "Expected to find an open parenthesis in the following sexp:\n%s", excerpt.c_str());
+        return -1;
+    }
+    ++Mp;
+    const int node = sexp_read_list();
+    if (!Kest_running && node != -1 && get_operator_index(node) == -1) {
+        report_error(LOCATION, "Can't find operator %s in operator list!\n", CTEXT(node));
+        return -1;
+    }
+    return node;
+}
+
+int sexp_read_list()
+{
+    int head = -1;
+    return sexp_read_list_elements(head) ? head : -1;
+}
+
+bool sexp_variable_name_from_token(char* buffer, const char* token)
+{
+    if (!sexp_variable_name_part(buffer, token)) {
+        return false;
+    }
+    if (Kest_running) {
+        return true;
+    }
+    const int index = get_index_sexp_variable_name(buffer);
+    if (index == -1) {
+        report_error(LOCATION, "SEXP variable '%s' is used but not declared!", buffer);
+        return false;
+    }
+    std::snprintf(buffer, TOKEN_LENGTH, "%d", index);
+    return true;
+}
+
+bool sexp_variable_token_name(char* buffer, const char* token)
+{
+    return sexp_variable_name_part(buffer, token);
+}
+
+bool sexp_formula_to_text(QRT_string& out, int node, int mode)
+{
+    out.clear();
+    if (node == -1) {
+        out = "( )";
+        return true;
+    }
+    if (mode == SEXP_SAVE_MODE && sexp_tree_has_quote(node)) {
+        log_printf_category("SEXP", "A string of the formula at node %d holds a double quote; it is not written.\n",
+                            node);
+        return false;
+    }
+    sexp_append_as_text(out, node, 0, mode);
+    return true;
+}
+
+bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)
+{
+    std::size_t length = 0;
+    const bool one_line = sexp_fits_one_line(node, mode, length);
+    out += "( ";
+    for (int element = node; element != -1; element = Sexp_nodes[element].rest) {
+        if (!one_line && element != node) {
+            out.append(3 * (depth + 1), ' ');
+        }
+        sexp_append_element(out, element, depth, mode);
+        if (!one_line) {
+            out += "\n";
+        }
+    }
+    if (one_line) {
+        out += ") ";
+        return false;
+    }
+    out.append(3 * depth, ' ');
+    out += ")";
+    return true;
+}
+
+QRT_string sexp_atom_to_text(int node, int mode)
+{
+    return sexp_atom_text(node, mode, true);
+}
+
+void sexp_apply_xstr(int text_node, int number_node)
+{
+    if (text_node < 0 || number_node < 0) {
+        return;
+    }
+    const long id = std::strtol(Sexp_nodes[number_node].text, nullptr, 10);
+    if (id >= 10000000) {
+        report_warning(LOCATION, "XSTR id %s of '%s' is out of range; the text is kept as written.",
+                       Sexp_nodes[number_node].text, Sexp_nodes[text_node].text);
+        return;
+    }
+    if (Parse_services.translate_text == nullptr) {
+        return;
+    }
+    const std::string xstr = "XSTR(\"" + std::string(Sexp_nodes[text_node].text) + "\", " + std::to_string(id) + ")";
+    char translated[TOKEN_LENGTH] = {};
+    Parse_services.translate_text(xstr.c_str(), translated, TOKEN_LENGTH - 1, nullptr);
+    std::memcpy(Sexp_nodes[text_node].text, translated, TOKEN_LENGTH);
+}

@@ -1,0 +1,362 @@
+#include "sexp_fixture.h"
+
+#include "sexp/operator_codes.h"
+
+#include "osapi/dialogs.h"
+#include "starfield/starfield.h"
+#include "weapon/weapon.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class SexpText : public sexp_test::PoolTest {
+protected:
+    static std::string read_error(const std::string& text) { return reported_error(text, sexp_read_formula); }
+};
+
+// The game's view of the same texts: indices for variables, preloading.
+class SexpTextInGame : public SexpText {
+protected:
+    void SetUp() override
+    {
+        SexpText::SetUp();
+        Kest_running = false;
+    }
+
+    void TearDown() override
+    {
+        Starfield_preload_list.clear();
+        Nebula_may_switch_on = false;
+        Sun_defs.clear();
+        Starfield_bitmap_defs.clear();
+        Weapon_info.clear();
+        Weapons_used.clear();
+        SexpText::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SexpText, ElementsBecomeNodes)
+{
+    const int root = read("( when\n\t( is-destroyed \"Alpha 1\" )\n\t( do-nothing ) \n)");
+    ASSERT_GE(root, 0);
+    EXPECT_EQ(Sexp_nodes[root].type, SEXP_ATOM);
+    EXPECT_EQ(Sexp_nodes[root].subtype, SEXP_ATOM_OPERATOR);
+    EXPECT_STREQ(Sexp_nodes[root].text, "when");
+
+    const int condition = argument(root, 0);
+    EXPECT_EQ(Sexp_nodes[condition].type, SEXP_LIST);
+    EXPECT_EQ(Sexp_nodes[condition].subtype, SEXP_ATOM_LIST);
+    const int name = argument(Sexp_nodes[condition].first, 0);
+    EXPECT_EQ(Sexp_nodes[name].subtype, SEXP_ATOM_STRING);
+    EXPECT_STREQ(Sexp_nodes[name].text, "Alpha 1");
+    EXPECT_EQ(*Mp, '\0');
+
+    // An unquoted word that names no operator is a number atom, whatever it is.
+    const int mixed = read("( + 12 -3 word )");
+    EXPECT_EQ(Sexp_nodes[argument(mixed, 0)].subtype, SEXP_ATOM_NUMBER);
+    EXPECT_EQ(Sexp_nodes[argument(mixed, 2)].subtype, SEXP_ATOM_NUMBER);
+    EXPECT_STREQ(Sexp_nodes[argument(mixed, 2)].text, "word");
+
+    // An empty list is no formula.
+    EXPECT_EQ(read("( )"), -1);
+}
+
+TEST_F(SexpText, OlderOperatorNamesAreReadAsTheirNewNames)
+{
+    const char* const cases[][2] = {
+        {"change-ship-model", "change-ship-class"},      {"CHANGE-SHIP-MODEL", "change-ship-class"},
+        {"Set-Ship-Position", "set-object-position"},    {"remove-weapons", "clear-weapons"},
+        {"variable-array-get", "get-variable-by-index"}, {"ship-subsys-vanished", "ship-subsys-vanish"},
+    };
+    for (const auto& c : cases) {
+        const int root = read(std::string("( ") + c[0] + " \"Viper\" \"Alpha 1\" )");
+        ASSERT_GE(root, 0) << c[0];
+        EXPECT_STREQ(Sexp_nodes[root].text, c[1]);
+        EXPECT_EQ(Sexp_nodes[root].subtype, SEXP_ATOM_OPERATOR);
+    }
+}
+
+TEST_F(SexpText, ChasingAnyShipKeepsOnlyItsFirstArgument)
+{
+    for (const char* name : {"ai-chase-any-except", "ai-chase-any"}) {
+        const int root = read(std::string("( ") + name + " 80 \"Alpha 1\" ( true ) )");
+        ASSERT_GE(root, 0);
+        EXPECT_STREQ(Sexp_nodes[root].text, "ai-chase-any");
+        EXPECT_EQ(write(root), "( ai-chase-any 80 ) ");
+    }
+}
+
+TEST_F(SexpText, TokensLongerThan31CharactersAreRefused)
+{
+    const std::string longest(31, 'x');
+    const int root = read("( + " + longest + " \"" + longest + "\" )");
+    ASSERT_GE(root, 0);
+    EXPECT_EQ(Sexp_nodes[argument(root, 0)].text, longest);
+    EXPECT_EQ(Sexp_nodes[argument(root, 1)].text, longest);
+
+    EXPECT_TRUE(contains(read_error("( + " + longest + "yz 2 )"),
+                         "Token " + longest + " is too long. Needs to be 31 characters or shorter."));
+    EXPECT_TRUE(contains(read_error("( + \"" + longest + "y\" )"),
+                         "Token \"" + longest + "y\" is too long. Needs to be 31 characters or shorter."));
+}
+
+TEST_F(SexpText, TextsThatAreNoFormula)
+{
+    struct error_case {
+        std::string text;
+        std::string error;
+    };
+    const std::string long_text(600, 'z');
+    const error_case cases[] = {
+        {"  when ( true )", "Expected to find an open parenthesis in the following sexp:\nwhen ( true )"},
+        {long_text,
+         "Expected to find an open parenthesis in the following sexp:\n" + long_text.substr(0, 506) + "[...]\nFile:"},
+        {std::string(511, 'z'),
+         "Expected to find an open parenthesis in the following sexp:\n" + std::string(511, 'z') + "\nFile:"},
+        {"( + 1 2", "Unexpected end of sexp!"},
+        {"( + 1 abc", "Unexpected end of sexp!"},
+        {"( + 1 2 ( ", "Unexpected end of sexp!"},
+        {"( string-equals \"open", "Unexpected end of quoted string embedded in sexp!"},
+    };
+    for (const error_case& c : cases) {
+        EXPECT_TRUE(contains(read_error(c.text), c.error)) << read_error(c.text);
+    }
+}
+
+TEST_F(SexpText, TrueAndFalseStayShared)
+{
+    // "( true 1 )" is no valid call, but reading it must not give the shared
+    // "true" atom an argument that every other "( true )" would then carry.
+    const int root = read("( and ( true 1 ) ( true ) true )");
+    ASSERT_GE(root, 0);
+    const int odd = Sexp_nodes[argument(root, 0)].first;
+    EXPECT_NE(odd, Locked_sexp_true);
+    EXPECT_STREQ(Sexp_nodes[odd].text, "true");
+    EXPECT_EQ(Sexp_nodes[argument(root, 1)].first, Locked_sexp_true);
+    EXPECT_NE(argument(root, 2), Locked_sexp_true);
+    EXPECT_EQ(Sexp_nodes[Locked_sexp_true].rest, -1);
+    EXPECT_EQ(write(root), "( and ( true 1 ) ( true ) true ) ");
+    EXPECT_EQ(write(read("( true )")), "( true ) ");
+    EXPECT_EQ(sexp_free_formula(root), 6);
+}
+
+TEST_F(SexpText, OneLineUpTo40CharactersThenOneElementPerLine)
+{
+    // "( string-equals \"" + 15 characters + "\" \"b\" ) " is 40 characters.
+    const std::string fits = "( string-equals \"" + std::string(15, 'a') + "\" \"b\" ) ";
+    ASSERT_EQ(fits.size(), 40u);
+    EXPECT_EQ(write(read(fits)), fits);
+
+    const std::string wide(16, 'a');
+    EXPECT_EQ(write(read("( string-equals \"" + wide + "\" \"b\" )")),
+              "( string-equals \n   \"" + wide + "\" \n   \"b\" \n)");
+
+    // Nested lists try one line first, at their own depth.
+    EXPECT_EQ(write(read("( when ( is-destroyed \"Alpha 1\" \"Alpha 2\" \"Alpha 3\" ) ( do-nothing ) )")),
+              "( when \n"
+              "   ( is-destroyed \n"
+              "      \"Alpha 1\" \n"
+              "      \"Alpha 2\" \n"
+              "      \"Alpha 3\" \n"
+              "   )\n"
+              "   ( do-nothing ) \n"
+              ")");
+}
+
+TEST_F(SexpText, DeepFormulasAreWrittenWithoutRetrying)
+{
+    // Trying every level on one line first and writing it again below would
+    // take twice as long per level: 80 levels must come back at once.
+    std::string text = "( true )";
+    for (int i = 0; i < 80; ++i) {
+        text = "( not " + text + " )";
+    }
+    const int root = read(text);
+    ASSERT_GE(root, 0);
+    const std::string written = write(root);
+    EXPECT_EQ(written.substr(0, 16), "( not \n   ( not ");
+    EXPECT_NE(written.find("( not ( not ( not ( true ) ) ) ) \n"), std::string::npos);
+    EXPECT_EQ(write(read(written)), written);
+}
+
+TEST_F(SexpText, NumbersAreSavedOnlyAsIntegers)
+{
+    const int root = read("( + 12 -7 1.5 abc )");
+    ASSERT_GE(root, 0);
+    SexpLog log;
+    EXPECT_EQ(write(root), "( + 12 -7 0 0 ) ");
+    EXPECT_TRUE(log.contains("SEXP: '1.5' is not a number; using '0' instead\n"));
+    EXPECT_TRUE(log.contains("SEXP: 'abc' is not a number; using '0' instead\n"));
+    EXPECT_EQ(write(root, SEXP_DISPLAY_MODE), "( + 12 -7 1.5 abc ) ");
+    EXPECT_EQ(write(-1), "( )");
+}
+
+TEST_F(SexpText, WriteReadWriteGivesTheSameText)
+{
+    sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER);
+    sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
+    const std::string text = "( when \n"
+                             "   ( and \n"
+                             "      ( > @Waves[3] -2 ) \n"
+                             "      ( is-destroyed \n"
+                             "         \"@Leader[Alpha 1]\" \n"
+                             "         \"with (parens)\" \n"
+                             "      )\n"
+                             "      ( true ) \n"
+                             "      ( false ) \n"
+                             "   )\n"
+                             "   ( ( ) ) \n"
+                             "   ( modify-variable \n"
+                             "      @Waves[3] \n"
+                             "      ( + @Waves[3] 1 ) \n"
+                             "   )\n"
+                             "   ( send-message \"#Command\" \"High\" \"\" ) \n"
+                             ")";
+    const int first = read(text);
+    ASSERT_GE(first, 0);
+    const std::string written = write(first);
+    EXPECT_EQ(written, text);
+    EXPECT_EQ(write(read(written)), text);
+
+    const int waves = argument(Sexp_nodes[argument(Sexp_nodes[argument(first, 0)].first, 0)].first, 0);
+    EXPECT_EQ(Sexp_nodes[waves].type, SEXP_ATOM | SEXP_FLAG_VARIABLE_REF);
+    EXPECT_EQ(Sexp_nodes[waves].subtype, SEXP_ATOM_NUMBER);
+    EXPECT_STREQ(Sexp_nodes[waves].text, "Waves");
+}
+
+TEST_F(SexpText, VariableReferencesWithLongNames)
+{
+    const std::string name(30, 'v');
+    sexp_add_variable("123456", name.c_str(), SEXP_VARIABLE_NUMBER);
+    sexp_add_variable(std::string(31, 's').c_str(), name.substr(1).c_str(), SEXP_VARIABLE_STRING);
+
+    // A 30-character name with its value is longer than a plain token, and is
+    // read back as written.
+    const int root = read("( + @" + name + "[123456] 1 )");
+    ASSERT_GE(root, 0);
+    EXPECT_EQ(Sexp_nodes[argument(root, 0)].text, name);
+    const std::string written = write(root);
+    EXPECT_EQ(written, "( + \n   @" + name + "[123456] \n   1 \n)");
+    EXPECT_EQ(write(read(written)), written);
+    const int quoted = read("( string-equals \"@" + name.substr(1) + "[" + std::string(31, 's') + "]\" \"x\" )");
+    ASSERT_GE(quoted, 0);
+    EXPECT_EQ(write(read(write(quoted))), write(quoted));
+
+    EXPECT_TRUE(contains(read_error("( + @" + name + "v[1] 1 )"), "must have 1 to 30 characters"));
+    EXPECT_TRUE(contains(read_error("( + @[1] 1 )"), "must have 1 to 30 characters"));
+    EXPECT_TRUE(
+        contains(read_error("( + @" + std::string(66, 'w') + " 1 )"),
+                 "Variable token " + std::string(65, 'w') + " is too long. Needs to be 65 characters or shorter."));
+    EXPECT_TRUE(contains(read_error("( string-equals \"@" + std::string(66, 'w') + "\" )"),
+                         "Variable token \"@" + std::string(66, 'w') +
+                             "\" is too long. Needs to be 65 characters or shorter."));
+}
+
+TEST_F(SexpText, StringsWithADoubleQuoteAreNotSaved)
+{
+    const int root = read("( string-equals \"plain\" \"x\" )");
+    std::strcpy(Sexp_nodes[argument(root, 0)].text, "say \"hi\"");
+    std::string out = "old";
+    SexpLog log;
+    EXPECT_FALSE(sexp_formula_to_text(out, root, SEXP_SAVE_MODE));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(sexp_formula_to_text(out, root, SEXP_DISPLAY_MODE));
+    EXPECT_EQ(out, "( string-equals \"say \"hi\"\" \"x\" ) ");
+}
+
+TEST_F(SexpText, DanglingVariableReferencesAreKeptAsReferences)
+{
+    Cmdline_noninteractive = true;
+    sexp_add_variable("5", "Count", SEXP_VARIABLE_NUMBER);
+    const int root = read("( + @Count[5] \"@Label[x]\" )");
+    ASSERT_GE(root, 0);
+    const int warnings = warning_count;
+    EXPECT_EQ(write(root), "( + @Count[5] \"@Label[]\" ) ");
+    EXPECT_EQ(warning_count, warnings + 1);
+}
+
+TEST_F(SexpTextInGame, VariablesAreReadAsIndices)
+{
+    sexp_add_variable("3", "Waves", SEXP_VARIABLE_NUMBER, 7);
+    const int root = read("( + @Waves[3] 1 )");
+    ASSERT_GE(root, 0);
+    EXPECT_STREQ(Sexp_nodes[argument(root, 0)].text, "7");
+    EXPECT_STREQ(CTEXT(argument(root, 0)), "3");
+    EXPECT_EQ(write(root, SEXP_DISPLAY_MODE), "( + @Waves[3] 1 ) ");
+
+    EXPECT_TRUE(contains(read_error("( + @Unknown[3] 1 )"), "SEXP variable 'Unknown' is used but not declared!"));
+    EXPECT_TRUE(
+        contains(read_error("( no-such-operator 1 )"), "Can't find operator no-such-operator in operator list!"));
+    EXPECT_EQ(read("( )"), -1);
+}
+
+TEST_F(SexpTextInGame, ListsMarkWhatTheirOperatorsWillNeed)
+{
+    for (const char* name : {"SunYellow", "SunRed"}) {
+        starfield_bitmap_def def;
+        starfield_def_init(&def);
+        std::strcpy(def.filename, name);
+        Sun_defs.push_back(def);
+    }
+    starfield_bitmap_def bitmap;
+    starfield_def_init(&bitmap);
+    std::strcpy(bitmap.filename, "Nebula01");
+    Starfield_bitmap_defs.push_back(bitmap);
+
+    read("( when ( true ) ( mission-set-nebula 1 ) ( change-background 3 ) ( change-background x ) "
+         "( add-sun-bitmap \"sunred\" 0 0 0 100 ) ( add-background-bitmap \"Nebula01\" 0 0 0 100 100 1 1 ) "
+         "( add-sun-bitmap \"unknown\" 0 0 0 100 ) )");
+    EXPECT_TRUE(Nebula_may_switch_on);
+    EXPECT_EQ(Starfield_preload_list, std::vector<int>{2});
+    EXPECT_FALSE(Sun_defs[0].used_in_mission);
+    EXPECT_TRUE(Sun_defs[1].used_in_mission);
+    EXPECT_TRUE(Starfield_bitmap_defs[0].used_in_mission);
+
+    // Weapon classes a turret will change to are marked used.
+    Weapon_info.resize(2);
+    std::strcpy(Weapon_info[0].name, "Laser");
+    std::strcpy(Weapon_info[1].name, "Flak");
+    Weapons_used.assign(2, 0);
+    read("( when ( true ) ( turret-change-weapon \"Cruiser\" \"turret01\" \"FLAK\" 1 0 ) "
+         "( turret-change-weapon \"Cruiser\" \"turret02\" \"Unknown\" 1 0 ) )");
+    EXPECT_EQ(Weapons_used[0], 0);
+    EXPECT_GT(Weapons_used[1], 0);
+
+    // The placeholder stands for nothing yet.
+    Sun_defs[1].used_in_mission = 0;
+    read("( when-argument ( any-of \"SunRed\" ) ( true ) ( add-sun-bitmap \"<argument>\" 0 0 0 100 ) )");
+    EXPECT_FALSE(Sun_defs[1].used_in_mission);
+
+    // The editor loads nothing ahead.
+    Kest_running = true;
+    read("( when ( true ) ( mission-set-nebula 1 ) ( change-background 5 ) ( add-sun-bitmap \"SunRed\" 0 0 0 1 ) )");
+    EXPECT_EQ(Starfield_preload_list, std::vector<int>{2});
+    EXPECT_FALSE(Sun_defs[1].used_in_mission);
+}
+
+TEST_F(SexpTextInGame, IntelligenceTextsAreTranslatedWhenRead)
+{
+    Parse_services.translate_text = [](const char* in, char* out, std::size_t max_len, int* id) {
+        const std::string text = std::string("T:") + in;
+        std::strncpy(out, text.c_str(), max_len);
+        out[max_len] = '\0';
+        if (id != nullptr) {
+            *id = 0;
+        }
+        return 0;
+    };
+    const int root = read("( tech-add-intel-xstr \"Ship A\" 12 \"Ship B\" 13 \"Ship C\" )");
+    ASSERT_GE(root, 0);
+    EXPECT_STREQ(Sexp_nodes[argument(root, 0)].text, "T:XSTR(\"Ship A\", 12)");
+    EXPECT_STREQ(Sexp_nodes[argument(root, 2)].text, "T:XSTR(\"Ship B\", 13)");
+    EXPECT_STREQ(Sexp_nodes[argument(root, 4)].text, "Ship C");
+
+    sexp_add_variable("x", "V", SEXP_VARIABLE_STRING);
+    const int declared = read("( modify-variable-xstr \"@V[x]\" \"Hello\" 4 )");
+    ASSERT_GE(declared, 0);
+    EXPECT_STREQ(Sexp_nodes[argument(declared, 1)].text, "T:XSTR(\"Hello\", 4)");
+}
