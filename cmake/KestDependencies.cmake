@@ -18,7 +18,9 @@ find_package(antlr4-runtime CONFIG REQUIRED)
 find_program(ANTLR4_TOOL antlr4 REQUIRED)
 
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
-pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+# Lua's C++ build: its errors unwind as C++ exceptions, so the destructors of
+# native functions' locals run when a script error passes through them.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)

@@ -20,16 +20,29 @@ endfunction()
 add_library(kest_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
 target_precompile_headers(kest_pch PRIVATE ${CMAKE_SOURCE_DIR}/code/globalincs/pch.h)
 
-# kest_module(<name> SOURCES ... [DEPS modules/targets...] [PRIVATE_DEPS ...] [NO_PCH])
+# kest_module(<name> SOURCES ... [REGISTRARS ...] [DEPS modules/targets...] [PRIVATE_DEPS ...] [NO_PCH])
 # One static library per module folder. Sources include from the code/ root:
 #   #include "globalincs/pstypes.h"
+# REGISTRARS are sources that register themselves from static objects, which
+# the linker would drop from an archive whenever nothing refers to their file:
+# they become an object library linked straight into every consumer, so they
+# always take part.
 function(kest_module name)
-    cmake_parse_arguments(M "NO_PCH" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(M "NO_PCH" "" "SOURCES;REGISTRARS;DEPS;PRIVATE_DEPS" ${ARGN})
     add_library(${name} STATIC ${M_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/code)
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
     if(NOT M_NO_PCH)
         target_precompile_headers(${name} REUSE_FROM kest_pch)
+    endif()
+    if(M_REGISTRARS)
+        add_library(${name}_registrars OBJECT ${M_REGISTRARS})
+        target_include_directories(${name}_registrars PRIVATE ${CMAKE_SOURCE_DIR}/code)
+        target_link_libraries(${name}_registrars PRIVATE ${M_DEPS} ${M_PRIVATE_DEPS})
+        if(NOT M_NO_PCH)
+            target_precompile_headers(${name}_registrars REUSE_FROM kest_pch)
+        endif()
+        target_link_libraries(${name} INTERFACE $<TARGET_OBJECTS:${name}_registrars>)
     endif()
     set_property(GLOBAL APPEND PROPERTY KEST_ENGINE_MODULES ${name})
 endfunction()

@@ -2,16 +2,15 @@
 
 #include "hud/hud.h"
 #include "parse/parselo.h"
-#include "scripting/ade_api.h"
-#include "scripting/api/objs/hudgauge.h"
+#include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaReference.h"
 #include "ship/ship.h"
-
-#include <lua.hpp>
 
 #include <cstring>
 #include <memory>
 #include <vector>
+
+hud_scripting_services Hud_scripting_services;
 
 namespace {
 
@@ -61,12 +60,14 @@ void HudGaugeScripting::render(float /*frametime*/)
     lua_State* L = reference->get_state();
     Assertion(L != nullptr, "Lua state pointer is not valid!");
 
-    HudGauge* self = this;
-    scripting::ade_set_args(L, "o", l_HudGaugeDrawFuncs.Set(self));
-    luacpp::LuaValue handle(L);
-    handle.bind_reference(luacpp::UniqueLuaReference::from_stack(L, -1));
-    lua_pop(L, 1);
-    m_render_function.call(L, {handle});
+    const luacpp::LuaValue handle = Hud_scripting_services.draw_handle != nullptr
+        ? Hud_scripting_services.draw_handle(L, this)
+        : luacpp::LuaValue::make_nil(L);
+    try {
+        m_render_function.invoke(L, {handle});
+    } catch (const luacpp::LuaException& e) {
+        log_printf("Scripted HUD gauge '%s' failed to draw: %s\n", m_custom_name, e.what());
+    }
 }
 
 void hud_scripting_gauges_clear()

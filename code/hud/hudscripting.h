@@ -6,6 +6,18 @@
 #include "hud/hudgauge.h"
 #include "scripting/lua/LuaFunction.h"
 
+struct lua_State;
+
+// What the scripted gauges use of the scripting API, which stands above the
+// HUD: the drawing handle handed to a render function. The API fills it in
+// before main; until then render functions receive nil.
+struct hud_scripting_services {
+    luacpp::LuaValue (*draw_handle)(lua_State* L, HudGauge* gauge) = nullptr;
+};
+
+// Constant-initialised, so the API may fill it in from static initialisers.
+extern hud_scripting_services Hud_scripting_services;
+
 class HudGaugeScripting : public HudGauge {
 public:
     HudGaugeScripting();

@@ -1,150 +1,175 @@
 #include "scripting/ade.h"
 
-#include "osapi/dialogs.h"
-
 #include <lua.hpp>
 
-#include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <iterator>
+
+const char* const Lua_value_type_names[11] = {"nil", "boolean", "light userdata", "number", "string", "table",
+    "function", "userdata", "thread", "any", "void"};
+
+const char* ade_type_name_at(lua_State* L, int index)
+{
+    const int type = lua_type(L, index);
+    if (type < 0 || type > 10) {
+        return "Unknown";
+    }
+    return Lua_value_type_names[type];
+}
+
+// ---- Registry ----
+
+ade_entry_registry::ade_entry_registry() : _type_names(std::begin(Lua_value_type_names), std::end(Lua_value_type_names))
+{
+}
+
+ade_entry_registry& ade_entry_registry::instance()
+{
+    static ade_entry_registry registry;
+    return registry;
+}
+
+std::uint32_t ade_entry_registry::add_entry(const ade_table_entry& entry)
+{
+    const auto idx = static_cast<std::uint32_t>(_table_entries.size());
+    _table_entries.push_back(entry);
+    _table_entries.back().index = idx;
+    if (entry.kind == 'o' && !entry.instanced) {
+        _type_names.emplace_back(entry.name != nullptr ? entry.name : "");
+    }
+    return idx;
+}
+
+ade_table_entry& ade_entry_registry::entry(std::size_t idx)
+{
+    Assertion(idx < _table_entries.size(), "Invalid index %zu specified!", idx);
+    return _table_entries[idx];
+}
+
+std::uint32_t ade_table_entry::add_child(const ade_table_entry& child)
+{
+    ade_table_entry copy = child;
+    copy.parent_index = index;
+    const std::uint32_t parent = index;
+    ade_entry_registry& registry = ade_entry_registry::instance();
+    const std::uint32_t child_index = registry.add_entry(copy);
+    // The addition may have moved every entry, this one included.
+    registry.entry(parent).child_indices.push_back(child_index);
+    return child_index;
+}
+
+// ---- Registration objects ----
 
 namespace {
 
-// Values the dump itself pushes at most: metatable, key, "__adeid" value.
-constexpr int Ade_dump_stack_room = 4;
-
-void ade_append_format_int(std::string& out, const char* format, int value)
+std::uint32_t add_to_parent(const ade_registrar& parent, const ade_table_entry& entry)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), format, value);
-    out += text;
+    return ade_entry_registry::instance().entry(parent.index()).add_child(entry);
 }
 
-// The API entry named by the "__adeid" field of the metatable of the value at
-// `index`, or null. `has_metatable` tells whether the value has one at all.
-const char* ade_api_type_of(lua_State* L, int index, bool& has_metatable)
+void check_member_name(const char* name)
 {
-    has_metatable = lua_getmetatable(L, index) != 0;
-    if (!has_metatable) {
-        return nullptr;
-    }
-    lua_pushstring(L, "__adeid");
-    lua_rawget(L, -2);
-    const char* name = nullptr;
-    if (lua_isnumber(L, -1)) {
-        lua_Number id = lua_tonumber(L, -1);
-        if (id >= 0 && id <= 2147483647.0 && std::floor(id) == id) {
-            name = ade_entry_name(static_cast<long>(id));
-        }
-    }
-    lua_pop(L, 2);
-    return name;
-}
-
-void ade_describe_typed(lua_State* L, int index, const char* kind, std::string& out)
-{
-    bool has_metatable = false;
-    const char* name = ade_api_type_of(L, index, has_metatable);
-    if (name != nullptr) {
-        out += kind;
-        out += " [";
-        out += name;
-        out += "]";
-    } else if (has_metatable) {
-        out += "non-default ";
-        out += kind;
-    } else {
-        out += kind;
-        out += " w/ no metatable";
-    }
-}
-
-void ade_describe_first_key(lua_State* L, int index, std::string& out)
-{
-    lua_pushnil(L);
-    if (lua_next(L, index) == 0) {
-        // lua_next took the nil and pushed nothing.
-        return;
-    }
-    // Converted on a copy: a number key would otherwise change in place.
-    lua_pushvalue(L, -2);
-    const char* key = lua_tostring(L, -1);
-    if (key != nullptr) {
-        out += ", First key: [";
-        out += key;
-        out += "]";
-    }
-    lua_pop(L, 3);
+    Assertion(strcmp(name, "__gc") != 0, "__gc is a reserved function name! An API function may not use it!");
 }
 
 } // namespace
 
-const char* ade_entry_name(long index)
+ade_library_registrar::ade_library_registrar(const char* name, const ade_library_registrar* parent,
+    const char* short_name, const char* description)
 {
-    // The API registry is not part of this program yet, so no index names an
-    // entry and API objects show as non-default tables and userdata.
-    return nullptr;
+    ade_table_entry entry;
+    entry.name = name;
+    entry.short_name = short_name;
+    entry.description = description;
+    entry.kind = 'o';
+    entry.instanced = true;
+    m_index = parent != nullptr ? add_to_parent(*parent, entry) : ade_entry_registry::instance().add_entry(entry);
 }
 
-void ade_dump_lua_stack(lua_State* L, std::string& out)
+ade_object_type::ade_object_type(const char* name, const char* description)
+    : ade_object_type(name, description, nullptr, nullptr)
 {
-    if (L == nullptr || !lua_checkstack(L, Ade_dump_stack_room)) {
-        return;
-    }
-
-    const int top = lua_gettop(L);
-    for (int i = 1; i <= top; ++i) {
-        ade_append_format_int(out, "\r\n%d: ", i);
-        switch (lua_type(L, i)) {
-        case LUA_TNIL:
-            out += "NIL";
-            break;
-        case LUA_TBOOLEAN:
-            ade_append_format_int(out, "Boolean [%d]", lua_toboolean(L, i) ? 1 : 0);
-            break;
-        case LUA_TLIGHTUSERDATA:
-            out += "Light userdata";
-            break;
-        case LUA_TNUMBER: {
-            char text[512];
-            std::snprintf(text, sizeof(text), "Number [%f]", static_cast<double>(lua_tonumber(L, i)));
-            out += text;
-            break;
-        }
-        case LUA_TSTRING:
-            out += "String [";
-            out += lua_tostring(L, i);
-            out += "]";
-            break;
-        case LUA_TTABLE:
-            ade_describe_typed(L, i, "Table", out);
-            ade_describe_first_key(L, i, out);
-            break;
-        case LUA_TFUNCTION:
-            out += "Function";
-            if (lua_getupvalue(L, i, 1) != nullptr) {
-                const char* name = lua_tostring(L, -1);
-                if (name != nullptr) {
-                    out += " ";
-                    out += name;
-                    out += "()";
-                }
-                lua_pop(L, 1);
-            }
-            break;
-        case LUA_TUSERDATA:
-            ade_describe_typed(L, i, "Userdata", out);
-            break;
-        case LUA_TTHREAD:
-            out += "Thread";
-            break;
-        default:
-            break;
-        }
-    }
 }
 
-void script_install_report_hooks()
+ade_object_type::ade_object_type(const char* name, const char* description, const ade_object_type& base)
+    : ade_object_type(name, description, &base, nullptr)
 {
-    dialogs_set_lua_stack_dump(&ade_dump_lua_stack);
+}
+
+ade_object_type::ade_object_type(const char* name, const char* description, const ade_object_type* base,
+    ade_native_function destructor)
+{
+    ade_table_entry entry;
+    entry.name = name;
+    entry.description = description;
+    entry.kind = 'o';
+    entry.instanced = false;
+    if (base != nullptr) {
+        entry.base_type_index = base->index();
+    }
+    if (destructor != nullptr) {
+        entry.destructor = destructor;
+        entry.destructor_data = this;
+    }
+    m_index = ade_entry_registry::instance().add_entry(entry);
+}
+
+ade_function_registrar::ade_function_registrar(const char* name, ade_native_function function,
+    const ade_registrar& parent, ade_argument_overloads arguments, const char* description,
+    scripting::ade_type_info return_type, const char* return_description, version_record deprecation_version,
+    const char* deprecation_message)
+{
+    check_member_name(name);
+    ade_table_entry entry;
+    entry.name = name;
+    entry.kind = 'u';
+    entry.instanced = true;
+    entry.function = function;
+    entry.argument_overloads = std::move(arguments);
+    entry.description = description;
+    entry.return_type = std::move(return_type);
+    entry.return_description = return_description;
+    entry.deprecation_version = deprecation_version;
+    entry.deprecation_message = deprecation_message;
+    m_index = add_to_parent(parent, entry);
+}
+
+ade_virtvar_registrar::ade_virtvar_registrar(const char* name, ade_native_function function,
+    const ade_registrar& parent, const char* argument, const char* description, scripting::ade_type_info return_type,
+    const char* return_description, version_record deprecation_version, const char* deprecation_message)
+{
+    check_member_name(name);
+    ade_table_entry entry;
+    entry.name = name;
+    entry.kind = 'v';
+    entry.instanced = true;
+    entry.function = function;
+    entry.argument_overloads = ade_argument_overloads(argument);
+    entry.description = description;
+    entry.return_type = std::move(return_type);
+    entry.return_description = return_description;
+    entry.deprecation_version = deprecation_version;
+    entry.deprecation_message = deprecation_message;
+    m_index = add_to_parent(parent, entry);
+}
+
+ade_indexer_registrar::ade_indexer_registrar(ade_native_function function, const ade_registrar& parent,
+    ade_argument_overloads arguments, const char* description, scripting::ade_type_info return_type,
+    const char* return_description)
+{
+    ade_table_entry entry;
+    entry.name = "__indexer";
+    entry.kind = 'u';
+    entry.instanced = true;
+    entry.function = function;
+    entry.argument_overloads = std::move(arguments);
+    entry.description = description;
+    entry.return_type = std::move(return_type);
+    entry.return_description = return_description;
+    m_index = add_to_parent(parent, entry);
+}
+
+bool ade_setting(lua_State* L)
+{
+    return lua_toboolean(L, lua_upvalueindex(2)) != 0;
 }

@@ -1,5 +1,6 @@
 #include "sexp/LuaSEXP.h"
 
+#include "sexp/lua_sexp_services.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
 #include "sexp/sexp_operators.h"
@@ -12,9 +13,8 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "parse/string_utils.h"
-#include "scripting/api/objs/handles.h"
-#include "scripting/lua/LuaConvert.h"
 #include "scripting/lua/LuaException.h"
+#include "scripting/lua/LuaTable.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
@@ -23,7 +23,37 @@
 #include <cmath>
 #include <limits>
 
+lua_sexp_services Lua_sexp_services;
+
 namespace sexp {
+
+namespace {
+
+luacpp::LuaValue ship_value(lua_State* L, object* objp)
+{
+    if (Lua_sexp_services.ship_handle == nullptr) {
+        return luacpp::LuaValue::make_nil(L);
+    }
+    return Lua_sexp_services.ship_handle(L, objp);
+}
+
+luacpp::LuaValue index_value(lua_State* L, lua_sexp_handle_kind kind, int index)
+{
+    if (Lua_sexp_services.index_handle == nullptr) {
+        return luacpp::LuaValue::make_nil(L);
+    }
+    return Lua_sexp_services.index_handle(L, kind, index);
+}
+
+luacpp::LuaValue waypointlist_value(lua_State* L, const char* name)
+{
+    if (Lua_sexp_services.waypointlist_handle == nullptr) {
+        return luacpp::LuaValue::make_nil(L);
+    }
+    return Lua_sexp_services.waypointlist_handle(L, name);
+}
+
+} // namespace
 
 LuaSEXP::LuaSEXP(QRT_string name)
     : DynamicSEXP(std::move(name)), m_max_args(INT_MAX), m_return_type(SEXP_RET_NONE),
@@ -72,36 +102,36 @@ luacpp::LuaValue LuaSEXP::convert_argument(lua_State* L, int node, int argnum) c
     const char* text = CTEXT(node);
     switch (parameter.second) {
     case SEXP_ARG_BOOL:
-        return luacpp::make_boolean(L, sexp_evaluates_true(node));
+        return luacpp::LuaValue::create_value(L, sexp_evaluates_true(node) != 0);
     case SEXP_ARG_NUMBER: {
         bool is_nan = false;
         bool is_nan_forever = false;
         const int value = sexp_eval_number(node, is_nan, is_nan_forever);
         if (is_nan || is_nan_forever) {
-            return luacpp::make_number(L, std::numeric_limits<double>::quiet_NaN());
+            return luacpp::LuaValue::create_value(L, std::numeric_limits<double>::quiet_NaN());
         }
-        return luacpp::make_number(L, value);
+        return luacpp::LuaValue::create_value(L, value);
     }
     case SEXP_ARG_SHIP: {
         const ship_registry_record* entry = sexp_ship_entry(node);
         if (parameter.first == "shipname") {
-            return entry != nullptr ? luacpp::make_string(L, entry->name) : lua_ship_handle(L, nullptr);
+            return entry != nullptr ? luacpp::LuaValue::create_value(L, entry->name) : ship_value(L, nullptr);
         }
         if (entry != nullptr && entry->status == Registry_present && entry->objp != nullptr) {
             Assertion(entry->objp->type == OBJ_SHIP,
                 "Ship '%s' was found in the Ships array but has a different object type in the Objects array. Get a "
                 "coder!",
                 entry->name);
-            return lua_ship_handle(L, entry->objp);
+            return ship_value(L, entry->objp);
         }
-        return lua_ship_handle(L, nullptr);
+        return ship_value(L, nullptr);
     }
     case SEXP_ARG_WING: {
         const wing* wingp = sexp_wing(node);
-        return lua_index_handle(L, Lua_handle_wing, wingp != nullptr ? static_cast<int>(wingp - Wings) : -1);
+        return index_value(L, lua_sexp_handle_kind::wing, wingp != nullptr ? static_cast<int>(wingp - Wings) : -1);
     }
     case SEXP_ARG_TEAM:
-        return lua_index_handle(L, Lua_handle_team, iff_index_by_name(text));
+        return index_value(L, lua_sexp_handle_kind::team, iff_index_by_name(text));
     case SEXP_ARG_MESSAGE: {
         int found = -1;
         for (int i = Num_builtin_messages; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
@@ -110,26 +140,26 @@ luacpp::LuaValue LuaSEXP::convert_argument(lua_State* L, int node, int argnum) c
                 break;
             }
         }
-        return lua_index_handle(L, Lua_handle_message, found);
+        return index_value(L, lua_sexp_handle_kind::message, found);
     }
     case SEXP_ARG_WAYPOINT_PATH: {
         const waypoint_list* path = find_matching_waypoint_list(text);
-        return lua_waypointpath_handle(L, path != nullptr ? path->get_name() : "");
+        return waypointlist_value(L, path != nullptr ? path->get_name() : "");
     }
     case SEXP_ARG_WEAPON_NAME:
-        return lua_index_handle(L, Lua_handle_weaponclass, weapon_info_lookup(text));
+        return index_value(L, lua_sexp_handle_kind::weaponclass, weapon_info_lookup(text));
     case SEXP_ARG_SHIP_CLASS_NAME:
-        return lua_index_handle(L, Lua_handle_shipclass, ship_info_lookup(text));
+        return index_value(L, lua_sexp_handle_kind::shipclass, ship_info_lookup(text));
     case SEXP_ARG_VARIABLE_NAME:
-        return lua_index_handle(L, Lua_handle_variable, node_variable_index(node));
+        return index_value(L, lua_sexp_handle_kind::variable, node_variable_index(node));
     case SEXP_ARG_STRING:
-        return luacpp::make_string(L, text);
+        return luacpp::LuaValue::create_value(L, text);
     case SEXP_ARG_GAME_SOUND:
-        return lua_index_handle(L, Lua_handle_soundentry, gamesnd_lookup_by_name(text, Snds));
+        return index_value(L, lua_sexp_handle_kind::soundentry, gamesnd_lookup_by_name(text, Snds));
     default:
         report_error(LOCATION,
             "Unhandled argument type! Someone added an argument type but didn't add handling code to execute().");
-        return luacpp::make_nil(L);
+        return luacpp::LuaValue::make_nil(L);
     }
 }
 
@@ -145,7 +175,10 @@ int LuaSEXP::check_result(const std::vector<luacpp::LuaValue>& results) const
         }
         double number = 0.0;
         // Only a finite number that an int holds is a value.
-        if (!luacpp::get_number(results[0], number) || !std::isfinite(number) ||
+        if (results[0].get_value_type() == luacpp::ValueType::NUMBER) {
+            number = results[0].as_number();
+        }
+        if (results[0].get_value_type() != luacpp::ValueType::NUMBER || !std::isfinite(number) ||
             std::trunc(number) > static_cast<double>(INT_MAX) || std::trunc(number) < static_cast<double>(INT_MIN)) {
             report_warning(LOCATION, "Wrong return type detected for Lua SEXP '%s', expected a number.", name);
             return 0;
@@ -158,12 +191,11 @@ int LuaSEXP::check_result(const std::vector<luacpp::LuaValue>& results) const
                 results.size());
             return SEXP_FALSE;
         }
-        bool value = false;
-        if (!luacpp::get_boolean(results[0], value)) {
+        if (results[0].get_value_type() != luacpp::ValueType::BOOLEAN) {
             report_warning(LOCATION, "Wrong return type detected for Lua SEXP '%s', expected a boolean.", name);
             return SEXP_FALSE;
         }
-        return value ? SEXP_TRUE : SEXP_FALSE;
+        return results[0].as_bool() ? SEXP_TRUE : SEXP_FALSE;
     }
     case SEXP_RET_NONE:
         if (!results.empty()) {
@@ -202,9 +234,13 @@ int LuaSEXP::evaluate(int node)
             for (int i = 0; i < repeated && n != -1; ++i, n = Sexp_nodes[n].rest, ++position) {
                 group.push_back(convert_argument(L, n, position));
             }
-            args.push_back(luacpp::make_sequence(L, group));
+            luacpp::LuaTable sequence = luacpp::LuaTable::create_empty(L);
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                sequence.add_value(static_cast<int>(i + 1), group[i]);
+            }
+            args.push_back(sequence);
         }
-        return check_result(m_action.call(args));
+        return check_result(m_action.invoke(L, args));
     } catch (const luacpp::LuaException& e) {
         log_printf("Lua SEXP '%s' failed: %s\n", m_name.c_str(), e.what());
         return m_return_type == SEXP_RET_NONE ? SEXP_TRUE : SEXP_NAN;

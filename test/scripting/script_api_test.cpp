@@ -1,7 +1,8 @@
 // The script API on the harness's fixture mission through a real Lua state:
 // the wing handle's members, and the scripted HUD gauge calling the render
 // function a script set with its drawing handle.
-#include "scripting/ade_api.h"
+#include "scripting/ade.h"
+#include "scripting/ade_args.h"
 #include "scripting/api/objs/hudgauge.h"
 #include "scripting/api/objs/ship.h"
 #include "scripting/api/objs/wing.h"
@@ -14,6 +15,7 @@
 #include "object/object.h"
 #include "parse/parselo.h"
 #include "scripting/lua/LuaReference.h"
+#include "scripting/lua/LuaUtil.h"
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,15 @@ using kest::testing::GameHarness;
 
 namespace {
 
+// The drawing handle has no members of its own yet; one for the tests gives
+// its type a metatable by which its values are known.
+int draw_test_member(lua_State*)
+{
+    return 0;
+}
+const ade_function_registrar Draw_test_member("testMember", &draw_test_member, l_HudGaugeDrawFuncs(), nullptr, "",
+    nullptr, nullptr);
+
 class ScriptApi : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,7 +46,8 @@ protected:
         ASSERT_TRUE(m_game.start()) << m_game.load_log();
         L = luaL_newstate();
         luaL_openlibs(L);
-        scripting::ade_register_types(L);
+        luacpp::init_main_thread(L);
+        ade_install_entries(L);
     }
     void TearDown() override
     {
@@ -46,7 +58,7 @@ protected:
 
     void set_wing(int index)
     {
-        scripting::ade_set_args(L, "o", l_Wing.Set(index));
+        ade_args_push(L, "o", l_Wing().wrap_value(index));
         lua_setglobal(L, "w");
     }
     // Runs the chunk and leaves its results on the emptied stack.
@@ -174,8 +186,8 @@ TEST_F(ScriptApi, ScriptedGaugeCallsItsFunctionOncePerRenderWithItsHandle)
     std::memcpy(&drawn, lua_touserdata(L, 3), sizeof(drawn));
     EXPECT_EQ(drawn, &gauge);
     ASSERT_TRUE(lua_getmetatable(L, 3));
-    luaL_getmetatable(L, "ade:HudGaugeDrawFunctions");
-    EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "a HudGaugeDrawFunctions value";
+    lua_getfield(L, -1, "__adeid");
+    EXPECT_EQ(lua_tonumber(L, -1), l_HudGaugeDrawFuncs().index()) << "a HudGaugeDrawFunctions value";
 
     hud_scripting_gauges_clear();
     gauge.render(0.0f);

@@ -8,7 +8,10 @@
 #include "sexp/lua_sexp_types.h"
 #include "sexp/sexp_operators.h"
 
+#include "scripting/ade.h"
 #include "scripting/api/objs/handles.h"
+#include "scripting/api/objs/ship.h"
+#include "scripting/api/objs/wing.h"
 #include "scripting/lua/LuaFunction.h"
 #include "scripting/lua/LuaReference.h"
 #include "scripting/lua/LuaUtil.h"
@@ -33,6 +36,44 @@ using kest::testing::GameHarness;
 
 namespace {
 
+// Several handle types get their members with their own modules; one member
+// each gives them a metatable here, by which a test tells a handle's type.
+int handle_test_member(lua_State*)
+{
+    return 0;
+}
+const ade_function_registrar Team_test_member("testMember", &handle_test_member, l_Team(), nullptr, "", nullptr,
+    nullptr);
+const ade_function_registrar Message_test_member("testMember", &handle_test_member, l_Message(), nullptr, "",
+    nullptr, nullptr);
+const ade_function_registrar Waypointlist_test_member("testMember", &handle_test_member, l_WaypointList(), nullptr,
+    "", nullptr, nullptr);
+const ade_function_registrar Weaponclass_test_member("testMember", &handle_test_member, l_WeaponClass(), nullptr, "",
+    nullptr, nullptr);
+const ade_function_registrar Shipclass_test_member("testMember", &handle_test_member, l_ShipClass(), nullptr, "",
+    nullptr, nullptr);
+const ade_function_registrar Variable_test_member("testMember", &handle_test_member, l_SEXPVariable(), nullptr, "",
+    nullptr, nullptr);
+const ade_function_registrar Sound_test_member("testMember", &handle_test_member, l_SoundEntry(), nullptr, "",
+    nullptr, nullptr);
+
+// The payload of the handle at the index when it is a value of the type.
+template <typename Payload>
+bool handle_of(lua_State* L, int index, const ade_obj<Payload>& type, Payload& out)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Payload) ||
+        !lua_getmetatable(L, index)) {
+        return false;
+    }
+    lua_getfield(L, -1, "__adeid");
+    const bool same = lua_tonumber(L, -1) == static_cast<lua_Number>(type.index());
+    lua_pop(L, 2);
+    if (same) {
+        out = *static_cast<const Payload*>(lua_touserdata(L, index));
+    }
+    return same;
+}
+
 std::ptrdiff_t sexp_wing_index_of(const char* name)
 {
     for (int i = 0; i < MAX_WINGS; ++i) {
@@ -51,6 +92,7 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         luacpp::init_main_thread(L);
+        ade_install_entries(L);
     }
     void TearDown() override
     {
@@ -186,13 +228,13 @@ TEST_F(LuaSexpEvaluation, ShipsByNameOrHandle)
     EXPECT_EQ(lua_text("first"), "Raider");
 
     lua_getglobal(L, "second");
-    ship_handle_data raider;
-    ASSERT_TRUE(lua_get_ship_handle(L, -1, raider));
+    object_handle raider;
+    ASSERT_TRUE(handle_of(L, -1, l_Ship(), raider));
     EXPECT_EQ(raider.objp, nullptr);
     EXPECT_EQ(raider.sig, -1);
     lua_getglobal(L, "third");
-    ship_handle_data alpha2;
-    ASSERT_TRUE(lua_get_ship_handle(L, -1, alpha2));
+    object_handle alpha2;
+    ASSERT_TRUE(handle_of(L, -1, l_Ship(), alpha2));
     EXPECT_EQ(alpha2.objp, GameHarness::ship_object("Alpha 2"));
     EXPECT_EQ(alpha2.sig, alpha2.objp->signature);
     lua_settop(L, 0);
@@ -209,17 +251,17 @@ TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
     EXPECT_TRUE(e.error.empty()) << e.error;
     struct index_case {
         int position;
-        const char* kind;
+        const ade_obj<int>* kind;
         int index;
     };
     const index_case cases[] = {
-        {1, Lua_handle_wing, static_cast<int>(sexp_wing_index_of("Alpha"))},
-        {2, Lua_handle_team, iff_index_by_name("Friendly")},
-        {4, Lua_handle_weaponclass, weapon_info_lookup("Turret Laser")},
-        {5, Lua_handle_shipclass, ship_info_lookup("Fixture Wedge")},
-        {6, Lua_handle_variable, 0},
-        {7, Lua_handle_soundentry, -1},
-        {9, Lua_handle_wing, -1},
+        {1, &l_Wing(), static_cast<int>(sexp_wing_index_of("Alpha"))},
+        {2, &l_Team(), iff_index_by_name("Friendly")},
+        {4, &l_WeaponClass(), weapon_info_lookup("Turret Laser")},
+        {5, &l_ShipClass(), ship_info_lookup("Fixture Wedge")},
+        {6, &l_SEXPVariable(), 0},
+        {7, &l_SoundEntry(), -1},
+        {9, &l_Wing(), -1},
     };
     for (const index_case& c : cases) {
         SCOPED_TRACE(c.position);
@@ -227,22 +269,21 @@ TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
         lua_getglobal(L, "handles");
         lua_rawgeti(L, -1, c.position);
         int index = -2;
-        EXPECT_TRUE(lua_get_index_handle(L, -1, c.kind, index));
+        EXPECT_TRUE(handle_of(L, -1, *c.kind, index));
         EXPECT_EQ(index, c.index);
         // A handle of one kind is no handle of another.
-        EXPECT_FALSE(lua_get_index_handle(L, -1, c.kind == Lua_handle_team ? Lua_handle_wing : Lua_handle_team,
-            index));
+        EXPECT_FALSE(handle_of(L, -1, c.kind == &l_Team() ? l_Wing() : l_Team(), index));
         lua_settop(L, 0);
     }
     lua_getglobal(L, "handles");
     lua_rawgeti(L, -1, 3);
     int message = -2;
-    EXPECT_TRUE(lua_get_index_handle(L, -1, Lua_handle_message, message));
+    EXPECT_TRUE(handle_of(L, -1, l_Message(), message));
     EXPECT_GE(message, 0);
     lua_rawgeti(L, -2, 8);
-    std::string path;
-    EXPECT_TRUE(lua_get_waypointpath_handle(L, -1, path));
-    EXPECT_EQ(path, "Patrol");
+    waypointlist_handle path;
+    EXPECT_TRUE(handle_of(L, -1, l_WaypointList(), path));
+    EXPECT_STREQ(path.name, "Patrol");
     lua_settop(L, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "scripting/lua/LuaValue.h"
 
+#include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaReference.h"
 
 #include "globalincs/pstypes.h"
@@ -87,6 +88,67 @@ bool LuaValue::push_onto(lua_State* thread) const
     }
     m_reference->push_onto(thread);
     return thread != nullptr;
+}
+
+void LuaValue::push_for_reading() const
+{
+    if (m_state == nullptr || !push_onto(m_state)) {
+        throw LuaException("Failed to pop value");
+    }
+}
+
+bool LuaValue::as_bool() const
+{
+    push_for_reading();
+    bool value = false;
+    if (!convert_pop_bool(m_state, value)) {
+        lua_pop(m_state, 1);
+        throw LuaException("Failed to pop value");
+    }
+    return value;
+}
+
+QRT_string LuaValue::as_string() const
+{
+    push_for_reading();
+    QRT_string value;
+    if (!convert_pop_string(m_state, value)) {
+        lua_pop(m_state, 1);
+        throw LuaException("Failed to pop value");
+    }
+    return value;
+}
+
+double LuaValue::as_number() const
+{
+    push_for_reading();
+    double value = 0.0;
+    if (!convert_pop_double(m_state, value)) {
+        lua_pop(m_state, 1);
+        throw LuaException("Failed to pop value");
+    }
+    return value;
+}
+
+void LuaValue::bind_top_and_pop()
+{
+    std::shared_ptr<UniqueLuaReference> reference;
+    try {
+        reference = UniqueLuaReference::from_stack(m_state, -1);
+    } catch (...) {
+        lua_pop(m_state, 1);
+        throw;
+    }
+    lua_pop(m_state, 1);
+    bind_reference(std::move(reference));
+}
+
+LuaValue LuaValue::make_nil(lua_State* state)
+{
+    LuaValue result(state);
+    lua_pushnil(state);
+    result.bind_top_and_pop();
+    return result;
 }
 
 } // namespace luacpp

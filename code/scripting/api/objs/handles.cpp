@@ -1,107 +1,118 @@
 #include "scripting/api/objs/handles.h"
 
-#include "scripting/lua/LuaConvert.h"
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/ship.h"
+#include "scripting/api/objs/wing.h"
 
-#include "object/object.h"
-
-#include <lua.hpp>
+#include "scripting/lua/LuaValue.h"
+#include "sexp/lua_sexp_services.h"
 
 #include <cstring>
-#include <new>
 
-const char* const Lua_handle_ship = "ship";
-const char* const Lua_handle_wing = "wing";
-const char* const Lua_handle_team = "team";
-const char* const Lua_handle_message = "message";
-const char* const Lua_handle_waypointpath = "waypointlist";
-const char* const Lua_handle_weaponclass = "weaponclass";
-const char* const Lua_handle_shipclass = "shipclass";
-const char* const Lua_handle_variable = "sexpvariable";
-const char* const Lua_handle_soundentry = "soundentry";
+const ade_obj<int>& l_Team()
+{
+    static const ade_obj<int> type("team", "Team handle");
+    return type;
+}
+
+const ade_obj<int>& l_Message()
+{
+    static const ade_obj<int> type("message", "Handle to a mission message");
+    return type;
+}
+
+const ade_obj<waypointlist_handle>& l_WaypointList()
+{
+    static const ade_obj<waypointlist_handle> type("waypointlist", "waypointlist handle");
+    return type;
+}
+
+const ade_obj<int>& l_WeaponClass()
+{
+    static const ade_obj<int> type("weaponclass", "Weapon class handle");
+    return type;
+}
+
+const ade_obj<int>& l_ShipClass()
+{
+    static const ade_obj<int> type("shipclass", "Ship class handle");
+    return type;
+}
+
+const ade_obj<int>& l_SEXPVariable()
+{
+    static const ade_obj<int> type("sexpvariable", "SEXP Variable handle");
+    return type;
+}
+
+const ade_obj<int>& l_SoundEntry()
+{
+    static const ade_obj<int> type("soundentry", "sounds.tbl table entry handle");
+    return type;
+}
 
 namespace {
 
-constexpr std::size_t Path_name_max = 64;
-
-struct waypointpath_h {
-    char name[Path_name_max];
-};
-
-// A new userdata of the kind on the stack, copied from data.
-void push_handle(lua_State* L, const char* kind, const void* data, std::size_t size)
+luacpp::LuaValue lua_sexp_ship_handle(lua_State* L, object* objp)
 {
-    void* block = lua_newuserdata(L, size);
-    std::memcpy(block, data, size);
-    luaL_newmetatable(L, kind);
-    lua_setmetatable(L, -2);
+    return luacpp::LuaValue::create_value(L, l_Ship().wrap_value(object_handle(objp)));
 }
 
-const void* handle_at(lua_State* L, int index, const char* kind)
+luacpp::LuaValue lua_sexp_index_handle(lua_State* L, lua_sexp_handle_kind kind, int index)
 {
-    void* block = lua_touserdata(L, index);
-    if (block == nullptr || !lua_getmetatable(L, index)) {
-        return nullptr;
+    const ade_obj<int>* type = nullptr;
+    switch (kind) {
+    case lua_sexp_handle_kind::wing:
+        type = &l_Wing();
+        break;
+    case lua_sexp_handle_kind::team:
+        type = &l_Team();
+        break;
+    case lua_sexp_handle_kind::message:
+        type = &l_Message();
+        break;
+    case lua_sexp_handle_kind::weaponclass:
+        type = &l_WeaponClass();
+        break;
+    case lua_sexp_handle_kind::shipclass:
+        type = &l_ShipClass();
+        break;
+    case lua_sexp_handle_kind::variable:
+        type = &l_SEXPVariable();
+        break;
+    case lua_sexp_handle_kind::soundentry:
+        type = &l_SoundEntry();
+        break;
     }
-    luaL_getmetatable(L, kind);
-    const bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return same ? block : nullptr;
+    if (type == nullptr) {
+        return luacpp::LuaValue::make_nil(L);
+    }
+    return luacpp::LuaValue::create_value(L, type->wrap_value(index));
 }
+
+luacpp::LuaValue lua_sexp_waypointlist_handle(lua_State* L, const char* name)
+{
+    waypointlist_handle handle;
+    std::strncpy(handle.name, name != nullptr ? name : "", WAYPOINTLIST_NAME_LENGTH - 1);
+    return luacpp::LuaValue::create_value(L, l_WaypointList().wrap_value(handle));
+}
+
+// The operators' handle types register before main whatever the order of
+// static initialisation, and the operators make their handles through them.
+struct lua_sexp_handles_registration {
+    lua_sexp_handles_registration()
+    {
+        l_Team();
+        l_Message();
+        l_WaypointList();
+        l_WeaponClass();
+        l_ShipClass();
+        l_SEXPVariable();
+        l_SoundEntry();
+        Lua_sexp_services.ship_handle = &lua_sexp_ship_handle;
+        Lua_sexp_services.index_handle = &lua_sexp_index_handle;
+        Lua_sexp_services.waypointlist_handle = &lua_sexp_waypointlist_handle;
+    }
+} Lua_sexp_handles_registration;
 
 } // namespace
-
-luacpp::LuaValue lua_ship_handle(lua_State* L, object* objp)
-{
-    ship_handle_data handle;
-    handle.objp = objp;
-    handle.sig = objp != nullptr ? objp->signature : -1;
-    push_handle(L, Lua_handle_ship, &handle, sizeof(handle));
-    return luacpp::value_from_top(L);
-}
-
-luacpp::LuaValue lua_index_handle(lua_State* L, const char* kind, int index)
-{
-    push_handle(L, kind, &index, sizeof(index));
-    return luacpp::value_from_top(L);
-}
-
-luacpp::LuaValue lua_waypointpath_handle(lua_State* L, const std::string& name)
-{
-    waypointpath_h handle{};
-    std::strncpy(handle.name, name.c_str(), Path_name_max - 1);
-    push_handle(L, Lua_handle_waypointpath, &handle, sizeof(handle));
-    return luacpp::value_from_top(L);
-}
-
-bool lua_get_ship_handle(lua_State* L, int index, ship_handle_data& out)
-{
-    const void* block = handle_at(L, index, Lua_handle_ship);
-    if (block == nullptr) {
-        return false;
-    }
-    std::memcpy(&out, block, sizeof(out));
-    return true;
-}
-
-bool lua_get_index_handle(lua_State* L, int index, const char* kind, int& out)
-{
-    const void* block = handle_at(L, index, kind);
-    if (block == nullptr) {
-        return false;
-    }
-    std::memcpy(&out, block, sizeof(out));
-    return true;
-}
-
-bool lua_get_waypointpath_handle(lua_State* L, int index, std::string& out)
-{
-    const void* block = handle_at(L, index, Lua_handle_waypointpath);
-    if (block == nullptr) {
-        return false;
-    }
-    waypointpath_h handle;
-    std::memcpy(&handle, block, sizeof(handle));
-    handle.name[Path_name_max - 1] = '\0';
-    out = handle.name;
-    return true;
-}

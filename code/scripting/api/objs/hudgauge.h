@@ -2,8 +2,8 @@
 // refers to the gauge being drawn.
 #pragma once
 
-#include "scripting/ade_api.h"
+#include "scripting/ade.h"
 
 class HudGauge;
 
-extern scripting::ade_obj<HudGauge*> l_HudGaugeDrawFuncs;
+const ade_obj<HudGauge*>& l_HudGaugeDrawFuncs();

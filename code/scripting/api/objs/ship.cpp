@@ -1,10 +1,13 @@
 #include "scripting/api/objs/ship.h"
 
-#include "object/object.h"
-
-bool object_handle_is_valid(const object_h* handle)
+const ade_obj<object_handle>& l_Ship()
 {
-    return handle != nullptr && handle->is_valid() && handle->objp->type != OBJ_NONE;
+    static const ade_obj<object_handle> type("ship", "Ship handle", l_Object());
+    return type;
 }
 
-scripting::ade_obj<object_h> l_Ship("ship", "Ship handle");
+namespace {
+
+const ade_registrar& Ship_type = l_Ship();
+
+} // namespace

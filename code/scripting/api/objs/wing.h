@@ -3,6 +3,6 @@
 // ships and the ships by position (counted from 1).
 #pragma once
 
-#include "scripting/ade_api.h"
+#include "scripting/ade.h"
 
-extern scripting::ade_obj<int> l_Wing;
+const ade_obj<int>& l_Wing();
