@@ -538,6 +538,20 @@ void loadout_seeds()
     seed("loadout", "fourteen.bin", block(14));
 }
 
+// Argument readings: a handle and a text, numbers, a wrong handle type and an
+// invalid UTF-8 text in Unicode mode.
+void scriptargs_seeds()
+{
+    const char handle_and_text[] = {0, 0, 6, 5, 3, 2, 'a', 'b'};
+    seed("scriptargs", "handle_text.bin", std::string(handle_and_text, sizeof(handle_and_text)));
+    const char numbers[] = {2, 0, 2, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 3, 4, '0', '.', '2', '5', 1, 1};
+    seed("scriptargs", "numbers.bin", std::string(numbers, sizeof(numbers)));
+    const char other_handle[] = {9, 0, 8, 1, 6, 2, 7, 3};
+    seed("scriptargs", "other_handle.bin", std::string(other_handle, sizeof(other_handle)));
+    const char utf8[] = {7, 1, 3, 3, 'a', 'b', '\xff', 3, 0};
+    seed("scriptargs", "utf8.bin", std::string(utf8, sizeof(utf8)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -563,5 +577,6 @@ int main(int argc, char** argv)
     movie_seeds();
     joystick_seeds();
     loadout_seeds();
+    scriptargs_seeds();
     return 0;
 }
