@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-// The implementation a route leads to. `own`: the body that serves this
-// operator alone, called with the first-argument node only; the others serve
-// several operators and tell them apart by the route's extra values.
+// The kind of body a route leads to. `own`: a body that serves this operator
+// alone; the others name a body shared by several operators, which tells them
+// apart by the route's extra values.
 enum class sexp_target : std::uint8_t {
     no_case, // no built-in implementation: an operator defined in Lua, or none
     own,
@@ -80,11 +80,58 @@ enum class sexp_result_rule : std::uint8_t {
     nan_after_tree_reset // the argument tree's values go back to unknown; SEXP_NAN
 };
 
+struct sexp_route;
+
+// What a body is given: the operator's code and atom, its first argument (-1
+// for none), the node of the conditional it stands under, and its route.
+struct sexp_call {
+    int op_code;
+    int op_node;
+    int node;
+    int condition_node;
+    const sexp_route& route;
+};
+
+// Carries an operator out and gives its value.
+using sexp_body = int (*)(const sexp_call& call);
+
+// A body shared by several operators, with the target that names it.
+struct sexp_family {
+    sexp_target target;
+    sexp_body body;
+};
+
+// Each built-in operator's row names its body, in one of three forms: a query
+// on the first argument, whose result is the value; an action on the first
+// argument, whose value is SEXP_TRUE; or a body given the whole call (an own
+// body, or a family's with the route's extra values).
 struct sexp_route {
+    constexpr sexp_route(int code, int (*query)(int node), sexp_result_rule result = sexp_result_rule::passed)
+        : code(code), target(sexp_target::own), result(result), extra{}, query(query)
+    {
+    }
+    constexpr sexp_route(int code, void (*action)(int node), sexp_result_rule result = sexp_result_rule::passed)
+        : code(code), target(sexp_target::own), result(result), extra{}, action(action)
+    {
+    }
+    constexpr sexp_route(int code, sexp_body body, sexp_result_rule result = sexp_result_rule::passed)
+        : code(code), target(sexp_target::own), result(result), extra{}, body(body)
+    {
+    }
+    constexpr sexp_route(int code, const sexp_family& family, sexp_result_rule result = sexp_result_rule::passed,
+        std::array<int, 5> extra = {})
+        : code(code), target(family.target), result(result), extra(extra), body(family.body)
+    {
+    }
+
     int code;
     sexp_target target;
     sexp_result_rule result;
     std::array<int, 5> extra; // by target, as listed above; unused ones 0
+    // At most one is set; none for an operator without a built-in body.
+    int (*query)(int node) = nullptr;
+    void (*action)(int node) = nullptr;
+    sexp_body body = nullptr;
 };
 
 // The route of a built-in operator code; null for any other code.
