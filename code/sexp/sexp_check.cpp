@@ -46,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -359,20 +360,37 @@ bool is_previous_goal_op(int op_code)
     return is_code_in(op_code, {OP_IS_PREVIOUS_GOAL_TRUE, OP_IS_PREVIOUS_GOAL_FALSE, OP_IS_PREVIOUS_GOAL_INCOMPLETE});
 }
 
-// The rule of a position's type for a string, number or call argument that is
-// no variable reference. kind is the argument's kind: a return kind, or
-// SEXP_RET_NONE (3) for a string atom.
-int check_position(int op_node, int op_index, int argnum, int type, int node, int kind, int* bad_node)
-{
-    const int op_code = Operators[op_index].code;
-    const bool is_string = kind == SEXP_ATOM_STRING;
-    const bool is_list = SEXP_NODE_TYPE(node) == SEXP_LIST;
-    const char* text = is_list ? "" : CTEXT(node);
+// What the rule of a position looks at: the calling operator, the position's
+// type, and the argument with its kind (a return kind, or SEXP_RET_NONE (3)
+// for a string atom).
+struct position_arg {
+    int op_node;
+    int op_code;
+    int argnum;
+    int type;
+    int node;
+    int kind;
+    bool is_string;
+    bool is_list;
+    const char* text;
+    int* bad_node;
 
     // Most positions take a name: a string atom.
-    auto string_rule = [&](bool accepted, int error) { return !is_string ? SEXP_CHECK_TYPE_MISMATCH : (accepted ? 0 : error); };
+    int string_rule(bool accepted, int error) const
+    {
+        return !is_string ? SEXP_CHECK_TYPE_MISMATCH : (accepted ? 0 : error);
+    }
+};
 
-    switch (type) {
+// Each step below holds the rules of one group of position types: the rule's
+// result, or nothing for a type of another group.
+
+// Positions that ask only for a kind of value: numbers, truth values, actions,
+// argument lists, any string and anything at all.
+std::optional<int> check_kind(const position_arg& arg)
+{
+    const int kind = arg.kind;
+    switch (arg.type) {
     case SEXP_ARG_NUMBER:
     case SEXP_ARG_POSITIVE:
         return (kind == SEXP_RET_NUMBER || kind == SEXP_RET_POSITIVE) ? 0 : SEXP_CHECK_TYPE_MISMATCH;
@@ -382,7 +400,6 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         return kind == SEXP_RET_NONE ? 0 : SEXP_CHECK_TYPE_MISMATCH;
     case SEXP_ARG_ARGUMENT_LIST:
         return kind == SEXP_RET_ARGUMENT_LIST ? 0 : SEXP_CHECK_TYPE_MISMATCH;
-
     case SEXP_ARG_KEY:
     case SEXP_ARG_AI_ORDER:
     case SEXP_ARG_CARGO:
@@ -395,43 +412,70 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
     case SEXP_ARG_POST_EFFECT:
     case SEXP_ARG_MESSAGE_TEXT:
     case SEXP_ARG_NEBULA_PATTERN:
-        return string_rule(true, 0);
-
+        return arg.string_rule(true, 0);
     case SEXP_ARG_ANY_VALUE:
     case SEXP_ARG_ARGUMENT_VALUE:
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
 
+// Names of ships, wings, waypoints and teams.
+std::optional<int> check_object_name(const position_arg& arg)
+{
+    const char* const text = arg.text;
+    switch (arg.type) {
     case SEXP_ARG_SHIP:
-        return string_rule(is_ship(text) || is_waiting_ship(text), SEXP_CHECK_INVALID_SHIP);
+        return arg.string_rule(is_ship(text) || is_waiting_ship(text), SEXP_CHECK_INVALID_SHIP);
     case SEXP_ARG_SHIP_NOT_PLAYER:
-        return string_rule(is_ship(text, false) || is_waiting_ship(text), SEXP_CHECK_INVALID_SHIP);
+        return arg.string_rule(is_ship(text, false) || is_waiting_ship(text), SEXP_CHECK_INVALID_SHIP);
     case SEXP_ARG_SHIP_OR_NONE:
-        return string_rule(
-            stricmp_ascii(text, "<none>") == 0 || is_ship(text) || is_waiting_ship(text), SEXP_CHECK_INVALID_SHIP);
+        return arg.string_rule(stricmp_ascii(text, "<none>") == 0 || is_ship(text) || is_waiting_ship(text),
+                               SEXP_CHECK_INVALID_SHIP);
     case SEXP_ARG_SHIP_OR_POINT:
-        return string_rule(is_ship(text) || is_waiting_ship(text) || is_point(text), SEXP_CHECK_INVALID_POINT);
+        return arg.string_rule(is_ship(text) || is_waiting_ship(text) || is_point(text), SEXP_CHECK_INVALID_POINT);
     case SEXP_ARG_POINT:
-        return string_rule(is_point(text), SEXP_CHECK_INVALID_POINT);
+        return arg.string_rule(is_point(text), SEXP_CHECK_INVALID_POINT);
     case SEXP_ARG_WING:
-        return string_rule(is_wing(text), SEXP_CHECK_INVALID_WING);
+        return arg.string_rule(is_wing(text), SEXP_CHECK_INVALID_WING);
     case SEXP_ARG_SHIP_WING:
-        return string_rule(is_ship_or_wing(text), SEXP_CHECK_INVALID_SHIP_WING);
+        return arg.string_rule(is_ship_or_wing(text), SEXP_CHECK_INVALID_SHIP_WING);
     case SEXP_ARG_ORDER_RECIPIENT:
-        return string_rule(std::strcmp(text, "<all fighters>") == 0 || is_ship_or_wing(text),
-            SEXP_CHECK_INVALID_SHIP_WING);
+        return arg.string_rule(std::strcmp(text, "<all fighters>") == 0 || is_ship_or_wing(text),
+                               SEXP_CHECK_INVALID_SHIP_WING);
     case SEXP_ARG_SHIP_WING_TEAM:
-        return string_rule(is_ship_or_wing(text) || iff_index_by_name(text) >= 0, SEXP_CHECK_INVALID_SHIP_WING);
+        return arg.string_rule(is_ship_or_wing(text) || iff_index_by_name(text) >= 0, SEXP_CHECK_INVALID_SHIP_WING);
     case SEXP_ARG_SHIP_WING_ANY_TEAM_POINT:
-        return string_rule(is_ship_or_wing(text) || team_from_any_team_text(text) >= 0 || is_point(text),
-            SEXP_CHECK_INVALID_POINT);
+        return arg.string_rule(is_ship_or_wing(text) || team_from_any_team_text(text) >= 0 || is_point(text),
+                               SEXP_CHECK_INVALID_POINT);
     case SEXP_ARG_SHIP_WING_POINT:
-        return string_rule(is_ship_or_wing(text) || is_point(text), SEXP_CHECK_INVALID_POINT);
+        return arg.string_rule(is_ship_or_wing(text) || is_point(text), SEXP_CHECK_INVALID_POINT);
     case SEXP_ARG_SHIP_WING_POINT_OR_NONE:
-        return string_rule(is_ship_or_wing(text) || stricmp_ascii(text, "<none>") == 0 || is_point(text),
-            SEXP_CHECK_INVALID_POINT);
+        return arg.string_rule(is_ship_or_wing(text) || stricmp_ascii(text, "<none>") == 0 || is_point(text),
+                               SEXP_CHECK_INVALID_POINT);
     case SEXP_ARG_TEAM:
-        return string_rule(iff_index_by_name(text) >= 0, SEXP_CHECK_INVALID_IFF);
+        return arg.string_rule(iff_index_by_name(text) >= 0, SEXP_CHECK_INVALID_IFF);
+    default:
+        return std::nullopt;
+    }
+}
 
+// Subsystems, orders and docking points: parts of a ship named by another
+// argument.
+std::optional<int> check_ship_part(const position_arg& arg)
+{
+    const int op_node = arg.op_node;
+    const int op_code = arg.op_code;
+    const int argnum = arg.argnum;
+    const int type = arg.type;
+    const int node = arg.node;
+    const int kind = arg.kind;
+    const bool is_string = arg.is_string;
+    const bool is_list = arg.is_list;
+    const char* const text = arg.text;
+    int* const bad_node = arg.bad_node;
+    switch (arg.type) {
     case SEXP_ARG_SUBSYSTEM:
     case SEXP_ARG_AWACS_SUBSYSTEM:
     case SEXP_ARG_ROTATING_SUBSYSTEM:
@@ -448,7 +492,6 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
             }
         }
         return SEXP_CHECK_INVALID_SUBSYS_TYPE;
-
     case SEXP_ARG_AI_GOAL:
         if (kind != SEXP_RET_AI_GOAL) {
             return SEXP_CHECK_TYPE_MISMATCH;
@@ -457,7 +500,6 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
             return check_ai_goal_receiver(op_node, node, bad_node);
         }
         return 0;
-
     case SEXP_ARG_DOCKER_POINT:
         if (!is_string) {
             return SEXP_CHECK_TYPE_MISMATCH;
@@ -468,84 +510,74 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
             return SEXP_CHECK_TYPE_MISMATCH;
         }
         return Kest_running ? check_dockee_point(op_node, op_code, text, bad_node) : 0;
+    default:
+        return std::nullopt;
+    }
+}
 
+// Messages and the names of the mission's own paths, goals and events.
+std::optional<int> check_mission_text(const position_arg& arg)
+{
+    const int op_code = arg.op_code;
+    const char* const text = arg.text;
+    switch (arg.type) {
     case SEXP_ARG_MESSAGE: {
         bool found = !Kest_running;
         for (int i = 0; !found && i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
             found = stricmp_ascii(Messages[i].name, text) == 0;
         }
-        return string_rule(found, SEXP_CHECK_UNKNOWN_MESSAGE);
+        return arg.string_rule(found, SEXP_CHECK_UNKNOWN_MESSAGE);
     }
     case SEXP_ARG_MESSAGE_SENDER:
-        return string_rule(text[0] == '#' || in_list(text, {"<any wingman>", "<none>"}) || is_ship_or_wing(text),
-            SEXP_CHECK_INVALID_MSG_SOURCE);
+        return arg.string_rule(text[0] == '#' || in_list(text, {"<any wingman>", "<none>"}) || is_ship_or_wing(text),
+                               SEXP_CHECK_INVALID_MSG_SOURCE);
     case SEXP_ARG_PRIORITY:
-        return string_rule(!Kest_running || in_list(text, {"low", "normal", "high"}), SEXP_CHECK_INVALID_PRIORITY);
+        return arg.string_rule(!Kest_running || in_list(text, {"low", "normal", "high"}), SEXP_CHECK_INVALID_PRIORITY);
     case SEXP_ARG_WAYPOINT_PATH:
         return find_matching_waypoint_list(text) != nullptr ? 0 : SEXP_CHECK_TYPE_MISMATCH;
     case SEXP_ARG_MISSION_NAME:
-        return string_rule(!Kest_running || is_previous_event_op(op_code) || is_previous_goal_op(op_code) ||
-                               (Mission_filename[0] != '\0' && stricmp_ascii(text, Mission_filename) == 0),
-            SEXP_CHECK_INVALID_MISSION_NAME);
+        return arg.string_rule(!Kest_running || is_previous_event_op(op_code) || is_previous_goal_op(op_code) ||
+                                   (Mission_filename[0] != '\0' && stricmp_ascii(text, Mission_filename) == 0),
+                               SEXP_CHECK_INVALID_MISSION_NAME);
     case SEXP_ARG_GOAL_NAME: {
         bool found = is_previous_goal_op(op_code);
         for (int i = 0; !found && i < Num_goals && i < MAX_GOALS; ++i) {
             found = stricmp_ascii(Mission_goals[i].name, text) == 0;
         }
-        return string_rule(found, SEXP_CHECK_INVALID_GOAL_NAME);
+        return arg.string_rule(found, SEXP_CHECK_INVALID_GOAL_NAME);
     }
     case SEXP_ARG_EVENT_NAME: {
         bool found = is_previous_event_op(op_code);
         for (int i = 0; !found && i < Num_mission_events && i < MAX_MISSION_EVENTS; ++i) {
             found = stricmp_ascii(Mission_events[i].name, text) == 0;
         }
-        return string_rule(found, SEXP_CHECK_INVALID_EVENT_NAME);
+        return arg.string_rule(found, SEXP_CHECK_INVALID_EVENT_NAME);
     }
-    case SEXP_ARG_SHIP_TYPE:
-        return string_rule(ship_type_name_lookup_alias(text) >= 0, SEXP_CHECK_INVALID_SHIP_TYPE);
-    case SEXP_ARG_SKILL_LEVEL: {
-        bool found = false;
-        for (int i = 0; !found && i < NUM_SKILL_LEVELS; ++i) {
-            found = stricmp_ascii(skill_level_name(i), text) == 0;
-        }
-        return string_rule(found, SEXP_CHECK_INVALID_SKILL_LEVEL);
+    default:
+        return std::nullopt;
     }
-    case SEXP_ARG_MEDAL_NAME:
-        return string_rule(medal_lookup(text) >= 0, SEXP_CHECK_INVALID_MEDAL_NAME);
-    case SEXP_ARG_WEAPON_NAME:
-        return string_rule(weapon_info_lookup(text) >= 0, SEXP_CHECK_INVALID_WEAPON_NAME);
-    case SEXP_ARG_HUGE_WEAPON: {
-        const int weapon = weapon_info_lookup(text);
-        return string_rule(weapon >= 0 && Weapon_info[weapon].wi_flags[Weapon::Info_Flags::Huge],
-            SEXP_CHECK_INVALID_WEAPON_NAME);
-    }
-    case SEXP_ARG_SHIP_CLASS_NAME:
-        return string_rule(ship_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SHIP_CLASS_NAME);
-    case SEXP_ARG_BUILTIN_HUD_GAUGE: {
-        bool found = false;
-        for (const char* name : hud_gauge_config_names) {
-            found = found || stricmp_ascii(name, text) == 0;
-        }
-        return string_rule(found, SEXP_CHECK_INVALID_GAUGE_NAME);
-    }
-    case SEXP_ARG_JUMP_NODE_NAME:
-        return string_rule(jump_node_by_name(text) != nullptr, SEXP_CHECK_INVALID_JUMP_NODE);
-    case SEXP_ARG_AI_CLASS:
-        return string_rule(ai_class_lookup(text) >= 0, SEXP_CHECK_INVALID_AI_CLASS);
+}
+
+// Where ships arrive and depart, and the support ship.
+std::optional<int> check_arrival_departure(const position_arg& arg)
+{
+    const bool is_string = arg.is_string;
+    const char* const text = arg.text;
+    switch (arg.type) {
     case SEXP_ARG_SUPPORT_SHIP_CLASS: {
         const int ship_class = ship_info_lookup(text);
-        return string_rule(in_list(text, {"<species support ship class>", "<any support ship class>"}) ||
-                               (ship_class >= 0 && Ship_info[ship_class].flags[Ship::Class_Flags::Support]),
-            SEXP_CHECK_INVALID_SUPPORT_SHIP_CLASS);
+        return arg.string_rule(in_list(text, {"<species support ship class>", "<any support ship class>"}) ||
+                                   (ship_class >= 0 && Ship_info[ship_class].flags[Ship::Class_Flags::Support]),
+                               SEXP_CHECK_INVALID_SUPPORT_SHIP_CLASS);
     }
     case SEXP_ARG_ARRIVAL_LOCATION:
-        return string_rule(in_list(text, {"Hyperspace", "Near Ship", "In front of ship", "Docking Bay"}),
-            SEXP_CHECK_INVALID_ARRIVAL_LOCATION);
+        return arg.string_rule(in_list(text, {"Hyperspace", "Near Ship", "In front of ship", "Docking Bay"}),
+                               SEXP_CHECK_INVALID_ARRIVAL_LOCATION);
     case SEXP_ARG_ARRIVAL_ANCHOR:
-        return string_rule(iff_any_team_lookup(text) >= 0 || is_ship(text) || is_waiting_ship(text),
-            SEXP_CHECK_INVALID_ARRIVAL_ANCHOR_ALL);
+        return arg.string_rule(iff_any_team_lookup(text) >= 0 || is_ship(text) || is_waiting_ship(text),
+                               SEXP_CHECK_INVALID_ARRIVAL_ANCHOR_ALL);
     case SEXP_ARG_DEPARTURE_LOCATION:
-        return string_rule(in_list(text, {"Hyperspace", "Docking Bay"}), SEXP_CHECK_INVALID_DEPARTURE_LOCATION);
+        return arg.string_rule(in_list(text, {"Hyperspace", "Docking Bay"}), SEXP_CHECK_INVALID_DEPARTURE_LOCATION);
     case SEXP_ARG_SHIP_WITH_BAY: {
         if (!is_string) {
             return SEXP_CHECK_TYPE_MISMATCH;
@@ -560,79 +592,61 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         }
         return is_waiting_ship(text) ? 0 : SEXP_CHECK_INVALID_SHIP;
     }
-    case SEXP_ARG_SOUNDTRACK_NAME:
-        return string_rule(stricmp_ascii(text, "<No Music>") == 0 || Num_soundtracks == 0 ||
-                               event_music_get_soundtrack_index(text) >= 0,
-            SEXP_CHECK_INVALID_SOUNDTRACK_NAME);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Names found in the game's tables: classes, types, weapons and the like.
+std::optional<int> check_table_name(const position_arg& arg)
+{
+    const char* const text = arg.text;
+    switch (arg.type) {
+    case SEXP_ARG_SHIP_TYPE:
+        return arg.string_rule(ship_type_name_lookup_alias(text) >= 0, SEXP_CHECK_INVALID_SHIP_TYPE);
+    case SEXP_ARG_SKILL_LEVEL: {
+        bool found = false;
+        for (int i = 0; !found && i < NUM_SKILL_LEVELS; ++i) {
+            found = stricmp_ascii(skill_level_name(i), text) == 0;
+        }
+        return arg.string_rule(found, SEXP_CHECK_INVALID_SKILL_LEVEL);
+    }
+    case SEXP_ARG_MEDAL_NAME:
+        return arg.string_rule(medal_lookup(text) >= 0, SEXP_CHECK_INVALID_MEDAL_NAME);
+    case SEXP_ARG_WEAPON_NAME:
+        return arg.string_rule(weapon_info_lookup(text) >= 0, SEXP_CHECK_INVALID_WEAPON_NAME);
+    case SEXP_ARG_HUGE_WEAPON: {
+        const int weapon = weapon_info_lookup(text);
+        return arg.string_rule(weapon >= 0 && Weapon_info[weapon].wi_flags[Weapon::Info_Flags::Huge],
+                               SEXP_CHECK_INVALID_WEAPON_NAME);
+    }
+    case SEXP_ARG_SHIP_CLASS_NAME:
+        return arg.string_rule(ship_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SHIP_CLASS_NAME);
+    case SEXP_ARG_JUMP_NODE_NAME:
+        return arg.string_rule(jump_node_by_name(text) != nullptr, SEXP_CHECK_INVALID_JUMP_NODE);
+    case SEXP_ARG_AI_CLASS:
+        return arg.string_rule(ai_class_lookup(text) >= 0, SEXP_CHECK_INVALID_AI_CLASS);
     case SEXP_ARG_INTEL_NAME:
-        return string_rule(intel_entry_lookup(text) >= 0, SEXP_CHECK_INVALID_INTEL_NAME);
+        return arg.string_rule(intel_entry_lookup(text) >= 0, SEXP_CHECK_INVALID_INTEL_NAME);
     case SEXP_ARG_SSM_CLASS:
-        return string_rule(ssm_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SSM_CLASS);
-    case SEXP_ARG_SKYBOX_MODEL:
-        return string_rule(stricmp_ascii(text, "default") == 0 || find_substring_nocase(text, ".pof") != nullptr,
-            SEXP_CHECK_INVALID_SKYBOX_NAME);
+        return arg.string_rule(ssm_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SSM_CLASS);
     case SEXP_ARG_TURRET_TARGET_ORDER:
-        return string_rule(in_list(text, {"Bombs", "Ships", "Asteroids"}), SEXP_CHECK_INVALID_TURRET_TARGET_ORDER);
+        return arg.string_rule(in_list(text, {"Bombs", "Ships", "Asteroids"}), SEXP_CHECK_INVALID_TURRET_TARGET_ORDER);
     case SEXP_ARG_PERSONA: {
         bool found = false;
         for (int i = 0; !found && i < Num_personas && i < static_cast<int>(Personas.size()); ++i) {
             found = std::strcmp(Personas[i].name, text) == 0;
         }
-        return string_rule(found, SEXP_CHECK_INVALID_PERSONA_NAME);
+        return arg.string_rule(found, SEXP_CHECK_INVALID_PERSONA_NAME);
     }
     case SEXP_ARG_TARGET_PRIORITIES:
-        return string_rule(ai_target_priority_lookup(text) >= 0, SEXP_CHECK_INVALID_TARGET_PRIORITIES);
+        return arg.string_rule(ai_target_priority_lookup(text) >= 0, SEXP_CHECK_INVALID_TARGET_PRIORITIES);
     case SEXP_ARG_ARMOR_TYPE:
-        return string_rule(stricmp_ascii(text, "<none>") == 0 || armor_type_lookup(text) >= 0,
-            SEXP_CHECK_INVALID_ARMOR_TYPE);
-    case SEXP_ARG_FONT:
-        return string_rule(font::font_index_by_name(text) >= 0, SEXP_CHECK_INVALID_FONT);
-    case SEXP_ARG_HUD_ELEMENT:
-        return string_rule(std::strcmp(text, "warpout") == 0, SEXP_CHECK_INVALID_HUD_ELEMENT);
-    case SEXP_ARG_SOUND_ENVIRONMENT:
-        return string_rule(stricmp_ascii(text, "<none>") == 0 || ds_eax_get_preset_id(text) >= 0,
-            SEXP_CHECK_INVALID_SOUND_ENVIRONMENT);
-    case SEXP_ARG_SOUND_ENVIRONMENT_OPTION:
-        return string_rule(in_list(text, {"volume", "decay time", "damping"}),
-            SEXP_CHECK_INVALID_SOUND_ENVIRONMENT_OPTION);
-    case SEXP_ARG_EXPLOSION_OPTION:
-        return string_rule(in_list(text, {"damage", "blast", "inner radius", "outer radius", "shockwave speed",
-                                             "death roll time"}),
-            SEXP_CHECK_INVALID_EXPLOSION_OPTION);
-    case SEXP_ARG_AUDIO_VOLUME_OPTION:
-        return string_rule(in_list(text, {"Music", "Voice", "Effects"}), SEXP_CHECK_INVALID_AUDIO_VOLUME_OPTION);
-    case SEXP_ARG_WEAPON_BANK_NUMBER:
-        if (is_list) {
-            return 0;
-        }
-        if (!is_string && kind != SEXP_RET_NUMBER && kind != SEXP_RET_POSITIVE) {
-            return SEXP_CHECK_TYPE_MISMATCH;
-        }
-        if (stricmp_ascii(text, "<all weapon banks>") == 0) {
-            return 0;
-        }
-        return text_to_int(text) <= 3 ? 0 : SEXP_CHECK_NUM_RANGE_INVALID;
-    case SEXP_ARG_HUD_GAUGE:
-        return string_rule(hud_gauge_lookup_by_name(text) != nullptr, SEXP_CHECK_INVALID_HUD_GAUGE);
+        return arg.string_rule(stricmp_ascii(text, "<none>") == 0 || armor_type_lookup(text) >= 0,
+                               SEXP_CHECK_INVALID_ARMOR_TYPE);
     case SEXP_ARG_DAMAGE_TYPE:
-        return string_rule(stricmp_ascii(text, "<none>") == 0 || damage_type_lookup(text) >= 0,
-            SEXP_CHECK_INVALID_DAMAGE_TYPE);
-    case SEXP_ARG_SHIP_EFFECT: {
-        bool found = false;
-        for (const ship_effect& effect : Ship_effects) {
-            found = found || stricmp_ascii(effect.name.c_str(), text) == 0;
-        }
-        return string_rule(found, SEXP_CHECK_INVALID_SHIP_EFFECT);
-    }
-    case SEXP_ARG_ANIMATION_TYPE:
-        return string_rule(model_anim_type_from_name(text) >= 0, SEXP_CHECK_INVALID_ANIMATION_TYPE);
-    case SEXP_ARG_MISSION_MOOD: {
-        bool found = false;
-        for (const QRT_string& mood : Builtin_moods) {
-            found = found || mood == text;
-        }
-        return string_rule(found, SEXP_CHECK_INVALID_MISSION_MOOD);
-    }
+        return arg.string_rule(stricmp_ascii(text, "<none>") == 0 || damage_type_lookup(text) >= 0,
+                               SEXP_CHECK_INVALID_DAMAGE_TYPE);
     case SEXP_ARG_SHIP_FLAG: {
         int object_flag = -1;
         int ship_flag = -1;
@@ -647,12 +661,99 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
         for (const auto& color : Team_colors) {
             found = found || stricmp_ascii(color.first.c_str(), text) == 0;
         }
-        return string_rule(found, SEXP_CHECK_INVALID_TEAM_COLOR);
+        return arg.string_rule(found, SEXP_CHECK_INVALID_TEAM_COLOR);
+    }
+    case SEXP_ARG_SPECIES:
+        return arg.string_rule(species_index_by_name(text) >= 0, SEXP_CHECK_INVALID_SPECIES);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Names of what is seen and heard: gauges, fonts, sound, music, effects and
+// the sky.
+std::optional<int> check_presentation_name(const position_arg& arg)
+{
+    const char* const text = arg.text;
+    switch (arg.type) {
+    case SEXP_ARG_BUILTIN_HUD_GAUGE: {
+        bool found = false;
+        for (const char* name : hud_gauge_config_names) {
+            found = found || stricmp_ascii(name, text) == 0;
+        }
+        return arg.string_rule(found, SEXP_CHECK_INVALID_GAUGE_NAME);
+    }
+    case SEXP_ARG_SOUNDTRACK_NAME:
+        return arg.string_rule(stricmp_ascii(text, "<No Music>") == 0 || Num_soundtracks == 0 ||
+                                   event_music_get_soundtrack_index(text) >= 0,
+                               SEXP_CHECK_INVALID_SOUNDTRACK_NAME);
+    case SEXP_ARG_SKYBOX_MODEL:
+        return arg.string_rule(stricmp_ascii(text, "default") == 0 || find_substring_nocase(text, ".pof") != nullptr,
+                               SEXP_CHECK_INVALID_SKYBOX_NAME);
+    case SEXP_ARG_FONT:
+        return arg.string_rule(font::font_index_by_name(text) >= 0, SEXP_CHECK_INVALID_FONT);
+    case SEXP_ARG_HUD_ELEMENT:
+        return arg.string_rule(std::strcmp(text, "warpout") == 0, SEXP_CHECK_INVALID_HUD_ELEMENT);
+    case SEXP_ARG_SOUND_ENVIRONMENT:
+        return arg.string_rule(stricmp_ascii(text, "<none>") == 0 || ds_eax_get_preset_id(text) >= 0,
+                               SEXP_CHECK_INVALID_SOUND_ENVIRONMENT);
+    case SEXP_ARG_SOUND_ENVIRONMENT_OPTION:
+        return arg.string_rule(in_list(text, {"volume", "decay time", "damping"}),
+                               SEXP_CHECK_INVALID_SOUND_ENVIRONMENT_OPTION);
+    case SEXP_ARG_EXPLOSION_OPTION:
+        return arg.string_rule(
+            in_list(text, {"damage", "blast", "inner radius", "outer radius", "shockwave speed", "death roll time"}),
+            SEXP_CHECK_INVALID_EXPLOSION_OPTION);
+    case SEXP_ARG_AUDIO_VOLUME_OPTION:
+        return arg.string_rule(in_list(text, {"Music", "Voice", "Effects"}), SEXP_CHECK_INVALID_AUDIO_VOLUME_OPTION);
+    case SEXP_ARG_HUD_GAUGE:
+        return arg.string_rule(hud_gauge_lookup_by_name(text) != nullptr, SEXP_CHECK_INVALID_HUD_GAUGE);
+    case SEXP_ARG_SHIP_EFFECT: {
+        bool found = false;
+        for (const ship_effect& effect : Ship_effects) {
+            found = found || stricmp_ascii(effect.name.c_str(), text) == 0;
+        }
+        return arg.string_rule(found, SEXP_CHECK_INVALID_SHIP_EFFECT);
+    }
+    case SEXP_ARG_ANIMATION_TYPE:
+        return arg.string_rule(model_anim_type_from_name(text) >= 0, SEXP_CHECK_INVALID_ANIMATION_TYPE);
+    case SEXP_ARG_MISSION_MOOD: {
+        bool found = false;
+        for (const QRT_string& mood : Builtin_moods) {
+            found = found || mood == text;
+        }
+        return arg.string_rule(found, SEXP_CHECK_INVALID_MISSION_MOOD);
     }
     case SEXP_ARG_SKYBOX_FLAGS:
-        return string_rule(in_list(text, {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer",
-                                             "add-culling", "no-glowmaps"}),
-            SEXP_CHECK_INVALID_SKYBOX_FLAG);
+        return arg.string_rule(in_list(text, {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer",
+                                              "add-culling", "no-glowmaps"}),
+                               SEXP_CHECK_INVALID_SKYBOX_FLAG);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Positions that take a number or a name: weapon banks, game sounds and
+// fireballs.
+std::optional<int> check_number_or_name(const position_arg& arg)
+{
+    const int node = arg.node;
+    const int kind = arg.kind;
+    const bool is_string = arg.is_string;
+    const bool is_list = arg.is_list;
+    const char* const text = arg.text;
+    switch (arg.type) {
+    case SEXP_ARG_WEAPON_BANK_NUMBER:
+        if (is_list) {
+            return 0;
+        }
+        if (!is_string && kind != SEXP_RET_NUMBER && kind != SEXP_RET_POSITIVE) {
+            return SEXP_CHECK_TYPE_MISMATCH;
+        }
+        if (stricmp_ascii(text, "<all weapon banks>") == 0) {
+            return 0;
+        }
+        return text_to_int(text) <= 3 ? 0 : SEXP_CHECK_NUM_RANGE_INVALID;
     case SEXP_ARG_GAME_SOUND:
         if (is_list) {
             return 0;
@@ -673,13 +774,29 @@ int check_position(int op_node, int op_index, int argnum, int type, int node, in
             return index >= 0 && index < Num_fireball_types ? 0 : SEXP_CHECK_NUM_RANGE_INVALID;
         }
         return fireball_type_lookup(text) >= 0 ? 0 : SEXP_CHECK_INVALID_FIREBALL;
-    case SEXP_ARG_SPECIES:
-        return string_rule(species_index_by_name(text) >= 0, SEXP_CHECK_INVALID_SPECIES);
-
     default:
-        report_error(LOCATION, "Unhandled argument format");
-        return 0;
+        return std::nullopt;
     }
+}
+
+// The rule of a position's type for a string, number or call argument that is
+// no variable reference. kind is the argument's kind: a return kind, or
+// SEXP_RET_NONE (3) for a string atom.
+int check_position(int op_node, int op_index, int argnum, int type, int node, int kind, int* bad_node)
+{
+    const int op_code = Operators[op_index].code;
+    const bool is_string = kind == SEXP_ATOM_STRING;
+    const bool is_list = SEXP_NODE_TYPE(node) == SEXP_LIST;
+    const char* text = is_list ? "" : CTEXT(node);
+    const position_arg arg{op_node, op_code, argnum, type, node, kind, is_string, is_list, text, bad_node};
+    for (const auto step : {check_kind, check_object_name, check_ship_part, check_mission_text, check_arrival_departure,
+                            check_table_name, check_presentation_name, check_number_or_name}) {
+        if (const std::optional<int> result = step(arg)) {
+            return *result;
+        }
+    }
+    report_error(LOCATION, "Unhandled argument format");
+    return 0;
 }
 
 // The value rules of number atoms: a docking count of at least 1, colour
