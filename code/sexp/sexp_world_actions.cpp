@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 sexp_screen_fade Sexp_screen_fade;
 int Cutscene_bar_flags = 0;
@@ -137,11 +138,27 @@ bool read_move_times(int node, move_times& times)
     return true;
 }
 
-void send_move_times(const move_times& times)
+// A point and then the times of the move to it; false when one is not a number.
+bool read_point_and_move_times(int node, vec3d& point, move_times& times)
 {
+    int n = node;
+    bool is_nan = false;
+    bool is_nan_forever = false;
+    eval_number_triple(&n, &point.x, &point.y, &point.z, &is_nan, &is_nan_forever);
+    return !is_nan && !is_nan_forever && read_move_times(n, times);
+}
+
+// Tells the clients of a camera move: the values it moves to, then its times.
+void send_camera_move(std::initializer_list<float> values, const move_times& times)
+{
+    Current_sexp_network_packet.start_callback();
+    for (const float value : values) {
+        Current_sexp_network_packet.send_float(value);
+    }
     Current_sexp_network_packet.send_float(times.time);
     Current_sexp_network_packet.send_float(times.accel);
     Current_sexp_network_packet.send_float(times.decel);
+    Current_sexp_network_packet.end_callback();
 }
 
 } // namespace
@@ -488,25 +505,13 @@ void sexp_set_camera(int node)
 void sexp_set_camera_position(int node)
 {
     camera* cam = sexp_get_set_camera(false);
-    if (cam == nullptr) {
-        return;
-    }
     vec3d pos;
-    int n = node;
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    eval_number_triple(&n, &pos.x, &pos.y, &pos.z, &is_nan, &is_nan_forever);
     move_times times;
-    if (is_nan || is_nan_forever || !read_move_times(n, times)) {
+    if (cam == nullptr || !read_point_and_move_times(node, pos, times)) {
         return;
     }
     cam->move_to(&pos, times.time, times.accel, times.decel);
-    Current_sexp_network_packet.start_callback();
-    Current_sexp_network_packet.send_float(pos.x);
-    Current_sexp_network_packet.send_float(pos.y);
-    Current_sexp_network_packet.send_float(pos.z);
-    send_move_times(times);
-    Current_sexp_network_packet.end_callback();
+    send_camera_move({pos.x, pos.y, pos.z}, times);
 }
 
 void sexp_set_camera_rotation(int node)
@@ -525,36 +530,19 @@ void sexp_set_camera_rotation(int node)
         return;
     }
     cam->rotate_to_angles(&rot, times.time, times.accel, times.decel);
-    Current_sexp_network_packet.start_callback();
-    Current_sexp_network_packet.send_float(rot.b);
-    Current_sexp_network_packet.send_float(rot.h);
-    Current_sexp_network_packet.send_float(rot.p);
-    send_move_times(times);
-    Current_sexp_network_packet.end_callback();
+    send_camera_move({rot.b, rot.h, rot.p}, times);
 }
 
 void sexp_set_camera_facing(int node)
 {
     camera* cam = sexp_get_set_camera(false);
-    if (cam == nullptr) {
-        return;
-    }
     vec3d point;
-    int n = node;
-    bool is_nan = false;
-    bool is_nan_forever = false;
-    eval_number_triple(&n, &point.x, &point.y, &point.z, &is_nan, &is_nan_forever);
     move_times times;
-    if (is_nan || is_nan_forever || !read_move_times(n, times)) {
+    if (cam == nullptr || !read_point_and_move_times(node, point, times)) {
         return;
     }
     cam->face_point(&point, times.time, times.accel, times.decel);
-    Current_sexp_network_packet.start_callback();
-    Current_sexp_network_packet.send_float(point.x);
-    Current_sexp_network_packet.send_float(point.y);
-    Current_sexp_network_packet.send_float(point.z);
-    send_move_times(times);
-    Current_sexp_network_packet.end_callback();
+    send_camera_move({point.x, point.y, point.z}, times);
 }
 
 void sexp_set_camera_facing_object(int node)
@@ -585,12 +573,7 @@ void sexp_set_camera_facing_object(int node)
     }
     const vec3d pos = target.objp->pos;
     cam->face_point(&pos, times.time, times.accel, times.decel);
-    Current_sexp_network_packet.start_callback();
-    Current_sexp_network_packet.send_float(pos.x);
-    Current_sexp_network_packet.send_float(pos.y);
-    Current_sexp_network_packet.send_float(pos.z);
-    send_move_times(times);
-    Current_sexp_network_packet.end_callback();
+    send_camera_move({pos.x, pos.y, pos.z}, times);
 }
 
 void sexp_set_camera_fov(int node)
@@ -606,10 +589,7 @@ void sexp_set_camera_fov(int node)
     }
     const float radians = static_cast<float>(degrees % 360) * DEGREES_TO_RADIANS;
     cam->zoom_to(radians, times.time, times.accel, times.decel);
-    Current_sexp_network_packet.start_callback();
-    Current_sexp_network_packet.send_float(radians);
-    send_move_times(times);
-    Current_sexp_network_packet.end_callback();
+    send_camera_move({radians}, times);
 }
 
 void sexp_set_camera_host_or_target(int node, bool target)
