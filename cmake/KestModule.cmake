@@ -32,6 +32,11 @@ function(kest_module name)
     add_library(${name} STATIC ${M_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/code)
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    # In the engine's modules a case that runs on into the next one says so
+    # with [[fallthrough]]; an unmarked one is an error.
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${CMAKE_SOURCE_DIR}/code(/|$)")
+        target_compile_options(${name} PRIVATE -Werror=implicit-fallthrough)
+    endif()
     if(NOT M_NO_PCH)
         target_precompile_headers(${name} REUSE_FROM kest_pch)
     endif()
