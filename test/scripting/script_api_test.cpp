@@ -195,6 +195,17 @@ TEST_F(ScriptApi, ScriptedGaugeCallsItsFunctionOncePerRenderWithItsHandle)
     EXPECT_EQ(lua_tonumber(L, 1), 3) << "cleared: nothing is called";
 }
 
+TEST_F(ScriptApi, AFailingRenderFunctionDoesNotStopTheHud)
+{
+    HudGaugeScripting gauge;
+    run("return function() error('cannot draw') end");
+    gauge.renderFunction().bind_reference(luacpp::UniqueLuaReference::from_stack(L, 1));
+    lua_settop(L, 0);
+    EXPECT_NO_THROW(gauge.render(0.0f));
+    EXPECT_EQ(lua_gettop(L), 0);
+    gauge.clearScriptReferences();
+}
+
 TEST_F(ScriptApi, ScriptedGaugeNamesLongerThanThirtyOneAreCut)
 {
     HudGaugeScripting gauge;
