@@ -561,9 +561,9 @@ void ai_goals_clear_all(ai_info* aip)
     if (!(objp == Player_obj && !Player_ship_ai_controlled)) {
         ai_default_behaviour(objp);
     }
-    Script_system.push_hook_objects({{"Ship", objp}});
-    Script_system.run_conditional_hooks(CHA_ONGOALSCLEARED, objp);
-    Script_system.pop_hook_variable("Ship");
+    The_script_state.push_hook_objects({{"Ship", objp}});
+    The_script_state.run_conditional_hooks(CHA_ONGOALSCLEARED, objp);
+    The_script_state.pop_hook_variable("Ship");
 }
 
 void ai_goals_clear_wing(wing* wingp)

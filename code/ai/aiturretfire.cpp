@@ -99,9 +99,9 @@ bool target_protected_from(const weapon_info& wip, const object* enemy, const ch
 
 void run_turret_fired_hook(object* parent, object* weapon_objp, object* beam_objp, object* enemy)
 {
-    Script_system.push_hook_objects({{"Ship", parent}, {"Weapon", weapon_objp}, {"Beam", beam_objp}, {"Target", enemy}});
-    Script_system.run_conditional_hooks(CHA_ONTURRETFIRED, parent);
-    Script_system.pop_hook_variables({"Ship", "Weapon", "Beam", "Target"});
+    The_script_state.push_hook_objects({{"Ship", parent}, {"Weapon", weapon_objp}, {"Beam", beam_objp}, {"Target", enemy}});
+    The_script_state.run_conditional_hooks(CHA_ONTURRETFIRED, parent);
+    The_script_state.pop_hook_variables({"Ship", "Weapon", "Beam", "Target"});
 }
 
 // The next bank of the set (wrapping to 0), unless the turret fires all

@@ -424,9 +424,9 @@ object* debris_spawn(object* source_obj, int model_num, int submodel_num, const 
     pi.max_rotvel = vmd_zero_vector;
     Assertion(!vec_is_nan(&pi.vel), "!vm_vec_is_nan(&obj->phys_info.vel)");
 
-    Script_system.push_hook_objects({{"Debris", objp}, {"Source", source_obj}});
+    The_script_state.push_hook_objects({{"Debris", objp}, {"Source", source_obj}});
     OnDebrisCreatedHook->run(objp);
-    Script_system.pop_hook_variables({"Debris", "Source"});
+    The_script_state.pop_hook_variables({"Debris", "Source"});
 
     if (hull_flag) {
         trace_counter_value(Hull_debris_counter, static_cast<float>(++Hull_debris_made));

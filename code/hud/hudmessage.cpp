@@ -93,10 +93,10 @@ void hud_msg_submit(int source, const char* text)
     message.source = source;
     HUD_msg_pending.push_back(std::move(message));
 
-    Script_system.set_hook_variable("SourceType", 'i', source);
-    Script_system.set_hook_variable("Text", 's', text);
+    The_script_state.set_hook_variable("SourceType", 'i', source);
+    The_script_state.set_hook_variable("Text", 's', text);
     OnHudMessageReceivedHook->run();
-    Script_system.pop_hook_variables({"SourceType", "Text"});
+    The_script_state.pop_hook_variables({"SourceType", "Text"});
     if (Hud_message_hook_observer) {
         Hud_message_hook_observer(source, text);
     }

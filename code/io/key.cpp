@@ -193,11 +193,11 @@ void key_run_hook(int action)
 {
     const bool with_text = Key_text_source != nullptr;
     if (with_text) {
-        Script_system.set_hook_variable("Key", 's', Key_text_source());
+        The_script_state.set_hook_variable("Key", 's', Key_text_source());
     }
-    Script_system.run_conditional_hooks(action);
+    The_script_state.run_conditional_hooks(action);
     if (with_text) {
-        Script_system.pop_hook_variable("Key");
+        The_script_state.pop_hook_variable("Key");
     }
 }
 

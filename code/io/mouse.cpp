@@ -260,9 +260,9 @@ void mouse_record_button(int bits, int state)
         }
     }
 
-    Script_system.set_hook_variable("MouseButton", 'i', bits);
-    Script_system.run_conditional_hooks(state != 0 ? CHA_MOUSEPRESSED : CHA_MOUSERELEASED);
-    Script_system.pop_hook_variable("MouseButton");
+    The_script_state.set_hook_variable("MouseButton", 'i', bits);
+    The_script_state.run_conditional_hooks(state != 0 ? CHA_MOUSEPRESSED : CHA_MOUSERELEASED);
+    The_script_state.pop_hook_variable("MouseButton");
 }
 
 bool mouse_button_pressed(int bits)
@@ -396,7 +396,7 @@ void mouse_record_motion(int x, int y, int dx, int dy)
     Mouse_dx += dx;
     Mouse_dy += dy;
     if (Mouse_dx != 0 || Mouse_dy != 0) {
-        Script_system.run_conditional_hooks(CHA_MOUSEMOVED);
+        The_script_state.run_conditional_hooks(CHA_MOUSEMOVED);
     }
 }
 

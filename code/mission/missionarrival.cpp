@@ -199,7 +199,7 @@ int mission_place_wing_arrivals(int wingnum, int num_to_set)
     // Placement at mission start runs no hooks.
     if (Game_mode & GM_IN_MISSION) {
         for (int k = first; k < w.current_count; k++)
-            Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, &Objects[Ships[w.ship_index[k]].objnum]);
+            The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, &Objects[Ships[w.ship_index[k]].objnum]);
     }
     return anchor_objnum;
 }
@@ -281,9 +281,9 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
     ai_info* aip = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
     log_printf("Entered mission_do_departure() for %s\n", shipp->ship_name);
 
-    Script_system.push_hook_objects({{"Ship", objp}});
+    The_script_state.push_hook_objects({{"Ship", objp}});
     OnDepartureStarted->run(objp);
-    Script_system.pop_hook_variables({"Ship"});
+    The_script_state.pop_hook_variables({"Ship"});
 
     ai_cancel_rearm_request(objp);
 

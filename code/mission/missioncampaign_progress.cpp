@@ -129,7 +129,7 @@ void campaign_mission_over()
         if (Campaign.type == CAMPAIGN_TYPE_SINGLE) {
             PilotSaveFile().write_campaign_save(Campaign.filename);
         }
-        Script_system.run_conditional_hooks(CHA_CAMPAIGNMISSIONACCEPT);
+        The_script_state.run_conditional_hooks(CHA_CAMPAIGNMISSIONACCEPT);
     }
 
     campaign_advance_to_next_mission();

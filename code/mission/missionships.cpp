@@ -408,7 +408,7 @@ int create_ship_from_parse_object(parse_object& p)
         if (shipp->flags[Ship::Ship_Flags::Escort])
             hud_escort_add_or_flash(objnum, true);
         if (p.wingnum < 0 || docked_wing_member)
-            Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+            The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
         (void)anchor_objnum;
     }
     return objnum;

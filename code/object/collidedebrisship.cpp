@@ -55,10 +55,10 @@ struct hook_side {
     hook_side(object* self, object* other, object* ship_obj, const char* kind, object* piece, const vec3d& hitpos)
         : m_kind(kind)
     {
-        Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", ship_obj}, {kind, piece}});
-        Script_system.set_hitpos_hook_variable(hitpos);
+        The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", ship_obj}, {kind, piece}});
+        The_script_state.set_hitpos_hook_variable(hitpos);
     }
-    ~hook_side() { Script_system.pop_hook_variables({"Self", "Object", "Ship", m_kind, "Hitpos"}); }
+    ~hook_side() { The_script_state.pop_hook_variables({"Self", "Object", "Ship", m_kind, "Hitpos"}); }
     hook_side(const hook_side&) = delete;
     hook_side& operator=(const hook_side&) = delete;
 
@@ -73,12 +73,12 @@ void contact_with_hooks(object* piece, object* ship_obj, int ship_action, const 
     bool ship_override;
     {
         hook_side side(ship_obj, piece, ship_obj, kind, piece, hitpos);
-        ship_override = Script_system.conditional_hook_overrides(ship_action, ship_obj);
+        ship_override = The_script_state.conditional_hook_overrides(ship_action, ship_obj);
     }
     bool piece_override;
     {
         hook_side side(piece, ship_obj, ship_obj, kind, piece, hitpos);
-        piece_override = Script_system.conditional_hook_overrides(CHA_COLLIDESHIP, piece);
+        piece_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, piece);
     }
     if (!ship_override && !piece_override) {
         // A push too weak to matter does nothing more, not even the hooks.
@@ -88,11 +88,11 @@ void contact_with_hooks(object* piece, object* ship_obj, int ship_action, const 
     }
     if (!piece_override || ship_override) {
         hook_side side(ship_obj, piece, ship_obj, kind, piece, hitpos);
-        Script_system.run_conditional_hooks(ship_action, ship_obj, 0);
+        The_script_state.run_conditional_hooks(ship_action, ship_obj, 0);
     }
     if (!ship_override) {
         hook_side side(piece, ship_obj, ship_obj, kind, piece, hitpos);
-        Script_system.run_conditional_hooks(CHA_COLLIDESHIP, piece, 0);
+        The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, piece, 0);
     }
 }
 

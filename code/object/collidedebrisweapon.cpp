@@ -24,10 +24,10 @@ struct hook_side {
     hook_side(object* self, object* other, object* weapon_obj, const char* kind, object* piece, const vec3d& hitpos)
         : m_kind(kind)
     {
-        Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Weapon", weapon_obj}, {kind, piece}});
-        Script_system.set_hitpos_hook_variable(hitpos);
+        The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Weapon", weapon_obj}, {kind, piece}});
+        The_script_state.set_hitpos_hook_variable(hitpos);
     }
-    ~hook_side() { Script_system.pop_hook_variables({"Self", "Object", "Weapon", m_kind, "Hitpos"}); }
+    ~hook_side() { The_script_state.pop_hook_variables({"Self", "Object", "Weapon", m_kind, "Hitpos"}); }
     hook_side(const hook_side&) = delete;
     hook_side& operator=(const hook_side&) = delete;
 
@@ -44,23 +44,23 @@ void weapon_hit_with_hooks(object* piece, object* weapon_obj, int weapon_action,
     bool weapon_override;
     {
         hook_side side(weapon_obj, piece, weapon_obj, kind, piece, hitpos);
-        weapon_override = Script_system.conditional_hook_overrides(weapon_action, weapon_obj);
+        weapon_override = The_script_state.conditional_hook_overrides(weapon_action, weapon_obj);
     }
     bool piece_override;
     {
         hook_side side(piece, weapon_obj, weapon_obj, kind, piece, hitpos);
-        piece_override = Script_system.conditional_hook_overrides(CHA_COLLIDEWEAPON, piece);
+        piece_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, piece);
     }
     if (!weapon_override && !piece_override) {
         default_response();
     }
     if (!piece_override || weapon_override) {
         hook_side side(weapon_obj, piece, weapon_obj, kind, piece, hitpos);
-        Script_system.run_conditional_hooks(weapon_action, weapon_obj, 0);
+        The_script_state.run_conditional_hooks(weapon_action, weapon_obj, 0);
     }
     if (!weapon_override) {
         hook_side side(piece, weapon_obj, weapon_obj, kind, piece, hitpos);
-        Script_system.run_conditional_hooks(CHA_COLLIDEWEAPON, piece, Weapons[weapon_obj->instance].weapon_info_index);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, piece, Weapons[weapon_obj->instance].weapon_info_index);
     }
 }
 

@@ -140,13 +140,13 @@ bool player_involved(const object* a, const object* b)
 
 void set_hook_variables(object* self, object* other, const vec3d& hitpos)
 {
-    Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", self}, {"ShipB", other}});
-    Script_system.set_hitpos_hook_variable(hitpos);
+    The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", self}, {"ShipB", other}});
+    The_script_state.set_hitpos_hook_variable(hitpos);
 }
 
 void pop_hook_variables()
 {
-    Script_system.pop_hook_variables({"Self", "Object", "Ship", "ShipB", "Hitpos"});
+    The_script_state.pop_hook_variables({"Self", "Object", "Ship", "ShipB", "Hitpos"});
 }
 
 void reset_ramp_vel(object* objp)
@@ -846,22 +846,22 @@ int collision_handler_ship_ship(collision_pair* pair)
         vec3d contact;
         vm_vec_add(&contact, &info.heavy->pos, &info.heavy_collision_cm_pos);
         set_hook_variables(A, B, contact);
-        const bool a_override = Script_system.conditional_hook_overrides(CHA_COLLIDESHIP, A);
+        const bool a_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, A);
         pop_hook_variables();
         set_hook_variables(B, A, contact);
-        const bool b_override = Script_system.conditional_hook_overrides(CHA_COLLIDESHIP, B);
+        const bool b_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, B);
         pop_hook_variables();
         if (!a_override && !b_override) {
             default_response(&info, A, B);
         }
         if (!b_override || a_override) {
             set_hook_variables(A, B, contact);
-            Script_system.run_conditional_hooks(CHA_COLLIDESHIP, A);
+            The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, A);
             pop_hook_variables();
         }
         if (!a_override) {
             set_hook_variables(B, A, contact);
-            Script_system.run_conditional_hooks(CHA_COLLIDESHIP, B);
+            The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, B);
             pop_hook_variables();
         }
         return 0;

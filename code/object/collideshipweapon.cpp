@@ -64,13 +64,13 @@ WarpEffect* warp_plane_of(const ship& shipp)
 // The scripts' view of a hit: the variables each hook of the pair sees.
 void push_hit_variables(object* self, object* other, object* ship_obj, object* weapon_obj, const vec3d& hitpos)
 {
-    Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", ship_obj}, {"Weapon", weapon_obj}});
-    Script_system.set_hitpos_hook_variable(hitpos);
+    The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Ship", ship_obj}, {"Weapon", weapon_obj}});
+    The_script_state.set_hitpos_hook_variable(hitpos);
 }
 
 void pop_hit_variables()
 {
-    Script_system.pop_hook_variables({"Self", "Object", "Ship", "Weapon", "Hitpos"});
+    The_script_state.pop_hook_variables({"Self", "Object", "Ship", "Weapon", "Hitpos"});
 }
 
 } // namespace
@@ -350,10 +350,10 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
     wp.collision_info->p1 = nullptr;
 
     push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
-    const bool ship_override = Script_system.conditional_hook_overrides(CHA_COLLIDEWEAPON, ship_objp);
+    const bool ship_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, ship_objp);
     pop_hit_variables();
     push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
-    const bool weapon_override = Script_system.conditional_hook_overrides(CHA_COLLIDESHIP, weapon_objp);
+    const bool weapon_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, weapon_objp);
     pop_hit_variables();
 
     if (!ship_override && !weapon_override) {
@@ -367,12 +367,12 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
     const int weapon_class_index = wp.weapon_info_index;
     if (!weapon_override || ship_override) {
         push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
-        Script_system.run_conditional_hooks(CHA_COLLIDEWEAPON, ship_objp, weapon_class_index);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, ship_objp, weapon_class_index);
         pop_hit_variables();
     }
     if (!ship_override) {
         push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
-        Script_system.run_conditional_hooks(CHA_COLLIDESHIP, weapon_objp, is_shield ? 1 : 0);
+        The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, weapon_objp, is_shield ? 1 : 0);
         pop_hit_variables();
     }
     return 1;

@@ -119,13 +119,13 @@ void default_response(object* a_obj, object* b_obj, const weapon_info& a_info, c
 // The scripts' view of the meeting from one side.
 void push_side(object* self, object* other)
 {
-    Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Weapon", self}, {"WeaponB", other}});
-    Script_system.set_hitpos_hook_variable(other->pos);
+    The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Weapon", self}, {"WeaponB", other}});
+    The_script_state.set_hitpos_hook_variable(other->pos);
 }
 
 void pop_side()
 {
-    Script_system.pop_hook_variables({"Self", "Object", "Weapon", "WeaponB", "Hitpos"});
+    The_script_state.pop_hook_variables({"Self", "Object", "Weapon", "WeaponB", "Hitpos"});
 }
 
 } // namespace
@@ -178,10 +178,10 @@ int collision_handler_weapon_weapon(collision_pair* pair)
     }
 
     push_side(a_obj, b_obj);
-    const bool a_override = Script_system.conditional_hook_overrides(CHA_COLLIDEWEAPON, a_obj);
+    const bool a_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, a_obj);
     pop_side();
     push_side(b_obj, a_obj);
-    const bool b_override = Script_system.conditional_hook_overrides(CHA_COLLIDEWEAPON, b_obj);
+    const bool b_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, b_obj);
     pop_side();
 
     if (!a_override && !b_override) {
@@ -190,11 +190,11 @@ int collision_handler_weapon_weapon(collision_pair* pair)
 
     if (b_override && !a_override) {
         push_side(b_obj, a_obj);
-        Script_system.run_conditional_hooks(CHA_COLLIDEWEAPON, b_obj, Weapons[b_obj->instance].weapon_info_index);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, b_obj, Weapons[b_obj->instance].weapon_info_index);
         pop_side();
     } else {
         push_side(a_obj, b_obj);
-        Script_system.run_conditional_hooks(CHA_COLLIDEWEAPON, a_obj, Weapons[a_obj->instance].weapon_info_index);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, a_obj, Weapons[a_obj->instance].weapon_info_index);
         pop_side();
     }
     return 1;

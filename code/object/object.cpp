@@ -176,7 +176,7 @@ void obj_init()
     // registration serves every later reset.
     static bool registered = false;
     if (!registered) {
-        Script_system.on_state_destroy([](lua_State*) { obj_clear_all_move_hooks(); });
+        The_script_state.on_state_destroy([](lua_State*) { obj_clear_all_move_hooks(); });
         registered = true;
     }
 }

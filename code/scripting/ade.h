@@ -171,10 +171,30 @@ protected:
         ade_native_function destructor);
 };
 
+// The payload of the value a "__gc" destructor was called with: the value is
+// read as argument 1 by the type whose registration object is upvalue 3 of
+// the running closure, through the argument reader, so a value of another
+// type is reported and gives null.
+void* ade_destructor_payload(lua_State* L, std::size_t payload_size);
+
+// The "__gc" of a type whose payload owns resources: runs the payload's
+// destructor in place. The block itself is Lua's and freed after the call.
+template <typename Payload>
+int ade_obj_destructor(lua_State* L)
+{
+    auto* payload = static_cast<Payload*>(ade_destructor_payload(L, sizeof(Payload)));
+    if (payload != nullptr) {
+        payload->~Payload();
+    }
+    return 0;
+}
+
 // An object type that knows its payload. Derived types carry their base's
 // payload (or one derived from it), so a value read as the base is sound.
-// Declare each through a first-use accessor, so that types, their bases and
-// their members register in any order:
+// A payload with a destructor (one owning strings, lists or smart pointers)
+// gets it run when Lua collects the value. Declare each type through a
+// first-use accessor, so that types, their bases and their members register
+// in any order:
 //     const ade_obj<object_handle>& l_Ship()
 //     {
 //         static const ade_obj<object_handle> type("ship", "Ship handle", l_Object());
@@ -183,10 +203,13 @@ protected:
 template <typename Payload>
 class ade_obj : public ade_object_type {
 public:
-    ade_obj(const char* name, const char* description) : ade_object_type(name, description, nullptr, nullptr) {}
+    ade_obj(const char* name, const char* description)
+        : ade_object_type(name, description, nullptr, payload_destructor())
+    {
+    }
     template <typename BasePayload>
     ade_obj(const char* name, const char* description, const ade_obj<BasePayload>& base)
-        : ade_object_type(name, description, &base, nullptr)
+        : ade_object_type(name, description, &base, payload_destructor())
     {
         static_assert(std::is_same<Payload, BasePayload>::value || std::is_base_of<BasePayload, Payload>::value,
             "a derived type's payload must be read soundly as its base's");
@@ -197,6 +220,12 @@ public:
     ade_object_value<Payload> wrap_value(Payload&& value) const { return {m_index, std::move(value)}; }
     ade_object_target<Payload> value_target(Payload* value) const { return {m_index, value, nullptr}; }
     ade_object_target<Payload> pointer_target(Payload** pointer) const { return {m_index, nullptr, pointer}; }
+
+private:
+    static ade_native_function payload_destructor()
+    {
+        return std::is_trivially_destructible<Payload>::value ? nullptr : &ade_obj_destructor<Payload>;
+    }
 };
 
 class ade_function_registrar : public ade_registrar {

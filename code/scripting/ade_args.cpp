@@ -333,6 +333,20 @@ void* ade_args_object_payload(lua_State* L, const ade_args_read_state& state, ch
     return nullptr;
 }
 
+void* ade_destructor_payload(lua_State* L, std::size_t payload_size)
+{
+    const auto* type = static_cast<const ade_object_type*>(lua_touserdata(L, lua_upvalueindex(3)));
+    if (type == nullptr) {
+        return nullptr;
+    }
+    ade_args_read_state state;
+    if (!ade_args_read_begin(L, "o", state)) {
+        return nullptr;
+    }
+    bool ok = false;
+    return ade_args_object_payload(L, state, 'o', type->index(), payload_size, ok);
+}
+
 // ---- Pushing ----
 
 char ade_args_push_next(lua_State* L, int& count, const char*& fmt)

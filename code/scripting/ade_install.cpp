@@ -198,9 +198,11 @@ int ade_table_entry::SetTable(lua_State* L, int members, int meta)
         }
     }
 
-    // 3. Only entries with members get a metatable.
+    // 3. Only entries with members get a metatable, and types whose values
+    // need releasing: their "__gc" lives there.
     const bool has_base = base_type_index != ADE_NO_INDEX;
-    if (child_indices.empty() && (!has_base || registry.entry(base_type_index).child_count() == 0)) {
+    if (child_indices.empty() && destructor == nullptr &&
+        (!has_base || registry.entry(base_type_index).child_count() == 0)) {
         lua_settop(L, start_top);
         return 1;
     }

@@ -4,16 +4,19 @@
 #include "scripting/scripting.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace scripting {
 
 namespace {
 
 struct hook_registry {
+    // Hooks declared without an id are numbered after the highest built-in id.
     int last_hook_id = 45;
-    std::vector<HookBase*> hooks;
+    std::vector<HookBase*> _hooks;
 };
 
+// Created on first use, so hooks may be declared from any static initialiser.
 hook_registry& hook_registry_instance()
 {
     static hook_registry registry;
@@ -22,28 +25,33 @@ hook_registry& hook_registry_instance()
 
 } // namespace
 
-HookBase::HookBase(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters,
-    int id)
+HookBase::HookBase(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id)
     : hook_name(std::move(name)), hook_description(std::move(description)), hook_parameters(std::move(parameters))
 {
     hook_registry& registry = hook_registry_instance();
-    Assertion(std::find_if(registry.hooks.begin(), registry.hooks.end(),
-                  [this](const HookBase* hook) { return hook->getHookName() == hook_name; }) == registry.hooks.end(),
+    Assertion(std::find_if(registry._hooks.begin(), registry._hooks.end(),
+                  [this](const HookBase* hook) { return hook->getHookName() == hook_name; }) == registry._hooks.end(),
         "Hook '%s' already exists!", hook_name.c_str());
-    if (id < 0) {
-        hook_id = ++registry.last_hook_id;
-    } else {
-        hook_id = id;
+    hook_id = id < 0 ? ++registry.last_hook_id : id;
+    registry._hooks.push_back(this);
+}
+
+bool HookBase::hasParameter(const char* name) const
+{
+    if (name == nullptr) {
+        return false;
     }
-    registry.hooks.push_back(this);
+    return std::any_of(hook_parameters.begin(), hook_parameters.end(), [name](const hook_parameter_doc& parameter) {
+        return parameter.name != nullptr && std::strcmp(parameter.name, name) == 0;
+    });
 }
 
 const std::vector<HookBase*>& HookBase::getAllHooks()
 {
-    return hook_registry_instance().hooks;
+    return hook_registry_instance()._hooks;
 }
 
-Hook::Hook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id)
+Hook::Hook(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id)
     : HookBase(std::move(name), std::move(description), std::move(parameters), id)
 {
 }
@@ -54,11 +62,12 @@ std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string descript
 }
 
 std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string description,
-    std::vector<HookVariableDocumentation> parameters, int id)
+    std::vector<hook_parameter_doc> parameters, int id)
 {
-    // The constructor is protected, so make_shared cannot reach it.
+    // The constructor is protected, so make_shared (one allocation for the
+    // hook and its control block) reaches it through a local subclass.
     struct enabler : Hook {
-        enabler(std::string n, std::string d, std::vector<HookVariableDocumentation> p, int i)
+        enabler(std::string n, std::string d, std::vector<hook_parameter_doc> p, int i)
             : Hook(std::move(n), std::move(d), std::move(p), i)
         {
         }
@@ -68,20 +77,20 @@ std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string descript
 
 void Hook::run(object* objp) const
 {
-    Script_system.run_conditional_hooks(getHookIdentifier(), objp);
+    The_script_state.run_conditional_hooks(getHookIdentifier(), objp);
 }
 
 OverridableHook::OverridableHook(std::string name, std::string description,
-    std::vector<HookVariableDocumentation> parameters, int id)
+    std::vector<hook_parameter_doc> parameters, int id)
     : Hook(std::move(name), std::move(description), std::move(parameters), id)
 {
 }
 
 std::shared_ptr<OverridableHook> OverridableHook::create_shared(std::string name, std::string description,
-    std::vector<HookVariableDocumentation> parameters, int id)
+    std::vector<hook_parameter_doc> parameters, int id)
 {
     struct enabler : OverridableHook {
-        enabler(std::string n, std::string d, std::vector<HookVariableDocumentation> p, int i)
+        enabler(std::string n, std::string d, std::vector<hook_parameter_doc> p, int i)
             : OverridableHook(std::move(n), std::move(d), std::move(p), i)
         {
         }
@@ -95,3 +104,13 @@ bool OverridableHook::is_overridden(object* objp) const
 }
 
 } // namespace scripting
+
+BuiltinHook::BuiltinHook(std::string name, int id) : scripting::HookBase(std::move(name), std::string(), {}, id) {}
+
+std::shared_ptr<BuiltinHook> BuiltinHook::create_shared(std::string name, int id)
+{
+    struct enabler : BuiltinHook {
+        enabler(std::string n, int i) : BuiltinHook(std::move(n), i) {}
+    };
+    return std::make_shared<enabler>(std::move(name), id);
+}

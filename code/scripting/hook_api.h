@@ -3,6 +3,8 @@
 // lists them in construction order for the scripting tables to find by name.
 #pragma once
 
+#include "scripting/ade_doc.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,13 +13,6 @@
 class object;
 
 namespace scripting {
-
-// A hook variable as the documentation lists it: name, type and meaning.
-struct HookVariableDocumentation {
-    std::string name;
-    std::string type;
-    std::string description;
-};
 
 class HookBase {
 public:
@@ -29,20 +24,26 @@ public:
 
     const std::string& getHookName() const { return hook_name; }
     const std::string& getHookDescription() const { return hook_description; }
-    const std::vector<HookVariableDocumentation>& getParameters() const { return hook_parameters; }
+    // The values the hook hands to its scripts, in declaration order.
+    const std::vector<hook_parameter_doc>& getHookParameters() const { return hook_parameters; }
     int getHookIdentifier() const { return hook_id; }
+    // Whether a parameter has exactly that name.
+    bool hasParameter(const char* name) const;
 
-    // Every hook constructed so far, in construction order (not owned).
+    // Every hook constructed so far, in construction order (not owned). Hooks
+    // are never removed: a hook object lives as long as the program.
     static const std::vector<HookBase*>& getAllHooks();
 
 protected:
-    // A negative id takes the next free number above the built-in ones.
-    HookBase(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id);
+    // Registers the hook. A non-negative id is kept; a negative one takes the
+    // next number above the built-in hooks' (46, 47, ...). A name that is
+    // already registered is a program error.
+    HookBase(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id);
 
 private:
     std::string hook_name;
     std::string hook_description;
-    std::vector<HookVariableDocumentation> hook_parameters;
+    std::vector<hook_parameter_doc> hook_parameters;
     int hook_id = 0;
 };
 
@@ -50,7 +51,7 @@ class Hook : public HookBase {
 public:
     static std::shared_ptr<Hook> create_shared(std::string name, std::string description, int id = -1);
     static std::shared_ptr<Hook> create_shared(std::string name, std::string description,
-        std::vector<HookVariableDocumentation> parameters, int id = -1);
+        std::vector<hook_parameter_doc> parameters, int id = -1);
 
     bool is_overridable() const override { return false; }
 
@@ -58,7 +59,7 @@ public:
     void run(object* objp = nullptr) const;
 
 protected:
-    Hook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters, int id);
+    Hook(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id);
 };
 
 // A hook whose scripts may take the engine's place: the engine asks
@@ -66,7 +67,7 @@ protected:
 class OverridableHook : public Hook {
 public:
     static std::shared_ptr<OverridableHook> create_shared(std::string name, std::string description,
-        std::vector<HookVariableDocumentation> parameters, int id = -1);
+        std::vector<hook_parameter_doc> parameters, int id = -1);
 
     bool is_overridable() const override { return true; }
 
@@ -79,11 +80,23 @@ public:
     void set_override_condition(std::function<bool(object*)> condition) { m_override = std::move(condition); }
 
 protected:
-    OverridableHook(std::string name, std::string description, std::vector<HookVariableDocumentation> parameters,
-        int id);
+    OverridableHook(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id);
 
 private:
     std::function<bool(object*)> m_override;
 };
 
 } // namespace scripting
+
+// One of the hooks the script system itself declares: a name and a fixed id
+// (the action number its conditional hooks are filed under), no description
+// and no parameters. Scripts may override each of them.
+class BuiltinHook : public scripting::HookBase {
+public:
+    static std::shared_ptr<BuiltinHook> create_shared(std::string name, int id);
+
+    bool is_overridable() const override { return true; }
+
+protected:
+    BuiltinHook(std::string name, int id);
+};

@@ -1,92 +1,320 @@
+// The script system object: its Lua state from creation to tear-down, the
+// hooks it declares itself, init functions and the bitmap cache.
 #include "scripting/scripting.h"
 
-#include "globalincs/pstypes.h"
+#include "scripting/ade.h"
+#include "scripting/ade_services.h"
+#include "scripting/hook_api.h"
+#include "scripting/lua/LuaException.h"
+#include "scripting/lua/LuaUtil.h"
+#include "scripting/scripting_local.h"
+
+#include "cfile/cfile.h"
+#include "def_files/def_files.h"
+#include "mod_table/mod_table.h"
+#include "osapi/dialogs.h"
+#include "parse/string_utils.h"
 
 #include <lua.hpp>
 
-ScriptState Script_system;
+#include <cstdlib>
+#include <cstring>
+
+ScriptState The_script_state("MV2_Open Scripting");
 long long Script_frame_value = 0;
 
-void ScriptState::push_hook_reference(const char* name)
+namespace {
+
+const char Script_state_key[] = "QRT_ScriptState";
+const char Default_script_name[] = "cfile_require.lua";
+
+// The hooks the script system declares, in this order, each with the action
+// number its conditional hooks are filed under.
+const std::vector<std::shared_ptr<BuiltinHook>> Script_builtin_hooks = {
+    BuiltinHook::create_shared("On Game Init", CHA_GAMEINIT),
+    BuiltinHook::create_shared("On Splash Screen", CHA_SPLASHSCREEN),
+    BuiltinHook::create_shared("On State Start", CHA_ONSTATESTART),
+    BuiltinHook::create_shared("On Action", CHA_ONACTION),
+    BuiltinHook::create_shared("On Action Stopped", CHA_ONACTIONSTOPPED),
+    BuiltinHook::create_shared("On Key Pressed", CHA_KEYPRESSED),
+    BuiltinHook::create_shared("On Key Released", CHA_KEYRELEASED),
+    BuiltinHook::create_shared("On Mouse Moved", CHA_MOUSEMOVED),
+    BuiltinHook::create_shared("On Mouse Pressed", CHA_MOUSEPRESSED),
+    BuiltinHook::create_shared("On Mouse Released", CHA_MOUSERELEASED),
+    BuiltinHook::create_shared("On State End", CHA_ONSTATEEND),
+    BuiltinHook::create_shared("On Mission Start", CHA_MISSIONSTART),
+    BuiltinHook::create_shared("On HUD Draw", CHA_HUDDRAW),
+    BuiltinHook::create_shared("On Ship Collision", CHA_COLLIDESHIP),
+    BuiltinHook::create_shared("On Weapon Collision", CHA_COLLIDEWEAPON),
+    BuiltinHook::create_shared("On Debris Collision", CHA_COLLIDEDEBRIS),
+    BuiltinHook::create_shared("On Asteroid Collision", CHA_COLLIDEASTEROID),
+    BuiltinHook::create_shared("On Object Render", CHA_OBJECTRENDER),
+    BuiltinHook::create_shared("On Death", CHA_DEATH),
+    BuiltinHook::create_shared("On Mission End", CHA_MISSIONEND),
+    BuiltinHook::create_shared("On Weapon Delete", CHA_ONWEAPONDELETE),
+    BuiltinHook::create_shared("On Weapon Equipped", CHA_ONWEAPONEQUIPPED),
+    BuiltinHook::create_shared("On Weapon Fired", CHA_ONWEAPONFIRED),
+    BuiltinHook::create_shared("On Weapon Selected", CHA_ONWEAPONSELECTED),
+    BuiltinHook::create_shared("On Weapon Deselected", CHA_ONWEAPONDESELECTED),
+    BuiltinHook::create_shared("On Gameplay Start", CHA_GAMEPLAYSTART),
+    BuiltinHook::create_shared("On Turret Fired", CHA_ONTURRETFIRED),
+    BuiltinHook::create_shared("On Primary Fire", CHA_ONPRIMARYFIRE),
+    BuiltinHook::create_shared("On Secondary Fire", CHA_ONSECONDARYFIRE),
+    BuiltinHook::create_shared("On Ship Arrive", CHA_ONSHIPARRIVE),
+    BuiltinHook::create_shared("On Beam Collision", CHA_COLLIDEBEAM),
+    BuiltinHook::create_shared("On Afterburner Engage", CHA_AFTERBURNERSTART),
+    BuiltinHook::create_shared("On Afterburner Stop", CHA_AFTERBURNEREND),
+    BuiltinHook::create_shared("On Beam Fire", CHA_BEAMFIRE),
+    BuiltinHook::create_shared("On Simulation", CHA_SIMULATION),
+    BuiltinHook::create_shared("On Load Screen", CHA_LOADSCREEN),
+    BuiltinHook::create_shared("On Campaign Mission Accept", CHA_CAMPAIGNMISSIONACCEPT),
+    BuiltinHook::create_shared("On Ship Depart", CHA_ONSHIPDEPART),
+    BuiltinHook::create_shared("On Weapon Created", CHA_ONWEAPONCREATED),
+    BuiltinHook::create_shared("On Waypoints Done", CHA_ONWAYPOINTSDONE),
+    BuiltinHook::create_shared("On Subsystem Destroyed", CHA_ONSUBSYSTEMDESTROYED),
+    BuiltinHook::create_shared("On Goals Cleared", CHA_ONGOALSCLEARED),
+    BuiltinHook::create_shared("On Briefing Stage", CHA_ONBRIEFSTAGE),
+};
+
+// Lua's allocator: a request of size 0 frees; a failed reallocation is
+// reported as running out of memory.
+void* script_lua_allocate(void*, void* block, std::size_t, std::size_t size)
 {
-    // luaL_ref pops the value pushed by the caller.
-    const int ref = luaL_ref(m_lua, LUA_REGISTRYINDEX);
-    hook_variable_map[name].push_back(ref);
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return mem_realloc_checked(block, size);
 }
 
-void ScriptState::set_hook_variable(const char* name, char format, const char* value)
+void set_field_nil(lua_State* L, int table, const char* field)
 {
-    Assertion(format == 's', "Hook variable '%s' given a text with format '%c'", name, format);
-    if (m_lua == nullptr) {
-        return;
-    }
-    lua_pushstring(m_lua, value != nullptr ? value : "");
-    push_hook_reference(name);
+    lua_pushnil(L);
+    lua_setfield(L, table, field);
 }
 
-void ScriptState::set_hook_variable(const char* name, char format, int value)
+// Scripts may not start programs or load native code, and may not remove or
+// rename files through the os library. What stays of "package" is the preload
+// table and the search for Lua files; "debug" stays for the error reports'
+// traceback.
+void script_restrict_libraries(lua_State* L)
 {
-    Assertion(format == 'i', "Hook variable '%s' given an integer with format '%c'", name, format);
-    if (m_lua == nullptr) {
-        return;
+    lua_getglobal(L, "os");
+    if (lua_istable(L, -1)) {
+        const int os = lua_gettop(L);
+        set_field_nil(L, os, "execute");
+        set_field_nil(L, os, "remove");
+        set_field_nil(L, os, "rename");
     }
-    lua_pushinteger(m_lua, value);
-    push_hook_reference(name);
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "io");
+    if (lua_istable(L, -1)) {
+        set_field_nil(L, lua_gettop(L), "popen");
+    }
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        const int package = lua_gettop(L);
+        set_field_nil(L, package, "loadlib");
+        lua_getfield(L, package, "loaders");
+        if (lua_istable(L, -1)) {
+            // Searchers 3 and 4 load C libraries; searchers 1 and 2 (preload,
+            // Lua files) stay.
+            const int loaders = lua_gettop(L);
+            for (int i = static_cast<int>(lua_objlen(L, loaders)); i > 2; --i) {
+                lua_pushnil(L);
+                lua_rawseti(L, loaders, i);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
-void ScriptState::push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects)
+void script_install_enumerations(lua_State* L)
 {
-    if (m_lua == nullptr) {
+    if (Ade_services.enumerations == nullptr || Ade_services.push_enumeration == nullptr) {
         return;
     }
-    for (const auto& entry : objects) {
-        // Every name gets a value, so that popping the names stays balanced.
-        lua_pushnil(m_lua);
-        push_hook_reference(entry.first);
+    for (std::size_t i = 0; i < Ade_services.enumeration_count; ++i) {
+        const ade_enumeration_def& def = Ade_services.enumerations[i];
+        Ade_services.push_enumeration(L, def.value, true);
+        lua_setglobal(L, def.name);
     }
 }
 
-void ScriptState::set_hitpos_hook_variable(const vec3d& position)
+} // namespace
+
+bool script_function::is_valid() const
 {
-    (void)position;
-    if (m_lua == nullptr) {
-        return;
-    }
-    // Scripts have no vector type yet: the variable holds nil.
-    lua_pushnil(m_lua);
-    push_hook_reference("Hitpos");
+    return function.has_reference();
 }
 
-void ScriptState::set_hook_variable(const char* name, const ship_subsys_handle& subsystem)
+int hook_variable_count(const hook_variable_map& variables)
 {
-    (void)subsystem;
-    if (m_lua == nullptr) {
-        return;
+    int count = 0;
+    for (const auto& entry : variables) {
+        if (!entry.second.empty()) {
+            ++count;
+        }
     }
-    // Scripts have no subsystem type yet: the variable holds nil.
-    lua_pushnil(m_lua);
-    push_hook_reference(name);
+    return count;
 }
 
-void ScriptState::pop_hook_variable(const char* name)
+ScriptState::ScriptState(const char* name)
 {
-    if (m_lua == nullptr) {
-        return;
+    if (name != nullptr) {
+        std::strncpy(m_name, name, sizeof(m_name) - 1);
     }
-    auto it = hook_variable_map.find(name);
-    if (it == hook_variable_map.end() || it->second.empty()) {
-        return;
-    }
-    luaL_unref(m_lua, LUA_REGISTRYINDEX, it->second.back());
-    // The empty stack stays behind, as the hooks expect.
-    it->second.pop_back();
+    m_name[sizeof(m_name) - 1] = '\0';
 }
 
-void ScriptState::pop_hook_variables(std::initializer_list<const char*> names)
+ScriptState::~ScriptState()
 {
-    for (const char* name : names) {
-        pop_hook_variable(name);
+    clear();
+}
+
+bool ScriptState::create_lua_state()
+{
+    log_printf("LUA: Opening LUA state...\n");
+    lua_State* L = lua_newstate(&script_lua_allocate, nullptr);
+    if (L == nullptr) {
+        report_warning(LOCATION, "Could not initialize Lua");
+        return false;
     }
+
+    log_printf("LUA: Initializing base Lua libraries...\n");
+    luaL_openlibs(L);
+    luacpp::init_main_thread(L);
+    lua_pushlightuserdata(L, this);
+    lua_setfield(L, LUA_REGISTRYINDEX, Script_state_key);
+    script_restrict_libraries(L);
+
+    log_printf("LUA: Beginning ADE initialization\n");
+    ade_install_entries(L);
+
+    log_printf("ADE: Initializing enumeration constants...\n");
+    script_install_enumerations(L);
+
+    log_printf("ADE: Assigning Lua session...\n");
+    set_lua_state(L);
+
+    log_printf("ADE: Loading default scripts...\n");
+    load_default_script(L);
+    return true;
+}
+
+void ScriptState::load_default_script(lua_State* L)
+{
+    QRT_string source;
+    QRT_string chunk_name;
+    if (Enable_external_default_scripts && cfile_exists_unpacked(Default_script_name, CF_TYPE_SCRIPTS)) {
+        cfile_stream* cfp = cfile_open(LOCATION, Default_script_name, "rb", CFILE_NORMAL, CF_TYPE_SCRIPTS);
+        if (cfp == nullptr) {
+            // The file was listed but cannot be read: the built-in text serves.
+            report_warning(LOCATION, "Failed to open default file '%s'; the built-in one is used instead.",
+                Default_script_name);
+        } else {
+            source = script_read_open_file(cfp);
+            cfile_close(cfp);
+            chunk_name = Default_script_name;
+        }
+    }
+    if (chunk_name.empty()) {
+        const builtin_file file = builtin_file_lookup(Default_script_name);
+        if (file.contents != nullptr) {
+            source.assign(reinterpret_cast<const char*>(file.contents), file.size);
+        }
+        chunk_name = QRT_string("default ") + Default_script_name;
+    }
+
+    try {
+        script_compile(L, source, chunk_name).invoke(L);
+    } catch (const luacpp::LuaException& e) {
+        report_lua_error(L, "Error while loading default script: %s", e.what());
+    }
+}
+
+void ScriptState::close_lua_state()
+{
+    // Every reference into the state goes before the state does.
+    m_hook_variables.clear();
+    m_init_functions.clear();
+    if (m_lua != nullptr) {
+        for (const auto& callback : m_state_destroy_callbacks) {
+            callback(m_lua);
+        }
+        lua_close(m_lua);
+        m_lua = nullptr;
+    }
+}
+
+void ScriptState::set_lua_state(lua_State* L)
+{
+    if (m_lua != L) {
+        close_lua_state();
+    }
+    m_lua = L;
+    if (L != nullptr) {
+        m_languages |= SC_LUA;
+    } else {
+        m_languages &= ~SC_LUA;
+    }
+}
+
+ScriptState* ScriptState::from_lua_state(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, Script_state_key);
+    Assertion(lua_islightuserdata(L, -1), "Function called for Lua state that is not properly set up!");
+    auto* state = static_cast<ScriptState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return state;
+}
+
+void ScriptState::add_init_function(script_function function)
+{
+    m_init_functions.push_back(std::move(function));
+}
+
+void ScriptState::run_init_functions()
+{
+    // Taken out first, so that a function which adds another (or clears the
+    // state) does not change the list being walked.
+    std::vector<script_function> functions;
+    functions.swap(m_init_functions);
+    for (const script_function& function : functions) {
+        if (!function.is_valid()) {
+            continue;
+        }
+        try {
+            function.function.invoke(function.function.get_state());
+        } catch (const luacpp::LuaException&) {
+            // Its error handler has reported it; the next one runs.
+        }
+    }
+}
+
+int ScriptState::load_bitmap(const char* name)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    for (const script_image& image : m_images) {
+        if (stricmp_ascii(image.fname.c_str(), name) == 0) {
+            return image.handle;
+        }
+    }
+    const int handle = Ade_services.load_bitmap != nullptr ? Ade_services.load_bitmap(name) : -1;
+    if (handle < 0) {
+        return handle;
+    }
+    script_image image;
+    image.fname = name;
+    image.handle = handle;
+    m_images.push_back(std::move(image));
+    return handle;
 }
 
 int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
@@ -104,7 +332,7 @@ int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
 
 bool ScriptState::conditional_hook_overrides(int action, object* objp) const
 {
-    for (const override_condition& condition : override_conditions) {
+    for (const override_condition& condition : m_override_conditions) {
         if (condition(action, objp)) {
             return true;
         }
@@ -114,97 +342,22 @@ bool ScriptState::conditional_hook_overrides(int action, object* objp) const
 
 void ScriptState::add_override_condition(override_condition condition)
 {
-    override_conditions.push_back(std::move(condition));
+    m_override_conditions.push_back(std::move(condition));
 }
 
 void ScriptState::clear_override_conditions()
 {
-    override_conditions.clear();
+    m_override_conditions.clear();
 }
 
 void ScriptState::on_state_destroy(state_destroy_callback callback)
 {
-    state_destroy_callbacks.push_back(std::move(callback));
+    m_state_destroy_callbacks.push_back(std::move(callback));
 }
 
 void ScriptState::clear()
 {
-    if (m_lua != nullptr) {
-        for (const auto& entry : hook_variable_map) {
-            for (int ref : entry.second) {
-                luaL_unref(m_lua, LUA_REGISTRYINDEX, ref);
-            }
-        }
-    }
-    hook_variable_map.clear();
-    if (m_lua == nullptr) {
-        return;
-    }
-    for (const auto& callback : state_destroy_callbacks) {
-        callback(m_lua);
-    }
-    m_lua = nullptr;
-}
-
-namespace {
-
-// The script a text stands for, or false when the text is refused.
-bool script_code_of(const char* text, std::string& code)
-{
-    if (text == nullptr || text[0] == '{') {
-        return false;
-    }
-    code = text;
-    if (!code.empty() && code[0] == '[') {
-        if (code.size() < 2 || code.back() != ']') {
-            return false;
-        }
-        code = code.substr(1, code.size() - 2);
-    }
-    return true;
-}
-
-bool run_script_code(const std::string& code, const char* text, const char* chunk_name, script_value* result)
-{
-    lua_State* L = Script_system.lua_session();
-    if (L == nullptr) {
-        return false;
-    }
-    const std::string name = chunk_name != nullptr ? std::string(chunk_name) : std::string("String: ") + text;
-    const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0 ||
-        lua_pcall(L, 0, result != nullptr ? 1 : 0, 0) != 0) {
-        log_printf_category("scripting", "Script '%s' failed: %s\n", name.c_str(),
-                            lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
-        lua_settop(L, top);
-        return false;
-    }
-    if (result != nullptr) {
-        *result = script_value();
-        if (lua_type(L, -1) == LUA_TNUMBER) {
-            result->present = true;
-            result->is_number = true;
-            result->number = lua_tonumber(L, -1);
-        } else if (lua_type(L, -1) == LUA_TSTRING) {
-            result->present = true;
-            result->text = lua_tostring(L, -1);
-        }
-    }
-    lua_settop(L, top);
-    return true;
-}
-
-} // namespace
-
-bool script_eval_text(const char* text, const char* chunk_name)
-{
-    std::string code;
-    return script_code_of(text, code) && run_script_code(code, text, chunk_name, nullptr);
-}
-
-bool script_eval_text_with_result(const char* text, script_value& result, const char* chunk_name)
-{
-    result = script_value();
-    std::string code;
-    return script_code_of(text, code) && run_script_code("return " + code, text, chunk_name, &result);
+    close_lua_state();
+    m_name[0] = '\0';
+    m_languages = 0;
 }

@@ -1,11 +1,17 @@
-// The scripting state that engine code runs script hooks through: hook
-// variables handed to the scripts of a hook, and the conditional hooks run for
-// an action. Without a Lua state every operation does nothing.
+// The script system: the one Lua state the engine runs scripts in, with what
+// lives as long as it (init functions, hook variables, bitmaps loaded for
+// scripts, the callbacks run before it closes), the hooks the system declares
+// itself, and the pieces of script code read from tables and Lua files.
+// Main thread only. Without a Lua state every hook operation does nothing.
 #pragma once
+
+#include "scripting/lua/LuaFunction.h"
+
+#include "globalincs/pstypes.h"
 
 #include <functional>
 #include <initializer_list>
-#include <string>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,58 +21,167 @@ class object;
 struct ship_subsys_handle;
 struct vec3d;
 
-// Action numbers of the conditional hooks that the input layer, the
-// mission's arrivals, the ships, the weapons in flight, the AI and the
-// campaign run.
+namespace luacpp {
+class UniqueLuaReference;
+} // namespace luacpp
+
+// Action numbers under which conditional hooks are filed and fired: the ids
+// of the built-in hooks, and 1 for "On Frame", which the graphics front end
+// declares. 32 and 33 are not used.
 enum conditional_hook_action : int {
-    CHA_DEATH = 0,
-    CHA_COLLIDESHIP = 2,   // "On Ship Collision"
-    CHA_COLLIDEWEAPON = 3, // "On Weapon Collision"
-    CHA_COLLIDEDEBRIS = 4,
-    CHA_COLLIDEASTEROID = 5,
-    CHA_MOUSEMOVED = 12,
-    CHA_MOUSEPRESSED = 13,
-    CHA_MOUSERELEASED = 14,
-    CHA_KEYPRESSED = 15,
-    CHA_KEYRELEASED = 16,
-    CHA_ONWEAPONDELETE = 19,
-    CHA_ONTURRETFIRED = 25, // "On Turret Fired"
-    CHA_ONSHIPARRIVE = 28,
-    CHA_ONWEAPONCREATED = 41,
-    CHA_ONSUBSYSTEMDESTROYED = 43,
-    CHA_ONGOALSCLEARED = 44,
-    CHA_COLLIDEBEAM = 45,
+    CHA_DEATH = 0,                  // "On Death"
+    CHA_ONFRAME = 1,                // "On Frame"
+    CHA_COLLIDESHIP = 2,            // "On Ship Collision"
+    CHA_COLLIDEWEAPON = 3,          // "On Weapon Collision"
+    CHA_COLLIDEDEBRIS = 4,          // "On Debris Collision"
+    CHA_COLLIDEASTEROID = 5,        // "On Asteroid Collision"
+    CHA_HUDDRAW = 6,                // "On HUD Draw"
+    CHA_OBJECTRENDER = 7,           // "On Object Render"
+    CHA_SPLASHSCREEN = 8,           // "On Splash Screen"
+    CHA_GAMEINIT = 9,               // "On Game Init"
+    CHA_MISSIONSTART = 10,          // "On Mission Start"
+    CHA_MISSIONEND = 11,            // "On Mission End"
+    CHA_MOUSEMOVED = 12,            // "On Mouse Moved"
+    CHA_MOUSEPRESSED = 13,          // "On Mouse Pressed"
+    CHA_MOUSERELEASED = 14,         // "On Mouse Released"
+    CHA_KEYPRESSED = 15,            // "On Key Pressed"
+    CHA_KEYRELEASED = 16,           // "On Key Released"
+    CHA_ONSTATESTART = 17,          // "On State Start"
+    CHA_ONSTATEEND = 18,            // "On State End"
+    CHA_ONWEAPONDELETE = 19,        // "On Weapon Delete"
+    CHA_ONWEAPONEQUIPPED = 20,      // "On Weapon Equipped"
+    CHA_ONWEAPONFIRED = 21,         // "On Weapon Fired"
+    CHA_ONWEAPONSELECTED = 22,      // "On Weapon Selected"
+    CHA_ONWEAPONDESELECTED = 23,    // "On Weapon Deselected"
+    CHA_GAMEPLAYSTART = 24,         // "On Gameplay Start"
+    CHA_ONTURRETFIRED = 25,         // "On Turret Fired"
+    CHA_ONPRIMARYFIRE = 26,         // "On Primary Fire"
+    CHA_ONSECONDARYFIRE = 27,       // "On Secondary Fire"
+    CHA_ONSHIPARRIVE = 28,          // "On Ship Arrive"
+    CHA_COLLIDEBEAM = 29,           // "On Beam Collision"
+    CHA_ONACTION = 30,              // "On Action"
+    CHA_ONACTIONSTOPPED = 31,       // "On Action Stopped"
+    CHA_AFTERBURNERSTART = 34,      // "On Afterburner Engage"
+    CHA_AFTERBURNEREND = 35,        // "On Afterburner Stop"
+    CHA_BEAMFIRE = 36,              // "On Beam Fire"
+    CHA_SIMULATION = 37,            // "On Simulation"
+    CHA_LOADSCREEN = 38,            // "On Load Screen"
     CHA_CAMPAIGNMISSIONACCEPT = 39, // "On Campaign Mission Accept"
+    CHA_ONSHIPDEPART = 40,          // "On Ship Depart"
+    CHA_ONWEAPONCREATED = 41,       // "On Weapon Created"
+    CHA_ONWAYPOINTSDONE = 42,       // "On Waypoints Done"
+    CHA_ONSUBSYSTEMDESTROYED = 43,  // "On Subsystem Destroyed"
+    CHA_ONGOALSCLEARED = 44,        // "On Goals Cleared"
+    CHA_ONBRIEFSTAGE = 45,          // "On Briefing Stage"
 };
+
+// Languages of script code; bit 0 of ScriptState's language set is Lua.
+constexpr int SC_NONE = 0;
+constexpr int SC_LUA = 1;
+
+// A compiled piece of script code. The function is empty when compiling
+// failed or nothing was given; only valid functions are ever called.
+struct script_function {
+    // SC_NONE until reading its code begins, then SC_LUA.
+    int language = SC_NONE;
+    luacpp::LuaFunction function;
+
+    // Holds a reference into a Lua state.
+    bool is_valid() const;
+};
+
+// The code attached to one action: the function that may override the
+// engine's default behaviour, then the hook function itself.
+struct script_hook {
+    script_function override_function;
+    script_function hook_function;
+
+    // The override function alone does not make a hook set.
+    bool is_set() const { return hook_function.is_valid(); }
+};
+
+// A bitmap loaded for scripts, by the name it was asked for.
+struct script_image {
+    QRT_string fname;
+    int handle = -1;
+};
+
+// Hook variable name -> its values, the current one last. A reference keeps
+// its value alive in the Lua registry until the last holder drops it.
+using hook_variable_map =
+    std::unordered_map<QRT_string, std::vector<std::shared_ptr<luacpp::UniqueLuaReference>>>;
+
+// The number of hook variables scripts can read: names holding at least one
+// value, each counted once.
+int hook_variable_count(const hook_variable_map& variables);
 
 class ScriptState {
 public:
-    // The Lua state is not owned; null means scripting is not running.
-    explicit ScriptState(lua_State* L = nullptr) : m_lua(L) {}
+    // The name is cut to 31 characters.
+    explicit ScriptState(const char* name);
+    // Runs clear(): the destroy callbacks run and the Lua state closes.
+    ~ScriptState();
     ScriptState(const ScriptState&) = delete;
     ScriptState& operator=(const ScriptState&) = delete;
 
-    lua_State* lua_session() const { return m_lua; }
-    // Takes up a Lua state (not owned) once scripting starts; clear() lets go.
-    void set_lua_session(lua_State* L) { m_lua = L; }
+    // Opens the Lua state: standard libraries, registry keys, the scripting
+    // interface, the enumeration constants and the default script. False
+    // (after a warning) when Lua cannot give a state.
+    bool create_lua_state();
 
-    // Pushes a value onto the named variable's value stack: format 's' for a
-    // text, 'i' for an integer (the overload must match the format).
+    lua_State* get_lua_state() const { return m_lua; }
+    // Closes the current state, if any, as clear() does (references dropped,
+    // destroy callbacks run), and takes the new one, owned from now on; null
+    // leaves the system without Lua.
+    void set_lua_state(lua_State* L);
+    // The script system a state was created by. A state that did not come from
+    // create_lua_state is a program error.
+    static ScriptState* from_lua_state(lua_State* L);
+
+    const char* get_name() const { return m_name; }
+    int get_languages() const { return m_languages; }
+
+    // Functions run once at game initialisation.
+    void add_init_function(script_function function);
+    // Runs every init function in order, then forgets them all. A function
+    // that fails has been reported by its error handler; the others still run.
+    void run_init_functions();
+    std::size_t init_function_count() const { return m_init_functions.size(); }
+
+    // The bitmap handle for a name, loading it the first time; names compare
+    // without case. A failed load (negative result) is not kept.
+    int load_bitmap(const char* name);
+
+    // Compiles and runs a text of code: a text starting with "{" is refused,
+    // one starting with "[" must end with "]" and runs what lies between. The
+    // chunk name defaults to "String: " and the text. False when refused,
+    // without a state, or when the code fails (reported).
+    bool eval_string(const char* code, const char* chunk_name = nullptr);
+
+    // ---- Hook variables ----
+    // Pushes a value onto the named variable's stack under the one-character
+    // format ('s' a text, 'i' an integer, 'b' a boolean); format 0 sets
+    // nothing.
     void set_hook_variable(const char* name, char format, const char* value);
     void set_hook_variable(const char* name, char format, int value);
-    // Pushes each object onto its variable's value stack. Until scripts have
-    // an object handle type, the value pushed is nil.
+    void set_hook_variable(const char* name, char format, bool value);
+    // Pushes each object's handle onto its variable's stack (null gives the
+    // invalid object handle).
     void push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects);
-
-    // Pushes a position onto the "Hitpos" variable's value stack.
+    void set_hook_object(const char* name, object* objp);
+    // Pushes a position as a "vector" onto the "Hitpos" variable's stack.
     void set_hitpos_hook_variable(const vec3d& position);
-    // Pushes a subsystem onto the named variable's value stack.
+    // Pushes a subsystem onto the named variable's value stack. Until scripts
+    // have a subsystem type, the value pushed is nil.
     void set_hook_variable(const char* name, const ship_subsys_handle& subsystem);
-
-    // Removes the most recent value of the variable(s).
+    // Removes the most recent value of each variable; a name without a value
+    // is passed over.
     void pop_hook_variable(const char* name);
     void pop_hook_variables(std::initializer_list<const char*> names);
+    hook_variable_map& get_hook_variables() { return m_hook_variables; }
+    const hook_variable_map& get_hook_variables() const { return m_hook_variables; }
 
+    // ---- Conditional hooks ----
     // Runs the conditional-hook blocks whose conditions hold for the action and
     // returns how many ran; 0 without a Lua state.
     int run_conditional_hooks(int action, object* objp = nullptr, int more_data = 0);
@@ -80,50 +195,78 @@ public:
     void add_override_condition(override_condition condition);
     void clear_override_conditions();
 
+    // ---- Tear-down ----
     // Registers a callback that runs, in order of registration, just before
-    // the Lua state goes away; modules that keep references into the state
+    // the Lua state closes; modules that keep references into the state
     // (script functions, values) drop them there.
     using state_destroy_callback = std::function<void(lua_State*)>;
     void on_state_destroy(state_destroy_callback callback);
+    const std::vector<state_destroy_callback>& get_state_destroy_callbacks() const
+    {
+        return m_state_destroy_callbacks;
+    }
 
-    // Forgets the hook variables and, when a Lua state is set, runs every
-    // state-destroy callback with it and lets go of it. The callbacks stay
-    // registered. The state itself belongs to whoever created it.
+    // Drops the hook variables and the init functions, then, when a Lua state
+    // exists, runs every state-destroy callback with it and closes it; the
+    // name and the language set are emptied. Bitmaps and the callbacks stay.
     void clear();
 
-    // Variable name -> registry references of its values, the current value
-    // last. Hooks push before they run and pop afterwards.
-    std::unordered_map<std::string, std::vector<int>> hook_variable_map;
-
-    std::vector<state_destroy_callback> state_destroy_callbacks;
-    std::vector<override_condition> override_conditions;
-
 private:
-    void push_hook_reference(const char* name);
+    // Drops every reference into the state, runs the destroy callbacks and
+    // closes it.
+    void close_lua_state();
+    // Runs the default script "cfile_require.lua" in the new state.
+    void load_default_script(lua_State* L);
+    // Takes the value on top of the stack as the variable's newest value.
+    void push_top_as_hook_variable(const char* name);
 
-    lua_State* m_lua;
+    char m_name[32] = {};
+    int m_languages = 0;
+    lua_State* m_lua = nullptr;
+    std::vector<script_image> m_images;
+    std::vector<script_function> m_init_functions;
+    hook_variable_map m_hook_variables;
+    std::vector<state_destroy_callback> m_state_destroy_callbacks;
+    std::vector<override_condition> m_override_conditions;
 };
 
-// The program's scripting state. It holds no Lua state until scripting starts.
-extern ScriptState Script_system;
+// The program's script system. It holds no Lua state until scripting starts.
+extern ScriptState The_script_state;
 
 // Scripts' per-frame value: the frame end sets it back to 0 after the "On
 // Frame" hook ran.
 extern long long Script_frame_value;
+
+// ---- Script code ----
+
+// Reads one piece of code at the parse position and compiles it in the
+// script system's state: "[[file]]" (the file's whole content, from the
+// scripts folder), "[code]" (brackets nest; the code keeps the table's line
+// numbers) or the rest of the line as an expression whose value is returned.
+// Failures are reported and leave the function empty.
+void script_parse_function(script_function& function, const char* chunk_name);
+// Reads the hook function, then an optional "+Override:" and the override
+// function, named after the chunk name with " override" added. Without a
+// chunk name the code is named "script_parse() count %d" with the number of
+// calls so far.
+void script_parse(script_hook& hook, const char* chunk_name = nullptr);
+// Compiles a plain Lua file of the tables folder as an init function.
+void script_load_lua_file(const char* filename);
+// Runs a valid function without arguments; true also for one that is not
+// valid (nothing runs), false when it raised an error.
+bool run_script_function(const script_function& function);
+// Runs as run_script_function and reads the first result, when there is one,
+// as a boolean into *result (when given).
+bool script_call_returning_bool(const script_function& function, bool* result);
 
 // What a script returned: a number, a text or nothing.
 struct script_value {
     bool present = false;
     bool is_number = false;
     double number = 0.0;
-    std::string text;
+    QRT_string text;
 };
 
-// Runs a text as a script in Script_system's Lua state; false when there is
-// no state, or the text does not compile or fails. A text starting with "{",
-// or with "[" but not ending in "]", is refused; "[...]" runs what is inside.
-// The chunk name defaults to "String: " and the text.
-bool script_eval_text(const char* text, const char* chunk_name = nullptr);
-// The same with "return " put before the text; result receives what the
-// script gave.
+// As ScriptState::eval_string on the program's script system, with "return "
+// put before the code; result receives what the script gave.
 bool script_eval_text_with_result(const char* text, script_value& result, const char* chunk_name = nullptr);

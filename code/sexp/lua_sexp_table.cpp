@@ -210,5 +210,5 @@ void dynamic_sexp_init()
         dynamic_sexp_add(std::move(op));
     }
     parse_modular_table("*-sexp.tbm", parse_lua_sexp_table);
-    Script_system.on_state_destroy(drop_lua_on_state_destroy);
+    The_script_state.on_state_destroy(drop_lua_on_state_destroy);
 }

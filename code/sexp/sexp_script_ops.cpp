@@ -47,7 +47,7 @@ std::string script_value_text(const script_value& value)
 // Runs a multi-eval script on this machine, with a warning when it fails.
 void run_multi_eval_script(const std::string& script)
 {
-    if (!script_eval_text(script.c_str(), script.c_str())) {
+    if (!The_script_state.eval_string(script.c_str(), script.c_str())) {
         warn_script_failed(script.c_str());
     }
 }
@@ -91,13 +91,13 @@ int sexp_script_eval(int node, int kind, bool concatenate)
             for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
                 script += CTEXT(n);
             }
-            if (!script_eval_text(script.c_str())) {
+            if (!The_script_state.eval_string(script.c_str())) {
                 warn_script_failed(script.c_str());
             }
         } else {
             for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
                 const char* script = CTEXT(n);
-                if (!script_eval_text(script)) {
+                if (!The_script_state.eval_string(script)) {
                     warn_script_failed(script);
                 }
             }

@@ -236,9 +236,9 @@ int sexp_ship_create(int node)
     }
 
     mission_log_append_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr, -1);
-    Script_system.push_hook_objects({{"Ship", objp}, {"Parent", nullptr}});
-    Script_system.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
-    Script_system.pop_hook_variables({"Ship", "Parent"});
+    The_script_state.push_hook_objects({{"Ship", objp}, {"Parent", nullptr}});
+    The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+    The_script_state.pop_hook_variables({"Ship", "Parent"});
     return SEXP_TRUE;
 }
 

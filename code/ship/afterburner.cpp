@@ -21,9 +21,6 @@ namespace {
 
 using SF = Ship::Ship_Flags;
 
-constexpr int CHA_AFTERBURNERSTART = 34;
-constexpr int CHA_AFTERBURNEREND = 35;
-
 constexpr int SND_ABURN_ENGAGE = 21;
 constexpr int SND_ABURN_FAIL = 24;
 
@@ -133,9 +130,9 @@ void afterburner_engage(object* objp)
         }
     }
 
-    Script_system.push_hook_objects({{"Ship", objp}});
-    Script_system.run_conditional_hooks(CHA_AFTERBURNERSTART, objp);
-    Script_system.pop_hook_variable("Ship");
+    The_script_state.push_hook_objects({{"Ship", objp}});
+    The_script_state.run_conditional_hooks(CHA_AFTERBURNERSTART, objp);
+    The_script_state.pop_hook_variable("Ship");
 
     pi.flags |= Physics::Afterburner_latch;
 }
@@ -166,9 +163,9 @@ void afterburner_disengage(object* objp, bool released_by_player)
     }
 
     shipp->afterburner_stop_time = timer_milliseconds();
-    Script_system.push_hook_objects({{"Ship", objp}});
-    Script_system.run_conditional_hooks(CHA_AFTERBURNEREND, objp);
-    Script_system.pop_hook_variable("Ship");
+    The_script_state.push_hook_objects({{"Ship", objp}});
+    The_script_state.run_conditional_hooks(CHA_AFTERBURNEREND, objp);
+    The_script_state.pop_hook_variable("Ship");
 
     pi.flags &= ~Physics::Afterburner_on;
     model_anim_trigger_type(shipp, TRIGGER_TYPE_AFTERBURNER, ANIMATION_SUBTYPE_ALL, -1);

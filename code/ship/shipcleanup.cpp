@@ -27,9 +27,6 @@ std::vector<ship_type_count> Ship_type_counts;
 
 namespace {
 
-// Action number of the "On Ship Depart" conditional hooks.
-constexpr int CHA_ONSHIPDEPART = 40;
-
 bool cleanup_mode_is_known(int mode)
 {
     switch (mode) {
@@ -159,9 +156,9 @@ void ship_cleanup(int shipnum, int cleanup_mode)
 
     if (mode_is_departure(cleanup_mode) || cleanup_mode == SHIP_VANISHED ||
         cleanup_mode == SHIP_DEPARTED_REDALERT) {
-        Script_system.set_hook_variable("Method", 's', ship_cleanup_mode_name(cleanup_mode));
-        Script_system.run_conditional_hooks(CHA_ONSHIPDEPART, objp);
-        Script_system.pop_hook_variable("Method");
+        The_script_state.set_hook_variable("Method", 's', ship_cleanup_mode_name(cleanup_mode));
+        The_script_state.run_conditional_hooks(CHA_ONSHIPDEPART, objp);
+        The_script_state.pop_hook_variable("Method");
     }
 
     switch (cleanup_mode) {

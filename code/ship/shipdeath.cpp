@@ -392,7 +392,7 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
     }
     ship* shipp = &Ships[ship_objp->instance];
 
-    if (!Script_system.conditional_hook_overrides(CHA_DEATH, ship_objp)) {
+    if (!The_script_state.conditional_hook_overrides(CHA_DEATH, ship_objp)) {
         const bool player_ship = ship_objp->flags[Object::Object_Flags::Player_ship];
         if (player_ship && killer_objp != nullptr &&
             ((Game_mode & GM_NORMAL) || net_player_index_for_object(OBJ_INDEX(ship_objp)) >= 0) &&
@@ -454,14 +454,14 @@ void ship_start_death(object* ship_objp, object* killer_objp, const vec3d* hitpo
         }
     }
 
-    Script_system.push_hook_objects({{"Self", ship_objp}, {"Ship", ship_objp}, {"Killer", killer_objp}});
+    The_script_state.push_hook_objects({{"Self", ship_objp}, {"Ship", ship_objp}, {"Killer", killer_objp}});
     if (hitpos != nullptr) {
-        Script_system.set_hitpos_hook_variable(*hitpos);
+        The_script_state.set_hitpos_hook_variable(*hitpos);
     }
-    Script_system.run_conditional_hooks(CHA_DEATH, ship_objp);
-    Script_system.pop_hook_variables({"Self", "Ship", "Killer"});
+    The_script_state.run_conditional_hooks(CHA_DEATH, ship_objp);
+    The_script_state.pop_hook_variables({"Self", "Ship", "Killer"});
     if (hitpos != nullptr) {
-        Script_system.pop_hook_variable("Hitpos");
+        The_script_state.pop_hook_variable("Hitpos");
     }
 }
 

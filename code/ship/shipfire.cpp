@@ -44,11 +44,6 @@ namespace {
 using SF = Ship::Ship_Flags;
 using WIF = Weapon::Info_Flags;
 
-// Action numbers of the conditional hooks run when a ship fires.
-constexpr int CHA_ONWEAPONFIRED = 21;
-constexpr int CHA_ONPRIMARYFIRE = 26;
-constexpr int CHA_ONSECONDARYFIRE = 27;
-
 // Game sounds the firing code plays for the player.
 constexpr int SND_OUT_OF_MISSILES_OR_NO_LOCK = 26;
 constexpr int SND_SECONDARY_CYCLE = 3;
@@ -134,10 +129,10 @@ object* object_or_null(int objnum)
 // Sets "User" and "Target", runs the two hooks of a shot and removes them.
 void run_fire_hooks(object* objp, object* target, int second_action, int weapon_fired_extra)
 {
-    Script_system.push_hook_objects({{"User", objp}, {"Target", target}});
-    Script_system.run_conditional_hooks(CHA_ONWEAPONFIRED, objp, weapon_fired_extra);
-    Script_system.run_conditional_hooks(second_action, objp, 0);
-    Script_system.pop_hook_variables({"User", "Target"});
+    The_script_state.push_hook_objects({{"User", objp}, {"Target", target}});
+    The_script_state.run_conditional_hooks(CHA_ONWEAPONFIRED, objp, weapon_fired_extra);
+    The_script_state.run_conditional_hooks(second_action, objp, 0);
+    The_script_state.pop_hook_variables({"User", "Target"});
 }
 
 const polygon_model* model_of(const ship_info* sip)
@@ -1093,10 +1088,10 @@ bool ship_fire_countermeasure(object* objp, int scatter_seed)
     log_printf_category("Network", "Cmeasure created by %s\n", shipp->ship_name);
     play_3d(Weapon_info[static_cast<std::size_t>(shipp->current_cmeasure)].launch_snd, &pos);
 
-    Script_system.push_hook_objects({{"Ship", objp}, {"Countermeasure", cobjp}});
-    Script_system.set_hook_variable("CountermeasuresLeft", 'i', shipp->countermeasures_left);
+    The_script_state.push_hook_objects({{"Ship", objp}, {"Countermeasure", cobjp}});
+    The_script_state.set_hook_variable("CountermeasuresLeft", 'i', shipp->countermeasures_left);
     OnCountermeasureFireHook->run(objp);
-    Script_system.pop_hook_variables({"Ship", "Countermeasure", "CountermeasuresLeft"});
+    The_script_state.pop_hook_variables({"Ship", "Countermeasure", "CountermeasuresLeft"});
     if (Ship_countermeasure_hook_observer != nullptr) {
         Ship_countermeasure_hook_observer(objp, cobjp, shipp->countermeasures_left);
     }

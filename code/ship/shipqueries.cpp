@@ -774,7 +774,7 @@ void ship_destroy_instantly(object* ship_objp)
     ship_primary_stop_firing(ship_objp);
     ai_ship_destroyed(ship_objp);
     mission_log_append_entry(LOG_SELF_DESTRUCTED, Ships[shipnum].ship_name, nullptr, 0);
-    Script_system.run_conditional_hooks(CHA_DEATH, ship_objp);
+    The_script_state.run_conditional_hooks(CHA_DEATH, ship_objp);
     ship_objp->flags.set(Object::Object_Flags::Should_be_dead);
     ship_cleanup(shipnum, SHIP_DESTROYED);
 }

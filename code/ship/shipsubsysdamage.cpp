@@ -492,10 +492,10 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
         }
     }
 
-    Script_system.push_hook_objects({{"Ship", objp}});
-    Script_system.set_hook_variable("Subsystem", ship_subsys_handle(objp, objp->signature, ss));
-    Script_system.run_conditional_hooks(CHA_ONSUBSYSTEMDESTROYED, objp);
-    Script_system.pop_hook_variables({"Ship", "Subsystem"});
+    The_script_state.push_hook_objects({{"Ship", objp}});
+    The_script_state.set_hook_variable("Subsystem", ship_subsys_handle(objp, objp->signature, ss));
+    The_script_state.run_conditional_hooks(CHA_ONSUBSYSTEMDESTROYED, objp);
+    The_script_state.pop_hook_variables({"Ship", "Subsystem"});
 
     if (!stays && def->subobj_num >= 0) {
         // Sparks on the lost submodel go out at once.

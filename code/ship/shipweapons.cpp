@@ -17,10 +17,6 @@
 
 namespace {
 
-// Action numbers of the conditional hooks run when banks change.
-constexpr int CHA_ONWEAPONSELECTED = 22;
-constexpr int CHA_ONWEAPONDESELECTED = 23;
-
 stamp Primary_fail_sound_stamp = 1;
 stamp Secondary_fail_sound_stamp = 1;
 
@@ -44,8 +40,8 @@ ship* ship_of_object(object* objp)
 
 void run_bank_hooks(object* objp)
 {
-    Script_system.run_conditional_hooks(CHA_ONWEAPONSELECTED, objp);
-    Script_system.run_conditional_hooks(CHA_ONWEAPONDESELECTED, objp);
+    The_script_state.run_conditional_hooks(CHA_ONWEAPONSELECTED, objp);
+    The_script_state.run_conditional_hooks(CHA_ONWEAPONDESELECTED, objp);
 }
 
 } // namespace

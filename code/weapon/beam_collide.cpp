@@ -63,10 +63,10 @@ public:
     hook_side(object* self, object* other, object* beam_obj, const char* kind, object* kind_obj, const vec3d& hitpos)
         : m_kind(kind)
     {
-        Script_system.push_hook_objects({{"Self", self}, {"Object", other}, {"Beam", beam_obj}, {kind, kind_obj}});
-        Script_system.set_hitpos_hook_variable(hitpos);
+        The_script_state.push_hook_objects({{"Self", self}, {"Object", other}, {"Beam", beam_obj}, {kind, kind_obj}});
+        The_script_state.set_hitpos_hook_variable(hitpos);
     }
-    ~hook_side() { Script_system.pop_hook_variables({"Self", "Object", "Beam", m_kind, "Hitpos"}); }
+    ~hook_side() { The_script_state.pop_hook_variables({"Self", "Object", "Beam", m_kind, "Hitpos"}); }
     hook_side(const hook_side&) = delete;
     hook_side& operator=(const hook_side&) = delete;
 
@@ -85,22 +85,22 @@ struct beam_hit_hooks {
     bool beam_overrides(const vec3d& hitpos) const
     {
         hook_side side(beam_obj, other, beam_obj, kind, other, hitpos);
-        return Script_system.conditional_hook_overrides(beam_action, beam_obj);
+        return The_script_state.conditional_hook_overrides(beam_action, beam_obj);
     }
     bool other_overrides(const vec3d& hitpos) const
     {
         hook_side side(other, beam_obj, beam_obj, kind, other, hitpos);
-        return Script_system.conditional_hook_overrides(CHA_COLLIDEBEAM, other);
+        return The_script_state.conditional_hook_overrides(CHA_COLLIDEBEAM, other);
     }
     void run_beam_hooks(const vec3d& hitpos) const
     {
         hook_side side(beam_obj, other, beam_obj, kind, other, hitpos);
-        Script_system.run_conditional_hooks(beam_action, beam_obj);
+        The_script_state.run_conditional_hooks(beam_action, beam_obj);
     }
     void run_other_hooks(const vec3d& hitpos) const
     {
         hook_side side(other, beam_obj, beam_obj, kind, other, hitpos);
-        Script_system.run_conditional_hooks(CHA_COLLIDEBEAM, other);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEBEAM, other);
     }
 };
 

@@ -418,9 +418,9 @@ int weapon_create_class(const weapon_shot_args& args, int weapon_type, ship_subs
 
     weapon_flight_phase_update(wp);
 
-    Script_system.push_hook_objects({{"Weapon", objp}});
-    Script_system.run_conditional_hooks(CHA_ONWEAPONCREATED);
-    Script_system.pop_hook_variable("Weapon");
+    The_script_state.push_hook_objects({{"Weapon", objp}});
+    The_script_state.run_conditional_hooks(CHA_ONWEAPONCREATED);
+    The_script_state.pop_hook_variable("Weapon");
     return objnum;
 }
 
@@ -501,9 +501,9 @@ int weapon_create_group_id()
 
 void weapon_delete(object* objp)
 {
-    Script_system.push_hook_objects({{"Weapon", objp}, {"Self", objp}});
-    Script_system.run_conditional_hooks(CHA_ONWEAPONDELETE, objp);
-    Script_system.pop_hook_variables({"Weapon", "Self"});
+    The_script_state.push_hook_objects({{"Weapon", objp}, {"Self", objp}});
+    The_script_state.run_conditional_hooks(CHA_ONWEAPONDELETE, objp);
+    The_script_state.pop_hook_variables({"Weapon", "Self"});
 
     const int num = objp->instance;
     Assertion(num >= 0 && num < MAX_WEAPONS, "objp->instance >= 0 && objp->instance < MAX_WEAPONS");

@@ -442,9 +442,9 @@ TEST_F(AsteroidField, WeaponsHittingAsteroidsDetonateAndDamageThemUnlessSwitched
         bolt->last_pos = vec3d{{{0.0f, 0.0f, 2950.0f}}};
         const float hull = rock->hull_strength;
         Asteroid_system_on = c.system_on;
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
         std::vector<int> asked;
-        Script_system.add_override_condition([&](int action, object*) {
+        The_script_state.add_override_condition([&](int action, object*) {
             asked.push_back(action);
             return action == c.overriding;
         });
@@ -452,7 +452,7 @@ TEST_F(AsteroidField, WeaponsHittingAsteroidsDetonateAndDamageThemUnlessSwitched
         pair.a = rock;
         pair.b = bolt;
         EXPECT_EQ(Collision_pair_handlers[COLLISION_ASTEROID_WEAPON](&pair), 0);
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
         Asteroid_system_on = true;
         const float damage = Weapon_info[Weapons[bolt->instance].weapon_info_index].damage;
         EXPECT_FLOAT_EQ(rock->hull_strength, c.damaged ? hull - damage : hull);

@@ -171,14 +171,16 @@ TEST_F(DebrisPieces, TheCreationHookIsDeclaredAndItsVariablesGo)
     }
     ASSERT_NE(hook, nullptr);
     EXPECT_EQ(hook->getHookDescription(), "Invoked when a piece of debris is created.");
-    ASSERT_EQ(hook->getParameters().size(), 2u);
-    EXPECT_EQ(hook->getParameters()[0].name, "Debris");
-    EXPECT_EQ(hook->getParameters()[0].description, "The newly created debris object");
-    EXPECT_EQ(hook->getParameters()[1].name, "Source");
+    ASSERT_EQ(hook->getHookParameters().size(), 2u);
+    EXPECT_STREQ(hook->getHookParameters()[0].name, "Debris");
+    EXPECT_EQ(hook->getHookParameters()[0].type.getIdentifier(), "object");
+    EXPECT_STREQ(hook->getHookParameters()[0].description, "The newly created debris object");
+    EXPECT_STREQ(hook->getHookParameters()[1].name, "Source");
     hull_piece();
     for (const char* name : {"Debris", "Source"}) {
-        const auto it = Script_system.hook_variable_map.find(name);
-        EXPECT_TRUE(it == Script_system.hook_variable_map.end() || it->second.empty()) << name;
+        const auto& variables = The_script_state.get_hook_variables();
+        const auto it = variables.find(name);
+        EXPECT_TRUE(it == variables.end() || it->second.empty()) << name;
     }
 }
 

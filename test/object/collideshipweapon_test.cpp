@@ -57,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
         CollisionWorld::TearDown();
     }
 
@@ -286,9 +286,9 @@ TEST_F(ShipWeaponHits, ScriptOverridesKeepTheDefaultHitAway)
         const int ship = target();
         Objects[ship].flags.set(Object::Object_Flags::No_shields);
         const float hull = Objects[ship].hull_strength;
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
         std::vector<std::pair<int, int>> asked;
-        Script_system.add_override_condition([&, overriding](int action, object* objp) {
+        The_script_state.add_override_condition([&, overriding](int action, object* objp) {
             asked.emplace_back(action, OBJ_INDEX(objp));
             return action == overriding;
         });

@@ -40,11 +40,11 @@ protected:
     {
         CollisionWorld::SetUp();
         load(Interceptable_weapons);
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
     }
     void TearDown() override
     {
-        Script_system.clear_override_conditions();
+        The_script_state.clear_override_conditions();
         for (const int objnum : m_made) {
             if (Objects[objnum].type == OBJ_WEAPON) {
                 obj_delete(objnum);
@@ -190,8 +190,8 @@ TEST_F(WeaponWeaponHits, AnOverrideOfEitherSideKeepsTheDefaultAway)
         const int bomb = weapon_at("Test Bomb", 0.0f, 2);
         const int overriding = side == 0 ? laser : bomb;
         std::vector<int> asked;
-        Script_system.clear_override_conditions();
-        Script_system.add_override_condition([&](int action, object* objp) {
+        The_script_state.clear_override_conditions();
+        The_script_state.add_override_condition([&](int action, object* objp) {
             EXPECT_EQ(action, CHA_COLLIDEWEAPON);
             asked.push_back(OBJ_INDEX(objp));
             return OBJ_INDEX(objp) == overriding;

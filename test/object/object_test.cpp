@@ -348,14 +348,14 @@ TEST_F(ObjectTable, SignatureLookupGlideAndAveragePosition)
 
 TEST_F(ObjectTable, MoveHooksDropWithTheScriptingStateRegisteredOnce)
 {
-    const std::size_t registered = Script_system.state_destroy_callbacks.size();
+    const std::size_t registered = The_script_state.get_state_destroy_callbacks().size();
     obj_init();
-    EXPECT_EQ(Script_system.state_destroy_callbacks.size(), registered);
+    EXPECT_EQ(The_script_state.get_state_destroy_callbacks().size(), registered);
 
     const int objnum = make_object(OBJ_SHIP);
     Objects[objnum].pre_move_hooks.emplace_back([](object*) {});
     Objects[objnum].post_move_hooks.emplace_back([](object*) {});
-    for (const auto& callback : Script_system.state_destroy_callbacks) {
+    for (const auto& callback : The_script_state.get_state_destroy_callbacks()) {
         callback(nullptr);
     }
     EXPECT_TRUE(Objects[objnum].pre_move_hooks.empty());

@@ -431,7 +431,7 @@ TEST_F(ReplayWalk, MultiEvalNamesOnlyOtherMachinesShips)
 {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
-    Script_system.set_lua_session(lua);
+    The_script_state.set_lua_state(lua);
     const auto ran = [lua] {
         lua_getglobal(lua, "ran");
         const bool set = !lua_isnil(lua, -1);
@@ -462,8 +462,8 @@ TEST_F(ReplayWalk, MultiEvalNamesOnlyOtherMachinesShips)
     ASSERT_EQ(others.records.size(), 1u);
     EXPECT_EQ(others.records[0].items, items().text("ran = 1").b(false).text("Alpha 2").bytes);
 
-    Script_system.set_lua_session(nullptr);
-    lua_close(lua);
+    // The script system owns the state from set_lua_state on and closes it.
+    The_script_state.set_lua_state(nullptr);
 }
 
 // ---- End to end ----

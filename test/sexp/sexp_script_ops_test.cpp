@@ -3,6 +3,8 @@
 // scripts that fail, and the records of scripts run on chosen machines.
 #include "sexp_game_fixture.h"
 
+#include "lua_error_capture.h"
+
 #include "sexp/sexp_variables.h"
 
 #include "globalincs/switches.h"
@@ -38,15 +40,19 @@ protected:
         SharedGame::SetUp();
         m_lua = luaL_newstate();
         luaL_openlibs(m_lua);
-        Script_system.set_lua_session(m_lua);
+        The_script_state.set_lua_state(m_lua);
         std::strcpy(Sexp_variables[0].text, "0");
         std::strcpy(Sexp_variables[1].text, "Alpha 1");
+        // A failing script is reported in a box, which the capture answers.
+        m_noninteractive = Cmdline_noninteractive;
+        Cmdline_noninteractive = false;
     }
 
     void TearDown() override
     {
-        Script_system.set_lua_session(nullptr);
-        lua_close(m_lua);
+        Cmdline_noninteractive = m_noninteractive;
+        // The script system owns the state and closes it.
+        The_script_state.set_lua_state(nullptr);
         SharedGame::TearDown();
     }
 
@@ -62,6 +68,8 @@ protected:
     static std::string leader() { return Sexp_variables[1].text; }
 
     lua_State* m_lua = nullptr;
+    bool m_noninteractive = true;
+    scripting_test::LuaErrorCapture m_lua_reports;
 };
 
 TEST_F(ScriptOps, ResultsAndFailures)
@@ -70,15 +78,18 @@ TEST_F(ScriptOps, ResultsAndFailures)
         const char* formula;
         int returned;
         const char* warning; // nullptr: none
+        // Lua error reports: a compile error once, a run-time error by the
+        // error handler and again by the evaluation.
+        std::size_t lua_reports;
     } cases[] = {
-        {"( script-eval-num \"1 + 2\" )", 3, nullptr},
-        {"( script-eval-num \"1 +\" )", -1, "sexp-script-eval failed to evaluate string \"1 +\"; check your syntax"},
+        {"( script-eval-num \"1 + 2\" )", 3, nullptr, 0},
+        {"( script-eval-num \"1 +\" )", -1, "sexp-script-eval failed to evaluate string \"1 +\"; check your syntax", 1},
         {"( script-eval-num \"error('x')\" )", -1,
-         "sexp-script-eval failed to evaluate string \"error('x')\"; check your syntax"},
+         "sexp-script-eval failed to evaluate string \"error('x')\"; check your syntax", 2},
         // A text in braces is refused.
-        {"( script-eval-num \"{1}\" )", -1, "sexp-script-eval failed to evaluate string \"{1}\"; check your syntax"},
-        {"( script-eval-num \"[2 * 4]\" )", 8, nullptr},
-        {"( script-eval-num \"'x'\" )", 0, nullptr},
+        {"( script-eval-num \"{1}\" )", -1, "sexp-script-eval failed to evaluate string \"{1}\"; check your syntax", 0},
+        {"( script-eval-num \"[2 * 4]\" )", 8, nullptr, 0},
+        {"( script-eval-num \"'x'\" )", 0, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -89,6 +100,7 @@ TEST_F(ScriptOps, ResultsAndFailures)
         } else {
             EXPECT_TRUE(e.warnings.empty());
         }
+        EXPECT_EQ(m_lua_reports.take().size(), c.lua_reports);
     }
 }
 

@@ -305,7 +305,7 @@ TEST_F(ShipDeath, AHostTellsItsClientsOfEachKill)
 TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)
 {
     object* victim = hostile();
-    Script_system.add_override_condition(
+    The_script_state.add_override_condition(
         [victim](int action, object* objp) { return action == CHA_DEATH && objp == victim; });
     Ai_notices.clear();
     ship_start_death(victim, nullptr, nullptr, 0.0f, false);

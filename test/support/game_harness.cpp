@@ -253,7 +253,7 @@ GameHarness::~GameHarness()
     Player_ai = nullptr;
     Player = s.player_before;
     HUD_msg_pending.clear();
-    Script_system.clear_override_conditions();
+    The_script_state.clear_override_conditions();
     close_debug_log();
     outwnd_reset();
 

@@ -473,8 +473,8 @@ TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
         {CHA_COLLIDESHIP, &Objects[target], 1},     // another object's override changes nothing
     };
     for (const Case& c : cases) {
-        Script_system.clear_override_conditions();
-        Script_system.add_override_condition(
+        The_script_state.clear_override_conditions();
+        The_script_state.add_override_condition(
             [c](int action, object* objp) { return action == c.action && objp == c.holder; });
         b.f_collision_count = 0;
         int next_check = 777;
@@ -482,10 +482,8 @@ TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
         EXPECT_EQ(next_check, 1);
         EXPECT_EQ(b.f_collision_count, c.records) << c.action;
     }
-    Script_system.clear_override_conditions();
-    EXPECT_TRUE(Script_system.hook_variable_map.empty() ||
-                std::all_of(Script_system.hook_variable_map.begin(), Script_system.hook_variable_map.end(),
-                    [](const auto& entry) { return entry.second.empty(); }));
+    The_script_state.clear_override_conditions();
+    EXPECT_EQ(hook_variable_count(The_script_state.get_hook_variables()), 0);
 }
 
 TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)

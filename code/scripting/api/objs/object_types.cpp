@@ -6,6 +6,8 @@
 #include "scripting/ade_args.h"
 #include "scripting/ade_services.h"
 
+#include "object/object.h"
+
 const ade_obj<object_handle>& l_Object()
 {
     static const ade_obj<object_handle> type("object", "Object handle");
@@ -68,6 +70,11 @@ int push_object_by_number(lua_State* L, int objnum)
     return ade_args_push(L, "o", ade_object_value_for_object(objnum));
 }
 
+int object_number(const object* objp)
+{
+    return objp != nullptr ? OBJ_INDEX(objp) : -1;
+}
+
 struct object_types_registration {
     object_types_registration()
     {
@@ -79,6 +86,7 @@ struct object_types_registration {
         l_Beam();
         l_Fireball();
         Ade_services.push_object_by_number = &push_object_by_number;
+        Ade_services.object_number = &object_number;
     }
 } Object_types_registration;
 
