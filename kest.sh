@@ -51,8 +51,10 @@ cmd_test() {
     # The file readers' fuzz targets (a clang build of their own) run briefly
     # on their seed corpus; a crash fails the run.
     fuzz/run.sh 5
+    # Always under Xvfb, as CI runs them: a desktop's own GL driver, screen
+    # and window manager would change what the tests draw and see.
     local rc=0
-    with_display ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "kest.sh: tests failed" >&2
         exit $rc

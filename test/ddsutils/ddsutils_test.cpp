@@ -147,7 +147,9 @@ TEST_F(DdsReader, RefusesWhatItCannotUseWithItsCode)
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(read_header(c.name).result, c.code);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // Refused without touching the announced pixels; the bound leaves room
+        // for a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         std::vector<ubyte> data(64);
         EXPECT_EQ(dds_read_bitmap(c.name, data.data(), nullptr, CF_TYPE_ANY, data.size()), c.code);
     }

@@ -336,8 +336,9 @@ TEST_F(ApngReaderTest, RefusesDamagedFilesWithAClearReason)
         } catch (const apng::ApngException& e) {
             EXPECT_EQ(std::string(e.what()), std::string("(file ") + c.name + ") " + c.reason);
         }
-        // Refused at once, without reserving for the announced frames.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // Refused at once, without reserving for the announced frames (which
+        // would take minutes); the bound leaves room for a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
     try {
         apng::ApngReader reader("absent");

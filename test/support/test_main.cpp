@@ -1,11 +1,13 @@
 // Entry of every test program.
 #include "kest_testing.h"
+#include "test_machine.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests fork and re-run the test from its start, which stays correct

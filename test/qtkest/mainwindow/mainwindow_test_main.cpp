@@ -1,6 +1,7 @@
 // Entry of the main window tests: the settings go to a private folder; one
 // Qt application and one editor application object serve the whole run.
 #include "kest_testing.h"
+#include "test_machine.h"
 #include "KestApplication.h"
 
 #include "editor_test_support.h"
@@ -19,6 +20,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "editor") == 0) {
         return run_editor_child();

@@ -1,5 +1,6 @@
 // Entry of the mission model tests: one application object for the whole run.
 #include "kest_testing.h"
+#include "test_machine.h"
 #include "KestApplication.h"
 
 #include "editor_test_support.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));

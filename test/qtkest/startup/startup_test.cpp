@@ -7,6 +7,7 @@
 #include "mission/management.h"
 
 #include "kest_testing.h"
+#include "test_machine.h"
 
 #include "cfile/cfile.h"
 #include "gamesnd/gamesnd.h"
@@ -323,6 +324,7 @@ TEST(EngineStartupFailures, AnEmptyListenerThrows)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         return run_child(argv[2], argc - 3, argv + 3);

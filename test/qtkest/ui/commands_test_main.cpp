@@ -1,6 +1,7 @@
 // Entry of the main window's command tests: one QApplication for the whole
 // run and the sample tables the editor's ships are made of.
 #include "kest_testing.h"
+#include "test_machine.h"
 #include "editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));

@@ -1,5 +1,7 @@
 // The compiled-in images: the tree under ":/images/", stored uncompressed,
 // each one readable as an image, and each as the project's tool draws it.
+#include "test_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -44,7 +46,13 @@ TEST(EditorImages, TheCommittedImagesAreTheToolsDrawing)
     for (const QString& name : drawn) {
         const QImage fresh = QImage(QDir(folder.path()).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         const QImage kept = QImage(committed.filePath(name)).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_FALSE(fresh.isNull()) << name.toStdString();
-        EXPECT_EQ(fresh, kept) << name.toStdString();
+        ASSERT_FALSE(fresh.isNull()) << name.toStdString();
+        ASSERT_EQ(fresh.size(), kept.size()) << name.toStdString();
+        // Antialiased edges and gradients come out a level apart on another
+        // processor.
+        EXPECT_EQ(kest::testing::compare_pixels(fresh.constBits(), fresh.bytesPerLine(), kept.constBits(),
+                      kept.bytesPerLine(), fresh.width(), fresh.height(), 4),
+            "")
+            << name.toStdString();
     }
 }

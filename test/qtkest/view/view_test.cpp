@@ -11,6 +11,7 @@
 #include "ui/widgets/renderwidget.h"
 
 #include "kest_testing.h"
+#include "test_machine.h"
 
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
@@ -355,6 +356,7 @@ TEST(RenderWidgetBinding, OnceAndOnlyWithRealObjects)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";

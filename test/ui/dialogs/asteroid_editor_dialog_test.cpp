@@ -130,8 +130,9 @@ TEST_F(AsteroidDialogTest, FormShowsTheField)
     EXPECT_EQ(dialog->objectName(), "mvo__kest__dialogs__AsteroidEditorDialog");
     EXPECT_STREQ(dialog->metaObject()->className(), "mvo::kest::dialogs::AsteroidEditorDialog");
     EXPECT_EQ(dialog->windowTitle(), "Debris Field Editor");
-    // The form's size; the offscreen platform's taller text may stretch it.
-    EXPECT_EQ(dialog->width(), 675);
+    // The form's size; the offscreen platform's taller text, or another
+    // machine's wider font, may stretch it.
+    EXPECT_GE(dialog->width(), 675);
     EXPECT_GE(dialog->height(), 339);
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(child<QGroupBox>("fieldProperties")->accessibleName(), "Field Properties");

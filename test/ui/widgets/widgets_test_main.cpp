@@ -1,6 +1,7 @@
 // Entry of the widget tests: one QApplication for the whole program, on the
 // offscreen platform unless the environment names another.
 #include "kest_testing.h"
+#include "test_machine.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
