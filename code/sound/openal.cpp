@@ -232,6 +232,12 @@ bool openal_init_device(QRT_string* playback, QRT_string* capture)
     }
 
     const openal_device_info info = Openal_device_query != nullptr ? Openal_device_query() : openal_query_device_info();
+    // 0.0 is no version at all: the default device could not be opened to
+    // ask, so there is no device to play on (a machine without a sound card).
+    // The caller reports that; no box stops the start-up.
+    if (info.version_major == 0 && info.version_minor == 0) {
+        return false;
+    }
     if (info.version_major <= 1 && info.version_minor == 0) {
         show_message_box(os::dialogs::MESSAGEBOX_ERROR,
             "OpenAL 1.1 or newer is required for proper operation. On Linux and Windows OpenAL Soft is recommended. "

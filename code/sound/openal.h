@@ -39,7 +39,7 @@ extern QRT_string Capture_device;
 // Chooses the devices on the first successful call (later calls return the
 // remembered names without touching OpenAL); either output may be null. True
 // when a playback device is chosen. OpenAL older than 1.1 is reported in a
-// message box.
+// message box; 0.0 (the default device cannot be opened to ask) is no device.
 bool openal_init_device(QRT_string* playback, QRT_string* capture);
 openal_device_info openal_query_device_info();
 // The version only (major, minor); 0.0 without a default device.

@@ -27,7 +27,7 @@ int record_box(Uint32, const char*, const char* text, SDL_Window*)
     return 0;
 }
 
-TEST(NoDevice, VersionReadsZeroAndSoundStaysOff)
+TEST(NoDevice, VersionReadsZeroAndSoundStaysOffWithoutABox)
 {
     sound_testing::ScopedSettings settings;
     EXPECT_EQ(openal_get_version(), std::make_pair(0, 0));
@@ -38,9 +38,8 @@ TEST(NoDevice, VersionReadsZeroAndSoundStaysOff)
     const std::string text = log.text();
     dialogs_set_box_provider(previous);
 
-    ASSERT_EQ(Shown_boxes.size(), 1u);
-    EXPECT_EQ(Shown_boxes[0], "OpenAL 1.1 or newer is required for proper operation. On Linux and Windows OpenAL Soft "
-                              "is recommended. If you are on Mac OS X you need to upgrade your OS.");
+    // No device is no old library: nothing waits for a click.
+    EXPECT_TRUE(Shown_boxes.empty()) << Shown_boxes.front();
     EXPECT_THAT(text, HasSubstr("\n  ERROR: Unable to find suitable playback device!\n\n"));
     EXPECT_THAT(text, HasSubstr("... OpenAL failed to initialize!\n"));
     EXPECT_EQ(Ds_sound_device, nullptr);

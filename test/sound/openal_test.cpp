@@ -156,19 +156,27 @@ TEST_F(DeviceChoice, LogMarksThePreferredDeviceEvenWhenItFailed)
 
 TEST_F(DeviceChoice, NeedsOpenAl11AndAUsableDevice)
 {
+    enum class Outcome { accepted, box, no_device };
     struct Case {
         int major;
         int minor;
-        bool accepted;
+        Outcome outcome;
     };
-    for (const Case& c : {Case{1, 0, false}, Case{0, 0, false}, Case{1, 1, true}, Case{2, 0, true}}) {
+    // 0.0 is what an unopenable default device gives: no device, no box.
+    for (const Case& c : {Case{1, 0, Outcome::box}, Case{0, 0, Outcome::no_device}, Case{1, 1, Outcome::accepted},
+             Case{2, 0, Outcome::accepted}}) {
         SCOPED_TRACE(::testing::Message() << c.major << "." << c.minor);
         openal_forget_devices();
         Fake_devices.version_major = c.major;
         Fake_devices.version_minor = c.minor;
         ScopedExceptionMode exceptions;
-        if (c.accepted) {
+        if (c.outcome == Outcome::accepted) {
             EXPECT_TRUE(openal_init_device(nullptr, nullptr));
+            continue;
+        }
+        if (c.outcome == Outcome::no_device) {
+            EXPECT_NO_THROW(EXPECT_FALSE(openal_init_device(nullptr, nullptr)));
+            EXPECT_TRUE(Playback_device.empty());
             continue;
         }
         try {

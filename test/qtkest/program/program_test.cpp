@@ -12,6 +12,7 @@
 #include "ui/widgets/renderwidget.h"
 
 #include "kest_testing.h"
+#include "test_machine.h"
 
 #include "jumpnode/jumpnode.h"
 #include "osapi/dialogs.h"
@@ -398,6 +399,22 @@ TEST(EditorProgram, SplashShowsEachStageThenTheWindowAndCompletesOnce)
     EXPECT_EQ(child.line("SPLASH"), expected);
 }
 
+TEST(EditorProgram, WithoutASoundDeviceTheWindowOpensWithoutABox)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    // A driver list naming no driver opens no device, as a machine without a
+    // sound card: the start-up goes on silent, and nothing waits for a click.
+    const ChildRun child = run("nosound", "", "ALSOFT_DRIVERS=none");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    EXPECT_EQ(child.line("SHOWN"), "1") << child.output;
+    EXPECT_EQ(child.output.find("[test box"), std::string::npos) << child.output;
+    const std::string log =
+        kest::testing::read_file((fs::current_path() / "game-nosound" / "data" / "kest2_open.log").string());
+    EXPECT_NE(log.find("\n  ERROR: Unable to find suitable playback device!\n"), std::string::npos) << log;
+}
+
 TEST(EditorProgram, StartMissionLoadsHalfASecondAfterCompletion)
 {
     if (!have_display()) {
@@ -454,6 +471,7 @@ TEST(EditorProgram, TheEngineDrawsOnAnOpenGL33Driver)
 int main(int argc, char** argv)
 {
     kest::testing::keep_drivers_loaded();
+    kest::testing::use_machine_independent_setup();
     kest::testing::answer_boxes_at_once();
     if (argc >= 3 && std::string(argv[1]) == "--child") {
         return run_child(argv[2], argc - 3, argv + 3);
