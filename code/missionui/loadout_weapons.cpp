@@ -185,7 +185,7 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
     switch (kind) {
     case LOADOUT_DROP_BANK_TO_LIST:
         if (from_bank >= 0 && to_list >= 0) {
-            result = bank_to_pool(from_bank, slot, to_list, &sound);
+            result = bank_to_pool(from_bank, slot, &sound);
         }
         break;
     case LOADOUT_DROP_LIST_TO_EMPTY_BANK:
@@ -219,15 +219,15 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
     return result;
 }
 
-int bank_to_pool(int bank, int slot, int weapon, int* sound)
+int bank_to_pool(int bank, int slot, int* sound)
 {
     loadout_slot& s = Wss_slots[slot];
     if (s.wep[bank] == -1 || s.wep_count[bank] <= 0) {
         return 0;
     }
-    Wl_pool[weapon] += s.wep_count[bank];
-    s.wep[bank] = -1;
-    s.wep_count[bank] = 0;
+    // The units go back to their own class, wherever on the list the drag
+    // ended: a peer's list entry never turns them into another weapon.
+    empty_bank_to_pool(s, bank);
     *sound = LOADOUT_SOUND_RETURNED;
     return 1;
 }

@@ -33,7 +33,8 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
 int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl);
 int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl);
 int bank_to_bank(int from_bank, int to_bank, int slot, int* sound, net_player* pl);
-int bank_to_pool(int bank, int slot, int weapon, int* sound);
+// The bank's units go back to the pool of their own class.
+int bank_to_pool(int bank, int slot, int* sound);
 // Sends a secondary bank's units beyond its capacity back to the pool.
 void trim_bank_to_capacity(int slot, int bank);
 void swap_banks(int slot, int bank_a, int bank_b);

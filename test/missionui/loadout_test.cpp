@@ -769,6 +769,20 @@ TEST_F(LoadoutTest, WeaponDrags)
                 EXPECT_EQ(Multi_ts_sent[0].kind, Multi_ts_kind::Wss_update);
                 EXPECT_EQ(Multi_ts_sent[0].data.size(), 370u + 4u);
             }},
+        {"a bank dragged to another list entry goes back to its own class",
+            [] {
+                // A peer names the list entry the drag ended on: 7 rockets
+                // stay rockets, a laser stays a laser.
+                become_host();
+                fill(0, FIGHTER, {{LASER, 1}, {-1, 0}, {-1, 0}, {ROCKET, 7}});
+                EXPECT_EQ(request_weapon_drop(3, -1, -1, DART, 0, 1), 1);
+                EXPECT_EQ(request_weapon_drop(0, -1, -1, ROCKET, 0, 1), 1);
+                EXPECT_EQ(Wl_pool[ROCKET], 7);
+                EXPECT_EQ(Wl_pool[LASER], 1);
+                EXPECT_EQ(Wl_pool[DART], 0);
+                EXPECT_EQ(Wss_slots[0].wep[3], -1);
+                EXPECT_EQ(Wss_slots[0].wep[0], -1);
+            }},
         {"on a client only the request goes out",
             [] {
                 become_client();
