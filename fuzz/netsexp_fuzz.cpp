@@ -7,8 +7,9 @@
 // table (its warnings logged, an error a finding); of the others, those whose first
 // byte has its top bit set hand them to the replays of the ship, ship-system,
 // team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound,
-// variable, nav point, respawn, escort and training operators (no mission
-// loaded: every reference is one to nothing).
+// music-stream, soundtrack, variable, nav point, respawn, escort and training
+// operators (no mission loaded: every reference is one to nothing). Sound is
+// started on OpenAL's silent device, so the sound replays reach the streams.
 // Reports throw and end the input; assertions are findings.
 #include "network/multi.h"
 #include "network/multi_sexp.h"
@@ -36,7 +37,12 @@
 #include "ship/ship_instance.h"
 #include "osapi/dialogs.h"
 
+#include "sound/audiostr.h"
+#include "sound/sound.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -46,6 +52,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     obj_init();
     ship_obj_list_init();
     arrival_list_reset();
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!snd_init()) {
+        std::fprintf(stderr, "netsexp: sound did not start\n");
+        std::abort();
+    }
     return 0;
 }
 
@@ -90,7 +101,19 @@ bool read_item(sexp_network_packet& packet, int kind)
 // One client replay of an operator on the current record.
 void replay(int kind)
 {
-    switch (kind % 46) {
+    switch (kind % 50) {
+    case 46:
+        multi_sexp_play_sound_from_file_replay();
+        break;
+    case 47:
+        multi_sexp_close_sound_from_file_replay();
+        break;
+    case 48:
+        multi_sexp_pause_sound_from_file_replay();
+        break;
+    case 49:
+        multi_sexp_change_soundtrack_replay();
+        break;
     case 16:
         multi_sexp_change_team_color();
         break;
@@ -304,5 +327,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // a mission.
     camera_clear_all();
     nav_reset();
+    for (const int handle : Sexp_music_handles) {
+        if (handle >= 0) {
+            audio_stream_close(handle, false);
+        }
+    }
+    Sexp_music_handles.clear();
     return 0;
 }

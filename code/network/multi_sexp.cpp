@@ -11,6 +11,7 @@
 #include "ship/ship_instance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 sexp_network_packet Current_sexp_network_packet;
@@ -352,7 +353,15 @@ bool sexp_network_packet::get_float(float& value)
     if (!get_int(bits)) {
         return false;
     }
-    std::memcpy(&value, &bits, sizeof(value));
+    float read = 0.0f;
+    std::memcpy(&read, &bits, sizeof(read));
+    // No operator sends an infinity or a NaN; taken as positions, times or
+    // fractions they would spread through everything computed from them.
+    if (!std::isfinite(read)) {
+        log_printf("SEXP: a float item that is not a finite number was passed over\n");
+        return false;
+    }
+    value = read;
     return true;
 }
 

@@ -83,7 +83,7 @@ public:
     // Item readers of the current record: false, reading nothing, when the
     // record or the packet has too few bytes left.
     bool get_int(int& value);
-    bool get_float(float& value);
+    bool get_float(float& value); // an infinity or a NaN is passed over: false, value unchanged
     bool get_bool(bool& value);
     bool get_ushort(ushort& value);
     // At most buffer_size - 1 characters are kept, the rest skipped with a

@@ -653,6 +653,11 @@ void multi_sexp_set_persona_replay()
     if (!Current_sexp_network_packet.get_int(persona_index)) {
         return;
     }
+    // The host names one of the personas both have; any other number is
+    // none this client could speak with.
+    if (persona_index < 0 || persona_index >= static_cast<int>(Personas.size())) {
+        return;
+    }
     int shipnum = -1;
     while (Current_sexp_network_packet.get_ship(shipnum)) {
         if (shipnum >= 0) {

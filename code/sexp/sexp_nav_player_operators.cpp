@@ -216,7 +216,8 @@ int sexp_player_data(int node, int op_code)
 void multi_sexp_set_respawns_replay()
 {
     int count = 0;
-    if (!packet().get_int(count)) {
+    // A count of used respawns is never negative.
+    if (!packet().get_int(count) || count < 0) {
         return;
     }
     // The whole list: a player start that has arrived is no longer on the

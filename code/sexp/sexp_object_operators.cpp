@@ -1123,6 +1123,8 @@ void multi_sexp_set_energy(int op_code)
     if (!packet.get_float(fraction)) {
         return;
     }
+    // A fraction, as the host clamps it; what is not a number is none.
+    fraction = fraction >= 0.0f ? std::min(fraction, 1.0f) : 0.0f;
     // The ships follow until the record ends; one that does not resolve here
     // ends the list.
     int shipnum = -1;

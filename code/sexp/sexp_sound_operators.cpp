@@ -274,6 +274,11 @@ void multi_sexp_play_sound_from_file_replay()
         !packet.get_int(variable)) {
         return;
     }
+    // A type that names no kind of stream opens none.
+    if (type < ASF_SOUNDFX || type > ASF_VOICE) {
+        log_printf("play-sound-from-file: stream type %d from the host ignored\n", type);
+        return;
+    }
     if (variable >= MAX_SEXP_VARIABLES) {
         variable = -1;
     }

@@ -817,9 +817,10 @@ void multi_sexp_fade(bool fade_in)
     for (int i = 0; i < 4 && packet().get_int(values[i]); ++i) {
     }
     Sexp_screen_fade.start_stamp = stamp_now();
-    Sexp_screen_fade.red = values[1];
-    Sexp_screen_fade.green = values[2];
-    Sexp_screen_fade.blue = values[3];
+    // The host sends colour levels; anything else is held to 0..255.
+    Sexp_screen_fade.red = clamp_colour(values[1]);
+    Sexp_screen_fade.green = clamp_colour(values[2]);
+    Sexp_screen_fade.blue = clamp_colour(values[3]);
     Sexp_screen_fade.seconds = static_cast<float>(values[0]) / 1000.0f;
     Sexp_screen_fade.fade_in = fade_in;
     if (values[0] <= 0) {

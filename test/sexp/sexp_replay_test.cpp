@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -214,6 +215,11 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
             {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
              "its callback. Trace out and fix this!"},
             false, 0},
+        {"a set-persona record with a persona this client does not have",
+            record(OP_SET_PERSONA, items().i32(999).u16(101)) + range(),
+            {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
+             "its callback. Trace out and fix this!"},
+            true, 3000},
         {"a close-sound-from-file record for a variable without a stream",
             record(OP_CLOSE_SOUND_FROM_FILE, items().b(true).i32(1)) + range(),
             {"In sexp_stop_music, variable " + leader_name + " did not store a valid music handle!"}, true, 3000},
@@ -242,6 +248,31 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
         EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
     }
     EXPECT_EQ(personas(), before_personas);
+}
+
+// Values no host sends are held to what a host could have sent.
+TEST_F(ReplayWalk, ValuesOutsideTheirRangesAreHeldOrRefused)
+{
+    parse_object* found = nullptr;
+    for (parse_object& p : Parse_object_list) {
+        if (p.net_signature != 0) {
+            found = &p;
+            break;
+        }
+    }
+    ASSERT_NE(found, nullptr);
+    parse_object& start = *found;
+    start.respawns_used = 2;
+    receive(record(OP_SET_RESPAWNS, items().i32(-3).u16(start.net_signature)));
+    EXPECT_EQ(start.respawns_used, 2u) << "a negative count of used respawns";
+    receive(record(OP_SET_RESPAWNS, items().i32(4).u16(start.net_signature)));
+    EXPECT_EQ(start.respawns_used, 4u);
+
+    receive(record(OP_FADE_OUT, items().i32(0).i32(300).i32(-7).i32(128)));
+    EXPECT_EQ(Sexp_screen_fade.red, 255);
+    EXPECT_EQ(Sexp_screen_fade.green, 0);
+    EXPECT_EQ(Sexp_screen_fade.blue, 128);
+    Sexp_screen_fade = sexp_screen_fade();
 }
 
 // A text longer than its buffer keeps 31 characters, with a warning.
@@ -372,6 +403,18 @@ TEST_F(ReplayWalk, EnergyAndWarpOutGaugeRecords)
         EXPECT_NEAR(shield_total_strength(alpha2_obj), max_shield * c.shield, 0.01f);
         EXPECT_FALSE(hud_is_drawn()) << joined(e.warnings);
         hud_set_draw(1);
+    }
+
+    // A fraction from a peer is clamped to 0..1 as the host clamps it; one
+    // that is no finite number is passed over, changing nothing.
+    const struct {
+        float fraction;
+        float weapon;
+    } fractions[] = {{1e30f, 80.0f}, {-2.0f, 0.0f}, {0.5f, 40.0f}, {std::nanf(""), 40.0f}, {HUGE_VALF, 40.0f}};
+    for (const auto& f : fractions) {
+        SCOPED_TRACE(f.fraction);
+        receive(record(OP_SET_WEAPON_ENERGY, items().f32(f.fraction).u16(alpha2_sig)));
+        EXPECT_FLOAT_EQ(alpha2->weapon_energy, f.weapon);
     }
 
     // Nor does a host write the warp-out gauge's record: 1 or less is stored

@@ -133,6 +133,20 @@ TEST_F(SoundOperators, ClientsReplayTheMusicRecords)
     EXPECT_EQ(audio_stream_is_paused(handle), 0);
     replay(records[3], multi_sexp_close_sound_from_file_replay);
     EXPECT_EQ(Sexp_music_handles[0], -1);
+
+    // A stream type that names no kind of stream (the item after the file
+    // name and the loop flag) opens nothing and stops nothing.
+    for (const int type : {4, -1, 133, 0x7fffffff}) {
+        SCOPED_TRACE(type);
+        sexp_network_record bad = records[0];
+        const std::size_t at = 2 + std::strlen("first.ogg") + 1;
+        ASSERT_GE(bad.items.size(), at + 4);
+        for (int i = 0; i < 4; ++i) {
+            bad.items[at + i] = static_cast<ubyte>((static_cast<unsigned>(type) >> (8 * i)) & 0xFF);
+        }
+        replay(bad, multi_sexp_play_sound_from_file_replay);
+        EXPECT_EQ(Sexp_music_handles[0], -1);
+    }
 }
 
 TEST_F(SoundOperators, HandlesKeptInVariables)
