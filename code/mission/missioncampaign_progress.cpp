@@ -233,8 +233,9 @@ void campaign_delete_all_saves(const char* callsign)
     if (callsign == nullptr || callsign[0] == '\0' || !campaign_save_name_is_plain(callsign)) {
         return;
     }
-    // The call sign is taken literally: its characters are no wildcards, so
-    // one pilot's call sign never matches another pilot's saves.
+    // The call sign is taken literally and with its case: its characters are
+    // no wildcards, and "Bob" and "BOB" are two pilots whose saves lie side
+    // by side where file names have case.
     const std::string prefix = std::string(callsign) + ".";
 
     const auto filter = cfile_list_filter;
@@ -245,7 +246,7 @@ void campaign_delete_all_saves(const char* callsign)
     cfile_list_filter = filter;
 
     for (const std::string& name : names) {
-        if (name.size() > prefix.size() && strnicmp_ascii(name.c_str(), prefix.c_str(), prefix.size()) == 0) {
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
             cfile_delete((name + Campaign_save_extension).c_str(), CF_TYPE_PLAYERS, Campaign_save_location);
         }
     }

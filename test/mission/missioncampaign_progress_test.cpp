@@ -338,11 +338,14 @@ TEST_F(CampaignProgress, SaveDeletion)
     EXPECT_EQ(saves(),
         (std::vector<std::string>{"Other.tour", "Pilot.side", "PilotX.tour", "pilot.other"}));
 
-    // The call sign is a name, not a pattern, and never a path.
+    // The call sign is a name, not a pattern, and never a path; "pilot" is
+    // another pilot than "Pilot".
     campaign_delete_all_saves("*");
     campaign_delete_all_saves("../players/Other");
     EXPECT_EQ(saves().size(), 4U);
     campaign_delete_all_saves("Pilot");
+    EXPECT_EQ(saves(), (std::vector<std::string>{"Other.tour", "PilotX.tour", "pilot.other"}));
+    campaign_delete_all_saves("pilot");
     EXPECT_EQ(saves(), (std::vector<std::string>{"Other.tour", "PilotX.tour"}));
 }
 
