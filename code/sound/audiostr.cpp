@@ -454,6 +454,14 @@ bool AudioStream::service()
     if (!failed && (processed > 0 || queued < MAX_STREAM_BUFFERS) && buffer_size != 0) {
         int written = 0;
         write_wave_data(buffer_size, &written, true);
+        // A service that comes later than the queue lasts (the timer thread
+        // held up) finds the source played out and stopped, and has just
+        // refilled its buffers: the source starts again, as the movie
+        // player's does, instead of standing silent while the stream counts
+        // as playing, or counting a one-shot stream done with its rest unheard.
+        if (written > 0 && playing && !paused && audiostream_source_state(source_id) == AL_STOPPED) {
+            OpenAL_ErrorPrint(alSourcePlay(source_id));
+        }
 
         const int now = timer_milliseconds();
         if (static_cast<unsigned int>(bytes_read) >= static_cast<unsigned int>(max_bytes)) {

@@ -184,6 +184,40 @@ TEST_F(AudioStreams, LoopingStreamsStartOverAndOthersStopAndStayOpen)
     EXPECT_EQ(source_state(looping), AL_PLAYING);
 }
 
+TEST_F(AudioStreams, AServiceAfterTheSourceRanDryStartsItAgain)
+{
+    // Three seconds; the queue holds one. The service comes 1.2 s late: the
+    // source has played the whole queue and stopped.
+    put_wav("long.wav", 22050, 1, 3 * 22050);
+    ASSERT_TRUE(start_sound());
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        const int handle = audio_stream_open("long.wav", ASF_EVENTMUSIC);
+        ASSERT_NE(handle, -1);
+        AudioStream& stream = Audio_streams[handle];
+        audio_stream_play(handle, 1.0f, loop);
+        render_seconds(1.2);
+        ASSERT_EQ(source_state(handle), AL_STOPPED);
+        EXPECT_TRUE(stream.service());
+        EXPECT_EQ(source_state(handle), AL_PLAYING);
+        EXPECT_EQ(audio_stream_is_playing(handle), 1);
+
+        // Serviced in time from here on, the other two seconds are heard
+        // before the stream counts as done (a looping one never is).
+        double heard = 1.0;
+        while (heard < 2.7) {
+            render_seconds(0.25);
+            heard += 0.25;
+            ASSERT_TRUE(stream.service()) << heard;
+            ASSERT_EQ(source_state(handle), AL_PLAYING) << heard;
+        }
+        render_seconds(0.5);
+        EXPECT_EQ(stream.service(), loop);
+        EXPECT_EQ(audio_stream_is_playing(handle), loop ? 1 : 0);
+        audio_stream_close(handle);
+    }
+}
+
 TEST_F(AudioStreams, ClosingWithFadeLowersTheGainUntilTheNinthService)
 {
     put_wav("long.wav", 22050, 1, 3 * 22050);
