@@ -42,7 +42,15 @@ void cutscene_parse_entry(bool first)
     require_token("$Description:");
     std::vector<char> description(CUTSCENE_DESCRIPTION_LENGTH);
     stuff_string(description.data(), F_MULTITEXT, CUTSCENE_DESCRIPTION_LENGTH);
-    entry.description = description.data();
+    // The description is one paragraph: the table's line breaks are only
+    // where its writer wrapped it.
+    for (const char* c = description.data(); *c != '\0'; ++c) {
+        if (*c == '\n') {
+            entry.description += ' ';
+        } else if (*c != '\r') {
+            entry.description += *c;
+        }
+    }
     if (accept_token("$cd:")) {
         int ignored = 0;
         read_int_token(&ignored);

@@ -58,8 +58,8 @@ TEST_F(CutscenesTable, ReadsEntriesAndMakesOnlyTheFirstViewable)
     ASSERT_EQ(Cutscenes.size(), 3u);
     EXPECT_STREQ(Cutscenes[0].filename, "intro2.mve");
     EXPECT_STREQ(Cutscenes[0].name, "The second intro");
-    EXPECT_THAT(Cutscenes[0].description, ::testing::StartsWith("Another start,"));
-    EXPECT_THAT(Cutscenes[0].description, ::testing::EndsWith("over two lines."));
+    // The line break is a space; the indentation of the second line stays.
+    EXPECT_EQ(std::string(Cutscenes[0].description), "Another start,     over two lines.");
     EXPECT_EQ(Cutscenes[0].flags, CUTSCENE_VIEWABLE | CUTSCENE_NEVER_VIEWABLE);
     EXPECT_STREQ(Cutscenes[1].filename, "Intro.MVE");
     EXPECT_EQ(Cutscenes[1].flags, CUTSCENE_ALWAYS_VIEWABLE);
