@@ -84,17 +84,20 @@ void hud_shield_quadrant_hit(object* objp, int quadrant)
     } else {
         return;
     }
+    // The target may have been set without the HUD's targeting (an order, a
+    // script), which resizes the record; a record sized for another ship is
+    // sized for this one before it takes the hit.
+    const int quadrants = std::max(objp->n_quadrants, 0);
+    if (shi->hull_hit_index != quadrants || shi->slot_count != quadrants + 1 ||
+        shi->hit_until.size() != static_cast<std::size_t>(quadrants + 1)) {
+        hud_shield_hit_reset(objp, shi);
+    }
     const char* name = Ships[objp->instance].ship_name;
     Assertion(!shi->hit_until.empty(), "Shield hit info object for object '%s' has a size %zu shield_hit_timers; get a coder!\n",
         name, shi->hit_until.size());
     Assertion(shi->hull_hit_index < static_cast<int>(shi->hit_until.size()),
         "Shield hit info object for object '%s' has a hull_hit_index of %d (should be between 0 and %zu); get a coder!\n",
         name, shi->hull_hit_index, shi->hit_until.size());
-    // A record not sized for this ship (its quadrants changed, or nothing
-    // reset it) takes the hit on nothing rather than outside its slots.
-    if (shi->hull_hit_index < 0 || shi->hull_hit_index >= static_cast<int>(shi->hit_until.size())) {
-        return;
-    }
 
     if (quadrant >= 0) {
         int slot = quadrant;

@@ -81,6 +81,26 @@ TEST_F(ShieldHits, AQuadrantHitFlashesItsDisplaySlotAndAHullHitTheHull)
     EXPECT_EQ(target.hit_until, before);
 }
 
+TEST_F(ShieldHits, ATargetSetWithoutTheHudTakesItsHitOnARecordSizedForIt)
+{
+    // An order or a script sets the target; the HUD's targeting never saw it.
+    shield_hit_info& target = Shield_hit_data[SHIELD_HIT_TARGET];
+    target = shield_hit_info();
+    Player_ai->target_objnum = OBJ_INDEX(m_courier);
+    hud_shield_quadrant_hit(m_courier, 2);
+    ASSERT_EQ(target.hull_hit_index, m_courier->n_quadrants);
+    ASSERT_EQ(target.hit_until.size(), static_cast<std::size_t>(m_courier->n_quadrants + 1));
+    EXPECT_EQ(stamp_until(target.hit_until[Quadrant_display_order[2]]), 300);
+
+    // A record left sized for a ship of fewer quadrants.
+    hud_shield_hit_reset(nullptr, &target);
+    hud_shield_quadrant_hit(m_courier, 3);
+    ASSERT_EQ(target.hull_hit_index, m_courier->n_quadrants);
+    EXPECT_EQ(stamp_until(target.hit_until[Quadrant_display_order[3]]), 300);
+    hud_shield_quadrant_hit(m_courier, -1);
+    EXPECT_EQ(stamp_until(target.hit_until[target.hull_hit_index]), 300);
+}
+
 TEST_F(ShieldHits, AHitOnAnEscortedShipFlashesItsRow)
 {
     Escort_list_limit = 3;
