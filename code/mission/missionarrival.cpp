@@ -22,6 +22,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/shipfx.h"
 
 #include <cmath>
 #include <memory>
@@ -196,10 +197,15 @@ int mission_place_wing_arrivals(int wingnum, int num_to_set)
             anchor_objnum = mission_set_arrival_location(w.arrival_anchor, w.arrival_location, w.arrival_distance,
                 Ships[w.ship_index[k]].objnum, w.arrival_paths);
     }
-    // Placement at mission start runs no hooks.
+    // Placement at mission start runs no hooks and starts no warp; later
+    // waves come through their warps unless they fly out of a docking bay.
     if (Game_mode & GM_IN_MISSION) {
-        for (int k = first; k < w.current_count; k++)
-            The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, &Objects[Ships[w.ship_index[k]].objnum]);
+        for (int k = first; k < w.current_count; k++) {
+            object* objp = &Objects[Ships[w.ship_index[k]].objnum];
+            The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+            if (w.arrival_location != ARRIVE_FROM_DOCK_BAY)
+                shipfx_warpin_start(objp);
+        }
     }
     return anchor_objnum;
 }

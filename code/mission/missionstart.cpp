@@ -16,6 +16,7 @@
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/shipfx.h"
 
 #include <cstring>
 #include <map>
@@ -152,24 +153,36 @@ void preload_parse_object_model(parse_object& p)
 
 int create_parse_object(parse_object& p)
 {
-    if (p.initial_docks == nullptr)
-        return create_ship_from_parse_object(p);
+    if (p.initial_docks != nullptr) {
+        Assertion(p.flags[Mission::Parse_Object_Flags::SF_Dock_leader], "p.flags[SF_Dock_leader]");
+        // A ship destroyed before the mission began comes alone and unseen.
+        if (p.destroy_before_mission_time >= 0)
+            return create_ship_from_parse_object(p);
 
-    Assertion(p.flags[Mission::Parse_Object_Flags::SF_Dock_leader], "p.flags[SF_Dock_leader]");
-    if (p.destroy_before_mission_time >= 0)
-        return create_ship_from_parse_object(p);
+        // Every member of the group is made; the followers leave the arrival list.
+        dock_walk_info info = {};
+        parse_dock_evaluate_all_docked_objects(&p, &info, [](parse_object* m, dock_walk_info*) {
+            if (m->ship_object == nullptr)
+                create_ship_from_parse_object(*m);
+            if (!m->flags[Mission::Parse_Object_Flags::SF_Dock_leader])
+                arrival_list_remove(m);
+        });
+        parse_dock_link_initially_docked(&p);
+        mission_clear_dock_handled();
+    } else {
+        create_ship_from_parse_object(p);
+    }
+    if (p.ship_object == nullptr)
+        return -1;
 
-    // Every member of the group is made; the followers leave the arrival list.
-    dock_walk_info info = {};
-    parse_dock_evaluate_all_docked_objects(&p, &info, [](parse_object* m, dock_walk_info*) {
-        if (m->ship_object == nullptr)
-            create_ship_from_parse_object(*m);
-        if (!m->flags[Mission::Parse_Object_Flags::SF_Dock_leader])
-            arrival_list_remove(m);
-    });
-    parse_dock_link_initially_docked(&p);
-    mission_clear_dock_handled();
-    return p.ship_object != nullptr ? OBJ_INDEX(p.ship_object) : -1;
+    // A lone ship arriving while the mission runs comes through its warp (a
+    // docked group through its leader's); wing members start theirs once the
+    // wing is placed, and a ship from a docking bay flies out of it instead.
+    object* objp = p.ship_object;
+    if ((Game_mode & GM_IN_MISSION) && !Kest_running && objp->type == OBJ_SHIP && objp->instance >= 0 &&
+        Ships[objp->instance].wingnum < 0 && p.arrival_location != ARRIVE_FROM_DOCK_BAY)
+        shipfx_warpin_start(objp);
+    return OBJ_INDEX(objp);
 }
 
 void create_or_list_parse_object(parse_object& p)

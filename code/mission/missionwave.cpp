@@ -159,6 +159,7 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
 
     const int requested = num_to_create;
     int skipped = 0;
+    int created = 0;
     for (parse_object& p : Parse_object_list) {
         if (num_to_create <= 0)
             break;
@@ -207,6 +208,7 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
         const int slot = w.current_wave == 1 ? p.pos_in_wing : w.current_count;
         w.ship_index[slot] = shipnum;
         w.current_count++;
+        created++;
         // The ship's place on the wingman status gauge, kept by its parse
         // object too.
         hud_wingman_assign_slot(&w, &Ships[shipnum], &p);
@@ -235,7 +237,13 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
     for (; to < MAX_SHIPS_PER_WING; to++)
         w.ship_index[to] = -1;
 
-    if (requested - skipped > 0 && (Game_mode & GM_IN_MISSION) && !Kest_running) {
+    // A wave of which no ship came (its members could not arrive, or their
+    // ships could not be made) has not arrived.
+    if (created == 0) {
+        w.wave_delay_timestamp = 0;
+        return 0;
+    }
+    if ((Game_mode & GM_IN_MISSION) && !Kest_running) {
         mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, w.current_wave);
         const ship& first = Ships[w.ship_index[0]];
         if (!first.flags[Ship::Ship_Flags::No_arrival_music] && !(w.flags & WF_NO_ARRIVAL_MUSIC) &&
@@ -243,7 +251,7 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
             Wave_arrival_music_timestamp = stamp_from_now(WAVE_ARRIVAL_MUSIC_DELAY_MS);
             event_music_arrival(first.team);
         }
-        mission_place_wing_arrivals(wingnum, requested - skipped);
+        mission_place_wing_arrivals(wingnum, created);
     }
 
     w.wave_delay_timestamp = 0;

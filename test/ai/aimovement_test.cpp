@@ -27,6 +27,7 @@
 #include "ship/ship_create.h"
 #include "ship/ship_flags.h"
 #include "ship/ship_instance.h"
+#include "ship/shipfx.h"
 
 #include <gtest/gtest.h>
 
@@ -655,7 +656,8 @@ TEST_F(AiMovement, ArrivalsFromABayAndAWingInFormation)
     expect_near(arriving->pos, model_point(carrier, bay_path(carrier, 0), 4));
     expect_near(arriving->orient.fvec, {0.0f, 0.0f, -1.0f}, 1e-4f);
 
-    // A wing of four near the carrier: slots 1 to 3 round the first.
+    // A wing of four near the carrier: slots 1 to 3 round the first, each
+    // coming through its warp as a wave arriving in the mission does.
     const int wingnum = Num_wings;
     wing& w = Wings[wingnum];
     w = wing();
@@ -666,6 +668,7 @@ TEST_F(AiMovement, ArrivalsFromABayAndAWingInFormation)
     w.arrival_distance = 500;
     for (int i = 0; i < 4; ++i) {
         object* member = make_ship("Fixture Wedge", {0.0f, 0.0f, 0.0f});
+        ship_create_warp_effects(member);
         w.ship_index[i] = member->instance;
         ship_of(member).wingnum = wingnum;
     }
@@ -679,6 +682,9 @@ TEST_F(AiMovement, ArrivalsFromABayAndAWingInFormation)
         const object* member = &Objects[Ships[w.ship_index[k]].objnum];
         expect_near(member->pos, expected);
         EXPECT_GT(vm_vec_dist(&member->pos, &lead->pos), 40.0f);
+    }
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(Ships[w.ship_index[k]].flags[Ship::Ship_Flags::Arriving_stage_1]) << k;
     }
 }
 
