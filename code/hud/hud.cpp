@@ -3,6 +3,7 @@
 #include "hud/hudmessage.h"
 
 #include "hud/hudconfig.h"
+#include "hud/hudescort.h"
 #include "hud/hudshield.h"
 #include "hud/hudtargeting.h"
 
@@ -16,6 +17,7 @@
 #include "math/vecmat.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missiongoals.h"
+#include "mission/missionlevel.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectdock.h"
@@ -73,9 +75,14 @@ struct saved_view {
 };
 saved_view Saved_view = {};
 
-// The mission goal code tells the HUD of a goal's change of status.
+// The mission goal code tells the HUD of a goal's change of status; a
+// mission start clears what the last mission left on it.
 struct hud_goal_services_hookup {
-    hud_goal_services_hookup() { Mission_goal_services.hud_objective_message = hud_objective_notify_start; }
+    hud_goal_services_hookup()
+    {
+        Mission_goal_services.hud_objective_message = hud_objective_notify_start;
+        Mission_level_services.hud_reset = hud_level_reset;
+    }
 };
 const hud_goal_services_hookup Hud_goal_services_hookup;
 
@@ -248,6 +255,27 @@ void hud_mission_start()
     }
     Squadmsg_history.clear();
     hud_targeting_reset();
+}
+
+void hud_level_reset()
+{
+    HUD_msg_pending.clear();
+    hud_escort_clear_all(false);
+    Hud_shown = 1;
+    Hud_messages_only = 0;
+    hud_max_targeting_range = 0;
+    warpout_gauge_stamp = 0;
+    const auto unhide = [](std::vector<std::unique_ptr<HudGauge>>& gauges) {
+        for (const auto& gauge : gauges) {
+            if (gauge != nullptr) {
+                gauge->setHiddenBySexp(false);
+            }
+        }
+    };
+    unhide(hud_default_gauges);
+    for (ship_info& sip : Ship_info) {
+        unhide(sip.hud_gauges);
+    }
 }
 
 int hud_gauge_is_popup(int gauge_index)

@@ -80,6 +80,11 @@ void hud_render_gauges(float frametime);
 // ship, every gauge of the list in use takes its per-mission reset, and the
 // squad order history is emptied.
 void hud_mission_start();
+// Before the next mission is read: the messages still waiting and the escort
+// rows go, and what the last mission's operators switched is switched back
+// (the HUD drawn in full, no targeting range limit, no warp-out gauge, no
+// gauge of any list hidden).
+void hud_level_reset();
 
 // An animation drawn by the HUD; nothing is loaded until it is first drawn.
 struct hud_anim {

@@ -14,6 +14,7 @@
 #include "gamesnd/eventmusic.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
+#include "mission/missionlevel.h"
 #include "mission/missionparse.h"
 #include "network/multi_sexp.h"
 #include "render/3d.h"
@@ -196,6 +197,27 @@ void sexp_music_pause(bool pause, int variable)
         audio_stream_unpause(handle);
     }
 }
+
+void sexp_music_close_all()
+{
+    for (const int handle : Sexp_music_handles) {
+        if (handle >= 0) {
+            audio_stream_close(handle, false);
+        }
+    }
+    Sexp_music_handles.clear();
+}
+
+namespace
+{
+
+// A mission start closes what the last mission's operators left open.
+const bool Mission_level_hook_installed = [] {
+    Mission_level_services.sexp_sounds_close = sexp_music_close_all;
+    return true;
+}();
+
+} // namespace
 
 void sexp_play_sound_from_table(int node)
 {

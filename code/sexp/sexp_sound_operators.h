@@ -16,6 +16,9 @@ void sexp_music_load(const char* filename, int type, int variable);
 void sexp_music_start(bool loop, int variable);
 void sexp_music_stop(bool fade, int variable);
 void sexp_music_pause(bool pause, int variable);
+// Closes every stream a handle holds, at once, and forgets the handles: the
+// mission that opened them is over.
+void sexp_music_close_all();
 
 void sexp_play_sound_from_table(int node);
 void sexp_play_sound_from_file(int node);

@@ -584,6 +584,7 @@ void ship_init()
         Default_player_ship[0] = '\0';
         Removed_ship_classes.clear();
         Ship_info.clear();
+        ship_class_forget_mission_changes();
         ship_tables_reset();
 
         parse_ship_table("ships.tbl");

@@ -493,6 +493,18 @@ void parse_allowed_banks(ship_info* sip, bool primary, bool dogfight, bool first
 // that does not load (warned).
 int thruster_glow_load(generic_bitmap* glow);
 
+// ---- Class data a mission changes ----
+
+// A few events of a running mission change a class record: the death of an
+// "aurest" ship stops its class's explosions from propagating, and a floating
+// beam's field-of-view check drops its turret's base field of view. The
+// changer saves the value first; the next mission start puts every saved
+// value back. Reading the ship tables afresh forgets what was saved.
+void ship_class_save_expl_propagates(const ship_info* sip);
+void ship_class_save_subsystem_flags(const subsystem_definition* def);
+void ship_class_restore_mission_changes();
+void ship_class_forget_mission_changes();
+
 // Reads the object type and ship class tables (once per run).
 void ship_init();
 // The checks of every class once the ship tables are read: primary

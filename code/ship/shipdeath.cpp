@@ -315,6 +315,7 @@ void ship_begin_death_roll(object* objp, float percent_killed)
     }
     if (sip->flags[Ship::Class_Flags::Aurest]) {
         delta = 7000 + static_cast<int>(3000.0f * rand_float01());
+        ship_class_save_expl_propagates(sip);
         sip->expl_propagates = 0;
     }
     if (shipp->special_exp_death_roll_time > 0) {

@@ -309,7 +309,10 @@ int beam_check_fire(beam* b)
         vec3d normal;
         if (floating) {
             normal = shooter->orient.fvec;
-            turret->system_info->flags.remove(Model::Subsystem_Flags::Turret_base_fov);
+            if (turret->system_info->flags[Model::Subsystem_Flags::Turret_base_fov]) {
+                ship_class_save_subsystem_flags(turret->system_info);
+                turret->system_info->flags.remove(Model::Subsystem_Flags::Turret_base_fov);
+            }
         } else {
             vec3d turret_pos;
             vm_transform_point_and_normal(shooter, turret->system_info, &turret_pos, &normal);

@@ -5,10 +5,7 @@
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
-#include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
-#include "camera/camera.h"
-#include "debris/debris.h"
 #include "decals/decals.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
@@ -22,9 +19,9 @@
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
-#include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
 #include "mission/missiongoals.h"
+#include "mission/missionlevel.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missiontime.h"
@@ -39,7 +36,6 @@
 #include "network/multi_sexp.h"
 #include "object/objcollide.h"
 #include "object/object.h"
-#include "object/waypoint.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -229,16 +225,10 @@ GameHarness::~GameHarness()
         for (int i = 0; i < Num_sexp_nodes; ++i) {
             Sexp_nodes[i].type &= ~SEXP_FLAG_PERSISTENT;
         }
-        mission_reset();
-        obj_init();
-        model_instance_delete_all();
+        // What the mission left behind goes with it, as when the next
+        // mission starts, so that the next harness starts without it.
+        mission_level_reset();
         model_unload_all();
-        waypoint_clear_all();
-        // Cameras, subtitles and jump nodes the mission's formulas made go
-        // with it, so that the next harness starts without them.
-        camera_clear_all();
-        subtitles_clear();
-        jump_node_clear_all();
         particle::ParticleManager::shutdown();
         decals_close();
         if (bm_inited) {
@@ -410,9 +400,33 @@ bool GameHarness::start(const std::string& mission_text)
     ship_init();
     nebula_parse_table();
     nebula_lightning_parse_table();
-    weapon_level_reset(); // as before every mission, now that the ship classes exist
     s.started = true;
 
+    return start_mission("harness");
+}
+
+bool GameHarness::start_next(const std::string& mission_name)
+{
+    State& s = *m_state;
+    if (!s.started) {
+        m_load_log = "the harness has not started";
+        return false;
+    }
+    s.watches.clear();
+    for (int i = 0; i < Num_sexp_nodes; ++i) {
+        Sexp_nodes[i].type &= ~SEXP_FLAG_PERSISTENT;
+    }
+    if (s.seated_host) {
+        Net_players[0] = net_player();
+        s.seated_host = false;
+    }
+    Net_player = s.net_player_before;
+    return start_mission(mission_name.c_str());
+}
+
+bool GameHarness::start_mission(const char* mission_name)
+{
+    State& s = *m_state;
     // The mission, in game mode.
     Game_mode = GM_NORMAL;
     stamp_reset();
@@ -422,16 +436,10 @@ bool GameHarness::start(const std::string& mission_text)
     Frame_time_seconds = static_cast<float>(Frame_time) / 65536.0f;
     Mission_frame_time = Frame_time_seconds;
     Mission_frame_time_fix = Frame_time;
-    mission_reset();
-    ai_level_init();
-    mission_log_init(); // as each mission starts
-    fireball_level_init();
-    debris_level_init();
-    asteroid_level_init();
-    HUD_msg_pending.clear();
+    mission_level_reset(); // as each mission starts
     s.local_player = player();
     Player = &s.local_player;
-    const bool loaded = mission_load("harness");
+    const bool loaded = mission_load(mission_name);
     if (Player_obj != nullptr) {
         Player->objnum = OBJ_INDEX(Player_obj);
     }

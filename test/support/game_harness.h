@@ -78,6 +78,12 @@ public:
     // mode; the mission then counts as running (ships arriving later are
     // logged). False when the load failed; load_log() tells why.
     bool start(const std::string& mission_text = fixture_mission());
+    // Ends the mission playing and starts the one of that name (a file put in
+    // "data/missions" before start()) as a mission start in the game does:
+    // what the last mission left behind is cleared first. The watches and
+    // the formulas the harness read go with the last mission; the frame hooks
+    // stay. False when the load failed.
+    bool start_next(const std::string& mission_name);
     const std::string& load_log() const { return m_load_log; }
 
     // ---- Frames ----
@@ -150,6 +156,8 @@ public:
 private:
     struct State;
     void evaluate_watches();
+    // The mission start shared by start() and start_next().
+    bool start_mission(const char* mission_name);
 
     std::unique_ptr<State> m_state;
     int m_frame = 0;
