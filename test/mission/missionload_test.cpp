@@ -396,13 +396,17 @@ public:
     sample_classes()
     {
         armor_tables_load();
-        Ship_tables_read = false;
-        ship_init();
-        for (const char* name : {"Pulse Laser", "Viper"}) {
+        // Stand-ins for the weapon classes that the sample ship classes and
+        // missions name, made before the ship tables are read as start-up
+        // reads the weapon tables first.
+        for (const char* name : {"Pulse Laser", "Heavy Pulse Laser", "Ion Cannon", "Viper", "Dart", "Lancet",
+                 "Scatter", "Sunder", "Chaff Pod"}) {
             Weapon_info.emplace_back();
             std::strcpy(Weapon_info.back().name, name);
             Weapon_info.back().wi_flags.set(Weapon::Info_Flags::Player_allowed);
         }
+        Ship_tables_read = false;
+        ship_init();
     }
     ~sample_classes()
     {

@@ -11,8 +11,8 @@ using model_testing::ModelTest;
 
 namespace {
 
-const char* const Sample_files[] = {"models/wedge.pof", "models/box.pof", "models/subspacenode.pof",
-    "maps/wedge.png", "maps/box.png", "maps/subspacenode.png"};
+const char* const Sample_files[] = {"models/wedge.pof", "models/fighter.pof", "models/box.pof",
+    "models/subspacenode.pof", "maps/wedge.png", "maps/box.png", "maps/subspacenode.png"};
 
 } // namespace
 
@@ -26,9 +26,13 @@ TEST_F(ModelTest, SampleModelsLoadWithoutAWarning)
     subsystem_definition radar;
     std::strcpy(radar.subobj_name, "radar");
     const int wedge = model_load_file("wedge.pof", 1, &radar);
+    subsystem_definition fighter_radar;
+    std::strcpy(fighter_radar.subobj_name, "radar");
+    const int fighter = model_load_file("fighter.pof", 1, &fighter_radar);
     const int box = model_load_file("box.pof");
     const int node = model_load_file("subspacenode.pof");
     ASSERT_GE(wedge, 0);
+    ASSERT_GE(fighter, 0);
     ASSERT_GE(box, 0);
     ASSERT_GE(node, 0);
     EXPECT_EQ(warnings(), 0);
@@ -42,6 +46,18 @@ TEST_F(ModelTest, SampleModelsLoadWithoutAWarning)
     EXPECT_EQ(model_dock_index_by_name(wedge, "topdock"), 0);
     EXPECT_EQ(pm->shield.ntris, 12);
     EXPECT_EQ(pm->num_eyes, 1);
+    EXPECT_EQ(pm->n_guns, 0);
+    EXPECT_EQ(pm->n_missiles, 0);
+
+    // The fighters' wedge: two banks of two guns, two of two missile points.
+    const polygon_model* armed = model_get_by_id(fighter);
+    ASSERT_EQ(armed->n_guns, 2);
+    ASSERT_EQ(armed->n_missiles, 2);
+    for (int bank = 0; bank < 2; ++bank) {
+        EXPECT_EQ(armed->gun_banks[bank].num_slots, 2);
+        EXPECT_EQ(armed->missile_banks[bank].num_slots, 2);
+    }
+    EXPECT_EQ(fighter_radar.type, SUBSYSTEM_RADAR);
 
     EXPECT_EQ(model_dock_index_by_name(box, "cargo bay"), 0);
     EXPECT_EQ(model_dock_type_mask(box, 0), DOCK_TYPE_CARGO);

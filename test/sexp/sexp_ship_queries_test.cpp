@@ -70,6 +70,8 @@ TEST_F(ShipQueries, PercentagesRoundOrTruncate)
     alpha2_obj->hull_strength = 25.0f;
     // 37.5 of 300 afterburner fuel: 12.5 percent, truncated.
     alpha2->afterburner_fuel = 37.5f;
+    // 37.5 of 100 weapon energy: truncated too.
+    alpha2->weapon_energy = 37.5f;
     const float quadrant = shield_get_max_quad(alpha2_obj);
     ASSERT_GT(quadrant, 0.0f);
     for (int i = 0; i < alpha2_obj->n_quadrants; ++i) {
@@ -79,8 +81,7 @@ TEST_F(ShipQueries, PercentagesRoundOrTruncate)
         {"( hits-left \"Alpha 2\" )", 13, 1},
         {"( afterburner-energy-pct \"Alpha 2\" )", 12, 1},
         {"( shields-left \"Alpha 2\" )", 0, 0},
-        // The class has no weapon energy.
-        {"( weapon-energy-pct \"Alpha 2\" )", 0, 0},
+        {"( weapon-energy-pct \"Alpha 2\" )", 37, 1},
         {"( shields-left \"Cargo 1\" )", 0, 0},
         {"( shield-quad-low \"Cargo 1\" 50 )", 0, SEXP_KNOWN_FALSE},
         {"( shield-quad-low \"Alpha 2\" 0 )", 1, 1},

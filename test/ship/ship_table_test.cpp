@@ -11,6 +11,7 @@
 #include "model/model_subsystem.h"
 #include "osapi/dialogs.h"
 #include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 
 #include <cmath>
 #include <string>
@@ -237,8 +238,15 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     for (const char* name : {"ships.tbl", "sample-shp.tbm", "armor.tbl", "fireball.tbl"}) {
         put_sample_table(name);
     }
+    // The classes name the weapon classes of their banks, which start-up
+    // reads first: classes of those names stand in for the weapon tables.
+    put_table("weapons.tbl", "#Primary Weapons\n$Name: Pulse Laser\n$Name: Heavy Pulse Laser\n$Name: Ion Cannon\n"
+                             "#End\n#Secondary Weapons\n$Name: Viper\n$Name: Dart\n$Name: Lancet\n$Name: Scatter\n"
+                             "$Name: Sunder\n#End\n#Countermeasures\n$Name: Chaff Pod\n#End\n"
+                             "$Player Weapon Precedence: ( )\n");
     Fireball_tables_read = false;
-    for (const char* file : {"models/wedge.pof", "models/box.pof", "maps/wedge.png", "maps/box.png"}) {
+    for (const char* file :
+             {"models/fighter.pof", "models/wedge.pof", "models/box.pof", "maps/wedge.png", "maps/box.png"}) {
         put_table(std::string("../") + file,
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
     }
@@ -246,6 +254,7 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     const int warnings_before = warning_count;
     LogCapture log;
     armor_tables_load();
+    weapons_tbl_parse("weapons.tbl");
     ship_init();
     const std::string text = log.text();
     EXPECT_EQ(warning_count, warnings_before) << text;
@@ -282,6 +291,23 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
     EXPECT_EQ(Armor_types.size(), 2u);
     EXPECT_EQ(wing_formation_lookup("Sample Echelon"), 0);
     EXPECT_TRUE(Ship_templates.empty());
+
+    // Both fighters carry weapons in every bank, missiles with ammunition.
+    for (const char* name : {"Fixture Wedge", "Fixture Wedge Mk2"}) {
+        SCOPED_TRACE(name);
+        const ship_info& fighter = ship_class(name);
+        EXPECT_STREQ(fighter.pof_file, "fighter.pof");
+        EXPECT_EQ(fighter.primary_bank_count, 2);
+        EXPECT_EQ(fighter.secondary_bank_count, 2);
+        for (int bank = 0; bank < fighter.secondary_bank_count; ++bank) {
+            EXPECT_GE(fighter.default_secondary_banks[bank], 0);
+            EXPECT_GT(fighter.secondary_bank_capacity[bank], 0);
+        }
+        EXPECT_GT(fighter.max_weapon_energy, 0.0f);
+        EXPECT_GT(fighter.countermeasure_count, 0);
+    }
+
+    Weapon_info.clear();
 }
 
 TEST_F(ShipTableTest, RepeatedNamesInTheMainTable)

@@ -116,6 +116,20 @@ Model sample_wedge()
     return model;
 }
 
+Model sample_fighter()
+{
+    Model model = sample_wedge();
+    const Vec3 forward = v(0, 0, 1);
+    // The guns sit just inside the sloping top near the nose, the missile
+    // points just below the flat bottom; every point faces forward.
+    const auto pair = [&](float x, float y, float z) {
+        return WeaponBank{{Slot{v(-x, y, z), forward}, Slot{v(x, y, z), forward}}};
+    };
+    model.gun_banks = {pair(5, -1.6f, 9), pair(7, -1.4f, 6)};
+    model.missile_banks = {pair(3, -2.2f, 4), pair(6, -2.2f, 0)};
+    return model;
+}
+
 Model sample_box()
 {
     Model model;
@@ -198,6 +212,7 @@ std::vector<SampleFile> sample_files()
 {
     std::vector<SampleFile> files = {
         {"models/wedge.pof", encode(sample_wedge())},
+        {"models/fighter.pof", encode(sample_fighter())},
         {"models/box.pof", encode(sample_box())},
         {"models/subspacenode.pof", encode(sample_subspacenode())},
     };

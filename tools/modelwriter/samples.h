@@ -1,6 +1,6 @@
 // The sample game's models and their textures, written by the same code the
-// tests use: a small ship, a cargo box and the default jump-node model, each
-// with a single-colour opaque texture.
+// tests use: a small ship with and without weapons, a cargo box and the
+// default jump-node model, each with a single-colour opaque texture.
 #pragma once
 
 #include "modelwriter.h"
@@ -18,8 +18,13 @@ ShieldMesh octahedron_shield(float x, float y, float z);
 
 // wedge.pof: a wedge-shaped hull (submodel 0, texture "wedge") with a "radar"
 // subsystem on top (submodel 1), the dock "topdock" on its back, a box-shaped
-// shield mesh close around it and one eye point.
+// shield mesh close around it and one eye point. It carries no weapons, so
+// that any class may use it and fixtures give it the banks they need.
 Model sample_wedge();
+// fighter.pof: the wedge of the sample fighter classes, with two primary
+// banks of two guns each on its nose and two secondary banks of two missile
+// points each under its hull.
+Model sample_fighter();
 // box.pof: a 20-unit cube (six quads of texture "box") with the dock
 // "cargo bay" on its top face.
 Model sample_box();

@@ -10,12 +10,15 @@
 // starfield table "stars.tbl" with the sample mission's sun and background
 // bitmap and both motion debris sets, their images, the three old-style
 // nebula shells ("NebulaNN.neb"), and the full nebula's tables "nebula.tbl"
-// and "lightning.tbl" with their textures, poofs and bolt images; and the
-// HUD gauge frames the sample HUD gauges table names.
+// and "lightning.tbl" with their textures, poofs and bolt images; the
+// bitmaps the sample weapon tables name (bolts, glows, a trail, beam sections
+// with their muzzle glow and sparks); and the HUD gauge frames the sample HUD
+// gauges table names.
 #include "aniwriter.h"
 #include "imagewriters.h"
 #include "mediawriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -235,6 +238,93 @@ std::string disc_png(int size, uint8_t r, uint8_t g, uint8_t b, double power)
         }
     }
     return imagewriters::png_encode(image);
+}
+
+// A bolt of light for a weapon in flight: an upright ellipse of the colour
+// whose alpha falls off from its centre line, on a transparent ground.
+std::string bolt_png(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    imagewriters::PngImage image;
+    image.width = static_cast<uint32_t>(w);
+    image.height = static_cast<uint32_t>(h);
+    image.colour = imagewriters::PNG_RGBA;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
+            const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+            const double d = dx * dx + dy * dy;
+            const double a = d >= 1.0 ? 0.0 : (1.0 - d) * (1.0 - std::fabs(dx));
+            // A white-hot core.
+            const double core = std::max(0.0, 1.0 - 3.0 * std::fabs(dx));
+            image.samples.push_back(static_cast<uint8_t>(r + (255 - r) * core + 0.5));
+            image.samples.push_back(static_cast<uint8_t>(g + (255 - g) * core + 0.5));
+            image.samples.push_back(static_cast<uint8_t>(b + (255 - b) * core + 0.5));
+            image.samples.push_back(static_cast<uint8_t>(a * 255.0 + 0.5));
+        }
+    }
+    return imagewriters::png_encode(image);
+}
+
+// A band that repeats along x (a beam section or a trail): the colour is
+// brightest on the middle row and its alpha falls off towards the edges
+// (power sets how soft they are).
+std::string band_png(int w, int h, uint8_t r, uint8_t g, uint8_t b, double power)
+{
+    imagewriters::PngImage image;
+    image.width = static_cast<uint32_t>(w);
+    image.height = static_cast<uint32_t>(h);
+    image.colour = imagewriters::PNG_RGBA;
+    for (int y = 0; y < h; ++y) {
+        const double dy = std::fabs((y + 0.5 - h / 2.0) / (h / 2.0));
+        const double a = std::pow(1.0 - dy, power);
+        for (int x = 0; x < w; ++x) {
+            // A faint ripple along the band.
+            const double ripple = 0.85 + 0.15 * std::cos(x * 6.28318530717958647692 / w);
+            image.samples.push_back(r);
+            image.samples.push_back(g);
+            image.samples.push_back(b);
+            image.samples.push_back(static_cast<uint8_t>(a * ripple * 255.0 + 0.5));
+        }
+    }
+    return imagewriters::png_encode(image);
+}
+
+// The sparks that travel along a beam: a dot that shrinks and fades over
+// four frames, on a transparent (palette index 0) ground.
+std::string spark_ani(int size, std::string* error)
+{
+    aniwriter::Header header;
+    header.fps = 15;
+    header.width = static_cast<int16_t>(size);
+    header.height = static_cast<int16_t>(size);
+    header.palette.fill(0);
+    const uint8_t colours[][3] = {{0, 255, 0}, {255, 255, 255}, {200, 220, 255}, {120, 150, 255}, {60, 80, 200}};
+    for (int i = 0; i < 5; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    std::vector<std::vector<uint8_t>> frames;
+    const float centre = (static_cast<float>(size) - 1.0f) * 0.5f;
+    for (int f = 0; f < 4; ++f) {
+        const float radius = static_cast<float>(size) * 0.5f * static_cast<float>(4 - f) / 4.0f;
+        std::vector<uint8_t> pixels(static_cast<size_t>(size * size), 0);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float dx = static_cast<float>(x) - centre;
+                const float dy = static_cast<float>(y) - centre;
+                if (dx * dx + dy * dy <= radius * radius) {
+                    pixels[static_cast<size_t>(y * size + x)] = static_cast<uint8_t>(1 + f);
+                }
+            }
+        }
+        frames.push_back(std::move(pixels));
+    }
+    std::string file;
+    if (!aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, frames, file, error)) {
+        return {};
+    }
+    return file;
 }
 
 // An opaque cloud of violet bands fading to black at the edges.
@@ -461,6 +551,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cursor: %s\n", error.c_str());
         return 1;
     }
+    const std::string beam_particle = spark_ani(8, &error);
+    if (beam_particle.empty()) {
+        std::fprintf(stderr, "beam particle: %s\n", error.c_str());
+        return 1;
+    }
     const std::string explosion = explosion_ani(32, &error);
     const std::string explosion_small = explosion.empty() ? std::string() : explosion_ani(16, &error);
     if (explosion_small.empty()) {
@@ -566,6 +661,30 @@ int main(int argc, char** argv)
                                  {"poof06.png", disc_png(32, 140, 90, 170, 2.2)},
                                  {"bolt01.png", disc_png(16, 220, 220, 255, 0.5)},
                                  {"boltglow01.png", disc_png(32, 160, 170, 255, 2.0)},
+                             }) &&
+                         // The weapons in flight, each in its class's laser
+                         // colour; the beam's sections, muzzle glow and sparks.
+                         write_all(data + "/effects/",
+                             {
+                                 {"laser_red.png", bolt_png(16, 64, 250, 40, 40)},
+                                 {"laser_red_glow.png", disc_png(32, 250, 60, 60, 2.0)},
+                                 {"laser_green.png", bolt_png(16, 64, 40, 250, 40)},
+                                 {"laser_green_glow.png", disc_png(32, 60, 250, 60, 2.0)},
+                                 {"laser_blue.png", bolt_png(16, 64, 60, 60, 250)},
+                                 {"ion.png", bolt_png(16, 64, 120, 120, 255)},
+                                 {"slug.png", disc_png(8, 200, 200, 160, 0.5)},
+                                 {"dart.png", bolt_png(8, 32, 255, 200, 80)},
+                                 {"dart_trail.png", band_png(32, 8, 255, 200, 120, 1.5)},
+                                 {"viper.png", bolt_png(8, 32, 255, 120, 60)},
+                                 {"lancet.png", bolt_png(8, 32, 120, 180, 255)},
+                                 {"sunder.png", disc_png(16, 255, 255, 255, 0.8)},
+                                 {"bomblet.png", disc_png(8, 255, 180, 100, 0.8)},
+                                 {"scatter.png", bolt_png(8, 32, 255, 200, 120)},
+                                 {"chaff.png", disc_png(8, 255, 255, 255, 1.5)},
+                                 {"beam_outer.png", band_png(64, 32, 120, 160, 255, 2.0)},
+                                 {"beam_core.png", band_png(64, 16, 230, 240, 255, 0.7)},
+                                 {"beamglow.png", disc_png(64, 160, 190, 255, 1.5)},
+                                 {"beamparticle.ani", beam_particle},
                              }) &&
                          write_all(data + "/tables/",
                              {{"stars.tbl", Stars_table}, {"nebula.tbl", Nebula_table},

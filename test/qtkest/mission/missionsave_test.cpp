@@ -941,17 +941,25 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     put("values.mv2", text);
 
     ASSERT_TRUE(load("values")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
-    // The starting wing's two lasers and full missile bank left the pool.
+    // The starting wing's lasers and full missile banks left the pool: Alpha
+    // 2's two lasers and Vipers, and what Alpha 1, a sample fighter, carries
+    // by its class (one Pulse Laser and a bank of Vipers; the load adds its
+    // other weapons, which the pool lacks, after the pool's own).
     const int laser = weapon_info_lookup("Pulse Laser");
     const int viper = weapon_info_lookup("Viper");
     ASSERT_GE(laser, 0);
     ASSERT_GE(viper, 0);
-    const int vipers = static_cast<int>(40.0f / Weapon_info[static_cast<std::size_t>(viper)].cargo_size + 0.5f);
+    const float viper_size = Weapon_info[static_cast<std::size_t>(viper)].cargo_size;
+    const int vipers = static_cast<int>(40.0f / viper_size + 0.5f);
     ASSERT_GT(vipers, 0);
+    const ship_info& fighter = Ship_info[static_cast<std::size_t>(ship_info_lookup("Fixture Wedge"))];
+    ASSERT_EQ(fighter.default_secondary_banks[0], viper);
+    const int wing_vipers =
+        vipers + static_cast<int>(static_cast<float>(fighter.secondary_bank_capacity[0]) / viper_size + 0.5f);
     const team_loadout& pool = Team_loadouts[0];
-    ASSERT_EQ(pool.weapon_choice_count, 2);
-    EXPECT_EQ(pool.weapon_available[0], 498);
-    EXPECT_EQ(pool.weapon_available[1], 60 - vipers);
+    ASSERT_EQ(pool.weapon_choice_count, 4);
+    EXPECT_EQ(pool.weapon_available[0], 497);
+    EXPECT_EQ(pool.weapon_available[1], 60 - wing_vipers);
 
     ASSERT_EQ(save("first.mv2"), 0);
     const std::string first = read("first.mv2");
@@ -969,7 +977,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
              std::string("$Arrival Anchor: Carrier\n+Arrival Paths: ( \"$bay02\" )"),
              std::string("$Departure Anchor: Carrier\n+Departure Paths: ( \"$bay01\" )"),
              std::string("+Destroy At: 20"),
-             std::string("\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60\n)"),
+             std::string("+Weaponry Pool: (\n\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60\n"),
          }) {
         EXPECT_TRUE(contains(first, part)) << part << "\n" << first;
     }
@@ -989,9 +997,9 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     // A carried weapon the pool does not offer follows the pool's own lines.
     Team_loadouts[0].weapon_choice_count = 1;
     ASSERT_EQ(save("third.mv2"), 0);
-    EXPECT_TRUE(contains(read("third.mv2"),
-        "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t" + std::to_string(vipers) + "\n)"))
-        << read("third.mv2");
+    const std::string third = read("third.mv2");
+    EXPECT_TRUE(contains(third, "+Weaponry Pool: (\n\t\"Pulse Laser\"\t500\n")) << third;
+    EXPECT_TRUE(contains(third, "\t\"Viper\"\t" + std::to_string(wing_vipers) + "\n)")) << third;
 }
 
 // Every goal operator, on ships and on a wing, reads back into the goal
