@@ -355,6 +355,15 @@ int Editor::formWing()
 
 void Editor::removeShipFromWing(int ship, int count)
 {
+    // The ship leaves with a name of its own, made of its class name and
+    // ship number; a long class name is cut so that the number fits.
+    const int shipClass = Ships[ship].ship_info_index;
+    char ownName[NAME_LENGTH + 16];
+    std::snprintf(ownName, sizeof(ownName), "%.*s %d", NAME_LENGTH - 5,
+        shipClass >= 0 && shipClass < static_cast<int>(Ship_info.size()) ? Ship_info[shipClass].name : "Ship", ship);
+    ownName[NAME_LENGTH - 1] = '\0';
+    bool renamed = false;
+
     const int wingnum = Ships[ship].wingnum;
     if (wingnum >= 0) {
         wing& w = Wings[wingnum];
@@ -389,6 +398,12 @@ void Editor::removeShipFromWing(int ship, int count)
                     w.special_ship = i;
                 }
                 if (i != last) {
+                    // The leaving ship gives up its member name before the
+                    // last member takes it: the references that name it
+                    // follow it, and those of the moved member follow that
+                    // one, instead of both ending on one ship.
+                    renameShip(ship, ownName);
+                    renamed = true;
                     Wing_objects[wingnum][i] = Wing_objects[wingnum][last];
                     w.ship_index[i] = w.ship_index[last];
                     const int moved = Wing_objects[wingnum][i];
@@ -408,13 +423,9 @@ void Editor::removeShipFromWing(int ship, int count)
     }
 
     emit missionChanged();
-    const int shipClass = Ships[ship].ship_info_index;
-    // A long class name is cut so that the number fits.
-    char name[NAME_LENGTH + 16];
-    std::snprintf(name, sizeof(name), "%.*s %d", NAME_LENGTH - 5,
-        shipClass >= 0 && shipClass < static_cast<int>(Ship_info.size()) ? Ship_info[shipClass].name : "Ship", ship);
-    name[NAME_LENGTH - 1] = '\0';
-    renameShip(ship, name);
+    if (!renamed) {
+        renameShip(ship, ownName);
+    }
 }
 
 int Editor::deleteWing(int wing, bool keepShips)

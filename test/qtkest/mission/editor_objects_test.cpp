@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -594,6 +595,63 @@ TEST_F(WingEditing, TakingOutAMemberMovesTheLastInAndNamesItAfterItsClass)
         EXPECT_EQ(Objects[obj].type, OBJ_SHIP);
         EXPECT_EQ(Ships[Objects[obj].instance].wingnum, -1);
     }
+}
+
+// A member leaving its wing gives up its member name before the last member
+// takes it over: every formula that watched one ship still watches that ship.
+TEST_F(WingEditing, DisbandingAWingKeepsEveryReferenceWithItsShip)
+{
+    ASSERT_TRUE(editor.loadMission("sample.mv2"));
+    const int courier = ship_name_lookup("Courier");
+    const int raider = ship_name_lookup("Raider");
+    ASSERT_GE(courier, 0);
+    ASSERT_GE(raider, 0);
+    // Formulas that name the Raider: the event "Raider down" and two goals.
+    auto watching = [](const char* name) {
+        std::vector<std::string> places;
+        for (int i = 0; i < Num_mission_events; ++i) {
+            const auto a = atoms(Mission_events[i].formula);
+            if (std::find(a.begin(), a.end(), name) != a.end()) {
+                places.push_back(std::string("event:") + Mission_events[i].name);
+            }
+        }
+        for (int i = 0; i < Num_goals; ++i) {
+            const auto a = atoms(Mission_goals[i].formula);
+            if (std::find(a.begin(), a.end(), name) != a.end()) {
+                places.push_back(std::string("goal:") + Mission_goals[i].name);
+            }
+        }
+        return places;
+    };
+    const std::vector<std::string> raiderPlaces{"event:Raider down", "goal:Down the raider", "goal:Quick work"};
+    ASSERT_EQ(watching("Raider"), raiderPlaces);
+    event("Courier safe", "( is-destroyed-delay 0 \"Courier\" )");
+
+    ASSERT_EQ(form("Delta", {Ships[courier].objnum, Ships[raider].objnum}), 0);
+    EXPECT_STREQ(Ships[courier].ship_name, "Delta 1");
+    EXPECT_STREQ(Ships[raider].ship_name, "Delta 2");
+    EXPECT_EQ(watching("Delta 2"), raiderPlaces);
+
+    editor.disbandWing(Ships[courier].wingnum);
+    EXPECT_EQ(Num_wings, 1) << "Beta stays";
+    EXPECT_EQ(Ships[courier].wingnum, -1);
+    EXPECT_EQ(Ships[raider].wingnum, -1);
+    EXPECT_STRNE(Ships[courier].ship_name, Ships[raider].ship_name);
+    EXPECT_EQ(watching(Ships[raider].ship_name), raiderPlaces);
+    EXPECT_EQ(watching(Ships[courier].ship_name), std::vector<std::string>{"event:Courier safe"});
+
+    // Taking the first member out of a wing of three: the leaving ship and
+    // the one moved into its place keep their own references.
+    const int a = ship();
+    const int b = ship();
+    const int c = ship();
+    ASSERT_EQ(form("Echo", {a, b, c}), 0);
+    event("A", "( is-destroyed-delay 0 \"Echo 1\" )");
+    event("C", "( is-destroyed-delay 0 \"Echo 3\" )");
+    editor.removeShipFromWing(Objects[a].instance, 0);
+    EXPECT_STREQ(name_of(c), "Echo 1");
+    EXPECT_EQ(watching(name_of(a)), std::vector<std::string>{"event:A"});
+    EXPECT_EQ(watching("Echo 1"), std::vector<std::string>{"event:C"});
 }
 
 TEST_F(WingEditing, MemberNamesThatWouldNotFitRefuseTheFormation)

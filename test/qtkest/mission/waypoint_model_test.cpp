@@ -231,7 +231,7 @@ TEST_F(WaypointModel, RenamingAPathRenamesFormulasAndOrders)
 {
     const std::vector<int> patrol = path("Patrol", 2);
     const int ship = editor_test::make_ship("Alpha 1");
-    event("( is-destroyed-delay 0 \"Patrol\" \"Patrol:1\" \"Other\" )");
+    event("( is-destroyed-delay 0 \"Patrol\" \"Patrol:1\" \"patrol:2\" \"Other\" )");
     ai_goal& goal = Ai_info[0].goals[0];
     Ai_info[0].shipnum = Objects[ship].instance;
     goal.goal_code = AI_GOAL_WAYPOINTS_ONCE;
@@ -253,7 +253,7 @@ TEST_F(WaypointModel, RenamingAPathRenamesFormulasAndOrders)
     EXPECT_EQ(missionChanged.count(), 1);
     EXPECT_STREQ(Mission_waypoint_lists.front().get_name(), "Sweep");
     EXPECT_EQ(atoms(Mission_events[0].formula),
-        (std::vector<std::string>{"is-destroyed-delay", "0", "Sweep", "Patrol:1", "Other"}));
+        (std::vector<std::string>{"is-destroyed-delay", "0", "Sweep", "Sweep:1", "Sweep:2", "Other"}));
     EXPECT_STREQ(goal.target_name, "Sweep");
     EXPECT_EQ(model.getElements().front(), WaypointEditorDialogModel::Element("Sweep", 9000));
     Ai_info[0] = ai_info();

@@ -339,6 +339,15 @@ bool WaypointEditorDialogModel::commitPathName()
     sexp_replace_string_atoms(oldName.c_str(), _currentName.c_str());
     ai_update_goal_references(REF_TYPE_WAYPOINT, oldName.c_str(), _currentName.c_str());
     rename_texture_replacement_ship(oldName.c_str(), _currentName.c_str());
+    // Each waypoint is named by its path and number ("Patrol:2"): those
+    // names follow the path's.
+    const int count = static_cast<int>(path->get_waypoints().size());
+    for (int k = 1; k <= count; ++k) {
+        const std::string oldPoint = oldName + ":" + std::to_string(k);
+        const std::string newPoint = _currentName + ":" + std::to_string(k);
+        sexp_replace_string_atoms(oldPoint.c_str(), newPoint.c_str());
+        ai_update_goal_references(REF_TYPE_WAYPOINT, oldPoint.c_str(), newPoint.c_str());
+    }
     emit _editor->missionChanged();
     return true;
 }
