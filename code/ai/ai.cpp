@@ -230,16 +230,19 @@ void ai_allow_huge_weapon(int team, int weapon_index, int max_fire_count, const 
     Ai_huge_fire_info.push_back(info);
 }
 
-const char* ai_goal_target_name_intern(const char* name, int* index)
+namespace {
+
+const char* ai_goal_target_name_pool(const char* name, int* index, bool exact)
 {
     Assertion(name != nullptr && index != nullptr, "Arguments cannot be null!");
     if (name == nullptr || index == nullptr) {
         return nullptr;
     }
     for (std::size_t i = 0; i < Ai_goal_target_names.size(); ++i) {
-        if (stricmp_ascii(Ai_goal_target_names[i].get(), name) == 0) {
+        const char* pooled = Ai_goal_target_names[i].get();
+        if (exact ? std::strcmp(pooled, name) == 0 : stricmp_ascii(pooled, name) == 0) {
             *index = static_cast<int>(i);
-            return Ai_goal_target_names[i].get();
+            return pooled;
         }
     }
     const std::size_t length = std::strlen(name);
@@ -248,6 +251,18 @@ const char* ai_goal_target_name_intern(const char* name, int* index)
     Ai_goal_target_names.push_back(std::move(copy));
     *index = static_cast<int>(Ai_goal_target_names.size() - 1);
     return Ai_goal_target_names.back().get();
+}
+
+} // namespace
+
+const char* ai_goal_target_name_intern(const char* name, int* index)
+{
+    return ai_goal_target_name_pool(name, index, false);
+}
+
+const char* ai_goal_target_name_intern_exact(const char* name, int* index)
+{
+    return ai_goal_target_name_pool(name, index, true);
 }
 
 ai_info* ai_info_of(const object* objp)

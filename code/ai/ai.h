@@ -353,6 +353,10 @@ void ai_allow_huge_weapon(int team, int weapon_index, int max_fire_count, const 
 // compare without case). The pool lives for the whole run, so the pointers
 // stay valid; both arguments must be given.
 const char* ai_goal_target_name_intern(const char* name, int* index);
+// As ai_goal_target_name_intern, but the pooled copy is spelled as the name
+// is: a pool entry that differs only in case is not taken. The editor keeps
+// goal targets this way, so that a mission is saved as it was written.
+const char* ai_goal_target_name_intern_exact(const char* name, int* index);
 
 // ---- Stand-ins the later AI completes ----
 

@@ -111,7 +111,10 @@ bool goals_names_wing(const char* name)
 const char* goals_intern(const char* name, int* index)
 {
     int unused = -1;
-    return ai_goal_target_name_intern(name, index != nullptr ? index : &unused);
+    // The pool lives for the run; in the editor an earlier mission's
+    // spelling of a name must not replace this one's when it is saved.
+    return Kest_running ? ai_goal_target_name_intern_exact(name, index != nullptr ? index : &unused)
+                        : ai_goal_target_name_intern(name, index != nullptr ? index : &unused);
 }
 
 void goals_empty(ai_goal* goal)

@@ -135,6 +135,9 @@ struct mission {
     mission_sound_environment sound_env;
     int command_persona_index = 0;
     char command_sender_name[NAME_LENGTH] = {};
+    // The file wrote the sender with its leading "#" ("#Command"); the editor
+    // writes it back so.
+    bool command_sender_marked = false;
     int debrief_persona_index = -1;
     char soundtrack_name[NAME_LENGTH] = {};
     char briefing_music[NAME_LENGTH] = {};

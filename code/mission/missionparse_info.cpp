@@ -219,6 +219,7 @@ void mission_record_reset(mission* pm)
     pm->sound_env = mission_sound_environment();
     pm->command_persona_index = 0;
     std::memset(pm->command_sender_name, 0, sizeof(pm->command_sender_name));
+    pm->command_sender_marked = false;
     pm->debrief_persona_index = -1;
     std::memset(pm->soundtrack_name, 0, sizeof(pm->soundtrack_name));
     std::memset(pm->briefing_music, 0, sizeof(pm->briefing_music));

@@ -102,9 +102,11 @@ void mission_read_messages()
 {
     require_token("#Messages");
     std::strcpy(The_mission.command_sender_name, "Command");
+    The_mission.command_sender_marked = false;
     if (accept_token("$Command Sender:")) {
         char sender[NAME_LENGTH];
         stuff_string(sender, F_NAME, NAME_LENGTH);
+        The_mission.command_sender_marked = sender[0] == '#';
         const char* name = sender[0] == '#' ? sender + 1 : sender;
         std::memset(The_mission.command_sender_name, 0, sizeof(The_mission.command_sender_name));
         std::strncpy(The_mission.command_sender_name, name, NAME_LENGTH - 1);

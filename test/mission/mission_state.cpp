@@ -265,7 +265,7 @@ void add_header(state_lines& out)
                                      " " + state_lines::fixed(m.sound_env.damping) + " " +
                                      state_lines::fixed(m.sound_env.decay_time));
     out.add("mission.command_persona", m.command_persona_index);
-    out.add("mission.command_sender", m.command_sender_name);
+    out.add("mission.command_sender", std::string(m.command_sender_marked ? "#" : "") + m.command_sender_name);
     out.add("mission.ai_profile", m.ai_profile != nullptr ? m.ai_profile->profile_name : "none");
     out.add("mission.entry_delay", Player_entry_delay);
     out.add("mission.all_teams_attack", All_teams_attack_mode);

@@ -893,7 +893,13 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
         std::string text;
         for (const goal_name& g : untargeted) {
             if (g.bit == bit) {
-                text = std::string("( ") + g.name + " " + std::to_string(goal.priority) + " ) ";
+                text = std::string("( ") + g.name + " " + std::to_string(goal.priority);
+                // An undock order may name the ship to leave, after its
+                // priority, where the reader takes it from.
+                if (bit == 8 && goal.target_name != nullptr && goal.target_name[0] != '\0') {
+                    text += std::string(" \"") + goal.target_name + "\"";
+                }
+                text += " ) ";
             }
         }
         if (text.empty()) {
@@ -945,7 +951,12 @@ int MissionWriter::saveAiGoals(const ai_goal* goals, int ship)
             if (!skip) {
                 // Forming on a wing takes its ship alone: its priority is fixed.
                 const std::string priority = bit == 7 ? "" : " " + std::to_string(goal.priority);
-                text = std::string("( ") + op + " " + arguments + priority + " ) ";
+                // The orders that may attack friendly ships take that as an
+                // optional last argument, after the priority.
+                const bool friendlyArgument = bit == 1 || bit == 6 || bit == 9 || bit == 11 || bit == 12 || bit == 25;
+                const std::string friendly =
+                    friendlyArgument && goal.flags[AI::Goal_Flags::Attack_friendly] ? " ( true )" : "";
+                text = std::string("( ") + op + " " + arguments + priority + friendly + " ) ";
             }
         }
         if (!text.empty()) {
@@ -1840,10 +1851,19 @@ int MissionWriter::saveGoals()
     write("\t\t;! %d total\n", Num_goals);
     for (int i = 0; i < Num_goals; ++i) {
         const mission_goal& goal = Mission_goals[i];
-        require_either_token_editor("$Type:", "#Waypoints");
+        // A goal whose file named no type has none the file can hold: the
+        // save is refused rather than turned into an invalid primary goal.
         const int kind = goal.type & GOAL_TYPE_MASK;
+        if (goal.type < 0 || kind >= 3) {
+            m_error = 1;
+            m_failure = (goal.name[0] != '\0' ? "the goal \"" + std::string(goal.name) + "\""
+                                               : "goal #" + std::to_string(i + 1)) +
+                        " has no type; choose Primary, Secondary or Bonus for it";
+            return m_error;
+        }
+        require_either_token_editor("$Type:", "#Waypoints");
         placeRequired("$Type:", i == 0 ? 1 : 2);
-        write(" %s", kind >= 0 && kind < 3 ? type_names[kind] : "Primary");
+        write(" %s", type_names[kind]);
         if (goal.name[0] != '\0') {
             placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
             write(" %s", goal.name);
@@ -1939,7 +1959,11 @@ int MissionWriter::saveMessages()
     placeRequired("#Messages", 2);
     write("\t\t;! %d total\n", Num_messages - Num_builtin_messages);
     if (!retail()) {
-        if (stricmp_ascii(The_mission.command_sender_name, "Command") != 0) {
+        // A sender the file wrote with its "#" is written so again, even the
+        // default one.
+        if (The_mission.command_sender_marked) {
+            write("\n$Command Sender: #%s", The_mission.command_sender_name);
+        } else if (stricmp_ascii(The_mission.command_sender_name, "Command") != 0) {
             write("\n$Command Sender: %s", The_mission.command_sender_name);
         }
         if (The_mission.command_persona_index != Command_persona && The_mission.command_persona_index >= 0 &&

@@ -181,6 +181,7 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
     EXPECT_STREQ(The_mission.reassign_squadron, "The Few");
     EXPECT_STREQ(The_mission.reassign_logo, "logo.pcx");
     EXPECT_STREQ(The_mission.command_sender_name, "Command");
+    EXPECT_TRUE(The_mission.command_sender_marked) << "written with its \"#\" again";
     EXPECT_TRUE(The_mission.flags[Flag::All_teams_at_war]);
     EXPECT_EQ(All_teams_attack_mode, 1);
     EXPECT_EQ(The_mission.support_ships.support_ship_limit, 0);
@@ -205,7 +206,15 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
     EXPECT_STREQ(The_mission.reassign_squadron, "");
     EXPECT_STREQ(The_mission.reassign_logo, "");
     EXPECT_EQ(Num_teams, 1);
+    EXPECT_TRUE(The_mission.command_sender_marked) << "a dialog that leaves the sender keeps its form";
     EXPECT_TRUE(provider.boxes.empty());
+
+    // Another sender is written as given.
+    MissionSpecDialogModel other(nullptr, view);
+    other.setCommandSender("Base");
+    ASSERT_TRUE(other.commit());
+    EXPECT_STREQ(The_mission.command_sender_name, "Base");
+    EXPECT_FALSE(The_mission.command_sender_marked);
 }
 
 TEST_F(SpecsModel, TextsAreCutToTheirFieldsOnCharacterBoundaries)

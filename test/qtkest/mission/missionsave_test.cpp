@@ -1079,6 +1079,92 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
     EXPECT_TRUE(contains(saved, "( ai-form-on-wing \"Target\" )")) << saved;
 }
 
+// What a designer wrote in orders and the message sender comes back from a
+// save as written: the attack-friendly last argument of the orders that take
+// it, the ship an undock order leaves, a target's own spelling when an
+// earlier mission spelled the same name otherwise, and the sender's "#".
+TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
+{
+    const std::string ship_head = "$Class: Fixture Wedge\n$Team: Friendly\n$Location: 0, 0, 100\n"
+                                  "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n";
+    const std::string ship_tail = "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+                                  "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
+    const auto ship = [&](const std::string& name, const std::string& goals) {
+        return "$Name: " + name + "\n" + ship_head + (goals.empty() ? "" : "$AI Goals: ( goals " + goals + " )\n") +
+               ship_tail;
+    };
+    const auto mission = [&](const std::string& ships) {
+        std::string text = fixture_mission();
+        text.insert(text.find("#Wings\n"), ships);
+        replace_once(text, "#Messages\n\n", "#Messages\n\n$Command Sender: #Command\n");
+        return text;
+    };
+    // An earlier mission puts the name into the run's pool in capitals.
+    put("shouted.mv2", mission(ship("PRIZE", "") + ship("Guard", "( ai-guard \"PRIZE\" 10 )")));
+    ASSERT_TRUE(load("shouted"));
+
+    const std::vector<std::string> hunter1 = {"( ai-chase \"Prize\" 50 ( true ) )", "( ai-undock 10 \"Prize\" )",
+        "( ai-disable-ship \"Prize\" 40 ( true ) )", "( ai-disarm-ship \"Prize\" 30 ( true ) )",
+        "( ai-destroy-subsystem \"Prize\" \"engine\" 20 ( true ) )"};
+    const std::vector<std::string> hunter2 = {"( ai-chase-ship-class \"Fixture Wedge\" 35 ( true ) )",
+        "( ai-chase \"Prize\" 25 )", "( ai-undock 15 )", "( ai-guard \"Prize\" 12 )"};
+    const auto joined = [](const std::vector<std::string>& goals) {
+        std::string text;
+        for (const std::string& goal : goals) {
+            text += goal + " ";
+        }
+        return text;
+    };
+    put("orders.mv2", mission(ship("Prize", "") + ship("Hunter 1", joined(hunter1)) + ship("Hunter 2", joined(hunter2))));
+    ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+    EXPECT_TRUE(The_mission.command_sender_marked);
+
+    std::string saved;
+    EXPECT_EQ(saveAndReload("orders-copy", &saved), "");
+    for (const auto* goals : {&hunter1, &hunter2}) {
+        for (const std::string& goal : *goals) {
+            EXPECT_TRUE(contains(saved, goal + " ")) << goal << "\n" << saved;
+        }
+    }
+    EXPECT_FALSE(contains(saved, "PRIZE")) << saved;
+    EXPECT_TRUE(contains(saved, "\n$Command Sender: #Command\n")) << saved;
+
+    // The copy read back saves to the same text.
+    ASSERT_EQ(save("orders-again.mv2"), 0);
+    EXPECT_EQ(without_modified(read("orders-again.mv2")), without_modified(saved));
+
+    // A sender without its "#" stays without one; the default is not written.
+    std::string plain = mission("");
+    replace_once(plain, "$Command Sender: #Command\n", "$Command Sender: Base\n");
+    put("plain.mv2", plain);
+    ASSERT_TRUE(load("plain"));
+    ASSERT_EQ(save("plain-copy.mv2"), 0);
+    EXPECT_TRUE(contains(read("plain-copy.mv2"), "\n$Command Sender: Base\n"));
+    ASSERT_TRUE(load("fixture"));
+    ASSERT_EQ(save("fixture-copy.mv2"), 0);
+    EXPECT_FALSE(contains(read("fixture-copy.mv2"), "$Command Sender:"));
+}
+
+// A goal whose "$Type:" names no type cannot be written as it was read: the
+// save is refused and names the goal, and the file already there stays.
+TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
+{
+    std::string text = fixture_mission();
+    replace_once(text, "$Type: Primary\n", "$Type: Tertiary\n");
+    put("untyped.mv2", text);
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(load("untyped"));
+        EXPECT_TRUE(contains(log.text(), "Unable to find [Tertiary] in goal type list")) << log.text();
+    }
+    ASSERT_EQ(Num_goals, 1);
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("untyped.mv2").c_str()), -10);
+    EXPECT_EQ(writer.failureText(), "The section \"#Goals\" could not be written: the goal \"Live\" has no type; "
+                                    "choose Primary, Secondary or Bonus for it.");
+    EXPECT_EQ(read("untyped.mv2"), text);
+}
+
 // A docked pair reads back with each ship at its own dock point.
 TEST_F(MissionSave, DockedPairsReadBackAsTheyWere)
 {

@@ -275,7 +275,14 @@ bool MissionSpecDialogModel::commit()
     const std::string sender =
         !m_commandSender.empty() && m_commandSender[0] == '#' ? m_commandSender.substr(1) : m_commandSender;
     // The dialog always offers a sender; an empty one keeps the mission's.
+    // A sender given with its "#" is written so; another sender than the
+    // mission's is written as given; the mission's own keeps its form.
     if (!sender.empty()) {
+        if (sender.size() != m_commandSender.size()) {
+            The_mission.command_sender_marked = true;
+        } else if (sender != The_mission.command_sender_name) {
+            The_mission.command_sender_marked = false;
+        }
         copy_utf8_field(The_mission.command_sender_name, sizeof(The_mission.command_sender_name), sender);
     }
 
