@@ -199,6 +199,14 @@ void Editor::clearMission()
     localtime_r(&now, &local);
     std::strftime(created, sizeof(created), "%Y-%m-%d %H:%M:%S", &local);
 
+    // Fields the steps below leave alone (the ambient light, the player
+    // count, the debriefing persona, ...) take their reset values too, and so
+    // do the switches the mission header keeps beside the record: nothing of
+    // the mission before survives into a new one.
+    mission_record_reset(&The_mission);
+    All_teams_attack_mode = 0;
+    Player_entry_delay = 0;
+
     copy_text(The_mission.name, "Untitled");
     copy_text(The_mission.designer, author.c_str());
     copy_text(The_mission.created_on, created);

@@ -11,6 +11,7 @@
 #include "kest_testing.h"
 #include "mission_state.h"
 
+#include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
@@ -1334,6 +1335,8 @@ TEST_F(MissionSave, NewAndOpenStartFromACleanSlate)
     marked.replace(marked.find("\n#Briefing\n"), 1,
         "\n#Command Briefing\n$Background 640: cmdtop\n$Background 1024: cmdhigh\n\n");
     insert(";;MVO 21.1;; +Interval: 2\n", "+Event Flags: ( \"interval & delay use msecs\" )\n+Event Log Flags: ( \"first repeat\" )\n");
+    insert("+Subsystem Repair Ceiling: 100.000000\n", "+All Teams Attack\n+Player Entry Delay: 5.000000\n");
+    replace_once(marked, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n");
     const std::string music = "$Event Music: None\n$Briefing Music: None\n";
     ASSERT_NE(marked.find(music), std::string::npos);
     marked.replace(marked.find(music), music.size(),
@@ -1353,14 +1356,18 @@ TEST_F(MissionSave, NewAndOpenStartFromACleanSlate)
     ASSERT_TRUE(load("marked"));
     ASSERT_EQ(Mission_events[0].event_flags & MEF_USE_MSECS, MEF_USE_MSECS);
     ASSERT_STREQ(Command_briefings[0].background[0], "cmdtop");
+    ASSERT_EQ(All_teams_attack_mode, 1);
+    ASSERT_EQ(The_mission.ambient_light_rgb, 0x101010);
     editor.createDefaultMission();
     ASSERT_EQ(save("new.mv2"), 0);
     const std::string text = read("new.mv2");
     for (const char* left : {"; a comment", "; on the name's line", "/* a block comment", "!* a bang comment",
              ";;MVO", "Future Token", "brieftop", "briefhigh", "cmdtop", "cmdhigh", "Thunder", "Drizzle", "Hush",
-             "Murmur", "msecs", "first repeat", "after the end"}) {
+             "Murmur", "msecs", "first repeat", "after the end", "+All Teams Attack", "+Player Entry Delay",
+             "$Ambient light level: 1052688"}) {
         EXPECT_FALSE(contains(text, left)) << left << "\n" << text;
     }
+    EXPECT_TRUE(contains(text, "$Ambient light level: 7895160")) << text;
 
     // The mission opened next keeps its own flags.
     ASSERT_TRUE(load("marked"));
