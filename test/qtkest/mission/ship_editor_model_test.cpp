@@ -551,6 +551,50 @@ TEST_F(ShipEditorWriteBack, ThePlayerSwitchTurnsAStartIntoAShip)
     EXPECT_EQ(Player_start_shipnum, start + 1);
 }
 
+// In a single-player mission there is one player start: setting another
+// ship as the player ship moves it there.
+TEST_F(ShipEditorWriteBack, SetAsPlayerShipMovesTheStartOfASinglePlayerMission)
+{
+    The_mission.game_type = MISSION_TYPE_SINGLE;
+    const int start = ship("Alpha 1", 0, OBJ_START, false);
+    const int other = ship("Alpha 2");
+    Player_starts = 1;
+    Player_start_shipnum = start;
+    editor.selectCurrentObject(Ships[other].objnum);
+
+    ShipEditorDialogModel model(nullptr, view);
+    ASSERT_FALSE(model.getPlayerShip());
+    model.setPlayerShip(true);
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    EXPECT_TRUE(model.commit());
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_EQ(Objects[Ships[other].objnum].type, OBJ_START);
+    EXPECT_EQ(Objects[Ships[start].objnum].type, OBJ_SHIP);
+    EXPECT_EQ(Player_starts, 1);
+    EXPECT_EQ(Player_start_shipnum, other);
+}
+
+// A write-back that changes nothing tells nobody of a change: looking at a
+// ship in the editor is no edit.
+TEST_F(ShipEditorWriteBack, AWriteBackWithoutAnEditChangesNothing)
+{
+    const int a = ship("A");
+    Ships[a].score = 400;
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    ShipEditorDialogModel model(nullptr, view);
+    EXPECT_TRUE(model.commit());
+    model.setScore(400);
+    model.setCargo(model.getCargo());
+    EXPECT_TRUE(model.applyToShips());
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(changed.count(), 0);
+
+    model.setScore(401);
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(Ships[a].score, 401);
+    EXPECT_GT(changed.count(), 0);
+}
+
 TEST_F(ShipEditorWriteBack, ResetTakesTheClassDefaults)
 {
     const int a = ship("A", 1);

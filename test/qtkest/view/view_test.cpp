@@ -8,6 +8,7 @@
 #include "mission/KestRenderer.h"
 #include "mission/management.h"
 #include "ui/KestView.h"
+#include "ui/dialogs/ShipEditorDialog.h"
 #include "ui/widgets/renderwidget.h"
 
 #include "kest_testing.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -189,6 +191,42 @@ TEST_F(RenderWidgetTest, AClickMarksOnlyTheShipAndShiftTogglesIt)
     editor->setObjectMarked(a);
     click(pb);
     EXPECT_EQ(marked_objects(), std::vector<int>{b});
+}
+
+// Looking is no edit: clicking ships, with the ship editor opened and closed
+// on them, leaves the title without its changed mark; a drag is an edit.
+TEST_F(RenderWidgetTest, ClickingShipsAndTheShipEditorWithoutAnEditChangeNothing)
+{
+    const int a = ship_at(-40, 0, 100);
+    const int b = ship_at(40, 0, 100);
+    draw();
+    const QPoint pa = screen_of(a);
+    const QPoint pb = screen_of(b);
+    Test_view->onApplicationIdle();
+    Test_view->setWindowModified(false);
+
+    click(pa);
+    Test_view->onApplicationIdle();
+    Test_view->findChild<QAction*>("actionShips")->trigger();
+    auto* shipEditor = Test_view->findChildren<mvo::kest::dialogs::ShipEditorDialog*>().last();
+    QCoreApplication::processEvents();
+    Test_view->onApplicationIdle();
+    click(pb);
+    Test_view->onApplicationIdle();
+    shipEditor->close();
+    Test_view->onApplicationIdle();
+    click(pa);
+    Test_view->onApplicationIdle();
+    EXPECT_EQ(marked_objects(), std::vector<int>{a});
+    EXPECT_FALSE(Test_view->isWindowModified());
+
+    // A drag moves the ship: that is an edit.
+    press(pa);
+    move(pa + QPoint(30, 10));
+    release(pa + QPoint(30, 10));
+    EXPECT_TRUE(Test_view->isWindowModified());
+    Test_view->setWindowModified(false);
+    delete shipEditor;
 }
 
 TEST_F(RenderWidgetTest, ABoxFromEmptySpaceMarksWhatItHoldsAndAOnePixelMoveIsAClick)

@@ -34,12 +34,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,7 +181,10 @@ TEST_F(ShipEditorDialogTest, TheFormAndItsButtons)
                                                "Set 8 (F12)", "Hidden"}));
         EXPECT_TRUE(form.cargoCombo->isEditable());
         EXPECT_TRUE(form.hideCuesButton->isCheckable());
-        EXPECT_EQ(form.killScoreEdit->maximum(), 99);
+        // A class's score may be far above 99, and an assist takes up to all
+        // of it.
+        EXPECT_EQ(form.killScoreEdit->maximum(), std::numeric_limits<int>::max());
+        EXPECT_EQ(form.assistEdit->maximum(), 100);
     }
 
     const int a = ship("Alpha", 0);
@@ -270,6 +275,33 @@ TEST_F(ShipEditorDialogTest, OneShipsFieldsReachTheShip)
     EXPECT_EQ(Ships[a].persona_index, -1);
     EXPECT_STREQ(Cargo_names[Ships[a].cargo_index], "Unlisted tea");
     EXPECT_TRUE(provider.boxes.empty());
+}
+
+// The score fields show the ship's own values, however large, and opening and
+// closing the window without an edit changes nothing.
+TEST_F(ShipEditorDialogTest, ScoresShowTheShipsOwnValuesAndLookingIsNoEdit)
+{
+    const int a = ship("Alpha", 0);
+    Ships[a].score = 400;
+    Ships[a].assist_score_share = 1.0f;
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+
+    ShipEditorDialog& d = open();
+    EXPECT_EQ(child<QSpinBox>("killScoreEdit")->value(), 400);
+    EXPECT_EQ(child<QSpinBox>("assistEdit")->value(), 100);
+    d.close();
+    EXPECT_EQ(Ships[a].score, 400);
+    EXPECT_EQ(Ships[a].assist_score_share, 1.0f);
+    EXPECT_EQ(changed.count(), 0);
+
+    // An edit is one.
+    open();
+    QSpinBox* score = child<QSpinBox>("killScoreEdit");
+    score->selectAll();
+    QTest::keyClicks(score, "1500");
+    dialog->close();
+    EXPECT_EQ(Ships[a].score, 1500);
+    EXPECT_GT(changed.count(), 0);
 }
 
 TEST_F(ShipEditorDialogTest, EscapeWritesNothingUntilTheNextCommit)

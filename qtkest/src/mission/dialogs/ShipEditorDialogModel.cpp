@@ -380,7 +380,9 @@ void ShipEditorDialogModel::gatherPlayerStarts()
 bool ShipEditorDialogModel::commit()
 {
     applyToShips();
-    emit _editor->missionChanged();
+    if (m_wroteChange) {
+        emit _editor->missionChanged();
+    }
     initializeData();
     return true;
 }
@@ -483,6 +485,7 @@ void ShipEditorDialogModel::renameShip(int ship)
     if (oldName == newName) {
         return;
     }
+    m_wroteChange = true;
     sexp_replace_string_atoms(oldName.c_str(), newName.c_str());
     ai_update_goal_references(1, oldName.c_str(), newName.c_str());
     rename_texture_replacement_ship(oldName.c_str(), newName.c_str());
@@ -502,6 +505,7 @@ bool ShipEditorDialogModel::applyToShips()
     // goes to the first ship written, and every other ship takes a copy.
     m_arrivalCueHanded = !m_ownsArrivalCue;
     m_departureCueHanded = !m_ownsDepartureCue;
+    m_wroteChange = false;
 
     if (_multi_edit) {
         for (int obj : m_loadedObjects) {
@@ -553,12 +557,15 @@ bool ShipEditorDialogModel::applyToShips()
         Objects[Ships[Player_start_shipnum].objnum].type != OBJ_START) {
         for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
             if (objp->type == OBJ_START) {
+                m_wroteChange = m_wroteChange || Player_start_shipnum != objp->instance;
                 Player_start_shipnum = objp->instance;
                 break;
             }
         }
     }
-    emit _editor->missionChanged();
+    if (m_wroteChange) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 
@@ -573,6 +580,7 @@ void ShipEditorDialogModel::writeShipText(int s, bool callsign)
     if (text == current) {
         return;
     }
+    m_wroteChange = true;
     release_ship_text(s, callsign);
     if (text.empty() || strcasecmp(text.c_str(), "<none>") == 0) {
         return;
@@ -596,6 +604,7 @@ void ShipEditorDialogModel::writeCue(int& shipCue, int workingCue, bool& handedO
     if (shipCue == workingCue) {
         return;
     }
+    m_wroteChange = true;
     if (shipCue >= 0) {
         sexp_free_formula(shipCue);
     }
@@ -643,6 +652,7 @@ bool ShipEditorDialogModel::writeShip(int s)
         if (index < 0) {
             if (Cargo_name_count < MAX_CARGO) {
                 index = Cargo_name_count++;
+                m_wroteChange = true;
                 if (Cargo_names[index] == nullptr) {
                     Cargo_names[index] = Cargo_names_buf[index];
                 }
@@ -664,6 +674,7 @@ bool ShipEditorDialogModel::writeShip(int s)
     }
     if (isSet(FieldAssist)) {
         if (_assist_score == -1) {
+            m_wroteChange = m_wroteChange || shipp.assist_score_share != 0.0f;
             shipp.assist_score_share = 0.0f;
             showButtonDialog(DialogType::Warning, tr("Ship Error").toStdString(),
                 tr("Assist Percentage too low. Set to 0. No score will be granted for an assist").toStdString(),
@@ -718,6 +729,7 @@ bool ShipEditorDialogModel::writeShip(int s)
                         .toStdString(),
                     {MessageButton::Ok});
                 shipp.arrival_distance = shipp.arrival_distance >= 0 ? d : -d;
+                m_wroteChange = true;
                 _arrival_dist = shipp.arrival_distance;
                 emit modelChanged();
             }
@@ -734,25 +746,42 @@ bool ShipEditorDialogModel::writeShip(int s)
     if (isSet(FieldNoArrivalWarp) && shipp.flags[Ship::Ship_Flags::No_arrival_warp] != _no_arrival_warp) {
         shipp.flags.set(Ship::Ship_Flags::No_arrival_warp, _no_arrival_warp);
         _modified = true;
+        m_wroteChange = true;
     }
     if (isSet(FieldNoDepartureWarp) && shipp.flags[Ship::Ship_Flags::No_departure_warp] != _no_departure_warp) {
         shipp.flags.set(Ship::Ship_Flags::No_departure_warp, _no_departure_warp);
         _modified = true;
+        m_wroteChange = true;
     }
 
     if (isSet(FieldPlayerShip)) {
         if (_player_ship && objp.type != OBJ_START) {
+            // A single-player mission has one player start: the old one
+            // becomes a ship, so the player start moves.
+            if (_single_player_mission) {
+                for (object* other = GET_FIRST(&obj_used_list); other != END_OF_LIST(&obj_used_list);
+                     other = GET_NEXT(other)) {
+                    if (other != &objp && other->type == OBJ_START) {
+                        other->type = OBJ_SHIP;
+                        --Player_starts;
+                    }
+                }
+            }
             ++Player_starts;
             _modified = true;
+            m_wroteChange = true;
             objp.type = OBJ_START;
         } else if (!_player_ship && objp.type == OBJ_START) {
             --Player_starts;
             _modified = true;
+            m_wroteChange = true;
             objp.type = OBJ_SHIP;
         }
     }
 
-    emit _editor->missionChanged();
+    if (m_wroteChange) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 
@@ -873,18 +902,22 @@ void ShipEditorDialogModel::discard() {}
 
 void ShipEditorDialogModel::changeMarkedShipsClass(int shipClass)
 {
+    bool changed = false;
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if ((objp->type == OBJ_SHIP || objp->type == OBJ_START) && is_marked(objp) &&
             Ships[objp->instance].ship_info_index != shipClass) {
             change_ship_type(objp->instance, shipClass, 0);
             _modified = true;
+            changed = true;
         }
     }
     if (_ship_class != shipClass) {
         _ship_class = shipClass;
         emit modelChanged();
     }
-    emit _editor->missionChanged();
+    if (changed) {
+        emit _editor->missionChanged();
+    }
 }
 
 int ShipEditorDialogModel::collectShipObjects(int* objects) const

@@ -193,6 +193,7 @@ private:
         if (field != static_cast<T>(value)) {
             field = static_cast<T>(value);
             _modified = true;
+            m_wroteChange = true;
             emit modelChanged();
         }
     }
@@ -255,6 +256,9 @@ private:
     // own nodes, so that every other ship takes a copy.
     bool m_arrivalCueHanded = false;
     bool m_departureCueHanded = false;
+    // Set when a write-back changed the mission; a write-back that changed
+    // nothing tells nobody of a change, so that looking at ships is no edit.
+    bool m_wroteChange = false;
 };
 
 } // namespace dialogs
