@@ -533,9 +533,12 @@ std::string KestRenderer::labelText(const object* ptr) const
             std::snprintf(buffer, sizeof(buffer), "%s",
                 ptr->instance == BRIEFING_LOOKAT_INSTANCE ? "Camera lookat point" : "Briefing icon");
             break;
-        case OBJ_JUMP_NODE:
-            std::snprintf(buffer, sizeof(buffer), "Jump Node");
+        case OBJ_JUMP_NODE: {
+            // Nodes are told apart by their names, as formulas name them.
+            const jump_node* node = jump_node_by_object(OBJ_INDEX(ptr));
+            std::snprintf(buffer, sizeof(buffer), "%s\nJump Node", node != nullptr ? node->get_name() : "");
             break;
+        }
         default:
             Assertion(false, "Unexpected object type %d in the editor's view", ptr->type);
             break;

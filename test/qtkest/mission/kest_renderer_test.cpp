@@ -8,6 +8,7 @@
 #include "graphics/grtypes.h"
 #include "graphics/matrix.h"
 #include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
 #include "mission/missiongrid.h"
 #include "object/object.h"
 #include "object/waypoint.h"
@@ -238,6 +239,13 @@ TEST_F(Renderer, LabelsReadNameClassAndWholeCoordinates)
     const std::string path = Mission_waypoint_lists.back().get_name();
     EXPECT_EQ(view->renderer->labelText(&Objects[w1]), path + "\nWaypoint 2");
     EXPECT_EQ(mvo::kest::KestRenderer::hoverText(&Objects[w1]), path + "\nWaypoint 2\n( 5.0 , 0.0 , 0.0 ) ");
+
+    // Jump nodes are told apart by their names.
+    const vec3d at = v(0, 0, 50);
+    jump_node* gate = jump_node_create(&at);
+    obj_commit_created_objects();
+    jump_node_rename(gate, "Gateway");
+    EXPECT_EQ(view->renderer->labelText(gate->get_obj()), "Gateway\nJump Node");
 }
 
 TEST_F(Renderer, TheFrameLeavesAThreeDFrameOpenWithTheEye)
