@@ -28,6 +28,7 @@ namespace {
 dialog_box_provider Dialogs_box_provider{nullptr, nullptr};
 graphics_activation_fn Dialogs_graphics_activation = nullptr;
 lua_stack_dump_fn Dialogs_lua_stack_dump = nullptr;
+bool Dialogs_exit_asks = false;
 
 const char* const Dialogs_clipboard_note = "\n[ This info is in the clipboard so you can paste it somewhere now ]\n";
 const char* const Dialogs_error_debug_note = "\n\nUse Debug to break into Debugger, Exit will close the application.\n";
@@ -35,6 +36,13 @@ const char* const Dialogs_warning_debug_note = "\n\nUse Debug to break into Debu
 const char* const Dialogs_lua_separator = "------------------------------------------------------------------\n";
 
 constexpr std::size_t Dialogs_max_report_lines = 30;
+
+// The box's text is wrapped to at most three quarters of the screen's width,
+// taking a character as 8 pixels (the system boxes' font is narrower); when
+// the screen is unknown, to 100 characters.
+constexpr int Dialogs_box_char_width = 8;
+constexpr std::size_t Dialogs_default_box_columns = 100;
+constexpr std::size_t Dialogs_min_box_columns = 40;
 
 // Button identifiers as the boxes return them.
 constexpr int Dialogs_error_debug = 0;
@@ -50,16 +58,29 @@ void dialogs_set_graphics_active(bool active)
     }
 }
 
+// How many characters a line of a box may hold on this screen.
+std::size_t dialogs_box_columns()
+{
+    SDL_Rect bounds{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0) {
+        return Dialogs_default_box_columns;
+    }
+    const std::size_t columns = static_cast<std::size_t>(bounds.w) * 3 / 4 / Dialogs_box_char_width;
+    return columns < Dialogs_min_box_columns ? Dialogs_min_box_columns : columns;
+}
+
 // Shows a box with the given buttons (listed in the order they appear) and
 // returns the id of the chosen one, or -1 when the box could not be shown.
 int dialogs_show_button_box(Uint32 kind, const char* title, const std::string& message,
                             const SDL_MessageBoxButtonData* buttons, int button_count)
 {
+    // The system boxes do not wrap: a long line would run off the screen.
+    const std::string shown = wrap_box_text(message, dialogs_box_columns());
     SDL_MessageBoxData data{};
     data.flags = kind;
     data.window = dialog_parent_window();
     data.title = title;
-    data.message = message.c_str();
+    data.message = shown.c_str();
     data.numbuttons = button_count;
     data.buttons = buttons;
     data.colorScheme = nullptr;
@@ -73,18 +94,41 @@ int dialogs_show_button_box(Uint32 kind, const char* title, const std::string& m
     return button;
 }
 
+// Whether the user, asked once more, wants Exit to end the program; Return,
+// Escape and a box that cannot be shown keep it running.
+bool dialogs_confirm_exit()
+{
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, Dialogs_warning_exit, "Exit"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Dialogs_warning_continue,
+         "Continue"},
+    };
+    const int button = dialogs_show_button_box(SDL_MESSAGEBOX_WARNING, "Exit?",
+                                               "Exit ends the program at once, and work that was not saved is lost.\n"
+                                               "Continue goes on as if the report had not come.",
+                                               buttons, static_cast<int>(array_size(buttons)));
+    return button == Dialogs_warning_exit;
+}
+
 // The three-button box of the warning and Lua reports. Returns only when the
 // user continued (or resumed from the debugger); Exit ends the process.
 void dialogs_run_continue_box(Uint32 kind, const char* title, const std::string& message)
 {
+    const Uint32 exit_flags = Dialogs_exit_asks ? 0 : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const Uint32 continue_flags = Dialogs_exit_asks
+                                      ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                                      : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Dialogs_warning_exit, "Exit"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Dialogs_warning_continue, "Continue"},
+        {exit_flags, Dialogs_warning_exit, "Exit"},
+        {continue_flags, Dialogs_warning_continue, "Continue"},
         {0, Dialogs_warning_debug, "Debug"},
     };
 
     dialogs_set_graphics_active(false);
     int button = dialogs_show_button_box(kind, title, message, buttons, static_cast<int>(array_size(buttons)));
+    if (button == Dialogs_warning_exit && Dialogs_exit_asks && !dialogs_confirm_exit()) {
+        button = Dialogs_warning_continue;
+    }
     switch (button) {
     case Dialogs_warning_exit:
         std::abort();
@@ -146,6 +190,11 @@ void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn)
     Dialogs_lua_stack_dump = fn;
 }
 
+void dialogs_set_exit_asks(bool on)
+{
+    Dialogs_exit_asks = on;
+}
+
 dialog_box_provider dialogs_set_box_provider(const dialog_box_provider& provider)
 {
     dialog_box_provider previous = Dialogs_box_provider;
@@ -180,6 +229,73 @@ std::string truncate_report_lines(const std::string& text)
             result += "[...]";
             break;
         }
+    }
+    return result;
+}
+
+std::string wrap_box_text(const std::string& text, std::size_t columns)
+{
+    if (columns == 0) {
+        return text;
+    }
+    auto starts_character = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::string result;
+    result.reserve(text.size());
+    std::size_t line_start = 0;
+    while (line_start <= text.size()) {
+        std::size_t line_end = text.find('\n', line_start);
+        const bool last = line_end == std::string::npos;
+        if (last) {
+            line_end = text.size();
+        }
+        std::size_t start = line_start;
+        for (;;) {
+            // Where the piece's (columns + 1)-th character starts, and the
+            // breaks the first columns characters offer.
+            std::size_t pos = start;
+            std::size_t count = 0;
+            std::size_t blank = std::string::npos;
+            std::size_t separator = std::string::npos;
+            while (pos < line_end && count < columns) {
+                if (text[pos] == ' ') {
+                    blank = pos;
+                } else if (text[pos] == '/' || text[pos] == '\\') {
+                    separator = pos + 1;
+                }
+                ++pos;
+                while (pos < line_end && !starts_character(text[pos])) {
+                    ++pos;
+                }
+                ++count;
+            }
+            if (pos >= line_end) {
+                result.append(text, start, line_end - start);
+                break;
+            }
+            if (text[pos] == ' ') {
+                blank = pos;
+            }
+            if (blank != std::string::npos && blank > start) {
+                result.append(text, start, blank - start);
+                start = blank + 1;
+                // The blanks at a break go with it.
+                while (start < line_end && text[start] == ' ') {
+                    ++start;
+                }
+            } else if (separator != std::string::npos && separator < pos) {
+                result.append(text, start, separator - start);
+                start = separator;
+            } else {
+                result.append(text, start, pos - start);
+                start = pos;
+            }
+            result += '\n';
+        }
+        if (last) {
+            break;
+        }
+        result += '\n';
+        line_start = line_end + 1;
     }
     return result;
 }
@@ -444,10 +560,11 @@ int show_message_box(int kind, const char* text)
     }
 
     SDL_Window* parent = dialog_parent_window();
+    const std::string shown = wrap_box_text(text != nullptr ? text : "", dialogs_box_columns());
     if (Dialogs_box_provider.show_simple_box != nullptr) {
-        return Dialogs_box_provider.show_simple_box(flags, title, text, parent);
+        return Dialogs_box_provider.show_simple_box(flags, title, shown.c_str(), parent);
     }
-    return SDL_ShowSimpleMessageBox(flags, title, text, parent);
+    return SDL_ShowSimpleMessageBox(flags, title, shown.c_str(), parent);
 }
 
 void report_trap(const char* file, int line)

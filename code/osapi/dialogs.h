@@ -82,6 +82,17 @@ void copy_text_to_clipboard(const char* text);
 // The window a box is parented to: the main SDL window in the windowed modes
 // ("-window", "-fullscreen_window"), else none.
 SDL_Window* dialog_parent_window();
+// The text with every line longer than the given number of characters broken
+// so that none is: at the last blank that keeps the line short enough, else
+// after the last path separator, else inside the word. Characters are counted
+// whole (UTF-8), and the line breaks already there stay.
+std::string wrap_box_text(const std::string& text, std::size_t columns);
+
+// While on, the boxes that offer Continue (warnings, Lua errors) make it the
+// answer of the Return key, and Exit asks once more before it ends the
+// program: a program that holds a user's unsaved work (the editor) turns it
+// on. Off by default.
+void dialogs_set_exit_asks(bool on);
 
 // The graphics layer and the scripting core sit above this module; they install
 // their parts of the reports here when they start (graphics_set_active of the

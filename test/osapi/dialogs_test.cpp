@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,8 @@ private:
 // What the boxes would have shown, and the answer the next box gives.
 struct DialogsBoxRecord {
     int answer = -1; // button id, or -1 for "cannot be shown"
+    std::vector<int> answers; // taken first, one per box, before answer
+    std::vector<std::string> titles; // of every box shown
     int shown = 0;
     Uint32 flags = 0;
     std::string title;
@@ -65,15 +68,21 @@ int dialogs_test_show_box(const SDL_MessageBoxData* data, int* button_id)
     ++record.shown;
     record.flags = data->flags;
     record.title = data->title;
+    record.titles.push_back(data->title);
     record.message = data->message;
     record.buttons.clear();
     for (int i = 0; i < data->numbuttons; ++i) {
         record.buttons.push_back({data->buttons[i].flags, data->buttons[i].buttonid, data->buttons[i].text});
     }
-    if (record.answer < 0) {
+    int answer = record.answer;
+    if (!record.answers.empty()) {
+        answer = record.answers.front();
+        record.answers.erase(record.answers.begin());
+    }
+    if (answer < 0) {
         return -1;
     }
-    *button_id = record.answer;
+    *button_id = answer;
     return 0;
 }
 
@@ -352,6 +361,103 @@ TEST(Dialogs, WarningBoxContinuesAndRestoresGraphics)
     EXPECT_EQ(box.buttons[2].id, 0);
     EXPECT_EQ(box.buttons[2].flags, 0u);
     EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, true}));
+}
+
+// Where the user's unsaved work is at stake, a warning does not end the
+// program on a stray Return, and Exit asks once more.
+TEST(Dialogs, WithExitAskingReturnContinuesAndExitAsksFirst)
+{
+    struct ExitAsks {
+        ExitAsks() { dialogs_set_exit_asks(true); }
+        ~ExitAsks() { dialogs_set_exit_asks(false); }
+    } asks;
+    const Uint32 return_key = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const Uint32 escape_key = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    {
+        DialogsFakeBoxes boxes(1);
+        report_warning(LOCATION, "an unknown goal type");
+        const DialogsBoxRecord& box = boxes.record();
+        ASSERT_EQ(box.buttons.size(), 3u);
+        EXPECT_EQ(box.buttons[0].text, "Exit");
+        EXPECT_EQ(box.buttons[0].flags, 0u);
+        EXPECT_EQ(box.buttons[1].text, "Continue");
+        EXPECT_EQ(box.buttons[1].flags, return_key | escape_key);
+        EXPECT_EQ(box.titles, std::vector<std::string>{"Warning!"});
+    }
+    {
+        // Exit, then Continue on the question: the report returns.
+        DialogsFakeBoxes boxes(-1);
+        boxes.record().answers = {2, 1};
+        report_warning(LOCATION, "an unknown goal type");
+        const DialogsBoxRecord& box = boxes.record();
+        EXPECT_EQ(box.titles, (std::vector<std::string>{"Warning!", "Exit?"}));
+        EXPECT_EQ(box.message, "Exit ends the program at once, and work that was not saved is lost.\n"
+                               "Continue goes on as if the report had not come.");
+        ASSERT_EQ(box.buttons.size(), 2u);
+        EXPECT_EQ(box.buttons[0].text, "Exit");
+        EXPECT_EQ(box.buttons[1].flags, return_key | escape_key);
+        EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, true}));
+    }
+    {
+        // A question that cannot be shown keeps the program running too.
+        DialogsFakeBoxes boxes(-1);
+        boxes.record().answers = {2};
+        report_warning(LOCATION, "an unknown goal type");
+        EXPECT_EQ(boxes.record().shown, 2);
+    }
+    // Exit twice ends it.
+    EXPECT_DEATH(
+        {
+            dialogs_no_core_file();
+            DialogsFakeBoxes boxes(2);
+            report_warning(LOCATION, "leave");
+        },
+        "");
+}
+
+TEST(Dialogs, BoxTextIsWrappedToItsWidth)
+{
+    const struct {
+        const char* text;
+        std::size_t columns;
+        const char* wrapped;
+    } cases[] = {
+        {"short line\nand another", 20, "short line\nand another"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"exactly nine", 12, "exactly nine"},
+        {"/home/designer/missions/a.mv2", 12, "/home/\ndesigner/\nmissions/\na.mv2"},
+        {"C:\\data\\missions", 8, "C:\\data\\\nmissions"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9\n\xc3\xa9\xc3\xa9"},
+        {"a  b", 1, "a\nb"},
+        {"", 10, ""},
+        {"ends with a break\n", 30, "ends with a break\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrap_box_text(c.text, c.columns), c.wrapped) << c.text;
+    }
+
+    // A report's long line reaches the box in lines that fit a screen (of
+    // any width the text is longer than at 8 pixels a character).
+    DialogsFakeBoxes boxes(1);
+    std::string sentence;
+    for (int i = 0; i < 100; ++i) {
+        sentence += "word" + std::to_string(i) + " ";
+    }
+    report_warning(LOCATION, "%s", sentence.c_str());
+    const std::string& shown = boxes.record().message;
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (std::size_t end = shown.find('\n'); end != std::string::npos; end = shown.find('\n', start)) {
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    EXPECT_GE(longest, 40u);
+    EXPECT_LT(longest, sentence.size()) << shown;
+    std::string joined = shown;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_THAT(joined, HasSubstr("word0 word1 word2"));
+    EXPECT_THAT(joined, HasSubstr("word98 word99"));
 }
 
 TEST(Dialogs, WarningBoxThatCannotBeShownCountsAsContinue)

@@ -43,6 +43,7 @@
 #include "model/model_glowpresets.h"
 #include "nebula/neb2.h"
 #include "object/object.h"
+#include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
@@ -89,6 +90,9 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 {
     // The whole engine runs as the editor's from here on.
     Kest_running = true;
+    // A warning must not end the editor and the designer's unsaved work on a
+    // stray Return: Continue takes it, and Exit asks first.
+    dialogs_set_exit_asks(true);
     std::setlocale(LC_ALL, "C");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 

@@ -101,7 +101,15 @@ void QtViewport::swapBuffers()
     }
 }
 
-void QtViewport::setState(os::ViewportState) {}
+// The engine's window modes do not apply to the editor's window; what it asks
+// for after a report's box is to see the window again, which the box
+// minimised. A window not shown yet (the start-up) stays as it is.
+void QtViewport::setState(os::ViewportState)
+{
+    if (m_window->isMinimized()) {
+        restore();
+    }
+}
 
 void QtViewport::minimize()
 {
@@ -110,6 +118,7 @@ void QtViewport::minimize()
 
 void QtViewport::restore()
 {
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
 }
 

@@ -15,6 +15,7 @@
 
 #include "globalincs/version.h"
 #include "object/object.h"
+#include "osapi/dialog_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,39 @@ QImage grab(QWidget* view, QWindow* window)
         last = next;
     }
     return last;
+}
+
+// The boxes of the engine's reports in the child: each is answered from a
+// script, "Return" taking the button the Return key would, any other text the
+// button of that text; every box's title is kept.
+std::vector<std::string> Box_script;
+std::vector<std::string> Box_titles;
+
+int scripted_box(const SDL_MessageBoxData* data, int* button_id)
+{
+    Box_titles.push_back(data->title != nullptr ? data->title : "");
+    const std::string wanted = Box_script.empty() ? "Return" : Box_script.front();
+    if (!Box_script.empty()) {
+        Box_script.erase(Box_script.begin());
+    }
+    for (int i = 0; i < data->numbuttons; ++i) {
+        const SDL_MessageBoxButtonData& button = data->buttons[i];
+        if (wanted == "Return" ? (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0
+                               : wanted == button.text) {
+            *button_id = button.buttonid;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+std::string joined_titles()
+{
+    std::string text;
+    for (const std::string& title : Box_titles) {
+        text += (text.empty() ? "" : ",") + title;
+    }
+    return text.empty() ? "<none>" : text;
 }
 
 int differing(const QImage& a, const QImage& b)
@@ -173,6 +208,31 @@ int run_editor_child()
     std::printf("MODIFIED %d %d\n", markedModified ? 1 : 0, view->isWindowModified() ? 1 : 0);
     std::fflush(stdout);
 
+    // A warning while a mission loads (a goal of no known type): Return
+    // continues the load; Exit asks, and Continue there goes on too. The
+    // window is not left minimised by the boxes.
+    {
+        std::string text = kest::testing::read_file((game / "data/missions/sample.mv2").string());
+        const std::string type = "$Type: Secondary";
+        text.replace(text.find(type), type.size(), "$Type: Tertiary");
+        const std::string untyped = (game / "data/missions/untyped.mv2").string();
+        kest::testing::write_file(untyped, text);
+        view->setWindowModified(false);
+        const dialog_box_provider previous = dialogs_set_box_provider({scripted_box, nullptr});
+        Box_script = {"Return"};
+        view->loadMissionFile(QString::fromStdString(untyped));
+        std::printf("RETURN %s %s %d\n", joined_titles().c_str(), view->windowTitle().toUtf8().constData(),
+            view->isMinimized() ? 1 : 0);
+        Box_titles.clear();
+        Box_script = {"Exit", "Return"};
+        view->loadMissionFile(QString::fromStdString(untyped));
+        QCoreApplication::processEvents();
+        std::printf("EXIT %s %s %d %d\n", joined_titles().c_str(), view->windowTitle().toUtf8().constData(),
+            view->isMinimized() ? 1 : 0, view->isVisible() ? 1 : 0);
+        dialogs_set_box_provider(previous);
+        std::fflush(stdout);
+    }
+
     // The About box names the back end the engine draws with.
     {
         mainwindow_test::ModalScript script;
@@ -240,6 +300,8 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     EXPECT_GT(changed, 0);
     EXPECT_EQ(restored, 0);
     EXPECT_EQ(child.line("MODIFIED"), "0 1");
+    EXPECT_EQ(child.line("RETURN"), "Warning! untyped.mv2[*] 0");
+    EXPECT_EQ(child.line("EXIT"), "Warning!,Exit? untyped.mv2[*] 0 1");
     EXPECT_EQ(child.line("ABOUT"), std::string("qtKEST - Morvane Editor, Version ") + VERSION_FULL_STRING + " OpenGL");
 }
 
