@@ -1094,10 +1094,15 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
         return "$Name: " + name + "\n" + ship_head + (goals.empty() ? "" : "$AI Goals: ( goals " + goals + " )\n") +
                ship_tail;
     };
+    // The header values New resets come along, so that one fixture holds
+    // every token these saves must keep.
     const auto mission = [&](const std::string& ships) {
         std::string text = fixture_mission();
         text.insert(text.find("#Wings\n"), ships);
         replace_once(text, "#Messages\n\n", "#Messages\n\n$Command Sender: #Command\n");
+        replace_once(text, "+Subsystem Repair Ceiling: 100.000000\n",
+            "+Subsystem Repair Ceiling: 100.000000\n+All Teams Attack\n+Player Entry Delay: 2.500000\n");
+        replace_once(text, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n");
         return text;
     };
     // An earlier mission puts the name into the run's pool in capitals.
@@ -1128,7 +1133,10 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
         }
     }
     EXPECT_FALSE(contains(saved, "PRIZE")) << saved;
-    EXPECT_TRUE(contains(saved, "\n$Command Sender: #Command\n")) << saved;
+    for (const char* kept : {"\n$Command Sender: #Command\n", "\n+All Teams Attack\n", "\n+Player Entry Delay:\n2.5",
+             "\n$Ambient light level: 1052688\n"}) {
+        EXPECT_TRUE(contains(saved, kept)) << kept << "\n" << saved;
+    }
 
     // The copy read back saves to the same text.
     ASSERT_EQ(save("orders-again.mv2"), 0);
