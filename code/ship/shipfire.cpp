@@ -323,364 +323,577 @@ int fire_fighter_beams(object* objp, ship* shipp, const ship_info* sip, const ai
     return points;
 }
 
-} // namespace
-
-int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shortage, bool rollback_shot)
+// The weapon's external launcher model when it has firing points, else null.
+const polygon_model* external_launcher(const weapon_info* wip)
 {
-    if (objp == nullptr || objp->type == OBJ_OBSERVER) {
-        return 0;
-    }
-    Assertion(objp->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
-    ship* shipp = fired_ship(objp);
-    if (shipp == nullptr) {
-        return 0;
-    }
-    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size() || shipp->ai_index < 0 ||
-        shipp->ai_index >= MAX_AI_INFO) {
-        return 0;
-    }
-    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-    ai_info* aip = &Ai_info[shipp->ai_index];
-    ship_weapon_state* swp = &shipp->weapons;
-    const int num_banks = std::min(swp->num_primary_banks, MAX_SHIP_PRIMARY_BANKS);
-    if (num_banks <= 0 || swp->current_primary_bank < 0 || shipp->flags[SF::Primaries_locked]) {
-        return 0;
-    }
+    const polygon_model* ext = wip->external_model_num >= 0 ? model_get_by_id(wip->external_model_num) : nullptr;
+    return ext != nullptr && !ext->gun_banks.empty() && ext->gun_banks[0].num_slots > 0 ? ext : nullptr;
+}
 
-    const bool linked = shipp->flags[SF::Primary_linked];
-    const int banks_firing = linked ? num_banks : 1;
-    if (stream_only && !shipp->flags[SF::Trigger_down]) {
-        return 0;
-    }
-    if (banks_firing == 1) {
-        for (int bank = 0; bank < num_banks; ++bank) {
-            if (bank != swp->current_primary_bank) {
-                ship_primary_bank_stop_firing(objp, bank);
-            }
-        }
-    }
-
-    const primary_aim aim = primary_aim_setup(objp, shipp, sip, aip);
-    const ai_profile* profile = ai_profile_current();
-    const polygon_model* pm = model_of(sip);
-    const int objnum = OBJ_INDEX(objp);
+// What one call shares across the banks it fires.
+struct primary_call {
+    object* objp = nullptr;
+    ship* shipp = nullptr;
+    const ship_info* sip = nullptr;
+    ai_info* aip = nullptr;
+    ship_weapon_state* swp = nullptr;
+    bool linked = false;
+    int banks_firing = 0;
+    bool stream_only = false;
+    bool ignore_shortage = false;
+    bool rollback_shot = false;
+    primary_aim aim;
+    const ai_profile* profile = nullptr;
+    const polygon_model* pm = nullptr;
+    int objnum = -1;
 
     int num_fired = 0;
     int banks_fired = 0;
     gamesnd_id sound_played;
+};
 
-    for (int i = 0; i < banks_firing; ++i) {
-        const int bank = (swp->current_primary_bank + i) % num_banks;
-        const int weapon_class = swp->primary_bank_weapons[bank];
-        Assertion(weapon_class >= 0 && weapon_class < weapon_info_size(),
-            "weapon_idx >= 0 && weapon_idx < weapon_info_size()");
-        if (!valid_weapon(weapon_class)) {
-            continue;
-        }
-        if (swp->primary_animation_state[bank] == 1) {
-            if (!stamp_passed(swp->primary_animation_done[bank])) {
-                continue;
-            }
-            swp->primary_animation_state[bank] = 2;
-        }
-        const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+// The ship behind an object that may fire its primaries at all, else null:
+// a sound ship record, class and AI in range, a bank selected, primaries not
+// locked.
+ship* primary_firing_ship(object* objp)
+{
+    if (objp == nullptr || objp->type == OBJ_OBSERVER) {
+        return nullptr;
+    }
+    Assertion(objp->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
+    ship* shipp = fired_ship(objp);
+    if (shipp == nullptr) {
+        return nullptr;
+    }
+    if (shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size() || shipp->ai_index < 0 ||
+        shipp->ai_index >= MAX_AI_INFO) {
+        return nullptr;
+    }
+    const ship_weapon_state* swp = &shipp->weapons;
+    const int num_banks = std::min(swp->num_primary_banks, MAX_SHIP_PRIMARY_BANKS);
+    if (num_banks <= 0 || swp->current_primary_bank < 0 || shipp->flags[SF::Primaries_locked]) {
+        return nullptr;
+    }
+    return shipp;
+}
 
-        vec3d target_vel = vmd_zero_vector;
-        if (aim.needs_target_pos) {
-            target_vel = aim.target->phys_info.vel;
-            if (profile != nullptr && profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity]) {
-                vm_vec_sub_scaled(&target_vel, &objp->phys_info.vel, wip->vel_inherit_amount);
-            }
-        }
-
-        if (!primary_barrel_ready(shipp, sip, bank, wip)) {
-            continue;
-        }
-
-        if (wip->wi_flags[WIF::Beam] && wip->tag_level == 3 && shipp->flags[SF::Trigger_down] &&
-            wip->beam_info.beam_type == 2) {
-            ship_select_targeting_laser_bank(shipp);
-            continue;
-        }
-
-        if (!rollback_shot) {
-            if (wip->wi_flags[WIF::Stream] != stream_only) {
-                continue;
-            }
-            if (!stamp_passed(swp->next_primary_fire_stamp[bank])) {
-                continue;
-            }
-        }
-        if (wip->wi_flags[WIF::No_primary_linking] && linked) {
-            continue;
-        }
-
-        bool fast = false;
-        float wait = primary_fire_wait(objp, shipp, swp, aip, bank, wip, banks_firing, &fast);
-
-        if (wip->fof_spread_rate > 0.0f) {
-            const stamp last = swp->last_primary_fire_stamp[bank];
-            const float since = last > 1 ? static_cast<float>(stamp_now() - last) / 1000.0f : 0.0f;
-            swp->fof_cooldown[bank] =
-                std::clamp(swp->fof_cooldown[bank] + wip->fof_spread_rate - since * wip->fof_reset_rate, 0.0f, 1.0f);
-        }
-
-        // The player's lateness comes off the wait; the stored waits are tuned
-        // to the rate this gives.
-        if (objp->flags[Object::Object_Flags::Player_ship] && wait > 0.0f) {
-            const stamp next = swp->next_primary_fire_stamp[bank];
-            if (stamp_passed(next)) {
-                float lateness = static_cast<float>(stamp_now() - next) / 1000.0f;
-                if (lateness > Frame_time_seconds * 0.5f) {
-                    lateness = 0.7f * Frame_time_seconds * 1000.0f;
-                }
-                wait -= lateness;
-                if (static_cast<int>(wait) < 1) {
-                    wait = 1.0f;
-                }
-            }
-        }
-        const bool model_has_bank = pm != nullptr && bank < static_cast<int>(pm->gun_banks.size());
-        const weapon_bank* gun_bank = model_has_bank ? &pm->gun_banks[static_cast<std::size_t>(bank)] : nullptr;
-        const int num_slots = gun_bank != nullptr ? gun_bank->num_slots : 0;
-        Assertion(gun_bank == nullptr || num_slots != 0, "pm->gun_banks[bank_to_fire].num_slots != 0");
-        int wait_ms;
-        if (sip->flags[Ship::Class_Flags::Dyn_primary_linking] && num_slots > 0) {
-            wait_ms = static_cast<int>(wait * static_cast<float>(swp->primary_slot_count[bank]) /
-                                       static_cast<float>(num_slots));
-        } else if (wip->wi_flags[WIF::Cycle] && num_slots > 0) {
-            wait_ms = static_cast<int>(wait / static_cast<float>(num_slots));
-        } else {
-            wait_ms = static_cast<int>(wait);
-        }
-        swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
-        swp->last_primary_fire_stamp[bank] = stamp_now();
-
-        if (!ignore_shortage && ship_weapons_may_fail(shipp)) {
-            primary_fail_sound(objp);
+void stop_other_primary_banks(object* objp, const ship_weapon_state* swp, int num_banks)
+{
+    for (int bank = 0; bank < num_banks; ++bank) {
+        if (bank != swp->current_primary_bank) {
             ship_primary_bank_stop_firing(objp, bank);
-            continue;
-        }
-
-        if (gun_bank != nullptr && num_slots > 0) {
-            // The aim of this bank's weapon at the predicted target position.
-            bool in_autoaim_cone = false;
-            vec3d predicted = vmd_zero_vector;
-            float dist_to_aim = 0.0f;
-            if (aim.needs_target_pos) {
-                const float time_to_target = wip->max_speed != 0.0f ? aim.dist_to_target / wip->max_speed : 0.0f;
-                vm_vec_scale_add(&predicted, &aim.target_pos, &target_vel, time_to_target);
-                vec3d change;
-                const object* shooter = objp->flags[Object::Object_Flags::Player_ship] ? objp : Player_obj;
-                if (shooter != nullptr) {
-                    polish_predicted_target_pos(wip, aim.target, &aim.target_pos, &predicted, &change, shooter);
-                }
-                vec3d to_predicted;
-                dist_to_aim = vm_vec_unit_direction(&to_predicted, &predicted, &objp->pos);
-                if (aim.autoaim && vm_vec_delta_angle(&objp->orient.fvec, &to_predicted, nullptr) < aim.autoaim_fov) {
-                    in_autoaim_cone = true;
-                }
-                if (dist_to_aim < sip->minimum_distance) {
-                    vm_vec_scale_add(&predicted, &objp->pos, &to_predicted, sip->minimum_distance);
-                    dist_to_aim = sip->minimum_distance;
-                }
-            }
-
-            if (wip->wi_flags[WIF::Beam]) {
-                const int beams = fire_fighter_beams(objp, shipp, sip, aip, bank, weapon_class, *gun_bank, wait_ms);
-                if (beams < 0) {
-                    continue;
-                }
-                num_fired += beams;
-            } else {
-                int volleys;
-                int points;
-                const bool dyn = sip->flags[Ship::Class_Flags::Dyn_primary_linking];
-                const bool cycle = wip->wi_flags[WIF::Cycle];
-                if (dyn) {
-                    volleys = 1;
-                    points = std::min(swp->primary_slot_count[bank], num_slots);
-                } else if (cycle) {
-                    volleys = 1;
-                    points = std::min(wip->shots, num_slots);
-                } else {
-                    volleys = wip->shots;
-                    points = num_slots;
-                }
-                const float cost = wip->energy_consumed * static_cast<float>(volleys * points);
-                if (!ignore_shortage && shipp->weapon_energy < cost) {
-                    swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
-                    primary_fail_sound(objp);
-                    ship_primary_bank_stop_firing(objp, bank);
-                    continue;
-                }
-                if (wip->wi_flags[WIF::Ballistic]) {
-                    if (aip->ai_flags[AI::AI_Flags::Being_repaired]) {
-                        continue;
-                    }
-                    const bool counts = !(MULTIPLAYER_CLIENT && objp != Player_obj);
-                    if (counts && swp->primary_bank_ammo[bank] <= 0) {
-                        primary_fail_sound(objp);
-                        continue;
-                    }
-                    swp->primary_bank_ammo[bank] = std::max(swp->primary_bank_ammo[bank] - volleys * points, 0);
-                }
-                shipp->weapon_energy -= cost;
-                const int group = weapon_create_group_id();
-
-                const polygon_model* ext = wip->external_model_num >= 0 ? model_get_by_id(wip->external_model_num)
-                                                                         : nullptr;
-                const bool has_ext = ext != nullptr && !ext->gun_banks.empty() && ext->gun_banks[0].num_slots > 0;
-                const bool chain = wip->wi_flags[WIF::Chain_external_model_fps];
-                std::vector<vec3d> recoil_points;
-                vec3d recoil = vmd_zero_vector;
-                const float recoil_force =
-                    wip->recoil_modifier * wip->max_speed * wip->mass * sip->ship_recoil_modifier;
-
-                for (int volley = 0; volley < volleys; ++volley) {
-                    int& ext_point = swp->primary_external_point[bank];
-                    if (has_ext && (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size()))) {
-                        ext_point = 0;
-                    }
-                    for (int j = 0; j < points; ++j) {
-                        const int point = (cycle || dyn) ? (shipp->last_fired_point[bank] + 1) % num_slots : j;
-                        const int sub_shots = has_ext && !chain ? ext->gun_banks[0].num_slots : 1;
-                        for (int s = 0; s < sub_shots; ++s) {
-                            vec3d pnt = gun_bank->pnt[point];
-                            if (has_ext) {
-                                const weapon_bank& ext_bank = ext->gun_banks[0];
-                                const int ext_slot = chain ? ext_point % ext_bank.num_slots : s;
-                                vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
-                            }
-                            const vec3d firing_pos = world_point(objp, pnt);
-
-                            vec3d firing_vec;
-                            if (aim.autoaim && in_autoaim_cone) {
-                                vm_vec_sub(&firing_vec, &predicted,
-                                    aim.converging_autoaim ? &firing_pos : &objp->pos);
-                            } else if (sip->aiming_flags[Ship::Aiming_Flags::Std_convergence] ||
-                                       (sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence] &&
-                                           aim.target != nullptr)) {
-                                const float dist = sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence] &&
-                                                           aim.target != nullptr
-                                                       ? dist_to_aim
-                                                       : sip->convergence_distance;
-                                vec3d aim_point;
-                                vm_vec_scale_add(&aim_point, &objp->pos, &objp->orient.fvec, dist);
-                                if (sip->aiming_flags[Ship::Aiming_Flags::Convergence_offset]) {
-                                    vec3d offset;
-                                    vm_vec_rotate_transposed(&offset, &sip->convergence_offset, &objp->orient);
-                                    vm_vec_add_in_place(&aim_point, &offset);
-                                }
-                                vm_vec_sub(&firing_vec, &aim_point, &firing_pos);
-                            } else if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
-                                vm_vec_rotate_transposed(&firing_vec, &gun_bank->norm[point], &objp->orient);
-                            } else {
-                                firing_vec = objp->orient.fvec;
-                            }
-                            vm_vec_normalize(&firing_vec);
-                            matrix firing_orient;
-                            vm_vector_2_matrix(&firing_orient, &firing_vec, nullptr, nullptr);
-
-                            if (wip->wi_flags[WIF::Apply_recoil]) {
-                                recoil_points.push_back(firing_pos);
-                                vm_vec_add_scaled(&recoil, &firing_orient.fvec, -recoil_force);
-                            }
-
-                            const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, objnum,
-                                group, false, false, swp->fof_cooldown[bank]);
-                            if (weapon_objnum < 0) {
-                                primary_fail_sound(objp);
-                                continue;
-                            }
-                            weapon_set_homing_target(weapon_objnum, objnum, aip->target_objnum,
-                                aip->current_target_is_locked, aip->targeted_subsys);
-
-                            if (wip->wi_flags[WIF::Flak]) {
-                                object* flak = &Objects[weapon_objnum];
-                                const float range = wip->lifetime * wip->max_speed;
-                                const float strength = ship_subsystem_type_strength(shipp, SUBSYSTEM_WEAPONS);
-                                vec3d target_predicted;
-                                if (aim.target == nullptr || !ai_predicted_target_position(aip, &target_predicted) ||
-                                    vm_vec_dist(&target_predicted, &objp->pos) >= range) {
-                                    flak_set_detonation_range(flak, range - wip->untargeted_flak_range_penalty);
-                                } else {
-                                    flak_pick_detonation_range(flak, strength, &target_predicted);
-                                }
-                                if (wip->muzzle_flash >= 0) {
-                                    const bool player_slow =
-                                        objp->flags[Object::Object_Flags::Player_ship] && Player_obj != nullptr &&
-                                        vm_vec_mag(&Player_obj->phys_info.vel) < FLAK_MUZZLE_FLASH_MIN_SPEED;
-                                    if (!player_slow) {
-                                        if (Ship_flak_muzzle_flash_observer != nullptr) {
-                                            Ship_flak_muzzle_flash_observer(&firing_pos);
-                                        }
-                                        flak_spawn_muzzle_flash(&firing_pos, &objp->orient.fvec,
-                                            &objp->phys_info, weapon_class);
-                                    }
-                                }
-                            }
-
-                            ship_flash_create(objp, sip->model_num, &pnt, &objp->orient.fvec, true, weapon_class);
-
-                            ++num_fired;
-                            shipp->last_fired_point[bank] = (shipp->last_fired_point[bank] + 1) % num_slots;
-                            if (rollback_shot && rollback_mode()) {
-                                multi_rollback_add_weapon(weapon_objnum);
-                            }
-                        }
-                    }
-                    if (has_ext) {
-                        ++ext_point;
-                    }
-                }
-
-                if (!recoil_points.empty()) {
-                    vec3d center = vmd_zero_vector;
-                    for (const vec3d& p : recoil_points) {
-                        vm_vec_add_in_place(&center, &p);
-                    }
-                    vm_vec_scale(&center, 1.0f / static_cast<float>(recoil_points.size()));
-                    ship_apply_whack(&recoil, &center, objp);
-                }
-            }
-            shipp->weapon_energy = std::clamp(shipp->weapon_energy, 0.0f, std::max(sip->max_weapon_energy, 0.0f));
-            banks_fired |= 1 << bank;
-        }
-
-        // The launch sound.
-        if (!wip->wi_flags[WIF::Beam]) {
-            if (wip->launch_snd.isValid() && wip->launch_snd != sound_played) {
-                sound_played = wip->launch_snd;
-                if (objp == Player_obj) {
-                    if (shipp->was_firing[bank] != 0) {
-                        swp->primary_sound_stamp[bank] = stamp_now();
-                    }
-                    if (wip->pre_launch_snd.isValid() &&
-                        stamp_time_elapsed(swp->primary_sound_stamp[bank], wip->pre_launch_snd_min_interval) &&
-                        shipp->was_firing[bank] == 0) {
-                        play_2d(wip->pre_launch_snd);
-                    } else {
-                        play_2d(wip->launch_snd, wip->launch_snd.value() == SND_PRIMARY_PRIORITY_SOUND ? 3 : 0);
-                    }
-                } else {
-                    play_3d(wip->launch_snd, &objp->pos);
-                }
-            }
-            shipp->was_firing[bank] = 1;
         }
     }
-    (void)banks_fired; // for the fire packets of a network game
+}
+
+// The bank's weapon class when the bank holds a valid one whose launch
+// animation has finished, else -1.
+int primary_bank_ready_class(ship_weapon_state* swp, int bank)
+{
+    const int weapon_class = swp->primary_bank_weapons[bank];
+    Assertion(weapon_class >= 0 && weapon_class < weapon_info_size(),
+        "weapon_idx >= 0 && weapon_idx < weapon_info_size()");
+    if (!valid_weapon(weapon_class)) {
+        return -1;
+    }
+    if (swp->primary_animation_state[bank] == 1) {
+        if (!stamp_passed(swp->primary_animation_done[bank])) {
+            return -1;
+        }
+        swp->primary_animation_state[bank] = 2;
+    }
+    return weapon_class;
+}
+
+vec3d primary_target_velocity(const primary_call& call, const weapon_info* wip)
+{
+    vec3d target_vel = vmd_zero_vector;
+    if (call.aim.needs_target_pos) {
+        target_vel = call.aim.target->phys_info.vel;
+        if (call.profile != nullptr && call.profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity]) {
+            vm_vec_sub_scaled(&target_vel, &call.objp->phys_info.vel, wip->vel_inherit_amount);
+        }
+    }
+    return target_vel;
+}
+
+// A targeting laser fired with the trigger down only picks the laser bank.
+bool primary_tag_laser_selected(ship* shipp, const weapon_info* wip)
+{
+    if (wip->wi_flags[WIF::Beam] && wip->tag_level == 3 && shipp->flags[SF::Trigger_down] &&
+        wip->beam_info.beam_type == 2) {
+        ship_select_targeting_laser_bank(shipp);
+        return true;
+    }
+    return false;
+}
+
+// The stream filter and the rate of fire (both waived for a replayed shot),
+// and the ban on linking.
+bool primary_bank_due(const primary_call& call, int bank, const weapon_info* wip)
+{
+    if (!call.rollback_shot) {
+        if (wip->wi_flags[WIF::Stream] != call.stream_only) {
+            return false;
+        }
+        if (!stamp_passed(call.swp->next_primary_fire_stamp[bank])) {
+            return false;
+        }
+    }
+    return !(wip->wi_flags[WIF::No_primary_linking] && call.linked);
+}
+
+void primary_fof_cooldown(ship_weapon_state* swp, int bank, const weapon_info* wip)
+{
+    if (!(wip->fof_spread_rate > 0.0f)) {
+        return;
+    }
+    const stamp last = swp->last_primary_fire_stamp[bank];
+    const float since = last > 1 ? static_cast<float>(stamp_now() - last) / 1000.0f : 0.0f;
+    swp->fof_cooldown[bank] =
+        std::clamp(swp->fof_cooldown[bank] + wip->fof_spread_rate - since * wip->fof_reset_rate, 0.0f, 1.0f);
+}
+
+// The player's lateness comes off the wait; the stored waits are tuned to the
+// rate this gives.
+float primary_wait_less_lateness(const object* objp, const ship_weapon_state* swp, int bank, float wait)
+{
+    if (!objp->flags[Object::Object_Flags::Player_ship] || !(wait > 0.0f)) {
+        return wait;
+    }
+    const stamp next = swp->next_primary_fire_stamp[bank];
+    if (!stamp_passed(next)) {
+        return wait;
+    }
+    float lateness = static_cast<float>(stamp_now() - next) / 1000.0f;
+    if (lateness > Frame_time_seconds * 0.5f) {
+        lateness = 0.7f * Frame_time_seconds * 1000.0f;
+    }
+    wait -= lateness;
+    if (static_cast<int>(wait) < 1) {
+        wait = 1.0f;
+    }
+    return wait;
+}
+
+// Sets the bank's next-fire and last-fire stamps; the milliseconds to the
+// next shot, which a bank short of energy waits again.
+int primary_set_next_fire(const primary_call& call, int bank, const weapon_info* wip, float wait, int num_slots)
+{
+    ship_weapon_state* swp = call.swp;
+    int wait_ms;
+    if (call.sip->flags[Ship::Class_Flags::Dyn_primary_linking] && num_slots > 0) {
+        wait_ms =
+            static_cast<int>(wait * static_cast<float>(swp->primary_slot_count[bank]) / static_cast<float>(num_slots));
+    } else if (wip->wi_flags[WIF::Cycle] && num_slots > 0) {
+        wait_ms = static_cast<int>(wait / static_cast<float>(num_slots));
+    } else {
+        wait_ms = static_cast<int>(wait);
+    }
+    swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
+    swp->last_primary_fire_stamp[bank] = stamp_now();
+    return wait_ms;
+}
+
+// The aim of one bank's weapon at the predicted target position.
+struct primary_bank_aim {
+    bool in_autoaim_cone = false;
+    vec3d predicted = vmd_zero_vector;
+    float dist_to_aim = 0.0f;
+};
+
+primary_bank_aim primary_aim_bank(const primary_call& call, const weapon_info* wip, const vec3d& target_vel)
+{
+    primary_bank_aim bank_aim;
+    const primary_aim& aim = call.aim;
+    if (!aim.needs_target_pos) {
+        return bank_aim;
+    }
+    const object* objp = call.objp;
+    const ship_info* sip = call.sip;
+    const float time_to_target = wip->max_speed != 0.0f ? aim.dist_to_target / wip->max_speed : 0.0f;
+    vm_vec_scale_add(&bank_aim.predicted, &aim.target_pos, &target_vel, time_to_target);
+    vec3d change;
+    const object* shooter = objp->flags[Object::Object_Flags::Player_ship] ? objp : Player_obj;
+    if (shooter != nullptr) {
+        polish_predicted_target_pos(wip, aim.target, &aim.target_pos, &bank_aim.predicted, &change, shooter);
+    }
+    vec3d to_predicted;
+    bank_aim.dist_to_aim = vm_vec_unit_direction(&to_predicted, &bank_aim.predicted, &objp->pos);
+    if (aim.autoaim && vm_vec_delta_angle(&objp->orient.fvec, &to_predicted, nullptr) < aim.autoaim_fov) {
+        bank_aim.in_autoaim_cone = true;
+    }
+    if (bank_aim.dist_to_aim < sip->minimum_distance) {
+        vm_vec_scale_add(&bank_aim.predicted, &objp->pos, &to_predicted, sip->minimum_distance);
+        bank_aim.dist_to_aim = sip->minimum_distance;
+    }
+    return bank_aim;
+}
+
+// How a bank's shots go out: volleys of points each.
+struct primary_volleys {
+    int volleys = 0;
+    int points = 0;
+    bool dyn = false;
+    bool cycle = false;
+};
+
+primary_volleys primary_volleys_of(const ship_weapon_state* swp, const ship_info* sip, int bank,
+    const weapon_info* wip, int num_slots)
+{
+    primary_volleys v;
+    v.dyn = sip->flags[Ship::Class_Flags::Dyn_primary_linking];
+    v.cycle = wip->wi_flags[WIF::Cycle];
+    if (v.dyn) {
+        v.volleys = 1;
+        v.points = std::min(swp->primary_slot_count[bank], num_slots);
+    } else if (v.cycle) {
+        v.volleys = 1;
+        v.points = std::min(wip->shots, num_slots);
+    } else {
+        v.volleys = wip->shots;
+        v.points = num_slots;
+    }
+    return v;
+}
+
+// Pays for the bank's volleys in energy and, for ballistic weapons, in
+// ammunition. False when the bank cannot pay and is skipped.
+bool primary_charge_bank(const primary_call& call, int bank, const weapon_info* wip, const primary_volleys& v,
+    int wait_ms)
+{
+    object* objp = call.objp;
+    ship* shipp = call.shipp;
+    ship_weapon_state* swp = call.swp;
+    const float cost = wip->energy_consumed * static_cast<float>(v.volleys * v.points);
+    if (!call.ignore_shortage && shipp->weapon_energy < cost) {
+        swp->next_primary_fire_stamp[bank] = stamp_from_now(wait_ms);
+        primary_fail_sound(objp);
+        ship_primary_bank_stop_firing(objp, bank);
+        return false;
+    }
+    if (wip->wi_flags[WIF::Ballistic]) {
+        if (call.aip->ai_flags[AI::AI_Flags::Being_repaired]) {
+            return false;
+        }
+        const bool counts = !(MULTIPLAYER_CLIENT && objp != Player_obj);
+        if (counts && swp->primary_bank_ammo[bank] <= 0) {
+            primary_fail_sound(objp);
+            return false;
+        }
+        swp->primary_bank_ammo[bank] = std::max(swp->primary_bank_ammo[bank] - v.volleys * v.points, 0);
+    }
+    shipp->weapon_energy -= cost;
+    return true;
+}
+
+// The recoil of a bank's shots acts once, at their mean firing position.
+struct primary_recoil {
+    bool applies = false;
+    float force = 0.0f;
+    std::vector<vec3d> points;
+    vec3d impulse = vmd_zero_vector;
+};
+
+void apply_primary_recoil(object* objp, const primary_recoil& recoil)
+{
+    if (recoil.points.empty()) {
+        return;
+    }
+    vec3d center = vmd_zero_vector;
+    for (const vec3d& p : recoil.points) {
+        vm_vec_add_in_place(&center, &p);
+    }
+    vm_vec_scale(&center, 1.0f / static_cast<float>(recoil.points.size()));
+    ship_apply_whack(&recoil.impulse, &center, objp);
+}
+
+// Where a shot points: autoaim, convergence, the gun's own normal or straight
+// ahead.
+vec3d primary_shot_direction(const primary_call& call, const weapon_bank& gun_bank, int point,
+    const vec3d& firing_pos, const primary_bank_aim& bank_aim)
+{
+    const object* objp = call.objp;
+    const ship_info* sip = call.sip;
+    const primary_aim& aim = call.aim;
+    vec3d firing_vec;
+    const bool auto_convergence = sip->aiming_flags[Ship::Aiming_Flags::Auto_convergence] && aim.target != nullptr;
+    if (aim.autoaim && bank_aim.in_autoaim_cone) {
+        vm_vec_sub(&firing_vec, &bank_aim.predicted, aim.converging_autoaim ? &firing_pos : &objp->pos);
+    } else if (sip->aiming_flags[Ship::Aiming_Flags::Std_convergence] || auto_convergence) {
+        const float dist = auto_convergence ? bank_aim.dist_to_aim : sip->convergence_distance;
+        vec3d aim_point;
+        vm_vec_scale_add(&aim_point, &objp->pos, &objp->orient.fvec, dist);
+        if (sip->aiming_flags[Ship::Aiming_Flags::Convergence_offset]) {
+            vec3d offset;
+            vm_vec_rotate_transposed(&offset, &sip->convergence_offset, &objp->orient);
+            vm_vec_add_in_place(&aim_point, &offset);
+        }
+        vm_vec_sub(&firing_vec, &aim_point, &firing_pos);
+    } else if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
+        vm_vec_rotate_transposed(&firing_vec, &gun_bank.norm[point], &objp->orient);
+    } else {
+        firing_vec = objp->orient.fvec;
+    }
+    return firing_vec;
+}
+
+// A flak shell's detonation range, and its muzzle flash except for a player
+// too slow to see it.
+void primary_flak_setup(const primary_call& call, const weapon_info* wip, int weapon_class, int weapon_objnum,
+    const vec3d& firing_pos)
+{
+    object* objp = call.objp;
+    object* flak = &Objects[weapon_objnum];
+    const float range = wip->lifetime * wip->max_speed;
+    const float strength = ship_subsystem_type_strength(call.shipp, SUBSYSTEM_WEAPONS);
+    vec3d target_predicted;
+    if (call.aim.target == nullptr || !ai_predicted_target_position(call.aip, &target_predicted) ||
+        vm_vec_dist(&target_predicted, &objp->pos) >= range) {
+        flak_set_detonation_range(flak, range - wip->untargeted_flak_range_penalty);
+    } else {
+        flak_pick_detonation_range(flak, strength, &target_predicted);
+    }
+    if (wip->muzzle_flash < 0) {
+        return;
+    }
+    const bool player_slow = objp->flags[Object::Object_Flags::Player_ship] && Player_obj != nullptr &&
+                             vm_vec_mag(&Player_obj->phys_info.vel) < FLAK_MUZZLE_FLASH_MIN_SPEED;
+    if (player_slow) {
+        return;
+    }
+    if (Ship_flak_muzzle_flash_observer != nullptr) {
+        Ship_flak_muzzle_flash_observer(&firing_pos);
+    }
+    flak_spawn_muzzle_flash(&firing_pos, &objp->orient.fvec, &objp->phys_info, weapon_class);
+}
+
+// One shot from a model point (the bank's point plus any external-model
+// offset): recoil, the weapon, its homing, flak, the flash and the count.
+void fire_primary_shot(primary_call& call, int bank, int weapon_class, const weapon_bank& gun_bank, int point,
+    const vec3d& pnt, const primary_bank_aim& bank_aim, int group, primary_recoil* recoil)
+{
+    object* objp = call.objp;
+    ship* shipp = call.shipp;
+    const ai_info* aip = call.aip;
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const vec3d firing_pos = world_point(objp, pnt);
+
+    vec3d firing_vec = primary_shot_direction(call, gun_bank, point, firing_pos, bank_aim);
+    vm_vec_normalize(&firing_vec);
+    matrix firing_orient;
+    vm_vector_2_matrix(&firing_orient, &firing_vec, nullptr, nullptr);
+
+    if (recoil->applies) {
+        recoil->points.push_back(firing_pos);
+        vm_vec_add_scaled(&recoil->impulse, &firing_orient.fvec, -recoil->force);
+    }
+
+    const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, call.objnum, group, false,
+        false, call.swp->fof_cooldown[bank]);
+    if (weapon_objnum < 0) {
+        primary_fail_sound(objp);
+        return;
+    }
+    weapon_set_homing_target(weapon_objnum, call.objnum, aip->target_objnum, aip->current_target_is_locked,
+        aip->targeted_subsys);
+    if (wip->wi_flags[WIF::Flak]) {
+        primary_flak_setup(call, wip, weapon_class, weapon_objnum, firing_pos);
+    }
+    ship_flash_create(objp, call.sip->model_num, &pnt, &objp->orient.fvec, true, weapon_class);
+
+    ++call.num_fired;
+    shipp->last_fired_point[bank] = (shipp->last_fired_point[bank] + 1) % gun_bank.num_slots;
+    if (call.rollback_shot && rollback_mode()) {
+        multi_rollback_add_weapon(weapon_objnum);
+    }
+}
+
+// The volleys of a paid bank, point by point; a weapon with an external
+// launcher model fires from that model's points too.
+void fire_primary_volleys(primary_call& call, int bank, int weapon_class, const weapon_bank& gun_bank,
+    const primary_volleys& v, const primary_bank_aim& bank_aim)
+{
+    ship* shipp = call.shipp;
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const int num_slots = gun_bank.num_slots;
+    const int group = weapon_create_group_id();
+
+    const polygon_model* ext = external_launcher(wip);
+    const bool has_ext = ext != nullptr;
+    const bool chain = wip->wi_flags[WIF::Chain_external_model_fps];
+    primary_recoil recoil;
+    recoil.applies = wip->wi_flags[WIF::Apply_recoil];
+    recoil.force = wip->recoil_modifier * wip->max_speed * wip->mass * call.sip->ship_recoil_modifier;
+
+    for (int volley = 0; volley < v.volleys; ++volley) {
+        int& ext_point = call.swp->primary_external_point[bank];
+        if (has_ext && (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size()))) {
+            ext_point = 0;
+        }
+        for (int j = 0; j < v.points; ++j) {
+            const int point = (v.cycle || v.dyn) ? (shipp->last_fired_point[bank] + 1) % num_slots : j;
+            const int sub_shots = has_ext && !chain ? ext->gun_banks[0].num_slots : 1;
+            for (int s = 0; s < sub_shots; ++s) {
+                vec3d pnt = gun_bank.pnt[point];
+                if (has_ext) {
+                    const weapon_bank& ext_bank = ext->gun_banks[0];
+                    const int ext_slot = chain ? ext_point % ext_bank.num_slots : s;
+                    vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
+                }
+                fire_primary_shot(call, bank, weapon_class, gun_bank, point, pnt, bank_aim, group, &recoil);
+            }
+        }
+        if (has_ext) {
+            ++ext_point;
+        }
+    }
+    apply_primary_recoil(call.objp, recoil);
+}
+
+// The launch sound once per weapon sound and call: the pre-launch sound when
+// the player starts firing, the launch sound otherwise.
+void primary_launch_sound(primary_call& call, int bank, const weapon_info* wip)
+{
+    if (wip->wi_flags[WIF::Beam]) {
+        return;
+    }
+    object* objp = call.objp;
+    ship* shipp = call.shipp;
+    ship_weapon_state* swp = call.swp;
+    if (wip->launch_snd.isValid() && wip->launch_snd != call.sound_played) {
+        call.sound_played = wip->launch_snd;
+        if (objp == Player_obj) {
+            if (shipp->was_firing[bank] != 0) {
+                swp->primary_sound_stamp[bank] = stamp_now();
+            }
+            if (wip->pre_launch_snd.isValid() &&
+                stamp_time_elapsed(swp->primary_sound_stamp[bank], wip->pre_launch_snd_min_interval) &&
+                shipp->was_firing[bank] == 0) {
+                play_2d(wip->pre_launch_snd);
+            } else {
+                play_2d(wip->launch_snd, wip->launch_snd.value() == SND_PRIMARY_PRIORITY_SOUND ? 3 : 0);
+            }
+        } else {
+            play_3d(wip->launch_snd, &objp->pos);
+        }
+    }
+    shipp->was_firing[bank] = 1;
+}
+
+// One bank of the call, from its readiness checks to its launch sound.
+void fire_primary_bank(primary_call& call, int bank)
+{
+    object* objp = call.objp;
+    ship* shipp = call.shipp;
+    const ship_info* sip = call.sip;
+    ship_weapon_state* swp = call.swp;
+
+    const int weapon_class = primary_bank_ready_class(swp, bank);
+    if (weapon_class < 0) {
+        return;
+    }
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const vec3d target_vel = primary_target_velocity(call, wip);
+    if (!primary_barrel_ready(shipp, sip, bank, wip)) {
+        return;
+    }
+    if (primary_tag_laser_selected(shipp, wip)) {
+        return;
+    }
+    if (!primary_bank_due(call, bank, wip)) {
+        return;
+    }
+
+    bool fast = false;
+    float wait = primary_fire_wait(objp, shipp, swp, call.aip, bank, wip, call.banks_firing, &fast);
+    primary_fof_cooldown(swp, bank, wip);
+    wait = primary_wait_less_lateness(objp, swp, bank, wait);
+
+    const polygon_model* pm = call.pm;
+    const bool model_has_bank = pm != nullptr && bank < static_cast<int>(pm->gun_banks.size());
+    const weapon_bank* gun_bank = model_has_bank ? &pm->gun_banks[static_cast<std::size_t>(bank)] : nullptr;
+    const int num_slots = gun_bank != nullptr ? gun_bank->num_slots : 0;
+    Assertion(gun_bank == nullptr || num_slots != 0, "pm->gun_banks[bank_to_fire].num_slots != 0");
+    const int wait_ms = primary_set_next_fire(call, bank, wip, wait, num_slots);
+
+    if (!call.ignore_shortage && ship_weapons_may_fail(shipp)) {
+        primary_fail_sound(objp);
+        ship_primary_bank_stop_firing(objp, bank);
+        return;
+    }
+
+    // A model without the bank's firing points creates nothing, but the bank
+    // still sounds.
+    if (gun_bank != nullptr && num_slots > 0) {
+        const primary_bank_aim bank_aim = primary_aim_bank(call, wip, target_vel);
+        if (wip->wi_flags[WIF::Beam]) {
+            const int beams = fire_fighter_beams(objp, shipp, sip, call.aip, bank, weapon_class, *gun_bank, wait_ms);
+            if (beams < 0) {
+                return;
+            }
+            call.num_fired += beams;
+        } else {
+            const primary_volleys v = primary_volleys_of(swp, sip, bank, wip, num_slots);
+            if (!primary_charge_bank(call, bank, wip, v, wait_ms)) {
+                return;
+            }
+            fire_primary_volleys(call, bank, weapon_class, *gun_bank, v, bank_aim);
+        }
+        shipp->weapon_energy = std::clamp(shipp->weapon_energy, 0.0f, std::max(sip->max_weapon_energy, 0.0f));
+        call.banks_fired |= 1 << bank;
+    }
+
+    primary_launch_sound(call, bank, wip);
+}
+
+} // namespace
+
+int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shortage, bool rollback_shot)
+{
+    ship* shipp = primary_firing_ship(objp);
+    if (shipp == nullptr) {
+        return 0;
+    }
+    primary_call call;
+    call.objp = objp;
+    call.shipp = shipp;
+    call.sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    call.aip = &Ai_info[shipp->ai_index];
+    call.swp = &shipp->weapons;
+    call.stream_only = stream_only;
+    call.ignore_shortage = ignore_shortage;
+    call.rollback_shot = rollback_shot;
+
+    const int num_banks = std::min(call.swp->num_primary_banks, MAX_SHIP_PRIMARY_BANKS);
+    call.linked = shipp->flags[SF::Primary_linked];
+    call.banks_firing = call.linked ? num_banks : 1;
+    if (stream_only && !shipp->flags[SF::Trigger_down]) {
+        return 0;
+    }
+    if (call.banks_firing == 1) {
+        stop_other_primary_banks(objp, call.swp, num_banks);
+    }
+
+    call.aim = primary_aim_setup(objp, shipp, call.sip, call.aip);
+    call.profile = ai_profile_current();
+    call.pm = model_of(call.sip);
+    call.objnum = OBJ_INDEX(objp);
+
+    for (int i = 0; i < call.banks_firing; ++i) {
+        fire_primary_bank(call, (call.swp->current_primary_bank + i) % num_banks);
+    }
+    // call.banks_fired is kept for the fire packets of a network game.
 
     if (objp->flags[Object::Object_Flags::Player_ship] && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
-        Player->stats.m_p_shots_fired += static_cast<unsigned int>(num_fired);
+        Player->stats.m_p_shots_fired += static_cast<unsigned int>(call.num_fired);
     }
 
-    if (num_fired > 0) {
-        const ai_info* target_ai = objp == Player_obj && Player_ai != nullptr ? Player_ai : aip;
+    if (call.num_fired > 0) {
+        const ai_info* target_ai = objp == Player_obj && Player_ai != nullptr ? Player_ai : call.aip;
         run_fire_hooks(objp, object_or_null(target_ai->target_objnum), CHA_ONPRIMARYFIRE, 1);
     }
-    return num_fired;
+    return call.num_fired;
 }
 
 // ---- Secondaries ----
