@@ -971,28 +971,33 @@ int secondary_done(object* objp, ship* shipp, const ai_info* aip, int bank, int 
     return num_fired;
 }
 
-} // namespace
-
-int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_shot)
+// The ship behind an object that may fire its secondaries at all, else
+// null: a sound ship record, class and AI in range, banks present, not
+// locked and not being repaired.
+ship* secondary_firing_ship(object* objp)
 {
     Assertion(objp != nullptr, "obj != NULL");
     if (objp == nullptr || objp->type == OBJ_OBSERVER || objp->type == OBJ_GHOST || objp->type == OBJ_NONE) {
-        return 0;
+        return nullptr;
     }
     Assertion(objp->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
     ship* shipp = fired_ship(objp);
     if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= ship_info_size() ||
         shipp->ai_index < 0 || shipp->ai_index >= MAX_AI_INFO) {
-        return 0;
+        return nullptr;
     }
-    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
-    ai_info* aip = &Ai_info[shipp->ai_index];
-    ship_weapon_state* swp = &shipp->weapons;
+    const ship_weapon_state* swp = &shipp->weapons;
     if (swp->num_secondary_banks <= 0 || shipp->flags[SF::Secondaries_locked] ||
-        aip->ai_flags[AI::AI_Flags::Being_repaired]) {
-        return 0;
+        Ai_info[shipp->ai_index].ai_flags[AI::AI_Flags::Being_repaired]) {
+        return nullptr;
     }
+    return shipp;
+}
 
+// The bank a call fires: a queued volley's bank, else the current one; -1
+// when it is out of range or its launch animation still moves.
+int secondary_bank_to_fire(const ship* shipp, const ship_info* sip, ship_weapon_state* swp, bool queued_shot)
+{
     int bank = swp->current_secondary_bank;
     if (queued_shot) {
         if (shipp->swarm_bank >= 0) {
@@ -1002,13 +1007,292 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
         }
     }
     if (bank < 0 || bank >= sip->secondary_bank_count || bank >= MAX_SHIP_SECONDARY_BANKS) {
-        return 0;
+        return -1;
     }
     if (swp->secondary_animation_state[bank] == 1) {
         if (!stamp_passed(swp->secondary_animation_done[bank])) {
-            return 0;
+            return -1;
         }
         swp->secondary_animation_state[bank] = 2;
+    }
+    return bank;
+}
+
+// A "no dumbfire" weapon without any lock: true when the shot is refused
+// (the player hears and reads why).
+bool secondary_lock_refused(object* objp, const ship* shipp, const ai_info* aip, ship_weapon_state* swp, int bank,
+    const weapon_info* wip)
+{
+    if (!wip->wi_flags[WIF::No_dumbfire] || aip->current_target_is_locked) {
+        return false;
+    }
+    if (ship_has_any_lock(shipp) || !shipp->missile_locks_firing.empty()) {
+        return false;
+    }
+    if (objp != Player_obj) {
+        return !MULTIPLAYER_CLIENT;
+    }
+    const object* target = object_or_null(aip->target_objnum);
+    const float range = wip->wi_flags[WIF::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
+    if (target != nullptr && vm_vec_dist(&target->pos, &objp->pos) > range) {
+        refuse_secondary(objp, swp, bank, XSTR("Too far from target to acquire lock", 487));
+    } else {
+        char text[256];
+        std::snprintf(text, sizeof(text), XSTR("Cannot fire %s without a lock", 488), weapon_display_name(wip));
+        refuse_secondary(objp, swp, bank, text);
+    }
+    return true;
+}
+
+// A "tagged only" weapon whose target is not tagged: true when the shot is
+// refused. A client goes on with another ship's shot.
+bool secondary_tag_refused(object* objp, const ai_info* aip, ship_weapon_state* swp, int bank,
+    const weapon_info* wip, bool player)
+{
+    if (!wip->wi_flags[WIF::Tagged_only]) {
+        return false;
+    }
+    const object* target = object_or_null(aip->target_objnum);
+    if (target != nullptr && object_tagged(target)) {
+        return false;
+    }
+    if (MULTIPLAYER_CLIENT && objp != Player_obj) {
+        return false;
+    }
+    if (player) {
+        char text[256];
+        std::snprintf(text, sizeof(text), "Cannot fire %s if target is not tagged", weapon_display_name(wip));
+        refuse_secondary(objp, swp, bank, text);
+    }
+    return true;
+}
+
+// Swarm and corkscrew weapons queue their volley for later queued shots;
+// true when the volley was queued.
+bool secondary_queue_volley(ship* shipp, const weapon_info* wip, int bank, bool player)
+{
+    if (wip->wi_flags[WIF::Swarm]) {
+        Assertion(wip->swarm_count > 0, "wip->swarm_count > 0");
+        if (wip->multi_lock && player) {
+            shipp->swarm_missiles_pending = static_cast<int>(shipp->missile_locks_firing.size());
+        } else {
+            shipp->swarm_missiles_pending = wip->swarm_count > 0 ? wip->swarm_count : 4;
+        }
+        shipp->swarm_bank = bank;
+        return true;
+    }
+    if (wip->wi_flags[WIF::Corkscrew]) {
+        if (wip->multi_lock && player) {
+            shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->missile_locks_firing.size());
+        } else {
+            shipp->corkscrew_missiles_pending =
+                static_cast<ubyte>(shipp->corkscrew_missiles_pending + wip->cs_num_fired);
+        }
+        shipp->corkscrew_bank = bank;
+        return true;
+    }
+    return false;
+}
+
+void secondary_set_next_fire(ship_weapon_state* swp, int bank, const weapon_info* wip)
+{
+    float wait;
+    if (swp->secondary_burst_counter[bank] < wip->burst_shots) {
+        wait = wip->burst_delay;
+        ++swp->secondary_burst_counter[bank];
+    } else {
+        wait = wip->fire_wait;
+        swp->secondary_burst_counter[bank] = 0;
+        swp->secondary_burst_seed[bank] = ship_new_burst_seed();
+    }
+    swp->next_secondary_fire_stamp[bank] = stamp_from_now(static_cast<int>(wait * 1000.0f));
+    swp->last_secondary_fire_stamp[bank] = stamp_now();
+}
+
+struct secondary_target {
+    int objnum = -1;
+    ship_subsys* subsys = nullptr;
+    bool locked = false;
+};
+
+// The player fires at its last firing lock, which a queued volley keeps for
+// its next missile; heat seekers without one take the AI's target. AI ships
+// fire at their AI's target.
+secondary_target secondary_target_of(ship* shipp, const ai_info* aip, const weapon_info* wip, bool player)
+{
+    secondary_target t;
+    if (!player) {
+        t.objnum = aip->target_objnum;
+        t.subsys = aip->targeted_subsys;
+        t.locked = aip->current_target_is_locked;
+        return t;
+    }
+    if (!shipp->missile_locks_firing.empty()) {
+        const lock_slot& slot = shipp->missile_locks_firing.back();
+        t.objnum = slot.obj != nullptr ? OBJ_INDEX(slot.obj) : -1;
+        t.subsys = slot.subsys;
+        t.locked = true;
+        const bool volley_left = !wip->multi_lock &&
+                                 ((wip->wi_flags[WIF::Swarm] && shipp->swarm_missiles_pending >= 2) ||
+                                     (wip->wi_flags[WIF::Corkscrew] && shipp->corkscrew_missiles_pending >= 2));
+        if (!volley_left) {
+            shipp->missile_locks_firing.pop_back();
+        }
+    } else if (wip->wi_flags[WIF::Homing_heat]) {
+        t.objnum = aip->target_objnum;
+        t.subsys = aip->targeted_subsys;
+        t.locked = aip->current_target_is_locked;
+    }
+    return t;
+}
+
+// Two missiles with dual fire (one when only one is left), else one; dual
+// fire goes off where it is banned or the bank has a single point.
+int secondary_missile_count(const object* objp, ship* shipp, const ship_weapon_state* swp, int bank,
+    const weapon_info* wip, int num_slots, bool counts_ammo)
+{
+    const ai_profile* profile = ai_profile_current();
+    const bool players_ship = Player_obj != nullptr && objp == Player_obj;
+    const auto profile_says = [profile](AI::Profile_Flags flag) { return profile != nullptr && profile->flags[flag]; };
+    if (wip->wi_flags[WIF::No_doublefire] ||
+        (profile_says(AI::Profile_Flags::Disable_ai_secondary_doublefire) && !players_ship) ||
+        (profile_says(AI::Profile_Flags::Disable_player_secondary_doublefire) && players_ship) || num_slots < 2) {
+        shipp->flags.remove(SF::Secondary_dual_fire);
+    }
+    int count = 1;
+    if (shipp->flags[SF::Secondary_dual_fire]) {
+        count = counts_ammo && swp->secondary_bank_ammo[bank] == 1 ? 1 : 2;
+    }
+    return count;
+}
+
+// The model point of the bank's next slot, moved by the external launcher
+// model's point; the slot and its reload fraction advance.
+vec3d secondary_next_point(ship* shipp, int bank, const weapon_info* wip, const weapon_bank& missile_bank,
+    int num_slots, const polygon_model* ext, int* point_out)
+{
+    ship_weapon_state* swp = &shipp->weapons;
+    int& slot = swp->secondary_next_slot[bank];
+    if (slot < 0 || slot >= num_slots) {
+        slot = 0;
+    }
+    const int point = slot;
+    slot = (slot + 1) % num_slots;
+    shipp->secondary_reload_fraction[bank][point] = 0.0f;
+    *point_out = point;
+
+    vec3d pnt = missile_bank.pnt[point];
+    if (ext == nullptr) {
+        return pnt;
+    }
+    const weapon_bank& ext_bank = ext->gun_banks[0];
+    int ext_slot = 0;
+    if (wip->wi_flags[WIF::Chain_external_model_fps]) {
+        int& ext_point = swp->secondary_external_point[bank];
+        if (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size())) {
+            ext_point = 0;
+        }
+        ext_slot = ext_point % ext_bank.num_slots;
+        ++ext_point;
+    }
+    vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
+    return pnt;
+}
+
+// One missile from the bank's next slot; true when it was created.
+bool fire_secondary_missile(object* objp, ship* shipp, const ship_info* sip, int bank, int weapon_class,
+    const weapon_bank& missile_bank, int num_slots, const polygon_model* ext, const secondary_target& target,
+    bool rollback_shot)
+{
+    ship_weapon_state* swp = &shipp->weapons;
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    int point = 0;
+    const vec3d pnt = secondary_next_point(shipp, bank, wip, missile_bank, num_slots, ext, &point);
+    const vec3d firing_pos = world_point(objp, pnt);
+    matrix firing_orient = objp->orient;
+    if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
+        vec3d dir;
+        vm_vec_rotate_transposed(&dir, &missile_bank.norm[point], &objp->orient);
+        vm_vec_normalize(&dir);
+        vm_vector_2_matrix(&firing_orient, &dir, nullptr, nullptr);
+    }
+    if (Game_mode & GM_MULTIPLAYER) {
+        Assertion(wip->subtype == WP_MISSILE, "Weapon_info[weapon_idx].subtype == WP_MISSILE");
+    }
+
+    const int objnum = OBJ_INDEX(objp);
+    const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, objnum, -1, target.locked);
+    if (weapon_objnum < 0) {
+        secondary_fail_sound(objp, wip);
+        return false;
+    }
+    weapon_set_homing_target(weapon_objnum, objnum, target.objnum, target.locked, target.subsys);
+    ship_flash_create(objp, sip->model_num, &pnt, &objp->orient.fvec, false, weapon_class);
+    swp->detonation_stamp = stamp_from_now(500);
+    if (wip->wi_flags[WIF::Remote]) {
+        ++swp->live_detonatable_count;
+    }
+    if (rollback_shot && rollback_mode()) {
+        multi_rollback_add_weapon(weapon_objnum);
+    }
+    --swp->secondary_bank_ammo[bank];
+    return true;
+}
+
+enum class secondary_firing { Fired, Bank_missing, Out_of_ammo };
+
+// The missiles of the bank from the model's missile points. A model without
+// missile banks creates none, and the launch sound still plays.
+secondary_firing fire_secondary_missiles(object* objp, ship* shipp, const ship_info* sip, const ai_info* aip,
+    int bank, int weapon_class, bool player, bool rollback_shot, int* num_fired)
+{
+    ship_weapon_state* swp = &shipp->weapons;
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const polygon_model* pm = model_of(sip);
+    const int model_banks = pm != nullptr ? static_cast<int>(pm->missile_banks.size()) : 0;
+    if (pm == nullptr || model_banks <= 0) {
+        return secondary_firing::Fired;
+    }
+    if (bank >= model_banks) {
+        log_printf_category("WARNING", "WARNING ==> Tried to fire bank %d, but ship has only %d banks\n", bank + 1,
+            model_banks);
+        return secondary_firing::Bank_missing;
+    }
+    const weapon_bank& missile_bank = pm->missile_banks[static_cast<std::size_t>(bank)];
+    const int num_slots = std::min(missile_bank.num_slots, MAX_SECONDARY_FIRE_POINTS);
+    const secondary_target target = secondary_target_of(shipp, aip, wip, player);
+
+    const bool counts_ammo = !(MULTIPLAYER_CLIENT && objp != Player_obj);
+    if (counts_ammo && swp->secondary_bank_ammo[bank] <= 0) {
+        secondary_fail_sound(objp, wip);
+        return secondary_firing::Out_of_ammo;
+    }
+    const int count = secondary_missile_count(objp, shipp, swp, bank, wip, num_slots, counts_ammo);
+    const polygon_model* ext = external_launcher(wip);
+    for (int n = 0; n < count && num_slots > 0; ++n) {
+        if (fire_secondary_missile(objp, shipp, sip, bank, weapon_class, missile_bank, num_slots, ext, target,
+                rollback_shot)) {
+            ++*num_fired;
+        }
+    }
+    return secondary_firing::Fired;
+}
+
+} // namespace
+
+int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_shot)
+{
+    ship* shipp = secondary_firing_ship(objp);
+    if (shipp == nullptr) {
+        return 0;
+    }
+    const ship_info* sip = &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)];
+    ai_info* aip = &Ai_info[shipp->ai_index];
+    ship_weapon_state* swp = &shipp->weapons;
+
+    const int bank = secondary_bank_to_fire(shipp, sip, swp, queued_shot);
+    if (bank < 0) {
+        return 0;
     }
     const int weapon_class = swp->secondary_bank_weapons[bank];
     Assertion(weapon_class < weapon_info_size(), "swp->secondary_bank_weapons[bank] < weapon_info_size()");
@@ -1022,91 +1306,24 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
         detonate_remote_missiles(objp, swp, bank);
         return 0;
     }
-
     if (!queued_shot && !stamp_passed(swp->next_secondary_fire_stamp[bank])) {
         if (stamp_until(swp->next_secondary_fire_stamp[bank]) > 60000) {
             swp->next_secondary_fire_stamp[bank] = stamp_from_now(1000);
         }
         return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
     }
-
-    if (wip->wi_flags[WIF::No_dumbfire] && !aip->current_target_is_locked) {
-        const bool any_lock = ship_has_any_lock(shipp) || !shipp->missile_locks_firing.empty();
-        if (!any_lock) {
-            if (objp != Player_obj) {
-                if (!MULTIPLAYER_CLIENT) {
-                    return 0;
-                }
-            } else {
-                const object* target = object_or_null(aip->target_objnum);
-                const float range =
-                    wip->wi_flags[WIF::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
-                if (target != nullptr && vm_vec_dist(&target->pos, &objp->pos) > range) {
-                    refuse_secondary(objp, swp, bank, XSTR("Too far from target to acquire lock", 487));
-                } else {
-                    char text[256];
-                    std::snprintf(text, sizeof(text), XSTR("Cannot fire %s without a lock", 488),
-                        weapon_display_name(wip));
-                    refuse_secondary(objp, swp, bank, text);
-                }
-                return 0;
-            }
-        }
+    if (secondary_lock_refused(objp, shipp, aip, swp, bank, wip) ||
+        secondary_tag_refused(objp, aip, swp, bank, wip, player)) {
+        return 0;
     }
-
-    if (wip->wi_flags[WIF::Tagged_only]) {
-        const object* target = object_or_null(aip->target_objnum);
-        if (target == nullptr || !object_tagged(target)) {
-            const bool goes_on = MULTIPLAYER_CLIENT && objp != Player_obj;
-            if (!goes_on) {
-                if (!player) {
-                    return 0;
-                }
-                char text[256];
-                std::snprintf(text, sizeof(text), "Cannot fire %s if target is not tagged", weapon_display_name(wip));
-                refuse_secondary(objp, swp, bank, text);
-                return 0;
-            }
-        }
-    }
-
     if (!queued_shot && player) {
         ship_rebuild_firing_locks(shipp);
     }
-
-    if (!queued_shot && wip->wi_flags[WIF::Swarm]) {
-        Assertion(wip->swarm_count > 0, "wip->swarm_count > 0");
-        if (wip->multi_lock && player) {
-            shipp->swarm_missiles_pending = static_cast<int>(shipp->missile_locks_firing.size());
-        } else {
-            shipp->swarm_missiles_pending = wip->swarm_count > 0 ? wip->swarm_count : 4;
-        }
-        shipp->swarm_bank = bank;
-        return 1;
-    }
-    if (!queued_shot && wip->wi_flags[WIF::Corkscrew]) {
-        if (wip->multi_lock && player) {
-            shipp->corkscrew_missiles_pending = static_cast<ubyte>(shipp->missile_locks_firing.size());
-        } else {
-            shipp->corkscrew_missiles_pending =
-                static_cast<ubyte>(shipp->corkscrew_missiles_pending + wip->cs_num_fired);
-        }
-        shipp->corkscrew_bank = bank;
+    if (!queued_shot && secondary_queue_volley(shipp, wip, bank, player)) {
         return 1;
     }
 
-    float wait;
-    if (swp->secondary_burst_counter[bank] < wip->burst_shots) {
-        wait = wip->burst_delay;
-        ++swp->secondary_burst_counter[bank];
-    } else {
-        wait = wip->fire_wait;
-        swp->secondary_burst_counter[bank] = 0;
-        swp->secondary_burst_seed[bank] = ship_new_burst_seed();
-    }
-    swp->next_secondary_fire_stamp[bank] = stamp_from_now(static_cast<int>(wait * 1000.0f));
-    swp->last_secondary_fire_stamp[bank] = stamp_now();
-
+    secondary_set_next_fire(swp, bank, wip);
     if ((!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) && ship_weapons_may_fail(shipp)) {
         if (secondary_fail_sound(objp, wip)) {
             HUD_sourced_printf(2, XSTR("Cannot fire %s due to weapons system damage", 489), weapon_display_name(wip));
@@ -1115,121 +1332,13 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
     }
 
     int num_fired = 0;
-    const polygon_model* pm = model_of(sip);
-    const int model_banks = pm != nullptr ? static_cast<int>(pm->missile_banks.size()) : 0;
-    if (pm != nullptr && model_banks > 0) {
-        if (bank >= model_banks) {
-            log_printf_category("WARNING", "WARNING ==> Tried to fire bank %d, but ship has only %d banks\n", bank + 1,
-                model_banks);
-            return 0;
-        }
-        const weapon_bank& missile_bank = pm->missile_banks[static_cast<std::size_t>(bank)];
-        const int num_slots = std::min(missile_bank.num_slots, MAX_SECONDARY_FIRE_POINTS);
-
-        int target_objnum = -1;
-        ship_subsys* target_subsys = nullptr;
-        bool locked = false;
-        if (player) {
-            if (!shipp->missile_locks_firing.empty()) {
-                const lock_slot& slot = shipp->missile_locks_firing.back();
-                target_objnum = slot.obj != nullptr ? OBJ_INDEX(slot.obj) : -1;
-                target_subsys = slot.subsys;
-                locked = true;
-                const bool volley_left = !wip->multi_lock &&
-                                         ((wip->wi_flags[WIF::Swarm] && shipp->swarm_missiles_pending >= 2) ||
-                                             (wip->wi_flags[WIF::Corkscrew] && shipp->corkscrew_missiles_pending >= 2));
-                if (!volley_left) {
-                    shipp->missile_locks_firing.pop_back();
-                }
-            } else if (wip->wi_flags[WIF::Homing_heat]) {
-                target_objnum = aip->target_objnum;
-                target_subsys = aip->targeted_subsys;
-                locked = aip->current_target_is_locked;
-            }
-        } else {
-            target_objnum = aip->target_objnum;
-            target_subsys = aip->targeted_subsys;
-            locked = aip->current_target_is_locked;
-        }
-
-        const bool counts_ammo = !(MULTIPLAYER_CLIENT && objp != Player_obj);
-        if (counts_ammo && swp->secondary_bank_ammo[bank] <= 0) {
-            secondary_fail_sound(objp, wip);
-            return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
-        }
-
-        const ai_profile* profile = ai_profile_current();
-        const bool players_ship = Player_obj != nullptr && objp == Player_obj;
-        const auto profile_says = [profile](AI::Profile_Flags flag) {
-            return profile != nullptr && profile->flags[flag];
-        };
-        if (wip->wi_flags[WIF::No_doublefire] ||
-            (profile_says(AI::Profile_Flags::Disable_ai_secondary_doublefire) && !players_ship) ||
-            (profile_says(AI::Profile_Flags::Disable_player_secondary_doublefire) && players_ship) || num_slots < 2) {
-            shipp->flags.remove(SF::Secondary_dual_fire);
-        }
-        int count = 1;
-        if (shipp->flags[SF::Secondary_dual_fire]) {
-            count = counts_ammo && swp->secondary_bank_ammo[bank] == 1 ? 1 : 2;
-        }
-
-        const polygon_model* ext = wip->external_model_num >= 0 ? model_get_by_id(wip->external_model_num) : nullptr;
-        const bool has_ext = ext != nullptr && !ext->gun_banks.empty() && ext->gun_banks[0].num_slots > 0;
-        const bool chain = wip->wi_flags[WIF::Chain_external_model_fps];
-        const int objnum = OBJ_INDEX(objp);
-
-        for (int n = 0; n < count && num_slots > 0; ++n) {
-            int& slot = swp->secondary_next_slot[bank];
-            if (slot < 0 || slot >= num_slots) {
-                slot = 0;
-            }
-            const int point = slot;
-            slot = (slot + 1) % num_slots;
-            shipp->secondary_reload_fraction[bank][point] = 0.0f;
-
-            vec3d pnt = missile_bank.pnt[point];
-            if (has_ext) {
-                const weapon_bank& ext_bank = ext->gun_banks[0];
-                int ext_slot = 0;
-                if (chain) {
-                    int& ext_point = swp->secondary_external_point[bank];
-                    if (ext_point < 0 || ext_point >= static_cast<int>(ext->gun_banks.size())) {
-                        ext_point = 0;
-                    }
-                    ext_slot = ext_point % ext_bank.num_slots;
-                    ++ext_point;
-                }
-                vm_vec_add_in_place(&pnt, &ext_bank.pnt[ext_slot]);
-            }
-            const vec3d firing_pos = world_point(objp, pnt);
-            matrix firing_orient = objp->orient;
-            if (sip->flags[Ship::Class_Flags::Gun_convergence]) {
-                vec3d dir;
-                vm_vec_rotate_transposed(&dir, &missile_bank.norm[point], &objp->orient);
-                vm_vec_normalize(&dir);
-                vm_vector_2_matrix(&firing_orient, &dir, nullptr, nullptr);
-            }
-            if (Game_mode & GM_MULTIPLAYER) {
-                Assertion(wip->subtype == WP_MISSILE, "Weapon_info[weapon_idx].subtype == WP_MISSILE");
-            }
-
-            const int weapon_objnum = weapon_create(&firing_pos, &firing_orient, weapon_class, objnum, -1, locked);
-            if (weapon_objnum < 0) {
-                secondary_fail_sound(objp, wip);
-                continue;
-            }
-            weapon_set_homing_target(weapon_objnum, objnum, target_objnum, locked, target_subsys);
-            ship_flash_create(objp, sip->model_num, &pnt, &objp->orient.fvec, false, weapon_class);
-            swp->detonation_stamp = stamp_from_now(500);
-            if (wip->wi_flags[WIF::Remote]) {
-                ++swp->live_detonatable_count;
-            }
-            if (rollback_shot && rollback_mode()) {
-                multi_rollback_add_weapon(weapon_objnum);
-            }
-            --swp->secondary_bank_ammo[bank];
-            ++num_fired;
-        }
+    switch (fire_secondary_missiles(objp, shipp, sip, aip, bank, weapon_class, player, rollback_shot, &num_fired)) {
+    case secondary_firing::Bank_missing:
+        return 0;
+    case secondary_firing::Out_of_ammo:
+        return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
+    case secondary_firing::Fired:
+        break;
     }
 
     if (wip->launch_snd.isValid()) {
