@@ -268,88 +268,278 @@ void load_swept_disc_radar(gauge_load_settings* settings)
     hud_gauge_add_to_lists(*settings, std::move(gauge));
 }
 
+void load_target_monitor_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.0f, 1.0f, 5, -161, 5, -178, false);
+    auto gauge = hud_gauge_load_common<HudGaugeTargetBox>(settings);
+    char monitor[MAX_FILENAME_LEN], mask[MAX_FILENAME_LEN] = {}, integrity[MAX_FILENAME_LEN];
+    copy_name(monitor, "targetview1");
+    copy_name(integrity, "targetview2");
+    int vp_x = 3, vp_y = 39, vp_w = 131, vp_h = 112, bar_x = 133, bar_y = 52, clip = 88;
+    int status_x = 107, status_y = 53, name_x = 8, name_y = -3, class_x = 8, class_y = 7;
+    int dist_x = 8, dist_y = 18, speed_x = 85, speed_y = 18, hull_x = 134, hull_y = 42;
+    int cargo_x = 8, cargo_y = 30, scan_x = 2, scan_y = 45, scan_w = 130, scan_h = 109;
+    int sub_name_x = 0, sub_name_y = 0, sub_int_x = 0, sub_int_y = 0, disabled_x = 0, disabled_y = 0;
+    bool desaturate = false;
+    read_file_key("Monitor Filename:", monitor);
+    read_file_key("Monitor Alpha Mask Filename:", mask);
+    read_file_key("Integrity Bar Filename:", integrity);
+    read_pair_key("Viewport Offsets:", &vp_x, &vp_y);
+    read_pair_key("Viewport Size:", &vp_w, &vp_h);
+    read_pair_key("Integrity Bar Offsets:", &bar_x, &bar_y);
+    read_int_key("Integrity Bar Foreground Clip Height:", &clip);
+    read_pair_key("Status Offsets:", &status_x, &status_y);
+    read_pair_key("Name Offsets:", &name_x, &name_y);
+    read_pair_key("Class Offsets:", &class_x, &class_y);
+    read_pair_key("Distance Offsets:", &dist_x, &dist_y);
+    read_pair_key("Speed Offsets:", &speed_x, &speed_y);
+    read_pair_key("Hull Offsets:", &hull_x, &hull_y);
+    read_pair_key("Cargo Contents Offsets:", &cargo_x, &cargo_y);
+    read_pair_key("Cargo Scan Start Offsets:", &scan_x, &scan_y);
+    read_pair_key("Cargo Scan Size:", &scan_w, &scan_h);
+    const bool sub_name = read_pair_key("Subsystem Name Offsets:", &sub_name_x, &sub_name_y);
+    const bool sub_int = read_pair_key("Subsystem Integrity Offsets:", &sub_int_x, &sub_int_y);
+    const bool disabled = read_pair_key("Disabled Status Offsets:", &disabled_x, &disabled_y);
+    read_bool_key("Desaturate:", &desaturate);
+    gauge->loadBitmaps(monitor, mask, integrity, "TargetStatic");
+    gauge->setViewportOffset(vp_x, vp_y);
+    gauge->setViewportSize(vp_w, vp_h);
+    gauge->setIntegrityBarOffset(bar_x, bar_y);
+    gauge->setIntegrityBarClipHeight(clip);
+    gauge->setStatusOffset(status_x, status_y);
+    gauge->setNameOffset(name_x, name_y);
+    gauge->setClassOffset(class_x, class_y);
+    gauge->setDistanceOffset(dist_x, dist_y);
+    gauge->setSpeedOffset(speed_x, speed_y);
+    gauge->setHullOffset(hull_x, hull_y);
+    gauge->setCargoOffset(cargo_x, cargo_y);
+    gauge->setCargoScanStart(scan_x, scan_y);
+    gauge->setCargoScanSize(scan_w, scan_h);
+    gauge->setSubsysNameOffset(sub_name_x, sub_name_y, sub_name);
+    gauge->setSubsysIntegrityOffset(sub_int_x, sub_int_y, sub_int);
+    gauge->setDisabledStatusOffset(disabled_x, disabled_y, disabled);
+    gauge->setDesaturate(desaturate);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_extra_target_data_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.0f, 1.0f, 5, -200, 5, -216, false);
+    auto gauge = hud_gauge_load_common<HudGaugeExtraTargetData>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, "targetview3");
+    int bracket_x = 0, bracket_y = 3, dock_x = 8, dock_y = by_res(19, 18), dock_w = 173;
+    int order_x = 8, order_y = 0, order_w = 162, time_x = 8, time_y = by_res(10, 9);
+    read_file_key("Filename:", filename);
+    read_pair_key("Bracket Offsets:", &bracket_x, &bracket_y);
+    read_pair_key("Dock Offsets:", &dock_x, &dock_y);
+    read_int_key("Dock Max Width:", &dock_w);
+    read_pair_key("Order Offsets:", &order_x, &order_y);
+    read_int_key("Order Max Width:", &order_w);
+    read_pair_key("Time Offsets:", &time_x, &time_y);
+    gauge->loadBitmap(filename);
+    gauge->setBracketOffset(bracket_x, bracket_y);
+    gauge->setDockOffset(dock_x, dock_y);
+    gauge->setDockMaxWidth(dock_w);
+    gauge->setOrderOffset(order_x, order_y);
+    gauge->setOrderMaxWidth(order_w);
+    gauge->setTimeOffset(time_x, time_y);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_center_reticle_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, -12, -5, -19, mv1() ? -8 : -14, true);
+    auto gauge = hud_gauge_load_common<HudGaugeReticle>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, style_res("reticle1_mv1", "2_reticle1_mv1", "reticle1", "2_reticle1"));
+    bool firepoints = false;
+    int size = 5, x_mult = 15, y_mult = 10, autoaim = -1;
+    read_file_key("Filename:", filename);
+    read_bool_key("Firepoint display:", &firepoints);
+    read_int_key("Firepoint size:", &size);
+    read_int_key("Firepoint X coordinate multiplier:", &x_mult);
+    read_int_key("Firepoint Y coordinate multiplier:", &y_mult);
+    read_int_key("Autoaim Frame:", &autoaim);
+    gauge->setBitmap(filename);
+    gauge->setFirepointDisplay(firepoints, x_mult, y_mult, size);
+    gauge->setAutoaimFrame(autoaim);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_throttle_gauge(gauge_load_settings* settings)
+{
+    if (mv1()) {
+        place(settings, 0.5f, 0.5f, -103, 4, -165, 6, true);
+    } else {
+        place(settings, 0.5f, 0.5f, -104, -72, -166, -115, true);
+    }
+    auto gauge = hud_gauge_load_common<HudGaugeThrottle>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, style_res("leftarc_mv1", "2_leftarc_mv1", "leftarc", "2_leftarc"));
+    int bottom_y = style_res(65, 104, 139, 222), clip_w = by_res(49, 78), clip_h = by_res(50, 80);
+    int ab_h = by_res(17, 27);
+    bool show_background = mv1();
+    int max_x = style_res(14, 22, 20, 31), max_y = style_res(14, 22, 86, 137);
+    bool show_max = true;
+    int min_x = style_res(33, 53, 36, 57), min_y = style_res(63, 101, 135, 216);
+    bool show_min = true;
+    int orbit_x = style_res(103, 165, 104, 166), orbit_y = style_res(-1, -1, 75, 118);
+    int radius = by_res(104, 166);
+    int target_x = 0, target_y = 0, glide_x = 0, glide_y = 0, match_x = 0, match_y = 0;
+    bool percentage = false;
+    read_file_key("Filename:", filename);
+    read_int_key("Foreground Clip Bottom Y-offset:", &bottom_y);
+    read_int_key("Foreground Clip Width:", &clip_w);
+    read_int_key("Foreground Clip Height:", &clip_h);
+    read_int_key("Afterburner Clip Height:", &ab_h);
+    read_bool_key("Show Background:", &show_background);
+    read_pair_key("Max Speed Label Offsets:", &max_x, &max_y);
+    read_bool_key("Show Max Speed Label:", &show_max);
+    read_pair_key("Min Speed Label Offsets:", &min_x, &min_y);
+    read_bool_key("Show Min Speed Label:", &show_min);
+    read_pair_key("Orbit Center Offsets:", &orbit_x, &orbit_y);
+    read_int_key("Orbit Radius:", &radius);
+    const bool fixed_speed = read_pair_key("Current Speed Offsets:", &orbit_x, &orbit_y);
+    const bool target_speed = read_pair_key("Target Speed Offsets:", &target_x, &target_y);
+    read_bool_key("Show Percentage:", &percentage);
+    const bool glide = read_pair_key("Glide Status Offsets:", &glide_x, &glide_y);
+    const bool match = read_pair_key("Match Speed Status Offsets:", &match_x, &match_y);
+    gauge->setBitmap(filename);
+    gauge->setBottomOffsetY(bottom_y);
+    gauge->setThrottleSize(clip_w, clip_h);
+    gauge->setAfterburnerHeight(ab_h);
+    gauge->setShowBackground(show_background);
+    gauge->setMaxSpeedLabel(max_x, max_y, show_max);
+    gauge->setMinSpeedLabel(min_x, min_y, show_min);
+    gauge->setOrbitCenter(orbit_x, orbit_y, !fixed_speed);
+    gauge->setOrbitRadius(radius);
+    gauge->setTargetSpeed(target_x, target_y, target_speed, percentage);
+    gauge->setGlideStatus(glide_x, glide_y, glide);
+    gauge->setMatchSpeedStatus(match_x, match_y, match);
+    gauge->setMatchSpeedIcon();
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_threat_indicator_gauge(gauge_load_settings* settings)
+{
+    if (mv1()) {
+        place(settings, 0.5f, 0.5f, -79, -103, -126, -165, true);
+    } else {
+        place(settings, 0.5f, 0.5f, 39, -72, 62, -115, true);
+    }
+    auto gauge = hud_gauge_load_common<HudGaugeThreatIndicator>(settings);
+    char arc[MAX_FILENAME_LEN], dumbfire[MAX_FILENAME_LEN], lock[MAX_FILENAME_LEN];
+    copy_name(arc, style_res("toparc1_mv1", "2_toparc1_mv1", "rightarc1", "2_rightarc1"));
+    copy_name(dumbfire, style_res("toparc2_mv1", "2_toparc2_mv1", "toparc2", "2_toparc2"));
+    copy_name(lock, style_res("toparc3_mv1", "2_toparc3_mv1", "toparc3", "2_toparc3"));
+    int dumb_x = style_res(59, 94, 41, 66), dumb_y = style_res(0, 0, 77, 124);
+    int lock_x = style_res(79, 126, 35, 57), lock_y = style_res(0, 0, 93, 150);
+    read_file_key("Arc Filename:", arc);
+    read_file_key("Dumbfire Filename:", dumbfire);
+    read_file_key("Lock Filename:", lock);
+    read_pair_key("Dumbfire Offsets:", &dumb_x, &dumb_y);
+    read_pair_key("Lock Offsets:", &lock_x, &lock_y);
+    gauge->setBitmaps(arc, dumbfire, lock);
+    gauge->setDumbfireOffsets(dumb_x, dumb_y);
+    gauge->setLockOffsets(lock_x, lock_y);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_weapon_linking_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, 54, 2, 86, 3, true);
+    auto gauge = hud_gauge_load_common<HudGaugeWeaponLinking>(settings);
+    char names[6][MAX_FILENAME_LEN];
+    const char* const keys[6] = {"Arc Filename:", "Single Primary Filename:", "Double Primary Filename:",
+        "Single Secondary Filename:", "Double Secondary Filename:", "Triple Secondary Filename:"};
+    for (int i = 0; i < 6; ++i) {
+        char low[MAX_FILENAME_LEN];
+        std::snprintf(low, sizeof(low), "%srightarc%d_mv1", hi_res() ? "2_" : "", i + 1);
+        copy_name(names[i], low);
+    }
+    for (int i = 0; i < 6; ++i) {
+        read_file_key(keys[i], names[i]);
+    }
+    int px = by_res(32, 52), py = by_res(11, 18), sx = by_res(17, 28), sy = by_res(34, 55);
+    int offsets[5][2] = {{px, py}, {px, py}, {sx, sy}, {sx, sy}, {sx, sy}};
+    const char* const offset_keys[5] = {"Single Primary Offsets:", "Double Primary Offsets:",
+        "Single Secondary Offsets:", "Double Secondary Offsets:", "Triple Secondary Offsets:"};
+    for (int i = 0; i < 5; ++i) {
+        read_pair_key(offset_keys[i], &offsets[i][0], &offsets[i][1]);
+    }
+    gauge->setBitmaps(names[0], names[1], names[2], names[3], names[4], names[5]);
+    gauge->setSinglePrimaryOffsets(offsets[0][0], offsets[0][1]);
+    gauge->setDoublePrimaryOffsets(offsets[1][0], offsets[1][1]);
+    gauge->setSingleSecondaryOffsets(offsets[2][0], offsets[2][1]);
+    gauge->setDoubleSecondaryOffsets(offsets[3][0], offsets[3][1]);
+    gauge->setTripleSecondaryOffsets(offsets[4][0], offsets[4][1]);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_lock_indicator_gauge(gauge_load_settings* settings)
+{
+    settings->set_position = false;
+    settings->set_colour = false;
+    auto gauge = hud_gauge_load_common<HudGaugeLock>(settings);
+    char lock[MAX_FILENAME_LEN], locked[MAX_FILENAME_LEN];
+    copy_name(lock, style_res("lock1_mv1", "2_lock1_mv1", "lock1", "2_lock1"));
+    copy_name(locked, style_res("lockspin_mv1", "2_lockspin_mv1", "lockspin", "2_lockspin"));
+    int lock_x = style_res(15, 24, 17, 28), lock_y = style_res(15, 25, 15, 25);
+    int locked_x = style_res(16, 26, 31, 50), locked_y = style_res(16, 26, 32, 52);
+    read_file_key("Lock Filename:", lock);
+    read_file_key("Locked Filename:", locked);
+    read_pair_key("Lock Center Offsets:", &lock_x, &lock_y);
+    read_pair_key("Locked Center Offsets:", &locked_x, &locked_y);
+    gauge->setBitmaps(lock, locked);
+    gauge->setLoopLockedAnimation(mv1());
+    gauge->setBlinkLockedAnimation(!mv1());
+    gauge->setLockCenterOffset(lock_x, lock_y);
+    gauge->setLockedCenterOffset(locked_x, locked_y);
+    gauge->setTriangleHeight(by_res(4.0f, 6.5f));
+    gauge->setTriangleBase(by_res(4.0f, 6.5f));
+    gauge->setTargetBoxSize(19, 30);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_target_brackets_gauge(gauge_load_settings* settings)
+{
+    settings->set_position = false;
+    settings->set_colour = false;
+    auto gauge = hud_gauge_load_common<HudGaugeBrackets>(settings);
+    char dot[MAX_FILENAME_LEN];
+    copy_name(dot, "attacker");
+    read_file_key("Dot Filename:", dot);
+    gauge->loadDot(dot);
+    gauge->setMinTargetBoxSize(by_res(20, 30), by_res(20, 30));
+    gauge->setMinSubTargetBoxSize(by_res(12, 24), by_res(12, 24));
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_flight_path_marker_gauge(gauge_load_settings* settings)
+{
+    settings->set_position = false;
+    auto gauge = hud_gauge_load_common<HudGaugeFlightPath>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, "flight_path");
+    int half_w = 21, half_h = 21;
+    read_file_key("Filename:", filename);
+    read_pair_key("Center Offsets:", &half_w, &half_h);
+    gauge->initBitmap(filename);
+    gauge->setHalfSize(half_w, half_h);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
 } // namespace
 
 bool load_target_gauge(int type, gauge_load_settings* settings)
 {
     switch (type) {
-    case 23: {
-        place(settings, 0.0f, 1.0f, 5, -161, 5, -178, false);
-        auto gauge = hud_gauge_load_common<HudGaugeTargetBox>(settings);
-        char monitor[MAX_FILENAME_LEN], mask[MAX_FILENAME_LEN] = {}, integrity[MAX_FILENAME_LEN];
-        copy_name(monitor, "targetview1");
-        copy_name(integrity, "targetview2");
-        int vp_x = 3, vp_y = 39, vp_w = 131, vp_h = 112, bar_x = 133, bar_y = 52, clip = 88;
-        int status_x = 107, status_y = 53, name_x = 8, name_y = -3, class_x = 8, class_y = 7;
-        int dist_x = 8, dist_y = 18, speed_x = 85, speed_y = 18, hull_x = 134, hull_y = 42;
-        int cargo_x = 8, cargo_y = 30, scan_x = 2, scan_y = 45, scan_w = 130, scan_h = 109;
-        int sub_name_x = 0, sub_name_y = 0, sub_int_x = 0, sub_int_y = 0, disabled_x = 0, disabled_y = 0;
-        bool desaturate = false;
-        read_file_key("Monitor Filename:", monitor);
-        read_file_key("Monitor Alpha Mask Filename:", mask);
-        read_file_key("Integrity Bar Filename:", integrity);
-        read_pair_key("Viewport Offsets:", &vp_x, &vp_y);
-        read_pair_key("Viewport Size:", &vp_w, &vp_h);
-        read_pair_key("Integrity Bar Offsets:", &bar_x, &bar_y);
-        read_int_key("Integrity Bar Foreground Clip Height:", &clip);
-        read_pair_key("Status Offsets:", &status_x, &status_y);
-        read_pair_key("Name Offsets:", &name_x, &name_y);
-        read_pair_key("Class Offsets:", &class_x, &class_y);
-        read_pair_key("Distance Offsets:", &dist_x, &dist_y);
-        read_pair_key("Speed Offsets:", &speed_x, &speed_y);
-        read_pair_key("Hull Offsets:", &hull_x, &hull_y);
-        read_pair_key("Cargo Contents Offsets:", &cargo_x, &cargo_y);
-        read_pair_key("Cargo Scan Start Offsets:", &scan_x, &scan_y);
-        read_pair_key("Cargo Scan Size:", &scan_w, &scan_h);
-        const bool sub_name = read_pair_key("Subsystem Name Offsets:", &sub_name_x, &sub_name_y);
-        const bool sub_int = read_pair_key("Subsystem Integrity Offsets:", &sub_int_x, &sub_int_y);
-        const bool disabled = read_pair_key("Disabled Status Offsets:", &disabled_x, &disabled_y);
-        read_bool_key("Desaturate:", &desaturate);
-        gauge->loadBitmaps(monitor, mask, integrity, "TargetStatic");
-        gauge->setViewportOffset(vp_x, vp_y);
-        gauge->setViewportSize(vp_w, vp_h);
-        gauge->setIntegrityBarOffset(bar_x, bar_y);
-        gauge->setIntegrityBarClipHeight(clip);
-        gauge->setStatusOffset(status_x, status_y);
-        gauge->setNameOffset(name_x, name_y);
-        gauge->setClassOffset(class_x, class_y);
-        gauge->setDistanceOffset(dist_x, dist_y);
-        gauge->setSpeedOffset(speed_x, speed_y);
-        gauge->setHullOffset(hull_x, hull_y);
-        gauge->setCargoOffset(cargo_x, cargo_y);
-        gauge->setCargoScanStart(scan_x, scan_y);
-        gauge->setCargoScanSize(scan_w, scan_h);
-        gauge->setSubsysNameOffset(sub_name_x, sub_name_y, sub_name);
-        gauge->setSubsysIntegrityOffset(sub_int_x, sub_int_y, sub_int);
-        gauge->setDisabledStatusOffset(disabled_x, disabled_y, disabled);
-        gauge->setDesaturate(desaturate);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 23:
+        load_target_monitor_gauge(settings);
         return true;
-    }
-    case 24: {
-        place(settings, 0.0f, 1.0f, 5, -200, 5, -216, false);
-        auto gauge = hud_gauge_load_common<HudGaugeExtraTargetData>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, "targetview3");
-        int bracket_x = 0, bracket_y = 3, dock_x = 8, dock_y = by_res(19, 18), dock_w = 173;
-        int order_x = 8, order_y = 0, order_w = 162, time_x = 8, time_y = by_res(10, 9);
-        read_file_key("Filename:", filename);
-        read_pair_key("Bracket Offsets:", &bracket_x, &bracket_y);
-        read_pair_key("Dock Offsets:", &dock_x, &dock_y);
-        read_int_key("Dock Max Width:", &dock_w);
-        read_pair_key("Order Offsets:", &order_x, &order_y);
-        read_int_key("Order Max Width:", &order_w);
-        read_pair_key("Time Offsets:", &time_x, &time_y);
-        gauge->loadBitmap(filename);
-        gauge->setBracketOffset(bracket_x, bracket_y);
-        gauge->setDockOffset(dock_x, dock_y);
-        gauge->setDockMaxWidth(dock_w);
-        gauge->setOrderOffset(order_x, order_y);
-        gauge->setOrderMaxWidth(order_w);
-        gauge->setTimeOffset(time_x, time_y);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 24:
+        load_extra_target_data_gauge(settings);
         return true;
-    }
     case 25:
         if (Cmdline_orb_radar) {
             load_orb_radar(settings);
@@ -363,182 +553,27 @@ bool load_target_gauge(int type, gauge_load_settings* settings)
     case 27:
         load_swept_disc_radar(settings);
         return true;
-    case 31: {
-        place(settings, 0.5f, 0.5f, -12, -5, -19, mv1() ? -8 : -14, true);
-        auto gauge = hud_gauge_load_common<HudGaugeReticle>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, style_res("reticle1_mv1", "2_reticle1_mv1", "reticle1", "2_reticle1"));
-        bool firepoints = false;
-        int size = 5, x_mult = 15, y_mult = 10, autoaim = -1;
-        read_file_key("Filename:", filename);
-        read_bool_key("Firepoint display:", &firepoints);
-        read_int_key("Firepoint size:", &size);
-        read_int_key("Firepoint X coordinate multiplier:", &x_mult);
-        read_int_key("Firepoint Y coordinate multiplier:", &y_mult);
-        read_int_key("Autoaim Frame:", &autoaim);
-        gauge->setBitmap(filename);
-        gauge->setFirepointDisplay(firepoints, x_mult, y_mult, size);
-        gauge->setAutoaimFrame(autoaim);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 31:
+        load_center_reticle_gauge(settings);
         return true;
-    }
-    case 32: {
-        if (mv1()) {
-            place(settings, 0.5f, 0.5f, -103, 4, -165, 6, true);
-        } else {
-            place(settings, 0.5f, 0.5f, -104, -72, -166, -115, true);
-        }
-        auto gauge = hud_gauge_load_common<HudGaugeThrottle>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, style_res("leftarc_mv1", "2_leftarc_mv1", "leftarc", "2_leftarc"));
-        int bottom_y = style_res(65, 104, 139, 222), clip_w = by_res(49, 78), clip_h = by_res(50, 80);
-        int ab_h = by_res(17, 27);
-        bool show_background = mv1();
-        int max_x = style_res(14, 22, 20, 31), max_y = style_res(14, 22, 86, 137);
-        bool show_max = true;
-        int min_x = style_res(33, 53, 36, 57), min_y = style_res(63, 101, 135, 216);
-        bool show_min = true;
-        int orbit_x = style_res(103, 165, 104, 166), orbit_y = style_res(-1, -1, 75, 118);
-        int radius = by_res(104, 166);
-        int target_x = 0, target_y = 0, glide_x = 0, glide_y = 0, match_x = 0, match_y = 0;
-        bool percentage = false;
-        read_file_key("Filename:", filename);
-        read_int_key("Foreground Clip Bottom Y-offset:", &bottom_y);
-        read_int_key("Foreground Clip Width:", &clip_w);
-        read_int_key("Foreground Clip Height:", &clip_h);
-        read_int_key("Afterburner Clip Height:", &ab_h);
-        read_bool_key("Show Background:", &show_background);
-        read_pair_key("Max Speed Label Offsets:", &max_x, &max_y);
-        read_bool_key("Show Max Speed Label:", &show_max);
-        read_pair_key("Min Speed Label Offsets:", &min_x, &min_y);
-        read_bool_key("Show Min Speed Label:", &show_min);
-        read_pair_key("Orbit Center Offsets:", &orbit_x, &orbit_y);
-        read_int_key("Orbit Radius:", &radius);
-        const bool fixed_speed = read_pair_key("Current Speed Offsets:", &orbit_x, &orbit_y);
-        const bool target_speed = read_pair_key("Target Speed Offsets:", &target_x, &target_y);
-        read_bool_key("Show Percentage:", &percentage);
-        const bool glide = read_pair_key("Glide Status Offsets:", &glide_x, &glide_y);
-        const bool match = read_pair_key("Match Speed Status Offsets:", &match_x, &match_y);
-        gauge->setBitmap(filename);
-        gauge->setBottomOffsetY(bottom_y);
-        gauge->setThrottleSize(clip_w, clip_h);
-        gauge->setAfterburnerHeight(ab_h);
-        gauge->setShowBackground(show_background);
-        gauge->setMaxSpeedLabel(max_x, max_y, show_max);
-        gauge->setMinSpeedLabel(min_x, min_y, show_min);
-        gauge->setOrbitCenter(orbit_x, orbit_y, !fixed_speed);
-        gauge->setOrbitRadius(radius);
-        gauge->setTargetSpeed(target_x, target_y, target_speed, percentage);
-        gauge->setGlideStatus(glide_x, glide_y, glide);
-        gauge->setMatchSpeedStatus(match_x, match_y, match);
-        gauge->setMatchSpeedIcon();
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 32:
+        load_throttle_gauge(settings);
         return true;
-    }
-    case 33: {
-        if (mv1()) {
-            place(settings, 0.5f, 0.5f, -79, -103, -126, -165, true);
-        } else {
-            place(settings, 0.5f, 0.5f, 39, -72, 62, -115, true);
-        }
-        auto gauge = hud_gauge_load_common<HudGaugeThreatIndicator>(settings);
-        char arc[MAX_FILENAME_LEN], dumbfire[MAX_FILENAME_LEN], lock[MAX_FILENAME_LEN];
-        copy_name(arc, style_res("toparc1_mv1", "2_toparc1_mv1", "rightarc1", "2_rightarc1"));
-        copy_name(dumbfire, style_res("toparc2_mv1", "2_toparc2_mv1", "toparc2", "2_toparc2"));
-        copy_name(lock, style_res("toparc3_mv1", "2_toparc3_mv1", "toparc3", "2_toparc3"));
-        int dumb_x = style_res(59, 94, 41, 66), dumb_y = style_res(0, 0, 77, 124);
-        int lock_x = style_res(79, 126, 35, 57), lock_y = style_res(0, 0, 93, 150);
-        read_file_key("Arc Filename:", arc);
-        read_file_key("Dumbfire Filename:", dumbfire);
-        read_file_key("Lock Filename:", lock);
-        read_pair_key("Dumbfire Offsets:", &dumb_x, &dumb_y);
-        read_pair_key("Lock Offsets:", &lock_x, &lock_y);
-        gauge->setBitmaps(arc, dumbfire, lock);
-        gauge->setDumbfireOffsets(dumb_x, dumb_y);
-        gauge->setLockOffsets(lock_x, lock_y);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 33:
+        load_threat_indicator_gauge(settings);
         return true;
-    }
-    case 37: {
-        place(settings, 0.5f, 0.5f, 54, 2, 86, 3, true);
-        auto gauge = hud_gauge_load_common<HudGaugeWeaponLinking>(settings);
-        char names[6][MAX_FILENAME_LEN];
-        const char* const keys[6] = {"Arc Filename:", "Single Primary Filename:", "Double Primary Filename:",
-            "Single Secondary Filename:", "Double Secondary Filename:", "Triple Secondary Filename:"};
-        for (int i = 0; i < 6; ++i) {
-            char low[MAX_FILENAME_LEN];
-            std::snprintf(low, sizeof(low), "%srightarc%d_mv1", hi_res() ? "2_" : "", i + 1);
-            copy_name(names[i], low);
-        }
-        for (int i = 0; i < 6; ++i) {
-            read_file_key(keys[i], names[i]);
-        }
-        int px = by_res(32, 52), py = by_res(11, 18), sx = by_res(17, 28), sy = by_res(34, 55);
-        int offsets[5][2] = {{px, py}, {px, py}, {sx, sy}, {sx, sy}, {sx, sy}};
-        const char* const offset_keys[5] = {"Single Primary Offsets:", "Double Primary Offsets:",
-            "Single Secondary Offsets:", "Double Secondary Offsets:", "Triple Secondary Offsets:"};
-        for (int i = 0; i < 5; ++i) {
-            read_pair_key(offset_keys[i], &offsets[i][0], &offsets[i][1]);
-        }
-        gauge->setBitmaps(names[0], names[1], names[2], names[3], names[4], names[5]);
-        gauge->setSinglePrimaryOffsets(offsets[0][0], offsets[0][1]);
-        gauge->setDoublePrimaryOffsets(offsets[1][0], offsets[1][1]);
-        gauge->setSingleSecondaryOffsets(offsets[2][0], offsets[2][1]);
-        gauge->setDoubleSecondaryOffsets(offsets[3][0], offsets[3][1]);
-        gauge->setTripleSecondaryOffsets(offsets[4][0], offsets[4][1]);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 37:
+        load_weapon_linking_gauge(settings);
         return true;
-    }
-    case 36: {
-        settings->set_position = false;
-        settings->set_colour = false;
-        auto gauge = hud_gauge_load_common<HudGaugeLock>(settings);
-        char lock[MAX_FILENAME_LEN], locked[MAX_FILENAME_LEN];
-        copy_name(lock, style_res("lock1_mv1", "2_lock1_mv1", "lock1", "2_lock1"));
-        copy_name(locked, style_res("lockspin_mv1", "2_lockspin_mv1", "lockspin", "2_lockspin"));
-        int lock_x = style_res(15, 24, 17, 28), lock_y = style_res(15, 25, 15, 25);
-        int locked_x = style_res(16, 26, 31, 50), locked_y = style_res(16, 26, 32, 52);
-        read_file_key("Lock Filename:", lock);
-        read_file_key("Locked Filename:", locked);
-        read_pair_key("Lock Center Offsets:", &lock_x, &lock_y);
-        read_pair_key("Locked Center Offsets:", &locked_x, &locked_y);
-        gauge->setBitmaps(lock, locked);
-        gauge->setLoopLockedAnimation(mv1());
-        gauge->setBlinkLockedAnimation(!mv1());
-        gauge->setLockCenterOffset(lock_x, lock_y);
-        gauge->setLockedCenterOffset(locked_x, locked_y);
-        gauge->setTriangleHeight(by_res(4.0f, 6.5f));
-        gauge->setTriangleBase(by_res(4.0f, 6.5f));
-        gauge->setTargetBoxSize(19, 30);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 36:
+        load_lock_indicator_gauge(settings);
         return true;
-    }
-    case 43: {
-        settings->set_position = false;
-        settings->set_colour = false;
-        auto gauge = hud_gauge_load_common<HudGaugeBrackets>(settings);
-        char dot[MAX_FILENAME_LEN];
-        copy_name(dot, "attacker");
-        read_file_key("Dot Filename:", dot);
-        gauge->loadDot(dot);
-        gauge->setMinTargetBoxSize(by_res(20, 30), by_res(20, 30));
-        gauge->setMinSubTargetBoxSize(by_res(12, 24), by_res(12, 24));
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 43:
+        load_target_brackets_gauge(settings);
         return true;
-    }
-    case 51: {
-        settings->set_position = false;
-        auto gauge = hud_gauge_load_common<HudGaugeFlightPath>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, "flight_path");
-        int half_w = 21, half_h = 21;
-        read_file_key("Filename:", filename);
-        read_pair_key("Center Offsets:", &half_w, &half_h);
-        gauge->initBitmap(filename);
-        gauge->setHalfSize(half_w, half_h);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 51:
+        load_flight_path_marker_gauge(settings);
         return true;
-    }
     default:
         return false;
     }
