@@ -256,6 +256,249 @@ void load_triangle(gauge_load_settings* settings)
     hud_gauge_add_to_lists(*settings, std::move(gauge));
 }
 
+void load_countermeasures_gauge(gauge_load_settings* settings)
+{
+    place(settings, 1.0f, 1.0f, -143, -137, -144, -166, false);
+    auto gauge = hud_gauge_load_common<HudGaugeCmeasures>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, "countermeasure1");
+    int text_x = 36, text_y = 4, value_x = 9, value_y = 4;
+    read_file_key("Filename:", filename);
+    read_pair_key("Text Offsets:", &text_x, &text_y);
+    read_pair_key("Value Offsets:", &value_x, &value_y);
+    gauge->setBitmaps(filename);
+    gauge->setTextOffsets(text_x, text_y);
+    gauge->setValueOffsets(value_x, value_y);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_afterburner_energy_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, -149, 25, -238, 40, true);
+    auto gauge = hud_gauge_load_common<HudGaugeAfterburner>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, energy_bar_name());
+    int clip = by_res(60, 96);
+    read_file_key("Filename:", filename);
+    read_int_key("Foreground Clip Height:", &clip);
+    gauge->setBitmaps(filename);
+    gauge->setClipHeight(clip);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_weapon_energy_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, 96, 25, 154, 40, true);
+    auto gauge = hud_gauge_load_common<HudGaugeWeaponEnergy>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, energy_bar_name());
+    int clip = by_res(60, 96);
+    int text_x = by_res(23, 43), text_y = by_res(53, 85);
+    int text_alignment = 0;
+    bool always = false, follows = false, ballistic = false;
+    int guns_x = 0, guns_y = 0, guns_alignment = 0, guns_height = 12;
+    bool guns_shown = false;
+    read_file_key("Filename:", filename);
+    read_int_key("Foreground Clip Height:", &clip);
+    if (read_pair_key("Text Offsets:", &text_x, &text_y) && accept_token("Text Alignment:")) {
+        text_alignment = read_alignment_word();
+    }
+    read_bool_key("Always Show Text:", &always);
+    read_bool_key("Text Follows:", &follows);
+    read_bool_key("Show Ballistic Ammo:", &ballistic);
+    if (read_pair_key("Armed Guns List Offsets:", &guns_x, &guns_y)) {
+        guns_shown = true;
+        if (accept_token("Armed Guns List Alignment:")) {
+            guns_alignment = read_alignment_word();
+        }
+        read_int_key("Armed Guns List Entry Height:", &guns_height);
+    }
+    gauge->setBitmaps(filename);
+    gauge->setClipHeight(clip);
+    gauge->setTextOffsets(text_x, text_y);
+    gauge->setAlignments(text_alignment, guns_alignment);
+    gauge->setAlwaysShowText(always);
+    gauge->setTextFollows(follows);
+    gauge->setShowBallisticAmmo(ballistic);
+    gauge->setArmedGuns(guns_x, guns_y, guns_height, guns_shown);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_weapons_gauge(gauge_load_settings* settings)
+{
+    place(settings, 1.0f, 1.0f, -143, -228, -144, -257, false);
+    auto gauge = hud_gauge_load_common<HudGaugeWeapons>(settings);
+    char p_top[MAX_FILENAME_LEN], p_top_b[MAX_FILENAME_LEN], p_mid[MAX_FILENAME_LEN], p_mid_b[MAX_FILENAME_LEN];
+    char p_last[MAX_FILENAME_LEN], p_last_b[MAX_FILENAME_LEN], s_top[MAX_FILENAME_LEN], s_top_b[MAX_FILENAME_LEN];
+    char s_mid[MAX_FILENAME_LEN], s_mid_b[MAX_FILENAME_LEN], s_bot[MAX_FILENAME_LEN], s_bot_b[MAX_FILENAME_LEN];
+    copy_name(p_top, "weapons1");
+    copy_name(p_top_b, "weapons1_b");
+    copy_name(p_mid, "weapons2");
+    copy_name(p_mid_b, "weapons2_b");
+    copy_name(p_last, "weapons6");
+    copy_name(p_last_b, "weapons2_b");
+    copy_name(s_top, "weapons3");
+    copy_name(s_top_b, "weapons3_b");
+    copy_name(s_mid, "weapons4");
+    copy_name(s_mid_b, "weapons4_b");
+    copy_name(s_bot, "weapons5");
+    copy_name(s_bot_b, "weapons5_b");
+    int header_x = 21, header_y = 2, header_bx = -10, header_by = 2;
+    int top_x = 12, top_bx = -12, text_x = 0, text_bx = -12;
+    int top_p_h = 20, top_s_h = 12, p_start = 12, s_start = 4;
+    int p_ammo = 28, p_link = 33, p_name = 39;
+    int s_ammo = 28, s_unlinked = 33, s_linked = 28, s_name = 39, s_reload = 118;
+    int p_entry = 12, s_entry = 9;
+    read_background_pair("Primary List Top Background Filename:", p_top, p_top_b);
+    read_background_pair("Primary List Middle Background Filename:", p_mid, p_mid_b);
+    read_background_pair("Primary List Bottom Background Filename:", p_last, p_last_b);
+    read_background_pair("Secondary List Top Background Filename:", s_top, s_top_b);
+    read_background_pair("Secondary List Entry Background Filename:", s_mid, s_mid_b);
+    read_background_pair("Secondary List Bottom Background Filename:", s_bot, s_bot_b);
+    if (read_pair_key("Header Offsets:", &header_x, &header_y)) {
+        read_pair_key("Alt Ballistic Offsets:", &header_bx, &header_by);
+    }
+    read_int_pair_nested("Top Primary Background X-offset:", "Alt Ballistic X-offset:", &top_x, &top_bx);
+    read_int_pair_nested("Text X-offset:", "Alt Ballistic X-offset:", &text_x, &text_bx);
+    read_int_key("Top Primary Frame Height:", &top_p_h);
+    read_int_key("Top Secondary Frame Height:", &top_s_h);
+    read_int_key("Primary List Start Y-offset:", &p_start);
+    read_int_key("Secondary List Start Y-offset:", &s_start);
+    read_int_key("Primary Weapon Ammo X-offset:", &p_ammo);
+    read_int_key("Primary Weapon Link X-offset:", &p_link);
+    read_int_key("Primary Weapon Name X-offset:", &p_name);
+    read_int_key("Secondary Weapon Ammo X-offset:", &s_ammo);
+    read_int_key("Secondary Weapon Unlinked X-offset:", &s_unlinked);
+    read_int_key("Secondary Weapon Linked X-offset:", &s_linked);
+    read_int_key("Secondary Weapon Name X-offset:", &s_name);
+    read_int_key("Secondary Weapon Reload X-offset:", &s_reload);
+    read_int_key("Primary Weapon Entry Height:", &p_entry);
+    read_int_key("Secondary Weapon Entry Height:", &s_entry);
+    gauge->setBitmapsPrimaryTop(p_top, p_top_b);
+    gauge->setBitmapsPrimaryMiddle(p_mid, p_mid_b);
+    gauge->setBitmapsPrimaryLast(p_last, p_last_b);
+    gauge->setBitmapsSecondaryTop(s_top, s_top_b);
+    gauge->setBitmapsSecondaryMiddle(s_mid, s_mid_b);
+    gauge->setBitmapsSecondaryBottom(s_bot, s_bot_b);
+    gauge->setHeaderOffsets(header_x, header_y, header_bx, header_by);
+    gauge->setTopPrimaryX(top_x, top_bx);
+    gauge->setListX(text_x, text_bx);
+    gauge->setStartY(p_start, s_start);
+    gauge->setPrimaryHeights(top_p_h, p_entry);
+    gauge->setSecondaryHeights(top_s_h, s_entry);
+    gauge->setPrimaryColumns(p_link, p_name, p_ammo);
+    gauge->setSecondaryColumns(s_ammo, s_name, s_reload, s_linked, s_unlinked);
+    gauge->setSelectionGlyph();
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_warhead_count_gauge(gauge_load_settings* settings)
+{
+    place(settings, 1.0f, 1.0f, -143, -119, -144, -144, true);
+    auto gauge = hud_gauge_load_common<HudGaugeWarheadCount>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, "warhead_icon");
+    int name_x = 6, name_y = 4, count_x = 74, count_y = 4;
+    int icon_w = 0, icon_h = 0, max_icons = 0, max_columns = 0, alignment = 0;
+    read_file_key("Filename:", filename);
+    read_pair_key("Name Offsets:", &name_x, &name_y);
+    read_pair_key("Count Offsets:", &count_x, &count_y);
+    read_int_key("Icon Width:", &icon_w);
+    read_int_key("Icon Height:", &icon_h);
+    read_int_key("Max Icons:", &max_icons);
+    read_int_key("Max Columns:", &max_columns);
+    if (accept_token("Name Alignment:")) {
+        alignment = read_alignment_word();
+    }
+    gauge->setBitmap(filename);
+    gauge->setNameOffsets(name_x, name_y);
+    gauge->setCountOffsets(count_x, count_y);
+    gauge->setIconSize(icon_w, icon_h);
+    gauge->setMaxIcons(max_icons);
+    gauge->setMaxColumns(max_columns);
+    gauge->setNameAlignment(alignment);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_hardpoints_gauge(gauge_load_settings* settings)
+{
+    place(settings, 1.0f, 1.0f, -244, -101, -390, -98, false);
+    auto gauge = hud_gauge_load_common<HudGaugeHardpoints>(settings);
+    int w = 150, h = 150;
+    float line_width = 1.0f;
+    int view = 0; // top
+    bool primaries = false, secondaries = true;
+    read_pair_key("Size:", &w, &h);
+    read_float_key("Line Width:", &line_width);
+    if (accept_token("View Direction:")) {
+        char word[NAME_LENGTH] = {};
+        stuff_string(word, F_NAME, NAME_LENGTH);
+        if (strcasecmp(word, "Front") == 0) {
+            view = 1;
+        }
+    }
+    read_bool_key("Show Primary Weapons:", &primaries);
+    read_bool_key("Show Secondary Weapons:", &secondaries);
+    gauge->setSize(w, h);
+    gauge->setLineWidth(line_width);
+    gauge->setViewDirection(view);
+    gauge->setShowWeapons(primaries, secondaries);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_lead_indicator_gauge(gauge_load_settings* settings)
+{
+    settings->set_position = false;
+    settings->set_colour = false;
+    auto gauge = hud_gauge_load_common<HudGaugeLeadIndicator>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, mv1() ? by_res("lead1_mv1", "2_lead1_mv1") : by_res("lead1", "2_lead1"));
+    const float centre = mv1() ? by_res(12.5f, 20.0f) : by_res(8.0f, 13.0f);
+    float centre_x = centre, centre_y = centre;
+    read_file_key("Filename:", filename);
+    if (accept_token("Center Offsets:")) {
+        int pair[2] = {0, 0};
+        stuff_int_list(pair, 2, RAW_INTEGER_TYPE);
+        centre_x = static_cast<float>(pair[0]);
+        centre_y = static_cast<float>(pair[1]);
+    }
+    gauge->setBitmaps(filename);
+    gauge->setCenterOffsets(centre_x, centre_y);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_lead_sight_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
+    auto gauge = hud_gauge_load_common<HudGaugeLeadSight>(settings);
+    char filename[MAX_FILENAME_LEN];
+    copy_name(filename, "leadsight");
+    read_file_key("Filename:", filename);
+    gauge->setBitmaps(filename);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_orientation_tee_gauge(gauge_load_settings* settings)
+{
+    place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
+    auto gauge = hud_gauge_load_common<HudGaugeOrientationTee>(settings);
+    int radius = by_res(104, 166);
+    read_int_key("Radius:", &radius);
+    gauge->setRadius(radius);
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
+
+void load_offscreen_indicator_gauge(gauge_load_settings* settings)
+{
+    settings->set_position = false;
+    settings->set_colour = false;
+    auto gauge = hud_gauge_load_common<HudGaugeOffscreen>(settings);
+    gauge->setMaxTriSeparation(by_res(10.0f, 16.0f));
+    gauge->setMaxFrontSeparation(by_res(10.0f, 16.0f));
+    gauge->setTriBase(by_res(6.0f, 9.5f));
+    gauge->setTriHeight(by_res(7.0f, 11.0f));
+    hud_gauge_add_to_lists(*settings, std::move(gauge));
+}
 } // namespace
 
 bool load_weapon_or_aiming_gauge(int type, gauge_load_settings* settings)
@@ -267,235 +510,39 @@ bool load_weapon_or_aiming_gauge(int type, gauge_load_settings* settings)
     case 7:
         load_auto_indicator<HudGaugeAutoTarget>(settings, -100, -120, "Target Offsets:", 7, 2);
         return true;
-    case 8: {
-        place(settings, 1.0f, 1.0f, -143, -137, -144, -166, false);
-        auto gauge = hud_gauge_load_common<HudGaugeCmeasures>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, "countermeasure1");
-        int text_x = 36, text_y = 4, value_x = 9, value_y = 4;
-        read_file_key("Filename:", filename);
-        read_pair_key("Text Offsets:", &text_x, &text_y);
-        read_pair_key("Value Offsets:", &value_x, &value_y);
-        gauge->setBitmaps(filename);
-        gauge->setTextOffsets(text_x, text_y);
-        gauge->setValueOffsets(value_x, value_y);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 8:
+        load_countermeasures_gauge(settings);
         return true;
-    }
-    case 28: {
-        place(settings, 0.5f, 0.5f, -149, 25, -238, 40, true);
-        auto gauge = hud_gauge_load_common<HudGaugeAfterburner>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, energy_bar_name());
-        int clip = by_res(60, 96);
-        read_file_key("Filename:", filename);
-        read_int_key("Foreground Clip Height:", &clip);
-        gauge->setBitmaps(filename);
-        gauge->setClipHeight(clip);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 28:
+        load_afterburner_energy_gauge(settings);
         return true;
-    }
-    case 29: {
-        place(settings, 0.5f, 0.5f, 96, 25, 154, 40, true);
-        auto gauge = hud_gauge_load_common<HudGaugeWeaponEnergy>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, energy_bar_name());
-        int clip = by_res(60, 96);
-        int text_x = by_res(23, 43), text_y = by_res(53, 85);
-        int text_alignment = 0;
-        bool always = false, follows = false, ballistic = false;
-        int guns_x = 0, guns_y = 0, guns_alignment = 0, guns_height = 12;
-        bool guns_shown = false;
-        read_file_key("Filename:", filename);
-        read_int_key("Foreground Clip Height:", &clip);
-        if (read_pair_key("Text Offsets:", &text_x, &text_y) && accept_token("Text Alignment:")) {
-            text_alignment = read_alignment_word();
-        }
-        read_bool_key("Always Show Text:", &always);
-        read_bool_key("Text Follows:", &follows);
-        read_bool_key("Show Ballistic Ammo:", &ballistic);
-        if (read_pair_key("Armed Guns List Offsets:", &guns_x, &guns_y)) {
-            guns_shown = true;
-            if (accept_token("Armed Guns List Alignment:")) {
-                guns_alignment = read_alignment_word();
-            }
-            read_int_key("Armed Guns List Entry Height:", &guns_height);
-        }
-        gauge->setBitmaps(filename);
-        gauge->setClipHeight(clip);
-        gauge->setTextOffsets(text_x, text_y);
-        gauge->setAlignments(text_alignment, guns_alignment);
-        gauge->setAlwaysShowText(always);
-        gauge->setTextFollows(follows);
-        gauge->setShowBallisticAmmo(ballistic);
-        gauge->setArmedGuns(guns_x, guns_y, guns_height, guns_shown);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 29:
+        load_weapon_energy_gauge(settings);
         return true;
-    }
-    case 11: {
-        place(settings, 1.0f, 1.0f, -143, -228, -144, -257, false);
-        auto gauge = hud_gauge_load_common<HudGaugeWeapons>(settings);
-        char p_top[MAX_FILENAME_LEN], p_top_b[MAX_FILENAME_LEN], p_mid[MAX_FILENAME_LEN], p_mid_b[MAX_FILENAME_LEN];
-        char p_last[MAX_FILENAME_LEN], p_last_b[MAX_FILENAME_LEN], s_top[MAX_FILENAME_LEN], s_top_b[MAX_FILENAME_LEN];
-        char s_mid[MAX_FILENAME_LEN], s_mid_b[MAX_FILENAME_LEN], s_bot[MAX_FILENAME_LEN], s_bot_b[MAX_FILENAME_LEN];
-        copy_name(p_top, "weapons1");
-        copy_name(p_top_b, "weapons1_b");
-        copy_name(p_mid, "weapons2");
-        copy_name(p_mid_b, "weapons2_b");
-        copy_name(p_last, "weapons6");
-        copy_name(p_last_b, "weapons2_b");
-        copy_name(s_top, "weapons3");
-        copy_name(s_top_b, "weapons3_b");
-        copy_name(s_mid, "weapons4");
-        copy_name(s_mid_b, "weapons4_b");
-        copy_name(s_bot, "weapons5");
-        copy_name(s_bot_b, "weapons5_b");
-        int header_x = 21, header_y = 2, header_bx = -10, header_by = 2;
-        int top_x = 12, top_bx = -12, text_x = 0, text_bx = -12;
-        int top_p_h = 20, top_s_h = 12, p_start = 12, s_start = 4;
-        int p_ammo = 28, p_link = 33, p_name = 39;
-        int s_ammo = 28, s_unlinked = 33, s_linked = 28, s_name = 39, s_reload = 118;
-        int p_entry = 12, s_entry = 9;
-        read_background_pair("Primary List Top Background Filename:", p_top, p_top_b);
-        read_background_pair("Primary List Middle Background Filename:", p_mid, p_mid_b);
-        read_background_pair("Primary List Bottom Background Filename:", p_last, p_last_b);
-        read_background_pair("Secondary List Top Background Filename:", s_top, s_top_b);
-        read_background_pair("Secondary List Entry Background Filename:", s_mid, s_mid_b);
-        read_background_pair("Secondary List Bottom Background Filename:", s_bot, s_bot_b);
-        if (read_pair_key("Header Offsets:", &header_x, &header_y)) {
-            read_pair_key("Alt Ballistic Offsets:", &header_bx, &header_by);
-        }
-        read_int_pair_nested("Top Primary Background X-offset:", "Alt Ballistic X-offset:", &top_x, &top_bx);
-        read_int_pair_nested("Text X-offset:", "Alt Ballistic X-offset:", &text_x, &text_bx);
-        read_int_key("Top Primary Frame Height:", &top_p_h);
-        read_int_key("Top Secondary Frame Height:", &top_s_h);
-        read_int_key("Primary List Start Y-offset:", &p_start);
-        read_int_key("Secondary List Start Y-offset:", &s_start);
-        read_int_key("Primary Weapon Ammo X-offset:", &p_ammo);
-        read_int_key("Primary Weapon Link X-offset:", &p_link);
-        read_int_key("Primary Weapon Name X-offset:", &p_name);
-        read_int_key("Secondary Weapon Ammo X-offset:", &s_ammo);
-        read_int_key("Secondary Weapon Unlinked X-offset:", &s_unlinked);
-        read_int_key("Secondary Weapon Linked X-offset:", &s_linked);
-        read_int_key("Secondary Weapon Name X-offset:", &s_name);
-        read_int_key("Secondary Weapon Reload X-offset:", &s_reload);
-        read_int_key("Primary Weapon Entry Height:", &p_entry);
-        read_int_key("Secondary Weapon Entry Height:", &s_entry);
-        gauge->setBitmapsPrimaryTop(p_top, p_top_b);
-        gauge->setBitmapsPrimaryMiddle(p_mid, p_mid_b);
-        gauge->setBitmapsPrimaryLast(p_last, p_last_b);
-        gauge->setBitmapsSecondaryTop(s_top, s_top_b);
-        gauge->setBitmapsSecondaryMiddle(s_mid, s_mid_b);
-        gauge->setBitmapsSecondaryBottom(s_bot, s_bot_b);
-        gauge->setHeaderOffsets(header_x, header_y, header_bx, header_by);
-        gauge->setTopPrimaryX(top_x, top_bx);
-        gauge->setListX(text_x, text_bx);
-        gauge->setStartY(p_start, s_start);
-        gauge->setPrimaryHeights(top_p_h, p_entry);
-        gauge->setSecondaryHeights(top_s_h, s_entry);
-        gauge->setPrimaryColumns(p_link, p_name, p_ammo);
-        gauge->setSecondaryColumns(s_ammo, s_name, s_reload, s_linked, s_unlinked);
-        gauge->setSelectionGlyph();
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 11:
+        load_weapons_gauge(settings);
         return true;
-    }
     case 54:
         load_weapon_list<HudGaugePrimaryWeapons>(settings, false);
         return true;
     case 55:
         load_weapon_list<HudGaugeSecondaryWeapons>(settings, true);
         return true;
-    case 52: {
-        place(settings, 1.0f, 1.0f, -143, -119, -144, -144, true);
-        auto gauge = hud_gauge_load_common<HudGaugeWarheadCount>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, "warhead_icon");
-        int name_x = 6, name_y = 4, count_x = 74, count_y = 4;
-        int icon_w = 0, icon_h = 0, max_icons = 0, max_columns = 0, alignment = 0;
-        read_file_key("Filename:", filename);
-        read_pair_key("Name Offsets:", &name_x, &name_y);
-        read_pair_key("Count Offsets:", &count_x, &count_y);
-        read_int_key("Icon Width:", &icon_w);
-        read_int_key("Icon Height:", &icon_h);
-        read_int_key("Max Icons:", &max_icons);
-        read_int_key("Max Columns:", &max_columns);
-        if (accept_token("Name Alignment:")) {
-            alignment = read_alignment_word();
-        }
-        gauge->setBitmap(filename);
-        gauge->setNameOffsets(name_x, name_y);
-        gauge->setCountOffsets(count_x, count_y);
-        gauge->setIconSize(icon_w, icon_h);
-        gauge->setMaxIcons(max_icons);
-        gauge->setMaxColumns(max_columns);
-        gauge->setNameAlignment(alignment);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 52:
+        load_warhead_count_gauge(settings);
         return true;
-    }
-    case 53: {
-        place(settings, 1.0f, 1.0f, -244, -101, -390, -98, false);
-        auto gauge = hud_gauge_load_common<HudGaugeHardpoints>(settings);
-        int w = 150, h = 150;
-        float line_width = 1.0f;
-        int view = 0; // top
-        bool primaries = false, secondaries = true;
-        read_pair_key("Size:", &w, &h);
-        read_float_key("Line Width:", &line_width);
-        if (accept_token("View Direction:")) {
-            char word[NAME_LENGTH] = {};
-            stuff_string(word, F_NAME, NAME_LENGTH);
-            if (strcasecmp(word, "Front") == 0) {
-                view = 1;
-            }
-        }
-        read_bool_key("Show Primary Weapons:", &primaries);
-        read_bool_key("Show Secondary Weapons:", &secondaries);
-        gauge->setSize(w, h);
-        gauge->setLineWidth(line_width);
-        gauge->setViewDirection(view);
-        gauge->setShowWeapons(primaries, secondaries);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 53:
+        load_hardpoints_gauge(settings);
         return true;
-    }
-    case 34: {
-        settings->set_position = false;
-        settings->set_colour = false;
-        auto gauge = hud_gauge_load_common<HudGaugeLeadIndicator>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, mv1() ? by_res("lead1_mv1", "2_lead1_mv1") : by_res("lead1", "2_lead1"));
-        const float centre = mv1() ? by_res(12.5f, 20.0f) : by_res(8.0f, 13.0f);
-        float centre_x = centre, centre_y = centre;
-        read_file_key("Filename:", filename);
-        if (accept_token("Center Offsets:")) {
-            int pair[2] = {0, 0};
-            stuff_int_list(pair, 2, RAW_INTEGER_TYPE);
-            centre_x = static_cast<float>(pair[0]);
-            centre_y = static_cast<float>(pair[1]);
-        }
-        gauge->setBitmaps(filename);
-        gauge->setCenterOffsets(centre_x, centre_y);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 34:
+        load_lead_indicator_gauge(settings);
         return true;
-    }
-    case 35: {
-        place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-        auto gauge = hud_gauge_load_common<HudGaugeLeadSight>(settings);
-        char filename[MAX_FILENAME_LEN];
-        copy_name(filename, "leadsight");
-        read_file_key("Filename:", filename);
-        gauge->setBitmaps(filename);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 35:
+        load_lead_sight_gauge(settings);
         return true;
-    }
-    case 44: {
-        place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-        auto gauge = hud_gauge_load_common<HudGaugeOrientationTee>(settings);
-        int radius = by_res(104, 166);
-        read_int_key("Radius:", &radius);
-        gauge->setRadius(radius);
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 44:
+        load_orientation_tee_gauge(settings);
         return true;
-    }
     case 45:
         load_triangle<HudGaugeHostileTriangle>(settings);
         return true;
@@ -505,17 +552,9 @@ bool load_weapon_or_aiming_gauge(int type, gauge_load_settings* settings)
     case 47:
         load_triangle<HudGaugeMissileTriangles>(settings);
         return true;
-    case 42: {
-        settings->set_position = false;
-        settings->set_colour = false;
-        auto gauge = hud_gauge_load_common<HudGaugeOffscreen>(settings);
-        gauge->setMaxTriSeparation(by_res(10.0f, 16.0f));
-        gauge->setMaxFrontSeparation(by_res(10.0f, 16.0f));
-        gauge->setTriBase(by_res(6.0f, 9.5f));
-        gauge->setTriHeight(by_res(7.0f, 11.0f));
-        hud_gauge_add_to_lists(*settings, std::move(gauge));
+    case 42:
+        load_offscreen_indicator_gauge(settings);
         return true;
-    }
     default:
         return false;
     }
