@@ -335,7 +335,14 @@ int handle_view_action(int n)
 
 // ---- General actions ----
 
-int handle_action(int n)
+namespace {
+
+constexpr int Action_goes_on = -1;
+
+// The checks before an action acts: its number, whether it is disabled or
+// ignored, a dead player, what the ship's flags forbid, and the actions
+// handled as held controls. Action_goes_on, or the handled value.
+int general_action_gate(int n)
 {
     Assertion(n >= 0, "n >= 0");
     if (n < 0 || n >= CCFG_MAX) {
@@ -367,6 +374,13 @@ int handle_action(int n)
     if (held_control(n)) {
         return 0;
     }
+    return Action_goes_on;
+}
+
+// Energy, bank and shield actions go to the player's ship; Action_goes_on
+// for the others.
+int route_to_ship_action(int n)
+{
     if (in_range(n, 69, 75)) {
         if (player_ship_has(Ship::Ship_Flags::No_ets)) {
             return 1;
@@ -377,16 +391,12 @@ int handle_action(int n)
     if (in_range(n, 19, 22) || in_range(n, 76, 82) || n == CYCLE_PRIMARY_WEAPON_SEQUENCE) {
         return handle_ship_action(n, nullptr);
     }
-    if (is_targeting_action(n) && !hud_sensors_allow_targeting()) {
-        control_report_used(n);
-        return 1;
-    }
-    // These keys report a sensor refusal and act all the same.
-    if (n == TOGGLE_AUTO_TARGETING || n == STOP_TARGETING_SHIP || n == STOP_TARGETING_SUBSYSTEM ||
-        n == TARGET_CLOSEST_REPAIR_SHIP || n == 95 || n == 96) {
-        hud_sensors_allow_targeting();
-    }
+    return Action_goes_on;
+}
 
+// The effects of the actions that pick or drop a target; false for others.
+bool target_action_effect(int n)
+{
     const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
     switch (n) {
     case TARGET_NEXT:
@@ -443,78 +453,12 @@ int handle_action(int n)
     case STOP_TARGETING_SUBSYSTEM:
         hud_cancel_subsystem_targeting(true);
         break;
-    case MATCH_TARGET_SPEED:
-        if (Player != nullptr) {
-            Player->flags &= ~PLAYER_FLAGS_AUTO_MATCH_SPEED;
-        }
-        player_toggle_match_target_speed();
-        break;
-    case TOGGLE_AUTO_MATCH_TARGET_SPEED:
-        if (Player != nullptr) {
-            Player->flags ^= PLAYER_FLAGS_AUTO_MATCH_SPEED;
-            hud_gauge_popup_start(HUD_AUTO_SPEED, Popup_ms);
-            play_game_sound(Game_sound_confirm);
-            // Switching auto matching on keeps a match already running.
-            const int both = PLAYER_FLAGS_AUTO_MATCH_SPEED | PLAYER_FLAGS_MATCH_TARGET;
-            if ((Player->flags & both) != both) {
-                player_toggle_match_target_speed();
-            }
-        }
-        break;
-    case ATTACK_MESSAGE:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48: {
-        static const int orders[] = {0x1, 0x4, 0x2, 0x8000, 0x100, 0x80, 0x20, 0x10, 0x8, 0x40, 0x4000};
-        hud_squadmsg_shortcut(orders[n - ATTACK_MESSAGE]);
-        break;
-    }
-    case REARM_MESSAGE:
-        squadmsg_rearm_shortcut();
-        break;
     case TARGET_CLOSEST_SHIP_ATTACKING_SELF:
         hud_target_by_team(true, false, iff_attacker_mask(player_team),
             Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1, true);
         break;
-    case RADAR_RANGE_CYCLE: {
-        int& range = hud_gauge_config.rp_dist;
-        range = range == 0 ? 1 : range == 1 ? 2 : 0;
-        HUD_printf(XSTR("Radar range set to %s", 38), radar_range_name(range, nullptr));
-        break;
-    }
-    case SQUADMSG_MENU:
-        hud_squadmsg_toggle();
-        break;
-    case SHOW_GOALS:
-        gameseq_queue_event(GS_EVENT_SHOW_GOALS);
-        break;
-    case END_MISSION:
-        end_mission_request();
-        break;
     case TARGET_TARGETS_TARGET:
         hud_target_targets_target();
-        break;
-    case ADD_REMOVE_ESCORT:
-        if (const object* target = player_target()) {
-            hud_escort_add_or_flash(OBJ_INDEX(target), false);
-        }
-        break;
-    case ESCORT_CLEAR:
-        hud_escort_clear_all(true);
-        break;
-    case TARGET_NEXT_ESCORT_SHIP:
-        if (hud_escort_num_ships() <= 0) {
-            play_game_sound(Game_sound_fail);
-        } else {
-            hud_escort_target_next();
-        }
         break;
     case TARGET_CLOSEST_REPAIR_SHIP:
         if (!hud_target_nearest_support_ship(Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1) &&
@@ -536,6 +480,93 @@ int handle_action(int n)
     case 95:
     case 96:
         hud_target_bomb_cycle(n == 95);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The effects of speed matching and the escort list; false for others.
+bool speed_and_escort_action_effect(int n)
+{
+    switch (n) {
+    case MATCH_TARGET_SPEED:
+        if (Player != nullptr) {
+            Player->flags &= ~PLAYER_FLAGS_AUTO_MATCH_SPEED;
+        }
+        player_toggle_match_target_speed();
+        break;
+    case TOGGLE_AUTO_MATCH_TARGET_SPEED:
+        if (Player != nullptr) {
+            Player->flags ^= PLAYER_FLAGS_AUTO_MATCH_SPEED;
+            hud_gauge_popup_start(HUD_AUTO_SPEED, Popup_ms);
+            play_game_sound(Game_sound_confirm);
+            // Switching auto matching on keeps a match already running.
+            const int both = PLAYER_FLAGS_AUTO_MATCH_SPEED | PLAYER_FLAGS_MATCH_TARGET;
+            if ((Player->flags & both) != both) {
+                player_toggle_match_target_speed();
+            }
+        }
+        break;
+    case ADD_REMOVE_ESCORT:
+        if (const object* target = player_target()) {
+            hud_escort_add_or_flash(OBJ_INDEX(target), false);
+        }
+        break;
+    case ESCORT_CLEAR:
+        hud_escort_clear_all(true);
+        break;
+    case TARGET_NEXT_ESCORT_SHIP:
+        if (hud_escort_num_ships() <= 0) {
+            play_game_sound(Game_sound_fail);
+        } else {
+            hud_escort_target_next();
+        }
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The effects of orders, the HUD, the mission and the autopilot; false for
+// others.
+bool order_and_interface_action_effect(int n)
+{
+    switch (n) {
+    case ATTACK_MESSAGE:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48: {
+        static const int orders[] = {0x1, 0x4, 0x2, 0x8000, 0x100, 0x80, 0x20, 0x10, 0x8, 0x40, 0x4000};
+        hud_squadmsg_shortcut(orders[n - ATTACK_MESSAGE]);
+        break;
+    }
+    case REARM_MESSAGE:
+        squadmsg_rearm_shortcut();
+        break;
+    case RADAR_RANGE_CYCLE: {
+        int& range = hud_gauge_config.rp_dist;
+        range = range == 0 ? 1 : range == 1 ? 2 : 0;
+        HUD_printf(XSTR("Radar range set to %s", 38), radar_range_name(range, nullptr));
+        break;
+    }
+    case SQUADMSG_MENU:
+        hud_squadmsg_toggle();
+        break;
+    case SHOW_GOALS:
+        gameseq_queue_event(GS_EVENT_SHOW_GOALS);
+        break;
+    case END_MISSION:
+        end_mission_request();
         break;
     case 97:
     case 98:
@@ -581,6 +612,34 @@ int handle_action(int n)
         }
         break;
     default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int handle_action(int n)
+{
+    const int gate = general_action_gate(n);
+    if (gate != Action_goes_on) {
+        return gate;
+    }
+    const int ship_result = route_to_ship_action(n);
+    if (ship_result != Action_goes_on) {
+        return ship_result;
+    }
+    if (is_targeting_action(n) && !hud_sensors_allow_targeting()) {
+        control_report_used(n);
+        return 1;
+    }
+    // These keys report a sensor refusal and act all the same.
+    if (n == TOGGLE_AUTO_TARGETING || n == STOP_TARGETING_SHIP || n == STOP_TARGETING_SUBSYSTEM ||
+        n == TARGET_CLOSEST_REPAIR_SHIP || n == 95 || n == 96) {
+        hud_sensors_allow_targeting();
+    }
+
+    if (!target_action_effect(n) && !speed_and_escort_action_effect(n) && !order_and_interface_action_effect(n)) {
         unknown_action(n);
         return 0;
     }
