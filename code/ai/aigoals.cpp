@@ -1040,15 +1040,16 @@ void ai_goals_mark_conflicts_everywhere(const ai_goal* trigger)
     }
 }
 
-int ai_goal_check(int objnum, ai_goal* goal)
-{
-    object* objp = &Objects[objnum];
-    const int shipnum = objp->instance;
-    ship& shipp = Ships[shipnum];
-    ai_info* aip = &Ai_info[shipp.ai_index];
-    const int code = goal->goal_code;
+namespace {
 
-    switch (code) {
+// A check step that leaves the decision to the steps after it.
+constexpr int GOAL_CHECK_GO_ON = 0;
+
+// The kinds whose check needs no target ship at all.
+int goal_check_without_target(int objnum, ai_goal* goal)
+{
+    ship& shipp = Ships[Objects[objnum].instance];
+    switch (goal->goal_code) {
     case AI_GOAL_KEEP_SAFE_DISTANCE:
     case AI_GOAL_CHASE_ANY:
     case AI_GOAL_STAY_STILL:
@@ -1094,11 +1095,15 @@ int ai_goal_check(int objnum, ai_goal* goal)
         return GOAL_CHECK_IMPOSSIBLE;
     }
     default:
-        break;
+        return GOAL_CHECK_GO_ON;
     }
+}
 
-    // Early exits by kind.
-    const int target = goals_present_ship(goal->target_name);
+// Early exits by kind: what the mission log and the target's remaining
+// subsystems already decide.
+int goal_check_early_exit(const ai_goal* goal, int target)
+{
+    const int code = goal->goal_code;
     if (code == AI_GOAL_CHASE_WING || code == AI_GOAL_GUARD_WING) {
         if (goals_logged(LOG_WING_DEPARTED, goal->target_name)) {
             return GOAL_CHECK_DONE;
@@ -1132,21 +1137,27 @@ int ai_goal_check(int objnum, ai_goal* goal)
             return GOAL_CHECK_DONE;
         }
     }
+    return GOAL_CHECK_GO_ON;
+}
 
-    if (code == AI_GOAL_CHASE_WING || code == AI_GOAL_GUARD_WING) {
-        const int wingnum = goal->target_name != nullptr ? wing_name_lookup(goal->target_name) : -1;
-        if (wingnum < 0) {
-            return GOAL_CHECK_WAIT;
-        }
-        if ((Wings[wingnum].flags & WF_WING_GONE) != 0) {
-            return GOAL_CHECK_IMPOSSIBLE;
-        }
-        return Wings[wingnum].current_count > 0 || Kest_running ? GOAL_CHECK_ACHIEVABLE : GOAL_CHECK_WAIT;
+int goal_check_wing(const ai_goal* goal)
+{
+    const int wingnum = goal->target_name != nullptr ? wing_name_lookup(goal->target_name) : -1;
+    if (wingnum < 0) {
+        return GOAL_CHECK_WAIT;
     }
-    if (code == AI_GOAL_UNDOCK && goal->target_name == nullptr) {
-        return GOAL_CHECK_ACHIEVABLE;
+    if ((Wings[wingnum].flags & WF_WING_GONE) != 0) {
+        return GOAL_CHECK_IMPOSSIBLE;
     }
+    return Wings[wingnum].current_count > 0 || Kest_running ? GOAL_CHECK_ACHIEVABLE : GOAL_CHECK_WAIT;
+}
 
+// The target's status in the ship registry. With the target present, a
+// disarm goal against a ship without turrets is impossible, and the goal
+// clears the goals it conflicts with, once.
+int goal_target_status(const ship& shipp, ai_info* aip, ai_goal* goal, int target, int* check)
+{
+    const int code = goal->goal_code;
     int status = goals_target_status(goal->target_name);
     if (status == GOAL_STATUS_UNLISTED) {
         log_printf("Potentially incorrect behaviour in AI goal for ship %s: Ship %s could not be found among "
@@ -1156,81 +1167,152 @@ int ai_goal_check(int objnum, ai_goal* goal)
     if (status == GOAL_STATUS_PRESENT && target < 0) {
         status = GOAL_STATUS_NOT_ARRIVED;
     }
-    if (status == GOAL_STATUS_PRESENT) {
-        if (code == AI_GOAL_DISARM_SHIP && Ships[target].subsystem_type_totals[SUBSYSTEM_TURRET].count == 0) {
-            return GOAL_CHECK_IMPOSSIBLE;
+    if (status != GOAL_STATUS_PRESENT) {
+        return status;
+    }
+    if (code == AI_GOAL_DISARM_SHIP && Ships[target].subsystem_type_totals[SUBSYSTEM_TURRET].count == 0) {
+        *check = GOAL_CHECK_IMPOSSIBLE;
+        return status;
+    }
+    if (!goal->flags[AI::Goal_Flags::Conflicts_cleared]) {
+        if (code == AI_GOAL_DISABLE_SHIP || code == AI_GOAL_DISARM_SHIP || code == AI_GOAL_IGNORE) {
+            ai_goals_mark_conflicts_everywhere(goal);
+        } else if (code == AI_GOAL_IGNORE_NEW) {
+            ai_goals_mark_conflicts(goal, aip->goals, aip, -1);
         }
-        if (!goal->flags[AI::Goal_Flags::Conflicts_cleared]) {
-            if (code == AI_GOAL_DISABLE_SHIP || code == AI_GOAL_DISARM_SHIP || code == AI_GOAL_IGNORE) {
-                ai_goals_mark_conflicts_everywhere(goal);
-            } else if (code == AI_GOAL_IGNORE_NEW) {
-                ai_goals_mark_conflicts(goal, aip->goals, aip, -1);
-            }
-            goal->flags.set(AI::Goal_Flags::Conflicts_cleared);
+        goal->flags.set(AI::Goal_Flags::Conflicts_cleared);
+    }
+    return status;
+}
+
+// A dock goal resolves its dock points and waits while either is taken; a
+// ship in the way at our point is sent an undock goal first.
+int goal_dock_fixup(object* objp, ai_info* aip, ai_goal* goal, int target, object* tobj)
+{
+    const ship& shipp = Ships[objp->instance];
+    const int own = Ship_info[shipp.ship_info_index].model_num;
+    const int other = Ship_info[Ships[target].ship_info_index].model_num;
+    if (!goal->flags[AI::Goal_Flags::Docker_index_valid]) {
+        goal->docker.index = goal->docker.name != nullptr ? model_dock_index_by_name(own, goal->docker.name) : -1;
+        goal->flags.set(AI::Goal_Flags::Docker_index_valid);
+    }
+    if (!goal->flags[AI::Goal_Flags::Dockee_index_valid]) {
+        goal->dockee.index = goal->dockee.name != nullptr ? model_dock_index_by_name(other, goal->dockee.name) : -1;
+        goal->flags.set(AI::Goal_Flags::Dockee_index_valid);
+    }
+    if (goal->docker.index < 0 || goal->dockee.index < 0) {
+        report_error(LOCATION, "Ship %s has a dock goal on a docking point its model lacks", shipp.ship_name);
+        return GOAL_CHECK_IMPOSSIBLE;
+    }
+    if (shipp.flags[Ship::Ship_Flags::Disabled]) {
+        return GOAL_CHECK_WAIT;
+    }
+    object* at_dockee = dock_object_at_point(tobj, goal->dockee.index);
+    if (at_dockee != nullptr && at_dockee != objp) {
+        return GOAL_CHECK_WAIT;
+    }
+    object* at_docker = dock_object_at_point(objp, goal->docker.index);
+    if (at_docker != nullptr && at_docker != tobj) {
+        if (!goal->flags[AI::Goal_Flags::Held]) {
+            ai_add_dynamic_goal(aip, AI_GOAL_UNDOCK, Ships[at_docker->instance].ship_name, false);
         }
+        return GOAL_CHECK_WAIT;
+    }
+    return GOAL_CHECK_GO_ON;
+}
+
+// Fix-ups that need the present target: dock points, the undocking partner,
+// the subsystem by name, and ignore goals, which act here and are done.
+int goal_fixups_with_target(object* objp, ai_info* aip, ai_goal* goal, int target)
+{
+    object* tobj = goals_ship_object(target);
+    switch (goal->goal_code) {
+    case AI_GOAL_DOCK:
+        return goal_dock_fixup(objp, aip, goal, target, tobj);
+    case AI_GOAL_UNDOCK:
+        if (aip->mode == AIM_DOCK && aip->submode >= AIS_UNDOCK_0 && aip->goal_objnum >= 0 &&
+            aip->goal_objnum != Ships[target].objnum) {
+            return GOAL_CHECK_WAIT;
+        }
+        return GOAL_CHECK_GO_ON;
+    case AI_GOAL_DESTROY_SUBSYSTEM:
+        if (goal->flags[AI::Goal_Flags::Subsystem_by_name]) {
+            goal->ai_submode =
+                goal->docker.name != nullptr ? ship_subsystem_index_by_name(&Ships[target], goal->docker.name) : -1;
+            goal->flags.remove(AI::Goal_Flags::Subsystem_by_name);
+        }
+        // A subsystem the target does not have cannot be destroyed.
+        return goal->ai_submode < 0 ? GOAL_CHECK_IMPOSSIBLE : GOAL_CHECK_GO_ON;
+    case AI_GOAL_IGNORE:
+    case AI_GOAL_IGNORE_NEW:
+        ai_ignore_object(objp, tobj, goal->goal_code == AI_GOAL_IGNORE_NEW);
+        return GOAL_CHECK_DONE;
+    default:
+        return GOAL_CHECK_GO_ON;
+    }
+}
+
+// A support ship's rearm goal follows the ship it is to rearm.
+int goal_check_rearm(const ai_info* aip, const ship& shipp, int target, int status)
+{
+    if (status == GOAL_STATUS_GONE) {
+        return GOAL_CHECK_IMPOSSIBLE;
+    }
+    if (status != GOAL_STATUS_PRESENT) {
+        report_error(LOCATION, "Rearm goal of %s aims at a ship that is not present", shipp.ship_name);
+        return GOAL_CHECK_IMPOSSIBLE;
+    }
+    const ship& tship = Ships[target];
+    const ai_info& taip = Ai_info[tship.ai_index];
+    if (taip.ai_flags[AI::AI_Flags::Being_repaired]) {
+        return GOAL_CHECK_ACHIEVABLE;
+    }
+    if (tship.flags[Ship::Ship_Flags::Dying] || tship.flags[Ship::Ship_Flags::Depart_warp] ||
+        tship.flags[Ship::Ship_Flags::Depart_dockbay]) {
+        return GOAL_CHECK_IMPOSSIBLE;
+    }
+    if (!taip.ai_flags[AI::AI_Flags::Awaiting_repair]) {
+        return GOAL_CHECK_IMPOSSIBLE;
+    }
+    if (!aip->ai_flags[AI::AI_Flags::Repairing] || aip->goal_objnum < 0 || aip->goal_objnum == tship.objnum) {
+        return GOAL_CHECK_ACHIEVABLE;
+    }
+    return GOAL_CHECK_WAIT;
+}
+
+} // namespace
+
+int ai_goal_check(int objnum, ai_goal* goal)
+{
+    object* objp = &Objects[objnum];
+    ship& shipp = Ships[objp->instance];
+    ai_info* aip = &Ai_info[shipp.ai_index];
+    const int code = goal->goal_code;
+
+    int check = goal_check_without_target(objnum, goal);
+    if (check != GOAL_CHECK_GO_ON) {
+        return check;
+    }
+    const int target = goals_present_ship(goal->target_name);
+    check = goal_check_early_exit(goal, target);
+    if (check != GOAL_CHECK_GO_ON) {
+        return check;
+    }
+    if (code == AI_GOAL_CHASE_WING || code == AI_GOAL_GUARD_WING) {
+        return goal_check_wing(goal);
+    }
+    if (code == AI_GOAL_UNDOCK && goal->target_name == nullptr) {
+        return GOAL_CHECK_ACHIEVABLE;
     }
 
-    // Fix-ups that need the target.
+    const int status = goal_target_status(shipp, aip, goal, target, &check);
+    if (check != GOAL_CHECK_GO_ON) {
+        return check;
+    }
     if (status == GOAL_STATUS_PRESENT) {
-        object* tobj = goals_ship_object(target);
-        switch (code) {
-        case AI_GOAL_DOCK: {
-            const int own = Ship_info[shipp.ship_info_index].model_num;
-            const int other = Ship_info[Ships[target].ship_info_index].model_num;
-            if (!goal->flags[AI::Goal_Flags::Docker_index_valid]) {
-                goal->docker.index = goal->docker.name != nullptr ? model_dock_index_by_name(own, goal->docker.name)
-                                         : -1;
-                goal->flags.set(AI::Goal_Flags::Docker_index_valid);
-            }
-            if (!goal->flags[AI::Goal_Flags::Dockee_index_valid]) {
-                goal->dockee.index = goal->dockee.name != nullptr ? model_dock_index_by_name(other, goal->dockee.name)
-                                         : -1;
-                goal->flags.set(AI::Goal_Flags::Dockee_index_valid);
-            }
-            if (goal->docker.index < 0 || goal->dockee.index < 0) {
-                report_error(LOCATION, "Ship %s has a dock goal on a docking point its model lacks", shipp.ship_name);
-                return GOAL_CHECK_IMPOSSIBLE;
-            }
-            if (shipp.flags[Ship::Ship_Flags::Disabled]) {
-                return GOAL_CHECK_WAIT;
-            }
-            object* at_dockee = dock_object_at_point(tobj, goal->dockee.index);
-            if (at_dockee != nullptr && at_dockee != objp) {
-                return GOAL_CHECK_WAIT;
-            }
-            object* at_docker = dock_object_at_point(objp, goal->docker.index);
-            if (at_docker != nullptr && at_docker != tobj) {
-                if (!goal->flags[AI::Goal_Flags::Held]) {
-                    ai_add_dynamic_goal(aip, AI_GOAL_UNDOCK, Ships[at_docker->instance].ship_name, false);
-                }
-                return GOAL_CHECK_WAIT;
-            }
-            break;
-        }
-        case AI_GOAL_UNDOCK:
-            if (aip->mode == AIM_DOCK && aip->submode >= AIS_UNDOCK_0 && aip->goal_objnum >= 0 &&
-                aip->goal_objnum != Ships[target].objnum) {
-                return GOAL_CHECK_WAIT;
-            }
-            break;
-        case AI_GOAL_DESTROY_SUBSYSTEM:
-            if (goal->flags[AI::Goal_Flags::Subsystem_by_name]) {
-                goal->ai_submode = goal->docker.name != nullptr
-                                       ? ship_subsystem_index_by_name(&Ships[target], goal->docker.name)
-                                       : -1;
-                goal->flags.remove(AI::Goal_Flags::Subsystem_by_name);
-            }
-            // A subsystem the target does not have cannot be destroyed.
-            if (goal->ai_submode < 0) {
-                return GOAL_CHECK_IMPOSSIBLE;
-            }
-            break;
-        case AI_GOAL_IGNORE:
-        case AI_GOAL_IGNORE_NEW:
-            ai_ignore_object(objp, tobj, code == AI_GOAL_IGNORE_NEW);
-            return GOAL_CHECK_DONE;
-        default:
-            break;
+        check = goal_fixups_with_target(objp, aip, goal, target);
+        if (check != GOAL_CHECK_GO_ON) {
+            return check;
         }
     } else if (code == AI_GOAL_DESTROY_SUBSYSTEM && goal->flags[AI::Goal_Flags::Subsystem_by_name] &&
                status == GOAL_STATUS_GONE) {
@@ -1239,31 +1321,8 @@ int ai_goal_check(int objnum, ai_goal* goal)
     }
 
     if (code == AI_GOAL_REARM_SHIP) {
-        if (status == GOAL_STATUS_GONE) {
-            return GOAL_CHECK_IMPOSSIBLE;
-        }
-        if (status != GOAL_STATUS_PRESENT) {
-            report_error(LOCATION, "Rearm goal of %s aims at a ship that is not present", shipp.ship_name);
-            return GOAL_CHECK_IMPOSSIBLE;
-        }
-        const ship& tship = Ships[target];
-        const ai_info& taip = Ai_info[tship.ai_index];
-        if (taip.ai_flags[AI::AI_Flags::Being_repaired]) {
-            return GOAL_CHECK_ACHIEVABLE;
-        }
-        if (tship.flags[Ship::Ship_Flags::Dying] || tship.flags[Ship::Ship_Flags::Depart_warp] ||
-            tship.flags[Ship::Ship_Flags::Depart_dockbay]) {
-            return GOAL_CHECK_IMPOSSIBLE;
-        }
-        if (!taip.ai_flags[AI::AI_Flags::Awaiting_repair]) {
-            return GOAL_CHECK_IMPOSSIBLE;
-        }
-        if (!aip->ai_flags[AI::AI_Flags::Repairing] || aip->goal_objnum < 0 || aip->goal_objnum == tship.objnum) {
-            return GOAL_CHECK_ACHIEVABLE;
-        }
-        return GOAL_CHECK_WAIT;
+        return goal_check_rearm(aip, shipp, target, status);
     }
-
     switch (status) {
     case GOAL_STATUS_PRESENT:
         return GOAL_CHECK_ACHIEVABLE;
