@@ -435,13 +435,12 @@ void ai_goal_resolve_waypoint_list(ai_goal* goal)
     goal->wp_list = goal->target_name != nullptr ? find_matching_waypoint_list(goal->target_name) : nullptr;
 }
 
-bool autopilot_start()
-{
-    if (Player_obj == nullptr || Player_ship == nullptr) {
-        return false;
-    }
+namespace {
 
-    // Support ships: one at work blocks the start; idle ones are sent home.
+// Support ships: one at work blocks the start; idle ones are sent home.
+// False when the start is blocked.
+bool autopilot_dismiss_support_ships()
+{
     for (int i = 0; i < MAX_SHIPS; ++i) {
         if (!ship_is_active_support(i)) {
             continue;
@@ -458,18 +457,13 @@ bool autopilot_start()
         }
         ai_goal_order_ship(AIG_TYPE_PLAYER_SHIP, AI_GOAL_WARP, -1, nullptr, aip);
     }
+    return true;
+}
 
-    if (!autopilot_can_engage_at(&Player_obj->pos)) {
-        return false;
-    }
-    int goal_code = AI_GOAL_NONE;
-    const char* target = nullptr;
-    if (!nav_order(&goal_code, &target)) {
-        return false;
-    }
-    vec3d nav_pos;
-    nav_point_position(CurrentNav, &nav_pos);
-
+// The flight leader is the first working ship of the player's wing, or the
+// player's ship itself.
+void autopilot_engage()
+{
     Autopilot_engaged = true;
     Autopilot_flight_leader = Player_obj;
     if (Player_ship->wingnum >= 0) {
@@ -480,12 +474,11 @@ bool autopilot_start()
     }
     Player_ship_ai_controlled = 1;
     Autopilot_wing_order.clear();
+}
 
-    const bool cinematics = cinematics_on();
-    if (cinematics) {
-        face_nav_point(Player_obj, &nav_pos);
-    }
-
+// The slowest carried ship's top speed, for every carried ship to keep to.
+float autopilot_speed_cap(bool cinematics)
+{
     float speed_cap = 1000000.0f;
     for (int i = 0; i < MAX_SHIPS; ++i) {
         if (ship_is_present(i) && ship_is_carried(Ships[i])) {
@@ -502,52 +495,75 @@ bool autopilot_start()
             static_cast<double>(speed_cap));
         speed_cap = 1.0f;
     }
+    return speed_cap;
+}
 
-    std::vector<std::pair<int, LargeGroup>> large_ships;
-    float group_radius[3] = {0.0f, 0.0f, 0.0f};
+// The large ships that the cinematic places in formation, by group, with
+// each group's largest radius.
+struct large_ship_list {
+    std::vector<std::pair<int, LargeGroup>> ships;
+    float radius[3] = {0.0f, 0.0f, 0.0f};
+};
+
+void autopilot_list_large_ship(large_ship_list* large, int shipnum)
+{
     using SCF = Ship::Class_Flags;
+    const ship_info& sip = Ship_info[Ships[shipnum].ship_info_index];
+    if (!(sip.flags[SCF::Cruiser] || sip.flags[SCF::Freighter] || sip.flags[SCF::Transport] ||
+            sip.flags[SCF::Corvette] || sip.flags[SCF::Capital] || sip.flags[SCF::Supercap] ||
+            sip.flags[SCF::Gas_miner] || sip.flags[SCF::Awacs])) {
+        return;
+    }
+    const LargeGroup group = (sip.flags[SCF::Capital] || sip.flags[SCF::Supercap]) ? Group_capital
+                             : sip.flags[SCF::Corvette]                             ? Group_corvette
+                                                                                    : Group_other;
+    large->ships.emplace_back(shipnum, group);
+    large->radius[group] = std::max(large->radius[group], Objects[Ships[shipnum].objnum].radius);
+}
 
+// In the cinematic a carried wing's leader lines up beside the flight
+// leader, alternately left and right, and its members take formation on it.
+void autopilot_place_wing_member(int shipnum)
+{
+    ship& shipp = Ships[shipnum];
+    object& objp = Objects[shipp.objnum];
+    if (shipp.wingnum < 0 || !(Wings[shipp.wingnum].flags & WF_NAV_CARRY) || &objp == Autopilot_flight_leader) {
+        return;
+    }
+    const int wing_leader = ai_wing_first_working_ship(shipp.wingnum);
+    const object* leader_obj = Autopilot_flight_leader;
+    if (wing_leader == shipnum) {
+        const int n = static_cast<int>(Autopilot_wing_order.size()) + 1;
+        float offset = static_cast<float>((n - 1) / 2 + 1) * Autopilot_wing_spacing;
+        if (n % 2 == 1) {
+            offset = -offset;
+        }
+        vm_vec_scale_add(&objp.pos, &leader_obj->pos, &leader_obj->orient.rvec, offset);
+        ai_goals_clear_wing(&Wings[shipp.wingnum]);
+        Autopilot_wing_order[shipp.wingnum] = n;
+    } else if (wing_leader >= 0 && Ships[wing_leader].objnum >= 0) {
+        ai_wing_position(&objp.pos, &Objects[Ships[wing_leader].objnum], shipp.wingnum,
+            ai_wing_member_index(shipnum, shipp.wingnum), false, false);
+    }
+}
+
+// Every carried ship: listed when large, faced and placed in the cinematic,
+// its goals replaced by the speed cap and, unless its wing is ordered as a
+// whole, the nav order.
+void autopilot_order_carried_ships(bool cinematics, const vec3d& nav_pos, float speed_cap, int goal_code,
+    const char* target, large_ship_list* large)
+{
     for (int i = 0; i < MAX_SHIPS; ++i) {
         if (!ship_is_present(i) || !ship_is_carried(Ships[i])) {
             continue;
         }
         ship& shipp = Ships[i];
-        object& objp = Objects[shipp.objnum];
-        const ship_info& sip = Ship_info[shipp.ship_info_index];
-        ai_info* aip = ship_ai(i);
-
-        if (sip.flags[SCF::Cruiser] || sip.flags[SCF::Freighter] || sip.flags[SCF::Transport] ||
-            sip.flags[SCF::Corvette] || sip.flags[SCF::Capital] || sip.flags[SCF::Supercap] ||
-            sip.flags[SCF::Gas_miner] || sip.flags[SCF::Awacs]) {
-            const LargeGroup group = (sip.flags[SCF::Capital] || sip.flags[SCF::Supercap]) ? Group_capital
-                                     : sip.flags[SCF::Corvette]                             ? Group_corvette
-                                                                                            : Group_other;
-            large_ships.emplace_back(i, group);
-            group_radius[group] = std::max(group_radius[group], objp.radius);
-        }
-
+        autopilot_list_large_ship(large, i);
         if (cinematics) {
-            face_nav_point(&objp, &nav_pos);
-            if (shipp.wingnum >= 0 && (Wings[shipp.wingnum].flags & WF_NAV_CARRY) &&
-                &objp != Autopilot_flight_leader) {
-                const int wing_leader = ai_wing_first_working_ship(shipp.wingnum);
-                const object* leader_obj = Autopilot_flight_leader;
-                if (wing_leader == i) {
-                    const int n = static_cast<int>(Autopilot_wing_order.size()) + 1;
-                    float offset = static_cast<float>((n - 1) / 2 + 1) * Autopilot_wing_spacing;
-                    if (n % 2 == 1) {
-                        offset = -offset;
-                    }
-                    vm_vec_scale_add(&objp.pos, &leader_obj->pos, &leader_obj->orient.rvec, offset);
-                    ai_goals_clear_wing(&Wings[shipp.wingnum]);
-                    Autopilot_wing_order[shipp.wingnum] = n;
-                } else if (wing_leader >= 0 && Ships[wing_leader].objnum >= 0) {
-                    ai_wing_position(&objp.pos, &Objects[Ships[wing_leader].objnum], shipp.wingnum,
-                        ai_wing_member_index(i, shipp.wingnum), false, false);
-                }
-            }
+            face_nav_point(&Objects[shipp.objnum], &nav_pos);
+            autopilot_place_wing_member(i);
         }
-
+        ai_info* aip = ship_ai(i);
         if (aip != nullptr) {
             ai_goals_clear_all(aip);
             aip->waypoint_speed_cap = static_cast<int>(speed_cap);
@@ -556,103 +572,157 @@ bool autopilot_start()
             }
         }
     }
+}
 
-    if (!cinematics) {
-        for (int w = 0; w < Num_wings; ++w) {
-            if (!(Wings[w].flags & WF_NAV_CARRY)) {
-                continue;
-            }
-            ai_goals_clear_wing(&Wings[w]);
-            ai_goal_order_wing(goal_code, -1, target, w);
-            for (ai_goal& goal : Wings[w].ai_goals) {
-                if (goal.goal_code == AI_GOAL_WAYPOINTS_ONCE) {
-                    ai_goal_resolve_waypoint_list(&goal);
-                }
-            }
+void resolve_waypoint_goals(ai_goal* goals, int count)
+{
+    for (int g = 0; g < count; ++g) {
+        if (goals[g].goal_code == AI_GOAL_WAYPOINTS_ONCE) {
+            ai_goal_resolve_waypoint_list(&goals[g]);
         }
     }
+}
 
+// Without the cinematic, carried wings are ordered as wings.
+void autopilot_order_carried_wings(int goal_code, const char* target)
+{
+    for (int w = 0; w < Num_wings; ++w) {
+        if (!(Wings[w].flags & WF_NAV_CARRY)) {
+            continue;
+        }
+        ai_goals_clear_wing(&Wings[w]);
+        ai_goal_order_wing(goal_code, -1, target, w);
+        resolve_waypoint_goals(Wings[w].ai_goals, MAX_AI_GOALS);
+    }
+}
+
+void autopilot_resolve_carried_waypoints()
+{
     for (int i = 0; i < MAX_SHIPS; ++i) {
         if (!ship_is_present(i) || !ship_is_carried(Ships[i])) {
             continue;
         }
         if (ai_info* aip = ship_ai(i)) {
-            for (ai_goal& goal : aip->goals) {
-                if (goal.goal_code == AI_GOAL_WAYPOINTS_ONCE) {
-                    ai_goal_resolve_waypoint_list(&goal);
-                }
-            }
+            resolve_waypoint_goals(aip->goals, MAX_AI_GOALS);
         }
     }
+}
 
-    if (cinematics && !large_ships.empty()) {
-        const object* leader = Autopilot_flight_leader;
-        const vec3d& R = leader->orient.rvec;
-        const vec3d& U = leader->orient.uvec;
-        const vec3d& F = leader->orient.fvec;
-        const float r_cap = group_radius[Group_capital];
-        const float r_cor = group_radius[Group_corvette];
-        const float r_oth = group_radius[Group_other];
-        const float wings_placed = static_cast<float>(Autopilot_wing_order.size());
-        int counter[3] = {0, 0, 0};
-        for (const auto& entry : large_ships) {
-            object& objp = Objects[Ships[entry.first].objnum];
-            const int i = counter[entry.second]++;
-            const float k = static_cast<float>(i / 3 + 1);
-            vec3d offset = vmd_zero_vector;
-            switch (entry.second) {
-            case Group_capital:
-                if (i % 3 == 1) {
-                    vm_vec_add_scaled(&offset, &U, -k * r_cap);
-                    vm_vec_add_scaled(&offset, &R, k * r_cap);
-                } else if (i % 3 == 2) {
-                    vm_vec_add_scaled(&offset, &U, -k * r_cap);
-                    vm_vec_add_scaled(&offset, &R, -k * r_cap);
-                } else {
-                    vm_vec_add_scaled(&offset, &U, -1.5f * k * r_cap);
-                }
-                break;
-            case Group_corvette:
-                if (i % 3 == 1) {
-                    vm_vec_add_scaled(&offset, &U, k * r_cor + r_oth);
-                    vm_vec_add_scaled(&offset, &R, k * r_cor);
-                } else if (i % 3 == 2) {
-                    vm_vec_add_scaled(&offset, &U, k * r_cor + r_oth);
-                    vm_vec_add_scaled(&offset, &R, -k * r_cor);
-                } else {
-                    vm_vec_add_scaled(&offset, &U, 1.5f * k * r_cor + r_oth);
-                }
-                break;
-            case Group_other: {
-                vec3d d = vmd_zero_vector;
-                switch (i % 6) {
-                case 0:
-                    vm_vec_add_scaled(&d, &R, 1.5f);
-                    break;
-                case 1:
-                    vm_vec_add_scaled(&d, &R, -1.5f);
-                    break;
-                case 2:
-                    vm_vec_add(&d, &R, &F);
-                    break;
-                case 3:
-                    vm_vec_sub(&d, &F, &R);
-                    break;
-                case 4:
-                    vm_vec_sub(&d, &R, &F);
-                    break;
-                default:
-                    vm_vec_add(&d, &R, &F);
-                    vm_vec_scale(&d, -1.0f);
-                    break;
-                }
-                vm_vec_add_scaled(&offset, &d, 2.0f * k * r_oth);
-                vm_vec_add_scaled(&offset, &R, (i % 2 == 0 ? 1.0f : -1.0f) * wings_placed * Autopilot_wing_spacing);
-                break;
-            }
-            }
-            vm_vec_add(&objp.pos, &leader->pos, &offset);
+// The offset of the i-th large ship of a group from the flight leader:
+// capital ships below it, corvettes above, the others around it beyond the
+// wings placed beside it.
+vec3d large_ship_offset(LargeGroup group, int i, const float radius[3], const object* leader)
+{
+    const vec3d& R = leader->orient.rvec;
+    const vec3d& U = leader->orient.uvec;
+    const vec3d& F = leader->orient.fvec;
+    const float r_cap = radius[Group_capital];
+    const float r_cor = radius[Group_corvette];
+    const float r_oth = radius[Group_other];
+    const float k = static_cast<float>(i / 3 + 1);
+    vec3d offset = vmd_zero_vector;
+    switch (group) {
+    case Group_capital:
+        if (i % 3 == 1) {
+            vm_vec_add_scaled(&offset, &U, -k * r_cap);
+            vm_vec_add_scaled(&offset, &R, k * r_cap);
+        } else if (i % 3 == 2) {
+            vm_vec_add_scaled(&offset, &U, -k * r_cap);
+            vm_vec_add_scaled(&offset, &R, -k * r_cap);
+        } else {
+            vm_vec_add_scaled(&offset, &U, -1.5f * k * r_cap);
         }
+        break;
+    case Group_corvette:
+        if (i % 3 == 1) {
+            vm_vec_add_scaled(&offset, &U, k * r_cor + r_oth);
+            vm_vec_add_scaled(&offset, &R, k * r_cor);
+        } else if (i % 3 == 2) {
+            vm_vec_add_scaled(&offset, &U, k * r_cor + r_oth);
+            vm_vec_add_scaled(&offset, &R, -k * r_cor);
+        } else {
+            vm_vec_add_scaled(&offset, &U, 1.5f * k * r_cor + r_oth);
+        }
+        break;
+    case Group_other: {
+        vec3d d = vmd_zero_vector;
+        switch (i % 6) {
+        case 0:
+            vm_vec_add_scaled(&d, &R, 1.5f);
+            break;
+        case 1:
+            vm_vec_add_scaled(&d, &R, -1.5f);
+            break;
+        case 2:
+            vm_vec_add(&d, &R, &F);
+            break;
+        case 3:
+            vm_vec_sub(&d, &F, &R);
+            break;
+        case 4:
+            vm_vec_sub(&d, &R, &F);
+            break;
+        default:
+            vm_vec_add(&d, &R, &F);
+            vm_vec_scale(&d, -1.0f);
+            break;
+        }
+        const float wings_placed = static_cast<float>(Autopilot_wing_order.size());
+        vm_vec_add_scaled(&offset, &d, 2.0f * k * r_oth);
+        vm_vec_add_scaled(&offset, &R, (i % 2 == 0 ? 1.0f : -1.0f) * wings_placed * Autopilot_wing_spacing);
+        break;
+    }
+    }
+    return offset;
+}
+
+void autopilot_place_large_ships(const large_ship_list& large)
+{
+    const object* leader = Autopilot_flight_leader;
+    int counter[3] = {0, 0, 0};
+    for (const auto& entry : large.ships) {
+        object& objp = Objects[Ships[entry.first].objnum];
+        const vec3d offset = large_ship_offset(entry.second, counter[entry.second]++, large.radius, leader);
+        vm_vec_add(&objp.pos, &leader->pos, &offset);
+    }
+}
+
+} // namespace
+
+bool autopilot_start()
+{
+    if (Player_obj == nullptr || Player_ship == nullptr) {
+        return false;
+    }
+    if (!autopilot_dismiss_support_ships()) {
+        return false;
+    }
+    if (!autopilot_can_engage_at(&Player_obj->pos)) {
+        return false;
+    }
+    int goal_code = AI_GOAL_NONE;
+    const char* target = nullptr;
+    if (!nav_order(&goal_code, &target)) {
+        return false;
+    }
+    vec3d nav_pos;
+    nav_point_position(CurrentNav, &nav_pos);
+
+    autopilot_engage();
+    const bool cinematics = cinematics_on();
+    if (cinematics) {
+        face_nav_point(Player_obj, &nav_pos);
+    }
+    const float speed_cap = autopilot_speed_cap(cinematics);
+
+    large_ship_list large;
+    autopilot_order_carried_ships(cinematics, nav_pos, speed_cap, goal_code, target, &large);
+    if (!cinematics) {
+        autopilot_order_carried_wings(goal_code, target);
+    }
+    autopilot_resolve_carried_waypoints();
+    if (cinematics && !large.ships.empty()) {
+        autopilot_place_large_ships(large);
     }
     return true;
 }
