@@ -184,89 +184,76 @@ struct subsys_reference {
     int position = -1;
 };
 
-} // namespace
-
-void change_ship_type(int n, int ship_type, int from_operator)
+// The references into ship n's subsystems: AI targets, destroy-subsystem
+// goals and the players' last targeted subsystems.
+std::vector<subsys_reference> subsystem_references(int n)
 {
-    Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
     ship* sp = &Ships[n];
-    if (sp->ship_info_index == ship_type || ship_type < 0 || ship_type >= ship_info_size() || sp->objnum < 0) {
-        return;
-    }
-    ship_info* sip_orig = &Ship_info[sp->ship_info_index];
-    ship_info* sip = &Ship_info[ship_type];
-    object* objp = &Objects[sp->objnum];
-    const bool in_mission = !Kest_running && (Game_mode & GM_IN_MISSION) != 0;
-
-    const physics_record ph_inf = objp->phys_info;
-    const std::string name = sp->ship_name;
-    parse_object* p_objp = parse_object_named(sp->ship_name);
-
-    // References to the old subsystems, moved to the new subsystem of the
-    // same name below.
     std::vector<subsys_reference> references;
-    if (in_mission) {
-        if (sip_orig->model_num != sip->model_num) {
-            sp->num_hits = 0;
+    for (ai_info& ai : Ai_info) {
+        if (ai.shipnum < 0) {
+            continue;
         }
-        for (ai_info& ai : Ai_info) {
-            if (ai.shipnum < 0) {
-                continue;
-            }
-            if (ai.targeted_subsys != nullptr && ai.targeted_subsys->parent_objnum == sp->objnum) {
+        if (ai.targeted_subsys != nullptr && ai.targeted_subsys->parent_objnum == sp->objnum) {
+            subsys_reference ref;
+            ref.aip = &ai;
+            ref.old_subsys = ai.targeted_subsys;
+            references.push_back(ref);
+        }
+        for (int g = 0; g < MAX_AI_GOALS; ++g) {
+            const ai_goal& goal = ai.goals[g];
+            if (goal.goal_code == AI_GOAL_DESTROY_SUBSYSTEM && !goal.flags[AI::Goal_Flags::Subsystem_by_name] &&
+                goal.target_name != nullptr && ship_name_lookup(goal.target_name) == n) {
                 subsys_reference ref;
                 ref.aip = &ai;
-                ref.old_subsys = ai.targeted_subsys;
-                references.push_back(ref);
-            }
-            for (int g = 0; g < MAX_AI_GOALS; ++g) {
-                const ai_goal& goal = ai.goals[g];
-                if (goal.goal_code == AI_GOAL_DESTROY_SUBSYSTEM &&
-                    !goal.flags[AI::Goal_Flags::Subsystem_by_name] && goal.target_name != nullptr &&
-                    ship_name_lookup(goal.target_name) == n) {
-                    subsys_reference ref;
-                    ref.aip = &ai;
-                    ref.goal = g;
-                    ref.position = goal.ai_submode;
-                    references.push_back(ref);
-                }
-            }
-        }
-        for (int player = 0; player < MAX_PLAYERS_PER_SHIP; ++player) {
-            if (sp->last_targeted_subsystem[player] != nullptr) {
-                subsys_reference ref;
-                ref.player = player;
-                ref.old_subsys = sp->last_targeted_subsystem[player];
+                ref.goal = g;
+                ref.position = goal.ai_submode;
                 references.push_back(ref);
             }
         }
     }
-
-    const int ets_shield = sp->ets_shield_index;
-    const int ets_weapon = sp->ets_weapon_index;
-    const int ets_engine = sp->ets_engine_index;
-
-    float hull_pct = 1.0f;
-    float shield_pct = 1.0f;
-    if (!Kest_running) {
-        const float max_hull = sp->ship_max_hull_strength > 0.0f ? sp->ship_max_hull_strength : sip_orig->max_hull_strength;
-        Assertion(max_hull > 0.0f, "Ship_info[sp->ship_info_index].max_hull_strength > 0.0f");
-        hull_pct = max_hull > 0.0f ? std::clamp(objp->hull_strength / max_hull, 0.01f, 1.0f) : 1.0f;
-        const float total = shield_total_strength(objp);
-        if (sp->ship_max_shield_strength > 0.0f && sp->max_shield_recharge > 0.0f) {
-            shield_pct = total / (sp->max_shield_recharge * sp->ship_max_shield_strength);
-        } else if (sip_orig->shield_strength > 0.0f && sip_orig->max_shield_recharge > 0.0f) {
-            shield_pct = total / (sip_orig->max_shield_recharge * sip_orig->shield_strength);
-        } else {
-            shield_pct = 0.0f;
+    for (int player = 0; player < MAX_PLAYERS_PER_SHIP; ++player) {
+        if (sp->last_targeted_subsystem[player] != nullptr) {
+            subsys_reference ref;
+            ref.player = player;
+            ref.old_subsys = sp->last_targeted_subsystem[player];
+            references.push_back(ref);
         }
-        shield_pct = std::clamp(shield_pct, 0.0f, 1.0f);
     }
+    return references;
+}
 
-    // The old subsystems' names and strengths, and the positions of the
-    // references into them.
-    std::vector<std::string> saved_names;
-    std::vector<float> saved_pcts;
+// The hull and shield fractions the ship keeps through the change.
+void class_change_fractions(const ship* sp, const object* objp, const ship_info* sip_orig, float* hull_pct,
+    float* shield_pct)
+{
+    const float max_hull = sp->ship_max_hull_strength > 0.0f ? sp->ship_max_hull_strength : sip_orig->max_hull_strength;
+    Assertion(max_hull > 0.0f, "Ship_info[sp->ship_info_index].max_hull_strength > 0.0f");
+    *hull_pct = max_hull > 0.0f ? std::clamp(objp->hull_strength / max_hull, 0.01f, 1.0f) : 1.0f;
+    const float total = shield_total_strength(objp);
+    float pct;
+    if (sp->ship_max_shield_strength > 0.0f && sp->max_shield_recharge > 0.0f) {
+        pct = total / (sp->max_shield_recharge * sp->ship_max_shield_strength);
+    } else if (sip_orig->shield_strength > 0.0f && sip_orig->max_shield_recharge > 0.0f) {
+        pct = total / (sip_orig->max_shield_recharge * sip_orig->shield_strength);
+    } else {
+        pct = 0.0f;
+    }
+    *shield_pct = std::clamp(pct, 0.0f, 1.0f);
+}
+
+// The old subsystems' names and strength fractions, in list order.
+struct saved_subsystems {
+    std::vector<std::string> names;
+    std::vector<float> pcts;
+};
+
+// Saves the old subsystems and gives each reference the position of the
+// subsystem it points to; the old pointers are dropped.
+saved_subsystems save_old_subsystems(ship* sp, const ship_info* sip_orig, const ship_info* sip,
+    std::vector<subsys_reference>& references)
+{
+    saved_subsystems saved;
     int position = 0;
     for (ship_subsys* ss = sp->subsys_list.next; ss != &sp->subsys_list; ss = ss->next, ++position) {
         if (position >= sip_orig->n_subsystems) {
@@ -279,9 +266,9 @@ void change_ship_type(int n, int ship_type, int from_operator)
                 ref.position = position;
             }
         }
-        saved_names.emplace_back(ss->system_info->subobj_name);
+        saved.names.emplace_back(ss->system_info->subobj_name);
         const float pct = ss->max_hits > 0.0f ? std::clamp(ss->current_hits / ss->max_hits, 0.0f, 1.0f) : 0.0f;
-        saved_pcts.push_back(pct);
+        saved.pcts.push_back(pct);
     }
     for (subsys_reference& ref : references) {
         if (ref.aip != nullptr && ref.goal < 0) {
@@ -292,23 +279,13 @@ void change_ship_type(int n, int ship_type, int from_operator)
             sp->last_targeted_subsystem[ref.player] = nullptr;
         }
     }
+    return saved;
+}
 
-    // The new model; the old instance goes first, so that none is left behind
-    // on the instance and rotation lists.
-    ship_model_change(n, ship_type);
-    sp->ship_info_index = ship_type;
-    if (sp->model_instance_num >= 0) {
-        model_instance_delete(sp->model_instance_num);
-    }
-    sp->model_instance_num = model_instance_create(true, sip->model_num);
-
-    if (sp->warpin_params == sip_orig->warp_in_params) {
-        sp->warpin_params = sip->warp_in_params;
-    }
-    if (sp->warpout_params == sip_orig->warp_out_params) {
-        sp->warpout_params = sip->warp_out_params;
-    }
-
+// Hull and shield strength under the new class, by the kept fractions; the
+// editor shows full strength.
+void apply_class_hull_and_shields(ship* sp, object* objp, const ship_info* sip, float hull_pct, float shield_pct)
+{
     if (!Kest_running) {
         ship_create_warp_effects(objp);
         sp->ship_max_hull_strength = sip->max_hull_strength;
@@ -330,53 +307,62 @@ void change_ship_type(int n, int ship_type, int from_operator)
             objp->shield_quadrant[0] = 100.0f;
         }
     }
+}
 
-    if (!Kest_running && p_objp != nullptr) {
-        using PF = Mission::Parse_Object_Flags;
-        if (p_objp->flags[PF::SF_Force_shields_on] && sp->ship_max_shield_strength > 0.0f) {
-            objp->flags.remove(Object::Object_Flags::No_shields);
-        } else if (p_objp->flags[PF::SF_No_shields] || sp->ship_max_shield_strength == 0.0f) {
-            objp->flags.set(Object::Object_Flags::No_shields);
-        } else if (!sip_orig->flags[Ship::Class_Flags::Intrinsic_no_shields] &&
-                   sip->flags[Ship::Class_Flags::Intrinsic_no_shields]) {
-            objp->flags.set(Object::Object_Flags::No_shields);
-        } else if (sip_orig->flags[Ship::Class_Flags::Intrinsic_no_shields] &&
-                   !sip->flags[Ship::Class_Flags::Intrinsic_no_shields] && sp->ship_max_shield_strength > 0.0f) {
-            objp->flags.remove(Object::Object_Flags::No_shields);
-        }
+// The no-shields flag under the new class: the mission's own switches first,
+// then the classes' intrinsic no-shields flags.
+void apply_class_shield_switch(const ship* sp, object* objp, const parse_object* p_objp, const ship_info* sip_orig,
+    const ship_info* sip)
+{
+    using PF = Mission::Parse_Object_Flags;
+    if (p_objp->flags[PF::SF_Force_shields_on] && sp->ship_max_shield_strength > 0.0f) {
+        objp->flags.remove(Object::Object_Flags::No_shields);
+    } else if (p_objp->flags[PF::SF_No_shields] || sp->ship_max_shield_strength == 0.0f) {
+        objp->flags.set(Object::Object_Flags::No_shields);
+    } else if (!sip_orig->flags[Ship::Class_Flags::Intrinsic_no_shields] &&
+               sip->flags[Ship::Class_Flags::Intrinsic_no_shields]) {
+        objp->flags.set(Object::Object_Flags::No_shields);
+    } else if (sip_orig->flags[Ship::Class_Flags::Intrinsic_no_shields] &&
+               !sip->flags[Ship::Class_Flags::Intrinsic_no_shields] && sp->ship_max_shield_strength > 0.0f) {
+        objp->flags.remove(Object::Object_Flags::No_shields);
     }
+}
 
-    sp->hull_armor_type = sip->hull_armor_type;
-    sp->shield_armor_type = sip->shield_armor_type;
-    sp->collision_damage_type = sip->impact_damage_type;
-    sp->debris_damage_type = sip->debris_damage_type;
+// Points the references of old subsystem number `index` at its successor ss.
+void move_references(ship* sp, std::vector<subsys_reference>& references, int index, ship_subsys* ss,
+    int new_position)
+{
+    for (subsys_reference& ref : references) {
+        if (ref.position != index || ref.old_subsys == ss) {
+            continue;
+        }
+        if (ref.aip != nullptr && ref.goal < 0) {
+            ref.aip->targeted_subsys = ss;
+            ref.aip->targeted_subsys_parent = sp->objnum;
+        } else if (ref.aip != nullptr) {
+            ref.aip->goals[ref.goal].ai_submode = new_position;
+        } else if (ref.player >= 0) {
+            sp->last_targeted_subsystem[ref.player] = ss;
+        }
+        ref.old_subsys = ss; // matched
+        ref.position = -2;
+    }
+}
 
-    // The new subsystems take the strength fractions and references of the
-    // old ones of the same name.
+// The new subsystems take the strength fractions and references of the old
+// ones of the same name; goals left without their subsystem are dropped.
+void rebuild_class_subsystems(ship* sp, const saved_subsystems& saved, std::vector<subsys_reference>& references)
+{
     ship_subsystems_release(sp);
     ship_subsystems_setup(sp->objnum);
     int new_position = 0;
     for (ship_subsys* ss = sp->subsys_list.next; ss != &sp->subsys_list; ss = ss->next, ++new_position) {
-        for (std::size_t i = 0; i < saved_names.size(); ++i) {
-            if (!subsystem_name_equal(ss->system_info->subobj_name, saved_names[i].c_str())) {
+        for (std::size_t i = 0; i < saved.names.size(); ++i) {
+            if (!subsystem_name_equal(ss->system_info->subobj_name, saved.names[i].c_str())) {
                 continue;
             }
-            ss->current_hits = Kest_running ? 0.0f : saved_pcts[i] * ss->max_hits;
-            for (subsys_reference& ref : references) {
-                if (ref.position != static_cast<int>(i) || ref.old_subsys == ss) {
-                    continue;
-                }
-                if (ref.aip != nullptr && ref.goal < 0) {
-                    ref.aip->targeted_subsys = ss;
-                    ref.aip->targeted_subsys_parent = sp->objnum;
-                } else if (ref.aip != nullptr) {
-                    ref.aip->goals[ref.goal].ai_submode = new_position;
-                } else if (ref.player >= 0) {
-                    sp->last_targeted_subsystem[ref.player] = ss;
-                }
-                ref.old_subsys = ss; // matched
-                ref.position = -2;
-            }
+            ss->current_hits = Kest_running ? 0.0f : saved.pcts[i] * ss->max_hits;
+            move_references(sp, references, static_cast<int>(i), ss, new_position);
             break;
         }
     }
@@ -389,7 +375,12 @@ void change_ship_type(int n, int ship_type, int from_operator)
             ref.aip->goals[ref.goal] = ai_goal();
         }
     }
+}
 
+// Fuel, countermeasures and the current top speed carry over in proportion
+// to the classes.
+void carry_over_class_stores(ship* sp, const ship_info* sip_orig, const ship_info* sip)
+{
     sp->afterburner_fuel = std::max(0.0f, sip->aburn_fuel - (sip_orig->aburn_fuel - sp->afterburner_fuel));
     sp->countermeasures_left =
         std::max(0, sp->countermeasures_left + sip->countermeasure_count - sip_orig->countermeasure_count);
@@ -398,42 +389,35 @@ void change_ship_type(int n, int ship_type, int from_operator)
     } else {
         sp->current_max_speed = sp->current_max_speed / sip_orig->max_forward_speed * sip->max_forward_speed;
     }
+}
 
-    ship_set_default_weapons(sp, sip);
-    ship_set_physics_from_class(objp);
-    ets_init_ship(objp);
+// An operator's change keeps the ship moving as it did.
+void restore_motion(object* objp, const physics_record& ph_inf)
+{
+    physics_record* pi = &objp->phys_info;
+    pi->shockwave_shake_amp = ph_inf.shockwave_shake_amp;
+    pi->ramp_vel = ph_inf.ramp_vel;
+    pi->desired_vel = ph_inf.desired_vel;
+    pi->desired_rotvel = ph_inf.desired_rotvel;
+    pi->forward_thrust = ph_inf.forward_thrust;
+    pi->side_thrust = ph_inf.side_thrust;
+    pi->vert_thrust = ph_inf.vert_thrust;
+    pi->vel = ph_inf.vel;
+    pi->rotvel = ph_inf.rotvel;
+    pi->speed = ph_inf.speed;
+    pi->fspeed = ph_inf.fspeed;
+    pi->spare_speed = ph_inf.spare_speed;
+    pi->spare_vec = ph_inf.spare_vec;
+    pi->last_rotation = ph_inf.last_rotation;
+    pi->shockwave_stamp = ph_inf.shockwave_stamp;
+    pi->reduced_damp_stamp = ph_inf.reduced_damp_stamp;
+    pi->ai_desired_orient = ph_inf.ai_desired_orient;
+}
 
-    if (from_operator) {
-        physics_record* pi = &objp->phys_info;
-        pi->shockwave_shake_amp = ph_inf.shockwave_shake_amp;
-        pi->ramp_vel = ph_inf.ramp_vel;
-        pi->desired_vel = ph_inf.desired_vel;
-        pi->desired_rotvel = ph_inf.desired_rotvel;
-        pi->forward_thrust = ph_inf.forward_thrust;
-        pi->side_thrust = ph_inf.side_thrust;
-        pi->vert_thrust = ph_inf.vert_thrust;
-        pi->vel = ph_inf.vel;
-        pi->rotvel = ph_inf.rotvel;
-        pi->speed = ph_inf.speed;
-        pi->fspeed = ph_inf.fspeed;
-        pi->spare_speed = ph_inf.spare_speed;
-        pi->spare_vec = ph_inf.spare_vec;
-        pi->last_rotation = ph_inf.last_rotation;
-        pi->shockwave_stamp = ph_inf.shockwave_stamp;
-        pi->reduced_damp_stamp = ph_inf.reduced_damp_stamp;
-        pi->ai_desired_orient = ph_inf.ai_desired_orient;
-    }
-
-    if (sp->ai_index >= 0) {
-        Ai_info[sp->ai_index].ai_class = sip->ai_class;
-        sp->weapons.ai_class = sip->ai_class;
-    }
-
-    sp->ab_count = 0;
-    if (sip->flags[Ship::Class_Flags::Afterburner]) {
-        ship_build_afterburner_trails(sp);
-    }
-
+// Flags that follow a class flag: set by the new class's flag, cleared when
+// only the old class had it, kept when neither has it.
+void apply_class_driven_flags(ship* sp, object* objp, const ship_info* sip_orig, const ship_info* sip)
+{
     using SF = Ship::Ship_Flags;
     using SCF = Ship::Class_Flags;
     auto class_driven = [&](SCF class_flag, SF ship_flag) {
@@ -451,6 +435,92 @@ void change_ship_type(int n, int ship_type, int from_operator)
         new_flags.set(Object::Object_Flags::Collides, !sip->flags[SCF::No_collide]);
         obj_set_flags(objp, new_flags);
     }
+}
+
+} // namespace
+
+void change_ship_type(int n, int ship_type, int from_operator)
+{
+    Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
+    ship* sp = &Ships[n];
+    if (sp->ship_info_index == ship_type || ship_type < 0 || ship_type >= ship_info_size() || sp->objnum < 0) {
+        return;
+    }
+    ship_info* sip_orig = &Ship_info[sp->ship_info_index];
+    ship_info* sip = &Ship_info[ship_type];
+    object* objp = &Objects[sp->objnum];
+    const bool in_mission = !Kest_running && (Game_mode & GM_IN_MISSION) != 0;
+
+    const physics_record ph_inf = objp->phys_info;
+    parse_object* p_objp = parse_object_named(sp->ship_name);
+
+    // References to the old subsystems, moved to the new subsystem of the
+    // same name below.
+    std::vector<subsys_reference> references;
+    if (in_mission) {
+        if (sip_orig->model_num != sip->model_num) {
+            sp->num_hits = 0;
+        }
+        references = subsystem_references(n);
+    }
+
+    const int ets_shield = sp->ets_shield_index;
+    const int ets_weapon = sp->ets_weapon_index;
+    const int ets_engine = sp->ets_engine_index;
+
+    float hull_pct = 1.0f;
+    float shield_pct = 1.0f;
+    if (!Kest_running) {
+        class_change_fractions(sp, objp, sip_orig, &hull_pct, &shield_pct);
+    }
+    const saved_subsystems saved = save_old_subsystems(sp, sip_orig, sip, references);
+
+    // The new model; the old instance goes first, so that none is left behind
+    // on the instance and rotation lists.
+    ship_model_change(n, ship_type);
+    sp->ship_info_index = ship_type;
+    if (sp->model_instance_num >= 0) {
+        model_instance_delete(sp->model_instance_num);
+    }
+    sp->model_instance_num = model_instance_create(true, sip->model_num);
+
+    if (sp->warpin_params == sip_orig->warp_in_params) {
+        sp->warpin_params = sip->warp_in_params;
+    }
+    if (sp->warpout_params == sip_orig->warp_out_params) {
+        sp->warpout_params = sip->warp_out_params;
+    }
+
+    apply_class_hull_and_shields(sp, objp, sip, hull_pct, shield_pct);
+    if (!Kest_running && p_objp != nullptr) {
+        apply_class_shield_switch(sp, objp, p_objp, sip_orig, sip);
+    }
+
+    sp->hull_armor_type = sip->hull_armor_type;
+    sp->shield_armor_type = sip->shield_armor_type;
+    sp->collision_damage_type = sip->impact_damage_type;
+    sp->debris_damage_type = sip->debris_damage_type;
+
+    rebuild_class_subsystems(sp, saved, references);
+    carry_over_class_stores(sp, sip_orig, sip);
+
+    ship_set_default_weapons(sp, sip);
+    ship_set_physics_from_class(objp);
+    ets_init_ship(objp);
+    if (from_operator) {
+        restore_motion(objp, ph_inf);
+    }
+
+    if (sp->ai_index >= 0) {
+        Ai_info[sp->ai_index].ai_class = sip->ai_class;
+        sp->weapons.ai_class = sip->ai_class;
+    }
+
+    sp->ab_count = 0;
+    if (sip->flags[Ship::Class_Flags::Afterburner]) {
+        ship_build_afterburner_trails(sp);
+    }
+    apply_class_driven_flags(sp, objp, sip_orig, sip);
 
     ship_weapon_state* swp = &sp->weapons;
     if (swp->num_secondary_banks > 0 && swp->current_secondary_bank < 0) {
@@ -494,5 +564,4 @@ void change_ship_type(int n, int ship_type, int from_operator)
     if (sip->uses_team_colors) {
         sp->team_color = sip->default_team;
     }
-    (void)name;
 }
