@@ -651,13 +651,11 @@ void read_initial_status(parse_object& p)
     }
 }
 
-bool read_parse_object(parse_object& p)
-{
-    p.ship_object = nullptr;
-    p.next = nullptr;
-    p.prev = nullptr;
-    p.flags.reset();
+namespace {
 
+// The name, and the display name that a "#" in it or its own key gives.
+void read_object_name(parse_object& p)
+{
     require_token("$Name:");
     stuff_string(p.name, F_NAME, NAME_LENGTH);
     if (parse_object_by_name(p.name) != nullptr) {
@@ -676,32 +674,30 @@ bool read_parse_object(parse_object& p)
         read_rest_of_line(p.display_name);
         p.flags.set(POF::SF_Display_name_set);
     }
+}
 
+// An unknown class becomes class 0.
+void read_object_class(parse_object& p)
+{
     const int class_count = static_cast<int>(Ship_class_name_table.size());
     read_class_name("$Class:", &p.ship_class, Ship_class_name_table.data(), class_count, "ship class");
-    if (p.ship_class < 0 || p.ship_class >= ship_info_size()) {
-        if (Kest_running) {
-            report_warning(LOCATION,
-                "Ship \"%s\" has an invalid ship type (ships.tbl probably changed).  Making it type 0\n", p.name);
-        } else {
-            log_printf("MISSIONS: Ship \"%s\" has an invalid ship type (ships.tbl probably changed).  Making it type "
-                       "0\n",
-                p.name);
-        }
-        ++Num_unknown_ship_classes;
-        p.ship_class = 0;
+    if (p.ship_class >= 0 && p.ship_class < ship_info_size()) {
+        return;
     }
-    // A mission may be read before any class exists (fuzzing, header tools):
-    // the class values are then the record's defaults.
-    static const ship_info no_class;
-    const ship_info& sip =
-        p.ship_class < static_cast<int>(Ship_info.size()) ? Ship_info[static_cast<std::size_t>(p.ship_class)] : no_class;
+    if (Kest_running) {
+        report_warning(LOCATION,
+            "Ship \"%s\" has an invalid ship type (ships.tbl probably changed).  Making it type 0\n", p.name);
+    } else {
+        log_printf("MISSIONS: Ship \"%s\" has an invalid ship type (ships.tbl probably changed).  Making it type "
+                   "0\n",
+            p.name);
+    }
+    ++Num_unknown_ship_classes;
+    p.ship_class = 0;
+}
 
-    objects_read_alternate_classes(p);
-
-    // Dogfights have no support ships: the entry is read through, then dropped.
-    const bool keep = !(objects_dogfight_game() && sip.flags[Ship::Class_Flags::Support]);
-
+void read_alt_type_and_callsign(parse_object& p)
+{
     p.alt_type = -1;
     if (accept_token("$Alt:")) {
         char name[NAME_LENGTH];
@@ -725,7 +721,10 @@ bool read_parse_object(parse_object& p)
             log_printf("Using callsign: %s\n", name);
         }
     }
+}
 
+void read_object_team(parse_object& p, const ship_info& sip)
+{
     std::vector<const char*> team_names;
     for (int i = 0; i < Num_iffs; ++i) {
         team_names.push_back(Iff_teams[i].iff_name);
@@ -744,17 +743,12 @@ bool read_parse_object(parse_object& p)
             p.team_color_name = sip.default_team.c_str();
         }
     }
+}
 
-    require_token("$Location:");
-    read_vector3(&p.position);
-    require_token("$Orientation:");
-    read_matrix3(&p.orientation);
-
-    if (accept_token("$IFF:")) {
-        char ignored[NAME_LENGTH];
-        stuff_string(ignored, F_NAME, NAME_LENGTH);
-    }
-
+// The behaviour, the AI class (the ship class's unless given) and the goals;
+// a second goals entry replaces the first.
+void read_object_ai(parse_object& p, const ship_info& sip)
+{
     p.ai_behavior = objects_read_name_in_list("$AI Behavior:", Ai_behavior_names, MAX_AI_BEHAVIORS, "AI behavior");
 
     p.ai_goals = -1;
@@ -778,17 +772,11 @@ bool read_parse_object(parse_object& p)
         sexp_free_formula(p.ai_goals);
         p.ai_goals = sexp_read_formula();
     }
+}
 
-    int cargo = 0;
-    read_cargo_name(&cargo);
-    p.cargo_index = static_cast<std::int8_t>(std::max(cargo, 0));
-    if (accept_token("$Cargo 2:")) {
-        char ignored[NAME_LENGTH];
-        stuff_string(ignored, F_NAME, NAME_LENGTH);
-    }
-
-    read_initial_status(p);
-
+// False when the entry holds more status triples than a parse object keeps.
+bool read_status_entries(parse_object& p)
+{
     p.status_count = 0;
     while (require_either_token("$Status Description:", "$Arrival Location:") == 0) {
         if (p.status_count >= MAX_OBJECT_STATUS) {
@@ -801,25 +789,11 @@ bool read_parse_object(parse_object& p)
         p.status_kind[i] = objects_read_name_in_list("$Status:", Status_type_names, MAX_STATUS_NAMES, "Status Type");
         p.status_target[i] = objects_read_name_in_list("$Target:", Status_target_names, MAX_STATUS_NAMES, "Target");
     }
+    return true;
+}
 
-    objects_read_arrival(p);
-    objects_read_departure(p);
-
-    const auto warp_base = [](int index) {
-        return index >= 0 && index < static_cast<int>(Warp_param_table.size()) ? &Warp_param_table[index] : nullptr;
-    };
-    p.warp_in_params = warp_settings_read(warp_base(sip.warp_in_params), WD_WARP_IN, "Ship", p.name);
-    p.warp_out_params = warp_settings_read(warp_base(sip.warp_out_params), WD_WARP_OUT, "Ship", p.name);
-
-    if (accept_token("$Misc Properties:")) {
-        stuff_string(p.misc_properties, F_NAME, NAME_LENGTH);
-    }
-    require_token("$Determination:");
-    int determination = 0;
-    read_int_token(&determination);
-
-    objects_read_flags(p);
-
+void read_object_priorities(parse_object& p)
+{
     p.respawn_priority = 0;
     if (accept_token("+Respawn Priority:")) {
         read_int_token(&p.respawn_priority);
@@ -832,9 +806,12 @@ bool read_parse_object(parse_object& p)
         ++Player_starts;
         p.flags.set(POF::SF_Cargo_known);
     }
+}
 
-    objects_read_special_explosion(p);
-
+// The special hull and shield values, directly or from variables, and the
+// maximum hull and shields they give.
+void read_special_hitpoints(parse_object& p, const ship_info& sip)
+{
     p.special_hitpoints = 0;
     p.special_shield = -1;
     if (accept_token("+Special Hitpoints:")) {
@@ -865,7 +842,10 @@ bool read_parse_object(parse_object& p)
         p.ship_max_hull_strength = 100.0f;
     }
     p.shield_recharge_rate = sip.max_shield_recharge;
+}
 
+void read_kamikaze_and_hotkey(parse_object& p)
+{
     p.kamikaze_damage = 0;
     if (accept_token("+Kamikaze Damage:")) {
         read_int_token(&p.kamikaze_damage);
@@ -878,23 +858,31 @@ bool read_parse_object(parse_object& p)
             p.hotkey = -1;
         }
     }
+}
 
-    objects_read_docks(p);
-
+// A ship destroyed before the mission arrives at once, to be destroyed.
+void read_destroy_at(parse_object& p)
+{
     p.destroy_before_mission_time = -1;
-    if (accept_token("+Destroy At:")) {
-        int seconds = -1;
-        read_int_token(&seconds);
-        if (seconds < 0) {
-            report_warning(LOCATION, "Ship %s is destroyed at %d seconds before the mission; ignored.", p.name, seconds);
-        } else {
-            p.destroy_before_mission_time = seconds;
-            sexp_free_formula(p.arrival_cue);
-            p.arrival_cue = Locked_sexp_true;
-            p.arrival_delay = 1;
-        }
+    if (!accept_token("+Destroy At:")) {
+        return;
     }
+    int seconds = -1;
+    read_int_token(&seconds);
+    if (seconds < 0) {
+        report_warning(LOCATION, "Ship %s is destroyed at %d seconds before the mission; ignored.", p.name, seconds);
+        return;
+    }
+    p.destroy_before_mission_time = seconds;
+    sexp_free_formula(p.arrival_cue);
+    p.arrival_cue = Locked_sexp_true;
+    p.arrival_delay = 1;
+}
 
+// Orders, group, score (the class's when the table score is asked for),
+// assist share and persona.
+void read_orders_and_score(parse_object& p, const ship_info& sip)
+{
     p.orders_accepted = 0;
     if (accept_token("+Orders Accepted:")) {
         read_int_token(&p.orders_accepted);
@@ -925,9 +913,11 @@ bool read_parse_object(parse_object& p)
     if (accept_token("+Persona Index:")) {
         read_int_token(&p.persona_index);
     }
+}
 
-    objects_read_texture_replacements(p, sip);
-
+// What the mission sets up later, when the ship is created.
+void reset_object_runtime_fields(parse_object& p, bool keep)
+{
     p.wingnum = -1;
     p.pos_in_wing = -1;
     for (auto& row : p.iff_color_override) {
@@ -937,6 +927,84 @@ bool read_parse_object(parse_object& p)
     p.wingman_gauge_column = -1;
     p.wingman_gauge_row = -1;
     p.respawns_used = 0;
+}
+
+} // namespace
+
+bool read_parse_object(parse_object& p)
+{
+    p.ship_object = nullptr;
+    p.next = nullptr;
+    p.prev = nullptr;
+    p.flags.reset();
+
+    read_object_name(p);
+    read_object_class(p);
+    // A mission may be read before any class exists (fuzzing, header tools):
+    // the class values are then the record's defaults.
+    static const ship_info no_class;
+    const ship_info& sip =
+        p.ship_class < static_cast<int>(Ship_info.size()) ? Ship_info[static_cast<std::size_t>(p.ship_class)] : no_class;
+
+    objects_read_alternate_classes(p);
+
+    // Dogfights have no support ships: the entry is read through, then dropped.
+    const bool keep = !(objects_dogfight_game() && sip.flags[Ship::Class_Flags::Support]);
+
+    read_alt_type_and_callsign(p);
+    read_object_team(p, sip);
+
+    require_token("$Location:");
+    read_vector3(&p.position);
+    require_token("$Orientation:");
+    read_matrix3(&p.orientation);
+
+    if (accept_token("$IFF:")) {
+        char ignored[NAME_LENGTH];
+        stuff_string(ignored, F_NAME, NAME_LENGTH);
+    }
+
+    read_object_ai(p, sip);
+
+    int cargo = 0;
+    read_cargo_name(&cargo);
+    p.cargo_index = static_cast<std::int8_t>(std::max(cargo, 0));
+    if (accept_token("$Cargo 2:")) {
+        char ignored[NAME_LENGTH];
+        stuff_string(ignored, F_NAME, NAME_LENGTH);
+    }
+
+    read_initial_status(p);
+    if (!read_status_entries(p)) {
+        return false;
+    }
+    objects_read_arrival(p);
+    objects_read_departure(p);
+
+    const auto warp_base = [](int index) {
+        return index >= 0 && index < static_cast<int>(Warp_param_table.size()) ? &Warp_param_table[index] : nullptr;
+    };
+    p.warp_in_params = warp_settings_read(warp_base(sip.warp_in_params), WD_WARP_IN, "Ship", p.name);
+    p.warp_out_params = warp_settings_read(warp_base(sip.warp_out_params), WD_WARP_OUT, "Ship", p.name);
+
+    if (accept_token("$Misc Properties:")) {
+        stuff_string(p.misc_properties, F_NAME, NAME_LENGTH);
+    }
+    require_token("$Determination:");
+    int determination = 0;
+    read_int_token(&determination);
+
+    objects_read_flags(p);
+    read_object_priorities(p);
+    objects_read_special_explosion(p);
+    read_special_hitpoints(p, sip);
+    read_kamikaze_and_hotkey(p);
+    objects_read_docks(p);
+    read_destroy_at(p);
+    read_orders_and_score(p, sip);
+    objects_read_texture_replacements(p, sip);
+
+    reset_object_runtime_fields(p, keep);
     return keep;
 }
 
