@@ -114,6 +114,8 @@ weapon_info::weapon_info()
     reset();
 }
 
+// One default per field, in the record's order: a flat list kept whole, so
+// that a new field gets its default beside its neighbours.
 void weapon_info::reset()
 {
     std::memset(name, 0, sizeof(name));
