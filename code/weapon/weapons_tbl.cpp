@@ -209,9 +209,8 @@ void weapon_parse_lifetime(weapon_info& wi)
     }
 }
 
-// Names, texts, models, the laser look, motion, damage, arming, flak,
-// shockwaves and lifetime.
-void weapon_parse_head(weapon_entry& entry, const char* filename)
+// The display name, the subtype, and the texts and model of the tech room.
+void weapon_parse_names_and_texts(weapon_entry& entry)
 {
     weapon_info& wi = entry.wi();
 
@@ -261,6 +260,12 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
             read_float_token(&wi.closeup_zoom);
         }
     }
+}
+
+// The selection effect, the HUD image and the models with their levels of detail.
+void weapon_parse_models(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     wi.selection_effect = Default_weapon_select_effect;
     if (accept_token("$Selection Effect:")) {
@@ -301,6 +306,12 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
     if (accept_token("$Submodel Rotation Acceleration:")) {
         read_float_token(&wi.weapon_submodel_rotate_accel);
     }
+}
+
+// The look of a laser: bitmaps, colours and size; the collision radius.
+void weapon_parse_laser_look(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     if (accept_token("@Laser Bitmap:")) {
         char bitmap[NAME_LENGTH];
@@ -347,6 +358,12 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
     if (accept_token("$Collision Radius Override:")) {
         read_float_token(&wi.collision_radius_override);
     }
+}
+
+// Mass, speed and rate of fire.
+void weapon_parse_motion(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     if (accept_token("$Mass:")) {
         read_float_token(&wi.mass);
@@ -373,6 +390,12 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
             parse_log_printf("Weapon fire min delay -- %7.3f\n", static_cast<double>(wi.min_delay));
         }
     }
+}
+
+// Damage, its attenuation over time and by angle, and its type.
+void weapon_parse_damage(weapon_entry& entry, const char* filename)
+{
+    weapon_info& wi = entry.wi();
 
     if (accept_token("$Damage:")) {
         read_float_token(&wi.damage);
@@ -404,6 +427,12 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
         weapon_read_name(type);
         wi.damage_type_idx = wi.damage_type_idx_sav = damage_type_add(type);
     }
+}
+
+// Arming, detonation and the accuracy of flak.
+void weapon_parse_arming_and_flak(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     if (accept_token("$Arm time:")) {
         float seconds = 0.0f;
@@ -433,6 +462,20 @@ void weapon_parse_head(weapon_entry& entry, const char* filename)
     if (accept_token("$Untargeted Flak Range Penalty:")) {
         read_float_token(&wi.untargeted_flak_range_penalty);
     }
+}
+
+// Names, texts, models, the laser look, motion, damage, arming, flak,
+// shockwaves and lifetime.
+void weapon_parse_head(weapon_entry& entry, const char* filename)
+{
+    weapon_info& wi = entry.wi();
+
+    weapon_parse_names_and_texts(entry);
+    weapon_parse_models(entry);
+    weapon_parse_laser_look(entry);
+    weapon_parse_motion(entry);
+    weapon_parse_damage(entry, filename);
+    weapon_parse_arming_and_flak(entry);
 
     weapon_parse_shockwave(wi.shockwave, "$");
     if (entry.first_time) {
