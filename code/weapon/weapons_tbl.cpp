@@ -822,9 +822,9 @@ void weapon_flag_checks(weapon_entry& entry)
     }
 }
 
-// Swarm, free flight, sounds, rearming, ranges, flags, trail and the
-// selection-screen files.
-void weapon_parse_flight_and_flags(weapon_entry& entry)
+// Swarm volleys, acceleration, inherited speed and free flight; a homing
+// weapon read for the first time gets the free-flight defaults.
+void weapon_parse_flight(weapon_entry& entry)
 {
     weapon_info& wi = entry.wi();
 
@@ -872,6 +872,12 @@ void weapon_parse_flight_and_flags(weapon_entry& entry)
     } else if (entry.first_time && entry.homing_given) {
         wi.free_flight_speed_factor = 0.25f;
     }
+}
+
+// The launch, impact, fly-by, tracking and in-flight sounds.
+void weapon_parse_sounds(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     gamesnd_parse_sound_reference("$PreLaunchSnd:", &wi.pre_launch_snd);
     if (accept_token("+PreLaunchSnd Min Interval:")) {
@@ -898,11 +904,12 @@ void weapon_parse_flight_and_flags(weapon_entry& entry)
             wi.ambient_snd_type = AMBIENT_SND_ALWAYS;
         }
     }
+}
 
-    if (accept_token("$Model:")) {
-        weapon_read_name(wi.pof_name);
-        wi.render_type = WRT_POF;
-    }
+// Rearming rate and amount, and the weapon's range.
+void weapon_parse_rearm_and_range(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
 
     if (accept_token("$Rearm Rate:")) {
         float rate = 0.0f;
@@ -947,12 +954,12 @@ void weapon_parse_flight_and_flags(weapon_entry& entry)
             wi.weapon_min_range = 0.0f;
         }
     }
+}
 
-    if (accept_token("$Flags:")) {
-        weapon_flags_parse(entry);
-    }
-    weapon_flag_checks(entry);
-
+// The trail: widths, alphas, life, spread and bitmap.
+void weapon_parse_trail(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
     if (accept_token("$Trail:")) {
         wi.wi_flags.set(WIF::Trail);
         ::trail_info& trail = wi.trail_info;
@@ -986,6 +993,30 @@ void weapon_parse_flight_and_flags(weapon_entry& entry)
             read_int_token(&trail.n_fade_out_sections);
         }
     }
+}
+
+// Swarm, free flight, sounds, rearming, ranges, flags, trail and the
+// selection-screen files.
+void weapon_parse_flight_and_flags(weapon_entry& entry)
+{
+    weapon_info& wi = entry.wi();
+
+    weapon_parse_flight(entry);
+    weapon_parse_sounds(entry);
+
+    if (accept_token("$Model:")) {
+        weapon_read_name(wi.pof_name);
+        wi.render_type = WRT_POF;
+    }
+
+    weapon_parse_rearm_and_range(entry);
+
+    if (accept_token("$Flags:")) {
+        weapon_flags_parse(entry);
+    }
+    weapon_flag_checks(entry);
+
+    weapon_parse_trail(entry);
 
     if (accept_token("$Icon:")) {
         weapon_read_name(wi.icon_filename);
