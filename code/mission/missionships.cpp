@@ -177,32 +177,12 @@ void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
     w.current_count++;
 }
 
-int create_ship_from_parse_object(parse_object& p)
+namespace {
+
+// The values the ship takes over as they stand: team, names, special
+// explosion and hitpoints, maximum hull and shields.
+void copy_parse_values_to_ship(const parse_object& p, ship* shipp)
 {
-    // The reader keeps class 0 for an unknown class even when the tables hold none.
-    if (p.ship_class < 0 || p.ship_class >= ship_info_size()) {
-        report_warning(LOCATION, "Ship \"%s\" has no ship class that exists; no ship is created.", p.name);
-        p.ship_object = nullptr;
-        return -1;
-    }
-    const int shipnum = ship_create(&p.orientation, &p.position, p.ship_class, p.name);
-    if (shipnum < 0) {
-        p.ship_object = nullptr;
-        return -1;
-    }
-    ship* shipp = &Ships[shipnum];
-    const int objnum = shipp->objnum;
-    object* objp = &Objects[objnum];
-    p.ship_object = objp;
-
-    // A docked wing member rides in with its group's leader and joins its wing.
-    const bool docked_wing_member =
-        !Kest_running && p.initial_docks != nullptr && !p.flags[Mission::Parse_Object_Flags::SF_Dock_leader] &&
-        p.wingnum >= 0;
-    if (docked_wing_member)
-        add_docked_ship_to_wing(p, p.wingnum, shipnum);
-    const ship_info& sip = Ship_info[shipp->ship_info_index];
-
     shipp->group = p.group;
     shipp->team = p.team;
     static_assert(sizeof(shipp->ship_iff_color) == sizeof(p.iff_color_override), "team colour tables");
@@ -223,20 +203,25 @@ int create_ship_from_parse_object(parse_object& p)
     shipp->ship_max_shield_strength = p.max_shield_strength;
     shipp->ship_max_hull_strength = p.ship_max_hull_strength;
     shipp->max_shield_recharge = p.shield_recharge_rate;
+}
 
-    // Special hitpoints scale the subsystems with the hull.
-    if (p.special_hitpoints > 0 && sip.max_hull_strength > 0.0f) {
-        const float scale = shipp->ship_max_hull_strength / sip.max_hull_strength;
-        for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
-            ss->max_hits *= scale;
-            ss->current_hits = Kest_running ? 0.0f : ss->max_hits;
-        }
-        ship_recompute_subsystem_totals(shipp);
+// Special hitpoints scale the subsystems with the hull.
+void scale_subsystems_to_special_hitpoints(const parse_object& p, ship* shipp, const ship_info& sip)
+{
+    if (p.special_hitpoints <= 0 || !(sip.max_hull_strength > 0.0f))
+        return;
+    const float scale = shipp->ship_max_hull_strength / sip.max_hull_strength;
+    for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
+        ss->max_hits *= scale;
+        ss->current_hits = Kest_running ? 0.0f : ss->max_hits;
     }
+    ship_recompute_subsystem_totals(shipp);
+}
 
-    objp->hull_strength = shipp->ship_max_hull_strength;
-    shipp->respawn_priority = p.respawn_priority;
-
+// Alternate names, AI class and behaviour, cargo, arrival and departure,
+// wing, hotkey, score and persona.
+void copy_ai_and_arrival_values(const parse_object& p, ship* shipp)
+{
     shipp->alt_class_name_index = p.alt_type;
     shipp->callsign_index = p.callsign;
     if (shipp->ai_index >= 0) {
@@ -264,7 +249,12 @@ int create_ship_from_parse_object(parse_object& p)
     shipp->score = p.score;
     shipp->assist_score_share = p.assist_score_percentage;
     shipp->persona_index = p.persona_index;
+}
 
+// Team colour and warp settings; the editor keeps what it writes back, the
+// game makes the warp effects.
+void copy_class_extras(const parse_object& p, ship* shipp, object* objp, const ship_info& sip)
+{
     if (sip.uses_team_colors && !p.team_color_name.empty())
         shipp->team_color = p.team_color_name;
     if (p.warp_in_params >= 0)
@@ -282,7 +272,12 @@ int create_ship_from_parse_object(parse_object& p)
     } else {
         ship_create_warp_effects(objp);
     }
+}
 
+// The parse flags as ship, object and AI flags, with the shield rule, the
+// player start and the ship's own orders.
+void apply_parse_object_flags(const parse_object& p, ship* shipp, object* objp, const ship_info& sip)
+{
     using POF = Mission::Parse_Object_Flags;
     using OF = Object::Object_Flags;
     apply_parse_flags_to_ship(objp, p.flags);
@@ -324,48 +319,52 @@ int create_ship_from_parse_object(parse_object& p)
         shipp->flags.set(Ship::Ship_Flags::Dock_leader);
     if (p.flags[POF::SF_Display_name_set])
         shipp->flags.set(Ship::Ship_Flags::Display_name_set);
+}
 
-    if (p.wingnum >= 0 && p.wingnum < MAX_WINGS) {
-        const int wflags = Wings[p.wingnum].flags;
-        if (wflags & WF_NO_ARRIVAL_WARP)
-            shipp->flags.set(Ship::Ship_Flags::No_arrival_warp);
-        if (wflags & WF_NO_DEPARTURE_WARP)
-            shipp->flags.set(Ship::Ship_Flags::No_departure_warp);
-        if (wflags & WF_NAV_CARRY)
-            shipp->flags.set(Ship::Ship_Flags::Nav_carry_status);
-    }
+void apply_wing_flags(const parse_object& p, ship* shipp)
+{
+    if (p.wingnum < 0 || p.wingnum >= MAX_WINGS)
+        return;
+    const int wflags = Wings[p.wingnum].flags;
+    if (wflags & WF_NO_ARRIVAL_WARP)
+        shipp->flags.set(Ship::Ship_Flags::No_arrival_warp);
+    if (wflags & WF_NO_DEPARTURE_WARP)
+        shipp->flags.set(Ship::Ship_Flags::No_departure_warp);
+    if (wflags & WF_NAV_CARRY)
+        shipp->flags.set(Ship::Ship_Flags::Nav_carry_status);
+}
 
-    shipp->wingman_status_wing = p.wingman_gauge_column;
-    shipp->wingman_status_position = p.wingman_gauge_row;
-
-    ship_apply_subsys_status(p, shipp);
-
+// Initial hull, shields and speed: the editor keeps the file's percentages,
+// the game turns them into values.
+void apply_initial_status(const parse_object& p, ship* shipp, object* objp, const ship_info& sip)
+{
     if (Kest_running) {
         // The editor edits the percentages the file gives.
         objp->phys_info.speed = static_cast<float>(p.initial_velocity);
         objp->hull_strength = static_cast<float>(p.initial_hull);
         if (!objp->shield_quadrant.empty())
             objp->shield_quadrant[0] = static_cast<float>(p.initial_shields);
-    } else {
-        objp->hull_strength = p.initial_hull * shipp->ship_max_hull_strength / 100.0f;
-        const std::size_t quadrants = objp->shield_quadrant.size();
-        for (float& q : objp->shield_quadrant)
-            q = p.initial_shields * shipp->max_shield_recharge *
-                (shipp->ship_max_shield_strength / static_cast<float>(quadrants)) / 100.0f;
-
-        if (!(Game_mode & GM_IN_MISSION)) {
-            const float speed = p.initial_velocity * sip.max_forward_speed / 100.0f;
-            objp->phys_info.speed = speed;
-            objp->phys_info.fspeed = speed;
-            vm_vec_copy_scale(&objp->phys_info.desired_vel, &objp->orient.fvec, speed);
-            objp->phys_info.vel = objp->phys_info.desired_vel;
-        }
+        return;
     }
+    objp->hull_strength = p.initial_hull * shipp->ship_max_hull_strength / 100.0f;
+    const std::size_t quadrants = objp->shield_quadrant.size();
+    for (float& q : objp->shield_quadrant)
+        q = p.initial_shields * shipp->max_shield_recharge *
+            (shipp->ship_max_shield_strength / static_cast<float>(quadrants)) / 100.0f;
 
-    ship_recompute_subsystem_totals(shipp);
+    if (!(Game_mode & GM_IN_MISSION)) {
+        const float speed = p.initial_velocity * sip.max_forward_speed / 100.0f;
+        objp->phys_info.speed = speed;
+        objp->phys_info.fspeed = speed;
+        vm_vec_copy_scale(&objp->phys_info.desired_vel, &objp->orient.fvec, speed);
+        objp->phys_info.vel = objp->phys_info.desired_vel;
+    }
+}
 
-    // A ship that starts damaged sparks: one spark per 5 % of hull missing,
-    // at points of its hull.
+// A ship that starts damaged sparks: one spark per 5 % of hull missing, at
+// points of its hull.
+void add_initial_damage_sparks(const parse_object& p, object* objp, const ship_info& sip)
+{
     const int sparks = std::min((100 - p.initial_hull) / 5, get_max_sparks(objp));
     const polygon_model* pm = model_get_by_id(sip.model_num);
     for (int i = 0; i < sparks && pm != nullptr; ++i) {
@@ -376,40 +375,94 @@ int create_ship_from_parse_object(parse_object& p)
         vm_vec_avg(&spark_pos, &v1, &v2);
         ship_add_local_spark(objp, &spark_pos);
     }
+}
 
-    // The mission's orders for the ship. A wing's own orders are the wing's;
-    // a lone ship's formula has served once it is made.
-    if (p.ai_goals >= 0 && p.ai_goals < Num_sexp_nodes && shipp->ai_index >= 0) {
-        ai_info* aip = &Ai_info[shipp->ai_index];
-        for (int node = Sexp_nodes[p.ai_goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
-            if (Sexp_nodes[node].first >= 0) {
-                ai_goal_add_for_ship(Sexp_nodes[node].first, AIG_TYPE_SEXP_SHIP, aip);
-            }
-        }
-        if (p.wingnum < 0) {
-            sexp_free_formula(p.ai_goals);
-            p.ai_goals = -1;
+// The mission's orders for the ship. A wing's own orders are the wing's; a
+// lone ship's formula has served once it is made.
+void add_mission_goals(parse_object& p, const ship* shipp)
+{
+    if (p.ai_goals < 0 || p.ai_goals >= Num_sexp_nodes || shipp->ai_index < 0)
+        return;
+    ai_info* aip = &Ai_info[shipp->ai_index];
+    for (int node = Sexp_nodes[p.ai_goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
+        if (Sexp_nodes[node].first >= 0) {
+            ai_goal_add_for_ship(Sexp_nodes[node].first, AIG_TYPE_SEXP_SHIP, aip);
         }
     }
-
-    // An arrival during a running mission is logged, placed and announced.
-    if ((Game_mode & GM_IN_MISSION) && !Kest_running) {
-        mission_log_append_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr, -1);
-        int anchor_objnum = -1;
-        if (p.wingnum < 0) {
-            const int location = MULTIPLAYER_CLIENT ? ARRIVE_AT_LOCATION : p.arrival_location;
-            anchor_objnum = mission_set_arrival_location(p.arrival_anchor, location, p.arrival_distance, objnum,
-                p.arrival_paths);
-        }
-        if (shipp->hotkey >= 0)
-            hotkeys_add_mission_object(objnum, shipp->hotkey);
-        if (p.wingnum >= 0 && p.wingnum < MAX_WINGS && Wings[p.wingnum].hotkey >= 0)
-            hotkeys_add_mission_object(objnum, Wings[p.wingnum].hotkey);
-        if (shipp->flags[Ship::Ship_Flags::Escort])
-            hud_escort_add_or_flash(objnum, true);
-        if (p.wingnum < 0 || docked_wing_member)
-            The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
-        (void)anchor_objnum;
+    if (p.wingnum < 0) {
+        sexp_free_formula(p.ai_goals);
+        p.ai_goals = -1;
     }
+}
+
+// An arrival during a running mission is logged, placed and announced.
+void announce_arrival(const parse_object& p, ship* shipp, object* objp, bool docked_wing_member)
+{
+    const int objnum = OBJ_INDEX(objp);
+    mission_log_append_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr, -1);
+    int anchor_objnum = -1;
+    if (p.wingnum < 0) {
+        const int location = MULTIPLAYER_CLIENT ? ARRIVE_AT_LOCATION : p.arrival_location;
+        anchor_objnum =
+            mission_set_arrival_location(p.arrival_anchor, location, p.arrival_distance, objnum, p.arrival_paths);
+    }
+    if (shipp->hotkey >= 0)
+        hotkeys_add_mission_object(objnum, shipp->hotkey);
+    if (p.wingnum >= 0 && p.wingnum < MAX_WINGS && Wings[p.wingnum].hotkey >= 0)
+        hotkeys_add_mission_object(objnum, Wings[p.wingnum].hotkey);
+    if (shipp->flags[Ship::Ship_Flags::Escort])
+        hud_escort_add_or_flash(objnum, true);
+    if (p.wingnum < 0 || docked_wing_member)
+        The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+    (void)anchor_objnum;
+}
+
+} // namespace
+
+int create_ship_from_parse_object(parse_object& p)
+{
+    // The reader keeps class 0 for an unknown class even when the tables hold none.
+    if (p.ship_class < 0 || p.ship_class >= ship_info_size()) {
+        report_warning(LOCATION, "Ship \"%s\" has no ship class that exists; no ship is created.", p.name);
+        p.ship_object = nullptr;
+        return -1;
+    }
+    const int shipnum = ship_create(&p.orientation, &p.position, p.ship_class, p.name);
+    if (shipnum < 0) {
+        p.ship_object = nullptr;
+        return -1;
+    }
+    ship* shipp = &Ships[shipnum];
+    const int objnum = shipp->objnum;
+    object* objp = &Objects[objnum];
+    p.ship_object = objp;
+
+    // A docked wing member rides in with its group's leader and joins its wing.
+    const bool docked_wing_member =
+        !Kest_running && p.initial_docks != nullptr && !p.flags[Mission::Parse_Object_Flags::SF_Dock_leader] &&
+        p.wingnum >= 0;
+    if (docked_wing_member)
+        add_docked_ship_to_wing(p, p.wingnum, shipnum);
+    const ship_info& sip = Ship_info[shipp->ship_info_index];
+
+    copy_parse_values_to_ship(p, shipp);
+    scale_subsystems_to_special_hitpoints(p, shipp, sip);
+    objp->hull_strength = shipp->ship_max_hull_strength;
+    shipp->respawn_priority = p.respawn_priority;
+    copy_ai_and_arrival_values(p, shipp);
+    copy_class_extras(p, shipp, objp, sip);
+    apply_parse_object_flags(p, shipp, objp, sip);
+    apply_wing_flags(p, shipp);
+    shipp->wingman_status_wing = p.wingman_gauge_column;
+    shipp->wingman_status_position = p.wingman_gauge_row;
+
+    ship_apply_subsys_status(p, shipp);
+    apply_initial_status(p, shipp, objp, sip);
+    ship_recompute_subsystem_totals(shipp);
+    add_initial_damage_sparks(p, objp, sip);
+    add_mission_goals(p, shipp);
+
+    if ((Game_mode & GM_IN_MISSION) && !Kest_running)
+        announce_arrival(p, shipp, objp, docked_wing_member);
     return objnum;
 }
