@@ -133,91 +133,107 @@ void ship_spawn_hit_debris(object* ship_objp, const vec3d* hitpos)
     }
 }
 
-float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, int submodel_num,
-    float damage, bool* apply_hull_armor)
+namespace {
+
+// One hit spread over the subsystems: where it is centred, the pools it
+// deals from and the weapon class whose factors apply.
+struct subsystem_hit {
+    object* ship_objp = nullptr;
+    ship* shipp = nullptr;
+    const ship_info* sip = nullptr;
+    object* other_obj = nullptr;
+    const vec3d* hitpos = nullptr;
+    bool shockwave = false;
+    vec3d center = vmd_zero_vector;
+    float pool = 0.0f;      // for ordinary subsystems
+    float hull_pool = 0.0f; // for subsystems damaged as hull
+    const weapon_info* wip = nullptr;
+    int damage_type = -1;
+    float hull_share = 0.0f;
+};
+
+// The hit centre and the pools, scaled by the weapon's factors. False when
+// no subsystem takes part: the hull keeps its share unchanged.
+bool subsystem_hit_pools(subsystem_hit* hit, float damage)
 {
-    Assertion(ship_objp != nullptr, "ship_objp");
-    Assertion(hitpos != nullptr, "hitpos");
-    if (apply_hull_armor != nullptr) {
-        *apply_hull_armor = true;
-    }
-    if (ship_objp == nullptr || hitpos == nullptr || ship_objp->type != OBJ_SHIP) {
-        return std::max(0.0f, damage);
-    }
-    ship* shipp = &Ships[ship_objp->instance];
-    const ship_info* sip = ship_class_of(shipp);
-
-    float hull_share = damage;
-    if ((The_mission.game_type & MISSION_TYPE_TRAINING) && ship_objp == Player_obj) {
-        return hull_share;
-    }
-
-    const bool shockwave_hit = is_shockwave(other_obj);
-    vec3d center = *hitpos;
-    float pool = damage;
-    float hull_pool = damage;
+    object* other_obj = hit->other_obj;
+    hit->shockwave = is_shockwave(other_obj);
+    hit->center = *hit->hitpos;
+    hit->pool = damage;
+    hit->hull_pool = damage;
     float base = damage;
-    if (shockwave_hit) {
-        if (sip != nullptr && ship_class_is_small(sip) &&
+    if (hit->shockwave) {
+        if (hit->sip != nullptr && ship_class_is_small(hit->sip) &&
             !ai_profile_current()->flags[AI::Profile_Flags::Shockwaves_damage_small_ship_subsystems]) {
-            return hull_share;
+            return false;
         }
-        center = other_obj->pos;
-        pool = hull_pool = base = 0.25f * shockwave_get_damage(other_obj->instance);
+        hit->center = other_obj->pos;
+        hit->pool = hit->hull_pool = base = 0.25f * shockwave_get_damage(other_obj->instance);
     }
 
     // The weapon's factors for subsystems and for what counts as hull.
-    const weapon_info* wip = nullptr;
     if (other_obj != nullptr) {
         const int weapon_class = damaging_weapon_class(other_obj);
         if (weapon_class >= 0 && weapon_class < weapon_info_size()) {
-            wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+            hit->wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
         }
     }
+    const weapon_info* wip = hit->wip;
     if (wip != nullptr && (other_obj->type == OBJ_WEAPON || (other_obj->type == OBJ_BEAM && Beams_use_damage_factors))) {
         if (wip->wi_flags[Weapon::Info_Flags::Training]) {
-            return hull_share;
+            return false;
         }
-        pool = wip->subsystem_factor * pool;
-        hull_pool = wip->armor_factor * base;
+        hit->pool = wip->subsystem_factor * hit->pool;
+        hit->hull_pool = wip->armor_factor * base;
     }
+    return true;
+}
 
-    const float hit_dist = vm_vec_dist(hitpos, &ship_objp->pos);
-    if (hit_dist > ship_objp->radius * 2.0f) {
+// A far-off hit position is logged; debris flies unless the hit subsystem
+// throws none or a blast does the damage.
+void subsystem_hit_debris(const subsystem_hit& hit, int submodel_num)
+{
+    const float hit_dist = vm_vec_dist(hit.hitpos, &hit.ship_objp->pos);
+    if (hit_dist > hit.ship_objp->radius * 2.0f) {
         log_printf("BOGUS HITPOS PASSED TO DO_SUBOBJ_HIT_STUFF (%.1f > %.1f)!\nInvestigate ship %s (%s), a hit was "
                    "registered on this ship outside this ship's radius.\n",
-            hit_dist, ship_objp->radius * 2.0f, shipp->ship_name, sip != nullptr ? sip->name : "");
+            hit_dist, hit.ship_objp->radius * 2.0f, hit.shipp->ship_name, hit.sip != nullptr ? hit.sip->name : "");
     }
 
     if (!Blast_damage_in_progress) {
-        const ship_subsys* impacted = ship_subsystem_by_submodel(shipp, submodel_num);
+        const ship_subsys* impacted = ship_subsystem_by_submodel(hit.shipp, submodel_num);
         if (impacted == nullptr || !impacted->system_info->flags[Model::Subsystem_Flags::No_impact_debris]) {
-            ship_spawn_hit_debris(ship_objp, hitpos);
+            ship_spawn_hit_debris(hit.ship_objp, hit.hitpos);
         }
     }
+}
 
-    // Negative damage destroys the player's targeted subsystem of that type.
-    if (damage < 0.0f) {
-        Assertion(Player_ai != nullptr && Player_ai->targeted_subsys != nullptr, "Player_ai->targeted_subsys");
-        if (Player_ai == nullptr || Player_ai->targeted_subsys == nullptr) {
-            return 0.0f;
-        }
-        ship_subsys* ss = Player_ai->targeted_subsys;
-        if (ss->parent_objnum == OBJ_INDEX(ship_objp) && ss->current_hits > 0.0f) {
-            Assertion(ss->system_info->type == static_cast<int>(-damage), "mss->type == (int) -damage");
-            aggregate_add(shipp, ss, -ss->current_hits);
-            ss->current_hits = 0.0f;
-            ship_subsystem_destroyed(shipp, ss, hitpos, false);
-        }
-        return 0.0f;
+// Negative damage destroys the player's targeted subsystem of that type.
+void destroy_targeted_subsystem(const subsystem_hit& hit, float damage)
+{
+    Assertion(Player_ai != nullptr && Player_ai->targeted_subsys != nullptr, "Player_ai->targeted_subsys");
+    if (Player_ai == nullptr || Player_ai->targeted_subsys == nullptr) {
+        return;
     }
+    ship_subsys* ss = Player_ai->targeted_subsys;
+    if (ss->parent_objnum == OBJ_INDEX(hit.ship_objp) && ss->current_hits > 0.0f) {
+        Assertion(ss->system_info->type == static_cast<int>(-damage), "mss->type == (int) -damage");
+        aggregate_add(hit.shipp, ss, -ss->current_hits);
+        ss->current_hits = 0.0f;
+        ship_subsystem_destroyed(hit.shipp, ss, hit.hitpos, false);
+    }
+}
 
-    // The subsystems within reach, in list order.
+// The subsystems within reach, in list order, and the index of the one on
+// the hit submodel when it goes first (else -1). Returns their count.
+int gather_subsystem_candidates(const subsystem_hit& hit, int submodel_num, subsys_candidate* candidates,
+    int* impacted_index)
+{
+    ship* shipp = hit.shipp;
     const polygon_model_instance* pmi = model_instance_get(shipp->model_instance_num);
     const polygon_model* pm = pmi != nullptr ? model_get_by_id(pmi->model_num) : nullptr;
-    subsys_candidate candidates[MAX_SUBSYS_LIST];
     int count = 0;
-    int impacted_index = -1;
+    *impacted_index = -1;
     for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list && count < MAX_SUBSYS_LIST;
          ss = ss->next) {
         if (ss->current_hits <= 0.0f) {
@@ -232,134 +248,187 @@ float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, con
         float dist;
         float range;
         if (Fixed_turret_collisions && submodel_num != -1 && submodel_num == def->turret_gun_submodel &&
-            pm != nullptr && sip != nullptr) {
+            pm != nullptr && hit.sip != nullptr) {
             vec3d gun_pos;
-            model_submodel_world_position(&gun_pos, pm, pmi, submodel_num, &ship_objp->orient, &ship_objp->pos);
-            dist = vm_vec_dist(&center, &gun_pos);
-            range = 2.0f * model_get_submodel_radius(sip->model_num, submodel_num);
+            model_submodel_world_position(
+                &gun_pos, pm, pmi, submodel_num, &hit.ship_objp->orient, &hit.ship_objp->pos);
+            dist = vm_vec_dist(&hit.center, &gun_pos);
+            range = 2.0f * model_get_submodel_radius(hit.sip->model_num, submodel_num);
         } else {
             vec3d pos;
-            subsystem_world_position(&pos, ship_objp, ss);
-            dist = vm_vec_dist(&center, &pos);
-            range = subsystem_damage_range(other_obj, ss);
+            subsystem_world_position(&pos, hit.ship_objp, ss);
+            dist = vm_vec_dist(&hit.center, &pos);
+            range = subsystem_damage_range(hit.other_obj, ss);
         }
         if (dist >= range) {
             continue;
         }
         if (Damage_impacted_subsystem_first && on_submodel) {
-            impacted_index = count;
+            *impacted_index = count;
         }
         candidates[count++] = {dist, range, ss};
     }
+    return count;
+}
 
-    const int damage_type = ship_damage_type_of(other_obj);
-    const int hull_armor_flags =
-        shipp->hull_armor_type >= 0 && shipp->hull_armor_type < static_cast<int>(Armor_types.size())
-            ? Armor_types[static_cast<std::size_t>(shipp->hull_armor_type)].flags
-            : 0;
+// The impacted subsystem first, then nearest first (ties: list order); -1
+// when none is left.
+int next_subsystem_candidate(const subsys_candidate* candidates, int count, const bool* used, int impacted_index)
+{
+    if (impacted_index >= 0 && !used[impacted_index]) {
+        return impacted_index;
+    }
+    int min_index = -1;
+    float min_dist = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (!used[i] && (min_index < 0 || candidates[i].dist < min_dist)) {
+            min_index = i;
+            min_dist = candidates[i].dist;
+        }
+    }
+    return min_index;
+}
+
+// Deals one candidate its part of the pool: by distance, the difficulty
+// factor, a guardian threshold and its armor; what it cannot take goes back
+// to the pool.
+void damage_subsystem_candidate(subsystem_hit* hit, const subsys_candidate& candidate)
+{
+    ship_subsys* ss = candidate.ss;
+    const subsystem_definition* def = ss->system_info;
+    const weapon_info* wip = hit->wip;
+    const bool as_hull = ss->flags[Ship::Subsystem_Flags::Damage_as_hull];
+    const float this_pool = as_hull ? hit->hull_pool : hit->pool;
+    const float range = candidate.range;
+    Assertion(range > 0.0f, "range > 0.0f");
+    float damage_to_apply = 0.0f;
+    if (candidate.dist < range * 0.5f) {
+        damage_to_apply = this_pool;
+    } else if (candidate.dist < range) {
+        damage_to_apply = (1.0f - candidate.dist / range) * this_pool;
+    }
+    if (!(damage_to_apply > 0.1f) || MULTIPLAYER_CLIENT) {
+        return;
+    }
+
+    float factor = 1.0f;
+    if (hit->ship_objp->flags[Object::Object_Flags::Player_ship]) {
+        factor = ai_profile_current()->subsys_damage_scale[Game_skill_level];
+    }
+    if (ss->subsys_guardian_threshold > 0) {
+        const float minimum = static_cast<float>(ss->subsys_guardian_threshold) * 0.01f * ss->max_hits;
+        if (ss->current_hits - damage_to_apply * factor < minimum) {
+            damage_to_apply = std::max(0.0f, ss->current_hits - minimum);
+        }
+    }
+    float applied = damage_to_apply * factor;
+    hit->pool -= applied;
+
+    // A subsystem that carries no damage keeps what it takes from the hull.
+    if (def->flags[Model::Subsystem_Flags::Carry_no_damage] &&
+        !(hit->shockwave && def->flags[Model::Subsystem_Flags::Carry_shockwave])) {
+        float kept = std::min(ss->current_hits, applied);
+        if (wip != nullptr && (hit->other_obj->type == OBJ_WEAPON || hit->shockwave)) {
+            const float weapon_factor = as_hull ? wip->armor_factor : wip->subsystem_factor;
+            if (weapon_factor > 0.0f) {
+                kept /= weapon_factor;
+            }
+        }
+        hit->hull_share -= kept;
+    }
+
+    if (ss->armor_type >= 0) {
+        applied = armor_apply_damage(ss->armor_type, damage_to_apply, hit->damage_type, factor, false);
+    }
+
+    ss->current_hits -= applied;
+    aggregate_add(hit->shipp, ss, -applied);
+    if (ss->current_hits < 0.0f) {
+        // What the subsystem could not take goes on to the next one.
+        const float overshoot = -ss->current_hits;
+        hit->pool += overshoot;
+        aggregate_add(hit->shipp, ss, overshoot);
+        ss->current_hits = 0.0f;
+    }
+
+    if (ss->current_hits <= 0.0f && !MULTIPLAYER_CLIENT) {
+        ship_subsystem_destroyed(hit->shipp, ss, hit->hitpos, false);
+    }
+}
+
+} // namespace
+
+float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, int submodel_num,
+    float damage, bool* apply_hull_armor)
+{
+    Assertion(ship_objp != nullptr, "ship_objp");
+    Assertion(hitpos != nullptr, "hitpos");
+    if (apply_hull_armor != nullptr) {
+        *apply_hull_armor = true;
+    }
+    if (ship_objp == nullptr || hitpos == nullptr || ship_objp->type != OBJ_SHIP) {
+        return std::max(0.0f, damage);
+    }
+    subsystem_hit hit;
+    hit.ship_objp = ship_objp;
+    hit.shipp = &Ships[ship_objp->instance];
+    hit.sip = ship_class_of(hit.shipp);
+    hit.other_obj = other_obj;
+    hit.hitpos = hitpos;
+    hit.hull_share = damage;
+    if ((The_mission.game_type & MISSION_TYPE_TRAINING) && ship_objp == Player_obj) {
+        return hit.hull_share;
+    }
+    if (!subsystem_hit_pools(&hit, damage)) {
+        return hit.hull_share;
+    }
+    subsystem_hit_debris(hit, submodel_num);
+    if (damage < 0.0f) {
+        destroy_targeted_subsystem(hit, damage);
+        return 0.0f;
+    }
+
+    subsys_candidate candidates[MAX_SUBSYS_LIST];
+    int impacted_index = -1;
+    const int count = gather_subsystem_candidates(hit, submodel_num, candidates, &impacted_index);
+
+    hit.damage_type = ship_damage_type_of(other_obj);
+    const int hull_armor = hit.shipp->hull_armor_type;
+    const int hull_armor_flags = hull_armor >= 0 && hull_armor < static_cast<int>(Armor_types.size())
+                                     ? Armor_types[static_cast<std::size_t>(hull_armor)].flags
+                                     : 0;
 
     bool used[MAX_SUBSYS_LIST] = {};
     for (int choice = 0; choice < count; ++choice) {
-        // The impacted subsystem first, then nearest first (ties: list order).
-        int min_index = -1;
-        if (impacted_index >= 0 && !used[impacted_index]) {
-            min_index = impacted_index;
-        } else {
-            float min_dist = 0.0f;
-            for (int i = 0; i < count; ++i) {
-                if (!used[i] && (min_index < 0 || candidates[i].dist < min_dist)) {
-                    min_index = i;
-                    min_dist = candidates[i].dist;
-                }
-            }
-        }
-        Assertion(min_index != -1, "min_index != -1");
-        if (min_index < 0) {
+        const int index = next_subsystem_candidate(candidates, count, used, impacted_index);
+        Assertion(index != -1, "min_index != -1");
+        if (index < 0) {
             break;
         }
-        used[min_index] = true;
-        const subsys_candidate& candidate = candidates[min_index];
+        used[index] = true;
+        const subsys_candidate& candidate = candidates[index];
         ship_subsys* ss = candidate.ss;
-        const subsystem_definition* def = ss->system_info;
         if (ss->current_hits <= 0.0f) {
             continue;
         }
 
         // The first subsystem's armor converts the hull's share.
         if (choice == 0 && !(hull_armor_flags & SAF_IGNORE_SS_ARMOR) && ss->armor_type >= 0) {
-            hull_share = armor_apply_damage(ss->armor_type, hull_share, damage_type, 1.0f, false);
+            hit.hull_share = armor_apply_damage(ss->armor_type, hit.hull_share, hit.damage_type, 1.0f, false);
             if (apply_hull_armor != nullptr) {
                 *apply_hull_armor = false;
             }
         }
-
-        if (wip != nullptr && candidate.dist < 10.0f && shockwave_hit) {
-            pool *= 4.0f * wip->subsystem_factor;
-            hull_pool *= 4.0f * wip->armor_factor;
+        if (hit.wip != nullptr && candidate.dist < 10.0f && hit.shockwave) {
+            hit.pool *= 4.0f * hit.wip->subsystem_factor;
+            hit.hull_pool *= 4.0f * hit.wip->armor_factor;
         }
-
-        const bool as_hull = ss->flags[Ship::Subsystem_Flags::Damage_as_hull];
-        const float this_pool = as_hull ? hull_pool : pool;
-        const float range = candidate.range;
-        Assertion(range > 0.0f, "range > 0.0f");
-        float damage_to_apply = 0.0f;
-        if (candidate.dist < range * 0.5f) {
-            damage_to_apply = this_pool;
-        } else if (candidate.dist < range) {
-            damage_to_apply = (1.0f - candidate.dist / range) * this_pool;
-        }
-
-        if (damage_to_apply > 0.1f && !MULTIPLAYER_CLIENT) {
-            float factor = 1.0f;
-            if (ship_objp->flags[Object::Object_Flags::Player_ship]) {
-                factor = ai_profile_current()->subsys_damage_scale[Game_skill_level];
-            }
-            if (ss->subsys_guardian_threshold > 0) {
-                const float minimum = static_cast<float>(ss->subsys_guardian_threshold) * 0.01f * ss->max_hits;
-                if (ss->current_hits - damage_to_apply * factor < minimum) {
-                    damage_to_apply = std::max(0.0f, ss->current_hits - minimum);
-                }
-            }
-            float applied = damage_to_apply * factor;
-            pool -= applied;
-
-            // A subsystem that carries no damage keeps what it takes from the hull.
-            if (def->flags[Model::Subsystem_Flags::Carry_no_damage] &&
-                !(shockwave_hit && def->flags[Model::Subsystem_Flags::Carry_shockwave])) {
-                float kept = std::min(ss->current_hits, applied);
-                if (wip != nullptr && (other_obj->type == OBJ_WEAPON || shockwave_hit)) {
-                    const float weapon_factor = as_hull ? wip->armor_factor : wip->subsystem_factor;
-                    if (weapon_factor > 0.0f) {
-                        kept /= weapon_factor;
-                    }
-                }
-                hull_share -= kept;
-            }
-
-            if (ss->armor_type >= 0) {
-                applied = armor_apply_damage(ss->armor_type, damage_to_apply, damage_type, factor, false);
-            }
-
-            ss->current_hits -= applied;
-            aggregate_add(shipp, ss, -applied);
-            if (ss->current_hits < 0.0f) {
-                // What the subsystem could not take goes on to the next one.
-                const float overshoot = -ss->current_hits;
-                pool += overshoot;
-                aggregate_add(shipp, ss, overshoot);
-                ss->current_hits = 0.0f;
-            }
-
-            if (ss->current_hits <= 0.0f && !MULTIPLAYER_CLIENT) {
-                ship_subsystem_destroyed(shipp, ss, hitpos, false);
-            }
-        }
-
-        if (pool <= 0.0f) {
+        damage_subsystem_candidate(&hit, candidate);
+        if (hit.pool <= 0.0f) {
             break;
         }
     }
-    return std::max(0.0f, hull_share);
+    return std::max(0.0f, hit.hull_share);
 }
 
 void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos, bool no_explosion)
