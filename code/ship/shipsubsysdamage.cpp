@@ -431,87 +431,72 @@ float ship_distribute_subsystem_damage(object* ship_objp, object* other_obj, con
     return std::max(0.0f, hit.hull_share);
 }
 
-void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos, bool no_explosion)
+namespace {
+
+// Whatever is mounted on the subsystem's submodel goes with it.
+void destroy_mounted_subsystems(ship* shipp, const ship_subsys* ss, bool no_explosion)
 {
-    Assertion(shipp != nullptr && ss != nullptr, "shipp && ss");
-    if (shipp == nullptr || ss == nullptr || shipp->objnum < 0) {
-        return;
-    }
-    object* objp = &Objects[shipp->objnum];
     const subsystem_definition* def = ss->system_info;
-    const ship_info* sip = ship_class_of(shipp);
-
-    vec3d subsys_pos;
-    subsystem_world_position(&subsys_pos, objp, ss);
-
-    // Whatever is mounted on the subsystem's submodel goes with it.
     const polygon_model_instance* pmi = model_instance_get(shipp->model_instance_num);
     const polygon_model* pm = pmi != nullptr ? model_get_by_id(pmi->model_num) : nullptr;
-    if (def->subobj_num >= 0 && pm != nullptr) {
-        for (ship_subsys* child = shipp->subsys_list.next; child != &shipp->subsys_list; child = child->next) {
-            const int child_submodel = child->system_info->subobj_num;
-            if (child == ss || child_submodel < 0 || child_submodel >= pm->n_models) {
-                continue;
-            }
-            if (pm->submodel[static_cast<std::size_t>(child_submodel)].parent != def->subobj_num) {
-                continue;
-            }
-            if (child->submodel_instance_1 != nullptr && child->submodel_instance_1->blown_off) {
-                continue;
-            }
-            child->current_hits = 0.0f;
-            ship_subsystem_destroyed(shipp, child, nullptr, no_explosion);
-        }
+    if (def->subobj_num < 0 || pm == nullptr) {
+        return;
     }
-
-    const bool vanishes = ss->flags[Ship::Subsystem_Flags::Allow_vanishing];
-    const bool stays = ss->flags[Ship::Subsystem_Flags::No_disappear];
-    const int explosion_type = subsystem_explosion_type(shipp);
-
-    // Big ships burst where the subsystem was.
-    if (!vanishes && !stays && !no_explosion && objp->radius > 100.0f) {
-        const int explosions = def->radius >= 3.0f ? 5 : 1;
-        vec3d offset;
-        vm_vec_sub(&offset, &subsys_pos, &objp->pos);
-        vec3d world_rotvel;
-        vm_vec_rotate_transposed(&world_rotvel, &objp->phys_info.rotvel, &objp->orient);
-        vec3d swing;
-        vm_vec_cross(&swing, &world_rotvel, &offset);
-        vec3d vel;
-        vm_vec_add(&vel, &objp->phys_info.vel, &swing);
-        vec3d offset_dir = offset;
-        const bool has_offset = !vm_vec_is_null(&offset_dir);
-        if (has_offset) {
-            vm_vec_normalize_in_place(&offset_dir);
+    for (ship_subsys* child = shipp->subsys_list.next; child != &shipp->subsys_list; child = child->next) {
+        const int child_submodel = child->system_info->subobj_num;
+        if (child == ss || child_submodel < 0 || child_submodel >= pm->n_models) {
+            continue;
         }
-        for (int i = 0; i < explosions; ++i) {
-            vec3d pos;
-            if (i == 0) {
-                pos = hitpos != nullptr ? *hitpos : subsys_pos;
-            } else {
-                vec3d v;
-                vm_vec_random_unit(&v);
-                if (has_offset) {
-                    vm_vec_sub_scaled(&v, &offset_dir, vm_vec_dot_product(&v, &offset_dir));
-                }
-                vm_vec_scale_add(&pos, &subsys_pos, &v, 0.5f * def->radius);
+        if (pm->submodel[static_cast<std::size_t>(child_submodel)].parent != def->subobj_num) {
+            continue;
+        }
+        if (child->submodel_instance_1 != nullptr && child->submodel_instance_1->blown_off) {
+            continue;
+        }
+        child->current_hits = 0.0f;
+        ship_subsystem_destroyed(shipp, child, nullptr, no_explosion);
+    }
+}
+
+// Big ships burst where the subsystem was: at the hit, then around the
+// subsystem across its offset from the ship's centre, moving with the hull.
+void subsystem_burst_explosions(const ship* shipp, const object* objp, const subsystem_definition* def,
+    const vec3d* hitpos, const vec3d& subsys_pos, int explosion_type)
+{
+    const int explosions = def->radius >= 3.0f ? 5 : 1;
+    vec3d offset;
+    vm_vec_sub(&offset, &subsys_pos, &objp->pos);
+    vec3d world_rotvel;
+    vm_vec_rotate_transposed(&world_rotvel, &objp->phys_info.rotvel, &objp->orient);
+    vec3d swing;
+    vm_vec_cross(&swing, &world_rotvel, &offset);
+    vec3d vel;
+    vm_vec_add(&vel, &objp->phys_info.vel, &swing);
+    vec3d offset_dir = offset;
+    const bool has_offset = !vm_vec_is_null(&offset_dir);
+    if (has_offset) {
+        vm_vec_normalize_in_place(&offset_dir);
+    }
+    for (int i = 0; i < explosions; ++i) {
+        vec3d pos;
+        if (i == 0) {
+            pos = hitpos != nullptr ? *hitpos : subsys_pos;
+        } else {
+            vec3d v;
+            vm_vec_random_unit(&v);
+            if (has_offset) {
+                vm_vec_sub_scaled(&v, &offset_dir, vm_vec_dot_product(&v, &offset_dir));
             }
-            fireball_spawn(&pos, explosion_type, FIREBALL_MEDIUM_EXPLOSION, shipp->objnum,
-                std::max(10.0f, 0.2f * def->radius), false, &vel);
+            vm_vec_scale_add(&pos, &subsys_pos, &v, 0.5f * def->radius);
         }
+        fireball_spawn(&pos, explosion_type, FIREBALL_MEDIUM_EXPLOSION, shipp->objnum,
+            std::max(10.0f, 0.2f * def->radius), false, &vel);
     }
+}
 
-    const int list_index = ship_subsystem_list_index(shipp, ss);
-    if (MULTIPLAYER_MASTER && list_index >= 0 && list_index < 255) {
-        vec3d world_offset;
-        vm_vec_sub(&world_offset, hitpos != nullptr ? hitpos : &subsys_pos, &objp->pos);
-        vec3d local_hit;
-        vm_vec_rotate_by(&local_hit, &world_offset, &objp->orient);
-        send_subsystem_destroyed_packet(shipp, list_index, &local_hit);
-    }
-
-    // The type's total, afresh.
-    const int type = def->type;
+// The type's total, afresh; a ship's only subsystem of a type leaves none.
+void recompute_type_total(ship* shipp, int type)
+{
     int of_type = 0;
     float total = 0.0f;
     for (const ship_subsys* s = shipp->subsys_list.next; s != &shipp->subsys_list; s = s->next) {
@@ -524,31 +509,32 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
         }
     }
     shipp->subsystem_type_totals[type].current_hits = of_type == 1 ? 0.0f : total;
+}
 
-    Assertion(shipp->ship_info_index < 65535, "ship_p->ship_info_index < 65535");
-    const int subsystem_index = sip != nullptr ? static_cast<int>(def - sip->subsystems) : -1;
-    Assertion(sip != nullptr && subsystem_index >= 0 && subsystem_index < sip->n_subsystems,
-        "subsystem_index < sip->n_subsystems");
-    Assertion(subsystem_index < 65535, "subsystem_index < 65535");
-
-    bool logged = false;
-    if (type != SUBSYSTEM_ACTIVATION && !vanishes) {
-        logged = true;
-        mission_log_append_entry(LOG_SHIP_SUBSYS_DESTROYED, shipp->ship_name, def->subobj_name,
-            (shipp->ship_info_index << 16) | subsystem_index);
-        if (objp == Player_obj) {
-            if (!no_explosion) {
-                const gamesnd_id sound(SND_SUBSYS_DIE_1);
-                if (gamesnd_game_sound_valid(sound)) {
-                    snd_play_2d(&Snds[static_cast<std::size_t>(sound.value())], 0.0f, 1.0f);
-                }
-            }
-            char name[NAME_LENGTH];
-            subsystem_popup_name(ss, name);
-            HUD_printf(XSTR("Your %s subsystem has been destroyed", 499), name);
+// The mission log's entry, and for the player the sound and the HUD text.
+void log_subsystem_destroyed(const ship* shipp, const object* objp, const ship_subsys* ss, int subsystem_index,
+    bool no_explosion)
+{
+    const subsystem_definition* def = ss->system_info;
+    mission_log_append_entry(LOG_SHIP_SUBSYS_DESTROYED, shipp->ship_name, def->subobj_name,
+        (shipp->ship_info_index << 16) | subsystem_index);
+    if (objp != Player_obj) {
+        return;
+    }
+    if (!no_explosion) {
+        const gamesnd_id sound(SND_SUBSYS_DIE_1);
+        if (gamesnd_game_sound_valid(sound)) {
+            snd_play_2d(&Snds[static_cast<std::size_t>(sound.value())], 0.0f, 1.0f);
         }
     }
+    char name[NAME_LENGTH];
+    subsystem_popup_name(ss, name);
+    HUD_printf(XSTR("Your %s subsystem has been destroyed", 499), name);
+}
 
+// A ship without turrets is disarmed, without engines disabled.
+void log_disarmed_or_disabled(ship* shipp, const ship_info* sip, int type)
+{
     const float type_total = shipp->subsystem_type_totals[type].current_hits;
     if (type == SUBSYSTEM_TURRET) {
         if (type_total <= 0.0f && sip != nullptr && !ship_class_is_small(sip)) {
@@ -560,49 +546,56 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
             shipp->flags.set(Ship::Ship_Flags::Disabled);
         }
     }
+}
 
-    The_script_state.push_hook_objects({{"Ship", objp}});
-    The_script_state.set_hook_variable("Subsystem", ship_subsys_handle(objp, objp->signature, ss));
-    The_script_state.run_conditional_hooks(CHA_ONSUBSYSTEMDESTROYED, objp);
-    The_script_state.pop_hook_variables({"Ship", "Subsystem"});
-
-    if (!stays && def->subobj_num >= 0) {
-        // Sparks on the lost submodel go out at once.
-        for (int i = 0; i < shipp->num_hits; ++i) {
-            if (shipp->sparks[i].submodel_num == def->subobj_num) {
-                shipp->sparks[i].end_time = stamp_from_now(1);
-            }
-        }
-        if (!vanishes && !no_explosion) {
-            model_release_submodel_debris(objp, def->subobj_num, 50, &subsys_pos);
-            model_release_live_debris(objp, shipp, ss, &subsys_pos, 1.0f);
-            fireball_spawn(&subsys_pos, explosion_type, FIREBALL_MEDIUM_EXPLOSION, shipp->objnum, def->radius);
-        }
-        if (ss->submodel_instance_1 != nullptr) {
-            ss->submodel_instance_1->blown_off = true;
-        }
-        if (def->turret_gun_submodel >= 0 && def->turret_gun_submodel != def->subobj_num &&
-            ss->submodel_instance_2 != nullptr) {
-            ss->submodel_instance_2->blown_off = true;
+// The submodel goes: its sparks end, it breaks into debris with a fireball
+// unless it vanishes quietly, and it is marked blown off.
+void blow_off_subsystem_submodel(ship* shipp, object* objp, ship_subsys* ss, const vec3d& subsys_pos,
+    int explosion_type, bool quiet)
+{
+    const subsystem_definition* def = ss->system_info;
+    // Sparks on the lost submodel go out at once.
+    for (int i = 0; i < shipp->num_hits; ++i) {
+        if (shipp->sparks[i].submodel_num == def->subobj_num) {
+            shipp->sparks[i].end_time = stamp_from_now(1);
         }
     }
-
-    if (logged && !no_explosion && sip != nullptr) {
-        gamesnd_id sound;
-        if (ship_class_overrides_subsystem_death_sound(objp)) {
-            sound = ship_resolve_sound(objp, gamesnd_id(SND_SUBSYS_EXPLODE));
-        } else if (ship_class_is_large(sip)) {
-            sound = gamesnd_id(SND_CAPSHIP_SUBSYS_EXPLODE);
-        } else if (ship_class_is_big(sip)) {
-            sound = gamesnd_id(SND_SUBSYS_EXPLODE);
-        }
-        if (gamesnd_game_sound_valid(sound)) {
-            snd_play_positional(&Snds[static_cast<std::size_t>(sound.value())], &subsys_pos, &Eye_position,
-                def->radius, 1.0f);
-        }
+    if (!quiet) {
+        model_release_submodel_debris(objp, def->subobj_num, 50, &subsys_pos);
+        model_release_live_debris(objp, shipp, ss, &subsys_pos, 1.0f);
+        fireball_spawn(&subsys_pos, explosion_type, FIREBALL_MEDIUM_EXPLOSION, shipp->objnum, def->radius);
     }
+    if (ss->submodel_instance_1 != nullptr) {
+        ss->submodel_instance_1->blown_off = true;
+    }
+    if (def->turret_gun_submodel >= 0 && def->turret_gun_submodel != def->subobj_num &&
+        ss->submodel_instance_2 != nullptr) {
+        ss->submodel_instance_2->blown_off = true;
+    }
+}
 
-    // The subsystem's looping sounds stop; a dead subsystem may start its own.
+// The class's own sound, else the explosion of a huge or big ship.
+void subsystem_explosion_sound(object* objp, const ship_info* sip, const subsystem_definition* def,
+    const vec3d& subsys_pos)
+{
+    gamesnd_id sound;
+    if (ship_class_overrides_subsystem_death_sound(objp)) {
+        sound = ship_resolve_sound(objp, gamesnd_id(SND_SUBSYS_EXPLODE));
+    } else if (ship_class_is_large(sip)) {
+        sound = gamesnd_id(SND_CAPSHIP_SUBSYS_EXPLODE);
+    } else if (ship_class_is_big(sip)) {
+        sound = gamesnd_id(SND_SUBSYS_EXPLODE);
+    }
+    if (gamesnd_game_sound_valid(sound)) {
+        snd_play_positional(
+            &Snds[static_cast<std::size_t>(sound.value())], &subsys_pos, &Eye_position, def->radius, 1.0f);
+    }
+}
+
+// The subsystem's looping sounds stop; a dead subsystem may start its own.
+void subsystem_death_sounds(const ship* shipp, ship_subsys* ss)
+{
+    const subsystem_definition* def = ss->system_info;
     const auto detach = [&](gamesnd_id sound) {
         if (sound.isValid()) {
             object_sound_detach(shipp->objnum, ss, sound.value());
@@ -624,4 +617,65 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
     if (def->dead_sound.isValid() && !(ss->sound_flags & SSSF_DEAD)) {
         object_sound_attach(shipp->objnum, &def->pnt, def->dead_sound.value(), false, 0x40, ss);
     }
+}
+
+} // namespace
+
+void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos, bool no_explosion)
+{
+    Assertion(shipp != nullptr && ss != nullptr, "shipp && ss");
+    if (shipp == nullptr || ss == nullptr || shipp->objnum < 0) {
+        return;
+    }
+    object* objp = &Objects[shipp->objnum];
+    const subsystem_definition* def = ss->system_info;
+    const ship_info* sip = ship_class_of(shipp);
+
+    vec3d subsys_pos;
+    subsystem_world_position(&subsys_pos, objp, ss);
+    destroy_mounted_subsystems(shipp, ss, no_explosion);
+
+    const bool vanishes = ss->flags[Ship::Subsystem_Flags::Allow_vanishing];
+    const bool stays = ss->flags[Ship::Subsystem_Flags::No_disappear];
+    const int explosion_type = subsystem_explosion_type(shipp);
+    if (!vanishes && !stays && !no_explosion && objp->radius > 100.0f) {
+        subsystem_burst_explosions(shipp, objp, def, hitpos, subsys_pos, explosion_type);
+    }
+
+    const int list_index = ship_subsystem_list_index(shipp, ss);
+    if (MULTIPLAYER_MASTER && list_index >= 0 && list_index < 255) {
+        vec3d world_offset;
+        vm_vec_sub(&world_offset, hitpos != nullptr ? hitpos : &subsys_pos, &objp->pos);
+        vec3d local_hit;
+        vm_vec_rotate_by(&local_hit, &world_offset, &objp->orient);
+        send_subsystem_destroyed_packet(shipp, list_index, &local_hit);
+    }
+
+    const int type = def->type;
+    recompute_type_total(shipp, type);
+
+    Assertion(shipp->ship_info_index < 65535, "ship_p->ship_info_index < 65535");
+    const int subsystem_index = sip != nullptr ? static_cast<int>(def - sip->subsystems) : -1;
+    Assertion(sip != nullptr && subsystem_index >= 0 && subsystem_index < sip->n_subsystems,
+        "subsystem_index < sip->n_subsystems");
+    Assertion(subsystem_index < 65535, "subsystem_index < 65535");
+
+    const bool logged = type != SUBSYSTEM_ACTIVATION && !vanishes;
+    if (logged) {
+        log_subsystem_destroyed(shipp, objp, ss, subsystem_index, no_explosion);
+    }
+    log_disarmed_or_disabled(shipp, sip, type);
+
+    The_script_state.push_hook_objects({{"Ship", objp}});
+    The_script_state.set_hook_variable("Subsystem", ship_subsys_handle(objp, objp->signature, ss));
+    The_script_state.run_conditional_hooks(CHA_ONSUBSYSTEMDESTROYED, objp);
+    The_script_state.pop_hook_variables({"Ship", "Subsystem"});
+
+    if (!stays && def->subobj_num >= 0) {
+        blow_off_subsystem_submodel(shipp, objp, ss, subsys_pos, explosion_type, vanishes || no_explosion);
+    }
+    if (logged && !no_explosion && sip != nullptr) {
+        subsystem_explosion_sound(objp, sip, def, subsys_pos);
+    }
+    subsystem_death_sounds(shipp, ss);
 }
