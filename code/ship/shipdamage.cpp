@@ -346,6 +346,169 @@ void ship_apply_whack(const vec3d* impulse, const vec3d* hitpos, object* objp)
     physics_apply_whack(impulse, &offset, &objp->phys_info, &objp->orient, &objp->phys_info.inverse_inertia);
 }
 
+namespace {
+
+// The difficulty scale of weapon hits on a player's ship, outside team games.
+float player_damage_difficulty(const object* ship_objp, bool weapon_hit)
+{
+    if (weapon_hit && ship_objp->flags[Object::Object_Flags::Player_ship] &&
+        (!(Game_mode & GM_MULTIPLAYER) || !(Netgame.type_flags & (NG_TYPE_TVT | NG_TYPE_SQUAD | NG_TYPE_DOGFIGHT)))) {
+        return ai_profile_current()->player_damage_scale[Game_skill_level];
+    }
+    return 1.0f;
+}
+
+// The player's view flashes on weapon and beam hits unless the class has no
+// pain flash; a client leaves laser hits to the host.
+void player_pain_flash(const object* ship_objp, const object* other_obj, const ship_info* sip, bool weapon_hit,
+    bool beam_hit, int quadrant)
+{
+    if (other_obj == nullptr || ship_objp != Player_obj || sip == nullptr ||
+        sip->flags[Ship::Class_Flags::No_pain_flash] || !(weapon_hit || beam_hit)) {
+        return;
+    }
+    const weapon_info* wip = weapon_class_info(beam_hit ? beam_weapon_class(other_obj) : weapon_class_of(other_obj));
+    Assertion(wip != nullptr, "wip != NULL");
+    if (wip != nullptr && (wip->subtype != WP_LASER || !MULTIPLAYER_CLIENT)) {
+        ship_pain_flash(quadrant);
+    }
+}
+
+// The shield quadrant takes the hit first: the weapon's shield factor, the
+// shield armor's piercing and difficulty; what it cannot hold goes on to the
+// hull and the subsystems in proportion.
+void shield_take_hit(object* ship_objp, const ship* shipp, const weapon_info* damaging_wip, int damage_type,
+    float difficulty, bool beam_hit, int quadrant, float* hull_damage, float* subsystem_damage)
+{
+    float shield_factor = -1.0f;
+    if (damaging_wip != nullptr) {
+        shield_factor = damaging_wip->shield_factor;
+        if (shield_factor >= 0.0f) {
+            *hull_damage *= shield_factor;
+            *subsystem_damage *= shield_factor;
+        }
+    }
+    if (*hull_damage > 0.0f) {
+        float piercing = 0.0f;
+        if (shipp->shield_armor_type >= 0 && damage_type >= 0) {
+            piercing = armor_shield_pierce_percentage(shipp->shield_armor_type, damage_type);
+        }
+        float shield_damage = *hull_damage;
+        if (piercing > 0.0f) {
+            shield_damage *= 1.0f - piercing;
+        }
+        const float scaled_damage = *hull_damage * difficulty;
+        if (shipp->shield_armor_type >= 0) {
+            shield_damage =
+                armor_apply_damage(shipp->shield_armor_type, shield_damage, damage_type, difficulty, beam_hit);
+        } else {
+            shield_damage *= difficulty;
+        }
+
+        const float leftover = shield_absorb_damage(ship_objp, quadrant, shield_damage);
+        const float subsystem_before = *subsystem_damage;
+        *subsystem_damage =
+            (leftover > 0.0f && scaled_damage > 0.0f) ? leftover / scaled_damage * *subsystem_damage : 0.0f;
+        *hull_damage = leftover;
+        if (piercing > 0.0f) {
+            *hull_damage += scaled_damage * piercing;
+            *subsystem_damage += subsystem_before * piercing;
+        }
+    }
+    // A strong factor strengthens the hit on the shield, not what passes.
+    if (shield_factor > 1.0f) {
+        *hull_damage /= shield_factor;
+        *subsystem_damage /= shield_factor;
+    }
+}
+
+// What the hull takes of what the subsystems left: hull armor (unless a
+// subsystem's armor has converted it) or difficulty, puncture, the weapon's
+// armor factor and the guardian threshold.
+float hull_damage_of_hit(const object* ship_objp, const ship* shipp, const weapon_info* damaging_wip,
+    int damage_type, float difficulty, bool beam_hit, bool apply_hull_armor, float hull_damage)
+{
+    if (apply_hull_armor && shipp->hull_armor_type >= 0) {
+        hull_damage = armor_apply_damage(shipp->hull_armor_type, hull_damage, damage_type, difficulty, beam_hit);
+    } else {
+        hull_damage *= difficulty;
+    }
+    if (!(hull_damage > 0.0f)) {
+        return hull_damage;
+    }
+    if (damaging_wip != nullptr) {
+        if (damaging_wip->wi_flags[WIF::Puncture]) {
+            hull_damage *= 0.25f;
+        }
+        hull_damage *= damaging_wip->armor_factor;
+    }
+    if (shipp->ship_guardian_threshold > 0) {
+        const float minimum =
+            static_cast<float>(shipp->ship_guardian_threshold) * 0.01f * shipp->ship_max_hull_strength;
+        if (ship_objp->hull_strength - hull_damage < minimum) {
+            hull_damage = std::max(0.0f, ship_objp->hull_strength - minimum);
+        }
+    }
+    return hull_damage;
+}
+
+// The damage goes to the attacker's account: a weapon's shooter, the
+// shockwave, a beam's firer when beams count or it is a fighter or a player.
+void record_damage_to_attacker(object* ship_objp, object* other_obj, bool weapon_hit, bool beam_hit,
+    float hull_damage)
+{
+    if (weapon_hit) {
+        if (other_obj->parent >= 0 && other_obj->parent < MAX_OBJECTS) {
+            scoring_record_damage(ship_objp, &Objects[other_obj->parent], hull_damage);
+        }
+    } else if (is_shockwave(other_obj)) {
+        scoring_record_damage(ship_objp, other_obj, hull_damage);
+    } else if (beam_hit) {
+        const int parent = beam_parent_object(other_obj);
+        if (parent < 0 || parent >= MAX_OBJECTS) {
+            return;
+        }
+        object* parent_objp = &Objects[parent];
+        const ship_info* parent_sip =
+            ship_object_valid(parent_objp) ? ship_class_of(&Ships[parent_objp->instance]) : nullptr;
+        const bool fighter =
+            parent_sip != nullptr && parent_sip->flags.any_set(Ship::Class_Flags::Fighter, Ship::Class_Flags::Bomber);
+        if (ai_profile_current()->flags[AI::Profile_Flags::Include_beams_in_stat_calcs] || fighter ||
+            parent_objp->flags[Object::Object_Flags::Player_ship]) {
+            scoring_record_damage(ship_objp, parent_objp, hull_damage);
+        }
+    }
+}
+
+// A hull at zero starts the ship's death; a huge beam vaporises a small ship.
+void hull_destroyed(object* ship_objp, ship* shipp, const ship_info* sip, object* other_obj, const vec3d* hitpos,
+    bool beam_hit)
+{
+    trace_counter_value(Ship_deaths_counter, static_cast<float>(++Ship_deaths));
+    if (!MULTIPLAYER_CLIENT && !shipp->flags[Ship::Ship_Flags::Vaporize] && sip != nullptr &&
+        ship_class_is_small(sip) && beam_hit) {
+        const weapon_info* beam_wip = weapon_class_info(beam_weapon_class(other_obj));
+        if (beam_wip != nullptr && beam_wip->wi_flags[WIF::Huge]) {
+            shipp->flags.set(Ship::Ship_Flags::Vaporize);
+        }
+    }
+    if (!shipp->flags[Ship::Ship_Flags::Dying] && !MULTIPLAYER_CLIENT) {
+        ship_start_death(ship_objp, other_obj, hitpos, 0.0f, false);
+    }
+}
+
+// An energy-sucking weapon drains what the ship fires and burns with.
+void drain_ship_energy(ship* shipp, const object* other_obj)
+{
+    const weapon_info* wip = weapon_class_info(weapon_class_of(other_obj));
+    if (wip != nullptr && wip->wi_flags[WIF::Energy_suck]) {
+        shipp->weapon_energy = std::max(0.0f, shipp->weapon_energy - wip->weapon_reduce);
+        shipp->afterburner_fuel = std::max(0.0f, shipp->afterburner_fuel - wip->afterburner_reduce);
+    }
+}
+
+} // namespace
+
 void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage, int quadrant,
     int submodel_num)
 {
@@ -384,21 +547,8 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
         return;
     }
 
-    float difficulty = 1.0f;
-    if (weapon_hit && ship_objp->flags[Object::Object_Flags::Player_ship] &&
-        (!(Game_mode & GM_MULTIPLAYER) || !(Netgame.type_flags & (NG_TYPE_TVT | NG_TYPE_SQUAD | NG_TYPE_DOGFIGHT)))) {
-        difficulty = ai_profile_current()->player_damage_scale[Game_skill_level];
-    }
-
-    if (other_obj != nullptr && ship_objp == Player_obj && sip != nullptr &&
-        !sip->flags[Ship::Class_Flags::No_pain_flash] && (weapon_hit || beam_hit)) {
-        const weapon_info* wip =
-            weapon_class_info(beam_hit ? beam_weapon_class(other_obj) : weapon_class_of(other_obj));
-        Assertion(wip != nullptr, "wip != NULL");
-        if (wip != nullptr && (wip->subtype != WP_LASER || !MULTIPLAYER_CLIENT)) {
-            ship_pain_flash(quadrant);
-        }
-    }
+    const float difficulty = player_damage_difficulty(ship_objp, weapon_hit);
+    player_pain_flash(ship_objp, other_obj, sip, weapon_hit, beam_hit, quadrant);
 
     if (ship_objp->flags[Object::Object_Flags::Invulnerable]) {
         return;
@@ -413,81 +563,21 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
     const int damage_type = ship_damage_type_of(other_obj);
 
     if (quadrant >= 0 && !ship_objp->flags[Object::Object_Flags::No_shields]) {
-        float shield_factor = -1.0f;
-        if (damaging_wip != nullptr) {
-            shield_factor = damaging_wip->shield_factor;
-            if (shield_factor >= 0.0f) {
-                hull_damage *= shield_factor;
-                subsystem_damage *= shield_factor;
-            }
-        }
-        if (hull_damage > 0.0f) {
-            float piercing = 0.0f;
-            if (shipp->shield_armor_type >= 0 && damage_type >= 0) {
-                piercing = armor_shield_pierce_percentage(shipp->shield_armor_type, damage_type);
-            }
-            float shield_damage = hull_damage;
-            if (piercing > 0.0f) {
-                shield_damage *= 1.0f - piercing;
-            }
-            const float scaled_damage = hull_damage * difficulty;
-            if (shipp->shield_armor_type >= 0) {
-                shield_damage =
-                    armor_apply_damage(shipp->shield_armor_type, shield_damage, damage_type, difficulty, beam_hit);
-            } else {
-                shield_damage *= difficulty;
-            }
-
-            const float leftover = shield_absorb_damage(ship_objp, quadrant, shield_damage);
-            const float subsystem_before = subsystem_damage;
-            subsystem_damage =
-                (leftover > 0.0f && scaled_damage > 0.0f) ? leftover / scaled_damage * subsystem_damage : 0.0f;
-            hull_damage = leftover;
-            if (piercing > 0.0f) {
-                hull_damage += scaled_damage * piercing;
-                subsystem_damage += subsystem_before * piercing;
-            }
-        }
-        // A strong factor strengthens the hit on the shield, not what passes.
-        if (shield_factor > 1.0f) {
-            hull_damage /= shield_factor;
-            subsystem_damage /= shield_factor;
-        }
+        shield_take_hit(ship_objp, shipp, damaging_wip, damage_type, difficulty, beam_hit, quadrant, &hull_damage,
+            &subsystem_damage);
     }
 
     if (hull_damage > 0.0f || subsystem_damage > 0.0f) {
         bool apply_hull_armor = true;
-        const float left =
-            ship_distribute_subsystem_damage(ship_objp, other_obj, hitpos, submodel_num, subsystem_damage,
-                &apply_hull_armor);
+        const float left = ship_distribute_subsystem_damage(
+            ship_objp, other_obj, hitpos, submodel_num, subsystem_damage, &apply_hull_armor);
         hull_damage = (left > 0.0f && subsystem_damage > 0.0f) ? left / subsystem_damage * hull_damage : 0.0f;
-
-        if (apply_hull_armor && shipp->hull_armor_type >= 0) {
-            hull_damage = armor_apply_damage(shipp->hull_armor_type, hull_damage, damage_type, difficulty, beam_hit);
-        } else {
-            hull_damage *= difficulty;
-        }
-
-        if (hull_damage > 0.0f) {
-            if (damaging_wip != nullptr) {
-                if (damaging_wip->wi_flags[WIF::Puncture]) {
-                    hull_damage *= 0.25f;
-                }
-                hull_damage *= damaging_wip->armor_factor;
-            }
-            if (shipp->ship_guardian_threshold > 0) {
-                const float minimum =
-                    static_cast<float>(shipp->ship_guardian_threshold) * 0.01f * shipp->ship_max_hull_strength;
-                if (ship_objp->hull_strength - hull_damage < minimum) {
-                    hull_damage = std::max(0.0f, ship_objp->hull_strength - minimum);
-                }
-            }
-        }
+        hull_damage = hull_damage_of_hit(
+            ship_objp, shipp, damaging_wip, damage_type, difficulty, beam_hit, apply_hull_armor, hull_damage);
 
         if (!MULTIPLAYER_CLIENT) {
             if (damaging_wip != nullptr && damaging_wip->wi_flags[WIF::Training]) {
-                ship_objp->simulated_hull_strength =
-                    std::max(0.0f, ship_objp->simulated_hull_strength - hull_damage);
+                ship_objp->simulated_hull_strength = std::max(0.0f, ship_objp->simulated_hull_strength - hull_damage);
                 return;
             }
             ship_objp->hull_strength -= hull_damage;
@@ -496,50 +586,14 @@ void ship_take_damage(object* ship_objp, object* other_obj, const vec3d* hitpos,
         if (ship_objp == Player_obj) {
             hud_gauge_popup_start(Damage_display_gauge, 5000);
         }
-
-        // The damage goes to the attacker's account.
-        if (weapon_hit) {
-            if (other_obj->parent >= 0 && other_obj->parent < MAX_OBJECTS) {
-                scoring_record_damage(ship_objp, &Objects[other_obj->parent], hull_damage);
-            }
-        } else if (is_shockwave(other_obj)) {
-            scoring_record_damage(ship_objp, other_obj, hull_damage);
-        } else if (beam_hit) {
-            const int parent = beam_parent_object(other_obj);
-            if (parent >= 0 && parent < MAX_OBJECTS) {
-                object* parent_objp = &Objects[parent];
-                const ship_info* parent_sip = ship_object_valid(parent_objp) ? ship_class_of(&Ships[parent_objp->instance]) : nullptr;
-                const bool fighter = parent_sip != nullptr &&
-                                     parent_sip->flags.any_set(Ship::Class_Flags::Fighter, Ship::Class_Flags::Bomber);
-                if (ai_profile_current()->flags[AI::Profile_Flags::Include_beams_in_stat_calcs] || fighter ||
-                    parent_objp->flags[Object::Object_Flags::Player_ship]) {
-                    scoring_record_damage(ship_objp, parent_objp, hull_damage);
-                }
-            }
-        }
-
+        record_damage_to_attacker(ship_objp, other_obj, weapon_hit, beam_hit, hull_damage);
         if (ship_objp->hull_strength <= 0.0f) {
-            trace_counter_value(Ship_deaths_counter, static_cast<float>(++Ship_deaths));
-            if (!MULTIPLAYER_CLIENT && !shipp->flags[Ship::Ship_Flags::Vaporize] && sip != nullptr &&
-                ship_class_is_small(sip) && beam_hit) {
-                const weapon_info* beam_wip = weapon_class_info(beam_weapon_class(other_obj));
-                if (beam_wip != nullptr && beam_wip->wi_flags[WIF::Huge]) {
-                    shipp->flags.set(Ship::Ship_Flags::Vaporize);
-                }
-            }
-            if (!shipp->flags[Ship::Ship_Flags::Dying] && !MULTIPLAYER_CLIENT) {
-                ship_start_death(ship_objp, other_obj, hitpos, 0.0f, false);
-            }
+            hull_destroyed(ship_objp, shipp, sip, other_obj, hitpos, beam_hit);
         }
     }
 
-    // An energy-sucking weapon drains what the ship fires and burns with.
     if (weapon_hit) {
-        const weapon_info* wip = weapon_class_info(weapon_class_of(other_obj));
-        if (wip != nullptr && wip->wi_flags[WIF::Energy_suck]) {
-            shipp->weapon_energy = std::max(0.0f, shipp->weapon_energy - wip->weapon_reduce);
-            shipp->afterburner_fuel = std::max(0.0f, shipp->afterburner_fuel - wip->afterburner_reduce);
-        }
+        drain_ship_energy(shipp, other_obj);
     }
 }
 
