@@ -207,6 +207,171 @@ void ship_subsystems_release(ship* shipp)
 
 // ---- Set-up ----
 
+namespace {
+
+// Links the subsystem to its submodels and takes its values from the class.
+void subsystem_values_setup(ship_subsys* ss, subsystem_definition* def, int objnum, polygon_model_instance* pmi,
+    const polygon_model* pm)
+{
+    ss->system_info = def;
+    ss->parent_objnum = objnum;
+    const int submodel_count = pm != nullptr ? static_cast<int>(pm->submodel.size()) : 0;
+    if (pmi != nullptr && pmi->submodel && def->subobj_num >= 0 && def->subobj_num < submodel_count) {
+        ss->submodel_instance_1 = &pmi->submodel[def->subobj_num];
+    }
+    if (pmi != nullptr && pmi->submodel && def->turret_gun_submodel >= 0 &&
+        def->turret_gun_submodel != def->subobj_num && def->turret_gun_submodel < submodel_count) {
+        ss->submodel_instance_2 = &pmi->submodel[def->turret_gun_submodel];
+    }
+
+    std::strncpy(ss->sub_name, def->alt_subsystem_name, NAME_LENGTH - 1);
+    std::copy(std::begin(def->target_priority), std::end(def->target_priority), std::begin(ss->target_priorities));
+    ss->num_target_priorities = def->num_target_priorities;
+    ss->rof_scale = def->rof_multiplier;
+    ss->optimum_range = def->optimum_range;
+    ss->favor_current_facing = def->direction_preference;
+    ss->turn_rate = static_cast<int>(def->turn_rate);
+
+    subsys_flags_from_definition(ss, def);
+
+    ss->max_hits = def->max_hits;
+    ss->current_hits = Kest_running ? 0.0f : def->max_hits;
+    ss->armor_type = def->armor_type;
+    ss->turret_normal = def->turret_norm;
+
+    ss->next_aim_stamp = stamp_from_now(0);
+    int draw = kest_rand();
+    while (draw == KEST_RAND_MAX) {
+        draw = kest_rand();
+    }
+    const float r = static_cast<float>(draw) / static_cast<float>(KEST_RAND_MAX);
+    ss->next_fire_check_stamp = stamp_from_now(static_cast<int>(1.0f + 499.0f * r));
+    ss->max_turrets_per_bomb = def->max_turrets_per_bomb;
+    ss->max_turrets_per_target = def->max_turrets_per_target;
+    ss->turret_stamp = stamp_from_now(0);
+    ss->disruption_stamp = stamp_from_now(0);
+}
+
+// The turret's banks, packed: the class's unused banks leave no gap.
+void subsystem_banks_setup(ship_subsys* ss, const subsystem_definition* def)
+{
+    ship_weapon_state* swp = &ss->weapons;
+    const stamp now = stamp_from_now(0);
+    int packed = 0;
+    for (int bank = 0; bank < MAX_SHIP_PRIMARY_BANKS; ++bank) {
+        if (def->primary_banks[bank] == -1) {
+            continue;
+        }
+        swp->primary_bank_weapons[packed] = def->primary_banks[bank];
+        swp->primary_bank_capacity[packed] = def->primary_bank_capacity[bank];
+        swp->next_primary_fire_stamp[packed] = now;
+        swp->last_primary_fire_stamp[packed] = -1;
+        ++packed;
+    }
+    swp->num_primary_banks = packed;
+    packed = 0;
+    for (int bank = 0; bank < MAX_SHIP_SECONDARY_BANKS; ++bank) {
+        if (def->secondary_banks[bank] == -1) {
+            continue;
+        }
+        swp->secondary_bank_weapons[packed] = def->secondary_banks[bank];
+        swp->secondary_bank_capacity[packed] = def->secondary_bank_capacity[bank];
+        swp->next_secondary_fire_stamp[packed] = now;
+        swp->last_secondary_fire_stamp[packed] = -1;
+        ++packed;
+    }
+    swp->num_secondary_banks = packed;
+    swp->current_primary_bank = -1;
+    swp->current_secondary_bank = -1;
+}
+
+// Turret ammunition: the banks' capacity in weapons of their size; a weapon
+// of no size carries nothing. The editor shows full banks.
+void subsystem_ammo_setup(ship_subsys* ss)
+{
+    ship_weapon_state* swp = &ss->weapons;
+    for (int bank = 0; bank < swp->num_secondary_banks; ++bank) {
+        const float size = weapon_size_of(swp->secondary_bank_weapons[bank]);
+        if (!(size > 0.0f)) {
+            report_warning(LOCATION, "Cargo size for secondary weapon %s is invalid, must be greater than 0.\n",
+                swp->secondary_bank_weapons[bank] >= 0 && swp->secondary_bank_weapons[bank] < weapon_info_size()
+                    ? Weapon_info[swp->secondary_bank_weapons[bank]].name
+                    : "<none>");
+            swp->secondary_bank_ammo[bank] = 0;
+        } else {
+            swp->secondary_bank_ammo[bank] =
+                Kest_running
+                    ? 100
+                    : static_cast<int>(std::lround(static_cast<float>(swp->secondary_bank_capacity[bank]) / size));
+        }
+        swp->secondary_next_slot[bank] = 0;
+    }
+    for (int bank = 0; bank < swp->num_primary_banks; ++bank) {
+        const float size = weapon_size_of(swp->primary_bank_weapons[bank]);
+        if (size > 0.0f) {
+            swp->primary_bank_ammo[bank] =
+                Kest_running
+                    ? 100
+                    : static_cast<int>(std::lround(static_cast<float>(swp->primary_bank_capacity[bank]) / size));
+            swp->primary_next_slot[bank] = 0;
+        }
+    }
+}
+
+// AI class, sensor range, the submodel's turning and triggered rotations.
+void subsystem_motion_setup(ship_subsys* ss, subsystem_definition* def, const ship_info* sip)
+{
+    ss->subsystem_ai_class = sip->ai_class;
+    ss->awacs_intensity = def->awacs_intensity;
+    ss->awacs_radius = def->awacs_radius;
+    if (def->awacs_intensity > 0.0f) {
+        def->flags.set(Model::Subsystem_Flags::Model_reserved_5);
+    }
+
+    if (ss->submodel_instance_1 != nullptr) {
+        ss->submodel_instance_1->cur_angle = 0.0f;
+        ss->submodel_instance_1->desired_turn_rate = def->turn_rate;
+        ss->submodel_instance_1->current_turn_rate = def->turn_rate;
+        ss->submodel_instance_1->turn_accel = 0.5f;
+    }
+
+    def->flags.remove(Model::Subsystem_Flags::Turret_matrix);
+    if (def->flags[Model::Subsystem_Flags::Triggered]) {
+        Triggered_rotations.emplace_back();
+        ss->animation_record = static_cast<int>(Triggered_rotations.size()) - 1;
+    }
+}
+
+// Triggered animations name the subsystems they turn; a name the class lacks
+// is reported.
+void check_animation_trigger_names(const ship_info* sip)
+{
+    for (int i = 0; i < sip->n_subsystems; ++i) {
+        const subsystem_definition* def = &sip->subsystems[i];
+        for (int t = 0; t < def->n_triggers; ++t) {
+            const queued_animation& trigger = def->triggers[t];
+            if (stricmp_ascii(trigger.sub_name, "<none>") == 0) {
+                continue;
+            }
+            bool found = false;
+            for (int j = 0; j < sip->n_subsystems; ++j) {
+                if (subsystem_name_equal(sip->subsystems[j].subobj_name, trigger.sub_name) &&
+                    sip->subsystems[j].subobj_num != -1) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                report_extra_warning(LOCATION,
+                    "Could not find subobject %s in ship class %s. Animation triggers will not work correctly.\n",
+                    trigger.sub_name, sip->name);
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool ship_subsystems_setup(int objnum)
 {
     object* objp = &Objects[objnum];
@@ -244,154 +409,18 @@ bool ship_subsystems_setup(int objnum)
         ship_subsys_clear(ss);
         --unused;
 
-        ss->system_info = def;
-        ss->parent_objnum = objnum;
-        const int submodel_count = pm != nullptr ? static_cast<int>(pm->submodel.size()) : 0;
-        if (pmi != nullptr && pmi->submodel && def->subobj_num >= 0 && def->subobj_num < submodel_count) {
-            ss->submodel_instance_1 = &pmi->submodel[def->subobj_num];
-        }
-        if (pmi != nullptr && pmi->submodel && def->turret_gun_submodel >= 0 &&
-            def->turret_gun_submodel != def->subobj_num && def->turret_gun_submodel < submodel_count) {
-            ss->submodel_instance_2 = &pmi->submodel[def->turret_gun_submodel];
-        }
-
-        std::strncpy(ss->sub_name, def->alt_subsystem_name, NAME_LENGTH - 1);
-        std::copy(std::begin(def->target_priority), std::end(def->target_priority), std::begin(ss->target_priorities));
-        ss->num_target_priorities = def->num_target_priorities;
-        ss->rof_scale = def->rof_multiplier;
-        ss->optimum_range = def->optimum_range;
-        ss->favor_current_facing = def->direction_preference;
-        ss->turn_rate = static_cast<int>(def->turn_rate);
-
-        subsys_flags_from_definition(ss, def);
-
-        ss->max_hits = def->max_hits;
-        ss->current_hits = Kest_running ? 0.0f : def->max_hits;
-        ss->armor_type = def->armor_type;
-        ss->turret_normal = def->turret_norm;
-
-        ss->next_aim_stamp = stamp_from_now(0);
-        int draw = kest_rand();
-        while (draw == KEST_RAND_MAX) {
-            draw = kest_rand();
-        }
-        const float r = static_cast<float>(draw) / static_cast<float>(KEST_RAND_MAX);
-        ss->next_fire_check_stamp = stamp_from_now(static_cast<int>(1.0f + 499.0f * r));
-        ss->max_turrets_per_bomb = def->max_turrets_per_bomb;
-        ss->max_turrets_per_target = def->max_turrets_per_target;
-        ss->turret_stamp = stamp_from_now(0);
-        ss->disruption_stamp = stamp_from_now(0);
-
-        // The turret's banks, packed.
-        ship_weapon_state* swp = &ss->weapons;
-        const stamp now = stamp_from_now(0);
-        int packed = 0;
-        for (int bank = 0; bank < MAX_SHIP_PRIMARY_BANKS; ++bank) {
-            if (def->primary_banks[bank] == -1) {
-                continue;
-            }
-            swp->primary_bank_weapons[packed] = def->primary_banks[bank];
-            swp->primary_bank_capacity[packed] = def->primary_bank_capacity[bank];
-            swp->next_primary_fire_stamp[packed] = now;
-            swp->last_primary_fire_stamp[packed] = -1;
-            ++packed;
-        }
-        swp->num_primary_banks = packed;
-        packed = 0;
-        for (int bank = 0; bank < MAX_SHIP_SECONDARY_BANKS; ++bank) {
-            if (def->secondary_banks[bank] == -1) {
-                continue;
-            }
-            swp->secondary_bank_weapons[packed] = def->secondary_banks[bank];
-            swp->secondary_bank_capacity[packed] = def->secondary_bank_capacity[bank];
-            swp->next_secondary_fire_stamp[packed] = now;
-            swp->last_secondary_fire_stamp[packed] = -1;
-            ++packed;
-        }
-        swp->num_secondary_banks = packed;
-        swp->current_primary_bank = -1;
-        swp->current_secondary_bank = -1;
-
+        subsystem_values_setup(ss, def, objnum, pmi, pm);
+        subsystem_banks_setup(ss, def);
         if (def->type == SUBSYSTEM_TURRET) {
             turret_flag_checks(def, ss, sip->name);
         }
-
-        // Turret ammunition; a weapon of no size carries nothing.
-        for (int bank = 0; bank < swp->num_secondary_banks; ++bank) {
-            const float size = weapon_size_of(swp->secondary_bank_weapons[bank]);
-            if (!(size > 0.0f)) {
-                report_warning(LOCATION, "Cargo size for secondary weapon %s is invalid, must be greater than 0.\n",
-                    swp->secondary_bank_weapons[bank] >= 0 && swp->secondary_bank_weapons[bank] < weapon_info_size()
-                        ? Weapon_info[swp->secondary_bank_weapons[bank]].name
-                        : "<none>");
-                swp->secondary_bank_ammo[bank] = 0;
-            } else {
-                swp->secondary_bank_ammo[bank] = Kest_running
-                                                     ? 100
-                                                     : static_cast<int>(std::lround(
-                                                           static_cast<float>(swp->secondary_bank_capacity[bank]) /
-                                                           size));
-            }
-            swp->secondary_next_slot[bank] = 0;
-        }
-        for (int bank = 0; bank < swp->num_primary_banks; ++bank) {
-            const float size = weapon_size_of(swp->primary_bank_weapons[bank]);
-            if (size > 0.0f) {
-                swp->primary_bank_ammo[bank] =
-                    Kest_running ? 100
-                                 : static_cast<int>(std::lround(
-                                       static_cast<float>(swp->primary_bank_capacity[bank]) / size));
-                swp->primary_next_slot[bank] = 0;
-            }
-        }
-
-        ss->subsystem_ai_class = sip->ai_class;
-        ss->awacs_intensity = def->awacs_intensity;
-        ss->awacs_radius = def->awacs_radius;
-        if (def->awacs_intensity > 0.0f) {
-            def->flags.set(Model::Subsystem_Flags::Model_reserved_5);
-        }
-
-        if (ss->submodel_instance_1 != nullptr) {
-            ss->submodel_instance_1->cur_angle = 0.0f;
-            ss->submodel_instance_1->desired_turn_rate = def->turn_rate;
-            ss->submodel_instance_1->current_turn_rate = def->turn_rate;
-            ss->submodel_instance_1->turn_accel = 0.5f;
-        }
-
-        def->flags.remove(Model::Subsystem_Flags::Turret_matrix);
-        if (def->flags[Model::Subsystem_Flags::Triggered]) {
-            Triggered_rotations.emplace_back();
-            ss->animation_record = static_cast<int>(Triggered_rotations.size()) - 1;
-        }
+        subsystem_ammo_setup(ss);
+        subsystem_motion_setup(ss, def, sip);
     }
     Ship_subsystems_in_use -= unused;
 
     ship_recompute_subsystem_totals(shipp);
-
-    // Triggered animations name the subsystems they turn.
-    for (int i = 0; i < sip->n_subsystems; ++i) {
-        subsystem_definition* def = &sip->subsystems[i];
-        for (int t = 0; t < def->n_triggers; ++t) {
-            queued_animation& trigger = def->triggers[t];
-            if (stricmp_ascii(trigger.sub_name, "<none>") == 0) {
-                continue;
-            }
-            bool found = false;
-            for (int j = 0; j < sip->n_subsystems; ++j) {
-                if (subsystem_name_equal(sip->subsystems[j].subobj_name, trigger.sub_name) &&
-                    sip->subsystems[j].subobj_num != -1) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                report_extra_warning(LOCATION,
-                    "Could not find subobject %s in ship class %s. Animation triggers will not work correctly.\n",
-                    trigger.sub_name, sip->name);
-            }
-        }
-    }
+    check_animation_trigger_names(sip);
     return true;
 }
 
