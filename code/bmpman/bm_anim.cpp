@@ -115,18 +115,10 @@ bool bm_read_apng_header(const char* filename, bm_anim_header& out)
     return true;
 }
 
-} // namespace
-
-int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* keyframe, float* total_time,
-    bool /*can_drop_frames*/, int dir_type)
+// The base name of an animation: no extension, and room left for one. False
+// (warned) for a name too long.
+bool bm_anim_base_name(const char* real_filename, char filename[BM_FILENAME_LEN])
 {
-    Assertion(bm_inited, "bmpman must be initialized before this function can be called!");
-    bm_set_anim_outputs(nframes, fps, keyframe, total_time, 0, 0, 0, 0.0f);
-    if (real_filename == nullptr || real_filename[0] == '\0') {
-        return -1;
-    }
-
-    char filename[BM_FILENAME_LEN];
     std::strncpy(filename, real_filename, BM_FILENAME_LEN - 1);
     filename[BM_FILENAME_LEN - 1] = '\0';
     if (char* dot = std::strchr(filename, '.'); dot != nullptr) {
@@ -143,6 +135,147 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
             "Passed filename, '%s', is too long to support an extension!!\n\nMaximum length, minus the extension, is "
             "%i characters.\n",
             filename, BM_ANI_MAX_NAME);
+        return false;
+    }
+    return true;
+}
+
+// What the file's kind says about all of its frames. False (logged) for a
+// header that cannot be used.
+bool bm_read_anim_header(BM_TYPE type, const char* filename, cfile_stream* img_cfp, int dir_type,
+    bm_anim_header& header)
+{
+    switch (type) {
+    case BM_TYPE_EFF:
+        if (!bm_parse_eff(filename, dir_type, &header.frames, &header.fps, &header.keyframe, &header.eff_type)) {
+            log_printf("BMPMAN: Error reading EFF\n");
+            return false;
+        }
+        log_printf("BMPMAN: Found EFF (%s) with %d frames at %d fps.\n", filename, header.frames, header.fps);
+        if (header.fps == 0) {
+            report_error(LOCATION, "animation (%s) has invalid fps of 0, fix this!", filename);
+            return false;
+        }
+        header.total_time = static_cast<float>(header.frames) / static_cast<float>(header.fps);
+        return true;
+    case BM_TYPE_ANI:
+        return bm_read_ani_header(filename, img_cfp, header);
+    case BM_TYPE_PNG:
+        return bm_read_apng_header(filename, header);
+    default:
+        report_warning(LOCATION, "Unsupported image type: %i", static_cast<int>(type));
+        return false;
+    }
+}
+
+// Counts and sizes come from the file: an animation lives in one block, and
+// every frame's pixels must fit the slot's 16-bit sides.
+bool bm_anim_fits(const char* filename, const bm_anim_header& header)
+{
+    if (header.frames >= BM_BLOCK_SIZE || header.w > SHRT_MAX || header.h > SHRT_MAX ||
+        bm_pixel_bytes(header.w, header.h, 32) > static_cast<std::size_t>(INT_MAX)) {
+        log_printf_category("BmpMan", "Animation %s is too large to load (%d frames of %dx%d).\n", filename,
+            header.frames, header.w, header.h);
+        return false;
+    }
+    return true;
+}
+
+// Fills the slot of frame i from its header.
+void bm_fill_anim_frame_slot(int first_handle, int i, int frames, BM_TYPE type, const char* filename,
+    const char* eff_filename, const bm_anim_header& header, const bm_header_info& frame_info, int dir_type)
+{
+    const int handle = first_handle + i;
+    bitmap_slot_entry* entry = bm_get_entry(handle);
+    bm_clear_entry(entry);
+    if (type == BM_TYPE_EFF) {
+        entry->info.ani.eff.type = header.eff_type;
+        std::memcpy(entry->info.ani.eff.filename, eff_filename, BM_FILENAME_LEN);
+    }
+    entry->comp_type = frame_info.comp_type;
+    entry->num_mipmaps = frame_info.mipmaps;
+    entry->info.ani.first_frame = first_handle;
+    entry->info.ani.num_frames = frames;
+    entry->info.ani.fps = static_cast<ubyte>(header.fps);
+    entry->info.ani.keyframe = header.keyframe;
+    entry->info.ani.total_time = header.total_time;
+    entry->bm.w = static_cast<short>(frame_info.w);
+    entry->bm.rowsize = static_cast<short>(frame_info.w);
+    entry->bm.h = static_cast<short>(frame_info.h);
+    entry->bm.flags = 0;
+    entry->bm.bpp = 0;
+    entry->bm.true_bpp = static_cast<ubyte>(frame_info.bpp);
+    entry->load_count = 1;
+    entry->signature = bm_next_signature();
+    entry->handle = handle;
+    entry->dir_type = dir_type;
+    entry->bm.data = nullptr;
+    entry->bm.palette = nullptr;
+    entry->type = type;
+    entry->mem_taken = frame_info.size;
+    if (i == 0) {
+        std::snprintf(entry->filename, sizeof(entry->filename), "%s", filename);
+    } else if (type == BM_TYPE_PNG) {
+        std::snprintf(entry->filename, sizeof(entry->filename), "%s_%04d", filename, i);
+    } else {
+        std::snprintf(entry->filename, sizeof(entry->filename), "%s[%d]", filename, i);
+    }
+    bm_names_add(*entry);
+    entry->info.ani.apng_frame_time = 0.0f;
+    entry->info.ani.is_apng = type == BM_TYPE_PNG ? 1 : 0;
+}
+
+// Whether frame i matches the first frame in size, compression, pixel format
+// and mipmaps, so that the frames can live in one texture array; each
+// difference is reported.
+bool bm_anim_frame_matches_first(int first_handle, int i, const char* filename)
+{
+    const bitmap_slot_entry* entry = bm_get_entry(first_handle + i);
+    const bitmap_slot_entry* first = bm_get_entry(first_handle);
+    bool matches = true;
+    if (entry->bm.w != first->bm.w || entry->bm.h != first->bm.h) {
+        report_warning(LOCATION,
+            "Animation '%s' has images that are of different sizes (currently at frame %d).Performance could "
+            "be improved by making all images the same size.",
+            filename, i + 1);
+        matches = false;
+    }
+    if (entry->comp_type != first->comp_type) {
+        report_warning(LOCATION,
+            "Animation '%s' has images that are of different compression formats (currently at frame "
+            "%d).Performance could be improved by making all images the same compression format.",
+            filename, i + 1);
+        matches = false;
+    }
+    if (entry->bm.true_bpp != first->bm.true_bpp) {
+        report_warning(LOCATION,
+            "Animation '%s' has images that are of different pixel formats (currently at frame %d).Performance "
+            "could be improved by making all images the same pixel format.",
+            filename, i + 1);
+        matches = false;
+    }
+    if (entry->num_mipmaps != first->num_mipmaps) {
+        report_warning(LOCATION,
+            "Animation '%s' has images that have a different number of mipmaps (currently at frame "
+            "%d).Performance could be improved by giving all frames the same number of mipmaps.",
+            filename, i + 1);
+        matches = false;
+    }
+    return matches;
+}
+
+} // namespace
+
+int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* keyframe, float* total_time,
+    bool /*can_drop_frames*/, int dir_type)
+{
+    Assertion(bm_inited, "bmpman must be initialized before this function can be called!");
+    bm_set_anim_outputs(nframes, fps, keyframe, total_time, 0, 0, 0, 0.0f);
+    if (real_filename == nullptr || real_filename[0] == '\0') {
+        return -1;
+    }
+    char filename[BM_FILENAME_LEN];
+    if (!bm_anim_base_name(real_filename, filename)) {
         return -1;
     }
 
@@ -184,47 +317,10 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
     }
 
     bm_anim_header header;
-    bool header_ok = false;
-    switch (type) {
-    case BM_TYPE_EFF:
-        header_ok = bm_parse_eff(filename, dir_type, &header.frames, &header.fps, &header.keyframe, &header.eff_type);
-        if (!header_ok) {
-            log_printf("BMPMAN: Error reading EFF\n");
-            break;
-        }
-        log_printf("BMPMAN: Found EFF (%s) with %d frames at %d fps.\n", filename, header.frames, header.fps);
-        if (header.fps == 0) {
-            report_error(LOCATION, "animation (%s) has invalid fps of 0, fix this!", filename);
-            header_ok = false;
-            break;
-        }
-        header.total_time = static_cast<float>(header.frames) / static_cast<float>(header.fps);
-        break;
-    case BM_TYPE_ANI:
-        header_ok = bm_read_ani_header(filename, img_cfp, header);
-        break;
-    case BM_TYPE_PNG:
-        header_ok = bm_read_apng_header(filename, header);
-        break;
-    default:
-        report_warning(LOCATION, "Unsupported image type: %i", static_cast<int>(type));
-        break;
-    }
-    if (!header_ok) {
+    if (!bm_read_anim_header(type, filename, img_cfp, dir_type, header) || !bm_anim_fits(filename, header)) {
         cfile_close(img_cfp);
         return -1;
     }
-
-    // Counts and sizes come from the file: an animation lives in one block,
-    // and every frame's pixels must fit the slot's 16-bit sides.
-    if (header.frames >= BM_BLOCK_SIZE || header.w > SHRT_MAX || header.h > SHRT_MAX ||
-        bm_pixel_bytes(header.w, header.h, 32) > static_cast<std::size_t>(INT_MAX)) {
-        log_printf_category("BmpMan", "Animation %s is too large to load (%d frames of %dx%d).\n", filename,
-            header.frames, header.w, header.h);
-        cfile_close(img_cfp);
-        return -1;
-    }
-
     const int first_handle = bm_find_free_slots(header.frames, 0);
     if (first_handle < 0) {
         cfile_close(img_cfp);
@@ -267,75 +363,9 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
             frame_info.size = type == BM_TYPE_PNG ? header.frame_size : 0;
         }
 
-        const int handle = first_handle + i;
-        bitmap_slot_entry* entry = bm_get_entry(handle);
-        bm_clear_entry(entry);
-        if (type == BM_TYPE_EFF) {
-            entry->info.ani.eff.type = header.eff_type;
-            std::memcpy(entry->info.ani.eff.filename, eff_filename, BM_FILENAME_LEN);
-        }
-        entry->comp_type = frame_info.comp_type;
-        entry->num_mipmaps = frame_info.mipmaps;
-        entry->info.ani.first_frame = first_handle;
-        entry->info.ani.num_frames = frames;
-        entry->info.ani.fps = static_cast<ubyte>(header.fps);
-        entry->info.ani.keyframe = header.keyframe;
-        entry->info.ani.total_time = header.total_time;
-        entry->bm.w = static_cast<short>(frame_info.w);
-        entry->bm.rowsize = static_cast<short>(frame_info.w);
-        entry->bm.h = static_cast<short>(frame_info.h);
-        entry->bm.flags = 0;
-        entry->bm.bpp = 0;
-        entry->bm.true_bpp = static_cast<ubyte>(frame_info.bpp);
-        entry->load_count = 1;
-        entry->signature = bm_next_signature();
-        entry->handle = handle;
-        entry->dir_type = dir_type;
-        entry->bm.data = nullptr;
-        entry->bm.palette = nullptr;
-        entry->type = type;
-        entry->mem_taken = frame_info.size;
-        if (i == 0) {
-            std::snprintf(entry->filename, sizeof(entry->filename), "%s", filename);
-        } else if (type == BM_TYPE_PNG) {
-            std::snprintf(entry->filename, sizeof(entry->filename), "%s_%04d", filename, i);
-        } else {
-            std::snprintf(entry->filename, sizeof(entry->filename), "%s[%d]", filename, i);
-        }
-        bm_names_add(*entry);
-        entry->info.ani.apng_frame_time = 0.0f;
-        entry->info.ani.is_apng = type == BM_TYPE_PNG ? 1 : 0;
-
-        if (i > 0) {
-            const bitmap_slot_entry* first = bm_get_entry(first_handle);
-            if (entry->bm.w != first->bm.w || entry->bm.h != first->bm.h) {
-                report_warning(LOCATION,
-                    "Animation '%s' has images that are of different sizes (currently at frame %d).Performance could "
-                    "be improved by making all images the same size.",
-                    filename, i + 1);
-                frames_as_array = false;
-            }
-            if (entry->comp_type != first->comp_type) {
-                report_warning(LOCATION,
-                    "Animation '%s' has images that are of different compression formats (currently at frame "
-                    "%d).Performance could be improved by making all images the same compression format.",
-                    filename, i + 1);
-                frames_as_array = false;
-            }
-            if (entry->bm.true_bpp != first->bm.true_bpp) {
-                report_warning(LOCATION,
-                    "Animation '%s' has images that are of different pixel formats (currently at frame %d).Performance "
-                    "could be improved by making all images the same pixel format.",
-                    filename, i + 1);
-                frames_as_array = false;
-            }
-            if (entry->num_mipmaps != first->num_mipmaps) {
-                report_warning(LOCATION,
-                    "Animation '%s' has images that have a different number of mipmaps (currently at frame "
-                    "%d).Performance could be improved by giving all frames the same number of mipmaps.",
-                    filename, i + 1);
-                frames_as_array = false;
-            }
+        bm_fill_anim_frame_slot(first_handle, i, frames, type, filename, eff_filename, header, frame_info, dir_type);
+        if (i > 0 && !bm_anim_frame_matches_first(first_handle, i, filename)) {
+            frames_as_array = false;
         }
     }
 
