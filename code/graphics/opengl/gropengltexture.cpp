@@ -220,6 +220,197 @@ void opengl_tex_array_storage(GLenum target, GLint levels, GLenum format, GLint 
     }
 }
 
+namespace {
+
+// What one frame's pixels are: its transfer format and type, its size.
+struct frame_upload {
+    GLenum target = GL_TEXTURE_2D_ARRAY;
+    int array_index = 0;
+    GLenum gl_format = GL_BGRA;
+    GLenum tex_format = GL_UNSIGNED_SHORT_1_5_5_5_REV;
+    int bytes_per_pixel = 0;
+    int compression = 0;
+};
+
+// The pixel transfer format of a frame of this depth and compression.
+void frame_pixel_format(frame_upload* up, int bitmap_handle, int bitmap_type)
+{
+    switch (up->bytes_per_pixel) {
+    case 4:
+        up->tex_format = GL_UNSIGNED_INT_8_8_8_8_REV;
+        break;
+    case 3:
+        up->gl_format = GL_BGR;
+        up->tex_format = GL_UNSIGNED_BYTE;
+        break;
+    case 1: {
+        char name[BM_FILENAME_LEN];
+        bm_get_filename(bitmap_handle, name);
+        Assertion(bitmap_type == TCACHE_TYPE_AABITMAP, Invalid_bitmap_type_message, name, bitmap_handle, bitmap_type);
+        up->gl_format = GL_RED;
+        up->tex_format = GL_UNSIGNED_BYTE;
+        break;
+    }
+    default:
+        break;
+    }
+    if (up->compression != 0) {
+        up->gl_format = opengl_compressed_format(up->compression);
+    }
+}
+
+// A scratch buffer for a converted frame; null (reported) when memory is out.
+std::unique_ptr<ubyte[]> frame_scratch(size_t bytes)
+{
+    std::unique_ptr<ubyte[]> texmem(new (std::nothrow) ubyte[bytes]);
+    if (!texmem) {
+        report_out_of_memory();
+    }
+    Assertion(texmem != nullptr, "texmem != nullptr");
+    return texmem;
+}
+
+// The six faces of a cube map, each with its levels from base_level on.
+size_t upload_cube_faces(const frame_upload& up, const ubyte* data, int bmap_w, int bmap_h, int base_level,
+    int mipmap_levels)
+{
+    size_t data_size = 0;
+    const ubyte* source = data;
+    for (int face = 0; face < 6; ++face) {
+        int w = bmap_w;
+        int h = bmap_h;
+        for (int level = 0; level < base_level + mipmap_levels; ++level) {
+            const size_t level_size = opengl_level_bytes(w, h, up.compression, up.bytes_per_pixel);
+            if (level >= base_level) {
+                const GLenum face_target = static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+                if (up.compression != 0) {
+                    glCompressedTexSubImage2D(face_target, level - base_level, 0, 0, w, h, up.gl_format,
+                        static_cast<GLsizei>(level_size), source);
+                } else {
+                    glTexSubImage2D(face_target, level - base_level, 0, 0, w, h, up.gl_format, up.tex_format, source);
+                }
+                data_size += level_size;
+            }
+            source += level_size;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+    }
+    return data_size;
+}
+
+// An anti-aliased bitmap keeps only its alpha, padded with 0 to the texture.
+bool upload_alpha_frame(const frame_upload& up, const ubyte* data, int bmap_w, int bmap_h, int tex_w, int tex_h,
+    size_t* data_size)
+{
+    std::unique_ptr<ubyte[]> texmem = frame_scratch(static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h));
+    if (!texmem) {
+        return false;
+    }
+    ubyte* out = texmem.get();
+    for (int y = 0; y < tex_h; ++y) {
+        for (int x = 0; x < tex_w; ++x) {
+            if (x >= bmap_w || y >= bmap_h) {
+                *out++ = 0;
+                continue;
+            }
+            const ubyte* pixel = data + (static_cast<size_t>(y) * static_cast<size_t>(bmap_w) +
+                                            static_cast<size_t>(x)) *
+                                            static_cast<size_t>(up.bytes_per_pixel);
+            *out++ = opengl_alpha_value(pixel, up.bytes_per_pixel);
+        }
+    }
+    glTexSubImage3D(
+        up.target, 0, 0, 0, up.array_index, tex_w, tex_h, 1, GL_RED, GL_UNSIGNED_BYTE, texmem.get());
+    *data_size = static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h);
+    return true;
+}
+
+// An interface bitmap is padded with 0 to the texture's size when resized.
+bool upload_interface_frame(const frame_upload& up, const ubyte* data, int bmap_w, int bmap_h, int tex_w, int tex_h,
+    bool resize, size_t* data_size)
+{
+    const ubyte* source = data;
+    std::unique_ptr<ubyte[]> texmem;
+    if (resize) {
+        const size_t row = static_cast<size_t>(tex_w) * static_cast<size_t>(up.bytes_per_pixel);
+        texmem = frame_scratch(row * static_cast<size_t>(tex_h));
+        if (!texmem) {
+            return false;
+        }
+        std::memset(texmem.get(), 0, row * static_cast<size_t>(tex_h));
+        const size_t source_row = static_cast<size_t>(bmap_w) * static_cast<size_t>(up.bytes_per_pixel);
+        for (int y = 0; y < bmap_h && y < tex_h; ++y) {
+            std::memcpy(texmem.get() + static_cast<size_t>(y) * row, data + static_cast<size_t>(y) * source_row,
+                std::min(row, source_row));
+        }
+        source = texmem.get();
+    }
+    glTexSubImage3D(up.target, 0, 0, 0, up.array_index, tex_w, tex_h, 1, up.gl_format, up.tex_format, source);
+    *data_size = opengl_level_bytes(tex_w, tex_h, 0, up.bytes_per_pixel);
+    return true;
+}
+
+// The levels of a frame from base_level on, compressed or not.
+size_t upload_frame_levels(const frame_upload& up, const ubyte* data, int bmap_w, int bmap_h, int base_level,
+    int mipmap_levels)
+{
+    size_t data_size = 0;
+    const ubyte* source = data;
+    int w = bmap_w;
+    int h = bmap_h;
+    for (int level = 0; level < base_level + mipmap_levels; ++level) {
+        const size_t level_size = opengl_level_bytes(w, h, up.compression, up.bytes_per_pixel);
+        if (level >= base_level) {
+            if (up.compression != 0) {
+                glCompressedTexSubImage3D(up.target, level - base_level, 0, 0, up.array_index, w, h, 1, up.gl_format,
+                    static_cast<GLsizei>(level_size), source);
+            } else {
+                glTexSubImage3D(up.target, level - base_level, 0, 0, up.array_index, w, h, 1, up.gl_format,
+                    up.tex_format, source);
+            }
+            data_size += level_size;
+        }
+        source += level_size;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return data_size;
+}
+
+// A frame scaled to the texture's size, nearest neighbour in 16.16 fixed
+// point.
+bool upload_scaled_frame(const frame_upload& up, const ubyte* data, int bmap_w, int bmap_h, int tex_w, int tex_h,
+    size_t* data_size)
+{
+    const size_t bpp = static_cast<size_t>(up.bytes_per_pixel);
+    std::unique_ptr<ubyte[]> texmem =
+        frame_scratch(static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h) * bpp);
+    if (!texmem) {
+        return false;
+    }
+    const int step_x = ((bmap_w << 16) - 65536) / tex_w;
+    const int step_y = ((bmap_h << 16) - 65536) / tex_h;
+    ubyte* out = texmem.get();
+    int src_y = 0;
+    for (int y = 0; y < tex_h; ++y) {
+        int src_x = 0;
+        const ubyte* row = data + static_cast<size_t>(src_y >> 16) * static_cast<size_t>(bmap_w) * bpp;
+        for (int x = 0; x < tex_w; ++x) {
+            std::memcpy(out, row + static_cast<size_t>(src_x >> 16) * bpp, bpp);
+            out += up.bytes_per_pixel;
+            src_x += step_x;
+        }
+        src_y += step_y;
+    }
+    glTexSubImage3D(
+        up.target, 0, 0, 0, up.array_index, tex_w, tex_h, 1, up.gl_format, up.tex_format, texmem.get());
+    *data_size = opengl_level_bytes(tex_w, tex_h, 0, up.bytes_per_pixel);
+    return true;
+}
+
+} // namespace
+
 bool create_texture_sub(int bitmap_handle, int bitmap_type, int bmap_w, int bmap_h, int tex_w, int tex_h,
     const ubyte* data, tcache_slot_opengl* t, int base_level, int mipmap_levels, bool resize, GLenum intFormat)
 {
@@ -238,193 +429,55 @@ bool create_texture_sub(int bitmap_handle, int bitmap_type, int bmap_w, int bmap
         t->v_scale = 1.0f;
     }
 
-    const int bytes_per_pixel = t->bpp >> 3;
-    GLenum glFormat = GL_BGRA;
-    GLenum texFormat = GL_UNSIGNED_SHORT_1_5_5_5_REV;
-    switch (bytes_per_pixel) {
-    case 4:
-        texFormat = GL_UNSIGNED_INT_8_8_8_8_REV;
-        break;
-    case 3:
-        glFormat = GL_BGR;
-        texFormat = GL_UNSIGNED_BYTE;
-        break;
-    case 1: {
-        char name[BM_FILENAME_LEN];
-        bm_get_filename(bitmap_handle, name);
-        Assertion(bitmap_type == TCACHE_TYPE_AABITMAP, Invalid_bitmap_type_message, name, bitmap_handle, bitmap_type);
-        glFormat = GL_RED;
-        texFormat = GL_UNSIGNED_BYTE;
-        break;
-    }
-    default:
-        break;
-    }
-
-    const int compression = bm_is_compressed(bitmap_handle);
-    if (compression != 0) {
-        glFormat = opengl_compressed_format(compression);
-    }
+    frame_upload up;
+    up.bytes_per_pixel = t->bpp >> 3;
+    up.compression = bm_is_compressed(bitmap_handle);
+    frame_pixel_format(&up, bitmap_handle, bitmap_type);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     size_t data_size = 0;
-    std::unique_ptr<ubyte[]> texmem;
-
+    bool uploaded = true;
     switch (bitmap_type) {
-    case TCACHE_TYPE_CUBEMAP: {
+    case TCACHE_TYPE_CUBEMAP:
         Assertion(!resize, "!resize");
         t->texture_target = GL_TEXTURE_CUBE_MAP;
-        const ubyte* source = data;
-        for (int face = 0; face < 6; ++face) {
-            int w = bmap_w;
-            int h = bmap_h;
-            for (int level = 0; level < base_level + mipmap_levels; ++level) {
-                const size_t level_size = opengl_level_bytes(w, h, compression, bytes_per_pixel);
-                if (level >= base_level) {
-                    const GLenum face_target = static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
-                    if (compression != 0) {
-                        glCompressedTexSubImage2D(face_target, level - base_level, 0, 0, w, h, glFormat,
-                            static_cast<GLsizei>(level_size), source);
-                    } else {
-                        glTexSubImage2D(face_target, level - base_level, 0, 0, w, h, glFormat, texFormat, source);
-                    }
-                    data_size += level_size;
-                }
-                source += level_size;
-                w = std::max(1, w / 2);
-                h = std::max(1, h / 2);
-            }
-        }
+        data_size = upload_cube_faces(up, data, bmap_w, bmap_h, base_level, mipmap_levels);
         break;
-    }
-
-    case TCACHE_TYPE_AABITMAP: {
-        texmem.reset(new (std::nothrow) ubyte[static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h)]);
-        if (!texmem) {
-            report_out_of_memory();
-        }
-        Assertion(texmem != nullptr, "texmem != nullptr");
-        if (!texmem) {
+    case TCACHE_TYPE_AABITMAP:
+        up.target = t->texture_target;
+        up.array_index = t->array_index;
+        uploaded = upload_alpha_frame(up, data, bmap_w, bmap_h, tex_w, tex_h, &data_size);
+        break;
+    case TCACHE_TYPE_INTERFACE:
+        up.target = t->texture_target;
+        up.array_index = t->array_index;
+        uploaded = upload_interface_frame(up, data, bmap_w, bmap_h, tex_w, tex_h, resize, &data_size);
+        break;
+    case TCACHE_TYPE_COMPRESSED:
+        Assertion(up.compression != 0, "A compressed texture needs a compressed bitmap!");
+        if (up.compression == 0) {
             return false;
         }
-        ubyte* out = texmem.get();
-        for (int y = 0; y < tex_h; ++y) {
-            for (int x = 0; x < tex_w; ++x) {
-                if (x < bmap_w && y < bmap_h) {
-                    const ubyte* pixel =
-                        data + (static_cast<size_t>(y) * static_cast<size_t>(bmap_w) + static_cast<size_t>(x)) *
-                                   static_cast<size_t>(bytes_per_pixel);
-                    *out++ = opengl_alpha_value(pixel, bytes_per_pixel);
-                } else {
-                    *out++ = 0;
-                }
-            }
-        }
-        glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, GL_RED, GL_UNSIGNED_BYTE,
-            texmem.get());
-        data_size = static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h);
+        up.target = t->texture_target;
+        up.array_index = t->array_index;
+        data_size = upload_frame_levels(up, data, bmap_w, bmap_h, base_level, mipmap_levels);
         break;
-    }
-
-    case TCACHE_TYPE_INTERFACE: {
-        const ubyte* source = data;
-        if (resize) {
-            const size_t row = static_cast<size_t>(tex_w) * static_cast<size_t>(bytes_per_pixel);
-            texmem.reset(new (std::nothrow) ubyte[row * static_cast<size_t>(tex_h)]);
-            if (!texmem) {
-                report_out_of_memory();
-            }
-            Assertion(texmem != nullptr, "texmem != nullptr");
-            if (!texmem) {
-                return false;
-            }
-            std::memset(texmem.get(), 0, row * static_cast<size_t>(tex_h));
-            const size_t source_row = static_cast<size_t>(bmap_w) * static_cast<size_t>(bytes_per_pixel);
-            for (int y = 0; y < bmap_h && y < tex_h; ++y) {
-                std::memcpy(texmem.get() + static_cast<size_t>(y) * row, data + static_cast<size_t>(y) * source_row,
-                    std::min(row, source_row));
-            }
-            source = texmem.get();
-        }
-        glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, glFormat, texFormat, source);
-        data_size = opengl_level_bytes(tex_w, tex_h, 0, bytes_per_pixel);
-        break;
-    }
-
-    case TCACHE_TYPE_COMPRESSED: {
-        Assertion(compression != 0, "A compressed texture needs a compressed bitmap!");
-        if (compression == 0) {
-            return false;
-        }
-        const ubyte* source = data;
-        int w = bmap_w;
-        int h = bmap_h;
-        for (int level = 0; level < base_level + mipmap_levels; ++level) {
-            const size_t level_size = opengl_level_bytes(w, h, compression, bytes_per_pixel);
-            if (level >= base_level) {
-                glCompressedTexSubImage3D(t->texture_target, level - base_level, 0, 0, t->array_index, w, h, 1,
-                    glFormat, static_cast<GLsizei>(level_size), source);
-                data_size += level_size;
-            }
-            source += level_size;
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-        }
-        break;
-    }
-
-    default: {
-        const ubyte* source = data;
+    default:
+        up.target = t->texture_target;
+        up.array_index = t->array_index;
         if (resize) {
             Assertion(mipmap_levels <= 1, "texmem == nullptr");
-            texmem.reset(new (std::nothrow)
-                    ubyte[static_cast<size_t>(tex_w) * static_cast<size_t>(tex_h) * static_cast<size_t>(bytes_per_pixel)]);
-            if (!texmem) {
-                report_out_of_memory();
-            }
-            Assertion(texmem != nullptr, "texmem != nullptr");
-            if (!texmem) {
-                return false;
-            }
-            // Nearest neighbour in 16.16 fixed point.
-            const int step_x = ((bmap_w << 16) - 65536) / tex_w;
-            const int step_y = ((bmap_h << 16) - 65536) / tex_h;
-            ubyte* out = texmem.get();
-            int src_y = 0;
-            for (int y = 0; y < tex_h; ++y) {
-                int src_x = 0;
-                const ubyte* row = data + static_cast<size_t>(src_y >> 16) * static_cast<size_t>(bmap_w) *
-                                              static_cast<size_t>(bytes_per_pixel);
-                for (int x = 0; x < tex_w; ++x) {
-                    std::memcpy(out, row + static_cast<size_t>(src_x >> 16) * static_cast<size_t>(bytes_per_pixel),
-                        static_cast<size_t>(bytes_per_pixel));
-                    out += bytes_per_pixel;
-                    src_x += step_x;
-                }
-                src_y += step_y;
-            }
-            glTexSubImage3D(t->texture_target, 0, 0, 0, t->array_index, tex_w, tex_h, 1, glFormat, texFormat,
-                texmem.get());
-            data_size = opengl_level_bytes(tex_w, tex_h, 0, bytes_per_pixel);
-            break;
-        }
-
-        int w = bmap_w;
-        int h = bmap_h;
-        for (int level = 0; level < base_level + mipmap_levels; ++level) {
-            const size_t level_size = opengl_level_bytes(w, h, 0, bytes_per_pixel);
-            if (level >= base_level) {
-                glTexSubImage3D(t->texture_target, level - base_level, 0, 0, t->array_index, w, h, 1, glFormat,
-                    texFormat, source);
-                data_size += level_size;
-            }
-            source += level_size;
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
+            uploaded = upload_scaled_frame(up, data, bmap_w, bmap_h, tex_w, tex_h, &data_size);
+        } else {
+            // Uncompressed here: the compressed kind has its own case.
+            up.compression = 0;
+            data_size = upload_frame_levels(up, data, bmap_w, bmap_h, base_level, mipmap_levels);
         }
         break;
     }
+    if (!uploaded) {
+        return false;
     }
 
     t->bitmap_handle = bitmap_handle;
