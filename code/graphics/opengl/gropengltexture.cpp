@@ -490,6 +490,118 @@ bool create_texture_sub(int bitmap_handle, int bitmap_type, int bmap_w, int bmap
     return true;
 }
 
+namespace {
+
+// The texture's size and first level under the texture detail setting:
+// without mipmaps the bitmap is scaled down, with them the top levels are
+// left out. Interface, cube map and lone compressed bitmaps keep full size.
+struct texture_size {
+    int w = 0;
+    int h = 0;
+    int base_level = 0;
+    bool resize = false;
+};
+
+texture_size texture_size_for_detail(int bitmap_type, int bmap_w, int bmap_h, int max_levels)
+{
+    texture_size size;
+    size.w = bmap_w;
+    size.h = bmap_h;
+    const int detail = Detail_settings.hardware_textures;
+    if (detail >= TEXTURE_DETAIL_FULL || bitmap_type == TCACHE_TYPE_AABITMAP || bitmap_type == TCACHE_TYPE_INTERFACE ||
+        bitmap_type == TCACHE_TYPE_CUBEMAP || (bitmap_type == TCACHE_TYPE_COMPRESSED && max_levels == 1)) {
+        return size;
+    }
+    if (max_levels == 1) {
+        const int divisor = 16 >> std::max(detail, 0);
+        size.w = bmap_w / std::max(divisor, 1);
+        size.h = bmap_h / std::max(divisor, 1);
+        size.w = size.w < GL_min_texture_width ? GL_min_texture_width : std::min(size.w, GL_max_texture_width);
+        size.h = size.h < GL_min_texture_height ? GL_min_texture_height : std::min(size.h, GL_max_texture_height);
+        size.resize = true;
+    } else {
+        size.base_level = TEXTURE_DETAIL_FULL - detail;
+        Assertion(size.base_level >= 0, "base_level >= 0");
+        if (size.base_level >= max_levels) {
+            size.base_level = max_levels - 1;
+        }
+        size.w = bmap_w >> size.base_level;
+        size.h = bmap_h >> size.base_level;
+    }
+    return size;
+}
+
+// Filtering and wrapping of the bound texture; the levels its storage needs
+// (a cube map without mipmaps gets a full chain to generate).
+GLint texture_sampling_setup(tcache_slot_opengl* tslot, int mipmap_levels, bool cube_needs_mips, int num_frames,
+    const texture_size& size)
+{
+    GLint storage_levels = mipmap_levels;
+    GLenum min_filter = GL_LINEAR;
+    if (mipmap_levels > 1) {
+        min_filter = GL_mipmap_filter ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+        if (GLAD_GL_EXT_texture_filter_anisotropic) {
+            glTexParameterf(tslot->texture_target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GL_anisotropy);
+        }
+    } else if (cube_needs_mips) {
+        Assertion(num_frames == 1, "Cube map arrays are not supported yet!");
+        storage_levels = opengl_full_mip_chain(size.w, size.h);
+        min_filter = GL_LINEAR_MIPMAP_LINEAR;
+    }
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min_filter));
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    tslot->wrap_mode = GL_CLAMP_TO_EDGE;
+    return storage_levels;
+}
+
+// Locks each frame of the animation and uploads it into its layer; every
+// frame's slot shares the texture. False when a frame failed to upload.
+bool upload_animation_frames(const bitmap_slot_entry* entry, int animation_begin, int num_frames, int bitmap_type,
+    tcache_slot_opengl* tslot, ushort lock_flags, int lock_bpp, const texture_size& size, int mipmap_levels,
+    GLenum internal_format)
+{
+    bool result = true;
+    for (int i = 0; i < num_frames; ++i) {
+        const int frame = animation_begin + i;
+        ushort frame_flags = 0;
+        int frame_bpp = 16;
+        opengl_tcache_get_lock_flags(frame, bitmap_type, &frame_flags, &frame_bpp);
+        Assertion(frame_flags == lock_flags, "Bitmap flags mismatch detected! Get a coder to take a look at this bitmap: %s.",
+            entry->filename);
+        Assertion(frame_bpp == lock_bpp, "Bits per pixel mismatch detected! Get a coder to take a look at this bitmap: %s.",
+            entry->filename);
+
+        bitmap* bmp = bm_lock(frame, frame_bpp, frame_flags);
+        if (bmp == nullptr) {
+            char name[BM_FILENAME_LEN];
+            bm_get_filename(frame, name);
+            log_printf("Couldn't lock bitmap %d (%s).\n", frame, name);
+            continue;
+        }
+
+        tcache_slot_opengl* frame_slot = opengl_tcache_slot(frame);
+        if (frame_slot != tslot) {
+            *frame_slot = *tslot;
+        }
+        frame_slot->array_index = i;
+        frame_slot->bpp = bmp->bpp;
+        frame_slot->mipmap_levels = mipmap_levels;
+        frame_slot->used = true;
+
+        if (!create_texture_sub(frame, bitmap_type, bmp->w, bmp->h, size.w, size.h, bmp->data, frame_slot,
+                size.base_level, mipmap_levels, size.resize, internal_format)) {
+            result = false;
+        }
+        bm_release_lock(frame);
+    }
+    return result;
+}
+
+} // namespace
+
 bool opengl_create_texture(int bitmap_handle, int bitmap_type, tcache_slot_opengl* tslot)
 {
     opengl_debug_scope group("Create Texture");
@@ -526,34 +638,9 @@ bool opengl_create_texture(int bitmap_handle, int bitmap_type, tcache_slot_openg
     }
 
     int max_levels = std::max(bm_get_num_mipmaps(bitmap_handle), 1);
-    int base_level = 0;
-    bool resize = false;
-    int tex_w = bmap_w;
-    int tex_h = bmap_h;
-
-    const int detail = Detail_settings.hardware_textures;
-    if (detail < TEXTURE_DETAIL_FULL && bitmap_type != TCACHE_TYPE_AABITMAP && bitmap_type != TCACHE_TYPE_INTERFACE &&
-        bitmap_type != TCACHE_TYPE_CUBEMAP && !(bitmap_type == TCACHE_TYPE_COMPRESSED && max_levels == 1)) {
-        if (max_levels == 1) {
-            const int divisor = 16 >> std::max(detail, 0);
-            tex_w = bmap_w / std::max(divisor, 1);
-            tex_h = bmap_h / std::max(divisor, 1);
-            tex_w = tex_w < GL_min_texture_width ? GL_min_texture_width : std::min(tex_w, GL_max_texture_width);
-            tex_h = tex_h < GL_min_texture_height ? GL_min_texture_height : std::min(tex_h, GL_max_texture_height);
-            resize = true;
-        } else {
-            base_level = TEXTURE_DETAIL_FULL - detail;
-            Assertion(base_level >= 0, "base_level >= 0");
-            if (base_level >= max_levels) {
-                base_level = max_levels - 1;
-            }
-            tex_w = bmap_w >> base_level;
-            tex_h = bmap_h >> base_level;
-        }
-    }
-
-    if (tex_w < 1 || tex_h < 1) {
-        log_printf("Bitmap %s is too small at %dx%d.\n", entry->filename, tex_w, tex_h);
+    const texture_size size = texture_size_for_detail(bitmap_type, bmap_w, bmap_h, max_levels);
+    if (size.w < 1 || size.h < 1) {
+        log_printf("Bitmap %s is too small at %dx%d.\n", entry->filename, size.w, size.h);
         return false;
     }
 
@@ -577,68 +664,19 @@ bool opengl_create_texture(int bitmap_handle, int bitmap_type, tcache_slot_openg
     GL_state.Texture.Enable(tslot->texture_id);
     opengl_set_object_label(GL_TEXTURE, tslot->texture_id, entry->filename);
 
-    const int mipmap_levels = max_levels - base_level;
-    GLint storage_levels = mipmap_levels;
-    GLenum min_filter = GL_LINEAR;
+    const int mipmap_levels = max_levels - size.base_level;
     const bool cube_needs_mips = bitmap_type == TCACHE_TYPE_CUBEMAP && mipmap_levels == 1;
-    if (mipmap_levels > 1) {
-        min_filter = GL_mipmap_filter ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-        if (GLAD_GL_EXT_texture_filter_anisotropic) {
-            glTexParameterf(tslot->texture_target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GL_anisotropy);
-        }
-    } else if (cube_needs_mips) {
-        Assertion(num_frames == 1, "Cube map arrays are not supported yet!");
-        storage_levels = opengl_full_mip_chain(tex_w, tex_h);
-        min_filter = GL_LINEAR_MIPMAP_LINEAR;
-    }
-    glTexParameteri(tslot->texture_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min_filter));
-    glTexParameteri(tslot->texture_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(tslot->texture_target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    tslot->wrap_mode = GL_CLAMP_TO_EDGE;
+    const GLint storage_levels = texture_sampling_setup(tslot, mipmap_levels, cube_needs_mips, num_frames, size);
 
     ushort lock_flags = 0;
     int lock_bpp = 16;
     opengl_tcache_get_lock_flags(bitmap_handle, bitmap_type, &lock_flags, &lock_bpp);
     const GLenum internal_format = opengl_get_internal_format(bitmap_handle, bitmap_type, lock_bpp);
 
-    opengl_tex_array_storage(tslot->texture_target, storage_levels, internal_format, tex_w, tex_h, num_frames);
+    opengl_tex_array_storage(tslot->texture_target, storage_levels, internal_format, size.w, size.h, num_frames);
 
-    bool result = true;
-    for (int i = 0; i < num_frames; ++i) {
-        const int frame = animation_begin + i;
-        ushort frame_flags = 0;
-        int frame_bpp = 16;
-        opengl_tcache_get_lock_flags(frame, bitmap_type, &frame_flags, &frame_bpp);
-        Assertion(frame_flags == lock_flags, "Bitmap flags mismatch detected! Get a coder to take a look at this bitmap: %s.",
-            entry->filename);
-        Assertion(frame_bpp == lock_bpp, "Bits per pixel mismatch detected! Get a coder to take a look at this bitmap: %s.",
-            entry->filename);
-
-        bitmap* bmp = bm_lock(frame, frame_bpp, frame_flags);
-        if (bmp == nullptr) {
-            char name[BM_FILENAME_LEN];
-            bm_get_filename(frame, name);
-            log_printf("Couldn't lock bitmap %d (%s).\n", frame, name);
-            continue;
-        }
-
-        tcache_slot_opengl* frame_slot = opengl_tcache_slot(frame);
-        if (frame_slot != tslot) {
-            *frame_slot = *tslot;
-        }
-        frame_slot->array_index = i;
-        frame_slot->bpp = bmp->bpp;
-        frame_slot->mipmap_levels = mipmap_levels;
-        frame_slot->used = true;
-
-        if (!create_texture_sub(frame, bitmap_type, bmp->w, bmp->h, tex_w, tex_h, bmp->data, frame_slot, base_level,
-                mipmap_levels, resize, internal_format)) {
-            result = false;
-        }
-        bm_release_lock(frame);
-    }
+    const bool result = upload_animation_frames(entry, animation_begin, num_frames, bitmap_type, tslot, lock_flags,
+        lock_bpp, size, mipmap_levels, internal_format);
 
     if (cube_needs_mips) {
         Assertion(num_frames == 1, "Cube map arrays are not supported yet!");
