@@ -172,6 +172,179 @@ void ship_weapon_apply_hit(object* weapon_obj, object* ship_obj, const vec3d* wo
     }
 }
 
+namespace {
+
+// What the shield test found: a hit, whether it came from the hull model
+// (auto-spread and surface shields), and the point it counts at when that is
+// not the query's own.
+struct shield_test {
+    bool hit = false;
+    bool hull_from_shield = false;
+    bool point_given = false;
+    vec3d point = vmd_zero_vector;
+};
+
+// Auto-spread shields: within the minimum span from the muzzle the hull is
+// tested from the span's end on; beyond it a swept sphere of the spread
+// radius stands for the shield.
+void auto_spread_shield_test(const object* weapon_objp, const weapon& wp, const ship_info* sip, const vec3d& end,
+    model_collision_query* query, shield_test* result)
+{
+    const float spread = sip->shield_auto_spread;
+    const float span = sip->shield_min_weapon_span >= 0.0f ? sip->shield_min_weapon_span : spread;
+    const float fired = vm_vec_dist(&wp.start_pos, &weapon_objp->last_pos);
+    vec3d start = weapon_objp->last_pos;
+    if (fired < span) {
+        vec3d dir;
+        vm_vec_sub(&dir, &end, &wp.start_pos);
+        vm_vec_normalize(&dir);
+        vm_vec_scale_add(&start, &wp.start_pos, &dir, span);
+    }
+    const float segment = vm_vec_dist(&weapon_objp->last_pos, &end);
+    if (vm_vec_dist(&start, &wp.start_pos) > fired) {
+        // Fired inside the span: the hull from the span's end on.
+        query->p0 = &start;
+        query->flags = MC_TEST_MODEL;
+        if (model_collision_check(query) != 0) {
+            result->hit = true;
+            result->hull_from_shield = true;
+            // The hit's time along the whole segment from the last position.
+            const float whole = segment;
+            if (whole > 0.0f) {
+                query->hit_time = vm_vec_dist(&weapon_objp->last_pos, &query->hit_world) / whole;
+            }
+        }
+        query->p0 = &weapon_objp->last_pos;
+    } else if (segment + fired > span) {
+        query->flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
+        query->radius = spread;
+        if (sip->shield_spread_from_lod >= 0) {
+            query->lod = sip->shield_spread_from_lod;
+        }
+        if (model_collision_check(query) != 0) {
+            result->hit = true;
+            result->hull_from_shield = true;
+            vec3d path;
+            vm_vec_sub(&path, &end, &weapon_objp->last_pos);
+            vm_vec_scale_add(&result->point, &weapon_objp->last_pos, &path, query->hit_time);
+            result->point_given = true;
+        }
+    }
+}
+
+// The shield by the class's kind: none, auto-spread, surface (the shield
+// mesh, else the hull) or the shield mesh.
+shield_test ship_weapon_shield_test(const object* ship_objp, const object* weapon_objp, const weapon& wp,
+    const ship_info* sip, const vec3d& end, model_collision_query* query)
+{
+    shield_test result;
+    const bool has_shield_mesh = model_has_shield(sip->model_num);
+    if (ship_objp->flags[Object::Object_Flags::No_shields]) {
+        // no shield test
+    } else if (sip->flags[Ship::Class_Flags::Auto_spread_shields]) {
+        auto_spread_shield_test(weapon_objp, wp, sip, end, query, &result);
+    } else if (sip->flags[Ship::Class_Flags::Surface_shields]) {
+        if (has_shield_mesh) {
+            query->flags = MC_TEST_SHIELD;
+            result.hit = model_collision_check(query) != 0;
+        }
+        if (!result.hit) {
+            query->flags = MC_TEST_MODEL;
+            result.hit = model_collision_check(query) != 0;
+            result.hull_from_shield = result.hit;
+        }
+    } else if (has_shield_mesh) {
+        query->flags = MC_TEST_SHIELD;
+        result.hit = model_collision_check(query) != 0;
+    }
+    return result;
+}
+
+// A shield hit counts where the shield is up and the ship not dying; it
+// flashes the shield when it falls within this frame. True, with the
+// quadrant, when the shield takes the hit (a piercing weapon passes).
+bool shield_takes_hit(object* ship_objp, const ship& shipp, const weapon_info* wip,
+    const model_collision_query& query, const vec3d& shield_world, float time_limit, int* quadrant)
+{
+    const float frame = Frame_time_seconds;
+    vec3d local;
+    vm_vec_sub(&local, &shield_world, &ship_objp->pos);
+    vec3d rotated;
+    vm_vec_rotate_by(&rotated, &local, &ship_objp->orient);
+    const int quad = shield_quadrant_of_local_point(ship_objp, &rotated);
+    if (shipp.flags[Ship::Ship_Flags::Dying] || !shield_is_up(ship_objp, quad)) {
+        return false;
+    }
+    if (query.hit_shield_tri >= 0 && (frame + time_limit) * query.hit_time - frame < 0.0f) {
+        shield_hit_add(OBJ_INDEX(ship_objp), query.hit_shield_tri, &rotated);
+    }
+    if (wip->wi_flags[Weapon::Info_Flags::Pierce_shields]) {
+        return false;
+    }
+    Assertion(quad >= 0, "quadrant_num >= 0");
+    *quadrant = quad;
+    return true;
+}
+
+// No hit: a homing weapon that overshot its target close by goes off. True
+// when it was set to detonate.
+bool homing_overshoot_detonates(const object* ship_objp, const ship& shipp, object* weapon_objp, weapon& wp,
+    const weapon_info* wip, float dist)
+{
+    const fix age = Missiontime - wp.creation_time;
+    if (age < 65536 / 2 || !weapon_info_is_homing(wip) || wp.homing_object != ship_objp ||
+        !(dist < wip->shockwave.inner_rad)) {
+        return false;
+    }
+    vec3d to_ship;
+    vm_vec_sub(&to_ship, &ship_objp->pos, &weapon_objp->pos);
+    if (!(vm_vec_dot_product(&weapon_objp->orient.fvec, &to_ship) < 0.0f) ||
+        shipp.flags[Ship::Ship_Flags::Dont_collide_invis]) {
+        return false;
+    }
+    wp.lifeleft = 0.001f;
+    if (ship_objp == Player_obj) {
+        log_printf("Frame %i: Weapon %d set to detonate, dist = %7.3f.\n", Framecount, OBJ_INDEX(weapon_objp), dist);
+    }
+    return true;
+}
+
+// The collision hooks may override the hit on either side; without an
+// override the hit is applied. The hooks of the sides that did not override
+// run afterwards.
+void ship_weapon_hit_with_hooks(object* ship_objp, object* weapon_objp, const weapon& wp, const ship_info* sip,
+    const weapon_info* wip, const model_collision_query& winner, const vec3d& world_hit, int quadrant, bool is_shield)
+{
+    push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
+    const bool ship_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, ship_objp);
+    pop_hit_variables();
+    push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
+    const bool weapon_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, weapon_objp);
+    pop_hit_variables();
+
+    if (!ship_override && !weapon_override) {
+        if (is_shield && sip->shield_impact_explosion >= 0 && wip->shield_impact_explosion_radius > 0.0f) {
+            weapon_spawn_explosion_particle(
+                ship_objp, &world_hit, wip->shield_impact_explosion_radius, sip->shield_impact_explosion);
+        }
+        ship_weapon_apply_hit(weapon_objp, ship_objp, &world_hit, &winner.hit_local, quadrant,
+            winner.hit_submodel_num, winner.hit_submodel_num >= 0 ? &winner.hit_normal_local : nullptr);
+    }
+    const int weapon_class_index = wp.weapon_info_index;
+    if (!weapon_override || ship_override) {
+        push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
+        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, ship_objp, weapon_class_index);
+        pop_hit_variables();
+    }
+    if (!ship_override) {
+        push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
+        The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, weapon_objp, is_shield ? 1 : 0);
+        pop_hit_variables();
+    }
+}
+
+} // namespace
+
 int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limit, int* next_hit_ms)
 {
     Assertion(ship_objp != nullptr, "ship_objp != nullptr");
@@ -207,71 +380,10 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
     shield_query.lod = std::max(sip->collision_lod, 0);
     model_collision_query hull_query = shield_query;
 
-    bool shield_hit = false;
+    const shield_test shield = ship_weapon_shield_test(ship_objp, weapon_objp, wp, sip, end, &shield_query);
+    bool shield_hit = shield.hit;
     bool hull_hit = false;
-    bool hull_from_shield = false; // the shield result came from a model query
-    // The point the shield hit counts at, when it is not the query's own.
-    bool shield_point_given = false;
-    vec3d shield_point = vmd_zero_vector;
-    const bool has_shield_mesh = model_has_shield(sip->model_num);
-    if (ship_objp->flags[Object::Object_Flags::No_shields]) {
-        // no shield test
-    } else if (sip->flags[Ship::Class_Flags::Auto_spread_shields]) {
-        const float spread = sip->shield_auto_spread;
-        const float span = sip->shield_min_weapon_span >= 0.0f ? sip->shield_min_weapon_span : spread;
-        const float fired = vm_vec_dist(&wp.start_pos, &weapon_objp->last_pos);
-        vec3d start = weapon_objp->last_pos;
-        if (fired < span) {
-            vec3d dir;
-            vm_vec_sub(&dir, &end, &wp.start_pos);
-            vm_vec_normalize(&dir);
-            vm_vec_scale_add(&start, &wp.start_pos, &dir, span);
-        }
-        const float segment = vm_vec_dist(&weapon_objp->last_pos, &end);
-        if (vm_vec_dist(&start, &wp.start_pos) > fired) {
-            // Fired inside the span: the hull from the span's end on.
-            shield_query.p0 = &start;
-            shield_query.flags = MC_TEST_MODEL;
-            if (model_collision_check(&shield_query) != 0) {
-                shield_hit = true;
-                hull_from_shield = true;
-                // The hit's time along the whole segment from the last position.
-                const float whole = segment;
-                if (whole > 0.0f) {
-                    shield_query.hit_time = vm_vec_dist(&weapon_objp->last_pos, &shield_query.hit_world) / whole;
-                }
-            }
-            shield_query.p0 = &weapon_objp->last_pos;
-        } else if (segment + fired > span) {
-            shield_query.flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
-            shield_query.radius = spread;
-            if (sip->shield_spread_from_lod >= 0) {
-                shield_query.lod = sip->shield_spread_from_lod;
-            }
-            if (model_collision_check(&shield_query) != 0) {
-                shield_hit = true;
-                hull_from_shield = true;
-                vec3d path;
-                vm_vec_sub(&path, &end, &weapon_objp->last_pos);
-                vm_vec_scale_add(&shield_point, &weapon_objp->last_pos, &path, shield_query.hit_time);
-                shield_point_given = true;
-            }
-        }
-    } else if (sip->flags[Ship::Class_Flags::Surface_shields]) {
-        if (has_shield_mesh) {
-            shield_query.flags = MC_TEST_SHIELD;
-            shield_hit = model_collision_check(&shield_query) != 0;
-        }
-        if (!shield_hit) {
-            shield_query.flags = MC_TEST_MODEL;
-            shield_hit = model_collision_check(&shield_query) != 0;
-            hull_from_shield = shield_hit;
-        }
-    } else if (has_shield_mesh) {
-        shield_query.flags = MC_TEST_SHIELD;
-        shield_hit = model_collision_check(&shield_query) != 0;
-    }
-    if (hull_from_shield) {
+    if (shield.hull_from_shield) {
         hull_query = shield_query;
         hull_hit = true;
         if (sip->shield_allow_bypass) {
@@ -281,7 +393,7 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
         hull_query.flags = MC_TEST_MODEL;
         hull_hit = model_collision_check(&hull_query) != 0;
     }
-    vec3d shield_world = shield_point_given ? shield_point : shield_query.hit_world;
+    vec3d shield_world = shield.point_given ? shield.point : shield_query.hit_world;
 
     if (shield_hit || hull_hit) {
         WarpEffect* warp = warp_plane_of(shipp);
@@ -295,49 +407,17 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
         }
     }
 
-    const float frame = Frame_time_seconds;
     int quadrant = -1;
-    bool is_shield = false;
-    if (shield_hit) {
-        vec3d local;
-        vm_vec_sub(&local, &shield_world, &ship_objp->pos);
-        vec3d rotated;
-        vm_vec_rotate_by(&rotated, &local, &ship_objp->orient);
-        const int quad = shield_quadrant_of_local_point(ship_objp, &rotated);
-        if (!shipp.flags[Ship::Ship_Flags::Dying] && shield_is_up(ship_objp, quad)) {
-            if (shield_query.hit_shield_tri >= 0 && (frame + time_limit) * shield_query.hit_time - frame < 0.0f) {
-                shield_hit_add(OBJ_INDEX(ship_objp), shield_query.hit_shield_tri, &rotated);
-            }
-            if (!wip->wi_flags[Weapon::Info_Flags::Pierce_shields]) {
-                Assertion(quad >= 0, "quadrant_num >= 0");
-                quadrant = quad;
-                is_shield = true;
-            }
-        }
-    }
+    const bool is_shield =
+        shield_hit && shield_takes_hit(ship_objp, shipp, wip, shield_query, shield_world, time_limit, &quadrant);
     if (!is_shield && !hull_hit) {
-        // No hit: a homing weapon that overshot its target close by goes off.
-        const fix age = Missiontime - wp.creation_time;
-        if (age >= 65536 / 2 && weapon_info_is_homing(wip) && wp.homing_object == ship_objp &&
-            dist < wip->shockwave.inner_rad) {
-            vec3d to_ship;
-            vm_vec_sub(&to_ship, &ship_objp->pos, &weapon_objp->pos);
-            if (vm_vec_dot_product(&weapon_objp->orient.fvec, &to_ship) < 0.0f &&
-                !shipp.flags[Ship::Ship_Flags::Dont_collide_invis]) {
-                wp.lifeleft = 0.001f;
-                if (ship_objp == Player_obj) {
-                    log_printf("Frame %i: Weapon %d set to detonate, dist = %7.3f.\n", Framecount,
-                        OBJ_INDEX(weapon_objp), dist);
-                }
-                return 1;
-            }
-        }
-        return 0;
+        return homing_overshoot_detonates(ship_objp, shipp, weapon_objp, wp, wip, dist) ? 1 : 0;
     }
 
     const model_collision_query& winner = is_shield ? shield_query : hull_query;
     const vec3d world_hit = is_shield ? shield_world : hull_query.hit_world;
     if (next_hit_ms != nullptr) {
+        const float frame = Frame_time_seconds;
         *next_hit_ms = static_cast<int>(((frame + time_limit) * winner.hit_time - frame) * 1000.0f);
         if (*next_hit_ms >= 1) {
             return 1;
@@ -349,32 +429,7 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
     wp.collision_info->p0 = nullptr;
     wp.collision_info->p1 = nullptr;
 
-    push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
-    const bool ship_override = The_script_state.conditional_hook_overrides(CHA_COLLIDEWEAPON, ship_objp);
-    pop_hit_variables();
-    push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
-    const bool weapon_override = The_script_state.conditional_hook_overrides(CHA_COLLIDESHIP, weapon_objp);
-    pop_hit_variables();
-
-    if (!ship_override && !weapon_override) {
-        if (is_shield && sip->shield_impact_explosion >= 0 && wip->shield_impact_explosion_radius > 0.0f) {
-            weapon_spawn_explosion_particle(
-                ship_objp, &world_hit, wip->shield_impact_explosion_radius, sip->shield_impact_explosion);
-        }
-        ship_weapon_apply_hit(weapon_objp, ship_objp, &world_hit, &winner.hit_local, quadrant,
-            winner.hit_submodel_num, winner.hit_submodel_num >= 0 ? &winner.hit_normal_local : nullptr);
-    }
-    const int weapon_class_index = wp.weapon_info_index;
-    if (!weapon_override || ship_override) {
-        push_hit_variables(ship_objp, weapon_objp, ship_objp, weapon_objp, world_hit);
-        The_script_state.run_conditional_hooks(CHA_COLLIDEWEAPON, ship_objp, weapon_class_index);
-        pop_hit_variables();
-    }
-    if (!ship_override) {
-        push_hit_variables(weapon_objp, ship_objp, ship_objp, weapon_objp, world_hit);
-        The_script_state.run_conditional_hooks(CHA_COLLIDESHIP, weapon_objp, is_shield ? 1 : 0);
-        pop_hit_variables();
-    }
+    ship_weapon_hit_with_hooks(ship_objp, weapon_objp, wp, sip, wip, winner, world_hit, quadrant, is_shield);
     return 1;
 }
 
