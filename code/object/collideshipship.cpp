@@ -624,20 +624,16 @@ void collision_impulse_apply(ship_collision_info* info)
     }
 }
 
-bool ship_ship_test_hit(ship_collision_info* info)
+namespace {
+
+// Pairs that never collide: arriving ships, ships docked or docking to each
+// other, a ship leaving or entering the other's bay, dying objects, friends
+// (unless a player is involved) and friends nobody saw, and a light ship
+// whose model has no collisions.
+bool ships_may_collide(object* heavy, object* light, bool player, bool same_team)
 {
-    object* heavy = info->heavy;
-    object* light = info->light;
-    Assertion(heavy->type == OBJ_SHIP, "heavy_obj->type == OBJ_SHIP");
-    Assertion(light->type == OBJ_SHIP, "light_obj->type == OBJ_SHIP");
     ship& heavy_ship = Ships[heavy->instance];
     ship& light_ship = Ships[light->instance];
-    const ship_info* heavy_class = class_of(heavy);
-    const ship_info* light_class = class_of(light);
-    if (heavy_class == nullptr || light_class == nullptr) {
-        return false;
-    }
-
     if (heavy_ship.is_arriving(0, false) || light_ship.is_arriving(0, false)) {
         return false;
     }
@@ -661,9 +657,6 @@ bool ship_ship_test_hit(ship_collision_info* info)
     if (heavy->flags[Object::Object_Flags::Should_be_dead] || light->flags[Object::Object_Flags::Should_be_dead]) {
         return false;
     }
-
-    const bool player = player_involved(heavy, light);
-    const bool same_team = heavy_ship.team == light_ship.team;
     if (!Collide_friendly && !player && same_team) {
         return false;
     }
@@ -671,26 +664,28 @@ bool ship_ship_test_hit(ship_collision_info* info)
         !light->flags[Object::Object_Flags::Was_drawn]) {
         return false;
     }
+    const polygon_model* light_model = model_get_by_id(class_of(light)->model_num);
+    return !(light_model != nullptr && !light_model->submodel.empty() && light_model->detail[0] >= 0 &&
+             light_model->submodel[static_cast<std::size_t>(light_model->detail[0])].no_collisions);
+}
 
-    const polygon_model* light_model = model_get_by_id(light_class->model_num);
-    if (light_model != nullptr && !light_model->submodel.empty() && light_model->detail[0] >= 0 &&
-        light_model->submodel[static_cast<std::size_t>(light_model->detail[0])].no_collisions) {
-        return false;
-    }
-
-    const vec3d origin = vmd_zero_vector;
-    vec3d start;
-    vm_vec_sub(&start, &light->last_pos, &heavy->last_pos);
-    vec3d end;
-    vm_vec_sub(&end, &light->pos, &heavy->pos);
+// The light ship's path in the heavy ship's frame. A heavy ship turning too
+// fast for the rotating check is warned about once and tested by its
+// velocity alone.
+void light_path_in_heavy_frame(ship_collision_info* info, const ship_info* heavy_class, vec3d* start, vec3d* end)
+{
+    const object* heavy = info->heavy;
+    const object* light = info->light;
+    vm_vec_sub(start, &light->last_pos, &heavy->last_pos);
+    vm_vec_sub(end, &light->pos, &heavy->pos);
     const float frame = Frame_time_seconds;
     if (0.04f * vm_vec_mag_squared(&heavy->phys_info.max_rotvel) < 2.4674012f) {
         info->rotating_check = true;
         vec3d local;
-        vm_vec_rotate_by(&local, &start, &heavy->last_orient);
-        vm_vec_rotate_transposed(&start, &local, &heavy->orient);
+        vm_vec_rotate_by(&local, start, &heavy->last_orient);
+        vm_vec_rotate_transposed(start, &local, &heavy->orient);
         vec3d moved;
-        vm_vec_sub(&moved, &end, &start);
+        vm_vec_sub(&moved, end, start);
         info->light_rel_vel = moved;
         if (frame > 0.0f) {
             vm_vec_scale(&info->light_rel_vel, 1.0f / frame);
@@ -699,19 +694,39 @@ bool ship_ship_test_hit(ship_collision_info* info)
         info->rotating_check = false;
         if (!Rotation_warning_given) {
             Rotation_warning_given = true;
-            report_warning(LOCATION,
-                "Ship '%s' rotates too quickly!  Rotational collision detection has been skipped.",
+            report_warning(LOCATION, "Ship '%s' rotates too quickly!  Rotational collision detection has been skipped.",
                 heavy_class->name);
         }
         vm_vec_sub(&info->light_rel_vel, &light->phys_info.vel, &heavy->phys_info.vel);
     }
+}
 
-    int flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
-    if (!heavy_ship.flags[Ship::Ship_Flags::Dont_collide_invis] &&
-        (heavy->flags[Object::Object_Flags::Player_ship] || light->flags[Object::Object_Flags::Player_ship] ||
-            !same_team)) {
-        flags |= MC_INVISIBLE_FACES;
+// Takes a hit earlier than the one held: where, on which submodel, the
+// normal (not for an edge) and where the light ship was.
+void keep_earlier_hit(ship_collision_info* info, const model_collision_query& q, bool rotating_submodel,
+    const vec3d& start, const vec3d& end)
+{
+    info->hit_time = q.hit_time;
+    info->heavy_collision_cm_pos = q.hit_world;
+    info->submodel_num = q.hit_submodel_num;
+    info->edge_hit = q.hit_edge != 0;
+    info->submodel_rot_hit = rotating_submodel;
+    if (!q.hit_edge) {
+        vm_vec_rotate_transposed(&info->collision_normal, &q.hit_normal_local, &info->heavy->orient);
     }
+    vec3d moved;
+    vm_vec_sub(&moved, &end, &start);
+    vm_vec_scale_add(&info->light_collision_cm_pos, &start, &moved, q.hit_time);
+}
+
+// Sweeps the light ship's core sphere through the heavy model: its bounding
+// sphere first, then the turning submodels and the model. True on a hit.
+bool sweep_light_ship(ship_collision_info* info, const ship_info* heavy_class, const ship_info* light_class,
+    int flags, const vec3d& start, const vec3d& end)
+{
+    const object* heavy = info->heavy;
+    const ship& heavy_ship = Ships[heavy->instance];
+    const vec3d origin = vmd_zero_vector;
     model_collision_query mc;
     model_collision_query_init(&mc);
     mc.model = heavy_class->model_num;
@@ -724,7 +739,7 @@ bool ship_ship_test_hit(ship_collision_info* info)
     // sphere of no size would hit nothing).
     mc.radius = model_get_inner_radius(light_class->model_num);
     if (mc.radius <= 0.0f) {
-        mc.radius = light->radius;
+        mc.radius = info->light->radius;
     }
     mc.flags = MC_BOUNDING_SPHERE_ONLY | MC_SWEPT_SPHERE;
     if (model_collision_check(&mc) == 0) {
@@ -740,17 +755,7 @@ bool ship_ship_test_hit(ship_collision_info* info)
                 &end, radius, &moving) &&
             moving.hit_time < info->hit_time) {
             hit = true;
-            info->hit_time = moving.hit_time;
-            info->heavy_collision_cm_pos = moving.hit_world;
-            info->submodel_num = moving.hit_submodel_num;
-            info->edge_hit = moving.hit_edge != 0;
-            info->submodel_rot_hit = true;
-            if (!moving.hit_edge) {
-                vm_vec_rotate_transposed(&info->collision_normal, &moving.hit_normal_local, &heavy->orient);
-            }
-            vec3d moved;
-            vm_vec_sub(&moved, &end, &start);
-            vm_vec_scale_add(&info->light_collision_cm_pos, &start, &moved, moving.hit_time);
+            keep_earlier_hit(info, moving, true, start, end);
         }
     }
     model_collision_query_init(&mc);
@@ -765,19 +770,54 @@ bool ship_ship_test_hit(ship_collision_info* info)
     mc.lod = std::max(heavy_class->collision_lod, 0);
     if (model_collision_check(&mc) != 0 && mc.hit_time < info->hit_time) {
         hit = true;
-        info->hit_time = mc.hit_time;
-        info->heavy_collision_cm_pos = mc.hit_world;
-        info->submodel_num = mc.hit_submodel_num;
-        info->edge_hit = mc.hit_edge != 0;
-        info->submodel_rot_hit = false;
-        if (!mc.hit_edge) {
-            vm_vec_rotate_transposed(&info->collision_normal, &mc.hit_normal_local, &heavy->orient);
-        }
-        vec3d moved;
-        vm_vec_sub(&moved, &end, &start);
-        vm_vec_scale_add(&info->light_collision_cm_pos, &start, &moved, mc.hit_time);
+        keep_earlier_hit(info, mc, false, start, end);
     }
-    if (!hit) {
+    return hit;
+}
+
+void log_player_collision(const object* heavy, const object* light)
+{
+    const object* other = heavy == Player_obj ? light : heavy;
+    const ai_info* aip = ai_of(other);
+    if (aip != nullptr) {
+        const std::string submode = aip->mode == AIM_ATTACK ? std::to_string(aip->submode) : std::string();
+        log_printf_category("AI", "Player collided with ship %s, AI mode = %s, submode = %s\n",
+            Ships[other->instance].ship_name, std::to_string(aip->mode).c_str(), submode.c_str());
+    }
+}
+
+} // namespace
+
+bool ship_ship_test_hit(ship_collision_info* info)
+{
+    object* heavy = info->heavy;
+    object* light = info->light;
+    Assertion(heavy->type == OBJ_SHIP, "heavy_obj->type == OBJ_SHIP");
+    Assertion(light->type == OBJ_SHIP, "light_obj->type == OBJ_SHIP");
+    ship& heavy_ship = Ships[heavy->instance];
+    ship& light_ship = Ships[light->instance];
+    const ship_info* heavy_class = class_of(heavy);
+    const ship_info* light_class = class_of(light);
+    if (heavy_class == nullptr || light_class == nullptr) {
+        return false;
+    }
+    const bool player = player_involved(heavy, light);
+    const bool same_team = heavy_ship.team == light_ship.team;
+    if (!ships_may_collide(heavy, light, player, same_team)) {
+        return false;
+    }
+
+    vec3d start;
+    vec3d end;
+    light_path_in_heavy_frame(info, heavy_class, &start, &end);
+
+    int flags = MC_TEST_MODEL | MC_SWEPT_SPHERE;
+    if (!heavy_ship.flags[Ship::Ship_Flags::Dont_collide_invis] &&
+        (heavy->flags[Object::Object_Flags::Player_ship] || light->flags[Object::Object_Flags::Player_ship] ||
+            !same_team)) {
+        flags |= MC_INVISIBLE_FACES;
+    }
+    if (!sweep_light_ship(info, heavy_class, light_class, flags, start, end)) {
         return false;
     }
 
@@ -791,13 +831,7 @@ bool ship_ship_test_hit(ship_collision_info* info)
     }
 
     if (player) {
-        const object* other = heavy == Player_obj ? light : heavy;
-        const ai_info* aip = ai_of(other);
-        if (aip != nullptr) {
-            const std::string submode = aip->mode == AIM_ATTACK ? std::to_string(aip->submode) : std::string();
-            log_printf_category("AI", "Player collided with ship %s, AI mode = %s, submode = %s\n",
-                Ships[other->instance].ship_name, std::to_string(aip->mode).c_str(), submode.c_str());
-        }
+        log_player_collision(heavy, light);
     }
     return true;
 }
