@@ -453,6 +453,136 @@ bool landing_surface_hit(const ship_info* sip, const ship_collision_info* info)
     return false;
 }
 
+namespace {
+
+// The velocity of the contact point on a turning submodel of the heavy ship.
+vec3d submodel_contact_velocity(const ship_collision_info* info)
+{
+    const object* heavy = info->heavy;
+    vec3d submodel_vel = vmd_zero_vector;
+    if (!info->submodel_rot_hit || heavy->type != OBJ_SHIP || info->submodel_num < 0) {
+        return submodel_vel;
+    }
+    const ship_info* sip = class_of(heavy);
+    const polygon_model* pm = sip != nullptr ? model_get_by_id(sip->model_num) : nullptr;
+    const polygon_model_instance* pmi = model_instance_get(Ships[heavy->instance].model_instance_num);
+    if (pm == nullptr || pmi == nullptr || info->submodel_num >= pm->n_models) {
+        return submodel_vel;
+    }
+    const submodel_def& sm = pm->submodel[static_cast<std::size_t>(info->submodel_num)];
+    vec3d axis;
+    model_local_dir_to_world(
+        &axis, &sm.movement_axis, Ships[heavy->instance].model_instance_num, info->submodel_num, &heavy->orient);
+    vec3d sub_pos;
+    model_submodel_world_position(&sub_pos, pm, pmi, info->submodel_num, &heavy->orient, &heavy->pos);
+    vec3d contact;
+    vm_vec_add(&contact, &heavy->pos, &info->r_heavy);
+    vec3d arm;
+    vm_vec_sub(&arm, &contact, &sub_pos);
+    vm_vec_scale(&axis, pmi->submodel[info->submodel_num].current_turn_rate);
+    vm_vec_cross(&submodel_vel, &axis, &arm);
+    return submodel_vel;
+}
+
+// The light ship's velocity relative to the contact point, spin included.
+vec3d contact_relative_velocity(const ship_collision_info* info, const vec3d& submodel_vel)
+{
+    vec3d heavy_spin = vmd_zero_vector;
+    if (!info->rotating_check) {
+        const vec3d w = world_rotvel(info->heavy);
+        vm_vec_cross(&heavy_spin, &w, &info->r_heavy);
+    }
+    vec3d light_spin;
+    const vec3d wl = world_rotvel(info->light);
+    vm_vec_cross(&light_spin, &wl, &info->r_light);
+
+    vec3d v_rel;
+    vm_vec_add(&v_rel, &light_spin, &info->light_rel_vel);
+    vm_vec_sub_in_place(&v_rel, &heavy_spin);
+    vm_vec_sub_in_place(&v_rel, &submodel_vel);
+    return v_rel;
+}
+
+// Whether the light ship's velocity and the normal, in its own frame, lie
+// within the bounds its class's collision physics give.
+bool within_landing_bounds(const vec3d& v, const vec3d& n, float min_forward, float max_forward,
+    float max_downward, float max_horizontal, float min_angle, float max_angle, float max_rotate)
+{
+    return min_forward < v.z && v.z < max_forward && v.y > max_downward && std::fabs(v.x) < max_horizontal &&
+           n.y > 0.0f && min_angle < n.z && n.z < max_angle && std::fabs(n.x) < max_rotate;
+}
+
+// The impulse's direction: along the normal, tilted against the sliding by
+// the friction. With no relative motion at all the normal alone (dividing by
+// |v_rel| would give 0 / 0).
+vec3d impulse_direction(const vec3d& v_rel, const vec3d& n, float friction)
+{
+    vec3d tangent = v_rel;
+    vm_vec_sub_scaled(&tangent, &n, vm_vec_dot_product(&v_rel, &n));
+    const float tangent_len = vm_vec_mag(&tangent);
+    if (tangent_len > 0.0f) {
+        vm_vec_scale(&tangent, 1.0f / tangent_len);
+    } else {
+        tangent = vec3d{{{1.0f, 0.0f, 0.0f}}};
+    }
+    const float rel_speed = vm_vec_mag(&v_rel);
+    vec3d dir = n;
+    if (rel_speed > 0.0f) {
+        vm_vec_sub_scaled(&dir, &tangent, friction * tangent_len / rel_speed);
+    }
+    return dir;
+}
+
+// A landing ship turns to sit on the surface.
+void reorient_on_landing(object* light, const ship_collision_physics& cp, const vec3d& v_local, const vec3d& n_local)
+{
+    if (!within_landing_bounds(v_local, n_local, cp.reorient_min_forward_vel, cp.reorient_max_forward_vel,
+            cp.reorient_max_downward_vel, cp.reorient_max_horizontal_vel, cp.reorient_min_angle,
+            cp.reorient_max_angle, cp.reorient_max_rotate_angle)) {
+        return;
+    }
+    const float s = cp.reorient_speed_mult;
+    const float h = std::sqrt(v_local.x * v_local.x + v_local.z * v_local.z);
+    const float b = h > 0.0f ? std::clamp(v_local.x / h, -0.5f, 0.5f) : 0.0f;
+    light->phys_info.rotvel.x += s * n_local.z - cp.landing_rest_angle;
+    if (h > 2.0f) {
+        light->phys_info.rotvel.y += s * b;
+    }
+    light->phys_info.rotvel.z -= s * n_local.x;
+}
+
+// Apart: the light one back to where it touched, both eased along by their
+// share of the mass; a landing ship only lifts off the surface.
+void separate_after_collision(const ship_collision_info* info, const vec3d& n, const vec3d& submodel_vel, float m_h,
+    float m_l)
+{
+    object* heavy = info->heavy;
+    object* light = info->light;
+    vm_vec_add(&light->pos, &heavy->pos, &info->light_collision_cm_pos);
+    vec3d dir_l;
+    vm_vec_sub(&dir_l, &info->light_rel_vel, &submodel_vel);
+    if (vm_vec_is_null(&dir_l)) {
+        dir_l = vec3d{{{1.0f, 0.0f, 0.0f}}};
+    } else {
+        vm_vec_normalize(&dir_l);
+    }
+    Assertion(!std::isnan(dir_l.x) && !std::isnan(dir_l.y) && !std::isnan(dir_l.z), "!vm_vec_is_vec_nan(&direction_light)");
+    const float total = m_h + m_l;
+    if (!(total > 0.0f)) {
+        return;
+    }
+    vm_vec_add_scaled(&heavy->pos, &dir_l, 0.2f * m_l / total);
+    vm_vec_add_scaled(&heavy->pos, &n, -0.1f * m_l / total);
+    if (info->is_landing) {
+        vm_vec_add_scaled(&light->pos, &n, 0.05f);
+    } else {
+        vm_vec_add_scaled(&light->pos, &dir_l, -0.2f * m_h / total);
+        vm_vec_add_scaled(&light->pos, &n, 0.1f * m_h / total);
+    }
+}
+
+} // namespace
+
 void collision_impulse_apply(ship_collision_info* info)
 {
     object* heavy = info->heavy;
@@ -474,39 +604,8 @@ void collision_impulse_apply(ship_collision_info* info)
     const float m_l = light->phys_info.mass;
     const vec3d n = info->collision_normal;
 
-    vec3d heavy_spin = vmd_zero_vector;
-    if (!info->rotating_check) {
-        const vec3d w = world_rotvel(heavy);
-        vm_vec_cross(&heavy_spin, &w, &info->r_heavy);
-    }
-    vec3d submodel_vel = vmd_zero_vector;
-    if (info->submodel_rot_hit && heavy->type == OBJ_SHIP && info->submodel_num >= 0) {
-        const ship_info* sip = class_of(heavy);
-        const polygon_model* pm = sip != nullptr ? model_get_by_id(sip->model_num) : nullptr;
-        const polygon_model_instance* pmi = model_instance_get(Ships[heavy->instance].model_instance_num);
-        if (pm != nullptr && pmi != nullptr && info->submodel_num < pm->n_models) {
-            const submodel_def& sm = pm->submodel[static_cast<std::size_t>(info->submodel_num)];
-            vec3d axis;
-            model_local_dir_to_world(&axis, &sm.movement_axis, Ships[heavy->instance].model_instance_num,
-                info->submodel_num, &heavy->orient);
-            vec3d sub_pos;
-            model_submodel_world_position(&sub_pos, pm, pmi, info->submodel_num, &heavy->orient, &heavy->pos);
-            vec3d contact;
-            vm_vec_add(&contact, &heavy->pos, &info->r_heavy);
-            vec3d arm;
-            vm_vec_sub(&arm, &contact, &sub_pos);
-            vm_vec_scale(&axis, pmi->submodel[info->submodel_num].current_turn_rate);
-            vm_vec_cross(&submodel_vel, &axis, &arm);
-        }
-    }
-    vec3d light_spin;
-    const vec3d wl = world_rotvel(light);
-    vm_vec_cross(&light_spin, &wl, &info->r_light);
-
-    vec3d v_rel;
-    vm_vec_add(&v_rel, &light_spin, &info->light_rel_vel);
-    vm_vec_sub_in_place(&v_rel, &heavy_spin);
-    vm_vec_sub_in_place(&v_rel, &submodel_vel);
+    const vec3d submodel_vel = submodel_contact_velocity(info);
+    const vec3d v_rel = contact_relative_velocity(info, submodel_vel);
     float v_n = vm_vec_dot_product(&v_rel, &n);
     if (v_n > 0.0f) {
         log_printf_category("Physics", "Frame %i reset v_rel_normal_m %f Edge %i\n", Framecount, v_n,
@@ -524,29 +623,13 @@ void collision_impulse_apply(ship_collision_info* info)
         vm_vec_rotate_by(&v_local, &v_rel, &light->orient);
         vm_vec_rotate_by(&n_local, &n, &light->orient);
         const ship_collision_physics& cp = light_class->collision_physics;
-        info->is_landing = cp.landing_min_forward_vel < v_local.z && v_local.z < cp.landing_max_forward_vel &&
-            v_local.y > cp.landing_max_downward_vel && std::fabs(v_local.x) < cp.landing_max_horizontal_vel &&
-            n_local.y > 0.0f && cp.landing_min_angle < n_local.z && n_local.z < cp.landing_max_angle &&
-            std::fabs(n_local.x) < cp.landing_max_rotate_angle;
+        info->is_landing = within_landing_bounds(v_local, n_local, cp.landing_min_forward_vel,
+            cp.landing_max_forward_vel, cp.landing_max_downward_vel, cp.landing_max_horizontal_vel,
+            cp.landing_min_angle, cp.landing_max_angle, cp.landing_max_rotate_angle);
     }
 
-    // Along the normal, tilted against the sliding by the friction. With no
-    // relative motion at all the normal alone (dividing by |v_rel| would give
-    // 0 / 0).
-    vec3d tangent = v_rel;
-    vm_vec_sub_scaled(&tangent, &n, vm_vec_dot_product(&v_rel, &n));
-    const float tangent_len = vm_vec_mag(&tangent);
-    if (tangent_len > 0.0f) {
-        vm_vec_scale(&tangent, 1.0f / tangent_len);
-    } else {
-        tangent = vec3d{{{1.0f, 0.0f, 0.0f}}};
-    }
     const float friction = light_class != nullptr ? light_class->collision_physics.friction : 0.0f;
-    const float rel_speed = vm_vec_mag(&v_rel);
-    vec3d dir = n;
-    if (rel_speed > 0.0f) {
-        vm_vec_sub_scaled(&dir, &tangent, friction * tangent_len / rel_speed);
-    }
+    const vec3d dir = impulse_direction(v_rel, n, friction);
 
     const auto inverse_mass = [&](const object* objp, const vec3d& r, float mass, bool linear_only, vec3d* term) {
         *term = vmd_zero_vector;
@@ -581,43 +664,9 @@ void collision_impulse_apply(ship_collision_info* info)
     physics_collide_whack(&heavy_impulse, &heavy_rot, &heavy->phys_info, &heavy->orient, true);
 
     if (on_surface) {
-        const ship_collision_physics& cp = light_class->collision_physics;
-        if (cp.reorient_min_forward_vel < v_local.z && v_local.z < cp.reorient_max_forward_vel &&
-            v_local.y > cp.reorient_max_downward_vel && std::fabs(v_local.x) < cp.reorient_max_horizontal_vel &&
-            n_local.y > 0.0f && cp.reorient_min_angle < n_local.z && n_local.z < cp.reorient_max_angle &&
-            std::fabs(n_local.x) < cp.reorient_max_rotate_angle) {
-            const float s = cp.reorient_speed_mult;
-            const float h = std::sqrt(v_local.x * v_local.x + v_local.z * v_local.z);
-            const float b = h > 0.0f ? std::clamp(v_local.x / h, -0.5f, 0.5f) : 0.0f;
-            light->phys_info.rotvel.x += s * n_local.z - cp.landing_rest_angle;
-            if (h > 2.0f) {
-                light->phys_info.rotvel.y += s * b;
-            }
-            light->phys_info.rotvel.z -= s * n_local.x;
-        }
+        reorient_on_landing(light, light_class->collision_physics, v_local, n_local);
     }
-
-    // Apart: the light one back to where it touched, both eased along.
-    vm_vec_add(&light->pos, &heavy->pos, &info->light_collision_cm_pos);
-    vec3d dir_l;
-    vm_vec_sub(&dir_l, &info->light_rel_vel, &submodel_vel);
-    if (vm_vec_is_null(&dir_l)) {
-        dir_l = vec3d{{{1.0f, 0.0f, 0.0f}}};
-    } else {
-        vm_vec_normalize(&dir_l);
-    }
-    Assertion(!std::isnan(dir_l.x) && !std::isnan(dir_l.y) && !std::isnan(dir_l.z), "!vm_vec_is_vec_nan(&direction_light)");
-    const float total = m_h + m_l;
-    if (total > 0.0f) {
-        vm_vec_add_scaled(&heavy->pos, &dir_l, 0.2f * m_l / total);
-        vm_vec_add_scaled(&heavy->pos, &n, -0.1f * m_l / total);
-        if (info->is_landing) {
-            vm_vec_add_scaled(&light->pos, &n, 0.05f);
-        } else {
-            vm_vec_add_scaled(&light->pos, &dir_l, -0.2f * m_h / total);
-            vm_vec_add_scaled(&light->pos, &n, 0.1f * m_h / total);
-        }
-    }
+    separate_after_collision(info, n, submodel_vel, m_h, m_l);
 
     if (adjusted_which >= 0) {
         (adjusted_which == 0 ? light : heavy)->phys_info.mass = saved_mass;
