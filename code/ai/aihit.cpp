@@ -431,24 +431,133 @@ void ai_friendly_fire(object* hitter, object* hit, object* weapon)
     }
 }
 
+namespace {
+
+// The object a hit comes from: a weapon's or beam's parent while it lives,
+// or the ship that struck. Null: no reaction.
+object* hit_attacker(object* hitter, bool weapon_hit)
+{
+    if (!weapon_hit) {
+        return hitter->type == OBJ_SHIP ? hitter : nullptr;
+    }
+    if (hitter->parent < 0 || hitter->parent >= MAX_OBJECTS) {
+        return nullptr;
+    }
+    object* attacker = &Objects[hitter->parent];
+    if (attacker->signature != hitter->parent_signature || attacker->type == OBJ_GHOST) {
+        return nullptr;
+    }
+    return attacker;
+}
+
+// Fire from a ship that must not be shot at: an untargeted, free fighter or
+// bomber dodges it.
+void dodge_protected_fire(const object* objp, ai_info* aip)
+{
+    if (!fighter_or_bomber(objp) || object_is_docked(objp) || aip->target_objnum >= 0) {
+        return;
+    }
+    if (aip->mode == AIM_ATTACK) {
+        if (aip->submode != Sm_avoid_protected_fire) {
+            aip->submode = Sm_avoid_protected_fire;
+            aip->submode_start_time = Missiontime;
+        }
+    } else if (aip->mode != AIM_EVADE_WEAPON) {
+        aip->active_goal = AI_ACTIVE_GOAL_DYNAMIC;
+        aip->previous_mode = aip->mode;
+        aip->previous_submode = aip->submode;
+        aip->mode = AIM_EVADE_WEAPON;
+        aip->submode = -1;
+        aip->submode_start_time = Missiontime;
+        aip->mode_expire_time = stamp_from_now(15000);
+    }
+}
+
+// Which modes react to a hit at all. False: none (or, in safety, only the
+// quick start again).
+bool mode_reacts_to_hit(object* objp, ai_info* aip, const object* hitter, bool fb)
+{
+    switch (aip->mode) {
+    case AIM_ATTACK:
+        if (aip->submode == SM_ATTACK_FOREVER) {
+            return false;
+        }
+        return !(hitter->type == OBJ_WEAPON && ai_strafe_entry_on_hit(objp, OBJ_INDEX(hitter)) != 0);
+    case AIM_STAY_NEAR:
+    case AIM_STAY_STILL:
+    case AIM_STRAFE:
+        return true;
+    case AIM_GUARD:
+        return !(aip->guard_objnum >= 0 && vm_vec_dist(&objp->pos, &Objects[aip->guard_objnum].pos) > 500.0f);
+    case AIM_WAYPOINTS:
+        return fb;
+    case AIM_SAFETY:
+        if (aip->submode == AIS_SAFETY_QUICK_START && fix_seconds(Missiontime - aip->submode_start_time) <= 1.0f) {
+            return false;
+        }
+        aip->submode = AIS_SAFETY_QUICK_START;
+        aip->submode_start_time = Missiontime;
+        return false;
+    case AIM_BAY_EMERGE:
+        return !(fix_seconds(Missiontime - aip->submode_start_time) < 5.0f);
+    default:
+        return false;
+    }
+}
+
+// An enemy's hit: a fighter or bomber turns on its attacker, unless it is
+// busy attacking and healthy; a ship in trouble evades instead. It may burn
+// its afterburner to get away.
+void react_to_enemy_hit(object* objp, ai_info* aip, object* attacker, bool fb)
+{
+    if (aip->target_objnum != OBJ_INDEX(attacker) && fb) {
+        respond_to_attacker(objp, aip, attacker);
+    } else if (aip->mode == AIM_ATTACK) {
+        const bool healthy = ship_is_healthy(objp);
+        const int sub = aip->submode;
+        if (healthy && (sub == SM_ATTACK || sub == SM_SUPER_ATTACK || sub == SM_GET_AWAY)) {
+            return;
+        }
+        if (!healthy) {
+            switch (sub) {
+            case SM_ATTACK:
+            case SM_EVADE_SQUIGGLE:
+                aip->submode = SM_EVADE;
+                return;
+            case SM_EVADE_BRAKE:
+                return;
+            case SM_SUPER_ATTACK:
+                if (fix_seconds(Missiontime - aip->submode_start_time) > 1.0f) {
+                    aip->submode = SM_EVADE;
+                }
+                return;
+            default:
+                if (fb) {
+                    respond_to_attacker(objp, aip, attacker);
+                    afterburn_on_hit(objp, aip, attacker);
+                }
+                return;
+            }
+        }
+        if (fb) {
+            respond_to_attacker(objp, aip, attacker);
+        }
+    } else if (fb) {
+        respond_to_attacker(objp, aip, attacker);
+    }
+    afterburn_on_hit(objp, aip, attacker);
+}
+
+} // namespace
+
 void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
 {
     if (objp == nullptr || hitter == nullptr || objp->type != OBJ_SHIP) {
         return;
     }
     const bool weapon_hit = hitter->type == OBJ_WEAPON || hitter->type == OBJ_BEAM;
-    object* attacker = nullptr;
-    if (weapon_hit) {
-        if (hitter->parent < 0 || hitter->parent >= MAX_OBJECTS) {
-            return;
-        }
-        attacker = &Objects[hitter->parent];
-        if (attacker->signature != hitter->parent_signature || attacker->type == OBJ_GHOST) {
-            return;
-        }
-    } else if (hitter->type == OBJ_SHIP) {
-        attacker = hitter;
-    } else {
+    object* attacker = hit_attacker(hitter, weapon_hit);
+    if (attacker == nullptr) {
         return;
     }
 
@@ -475,22 +584,7 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
 
     if (weapon_hit) {
         if (attacker->flags[Object::Object_Flags::Protected]) {
-            if (fighter_or_bomber(objp) && !object_is_docked(objp) && aip->target_objnum < 0) {
-                if (aip->mode == AIM_ATTACK) {
-                    if (aip->submode != Sm_avoid_protected_fire) {
-                        aip->submode = Sm_avoid_protected_fire;
-                        aip->submode_start_time = Missiontime;
-                    }
-                } else if (aip->mode != AIM_EVADE_WEAPON) {
-                    aip->active_goal = AI_ACTIVE_GOAL_DYNAMIC;
-                    aip->previous_mode = aip->mode;
-                    aip->previous_submode = aip->submode;
-                    aip->mode = AIM_EVADE_WEAPON;
-                    aip->submode = -1;
-                    aip->submode_start_time = Missiontime;
-                    aip->mode_expire_time = stamp_from_now(15000);
-                }
-            }
+            dodge_protected_fire(objp, aip);
             return;
         }
         ai_friendly_fire(attacker, objp, hitter);
@@ -540,42 +634,7 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
         }
         return;
     }
-    switch (aip->mode) {
-    case AIM_ATTACK:
-        if (aip->submode == SM_ATTACK_FOREVER) {
-            return;
-        }
-        if (hitter->type == OBJ_WEAPON && ai_strafe_entry_on_hit(objp, OBJ_INDEX(hitter)) != 0) {
-            return;
-        }
-        break;
-    case AIM_STAY_NEAR:
-    case AIM_STAY_STILL:
-    case AIM_STRAFE:
-        break;
-    case AIM_GUARD:
-        if (aip->guard_objnum >= 0 && vm_vec_dist(&objp->pos, &Objects[aip->guard_objnum].pos) > 500.0f) {
-            return;
-        }
-        break;
-    case AIM_WAYPOINTS:
-        if (!fb) {
-            return;
-        }
-        break;
-    case AIM_SAFETY:
-        if (aip->submode == AIS_SAFETY_QUICK_START && fix_seconds(Missiontime - aip->submode_start_time) <= 1.0f) {
-            return;
-        }
-        aip->submode = AIS_SAFETY_QUICK_START;
-        aip->submode_start_time = Missiontime;
-        return;
-    case AIM_BAY_EMERGE:
-        if (fix_seconds(Missiontime - aip->submode_start_time) < 5.0f) {
-            return;
-        }
-        break;
-    default:
+    if (!mode_reacts_to_hit(objp, aip, hitter, fb)) {
         return;
     }
     if (stamp_passed(aip->ok_to_target_time)) {
@@ -588,42 +647,7 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
     if (attacker_team < 0 || !iff_team_attacks(shipp.team, attacker_team)) {
         return;
     }
-    if (aip->target_objnum != OBJ_INDEX(attacker) && fb) {
-        respond_to_attacker(objp, aip, attacker);
-    } else if (aip->mode == AIM_ATTACK) {
-        const bool healthy = ship_is_healthy(objp);
-        const int sub = aip->submode;
-        if (healthy && (sub == SM_ATTACK || sub == SM_SUPER_ATTACK || sub == SM_GET_AWAY)) {
-            return;
-        }
-        if (!healthy) {
-            switch (sub) {
-            case SM_ATTACK:
-            case SM_EVADE_SQUIGGLE:
-                aip->submode = SM_EVADE;
-                return;
-            case SM_EVADE_BRAKE:
-                return;
-            case SM_SUPER_ATTACK:
-                if (fix_seconds(Missiontime - aip->submode_start_time) > 1.0f) {
-                    aip->submode = SM_EVADE;
-                }
-                return;
-            default:
-                if (fb) {
-                    respond_to_attacker(objp, aip, attacker);
-                    afterburn_on_hit(objp, aip, attacker);
-                }
-                return;
-            }
-        }
-        if (fb) {
-            respond_to_attacker(objp, aip, attacker);
-        }
-    } else if (fb) {
-        respond_to_attacker(objp, aip, attacker);
-    }
-    afterburn_on_hit(objp, aip, attacker);
+    react_to_enemy_hit(objp, aip, attacker, fb);
 }
 
 void ai_warn_ship_shockwave(object* objp)
