@@ -245,61 +245,34 @@ int debris_oldest_expirable()
     return oldest;
 }
 
-object* debris_spawn(object* source_obj, int model_num, int submodel_num, const vec3d* pos, const vec3d* exp_center,
-    bool hull_flag, float exp_force)
+namespace {
+
+// The piece's model: the one given, or a random submodel of the generic
+// debris model while it is loaded. Null when there is none to show.
+const polygon_model* debris_piece_model(int* model_num, int* submodel_num)
 {
-    Assertion(source_obj != nullptr && (source_obj->type == OBJ_SHIP || source_obj->type == OBJ_GHOST),
-        "(source_obj->type == OBJ_SHIP) || (source_obj->type == OBJ_GHOST)");
-    Assertion(source_obj != nullptr && source_obj->instance >= 0 && source_obj->instance < MAX_SHIPS,
-        "source_obj->instance >= 0 && source_obj->instance < MAX_SHIPS");
-    if (source_obj == nullptr || source_obj->instance < 0 || source_obj->instance >= MAX_SHIPS) {
-        return nullptr;
-    }
-    ship* shipp = &Ships[source_obj->instance];
-    const ship_info* sip = shipp->ship_info_index >= 0 && shipp->ship_info_index < ship_info_size()
-        ? &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)]
-        : nullptr;
-    const bool vaporized = shipp->flags[Ship::Ship_Flags::Vaporize];
-    const vec3d where = pos != nullptr ? *pos : source_obj->pos;
-
-    if (!hull_flag) {
-        float dist = vm_vec_dist(&where, &Eye_position);
-        if (vaporized) {
-            dist /= 2.0f;
-        }
-        if (dist > MAX_SMALL_DEBRIS_DISTANCE) {
+    if (*model_num < 0) {
+        *model_num = Debris_model;
+        if (*model_num < 0) {
             return nullptr;
         }
-    }
-
-    // The generic model: a random submodel of it while it is loaded.
-    if (model_num < 0) {
-        model_num = Debris_model;
-        if (model_num < 0) {
-            return nullptr;
-        }
-        const polygon_model* generic = model_get_by_id(model_num);
+        const polygon_model* generic = model_get_by_id(*model_num);
         if (generic == nullptr || generic->n_models <= 0) {
             return nullptr;
         }
-        submodel_num = (kest_rand() >> 4) % generic->n_models;
+        *submodel_num = (kest_rand() >> 4) % generic->n_models;
     }
-    const polygon_model* pm = model_get_by_id(model_num);
-    if (pm == nullptr || submodel_num < 0 || submodel_num >= pm->n_models) {
+    const polygon_model* pm = model_get_by_id(*model_num);
+    if (pm == nullptr || *submodel_num < 0 || *submodel_num >= pm->n_models) {
         return nullptr;
     }
+    return pm;
+}
 
-    if (hull_flag && Debris_expire_count > MAX_EXPIRABLE_DEBRIS - 1) {
-        const int oldest = debris_oldest_expirable();
-        if (oldest >= 0) {
-            debris& old = Debris[static_cast<std::size_t>(oldest)];
-            debris_explode(&Objects[old.objnum], &old);
-        }
-    }
-
-    const int index = debris_free_record();
-    debris& db = Debris[static_cast<std::size_t>(index)];
-    db = debris();
+// The record's values from its source ship and model.
+void debris_record_setup(debris& db, const object* source_obj, const ship* shipp, const ship_info* sip,
+    bool hull_flag, bool vaporized, int model_num, int submodel_num)
+{
     debris_choose_lifetime(db, sip, hull_flag, vaporized);
 
     db.flags |= DEBRIS_USED;
@@ -325,62 +298,40 @@ object* debris_spawn(object* source_obj, int model_num, int submodel_num, const 
     db.submodel_num = submodel_num;
     db.model_instance_num = model_instance_create(false, model_num);
     db.check_stamp = stamp_from_now(500 + kest_rand() % 1501);
+}
 
-    const submodel_def& sm = pm->submodel[static_cast<std::size_t>(submodel_num)];
-    const float radius = sm.radius;
-    object_flags flags;
-    flags.set(Object::Object_Flags::Renders);
-    flags.set(Object::Object_Flags::Physics);
-    if (hull_flag) {
-        flags.set(Object::Object_Flags::Collides);
+// A hull piece's mass and inertia from its submodel's box, the moment it
+// starts to count as hull, and whether it ever expires.
+void hull_debris_setup(debris& db, physics_record& pi, const submodel_def& sm, const object* source_obj)
+{
+    const float x = sm.max.x - sm.min.x;
+    const float y = sm.max.y - sm.min.y;
+    const float z = sm.max.z - sm.min.z;
+    const float mass = std::pow(0.12f * x * y * z, 2.0f / 3.0f) * 4.65f;
+    if (mass > 0.0f) {
+        pi.mass = mass;
+        pi.inverse_inertia = vmd_zero_matrix;
+        pi.inverse_inertia.a2d[0][0] = 12.0f / ((y * y + z * z) * mass);
+        pi.inverse_inertia.a2d[1][1] = 12.0f / ((x * x + z * z) * mass);
+        pi.inverse_inertia.a2d[2][2] = 12.0f / ((x * x + y * y) * mass);
     }
-    const int objnum = obj_create(OBJ_DEBRIS, OBJ_INDEX(source_obj), index, &source_obj->orient, &where, radius, flags);
-    if (objnum < 0) {
-        log_printf("Couldn't create debris object -- out of object slots\n");
-        if (db.model_instance_num >= 0) {
-            model_instance_delete(db.model_instance_num);
-        }
-        db = debris();
-        return nullptr;
+    const int spread = static_cast<int>(source_obj->radius * 3000.0f);
+    const int delay = (spread > 0 ? kest_rand() % spread : 0) + static_cast<int>(source_obj->radius * 1000.0f / 3.0f);
+    db.hull_stamp = stamp_from_now(delay);
+    db.hull_value = 2002;
+    if (source_obj->radius >= FOREVER_DEBRIS_RADIUS) {
+        db.flags |= DEBRIS_NEVER_EXPIRE;
+        log_printf("A forever chunk of debris was created from ship with radius %f\n", source_obj->radius);
+    } else {
+        debris_mark_expirable(&db);
     }
-    db.objnum = objnum;
-    object* objp = &Objects[objnum];
-    objp->net_signature = 0;
-    if ((Game_mode & GM_MULTIPLAYER) && hull_flag) {
-        objp->net_signature = multi_assign_network_signature(MULTI_SIG_DEBRIS);
-    }
+}
 
-    objp->hull_strength = debris_hit_points(source_obj, shipp, sip, hull_flag);
-    if (hull_flag && sip != nullptr) {
-        db.damage_multiplier = sip->debris_damage_mult;
-    }
-
-    physics_record& pi = objp->phys_info;
-    if (hull_flag) {
-        const float x = sm.max.x - sm.min.x;
-        const float y = sm.max.y - sm.min.y;
-        const float z = sm.max.z - sm.min.z;
-        const float mass = std::pow(0.12f * x * y * z, 2.0f / 3.0f) * 4.65f;
-        if (mass > 0.0f) {
-            pi.mass = mass;
-            pi.inverse_inertia = vmd_zero_matrix;
-            pi.inverse_inertia.a2d[0][0] = 12.0f / ((y * y + z * z) * mass);
-            pi.inverse_inertia.a2d[1][1] = 12.0f / ((x * x + z * z) * mass);
-            pi.inverse_inertia.a2d[2][2] = 12.0f / ((x * x + y * y) * mass);
-        }
-        const int spread = static_cast<int>(source_obj->radius * 3000.0f);
-        const int delay = (spread > 0 ? kest_rand() % spread : 0) + static_cast<int>(source_obj->radius * 1000.0f / 3.0f);
-        db.hull_stamp = stamp_from_now(delay);
-        db.hull_value = 2002;
-        if (source_obj->radius >= FOREVER_DEBRIS_RADIUS) {
-            db.flags |= DEBRIS_NEVER_EXPIRE;
-            log_printf("A forever chunk of debris was created from ship with radius %f\n", source_obj->radius);
-        } else {
-            debris_mark_expirable(&db);
-        }
-    }
-
-    // Thrown away from the explosion centre, and swung by the ship's turning.
+// Thrown away from the explosion centre, and swung by the ship's turning;
+// a random spin, capped in the game.
+void debris_throw(physics_record& pi, const object* source_obj, const vec3d& where, const vec3d* exp_center,
+    float exp_force, float radius)
+{
     const float speed = static_cast<float>(kest_rand() % 20 + 10) * exp_force;
     vec3d to_piece = vmd_zero_vector;
     if (exp_center != nullptr) {
@@ -413,7 +364,88 @@ object* debris_spawn(object* source_obj, int model_num, int submodel_num, const 
             }
         }
     }
+}
 
+} // namespace
+
+object* debris_spawn(object* source_obj, int model_num, int submodel_num, const vec3d* pos, const vec3d* exp_center,
+    bool hull_flag, float exp_force)
+{
+    Assertion(source_obj != nullptr && (source_obj->type == OBJ_SHIP || source_obj->type == OBJ_GHOST),
+        "(source_obj->type == OBJ_SHIP) || (source_obj->type == OBJ_GHOST)");
+    Assertion(source_obj != nullptr && source_obj->instance >= 0 && source_obj->instance < MAX_SHIPS,
+        "source_obj->instance >= 0 && source_obj->instance < MAX_SHIPS");
+    if (source_obj == nullptr || source_obj->instance < 0 || source_obj->instance >= MAX_SHIPS) {
+        return nullptr;
+    }
+    ship* shipp = &Ships[source_obj->instance];
+    const ship_info* sip = shipp->ship_info_index >= 0 && shipp->ship_info_index < ship_info_size()
+        ? &Ship_info[static_cast<std::size_t>(shipp->ship_info_index)]
+        : nullptr;
+    const bool vaporized = shipp->flags[Ship::Ship_Flags::Vaporize];
+    const vec3d where = pos != nullptr ? *pos : source_obj->pos;
+
+    if (!hull_flag) {
+        float dist = vm_vec_dist(&where, &Eye_position);
+        if (vaporized) {
+            dist /= 2.0f;
+        }
+        if (dist > MAX_SMALL_DEBRIS_DISTANCE) {
+            return nullptr;
+        }
+    }
+    const polygon_model* pm = debris_piece_model(&model_num, &submodel_num);
+    if (pm == nullptr) {
+        return nullptr;
+    }
+
+    if (hull_flag && Debris_expire_count > MAX_EXPIRABLE_DEBRIS - 1) {
+        const int oldest = debris_oldest_expirable();
+        if (oldest >= 0) {
+            debris& old = Debris[static_cast<std::size_t>(oldest)];
+            debris_explode(&Objects[old.objnum], &old);
+        }
+    }
+
+    const int index = debris_free_record();
+    debris& db = Debris[static_cast<std::size_t>(index)];
+    db = debris();
+    debris_record_setup(db, source_obj, shipp, sip, hull_flag, vaporized, model_num, submodel_num);
+
+    const submodel_def& sm = pm->submodel[static_cast<std::size_t>(submodel_num)];
+    const float radius = sm.radius;
+    object_flags flags;
+    flags.set(Object::Object_Flags::Renders);
+    flags.set(Object::Object_Flags::Physics);
+    if (hull_flag) {
+        flags.set(Object::Object_Flags::Collides);
+    }
+    const int objnum = obj_create(OBJ_DEBRIS, OBJ_INDEX(source_obj), index, &source_obj->orient, &where, radius, flags);
+    if (objnum < 0) {
+        log_printf("Couldn't create debris object -- out of object slots\n");
+        if (db.model_instance_num >= 0) {
+            model_instance_delete(db.model_instance_num);
+        }
+        db = debris();
+        return nullptr;
+    }
+    db.objnum = objnum;
+    object* objp = &Objects[objnum];
+    objp->net_signature = 0;
+    if ((Game_mode & GM_MULTIPLAYER) && hull_flag) {
+        objp->net_signature = multi_assign_network_signature(MULTI_SIG_DEBRIS);
+    }
+
+    objp->hull_strength = debris_hit_points(source_obj, shipp, sip, hull_flag);
+    if (hull_flag && sip != nullptr) {
+        db.damage_multiplier = sip->debris_damage_mult;
+    }
+
+    physics_record& pi = objp->phys_info;
+    if (hull_flag) {
+        hull_debris_setup(db, pi, sm, source_obj);
+    }
+    debris_throw(pi, source_obj, where, exp_center, exp_force, radius);
     if (hull_flag) {
         shipfx_limit_debris_velocity(objp, shipp);
     }
