@@ -564,6 +564,86 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
     model_queue(params, scene, model_num, -1, orient, pos);
 }
 
+namespace {
+
+int model_shading_flags(const polygon_model* pm, unsigned int flags)
+{
+    int shading_flags = 0;
+    if (!(flags & MR_NO_TEXTURING)) {
+        shading_flags = MODEL_RENDER_TEXTURED;
+        if ((pm->flags & PM_FLAG_ALLOW_TILING) && Model_tiling) {
+            shading_flags |= MODEL_RENDER_TILED;
+        }
+    }
+    return shading_flags;
+}
+
+// The trees below the root: the thrusters or the rest, in one pass. True
+// when the root has thrusters.
+bool queue_root_children(const queue_walk& walk, const submodel_def& root_sm, bool thrusters, bool transparent_pass)
+{
+    const polygon_model* pm = walk.pm;
+    bool has_thrusters = false;
+    for (int child = root_sm.first_child; child >= 0; child = pm->submodel[static_cast<std::size_t>(child)].next_sibling) {
+        if (pm->submodel[static_cast<std::size_t>(child)].is_thruster) {
+            has_thrusters = true;
+            if (!thrusters) {
+                continue;
+            }
+        } else if (thrusters) {
+            continue;
+        }
+        model_queue_submodel_tree(walk, child, transparent_pass);
+    }
+    return has_thrusters;
+}
+
+// The root submodel itself: its outline, or its buffer and arcs.
+void queue_root_submodel(const queue_walk& walk, int root, submodel_def& root_sm)
+{
+    if (walk.outline_mode && root_sm.outline_vertex_count > 0) {
+        model_queue_submodel_outline(walk, root_sm);
+        return;
+    }
+    if (!root_sm.buffer.tex_buf.empty()) {
+        model_queue_buffer(walk.scene, walk.material, walk.params, walk.pm, &root_sm.buffer, root, walk.detail_level,
+            walk.shading_flags, walk.anim_start);
+    }
+    if (walk.instance.num_arcs(root) > 0) {
+        model_queue_arcs(walk.scene, walk.params, walk.pm, walk.instance.arcs(root));
+    }
+}
+
+// Glow points and thrusters, at the model's position moved by its
+// autocentering offset; an outline or wireframe shows neither.
+void queue_model_lights(const queue_walk& walk, const matrix* orient, const vec3d* pos, bool outline_only,
+    bool wireframe, bool autocentered, const vec3d& auto_back)
+{
+    if (outline_only) {
+        return;
+    }
+    if (walk.pm->num_glow_point_banks > 0) {
+        if (wireframe) {
+            return;
+        }
+        if (!Glowpoint_override) {
+            model_queue_glowpoints(walk.scene, walk.params, walk.pm, walk.instance, orient, pos);
+        }
+    } else if (wireframe) {
+        return;
+    }
+
+    vec3d thruster_pos = *pos;
+    if (autocentered) {
+        vec3d rotated;
+        vm_vec_rotate_transposed(&rotated, &auto_back, orient);
+        vm_vec_add_in_place(&thruster_pos, &rotated);
+    }
+    model_queue_thrusters(walk.scene, walk.params, walk.pm, walk.instance, orient, &thruster_pos);
+}
+
+} // namespace
+
 void model_queue(const model_draw_params* params, model_draw_queue* scene, int model_num, int model_instance_num,
     const matrix* orient, const vec3d* pos)
 {
@@ -595,14 +675,7 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
 
     const model_draw_instance instance =
         model_instance_for_draw(pm, model_resolve_instance(params, model_num, model_instance_num));
-
-    int shading_flags = 0;
-    if (!(flags & MR_NO_TEXTURING)) {
-        shading_flags = MODEL_RENDER_TEXTURED;
-        if ((pm->flags & PM_FLAG_ALLOW_TILING) && Model_tiling) {
-            shading_flags |= MODEL_RENDER_TILED;
-        }
-    }
+    int shading_flags = model_shading_flags(pm, flags);
 
     scene->push_transform(pos, orient);
 
@@ -648,41 +721,19 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
     }
     submodel_def& root_sm = pm->submodel[static_cast<std::size_t>(root)];
 
-    bool has_thrusters = false;
-    for (int child = root_sm.first_child; child >= 0; child = pm->submodel[static_cast<std::size_t>(child)].next_sibling) {
-        if (pm->submodel[static_cast<std::size_t>(child)].is_thruster) {
-            has_thrusters = true;
-        } else {
-            model_queue_submodel_tree(walk, child, false);
-        }
-    }
+    const bool has_thrusters = queue_root_children(walk, root_sm, false, false);
 
     vec3d view_pos;
     scene->get_view_position(&view_pos);
     const bool root_visible = model_submodel_visible(&view_pos, pm, root, flags);
     if (root_visible) {
-        if (walk.outline_mode && root_sm.outline_vertex_count > 0) {
-            model_queue_submodel_outline(walk, root_sm);
-        } else {
-            if (!root_sm.buffer.tex_buf.empty()) {
-                model_queue_buffer(scene, &rendering_material, params, pm, &root_sm.buffer, root, detail_level,
-                    shading_flags, anim_start);
-            }
-            if (instance.num_arcs(root) > 0) {
-                model_queue_arcs(scene, params, pm, instance.arcs(root));
-            }
-        }
+        queue_root_submodel(walk, root, root_sm);
     }
 
     const int unbatched = shading_flags & ~MODEL_RENDER_BATCHED;
     walk.shading_flags = unbatched;
     if ((pm->flags & PM_FLAG_TRANS_BUFFER) && !walk.outline_mode) {
-        for (int child = root_sm.first_child; child >= 0;
-             child = pm->submodel[static_cast<std::size_t>(child)].next_sibling) {
-            if (!pm->submodel[static_cast<std::size_t>(child)].is_thruster) {
-                model_queue_submodel_tree(walk, child, true);
-            }
-        }
+        queue_root_children(walk, root_sm, false, true);
         if (root_visible && (root_sm.transparent_buffer.flags & VB_FLAG_TRANS)) {
             model_queue_buffer(scene, &rendering_material, params, pm, &root_sm.transparent_buffer, root,
                 detail_level, unbatched, anim_start);
@@ -690,12 +741,7 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
     }
 
     if (has_thrusters && !walk.outline_mode) {
-        for (int child = root_sm.first_child; child >= 0;
-             child = pm->submodel[static_cast<std::size_t>(child)].next_sibling) {
-            if (pm->submodel[static_cast<std::size_t>(child)].is_thruster) {
-                model_queue_submodel_tree(walk, child, false);
-            }
-        }
+        queue_root_children(walk, root_sm, true, false);
     }
 
     if (!(flags & MR_NO_TEXTURING)) {
@@ -707,27 +753,7 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
     }
     scene->pop_transform();
 
-    if (outline_only) {
-        return;
-    }
-    if (pm->num_glow_point_banks > 0) {
-        if (wireframe) {
-            return;
-        }
-        if (!Glowpoint_override) {
-            model_queue_glowpoints(scene, params, pm, instance, orient, pos);
-        }
-    } else if (wireframe) {
-        return;
-    }
-
-    vec3d thruster_pos = *pos;
-    if (autocentered) {
-        vec3d rotated;
-        vm_vec_rotate_transposed(&rotated, &auto_back, orient);
-        vm_vec_add_in_place(&thruster_pos, &rotated);
-    }
-    model_queue_thrusters(scene, params, pm, instance, orient, &thruster_pos);
+    queue_model_lights(walk, orient, pos, outline_only, wireframe, autocentered, auto_back);
 }
 
 void submodel_queue(const model_draw_params* params, model_draw_queue* scene, int model_num, int model_instance_num,
