@@ -188,12 +188,12 @@ void wings_reset_for_mission()
     Num_wings = 0;
 }
 
-void read_wing()
-{
-    const int wingnum = Num_wings;
-    wing& w = Wings[wingnum];
-    w = wing();
+namespace {
 
+// The name, marking the squadron wings it names; a name used before is
+// reported.
+void read_wing_name(wing& w, int wingnum)
+{
     require_token("$Name:");
     stuff_string(w.name, F_NAME, NAME_LENGTH);
     if (wings_multiplayer_mission()) {
@@ -209,15 +209,12 @@ void read_wing()
             break;
         }
     }
-    w.total_arrived_count = 0;
-    w.skipped_count = 0;
-    w.total_destroyed = 0;
-    w.total_departed = 0;
-    w.total_vanished = 0;
-    w.flags = 0;
+}
 
-    wings_read_squad_logo(w, wingnum);
-
+// Waves, threshold and leader; a wing has at least one wave and a leader
+// within it.
+void read_wing_waves(wing& w)
+{
     require_token("$Waves:");
     read_int_token(&w.num_waves);
     if (w.num_waves < 1) {
@@ -243,7 +240,12 @@ void read_wing()
             report_warning(LOCATION, "Invalid Formation %s.", name);
         }
     }
+}
 
+// Arrival: location, distance, anchor, paths, delay and cue. The delay's
+// seconds as read go to *arrival_seconds.
+void read_wing_arrival(wing& w, int* arrival_seconds)
+{
     w.arrival_anchor = -1;
     w.arrival_distance = 0;
     w.arrival_paths = -1;
@@ -264,12 +266,15 @@ void read_wing()
     if (accept_token("+Arrival Paths:")) {
         w.arrival_paths = path_restriction_add();
     }
-    int arrival_seconds = 0;
     w.arrival_delay =
-        wings_read_delay("+Arrival delay:", "Cannot have arrival delay < 0 on wing %s", w.name, &arrival_seconds);
+        wings_read_delay("+Arrival delay:", "Cannot have arrival delay < 0 on wing %s", w.name, arrival_seconds);
     require_token("$Arrival Cue:");
     w.arrival_cue = sexp_read_formula();
+}
 
+// Departure: location, anchor, paths, delay and cue.
+void read_wing_departure(wing& w)
+{
     w.departure_anchor = -1;
     w.departure_paths = -1;
     w.departure_location = wings_read_name_in_list(
@@ -285,6 +290,90 @@ void read_wing()
         "+Departure delay:", "Cannot have departure delay < 0 on wing %s", w.name, &departure_seconds);
     require_token("$Departure Cue:");
     w.departure_cue = sexp_read_formula();
+}
+
+// The wave delays and the cleared goals.
+void read_wing_wave_delays(wing& w)
+{
+    w.wave_delay_min = 0;
+    w.wave_delay_max = 0;
+    if (accept_token("+Wave Delay Min:")) {
+        read_int_token(&w.wave_delay_min);
+    }
+    if (accept_token("+Wave Delay Max:")) {
+        read_int_token(&w.wave_delay_max);
+    }
+    w.wave_delay_timestamp = 1;
+    for (ai_goal& goal : w.ai_goals) {
+        goal = ai_goal();
+    }
+}
+
+// A network game: a starting wing of several waves ends the game on the
+// master, and the wing reserves a network signature for every ship of all
+// its waves.
+void reserve_wing_network_signatures(wing& w)
+{
+    const bool team_game = (Netgame.type_flags & (NG_TYPE_TVT | NG_TYPE_SQUAD)) != 0;
+    bool starting = false;
+    for (int i = 0; i < MAX_STARTING_WINGS && !starting; ++i) {
+        starting = stricmp_ascii(Player_start_wing_names[i], w.name) == 0;
+    }
+    for (int i = 0; team_game && i < MAX_TVT_WINGS && !starting; ++i) {
+        starting = stricmp_ascii(Team_vs_team_wing_names[i], w.name) == 0;
+    }
+    if (starting && w.num_waves > 1 && MULTIPLAYER_MASTER) {
+        multi_quit_game(MULTI_END_ERROR_WAVE_COUNT);
+    }
+
+    int next = multi_get_next_network_signature(MULTI_SIG_SHIP);
+    if (next == 0) {
+        next = 1;
+    }
+    w.net_signature = static_cast<ushort>(next);
+    next += w.num_waves * w.wave_count;
+    if (next > MULTI_SHIP_SIGNATURE_MAX) {
+        report_error(LOCATION, "Too many total ships in mission (%d) for network signature assignment",
+            MULTI_SHIP_SIGNATURE_MAX);
+    }
+    multi_set_network_signature(static_cast<ushort>(next), MULTI_SIG_SHIP);
+}
+
+// Each element of the goals list becomes a wing goal; the list is freed.
+void add_wing_goals(wing& w, int goals)
+{
+    if (goals < 0) {
+        return;
+    }
+    for (int node = Sexp_nodes[goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
+        if (Sexp_nodes[node].first >= 0) {
+            ai_goal_add_for_wing(Sexp_nodes[node].first, &w);
+        }
+    }
+    sexp_free_formula(goals);
+}
+
+} // namespace
+
+void read_wing()
+{
+    const int wingnum = Num_wings;
+    wing& w = Wings[wingnum];
+    w = wing();
+
+    read_wing_name(w, wingnum);
+    w.total_arrived_count = 0;
+    w.skipped_count = 0;
+    w.total_destroyed = 0;
+    w.total_departed = 0;
+    w.total_vanished = 0;
+    w.flags = 0;
+
+    wings_read_squad_logo(w, wingnum);
+    read_wing_waves(w);
+    int arrival_seconds = 0;
+    read_wing_arrival(w, &arrival_seconds);
+    read_wing_departure(w);
 
     require_token("$Ships:");
     char names[MAX_SHIPS_PER_WING][NAME_LENGTH];
@@ -306,58 +395,15 @@ void read_wing()
     }
 
     wings_read_flags(w);
-
-    w.wave_delay_min = 0;
-    w.wave_delay_max = 0;
-    if (accept_token("+Wave Delay Min:")) {
-        read_int_token(&w.wave_delay_min);
-    }
-    if (accept_token("+Wave Delay Max:")) {
-        read_int_token(&w.wave_delay_max);
-    }
-    w.wave_delay_timestamp = 1;
-    for (ai_goal& goal : w.ai_goals) {
-        goal = ai_goal();
-    }
-
+    read_wing_wave_delays(w);
     if (Game_mode & GM_MULTIPLAYER) {
-        const bool team_game = (Netgame.type_flags & (NG_TYPE_TVT | NG_TYPE_SQUAD)) != 0;
-        bool starting = false;
-        for (int i = 0; i < MAX_STARTING_WINGS && !starting; ++i) {
-            starting = stricmp_ascii(Player_start_wing_names[i], w.name) == 0;
-        }
-        for (int i = 0; team_game && i < MAX_TVT_WINGS && !starting; ++i) {
-            starting = stricmp_ascii(Team_vs_team_wing_names[i], w.name) == 0;
-        }
-        if (starting && w.num_waves > 1 && MULTIPLAYER_MASTER) {
-            multi_quit_game(MULTI_END_ERROR_WAVE_COUNT);
-        }
-
-        int next = multi_get_next_network_signature(MULTI_SIG_SHIP);
-        if (next == 0) {
-            next = 1;
-        }
-        w.net_signature = static_cast<ushort>(next);
-        next += w.num_waves * w.wave_count;
-        if (next > MULTI_SHIP_SIGNATURE_MAX) {
-            report_error(LOCATION, "Too many total ships in mission (%d) for network signature assignment",
-                MULTI_SHIP_SIGNATURE_MAX);
-        }
-        multi_set_network_signature(static_cast<ushort>(next), MULTI_SIG_SHIP);
+        reserve_wing_network_signatures(w);
     }
 
     for (int& index : w.ship_index) {
         index = -1;
     }
-    if (goals >= 0) {
-        for (int node = Sexp_nodes[goals].rest; node >= 0; node = Sexp_nodes[node].rest) {
-            if (Sexp_nodes[node].first >= 0) {
-                ai_goal_add_for_wing(Sexp_nodes[node].first, &w);
-            }
-        }
-        sexp_free_formula(goals);
-    }
-
+    add_wing_goals(w, goals);
     wings_assign_members(w, wingnum, names, w.wave_count, arrival_seconds);
 }
 
