@@ -229,11 +229,11 @@ void mission_record_reset(mission* pm)
     pm->cutscene_list.clear();
 }
 
-void mission_read_info_section(mission* pm, bool basic)
-{
-    skip_to_line_starting_with("#Mission Info");
-    require_token("#Mission Info");
+namespace {
 
+// Version, name, author, dates, notes and description.
+void info_read_header(mission* pm)
+{
     require_token("$Version:");
     read_float_token(&pm->version);
     if (pm->version != MISSION_VERSION) {
@@ -256,10 +256,12 @@ void mission_read_info_section(mission* pm, bool basic)
     } else {
         std::strcpy(pm->description, "No description\n");
     }
+}
 
-    info_read_game_type(pm);
-    info_read_flags(pm);
-
+// The nebula's sensor range, storm and fog distances; the storm starts only
+// for a mission that is loaded in full.
+void info_read_nebula(bool basic)
+{
     Neb2_awacs = -1.0f;
     if (accept_token("+NebAwacs:")) {
         read_float_token(&Neb2_awacs);
@@ -278,12 +280,12 @@ void mission_read_info_section(mission* pm, bool basic)
     if (accept_token("+Fog Far Mult:")) {
         read_float_token(&Neb2_fog_far_mult);
     }
+}
 
-    pm->contrail_min_speed = 45;
-    if (accept_token("$Contrail Speed Threshold:")) {
-        read_int_token(&pm->contrail_min_speed);
-    }
-
+// Players and respawns of a network mission, and the red-alert and
+// scramble switches.
+void info_read_players_and_alerts(mission* pm)
+{
     const bool multi = (pm->game_type & MISSION_TYPE_MULTI) != 0;
     pm->player_count = 1;
     if (multi && accept_token("+Num Players:")) {
@@ -311,16 +313,11 @@ void mission_read_info_section(mission* pm, bool basic)
         read_int_token(&value);
         pm->flags.set(Mission::Spec_Flags::Scramble_mission, value != 0);
     }
+}
 
-    if (basic) {
-        return;
-    }
-
-    pm->debrief_persona_index = info_debrief_persona();
-    info_read_support(pm);
-
-    All_teams_attack_mode = accept_token("+All Teams Attack") ? 1 : 0;
-
+// The player's entry delay (not negative) and the editor's camera.
+void info_read_entry_delay_and_viewer()
+{
     Player_entry_delay = 0;
     if (accept_token("+Player Entry Delay:")) {
         float delay = 0.0f;
@@ -338,7 +335,11 @@ void mission_read_info_section(mission* pm, bool basic)
     if (accept_token("+Viewer orient:")) {
         read_matrix3(&Editor_camera_orient);
     }
+}
 
+// The squadron the player is moved to; a network game moves nobody.
+void info_read_squadron_reassign(mission* pm)
+{
     pm->reassign_squadron[0] = '\0';
     pm->reassign_logo[0] = '\0';
     if (accept_token("+SquadReassignName:")) {
@@ -354,6 +355,71 @@ void mission_read_info_section(mission* pm, bool basic)
         // No pilot exists in this program to take the new squadron.
         log_printf("Reassigning player to squadron %s\n", pm->reassign_squadron);
     }
+}
+
+void info_read_skybox(mission* pm)
+{
+    pm->skybox_model_file[0] = '\0';
+    if (accept_token("$Skybox Model:")) {
+        stuff_string(pm->skybox_model_file, F_NAME, MAX_FILENAME_LEN);
+    }
+    pm->skybox_matrix = vmd_identity_matrix;
+    if (accept_token("+Skybox Orientation:")) {
+        read_matrix3(&pm->skybox_matrix);
+    }
+    pm->skybox_render_flags = DEFAULT_NMODEL_FLAGS;
+    if (accept_token("+Skybox Flags:")) {
+        read_int_token(&pm->skybox_render_flags);
+    }
+}
+
+// The AI profile named, else the default one.
+void info_read_ai_profile(mission* pm)
+{
+    pm->ai_profile = ai_profile_default();
+    if (accept_token("$AI Profile:")) {
+        char name[NAME_LENGTH];
+        stuff_string(name, F_NAME, NAME_LENGTH);
+        const int profile = ai_profile_lookup(name);
+        if (profile >= 0) {
+            pm->ai_profile = &Ai_profile_table[profile];
+        } else {
+            report_extra_warning(LOCATION, "Mission: %s\nUnknown AI profile %s!", pm->name, name);
+        }
+    }
+    Assertion(pm->ai_profile != nullptr, "The_mission.ai_profile != NULL");
+}
+
+} // namespace
+
+void mission_read_info_section(mission* pm, bool basic)
+{
+    skip_to_line_starting_with("#Mission Info");
+    require_token("#Mission Info");
+
+    info_read_header(pm);
+    info_read_game_type(pm);
+    info_read_flags(pm);
+    info_read_nebula(basic);
+
+    pm->contrail_min_speed = 45;
+    if (accept_token("$Contrail Speed Threshold:")) {
+        read_int_token(&pm->contrail_min_speed);
+    }
+
+    info_read_players_and_alerts(pm);
+
+    if (basic) {
+        return;
+    }
+
+    pm->debrief_persona_index = info_debrief_persona();
+    info_read_support(pm);
+
+    All_teams_attack_mode = accept_token("+All Teams Attack") ? 1 : 0;
+
+    info_read_entry_delay_and_viewer();
+    info_read_squadron_reassign(pm);
 
     if (accept_token("$Starting wing names:")) {
         read_string_array(Player_start_wing_names, MAX_STARTING_WINGS);
@@ -368,32 +434,8 @@ void mission_read_info_section(mission* pm, bool basic)
     Num_teams = ((pm->game_type & MISSION_TYPE_MULTI) && (pm->game_type & MISSION_TYPE_MULTI_TEAMS)) ? 2 : 1;
 
     info_read_load_screens(pm);
-
-    pm->skybox_model_file[0] = '\0';
-    if (accept_token("$Skybox Model:")) {
-        stuff_string(pm->skybox_model_file, F_NAME, MAX_FILENAME_LEN);
-    }
-    pm->skybox_matrix = vmd_identity_matrix;
-    if (accept_token("+Skybox Orientation:")) {
-        read_matrix3(&pm->skybox_matrix);
-    }
-    pm->skybox_render_flags = DEFAULT_NMODEL_FLAGS;
-    if (accept_token("+Skybox Flags:")) {
-        read_int_token(&pm->skybox_render_flags);
-    }
-
-    pm->ai_profile = ai_profile_default();
-    if (accept_token("$AI Profile:")) {
-        char name[NAME_LENGTH];
-        stuff_string(name, F_NAME, NAME_LENGTH);
-        const int profile = ai_profile_lookup(name);
-        if (profile >= 0) {
-            pm->ai_profile = &Ai_profile_table[profile];
-        } else {
-            report_extra_warning(LOCATION, "Mission: %s\nUnknown AI profile %s!", pm->name, name);
-        }
-    }
-    Assertion(pm->ai_profile != nullptr, "The_mission.ai_profile != NULL");
+    info_read_skybox(pm);
+    info_read_ai_profile(pm);
 
     info_read_sound_environment(pm);
 }
