@@ -230,6 +230,152 @@ void turret_schedule_next_shot(int bank, int weapon_class, ship_subsys* turret, 
     *bank_stamp(&swp, bank) = stamp_from_now(static_cast<int>(wait_ms));
 }
 
+namespace {
+
+// Fire held back by the AI's missile rules: the turret waits about a second
+// (unless the profile forbids the random delay) and counts as having fired.
+void turret_hold_fire(ship_subsys* turret, const ai_info* parent_aip, bool last_of_salvo)
+{
+    const bool random_delay =
+        parent_aip == nullptr || !parent_aip->ai_profile_flags[AI::Profile_Flags::Dont_insert_random_turret_fire_delay];
+    if (last_of_salvo && random_delay) {
+        turret->turret_stamp = stamp_from_now(static_cast<int>((0.9f + 0.2f * rand_float01()) * 1000.0f));
+    }
+    turret->flags.set(Ship::Subsystem_Flags::Has_fired);
+    model_anim_trigger_type_subsys(turret, TRIGGER_TYPE_TURRET_FIRING, ANIMATION_SUBTYPE_ALL, 1);
+}
+
+// A turret beam fires only while the turret's beams are free.
+bool turret_fire_beam(ship_subsys* turret, object* parent, object* enemy, int weapon_class, int burst_seed)
+{
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    if ((turret->weapons.flags & SW_FLAG_BEAM_FREE) == 0) {
+        return false;
+    }
+    beam_fire_request request;
+    request.beam_info_index = weapon_class;
+    request.shooter = parent;
+    request.target = enemy;
+    request.target_subsys = wip->wi_flags[Weapon::Info_Flags::Anti_subsystem_beam] ? turret->targeted_subsys : nullptr;
+    request.turret = turret;
+    request.accuracy = 1.0f;
+    request.burst_seed = burst_seed;
+    request.fire_method = BeamFireMethod::Turret;
+    const int beam_objnum = beam_launch(&request);
+    if (beam_objnum >= 0) {
+        Ships[parent->instance].last_fired_turret = turret;
+        turret->last_fired_weapon_info_index = weapon_class;
+        run_turret_fired_hook(parent, nullptr, &Objects[beam_objnum], enemy);
+    }
+    turret->flags.set(Ship::Subsystem_Flags::Has_fired);
+    return true;
+}
+
+// Swarm and corkscrew missiles are queued; an empty ammunition bank moves on
+// to the next one (unless the guns fire together) and fires nothing.
+bool turret_fire_swarm(ship_subsys* turret, int parent_objnum, int weapon_class, int bank)
+{
+    const subsystem_definition& def = *turret->system_info;
+    ship_weapon_state& swp = turret->weapons;
+    if (swp.current_secondary_bank < 0) {
+        swp.current_secondary_bank = 0;
+    }
+    if (def.flags[Model::Subsystem_Flags::Turret_use_ammo] && swp.current_secondary_bank < SHIP_BANK_SECONDARIES &&
+        swp.secondary_bank_ammo[swp.current_secondary_bank] < 0) {
+        if (!def.flags[Model::Subsystem_Flags::Use_multiple_guns]) {
+            swp.current_secondary_bank = (swp.current_secondary_bank + 1) % std::max(swp.num_secondary_banks, 1);
+        }
+        return false;
+    }
+    turret_swarm_queue(parent_objnum, turret, weapon_class, bank);
+    turret->flags.set(Ship::Subsystem_Flags::Has_fired);
+    return true;
+}
+
+// A turret that uses ammunition pays for one shot from its current bank (a
+// salvo pays for every firing point); an empty bank moves on. False when the
+// shot cannot be paid.
+bool turret_pay_ammo(ship_subsys* turret, const weapon_info* wip)
+{
+    const subsystem_definition& def = *turret->system_info;
+    ship_weapon_state& swp = turret->weapons;
+    const bool multiple_guns = def.flags[Model::Subsystem_Flags::Use_multiple_guns];
+    if (wip->subtype == WP_LASER) {
+        if (swp.num_primary_banks <= 0) {
+            return false;
+        }
+        if (swp.current_primary_bank < 0) {
+            swp.current_primary_bank = 0;
+            return false;
+        }
+        int& ammo = swp.primary_bank_ammo[swp.current_primary_bank % SHIP_BANK_PRIMARIES];
+        if (ammo < 0) {
+            next_bank(&swp.current_primary_bank, swp.num_primary_banks, multiple_guns);
+            return false;
+        }
+        ammo -= def.flags[Model::Subsystem_Flags::Salvo] ? def.turret_num_firing_points : 1;
+    } else if (wip->subtype == WP_MISSILE) {
+        if (swp.num_secondary_banks <= 0) {
+            return false;
+        }
+        if (swp.current_secondary_bank < 0) {
+            swp.current_secondary_bank = 0;
+            return false;
+        }
+        const int sbank = swp.current_secondary_bank % SHIP_BANK_SECONDARIES;
+        swp.secondary_next_slot[sbank] = (swp.secondary_next_slot[sbank] + 1) % def.turret_num_firing_points;
+        int& ammo = swp.secondary_bank_ammo[sbank];
+        if (ammo < 0) {
+            next_bank(&swp.current_secondary_bank, swp.num_secondary_banks, multiple_guns);
+            return false;
+        }
+        --ammo;
+    }
+    return true;
+}
+
+// One weapon from the turret's current gun: its target, the hook, the flak
+// range or muzzle flash, and the launch sound (the player's own turrets stay
+// quiet unless told otherwise).
+void turret_fire_shot(ship_subsys* turret, object* parent, object* enemy, int weapon_class,
+    const matrix& firing_orient, const vec3d& dir, float flak_range)
+{
+    const weapon_info* wip = &Weapon_info[static_cast<std::size_t>(weapon_class)];
+    const int parent_objnum = OBJ_INDEX(parent);
+    vec3d shot_pos;
+    vec3d shot_dir;
+    turret_gun_world_position(parent, turret, &shot_pos, &shot_dir, true, nullptr);
+    const int weapon_objnum =
+        weapon_create(&shot_pos, &firing_orient, weapon_class, parent_objnum, -1, false, false, 0.0f, turret);
+    if (weapon_objnum < 0) {
+        return;
+    }
+    weapon_set_homing_target(
+        weapon_objnum, parent_objnum, turret->turret_enemy_objnum, true, turret->targeted_subsys);
+    object* weapon_objp = &Objects[weapon_objnum];
+    weapon& wp = Weapons[weapon_objp->instance];
+    Ships[parent->instance].last_fired_turret = turret;
+    turret->last_fired_weapon_info_index = weapon_class;
+    wp.turret = turret;
+    if (enemy != nullptr) {
+        wp.target_num = turret->turret_enemy_objnum;
+        wp.target_sig = enemy->signature;
+    }
+    run_turret_fired_hook(parent, weapon_objp, nullptr, enemy);
+    if (wip->wi_flags[Weapon::Info_Flags::Flak]) {
+        flak_spawn_muzzle_flash(&shot_pos, &dir, &parent->phys_info, weapon_class);
+        flak_set_detonation_range(weapon_objp, flak_range);
+    } else if (wip->muzzle_flash >= 0) {
+        mflash_create(&shot_pos, &dir, &parent->phys_info, wip->muzzle_flash);
+    }
+    const bool player_quiet = parent == Player_obj && !turret->flags[Ship::Subsystem_Flags::Play_sound_for_player];
+    if (!player_quiet && gamesnd_game_sound_valid(wip->launch_snd)) {
+        snd_play_positional(gamesnd_entry_for_handle(wip->launch_snd), &shot_pos, &View_position, 0.0f);
+    }
+}
+
+} // namespace
+
 bool turret_fire_bank(int bank, ship_subsys* turret, int parent_objnum, const vec3d* gun_pos, const vec3d* gun_dir,
     float flak_range)
 {
@@ -267,12 +413,7 @@ bool turret_fire_bank(int bank, ship_subsys* turret, int parent_objnum, const ve
     const int secondary_bank = bank >= SHIP_BANK_PRIMARIES ? bank - SHIP_BANK_PRIMARIES : -1;
     if (ai_missile_fire_allowed(parent_objnum, turret->turret_enemy_objnum, weapon_class, secondary_bank, turret) ==
         0) {
-        if (last_of_salvo && (parent_aip == nullptr ||
-                                 !parent_aip->ai_profile_flags[AI::Profile_Flags::Dont_insert_random_turret_fire_delay])) {
-            turret->turret_stamp = stamp_from_now(static_cast<int>((0.9f + 0.2f * rand_float01()) * 1000.0f));
-        }
-        turret->flags.set(Ship::Subsystem_Flags::Has_fired);
-        model_anim_trigger_type_subsys(turret, TRIGGER_TYPE_TURRET_FIRING, ANIMATION_SUBTYPE_ALL, 1);
+        turret_hold_fire(turret, parent_aip, last_of_salvo);
         return true;
     }
 
@@ -288,112 +429,18 @@ bool turret_fire_bank(int bank, ship_subsys* turret, int parent_objnum, const ve
     }
 
     if (wip->wi_flags[Weapon::Info_Flags::Beam]) {
-        if ((swp.flags & SW_FLAG_BEAM_FREE) == 0) {
-            return false;
-        }
-        beam_fire_request request;
-        request.beam_info_index = weapon_class;
-        request.shooter = parent;
-        request.target = enemy;
-        request.target_subsys =
-            wip->wi_flags[Weapon::Info_Flags::Anti_subsystem_beam] ? turret->targeted_subsys : nullptr;
-        request.turret = turret;
-        request.accuracy = 1.0f;
-        request.burst_seed = burst_seed;
-        request.fire_method = BeamFireMethod::Turret;
-        const int beam_objnum = beam_launch(&request);
-        if (beam_objnum >= 0) {
-            parent_ship.last_fired_turret = turret;
-            turret->last_fired_weapon_info_index = weapon_class;
-            run_turret_fired_hook(parent, nullptr, &Objects[beam_objnum], enemy);
-        }
-        turret->flags.set(Ship::Subsystem_Flags::Has_fired);
-        return true;
+        return turret_fire_beam(turret, parent, enemy, weapon_class, burst_seed);
+    }
+    if (wip->wi_flags[Weapon::Info_Flags::Swarm] || wip->wi_flags[Weapon::Info_Flags::Corkscrew]) {
+        return turret_fire_swarm(turret, parent_objnum, weapon_class, bank);
     }
 
     const bool use_ammo = def.flags[MSF::Turret_use_ammo];
-    const bool multiple_guns = def.flags[MSF::Use_multiple_guns];
-    if (wip->wi_flags[Weapon::Info_Flags::Swarm] || wip->wi_flags[Weapon::Info_Flags::Corkscrew]) {
-        if (swp.current_secondary_bank < 0) {
-            swp.current_secondary_bank = 0;
-        }
-        if (use_ammo && swp.current_secondary_bank < SHIP_BANK_SECONDARIES &&
-            swp.secondary_bank_ammo[swp.current_secondary_bank] < 0) {
-            if (!multiple_guns) {
-                swp.current_secondary_bank = (swp.current_secondary_bank + 1) % std::max(swp.num_secondary_banks, 1);
-            }
+    for (int shot = 0; shot < std::max(wip->shots, 1); ++shot) {
+        if (use_ammo && !turret_pay_ammo(turret, wip)) {
             return false;
         }
-        turret_swarm_queue(parent_objnum, turret, weapon_class, bank);
-        turret->flags.set(Ship::Subsystem_Flags::Has_fired);
-        return true;
-    }
-
-    for (int shot = 0; shot < std::max(wip->shots, 1); ++shot) {
-        if (use_ammo) {
-            if (wip->subtype == WP_LASER) {
-                if (swp.num_primary_banks <= 0) {
-                    return false;
-                }
-                if (swp.current_primary_bank < 0) {
-                    swp.current_primary_bank = 0;
-                    return false;
-                }
-                int& ammo = swp.primary_bank_ammo[swp.current_primary_bank % SHIP_BANK_PRIMARIES];
-                if (ammo < 0) {
-                    next_bank(&swp.current_primary_bank, swp.num_primary_banks, multiple_guns);
-                    return false;
-                }
-                ammo -= def.flags[MSF::Salvo] ? def.turret_num_firing_points : 1;
-            } else if (wip->subtype == WP_MISSILE) {
-                if (swp.num_secondary_banks <= 0) {
-                    return false;
-                }
-                if (swp.current_secondary_bank < 0) {
-                    swp.current_secondary_bank = 0;
-                    return false;
-                }
-                const int sbank = swp.current_secondary_bank % SHIP_BANK_SECONDARIES;
-                swp.secondary_next_slot[sbank] = (swp.secondary_next_slot[sbank] + 1) % def.turret_num_firing_points;
-                int& ammo = swp.secondary_bank_ammo[sbank];
-                if (ammo < 0) {
-                    next_bank(&swp.current_secondary_bank, swp.num_secondary_banks, multiple_guns);
-                    return false;
-                }
-                --ammo;
-            }
-        }
-
-        vec3d shot_pos;
-        vec3d shot_dir;
-        turret_gun_world_position(parent, turret, &shot_pos, &shot_dir, true, nullptr);
-        const int weapon_objnum = weapon_create(&shot_pos, &firing_orient, weapon_class, parent_objnum, -1, false,
-            false, 0.0f, turret);
-        if (weapon_objnum >= 0) {
-            weapon_set_homing_target(weapon_objnum, parent_objnum, turret->turret_enemy_objnum, true,
-                turret->targeted_subsys);
-            object* weapon_objp = &Objects[weapon_objnum];
-            weapon& wp = Weapons[weapon_objp->instance];
-            parent_ship.last_fired_turret = turret;
-            turret->last_fired_weapon_info_index = weapon_class;
-            wp.turret = turret;
-            if (enemy != nullptr) {
-                wp.target_num = turret->turret_enemy_objnum;
-                wp.target_sig = enemy->signature;
-            }
-            run_turret_fired_hook(parent, weapon_objp, nullptr, enemy);
-            if (wip->wi_flags[Weapon::Info_Flags::Flak]) {
-                flak_spawn_muzzle_flash(&shot_pos, &dir, &parent->phys_info, weapon_class);
-                flak_set_detonation_range(weapon_objp, flak_range);
-            } else if (wip->muzzle_flash >= 0) {
-                mflash_create(&shot_pos, &dir, &parent->phys_info, wip->muzzle_flash);
-            }
-            const bool player_quiet =
-                parent == Player_obj && !turret->flags[Ship::Subsystem_Flags::Play_sound_for_player];
-            if (!player_quiet && gamesnd_game_sound_valid(wip->launch_snd)) {
-                snd_play_positional(gamesnd_entry_for_handle(wip->launch_snd), &shot_pos, &View_position, 0.0f);
-            }
-        }
+        turret_fire_shot(turret, parent, enemy, weapon_class, firing_orient, dir, flak_range);
         ++turret->turret_next_fire_pos;
     }
     --turret->turret_next_fire_pos;
