@@ -881,6 +881,192 @@ int message_persona_for_ship(ship* shipp)
 std::vector<builtin_message_request> Builtin_messages_sent;
 int Messages_in_playback_count = 0;
 
+namespace {
+
+// A type without messages of its own may stand in for a near one: praise for
+// high praise, a rearm request for rearming primaries. False when neither
+// has messages.
+bool builtin_message_type_available(int* type)
+{
+    if (Builtin_type_has_message[*type]) {
+        return true;
+    }
+    if (*type == BUILTIN_MSG_HIGH_PRAISE && Builtin_type_has_message[BUILTIN_MSG_PRAISE]) {
+        *type = BUILTIN_MSG_PRAISE;
+        return true;
+    }
+    if (*type == BUILTIN_MSG_REARM_PRIMARIES && Builtin_type_has_message[BUILTIN_MSG_REARM_REQUEST]) {
+        *type = BUILTIN_MSG_REARM_REQUEST;
+        return true;
+    }
+    return false;
+}
+
+// The sender's persona (which the ship keeps), or command's.
+int builtin_sender_persona(ship* sender)
+{
+    if (sender == nullptr) {
+        return The_mission.command_persona_index;
+    }
+    Assertion(!sender->flags[Ship::Ship_Flags::No_builtin_messages],
+        "!(shipp->flags[Ship::Ship_Flags::No_builtin_messages])");
+    const int persona_index = message_persona_for_ship(sender);
+    sender->persona_index = persona_index;
+    if (persona_index == -1) {
+        log_printf_category("messaging", "Couldn't find persona for %s\n", sender->ship_name);
+    }
+    return persona_index;
+}
+
+// How well each message of the type fits the persona: 0 any, 1 same
+// species, 2 the persona (3 in an excluded mood, 4 another mood, 5 the
+// current mood); -1 for other messages. The best quality and how many have
+// it.
+struct message_fit {
+    std::vector<int> quality;
+    int best_quality = -1;
+    int best_count = 0;
+};
+
+message_fit builtin_message_fit(int type, int persona_index, int species)
+{
+    message_fit fit;
+    fit.quality.assign(static_cast<std::size_t>(Num_builtin_messages), -1);
+    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(Messages.size()); ++i) {
+        const mission_message& msg = Messages[static_cast<std::size_t>(i)];
+        if (stricmp_ascii(msg.name, Builtin_messages[type].name) != 0) {
+            continue;
+        }
+        int q = 0;
+        const bool has_persona = msg.persona_index >= 0 && msg.persona_index < static_cast<int>(Personas.size());
+        if (species >= 0 && has_persona && Personas[static_cast<std::size_t>(msg.persona_index)].species == species) {
+            q = 1;
+        }
+        if (persona_index >= 0 && msg.persona_index == persona_index) {
+            q = 2;
+        }
+        if (q == 2) {
+            const bool excluded = std::find(msg.excluded_moods.begin(), msg.excluded_moods.end(),
+                                      Current_mission_mood) != msg.excluded_moods.end();
+            q = excluded ? 3 : (msg.mood == Current_mission_mood ? 5 : 4);
+        }
+        fit.quality[static_cast<std::size_t>(i)] = q;
+        if (q > fit.best_quality) {
+            fit.best_quality = q;
+            fit.best_count = 1;
+        } else if (q == fit.best_quality) {
+            ++fit.best_count;
+        }
+    }
+    return fit;
+}
+
+// Without a message of the persona in a fitting mood, a substitute is
+// logged; a persona that allows none sends nothing.
+bool builtin_substitute_allowed(int type, int persona_index, const persona* sender_persona, int best_quality)
+{
+    if (best_quality > 3) {
+        return true;
+    }
+    const bool allows = sender_persona == nullptr || sender_persona->allow_substitution;
+    if (best_quality == 3) {
+        log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d with a none excluded mood\n",
+            Builtin_messages[type].name, persona_index);
+    } else {
+        log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d\n",
+            Builtin_messages[type].name, persona_index);
+    }
+    if (!allows) {
+        log_printf_category("MESSAGING", "Persona does not allow substitution, skipping message.\n");
+        return false;
+    }
+    log_printf_category("MESSAGING", "%s",
+        best_quality == 3   ? "using an excluded message for this persona\n"
+        : best_quality == 1 ? "using a message for any persona of that species\n"
+                            : "looking for message for any persona of any species\n");
+    return true;
+}
+
+// One of the best-fitting messages at random; -1 when none is found.
+int builtin_random_message(const message_fit& fit)
+{
+    const int r1 = kest_rand();
+    const int r2 = kest_rand();
+    const int r3 = kest_rand();
+    int random_selection = static_cast<int>(
+        ((static_cast<unsigned>(r1) << 16) | static_cast<unsigned>(r2) | ((static_cast<unsigned>(r3) & 1u) << 15)) %
+        static_cast<unsigned>(fit.best_count)) + 1;
+    int message_num = -1;
+    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(fit.quality.size()); ++i) {
+        if (fit.quality[static_cast<std::size_t>(i)] == fit.best_quality && --random_selection == 0) {
+            message_num = i;
+            break;
+        }
+    }
+    Assertion(random_selection == 0, "random_selection == 0");
+    return message_num;
+}
+
+// Who the message comes from and its HUD source: the sender, or command
+// (by its ship's team when command is a ship); command's word on a support
+// ship warping in comes from "Support".
+std::string builtin_message_source(const ship* sender, int type, int* source)
+{
+    std::string who_from;
+    *source = HUD_SOURCE_TERRAN_CMD;
+    if (sender != nullptr) {
+        who_from = sender->ship_name;
+        *source = sender->team + HUD_SOURCE_TEAM_OFFSET;
+    } else {
+        who_from = The_mission.command_sender_name;
+        const int shipnum = ship_name_lookup(who_from.c_str());
+        if (shipnum >= 0) {
+            *source = HUD_SOURCE_TEAM_OFFSET + Ships[shipnum].team;
+        }
+    }
+    if (stricmp_ascii(who_from.c_str(), The_mission.command_sender_name) == 0 && type == BUILTIN_MSG_REARM_WARPING) {
+        who_from = "Support";
+    }
+    return who_from;
+}
+
+// Queued here unless a network game aims it at another player or team; the
+// host passes it on to its target, or to everyone for the notices all
+// players hear.
+void builtin_message_deliver(int message_num, int type, const std::string& who_from, int source, int priority,
+    int timing, int group, int delay, int multi_target, int multi_team_filter)
+{
+    bool queue_here = true;
+    if (network_game() && multi_target != -1 &&
+        (Net_player == nullptr || multi_target < 0 || multi_target >= MAX_PLAYERS ||
+            &Net_players[multi_target] != Net_player)) {
+        queue_here = false;
+    }
+    if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
+        Net_player->team != multi_team_filter) {
+        queue_here = false;
+    }
+    if (queue_here) {
+        message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
+    }
+    if (!MULTIPLAYER_MASTER) {
+        return;
+    }
+    // Without a target only the arrival, help, backup and support-loss
+    // notices go to every player.
+    const bool to_everyone = type == BUILTIN_MSG_ARRIVE_ENEMY || type == BUILTIN_MSG_BETA_ARRIVED ||
+                             type == BUILTIN_MSG_GAMMA_ARRIVED || type == BUILTIN_MSG_HELP ||
+                             type == BUILTIN_MSG_BACKUP || type == BUILTIN_MSG_SUPPORT_KILLED;
+    // A target outside the player slots names nobody.
+    const bool to_player = multi_target >= 0 && multi_target < MAX_PLAYERS;
+    if (to_player || (multi_target == -1 && to_everyone)) {
+        multi_send_mission_message(
+            message_num, who_from.c_str(), priority, timing, source, type, delay, multi_target, multi_team_filter);
+    }
+}
+
+} // namespace
+
 void builtin_message_send(int type, ship* sender, int priority, int timing, int group, int delay,
     int multi_target, int multi_team_filter)
 {
@@ -904,146 +1090,31 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
     if (sender == nullptr && The_mission.flags[Mission::Spec_Flags::Disable_builtin_command_messages]) {
         return;
     }
-    if (type < 0 || type >= MAX_BUILTIN_MESSAGE_TYPES) {
+    if (type < 0 || type >= MAX_BUILTIN_MESSAGE_TYPES || !builtin_message_type_available(&type)) {
         return;
     }
-    if (!Builtin_type_has_message[type]) {
-        if (type == BUILTIN_MSG_HIGH_PRAISE && Builtin_type_has_message[BUILTIN_MSG_PRAISE]) {
-            type = BUILTIN_MSG_PRAISE;
-        } else if (type == BUILTIN_MSG_REARM_PRIMARIES && Builtin_type_has_message[BUILTIN_MSG_REARM_REQUEST]) {
-            type = BUILTIN_MSG_REARM_REQUEST;
-        } else {
-            return;
-        }
-    }
 
-    int persona_index = -1;
-    if (sender != nullptr) {
-        Assertion(!sender->flags[Ship::Ship_Flags::No_builtin_messages],
-            "!(shipp->flags[Ship::Ship_Flags::No_builtin_messages])");
-        persona_index = message_persona_for_ship(sender);
-        sender->persona_index = persona_index;
-        if (persona_index == -1) {
-            log_printf_category("messaging", "Couldn't find persona for %s\n", sender->ship_name);
-        }
-    } else {
-        persona_index = The_mission.command_persona_index;
-    }
+    const int persona_index = builtin_sender_persona(sender);
     const persona* sender_persona = persona_index >= 0 && persona_index < static_cast<int>(Personas.size())
         ? &Personas[static_cast<std::size_t>(persona_index)]
         : nullptr;
     const int species = sender_persona != nullptr ? sender_persona->species : -1;
 
-    int best_quality = -1;
-    int best_count = 0;
-    std::vector<int> quality(static_cast<std::size_t>(Num_builtin_messages), -1);
-    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(Messages.size()); ++i) {
-        const mission_message& msg = Messages[static_cast<std::size_t>(i)];
-        if (stricmp_ascii(msg.name, Builtin_messages[type].name) != 0) {
-            continue;
-        }
-        int q = 0;
-        const bool has_persona = msg.persona_index >= 0 && msg.persona_index < static_cast<int>(Personas.size());
-        if (species >= 0 && has_persona && Personas[static_cast<std::size_t>(msg.persona_index)].species == species) {
-            q = 1;
-        }
-        if (persona_index >= 0 && msg.persona_index == persona_index) {
-            q = 2;
-        }
-        if (q == 2) {
-            const bool excluded = std::find(msg.excluded_moods.begin(), msg.excluded_moods.end(),
-                                      Current_mission_mood) != msg.excluded_moods.end();
-            q = excluded ? 3 : (msg.mood == Current_mission_mood ? 5 : 4);
-        }
-        quality[static_cast<std::size_t>(i)] = q;
-        if (q > best_quality) {
-            best_quality = q;
-            best_count = 1;
-        } else if (q == best_quality) {
-            ++best_count;
-        }
-    }
-    if (best_count == 0) {
+    const message_fit fit = builtin_message_fit(type, persona_index, species);
+    if (fit.best_count == 0) {
         report_error(LOCATION, "Couldn't find any builtin message of type %d\n", type);
         return;
     }
-    if (best_quality <= 3) {
-        const bool allows = sender_persona == nullptr || sender_persona->allow_substitution;
-        if (best_quality == 3) {
-            log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d with a none excluded mood\n",
-                Builtin_messages[type].name, persona_index);
-        } else {
-            log_printf_category("MESSAGING", "Couldn't find builtin message %s for persona %d\n",
-                Builtin_messages[type].name, persona_index);
-        }
-        if (!allows) {
-            log_printf_category("MESSAGING", "Persona does not allow substitution, skipping message.\n");
-            return;
-        }
-        log_printf_category("MESSAGING", "%s",
-            best_quality == 3 ? "using an excluded message for this persona\n"
-            : best_quality == 1 ? "using a message for any persona of that species\n"
-                                : "looking for message for any persona of any species\n");
+    if (!builtin_substitute_allowed(type, persona_index, sender_persona, fit.best_quality)) {
+        return;
     }
-
-    const int r1 = kest_rand();
-    const int r2 = kest_rand();
-    const int r3 = kest_rand();
-    int random_selection = static_cast<int>(
-        ((static_cast<unsigned>(r1) << 16) | static_cast<unsigned>(r2) | ((static_cast<unsigned>(r3) & 1u) << 15)) %
-        static_cast<unsigned>(best_count)) + 1;
-    int message_num = -1;
-    for (int i = 0; i < Num_builtin_messages && i < static_cast<int>(quality.size()); ++i) {
-        if (quality[static_cast<std::size_t>(i)] == best_quality && --random_selection == 0) {
-            message_num = i;
-            break;
-        }
-    }
-    Assertion(random_selection == 0, "random_selection == 0");
+    const int message_num = builtin_random_message(fit);
     if (message_num < 0) {
         return;
     }
 
-    std::string who_from;
     int source = HUD_SOURCE_TERRAN_CMD;
-    if (sender != nullptr) {
-        who_from = sender->ship_name;
-        source = sender->team + HUD_SOURCE_TEAM_OFFSET;
-    } else {
-        who_from = The_mission.command_sender_name;
-        const int shipnum = ship_name_lookup(who_from.c_str());
-        if (shipnum >= 0) {
-            source = HUD_SOURCE_TEAM_OFFSET + Ships[shipnum].team;
-        }
-    }
-    if (stricmp_ascii(who_from.c_str(), The_mission.command_sender_name) == 0 && type == BUILTIN_MSG_REARM_WARPING) {
-        who_from = "Support";
-    }
-
-    bool queue_here = true;
-    if (network_game() && multi_target != -1 &&
-        (Net_player == nullptr || multi_target < 0 || multi_target >= MAX_PLAYERS ||
-            &Net_players[multi_target] != Net_player)) {
-        queue_here = false;
-    }
-    if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
-        Net_player->team != multi_team_filter) {
-        queue_here = false;
-    }
-    if (queue_here) {
-        message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
-    }
-    if (MULTIPLAYER_MASTER) {
-        // Without a target only the arrival, help, backup and support-loss
-        // notices go to every player.
-        const bool to_everyone = type == BUILTIN_MSG_ARRIVE_ENEMY || type == BUILTIN_MSG_BETA_ARRIVED ||
-                                 type == BUILTIN_MSG_GAMMA_ARRIVED || type == BUILTIN_MSG_HELP ||
-                                 type == BUILTIN_MSG_BACKUP || type == BUILTIN_MSG_SUPPORT_KILLED;
-        // A target outside the player slots names nobody.
-        const bool to_player = multi_target >= 0 && multi_target < MAX_PLAYERS;
-        if (to_player || (multi_target == -1 && to_everyone)) {
-            multi_send_mission_message(message_num, who_from.c_str(), priority, timing, source, type, delay,
-                multi_target, multi_team_filter);
-        }
-    }
+    const std::string who_from = builtin_message_source(sender, type, &source);
+    builtin_message_deliver(
+        message_num, type, who_from, source, priority, timing, group, delay, multi_target, multi_team_filter);
 }
