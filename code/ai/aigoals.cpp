@@ -201,21 +201,14 @@ const char* ai_dock_name_intern(const char* name)
     return Ai_dock_names[static_cast<std::size_t>(Num_ai_dock_names++)].get();
 }
 
-void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const char* actor)
+namespace {
+
+// The goal code and set-up of each goal operator, and the arguments that
+// name its target and its attack-friendly switch: a flat table of the
+// operators. False (the goal emptied) for a waypoints goal without a path
+// and for an operator that is no goal.
+bool goal_from_operator(int op_node, int op, ai_goal* goal, int* target_arg_out, int* friendly_arg_out)
 {
-    *goal = ai_goal();
-    const int op = goals_operator(op_node);
-    if (op == 0) {
-        report_warning(LOCATION, "Goal node %d has no operator.", op_node);
-        return;
-    }
-
-    goal->signature = Goal_signature_counter++;
-    goal->target_name = nullptr;
-    goal->time_issued = Missiontime;
-    goal->goal_type = goal_type;
-    goal->flags.reset();
-
     int target_arg = 1;
     int friendly_arg = 0;
     switch (op) {
@@ -281,7 +274,7 @@ void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const cha
         if (node < 0 || Sexp_nodes[node].subtype != SEXP_ATOM_STRING) {
             report_warning(LOCATION, "The path of a waypoints goal must be a string.");
             goals_empty(goal);
-            return;
+            return false;
         }
         break;
     }
@@ -329,6 +322,33 @@ void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const cha
     default:
         report_warning(LOCATION, "%s is no AI goal operator.", Sexp_nodes[op_node].text);
         *goal = ai_goal();
+        return false;
+    }
+    *target_arg_out = target_arg;
+    *friendly_arg_out = friendly_arg;
+    return true;
+}
+
+} // namespace
+
+void ai_goal_fill_from_sexp(int op_node, int goal_type, ai_goal* goal, const char* actor)
+{
+    *goal = ai_goal();
+    const int op = goals_operator(op_node);
+    if (op == 0) {
+        report_warning(LOCATION, "Goal node %d has no operator.", op_node);
+        return;
+    }
+
+    goal->signature = Goal_signature_counter++;
+    goal->target_name = nullptr;
+    goal->time_issued = Missiontime;
+    goal->goal_type = goal_type;
+    goal->flags.reset();
+
+    int target_arg = 1;
+    int friendly_arg = 0;
+    if (!goal_from_operator(op_node, op, goal, &target_arg, &friendly_arg)) {
         return;
     }
 
