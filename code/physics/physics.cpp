@@ -340,53 +340,41 @@ void physics_simulate_step_editor(vec3d* position, matrix* orient, physics_recor
     physics_finish_step(orient, pi);
 }
 
-void physics_apply_controls(const matrix* orient, physics_record* pi, control_info* ci, float frametime)
+namespace {
+
+// The turn the controls ask for; with flight following the eye point, pitch
+// and heading are taken about the eye's axes.
+void desired_rotation_from_controls(physics_record* pi, const control_info* ci)
 {
-    const bool afterburner = (pi->flags & Physics::Afterburner_on) != 0;
-    if (ci->forward != -1.0f) {
-        ci->forward += ci->forward_cruise_percent / 100.0f;
-    }
-    if (afterburner && !(pi->afterburner_max_reverse_vel > 0.0f)) {
-        ci->forward = 1.0f;
-    }
-
-    if (!(ci->control_flags & Physics::No_clamp)) {
-        for (float* input : {&ci->pitch, &ci->vertical, &ci->heading, &ci->sideways, &ci->bank, &ci->forward}) {
-            *input = std::clamp(*input, -1.0f, 1.0f);
+    matrix ship_orient, eye_orient;
+    if (Flight_controls_follow_eyepoint_orientation && Physics_player_eye_hook != nullptr &&
+        Physics_player_eye_hook(&ship_orient, &eye_orient)) {
+        // The eye's axes in the ship's frame.
+        matrix m;
+        for (int i = 0; i < 3; ++i) {
+            vm_vec_rotate_by(&m.vec[i], &eye_orient.vec[i], &ship_orient);
         }
+        vec3d a, b, result;
+        vm_vec_rotate_by(&a, &pi->max_rotvel, &m);
+        vm_vec_rotate_transposed(&b, &pi->max_rotvel, &m);
+        a.x = ci->pitch * b.x;
+        a.y = ci->heading * a.y;
+        vm_vec_rotate_transposed(&result, &a, &m);
+        pi->desired_rotvel.x = result.x;
+        pi->desired_rotvel.y = result.y;
+    } else {
+        pi->desired_rotvel.x = pi->max_rotvel.x * ci->pitch;
+        pi->desired_rotvel.y = pi->max_rotvel.y * ci->heading;
     }
+    float coupling =
+        (ci->control_flags & Physics::No_bank_coupling) ? 0.0f : pi->max_rotvel.y * ci->heading * pi->banking_const;
+    pi->desired_rotvel.z = pi->max_rotvel.z * ci->bank - coupling;
+}
 
-    if (!ai_orient_pending(pi)) {
-        matrix ship_orient, eye_orient;
-        if (Flight_controls_follow_eyepoint_orientation && Physics_player_eye_hook != nullptr &&
-            Physics_player_eye_hook(&ship_orient, &eye_orient)) {
-            // The eye's axes in the ship's frame.
-            matrix m;
-            for (int i = 0; i < 3; ++i) {
-                vm_vec_rotate_by(&m.vec[i], &eye_orient.vec[i], &ship_orient);
-            }
-            vec3d a, b, result;
-            vm_vec_rotate_by(&a, &pi->max_rotvel, &m);
-            vm_vec_rotate_transposed(&b, &pi->max_rotvel, &m);
-            a.x = ci->pitch * b.x;
-            a.y = ci->heading * a.y;
-            vm_vec_rotate_transposed(&result, &a, &m);
-            pi->desired_rotvel.x = result.x;
-            pi->desired_rotvel.y = result.y;
-        } else {
-            pi->desired_rotvel.x = pi->max_rotvel.x * ci->pitch;
-            pi->desired_rotvel.y = pi->max_rotvel.y * ci->heading;
-        }
-        float coupling = (ci->control_flags & Physics::No_bank_coupling)
-                             ? 0.0f
-                             : pi->max_rotvel.y * ci->heading * pi->banking_const;
-        pi->desired_rotvel.z = pi->max_rotvel.z * ci->bank - coupling;
-    }
-
-    pi->forward_thrust = ci->forward;
-    pi->vert_thrust = ci->vertical;
-    pi->side_thrust = ci->sideways;
-
+// The velocity in the ship's frame that the thrust asks for: afterburner,
+// booster or normal limits, reverse speed clamped.
+vec3d thrust_goal_velocity(const physics_record* pi, const control_info* ci, bool afterburner)
+{
     vec3d goal;
     if (afterburner) {
         goal.x = pi->afterburner_max_vel.x * ci->sideways;
@@ -399,17 +387,14 @@ void physics_apply_controls(const matrix* orient, physics_record* pi, control_in
             goal.z = -pi->max_rear_vel;
         }
     }
+    return goal;
+}
 
-    if (ci->control_flags & Physics::Instant_velocity) {
-        pi->ramp_vel = goal;
-        vm_vec_rotate_transposed(&pi->desired_vel, &goal, orient);
-        return;
-    }
-    if (!(pi->flags & Physics::Ramps_velocity)) {
-        pi->desired_vel = pi->vel;
-        return;
-    }
-
+// Ramps the velocity toward the goal by the acceleration times (slowed while
+// damping is reduced), sliding only where enabled, and the glide cap with
+// the forward ramp.
+void ramp_toward_goal(physics_record* pi, const vec3d& goal, bool afterburner, float frametime)
+{
     const float k =
         reduced_damp_running(pi) ? 1.0f + 9.0f * period_left(pi->reduced_damp_stamp, Reduced_damp_max_ms) : 1.0f;
 
@@ -450,13 +435,14 @@ void physics_apply_controls(const matrix* orient, physics_record* pi, control_in
         cap_goal = std::max({pi->max_vel.x, pi->max_vel.y, pi->max_vel.z});
     }
     pi->cur_glide_cap = ramp_toward(pi->cur_glide_cap, cap_goal, z_tc, frametime);
+}
 
-    if (!(pi->flags & (Physics::Gliding | Physics::Force_glide))) {
-        vm_vec_rotate_transposed(&pi->desired_vel, &pi->ramp_vel, orient);
-        return;
-    }
-
-    // Gliding: the velocity is kept and thrust is added along each axis.
+// Gliding: the velocity is kept and thrust is added along each axis; near
+// the cap, axes without thrust are countered; the result stays within the
+// cap unless the decay needs thrust and there is none.
+void glide_desired_velocity(const matrix* orient, physics_record* pi, const control_info* ci, const vec3d& goal,
+    bool afterburner, float frametime)
+{
     pi->desired_vel = pi->vel;
     const float cap = pi->glide_cap == 0.0f ? pi->cur_glide_cap : pi->glide_cap;
     vec3d local_vel;
@@ -496,6 +482,51 @@ void physics_apply_controls(const matrix* orient, physics_record* pi, control_in
             vm_vec_scale(&pi->desired_vel, cap);
         }
     }
+}
+
+} // namespace
+
+void physics_apply_controls(const matrix* orient, physics_record* pi, control_info* ci, float frametime)
+{
+    const bool afterburner = (pi->flags & Physics::Afterburner_on) != 0;
+    if (ci->forward != -1.0f) {
+        ci->forward += ci->forward_cruise_percent / 100.0f;
+    }
+    if (afterburner && !(pi->afterburner_max_reverse_vel > 0.0f)) {
+        ci->forward = 1.0f;
+    }
+
+    if (!(ci->control_flags & Physics::No_clamp)) {
+        for (float* input : {&ci->pitch, &ci->vertical, &ci->heading, &ci->sideways, &ci->bank, &ci->forward}) {
+            *input = std::clamp(*input, -1.0f, 1.0f);
+        }
+    }
+
+    if (!ai_orient_pending(pi)) {
+        desired_rotation_from_controls(pi, ci);
+    }
+
+    pi->forward_thrust = ci->forward;
+    pi->vert_thrust = ci->vertical;
+    pi->side_thrust = ci->sideways;
+
+    const vec3d goal = thrust_goal_velocity(pi, ci, afterburner);
+    if (ci->control_flags & Physics::Instant_velocity) {
+        pi->ramp_vel = goal;
+        vm_vec_rotate_transposed(&pi->desired_vel, &goal, orient);
+        return;
+    }
+    if (!(pi->flags & Physics::Ramps_velocity)) {
+        pi->desired_vel = pi->vel;
+        return;
+    }
+
+    ramp_toward_goal(pi, goal, afterburner, frametime);
+    if (!(pi->flags & (Physics::Gliding | Physics::Force_glide))) {
+        vm_vec_rotate_transposed(&pi->desired_vel, &pi->ramp_vel, orient);
+        return;
+    }
+    glide_desired_velocity(orient, pi, ci, goal, afterburner, frametime);
 }
 
 void physics_apply_whack(const vec3d* impulse, const vec3d* hit_pos, physics_record* pi, const matrix* orient,
