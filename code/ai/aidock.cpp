@@ -201,6 +201,101 @@ void ai_dock_world_frame(vec3d* world_point, matrix* world_orient, const object*
     vm_matrix_multiply(world_orient, &objp->orient, &local_orient);
 }
 
+namespace
+{
+
+// The turning submodel the dockee's dock sits on: where it is, how fast it
+// turns and how far the dock is from its axis.
+void dock_turning_submodel(dock_orient_and_approach_info* di, const object* dockee, const polygon_model* dockee_pm,
+    int moving, const vec3d& dockee_point)
+{
+    const int instance = object_get_model_instance(dockee);
+    const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
+    if (pmi != nullptr && pmi->model_num == dockee_pm->id && pmi->submodel) {
+        model_submodel_world_position(&di->submodel_pos, dockee_pm, pmi, moving, &dockee->orient, &dockee->pos);
+        di->submodel_w = pmi->submodel[static_cast<std::size_t>(moving)].current_turn_rate;
+        di->submodel_r = vm_vec_dist(&di->submodel_pos, &dockee_point);
+    }
+}
+
+// The goal: the docker's dock faces the dockee's (forward vectors opposite)
+// with their up vectors agreeing. The docker's orientation O turns its dock
+// frame L into that frame W: W = L * O, so O = L^T * W.
+matrix dock_goal_orientation(const polygon_model* docker_pm, int docker_index, const matrix& dockee_orient)
+{
+    vec3d docker_local_point;
+    matrix docker_local_orient;
+    ai_dock_model_frame(&docker_local_point, &docker_local_orient, docker_pm, docker_index);
+    vec3d facing = dockee_orient.fvec;
+    vm_vec_scale(&facing, -1.0f);
+    matrix goal_frame;
+    vm_vector_2_matrix_normalizing(&goal_frame, &facing, &dockee_orient.uvec);
+    matrix local_transposed;
+    vm_matrix_transposed_copy(&local_transposed, &docker_local_orient);
+    matrix goal_orient;
+    vm_matrix_multiply(&goal_orient, &goal_frame, &local_transposed);
+    vm_matrix_orthonormalize(&goal_orient);
+    return goal_orient;
+}
+
+// Approaching along the path or closing in: turn toward the goal and step
+// toward the path point (leading more while much turning is left) or the
+// dock. The distance left, weighted by what turning is left.
+float dock_approach(object* docker, ai_info* aip, const object* dockee, int kind, const matrix& goal_orient,
+    bool support, const vec3d& docker_point, const vec3d& dockee_point, dock_orient_and_approach_info* di)
+{
+    const float factor = support ? 3.0f : 1.0f;
+    float to_go = 0.0f;
+    for (int row = 0; row < 3; ++row) {
+        to_go += 1.0f - vm_vec_dot_product(&goal_orient.vec[row], &docker->orient.vec[row]);
+    }
+    vec3d new_rotvel;
+    dock_turn_towards(docker, aip, &goal_orient, support, &new_rotvel);
+    const float other_speed = dockee->phys_info.speed;
+    if (kind != DOA_PATH_APPROACH) {
+        const float d = dock_approach_step(docker, &docker_point, &dockee_point, factor, other_speed, di);
+        return d + 10.0f * vm_vec_mag(&new_rotvel);
+    }
+    Assertion(aip->path_cur >= 0 && aip->path_cur < MAX_PATH_POINTS, "The docker has no path");
+    if (aip->path_cur < 0 || aip->path_cur >= MAX_PATH_POINTS) {
+        return -99999.9f;
+    }
+    const vec3d& goal_point = Path_points[aip->path_cur].pos;
+    float lead = 2.0f;
+    if (to_go > 0.1f) {
+        lead = std::min(vm_vec_dist(&docker->pos, &goal_point) / (10.0f * to_go), 2.0f);
+    }
+    if (di->submodel >= 0) {
+        lead = 2.0f;
+    }
+    const float d = dock_approach_step(docker, &docker->pos, &goal_point, factor * (1.0f + lead), other_speed, di);
+    return 2.0f * to_go + d;
+}
+
+// Moving away: out to a little beyond both radii, slowing near the goal;
+// 0 once there.
+float dock_move_away(object* docker, ai_info* aip, const object* dockee)
+{
+    const float r = docker->radius + dockee->radius + 25.0f;
+    vec3d dir;
+    vm_vec_unit_direction(&dir, &docker->pos, &dockee->pos);
+    vec3d goal;
+    vm_vec_scale_add(&goal, &dockee->pos, &dir, r);
+    const float dist = vm_vec_dist(&docker->pos, &dockee->pos);
+    if (dist > r) {
+        return 0.0f;
+    }
+    ai_turn_towards_vector(&goal, docker, nullptr, nullptr, 0.0f, 0);
+    float throttle = std::max(0.1f, vm_vec_dot_product(&docker->orient.fvec, &dir));
+    if (dist > r / 2.0f) {
+        throttle *= 1.2f - (r / 2.0f) / dist;
+    }
+    ai_dock_accelerate(docker, aip, throttle);
+    return vm_vec_dist(&docker->pos, &goal);
+}
+
+} // namespace
+
 float ai_dock_orient_and_approach(object* docker, int docker_index, object* dockee, int dockee_index, int kind,
     dock_orient_and_approach_info* info)
 {
@@ -255,68 +350,21 @@ float ai_dock_orient_and_approach(object* docker, int docker_index, object* dock
     di->dock_mode = kind;
     di->submodel = moving;
     if (moving >= 0 && kind != DOA_DOCK_STAY) {
-        const int instance = object_get_model_instance(dockee);
-        const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
-        if (pmi != nullptr && pmi->model_num == dockee_pm->id && pmi->submodel) {
-            model_submodel_world_position(&di->submodel_pos, dockee_pm, pmi, moving, &dockee->orient, &dockee->pos);
-            di->submodel_w = pmi->submodel[static_cast<std::size_t>(moving)].current_turn_rate;
-            di->submodel_r = vm_vec_dist(&di->submodel_pos, &dockee_point);
-        }
+        dock_turning_submodel(di, dockee, dockee_pm, moving, dockee_point);
     }
 
     const bool support = sip != nullptr && sip->flags[Ship::Class_Flags::Support];
     const float factor = support ? 3.0f : 1.0f;
-
-    // The goal: the docker's dock faces the dockee's (forward vectors
-    // opposite) with their up vectors agreeing. The docker's orientation O
-    // turns its dock frame L into that frame W: W = L * O, so O = L^T * W.
     matrix goal_orient = docker->orient;
     if (kind == DOA_PATH_APPROACH || kind == DOA_CLOSE_IN || kind == DOA_DOCK_STAY) {
-        vec3d docker_local_point;
-        matrix docker_local_orient;
-        ai_dock_model_frame(&docker_local_point, &docker_local_orient, docker_pm, docker_index);
-        vec3d facing = dockee_orient.fvec;
-        vm_vec_scale(&facing, -1.0f);
-        matrix goal_frame;
-        vm_vector_2_matrix_normalizing(&goal_frame, &facing, &dockee_orient.uvec);
-        matrix local_transposed;
-        vm_matrix_transposed_copy(&local_transposed, &docker_local_orient);
-        vm_matrix_multiply(&goal_orient, &goal_frame, &local_transposed);
-        vm_matrix_orthonormalize(&goal_orient);
+        goal_orient = dock_goal_orientation(docker_pm, docker_index, dockee_orient);
     }
 
     switch (kind) {
     case DOA_PATH_APPROACH:
-    case DOA_CLOSE_IN: {
-        float to_go = 0.0f;
-        for (int row = 0; row < 3; ++row) {
-            to_go += 1.0f - vm_vec_dot_product(&goal_orient.vec[row], &docker->orient.vec[row]);
-        }
-        vec3d new_rotvel;
-        dock_turn_towards(docker, aip, &goal_orient, support, &new_rotvel);
-        const float other_speed = dockee->phys_info.speed;
-        if (kind == DOA_PATH_APPROACH) {
-            Assertion(aip->path_cur >= 0 && aip->path_cur < MAX_PATH_POINTS, "The docker has no path");
-            if (aip->path_cur < 0 || aip->path_cur >= MAX_PATH_POINTS) {
-                return result;
-            }
-            const vec3d& goal_point = Path_points[aip->path_cur].pos;
-            float lead = 2.0f;
-            if (to_go > 0.1f) {
-                lead = std::min(vm_vec_dist(&docker->pos, &goal_point) / (10.0f * to_go), 2.0f);
-            }
-            if (moving >= 0) {
-                lead = 2.0f;
-            }
-            const float d = dock_approach_step(docker, &docker->pos, &goal_point, factor * (1.0f + lead),
-                other_speed, di);
-            result = 2.0f * to_go + d;
-        } else {
-            const float d = dock_approach_step(docker, &docker_point, &dockee_point, factor, other_speed, di);
-            result = d + 10.0f * vm_vec_mag(&new_rotvel);
-        }
+    case DOA_CLOSE_IN:
+        result = dock_approach(docker, aip, dockee, kind, goal_orient, support, docker_point, dockee_point, di);
         break;
-    }
     case DOA_BACK_OUT_1:
     case DOA_BACK_OUT_2: {
         Assertion(aip->path_length >= 2, "The docker's path must have two points to back out along");
@@ -327,25 +375,9 @@ float ai_dock_orient_and_approach(object* docker, int docker_index, object* dock
         result = dock_approach_step(docker, &docker->pos, &Path_points[index].pos, factor, 0.0f, di);
         break;
     }
-    case DOA_MOVE_AWAY: {
-        const float r = docker->radius + dockee->radius + 25.0f;
-        vec3d dir;
-        vm_vec_unit_direction(&dir, &docker->pos, &dockee->pos);
-        vec3d goal;
-        vm_vec_scale_add(&goal, &dockee->pos, &dir, r);
-        const float dist = vm_vec_dist(&docker->pos, &dockee->pos);
-        if (dist > r) {
-            return 0.0f;
-        }
-        ai_turn_towards_vector(&goal, docker, nullptr, nullptr, 0.0f, 0);
-        float throttle = std::max(0.1f, vm_vec_dot_product(&docker->orient.fvec, &dir));
-        if (dist > r / 2.0f) {
-            throttle *= 1.2f - (r / 2.0f) / dist;
-        }
-        ai_dock_accelerate(docker, aip, throttle);
-        result = vm_vec_dist(&docker->pos, &goal);
+    case DOA_MOVE_AWAY:
+        result = dock_move_away(docker, aip, dockee);
         break;
-    }
     case DOA_DOCK_STAY: {
         docker->orient = goal_orient;
         // Then the dock points meet.
