@@ -252,6 +252,108 @@ int beam_hit_test_weapon(object* beam_obj, object* weapon_obj, int* next_check)
         beam_hit_hooks{beam_obj, weapon_obj, "Weapon", CHA_COLLIDEWEAPON}, next_check);
 }
 
+namespace {
+
+// The beam's segment against the ship: its shield mesh, its hull, and the
+// hull from the far end (the exit) when the beam will kill the ship. Hits
+// beyond the beam's range or behind a warp plane do not count.
+struct beam_ship_tests {
+    model_collision_query shield_mc;
+    model_collision_query hull_mc;
+    model_collision_query exit_mc;
+    bool shield_hit = false;
+    bool hull_hit = false;
+    bool exit_hit = false;
+};
+
+void beam_test_ship_model(beam* b, object* ship_obj, int model_num, beam_ship_tests* t)
+{
+    const ship& shipr = Ships[ship_obj->instance];
+    const polygon_model* pm = model_get_by_id(model_num);
+    model_collision_query base;
+    model_collision_query_init(&base);
+    base.model = model_num;
+    base.instance = shipr.model_instance_num;
+    base.submodel = -1;
+    base.orient = &ship_obj->orient;
+    base.pos = &ship_obj->pos;
+    base.p0 = &b->last_start;
+    base.p1 = &b->last_shot;
+    const float width = b->beam_collide_width * b->current_width_factor;
+    if (width > 0.4f * ship_obj->radius) {
+        base.flags = MC_SWEPT_SPHERE;
+        base.radius = width * 0.5f;
+    } else {
+        base.flags = MC_INFINITE_RAY;
+    }
+
+    t->shield_mc = base;
+    if (pm != nullptr && pm->shield.ntris > 0) {
+        t->shield_mc.flags |= MC_TEST_SHIELD;
+        t->shield_hit = model_collision_check(&t->shield_mc) > 0;
+    }
+    t->hull_mc = base;
+    t->hull_mc.flags |= MC_TEST_MODEL;
+    t->hull_hit = model_collision_check(&t->hull_mc) > 0;
+    t->exit_mc = base;
+    if (beam_will_kill(b, ship_obj)) {
+        t->exit_mc.flags |= MC_TEST_MODEL;
+        t->exit_mc.p0 = &b->last_shot;
+        t->exit_mc.p1 = &b->last_start;
+        t->exit_hit = model_collision_check(&t->exit_mc) > 0;
+    }
+
+    if (b->range < BEAM_DEFAULT_RANGE) {
+        const float range_sq = b->range * b->range;
+        t->shield_hit = t->shield_hit && vm_vec_dist_squared(&t->shield_mc.hit_world, &b->last_start) <= range_sq;
+        t->hull_hit = t->hull_hit && vm_vec_dist_squared(&t->hull_mc.hit_world, &b->last_start) <= range_sq;
+        t->exit_hit = t->exit_hit && vm_vec_dist_squared(&t->exit_mc.hit_world, &b->last_start) <= range_sq;
+    }
+
+    WarpEffect* plane = nullptr;
+    if (shipr.flags[Ship::Ship_Flags::Depart_warp] && shipr.warpout_effect) {
+        plane = shipr.warpout_effect.get();
+    } else if (shipr.flags[Ship::Ship_Flags::Arriving_stage_2] && shipr.warpin_effect) {
+        plane = shipr.warpin_effect.get();
+    }
+    if (plane != nullptr) {
+        t->hull_hit = t->hull_hit && !warp_effect_point_behind_plane(&t->hull_mc.hit_world, plane);
+        t->exit_hit = t->exit_hit && !warp_effect_point_behind_plane(&t->exit_mc.hit_world, plane);
+        t->shield_hit = t->shield_hit && !warp_effect_point_behind_plane(&t->shield_mc.hit_world, plane);
+    }
+}
+
+// The shield quadrant the beam strikes (a surface shield is struck where the
+// hull is), while it is up and the ship not dying; it flashes where the mesh
+// was hit. -1 when the shield takes nothing, or the beam pierces it.
+int beam_shield_quadrant(const beam* b, object* ship_obj, const beam_ship_tests& t)
+{
+    if (ship_obj->flags[Object::Object_Flags::No_shields]) {
+        return -1;
+    }
+    const ship& shipr = Ships[ship_obj->instance];
+    const ship_info* sip = ship_class_info(&shipr);
+    const vec3d* point = nullptr;
+    if (t.shield_hit) {
+        point = &t.shield_mc.hit_world;
+    } else if (sip != nullptr && sip->flags[Ship::Class_Flags::Surface_shields]) {
+        point = &t.hull_mc.hit_world;
+    }
+    if (point == nullptr) {
+        return -1;
+    }
+    const int q = ship_shield_quadrant_of_point(ship_obj, point);
+    if (shipr.flags[Ship::Ship_Flags::Dying] || !shield_is_up(ship_obj, q)) {
+        return -1;
+    }
+    if (t.shield_hit && t.shield_mc.hit_shield_tri >= 0) {
+        shield_hit_add(OBJ_INDEX(ship_obj), t.shield_mc.hit_shield_tri, &t.shield_mc.hit_world);
+    }
+    return Weapon_info[b->weapon_info_index].wi_flags[WIF::Pierce_shields] ? -1 : q;
+}
+
+} // namespace
+
 int beam_hit_test_ship(object* beam_obj, object* ship_obj, int* next_check)
 {
     beam* b = firing_beam(beam_obj);
@@ -283,89 +385,13 @@ int beam_hit_test_ship(object* beam_obj, object* ship_obj, int* next_check)
     }
     ++Beam_collision_tests;
 
-    const weapon_info& bwi = Weapon_info[b->weapon_info_index];
-    const polygon_model* pm = model_get_by_id(model_num);
-
-    model_collision_query base;
-    model_collision_query_init(&base);
-    base.model = model_num;
-    base.instance = shipr.model_instance_num;
-    base.submodel = -1;
-    base.orient = &ship_obj->orient;
-    base.pos = &ship_obj->pos;
-    base.p0 = &b->last_start;
-    base.p1 = &b->last_shot;
-    const float width = b->beam_collide_width * b->current_width_factor;
-    if (width > 0.4f * ship_obj->radius) {
-        base.flags = MC_SWEPT_SPHERE;
-        base.radius = width * 0.5f;
-    } else {
-        base.flags = MC_INFINITE_RAY;
-    }
-
-    model_collision_query shield_mc = base;
-    bool shield_hit = false;
-    if (pm != nullptr && pm->shield.ntris > 0) {
-        shield_mc.flags |= MC_TEST_SHIELD;
-        shield_hit = model_collision_check(&shield_mc) > 0;
-    }
-    model_collision_query hull_mc = base;
-    hull_mc.flags |= MC_TEST_MODEL;
-    bool hull_hit = model_collision_check(&hull_mc) > 0;
-    model_collision_query exit_mc = base;
-    bool exit_hit = false;
-    if (beam_will_kill(b, ship_obj)) {
-        exit_mc.flags |= MC_TEST_MODEL;
-        exit_mc.p0 = &b->last_shot;
-        exit_mc.p1 = &b->last_start;
-        exit_hit = model_collision_check(&exit_mc) > 0;
-    }
-
-    if (b->range < BEAM_DEFAULT_RANGE) {
-        const float range_sq = b->range * b->range;
-        shield_hit = shield_hit && vm_vec_dist_squared(&shield_mc.hit_world, &b->last_start) <= range_sq;
-        hull_hit = hull_hit && vm_vec_dist_squared(&hull_mc.hit_world, &b->last_start) <= range_sq;
-        exit_hit = exit_hit && vm_vec_dist_squared(&exit_mc.hit_world, &b->last_start) <= range_sq;
-    }
-
-    WarpEffect* plane = nullptr;
-    if (shipr.flags[Ship::Ship_Flags::Depart_warp] && shipr.warpout_effect) {
-        plane = shipr.warpout_effect.get();
-    } else if (shipr.flags[Ship::Ship_Flags::Arriving_stage_2] && shipr.warpin_effect) {
-        plane = shipr.warpin_effect.get();
-    }
-    if (plane != nullptr) {
-        hull_hit = hull_hit && !warp_effect_point_behind_plane(&hull_mc.hit_world, plane);
-        exit_hit = exit_hit && !warp_effect_point_behind_plane(&exit_mc.hit_world, plane);
-        shield_hit = shield_hit && !warp_effect_point_behind_plane(&shield_mc.hit_world, plane);
-    }
-
-    if (!shield_hit && !hull_hit) {
+    beam_ship_tests t;
+    beam_test_ship_model(b, ship_obj, model_num, &t);
+    if (!t.shield_hit && !t.hull_hit) {
         *next_check = 1;
         return 0;
     }
-    int quadrant = -1;
-    if (!ship_obj->flags[Object::Object_Flags::No_shields]) {
-        const ship_info* sip = ship_class_info(&shipr);
-        const vec3d* point = nullptr;
-        if (shield_hit) {
-            point = &shield_mc.hit_world;
-        } else if (sip != nullptr && sip->flags[Ship::Class_Flags::Surface_shields]) {
-            point = &hull_mc.hit_world;
-        }
-        if (point != nullptr) {
-            const int q = ship_shield_quadrant_of_point(ship_obj, point);
-            if (!shipr.flags[Ship::Ship_Flags::Dying] && shield_is_up(ship_obj, q)) {
-                quadrant = q;
-                if (shield_hit && shield_mc.hit_shield_tri >= 0) {
-                    shield_hit_add(OBJ_INDEX(ship_obj), shield_mc.hit_shield_tri, &shield_mc.hit_world);
-                }
-                if (bwi.wi_flags[WIF::Pierce_shields]) {
-                    quadrant = -1;
-                }
-            }
-        }
-    }
+    const int quadrant = beam_shield_quadrant(b, ship_obj, t);
 
     struct hit {
         const model_collision_query* mc;
@@ -374,17 +400,17 @@ int beam_hit_test_ship(object* beam_obj, object* ship_obj, int* next_check)
     };
     hit hits[2];
     int num_hits = 0;
-    if (quadrant >= 0 && shield_hit) {
+    if (quadrant >= 0 && t.shield_hit) {
         Assertion(quadrant >= 0, "quadrant_num >= 0");
-        hits[num_hits++] = {&shield_mc, quadrant, 0};
-    } else if (hull_hit) {
-        hits[num_hits++] = {&hull_mc, quadrant, 0};
+        hits[num_hits++] = {&t.shield_mc, quadrant, 0};
+    } else if (t.hull_hit) {
+        hits[num_hits++] = {&t.hull_mc, quadrant, 0};
     } else {
         *next_check = 1;
         return 0;
     }
-    if (exit_hit) {
-        hits[num_hits++] = {&exit_mc, -1, 1};
+    if (t.exit_hit) {
+        hits[num_hits++] = {&t.exit_mc, -1, 1};
     }
 
     const beam_hit_hooks hooks{beam_obj, ship_obj, "Ship", CHA_COLLIDESHIP};
