@@ -271,6 +271,77 @@ void weapon_set_model_details(weapon_info& wi, float radius)
     }
 }
 
+// The new record: class, object, where and when it started, its group and
+// detonation range, and the team and species of its parent ship (the
+// traitors' without one).
+void weapon_record_setup(weapon* wp, const weapon_info& wi, int weapon_type, int objnum, const weapon_shot_args& args,
+    const object* parent_objp)
+{
+    *wp = weapon();
+    wp->weapon_info_index = weapon_type;
+    wp->objnum = objnum;
+    wp->start_pos = *args.pos;
+    wp->creation_time = Missiontime;
+    wp->group_id = args.group_id;
+    wp->det_range = wi.det_range;
+    const ship* parent_shipp = weapon_parent_ship(parent_objp);
+    Assertion(parent_objp == nullptr || parent_shipp != nullptr, "The parent of a weapon must be a ship");
+    if (parent_shipp != nullptr) {
+        wp->team = parent_shipp->team;
+        const int ship_class = parent_shipp->ship_info_index;
+        wp->species = ship_class >= 0 && ship_class < ship_info_size() ? Ship_info[ship_class].species : 0;
+    } else {
+        wp->team = Iff_traitor;
+        wp->species = 0;
+    }
+}
+
+// Countermeasure timer, particle spewers, swarm and corkscrew slots and the
+// stages of a local subspace missile.
+void weapon_behaviour_setup(weapon* wp, const weapon_info& wi, object* objp, const object* parent_objp)
+{
+    if (wi.wi_flags[WIF::Cmeasure] && wi.cmeasure_timer_interval > 0) {
+        wp->cmeasure_timer = stamp_now();
+    }
+    if (wi.wi_flags[WIF::Particle_spew]) {
+        for (int s = 0; s < MAX_PARTICLE_SPEWERS; ++s) {
+            if (wi.particle_spewers[s].particle_spew_type != PSPEW_NONE) {
+                wp->pspew_stamps[s] = -1;
+            }
+        }
+        wp->pspew_angle = rand_float01() * PI2;
+    }
+    wp->swarm_index = static_cast<std::int16_t>(wi.wi_flags[WIF::Swarm] ? swarm_slot_create() : -1);
+    wp->cscrew_index = static_cast<std::int16_t>(wi.wi_flags[WIF::Corkscrew] ? cscrew_slot_create(objp) : -1);
+    if (wi.wi_flags[WIF::Local_ssm]) {
+        Assertion(parent_objp != nullptr, "parent_objp");
+        wp->lssm_warpout_time = stamp_from_now(wi.lssm_warpout_delay);
+        wp->lssm_warpin_time = stamp_from_now(wi.lssm_warpout_delay + wi.lssm_warpin_delay);
+        wp->lssm_stage = 1;
+    }
+}
+
+// Flak is hidden unless drawn; missiles join the missile list; a trail starts
+// with two points at the muzzle.
+void weapon_lists_and_trail(weapon* wp, const weapon_info& wi, object* objp, int objnum)
+{
+    if (wi.wi_flags[WIF::Flak] && !wi.wi_flags[WIF::Render_flak]) {
+        object_flags hidden = objp->flags;
+        hidden.remove(Object_Flags::Renders);
+        obj_set_flags(objp, hidden);
+    }
+    if (wi.subtype == WP_MISSILE) {
+        wp->missile_list_index = missile_obj_list_add(objnum);
+    }
+    if (wi.wi_flags[WIF::Trail]) {
+        wp->trail_ptr = ribbon_trail_create(&wi.trail_info);
+        if (wp->trail_ptr != nullptr) {
+            ribbon_trail_add_point(wp->trail_ptr, &objp->pos, &objp->orient);
+            ribbon_trail_add_point(wp->trail_ptr, &objp->pos, &objp->orient);
+        }
+    }
+}
+
 int weapon_create_class(const weapon_shot_args& args, int weapon_type, ship_subsys* turret, std::vector<int>& met)
 {
     Assertion(weapon_type >= 0 && weapon_type < weapon_info_size(), "weapon_type >= 0 && weapon_type < weapon_info_size()");
@@ -339,63 +410,14 @@ int weapon_create_class(const weapon_shot_args& args, int weapon_type, ship_subs
     }
 
     weapon* wp = &Weapons[n];
-    *wp = weapon();
-    wp->weapon_info_index = weapon_type;
-    wp->objnum = objnum;
-    wp->start_pos = *args.pos;
-    wp->creation_time = Missiontime;
-    wp->group_id = args.group_id;
-    wp->det_range = wi.det_range;
-    const ship* parent_shipp = weapon_parent_ship(parent_objp);
-    Assertion(parent_objp == nullptr || parent_shipp != nullptr, "The parent of a weapon must be a ship");
-    if (parent_shipp != nullptr) {
-        wp->team = parent_shipp->team;
-        const int ship_class = parent_shipp->ship_info_index;
-        wp->species = ship_class >= 0 && ship_class < ship_info_size() ? Ship_info[ship_class].species : 0;
-    } else {
-        wp->team = Iff_traitor;
-        wp->species = 0;
-    }
+    weapon_record_setup(wp, wi, weapon_type, objnum, args, parent_objp);
 
     const float r = (Game_mode & GM_NORMAL) ? rand_float01() : hashed_rand_float(objp->net_signature);
     weapon_set_launch_physics(wp, wi, objp, parent_objp, args.is_locked);
     wp->lifeleft = weapon_lifetime(wi, parent_objp, r);
 
-    if (wi.wi_flags[WIF::Cmeasure] && wi.cmeasure_timer_interval > 0) {
-        wp->cmeasure_timer = stamp_now();
-    }
-    if (wi.wi_flags[WIF::Particle_spew]) {
-        for (int s = 0; s < MAX_PARTICLE_SPEWERS; ++s) {
-            if (wi.particle_spewers[s].particle_spew_type != PSPEW_NONE) {
-                wp->pspew_stamps[s] = -1;
-            }
-        }
-        wp->pspew_angle = rand_float01() * PI2;
-    }
-    wp->swarm_index = static_cast<std::int16_t>(wi.wi_flags[WIF::Swarm] ? swarm_slot_create() : -1);
-    wp->cscrew_index = static_cast<std::int16_t>(wi.wi_flags[WIF::Corkscrew] ? cscrew_slot_create(objp) : -1);
-    if (wi.wi_flags[WIF::Local_ssm]) {
-        Assertion(parent_objp != nullptr, "parent_objp");
-        wp->lssm_warpout_time = stamp_from_now(wi.lssm_warpout_delay);
-        wp->lssm_warpin_time = stamp_from_now(wi.lssm_warpout_delay + wi.lssm_warpin_delay);
-        wp->lssm_stage = 1;
-    }
-
-    if (wi.wi_flags[WIF::Flak] && !wi.wi_flags[WIF::Render_flak]) {
-        object_flags hidden = objp->flags;
-        hidden.remove(Object_Flags::Renders);
-        obj_set_flags(objp, hidden);
-    }
-    if (wi.subtype == WP_MISSILE) {
-        wp->missile_list_index = missile_obj_list_add(objnum);
-    }
-    if (wi.wi_flags[WIF::Trail]) {
-        wp->trail_ptr = ribbon_trail_create(&wi.trail_info);
-        if (wp->trail_ptr != nullptr) {
-            ribbon_trail_add_point(wp->trail_ptr, &objp->pos, &objp->orient);
-            ribbon_trail_add_point(wp->trail_ptr, &objp->pos, &objp->orient);
-        }
-    }
+    weapon_behaviour_setup(wp, wi, objp, parent_objp);
+    weapon_lists_and_trail(wp, wi, objp, objnum);
 
     if (parent_objp != nullptr && parent_objp == Player_obj) {
         wp->weapon_flags |= WF_PLAYER_WEAPON;
