@@ -425,6 +425,79 @@ void HudGaugeBrackets::drawObjectBrackets(object* objp, const gr_color& clr, int
     }
 }
 
+namespace {
+
+// The name shown beside a target's brackets (a ship's with its callsign, a
+// jump node's without its "#" part) and, for ships, the class line.
+void target_bracket_labels(const object* target, int target_objnum, std::string* name, std::string* class_line)
+{
+    switch (target->type) {
+    case OBJ_SHIP: {
+        const ship* shipp = &Ships[target->instance];
+        char ship_name[NAME_LENGTH * 2] = {};
+        char callsign[NAME_LENGTH * 2] = {};
+        char ship_class[NAME_LENGTH * 2] = {};
+        hud_copy_ship_name(ship_name, sizeof(ship_name), shipp);
+        hud_copy_ship_callsign(callsign, sizeof(callsign), shipp);
+        hud_copy_ship_class(ship_class, sizeof(ship_class), shipp);
+        if (ship_name[0] != '\0' && callsign[0] != '\0') {
+            *name = std::string(ship_name) + " (" + callsign + ")";
+        } else if (ship_name[0] == '\0') {
+            *name = callsign;
+        } else {
+            *name = ship_name;
+        }
+        *class_line = ship_class;
+        break;
+    }
+    case OBJ_WEAPON:
+        *name = weapon_display_name(&Weapon_info[Weapons[target->instance].weapon_info_index]);
+        break;
+    case OBJ_ASTEROID: {
+        const int type = Asteroids[target->instance].asteroid_type;
+        *name = type >= 0 && type <= 2 ? "Asteroid" : XSTR("Debris", 348);
+        break;
+    }
+    case OBJ_DEBRIS:
+        *name = XSTR("Debris", 348);
+        break;
+    case OBJ_JUMP_NODE: {
+        const jump_node* node = jump_node_by_object(target_objnum);
+        if (node != nullptr) {
+            *name = node->get_name();
+            const std::size_t hash = name->find('#');
+            if (hash != std::string::npos) {
+                name->erase(hash);
+                while (!name->empty() && (name->back() == ' ' || name->back() == '\t')) {
+                    name->pop_back();
+                }
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// One dot per attacker beside the brackets, each shown only when the EMP
+// lets it through.
+void draw_attacker_dots(int dot, int x2, int top, int dot_h, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!emp_gauge_visible_roll()) {
+            continue;
+        }
+        int dx = x2 + 3;
+        int dy = top + i * (dot_h + 2);
+        emp_jitter_position(&dx, &dy);
+        gr_set_current_bitmap(dot, ALPHABLEND_FILTER, 1.0f);
+        gr_draw_aa_bitmap(dx, dy, RESIZE_STRETCH);
+    }
+}
+
+} // namespace
+
 void HudGaugeBrackets::drawBoxBrackets(int x1, int y1, int x2, int y2, int w_correction, int h_correction,
     float distance, int target_objnum, int flags)
 {
@@ -483,16 +556,7 @@ void HudGaugeBrackets::drawBoxBrackets(int x1, int y1, int x2, int y2, int w_cor
             if (m_dot >= 0) {
                 bm_get_info(m_dot, &dot_w, &dot_h);
                 top = count == 4 ? y1 - 3 : y1;
-                for (int i = 0; i < count; ++i) {
-                    if (!emp_gauge_visible_roll()) {
-                        continue;
-                    }
-                    int dx = x2 + 3;
-                    int dy = top + i * (dot_h + 2);
-                    emp_jitter_position(&dx, &dy);
-                    gr_set_current_bitmap(m_dot, ALPHABLEND_FILTER, 1.0f);
-                    gr_draw_aa_bitmap(dx, dy, RESIZE_STRETCH);
-                }
+                draw_attacker_dots(m_dot, x2, top, dot_h, count);
             }
             text_x = x2 + 2 + dot_w;
         }
@@ -503,53 +567,7 @@ void HudGaugeBrackets::drawBoxBrackets(int x1, int y1, int x2, int y2, int w_cor
         const object* target = &Objects[target_objnum];
         std::string name;
         std::string class_line;
-        switch (target->type) {
-        case OBJ_SHIP: {
-            const ship* shipp = &Ships[target->instance];
-            char ship_name[NAME_LENGTH * 2] = {};
-            char callsign[NAME_LENGTH * 2] = {};
-            char ship_class[NAME_LENGTH * 2] = {};
-            hud_copy_ship_name(ship_name, sizeof(ship_name), shipp);
-            hud_copy_ship_callsign(callsign, sizeof(callsign), shipp);
-            hud_copy_ship_class(ship_class, sizeof(ship_class), shipp);
-            if (ship_name[0] != '\0' && callsign[0] != '\0') {
-                name = std::string(ship_name) + " (" + callsign + ")";
-            } else if (ship_name[0] == '\0') {
-                name = callsign;
-            } else {
-                name = ship_name;
-            }
-            class_line = ship_class;
-            break;
-        }
-        case OBJ_WEAPON:
-            name = weapon_display_name(&Weapon_info[Weapons[target->instance].weapon_info_index]);
-            break;
-        case OBJ_ASTEROID: {
-            const int type = Asteroids[target->instance].asteroid_type;
-            name = type >= 0 && type <= 2 ? "Asteroid" : XSTR("Debris", 348);
-            break;
-        }
-        case OBJ_DEBRIS:
-            name = XSTR("Debris", 348);
-            break;
-        case OBJ_JUMP_NODE: {
-            const jump_node* node = jump_node_by_object(target_objnum);
-            if (node != nullptr) {
-                name = node->get_name();
-                const std::size_t hash = name.find('#');
-                if (hash != std::string::npos) {
-                    name.erase(hash);
-                    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
-                        name.pop_back();
-                    }
-                }
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        target_bracket_labels(target, target_objnum, &name, &class_line);
         if ((flags & TARGET_DISPLAY_NAME) != 0 && !name.empty()) {
             gr_string(static_cast<float>(text_x + 3), static_cast<float>(top), name.c_str(), RESIZE_STRETCH);
         }
