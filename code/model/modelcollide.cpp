@@ -348,6 +348,113 @@ void tree_add_leaf(bsp_collision_tree* tree, std::vector<bsp_collision_leaf>* le
 
 } // namespace
 
+namespace {
+
+// Walks the model's block data from its first split plane, one node per
+// split plane or bounding box; a box's polygons become its chain of leaves.
+struct collision_tree_builder {
+    bsp_collision_tree* tree;
+    const ubyte* data;
+    int size;
+    int version;
+    std::vector<bsp_collision_node> nodes;
+    std::vector<bsp_collision_leaf> leaves;
+    std::vector<collision_leaf_vert> verts;
+    std::vector<int> node_chunk; // the chunk of each node
+
+    bool chunk_ok(int offset) const
+    {
+        return offset >= 0 && offset <= size - 8 && block_int(data + offset + 4) >= 8;
+    }
+
+    // Another node for the chunk at offset, when there is one to walk to.
+    // Only forward offsets: a damaged block cannot make the walk loop.
+    int child_node(int offset, int relative)
+    {
+        if (relative <= 0 || !chunk_ok(offset + relative) || block_int(data + offset + relative) == OP_EOF) {
+            return -1;
+        }
+        nodes.emplace_back();
+        node_chunk.push_back(offset + relative);
+        return static_cast<int>(nodes.size()) - 1;
+    }
+
+    void split_plane(std::size_t i, int offset, const ubyte* chunk, int chunk_size)
+    {
+        if (version >= 2000 && chunk_size >= 80) {
+            nodes[i].min = block_vec(chunk + 56);
+            nodes[i].max = block_vec(chunk + 68);
+        } else {
+            // Older files carry no box: the model's whole extent serves.
+            nodes[i].min = {{{-FLT_MAX, -FLT_MAX, -FLT_MAX}}};
+            nodes[i].max = {{{FLT_MAX, FLT_MAX, FLT_MAX}}};
+        }
+        nodes[i].back = nodes[i].front = nodes[i].leaf = -1;
+        const int front = chunk_size >= 44 ? block_int(chunk + 36) : 0;
+        const int back = chunk_size >= 44 ? block_int(chunk + 40) : 0;
+        const int front_node = child_node(offset, front);
+        if (front_node >= 0) {
+            nodes[i].front = front_node;
+        }
+        const int back_node = child_node(offset, back);
+        if (back_node >= 0) {
+            nodes[i].back = back_node;
+        }
+    }
+
+    void bounding_box(std::size_t i, int offset, const ubyte* chunk, int chunk_size)
+    {
+        if (chunk_size >= 32) {
+            nodes[i].min = block_vec(chunk + 8);
+            nodes[i].max = block_vec(chunk + 20);
+        }
+        nodes[i].back = nodes[i].front = nodes[i].leaf = -1;
+        int next = offset + chunk_size;
+        int previous_leaf = -1;
+        while (chunk_ok(next)) {
+            const int next_type = block_int(data + next);
+            const int next_size = block_int(data + next + 4);
+            if (next_type != OP_FLAT_POLYGON && next_type != OP_TEXTURED_POLYGON) {
+                break;
+            }
+            if (next_size < 44) {
+                break;
+            }
+            const int index = static_cast<int>(leaves.size());
+            tree_add_leaf(tree, &leaves, &verts, data + next, next_size, next_type == OP_TEXTURED_POLYGON);
+            if (previous_leaf < 0) {
+                nodes[i].leaf = index;
+            } else {
+                leaves[static_cast<std::size_t>(previous_leaf)].next = index;
+            }
+            previous_leaf = index;
+            next += next_size;
+        }
+    }
+
+    void walk(int first_chunk)
+    {
+        nodes.emplace_back();
+        node_chunk.push_back(first_chunk);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const int offset = node_chunk[i];
+            if (!chunk_ok(offset)) {
+                continue;
+            }
+            const ubyte* chunk = data + offset;
+            const int type = block_int(chunk);
+            const int chunk_size = block_int(chunk + 4);
+            if (type == OP_SPLIT_PLANE) {
+                split_plane(i, offset, chunk, chunk_size);
+            } else if (type == OP_BOUNDING_BOX) {
+                bounding_box(i, offset, chunk, chunk_size);
+            }
+        }
+    }
+};
+
+} // namespace
+
 void model_collision_tree_build(bsp_collision_tree* tree, const ubyte* data, int size, int version)
 {
     *tree = bsp_collision_tree{tree->used};
@@ -374,82 +481,16 @@ void model_collision_tree_build(bsp_collision_tree* tree, const ubyte* data, int
         at += 12 + 12LL * data[20 + i];
     }
 
-    std::vector<bsp_collision_node> nodes;
-    std::vector<bsp_collision_leaf> leaves;
-    std::vector<collision_leaf_vert> verts;
-    std::vector<int> node_chunk; // the chunk of each node
-    auto chunk_ok = [&](int offset) { return offset >= 0 && offset <= size - 8 && block_int(data + offset + 4) >= 8; };
-
-    nodes.emplace_back();
-    node_chunk.push_back(points_size);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const int offset = node_chunk[i];
-        if (!chunk_ok(offset)) {
-            continue;
-        }
-        const ubyte* chunk = data + offset;
-        const int type = block_int(chunk);
-        const int chunk_size = block_int(chunk + 4);
-        if (type == OP_SPLIT_PLANE) {
-            if (version >= 2000 && chunk_size >= 80) {
-                nodes[i].min = block_vec(chunk + 56);
-                nodes[i].max = block_vec(chunk + 68);
-            } else {
-                // Older files carry no box: the model's whole extent serves.
-                nodes[i].min = {{{-FLT_MAX, -FLT_MAX, -FLT_MAX}}};
-                nodes[i].max = {{{FLT_MAX, FLT_MAX, FLT_MAX}}};
-            }
-            nodes[i].back = nodes[i].front = nodes[i].leaf = -1;
-            const int front = chunk_size >= 44 ? block_int(chunk + 36) : 0;
-            const int back = chunk_size >= 44 ? block_int(chunk + 40) : 0;
-            // Only forward offsets: a damaged block cannot make the walk loop.
-            if (front > 0 && chunk_ok(offset + front) && block_int(data + offset + front) != OP_EOF) {
-                nodes[i].front = static_cast<int>(nodes.size());
-                nodes.emplace_back();
-                node_chunk.push_back(offset + front);
-            }
-            if (back > 0 && chunk_ok(offset + back) && block_int(data + offset + back) != OP_EOF) {
-                nodes[i].back = static_cast<int>(nodes.size());
-                nodes.emplace_back();
-                node_chunk.push_back(offset + back);
-            }
-        } else if (type == OP_BOUNDING_BOX) {
-            if (chunk_size >= 32) {
-                nodes[i].min = block_vec(chunk + 8);
-                nodes[i].max = block_vec(chunk + 20);
-            }
-            nodes[i].back = nodes[i].front = nodes[i].leaf = -1;
-            int next = offset + chunk_size;
-            int previous_leaf = -1;
-            while (chunk_ok(next)) {
-                const int next_type = block_int(data + next);
-                const int next_size = block_int(data + next + 4);
-                if (next_type != OP_FLAT_POLYGON && next_type != OP_TEXTURED_POLYGON) {
-                    break;
-                }
-                if (next_size < 44) {
-                    break;
-                }
-                const int index = static_cast<int>(leaves.size());
-                tree_add_leaf(tree, &leaves, &verts, data + next, next_size, next_type == OP_TEXTURED_POLYGON);
-                if (previous_leaf < 0) {
-                    nodes[i].leaf = index;
-                } else {
-                    leaves[static_cast<std::size_t>(previous_leaf)].next = index;
-                }
-                previous_leaf = index;
-                next += next_size;
-            }
-        }
-    }
+    collision_tree_builder builder{tree, data, size, version, {}, {}, {}, {}};
+    builder.walk(points_size);
 
     tree->point_list = std::move(points);
     tree->n_verts = n;
-    tree->node_list = std::move(nodes);
+    tree->node_list = std::move(builder.nodes);
     tree->n_nodes = static_cast<int>(tree->node_list.size());
-    tree->leaf_list = std::move(leaves);
+    tree->leaf_list = std::move(builder.leaves);
     tree->n_leaves = static_cast<int>(tree->leaf_list.size());
-    tree->vert_list = std::move(verts);
+    tree->vert_list = std::move(builder.verts);
     tree->node_list.shrink_to_fit();
     tree->leaf_list.shrink_to_fit();
     tree->vert_list.shrink_to_fit();
