@@ -460,6 +460,36 @@ void generic_animation_unload(generic_animation* ga)
 
 // ---- Play ----
 
+namespace {
+
+// Playing backwards: from the key frame on, the time runs forward to the end
+// and jumps back before the key frame; before it, the time runs back and
+// wraps round (or stops at the start without looping).
+void generic_animation_step_reverse(generic_animation* ga, float frametime, float kt)
+{
+    if (ga->keyframe != 0 && ga->anim_time >= kt) {
+        ga->anim_time += frametime;
+        if (ga->anim_time >= ga->total_time) {
+            ga->done_playing = false;
+            ga->anim_time = kt - 0.001f;
+        }
+        return;
+    }
+    ga->anim_time -= frametime;
+    if (!(ga->anim_time <= 0.0f)) {
+        return;
+    }
+    if (ga->direction & GA_FLAG_NO_LOOP) {
+        ga->anim_time = 0.0f;
+    } else if (ga->total_time > 0.0f) {
+        while (ga->anim_time <= 0.0f) {
+            ga->anim_time += ga->total_time;
+        }
+    }
+}
+
+} // namespace
+
 void generic_animation_advance(generic_animation* ga, float frametime)
 {
     const float kt = ga->keyframe != 0
@@ -468,24 +498,7 @@ void generic_animation_advance(generic_animation* ga, float frametime)
 
     if (!(ga->direction & GA_FLAG_PAUSED)) {
         if (ga->direction & GA_FLAG_REVERSE) {
-            if (ga->keyframe != 0 && ga->anim_time >= kt) {
-                ga->anim_time += frametime;
-                if (ga->anim_time >= ga->total_time) {
-                    ga->done_playing = false;
-                    ga->anim_time = kt - 0.001f;
-                }
-            } else {
-                ga->anim_time -= frametime;
-                if (ga->anim_time <= 0.0f) {
-                    if (ga->direction & GA_FLAG_NO_LOOP) {
-                        ga->anim_time = 0.0f;
-                    } else if (ga->total_time > 0.0f) {
-                        while (ga->anim_time <= 0.0f) {
-                            ga->anim_time += ga->total_time;
-                        }
-                    }
-                }
-            }
+            generic_animation_step_reverse(ga, frametime, kt);
         } else {
             ga->anim_time += frametime;
             if (ga->anim_time >= ga->total_time) {
