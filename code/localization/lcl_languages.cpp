@@ -58,6 +58,49 @@ const language_record* lcl_current_record()
     return &Lcl_languages[static_cast<std::size_t>(lang)];
 }
 
+// One "$Language:" entry. Unicode fonts have no language-specific
+// characters, so their special character index is optional and unused.
+language_record lcl_read_language()
+{
+    language_record record;
+    require_token("$Language:");
+    stuff_string(record.lang_name, F_NAME, LCL_LANG_NAME_LEN + 1);
+    require_token("+Extension:");
+    stuff_string(record.lang_ext, F_NAME, LCL_LANG_EXT_LEN + 1);
+
+    ubyte special = 0;
+    if (unicode_text_mode) {
+        if (accept_token("+Special Character Index:")) {
+            read_byte_token(&special);
+        }
+        record.special_char_indexes = {0, 0, 0};
+    } else {
+        require_token("+Special Character Index:");
+        read_byte_token(&special);
+        record.special_char_indexes = {special, 0, 176};
+    }
+    return record;
+}
+
+// A language known by name takes the entry's extension and first special
+// character index; a new one is added.
+void lcl_add_language(language_record record)
+{
+    for (auto& existing : Lcl_languages) {
+        if (std::strcmp(existing.lang_name, record.lang_name) == 0) {
+            std::memcpy(existing.lang_ext, record.lang_ext, sizeof(existing.lang_ext));
+            if (existing.special_char_indexes.empty()) {
+                existing.special_char_indexes.push_back(record.special_char_indexes[0]);
+            } else {
+                existing.special_char_indexes[0] = record.special_char_indexes[0];
+            }
+            return;
+        }
+    }
+    record.checksum = 0;
+    Lcl_languages.push_back(record);
+}
+
 // Reads the "#Supported Languages" section of one file into Lcl_languages.
 void lcl_parse_languages(const char* filename)
 {
@@ -73,42 +116,7 @@ void lcl_parse_languages(const char* filename)
         }
         try {
             while (require_either_token("#End", "$Language:") == 1) {
-                language_record record;
-                require_token("$Language:");
-                stuff_string(record.lang_name, F_NAME, LCL_LANG_NAME_LEN + 1);
-                require_token("+Extension:");
-                stuff_string(record.lang_ext, F_NAME, LCL_LANG_EXT_LEN + 1);
-
-                ubyte special = 0;
-                if (unicode_text_mode) {
-                    // Unicode fonts have no language-specific characters.
-                    if (accept_token("+Special Character Index:")) {
-                        read_byte_token(&special);
-                    }
-                    record.special_char_indexes = {0, 0, 0};
-                } else {
-                    require_token("+Special Character Index:");
-                    read_byte_token(&special);
-                    record.special_char_indexes = {special, 0, 176};
-                }
-
-                bool known = false;
-                for (auto& existing : Lcl_languages) {
-                    if (std::strcmp(existing.lang_name, record.lang_name) == 0) {
-                        std::memcpy(existing.lang_ext, record.lang_ext, sizeof(existing.lang_ext));
-                        if (existing.special_char_indexes.empty()) {
-                            existing.special_char_indexes.push_back(record.special_char_indexes[0]);
-                        } else {
-                            existing.special_char_indexes[0] = record.special_char_indexes[0];
-                        }
-                        known = true;
-                        break;
-                    }
-                }
-                if (!known) {
-                    record.checksum = 0;
-                    Lcl_languages.push_back(record);
-                }
+                lcl_add_language(lcl_read_language());
             }
             require_token("#End");
         } catch (const parse::ParseException& e) {
