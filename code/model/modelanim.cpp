@@ -547,6 +547,37 @@ void model_anim_set_initial_states(ship* shipp)
     }
 }
 
+namespace {
+
+// Milliseconds the rotation still needs about one axis, from its
+// acceleration, speeds and angles; a rotation without acceleration ends at
+// its end stamp. 0 for a time out of range.
+int rotation_axis_remaining_ms(const triggered_rotation* rotation, int axis)
+{
+    const float a = rotation->rot_accel.a1d[axis];
+    const float v = rotation->rot_vel.a1d[axis];
+    const float w = rotation->current_vel.a1d[axis];
+    const float c = rotation->current_ang.a1d[axis];
+    const float e = rotation->end_angle.a1d[axis];
+    const float s = rotation->slow_angle.a1d[axis];
+    float ms = 0.0f;
+    if (a > 0.0f) {
+        if (s >= (v * v - w * w) / (2.0f * a) + c) {
+            const float root = (e - c) / a - w * w / (2.0f * a * a);
+            if (root >= 0.0f) {
+                ms = (2.0f * std::sqrt(root) - w / a) * 1000.0f;
+            }
+        } else {
+            ms = anim_kinematic_time(e - c, w, v, a);
+        }
+    } else {
+        ms = static_cast<float>(stamp_until(rotation->end_time));
+    }
+    return std::isfinite(ms) && ms < 2.0e9f ? static_cast<int>(ms) : 0;
+}
+
+} // namespace
+
 int model_anim_time_remaining_subsys(ship_subsys* pss, int type, int subtype)
 {
     if (pss == nullptr) {
@@ -568,27 +599,7 @@ int model_anim_time_remaining_subsys(ship_subsys* pss, int type, int subtype)
         int contribution = 0;
         if (moving) {
             for (int axis = 0; axis < 3; ++axis) {
-                const float a = rotation->rot_accel.a1d[axis];
-                const float v = rotation->rot_vel.a1d[axis];
-                const float w = rotation->current_vel.a1d[axis];
-                const float c = rotation->current_ang.a1d[axis];
-                const float e = rotation->end_angle.a1d[axis];
-                const float s = rotation->slow_angle.a1d[axis];
-                float ms = 0.0f;
-                if (a > 0.0f) {
-                    if (s >= (v * v - w * w) / (2.0f * a) + c) {
-                        const float root = (e - c) / a - w * w / (2.0f * a * a);
-                        if (root >= 0.0f) {
-                            ms = (2.0f * std::sqrt(root) - w / a) * 1000.0f;
-                        }
-                    } else {
-                        ms = anim_kinematic_time(e - c, w, v, a);
-                    }
-                } else {
-                    ms = static_cast<float>(stamp_until(rotation->end_time));
-                }
-                const int axis_ms = std::isfinite(ms) && ms < 2.0e9f ? static_cast<int>(ms) : 0;
-                contribution = std::max(contribution, axis_ms);
+                contribution = std::max(contribution, rotation_axis_remaining_ms(rotation, axis));
             }
             if (contribution != 0) {
                 contribution += trigger.duration - trigger.end;
