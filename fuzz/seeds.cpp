@@ -316,6 +316,7 @@ void table_seeds()
         "code/def_files/files/ai_profiles.tbl",
         "sample/data/tables/music.tbl",
         "sample/data/tables/cutscenes.tbl",
+        "code/def_files/files/data/tables/controlconfigdefaults.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -330,6 +331,12 @@ void table_seeds()
         "Filename: none\n+Lag:\nOrigin: (0.5, 2)\nOffset: 4 5\nCockpit Target: x\nDisplay Size: 9 9\nOffset: 1 1\n"
         "+Scripted Gauge: default\nName: a very long name that goes past thirty-one characters\n"
         "+Kills: default\ngarbage\n$End Gauges\n#End\n");
+    seed("tables", "controls_odd.tbl",
+        "#ControlConfigOverride\n$Name: default\n$Bind Name: Turn Left\n  $Key Default: KEY_PAUSE\n"
+        "  $Key Mod Shift: 1\n  $Joy Default: 99\n  $Category: NOPE\n  $Text: Steer\n  $Has XStr: 1\n"
+        "  $Type: CC_TYPE_CONTINUOUS\n  +Disable\n  $Disable: no\n$Bind Name: Nothing\n  $Key Default: KEY_A\n"
+        "$Bind Name: Steer\n  $Key Default: NONEXYZ\n#End\n#ControlConfigPreset\n$Name: P\n"
+        "$Bind Name: Steer\n  $Key Default: KEY_SHIFTED\n#End\n#ControlConfigPreset\n$Name: P\n#End\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"

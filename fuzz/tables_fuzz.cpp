@@ -2,8 +2,8 @@
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball,
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
 // lightning, AI class and AI profile table readers, the reader of operators
-// declared for Lua, the HUD gauges table and the HUD colour file reader on
-// arbitrary text:
+// declared for Lua, the HUD gauges table, the control defaults table and the
+// HUD colour file reader on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -22,6 +22,8 @@
 #include "hud/hudconfig.h"
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
+#include "io/controlsconfig.h"
+#include "io/controlsconfig_defaults.h"
 #include "localization/localize.h"
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::start_game_folder("species.tbl", "tables");
     const std::string& input = fuzz::input_path();
     for (const char* name :
-         {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl", "nebula.tbl", "lightning.tbl"}) {
+         {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl", "nebula.tbl", "lightning.tbl",
+             "controlconfigdefaults.tbl"}) {
         const std::string alias = input.substr(0, input.rfind('/') + 1) + name;
         if (symlink("species.tbl", alias.c_str()) != 0) {
             return 1;
@@ -266,6 +269,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         op_submenu.resize(submenus);
         Operator_help.resize(help);
     }
+
+    // Over the built-in actions each time; the override sections change the
+    // actions, and the presets grow with every section.
+    control_defaults_build();
+    read_guarded([] { control_defaults_table_load(); });
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {

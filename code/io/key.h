@@ -109,6 +109,7 @@ constexpr int KEY_IGNORED = 0xAA; // never queued
 constexpr int KEY_PADDIVIDE = 0xB5;
 constexpr int KEY_PRINT_SCRN = 0xB7;
 constexpr int KEY_RALT = 0xB8;
+constexpr int KEY_BREAK = 0xC6;
 constexpr int KEY_HOME = 0xC7;
 constexpr int KEY_UP = 0xC8;
 constexpr int KEY_PAGEUP = 0xC9;

@@ -220,7 +220,7 @@ void action_bits_from_popup_key(int key)
         return;
     }
     for (int action : Popup_actions) {
-        if (control_key_bound(action, key)) {
+        if (key >= 0 && Control_actions[static_cast<std::size_t>(action)].key == key) {
             action_bits_set(Player->controls, action);
         }
     }
@@ -349,13 +349,13 @@ int general_action_gate(int n)
         unknown_action(n);
         return 0;
     }
-    control_item_state& item = Control_config[n];
-    if (item.disabled) {
+    if (Control_actions[static_cast<std::size_t>(n)].disabled) {
         return 0;
     }
-    if (item.ignore_count != 0) {
-        if (item.ignore_count > 0) {
-            --item.ignore_count;
+    int& ignore_count = Ignored_keys[n];
+    if (ignore_count != 0) {
+        if (ignore_count > 0) {
+            --ignore_count;
         }
         return 0;
     }

@@ -50,27 +50,6 @@ bool training_mission()
     return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
 }
 
-// The action's key and joystick button as the player reads them.
-std::string binding_text(int action)
-{
-    const int key = control_bound_key(action);
-    const int button = control_bound_joy_button(action);
-    std::string text;
-    if (key >= 0 && button >= 0) {
-        text = std::string(keycode_to_text(key)) + " " + XSTR("or", 1638) + " " + joy_button_to_text(button);
-    } else if (key >= 0) {
-        text = keycode_to_text(key);
-    } else if (button >= 0) {
-        text = joy_button_to_text(button);
-    } else {
-        text = "None";
-    }
-    if (text.size() > TOKEN_TEXT_MAX) {
-        text.resize(TOKEN_TEXT_MAX);
-    }
-    return text;
-}
-
 // Asks the trainee to bind the action; false when the mission is to end.
 bool ask_for_binding(int action)
 {
@@ -120,13 +99,17 @@ std::string message_translate_tokens(const char* text)
         out.append(p, open);
         const std::string name(open + 1, std::min(static_cast<std::size_t>(close - open - 1), TOKEN_TEXT_MAX));
         if (sign == '$') {
-            const int action = keycode_from_text(name.c_str());
-            if (action < 0) {
+            const char* bound = translate_key_binding_text(name.c_str());
+            if (bound == nullptr) {
                 out += '$';
                 p = open + 1;
                 continue;
             }
-            const std::string binding = binding_text(action);
+            const int action = Last_translated_action;
+            std::string binding = bound;
+            if (binding.size() > TOKEN_TEXT_MAX) {
+                binding.resize(TOKEN_TEXT_MAX);
+            }
             out += binding;
             p = close + 1;
             if (stricmp_ascii(binding.c_str(), "None") == 0 && training_mission() && !ask_for_binding(action)) {

@@ -49,12 +49,12 @@ extern std::vector<int> Active_directives;
 // Empties the display state, the directives and the failure flag.
 void training_mission_reset();
 
-// The text with its tokens replaced: "$key$" (a key as keycode_to_text writes
-// it, with optional Alt and Shift prefixes) becomes the current binding of
-// the action bound to that key, "#wp#" the number of the player's current
-// waypoint. A token that names nothing stays as written. In a training
-// mission an action without binding asks the player to bind one or to end
-// the mission.
+// The text with its tokens replaced: "$key$" (a key in English as
+// keycode_to_text writes it, with optional Alt and Shift prefixes) becomes the
+// current binding of the action whose default key it is, "#wp#" the number of
+// the player's current waypoint. A token that names nothing stays as written.
+// In a training mission an action without binding asks the player to bind one
+// or to end the mission.
 std::string message_translate_tokens(const char* text);
 
 // Orders directives oldest first: the difference of the events' birth stamps.

@@ -290,9 +290,9 @@ void queue_training_message(const char* name, int delay_ms, int duration)
 void sexp_key_reset(int node)
 {
     for (int n = node; n != -1; n = Sexp_nodes[n].rest) {
-        const int action = keycode_from_text(CTEXT(n));
+        const int action = action_index_from_key_text(CTEXT(n));
         if (action >= 0 && action < CCFG_MAX) {
-            Control_config[action].used = 0;
+            Control_actions[static_cast<std::size_t>(action)].last_used = 0;
         }
     }
 }
@@ -307,7 +307,7 @@ void multi_sexp_ignore_key_replay()
     while (Current_sexp_network_packet.get_int(action)) {
         // The host writes -1 for a key without a control.
         if (action >= 0 && action < CCFG_MAX) {
-            Control_config[action].ignore_count = count;
+            Ignored_keys[action] = count;
         }
     }
 }

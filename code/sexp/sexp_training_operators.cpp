@@ -107,8 +107,8 @@ int sexp_key_pressed(int node)
     if (node == -1) {
         return SEXP_FALSE;
     }
-    const int action = keycode_from_text(CTEXT(node));
-    if (action < 0 || action >= CCFG_MAX || Control_config[action].used == 0) {
+    const int action = action_index_from_key_text(CTEXT(node));
+    if (action < 0 || action >= CCFG_MAX || Control_actions[static_cast<std::size_t>(action)].last_used == 0) {
         return SEXP_FALSE;
     }
     const int seconds_node = Sexp_nodes[node].rest;
@@ -120,7 +120,7 @@ int sexp_key_pressed(int node)
     if (!read_seconds(seconds_node, ms, early)) {
         return early;
     }
-    return stamp_time_elapsed(Control_config[action].used, ms) ? SEXP_TRUE : SEXP_FALSE;
+    return stamp_time_elapsed(Control_actions[static_cast<std::size_t>(action)].last_used, ms) ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_ignore_key(int node)
@@ -134,9 +134,9 @@ int sexp_ignore_key(int node)
     Current_sexp_network_packet.start_callback();
     Current_sexp_network_packet.send_int(count);
     for (int n = Sexp_nodes[node].rest; n != -1; n = Sexp_nodes[n].rest) {
-        const int action = keycode_from_text(CTEXT(n));
+        const int action = action_index_from_key_text(CTEXT(n));
         if (action >= 0 && action < CCFG_MAX) {
-            Control_config[action].ignore_count = count;
+            Ignored_keys[action] = count;
         }
         Current_sexp_network_packet.send_int(action >= 0 && action < CCFG_MAX ? action : -1);
     }

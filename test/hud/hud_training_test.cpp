@@ -9,6 +9,7 @@
 
 #include "ai/ai.h"
 #include "alphacolors/alphacolors.h"
+#include "gamesequence/gamesequence.h"
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/util/UniformBufferManager.h"
@@ -22,6 +23,7 @@
 #include "osapi/dialogs.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
+#include "popup/popup.h"
 
 #include "game_harness.h"
 #include "kest_testing.h"
@@ -57,14 +59,18 @@ protected:
         ASSERT_NE(at, std::string::npos);
         mission.insert(at + last_point.size(), "( 400, 0, 900 )\n");
         ASSERT_TRUE(m_game.start(mission)) << m_game.load_log();
-        control_config_reset();
+        control_defaults_build();
         m_xstr_inited = Xstr_inited;
         Xstr_inited = true;
     }
     void TearDown() override
     {
         Xstr_inited = m_xstr_inited;
-        control_config_reset();
+        control_defaults_build();
+        Popup_test_answer = 0;
+        The_mission.game_type &= ~MISSION_TYPE_TRAINING;
+        while (gameseq_get_event() != -1) {
+        }
     }
 
     kest::testing::GameHarness m_game;
@@ -75,10 +81,8 @@ private:
 
 TEST_F(TrainingTokens, KeyTokensBecomeTheActionsBindings)
 {
-    control_bind_key(2, KEY_H);
-    control_bind_joy_button(2, 2);
-    control_bind_key(3, KEY_H | KEYMOD_SHIFT);
-    control_bind_joy_button(7, 7); // a button alone names no key
+    // The token names the default key; the text shows the current binding.
+    Control_actions[TARGET_NEXT].key = KEY_Y;
 
     const struct {
         const char* text;
@@ -86,7 +90,8 @@ TEST_F(TrainingTokens, KeyTokensBecomeTheActionsBindings)
     } cases[] = {
         {"Press $H$ to target the nearest hostile.", "Press H or Button 3 to target the nearest hostile."},
         {"Press $shift-h$.", "Press Shift-H."},
-        {"Press $Q$ now.", "Press $Q$ now."},           // no action has that key
+        {"Press $T$ now.", "Press Y now."},
+        {"Press $F1$ now.", "Press $F1$ now."},                 // no enabled action has that key
         {"Pay $5 and press $H$", "Pay $5 and press H or Button 3"}, // scanning goes on after a lone sign
         {"Ends with $H", "Ends with $H"},
         {"Empty $$ token $H$", "Empty $$ token $H$"}, // an empty token ends the scan
@@ -95,6 +100,26 @@ TEST_F(TrainingTokens, KeyTokensBecomeTheActionsBindings)
     for (const auto& c : cases) {
         EXPECT_EQ(message_translate_tokens(c.text), c.translated) << c.text;
     }
+}
+
+TEST_F(TrainingTokens, UnboundActionInTrainingAsksForABinding)
+{
+    Control_actions[TARGET_NEXT].key = -1;
+    Control_actions[TARGET_NEXT].joy_button = -1;
+    while (gameseq_get_event() != -1) {
+    }
+    // Outside training the binding is only named.
+    EXPECT_EQ(message_translate_tokens("Press $T$ then $H$."), "Press None then H or Button 3.");
+    EXPECT_EQ(gameseq_get_event(), -1);
+
+    The_mission.game_type |= MISSION_TYPE_TRAINING;
+    Popup_test_answer = 0; // bind the control
+    EXPECT_EQ(message_translate_tokens("Press $T$ then $H$."), "Press None then H or Button 3.");
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_CONTROL_CONFIG);
+    Popup_test_answer = 1; // abort the mission: the rest stays as written
+    EXPECT_EQ(message_translate_tokens("Press $T$ then $H$."), "Press None then $H$.");
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_END_GAME);
+    EXPECT_EQ(gameseq_get_event(), -1);
 }
 
 TEST_F(TrainingTokens, WaypointTokenCountsThePlayersPathFromOne)
@@ -272,8 +297,7 @@ TEST_F(TrainingGauges, ASatisfiedDirectiveFlashesForTwoSeconds)
 
 TEST_F(TrainingGauges, KeyLinesAndLongDirectivesAreLaidOut)
 {
-    control_config_reset();
-    control_bind_key(0, KEY_T);
+    control_defaults_build();
     const int event = add_event("Target every hostile fighter in the area"); // 40 characters, 320 pixels
     Mission_events[event].objective_key_text.reset(new char[8]);
     std::strcpy(Mission_events[event].objective_key_text.get(), "[$T$]");
@@ -288,7 +312,6 @@ TEST_F(TrainingGauges, KeyLinesAndLongDirectivesAreLaidOut)
     EXPECT_EQ(lines[0].text + " " + lines[1].text, "Target every hostile fighter in the area");
     EXPECT_EQ(lines[2].text, "[T]");
     EXPECT_EQ(lines[2].color, &Color_normal);
-    control_config_reset();
 }
 
 TEST_F(TrainingGauges, DirectivesOfAnotherTeamAndOutsideTrainingAreNotShown)

@@ -11,6 +11,7 @@
 #include "hud/hudparse.h"
 #include "hud/hudshield.h"
 #include "io/controlsconfig.h"
+#include "io/key.h"
 #include "kest_testing.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,7 +73,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_game.start()) << m_game.load_log();
-        control_config_reset();
+        enable_every_action();
         HUD_msg_pending.clear();
         viewer_mode_bits = 0;
         Game_mode = GM_NORMAL;
@@ -85,7 +88,19 @@ protected:
         nav_reset();
         Player_ship_ai_controlled = 0;
         viewer_mode_bits = 0;
-        control_config_reset();
+        control_defaults_build();
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
+    }
+
+    // The built-in actions, every one enabled so that each handler can be
+    // reached, none ignored.
+    static void enable_every_action()
+    {
+        control_defaults_build();
+        for (control_action& action : Control_actions) {
+            action.disabled = false;
+        }
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
     }
 
     static std::vector<std::string> hud_texts()
@@ -111,12 +126,12 @@ TEST_F(ControlActions, DispatchClearsOnlyHandledBits)
     EXPECT_EQ(viewer_mode_bits, VM_CHASE);
 
     // A disabled action is not taken; an ignored one is swallowed once.
-    Control_config[TOGGLE_HUD_CONTRAST].disabled = true;
+    Control_actions[TOGGLE_HUD_CONTRAST].disabled = true;
     EXPECT_EQ(handle_action(TOGGLE_HUD_CONTRAST), 0);
-    Control_config[TOGGLE_HUD_CONTRAST].disabled = false;
-    Control_config[TOGGLE_HUD_CONTRAST].ignore_count = 1;
+    Control_actions[TOGGLE_HUD_CONTRAST].disabled = false;
+    Ignored_keys[TOGGLE_HUD_CONTRAST] = 1;
     EXPECT_EQ(handle_action(TOGGLE_HUD_CONTRAST), 0);
-    EXPECT_EQ(Control_config[TOGGLE_HUD_CONTRAST].ignore_count, 0);
+    EXPECT_EQ(Ignored_keys[TOGGLE_HUD_CONTRAST], 0);
 }
 
 TEST_F(ControlActions, ViewActions)
@@ -515,10 +530,10 @@ TEST_F(ControlActions, TargetBoxWireframeCyclesUnlessLocked)
 
 TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
 {
-    constexpr int key = 0x2e;
-    control_bind_key(VIEW_CHASE, key);
-    control_bind_key(TOGGLE_HUD, key); // not a pop-up action
-    control_bind_key(TARGET_NEXT, key + 1);
+    constexpr int key = KEY_F12; // no action's by default
+    Control_actions[VIEW_CHASE].key = key;
+    Control_actions[TOGGLE_HUD].key = key; // not a pop-up action
+    Control_actions[TARGET_NEXT].key = key + 1;
     action_bits_clear(Player->controls);
     action_bits_from_popup_key(key);
     EXPECT_TRUE(action_bits_test(Player->controls, VIEW_CHASE));

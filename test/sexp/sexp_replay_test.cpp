@@ -40,10 +40,12 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -536,8 +538,8 @@ bool start_machine(GameHarness& game)
     }
     number_signatures();
     // Controls, ignored keys and training messages outlive a mission load.
-    control_config_reset();
-    control_bind_key(5, KEY_A);
+    control_defaults_build();
+    std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
     training_message_queue_clear();
     waypoint* wpt = waypoint_by_path_and_number("Patrol:2");
     if (wpt == nullptr) {
@@ -680,7 +682,7 @@ std::string nav_state()
 
 std::string training_state()
 {
-    std::string out = "ignoring A " + std::to_string(Control_config[5].ignore_count) + "; queued";
+    std::string out = "ignoring A " + std::to_string(Ignored_keys[FORWARD_THRUST]) + "; queued";
     for (int i = 0; i < Training_message_queue_count; ++i) {
         const training_message_queue& q = Training_message_queue[i];
         out += " " + std::to_string(q.num) + " at " + std::to_string(q.timestamp) + " for " + std::to_string(q.length);
@@ -860,7 +862,8 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
     client.set_multiplayer_host(false);
     Current_sexp_network_packet.reset();
     subtitles_clear();
-    control_config_reset();
+    control_defaults_build();
+    std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
     training_message_queue_clear();
 }
 

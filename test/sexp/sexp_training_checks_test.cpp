@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +82,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        control_config_reset();
+        control_defaults_build();
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
         training_context_reset();
         training_message_queue_clear();
         Squadmsg_history.clear();
@@ -89,7 +92,8 @@ protected:
     {
         game.set_multiplayer_host(false);
         Current_sexp_network_packet.reset();
-        control_config_reset();
+        control_defaults_build();
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
         training_context_reset();
         training_message_queue_clear();
         Squadmsg_history.clear();
@@ -111,9 +115,9 @@ protected:
 
 TEST_F(TrainingChecks, KeyResetSettlesItsEventAndTheMultipleFormDoesNot)
 {
-    control_bind_key(5, KEY_A);
-    control_bind_key(6, KEY_Q | KEYMOD_SHIFT);
-    const int once = game.formula("( key-reset \"A\" \"Shift-Q\" \"Z\" )");
+    // Forward thrust and the previous closest hostile by their default keys;
+    // no action has F1.
+    const int once = game.formula("( key-reset \"A\" \"Shift-H\" \"F1\" )");
     const int every = game.formula("( key-reset-multiple \"A\" )");
     ASSERT_GE(once, 0);
     ASSERT_GE(every, 0);
@@ -125,19 +129,19 @@ TEST_F(TrainingChecks, KeyResetSettlesItsEventAndTheMultipleFormDoesNot)
     };
     for (const reset_case& c : {reset_case{once, false, SEXP_KNOWN_TRUE}, reset_case{every, true, SEXP_TRUE}}) {
         SCOPED_TRACE(c.node == once ? "key-reset" : "key-reset-multiple");
-        Control_config[5].used = stamp_ticker;
-        Control_config[6].used = stamp_ticker;
+        Control_actions[FORWARD_THRUST].last_used = stamp_ticker;
+        Control_actions[TARGET_PREV_CLOSEST_HOSTILE].last_used = stamp_ticker;
         const FormulaEvaluation first = game.evaluate(c.node);
         EXPECT_TRUE(first.error.empty()) << first.error;
         EXPECT_EQ(first.stored, c.stored);
-        EXPECT_EQ(Control_config[5].used, 0);
-        EXPECT_EQ(Control_config[6].used, c.node == once ? 0 : stamp_ticker);
+        EXPECT_EQ(Control_actions[FORWARD_THRUST].last_used, 0);
+        EXPECT_EQ(Control_actions[TARGET_PREV_CLOSEST_HOSTILE].last_used, c.node == once ? 0 : stamp_ticker);
         EXPECT_EQ(game.evaluate("( key-pressed \"A\" )").returned, SEXP_FALSE);
 
         // Pressed again: only the operator still under evaluation forgets it.
-        Control_config[5].used = stamp_ticker;
+        Control_actions[FORWARD_THRUST].last_used = stamp_ticker;
         game.evaluate(c.node);
-        EXPECT_EQ(Control_config[5].used == 0, c.cleared_again);
+        EXPECT_EQ(Control_actions[FORWARD_THRUST].last_used == 0, c.cleared_again);
     }
 }
 
@@ -238,11 +242,10 @@ TEST_F(TrainingChecks, TrainingMessageRecordsReplayAsQueued)
 
 TEST_F(TrainingChecks, IgnoreKeyAndGaugeFlashRecordsReplay)
 {
-    control_bind_key(5, KEY_A);
     game.set_multiplayer_host(true);
-    const FormulaEvaluation ignore = game.evaluate("( ignore-key 3 \"A\" \"Z\" )");
+    const FormulaEvaluation ignore = game.evaluate("( ignore-key 3 \"A\" \"F1\" )");
     ASSERT_EQ(ignore.records.size(), 1u);
-    EXPECT_EQ(ignore.records[0].items, record_of_ints(OP_IGNORE_KEY, {3, 5, -1}).items);
+    EXPECT_EQ(ignore.records[0].items, record_of_ints(OP_IGNORE_KEY, {3, FORWARD_THRUST, -1}).items);
 
     struct ignore_case {
         std::vector<int> items;
@@ -262,9 +265,9 @@ TEST_F(TrainingChecks, IgnoreKeyAndGaugeFlashRecordsReplay)
     };
     for (const ignore_case& c : cases) {
         SCOPED_TRACE(c.items.front());
-        Control_config[c.control].ignore_count = c.before;
+        Ignored_keys[c.control] = c.before;
         replay(record_of_ints(OP_IGNORE_KEY, c.items), multi_sexp_ignore_key_replay);
-        EXPECT_EQ(Control_config[c.control].ignore_count, c.after);
+        EXPECT_EQ(Ignored_keys[c.control], c.after);
     }
 
     // The gauge flash: a record's kind outside the gauge table flashes nothing.

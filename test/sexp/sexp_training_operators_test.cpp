@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using kest::testing::GameHarness;
@@ -32,12 +34,14 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        control_config_reset();
+        control_defaults_build();
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
         training_context_reset();
     }
     void TearDown() override
     {
-        control_config_reset();
+        control_defaults_build();
+        std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
         training_context_reset();
         Training_failure = false;
     }
@@ -45,32 +49,31 @@ protected:
 
 TEST_F(TrainingOperators, KeysPressedAndIgnored)
 {
-    control_bind_key(5, KEY_A);
-    control_bind_key(6, KEY_Q | KEYMOD_SHIFT);
+    // The keys name the actions' default keys: A forward thrust, Shift-H the
+    // previous closest hostile; no action has F1.
     expect_values({
-        // Bound but never used.
+        // An action never used.
         {"( key-pressed \"A\" )", SEXP_FALSE, SEXP_FALSE},
-        // Bound to nothing.
-        {"( key-pressed \"Z\" )", SEXP_FALSE, SEXP_FALSE},
+        {"( key-pressed \"F1\" )", SEXP_FALSE, SEXP_FALSE},
     });
-    Control_config[5].used = stamp_ticker;
-    Control_config[6].used = stamp_ticker;
+    Control_actions[FORWARD_THRUST].last_used = stamp_ticker;
+    Control_actions[TARGET_PREV_CLOSEST_HOSTILE].last_used = stamp_ticker;
     expect_values({
         {"( key-pressed \"A\" )", SEXP_TRUE, SEXP_TRUE},
         {"( key-pressed \"A\" 0 )", SEXP_TRUE, SEXP_TRUE},
         {"( key-pressed \"A\" 5 )", SEXP_FALSE, SEXP_FALSE},
-        {"( key-pressed \"Shift-Q\" )", SEXP_TRUE, SEXP_TRUE},
-        {"( key-pressed \"Q\" )", SEXP_FALSE, SEXP_FALSE},
+        {"( key-pressed \"Shift-H\" )", SEXP_TRUE, SEXP_TRUE},
+        {"( key-pressed \"H\" )", SEXP_FALSE, SEXP_FALSE},
         {"( key-pressed \"A\" ( hits-left \"Raider\" ) )", SEXP_FALSE, SEXP_FALSE},
     });
     game.run_until(6.0f);
     expect_values({{"( key-pressed \"A\" 5 )", SEXP_TRUE, SEXP_TRUE}});
 
-    expect_values({{"( ignore-key 3 \"A\" \"Z\" \"Shift-Q\" )", SEXP_TRUE, SEXP_TRUE}});
-    EXPECT_EQ(Control_config[5].ignore_count, 3);
-    EXPECT_EQ(Control_config[6].ignore_count, 3);
+    expect_values({{"( ignore-key 3 \"A\" \"F1\" \"Shift-H\" )", SEXP_TRUE, SEXP_TRUE}});
+    EXPECT_EQ(Ignored_keys[FORWARD_THRUST], 3);
+    EXPECT_EQ(Ignored_keys[TARGET_PREV_CLOSEST_HOSTILE], 3);
     game.evaluate("( ignore-key ( hits-left \"Raider\" ) \"A\" )");
-    EXPECT_EQ(Control_config[5].ignore_count, 3);
+    EXPECT_EQ(Ignored_keys[FORWARD_THRUST], 3);
 }
 
 TEST_F(TrainingOperators, TargetsTaken)

@@ -18,6 +18,7 @@
 #include "hud/hud.h"
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
+#include "io/controlsconfig_defaults.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "mission/missiongoals.h"
@@ -400,6 +401,7 @@ bool GameHarness::start(const std::string& mission_text)
     ship_init();
     nebula_parse_table();
     nebula_lightning_parse_table();
+    control_defaults_init();
     s.started = true;
 
     return start_mission("harness");

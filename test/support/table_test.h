@@ -38,6 +38,8 @@ protected:
     void put_table(const std::string& name, const std::string& contents) { m_folder->put_table(name, contents); }
     // Any file of the game folder ("data/effects/x.ani").
     void put_file(const std::string& relative, const std::string& contents) { m_folder->put(relative, contents); }
+    // The path of a file of the game folder ("data/tables/x.tbl").
+    std::string game_file(const std::string& relative) const { return m_folder->file(relative); }
     // A copy of the sample data's table of that name.
     void put_sample_table(const std::string& name)
     {

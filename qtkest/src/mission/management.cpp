@@ -28,6 +28,7 @@
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "sexp/lua_sexp_table.h"
+#include "io/controlsconfig_defaults.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"
@@ -261,6 +262,9 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::DynamicSexps);
     dynamic_sexp_init();
+    // The key operators and training texts name keys through the control
+    // actions' bindings.
+    control_defaults_init();
 
     listener(SubSystem::GameInitHook);
     return true;

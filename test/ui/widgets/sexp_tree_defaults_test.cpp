@@ -6,6 +6,7 @@
 #include "io/key.h"
 #include "sexp/sexp_operator_types.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace sexp_tree_test {
@@ -288,17 +289,23 @@ TEST_F(SexpTreeDefaults, ListsOfTheMissionsObjectsAndFixedTexts)
 
 TEST_F(SexpTreeDefaults, KeysOfTheEnabledControlsAreListed)
 {
-    control_config_reset();
-    EXPECT_TRUE(texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0)).empty());
-    control_bind_key(0, KEY_T);
-    control_bind_key(1, KEY_T | KEYMOD_SHIFT);
-    control_bind_key(87, KEY_E | KEYMOD_SHIFT | KEYMOD_ALT);
-    control_bind_key(65, KEY_F2);
-    Control_config[65].disabled = true;
-    control_bind_joy_button(2, 2); // a button alone gives no key
-    EXPECT_EQ(texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0)),
-              (std::vector<std::string>{"T", "Shift-T", "Alt-Shift-E"}));
-    control_config_reset();
+    control_defaults_build();
+    std::vector<std::string> keys = texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0));
+    // 124 actions: the 14 disabled ones and the 5 without a default key give
+    // no key.
+    ASSERT_EQ(keys.size(), 105u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
+              (std::vector<std::string>{"T", "Shift-T", "H"}));
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Alt-Shift-E"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "Alt-A"), keys.end()); // the autopilot starts disabled
+
+    Control_actions[TARGET_PREV].key = KEY_F2;
+    Control_actions[TARGET_PREV].disabled = true;
+    Control_actions[TARGET_NEXT_CLOSEST_HOSTILE].key = -1; // a button alone gives no key
+    keys = texts_of(tree->getListing(SEXP_ARG_KEY, -1, 0));
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 2),
+              (std::vector<std::string>{"T", "Shift-H"}));
+    control_defaults_build();
 }
 
 TEST_F(SexpTreeDefaults, CargoBuoysAndSentriesSendNoMessages)

@@ -582,9 +582,9 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         break;
     case SEXP_ARG_KEY:
         // The keys of the enabled controls, as the player reads them.
-        for (int action = 0; action < CCFG_MAX; ++action) {
-            if (control_bound_key(action) > 0 && !Control_config[action].disabled) {
-                head.appendText(keycode_to_text(control_bound_key(action)));
+        for (const control_action& action : Control_actions) {
+            if (action.key > 0 && !action.disabled) {
+                head.appendText(keycode_to_text(action.key));
             }
         }
         break;
