@@ -317,6 +317,7 @@ void table_seeds()
         "sample/data/tables/music.tbl",
         "sample/data/tables/cutscenes.tbl",
         "code/def_files/files/data/tables/controlconfigdefaults.tbl",
+        "sample/data/tables/medals.tbl",
     };
     for (const char* file : files) {
         std::ifstream in(std::string(KEST_SOURCE_ROOT) + "/" + file, std::ios::binary);
@@ -337,6 +338,15 @@ void table_seeds()
         "  $Type: CC_TYPE_CONTINUOUS\n  +Disable\n  $Disable: no\n$Bind Name: Nothing\n  $Key Default: KEY_A\n"
         "$Bind Name: Steer\n  $Key Default: NONEXYZ\n#End\n#ControlConfigPreset\n$Name: P\n"
         "$Bind Name: Steer\n  $Key Default: KEY_SHIFTED\n#End\n#ControlConfigPreset\n$Name: P\n#End\n");
+    seed("tables", "mainhall.tbl",
+        "$Num Resolutions: 2\n$Main Hall\n+Name: Atrium\n+Cheat String: c\n+Anim To Change: a\n"
+        "+Anim To Change To: b\n+Num Intercom Sounds: 1\n+Intercom delay: 1 2\n+Intercom sound: x\n"
+        "+Intercom pan: 0\n+Num Misc Animations: 1\n+Misc anim: m\n+Misc anim delay: 1 2 3\n"
+        "+Misc anim coords: 1 2\n+Misc anim mode: 0\n+Misc anim pan: 0\n+Misc anim sounds: 1 s\n"
+        "+Misc anim trigger: 2 5 7\n+Num Door Animations: 1\n+Door anim: d\n+Door coords: 1 2 3 4\n"
+        "+Door sounds: s\n+Door pan: 0\n+Door mask value: 0x10\n+Door action: Script x()\n+Door key: Q\n"
+        "+Door description: default\n+Font: 1\n$Main Hall\n+Name: Other\n$Main Hall\n+Name: Atrium\n"
+        "+nocreate\n#End\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"

@@ -2,8 +2,8 @@
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball,
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
 // lightning, AI class and AI profile table readers, the reader of operators
-// declared for Lua, the HUD gauges table, the control defaults table and the
-// HUD colour file reader on arbitrary text:
+// declared for Lua, the HUD gauges table, the control defaults table, the HUD
+// colour file, medal and main hall table readers on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -25,6 +25,8 @@
 #include "io/controlsconfig.h"
 #include "io/controlsconfig_defaults.h"
 #include "localization/localize.h"
+#include "menuui/mainhallmenu.h"
+#include "menuui/medals.h"
 #include "menuui/techmenu.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missionmessage.h"
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string& input = fuzz::input_path();
     for (const char* name :
          {"iff_defs.tbl", "messages.tbl", "icons.tbl", "ai.tbl", "cutscenes.tbl", "nebula.tbl", "lightning.tbl",
-             "controlconfigdefaults.tbl"}) {
+             "controlconfigdefaults.tbl", "medals.tbl"}) {
         const std::string alias = input.substr(0, input.rfind('/') + 1) + name;
         if (symlink("species.tbl", alias.c_str()) != 0) {
             return 1;
@@ -274,6 +276,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // actions, and the presets grow with every section.
     control_defaults_build();
     read_guarded([] { control_defaults_table_load(); });
+
+    read_guarded([] { medals_table_read(); });
+
+    // Read as the main table and again as a modular part over it; the lists
+    // a count grows by stay bounded by the text.
+    Main_hall_defines.clear();
+    read_guarded([] { main_hall_table_read("species.tbl"); });
+    Parsing_modular_table = true;
+    read_guarded([] { main_hall_table_read("species.tbl"); });
+    Parsing_modular_table = false;
+    if (!Main_hall_defines.empty()) {
+        read_guarded([] { main_hall_get_by_name(Main_hall_defines.back().front().name); });
+    }
+    Main_hall_defines.clear();
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {

@@ -113,7 +113,7 @@ void ai_rearm_state_change(object* objp, object* support_objp, int state)
         aip->ai_flags.set(AF::Being_repaired);
         aip->ai_flags.remove(AF::Awaiting_repair);
         if (!(Game_mode & GM_MULTIPLAYER) && objp->flags[Object::Object_Flags::Player_ship] && Player != nullptr) {
-            Player->score -= ai_profile_current()->repair_penalty[skill_index()];
+            Player->stats.m_score -= ai_profile_current()->repair_penalty[skill_index()];
         }
         break;
     case REPAIR_END:

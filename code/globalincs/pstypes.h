@@ -20,6 +20,8 @@ using QRT_string = std::string;
 
 constexpr int MAX_PATH_LEN = 256;
 constexpr int NAME_LENGTH = 32;
+// Ship classes a table may define; per-class counters are this long.
+constexpr int MAX_SHIP_CLASSES = 500;
 
 #if defined(__GNUC__)
 #define KEST_PRINTF_FORMAT(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))

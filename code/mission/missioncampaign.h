@@ -185,6 +185,9 @@ extern bool Campaign_list_built;
 // Builds the list once (nothing while one is built); sort orders it by
 // campaign name without case, a leading "the " left out.
 void campaign_list_build(bool descriptions, bool sort);
+// Campaign names compared as the lists sort them: without case, a leading
+// "the " left out on either side.
+int campaign_name_compare(const char* a, const char* b);
 void campaign_list_free();
 
 // Shows the popup that explains the stored campaign error and clears the

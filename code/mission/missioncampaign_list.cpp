@@ -58,26 +58,13 @@ bool campaign_list_keep(const char* filename)
     return true;
 }
 
-// Compares campaign names without case, a leading "the " left out on either
-// side.
-int campaign_list_compare(const char* a, const char* b)
-{
-    if (strnicmp_ascii(a, "the ", 4) == 0) {
-        a += 4;
-    }
-    if (strnicmp_ascii(b, "the ", 4) == 0) {
-        b += 4;
-    }
-    return stricmp_ascii(a, b);
-}
-
 // Shell sort over the three arrays together, gaps n/2, n/4, ..., 1.
 void campaign_list_sort()
 {
     for (int gap = Num_campaigns / 2; gap > 0; gap /= 2) {
         for (int i = gap; i < Num_campaigns; ++i) {
             for (int j = i - gap; j >= 0; j -= gap) {
-                if (campaign_list_compare(Campaign_names[j], Campaign_names[j + gap]) <= 0) {
+                if (campaign_name_compare(Campaign_names[j], Campaign_names[j + gap]) <= 0) {
                     break;
                 }
                 std::swap(Campaign_names[j], Campaign_names[j + gap]);
@@ -89,6 +76,17 @@ void campaign_list_sort()
 }
 
 } // namespace
+
+int campaign_name_compare(const char* a, const char* b)
+{
+    if (strnicmp_ascii(a, "the ", 4) == 0) {
+        a += 4;
+    }
+    if (strnicmp_ascii(b, "the ", 4) == 0) {
+        b += 4;
+    }
+    return stricmp_ascii(a, b);
+}
 
 void campaign_list_build(bool descriptions, bool sort)
 {

@@ -108,7 +108,7 @@ void campaign_mission_over()
         if (Campaign.prev_mission != mission_num) {
             cm.stats.assign(Player->stats);
             if (!(Game_mode & GM_MULTIPLAYER)) {
-                scoring_backout_accept(&cm.stats);
+                scoring_mission_backout(&cm.stats);
             }
         }
     }

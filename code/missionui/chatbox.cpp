@@ -92,7 +92,7 @@ void chatbox_append_message(const char* msg, int sender_index, bool with_prefix)
         if (chatbox_is_server_slot(sender)) {
             text = std::string("<SERVER>") + " " + msg;
         } else {
-            const char* callsign = sender.m_player != nullptr ? sender.m_player->short_callsign : "";
+            const char* callsign = sender.m_player != nullptr ? sender.m_player->callsign_fitted : "";
             text = std::string(callsign) + ": " + msg;
         }
     } else {

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <strings.h>
 
+char Loadout_mission_name[MAX_FILENAME_LEN] = {};
 int Ss_pool_teams[MAX_TVT_TEAMS][LOADOUT_POOL_SIZE];
 int Wl_pool_teams[MAX_TVT_TEAMS][LOADOUT_POOL_SIZE];
 loadout_slot Wss_slots_teams[MAX_TVT_TEAMS][MAX_WSS_SLOTS];

@@ -5,6 +5,7 @@
 // multiplayer host sends the other players. Main thread only.
 #pragma once
 
+#include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 #include "mission/missionbriefstages.h"
 
@@ -70,6 +71,10 @@ extern int* Wl_pool;
 extern loadout_slot* Wss_slots;
 extern slot_wing* Ss_wings;
 extern wl_icon* Wl_icons;
+
+// The mission the pilot's remembered loadout belongs to; empty for none
+// (a new pilot remembers none).
+extern char Loadout_mission_name[MAX_FILENAME_LEN];
 
 // Wing blocks in use; nothing here fills them, so it stays 0 and every slot
 // lookup takes the player's own ship.

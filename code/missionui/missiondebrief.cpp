@@ -28,12 +28,13 @@ bool debrief_is_server_slot(const net_player& np)
     return (np.flags & NETINFO_FLAG_AM_MASTER) && !(np.flags & NETINFO_FLAG_GAME_HOST);
 }
 
-const char* medal_display_name(int index)
+// The shown name of the medal at that index, null outside the table.
+const char* medal_name_at(int index)
 {
     if (index < 0 || index >= static_cast<int>(Medals.size())) {
         return nullptr;
     }
-    return Medals[static_cast<std::size_t>(index)].display_name;
+    return medal_display_name(Medals[static_cast<std::size_t>(index)]);
 }
 
 } // namespace
@@ -108,20 +109,20 @@ const char* debrief_tooltip_text(const char* key)
         if (Debrief_awards.medal_earned < 0 || Player == nullptr) {
             return nullptr;
         }
-        return medal_display_name(Player->mission_medal);
+        return medal_name_at(Player->stats.m_medal_earned);
     }
     if (stricmp_ascii(key, "@Rank") == 0) {
         if (Debrief_awards.promoted < 0 || Debrief_awards.new_rank < 0 ||
-            Debrief_awards.new_rank >= static_cast<int>(Ranks.size())) {
+            Debrief_awards.new_rank >= NUM_RANKS) {
             return nullptr;
         }
-        return Ranks[static_cast<std::size_t>(Debrief_awards.new_rank)].name;
+        return Ranks[Debrief_awards.new_rank].name;
     }
     if (stricmp_ascii(key, "@Badge") == 0) {
-        if (Debrief_awards.badge_earned < 0 || Player == nullptr || Player->stats.badges_earned.empty()) {
+        if (Debrief_awards.badge_earned < 0 || Player == nullptr || Player->stats.m_badges_earned.empty()) {
             return nullptr;
         }
-        return medal_display_name(Player->stats.badges_earned.back());
+        return medal_name_at(Player->stats.m_badges_earned.back());
     }
     return nullptr;
 }

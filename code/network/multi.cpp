@@ -4,12 +4,15 @@
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship_instance.h"
+#include "stats/scoring.h"
 
 int Game_mode = GM_NORMAL;
 net_player Net_players[MAX_PLAYERS];
 net_player* Net_player = nullptr;
 netgame_info Netgame;
 int Multi_team_score[MULTI_TVT_TEAM_COUNT] = {};
+multi_global_options Multi_options_g;
+int Multi_connection_speed = 0;
 
 namespace {
 ushort Next_ship_signature = 0;
@@ -104,6 +107,32 @@ int net_player_index_for_parse_object(const parse_object* p_objp)
     return -1;
 }
 
+int net_player_index_by_signature(int signature)
+{
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player& np = Net_players[i];
+        if (!(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr) {
+            continue;
+        }
+        const int objnum = np.m_player->objnum;
+        if (objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type != OBJ_NONE &&
+            Objects[objnum].signature == signature) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void multi_team_add_points(int points, int team)
+{
+    if (!MULTIPLAYER_MASTER || !(Netgame.type_flags & NG_TYPE_TEAM) || team < 0 || team >= MULTI_TVT_TEAM_COUNT) {
+        return;
+    }
+    Multi_team_score[team] += static_cast<int>(static_cast<float>(points) * scoring_skill_multiplier());
+    log_printf_category("Network", "TVT : adding %d points to team %d (total == %d)\n", points, team,
+        Multi_team_score[team]);
+}
+
 std::vector<multi_sent_record> Multi_sent;
 
 namespace {
@@ -164,6 +193,18 @@ void multi_send_chat_text(const char* text)
     multi_sent_record record;
     record.kind = Multi_sent_kind::Chat_text;
     record.text = text != nullptr ? text : "";
+    multi_keep_sent(record);
+}
+
+void multi_send_player_stats(const net_player* pl, int kind)
+{
+    if (pl == nullptr) {
+        return;
+    }
+    multi_sent_record record;
+    record.kind = Multi_sent_kind::Player_stats;
+    record.player_index = static_cast<int>(pl - Net_players);
+    record.code = kind;
     multi_keep_sent(record);
 }
 

@@ -78,9 +78,36 @@ extern netgame_info Netgame;
 // The scores of the two teams of a team-versus-team game.
 constexpr int MULTI_TVT_TEAM_COUNT = 2;
 extern int Multi_team_score[MULTI_TVT_TEAM_COUNT];
+// On the host of a team-versus-team game: the team's score grows by the
+// points scaled by the skill multiplier. Elsewhere, and for a team other than
+// 0 or 1, nothing changes.
+void multi_team_add_points(int points, int team);
+
+// ---- Multiplayer settings of the running program ----
+// Network protocols.
+constexpr int NET_TCP = 1;
+// The global options (not those of a game): the protocol and whether the
+// online lobby service is used (1) or not (0).
+struct multi_global_options {
+    int protocol = NET_TCP;
+    int lobby = 0;
+};
+extern multi_global_options Multi_options_g;
+// The player's connection speed, 0 to 4; at CONNECTION_SPEED_LOW_UPDATES new
+// pilots get the lowest object update level.
+constexpr int CONNECTION_SPEED_LOW_UPDATES = 2;
+extern int Multi_connection_speed;
+// Object update levels of a participant.
+constexpr int OBJ_UPDATE_LOW = 0;
+constexpr int OBJ_UPDATE_MEDIUM = 1;
+constexpr int OBJ_UPDATE_HIGH = 2;
+constexpr int OBJ_UPDATE_LAN = 3;
 
 // Slot of the connected participant whose ship is the object, -1 when none.
 int net_player_index_for_object(int objnum);
+// Slot of the connected participant whose ship has the object signature, -1
+// when none.
+int net_player_index_by_signature(int signature);
 // Slot of the connected participant whose parse object it is, -1 when none.
 int net_player_index_for_parse_object(const parse_object* p_objp);
 
@@ -139,6 +166,11 @@ void send_repair_info_packet(object* repaired_objp, object* repair_objp, int cod
 void multi_respawn_note_ai(object* ship_objp);
 // A chat line to every participant.
 void multi_send_chat_text(const char* text);
+// A participant's statistics to every participant: those of the mission, or
+// those of a dogfight (with the kills of each other participant).
+constexpr int MULTI_STATS_MISSION = 2;
+constexpr int MULTI_STATS_DOGFIGHT = 3;
+void multi_send_player_stats(const net_player* pl, int kind);
 // The variable-update message: the new value of the variable at index. Only
 // the host sends it.
 void multi_send_variable_value(int index, const char* text);

@@ -110,7 +110,7 @@ void default_response(object* a_obj, object* b_obj, const weapon_info& a_info, c
             }
             scoring_record_weapon_hit(bomb, other, false);
             if (Weapons[bomb->instance].weapon_flags & WF_DESTROYED_BY_WEAPON) {
-                scoring_record_bomb_kill(bomb, other);
+                scoring_evaluate_bomb_kill(bomb, other);
             }
         }
     }

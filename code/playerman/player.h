@@ -1,11 +1,19 @@
-// The local player's ship object, ship and AI record. The editor has no player:
-// all three stay null while it runs.
+// The pilot records: the table of player records (the local pilot's and the
+// network participants'), what each record holds (callsign, images, squads,
+// statistics, settings, multiplayer options and per-flight state), and the
+// local player's ship object, ship and AI record. The editor flies no
+// mission: Player stays null while it runs unless a script or the front end
+// selects a pilot. Main thread only.
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "cfile/cfile.h"
 #include "io/controlsconfig.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
+#include "network/multi.h"
+#include "physics/physics.h"
+#include "stats/scoring.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +22,7 @@ class object;
 class ship;
 class ai_info;
 class ship_subsys;
+struct sexp_variable;
 
 // How the player flies: normally, or through the stages of the player's own
 // warp-out (the ship code tests the later stages).
@@ -29,6 +38,8 @@ constexpr int PLAYER_FLAGS_MATCH_TARGET = 0x1;
 constexpr int PLAYER_FLAGS_MSG_MODE = 0x2;
 constexpr int PLAYER_FLAGS_AUTO_TARGETING = 0x4;
 constexpr int PLAYER_FLAGS_AUTO_MATCH_SPEED = 0x8;
+constexpr int PLAYER_FLAGS_IN_USE = 0x10;   // the record holds a loaded or freshly created pilot
+constexpr int PLAYER_FLAGS_PROMOTED = 0x20; // the mission grants a promotion
 constexpr int PLAYER_FLAGS_IS_MULTI = 0x40; // a pilot of network games; its campaign saves are kept
 
 // Bits of player::threat_flags: a dumbfire shot, a lock attempt, a lock.
@@ -43,39 +54,68 @@ constexpr int PLAYER_FLAGS_KILLED_SELF_PRIMARY = 0x10000;  // by one of its own 
 constexpr int PLAYER_FLAGS_KILLED_SELF_MISSILE = 0x20000;
 constexpr int PLAYER_FLAGS_KILLED_SELF_SHOCKWAVE = 0x40000;
 
+// Text fields hold at most one character less than their size.
 constexpr int CALLSIGN_LEN = 28;
-constexpr int PLAYER_IMAGE_FILENAME_LEN = 32;
+constexpr int PLAYER_FILENAME_LEN = MAX_FILENAME_LEN + 1; // image, squad and campaign names
+constexpr int PLAYER_KEYED_TARGETS = 8;                    // target hotkey sets
 
-// The local player's record: the ship it flies, how it flies, who killed it
-// last, when its wingmen may praise it or scream next, and what the mission's
-// formulas ask of its standing. The pilot and scoring code fill in the
-// standing; until it runs every field keeps its default.
-// The pilot's statistics that the game counts so far.
-struct scoring_struct {
-    unsigned int m_p_shots_fired = 0; // primary shots fired this mission
-    unsigned int m_s_shots_fired = 0; // secondary shots fired this mission
-    int m_kill_count_ok = 0;          // kills this mission that count
-    // The badges earned (indices in the medal table), in the order earned.
-    std::vector<int> badges_earned;
-    int m_assists = 0;                // kill assists this mission
-    int m_player_deaths = 0;          // deaths of the pilot this mission
-
-    // A whole copy of another record (a campaign mission keeps the pilot's
-    // statistics as they were when it ended).
-    void assign(const scoring_struct& other) { *this = other; }
+// The head of one target-hotkey list: links to the first and last entries
+// (a list of one set links to itself), the way the entry was added and the
+// ship it names.
+struct htarget_list {
+    htarget_list* next = nullptr;
+    htarget_list* prev = nullptr;
+    int how_added = 0;
+    object* objp = nullptr;
 };
 
-// Takes a mission's own counts back out of the pilot's totals held in the
-// record. The record keeps no totals beside the mission's counts yet, so
-// nothing changes until it does.
-void scoring_backout_accept(scoring_struct* score);
 
+// One pilot record. Construction gives the values of a cleared record (see
+// player_record_clear); copying goes through player_record_assign so that a
+// copy's hotkey lists hang on its own heads, and == is player_record_equals.
 class player {
 public:
+    player();
+    player(const player& other);
+    player& operator=(const player& other);
+    ~player();
+    bool operator==(const player& other) const;
+    bool operator!=(const player& other) const { return !(*this == other); }
+
+    // ---- Who the pilot is ----
+    char callsign[CALLSIGN_LEN] = {};
+    // The callsign cut to fit 80 pixels of the first font, and its width.
+    char callsign_fitted[CALLSIGN_LEN] = {};
+    int callsign_fitted_width = 0;
+    char image_filename[PLAYER_FILENAME_LEN] = {};
+    char s_squad_filename[PLAYER_FILENAME_LEN] = {};
+    char s_squad_name[PLAYER_FILENAME_LEN] = {};
+    char m_squad_filename[PLAYER_FILENAME_LEN] = {};
+    char m_squad_name[PLAYER_FILENAME_LEN] = {};
+    // The campaign the pilot plays (file name; empty for none).
+    char current_campaign[PLAYER_FILENAME_LEN] = {};
+    int readyroom_listing_mode = 0;
+    int flags = 0;
+    int save_flags = 0;
+    htarget_list hotkey_target_lists[PLAYER_KEYED_TARGETS];
+    // The target hotkey set the player last selected, -1 none.
+    int current_hotkey_set = -1;
     int objnum = -1;
-    bool promoted = false;           // a promotion was granted in this mission
-    int mission_medal = -1;          // the medal earned in this mission, -1 none
-    float throttle_percent = 0.0f;   // the throttle setting, 0 to 100
+
+    // The control inputs of the current frame, the control actions pressed
+    // and not yet handled, and the entry of the escort list the player last
+    // targeted.
+    control_info ci{};
+    action_bits controls;
+    int current_escort = -1;
+    int control_mode = PCM_NORMAL;
+    // The ship class the pilot flew last, -1 none.
+    int last_flown_ship_class = -1;
+
+    scoring_struct stats;
+
+    // ---- Per-flight state the HUD and the game code keep ----
+    float throttle_percent = 0.0f; // the throttle setting, 0 to 100
     // Damage done to friends in this mission, decaying with time since the
     // last friendly hit; past a threshold the pilot becomes a traitor.
     int friendly_hits = 0;
@@ -83,26 +123,6 @@ public:
     fix friendly_last_hit_time = 0;
     fix last_warning_message_time = 0;
     float damage_this_burst = 0.0f;
-    std::vector<int> mission_kills;  // kills in this mission by ship class
-    char callsign[CALLSIGN_LEN + 1] = {};
-    int flags = 0;
-    int control_mode = PCM_NORMAL;
-    scoring_struct stats;
-    // The control actions pressed and not yet handled, and the entry of the
-    // escort list the player last targeted.
-    action_bits controls;
-    int current_escort = -1;
-    // The target hotkey set the player last selected, -1 none.
-    int current_hotkey_set = -1;
-    // The ship class the pilot flew last, -1 none.
-    int last_flown_ship_class = -1;
-
-    // How the pilot is shown to others: the call sign shortened to 80 pixels,
-    // the pilot picture's file name (empty: none) and its bitmap (-1 while
-    // not loaded).
-    char short_callsign[CALLSIGN_LEN + 1] = {};
-    char image_filename[PLAYER_IMAGE_FILENAME_LEN] = {};
-    int image_bitmap = -1;
 
     // What the HUD reads of the pilot: whether the current-target gauges are
     // hidden, the threats against the ship with the stamps of their next
@@ -130,22 +150,10 @@ public:
     int locking_subsys_parent = -1;
     int locking_on_center = 0;
 
-    // Who killed the pilot's ship last: object kind (-1 none), species and
-    // weapon class (-1 none), and the killer's name.
-    int killer_objtype = -1;
-    int killer_species = 0;
-    int killer_weapon_index = -1;
-    char killer_parent_name[NAME_LENGTH] = {};
-
     // The wingmen's built-in messages about the player: praise for a kill
     // (count, earliest next praise, pending praise), a wingman praising its
-    // own kill, and death screams.
-    // The pilot's score in this mission; the scoring code adds to it, the
-    // repair penalty takes from it.
-    int score = 0;
-    // The text shown when the pilot dies, set by the mission; empty for the
-    // usual one.
-    std::string death_message;
+    // own kill, death screams, calls for help and warnings (AWACS damage
+    // reports): count and the earliest next one.
     int praise_count = 0;
     stamp praise_delay_timestamp = 0;
     stamp allow_praise_timestamp = 0;
@@ -153,19 +161,73 @@ public:
     stamp praise_self_timestamp = 0;
     int scream_count = 0;
     stamp scream_timestamp = 0;
-    // Wingmen's calls for help, and warnings (AWACS damage reports): count
-    // and the earliest next one.
     int ask_help_count = 0;
     stamp allow_ask_help_timestamp = 0;
     int warn_count = 0;
     stamp allow_warn_timestamp = 0;
 
-    // The campaign the pilot plays (file name without extension; empty for
-    // none) and the missions the pilot failed since it last finished a
-    // campaign mission.
-    char current_campaign[NAME_LENGTH + 1] = {};
+    // Who killed the pilot's ship last: object kind (-1 none), species and
+    // weapon class (-1 none), and the killer's name.
+    int killer_objtype = -1;
+    int killer_species = 0;
+    int killer_weapon_index = -1;
+    char killer_parent_name[NAME_LENGTH] = {};
+
+    // ---- Settings and multiplayer options ----
+    int auto_advance = 1;
+    int local_flags = 5;
+    int obj_update_level = 2;
+    ubyte squad_set = 2;
+    ubyte endgame_set = 3;
+    int server_flags = 3;
+    uint respawn = 2;
+    ubyte max_observers = 2;
+    ubyte skill_level = 2;
+    ubyte voice_qos = 10;
+    int voice_token_wait = 2000;  // ms between voice tokens
+    int voice_record_time = 5000; // ms of recording at most
+    fix mission_time_limit = -65536; // negative: none
+    int kill_limit = 9999;
+    int insignia_texture = -1; // the loaded squad image, -1 none
+    ubyte tips = 1;
+
+    // The missions the pilot failed since it last finished a campaign mission.
     int failures_this_session = 0;
+    // Variables the pilot keeps across missions (sexp/sexp_variables.h
+    // defines the record).
+    std::vector<sexp_variable> persistent_variables;
+    // The text shown when the pilot dies, set by the mission; empty for the
+    // usual one.
+    std::string death_message;
+
+    // Control inputs and buttons set by scripts (all buttons when scripts
+    // poll every one).
+    control_info lua_ci{};
+    action_bits lua_button_info;
+    action_bits lua_button_info_all;
+    int was_multi = 0;
+    char language[PLAYER_FILENAME_LEN] = {};
+
+    // The pilot's picture as other players see it in a network game's chat
+    // (-1 while not loaded).
+    int image_bitmap = -1;
 };
+
+// The pilot records: entry Player_num is the local pilot's, further entries
+// the network participants'.
+extern player Players[MAX_PLAYERS];
+extern int Player_num;
+
+// Resets every field to the cleared values above; when the record is the
+// local pilot's, also the statistics copies of the pilot-file reader.
+void player_record_clear(player* p);
+// Copies every field of src into dst; dst's hotkey lists link to dst's heads.
+player& player_record_assign(player& dst, const player& src);
+// Field-by-field equality; hotkey heads compare by tag and object number.
+bool player_record_equals(const player& a, const player& b);
+// The record as the table's entries start: zero wherever the cleared values
+// above are not, the text and lists empty and the statistics cleared.
+void player_record_construct(player* p);
 
 // The local player's record; null while the editor runs.
 extern player* Player;

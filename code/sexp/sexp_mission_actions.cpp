@@ -417,9 +417,9 @@ void sexp_change_player_score(int node)
             }
             continue;
         }
-        pilot->score += amount;
-        if (pilot->score < 0) {
-            pilot->score = 0;
+        pilot->stats.m_score += amount;
+        if (pilot->stats.m_score < 0) {
+            pilot->stats.m_score = 0;
         }
     }
 }
@@ -447,7 +447,7 @@ void sexp_change_team_score(int node)
 void sexp_grant_promotion()
 {
     if (in_campaign() && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
-        Player->promoted = true;
+        Player->flags |= PLAYER_FLAGS_PROMOTED;
     }
 }
 
@@ -460,7 +460,7 @@ void sexp_grant_medal(int node)
         return;
     }
     const char* name = CTEXT(node);
-    const int old_medal = Player->mission_medal;
+    const int old_medal = Player->stats.m_medal_earned;
     if (old_medal >= 0 && old_medal < static_cast<int>(Medals.size())) {
         report_warning(LOCATION,
                        "Cannot grant more than one medal per mission!  New medal '%s' will replace old medal '%s'!",
@@ -470,11 +470,11 @@ void sexp_grant_medal(int node)
     if (medal < 0) {
         return;
     }
-    Player->mission_medal = medal;
+    Player->stats.m_medal_earned = medal;
     if (Game_mode & GM_MULTIPLAYER) {
         for (net_player& np : Net_players) {
             if ((np.flags & NETINFO_FLAG_CONNECTED) && np.m_player != nullptr) {
-                np.m_player->mission_medal = medal;
+                np.m_player->stats.m_medal_earned = medal;
             }
         }
     }

@@ -269,7 +269,7 @@ int sexp_skill_level_at_least(int node)
 
 int sexp_was_promotion_granted()
 {
-    return Player != nullptr && Player->promoted ? 1 : 0;
+    return Player != nullptr && (Player->flags & PLAYER_FLAGS_PROMOTED) ? 1 : 0;
 }
 
 int sexp_was_medal_granted(int node)
@@ -278,13 +278,13 @@ int sexp_was_medal_granted(int node)
         return node == -1 ? 0 : SEXP_FALSE;
     }
     if (node == -1) {
-        return Player->mission_medal >= 0 ? 1 : 0;
+        return Player->stats.m_medal_earned >= 0 ? 1 : 0;
     }
     const int medal = medal_lookup(CTEXT(node));
     if (medal < 0) {
         return SEXP_FALSE;
     }
-    return Player->mission_medal == medal ? SEXP_TRUE : SEXP_FALSE;
+    return Player->stats.m_medal_earned == medal ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_num_players()

@@ -178,14 +178,14 @@ int sexp_player_data(int node, int op_code)
         case OP_NUM_ASSISTS:
             return plr->stats.m_assists;
         case OP_SHIP_SCORE:
-            return plr->score;
+            return plr->stats.m_score;
         case OP_SHIP_DEATHS:
-            return plr->stats.m_player_deaths;
+            return plr->stats.m_deaths;
         case OP_RESPAWNS_LEFT: {
             if (!(Game_mode & GM_MULTIPLAYER) || (Netgame.type_flags & NG_TYPE_DOGFIGHT)) {
                 return 0;
             }
-            int left = static_cast<int>(Netgame.respawn) - plr->stats.m_player_deaths;
+            int left = static_cast<int>(Netgame.respawn) - plr->stats.m_deaths;
             // A player already on the way back has not used that respawn yet.
             if (slot >= 0 && slot < MAX_PLAYERS && (Net_players[slot].flags & NETINFO_FLAG_RESPAWNING)) {
                 ++left;

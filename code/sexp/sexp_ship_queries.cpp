@@ -541,10 +541,9 @@ int sexp_num_type_kills(int node)
         return 0;
     }
     int kills = 0;
-    for (int i = 0; i < ship_info_size() && i < static_cast<int>(plr->mission_kills.size()); ++i) {
-        if (Ship_info[static_cast<std::size_t>(i)].ship_type_index == type &&
-            plr->mission_kills[static_cast<std::size_t>(i)] > 0) {
-            kills += plr->mission_kills[static_cast<std::size_t>(i)];
+    for (int i = 0; i < ship_info_size() && i < MAX_SHIP_CLASSES; ++i) {
+        if (Ship_info[static_cast<std::size_t>(i)].ship_type_index == type && plr->stats.m_kills[i] > 0) {
+            kills += plr->stats.m_kills[i];
         }
     }
     return kills;
@@ -560,9 +559,7 @@ int sexp_num_class_kills(int node)
     if (ship_class < 0) {
         return SEXP_FALSE;
     }
-    return ship_class < static_cast<int>(plr->mission_kills.size())
-               ? plr->mission_kills[static_cast<std::size_t>(ship_class)]
-               : 0;
+    return ship_class < MAX_SHIP_CLASSES ? plr->stats.m_kills[ship_class] : 0;
 }
 
 int sexp_get_fov()

@@ -20,7 +20,6 @@
 class HudGauge;
 struct subsystem_definition;
 
-constexpr int MAX_SHIP_CLASSES = 500;
 constexpr int MAX_SHIP_PRIMARY_BANKS = 3;
 constexpr int MAX_SHIP_SECONDARY_BANKS = 4;
 constexpr int MAX_SHIP_WEAPONS = MAX_SHIP_PRIMARY_BANKS + MAX_SHIP_SECONDARY_BANKS;

@@ -519,6 +519,7 @@ constexpr int MAX_WEAPONS = 2000;
 
 // Bits of weapon::weapon_flags.
 constexpr int WF_LOCK_WARNING_PLAYED = 1 << 0;
+constexpr int WF_HIT_COUNTED = 1 << 1;         // its hit is counted already: no further hit counts
 constexpr int WF_PLAYER_WEAPON = 1 << 2;       // fired by the player's ship
 constexpr int WF_EMP_KILLED = 1 << 4;          // shot down by an EMP burst
 constexpr int WF_LOCKED_WHEN_FIRED = 1 << 5;

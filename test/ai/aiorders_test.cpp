@@ -271,9 +271,9 @@ TEST_F(AiRearm, ThePlayerPaysHearsAndLogs)
 {
     Game_skill_level = 2;
     ASSERT_EQ(ai_profile_current()->repair_penalty[2], 35);
-    const int before = Player->score;
+    const int before = Player->stats.m_score;
     ai_rearm_state_change(obj("Alpha 1"), nullptr, REPAIR_BEGIN);
-    EXPECT_EQ(Player->score, before - 35);
+    EXPECT_EQ(Player->stats.m_score, before - 35);
     ai_rearm_state_change(obj("Alpha 1"), nullptr, REPAIR_END);
 
     // An aborted request: log entry and message 22 from the support ship.

@@ -38,9 +38,9 @@ protected:
         for (int i = 0; i < MAX_PLAYERS; ++i) {
             Net_players[i].m_player = &m_pilots[i];
         }
-        std::strcpy(m_pilots[1].short_callsign, "Me");
-        std::strcpy(m_pilots[2].short_callsign, "Bob");
-        std::strcpy(m_pilots[11].short_callsign, "Hostess");
+        std::strcpy(m_pilots[1].callsign_fitted, "Me");
+        std::strcpy(m_pilots[2].callsign_fitted, "Bob");
+        std::strcpy(m_pilots[11].callsign_fitted, "Hostess");
         Net_player = &Net_players[1];
     }
 

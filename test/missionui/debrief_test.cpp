@@ -79,8 +79,8 @@ TEST_F(MissionUiWorld, PlayerListKeepsConnectedPlayersInSlotOrderWithoutTheServe
         Net_players[i].flags = flags[i];
     }
     // The longest call sign a pilot may have, on a slot after a gap.
-    std::memset(pilots[9].callsign, 'W', CALLSIGN_LEN);
-    pilots[9].callsign[CALLSIGN_LEN] = '\0';
+    std::memset(pilots[9].callsign, 'W', CALLSIGN_LEN - 1);
+    pilots[9].callsign[CALLSIGN_LEN - 1] = '\0';
     Net_players[9].m_player = &pilots[9];
     Net_players[9].flags = NETINFO_FLAG_CONNECTED;
 
@@ -107,14 +107,13 @@ TEST_F(MissionUiWorld, AwardTooltipsNameTheAwardsOnlyWhenGiven)
 {
     Medals.resize(3);
     std::strcpy(Medals[1].name, "Valour");
-    std::strcpy(Medals[1].display_name, "Cross of Valour");
+    Medals[1].alt_name = "Cross of Valour";
     std::strcpy(Medals[2].name, "Ace");
-    std::strcpy(Medals[2].display_name, "Ace Wings");
-    Ranks.resize(2);
+    Medals[2].alt_name = "Ace Wings";
     std::strcpy(Ranks[1].name, "Lieutenant");
     player pilot;
-    pilot.mission_medal = 1;
-    pilot.stats.badges_earned = {1, 2};
+    pilot.stats.m_medal_earned = 1;
+    pilot.stats.m_badges_earned = {1, 2};
     Player = &pilot;
 
     struct Case {
@@ -131,7 +130,7 @@ TEST_F(MissionUiWorld, AwardTooltipsNameTheAwardsOnlyWhenGiven)
     given.new_rank = 1;
     given.badge_earned = 2;
     debrief_award_state promoted_past_table = given;
-    promoted_past_table.new_rank = 2;
+    promoted_past_table.new_rank = NUM_RANKS;
     const Case cases[] = {
         {"@.Medal", shown, "Medal"},
         {"@.medal", shown, "Medal"},

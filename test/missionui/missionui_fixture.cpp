@@ -37,7 +37,9 @@ void reset_screen_state()
     }
     Player = nullptr;
     Medals.clear();
-    Ranks.clear();
+    for (rank_record& rank : Ranks) {
+        rank = rank_record();
+    }
     Current_debriefing = nullptr;
     Num_debrief_stages = 0;
     Debrief_player_count = 0;

@@ -175,14 +175,14 @@ TEST_F(MissionActions, EndMission)
 
 TEST_F(MissionActions, ScoresMedalsAndGrants)
 {
-    Player->score = 300;
+    Player->stats.m_score = 300;
     game.evaluate("( change-player-score -500 \"Alpha 1\" )");
-    EXPECT_EQ(Player->score, 0);
+    EXPECT_EQ(Player->stats.m_score, 0);
     game.evaluate("( change-player-score 25 \"Alpha 1\" )");
-    EXPECT_EQ(Player->score, 25);
+    EXPECT_EQ(Player->stats.m_score, 25);
     EXPECT_TRUE(game.evaluate("( change-player-score 25 \"Alpha 2\" )")
                     .warned("Can not award points to 'Alpha 2'. Ship is not a player!"));
-    EXPECT_EQ(Player->score, 25);
+    EXPECT_EQ(Player->stats.m_score, 25);
 
     // Team scores in a team game only.
     game.evaluate("( change-team-score 10 0 )");
@@ -205,19 +205,19 @@ TEST_F(MissionActions, ScoresMedalsAndGrants)
     game.evaluate("( grant-medal \"Star\" )");
     game.evaluate("( allow-ship \"Fixture Wedge\" )");
     game.evaluate("( grant-promotion )");
-    EXPECT_EQ(Player->mission_medal, -1);
+    EXPECT_EQ(Player->stats.m_medal_earned, -1);
     EXPECT_TRUE(Campaign.granted_ships.empty());
-    EXPECT_FALSE(Player->promoted);
+    EXPECT_FALSE(Player->flags & PLAYER_FLAGS_PROMOTED);
 
     Game_mode |= GM_CAMPAIGN_MODE;
     game.evaluate("( grant-medal \"star\" )");
-    EXPECT_EQ(Player->mission_medal, 0);
+    EXPECT_EQ(Player->stats.m_medal_earned, 0);
     const FormulaEvaluation second = game.evaluate("( grant-medal \"Cross\" )");
     EXPECT_TRUE(second.warned("Cannot grant more than one medal per mission!  New medal 'Cross' will replace old "
                               "medal 'Star'!"));
-    EXPECT_EQ(Player->mission_medal, 1);
+    EXPECT_EQ(Player->stats.m_medal_earned, 1);
     game.evaluate("( grant-promotion )");
-    EXPECT_TRUE(Player->promoted);
+    EXPECT_TRUE(Player->flags & PLAYER_FLAGS_PROMOTED);
 
     const int wedge = ship_info_lookup("Fixture Wedge");
     game.evaluate("( allow-ship \"Fixture Wedge\" )");

@@ -167,8 +167,8 @@ TEST_F(MissionStatus, StandingAndDirectiveValue)
     EXPECT_TRUE(game.evaluate("( ship-type-destroyed 0 \"nonsense\" )")
                     .warned("Invalid shiptype passed to ship-type-destroyed"));
 
-    record.promoted = true;
-    record.mission_medal = 1;
+    record.flags |= PLAYER_FLAGS_PROMOTED;
+    record.stats.m_medal_earned = 1;
     Player_cheated = true;
     EXPECT_EQ(game.evaluate("( was-promotion-granted )").returned, 1);
     EXPECT_EQ(game.evaluate("( was-medal-granted )").returned, 1);

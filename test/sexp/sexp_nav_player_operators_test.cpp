@@ -194,8 +194,8 @@ TEST_F(NavPlayerOperators, StatisticsOfThePlayerInSinglePlayer)
 {
     Player->stats.m_kill_count_ok = 5;
     Player->stats.m_assists = 2;
-    Player->stats.m_player_deaths = 1;
-    Player->score = 40;
+    Player->stats.m_deaths = 1;
+    Player->stats.m_score = 40;
     expect_numbers({
         {"( num_kills \"Alpha 1\" )", 5},
         {"( num_assists \"Alpha 1\" )", 2},
@@ -234,14 +234,13 @@ TEST_F(NavPlayerOperators, StatisticsAndRespawnsInANetworkGame)
     // A network player waiting to respawn as Alpha 1.
     player waiting;
     waiting.stats.m_kill_count_ok = 4;
-    waiting.stats.m_player_deaths = 1;
+    waiting.stats.m_deaths = 1;
     Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_RESPAWNING;
     Net_players[1].m_player = &waiting;
     Net_players[1].p_objp = GameHarness::parse_object_named("Alpha 1");
     // Kills by class: a count below 0 adds nothing to its type.
-    waiting.mission_kills.assign(Ship_info.size(), 0);
-    waiting.mission_kills[static_cast<std::size_t>(ship_info_lookup("Fixture Wedge"))] = 2;
-    waiting.mission_kills[static_cast<std::size_t>(ship_info_lookup("Fixture Wedge Mk2"))] = -1;
+    waiting.stats.m_kills[ship_info_lookup("Fixture Wedge")] = 2;
+    waiting.stats.m_kills[ship_info_lookup("Fixture Wedge Mk2")] = -1;
     expect_numbers({
         {"( respawns-left \"Alpha 1\" )", 3},
         {"( ship-deaths \"Alpha 1\" )", 1},

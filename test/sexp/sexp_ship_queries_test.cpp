@@ -244,9 +244,8 @@ TEST_F(ShipQueries, ThePlayersKillsThrottleAndAi)
     const int mk2 = ship_info_lookup("Fixture Wedge Mk2");
     ASSERT_GE(wedge, 0);
     ASSERT_GE(mk2, 0);
-    record.mission_kills.assign(Ship_info.size(), 0);
-    record.mission_kills[static_cast<std::size_t>(wedge)] = 2;
-    record.mission_kills[static_cast<std::size_t>(mk2)] = 1;
+    record.stats.m_kills[wedge] = 2;
+    record.stats.m_kills[mk2] = 1;
     Player = &record;
 
     expect_values({

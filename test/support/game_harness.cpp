@@ -58,6 +58,7 @@
 #include "ship/ship_queries.h"
 #include "ship/shiptype.h"
 #include "species_defs/species_defs.h"
+#include "stats/scoring.h"
 #include "weapon/weapon.h"
 #include "weapon/weapon_local.h"
 
@@ -445,6 +446,7 @@ bool GameHarness::start_mission(const char* mission_name)
     if (Player_obj != nullptr) {
         Player->objnum = OBJ_INDEX(Player_obj);
     }
+    scoring_mission_init(&Player->stats); // as each mission starts
     hud_mission_start(); // the gauges' per-mission reset
     // The mission runs from here on: later arrivals are logged.
     Game_mode |= GM_IN_MISSION;

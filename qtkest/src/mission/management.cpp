@@ -34,6 +34,8 @@
 #include "io/timer.h"
 #include "libs/ffmpeg/ffmpeg.h"
 #include "localization/localize.h"
+#include "menuui/mainhallmenu.h"
+#include "menuui/medals.h"
 #include "menuui/techmenu.h"
 #include "mission/fictionviewer.h"
 #include "mission/missionbriefcommon.h"
@@ -215,6 +217,9 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     weapon_init();
 
     listener(SubSystem::Medals);
+    medals_table_read();
+    // The main halls name the interface sounds and fonts read above.
+    main_hall_table_init();
 
     listener(SubSystem::GlowPoints);
     glow_point_presets_init();

@@ -32,6 +32,7 @@
 #include "graphics/post_processing.h"
 #include "graphics/software/font.h"
 #include "jumpnode/jumpnode.h"
+#include "menuui/medals.h"
 #include "menuui/techmenu.h"
 #include "model/model.h"
 #include "model/model_subsystem.h"
@@ -735,6 +736,15 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         head.appendText("<No Music>");
         for (int i = 0; i < Num_soundtracks; ++i) {
             head.appendText(Soundtracks[i].name);
+        }
+        break;
+    case SEXP_ARG_MEDAL_NAME:
+        // Medals a mission can grant: neither the rank insignia nor badges,
+        // which kills earn.
+        for (const medal_record& medal : Medals) {
+            if (stricmp_ascii(medal.name, "Rank") != 0 && medal.kills_needed < 1) {
+                head.appendText(medal.name);
+            }
         }
         break;
     case SEXP_ARG_INTEL_NAME:

@@ -1,0 +1,61 @@
+// Pilot management: the defaults of a new pilot, the pilot and squad image
+// lists with the random choice among them, squad images and names, the
+// campaign a new pilot starts, the callsign as the interface shows it, and
+// the deletion of a pilot's files from the players folder. Main thread only.
+#pragma once
+
+#include "globalincs/pstypes.h"
+#include "playerman/player.h"
+
+// The image lists hold at most this many names of up to 31 characters.
+constexpr int MAX_PILOT_IMAGES = 64;
+
+// The pilot pictures ("data\players\images") and the squad pictures
+// ("data\players\squads"): names of "*.pcx" files without extension, sorted
+// without regard to case; rebuilt on request and kept until the next one.
+extern char Pilot_images_arr[MAX_PILOT_IMAGES][MAX_FILENAME_LEN];
+extern int Num_pilot_images;
+extern char Pilot_squad_images_arr[MAX_PILOT_IMAGES][MAX_FILENAME_LEN];
+extern int Num_pilot_squad_images;
+
+void pilot_image_list_refresh();
+void squad_image_list_refresh();
+
+// A random pilot picture ("" when there is none).
+void pilot_assign_random_image(player* p);
+// A random squad picture for network games and then for single-player games;
+// nothing for a null record.
+void pilot_assign_random_squad_image(player* p);
+// Sets the squad picture of network games (multi) or of single-player games
+// and loads it into a bitmap of its own (-1 in insignia_texture when there is
+// no name or it does not load); nothing for a null record.
+void pilot_set_squad_image(player* p, const char* filename, bool multi);
+// Sets the local pilot's squad name for the current game mode; nothing
+// without a local pilot.
+void pilot_set_squad_name(const char* name);
+
+// Gives the local pilot the defaults of a new pilot: with reset a brand-new
+// pilot, without it a copy of another pilot that keeps its picture, controls
+// and settings.
+void pilot_init_defaults(bool reset);
+
+// Fills current_campaign: the game settings' default campaign when it is a
+// single-player campaign, else the first single-player campaign by name, or
+// "<none>".
+void pilot_pick_start_campaign(player* p);
+// The campaign file list's filter of pilot_pick_start_campaign: 1 keeps a
+// single-player campaign whose header reads (remembering its name), 0 drops
+// the file.
+int campaign_list_filter_single(const char* filename);
+
+// Cuts the callsign to 80 pixels of the first font (at most 26 characters,
+// ending in "...") into callsign_fitted; returns and stores its width (16
+// without a font).
+int pilot_update_callsign_fitted(player* p);
+
+// Deletes the pilot's files from the players folder: the pilot file
+// (callsign + ".json"), an old pilot file (".plr") and the campaign saves
+// (callsign + "." + campaign + ".csg"). A folder or extension on the callsign
+// is dropped first. False when the pilot file could not be deleted; the
+// campaign saves are then left alone.
+bool pilot_file_delete(const char* callsign);
