@@ -347,6 +347,10 @@ void table_seeds()
         "+Door sounds: s\n+Door pan: 0\n+Door mask value: 0x10\n+Door action: Script x()\n+Door key: Q\n"
         "+Door description: default\n+Font: 1\n$Main Hall\n+Name: Other\n$Main Hall\n+Name: Atrium\n"
         "+nocreate\n#End\n");
+    seed("tables", "help.tbl",
+        "$Overlay\n+resolutions 3\n+font 1 2 3\n+pline 2\n1 2 3 4\n5 6 7 8\n9 10 11 12\n"
+        "+text 1 1 2 2 3 3 text\n+right_bracket 1 1 2 2 3 3\n+left_bracket 1 1 2 2 3 3\n$end\n"
+        "$OVERLAY\n+resolutions 0\n$end\n");
     seed("tables", "hud_odd.hcf", "+gauge: LEAD INDICATOR\n+RGBA: 300 -1 7\n+Gauge: radar\n+RGBA:\n+Gauge:\n");
     seed("tables", "fireball_slots.tbl",
         "#Start\n$Unique ID: Large Explosion 1\n$Name: a\n+Custom_Fireball 40\n$LOD: 99\n"

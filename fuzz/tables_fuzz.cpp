@@ -3,7 +3,7 @@
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
 // lightning, AI class and AI profile table readers, the reader of operators
 // declared for Lua, the HUD gauges table, the control defaults table, the HUD
-// colour file, medal and main hall table readers on arbitrary text:
+// colour file, medal, help overlay and main hall table readers on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -25,6 +25,7 @@
 #include "io/controlsconfig.h"
 #include "io/controlsconfig_defaults.h"
 #include "localization/localize.h"
+#include "gamehelp/contexthelp.h"
 #include "menuui/mainhallmenu.h"
 #include "menuui/medals.h"
 #include "menuui/techmenu.h"
@@ -290,6 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         read_guarded([] { main_hall_get_by_name(Main_hall_defines.back().front().name); });
     }
     Main_hall_defines.clear();
+
+    // Twice, so that the second read redefines the overlays of the first.
+    help_overlay_clear();
+    read_guarded([] { help_overlay_read_table("species.tbl"); });
+    read_guarded([] { help_overlay_read_table("species.tbl"); });
+    help_overlay_clear();
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {
