@@ -7,6 +7,7 @@
 #include "gamesnd/eventmusic.h"
 #include "graphics/post_processing.h"
 #include "hud/hudsquadmsg.h"
+#include "menuui/medals.h"
 #include "menuui/techmenu.h"
 #include "model/model_subsystem.h"
 #include "nebula/neb2.h"
@@ -37,6 +38,8 @@ void clear_game_tables()
     }
     Cargo_name_count = 0;
     Intel_entries.clear();
+    Medals.clear();
+    Num_medals = 0;
     Starfield_bitmap_defs.clear();
     Sun_defs.clear();
     Ai_tp_list.clear();
@@ -127,6 +130,14 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
     Intel_entries.resize(2);
     std::strcpy(Intel_entries[0].name, "Drones");
     std::strcpy(Intel_entries[1].name, "Raiders");
+    // The rank insignia and the badges are no medals a mission grants.
+    Medals.resize(4);
+    std::strcpy(Medals[0].name, "Star");
+    std::strcpy(Medals[1].name, "RANK");
+    std::strcpy(Medals[2].name, "Wings");
+    Medals[2].kills_needed = 10;
+    std::strcpy(Medals[3].name, "Cross");
+    Num_medals = 4;
     for (const char* name : {"nebula01", "planet02", "sunwhite"}) {
         starfield_bitmap_def def;
         starfield_def_init(&def);
@@ -167,6 +178,7 @@ TEST_F(SexpTreeListing, TablesOfTheGameInTheirOrderWithTheirFilters)
         {SEXP_ARG_SUPPORT_SHIP_CLASS, {"<species support ship class>", "Tender"}},
         {SEXP_ARG_CARGO, {"Nothing", "Fuel", "Medicine"}},
         {SEXP_ARG_INTEL_NAME, {"Drones", "Raiders"}},
+        {SEXP_ARG_MEDAL_NAME, {"Star", "Cross"}},
         {SEXP_ARG_BACKGROUND_BITMAP, {"nebula01", "planet02"}},
         {SEXP_ARG_SUN_BITMAP, {"sunwhite"}},
         {SEXP_ARG_TARGET_PRIORITIES, {"Bombers", "Capitals"}},
