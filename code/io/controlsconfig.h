@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include "io/joy_buttons.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -140,9 +142,6 @@ enum control_action_id : int {
 
 constexpr int CCFG_MAX = 124;
 static_assert(CUSTOM_CONTROL_5 + 1 == CCFG_MAX, "every action has an id");
-
-// Joystick buttons: 0..31, then hat back, forward, left and right.
-constexpr int JOY_TOTAL_BUTTONS = 36;
 
 // Categories of the binding screen.
 constexpr std::int8_t NO_TAB = -1;

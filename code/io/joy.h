@@ -12,17 +12,14 @@
 
 #include <jansson.h>
 
+#include "io/joy_buttons.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Virtual buttons 0-31 are the current joystick's buttons, 32-35 the four
-// directions of its first hat.
-constexpr int JOY_NUM_BUTTONS = 32;
-constexpr int JOY_NUM_HAT_BUTTONS = 4;
-constexpr int JOY_TOTAL_BUTTONS = JOY_NUM_BUTTONS + JOY_NUM_HAT_BUTTONS;
 
 // The engine's joystick settings the input options write (dead zone 10,
 // sensitivity 9 at start); the pilot files save the same settings.

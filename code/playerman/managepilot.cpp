@@ -152,7 +152,7 @@ void pilot_init_defaults(bool reset)
 
     if (reset) {
         hud_config_set_defaults();
-        control_config_reset();
+        control_config_reset_defaults();
 
         p->flags |= PLAYER_FLAGS_AUTO_TARGETING;
         p->save_flags |= PLAYER_FLAGS_AUTO_TARGETING;

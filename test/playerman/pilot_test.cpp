@@ -337,14 +337,15 @@ TEST_F(PilotWorld, NewPilotDefaults)
     p.squad_set = 9;
     p.tips = 0;
     Player = &p;
-    control_bind_key(3, 0x20);
+    control_defaults_build();
+    Control_actions[3].key = 0x20;
     Multi_options_g.protocol = 0;
     std::strcpy(Loadout_mission_name, "old");
 
     // A copy of another pilot keeps its picture and controls.
     pilot_init_defaults(false);
     EXPECT_STREQ(p.image_filename, "face");
-    EXPECT_EQ(control_bound_key(3), 0x20);
+    EXPECT_EQ(Control_actions[3].key, 0x20);
     EXPECT_STREQ(p.s_squad_name, "Unassigned");
     EXPECT_STREQ(p.m_squad_name, "Unassigned");
     EXPECT_STREQ(p.m_squad_filename, "");
@@ -364,7 +365,9 @@ TEST_F(PilotWorld, NewPilotDefaults)
     Game_skill_level = 3;
     pilot_init_defaults(true);
     EXPECT_STREQ(p.image_filename, "solo");
-    EXPECT_EQ(control_bound_key(3), -1);
+    // and the controls of the default preset.
+    EXPECT_EQ(Control_actions[3].key, Control_actions[3].key_default);
+    EXPECT_NE(Control_actions[3].key, 0x20);
     EXPECT_EQ(p.flags, PLAYER_FLAGS_AUTO_TARGETING);
     EXPECT_EQ(p.save_flags, PLAYER_FLAGS_AUTO_TARGETING);
     EXPECT_EQ(Game_skill_level, 0);
