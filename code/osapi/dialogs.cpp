@@ -58,8 +58,7 @@ void dialogs_set_graphics_active(bool active)
     }
 }
 
-// How many characters a line of a box may hold on this screen.
-std::size_t dialogs_box_columns()
+std::size_t screen_box_columns()
 {
     SDL_Rect bounds{};
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0) {
@@ -75,7 +74,7 @@ int dialogs_show_button_box(Uint32 kind, const char* title, const std::string& m
                             const SDL_MessageBoxButtonData* buttons, int button_count)
 {
     // The system boxes do not wrap: a long line would run off the screen.
-    const std::string shown = wrap_box_text(message, dialogs_box_columns());
+    const std::string shown = wrap_box_text(message, screen_box_columns());
     SDL_MessageBoxData data{};
     data.flags = kind;
     data.window = dialog_parent_window();
@@ -231,6 +230,11 @@ std::string truncate_report_lines(const std::string& text)
         }
     }
     return result;
+}
+
+std::size_t dialogs_box_columns()
+{
+    return screen_box_columns();
 }
 
 std::string wrap_box_text(const std::string& text, std::size_t columns)
@@ -560,7 +564,7 @@ int show_message_box(int kind, const char* text)
     }
 
     SDL_Window* parent = dialog_parent_window();
-    const std::string shown = wrap_box_text(text != nullptr ? text : "", dialogs_box_columns());
+    const std::string shown = wrap_box_text(text != nullptr ? text : "", screen_box_columns());
     if (Dialogs_box_provider.show_simple_box != nullptr) {
         return Dialogs_box_provider.show_simple_box(flags, title, shown.c_str(), parent);
     }

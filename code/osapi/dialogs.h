@@ -87,6 +87,8 @@ SDL_Window* dialog_parent_window();
 // after the last path separator, else inside the word. Characters are counted
 // whole (UTF-8), and the line breaks already there stay.
 std::string wrap_box_text(const std::string& text, std::size_t columns);
+// How many characters a line of a box may hold on this screen.
+std::size_t dialogs_box_columns();
 
 // While on, the boxes that offer Continue (warnings, Lua errors) make it the
 // answer of the Return key, and Exit asks once more before it ends the
