@@ -1,5 +1,7 @@
 #include "game_harness.h"
 
+#include "console_runner.h"
+
 #include "game_folder.h"
 #include "kest_testing.h"
 
@@ -775,24 +777,7 @@ std::string GameHarness::read_new_log()
 
 std::string GameHarness::run_console(const std::string& line)
 {
-    dc_buffer.clear();
-    dc_buffer.emplace_back();
-    Cp = line.c_str();
-    const QRT_string name = console_read_string();
-    console_command* command = console_find_command(name.c_str());
-    if (command != nullptr) {
-        command->func();
-    }
-    Cp = nullptr;
-    std::string text;
-    for (const QRT_string& row : dc_buffer) {
-        text += row;
-        text += '\n';
-    }
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return command != nullptr ? text : "no command " + std::string(name);
+    return run_console_command(line);
 }
 
 } // namespace testing

@@ -19,6 +19,7 @@
 #include "mediawriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -100,21 +101,29 @@ std::string icon_png()
     return imagewriters::png_encode(image);
 }
 
+// The header of a square animation whose palette holds five colours, index 0
+// the transparent ground.
+aniwriter::Header five_colour_header(int size, int fps, const std::array<std::array<uint8_t, 3>, 5>& colours)
+{
+    aniwriter::Header header;
+    header.fps = static_cast<uint16_t>(fps);
+    header.width = static_cast<int16_t>(size);
+    header.height = static_cast<int16_t>(size);
+    header.palette.fill(0);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c) {
+            header.palette[i * 3 + c] = colours[i][c];
+        }
+    }
+    return header;
+}
+
 // An explosion: a disc of fire growing over four frames and fading to smoke,
 // on a transparent (palette index 0) ground.
 std::string explosion_ani(int size, std::string* error)
 {
-    aniwriter::Header header;
-    header.fps = 20;
-    header.width = static_cast<int16_t>(size);
-    header.height = static_cast<int16_t>(size);
-    header.palette.fill(0);
-    const uint8_t colours[][3] = {{0, 255, 0}, {255, 240, 160}, {255, 160, 40}, {200, 60, 20}, {90, 80, 80}};
-    for (int i = 0; i < 5; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
-        }
-    }
+    const aniwriter::Header header =
+        five_colour_header(size, 20, {{{0, 255, 0}, {255, 240, 160}, {255, 160, 40}, {200, 60, 20}, {90, 80, 80}}});
     std::vector<std::vector<uint8_t>> frames;
     const float centre = (static_cast<float>(size) - 1.0f) * 0.5f;
     for (int f = 0; f < 4; ++f) {
@@ -293,17 +302,8 @@ std::string band_png(int w, int h, uint8_t r, uint8_t g, uint8_t b, double power
 // four frames, on a transparent (palette index 0) ground.
 std::string spark_ani(int size, std::string* error)
 {
-    aniwriter::Header header;
-    header.fps = 15;
-    header.width = static_cast<int16_t>(size);
-    header.height = static_cast<int16_t>(size);
-    header.palette.fill(0);
-    const uint8_t colours[][3] = {{0, 255, 0}, {255, 255, 255}, {200, 220, 255}, {120, 150, 255}, {60, 80, 200}};
-    for (int i = 0; i < 5; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
-        }
-    }
+    const aniwriter::Header header =
+        five_colour_header(size, 15, {{{0, 255, 0}, {255, 255, 255}, {200, 220, 255}, {120, 150, 255}, {60, 80, 200}}});
     std::vector<std::vector<uint8_t>> frames;
     const float centre = (static_cast<float>(size) - 1.0f) * 0.5f;
     for (int f = 0; f < 4; ++f) {
