@@ -108,6 +108,122 @@ void set_handler(lua_State* L, int meta, const char* key, const char* label, boo
     lua_rawset(L, meta);
 }
 
+// The entry's own value, pushed: an empty object of its type, or its function
+// (a stub that reports the deprecation, where the mod targets a version past
+// it). Its stack index, or 0 when it has none.
+int push_entry_value(lua_State* L, const ade_table_entry& entry)
+{
+    if (!entry.instanced) {
+        return 0;
+    }
+    const char* display = entry.display_name();
+    switch (entry.kind) {
+    case 'o':
+        lua_newuserdata(L, 0);
+        lua_getfield(L, LUA_REGISTRYINDEX, display != nullptr ? display : "");
+        lua_setmetatable(L, -2);
+        return lua_gettop(L);
+    case 'u':
+    case 'v':
+        if (deprecated_for_target(entry)) {
+            lua_pushstring(L, display != nullptr ? display : Unnamed_function);
+            lua_pushcclosure(L, &ade_deprecated_function_stub, 1);
+        } else {
+            lua_pushstring(L, Unnamed_function);
+            lua_pushboolean(L, 0);
+            lua_pushcclosure(L, entry.function, 2);
+        }
+        return lua_gettop(L);
+    default:
+        report_error(LOCATION, "Unhandled value type '%c'!", entry.kind);
+        report_lua_error(L, "ade_table_entry::SetTable - Could not set data for '%s' (%zu)", display,
+            static_cast<std::size_t>(entry.index));
+        return 0;
+    }
+}
+
+// Stores the value at `data` under the entry's names: virtual variables into
+// "__virtvars", metamethods (and everything without a member table) into the
+// metatable, the rest into the member table. A function learns its name.
+void store_entry_value(lua_State* L, const ade_table_entry& entry, int data, int members, int meta)
+{
+    const char* display = entry.display_name();
+    const std::size_t report_index = entry.index;
+    int target = 0;
+    if (entry.kind == 'v') {
+        lua_pushstring(L, "__virtvars");
+        lua_rawget(L, meta);
+        if (lua_istable(L, -1)) {
+            target = lua_gettop(L);
+        }
+    } else {
+        const bool metamethod = display != nullptr && strnicmp_ascii(display, "__", 2) == 0;
+        target = (metamethod || !lua_istable(L, members)) ? meta : members;
+        if (!lua_istable(L, target)) {
+            target = 0;
+        }
+    }
+    if (target == 0) {
+        report_lua_error(L, "ade_table_entry::SetTable - Could not instance '%s' (%zu)", display, report_index);
+        return;
+    }
+    if (lua_isfunction(L, data)) {
+        lua_pushstring(L, display);
+        if (lua_setupvalue(L, data, 1) == nullptr) {
+            lua_pop(L, 1);
+            report_lua_error(L, "ade_table_entry::SetTable - Could not set upvalue for '%s' (%zu)", display,
+                report_index);
+        }
+    }
+    if (entry.name != nullptr) {
+        lua_pushstring(L, entry.name);
+        lua_pushvalue(L, data);
+        lua_rawset(L, target);
+    }
+    if (entry.short_name != nullptr) {
+        lua_pushstring(L, entry.short_name);
+        lua_pushvalue(L, data);
+        lua_rawset(L, target);
+    }
+}
+
+// Fills the entry's new metatable at `mt`: the index handlers, the destructor,
+// the virtual variables' table, the member table and the type's ids. Pushes
+// the member table and returns its stack index.
+int fill_entry_metatable(lua_State* L, const ade_table_entry& entry, int mt)
+{
+    const char* display = entry.display_name();
+    set_handler(L, mt, "__index", "ade_index_handler(get)", false);
+    set_handler(L, mt, "__newindex", "ade_index_handler(set)", true);
+    if (entry.destructor != nullptr) {
+        char label[512];
+        std::snprintf(label, sizeof(label), "%s Destructor", display != nullptr ? display : "");
+        lua_pushstring(L, "__gc");
+        lua_pushstring(L, label);
+        lua_pushboolean(L, 0);
+        lua_pushlightuserdata(L, entry.destructor_data);
+        lua_pushcclosure(L, entry.destructor, 3);
+        lua_rawset(L, mt);
+    }
+    lua_pushstring(L, "__virtvars");
+    lua_newtable(L);
+    lua_rawset(L, mt);
+    lua_createtable(L, 0, static_cast<int>(entry.child_indices.size()));
+    const int member_table = lua_gettop(L);
+    lua_pushstring(L, "__ademembers");
+    lua_pushvalue(L, member_table);
+    lua_rawset(L, mt);
+    lua_pushstring(L, "__adeid");
+    lua_pushnumber(L, static_cast<lua_Number>(entry.index));
+    lua_rawset(L, mt);
+    if (entry.base_type_index != ADE_NO_INDEX) {
+        lua_pushstring(L, "__adederivid");
+        lua_pushnumber(L, static_cast<lua_Number>(entry.base_type_index));
+        lua_rawset(L, mt);
+    }
+    return member_table;
+}
+
 } // namespace
 
 // Values one level of installation pushes at most; children push theirs above.
@@ -124,78 +240,12 @@ int ade_table_entry::SetTable(lua_State* L, int members, int meta)
     meta = absolute_index(L, meta);
     const int start_top = lua_gettop(L);
     const char* display = display_name();
-    const std::size_t report_index = index;
     ade_entry_registry& registry = ade_entry_registry::instance();
 
-    // 1. The entry's own value.
-    int data = 0;
-    if (instanced) {
-        switch (kind) {
-        case 'o':
-            lua_newuserdata(L, 0);
-            lua_getfield(L, LUA_REGISTRYINDEX, display != nullptr ? display : "");
-            lua_setmetatable(L, -2);
-            data = lua_gettop(L);
-            break;
-        case 'u':
-        case 'v':
-            if (deprecated_for_target(*this)) {
-                lua_pushstring(L, display != nullptr ? display : Unnamed_function);
-                lua_pushcclosure(L, &ade_deprecated_function_stub, 1);
-            } else {
-                lua_pushstring(L, Unnamed_function);
-                lua_pushboolean(L, 0);
-                lua_pushcclosure(L, function, 2);
-            }
-            data = lua_gettop(L);
-            break;
-        default:
-            report_error(LOCATION, "Unhandled value type '%c'!", kind);
-            report_lua_error(L, "ade_table_entry::SetTable - Could not set data for '%s' (%zu)", display,
-                report_index);
-            break;
-        }
-    }
-
-    // 2. Where it goes: virtual variables into "__virtvars", metamethods (and
-    // everything without a member table) into the metatable.
+    // 1. The entry's own value, 2. stored where it goes.
+    const int data = push_entry_value(L, *this);
     if (data != 0) {
-        int target = 0;
-        if (kind == 'v') {
-            lua_pushstring(L, "__virtvars");
-            lua_rawget(L, meta);
-            if (lua_istable(L, -1)) {
-                target = lua_gettop(L);
-            }
-        } else {
-            const bool metamethod = display != nullptr && strnicmp_ascii(display, "__", 2) == 0;
-            target = (metamethod || !lua_istable(L, members)) ? meta : members;
-            if (!lua_istable(L, target)) {
-                target = 0;
-            }
-        }
-        if (target == 0) {
-            report_lua_error(L, "ade_table_entry::SetTable - Could not instance '%s' (%zu)", display, report_index);
-        } else {
-            if (lua_isfunction(L, data)) {
-                lua_pushstring(L, display);
-                if (lua_setupvalue(L, data, 1) == nullptr) {
-                    lua_pop(L, 1);
-                    report_lua_error(L, "ade_table_entry::SetTable - Could not set upvalue for '%s' (%zu)", display,
-                        report_index);
-                }
-            }
-            if (name != nullptr) {
-                lua_pushstring(L, name);
-                lua_pushvalue(L, data);
-                lua_rawset(L, target);
-            }
-            if (short_name != nullptr) {
-                lua_pushstring(L, short_name);
-                lua_pushvalue(L, data);
-                lua_rawset(L, target);
-            }
-        }
+        store_entry_value(L, *this, data, members, meta);
     }
 
     // 3. Only entries with members get a metatable, and types whose values
@@ -218,41 +268,14 @@ int ade_table_entry::SetTable(lua_State* L, int members, int meta)
     }
     const int mt = lua_gettop(L);
 
-    // 5.
+    // 5. The entry's value takes the metatable.
     if (data != 0) {
         lua_pushvalue(L, mt);
         lua_setmetatable(L, data);
     }
 
-    // 6.
-    set_handler(L, mt, "__index", "ade_index_handler(get)", false);
-    set_handler(L, mt, "__newindex", "ade_index_handler(set)", true);
-    if (destructor != nullptr) {
-        char label[512];
-        std::snprintf(label, sizeof(label), "%s Destructor", display != nullptr ? display : "");
-        lua_pushstring(L, "__gc");
-        lua_pushstring(L, label);
-        lua_pushboolean(L, 0);
-        lua_pushlightuserdata(L, destructor_data);
-        lua_pushcclosure(L, destructor, 3);
-        lua_rawset(L, mt);
-    }
-    lua_pushstring(L, "__virtvars");
-    lua_newtable(L);
-    lua_rawset(L, mt);
-    lua_createtable(L, 0, static_cast<int>(child_indices.size()));
-    const int member_table = lua_gettop(L);
-    lua_pushstring(L, "__ademembers");
-    lua_pushvalue(L, member_table);
-    lua_rawset(L, mt);
-    lua_pushstring(L, "__adeid");
-    lua_pushnumber(L, static_cast<lua_Number>(index));
-    lua_rawset(L, mt);
-    if (has_base) {
-        lua_pushstring(L, "__adederivid");
-        lua_pushnumber(L, static_cast<lua_Number>(base_type_index));
-        lua_rawset(L, mt);
-    }
+    // 6. The metatable's handlers, tables and ids.
+    const int member_table = fill_entry_metatable(L, *this, mt);
 
     // 7. The base type's members first (the very values installed for the
     // base, where it has them), then the entry's own, which replace them.
@@ -272,7 +295,7 @@ int ade_table_entry::SetTable(lua_State* L, int members, int meta)
         registry.entry(child).SetTable(L, member_table, mt);
     }
 
-    // 8.
+    // 8. The stack as it was.
     lua_settop(L, start_top);
     return 1;
 }
