@@ -334,32 +334,31 @@ void scoring_record_damage(object* ship_objp, object* attacker, float damage)
     shipp->damage_by_attacker[least] = damage;
 }
 
-int scoring_evaluate_kill(object* dead_objp)
-{
-    if (!ship_object_in_range(dead_objp) || !scoring_allowed()) {
-        return -1;
-    }
-    ship* dead_ship = &Ships[dead_objp->instance];
-    const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
-    const bool dogfight = scoring_dogfight();
+namespace {
 
-    // The death of a pilot's ship.
-    int dead_index = -1;
-    if (multi) {
-        dead_index = net_player_index_for_object(OBJ_INDEX(dead_objp));
+// The death of a pilot's ship counts for its pilot. Returns the network
+// player whose ship it was in a multiplayer game, else -1.
+int scoring_count_pilot_death(const object* dead_objp)
+{
+    if (Game_mode & GM_MULTIPLAYER) {
+        const int dead_index = net_player_index_for_object(OBJ_INDEX(dead_objp));
         if (dead_index >= 0 && Net_players[dead_index].m_player != nullptr) {
             player* dead_pilot = Net_players[dead_index].m_player;
             ++dead_pilot->stats.m_deaths;
             log_printf_category("Network", "Setting player %s deaths to %d\n", dead_pilot->callsign,
                 dead_pilot->stats.m_deaths);
         }
-    } else if (Player != nullptr && dead_objp == Player_obj) {
+        return dead_index;
+    }
+    if (Player != nullptr && dead_objp == Player_obj) {
         ++Player->stats.m_deaths;
     }
-    const bool dead_was_player = dead_index >= 0;
+    return -1;
+}
 
-    // The candidate: the most damage (the first of equals).
-    scoring_clear_vanished(dead_ship);
+// The attacker slot that did the most damage (the first of equals), or -1.
+int scoring_kill_candidate(const ship* dead_ship)
+{
     int candidate = -1;
     for (int i = 0; i < MAX_DAMAGE_SLOTS; ++i) {
         if (dead_ship->damage_attacker_signature[i] < 0) {
@@ -369,6 +368,103 @@ int scoring_evaluate_kill(object* dead_objp)
             candidate = i;
         }
     }
+    return candidate;
+}
+
+// What an enemy kill gives beyond the killer's own score in a multiplayer
+// game: the killer's team its points, every other pilot of that team a share
+// of a big ship's score, and the chat line that names the killer of a pilot.
+void scoring_multi_kill_credit(const player* killer, int killer_index, int killer_team, const ship* dead_ship,
+    int dead_index, bool dogfight)
+{
+    multi_team_add_points(dead_ship->score, killer_team);
+    const int cls_index = dead_ship->ship_info_index;
+    if (!dogfight && cls_index >= 0 && cls_index < ship_info_size() &&
+        ship_class_is_big_or_huge(&Ship_info[static_cast<std::size_t>(cls_index)]) && killer_index >= 0 &&
+        The_mission.ai_profile != nullptr) {
+        const float share = The_mission.ai_profile->assist_award_percentage_scale[scoring_skill_index()];
+        for (int i = 0; i < MAX_PLAYERS; ++i) {
+            net_player& np = Net_players[i];
+            if (i == killer_index || !(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr ||
+                np.team != Net_players[killer_index].team) {
+                continue;
+            }
+            np.m_player->stats.m_score += static_cast<int>(static_cast<float>(dead_ship->score) * share);
+        }
+    }
+    if (dead_index >= 0 && Net_players[dead_index].m_player != nullptr) {
+        char text[2 * CALLSIGN_LEN + 32];
+        std::snprintf(text, sizeof(text), "%s gets the kill for %s", killer->callsign,
+            Net_players[dead_index].m_player->callsign);
+        multi_send_chat_text(text);
+        HUD_printf("%s", text);
+    }
+}
+
+// The killer's credit for a kill: a traitor's penalty for a ship of its own
+// team, else the kill and its score (in a dogfight only a pilot's death
+// scores); every credited kill counts among the killer's kills.
+void scoring_credit_kill(player* killer, int killer_index, const ship* killer_ship, const ship* dead_ship,
+    int dead_index, float fraction)
+{
+    const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
+    const bool dogfight = scoring_dogfight();
+    const bool dead_was_player = dead_index >= 0;
+    const float scale = scoring_profile_flag(AI::Profile_Flags::Kill_scoring_scales_with_damage) ? fraction : 1.0f;
+    const int cls = scoring_kill_class(dead_ship);
+    const int killer_team = killer_index >= 0 ? Net_players[killer_index].team : killer_ship->team;
+
+    if (killer_ship->team == dead_ship->team && !dogfight) {
+        if (!scoring_no_traitor()) {
+            ++killer->stats.m_bonehead_kills;
+            killer->stats.m_score -=
+                static_cast<int>(scoring_skill_multiplier() * static_cast<float>(dead_ship->score));
+            if (multi) {
+                multi_team_add_points(-dead_ship->score, killer_team);
+            }
+        }
+    } else if (!dogfight || dead_was_player) {
+        if (class_index_valid(cls)) {
+            ++killer->stats.m_okKills[cls];
+        }
+        ++killer->stats.m_kill_count_ok;
+        const float base = dead_was_player ? static_cast<float>(dead_ship->score)
+                                           : scoring_skill_multiplier() * static_cast<float>(dead_ship->score);
+        killer->stats.m_score += static_cast<int>(base * scale);
+        hud_gauge_popup_start(HUD_KILLS_GAUGE, Kill_popup_ms);
+        if (multi) {
+            scoring_multi_kill_credit(killer, killer_index, killer_team, dead_ship, dead_index, dogfight);
+        }
+    }
+
+    // Every credited kill counts, enemy or friend.
+    if (class_index_valid(cls)) {
+        ++killer->stats.m_kills[cls];
+    }
+    ++killer->stats.m_kill_count;
+    if (multi && killer_index >= 0) {
+        if (dogfight && dead_index >= 0) {
+            Assertion(dead_index < MAX_PLAYERS, "dead_index < MAX_PLAYERS");
+            if (dead_index != killer_index) {
+                ++killer->stats.m_kills_of_player[dead_index];
+            }
+        }
+        multi_send_player_stats(&Net_players[killer_index], dogfight ? MULTI_STATS_DOGFIGHT : MULTI_STATS_MISSION);
+    }
+}
+
+} // namespace
+
+int scoring_evaluate_kill(object* dead_objp)
+{
+    if (!ship_object_in_range(dead_objp) || !scoring_allowed()) {
+        return -1;
+    }
+    ship* dead_ship = &Ships[dead_objp->instance];
+    const int dead_index = scoring_count_pilot_death(dead_objp);
+
+    scoring_clear_vanished(dead_ship);
+    const int candidate = scoring_kill_candidate(dead_ship);
     if (candidate < 0) {
         return -1;
     }
@@ -377,6 +473,7 @@ int scoring_evaluate_kill(object* dead_objp)
     float fraction = total > 0.0f ? dead_ship->damage_by_attacker[candidate] / total : 0.0f;
     fraction = std::min(std::max(fraction, 0.0f), 1.0f);
 
+    // The candidate is the killer only with enough of the damage.
     int killer_signature = -1;
     if (fraction >= Kill_damage_fraction) {
         killer_signature = dead_ship->damage_attacker_signature[candidate];
@@ -387,76 +484,11 @@ int scoring_evaluate_kill(object* dead_objp)
             return -1;
         }
         if (killer != nullptr && killer_ship != nullptr) {
-            const float scale = scoring_profile_flag(AI::Profile_Flags::Kill_scoring_scales_with_damage) ? fraction
-                                                                                                       : 1.0f;
-            const int cls = scoring_kill_class(dead_ship);
-            const int killer_team = killer_index >= 0 ? Net_players[killer_index].team : killer_ship->team;
-
-            if (killer_ship->team == dead_ship->team && !dogfight) {
-                if (!scoring_no_traitor()) {
-                    ++killer->stats.m_bonehead_kills;
-                    killer->stats.m_score -=
-                        static_cast<int>(scoring_skill_multiplier() * static_cast<float>(dead_ship->score));
-                    if (multi) {
-                        multi_team_add_points(-dead_ship->score, killer_team);
-                    }
-                }
-            } else if (!dogfight || dead_was_player) {
-                if (class_index_valid(cls)) {
-                    ++killer->stats.m_okKills[cls];
-                }
-                ++killer->stats.m_kill_count_ok;
-                const float base = dead_was_player
-                                       ? static_cast<float>(dead_ship->score)
-                                       : scoring_skill_multiplier() * static_cast<float>(dead_ship->score);
-                killer->stats.m_score += static_cast<int>(base * scale);
-                hud_gauge_popup_start(HUD_KILLS_GAUGE, Kill_popup_ms);
-
-                if (multi) {
-                    multi_team_add_points(dead_ship->score, killer_team);
-                    const int cls_index = dead_ship->ship_info_index;
-                    if (!dogfight && cls_index >= 0 && cls_index < ship_info_size() &&
-                        ship_class_is_big_or_huge(&Ship_info[static_cast<std::size_t>(cls_index)]) &&
-                        killer_index >= 0 && The_mission.ai_profile != nullptr) {
-                        const float share =
-                            The_mission.ai_profile->assist_award_percentage_scale[scoring_skill_index()];
-                        for (int i = 0; i < MAX_PLAYERS; ++i) {
-                            net_player& np = Net_players[i];
-                            if (i == killer_index || !(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr ||
-                                np.team != Net_players[killer_index].team) {
-                                continue;
-                            }
-                            np.m_player->stats.m_score += static_cast<int>(static_cast<float>(dead_ship->score) * share);
-                        }
-                    }
-                    if (dead_was_player && Net_players[dead_index].m_player != nullptr) {
-                        char text[2 * CALLSIGN_LEN + 32];
-                        std::snprintf(text, sizeof(text), "%s gets the kill for %s", killer->callsign,
-                            Net_players[dead_index].m_player->callsign);
-                        multi_send_chat_text(text);
-                        HUD_printf("%s", text);
-                    }
-                }
-            }
-
-            // Every credited kill counts, enemy or friend.
-            if (class_index_valid(cls)) {
-                ++killer->stats.m_kills[cls];
-            }
-            ++killer->stats.m_kill_count;
-            if (multi && killer_index >= 0) {
-                if (dogfight && dead_index >= 0) {
-                    Assertion(dead_index < MAX_PLAYERS, "dead_index < MAX_PLAYERS");
-                    if (dead_index != killer_index) {
-                        ++killer->stats.m_kills_of_player[dead_index];
-                    }
-                }
-                multi_send_player_stats(&Net_players[killer_index], dogfight ? MULTI_STATS_DOGFIGHT : MULTI_STATS_MISSION);
-            }
+            scoring_credit_kill(killer, killer_index, killer_ship, dead_ship, dead_index, fraction);
         }
     }
 
-    scoring_evaluate_assists(killer_signature, dead_objp, dead_was_player);
+    scoring_evaluate_assists(killer_signature, dead_objp, dead_index >= 0);
     return candidate;
 }
 
