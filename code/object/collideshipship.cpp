@@ -80,17 +80,6 @@ sound_instance_id play_collision_sound(gamesnd_id sound, const vec3d* pos)
     return snd_play_positional(gamesnd_entry_for_handle(sound), pos, &Eye_position);
 }
 
-WarpEffect* warp_plane_of(const ship& shipp)
-{
-    if (shipp.flags[Ship::Ship_Flags::Depart_warp] && shipp.warpout_effect) {
-        return shipp.warpout_effect.get();
-    }
-    if (shipp.flags[Ship::Ship_Flags::Arriving_stage_2] && shipp.warpin_effect) {
-        return shipp.warpin_effect.get();
-    }
-    return nullptr;
-}
-
 // World inverse inertia of the object: the local one turned through its
 // orientation.
 matrix world_inverse_inertia(const object* objp)
@@ -873,7 +862,7 @@ bool ship_ship_test_hit(ship_collision_info* info)
     vec3d contact;
     vm_vec_add(&contact, &heavy->pos, &info->heavy_collision_cm_pos);
     for (const ship* shipp : {&heavy_ship, &light_ship}) {
-        WarpEffect* warp = warp_plane_of(*shipp);
+        WarpEffect* warp = ship_warp_plane_effect(*shipp);
         if (warp != nullptr && warp_effect_point_behind_plane(&contact, warp)) {
             return false;
         }

@@ -49,18 +49,6 @@ bool model_has_shield(int model_num)
     return pm != nullptr && pm->shield.ntris > 0;
 }
 
-// The warp plane of a ship passing through a warp effect, when it has one.
-WarpEffect* warp_plane_of(const ship& shipp)
-{
-    if (shipp.flags[Ship::Ship_Flags::Depart_warp] && shipp.warpout_effect) {
-        return shipp.warpout_effect.get();
-    }
-    if (shipp.flags[Ship::Ship_Flags::Arriving_stage_2] && shipp.warpin_effect) {
-        return shipp.warpin_effect.get();
-    }
-    return nullptr;
-}
-
 // The scripts' view of a hit: the variables each hook of the pair sees.
 void push_hit_variables(object* self, object* other, object* ship_obj, object* weapon_obj, const vec3d& hitpos)
 {
@@ -396,7 +384,7 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
     vec3d shield_world = shield.point_given ? shield.point : shield_query.hit_world;
 
     if (shield_hit || hull_hit) {
-        WarpEffect* warp = warp_plane_of(shipp);
+        WarpEffect* warp = ship_warp_plane_effect(shipp);
         if (warp != nullptr) {
             if (hull_hit && warp_effect_point_behind_plane(&hull_query.hit_world, warp)) {
                 hull_hit = false;

@@ -197,6 +197,17 @@ WarpEffect* ship_current_warp_effect(const ship* shipp)
     return nullptr;
 }
 
+WarpEffect* ship_warp_plane_effect(const ship& shipp)
+{
+    if (shipp.flags[Ship::Ship_Flags::Depart_warp] && shipp.warpout_effect) {
+        return shipp.warpout_effect.get();
+    }
+    if (shipp.flags[Ship::Ship_Flags::Arriving_stage_2] && shipp.warpin_effect) {
+        return shipp.warpin_effect.get();
+    }
+    return nullptr;
+}
+
 bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect)
 {
     if (effect == nullptr) {

@@ -71,6 +71,10 @@ bool warp_effect_point_behind_plane(const vec3d* point, WarpEffect* effect);
 // The warp-in effect of a ship still arriving, or the warp-out effect of one
 // departing by warp; null otherwise.
 WarpEffect* ship_current_warp_effect(const ship* shipp);
+// The effect whose plane cuts a ship's hits: its warp-out effect while it
+// departs by warp, else its warp-in effect in the second stage of arrival;
+// null otherwise.
+WarpEffect* ship_warp_plane_effect(const ship& shipp);
 
 // The default style: the ship flies through a warp fireball, optionally lined
 // up with a jump-portal ship.

@@ -310,12 +310,7 @@ void beam_test_ship_model(beam* b, object* ship_obj, int model_num, beam_ship_te
         t->exit_hit = t->exit_hit && vm_vec_dist_squared(&t->exit_mc.hit_world, &b->last_start) <= range_sq;
     }
 
-    WarpEffect* plane = nullptr;
-    if (shipr.flags[Ship::Ship_Flags::Depart_warp] && shipr.warpout_effect) {
-        plane = shipr.warpout_effect.get();
-    } else if (shipr.flags[Ship::Ship_Flags::Arriving_stage_2] && shipr.warpin_effect) {
-        plane = shipr.warpin_effect.get();
-    }
+    WarpEffect* plane = ship_warp_plane_effect(shipr);
     if (plane != nullptr) {
         t->hull_hit = t->hull_hit && !warp_effect_point_behind_plane(&t->hull_mc.hit_world, plane);
         t->exit_hit = t->exit_hit && !warp_effect_point_behind_plane(&t->exit_mc.hit_world, plane);
