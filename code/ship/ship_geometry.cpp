@@ -2,12 +2,12 @@
 #include "ship/ship_geometry.h"
 
 #include "ai/ai.h"
-#include "io/timer.h"
 #include "math/random.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_subsystems.h"
 #include "weapon/weapon.h"
 
 #include <cfloat>
@@ -246,8 +246,7 @@ void weapon_electronics_disrupt(const object* ship_objp, const vec3d* impact_pos
         }
         t += (rand_float01() * 2.0f - 1.0f) * static_cast<float>(wip.elec_randomness);
         if (t > 0.0f) {
-            const int remaining = std::max(0, ss->disruption_stamp - stamp_now());
-            ss->disruption_stamp = stamp_from_now(remaining + static_cast<int>(t));
+            ship_subsys_set_disrupted(ss, static_cast<int>(t));
         }
     }
 }

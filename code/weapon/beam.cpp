@@ -20,6 +20,7 @@
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 #include "weapon/beam_local.h"
+#include "ship/ship_subsystems.h"
 #include "ship/ship_weapons.h"
 #include "sound/sound.h"
 #include "weapon/weapon.h"
@@ -296,7 +297,7 @@ int beam_check_fire(beam* b)
         log_printf("BEAM : killing beam because turret has been destroyed!\n");
         return -1;
     }
-    if (turret->disruption_stamp == 0 || !stamp_passed(turret->disruption_stamp)) {
+    if (ship_subsys_disrupted(turret)) {
         return -1;
     }
 

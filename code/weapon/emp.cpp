@@ -14,6 +14,7 @@
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_subsystems.h"
 #include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
 
@@ -304,8 +305,7 @@ void emp_burst_apply(const vec3d* pos, float inner_rad, float outer_rad, float i
             if (factor < 0.0f) {
                 continue;
             }
-            const int remaining = std::max(0, ss->disruption_stamp - stamp_now());
-            ss->disruption_stamp = stamp_from_now(remaining + static_cast<int>(factor * base_ms));
+            ship_subsys_set_disrupted(ss, static_cast<int>(factor * base_ms));
             log_printf_category("General", "EMP disrupting subsys %s on ship %s (%f, %f)\n", def->name,
                 shipp.ship_name, factor, factor * base_ms);
         }
