@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float Degrees_to_radians = 0.017453292f;
-
 void env_read_angles(starfield_entry& entry)
 {
     require_token("+Angles:");
@@ -69,16 +67,7 @@ void env_read_background_nebula()
     if (Nebula_index < 0) {
         return;
     }
-    char filename[MAX_FILENAME_LEN];
-    std::strcpy(filename, Nebula_filenames[Nebula_index]);
-    std::strcat(filename, ".neb");
-    if (nebula_load_file(filename)) {
-        Nebula_loaded = 1;
-    }
-    Nebula_angles.p = static_cast<float>(pitch) * Degrees_to_radians;
-    Nebula_angles.b = static_cast<float>(bank) * Degrees_to_radians;
-    Nebula_angles.h = static_cast<float>(heading) * Degrees_to_radians;
-    vm_matrix_from_angles(&Nebula_orientation, &Nebula_angles);
+    nebula_init_with_mission_angles(Nebula_filenames[Nebula_index], pitch, bank, heading);
 }
 
 } // namespace

@@ -289,15 +289,7 @@ void Editor::clearMission()
     The_mission.support_ships.subsystem_repair_ceiling = 100.0f;
     The_mission.ai_profile = ai_profile_default();
 
-    Nebula_loaded = 0;
-    if (nebula_load_file(cfile_add_extension(Nebula_filenames[Nebula_index], ".neb"))) {
-        Nebula_loaded = 1;
-    }
-    constexpr float DEGREES_TO_RADIANS = 0.017453292f;
-    Nebula_angles.p = static_cast<float>(pitch) * DEGREES_TO_RADIANS;
-    Nebula_angles.b = static_cast<float>(bank) * DEGREES_TO_RADIANS;
-    Nebula_angles.h = static_cast<float>(heading) * DEGREES_TO_RADIANS;
-    vm_matrix_from_angles(&Nebula_orientation, &Nebula_angles);
+    nebula_init_with_mission_angles(Nebula_filenames[Nebula_index], pitch, bank, heading);
 
     The_mission.load_screen_images[0][0] = '\0';
     The_mission.load_screen_images[1][0] = '\0';
