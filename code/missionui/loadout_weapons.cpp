@@ -119,6 +119,46 @@ net_player* player_for(int player_index)
     return player_index == -1 ? Net_player : &Net_players[player_index];
 }
 
+// The checks a weapon from the list passes before it enters a bank. A bank the
+// mission locked refuses it, with the returned sound when returned_if_locked.
+bool list_weapon_may_enter_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl, bool returned_if_locked)
+{
+    if (!bank_kind_fits(weapon, to_bank)) {
+        *sound = LOADOUT_SOUND_RETURNED;
+        return false;
+    }
+    const loadout_slot& s = Wss_slots[slot];
+    if (s.wep_count[to_bank] < 0) {
+        if (returned_if_locked) {
+            *sound = LOADOUT_SOUND_RETURNED;
+        }
+        return false;
+    }
+    if (Wl_pool[weapon] <= 0 || s.ship_class < 0) {
+        return false;
+    }
+    if (!bank_allows(slot_class(slot), to_bank, weapon)) {
+        report_refusal(weapon, pl);
+        return false;
+    }
+    return true;
+}
+
+// Moves as many of the pool's weapons into the bank as it takes; true when the
+// pool held fewer than that.
+bool fill_bank_from_pool(int weapon, int to_bank, int slot, int* sound)
+{
+    loadout_slot& s = Wss_slots[slot];
+    const int fit = bank_fit(slot, weapon, to_bank);
+    const int held = Wl_pool[weapon];
+    const int n = std::min(held, fit);
+    Wl_pool[weapon] -= n;
+    s.wep[to_bank] = weapon;
+    s.wep_count[to_bank] = n;
+    *sound = LOADOUT_SOUND_PLACED;
+    return held < fit;
+}
+
 } // namespace
 
 int loadout_drop_kind(int from_bank, int from_list, int to_bank, int to_list, int slot)
@@ -234,64 +274,22 @@ int bank_to_pool(int bank, int slot, int* sound)
 
 int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl)
 {
-    if (!bank_kind_fits(weapon, to_bank)) {
-        *sound = LOADOUT_SOUND_RETURNED;
+    if (!list_weapon_may_enter_bank(weapon, to_bank, slot, sound, pl, true)) {
         return 0;
     }
-    loadout_slot& s = Wss_slots[slot];
-    if (s.wep_count[to_bank] < 0) {
-        *sound = LOADOUT_SOUND_RETURNED;
-        return 0;
-    }
-    if (Wl_pool[weapon] <= 0) {
-        return 0;
-    }
-    if (s.ship_class < 0) {
-        return 0;
-    }
-    if (!bank_allows(slot_class(slot), to_bank, weapon)) {
-        report_refusal(weapon, pl);
-        return 0;
-    }
-    const int fit = bank_fit(slot, weapon, to_bank);
-    const int held = Wl_pool[weapon];
-    const int n = std::min(held, fit);
-    Wl_pool[weapon] -= n;
-    s.wep[to_bank] = weapon;
-    s.wep_count[to_bank] = n;
-    *sound = LOADOUT_SOUND_PLACED;
-    return held < fit ? 2 : 1;
+    return fill_bank_from_pool(weapon, to_bank, slot, sound) ? 2 : 1;
 }
 
 int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl)
 {
-    if (!bank_kind_fits(weapon, to_bank)) {
-        *sound = LOADOUT_SOUND_RETURNED;
+    if (!list_weapon_may_enter_bank(weapon, to_bank, slot, sound, pl, false)) {
         return 0;
     }
     loadout_slot& s = Wss_slots[slot];
-    if (s.wep_count[to_bank] < 0) {
-        return 0;
-    }
-    if (Wl_pool[weapon] <= 0) {
-        return 0;
-    }
-    if (s.ship_class < 0) {
-        return 0;
-    }
-    if (!bank_allows(slot_class(slot), to_bank, weapon)) {
-        report_refusal(weapon, pl);
-        return 0;
-    }
     if (s.wep[to_bank] >= 0 && s.wep_count[to_bank] > 0) {
         empty_bank_to_pool(s, to_bank);
     }
-    const int fit = bank_fit(slot, weapon, to_bank);
-    const int n = std::min(Wl_pool[weapon], fit);
-    Wl_pool[weapon] -= n;
-    s.wep[to_bank] = weapon;
-    s.wep_count[to_bank] = n;
-    *sound = LOADOUT_SOUND_PLACED;
+    fill_bank_from_pool(weapon, to_bank, slot, sound);
     return 1;
 }
 
