@@ -461,61 +461,6 @@ void HudGaugeEscort::setHeaderText(const char* text)
     m_header_text[sizeof(m_header_text) - 1] = '\0';
 }
 
-void HudGaugeEscort::setHeaderTextOffsets(int x, int y)
-{
-    m_header_x = x;
-    m_header_y = y;
-}
-
-void HudGaugeEscort::setListStartOffsets(int x, int y)
-{
-    m_list_start_x = x;
-    m_list_start_y = y;
-}
-
-void HudGaugeEscort::setEntryHeight(int h)
-{
-    m_entry_h = h;
-}
-
-void HudGaugeEscort::setEntryStaggerWidth(int w)
-{
-    m_entry_stagger_w = w;
-}
-
-void HudGaugeEscort::setBottomBgOffset(int offset)
-{
-    m_bottom_bg_offset = offset;
-}
-
-void HudGaugeEscort::setShipNameOffsets(int x, int y)
-{
-    m_name_x = x;
-    m_name_y = y;
-}
-
-void HudGaugeEscort::setShipIntegrityOffsets(int x, int y)
-{
-    m_hull_x = x;
-    m_hull_y = y;
-}
-
-void HudGaugeEscort::setShipStatusOffsets(int x, int y)
-{
-    m_status_x = x;
-    m_status_y = y;
-}
-
-void HudGaugeEscort::setShipNameMaxWidth(int w)
-{
-    m_name_max_w = w;
-}
-
-void HudGaugeEscort::setRightAlignNames(bool align)
-{
-    m_right_align_names = align;
-}
-
 bool HudGaugeEscort::setEntryColor(int row, int team)
 {
     if (dogfight_game() || row < 0 || row >= MAX_COMPLETE_ESCORT_LIST) {

@@ -62,16 +62,16 @@ public:
     void setBitmaps(const char* fname_top, const char* fname_middle, const char* fname_bottom);
     void setHeaderText(const char* text);
     const char* headerText() const { return m_header_text; }
-    void setHeaderTextOffsets(int x, int y);
-    void setListStartOffsets(int x, int y);
-    void setEntryHeight(int h);
-    void setEntryStaggerWidth(int w);
-    void setBottomBgOffset(int offset);
-    void setShipNameOffsets(int x, int y);
-    void setShipIntegrityOffsets(int x, int y);
-    void setShipStatusOffsets(int x, int y);
-    void setShipNameMaxWidth(int w);
-    void setRightAlignNames(bool align);
+    void setHeaderTextOffsets(int x, int y) { m_header_x = x; m_header_y = y; }
+    void setListStartOffsets(int x, int y) { m_list_start_x = x; m_list_start_y = y; }
+    void setEntryHeight(int h) { m_entry_h = h; }
+    void setEntryStaggerWidth(int w) { m_entry_stagger_w = w; }
+    void setBottomBgOffset(int offset) { m_bottom_bg_offset = offset; }
+    void setShipNameOffsets(int x, int y) { m_name_x = x; m_name_y = y; }
+    void setShipIntegrityOffsets(int x, int y) { m_hull_x = x; m_hull_y = y; }
+    void setShipStatusOffsets(int x, int y) { m_status_x = x; m_status_y = y; }
+    void setShipNameMaxWidth(int w) { m_name_max_w = w; }
+    void setRightAlignNames(bool align) { m_right_align_names = align; }
     // Makes the side's colour current (bright while the row flashes bright);
     // false once the row's flash has ended.
     bool setEntryColor(int row, int team);

@@ -127,12 +127,6 @@ void HudGaugeFlightPath::initBitmap(const char* fname)
     m_marker = load_animation(fname, &m_marker_frames, "Cannot load hud ani: %s\n");
 }
 
-void HudGaugeFlightPath::setHalfSize(int w, int h)
-{
-    m_half_w = w;
-    m_half_h = h;
-}
-
 void HudGaugeFlightPath::render(float /*frametime*/)
 {
     if (Player_obj == nullptr) {
@@ -358,12 +352,6 @@ void HudGaugeSupport::initBitmaps(const char* fname)
     m_background = load_animation(fname, &m_background_frames, "Could not load in ani: %s\n");
 }
 
-void HudGaugeSupport::setHeaderOffsets(int x, int y)
-{
-    m_header_x = x;
-    m_header_y = y;
-}
-
 void HudGaugeSupport::pageIn()
 {
     if (m_background >= 0) {
@@ -524,18 +512,6 @@ void HudGaugeKills::initBitmaps(const char* fname)
     m_background = load_animation(fname, &m_background_frames, "Could not load in the ani: %s\n");
 }
 
-void HudGaugeKills::setTextOffsets(int x, int y)
-{
-    m_text_x = x;
-    m_text_y = y;
-}
-
-void HudGaugeKills::setTextValueOffsets(int x, int y)
-{
-    m_value_x = x;
-    m_value_y = y;
-}
-
 void HudGaugeKills::pageIn()
 {
     if (m_background >= 0) {
@@ -623,24 +599,6 @@ void HudGaugeDamage::initBitmaps(const char* fname_top, const char* fname_entry,
     m_top = load_animation(fname_top, &m_top_frames, "Could not load in the ani: %s\n");
     m_middle = load_animation(fname_entry, &m_middle_frames, "Could not load in the ani: %s\n");
     m_bottom = load_animation(fname_bottom, &m_bottom_frames, "Could not load in the ani: %s\n");
-}
-
-void HudGaugeDamage::setHeaderOffsets(int x, int y)
-{
-    m_header_x = x;
-    m_header_y = y;
-}
-
-void HudGaugeDamage::setHullIntegOffsets(int x, int y)
-{
-    m_hull_x = x;
-    m_hull_y = y;
-}
-
-void HudGaugeDamage::setSubsysIntegStartOffsets(int x, int y)
-{
-    m_subsys_x = x;
-    m_subsys_y = y;
 }
 
 void HudGaugeDamage::initialize()
@@ -815,18 +773,6 @@ HudGaugeMissionTime::HudGaugeMissionTime()
 void HudGaugeMissionTime::initBitmaps(const char* fname)
 {
     m_background = load_animation(fname, &m_background_frames, "Could not load in ani: %s\n");
-}
-
-void HudGaugeMissionTime::setTimeTextOffsets(int x, int y)
-{
-    m_time_x = x;
-    m_time_y = y;
-}
-
-void HudGaugeMissionTime::setTimeValueOffsets(int x, int y)
-{
-    m_value_x = x;
-    m_value_y = y;
 }
 
 void HudGaugeMissionTime::pageIn()

@@ -26,7 +26,7 @@ class HudGaugeFlightPath : public HudGauge {
 public:
     HudGaugeFlightPath();
     void initBitmap(const char* fname);
-    void setHalfSize(int w, int h);
+    void setHalfSize(int w, int h) { m_half_w = w; m_half_h = h; }
     void render(float frametime) override;
 
 private:
@@ -97,7 +97,7 @@ class HudGaugeSupport : public HudGauge {
 public:
     HudGaugeSupport();
     void initBitmaps(const char* fname);
-    void setHeaderOffsets(int x, int y);
+    void setHeaderOffsets(int x, int y) { m_header_x = x; m_header_y = y; }
     void setTextOffsetY(int y) { m_text_y = y; }
     void setDockStatusOffsetX(int x) { m_dock_status_x = x; }
     void setDockTimeOffsetX(int x) { m_dock_time_x = x; }
@@ -137,8 +137,8 @@ class HudGaugeKills : public HudGauge {
 public:
     HudGaugeKills();
     void initBitmaps(const char* fname);
-    void setTextOffsets(int x, int y);
-    void setTextValueOffsets(int x, int y);
+    void setTextOffsets(int x, int y) { m_text_x = x; m_text_y = y; }
+    void setTextValueOffsets(int x, int y) { m_value_x = x; m_value_y = y; }
     void pageIn() override;
     void render(float frametime) override;
     // Where the value text starts so that its right edge sits at the value
@@ -170,11 +170,11 @@ class HudGaugeDamage : public HudGauge {
 public:
     HudGaugeDamage();
     void initBitmaps(const char* fname_top, const char* fname_entry, const char* fname_bottom);
-    void setHeaderOffsets(int x, int y);
-    void setHullIntegOffsets(int x, int y);
+    void setHeaderOffsets(int x, int y) { m_header_x = x; m_header_y = y; }
+    void setHullIntegOffsets(int x, int y) { m_hull_x = x; m_hull_y = y; }
     void setHullIntegValueOffsetX(int x) { m_hull_value_x = x; }
     void setTopBgHeight(int h) { m_top_height = h; }
-    void setSubsysIntegStartOffsets(int x, int y);
+    void setSubsysIntegStartOffsets(int x, int y) { m_subsys_x = x; m_subsys_y = y; }
     void setSubsysIntegValueOffsetX(int x) { m_subsys_value_x = x; }
     void setBottomBgOffset(int offset) { m_bottom_offset = offset; }
     void setLineHeight(int h) { m_line_height = h; }
@@ -212,8 +212,8 @@ class HudGaugeMissionTime : public HudGauge {
 public:
     HudGaugeMissionTime();
     void initBitmaps(const char* fname);
-    void setTimeTextOffsets(int x, int y);
-    void setTimeValueOffsets(int x, int y);
+    void setTimeTextOffsets(int x, int y) { m_time_x = x; m_time_y = y; }
+    void setTimeValueOffsets(int x, int y) { m_value_x = x; m_value_y = y; }
     void pageIn() override;
     void render(float frametime) override;
 

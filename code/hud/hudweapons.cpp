@@ -228,35 +228,6 @@ void HudGaugeWeapons::setListX(int x, int alt_x)
     m_list_x[0] = x;
     m_list_x[1] = alt_x;
 }
-void HudGaugeWeapons::setStartY(int primary, int secondary)
-{
-    m_primary_start_y = primary;
-    m_secondary_start_y = secondary;
-}
-void HudGaugeWeapons::setPrimaryHeights(int top_height, int entry_height)
-{
-    m_top_primary_height = top_height;
-    m_primary_entry_height = entry_height;
-}
-void HudGaugeWeapons::setSecondaryHeights(int top_height, int entry_height)
-{
-    m_top_secondary_height = top_height;
-    m_secondary_entry_height = entry_height;
-}
-void HudGaugeWeapons::setPrimaryColumns(int link, int name, int ammo)
-{
-    m_primary_link_x = link;
-    m_primary_name_x = name;
-    m_primary_ammo_x = ammo;
-}
-void HudGaugeWeapons::setSecondaryColumns(int ammo, int name, int reload, int linked, int unlinked)
-{
-    m_secondary_ammo_x = ammo;
-    m_secondary_name_x = name;
-    m_secondary_reload_x = reload;
-    m_secondary_linked_x = linked;
-    m_secondary_unlinked_x = unlinked;
-}
 void HudGaugeWeapons::setSelectionGlyph()
 {
     m_selection_glyph = glyph_for_font(m_font_num);
@@ -422,11 +393,6 @@ void HudGaugeWeaponList::setBitmaps(const char* first, const char* entry, const 
 void HudGaugeWeaponList::setHeaderText(const char* text)
 {
     std::snprintf(m_header_text, sizeof(m_header_text), "%s", text != nullptr ? text : "");
-}
-void HudGaugeWeaponList::setHeaderOffsets(int x, int y)
-{
-    m_header_x = x;
-    m_header_y = y;
 }
 void HudGaugeWeaponList::setSelectionGlyph()
 {
@@ -600,23 +566,6 @@ void HudGaugeWeaponEnergy::setBitmaps(const char* name)
         bm_release(m_bar.first);
         m_bar = hud_frames();
     }
-}
-void HudGaugeWeaponEnergy::setTextOffsets(int x, int y)
-{
-    m_text_x = x;
-    m_text_y = y;
-}
-void HudGaugeWeaponEnergy::setAlignments(int text_alignment, int armed_guns_alignment)
-{
-    m_text_alignment = text_alignment;
-    m_armed_guns_alignment = armed_guns_alignment;
-}
-void HudGaugeWeaponEnergy::setArmedGuns(int x, int y, int entry_height, bool shown)
-{
-    m_armed_guns_x = x;
-    m_armed_guns_y = y;
-    m_armed_guns_entry_height = entry_height;
-    m_armed_guns_list = shown;
 }
 void HudGaugeWeaponEnergy::pageIn()
 {
@@ -802,21 +751,6 @@ void HudGaugeWarheadCount::setBitmap(const char* name)
 {
     hud_load_frames(name, &m_icon);
 }
-void HudGaugeWarheadCount::setNameOffsets(int x, int y)
-{
-    m_name_x = x;
-    m_name_y = y;
-}
-void HudGaugeWarheadCount::setCountOffsets(int x, int y)
-{
-    m_count_x = x;
-    m_count_y = y;
-}
-void HudGaugeWarheadCount::setIconSize(int w, int h)
-{
-    m_icon_w = w;
-    m_icon_h = h;
-}
 void HudGaugeWarheadCount::pageIn()
 {
     page_in(m_icon);
@@ -875,16 +809,6 @@ HudGaugeCmeasures::HudGaugeCmeasures()
 void HudGaugeCmeasures::setBitmaps(const char* name)
 {
     hud_load_frames(name, &m_background);
-}
-void HudGaugeCmeasures::setTextOffsets(int x, int y)
-{
-    m_text_x = x;
-    m_text_y = y;
-}
-void HudGaugeCmeasures::setValueOffsets(int x, int y)
-{
-    m_value_x = x;
-    m_value_y = y;
 }
 void HudGaugeCmeasures::pageIn()
 {

@@ -29,11 +29,11 @@ public:
     void setTopPrimaryX(int x, int alt_x);
     void setHeaderOffsets(int x, int y, int alt_x, int alt_y);
     void setListX(int x, int alt_x);
-    void setStartY(int primary, int secondary);
-    void setPrimaryHeights(int top_height, int entry_height);
-    void setSecondaryHeights(int top_height, int entry_height);
-    void setPrimaryColumns(int link, int name, int ammo);
-    void setSecondaryColumns(int ammo, int name, int reload, int linked, int unlinked);
+    void setStartY(int primary, int secondary) { m_primary_start_y = primary; m_secondary_start_y = secondary; }
+    void setPrimaryHeights(int top_height, int entry_height) { m_top_primary_height = top_height; m_primary_entry_height = entry_height; }
+    void setSecondaryHeights(int top_height, int entry_height) { m_top_secondary_height = top_height; m_secondary_entry_height = entry_height; }
+    void setPrimaryColumns(int link, int name, int ammo) { m_primary_link_x = link; m_primary_name_x = name; m_primary_ammo_x = ammo; }
+    void setSecondaryColumns(int ammo, int name, int reload, int linked, int unlinked) { m_secondary_ammo_x = ammo; m_secondary_name_x = name; m_secondary_reload_x = reload; m_secondary_linked_x = linked; m_secondary_unlinked_x = unlinked; }
     void setSelectionGlyph();
     char selectionGlyph() const { return m_selection_glyph; }
 
@@ -74,7 +74,7 @@ public:
 
     void setBitmaps(const char* first, const char* entry, const char* last);
     void setHeaderText(const char* text);
-    void setHeaderOffsets(int x, int y);
+    void setHeaderOffsets(int x, int y) { m_header_x = x; m_header_y = y; }
     void setFirstBackgroundHeight(int h) { m_first_background_height = h; }
     void setFirstBackgroundX(int x) { m_first_background_x = x; }
     void setEntryBackgroundHeight(int h) { m_entry_background_height = h; }
@@ -131,12 +131,12 @@ public:
     // Refuses an animation of other than 4 frames with a table warning.
     void setBitmaps(const char* name);
     void setClipHeight(int h) { m_clip_height = h; }
-    void setTextOffsets(int x, int y);
-    void setAlignments(int text_alignment, int armed_guns_alignment);
+    void setTextOffsets(int x, int y) { m_text_x = x; m_text_y = y; }
+    void setAlignments(int text_alignment, int armed_guns_alignment) { m_text_alignment = text_alignment; m_armed_guns_alignment = armed_guns_alignment; }
     void setAlwaysShowText(bool show) { m_always_show_text = show; }
     void setTextFollows(bool follows) { m_text_follows = follows; }
     void setShowBallisticAmmo(bool show) { m_show_ballistic_ammo = show; }
-    void setArmedGuns(int x, int y, int entry_height, bool shown);
+    void setArmedGuns(int x, int y, int entry_height, bool shown) { m_armed_guns_x = x; m_armed_guns_y = y; m_armed_guns_entry_height = entry_height; m_armed_guns_list = shown; }
     int barFrame() const { return m_bar.first; }
 
     void render(float frametime) override;
@@ -165,9 +165,9 @@ public:
     HudGaugeWarheadCount();
 
     void setBitmap(const char* name);
-    void setNameOffsets(int x, int y);
-    void setCountOffsets(int x, int y);
-    void setIconSize(int w, int h);
+    void setNameOffsets(int x, int y) { m_name_x = x; m_name_y = y; }
+    void setCountOffsets(int x, int y) { m_count_x = x; m_count_y = y; }
+    void setIconSize(int w, int h) { m_icon_w = w; m_icon_h = h; }
     void setMaxIcons(int n) { m_max_icons = n; }
     void setMaxColumns(int n) { m_max_columns = n; }
     void setNameAlignment(int a) { m_name_alignment = a; }
@@ -190,8 +190,8 @@ public:
     HudGaugeCmeasures();
 
     void setBitmaps(const char* name);
-    void setTextOffsets(int x, int y);
-    void setValueOffsets(int x, int y);
+    void setTextOffsets(int x, int y) { m_text_x = x; m_text_y = y; }
+    void setValueOffsets(int x, int y) { m_value_x = x; m_value_y = y; }
 
     void render(float frametime) override;
     void pageIn() override;
