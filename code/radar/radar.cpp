@@ -30,28 +30,6 @@ HudGaugeRadarStd::HudGaugeRadarStd() : HudGaugeRadar(25)
     gr_color_init_alpha(&m_crosshair_color, 255, 255, 255, 196, AC_TYPE_HUD);
 }
 
-void HudGaugeRadarStd::loadBackground(const char* fname)
-{
-    m_radar_frame = bm_load_animation(fname, &m_radar_frame_count);
-    if (m_radar_frame < 0) {
-        report_warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-        m_radar_frame = -1;
-    }
-}
-
-void HudGaugeRadarStd::setCenterOffsets(float x, float y)
-{
-    m_center_x = x;
-    m_center_y = y;
-}
-
-void HudGaugeRadarStd::pageIn()
-{
-    if (m_radar_frame >= 0) {
-        bm_page_in_frames(m_radar_frame, m_radar_frame_count);
-    }
-}
-
 void HudGaugeRadarStd::plotBlip(vec3d* point)
 {
     vm_vec_scale(point, static_cast<float>(m_radar_w) / 2.0f);
@@ -88,13 +66,7 @@ void HudGaugeRadarStd::render(float /*frametime*/)
     if (own_frame) {
         g3_begin_frame(true);
     }
-    const bool blacked_out = checkSensors();
-
-    setGaugeColor(HUD_C_OWN_STATE);
-    if (m_radar_frame >= 0) {
-        drawBitmap(m_radar_frame + 1, m_position_x, m_position_y);
-    }
-    drawRangeText();
+    const bool blacked_out = drawBackgroundAndRange();
     stepStatic(blacked_out);
 
     if (own_frame) {

@@ -10,14 +10,11 @@ public:
     HudGaugeRadarStd();
 
     void render(float frametime) override;
-    void pageIn() override;
 
     // Turns a point in unit radar coordinates into a pixel offset from the
     // radar centre, in place.
     virtual void plotBlip(vec3d* point);
 
-    void loadBackground(const char* fname);
-    void setCenterOffsets(float x, float y);
     // The screen point of a blip.
     void blipPosition(const radar_blip* blip, int* x, int* y);
 
@@ -35,13 +32,9 @@ public:
     int targetBlipY() const { return m_target_y; }
 
 protected:
-    int m_radar_frame = -1;
-    int m_radar_frame_count = 0;
     int m_target_x = 0;
     int m_target_y = 0;
     gr_color m_crosshair_color = {};
-    float m_center_x = 0.0f;
-    float m_center_y = 0.0f;
 };
 
 class HudGaugeRadarNgon : public HudGaugeRadarStd {

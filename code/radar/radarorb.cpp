@@ -51,28 +51,6 @@ HudGaugeRadarOrb::HudGaugeRadarOrb() : HudGaugeRadar(26)
     gr_color_init_alpha(&m_crosshair_color, 255, 255, 255, 192, AC_TYPE_HUD);
 }
 
-void HudGaugeRadarOrb::loadBackground(const char* fname)
-{
-    m_radar_frame = bm_load_animation(fname, &m_radar_frame_count);
-    if (m_radar_frame < 0) {
-        report_warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-        m_radar_frame = -1;
-    }
-}
-
-void HudGaugeRadarOrb::setCenterOffsets(float x, float y)
-{
-    m_center_x = x;
-    m_center_y = y;
-}
-
-void HudGaugeRadarOrb::pageIn()
-{
-    if (m_radar_frame >= 0) {
-        bm_page_in_frames(m_radar_frame, m_radar_frame_count);
-    }
-}
-
 vec3d HudGaugeRadarOrb::blipPoint(const radar_blip* blip) const
 {
     vec3d p = blip->position;
@@ -144,13 +122,7 @@ void HudGaugeRadarOrb::render(float /*frametime*/)
     if (own_frame) {
         g3_begin_frame(true);
     }
-    const bool blacked_out = checkSensors();
-
-    setGaugeColor(HUD_C_OWN_STATE);
-    if (m_radar_frame >= 0) {
-        drawBitmap(m_radar_frame + 1, m_position_x, m_position_y);
-    }
-    drawRangeText();
+    const bool blacked_out = drawBackgroundAndRange();
 
     int w = 0;
     int h = 0;

@@ -11,10 +11,6 @@ public:
     HudGaugeRadarOrb();
 
     void render(float frametime) override;
-    void pageIn() override;
-
-    void loadBackground(const char* fname);
-    void setCenterOffsets(float x, float y);
 
     // Where a blip goes: its direction at distance / bright range, kept
     // within 0.75 .. 1.25.
@@ -38,14 +34,10 @@ public:
     const vec3d& targetBlipPoint() const { return m_target_point; }
 
 private:
-    int m_radar_frame = -1;
-    int m_radar_frame_count = 0;
     vec3d m_target_point = {};
     vec3d m_ring_xy[16] = {};
     vec3d m_ring_xz[16] = {};
     vec3d m_ring_yz[16] = {};
     gr_color m_ring_colors[3] = {};
     gr_color m_crosshair_color = {};
-    float m_center_x = 0.0f;
-    float m_center_y = 0.0f;
 };

@@ -1,5 +1,6 @@
 #include "radar/radarsetup.h"
 
+#include "bmpman/bmpman.h"
 #include "debugconsole/console.h"
 #include "gamesnd/gamesnd.h"
 #include "graphics/2d.h"
@@ -171,6 +172,28 @@ void HudGaugeRadar::setBlipRadius(int normal, int target)
     m_blip_radius_target = target;
 }
 
+void HudGaugeRadar::loadBackground(const char* fname)
+{
+    m_radar_frame = bm_load_animation(fname, &m_radar_frame_count);
+    if (m_radar_frame < 0) {
+        report_warning(LOCATION, "Cannot load hud ani: %s\n", fname);
+        m_radar_frame = -1;
+    }
+}
+
+void HudGaugeRadar::setCenterOffsets(float x, float y)
+{
+    m_center_x = x;
+    m_center_y = y;
+}
+
+void HudGaugeRadar::pageIn()
+{
+    if (m_radar_frame >= 0) {
+        bm_page_in_frames(m_radar_frame, m_radar_frame_count);
+    }
+}
+
 void HudGaugeRadar::initInfinityIcon()
 {
     const int index = lcl_font_special_index(m_font_num);
@@ -202,6 +225,17 @@ void HudGaugeRadar::drawRangeText()
         report_warning(LOCATION, "Unknown radar range: %d!\n", hud_gauge_config.rp_dist);
         break;
     }
+}
+
+bool HudGaugeRadar::drawBackgroundAndRange()
+{
+    const bool blacked_out = checkSensors();
+    setGaugeColor(HUD_C_OWN_STATE);
+    if (m_radar_frame >= 0) {
+        drawBitmap(m_radar_frame + 1, m_position_x, m_position_y);
+    }
+    drawRangeText();
+    return blacked_out;
 }
 
 bool HudGaugeRadar::checkSensors()

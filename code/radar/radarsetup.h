@@ -83,12 +83,20 @@ public:
     void setLongRangeTextOffsets(int x, int y);
     void setInfinityTextOffsets(int x, int y);
     void setBlipRadius(int normal, int target);
+    // The background animation of the flat and orb styles and the point
+    // their contacts centre on; the swept-disc style draws its own images.
+    void loadBackground(const char* fname);
+    void setCenterOffsets(float x, float y);
+    void pageIn() override;
     // The character range 2 shows with bitmap fonts: the font's special
     // character index, or "*" when that is 0.
     void initInfinityIcon();
     char infinityIcon() const { return m_infinity_icon; }
 
     void drawRangeText();
+    // The sensor-damage step, then the background and the range text in the
+    // gauge's colour; true when the radar is blank this frame.
+    bool drawBackgroundAndRange();
     // The sensor-damage step: true when the radar is blank this frame.
     bool checkSensors();
     // Toggles static on its timer (always on under EMP), then: blank, draws
@@ -111,6 +119,10 @@ protected:
     int m_blip_radius_normal = 0;
     int m_blip_radius_target = 0;
     char m_infinity_icon = '*';
+    int m_radar_frame = -1;
+    int m_radar_frame_count = 0;
+    float m_center_x = 0.0f;
+    float m_center_y = 0.0f;
 
     bool m_static_playing = false;
     stamp m_static_next = 0;
