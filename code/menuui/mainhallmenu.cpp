@@ -7,6 +7,7 @@
 #include "parse/parselo.h"
 #include "parse/parselo_modular.h"
 #include "parse/string_utils.h"
+#include "sound/sound_services.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -559,3 +560,18 @@ void main_hall_reset_ambient_volume()
     }
     snd_set_instance_volume(Main_hall_ambient_loop, Snds_iface[Main_hall_ambient_sound].volume_range.next());
 }
+
+namespace {
+
+sound_instance_id main_hall_ambient_loop_hook()
+{
+    return Main_hall_ambient_loop;
+}
+
+// The effects volume reaches the ambient loop through this.
+struct main_hall_sound_hookup {
+    main_hall_sound_hookup() { Sound_services.main_hall_ambient_loop = main_hall_ambient_loop_hook; }
+};
+const main_hall_sound_hookup Main_hall_sound_hookup;
+
+} // namespace

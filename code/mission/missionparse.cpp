@@ -1,6 +1,7 @@
 #include "mission/missionparse.h"
 
 #include "object/objectdock.h"
+#include "sound/sound_services.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,6 +11,21 @@ mission The_mission;
 fix Missiontime = 0;
 std::vector<parse_object> Parse_object_list;
 char Mission_filename[80] = {};
+
+namespace {
+
+fix mission_time_hook()
+{
+    return Missiontime;
+}
+
+// The sound layer's volume fades read the mission's clock through this.
+struct mission_sound_hookup {
+    mission_sound_hookup() { Sound_services.mission_time = mission_time_hook; }
+};
+const mission_sound_hookup Mission_sound_hookup;
+
+} // namespace
 
 using POF = Mission::Parse_Object_Flags;
 

@@ -4,6 +4,7 @@
 #include "sound/ds.h"
 #include "sound/dscap.h"
 #include "sound/rtvoice.h"
+#include "sound/sound_services.h"
 #include "sound/ffmpeg/FFmpegWaveFile.h"
 
 #include "cmdline/cmdline.h"
@@ -12,8 +13,6 @@
 #include "gamesnd/gamesnd.h"
 #include "libs/ffmpeg/FFmpegException.h"
 #include "math/vecmat.h"
-#include "menuui/mainhallmenu.h"
-#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "options/OptionBuilder.h"
 #include "osapi/dialogs.h"
@@ -38,6 +37,7 @@ float aav_voice_volume = 1.0f;
 float aav_effect_volume = 1.0f;
 aav aav_data[3];
 std::vector<looping_sound_info> Looping_sounds;
+sound_services Sound_services;
 
 namespace {
 
@@ -871,8 +871,10 @@ void snd_set_effects_volume(float volume)
     // The main hall's ambient loop is started from interface sound 12; being
     // a loop, only its stored volume scale follows.
     constexpr std::size_t ambient_sound = 12;
-    if (snd_instance_is_playing(Main_hall_ambient_loop) && Snds_iface.size() > ambient_sound) {
-        snd_set_instance_volume(Main_hall_ambient_loop, Snds_iface[ambient_sound].volume_range.next());
+    const sound_instance_id loop =
+        Sound_services.main_hall_ambient_loop != nullptr ? Sound_services.main_hall_ambient_loop() : sound_instance_id();
+    if (snd_instance_is_playing(loop) && Snds_iface.size() > ambient_sound) {
+        snd_set_instance_volume(loop, Snds_iface[ambient_sound].volume_range.next());
     }
 }
 
@@ -903,7 +905,8 @@ void snd_aav_init(int type, int delta_time, float target_volume)
     aav& data = aav_data[type];
     data.start_volume = levels[type];
     data.delta = target_volume - data.start_volume;
-    data.start_time = static_cast<float>(Missiontime) / 65536.0f * 1000.0f;
+    const fix now = Sound_services.mission_time != nullptr ? Sound_services.mission_time() : 0;
+    data.start_time = static_cast<float>(now) / 65536.0f * 1000.0f;
     data.delta_time = delta_time;
 }
 
