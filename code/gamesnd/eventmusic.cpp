@@ -1,27 +1,19 @@
 #include "gamesnd/eventmusic.h"
 
+#include "gamesnd/eventmusic_services.h"
+
 #include "cmdline/cmdline.h"
-#include "hud/hudtarget.h"
-#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
-#include "mission/missiongoals.h"
-#include "mission/missionparse.h"
-#include "model/model_subsystem.h"
-#include "network/multi.h"
 #include "options/OptionBuilder.h"
-#include "object/object.h"
 #include "parse/string_utils.h"
-#include "playerman/player.h"
-#include "ship/ship.h"
-#include "ship/ship_instance.h"
-#include "ship/ship_lookup.h"
-#include "ship/ship_subsystems.h"
 #include "sound/audiostr.h"
 #include "sound/sound.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+event_music_services Event_music_services;
 
 int Current_soundtrack_num = -1;
 int Mission_music[NUM_SCORES] = {-1, -1, -1, -1, -1};
@@ -84,7 +76,7 @@ const auto Event_music_volume_option =
 
 bool event_music_training()
 {
-    return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
+    return Event_music_services.mission_is_training != nullptr && Event_music_services.mission_is_training();
 }
 
 bool event_music_mv1_cycle()
@@ -130,8 +122,9 @@ void event_music_reset_choices()
     event_music_set_score(SCORE_DEBRIEFING_AVERAGE, "Average");
     event_music_set_score(SCORE_DEBRIEFING_FAILURE, "Failure");
     Mission_music[SCORE_FICTION_VIEWER] = -1;
-    std::strcpy(The_mission.substitute_soundtrack, "None");
-    std::strcpy(The_mission.substitute_briefing_music, "None");
+    if (Event_music_services.reset_substitute_music != nullptr) {
+        Event_music_services.reset_substitute_music();
+    }
 }
 
 void event_music_set_soundtrack(const char* name)
@@ -293,7 +286,7 @@ void event_music_enable()
     Event_music_enabled = true;
     if (!Event_music_level_inited) {
         event_music_level_start(-1);
-        if (Game_mode & GM_IN_MISSION) {
+        if (Event_music_services.in_mission != nullptr && Event_music_services.in_mission()) {
             event_music_first_pattern();
         }
     } else {
@@ -362,8 +355,7 @@ int event_music_arrival(int team)
     if (event_music_training()) {
         return 0;
     }
-    const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
-    if (iff_team_attacks(player_team, team)) {
+    if (Event_music_services.player_team_attacks != nullptr && Event_music_services.player_team_attacks(team)) {
         return event_music_enemy_arrival();
     }
     return event_music_friendly_arrival();
@@ -430,13 +422,7 @@ int event_music_enemy_arrival()
             next = Patterns[SONG_BTTL_3].handle >= 0 ? SONG_BTTL_3 : SONG_BTTL_2;
         }
     } else {
-        // Without a player ship there is no hull to judge by.
-        bool hurt = false;
-        if (Player_obj != nullptr && Player_ship != nullptr) {
-            Assert(Player_ship->ship_max_hull_strength != 0.0f);
-            hurt = Player_ship->ship_max_hull_strength > 0.0f &&
-                   Player_obj->hull_strength / Player_ship->ship_max_hull_strength < 0.75f;
-        }
+        const bool hurt = Event_music_services.player_hull_low != nullptr && Event_music_services.player_hull_low();
         if (hurt) {
             next = event_music_playing(SONG_BTTL_2) ? SONG_BTTL_3 : SONG_BTTL_2;
         } else if (event_music_playing(SONG_BTTL_1)) {
@@ -518,7 +504,8 @@ int event_music_goal_complete()
         victory.next = SONG_BTTL_1;
     } else {
         Event_music_battle_started = 0;
-        if (Num_goals > 0 && mission_goals_met() && !Victory2_music_played) {
+        if (Event_music_services.mission_goals_all_met != nullptr && Event_music_services.mission_goals_all_met() &&
+            !Victory2_music_played) {
             victory.next = SONG_VICT_2;
             Victory2_music_played = true;
         } else {
@@ -531,32 +518,7 @@ int event_music_goal_complete()
 
 bool hostile_ships_present()
 {
-    if (Player_ship == nullptr) {
-        return false;
-    }
-    using SF = Ship::Ship_Flags;
-    for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
-        object& objp = Objects[so->objnum];
-        const ship& shipr = Ships[objp.instance];
-        if (&shipr == Player_ship || !iff_team_attacks(Player_ship->team, shipr.team)) {
-            continue;
-        }
-        if (shipr.flags[SF::Depart_warp] || shipr.flags[SF::Depart_dockbay] || shipr.flags[SF::Dying] ||
-            shipr.flags[SF::Disabled]) {
-            continue;
-        }
-        if (ship_subsystem_type_disrupted(&shipr, SUBSYSTEM_ENGINE)) {
-            continue;
-        }
-        if (shipr.ship_info_index < 0 || !ship_class_is_small(&Ship_info[shipr.ship_info_index])) {
-            continue;
-        }
-        if (hud_target_is_obscured(&objp)) {
-            continue;
-        }
-        return true;
-    }
-    return false;
+    return Event_music_services.hostile_ships_present != nullptr && Event_music_services.hostile_ships_present();
 }
 
 // ---- Playing the patterns ----

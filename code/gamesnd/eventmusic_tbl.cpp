@@ -5,7 +5,6 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/switches.h"
-#include "mission/missiongoals.h"
 #include "parse/parselo.h"
 #include "parse/parselo_modular.h"
 #include "parse/string_utils.h"
@@ -251,25 +250,8 @@ void event_music_parse_musictbl(const char* filename)
     }
 }
 
-namespace {
-
-void event_music_goal_failed_hook()
-{
-    event_music_goal_failed();
-}
-
-void event_music_goal_complete_hook()
-{
-    event_music_goal_complete();
-}
-
-} // namespace
-
 void event_music_init()
 {
-    Mission_goal_services.event_music_goal_failed = &event_music_goal_failed_hook;
-    Mission_goal_services.event_music_goals_met = &event_music_goal_complete_hook;
-
     if (!Kest_running) {
         if (!snd_is_inited()) {
             Event_music_enabled = false;

@@ -6,6 +6,8 @@
 
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "gamesnd/eventmusic.h"
+#include "gamesnd/eventmusic_services.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "network/multi.h"
@@ -27,6 +29,33 @@ int Event_index = -1;
 mission_goal_services Mission_goal_services;
 
 namespace {
+
+void event_music_goal_failed_hook()
+{
+    event_music_goal_failed();
+}
+
+void event_music_goal_complete_hook()
+{
+    event_music_goal_complete();
+}
+
+bool mission_goals_all_met_hook()
+{
+    return Num_goals > 0 && mission_goals_met();
+}
+
+// The goal changes reach the level music, and the music reads the goals,
+// through these.
+struct goal_music_hookup {
+    goal_music_hookup()
+    {
+        Mission_goal_services.event_music_goal_failed = event_music_goal_failed_hook;
+        Mission_goal_services.event_music_goals_met = event_music_goal_complete_hook;
+        Event_music_services.mission_goals_all_met = mission_goals_all_met_hook;
+    }
+};
+const goal_music_hookup Goal_music_hookup;
 
 // Set once the out-of-range team warning has been shown in this load; events
 // and goals share it.

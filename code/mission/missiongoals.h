@@ -138,9 +138,11 @@ void mission_event_set_directive_special(int event);
 void mission_event_clear_directive_special(int event);
 int mission_event_directive_status(int event);
 
-// What the goal state changes tell the HUD, the music and the score, which sit
-// above this module; each is filled in when its module starts and does nothing
-// until then. A test may fill them in to watch the calls.
+// What the goal state changes tell the HUD, the music and the score. The HUD
+// and the score sit above this module: each is filled in when its module
+// starts and does nothing until then. The music's entries are this module's
+// own calls into the level music, which does nothing before it starts. A test
+// may fill them in to watch the calls.
 struct mission_goal_services {
     void (*hud_objective_message)(int kind, int state) = nullptr;
     void (*event_music_goal_failed)() = nullptr;

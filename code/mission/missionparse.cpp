@@ -1,9 +1,11 @@
 #include "mission/missionparse.h"
 
+#include "gamesnd/eventmusic_services.h"
 #include "object/objectdock.h"
 #include "sound/sound_services.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -24,6 +26,28 @@ struct mission_sound_hookup {
     mission_sound_hookup() { Sound_services.mission_time = mission_time_hook; }
 };
 const mission_sound_hookup Mission_sound_hookup;
+
+bool mission_is_training_hook()
+{
+    return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
+}
+
+void reset_substitute_music_hook()
+{
+    std::strcpy(The_mission.substitute_soundtrack, "None");
+    std::strcpy(The_mission.substitute_briefing_music, "None");
+}
+
+// The level music reads the mission's kind and resets its music choices
+// through these.
+struct mission_music_hookup {
+    mission_music_hookup()
+    {
+        Event_music_services.mission_is_training = mission_is_training_hook;
+        Event_music_services.reset_substitute_music = reset_substitute_music_hook;
+    }
+};
+const mission_music_hookup Mission_music_hookup;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "network/multi.h"
 #include "network/multi_sent.h"
 
+#include "gamesnd/eventmusic_services.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship_instance.h"
@@ -18,6 +19,18 @@ namespace {
 ushort Next_ship_signature = 0;
 ushort Next_debris_signature = DEBRIS_SIG_MIN;
 ushort Next_asteroid_signature = ASTEROID_SIG_MIN;
+
+bool in_mission_hook()
+{
+    return (Game_mode & GM_IN_MISSION) != 0;
+}
+
+// The level music asks through this whether a mission is being played.
+struct network_music_hookup {
+    network_music_hookup() { Event_music_services.in_mission = in_mission_hook; }
+};
+const network_music_hookup Network_music_hookup;
+
 } // namespace
 
 int multi_find_player_by_id(short player_id)

@@ -12,13 +12,18 @@
 #include "ship/shiptype.h"
 
 #include "ai/ai.h"
+#include "gamesnd/eventmusic_services.h"
+#include "hud/hudtarget.h"
+#include "iff_defs/iff_defs.h"
 #include "math/random.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "model/model_instance.h"
+#include "model/model_subsystem.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "playerman/player.h"
 #include "sexp/sexp.h"
 #include "parse/string_utils.h"
 
@@ -33,6 +38,66 @@ std::unordered_map<std::string, int, ship_registry_hash> Ship_registry_map;
 std::vector<exited_ship_record> Exited_ship_list;
 
 namespace {
+
+bool player_team_attacks_hook(int team)
+{
+    const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
+    return iff_team_attacks(player_team, team);
+}
+
+// Without a player ship there is no hull to judge by.
+bool player_hull_low_hook()
+{
+    if (Player_obj == nullptr || Player_ship == nullptr) {
+        return false;
+    }
+    Assert(Player_ship->ship_max_hull_strength != 0.0f);
+    return Player_ship->ship_max_hull_strength > 0.0f &&
+           Player_obj->hull_strength / Player_ship->ship_max_hull_strength < 0.75f;
+}
+
+// A small ship hostile to the player's team that can still fight and that
+// the player can see.
+bool hostile_ships_present_hook()
+{
+    if (Player_ship == nullptr) {
+        return false;
+    }
+    using SF = Ship::Ship_Flags;
+    for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
+        object& objp = Objects[so->objnum];
+        const ship& shipr = Ships[objp.instance];
+        if (&shipr == Player_ship || !iff_team_attacks(Player_ship->team, shipr.team)) {
+            continue;
+        }
+        if (shipr.flags[SF::Depart_warp] || shipr.flags[SF::Depart_dockbay] || shipr.flags[SF::Dying] ||
+            shipr.flags[SF::Disabled]) {
+            continue;
+        }
+        if (ship_subsystem_type_disrupted(&shipr, SUBSYSTEM_ENGINE)) {
+            continue;
+        }
+        if (shipr.ship_info_index < 0 || !ship_class_is_small(&Ship_info[shipr.ship_info_index])) {
+            continue;
+        }
+        if (hud_target_is_obscured(&objp)) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The level music judges the player's situation through these.
+struct ship_music_hookup {
+    ship_music_hookup()
+    {
+        Event_music_services.player_team_attacks = player_team_attacks_hook;
+        Event_music_services.player_hull_low = player_hull_low_hook;
+        Event_music_services.hostile_ships_present = hostile_ships_present_hook;
+    }
+};
+const ship_music_hookup Ship_music_hookup;
 
 ship_obj_node Ship_obj_nodes[MAX_SHIP_OBJS];
 
