@@ -456,9 +456,7 @@ object* debris_spawn(object* source_obj, int model_num, int submodel_num, const 
     pi.max_rotvel = vmd_zero_vector;
     Assertion(!vec_is_nan(&pi.vel), "!vm_vec_is_nan(&obj->phys_info.vel)");
 
-    The_script_state.push_hook_objects({{"Debris", objp}, {"Source", source_obj}});
-    OnDebrisCreatedHook->run(objp);
-    The_script_state.pop_hook_variables({"Debris", "Source"});
+    OnDebrisCreatedHook->fire(objp, 0, {{"Debris", 'o', objp}, {"Source", 'o', source_obj}});
 
     if (hull_flag) {
         trace_counter_value(Hull_debris_counter, static_cast<float>(++Hull_debris_made));

@@ -93,10 +93,7 @@ void hud_msg_submit(int source, const char* text)
     message.source = source;
     HUD_msg_pending.push_back(std::move(message));
 
-    The_script_state.set_hook_variable("SourceType", 'i', source);
-    The_script_state.set_hook_variable("Text", 's', text);
-    OnHudMessageReceivedHook->run();
-    The_script_state.pop_hook_variables({"SourceType", "Text"});
+    OnHudMessageReceivedHook->fire(nullptr, 0, {{"SourceType", 'i', source}, {"Text", 's', text}});
     if (Hud_message_hook_observer) {
         Hud_message_hook_observer(source, text);
     }

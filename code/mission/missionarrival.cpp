@@ -31,7 +31,8 @@
 namespace {
 
 const std::shared_ptr<scripting::Hook> OnDepartureStarted = scripting::Hook::create_shared(
-    "On Departure Started", "Called when a ship starts the departure process.");
+    "On Departure Started", "Called when a ship starts the departure process.",
+    {{"Ship", "ship", "The ship that has begun the departure process."}});
 
 constexpr int ARRIVAL_ANCHOR_TEAM_MASK = 0xFF;
 
@@ -287,9 +288,7 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
     ai_info* aip = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
     log_printf("Entered mission_do_departure() for %s\n", shipp->ship_name);
 
-    The_script_state.push_hook_objects({{"Ship", objp}});
-    OnDepartureStarted->run(objp);
-    The_script_state.pop_hook_variables({"Ship"});
+    OnDepartureStarted->fire(objp, 0, {{"Ship", 'o', objp}});
 
     ai_cancel_rearm_request(objp);
 

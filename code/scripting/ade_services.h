@@ -20,6 +20,14 @@ struct ade_enumeration_def {
     int reserved;
 };
 
+// Answers of a condition on game data: it fails, it holds, or it settles the
+// whole block's test (the weapon-class test of some hooks does).
+enum ade_condition_result : int {
+    ADE_CONDITION_FAILS = 0,
+    ADE_CONDITION_HOLDS = 1,
+    ADE_CONDITION_ENDS_HELD = 2,
+};
+
 struct ade_services {
     // Pushes the handle of the game object with the number, typed by the
     // object's kind (the invalid "object" handle for a number outside the
@@ -35,6 +43,11 @@ struct ade_services {
     const ade_enumeration_def* enumerations = nullptr;
     std::size_t enumeration_count = 0;
     int (*push_enumeration)(lua_State* L, int value, bool constant) = nullptr;
+
+    // Tests a condition of a conditional-hook block on game data (mission,
+    // campaign, state, object, ship, weapon class, key, control) for a firing
+    // of the action with the object (may be null) and the extra data.
+    int (*test_condition)(int kind, const char* value, int action, object* objp, int more_data) = nullptr;
 
     // The bitmap manager's load of a still image: a handle, or negative.
     int (*load_bitmap)(const char* name) = nullptr;

@@ -75,9 +75,49 @@ std::shared_ptr<Hook> Hook::create_shared(std::string name, std::string descript
     return std::make_shared<enabler>(std::move(name), std::move(description), std::move(parameters), id);
 }
 
-void Hook::run(object* objp) const
+std::vector<const char*> Hook::set_arguments(std::initializer_list<hook_argument> arguments) const
 {
-    The_script_state.run_conditional_hooks(getHookIdentifier(), objp);
+    std::vector<const char*> names;
+    names.reserve(arguments.size());
+    for (const hook_argument& argument : arguments) {
+        switch (argument.format) {
+        case '\0':
+            // Not set, so not removed either: an outer firing's value stays.
+            continue;
+        case 'o':
+            The_script_state.set_hook_object(argument.name, argument.object_value);
+            break;
+        case 's':
+            The_script_state.set_hook_variable(argument.name, argument.format, argument.text_value);
+            break;
+        case 'b':
+            The_script_state.set_hook_variable(argument.name, argument.format, argument.bool_value);
+            break;
+        default:
+            The_script_state.set_hook_variable(argument.name, argument.format, argument.int_value);
+            break;
+        }
+        names.push_back(argument.name);
+    }
+    for (const char* param : names) {
+        Assertion(hasParameter(param), "Hook '%s' does not accept parameter '%s'.", getHookName().c_str(), param);
+    }
+    return names;
+}
+
+void Hook::remove_arguments(const std::vector<const char*>& names)
+{
+    for (const char* name : names) {
+        The_script_state.pop_hook_variable(name);
+    }
+}
+
+int Hook::fire(object* objp, int more_data, std::initializer_list<hook_argument> arguments) const
+{
+    const std::vector<const char*> names = set_arguments(arguments);
+    const int count = The_script_state.run_conditional_hooks(getHookIdentifier(), objp, more_data);
+    remove_arguments(names);
+    return count;
 }
 
 OverridableHook::OverridableHook(std::string name, std::string description,
@@ -98,9 +138,13 @@ std::shared_ptr<OverridableHook> OverridableHook::create_shared(std::string name
     return std::make_shared<enabler>(std::move(name), std::move(description), std::move(parameters), id);
 }
 
-bool OverridableHook::is_overridden(object* objp) const
+bool OverridableHook::check_override(object* objp, std::initializer_list<hook_argument> arguments) const
 {
-    return m_override ? m_override(objp) : false;
+    const std::vector<const char*> names = set_arguments(arguments);
+    const bool overridden =
+        (m_override && m_override(objp)) || The_script_state.conditional_hook_overrides(getHookIdentifier(), objp);
+    remove_arguments(names);
+    return overridden;
 }
 
 } // namespace scripting

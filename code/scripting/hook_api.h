@@ -6,6 +6,7 @@
 #include "scripting/ade_doc.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,23 @@ private:
     int hook_id = 0;
 };
 
+// One value a firing hands to its scripts as the hook variable of its name,
+// pushed under its format: 'o' an object (null gives the invalid object
+// handle), 'i' an integer, 's' a text, 'b' a boolean. Format 0 sets nothing.
+struct hook_argument {
+    hook_argument(const char* n, char f, object* o) : name(n), format(f), object_value(o) {}
+    hook_argument(const char* n, char f, int i) : name(n), format(f), int_value(i) {}
+    hook_argument(const char* n, char f, const char* t) : name(n), format(f), text_value(t) {}
+    hook_argument(const char* n, char f, bool b) : name(n), format(f), bool_value(b) {}
+
+    const char* name;
+    char format;
+    object* object_value = nullptr;
+    int int_value = 0;
+    const char* text_value = nullptr;
+    bool bool_value = false;
+};
+
 class Hook : public HookBase {
 public:
     static std::shared_ptr<Hook> create_shared(std::string name, std::string description, int id = -1);
@@ -55,15 +73,23 @@ public:
 
     bool is_overridable() const override { return false; }
 
-    // Runs the script actions attached to the hook (none without a Lua state).
-    void run(object* objp = nullptr) const;
+    // Sets the arguments as hook variables, runs the conditional hooks of the
+    // hook's id for the object and the extra data, and removes the variables
+    // again; returns the number of blocks that ran (0 without a Lua state).
+    // An argument the hook does not document is a program error.
+    int fire(object* objp = nullptr, int more_data = 0, std::initializer_list<hook_argument> arguments = {}) const;
+
+protected:
+    // Sets the arguments (format 0 left out) and returns their names.
+    std::vector<const char*> set_arguments(std::initializer_list<hook_argument> arguments) const;
+    static void remove_arguments(const std::vector<const char*>& names);
 
 protected:
     Hook(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id);
 };
 
 // A hook whose scripts may take the engine's place: the engine asks
-// is_overridden before doing its own work and runs the hook afterwards.
+// check_override before doing its own work and fires the hook afterwards.
 class OverridableHook : public Hook {
 public:
     static std::shared_ptr<OverridableHook> create_shared(std::string name, std::string description,
@@ -71,12 +97,13 @@ public:
 
     bool is_overridable() const override { return true; }
 
-    // Whether a script condition of the hook takes over for objp. Without a
-    // script state only a condition installed by set_override_condition can.
-    bool is_overridden(object* objp = nullptr) const;
+    // With the arguments set as hook variables: whether an override function
+    // of the hook, in a block whose conditions hold for the object, returns
+    // true. False without a Lua state.
+    bool check_override(object* objp = nullptr, std::initializer_list<hook_argument> arguments = {}) const;
 
     // Installs (or, with an empty function, removes) a native condition that
-    // stands in for the scripts' override conditions.
+    // answers beside the scripts' override functions.
     void set_override_condition(std::function<bool(object*)> condition) { m_override = std::move(condition); }
 
 protected:

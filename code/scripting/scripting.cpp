@@ -240,6 +240,7 @@ void ScriptState::load_default_script(lua_State* L)
 void ScriptState::close_lua_state()
 {
     // Every reference into the state goes before the state does.
+    m_conditional_hooks.clear();
     m_hook_variables.clear();
     m_init_functions.clear();
     if (m_lua != nullptr) {
@@ -315,29 +316,6 @@ int ScriptState::load_bitmap(const char* name)
     image.handle = handle;
     m_images.push_back(std::move(image));
     return handle;
-}
-
-int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
-{
-    (void)action;
-    (void)objp;
-    (void)more_data;
-    if (m_lua == nullptr) {
-        return 0;
-    }
-    // Conditional-hook blocks are loaded with the scripting core's tables; no
-    // block exists before then, so none can run.
-    return 0;
-}
-
-bool ScriptState::conditional_hook_overrides(int action, object* objp) const
-{
-    for (const override_condition& condition : m_override_conditions) {
-        if (condition(action, objp)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void ScriptState::add_override_condition(override_condition condition)

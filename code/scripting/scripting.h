@@ -24,6 +24,9 @@ struct vec3d;
 namespace luacpp {
 class UniqueLuaReference;
 } // namespace luacpp
+namespace scripting {
+class HookBase;
+} // namespace scripting
 
 // Action numbers under which conditional hooks are filed and fired: the ids
 // of the built-in hooks, and 1 for "On Frame", which the graphics front end
@@ -98,6 +101,65 @@ struct script_hook {
 
     // The override function alone does not make a hook set.
     bool is_set() const { return hook_function.is_valid(); }
+};
+
+// Kinds of conditions under which a conditional-hook block runs.
+enum script_condition_kind : int {
+    CHC_NONE = -1,
+    CHC_MISSION = 0,
+    CHC_SHIP = 1,
+    CHC_SHIPCLASS = 2,
+    CHC_SHIPTYPE = 3,
+    CHC_STATE = 4,
+    CHC_CAMPAIGN = 5,
+    CHC_WEAPONCLASS = 6,
+    CHC_OBJECTTYPE = 7,
+    CHC_KEYPRESS = 8,
+    CHC_ACTION = 9,
+    CHC_VERSION = 10,
+    CHC_APPLICATION = 11,
+};
+
+// A block holds at most this many conditions.
+constexpr int MAX_HOOK_CONDITIONS = 8;
+
+struct script_condition {
+    // CHC_NONE marks a free slot.
+    int condition_type = CHC_NONE;
+    QRT_string data;
+};
+
+// Code attached to one hook: its id, then the override and hook functions.
+struct script_action {
+    int action_type = -1;
+    script_hook hook;
+};
+
+// Actions that run when their hook fires while every condition holds. A
+// block without conditions (a global hook) runs on every firing. Copies share
+// the compiled functions.
+class conditional_hook_block {
+public:
+    // Takes the first free slot; false when all are used.
+    bool add_condition(const script_condition& condition);
+    // Keeps an action whose hook function compiled; false otherwise.
+    bool add_action(const script_action& action);
+    // Whether the block runs for a firing of the action with the object (may
+    // be null) and the extra data.
+    bool conditions_hold(int action, object* objp, int more_data) const;
+    // Runs the hook function of each action of the type, in order; a failing
+    // one does not stop the others.
+    bool run(int action) const;
+    // Whether an override function of an action of the type returns true;
+    // conditions are not looked at and no hook function runs.
+    bool is_override(int action) const;
+
+    const std::vector<script_action>& get_actions() const { return m_actions; }
+    const script_condition& get_condition(int slot) const { return m_conditions[slot]; }
+
+private:
+    std::vector<script_action> m_actions;
+    script_condition m_conditions[MAX_HOOK_CONDITIONS];
 };
 
 // A bitmap loaded for scripts, by the name it was asked for.
@@ -182,16 +244,20 @@ public:
     const hook_variable_map& get_hook_variables() const { return m_hook_variables; }
 
     // ---- Conditional hooks ----
-    // Runs the conditional-hook blocks whose conditions hold for the action and
-    // returns how many ran; 0 without a Lua state.
+    void add_conditional_hook_block(conditional_hook_block block);
+    std::vector<conditional_hook_block>& get_conditional_hooks() { return m_conditional_hooks; }
+    // Runs the actions of the type in every block whose conditions hold and
+    // returns how many blocks held, with or without such an action; 0
+    // without a Lua state. Blocks scripts add during the run run in it.
     int run_conditional_hooks(int action, object* objp = nullptr, int more_data = 0);
 
-    // Whether a conditional hook of the action overrides the engine's own
-    // response for the object. Script conditions need the scripting tables,
-    // so only the C++ conditions added below can say so yet.
-    bool conditional_hook_overrides(int action, object* objp = nullptr) const;
+    // Whether an override function of the action, in a block whose conditions
+    // hold for the object (extra data 0), returns true: the engine then skips
+    // its own response. No hook function runs.
+    bool conditional_hook_overrides(int action, object* objp = nullptr);
+    // Native conditions that answer beside the scripts' override functions:
+    // conditional_hook_overrides also holds when one of them holds.
     using override_condition = std::function<bool(int action, object* objp)>;
-    // Adds a condition; conditional_hook_overrides holds when any holds.
     void add_override_condition(override_condition condition);
     void clear_override_conditions();
 
@@ -224,6 +290,7 @@ private:
     int m_languages = 0;
     lua_State* m_lua = nullptr;
     std::vector<script_image> m_images;
+    std::vector<conditional_hook_block> m_conditional_hooks;
     std::vector<script_function> m_init_functions;
     hook_variable_map m_hook_variables;
     std::vector<state_destroy_callback> m_state_destroy_callbacks;
@@ -258,6 +325,32 @@ bool run_script_function(const script_function& function);
 // Runs as run_script_function and reads the first result, when there is one,
 // as a boolean into *result (when given).
 bool script_call_returning_bool(const script_function& function, bool* result);
+
+// ---- Conditional hooks from tables ----
+
+// The condition kind of a name, case ignored; CHC_NONE for none.
+int script_condition_from_name(const char* name);
+// The id of the hook of exactly that name; -1 for none.
+int script_hook_id_from_name(const char* name);
+// At the parse position: "$" and a condition name and ":" are consumed and
+// its kind returned; CHC_NONE (nothing consumed) otherwise.
+int script_parse_condition();
+// At the parse position: "$" and a hook name and ":" are consumed and the
+// hook returned; null (nothing consumed) otherwise.
+const scripting::HookBase* script_parse_action();
+// Reads one block of the "#Conditional Hooks" section into the script
+// system. False when no block starts here, or when none of its actions
+// compiled (the block is then dropped with a warning).
+bool script_parse_conditional_hook_block(const char* filename);
+// Reads one piece of code (and its override) as a block without conditions
+// for the action; the block is kept even when the code did not compile.
+void script_parse_global_hook(int action_type, const char* chunk_name);
+// Reads one scripting table; a parse error ends the file, with a log line,
+// and keeps what was read.
+void script_parse_table(const char* filename);
+// Opens the Lua state and reads "scripting.tbl", the "*-sct.tbm" tables and
+// the "*-sct.lua" files. After a failed state creation nothing is read.
+void script_init();
 
 // What a script returned: a number, a text or nothing.
 struct script_value {

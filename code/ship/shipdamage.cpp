@@ -274,9 +274,7 @@ void ship_pain_flash(int quadrant)
         return;
     }
     const int pain_type = (Shield_pain_flash_factor != 0.0f && quadrant >= 0) ? 0 : 1;
-    The_script_state.set_hook_variable("Pain_Type", 'i', pain_type);
-    OnPainFlashHook->run();
-    The_script_state.pop_hook_variable("Pain_Type");
+    OnPainFlashHook->fire(nullptr, 0, {{"Pain_Type", 'i', pain_type}});
 }
 
 void ship_record_tag_hit(ship* shipp, int tag_level, float tag_time, object* ship_objp, const vec3d* start,

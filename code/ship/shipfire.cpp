@@ -1410,10 +1410,9 @@ bool ship_fire_countermeasure(object* objp, int scatter_seed)
     log_printf_category("Network", "Cmeasure created by %s\n", shipp->ship_name);
     play_3d(Weapon_info[static_cast<std::size_t>(shipp->current_cmeasure)].launch_snd, &pos);
 
-    The_script_state.push_hook_objects({{"Ship", objp}, {"Countermeasure", cobjp}});
-    The_script_state.set_hook_variable("CountermeasuresLeft", 'i', shipp->countermeasures_left);
-    OnCountermeasureFireHook->run(objp);
-    The_script_state.pop_hook_variables({"Ship", "Countermeasure", "CountermeasuresLeft"});
+    OnCountermeasureFireHook->fire(objp, 0,
+        {{"Ship", 'o', objp}, {"CountermeasuresLeft", 'i', shipp->countermeasures_left},
+            {"Countermeasure", 'o', cobjp}});
     if (Ship_countermeasure_hook_observer != nullptr) {
         Ship_countermeasure_hook_observer(objp, cobjp, shipp->countermeasures_left);
     }

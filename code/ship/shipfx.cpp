@@ -1090,7 +1090,7 @@ void shipfx_warpin_start(object* objp)
     if (object_is_docked(objp) && !shipp->flags[SF::Dock_leader]) {
         return;
     }
-    if (!OnWarpIn->is_overridden(objp)) {
+    if (!OnWarpIn->check_override(objp, {{"Self", 'o', objp}})) {
         if (shipp->flags[SF::No_arrival_warp]) {
             shipp->flags.remove(SF::Arriving_stage_1);
             shipp->flags.remove(SF::Arriving_stage_2);
@@ -1109,7 +1109,7 @@ void shipfx_warpin_start(object* objp)
             shipp->warpin_effect->warp_start();
         }
     }
-    OnWarpIn->run(objp);
+    OnWarpIn->fire(objp, 0, {{"Self", 'o', objp}});
 }
 
 void shipfx_warpout_start(object* objp)
@@ -1119,7 +1119,7 @@ void shipfx_warpout_start(object* objp)
         log_printf("Ship is already departing!\n");
         return;
     }
-    if (!OnWarpOut->is_overridden(objp)) {
+    if (!OnWarpOut->check_override(objp, {{"Self", 'o', objp}})) {
         if (shipp->flags[SF::Dying] || shipp->flags[SF::Disabled]) {
             return;
         }
@@ -1139,5 +1139,5 @@ void shipfx_warpout_start(object* objp)
             shipp->warpout_effect->warp_start();
         }
     }
-    OnWarpOut->run(objp);
+    OnWarpOut->fire(objp, 0, {{"Self", 'o', objp}});
 }

@@ -39,7 +39,7 @@ void gr_present_frame()
 
     if (!Popup_in_progress) {
         trace_scope_guard scope(tracing::LUAOnFrame);
-        Gr_on_frame_hook->run(nullptr);
+        Gr_on_frame_hook->fire();
         Script_frame_value = 0;
     }
 

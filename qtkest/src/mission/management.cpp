@@ -27,6 +27,7 @@
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
+#include "scripting/scripting.h"
 #include "sexp/lua_sexp_table.h"
 #include "io/controlsconfig_defaults.h"
 #include "io/key.h"
@@ -142,9 +143,8 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     }
 
     if (Enable_scripting_in_editor) {
-        // The scripting system is brought up by the game's scripting modules;
-        // the editor reports the stage.
         listener(SubSystem::Scripting);
+        script_init();
     }
 
     listener(SubSystem::Fonts);
@@ -272,6 +272,9 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     control_defaults_init();
 
     listener(SubSystem::GameInitHook);
+    // Both do nothing when scripting did not start.
+    The_script_state.run_init_functions();
+    The_script_state.run_conditional_hooks(CHA_GAMEINIT);
     return true;
 }
 
