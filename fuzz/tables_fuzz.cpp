@@ -2,8 +2,9 @@
 // weapon, weapon explosion, muzzle flash, armor, object type, fireball,
 // artillery strike, ship, message, cutscene, briefing icon, starfield, nebula,
 // lightning, AI class and AI profile table readers, the reader of operators
-// declared for Lua, the HUD gauges table, the control defaults table, the HUD
-// colour file, medal, help overlay and main hall table readers on arbitrary text:
+// declared for Lua, the scripting table reader (its code compiled, never run),
+// the HUD gauges table, the control defaults table, the HUD colour file,
+// medal, help overlay and main hall table readers on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -34,6 +35,7 @@
 #include "nebula/neb2.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo_modular.h"
+#include "scripting/scripting.h"
 #include "sexp/dynamic_sexp.h"
 #include "sexp/lua_sexp_table.h"
 #include "sexp/sexp_help.h"
@@ -108,6 +110,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     Cmdline_noparseerrors = true;
     dialog_exception_mode = true;
+    // The scripting tables compile their code into the one Lua state.
+    if (!The_script_state.create_lua_state()) {
+        return 1;
+    }
     return 0;
 }
 
@@ -297,6 +303,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     read_guarded([] { help_overlay_read_table("species.tbl"); });
     read_guarded([] { help_overlay_read_table("species.tbl"); });
     help_overlay_clear();
+
+    // Scripting tables: blocks are read and their code compiled; nothing runs.
+    The_script_state.get_conditional_hooks().clear();
+    try {
+        read_guarded([] { script_parse_table("species.tbl"); });
+    } catch (const os::dialogs::LuaErrorException&) {
+    }
+    The_script_state.get_conditional_hooks().clear();
 
     // The icon table is read after a species table that gave species.
     if (!Species_info.empty()) {

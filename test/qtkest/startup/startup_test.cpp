@@ -23,6 +23,7 @@
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "osapi/outwnd.h"
+#include "scripting/scripting.h"
 #include "ship/ship_instance.h"
 
 #include "imagewriters.h"
@@ -100,6 +101,10 @@ std::string make_game_folder(const std::string& which, bool scripting)
     if (scripting) {
         kest::testing::write_file((game / "data" / "tables" / "game_settings.tbl").string(),
             "#KEST SETTINGS\n$Enable scripting in KEST: YES\n#END\n");
+        kest::testing::write_file((game / "data" / "tables" / "scripting.tbl").string(),
+            "#Global Hooks\n$GameInit: [ order = (order or '') .. 'G' ]\n#End\n");
+        kest::testing::write_file(
+            (game / "data" / "tables" / "a-sct.lua").string(), "order = (order or '') .. 'L'\n");
     }
 
     const fs::path home = fs::current_path() / ("home-" + which);
@@ -162,6 +167,10 @@ int run_child(const std::string& which, int argc, char** argv)
     }
     std::printf("AI %s\nPROFILES %s %d\nWARNINGS %d\n", classes.c_str(), profiles.c_str(), Ai_profile_default_index,
         warning_count);
+    // What the start-up's scripts did, in the order they ran.
+    script_value order;
+    std::printf("LUA %d %s\n", The_script_state.get_lua_state() != nullptr ? 1 : 0,
+        script_eval_text_with_result("order", order) && order.present ? order.text.c_str() : "-");
     std::fflush(stdout);
 
     if (result) {
@@ -250,6 +259,7 @@ TEST_F(EngineStartup, EveryStageIsAnnouncedBeforeItsWorkInTheTablesOrder)
     EXPECT_EQ(child.line("STAGES"), All_stages_without_scripting) << child.output;
     EXPECT_EQ(std::count(All_stages_without_scripting.begin(), All_stages_without_scripting.end(), ','), 41);
     EXPECT_EQ(child.line("RESULT"), "1");
+    EXPECT_EQ(child.line("LUA"), "0 -") << "scripting is off";
     EXPECT_EQ(child.line("EARLY"), "");
     // The engine's window became the editor's first view.
     EXPECT_EQ(child.line("VIEWS"), "1");
@@ -278,6 +288,14 @@ TEST_F(EngineStartup, ScriptingInTheEditorAddsItsStage)
     expected.insert(expected.find("7,") + 2, "8,");
     EXPECT_EQ(child.line("STAGES"), expected) << child.output;
     EXPECT_EQ(child.line("RESULT"), "1");
+    // The init function of the plain Lua file ran once, then the game-init
+    // hook of the scripting table.
+    EXPECT_EQ(child.line("LUA"), "1 LG");
+    const auto begin = child.output.find("SCRIPTING: Beginning initialization sequence...\n");
+    const auto end = child.output.find("SCRIPTING: Inititialization complete.\n");
+    EXPECT_NE(begin, std::string::npos) << child.output;
+    EXPECT_NE(end, std::string::npos);
+    EXPECT_LT(begin, end);
 }
 
 TEST_F(EngineStartup, WithoutEnvironmentMappingNoMapLoads)
