@@ -12,6 +12,7 @@
 #include "mission/missionparse.h"
 #include "mission/missiontraining.h"
 #include "mission/missionwings.h"
+#include "object/object.h"
 #include "parse/parse_services.h"
 #include "playerman/player.h"
 #include "scripting/hook_api.h"
@@ -683,6 +684,30 @@ const std::shared_ptr<scripting::Hook> OnMessageReceivedHook = scripting::Hook::
                            "object"},
         {"MessageHandle", "message", "The scripting handle of the message being sent."}});
 
+namespace {
+
+// Tells scripts of a message queued for the player: its name, its text with
+// the variables expanded, who sends it, whether it is built in, the sending
+// ship (none: the invalid handle) and the message itself.
+void message_fire_received(int message_num, const char* who_from, bool builtin, const ship* sender)
+{
+    if (message_num < 0 || message_num >= static_cast<int>(Messages.size())) {
+        return;
+    }
+    const mission_message& msg = Messages[static_cast<std::size_t>(message_num)];
+    std::string text(msg.message, 0, MESSAGE_LENGTH - 1);
+    if (Parse_services.expand_variable_references != nullptr) {
+        Parse_services.expand_variable_references(text);
+    }
+    object* sender_obj = sender != nullptr && sender->objnum >= 0 ? &Objects[sender->objnum] : nullptr;
+    OnMessageReceivedHook->fire(nullptr, 0,
+        {{"Name", 's', static_cast<const char*>(msg.name)}, {"Message", 's', text.c_str()},
+            {"SenderString", 's', who_from}, {"Builtin", 'b', builtin}, {"Sender", 'o', sender_obj},
+            scripting::hook_argument::message("MessageHandle", message_num)});
+}
+
+} // namespace
+
 bool message_builtin_type_playing(int type)
 {
     for (int i = 0; i < Num_messages_playing && i < MAX_PLAYING_MESSAGES; ++i) {
@@ -694,29 +719,29 @@ bool message_builtin_type_playing(int type)
     return false;
 }
 
-void message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
+bool message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
     int delay, int builtin_type)
 {
     if (message_num < 0) {
-        return;
+        return false;
     }
     if (builtin_type == BUILTIN_MSG_REARM_WARPING || builtin_type == BUILTIN_MSG_OOPS) {
         if (message_builtin_type_playing(builtin_type)) {
-            return;
+            return false;
         }
         for (int i = 0; i < MessageQ_num; ++i) {
             if (MessageQ[i].message_num == message_num && MessageQ[i].builtin_type == builtin_type) {
-                return;
+                return false;
             }
         }
     }
     if (MessageQ_num >= MAX_MESSAGE_Q) {
         log_printf("Message queue already full. Message will not be added!\n");
-        return;
+        return false;
     }
     if (Player_ship != nullptr && Player_ship->team == Iff_traitor && builtin_type != BUILTIN_MSG_OOPS &&
         builtin_type != BUILTIN_MSG_TRAITOR && !(network_game() && (Netgame.type_flags & NG_TYPE_DOGFIGHT))) {
-        return;
+        return false;
     }
 
     queued_message& q = MessageQ[MessageQ_num];
@@ -758,6 +783,7 @@ void message_queue_insert(int message_num, int priority, int timing, const char*
         }
         return a.time_added < b.time_added;
     });
+    return true;
 }
 
 bool message_team_filter(int message_num)
@@ -796,6 +822,7 @@ void message_send_by_name(const void* sender, const char* name, int source_kind,
     const mission_message& msg = Messages[static_cast<std::size_t>(message_num)];
     std::string who_from;
     int source = 0;
+    const ship* sender_ship = nullptr;
     switch (source_kind) {
     case MESSAGE_SOURCE_COMMAND:
         who_from = The_mission.command_sender_name;
@@ -816,6 +843,7 @@ void message_send_by_name(const void* sender, const char* name, int source_kind,
         } else {
             who_from = Ships[shipnum].ship_name;
             source = Ships[shipnum].team + HUD_SOURCE_TEAM_OFFSET;
+            sender_ship = &Ships[shipnum];
         }
         break;
     }
@@ -824,6 +852,7 @@ void message_send_by_name(const void* sender, const char* name, int source_kind,
         if (shipp != nullptr) {
             who_from = shipp->ship_name;
             source = shipp->team + HUD_SOURCE_TEAM_OFFSET;
+            sender_ship = shipp;
         }
         break;
     }
@@ -832,8 +861,9 @@ void message_send_by_name(const void* sender, const char* name, int source_kind,
         source = 0;
         break;
     }
-    if (!message_team_filter(message_num)) {
-        message_queue_insert(message_num, priority, 3, who_from.c_str(), source, group, delay, -1);
+    if (!message_team_filter(message_num) &&
+        message_queue_insert(message_num, priority, 3, who_from.c_str(), source, group, delay, -1)) {
+        message_fire_received(message_num, who_from.c_str(), false, sender_ship);
     }
     if (MULTIPLAYER_MASTER) {
         multi_send_mission_message(message_num, who_from.c_str(), priority, MESSAGE_TIME_SOON, source, -1, delay, -1,
@@ -1033,8 +1063,8 @@ std::string builtin_message_source(const ship* sender, int type, int* source)
 // Queued here unless a network game aims it at another player or team; the
 // host passes it on to its target, or to everyone for the notices all
 // players hear.
-void builtin_message_deliver(int message_num, int type, const std::string& who_from, int source, int priority,
-    int timing, int group, int delay, int multi_target, int multi_team_filter)
+void builtin_message_deliver(int message_num, int type, const ship* sender, const std::string& who_from, int source,
+    int priority, int timing, int group, int delay, int multi_target, int multi_team_filter)
 {
     bool queue_here = true;
     if (network_game() && multi_target != -1 &&
@@ -1046,8 +1076,8 @@ void builtin_message_deliver(int message_num, int type, const std::string& who_f
         Net_player->team != multi_team_filter) {
         queue_here = false;
     }
-    if (queue_here) {
-        message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type);
+    if (queue_here && message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type)) {
+        message_fire_received(message_num, who_from.c_str(), true, sender);
     }
     if (!MULTIPLAYER_MASTER) {
         return;
@@ -1116,5 +1146,5 @@ void builtin_message_send(int type, ship* sender, int priority, int timing, int 
     int source = HUD_SOURCE_TERRAN_CMD;
     const std::string who_from = builtin_message_source(sender, type, &source);
     builtin_message_deliver(
-        message_num, type, who_from, source, priority, timing, group, delay, multi_target, multi_team_filter);
+        message_num, type, sender, who_from, source, priority, timing, group, delay, multi_target, multi_team_filter);
 }

@@ -223,7 +223,9 @@ struct queued_message {
 extern queued_message MessageQ[MAX_MESSAGE_Q];
 extern int MessageQ_num;
 
-void message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
+// Queues the message; false when it was not queued (a full queue, a traitor
+// player, a warping or oops message of its kind already playing or queued).
+bool message_queue_insert(int message_num, int priority, int timing, const char* who_from, int source, int group,
     int delay, int builtin_type);
 // Whether the local player must not hear the message (network team games).
 bool message_team_filter(int message_num);

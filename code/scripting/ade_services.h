@@ -35,6 +35,8 @@ struct ade_services {
     int (*push_object_by_number)(lua_State* L, int objnum) = nullptr;
     // An object's number in the object table; -1 for null.
     int (*object_number)(const object* objp) = nullptr;
+    // Pushes a "message" handle of the mission message with the number.
+    int (*push_message)(lua_State* L, int message_num) = nullptr;
     // Pushes a "vector" handle holding a copy of the position; returns 1.
     int (*push_vector)(lua_State* L, const vec3d& position) = nullptr;
 

@@ -85,7 +85,11 @@ std::vector<const char*> Hook::set_arguments(std::initializer_list<hook_argument
             // Not set, so not removed either: an outer firing's value stays.
             continue;
         case 'o':
-            The_script_state.set_hook_object(argument.name, argument.object_value);
+            if (argument.is_message) {
+                The_script_state.set_hook_message(argument.name, argument.int_value);
+            } else {
+                The_script_state.set_hook_object(argument.name, argument.object_value);
+            }
             break;
         case 's':
             The_script_state.set_hook_variable(argument.name, argument.format, argument.text_value);

@@ -51,7 +51,15 @@ private:
 // One value a firing hands to its scripts as the hook variable of its name,
 // pushed under its format: 'o' an object (null gives the invalid object
 // handle), 'i' an integer, 's' a text, 'b' a boolean. Format 0 sets nothing.
+// A mission message, made by message(), is pushed as a "message" handle.
 struct hook_argument {
+    static hook_argument message(const char* n, int message_num)
+    {
+        hook_argument argument(n, 'o', message_num);
+        argument.is_message = true;
+        return argument;
+    }
+
     hook_argument(const char* n, char f, object* o) : name(n), format(f), object_value(o) {}
     hook_argument(const char* n, char f, int i) : name(n), format(f), int_value(i) {}
     hook_argument(const char* n, char f, const char* t) : name(n), format(f), text_value(t) {}
@@ -63,6 +71,7 @@ struct hook_argument {
     int int_value = 0;
     const char* text_value = nullptr;
     bool bool_value = false;
+    bool is_message = false;
 };
 
 class Hook : public HookBase {

@@ -71,6 +71,19 @@ void ScriptState::push_hook_objects(std::initializer_list<std::pair<const char*,
     }
 }
 
+void ScriptState::set_hook_message(const char* name, int message_num)
+{
+    if (m_lua == nullptr) {
+        return;
+    }
+    if (Ade_services.push_message != nullptr) {
+        Ade_services.push_message(m_lua, message_num);
+    } else {
+        lua_pushnil(m_lua);
+    }
+    push_top_as_hook_variable(name);
+}
+
 void ScriptState::set_hitpos_hook_variable(const vec3d& position)
 {
     if (m_lua == nullptr) {

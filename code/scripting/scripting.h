@@ -231,6 +231,8 @@ public:
     // invalid object handle).
     void push_hook_objects(std::initializer_list<std::pair<const char*, object*>> objects);
     void set_hook_object(const char* name, object* objp);
+    // Pushes a mission message by number as a "message" handle.
+    void set_hook_message(const char* name, int message_num);
     // Pushes a position as a "vector" onto the "Hitpos" variable's stack.
     void set_hitpos_hook_variable(const vec3d& position);
     // Pushes a subsystem onto the named variable's value stack. Until scripts

@@ -13,6 +13,7 @@
 #include "game_harness.h"
 
 #include "io/key.h"
+#include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/parselo.h"
@@ -201,6 +202,48 @@ TEST_F(GameConditions, AWarpInOverrideSkipsTheDefaultAndTheHookStillFires)
     EXPECT_EQ(lua_tointeger(L, -1), 1) << "the hook fires for the overridden ship too";
     lua_pop(L, 1);
     EXPECT_EQ(hook_variable_count(The_script_state.get_hook_variables()), 0);
+}
+
+TEST_F(GameConditions, ASentMessageFiresOnMessageReceivedWithItsValues)
+{
+    lua_State* L = The_script_state.get_lua_state();
+    static std::string Seen;
+    Seen.clear();
+    lua_pushcfunction(L, [](lua_State* state) {
+        for (const char* name : {"Name", "Message", "SenderString", "Builtin", "Sender", "MessageHandle"}) {
+            const auto& values = The_script_state.get_hook_variables();
+            const auto it = values.find(name);
+            if (it == values.end() || it->second.empty()) {
+                Seen += std::string(name) + "=unset;";
+                continue;
+            }
+            it->second.back()->push_onto(state);
+            const int type = lua_type(state, -1);
+            Seen += std::string(name) + "=" +
+                    (type == LUA_TSTRING    ? lua_tostring(state, -1)
+                        : type == LUA_TBOOLEAN ? (lua_toboolean(state, -1) ? "true" : "false")
+                                               : lua_typename(state, type)) +
+                    ";";
+            lua_pop(state, 1);
+        }
+        return 0;
+    });
+    lua_setglobal(L, "look");
+    const std::string table = "#Conditional Hooks\n$Version: 21.1\n$On Message Received: [ look() ]\n#End\n";
+    load_default_file_text(table.c_str(), table.size());
+    reset_parse_position();
+    ASSERT_TRUE(accept_token("#Conditional Hooks"));
+    ASSERT_TRUE(script_parse_conditional_hook_block("test-sct.tbm"));
+
+    MessageQ_num = 0;
+    message_send_by_name(nullptr, "Welcome", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_NORMAL, 0, 0);
+    ASSERT_EQ(MessageQ_num, 1);
+    const std::string text = MessageQ[0].has_special_message ? MessageQ[0].special_message
+                                                             : Messages[MessageQ[0].message_num].message;
+    EXPECT_EQ(Seen, "Name=Welcome;Message=" + text + ";SenderString=" + MessageQ[0].who_from +
+                        ";Builtin=false;Sender=userdata;MessageHandle=userdata;");
+    EXPECT_EQ(hook_variable_count(The_script_state.get_hook_variables()), 0);
+    MessageQ_num = 0;
 }
 
 } // namespace

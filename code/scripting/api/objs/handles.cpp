@@ -1,6 +1,7 @@
 #include "scripting/api/objs/handles.h"
 
 #include "scripting/ade_args.h"
+#include "scripting/ade_services.h"
 #include "scripting/api/objs/ship.h"
 #include "scripting/api/objs/wing.h"
 
@@ -97,6 +98,11 @@ luacpp::LuaValue lua_sexp_waypointlist_handle(lua_State* L, const char* name)
     return luacpp::LuaValue::create_value(L, l_WaypointList().wrap_value(handle));
 }
 
+int push_message(lua_State* L, int message_num)
+{
+    return ade_args_push(L, "o", l_Message().wrap_value(message_num));
+}
+
 // The operators' handle types register before main whatever the order of
 // static initialisation, and the operators make their handles through them.
 struct lua_sexp_handles_registration {
@@ -112,6 +118,7 @@ struct lua_sexp_handles_registration {
         Lua_sexp_services.ship_handle = &lua_sexp_ship_handle;
         Lua_sexp_services.index_handle = &lua_sexp_index_handle;
         Lua_sexp_services.waypointlist_handle = &lua_sexp_waypointlist_handle;
+        Ade_services.push_message = &push_message;
     }
 } Lua_sexp_handles_registration;
 
