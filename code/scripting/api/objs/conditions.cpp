@@ -5,6 +5,8 @@
 #include "scripting/ade_services.h"
 #include "scripting/scripting.h"
 
+#include "gamesequence/gamesequence.h"
+#include "io/controlsconfig.h"
 #include "io/key.h"
 #include "io/keynames.h"
 #include "mission/missioncampaign.h"
@@ -22,16 +24,20 @@
 
 namespace {
 
-// The name of the state on top of the game-state stack; null while the
-// stack is empty. The editor runs no game states yet.
-const char* top_state_name()
-{
-    return nullptr;
-}
-
 bool game_state_active()
 {
-    return top_state_name() != nullptr;
+    return gs_current_stack >= 0;
+}
+
+// The name of the state on top of the game-state stack; null while the
+// stack is empty.
+const char* top_state_name()
+{
+    if (!game_state_active()) {
+        return nullptr;
+    }
+    const int state = gameseq_state_at_depth(0);
+    return state >= 0 && state < Num_gs_state_text ? GS_state_names[state] : nullptr;
 }
 
 bool same_name(const char* a, const char* b)
@@ -234,8 +240,8 @@ int test_condition(int kind, const char* value, int action, object* objp, int mo
     case CHC_ACTION:
         // A number outside the control table (another hook's extra data)
         // names no control.
-        holds = game_state_active() && more_data > 0 && more_data < CCFG_MAX &&
-                same_name(control_action_text(more_data), value);
+        holds = game_state_active() && more_data > 0 && more_data < static_cast<int>(Control_actions.size()) &&
+                same_name(Control_actions[static_cast<std::size_t>(more_data)].text.c_str(), value);
         break;
     default:
         break;
