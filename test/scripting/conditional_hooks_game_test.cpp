@@ -12,6 +12,8 @@
 
 #include "game_harness.h"
 
+#include "gamesequence/gamesequence.h"
+#include "io/controlsconfig.h"
 #include "io/key.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
@@ -95,7 +97,7 @@ TEST_F(GameConditions, EachKindLooksAtItsOwnGameData)
         {CHC_MISSION, "m10", nullptr, 0, true},
         {CHC_MISSION, "m", nullptr, 0, false},
         {CHC_CAMPAIGN, "m1", nullptr, 0, false},
-        // No game state runs in the editor, so neither do keys nor controls.
+        // No game state runs yet, so neither do keys nor controls.
         {CHC_STATE, "GS_STATE_GAME_PLAY", nullptr, 0, false},
         {CHC_KEYPRESS, "A", nullptr, 0, false},
         {CHC_ACTION, "Target Next Ship", nullptr, 0, false},
@@ -113,6 +115,32 @@ TEST_F(GameConditions, EachKindLooksAtItsOwnGameData)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(holds(c.kind, c.value, CHA_ONSHIPARRIVE, c.objp, c.more_data), c.holds);
     }
+
+    // With a game state running: the state on top, keys and controls.
+    gameseq_push_state(GS_STATE_GAME_PLAY);
+    ASSERT_GT(Control_actions.size(), 1u);
+    const std::string control = Control_actions[1].text;
+    const int saved_key = keyboard_last_key;
+    keyboard_last_key = 0;
+    const struct {
+        int kind;
+        std::string value;
+        int more_data;
+        bool holds;
+    } running[] = {
+        {CHC_STATE, "gs_state_game_play", 0, true},
+        {CHC_STATE, "GS_STATE_MAIN_MENU", 0, false},
+        {CHC_KEYPRESS, "None", 0, false},
+        {CHC_ACTION, control, 1, true},
+        {CHC_ACTION, Control_actions[0].text, 0, false},
+        {CHC_ACTION, control, static_cast<int>(Control_actions.size()), false},
+    };
+    for (const auto& c : running) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(holds(c.kind, c.value, CHA_ONACTION, nullptr, c.more_data), c.holds);
+    }
+    keyboard_last_key = saved_key;
+    gs_current_stack = -1;
 }
 
 TEST_F(GameConditions, WeaponClassesByHook)
