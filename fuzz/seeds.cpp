@@ -573,6 +573,165 @@ void scriptargs_seeds()
     seed("scriptargs", "utf8.bin", std::string(utf8, sizeof(utf8)));
 }
 
+// A player file with every section, one with a lost ship class and a
+// version-0 one; the same sections as bytes of the binary encoding.
+void pilot_seeds()
+{
+    const std::string stats = "\"score\": 1, \"rank\": 2, \"assists\": 0, \"kill_count\": 0, \"kill_count_ok\": 0, "
+                              "\"bonehead_kills\": 0, \"p_shots_fired\": 0, \"p_shots_hit\": 0, "
+                              "\"p_bonehead_hits\": 0, \"s_shots_fired\": 0, \"s_shots_hit\": 0, "
+                              "\"s_bonehead_hits\": 0, \"flight_time\": 0, \"missions_flown\": 0, "
+                              "\"last_flown\": 0, \"last_backup\": 0, \"kills\": [{\"name\": \"Wedge\", \"val\": 3}, "
+                              "{\"name\": \"Lost\", \"val\": 1}], \"medals\": [{\"name\": \"Star\", \"val\": 1}]";
+    const auto file = [&](int version) {
+        return "{\"signature\": 1599229008, \"version\": " + std::to_string(version) +
+               ", \"sections\": {"
+               "\"flags\": {\"tips\": 1, \"save_flags\": 0, \"readyroom_listing_mode\": 0, \"auto_advance\": 1, "
+               "\"multi_rank\": 0, \"was_multi\": 0, \"language\": \"English\"}, "
+               "\"info\": {\"image_filename\": \"face\", \"squad_name\": \"Unassigned\", \"squad_filename\": \"\", "
+               "\"current_campaign\": \"camp\"}, "
+               "\"scoring\": {" + stats + "}, \"scoring_multi\": {" + stats + "}, "
+               "\"hud\": {\"show_flags\": -1, \"show_flags2\": 0, \"popup_flags\": 0, \"popup_flags2\": 0, "
+               "\"num_msg_window_lines\": 4, \"rp_flags\": 0, \"rp_dist\": 2, \"main_color\": 1, \"color_alpha\": 8, "
+               "\"hud_gauges\": [{\"red\": 1, \"green\": 2, \"blue\": 3, \"alpha\": 4}]}, "
+               "\"variables\": {\"variables\": [{\"type\": 1, \"text\": \"4\", \"variable_name\": \"Count\"}]}, "
+               "\"multiplayer\": {\"squad_set\": 2, \"endgame_set\": 3, \"server_flags\": 3, \"respawn\": 2, "
+               "\"max_observers\": 2, \"skill_level\": 2, \"voice_qos\": 10, \"voice_token_wait\": 2000, "
+               "\"voice_record_time\": 5000, \"mission_time_limit\": -65536, \"kill_limit\": 9999, "
+               "\"local_flags\": 5, \"obj_update_level\": 2, \"protocol\": 3}, "
+               "\"controls\": {\"controls\": [{\"key\": 20, \"joystick\": 40, \"mouse\": -1}], "
+               "\"axes\": [{\"axis_map\": 0, \"invert_axis\": 1}]}, "
+               "\"settings\": {\"master_sound_volume\": 0.5, \"master_event_music_volume\": 0.5, "
+               "\"aster_voice_volume\": 0.5, \"briefing_voice_enabled\": 1, \"game_skill_level\": 2, "
+               "\"use_mouse_to_fly\": 0, \"mouse_sensitivity\": 4, \"joy_sensitivity\": 9, "
+               "\"joy_dead_zone_size\": 10, \"setting\": 3, \"nebula_detail\": 2, \"detail_distance\": 2, "
+               "\"hardware_textures\": 4, \"num_small_debris\": 1, \"num_particles\": 2, \"num_stars\": 3, "
+               "\"shield_effects\": 1, \"lighting\": 1, \"targetview_model\": 1, \"planets_suns\": 1, "
+               "\"weapon_extras\": 1}}}";
+    };
+    seed("pilot", "pilot.json", file(2));
+    seed("pilot", "version0.json", file(0));
+    // Flags as binary sections: id 1, size, then the values.
+    const char binary[] = {'\x50', '\x4c', '\x52', '\x5f', 2, 1, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0};
+    seed("pilot", "binary.bin", std::string(binary, sizeof(binary)));
+}
+
+// A campaign save with flags, info naming three ships, two weapons and a
+// medal, a loadout, a red-alert entry and a mission record.
+void csg_seeds()
+{
+    std::string out;
+    auto u8 = [&out](int v) { out += static_cast<char>(v); };
+    auto u16 = [&](int v) {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](unsigned v) {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    };
+    auto text = [&](const std::string& t) {
+        u32(static_cast<unsigned>(t.size()));
+        out += t;
+    };
+    std::size_t size_at = 0;
+    auto begin = [&](int id) {
+        u16(id);
+        size_at = out.size();
+        u32(0);
+    };
+    auto end = [&]() {
+        const auto size = static_cast<unsigned>(out.size() - size_at - 4);
+        for (int i = 0; i < 4; ++i) {
+            out[size_at + static_cast<std::size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        }
+    };
+    u32(0x5F475343);
+    u8(5);
+    begin(1);
+    u8(1);
+    u32(3);
+    end();
+    begin(2);
+    u32(3);
+    text("Alpha");
+    text("Beta");
+    text("Gamma");
+    u32(2);
+    text("Pulse");
+    text("Dart");
+    u32(0);
+    u32(1);
+    text("Star");
+    for (int v : {1, -1, 1, 0, 0, 1}) {
+        u32(static_cast<unsigned>(v));
+    }
+    for (int i = 0; i < 5; ++i) {
+        u8(1);
+    }
+    text("Wolves");
+    text("");
+    end();
+    begin(19);
+    for (int v : {0, 0, 1}) {
+        u32(static_cast<unsigned>(v));
+    }
+    text("Win");
+    u8(1);
+    u32(0);
+    u32(0);
+    for (int i = 0; i < 12 + 3 + 1; ++i) {
+        u32(1);
+    }
+    end();
+    begin(3);
+    text("m1");
+    text("stamp");
+    for (int i = 0; i < 5; ++i) {
+        u32(2);
+    }
+    u16(1);
+    u32(1);
+    u32(3);
+    for (int i = 0; i < 3; ++i) {
+        u32(0);
+        u32(1);
+    }
+    u32(4);
+    for (int i = 0; i < 4; ++i) {
+        u32(static_cast<unsigned>(-1));
+        u32(0);
+    }
+    end();
+    begin(17);
+    u32(1);
+    text("m1");
+    text("Beta 1");
+    u32(0x3F000000);
+    u32(static_cast<unsigned>(-2));
+    u32(1);
+    u32(0x3F800000);
+    u32(0);
+    u32(1);
+    u32(1);
+    u32(5);
+    u32(0);
+    end();
+    begin(18);
+    u32(1);
+    u32(1);
+    text("1");
+    text("Kept");
+    u32(0);
+    end();
+    begin(21);
+    u32(1);
+    text("m1.fs2");
+    end();
+    seed("csg", "save.csg", out);
+    seed("csg", "cut.csg", out.substr(0, out.size() / 2));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -598,6 +757,8 @@ int main(int argc, char** argv)
     movie_seeds();
     joystick_seeds();
     loadout_seeds();
+    pilot_seeds();
+    csg_seeds();
     scriptargs_seeds();
     return 0;
 }

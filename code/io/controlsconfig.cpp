@@ -1,5 +1,6 @@
 #include "io/controlsconfig.h"
 
+#include "io/control_axes.h"
 #include "io/key.h"
 #include "io/keynames.h"
 #include "io/timer.h"
@@ -438,3 +439,6 @@ void control_report_used(int action)
         Control_actions[static_cast<std::size_t>(action)].last_used = Timer_inited ? timer_milliseconds() : 0;
     }
 }
+
+const control_axis_map Control_axis_map_defaults = {{0, 1, 3, -1, -1}, {0, 0, 0, 0, 0}};
+control_axis_map Control_axis_map = Control_axis_map_defaults;

@@ -9,6 +9,15 @@
 #include "ship/ship_instance.h"
 #include "sound/sound.h"
 
+std::vector<red_alert_ship_status> Red_alert_wingman_status;
+QRT_string Red_alert_precursor_mission;
+
+void red_alert_clear()
+{
+    Red_alert_wingman_status.clear();
+    Red_alert_precursor_mission.clear();
+}
+
 void red_alert_trigger()
 {
     if (!(Game_mode & GM_MULTIPLAYER)) {

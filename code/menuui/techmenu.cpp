@@ -3,6 +3,7 @@
 #include "cfile/cfile.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "ship/ship.h"
 #include "weapon/weapon.h"
 
 std::vector<intel_entry> Intel_entries;
@@ -55,6 +56,11 @@ int intel_entry_lookup(const char* name)
 
 void tech_database_reset_defaults()
 {
+    for (ship_info& sip : Ship_info) {
+        sip.flags.set(Ship::Class_Flags::In_tech_database, sip.flags[Ship::Class_Flags::Default_in_tech_database]);
+        sip.flags.set(
+            Ship::Class_Flags::In_tech_database_m, sip.flags[Ship::Class_Flags::Default_in_tech_database_m]);
+    }
     for (weapon_info& wi : Weapon_info) {
         wi.wi_flags.set(Weapon::Info_Flags::In_tech_database, wi.wi_flags[Weapon::Info_Flags::Default_in_tech_database]);
     }

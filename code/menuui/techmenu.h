@@ -30,6 +30,7 @@ void intel_table_read();
 // null name.
 int intel_entry_lookup(const char* name);
 
-// Puts what the tech room shows back to its defaults: every intelligence
-// entry and weapon class is shown exactly when it is shown by default.
+// Puts what the tech room shows back to its defaults: every ship class (in
+// single and network games), weapon class and intelligence entry is shown
+// exactly when it is shown by default.
 void tech_database_reset_defaults();

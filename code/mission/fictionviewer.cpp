@@ -14,6 +14,7 @@ std::vector<fiction_viewer_stage> Fiction_viewer_stages;
 int Fiction_viewer_active_stage = -1;
 char* Fiction_viewer_text = nullptr;
 int Fiction_viewer_voice = -1;
+int Fiction_viewer_scroll_offset = 0;
 
 namespace {
 
@@ -51,11 +52,16 @@ void fiction_viewer_clear()
     std::free(Fiction_viewer_text);
     Fiction_viewer_text = nullptr;
     if (Fiction_viewer_voice >= 0) {
-        audio_stream_close(Fiction_viewer_voice);
+        Assertion(Fiction_viewer_voice < MAX_AUDIO_STREAMS, "i >= 0 && i < MAX_AUDIO_STREAMS");
+        if (Fiction_viewer_voice < MAX_AUDIO_STREAMS) {
+            // A voice still playing fades out and is closed when the fade ends.
+            audio_stream_close(Fiction_viewer_voice, audio_stream_is_playing(Fiction_viewer_voice) != 0);
+        }
         Fiction_viewer_voice = -1;
     }
     Fiction_viewer_stages.clear();
     Fiction_viewer_active_stage = -1;
+    Fiction_viewer_scroll_offset = 0;
 }
 
 void fiction_viewer_load_stage(int stage)

@@ -24,6 +24,8 @@ extern int Fiction_viewer_active_stage;
 extern char* Fiction_viewer_text;
 // The audio stream of the loaded stage's voice, -1 none.
 extern int Fiction_viewer_voice;
+// The first line of the text shown.
+extern int Fiction_viewer_scroll_offset;
 
 // Index of the interface layout of that name (without regard to case):
 // 0 "MV2", 1 "TRV"; -1 none.

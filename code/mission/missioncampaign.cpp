@@ -12,7 +12,6 @@
 #include "sexp/sexp.h"
 #include "sexp/sexp_text.h"
 #include "parse/string_utils.h"
-#include "playerman/pilotfile.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -362,16 +361,17 @@ int campaign_load(const char* filename, void* player, bool reset_stats)
     Campaign.loop_mission = -2;
     Campaign.num_missions_completed = 0;
 
-    // This program reads no pilot files, so a game-side single-player
-    // campaign starts as if it had no save yet.
-    if (!Kest_running && Campaign.type == CAMPAIGN_TYPE_SINGLE) {
+    // A game-side single-player campaign continues from the pilot's save;
+    // without one (or when it does not read) it starts afresh with a new save.
+    if (!Kest_running && Campaign.type == CAMPAIGN_TYPE_SINGLE && !campaign_save_read(player, Campaign.filename)) {
         Campaign.persistent_variables.clear();
         Campaign.red_alert_variables.clear();
+        campaign_save_clear_red_alert();
         auto* pl = static_cast<class player*>(player);
         if (reset_stats && pl != nullptr) {
             pl->stats = scoring_struct();
         }
-        PilotSaveFile().write_campaign_save(Campaign.filename);
+        campaign_save_write();
     }
     return 0;
 }

@@ -162,6 +162,21 @@ int campaign_load_player_current();
 
 // ---- The pilot's campaign saves (data\players of the game folder) ----
 
+// The pilot-file module sits above the campaigns and installs how the
+// pilot's save of a campaign is read (the record: null for the local
+// player's; true when read) and written (the local player's save of the
+// current campaign), and how the red-alert carry-over is emptied.
+struct campaign_save_hooks {
+    bool (*read)(void* player, const char* campaign_filename) = nullptr;
+    bool (*write)() = nullptr;
+    void (*clear_red_alert)() = nullptr;
+};
+void campaign_set_save_hooks(const campaign_save_hooks& hooks);
+// Through the hooks; false (nothing done) while none are installed.
+bool campaign_save_read(void* player, const char* campaign_filename);
+bool campaign_save_write();
+void campaign_save_clear_red_alert();
+
 // Deletes the local player's save of the campaign (file name, extension
 // optional) unless the player keeps its saves (PLAYER_FLAGS_IS_MULTI).
 void campaign_delete_current_save(const char* filename);

@@ -12,7 +12,6 @@
 #include "sexp/sexp.h"
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
-#include "playerman/pilotfile.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
 
@@ -127,7 +126,7 @@ void campaign_mission_over()
             ++Campaign.num_missions_completed;
         }
         if (Campaign.type == CAMPAIGN_TYPE_SINGLE) {
-            PilotSaveFile().write_campaign_save(Campaign.filename);
+            campaign_save_write();
         }
         The_script_state.run_conditional_hooks(CHA_CAMPAIGNMISSIONACCEPT);
     }
@@ -208,6 +207,32 @@ int campaign_load_player_current()
         Player->current_campaign[sizeof(Player->current_campaign) - 1] = '\0';
     }
     return result;
+}
+
+namespace {
+campaign_save_hooks Save_hooks;
+} // namespace
+
+void campaign_set_save_hooks(const campaign_save_hooks& hooks)
+{
+    Save_hooks = hooks;
+}
+
+bool campaign_save_read(void* player, const char* campaign_filename)
+{
+    return Save_hooks.read != nullptr && Save_hooks.read(player, campaign_filename);
+}
+
+bool campaign_save_write()
+{
+    return Save_hooks.write != nullptr && Save_hooks.write();
+}
+
+void campaign_save_clear_red_alert()
+{
+    if (Save_hooks.clear_red_alert != nullptr) {
+        Save_hooks.clear_red_alert();
+    }
 }
 
 void campaign_delete_current_save(const char* filename)

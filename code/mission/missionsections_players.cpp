@@ -13,7 +13,7 @@
 #include "parse/parselo_lists.h"
 #include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
-#include "playerman/pilot_variables.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -189,9 +189,13 @@ void mission_read_variables()
         }
     }
 
+    // The pilot's own persistent variables (eternal ones among them).
+    static const std::vector<sexp_variable> no_variables;
+    const std::vector<sexp_variable>& pilot_variables =
+        Player != nullptr ? Player->persistent_variables : no_variables;
     for (int i = 0; i < count; ++i) {
         sexp_variable& var = Sexp_variables[i];
-        for (const sexp_variable& kept : Pilot_eternal_variables) {
+        for (const sexp_variable& kept : pilot_variables) {
             if (stricmp_ascii(var.variable_name, kept.variable_name) != 0) {
                 continue;
             }

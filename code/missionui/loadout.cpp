@@ -25,6 +25,20 @@
 #include <strings.h>
 
 char Loadout_mission_name[MAX_FILENAME_LEN] = {};
+saved_loadout Player_loadout;
+
+void saved_loadout_clear()
+{
+    Loadout_mission_name[0] = '\0';
+    Player_loadout = saved_loadout();
+    for (loadout_slot& slot : Player_loadout.slots) {
+        slot.ship_class = -1;
+        for (int i = 0; i < LOADOUT_BANKS; ++i) {
+            slot.wep[i] = -1;
+            slot.wep_count[i] = 0;
+        }
+    }
+}
 int Ss_pool_teams[MAX_TVT_TEAMS][LOADOUT_POOL_SIZE];
 int Wl_pool_teams[MAX_TVT_TEAMS][LOADOUT_POOL_SIZE];
 loadout_slot Wss_slots_teams[MAX_TVT_TEAMS][MAX_WSS_SLOTS];

@@ -76,6 +76,19 @@ extern wl_icon* Wl_icons;
 // (a new pilot remembers none).
 extern char Loadout_mission_name[MAX_FILENAME_LEN];
 
+// The rest of the loadout the pilot keeps with a campaign: when it was last
+// changed, the ship and weapon pools by class, and the slots.
+constexpr int LOADOUT_STAMP_LEN = 48;
+struct saved_loadout {
+    char last_modified[LOADOUT_STAMP_LEN] = {};
+    int ship_pool[LOADOUT_POOL_SIZE] = {};
+    int weapon_pool[LOADOUT_POOL_SIZE] = {};
+    loadout_slot slots[MAX_WSS_SLOTS] = {};
+};
+extern saved_loadout Player_loadout;
+// Forgets the saved loadout: no mission, empty pools, empty slots.
+void saved_loadout_clear();
+
 // Wing blocks in use; nothing here fills them, so it stays 0 and every slot
 // lookup takes the player's own ship.
 extern int Loadout_wing_count;

@@ -215,7 +215,7 @@ void pilot_init_defaults(bool reset)
     p->local_flags = cleared.local_flags;
     p->obj_update_level = cleared.obj_update_level;
 
-    Loadout_mission_name[0] = '\0';
+    saved_loadout_clear();
 
     if (reset) {
         // The movies a pilot may watch start from the table's defaults.

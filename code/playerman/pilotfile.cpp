@@ -1,9 +1,17 @@
 #include "playerman/pilotfile.h"
 
-bool PilotSaveFile::write_campaign_save(const char* campaign_filename)
+namespace {
+void (*Stats_reset_hook)() = nullptr;
+} // namespace
+
+void pilot_file_set_stats_reset_hook(void (*reset)())
 {
-    (void)campaign_filename;
-    return false;
+    Stats_reset_hook = reset;
 }
 
-void pilot_file_stats_reset() {}
+void pilot_file_stats_reset()
+{
+    if (Stats_reset_hook != nullptr) {
+        Stats_reset_hook();
+    }
+}

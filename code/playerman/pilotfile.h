@@ -1,14 +1,9 @@
-// The pilot's save files: the pilot record and one campaign save (".csg")
-// per campaign the pilot plays. No pilot file is written yet.
+// The player records' link to the pilot-file module, which sits above them:
+// clearing the local pilot's record also clears the statistics copies the
+// pilot-file reader keeps. The pilot-file module installs the reset.
 #pragma once
 
-class PilotSaveFile {
-public:
-    // Writes the pilot's save for the campaign (file name without extension);
-    // true when it was written. Nothing is written yet, so always false.
-    bool write_campaign_save(const char* campaign_filename);
-};
-
-// Resets the statistics copies the pilot-file reader keeps of the pilot it
-// read last. No pilot file is read yet, so there are none.
+// Resets the statistics copies of the pilot read last; nothing until the
+// pilot-file module installed its reset.
 void pilot_file_stats_reset();
+void pilot_file_set_stats_reset_hook(void (*reset)());

@@ -288,3 +288,23 @@ std::size_t check_text_encoding(const char* first_bytes, std::size_t count, cons
     }
     return 0;
 }
+
+QRT_string text_coerce_utf8(const QRT_string& text)
+{
+    if (utf8::is_valid(text.begin(), text.end())) {
+        return text;
+    }
+    QRT_string converted;
+    converted.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            converted.push_back(c);
+        } else {
+            converted.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            converted.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    log_printf("Re-encoding non-UTF-8 string '%s' to '%s'!\n", text.c_str(), converted.c_str());
+    return converted;
+}

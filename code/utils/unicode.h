@@ -114,3 +114,7 @@ int guess_text_encoding(const char* text, std::size_t length);
 // the number of leading bytes the reader skips: 3 for a UTF-8 mark in Unicode
 // text mode, otherwise 0.
 std::size_t check_text_encoding(const char* first_bytes, std::size_t count, const char* file_name);
+
+// The text unchanged when it is valid UTF-8; otherwise read as ISO-8859-1 and
+// converted to UTF-8, with the log line "Re-encoding non-UTF-8 string ...".
+QRT_string text_coerce_utf8(const QRT_string& text);

@@ -360,8 +360,13 @@ TEST_F(MissionSections, FictionViewerStages)
     EXPECT_TRUE(fiction_viewer_has_content());
     EXPECT_EQ(Fiction_viewer_voice, -1);
 
+    Fiction_viewer_scroll_offset = 12;
     fiction_viewer_clear();
     EXPECT_FALSE(fiction_viewer_has_content());
+    EXPECT_EQ(Fiction_viewer_scroll_offset, 0);
+    // Twice is harmless.
+    fiction_viewer_clear();
+    EXPECT_EQ(Fiction_viewer_text, nullptr);
 }
 
 TEST_F(MissionSections, MusicChoices)

@@ -52,6 +52,7 @@
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "particle/ParticleManager.h"
+#include "pilotfile/pilotfile.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "sound/audiostr.h"
@@ -270,6 +271,8 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     // The key operators and training texts name keys through the control
     // actions' bindings.
     control_defaults_init();
+    // Campaigns read and write the pilot's saves through the pilot files.
+    pilotfile_init();
 
     listener(SubSystem::GameInitHook);
     // Both do nothing when scripting did not start.

@@ -1,0 +1,216 @@
+#include "pilotfile/BinaryFileHandler.h"
+
+#include "pilotfile/pilot_binary_io.h"
+
+#include "cfile/cfile.h"
+
+#include <cstring>
+
+namespace pilot {
+
+BinaryFileHandler::BinaryFileHandler(cfile_stream* file) : _file(file)
+{
+    Assertion(file != nullptr, "File pointer must be valid!");
+}
+
+BinaryFileHandler::~BinaryFileHandler()
+{
+    if (_file != nullptr) {
+        cfile_close(_file);
+    }
+}
+
+void BinaryFileHandler::writeU8(const char*, std::uint8_t value)
+{
+    cfile_write_ubyte(value, _file);
+}
+
+void BinaryFileHandler::writeI16(const char*, std::int16_t value)
+{
+    cfile_write_short(value, _file);
+}
+
+void BinaryFileHandler::writeI32(const char*, std::int32_t value)
+{
+    cfile_write_int(value, _file);
+}
+
+void BinaryFileHandler::writeU32(const char*, std::uint32_t value)
+{
+    cfile_write_uint(value, _file);
+}
+
+void BinaryFileHandler::writeFloat(const char*, float value)
+{
+    cfile_write_float(value, _file);
+}
+
+void BinaryFileHandler::writeText(const char*, const char* text)
+{
+    pilot_write_text(text, _file);
+}
+
+void BinaryFileHandler::beginSections()
+{
+    Assertion(!_writingSections, "Section writing nesting is not supported!");
+    _writingSections = true;
+}
+
+void BinaryFileHandler::beginSection(Section id)
+{
+    const auto raw = static_cast<std::uint16_t>(static_cast<int>(id));
+    if (raw == 0) {
+        _sectionOffsets.emplace_back(0, 0);
+        return;
+    }
+    cfile_write_ushort(raw, _file);
+    cfile_write_uint(0, _file);
+    _sectionOffsets.emplace_back(raw, cftell(_file));
+}
+
+void BinaryFileHandler::endSection()
+{
+    Assertion(!_sectionOffsets.empty(), "No active section!");
+    if (_sectionOffsets.empty()) {
+        return;
+    }
+    const auto entry = _sectionOffsets.back();
+    _sectionOffsets.pop_back();
+    if (entry.first == 0) {
+        return;
+    }
+    const int position = cftell(_file);
+    Assertion(position >= entry.second, "position >= offset");
+    if (position <= entry.second) {
+        return;
+    }
+    cfile_seek(_file, entry.second - 4, CF_SEEK_SET);
+    cfile_write_uint(static_cast<std::uint32_t>(position - entry.second), _file);
+    cfile_seek(_file, position, CF_SEEK_SET);
+}
+
+void BinaryFileHandler::endSections()
+{
+    Assertion(_writingSections, "Section writing ended while not writing sections!");
+    _writingSections = false;
+}
+
+void BinaryFileHandler::beginArray(const char*, std::size_t count, bool short_count)
+{
+    if (short_count) {
+        cfile_write_ushort(static_cast<std::uint16_t>(count), _file);
+    } else {
+        cfile_write_uint(static_cast<std::uint32_t>(count), _file);
+    }
+}
+
+void BinaryFileHandler::endArray() {}
+
+void BinaryFileHandler::finish()
+{
+    cfile_flush(_file);
+}
+
+std::uint8_t BinaryFileHandler::readU8(const char*)
+{
+    return cfile_read_ubyte(_file);
+}
+
+std::int16_t BinaryFileHandler::readI16(const char*)
+{
+    return cfile_read_short(_file);
+}
+
+std::int32_t BinaryFileHandler::readI32(const char*)
+{
+    return cfile_read_int(_file);
+}
+
+std::uint32_t BinaryFileHandler::readU32(const char*)
+{
+    return cfile_read_uint(_file);
+}
+
+float BinaryFileHandler::readFloat(const char*)
+{
+    return cfile_read_float(_file);
+}
+
+void BinaryFileHandler::readTextInto(const char* key, char* buffer, std::size_t size)
+{
+    pilot_read_text_into(buffer, size, _file, "PLR", key);
+}
+
+QRT_string BinaryFileHandler::readText(const char*)
+{
+    return pilot_read_text(_file);
+}
+
+void BinaryFileHandler::enterSections() {}
+
+bool BinaryFileHandler::hasMoreSections()
+{
+    return cftell(_file) < cfilelength(_file);
+}
+
+Section BinaryFileHandler::nextSection()
+{
+    Assertion(!_in_array, "nextSection() may not be called in an array!");
+    if (_section_start_offset >= 0) {
+        cfile_set_read_limit(_file, 0);
+        const int position = cftell(_file);
+        if (position != _section_end_offset) {
+            if (position < _section_end_offset) {
+                log_printf("PLR => WARNING: Advancing to the next section. %zu bytes were skipped!\n",
+                    static_cast<std::size_t>(_section_end_offset - position));
+            }
+            cfile_seek(_file, _section_end_offset, CF_SEEK_SET);
+        }
+        _section_start_offset = -1;
+        _section_end_offset = -1;
+    }
+
+    std::uint16_t id = 0;
+    std::uint32_t size = 0;
+    if (!pilot_read_section_header(_file, &id, &size) || size == 0) {
+        return Section::Invalid;
+    }
+    const int position = cftell(_file);
+    const int length = cfilelength(_file);
+    // A size past the end of the file ends the section at the end of the file.
+    const std::uint32_t available = length > position ? static_cast<std::uint32_t>(length - position) : 0;
+    const std::uint32_t kept = size < available ? size : available;
+    _section_start_offset = position;
+    _section_end_offset = position + static_cast<int>(kept);
+    cfile_set_read_limit(_file, kept);
+    return static_cast<Section>(id);
+}
+
+void BinaryFileHandler::leaveSections()
+{
+    if (_section_start_offset >= 0) {
+        cfile_set_read_limit(_file, 0);
+    }
+    _section_start_offset = -1;
+    _section_end_offset = -1;
+}
+
+std::size_t BinaryFileHandler::enterArray(const char*, bool short_count)
+{
+    Assertion(!_in_array, "Array nesting is not supported!");
+    _in_array = true;
+    return short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
+}
+
+void BinaryFileHandler::nextArraySection()
+{
+    Assertion(_in_array, "nextArraySection() may only be called in an array!");
+}
+
+void BinaryFileHandler::leaveArray()
+{
+    Assertion(_in_array, "Array ended while not reading array!");
+    _in_array = false;
+}
+
+} // namespace pilot

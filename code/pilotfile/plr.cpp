@@ -1,0 +1,804 @@
+// The player file: one JSON document per pilot, read and written section by
+// section through the JSON handler.
+#include "pilotfile/pilotfile.h"
+
+#include "pilotfile/BinaryFileHandler.h"
+#include "pilotfile/FileHandler.h"
+#include "pilotfile/JSONFileHandler.h"
+#include "pilotfile/pilotfile_local.h"
+
+#include "cfile/cfile.h"
+#include "graphics/2d.h"
+#include "graphics/software/FontManager.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "io/control_axes.h"
+#include "io/controlsconfig.h"
+#include "localization/localize.h"
+#include "menuui/medals.h"
+#include "menuui/techmenu.h"
+#include "mod_table/mod_table.h"
+#include "network/multi.h"
+#include "playerman/managepilot.h"
+#include "playerman/player.h"
+#include "sexp/sexp_variables.h"
+#include "ship/ship.h"
+#include "systemvars/systemvars.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+using namespace pilotfile_detail;
+
+namespace {
+
+// The record's text fields the file fills hold 31 characters at most.
+constexpr std::size_t PLR_TEXT_LEN = 32;
+
+bool standalone_server()
+{
+    return (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_STANDALONE_SERVER);
+}
+
+} // namespace
+
+void PilotSaveFile::close_player_file()
+{
+    handler.reset();
+    p = nullptr;
+    filename.clear();
+    ship_list.clear();
+    weapon_list.clear();
+    intel_list.clear();
+    medals_list.clear();
+    m_flags_read = false;
+    m_info_read = false;
+}
+
+void PilotSaveFile::reset_player_data(bool full)
+{
+    m_flags_read = false;
+    m_info_read = false;
+    if (!full) {
+        return;
+    }
+    Assertion(p != nullptr, "player pointer is null during data reset!");
+    if (p == nullptr) {
+        return;
+    }
+    for (control_action& action : Control_actions) {
+        action.key = -1;
+        action.joy_button = -1;
+    }
+    p->stats.clear();
+    clear_saved_stats();
+    p->persistent_variables.clear();
+    tech_database_reset_defaults();
+}
+
+// ---- Reading ----
+
+void PilotSaveFile::plr_read_flags()
+{
+    p->tips = handler->readU8("tips");
+    p->save_flags = handler->readI32("save_flags");
+    p->readyroom_listing_mode = handler->readI32("readyroom_listing_mode");
+    p->auto_advance = handler->readI32("auto_advance");
+    m_multi_stats.rank = handler->readI32("multi_rank");
+    if (m_multi_stats.rank >= 0 && m_multi_stats.rank < NUM_RANKS) {
+        p->stats.rank = m_multi_stats.rank;
+    } else {
+        log_printf("PLR => Rank %d is not one of 0 to %d, using 0!\n", m_multi_stats.rank, NUM_RANKS - 1);
+        p->stats.rank = 0;
+    }
+    p->was_multi = version >= 1 ? handler->readI32("was_multi") : 0;
+    if (version >= 2) {
+        handler->readTextInto("language", p->language, sizeof(p->language));
+    } else {
+        char language[LCL_LANG_NAME_LEN + 1] = {};
+        lcl_current_language_name(language);
+        std::snprintf(p->language, sizeof(p->language), "%s", language);
+    }
+    m_flags_read = true;
+}
+
+void PilotSaveFile::plr_read_info()
+{
+    handler->readTextInto("image_filename", p->image_filename, PLR_TEXT_LEN);
+    handler->readTextInto("squad_name", p->m_squad_name, PLR_TEXT_LEN);
+    handler->readTextInto("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
+    handler->readTextInto("current_campaign", p->current_campaign, PLR_TEXT_LEN);
+    m_info_read = true;
+}
+
+void PilotSaveFile::plr_read_stats(saved_stats& stats)
+{
+    stats.score = handler->readI32("score");
+    stats.rank = handler->readI32("rank");
+    stats.assists = handler->readI32("assists");
+    stats.kill_count = handler->readI32("kill_count");
+    stats.kill_count_ok = handler->readI32("kill_count_ok");
+    stats.bonehead_kills = handler->readI32("bonehead_kills");
+    stats.p_shots_fired = handler->readU32("p_shots_fired");
+    stats.p_shots_hit = handler->readU32("p_shots_hit");
+    stats.p_bonehead_hits = handler->readU32("p_bonehead_hits");
+    stats.s_shots_fired = handler->readU32("s_shots_fired");
+    stats.s_shots_hit = handler->readU32("s_shots_hit");
+    stats.s_bonehead_hits = handler->readU32("s_bonehead_hits");
+    stats.flight_time = handler->readU32("flight_time");
+    stats.missions_flown = handler->readU32("missions_flown");
+    stats.last_flown = handler->readI32("last_flown");
+    stats.last_backup = handler->readI32("last_backup");
+
+    stats.ship_kills.clear();
+    std::size_t count = handler->enterArray("kills");
+    for (std::size_t i = 0; i < count; ++i) {
+        name_index_entry entry;
+        entry.name = handler->readText("name");
+        entry.index = ship_info_lookup(entry.name.c_str());
+        entry.val = handler->readI32("val");
+        stats.ship_kills.push_back(std::move(entry));
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+
+    stats.medals_earned.clear();
+    count = handler->enterArray("medals");
+    for (std::size_t i = 0; i < count; ++i) {
+        name_index_entry entry;
+        entry.name = handler->readText("name");
+        entry.index = medal_index_by_name(entry.name.c_str());
+        entry.val = handler->readI32("val");
+        stats.medals_earned.push_back(std::move(entry));
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+}
+
+void PilotSaveFile::plr_read_stats_single()
+{
+    plr_read_stats(m_all_time_stats);
+    if (!(Game_mode & GM_MULTIPLAYER)) {
+        stats_into_record(m_all_time_stats, p->stats);
+    }
+}
+
+void PilotSaveFile::plr_read_stats_multi()
+{
+    plr_read_stats(m_multi_stats);
+    if (Game_mode & GM_MULTIPLAYER) {
+        stats_into_record(m_multi_stats, p->stats);
+    }
+}
+
+void PilotSaveFile::plr_read_hud()
+{
+    hud_gauge_config.show_flags = handler->readU32("show_flags");
+    hud_gauge_config.show_flags2 = handler->readU32("show_flags2");
+    hud_gauge_config.popup_flags = handler->readU32("popup_flags");
+    hud_gauge_config.popup_flags2 = handler->readU32("popup_flags2");
+    hud_gauge_config.num_msg_window_lines = handler->readU8("num_msg_window_lines");
+    hud_gauge_config.rp_flags = handler->readI32("rp_flags");
+
+    int errors = 0;
+    int value = handler->readI32("rp_dist");
+    if (value < 0 || value > 2) {
+        report_release_warning(__FILE__, __LINE__, "Player file has invalid radar range %d, setting to default.\n",
+            value);
+        value = 2;
+        ++errors;
+    }
+    hud_gauge_config.rp_dist = value;
+    value = handler->readI32("main_color");
+    if (value < 0 || value > 2) {
+        report_release_warning(__FILE__, __LINE__,
+            "Player file has invalid main color selection %i, setting to default.\n", value);
+        value = 0;
+        ++errors;
+    }
+    hud_gauge_config.main_color = value;
+    value = handler->readI32("color_alpha");
+    if (value < 3 || value > 13) {
+        report_release_warning(__FILE__, __LINE__, "Player file has invalid alpha color %i, setting to default.\n",
+            value);
+        value = 8;
+        ++errors;
+    }
+    HUD_color_alpha = value;
+    if (errors == 3) {
+        report_release_warning(__FILE__, __LINE__,
+            "Player file has too many hud config errors, and is likely corrupted. Please verify and save your "
+            "settings in the hud config menu.");
+    }
+    hud_config_set_preset_only(hud_gauge_config.main_color);
+
+    const std::size_t count = handler->enterArray("hud_gauges");
+    for (std::size_t i = 0; i < count; ++i) {
+        const int red = handler->readU8("red");
+        const int green = handler->readU8("green");
+        const int blue = handler->readU8("blue");
+        const int alpha = handler->readU8("alpha");
+        if (i < static_cast<std::size_t>(NUM_HUD_GAUGES)) {
+            gr_color_init_alpha(&hud_gauge_config.colors[i], red, green, blue, alpha, AC_TYPE_HUD);
+        }
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+}
+
+void PilotSaveFile::plr_read_variables()
+{
+    const std::size_t count = handler->enterArray("variables");
+    for (std::size_t i = 0; i < count; ++i) {
+        sexp_variable variable;
+        variable.type = handler->readI32("type");
+        handler->readTextInto("text", variable.text, sizeof(variable.text));
+        handler->readTextInto("variable_name", variable.variable_name, sizeof(variable.variable_name));
+        p->persistent_variables.push_back(variable);
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+}
+
+void PilotSaveFile::plr_read_multiplayer()
+{
+    p->squad_set = handler->readU8("squad_set");
+    p->endgame_set = handler->readU8("endgame_set");
+    p->server_flags = handler->readI32("server_flags");
+    p->respawn = handler->readU32("respawn");
+    p->max_observers = handler->readU8("max_observers");
+    p->skill_level = handler->readU8("skill_level");
+    p->voice_qos = handler->readU8("voice_qos");
+    p->voice_token_wait = handler->readI32("voice_token_wait");
+    p->voice_record_time = handler->readI32("voice_record_time");
+    p->mission_time_limit = handler->readI32("mission_time_limit");
+    p->kill_limit = handler->readI32("kill_limit");
+    p->local_flags = handler->readI32("local_flags");
+    p->obj_update_level = handler->readI32("obj_update_level");
+    const int protocol = handler->readI32("protocol");
+    if (protocol == 3) {
+        Multi_options_g.lobby = 1;
+    }
+    Multi_options_g.protocol = NET_TCP;
+}
+
+void PilotSaveFile::plr_read_controls()
+{
+    std::size_t count = handler->enterArray("controls", true);
+    for (std::size_t i = 0; i < count; ++i) {
+        const short key = handler->readI16("key");
+        const short joy = handler->readI16("joystick");
+        handler->readI16("mouse");
+        if (i < static_cast<std::size_t>(CCFG_MAX)) {
+            Control_actions[i].key = key;
+            Control_actions[i].joy_button = checked_joy_binding(joy, "PLR");
+        }
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+
+    count = handler->enterArray("axes");
+    for (std::size_t i = 0; i < count; ++i) {
+        const int axis = handler->readI32("axis_map");
+        const int invert = handler->readI32("invert_axis");
+        if (i < static_cast<std::size_t>(NUM_AXIS_ACTIONS)) {
+            Control_axis_map.axis[i] = axis;
+            Control_axis_map.invert[i] = invert;
+        }
+        handler->nextArraySection();
+    }
+    handler->leaveArray();
+}
+
+void PilotSaveFile::plr_read_settings()
+{
+    pilot_settings s;
+    s.sound_volume = handler->readFloat("master_sound_volume");
+    s.music_volume = handler->readFloat("master_event_music_volume");
+    s.voice_volume = handler->readFloat("aster_voice_volume");
+    s.briefing_voice = handler->readI32("briefing_voice_enabled");
+    s.skill = handler->readI32("game_skill_level");
+    s.mouse_to_fly = handler->readI32("use_mouse_to_fly");
+    s.mouse_sensitivity = handler->readI32("mouse_sensitivity");
+    s.joy_sensitivity = handler->readI32("joy_sensitivity");
+    s.joy_dead_zone = handler->readI32("joy_dead_zone_size");
+    apply_settings(s, "PLR");
+
+    detail_settings detail;
+    detail.level = handler->readI32("setting");
+    detail.nebula_detail = handler->readI32("nebula_detail");
+    detail.model_detail = handler->readI32("detail_distance");
+    detail.hardware_textures = handler->readI32("hardware_textures");
+    detail.impact_effects = handler->readI32("num_small_debris");
+    detail.particles = handler->readI32("num_particles");
+    detail.stars = handler->readI32("num_stars");
+    detail.shield_effects = handler->readI32("shield_effects");
+    detail.lighting = handler->readI32("lighting");
+    detail.target_view_model = handler->readI32("targetview_model");
+    detail.background_bitmaps = handler->readI32("planets_suns");
+    detail.decals = handler->readI32("weapon_extras");
+    if (!Using_in_game_options) {
+        Detail_settings = detail;
+    }
+}
+
+// Reads the sections: all of them, or only until flags and info are read.
+// False for a section the file may not hold; a thrown text also fails.
+bool PilotSaveFile::plr_read_sections(bool flags_and_info_only)
+{
+    handler->enterSections();
+    while (handler->hasMoreSections()) {
+        if (flags_and_info_only && m_flags_read && m_info_read) {
+            break;
+        }
+        const pilot::Section id = handler->nextSection();
+        if (id == pilot::Section::Invalid) {
+            return false;
+        }
+        try {
+            switch (id) {
+            case pilot::Section::Flags:
+                log_printf("PLR => Parsing:  Flags...\n");
+                plr_read_flags();
+                break;
+            case pilot::Section::Info:
+                log_printf("PLR => Parsing:  Info...\n");
+                plr_read_info();
+                break;
+            default:
+                if (flags_and_info_only) {
+                    break;
+                }
+                switch (id) {
+                case pilot::Section::Variables:
+                    log_printf("PLR => Parsing:  Variables...\n");
+                    plr_read_variables();
+                    break;
+                case pilot::Section::HUD:
+                    log_printf("PLR => Parsing:  HUD...\n");
+                    plr_read_hud();
+                    break;
+                case pilot::Section::Scoring:
+                    log_printf("PLR => Parsing:  Scoring...\n");
+                    plr_read_stats_single();
+                    break;
+                case pilot::Section::ScoringMulti:
+                    log_printf("PLR => Parsing:  ScoringMulti...\n");
+                    plr_read_stats_multi();
+                    break;
+                case pilot::Section::Multiplayer:
+                    log_printf("PLR => Parsing:  Multiplayer...\n");
+                    plr_read_multiplayer();
+                    break;
+                case pilot::Section::Controls:
+                    log_printf("PLR => Parsing:  Controls...\n");
+                    plr_read_controls();
+                    break;
+                case pilot::Section::Settings:
+                    log_printf("PLR => Parsing:  Settings...\n");
+                    plr_read_settings();
+                    break;
+                default:
+                    log_printf("PLR => Skipping unknown section 0x%04x!\n", static_cast<unsigned>(id));
+                    break;
+                }
+                break;
+            }
+        } catch (const cfile::max_read_length& e) {
+            log_printf("PLR => (0x%04x) %s\n", static_cast<unsigned>(id), e.what());
+        }
+    }
+    handler->leaveSections();
+    return true;
+}
+
+bool PilotSaveFile::read_player_file(const char* callsign, player* record)
+{
+    if (standalone_server()) {
+        player* local = record_or_local(nullptr);
+        if (local != nullptr) {
+            local->insignia_texture = -1;
+            std::strcpy(local->callsign, "Standalone");
+            std::strcpy(local->callsign_fitted, "Standalone");
+        }
+        return true;
+    }
+    p = record_or_local(record);
+    if (p == nullptr) {
+        return false;
+    }
+    if (callsign == nullptr || callsign[0] == '\0' || std::strlen(callsign) >= CALLSIGN_LEN) {
+        log_printf("PLR => Invalid filename '%s'!\n", callsign != nullptr ? callsign : "");
+        close_player_file();
+        return false;
+    }
+    if (!pilotfile_name_is_plain(callsign, "callsign")) {
+        close_player_file();
+        return false;
+    }
+    filename = std::string(callsign) + ".json";
+
+    cfile_stream* file = cfile_open(__FILE__, __LINE__, filename.c_str(), "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false,
+        Pilot_file_locations);
+    if (file == nullptr) {
+        log_printf("PLR => Unable to open '%s' for reading!\n", filename.c_str());
+        close_player_file();
+        return false;
+    }
+    try {
+        if (m_binary_player_files) {
+            handler = std::make_unique<pilot::BinaryFileHandler>(file);
+        } else {
+            handler = std::make_unique<pilot::JSONFileHandler>(file, true);
+        }
+    } catch (const std::exception& e) {
+        log_printf("PLR => Failed to parse JSON: %s\n", e.what());
+        close_player_file();
+        return false;
+    }
+
+    bool ok = false;
+    try {
+        if (handler->readU32("signature") != PLR_FILE_ID) {
+            log_printf("PLR => Invalid header id for '%s'!\n", filename.c_str());
+            close_player_file();
+            return false;
+        }
+        version = handler->readU8("version");
+        log_printf("PLR => Loading '%s' with version %d...\n", filename.c_str(), version);
+        reset_player_data(true);
+        ok = plr_read_sections(false);
+    } catch (const std::exception& e) {
+        log_printf("PLR => ERROR: %s\n", e.what());
+        close_player_file();
+        return false;
+    }
+    if (!ok) {
+        close_player_file();
+        return false;
+    }
+
+    std::snprintf(p->callsign, sizeof(p->callsign), "%s", callsign);
+    // Fitting measures with the first font, which a run without a screen
+    // (a tool, a test) may not have.
+    if (font::FontManager::fontCount() > 0) {
+        pilot_update_callsign_fitted(p);
+    }
+    pilot_set_squad_image(p, p->m_squad_filename, true);
+
+    log_printf("PLR => Loading complete!\n");
+    close_player_file();
+    return true;
+}
+
+// ---- Writing ----
+
+void PilotSaveFile::plr_write_flags()
+{
+    handler->writeU8("tips", static_cast<std::uint8_t>(p->tips));
+    handler->writeI32("save_flags", p->save_flags);
+    handler->writeI32("readyroom_listing_mode", p->readyroom_listing_mode);
+    handler->writeI32("auto_advance", p->auto_advance);
+    handler->writeI32("multi_rank", m_multi_stats.rank);
+    handler->writeI32("was_multi", p->was_multi);
+    handler->writeText("language", p->language);
+}
+
+void PilotSaveFile::plr_write_info()
+{
+    handler->writeText("image_filename", p->image_filename);
+    handler->writeText("squad_name", p->m_squad_name);
+    handler->writeText("squad_filename", p->m_squad_filename);
+    handler->writeText("current_campaign", p->current_campaign);
+}
+
+void PilotSaveFile::plr_write_stats(const saved_stats& stats)
+{
+    handler->writeI32("score", stats.score);
+    handler->writeI32("rank", stats.rank);
+    handler->writeI32("assists", stats.assists);
+    handler->writeI32("kill_count", stats.kill_count);
+    handler->writeI32("kill_count_ok", stats.kill_count_ok);
+    handler->writeI32("bonehead_kills", stats.bonehead_kills);
+    handler->writeU32("p_shots_fired", stats.p_shots_fired);
+    handler->writeU32("p_shots_hit", stats.p_shots_hit);
+    handler->writeU32("p_bonehead_hits", stats.p_bonehead_hits);
+    handler->writeU32("s_shots_fired", stats.s_shots_fired);
+    handler->writeU32("s_shots_hit", stats.s_shots_hit);
+    handler->writeU32("s_bonehead_hits", stats.s_bonehead_hits);
+    handler->writeU32("flight_time", stats.flight_time);
+    handler->writeU32("missions_flown", stats.missions_flown);
+    handler->writeI32("last_flown", stats.last_flown);
+    handler->writeI32("last_backup", stats.last_backup);
+
+    handler->beginArray("kills", stats.ship_kills.size());
+    for (const name_index_entry& entry : stats.ship_kills) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeText("name", entry.name.c_str());
+        handler->writeI32("val", entry.val);
+        handler->endSection();
+    }
+    handler->endArray();
+
+    handler->beginArray("medals", stats.medals_earned.size());
+    for (const name_index_entry& entry : stats.medals_earned) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeText("name", entry.name.c_str());
+        handler->writeI32("val", entry.val);
+        handler->endSection();
+    }
+    handler->endArray();
+}
+
+void PilotSaveFile::plr_write_hud()
+{
+    handler->writeI32("show_flags", static_cast<std::int32_t>(hud_gauge_config.show_flags));
+    handler->writeI32("show_flags2", static_cast<std::int32_t>(hud_gauge_config.show_flags2));
+    handler->writeI32("popup_flags", static_cast<std::int32_t>(hud_gauge_config.popup_flags));
+    handler->writeI32("popup_flags2", static_cast<std::int32_t>(hud_gauge_config.popup_flags2));
+    handler->writeU8("num_msg_window_lines", hud_gauge_config.num_msg_window_lines);
+    handler->writeI32("rp_flags", hud_gauge_config.rp_flags);
+    handler->writeI32("rp_dist", hud_gauge_config.rp_dist);
+    handler->writeI32("main_color", hud_gauge_config.main_color);
+    handler->writeI32("color_alpha", HUD_color_alpha);
+
+    handler->beginArray("hud_gauges", NUM_HUD_GAUGES);
+    for (const gr_color& color : hud_gauge_config.colors) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeU8("red", color.red);
+        handler->writeU8("green", color.green);
+        handler->writeU8("blue", color.blue);
+        handler->writeU8("alpha", color.alpha);
+        handler->endSection();
+    }
+    handler->endArray();
+}
+
+void PilotSaveFile::plr_write_variables()
+{
+    handler->beginArray("variables", p->persistent_variables.size());
+    for (const sexp_variable& variable : p->persistent_variables) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeI32("type", variable.type);
+        handler->writeText("text", variable.text);
+        handler->writeText("variable_name", variable.variable_name);
+        handler->endSection();
+    }
+    handler->endArray();
+}
+
+void PilotSaveFile::plr_write_multiplayer()
+{
+    handler->writeU8("squad_set", p->squad_set);
+    handler->writeU8("endgame_set", p->endgame_set);
+    handler->writeI32("server_flags", p->server_flags);
+    handler->writeU32("respawn", p->respawn);
+    handler->writeU8("max_observers", p->max_observers);
+    handler->writeU8("skill_level", p->skill_level);
+    handler->writeU8("voice_qos", p->voice_qos);
+    handler->writeI32("voice_token_wait", p->voice_token_wait);
+    handler->writeI32("voice_record_time", p->voice_record_time);
+    handler->writeI32("mission_time_limit", p->mission_time_limit);
+    handler->writeI32("kill_limit", p->kill_limit);
+    handler->writeI32("local_flags", p->local_flags);
+    handler->writeI32("obj_update_level", p->obj_update_level);
+    handler->writeI32("protocol", Multi_options_g.lobby ? 3 : Multi_options_g.protocol);
+}
+
+void PilotSaveFile::plr_write_controls()
+{
+    handler->beginArray("controls", CCFG_MAX, true);
+    for (int i = 0; i < CCFG_MAX; ++i) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeI16("key", Control_actions[i].key);
+        handler->writeI16("joystick", Control_actions[i].joy_button);
+        handler->writeI16("mouse", -1);
+        handler->endSection();
+    }
+    handler->endArray();
+
+    handler->beginArray("axes", NUM_AXIS_ACTIONS);
+    for (int i = 0; i < NUM_AXIS_ACTIONS; ++i) {
+        handler->beginSection(pilot::Section::Unnamed);
+        handler->writeI32("axis_map", Control_axis_map.axis[i]);
+        handler->writeI32("invert_axis", Control_axis_map.invert[i]);
+        handler->endSection();
+    }
+    handler->endArray();
+}
+
+void PilotSaveFile::plr_write_settings()
+{
+    const pilot_settings s = current_settings();
+    handler->writeFloat("master_sound_volume", s.sound_volume);
+    handler->writeFloat("master_event_music_volume", s.music_volume);
+    handler->writeFloat("aster_voice_volume", s.voice_volume);
+    handler->writeI32("briefing_voice_enabled", s.briefing_voice);
+    handler->writeI32("game_skill_level", s.skill);
+    handler->writeI32("use_mouse_to_fly", s.mouse_to_fly);
+    handler->writeI32("mouse_sensitivity", s.mouse_sensitivity);
+    handler->writeI32("joy_sensitivity", s.joy_sensitivity);
+    handler->writeI32("joy_dead_zone_size", s.joy_dead_zone);
+
+    const detail_settings& d = Detail_settings;
+    handler->writeI32("setting", d.level);
+    handler->writeI32("nebula_detail", d.nebula_detail);
+    handler->writeI32("detail_distance", d.model_detail);
+    handler->writeI32("hardware_textures", d.hardware_textures);
+    handler->writeI32("num_small_debris", d.impact_effects);
+    handler->writeI32("num_particles", d.particles);
+    handler->writeI32("num_stars", d.stars);
+    handler->writeI32("shield_effects", d.shield_effects);
+    handler->writeI32("lighting", d.lighting);
+    handler->writeI32("targetview_model", d.target_view_model);
+    handler->writeI32("planets_suns", d.background_bitmaps);
+    handler->writeI32("weapon_extras", d.decals);
+}
+
+bool PilotSaveFile::write_player_file(player* record)
+{
+    if (standalone_server()) {
+        return false;
+    }
+    p = record_or_local(record);
+    if (p == nullptr || p->callsign[0] == '\0') {
+        p = nullptr;
+        return false;
+    }
+    if (!pilotfile_name_is_plain(p->callsign, "callsign")) {
+        p = nullptr;
+        return false;
+    }
+    filename = std::string(p->callsign) + ".json";
+    const std::string temp_name = temp_name_for(filename);
+
+    // In a network game no campaign save keeps the statistics: the record's
+    // go into the multiplayer copy that is written.
+    if (Game_mode & GM_MULTIPLAYER) {
+        stats_from_record(p->stats, m_multi_stats);
+    }
+
+    cfile_stream* file = open_for_writing(temp_name);
+    if (file == nullptr) {
+        log_printf("PLR => Unable to open '%s' for saving!\n", filename.c_str());
+        close_player_file();
+        return false;
+    }
+    bool ok = false;
+    try {
+        pilot::JSONFileHandler* json = nullptr;
+        if (m_binary_player_files) {
+            handler = std::make_unique<pilot::BinaryFileHandler>(file);
+        } else {
+            auto writer = std::make_unique<pilot::JSONFileHandler>(file, false);
+            json = writer.get();
+            handler = std::move(writer);
+        }
+
+        handler->writeI32("signature", static_cast<std::int32_t>(PLR_FILE_ID));
+        handler->writeU8("version", PLR_VERSION);
+        log_printf("PLR => Saving '%s' with version %d...\n", filename.c_str(), PLR_VERSION);
+
+        handler->beginSections();
+        struct {
+            pilot::Section id;
+            const char* line;
+            void (PilotSaveFile::*write)();
+        } const sections[] = {
+            {pilot::Section::Flags, "PLR => Saving:  Flags...\n", &PilotSaveFile::plr_write_flags},
+            {pilot::Section::Info, "PLR => Saving:  Info...\n", &PilotSaveFile::plr_write_info},
+            {pilot::Section::Scoring, "PLR => Saving:  Scoring...\n", nullptr},
+            {pilot::Section::ScoringMulti, "PLR => Saving:  ScoringMulti...\n", nullptr},
+            {pilot::Section::HUD, "PLR => Saving:  HUD...\n", &PilotSaveFile::plr_write_hud},
+            {pilot::Section::Variables, "PLR => Saving:  Variables...\n", &PilotSaveFile::plr_write_variables},
+            {pilot::Section::Multiplayer, "PLR => Saving:  Multiplayer...\n", &PilotSaveFile::plr_write_multiplayer},
+            {pilot::Section::Controls, "PLR => Saving:  Controls...\n", &PilotSaveFile::plr_write_controls},
+            {pilot::Section::Settings, "PLR => Saving:  Settings...\n", &PilotSaveFile::plr_write_settings},
+        };
+        for (const auto& section : sections) {
+            log_printf("%s", section.line);
+            handler->beginSection(section.id);
+            if (section.id == pilot::Section::Scoring) {
+                plr_write_stats(m_all_time_stats);
+            } else if (section.id == pilot::Section::ScoringMulti) {
+                plr_write_stats(m_multi_stats);
+            } else {
+                (this->*section.write)();
+            }
+            handler->endSection();
+        }
+        handler->endSections();
+        handler->finish();
+        ok = json == nullptr || json->finished_ok();
+    } catch (const std::exception& e) {
+        log_printf("PLR => Failed to parse JSON: %s\n", e.what());
+        ok = false;
+    }
+    // Closes the file before it takes the old one's place.
+    handler.reset();
+    if (!ok || !replace_file(temp_name, filename)) {
+        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
+        log_printf("PLR => Unable to save '%s'!\n", filename.c_str());
+        close_player_file();
+        return false;
+    }
+    log_printf("PLR => Saving complete!\n");
+    close_player_file();
+    return true;
+}
+
+// ---- Verification ----
+
+bool PilotSaveFile::verify_player_file(const char* name, int* rank, char* valid_language)
+{
+    player temporary;
+    p = &temporary;
+    const char* dot = name != nullptr ? std::strrchr(name, '.') : nullptr;
+    if (name == nullptr || name[0] == '\0' || dot == name || !pilotfile_name_is_plain(name, "pilot file")) {
+        log_printf("PLR => Invalid filename '%s'!\n", name != nullptr ? name : "");
+        close_player_file();
+        return false;
+    }
+    filename = name;
+    cfile_stream* file =
+        cfile_open(__FILE__, __LINE__, name, "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false, Pilot_file_locations);
+    if (file == nullptr) {
+        log_printf("PLR => Unable to open '%s'!\n", name);
+        close_player_file();
+        return false;
+    }
+    try {
+        handler = std::make_unique<pilot::JSONFileHandler>(file, true);
+    } catch (const std::exception& e) {
+        log_printf("PLR => Failed to parse JSON: %s\n", e.what());
+        close_player_file();
+        return false;
+    }
+    bool ok = false;
+    try {
+        if (handler->readU32("signature") != PLR_FILE_ID) {
+            log_printf("PLR => Invalid header id for '%s'!\n", name);
+            close_player_file();
+            return false;
+        }
+        version = handler->readU8("version");
+        log_printf("PLR => Verifying '%s' with version %d...\n", name, version);
+        m_flags_read = false;
+        m_info_read = false;
+        ok = plr_read_sections(true);
+    } catch (const std::exception& e) {
+        log_printf("PLR => ERROR: %s\n", e.what());
+        ok = false;
+    }
+    if (!ok) {
+        close_player_file();
+        return false;
+    }
+    handler.reset();
+
+    if (valid_language != nullptr) {
+        std::snprintf(valid_language, LCL_LANG_NAME_LEN + 1, "%s", temporary.language);
+    }
+    if (rank != nullptr) {
+        if (Game_mode & GM_MULTIPLAYER) {
+            *rank = temporary.stats.rank;
+        } else {
+            std::string save = filename;
+            const std::size_t last_dot = save.rfind('.');
+            save = (last_dot != std::string::npos ? save.substr(0, last_dot + 1) : std::string()) +
+                   temporary.current_campaign + ".csg";
+            filename = save;
+            int save_rank = 0;
+            if (read_rank_only(&save_rank)) {
+                *rank = save_rank;
+            } else {
+                *rank = temporary.stats.rank;
+            }
+        }
+    }
+    log_printf("PLR => Verifying complete!\n");
+    close_player_file();
+    return true;
+}

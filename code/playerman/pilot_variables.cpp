@@ -1,3 +1,0 @@
-#include "playerman/pilot_variables.h"
-
-std::vector<sexp_variable> Pilot_eternal_variables;

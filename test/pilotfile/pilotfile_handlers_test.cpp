@@ -1,0 +1,298 @@
+// The two encodings of the pilot-file interface: the byte images the binary
+// handler writes and what it reads back from damaged ones, and the JSON
+// handler's walk over sections and arrays, its types and its text encoding.
+#include "pilotfile/BinaryFileHandler.h"
+#include "pilotfile/JSONFileHandler.h"
+
+#include "cfile/cfile.h"
+#include "utils/unicode.h"
+
+#include "game_folder.h"
+#include "kest_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using kest::testing::LogCapture;
+using pilot::Section;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class PilotHandlers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<kest::testing::GameFolder>();
+        m_folder->put("data/players/keep", "");
+        ASSERT_EQ(m_folder->start(), 0);
+    }
+    void TearDown() override { m_folder.reset(); }
+
+    static cfile_stream* open(const char* name, const char* mode)
+    {
+        cfile_stream* file = cfile_open(__FILE__, __LINE__, name, mode, CFILE_NORMAL, CF_TYPE_PLAYERS);
+        EXPECT_NE(file, nullptr) << name;
+        return file;
+    }
+
+    // Writes through a binary handler and returns the file's bytes.
+    template <typename Write>
+    std::string binary_image(Write write)
+    {
+        {
+            pilot::BinaryFileHandler handler(open("image.bin", "wb"));
+            write(handler);
+            handler.finish();
+        }
+        return kest::testing::read_file(m_folder->file("data/players/image.bin"));
+    }
+
+    std::unique_ptr<pilot::BinaryFileHandler> binary_reader(const std::string& bytes)
+    {
+        m_folder->put("data/players/read.bin", bytes);
+        cfile_rescan_roots();
+        return std::make_unique<pilot::BinaryFileHandler>(open("read.bin", "rb"));
+    }
+
+    std::unique_ptr<pilot::JSONFileHandler> json_reader(const std::string& text)
+    {
+        m_folder->put("data/players/read.json", text);
+        cfile_rescan_roots();
+        return std::make_unique<pilot::JSONFileHandler>(open("read.json", "rb"), true);
+    }
+
+    std::unique_ptr<kest::testing::GameFolder> m_folder;
+};
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (const int v : values) {
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
+
+TEST_F(PilotHandlers, BinaryImages)
+{
+    // An empty section keeps size 0; arrays are their count and the elements.
+    EXPECT_EQ(binary_image([](pilot::FileHandler& h) {
+        h.beginSections();
+        h.beginSection(Section::Flags);
+        h.endSection();
+        h.beginSection(Section::Scoring);
+        h.beginArray("kills", 3);
+        for (int i = 0; i < 3; ++i) {
+            h.beginSection(Section::Unnamed);
+            h.writeI32("val", i + 1);
+            h.endSection();
+        }
+        h.endArray();
+        h.endSection();
+        h.endSections();
+    }),
+        bytes({1, 0, 0, 0, 0, 0, 6, 0, 16, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
+
+    const std::string controls = binary_image([](pilot::FileHandler& h) {
+        h.beginArray("controls", 124, true);
+        h.endArray();
+        h.writeText("empty", "");
+        h.writeText("name", "Ab");
+        h.writeFloat("volume", 0.1f);
+        h.writeI16("key", -2);
+        h.writeU8("tips", 0xFE);
+    });
+    float volume = 0.1f;
+    std::string volume_bytes(4, '\0');
+    std::memcpy(&volume_bytes[0], &volume, 4);
+    EXPECT_EQ(controls, bytes({0x7C, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'A', 'b'}) + volume_bytes + bytes({0xFE, 0xFF, 0xFE}));
+}
+
+TEST_F(PilotHandlers, BinaryReadsBackAndSurvivesShortAndDamagedFiles)
+{
+    // Written values read back, the float bit for bit.
+    const float odd = 1.0f / 3.0f;
+    const std::string image = binary_image([odd](pilot::FileHandler& h) {
+        h.beginSections();
+        h.beginSection(Section::Info);
+        h.writeFloat("f", odd);
+        h.writeText("t", "Bluejay");
+        h.writeI32("unread", 7);
+        h.endSection();
+        h.beginSection(Section::HUD);
+        h.writeU32("u", 0xFFFFFFFFu);
+        h.endSection();
+        h.beginSection(Section::Settings);
+        h.writeI32("s", 3);
+        h.endSection();
+        h.endSections();
+    });
+    {
+        auto h = binary_reader(image);
+        h->enterSections();
+        ASSERT_TRUE(h->hasMoreSections());
+        EXPECT_EQ(h->nextSection(), Section::Info);
+        const float back = h->readFloat("f");
+        EXPECT_EQ(std::memcmp(&back, &odd, 4), 0);
+        EXPECT_EQ(h->readText("t"), "Bluejay");
+        // The reader stops early: the rest of the section is skipped.
+        LogCapture log;
+        EXPECT_EQ(h->nextSection(), Section::HUD);
+        EXPECT_TRUE(contains(log.text(), "PLR => WARNING: Advancing to the next section. 4 bytes were skipped!\n"));
+        EXPECT_EQ(h->readU32("u"), 0xFFFFFFFFu);
+        // Past its section a reader is stopped by the read limit.
+        EXPECT_THROW(h->readI32("past"), cfile::max_read_length);
+        EXPECT_EQ(h->nextSection(), Section::Settings);
+        EXPECT_EQ(h->readI32("s"), 3);
+        EXPECT_FALSE(h->hasMoreSections());
+        h->leaveSections();
+    }
+
+    // An int32 with two bytes left reads 0; a text longer than the file holds
+    // reads what is there; a size-0 section ends the sections.
+    {
+        auto h = binary_reader(bytes({0x34, 0x12}));
+        EXPECT_EQ(h->readI32("short"), 0);
+    }
+    {
+        auto h = binary_reader(bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'}));
+        EXPECT_EQ(h->readText("huge"), "ab");
+    }
+    {
+        auto h = binary_reader(bytes({1, 0, 0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
+        h->enterSections();
+        EXPECT_TRUE(h->hasMoreSections());
+        EXPECT_EQ(h->nextSection(), Section::Invalid);
+    }
+    {
+        // A section larger than the file ends at the file's end.
+        auto h = binary_reader(bytes({2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}));
+        h->enterSections();
+        EXPECT_EQ(h->nextSection(), Section::Info);
+        EXPECT_EQ(h->readI32("v"), 5);
+        EXPECT_EQ(h->readU8("past"), 0);
+        EXPECT_FALSE(h->hasMoreSections());
+    }
+    {
+        // A text too long for its buffer is cut and the rest skipped.
+        auto h = binary_reader(bytes({5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 9, 0, 0, 0}));
+        char buffer[4];
+        LogCapture log;
+        h->readTextInto("t", buffer, sizeof(buffer));
+        EXPECT_STREQ(buffer, "abc");
+        EXPECT_EQ(h->readI32("next"), 9);
+        EXPECT_TRUE(contains(log.text(), "PLR => Warning: text t of 5 bytes cut to 3!"));
+    }
+}
+
+TEST_F(PilotHandlers, JsonWritesNamedSectionsAndArrays)
+{
+    {
+        pilot::JSONFileHandler h(open("doc.json", "wb"), false);
+        h.writeI32("signature", 7);
+        h.beginSections();
+        h.beginSection(Section::HUD);
+        h.writeU8("lines", 200);
+        h.writeI16("key", -3);
+        h.writeU32("flags", 0xFFFFFFFFu);
+        h.writeFloat("volume", 0.5f);
+        LogCapture log;
+        h.writeText("name", "Caf\xE9");
+        EXPECT_TRUE(contains(log.text(), "Re-encoding non-UTF-8 string 'Caf\xE9' to 'Caf\xC3\xA9'!\n"));
+        h.beginArray("gauges", 2);
+        for (int i = 0; i < 2; ++i) {
+            h.beginSection(Section::Unnamed);
+            h.writeI32("v", i);
+            h.endSection();
+        }
+        h.endArray();
+        h.endSection();
+        h.endSections();
+        h.finish();
+        EXPECT_TRUE(h.finished_ok());
+    }
+    const std::string text = kest::testing::read_file(m_folder->file("data/players/doc.json"));
+    EXPECT_TRUE(contains(text, "\n    \"sections\": {\n        \"hud\": {\n            \"lines\": 200,")) << text;
+    EXPECT_TRUE(contains(text, "\"name\": \"Caf\xC3\xA9\"")) << text;
+    EXPECT_TRUE(contains(text, "\"flags\": 4294967295")) << text;
+
+    auto h = json_reader(text);
+    EXPECT_EQ(h->readI32("signature"), 7);
+    h->enterSections();
+    ASSERT_TRUE(h->hasMoreSections());
+    EXPECT_EQ(h->nextSection(), Section::HUD);
+    EXPECT_FALSE(h->hasMoreSections());
+    EXPECT_EQ(h->readU8("lines"), 200);
+    EXPECT_EQ(h->readI16("key"), -3);
+    EXPECT_EQ(h->readI32("flags"), -1);
+    EXPECT_EQ(h->readFloat("volume"), 0.5f);
+    EXPECT_EQ(h->readText("name"), "Caf\xC3\xA9");
+    ASSERT_EQ(h->enterArray("gauges"), 2u);
+    EXPECT_EQ(h->readI32("v"), 0);
+    h->nextArraySection();
+    EXPECT_EQ(h->readI32("v"), 1);
+    // Past the last element nothing is entered.
+    h->nextArraySection();
+    h->leaveArray();
+    EXPECT_EQ(h->readU8("lines"), 200);
+    h->leaveSections();
+    EXPECT_EQ(h->readI32("signature"), 7);
+}
+
+TEST_F(PilotHandlers, JsonEmptyPartsAndWrongTypes)
+{
+    auto h = json_reader("{\"sections\": {}, \"n\": 3, \"f\": 1.5, \"s\": \"text\", \"long\": \"0123456789\"}");
+    h->enterSections();
+    EXPECT_FALSE(h->hasMoreSections());
+    h->leaveSections();
+
+    // Members missing or of the wrong type fail the read, naming the member.
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"integer as float", [&] { h->readFloat("n"); }, "JSON element n must be a float but it is not valid!"},
+        {"float as integer", [&] { h->readI32("f"); }, "JSON element f must be an integer but it is not valid!"},
+        {"missing text", [&] { h->readText("none"); }, "JSON element none must be a string but it is not valid!"},
+        {"missing array", [&] { h->enterArray("none"); },
+            "JSON reading requires a value with name 'none' but there is no such value!"},
+        {"text as array", [&] { h->enterArray("s"); }, "Expected an array for 's' but it was a different type!"},
+        {"text too long", [&] {
+             char buffer[10];
+             h->readTextInto("long", buffer, sizeof(buffer));
+         },
+            "long: String in file is too long! Maximum is 10 but the file contained a string with length 10!"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.what;
+        } catch (const pilot::FileError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+        }
+    }
+    char fits[11];
+    h->readTextInto("long", fits, sizeof(fits));
+    EXPECT_STREQ(fits, "0123456789");
+
+    // An empty array enters nothing.
+    auto empty = json_reader("{\"list\": []}");
+    EXPECT_EQ(empty->enterArray("list"), 0u);
+    empty->leaveArray();
+    EXPECT_THROW(empty->readI32("list"), pilot::FileError);
+
+    EXPECT_THROW(json_reader("{\"sections\": "), std::runtime_error);
+}
+
+} // namespace

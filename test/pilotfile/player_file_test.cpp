@@ -1,0 +1,397 @@
+// The player file: what is written, the version gates and section rules of
+// the reader, what reading applies to the running game, the verification the
+// pilot list uses, round trips through both encodings, and damaged files.
+// Runs over a game folder with three ship classes and two medals.
+#include "pilotfile/pilotfile.h"
+
+#include "bmpman/bmpman.h"
+#include "graphics/2d.h"
+#include "graphics/software/FontManager.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "io/controlsconfig.h"
+#include "io/joy.h"
+#include "io/mouse.h"
+#include "localization/localize.h"
+#include "menuui/medals.h"
+#include "menuui/techmenu.h"
+#include "mod_table/mod_table.h"
+#include "network/multi.h"
+#include "playerman/player.h"
+#include "sexp/sexp_variables.h"
+#include "ship/ship.h"
+#include "sound/sound.h"
+#include "systemvars/systemvars.h"
+
+#include "fontwriter.h"
+#include "game_folder.h"
+#include "gr_recorder.h"
+#include "kest_testing.h"
+#include "pilotfile_fixture.h"
+
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using kest::testing::LogCapture;
+
+class PlayerFile : public PilotFileFixture {
+protected:
+    // Rewrites the callsign's player file through a change of its document.
+    void edit(const char* callsign, const std::function<void(json_t* root)>& change)
+    {
+        const std::string path = folder().file(std::string("data/players/") + callsign + ".json");
+        json_error_t error;
+        json_t* root = json_loads(kest::testing::read_file(path).c_str(), 0, &error);
+        ASSERT_NE(root, nullptr) << error.text;
+        change(root);
+        char* text = json_dumps(root, JSON_INDENT(4));
+        ASSERT_TRUE(kest::testing::write_file(path, text));
+        free(text);
+        json_decref(root);
+    }
+
+    static json_t* section(json_t* root, const char* name)
+    {
+        return json_object_get(json_object_get(root, "sections"), name);
+    }
+
+    // The array member of a section as n copies of its first element.
+    static void resize_array(json_t* root, const char* section_name, const char* array, std::size_t n)
+    {
+        json_t* list = json_object_get(section(root, section_name), array);
+        json_t* first = json_deep_copy(json_array_get(list, 0));
+        json_array_clear(list);
+        for (std::size_t i = 0; i < n; ++i) {
+            json_array_append_new(list, json_deep_copy(first));
+        }
+        json_decref(first);
+    }
+};
+
+TEST_F(PlayerFile, WritesTheHeaderAndEverySectionInOrder)
+{
+    make_pilot("Bluejay");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    const std::string text = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
+    EXPECT_EQ(text.find("{\n    \"signature\": 1599229008,\n    \"version\": 2,\n    \"sections\": {\n"), 0u) << text;
+    std::size_t at = 0;
+    for (const char* name : {"\"flags\"", "\"info\"", "\"scoring\"", "\"scoring_multi\"", "\"hud\"", "\"variables\"",
+             "\"multiplayer\"", "\"controls\"", "\"settings\""}) {
+        const std::size_t next = text.find(name, at);
+        ASSERT_NE(next, std::string::npos) << name;
+        at = next;
+    }
+    EXPECT_NE(text.find("\"aster_voice_volume\""), std::string::npos);
+    EXPECT_FALSE(exists("data/players/Bluejay.json.tmp"));
+}
+
+TEST_F(PlayerFile, RoundTripsThroughBothEncodings)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "JSON");
+        make_pilot("Bluejay");
+        Pilot_file.set_binary_player_files(binary);
+        fill_settings();
+        const player written = Players[0];
+        const saved_stats all_time = Pilot_file.all_time_stats();
+        const saved_stats multi = Pilot_file.multi_stats();
+        const Snapshot settings = snapshot();
+        ASSERT_TRUE(Pilot_file.write_player_file());
+
+        Players[0] = player();
+        scramble_settings();
+        LogCapture log;
+        ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
+
+        const player& read = Players[0];
+        EXPECT_STREQ(read.callsign, "Bluejay");
+        EXPECT_EQ(read.tips, written.tips);
+        EXPECT_EQ(read.save_flags, written.save_flags);
+        EXPECT_EQ(read.readyroom_listing_mode, written.readyroom_listing_mode);
+        EXPECT_EQ(read.auto_advance, written.auto_advance);
+        EXPECT_EQ(read.was_multi, written.was_multi);
+        EXPECT_STREQ(read.language, written.language);
+        EXPECT_STREQ(read.image_filename, written.image_filename);
+        EXPECT_STREQ(read.m_squad_name, written.m_squad_name);
+        EXPECT_STREQ(read.current_campaign, written.current_campaign);
+        EXPECT_EQ(read.kill_limit, written.kill_limit);
+        EXPECT_EQ(read.mission_time_limit, written.mission_time_limit);
+        EXPECT_EQ(read.voice_qos, written.voice_qos);
+        ASSERT_EQ(read.persistent_variables.size(), 2u);
+        EXPECT_STREQ(read.persistent_variables[1].variable_name, "Forever");
+        EXPECT_EQ(read.persistent_variables[1].type, written.persistent_variables[1].type);
+        EXPECT_TRUE(same(Pilot_file.all_time_stats(), all_time));
+        EXPECT_TRUE(same(Pilot_file.multi_stats(), multi));
+        EXPECT_EQ(read.stats.kills[1], 12);
+        EXPECT_EQ(read.stats.medal_counts[1], 2);
+        EXPECT_TRUE(snapshot() == settings);
+        Pilot_file.set_binary_player_files(false);
+    }
+    Pilot_file.set_binary_player_files(false);
+}
+
+TEST_F(PlayerFile, VersionsAndSections)
+{
+    make_pilot("Bluejay");
+    std::strcpy(Players[0].language, "Deutsch");
+    Players[0].was_multi = 1;
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    char current_language[LCL_LANG_NAME_LEN + 1];
+    lcl_current_language_name(current_language);
+
+    struct Case {
+        int version;
+        int was_multi;
+        const char* language;
+    };
+    for (const Case c : {Case{0, 0, current_language}, Case{1, 1, current_language}, Case{2, 1, "Deutsch"},
+             Case{3, 1, "Deutsch"}}) {
+        SCOPED_TRACE(c.version);
+        edit("Bluejay", [&](json_t* root) { json_object_set_new(root, "version", json_integer(c.version)); });
+        Players[0] = player();
+        ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+        EXPECT_EQ(Players[0].was_multi, c.was_multi);
+        EXPECT_STREQ(Players[0].language, c.language);
+    }
+
+    // A section the player file never holds is skipped; a name not in the
+    // table fails the load.
+    edit("Bluejay", [](json_t* root) {
+        json_object_set_new(json_object_get(root, "sections"), "loadout", json_object());
+    });
+    {
+        LogCapture log;
+        EXPECT_TRUE(Pilot_file.read_player_file("Bluejay"));
+        EXPECT_NE(log.text().find("PLR => Skipping unknown section 0x0003!\n"), std::string::npos);
+    }
+    edit("Bluejay", [](json_t* root) {
+        json_object_set_new(json_object_get(root, "sections"), "garage", json_object());
+    });
+    EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
+}
+
+TEST_F(PlayerFile, ArraysLongerOrShorterThanTheTables)
+{
+    make_pilot("Bluejay");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+
+    // 40 gauge colours: the 40th is read and dropped; 10 change only 10.
+    for (const std::size_t count : {std::size_t{40}, std::size_t{10}}) {
+        SCOPED_TRACE(count);
+        edit("Bluejay", [&](json_t* root) {
+            resize_array(root, "hud", "hud_gauges", count);
+            json_t* first = json_array_get(json_object_get(section(root, "hud"), "hud_gauges"), 0);
+            json_object_set_new(first, "red", json_integer(7));
+        });
+        for (gr_color& color : hud_gauge_config.colors) {
+            color.red = 99;
+        }
+        ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+        int changed = 0;
+        for (const gr_color& color : hud_gauge_config.colors) {
+            changed += color.red != 99 ? 1 : 0;
+        }
+        EXPECT_EQ(changed, std::min<int>(static_cast<int>(count), NUM_HUD_GAUGES));
+    }
+
+    // 130 controls store 124; joystick buttons outside -1..35 are unbound.
+    edit("Bluejay", [](json_t* root) {
+        resize_array(root, "controls", "controls", 130);
+        json_t* list = json_object_get(section(root, "controls"), "controls");
+        json_object_set_new(json_array_get(list, 3), "joystick", json_integer(40));
+        json_object_set_new(json_array_get(list, 129), "key", json_integer(77));
+    });
+    Control_actions[3].joy_button = 5;
+    LogCapture log;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    EXPECT_EQ(Control_actions[3].joy_button, -1);
+    EXPECT_NE(log.text().find("PLR => Joystick button 40 is not one of -1 to 35"), std::string::npos);
+    EXPECT_EQ(Control_actions.size(), static_cast<std::size_t>(CCFG_MAX));
+    EXPECT_NE(Control_actions[CCFG_MAX - 1].key, 77);
+}
+
+TEST_F(PlayerFile, WhatReadingAppliesToTheGame)
+{
+    make_pilot("Bluejay");
+    fill_settings();
+    ASSERT_TRUE(Pilot_file.write_player_file());
+
+    // The lobby flag comes on with protocol 3; 2 sets the protocol only.
+    for (const int protocol : {3, 2}) {
+        edit("Bluejay", [&](json_t* root) {
+            json_object_set_new(section(root, "multiplayer"), "protocol", json_integer(protocol));
+        });
+        Multi_options_g.lobby = 0;
+        Multi_options_g.protocol = 7;
+        ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+        EXPECT_EQ(Multi_options_g.lobby, protocol == 3 ? 1 : 0);
+        EXPECT_EQ(Multi_options_g.protocol, NET_TCP);
+    }
+
+    // With in-game options the skill loads; volumes and details do not.
+    scramble_settings();
+    Using_in_game_options = true;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    Using_in_game_options = false;
+    EXPECT_EQ(Game_skill_level, 3);
+    EXPECT_EQ(Master_sound_volume, 0.9f);
+    EXPECT_EQ(Detail_settings.stars, 1);
+
+    // An out-of-range skill level is not taken.
+    edit("Bluejay", [](json_t* root) {
+        json_object_set_new(section(root, "settings"), "game_skill_level", json_integer(1000));
+    });
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    EXPECT_EQ(Game_skill_level, 0);
+}
+
+TEST_F(PlayerFile, StatisticsByGameModeAndLostClasses)
+{
+    make_pilot("Bluejay");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    edit("Bluejay", [](json_t* root) {
+        json_t* kills = json_object_get(section(root, "scoring"), "kills");
+        json_t* lost = json_object();
+        json_object_set_new(lost, "name", json_string("Retired Wedge"));
+        json_object_set_new(lost, "val", json_integer(9));
+        json_array_append_new(kills, lost);
+        json_object_set_new(section(root, "scoring_multi"), "score", json_integer(777));
+    });
+
+    Game_mode = GM_MULTIPLAYER;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    EXPECT_EQ(Pilot_file.all_time_stats().score, 1500);
+    EXPECT_EQ(Players[0].stats.score, 777);
+    EXPECT_EQ(Players[0].stats.kills[1], 0);
+
+    const auto& kills = Pilot_file.all_time_stats().ship_kills;
+    ASSERT_EQ(kills.size(), 2u);
+    EXPECT_EQ(kills[1].name, "Retired Wedge");
+    EXPECT_EQ(kills[1].index, -1);
+
+    // In a network game the record's statistics are the ones written.
+    Players[0].stats.score = 900;
+    Players[0].stats.kills[2] = 4;
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    Game_mode = GM_NORMAL;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    EXPECT_EQ(Pilot_file.multi_stats().score, 900);
+    EXPECT_EQ(Pilot_file.multi_stats().ship_kills.size(), 1u);
+    const auto& kept = Pilot_file.all_time_stats().ship_kills;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].name, "Retired Wedge");
+    EXPECT_EQ(kept[1].val, 9);
+}
+
+TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
+{
+    make_pilot("Bluejay");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    const std::string good = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
+
+    struct Case {
+        const char* what;
+        std::function<void(json_t*)> change;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing member", [](json_t* root) { json_object_del(section(root, "flags"), "save_flags"); },
+            "PLR => ERROR: JSON element save_flags must be an integer but it is not valid!"},
+        {"wrong type", [](json_t* root) { json_object_set_new(section(root, "info"), "squad_name", json_integer(3)); },
+            "PLR => ERROR: JSON element squad_name must be a string but it is not valid!"},
+        {"too long", [](json_t* root) {
+             json_object_set_new(section(root, "info"), "image_filename", json_string(std::string(40, 'x').c_str()));
+         },
+            "PLR => ERROR: image_filename: String in file is too long! Maximum is 32"},
+        {"section not an object", [](json_t* root) { json_object_set_new(json_object_get(root, "sections"), "hud",
+                                                          json_integer(1)); },
+            "The section element of 'hud' must be an object"},
+        {"wrong signature", [](json_t* root) { json_object_set_new(root, "signature", json_integer(5)); },
+            "PLR => Invalid header id for 'Bluejay.json'!"},
+        {"list element not an object", [](json_t* root) {
+             json_array_append_new(json_object_get(section(root, "scoring"), "kills"), json_array());
+         },
+            "PLR => ERROR: JSON element name must be a string but it is not valid!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kest::testing::write_file(folder().file("data/players/Bluejay.json"), good);
+        edit("Bluejay", c.change);
+        LogCapture log;
+        EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+    }
+
+    kest::testing::write_file(folder().file("data/players/Bluejay.json"), "{\"signature\": ");
+    LogCapture log;
+    EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
+    EXPECT_NE(log.text().find("PLR => Failed to parse JSON: Error while reading pilot file! 1:"), std::string::npos);
+}
+
+TEST_F(PlayerFile, NamesThatWouldReachOtherFoldersAreRefused)
+{
+    for (const char* callsign : {"../Bluejay", "a\\b", "c:d"}) {
+        SCOPED_TRACE(callsign);
+        std::strcpy(Players[0].callsign, callsign);
+        LogCapture log;
+        EXPECT_FALSE(Pilot_file.write_player_file());
+        EXPECT_FALSE(Pilot_file.read_player_file(callsign));
+        EXPECT_NE(log.text().find("Pilot files: refusing the callsign"), std::string::npos);
+    }
+}
+
+TEST_F(PlayerFile, AFailedSaveKeepsTheOldFile)
+{
+    make_pilot("Bluejay");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    const std::string before = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
+    // A folder where the new file would be written first.
+    folder().put("data/players/Bluejay.json.tmp/keep", "");
+    Players[0].kill_limit = 1;
+    EXPECT_FALSE(Pilot_file.write_player_file());
+    EXPECT_EQ(kest::testing::read_file(folder().file("data/players/Bluejay.json")), before);
+}
+
+TEST_F(PlayerFile, VerificationReadsRankAndLanguage)
+{
+    make_pilot("Bluejay");
+    std::strcpy(Players[0].current_campaign, "camp");
+    std::strcpy(Players[0].language, "Francais");
+    ASSERT_TRUE(Pilot_file.write_player_file());
+    edit("Bluejay", [](json_t* root) { json_object_set_new(section(root, "flags"), "multi_rank", json_integer(6)); });
+
+    // Without a campaign save the rank is the file's own.
+    int rank = -1;
+    char language[LCL_LANG_NAME_LEN + 1] = {};
+    {
+        LogCapture log;
+        ASSERT_TRUE(Pilot_file.verify_player_file("Bluejay.json", &rank, language));
+        EXPECT_NE(log.text().find("CSG => Unable to open 'Bluejay.camp.csg'!"), std::string::npos);
+    }
+    EXPECT_EQ(rank, 6);
+    EXPECT_STREQ(language, "Francais");
+
+    // A campaign save's flags give the rank.
+    put_campaign_save("Bluejay.camp.csg", 4);
+    ASSERT_TRUE(Pilot_file.verify_player_file("Bluejay.json", &rank));
+    EXPECT_EQ(rank, 4);
+
+    Game_mode = GM_MULTIPLAYER;
+    ASSERT_TRUE(Pilot_file.verify_player_file("Bluejay.json", &rank));
+    EXPECT_EQ(rank, 6);
+    Game_mode = GM_NORMAL;
+
+    LogCapture log;
+    EXPECT_FALSE(Pilot_file.verify_player_file(".json"));
+    EXPECT_FALSE(Pilot_file.verify_player_file("Nobody.json"));
+    EXPECT_NE(log.text().find("PLR => Invalid filename '.json'!"), std::string::npos);
+    EXPECT_NE(log.text().find("PLR => Unable to open 'Nobody.json'!"), std::string::npos);
+}
+
+} // namespace
