@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,6 +36,10 @@ extern const char* const Lua_value_type_names[11];
 // without a value.
 const char* ade_type_name_at(lua_State* L, int index);
 
+// Receives the error text of each argument list the documentation cannot
+// parse; may be empty.
+using ade_doc_error_reporter = std::function<void(const QRT_string& error_text)>;
+
 class ade_table_entry {
 public:
     // Display name: the name, else the short name.
@@ -48,6 +54,12 @@ public:
     // the Lua registry, then its children. 1, with the stack as it was found;
     // 0 when the metatable's name is taken (reported; no children installed).
     int SetTable(lua_State* L, int members, int meta);
+
+    // The documentation element of the entry and its children, each argument
+    // list parsed and checked against the registry's type names (a failing
+    // text is kept as written and handed to the reporter). Null, after a
+    // warning, for an entry without name and short name.
+    std::unique_ptr<scripting::DocumentationElement> to_documentation(const ade_doc_error_reporter& reporter) const;
 
     // Static texts of the registering code; never owned.
     const char* name = nullptr;
@@ -99,6 +111,11 @@ private:
 
 // Installs every top-level entry, in index order, as globals of the state.
 void ade_install_entries(lua_State* L);
+
+// Appends the documentation of every top-level entry (libraries, then object
+// types, each by name without regard to case) and the enumeration constants.
+void ade_collect_documentation(scripting::ScriptingDocumentation& documentation,
+    const ade_doc_error_reporter& reporter);
 
 // The handler through which installed entries are read and assigned: the
 // "__index" and "__newindex" of every registry metatable.

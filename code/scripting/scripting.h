@@ -5,6 +5,7 @@
 // Main thread only. Without a Lua state every hook operation does nothing.
 #pragma once
 
+#include "scripting/ade.h"
 #include "scripting/lua/LuaFunction.h"
 
 #include "globalincs/pstypes.h"
@@ -202,6 +203,10 @@ public:
 
     const char* get_name() const { return m_name; }
     int get_languages() const { return m_languages; }
+
+    // The documentation record of the whole scripting interface: conditions,
+    // hooks by name, global hook variables, the registry and the enumerations.
+    scripting::ScriptingDocumentation build_documentation(const ade_doc_error_reporter& reporter) const;
 
     // Functions run once at game initialisation.
     void add_init_function(script_function function);
