@@ -5,6 +5,7 @@
 #include "scripting/scripting.h"
 
 #include <SDL_events.h>
+#include <SDL_keyboard.h>
 #include <SDL_mutex.h>
 #include <SDL_scancode.h>
 
@@ -37,6 +38,8 @@ uint Key_queue_tail = 0;
 std::map<int, int> Key_scancode_map;
 
 keyboard_key_text_fn Key_text_source = nullptr;
+
+bool Key_numlock = false;
 
 class key_lock_guard {
 public:
@@ -74,6 +77,8 @@ key_ascii_tables make_key_ascii_tables()
     fill(KEY_Z, "zxcvbnm,./", "ZXCVBNM<>?");
     fill(KEY_SPACEBAR, " ", " ");
     t.plain[KEY_PADMULTIPLY] = '*';
+    t.plain[KEY_PADMINUS] = '-';
+    t.plain[KEY_PADPLUS] = '+';
     return t;
 }
 
@@ -206,6 +211,7 @@ bool key_event_listener(const SDL_Event& event, int state)
     if (!event_for_main_window(event)) {
         return false;
     }
+    keyboard_mark_numlock((event.key.keysym.mod & KMOD_NUM) != 0);
     const int key = key_for_scancode(event.key.keysym.scancode);
     if (key == 0) {
         return false;
@@ -233,6 +239,7 @@ void keyboard_init()
         key_lock_guard guard;
         key_fill_scancode_map();
         keyboard_flush();
+        Key_numlock = (SDL_GetModState() & KMOD_NUM) != 0;
     }
 
     add_event_listener(SDL_KEYDOWN, 0, [](const SDL_Event& event) { return key_event_listener(event, 1); });
@@ -413,6 +420,33 @@ int keyboard_modifier_state()
     }
     key_lock_guard guard;
     return key_modifier_bits();
+}
+
+bool key_is_down(int code)
+{
+    if (!Key_inited) {
+        return false;
+    }
+    key_lock_guard guard;
+    return Key_down[code & KEY_MASK] != 0;
+}
+
+void keyboard_mark_numlock(bool on)
+{
+    if (!Key_inited) {
+        return;
+    }
+    key_lock_guard guard;
+    Key_numlock = on;
+}
+
+bool key_numlock_on()
+{
+    if (!Key_inited) {
+        return false;
+    }
+    key_lock_guard guard;
+    return Key_numlock;
 }
 
 int keycode_to_ascii(int code)

@@ -158,7 +158,16 @@ uint keyboard_down_count(int code);
 float keyboard_down_fraction(int code);
 // KEYMOD_* bits of the modifier keys now held.
 int keyboard_modifier_state();
+// Whether the key (a key number, modifier bits ignored) is held now.
+bool key_is_down(int code);
 
-// Character of the key under a US layout, 255 when it has none.
+// Num Lock: SDL key events carry its state; key_numlock_on reads the last
+// state seen (the keyboard's state when keyboard_init ran, before any event).
+void keyboard_mark_numlock(bool on);
+bool key_numlock_on();
+
+// Character of the key under a US layout, 255 when it has none. The keypad's
+// digits and point depend on Num Lock and are not in the table; its '-', '+'
+// and '*' are.
 int keycode_to_ascii(int code);
 

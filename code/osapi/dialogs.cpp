@@ -312,6 +312,23 @@ void copy_text_to_clipboard(const char* text)
     SDL_SetClipboardText(text);
 }
 
+std::string clipboard_text()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return {};
+    }
+    if (SDL_HasClipboardText() != SDL_TRUE) {
+        return {};
+    }
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::string out = text;
+    SDL_free(text);
+    return out;
+}
+
 SDL_Window* dialog_parent_window()
 {
     if (Cmdline_window || Cmdline_fullscreen_window) {

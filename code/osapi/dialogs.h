@@ -79,6 +79,9 @@ std::string truncate_report_lines(const std::string& text);
 // Puts the text on the system clipboard; silently does nothing when SDL's video
 // subsystem cannot be started.
 void copy_text_to_clipboard(const char* text);
+// The text on the system clipboard; empty when it holds none or SDL's video
+// subsystem cannot be started.
+std::string clipboard_text();
 // The window a box is parented to: the main SDL window in the windowed modes
 // ("-window", "-fullscreen_window"), else none.
 SDL_Window* dialog_parent_window();

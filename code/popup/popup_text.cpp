@@ -1,5 +1,7 @@
 #include "popup/popup.h"
 
+#include "popup/popup_local.h"
+
 #include "alphacolors/alphacolors.h"
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
@@ -11,20 +13,15 @@
 
 namespace {
 
-// The popup's text area in base units, by resolution class (GR_640, GR_1024).
-constexpr int Popup_text_top[2] = {106, 169};
-constexpr int Popup_text_height[2] = {113, 182};
+using popup_layout::Max_display;
+using popup_layout::Text_h;
+using popup_layout::Text_y;
+
 // Title and body lines are centred on this x.
 constexpr int Popup_text_center_x[2] = {308, 496};
-constexpr int Popup_max_display[2] = {11, 19};
 constexpr int POPUP_TEXT_LOWERED_SHIFT = 30;
 // The "More" marker sits this far below the first line per line that fits.
 constexpr int POPUP_MORE_LINE_STEP = 10;
-
-int popup_res()
-{
-    return gr_screen.res == GR_1024 ? 1 : 0;
-}
 
 bool popup_has_title(int flags)
 {
@@ -67,9 +64,14 @@ int popup_centered_x(int width)
 
 } // namespace
 
+int popup_res()
+{
+    return gr_screen.res == GR_1024 ? 1 : 0;
+}
+
 int popup_first_shown_line(const popup_record* pi)
 {
-    return pi->nlines > Popup_max_display[popup_res()] ? Popup_scroll_position : 0;
+    return pi->nlines > Max_display[popup_res()] ? Popup_scroll_position : 0;
 }
 
 void popup_set_title_color(int flags)
@@ -103,7 +105,7 @@ void popup_set_body_color(int flags)
 int popup_text_start_y(const popup_record* pi, int flags)
 {
     const int res = popup_res();
-    const int shown = std::min(pi->nlines, Popup_max_display[res]);
+    const int shown = std::min(pi->nlines, Max_display[res]);
 
     int title_height = 0;
     if (popup_has_title(flags)) {
@@ -113,7 +115,7 @@ int popup_text_start_y(const popup_record* pi, int flags)
     popup_body_font(flags);
     const int line_height = gr_font_height();
 
-    const float middle = static_cast<float>(Popup_text_top[res]) + static_cast<float>(Popup_text_height[res]) * 0.5f;
+    const float middle = static_cast<float>(Text_y[res]) + static_cast<float>(Text_h[res]) * 0.5f;
     const float text_height = static_cast<float>(title_height) + static_cast<float>(line_height) * static_cast<float>(shown);
     int y = static_cast<int>(std::lround(middle - text_height * 0.5f));
     if (flags & POPUP_FLAG_TEXT_LOWERED) {
@@ -135,7 +137,7 @@ void popup_draw_title(int flags, int y, const char* title)
 void popup_draw_text(const popup_record* pi, int flags)
 {
     const int res = popup_res();
-    const int max_lines = Popup_max_display[res];
+    const int max_lines = Max_display[res];
     const int first = popup_first_shown_line(pi);
 
     int y = popup_text_start_y(pi, flags);

@@ -1,6 +1,6 @@
 // Gadget frames, faces and centred text as the recording back end sees them,
 // and the button's hover cursor with the landed cursor manager.
-#include "missionui/gadgetdraw.h"
+#include "ui/gadgetdraw.h"
 
 #include "missionui_fixture.h"
 
@@ -347,7 +347,7 @@ TEST_F(ButtonCursors, HoverCursorOnlyOverAnEnabledButtonWithNoneSaved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cursor_stack::get()->make_current(m_arrow);
-        button.disabled_flag = c.disabled;
+        button.disabled = c.disabled;
         button.hover_cursor = c.has_hover ? m_hand : nullptr;
         button.saved_cursor = c.already_saved ? m_spinner : nullptr;
         ui_mouse.x = c.mouse_x;
@@ -385,21 +385,19 @@ TEST_F(ButtonCursors, ResetStatusClearsTheTransientBitsAndRestoresTheSavedCursor
 TEST_F(ButtonCursors, PressedBitsRepeatAndHighlightFlag)
 {
     button.flags = 0x1;
-    button.disabled_flag = 1;
+    button.disabled = 1;
     button.set_pressed_bits();
     EXPECT_EQ(button.flags, 0x1) << "a disabled button is not pressed";
-    button.disabled_flag = 0;
+    button.disabled = 0;
     button.set_pressed_bits();
     EXPECT_EQ(button.flags, 0x13);
     EXPECT_EQ(button.flag_40_set(), 0);
     button.flags |= 0x40;
     EXPECT_NE(button.flag_40_set(), 0);
 
-    button.next_repeat = 1234;
-    button.first_repeat = 0;
+    button.repeat_stamp = 1234;
     button.reset_repeat();
-    EXPECT_EQ(button.next_repeat, 0);
-    EXPECT_EQ(button.first_repeat, 1);
+    EXPECT_EQ(button.repeat_stamp, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "missionui/gadgetdraw.h"
+#include "ui/gadgetdraw.h"
 
 #include "alphacolors/alphacolors.h"
 #include "graphics/2d.h"
@@ -110,4 +110,28 @@ void draw_centered_text(int cx, int cy, const char* text)
     int h = 0;
     gr_measure_string(&w, &h, text);
     gr_string(static_cast<float>(cx - (w - 1) / 2), static_cast<float>(cy - (h - 1) / 2), text, RESIZE_MENU);
+}
+
+void ui_draw_raised_box(int x1, int y1, int x2, int y2)
+{
+    gr_set_current_color(gadget_face_color());
+    fill_box(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
+    draw_bevel_frame(x1, y1, x2, y2, gadget_edge_color_1(), gadget_edge_color_2());
+    draw_bevel_frame(x1 + 1, y1 + 1, x2 - 1, y2 - 1, gadget_edge_color_1(), gadget_edge_color_2());
+}
+
+void ui_draw_pressed_box(int w, int h)
+{
+    draw_inverse_box(0, 0, w, h);
+}
+
+void ui_draw_sunken_frame(int x1, int y1, int x2, int y2)
+{
+    draw_bevel_frame(x1, y1, x2, y2, gadget_edge_color_2(), gadget_edge_color_1());
+    draw_bevel_frame(x1 + 1, y1 + 1, x2 - 1, y2 - 1, gadget_edge_color_2(), gadget_edge_color_1());
+}
+
+void ui_draw_centred_string(int x, int y, const char* text)
+{
+    draw_centered_text(x, y, text);
 }

@@ -27,3 +27,13 @@ void draw_inverse_box(int x1, int y1, int x2, int y2);
 void draw_thick_frame(int x1, int y1, int x2, int y2);
 // Text in the current font and colour, centred on (cx, cy).
 void draw_centered_text(int cx, int cy, const char* text);
+
+// The boxes the gadgets draw, relative to the clip area.
+// A face with a double edge, light at the top and left.
+void ui_draw_raised_box(int x1, int y1, int x2, int y2);
+// A face over (0, 0) .. (w, h) whose double edge is dark at the top and left.
+void ui_draw_pressed_box(int w, int h);
+// A double edge, dark at the top and left, around a rectangle; no face.
+void ui_draw_sunken_frame(int x1, int y1, int x2, int y2);
+// Text in the current font and colour centred on (x, y).
+void ui_draw_centred_string(int x, int y, const char* text);
