@@ -2,7 +2,10 @@
 // Writes the generated files of the sample game's data folder: the interface
 // files graphics start-up looks for (the web cursor animation "cursorweb.ani",
 // an arrow that blinks between two shades, the high-resolution interface
-// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"), the
+// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"; the
+// popup's backgrounds "Pop2" and "Pop3", its choice buttons "Pop_00" to
+// "Pop_04", its slider knob "slider", each also in its "2_" form for the
+// 1024-wide layout, and the text box cursor "cursor1"), the
 // weapon explosion "ExpSmall.ani" with its smaller level "ExpSmall_1.ani", the
 // sound files the sample sound table names (tones: short WAV files for clicks,
 // shots and hits, OGG files for the longer loops), the voice of the sample
@@ -193,6 +196,88 @@ std::string hud_ani(int w, int h, int frames, bool quadrants, std::string* error
         return {};
     }
     return file;
+}
+
+// A popup background: a dark blue panel with a light edge two pixels wide.
+std::string popup_background_pcx(int w, int h)
+{
+    imagewriters::PcxImage image;
+    image.width = w;
+    image.height = h;
+    image.indices.assign(static_cast<size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            image.indices[static_cast<size_t>(y * w + x)] = edge ? 1 : 0;
+        }
+    }
+    const uint8_t colours[][3] = {{20, 30, 70}, {120, 140, 200}};
+    for (int i = 0; i < 2; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            image.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    return imagewriters::pcx_encode(image);
+}
+
+// An interface control's states, one frame each: an outlined box filled
+// darker in frame 0 (normal), lighter in frame 1 (highlighted) and brightest
+// in frame 2 (pressed), on a transparent ground.
+std::string control_ani(int w, int h, int frames, std::string* error)
+{
+    aniwriter::Header header;
+    header.fps = 10;
+    header.width = static_cast<int16_t>(w);
+    header.height = static_cast<int16_t>(h);
+    header.palette.fill(0);
+    const uint8_t colours[][3] = {{0, 255, 0}, {200, 200, 200}, {60, 80, 120}, {90, 130, 190}, {150, 190, 250}};
+    for (int i = 0; i < 5; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            header.palette[static_cast<size_t>(i * 3 + c)] = colours[i][c];
+        }
+    }
+    std::vector<std::vector<uint8_t>> set;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h), 0);
+        const uint8_t fill = static_cast<uint8_t>(2 + f % 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                pixels[static_cast<size_t>(y * w + x)] = edge ? 1 : fill;
+            }
+        }
+        set.push_back(std::move(pixels));
+    }
+    std::string file;
+    if (!aniwriter::build_frames(header, aniwriter::METHOD_RLE_NOSKIP, set, file, error)) {
+        return {};
+    }
+    return file;
+}
+
+// The popup's pictures for both interface resolutions: backgrounds for two
+// and three choices, the five choice button sets, the scroll slider's knob,
+// and the text box's cursor.
+bool popup_files(std::vector<std::pair<std::string, std::string>>& files, std::string* error)
+{
+    files.emplace_back("Pop2.pcx", popup_background_pcx(443, 163));
+    files.emplace_back("Pop3.pcx", popup_background_pcx(443, 163));
+    files.emplace_back("2_Pop2.pcx", popup_background_pcx(658, 232));
+    files.emplace_back("2_Pop3.pcx", popup_background_pcx(658, 232));
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        files.emplace_back("Pop_0" + n + ".ani", control_ani(30, 25, 3, error));
+        files.emplace_back("2_Pop_0" + n + ".ani", control_ani(48, 40, 3, error));
+    }
+    files.emplace_back("slider.ani", control_ani(15, 20, 3, error));
+    files.emplace_back("2_slider.ani", control_ani(30, 32, 3, error));
+    files.emplace_back("cursor1.ani", control_ani(2, 14, 2, error));
+    for (const auto& file : files) {
+        if (file.second.empty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A mono tone at 22050 Hz.
@@ -624,6 +709,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "hud: %s\n", error.c_str());
             return 1;
         }
+    }
+    std::vector<std::pair<std::string, std::string>> popup;
+    if (!popup_files(popup, &error)) {
+        std::fprintf(stderr, "popup: %s\n", error.c_str());
+        return 1;
+    }
+    bool popup_written = true;
+    for (const auto& file : popup) {
+        popup_written = popup_written && write_bytes(data + "/interface/" + file.first, file.second);
+    }
+    if (!popup_written) {
+        std::fprintf(stderr, "cannot write the popup's pictures\n");
+        return 1;
     }
     const bool written = write_all(data + "/interface/",
                              {
