@@ -421,6 +421,21 @@ void netsexp_seeds()
     seed("netsexp", "strings.bin", std::string(1, '\3') + record);
 }
 
+// Transport input: datagrams of every kind, an unknown kind and an empty
+// one; address texts of each form the splitter knows.
+void nettransport_seeds()
+{
+    std::string datagrams(1, '\0');
+    for (int kind = 0; kind < 7; ++kind) {
+        datagrams += std::string(1, '\3') + static_cast<char>(kind) + "ab";
+    }
+    datagrams += std::string(1, '\1') + std::string(1, '\0');
+    seed("nettransport", "datagrams.bin", datagrams);
+    seed("nettransport", "v6_port.txt", "\1[fe80::1]:7808");
+    seed("nettransport", "v4_port.txt", "\1" "10.0.0.1:7808");
+    seed("nettransport", "open_bracket.txt", "\1[fe80::1");
+}
+
 // The built-in post-processing table and one with the odder values.
 void post_seeds()
 {
@@ -753,6 +768,7 @@ int main(int argc, char** argv)
     mission_seeds();
     wave_seeds();
     netsexp_seeds();
+    nettransport_seeds();
     neb_seeds();
     movie_seeds();
     joystick_seeds();

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -51,21 +52,22 @@ void generic_log_write(int index, const char* text, bool add_time)
     if (!genlog_valid_index(index) || Generic_logs[index].cfp == nullptr || text == nullptr) {
         return;
     }
-    char line[GENERIC_LOG_LINE_LEN];
-    line[0] = '\0';
+    // One byte more than a line keeps, for the newline.
+    char line[GENERIC_LOG_LINE_LEN + 1];
+    std::size_t used = 0;
     if (add_time) {
         const std::time_t now = std::time(nullptr);
         std::tm local = {};
         if (localtime_r(&now, &local) != nullptr) {
-            std::strftime(line, sizeof(line), "%m/%d %H:%M:%S~   ", &local);
+            used = std::strftime(line, GENERIC_LOG_LINE_LEN, "%m/%d %H:%M:%S~   ", &local);
         }
     }
-    // A line that does not fit is reported by the bounded append, which
-    // empties the buffer: nothing of it is written then.
-    if (safe_string_append(LOCATION, line, sizeof(line), text) != 0 ||
-        safe_string_append(LOCATION, line, sizeof(line), "\n") != 0) {
-        return;
-    }
+    const std::size_t room = static_cast<std::size_t>(GENERIC_LOG_LINE_LEN - 1) - used;
+    const std::size_t length = ::strnlen(text, room);
+    std::memcpy(line + used, text, length);
+    used += length;
+    line[used++] = '\n';
+    line[used] = '\0';
     cfile_stream* cfp = Generic_logs[index].cfp;
     cfile_put_string(line, cfp);
     cfile_flush(cfp);

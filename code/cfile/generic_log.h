@@ -10,8 +10,8 @@ struct cfile_stream;
 enum : int { LOGFILE_MULTI_LOG = 0, LOGFILE_EVENT_LOG = 1, MAX_LOGFILES = 2 };
 
 constexpr int GENERIC_LOG_NAME_LEN = 32;
-// Lines longer than this (time stamp and newline included) are reported by
-// the bounded copy and not written.
+// A line (time stamp included, newline not) keeps at most
+// GENERIC_LOG_LINE_LEN - 1 characters; the rest is cut off.
 constexpr int GENERIC_LOG_LINE_LEN = 1024;
 
 struct generic_log_file {
@@ -30,7 +30,8 @@ bool generic_log_open(int index);
 void generic_log_close(int index);
 
 // Appends text and a newline to the log when it is open, the local time first
-// ("03/05 14:07:09~   ") when add_time is set; the file is flushed after each line.
+// ("03/05 14:07:09~   ") when add_time is set; the file is flushed after each
+// line. A line too long is cut, never refused.
 void generic_log_write(int index, const char* text, bool add_time);
 // Formats text of any length and writes it without time stamp.
 void generic_log_printf(int index, const char* format, ...) KEST_PRINTF_FORMAT(2, 3);

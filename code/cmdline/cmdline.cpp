@@ -22,6 +22,7 @@
 // ---- Settings ----
 
 int Cmdline_object_update_cap = 3;
+int Cmdline_network_port = -1;
 std::string Cmdline_game_name;
 std::string Cmdline_game_password;
 std::string Cmdline_gateway_ip;
@@ -766,7 +767,7 @@ void cmdline_apply_values()
         (void)allowbelow_arg.str();
     }
     if (port_arg.found()) {
-        (void)port_arg.get_int();
+        Cmdline_network_port = port_arg.get_int();
     }
     if (gateway_ip_arg.found()) {
         Cmdline_gateway_ip = gateway_ip_arg.str();
@@ -1045,6 +1046,7 @@ void cmdline_reset_settings_for_tests()
     Cmdline_mod.clear();
 
     Cmdline_object_update_cap = 3;
+    Cmdline_network_port = -1;
     Cmdline_game_name.clear();
     Cmdline_game_password.clear();
     Cmdline_gateway_ip.clear();

@@ -68,6 +68,7 @@ std::string cmdline_help_text();
 
 // Multiplayer
 extern int Cmdline_object_update_cap;       // "-cap_object_update", 0..3 (3)
+extern int Cmdline_network_port;            // "-port", the multiplayer UDP port (-1: not given)
 extern std::string Cmdline_game_name;       // "-gamename", at most 32 characters
 extern std::string Cmdline_game_password;   // "-password", at most 16 characters
 extern std::string Cmdline_gateway_ip;      // "-gateway_ip"

@@ -65,7 +65,7 @@ TEST_F(GenericLog, OpenLogsGetOneLineEachWithOrWithoutTheLocalTime)
     generic_log_printf(LOGFILE_EVENT_LOG, "%s", std::string(900, 'x').c_str());
 
     // Each line is flushed at once: the file holds it while the log is open.
-    const std::string multi = kest::testing::read_file(game_file("data/multi.log"));
+    std::string multi = kest::testing::read_file(game_file("data/multi.log"));
     std::smatch match;
     ASSERT_TRUE(std::regex_match(multi, match,
                                  std::regex("(\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d~   )player joined\nno stamp\n")))
@@ -75,13 +75,21 @@ TEST_F(GenericLog, OpenLogsGetOneLineEachWithOrWithoutTheLocalTime)
     EXPECT_EQ(kest::testing::read_file(game_file("data/event.log")),
               "Mission m01 loaded.\n\n" + std::string(900, 'x') + "\n");
 
-    // A line past the buffer is reported and none of it written.
+    // A line past the buffer is cut at 1023 characters, the time stamp
+    // counted, rather than reported.
     {
         kest::testing::ScopedExceptionMode exceptions;
-        EXPECT_THROW(generic_log_printf(LOGFILE_MULTI_LOG, "%s", std::string(1100, 'y').c_str()),
-                     os::dialogs::ErrorException);
+        generic_log_printf(LOGFILE_MULTI_LOG, "%s", std::string(1100, 'y').c_str());
+        generic_log_write(LOGFILE_MULTI_LOG, std::string(1100, 'z').c_str(), true);
     }
-    EXPECT_EQ(kest::testing::read_file(game_file("data/multi.log")), multi);
+    const std::string cut = kest::testing::read_file(game_file("data/multi.log"));
+    ASSERT_EQ(cut.compare(0, multi.size(), multi), 0);
+    const std::string stamp_text = time_stamp(std::time(nullptr));
+    const std::string tail = cut.substr(multi.size());
+    ASSERT_EQ(tail.size(), 2u * 1024u) << tail;
+    EXPECT_EQ(tail.substr(0, 1024), std::string(1023, 'y') + "\n");
+    EXPECT_EQ(tail.substr(1024 + stamp_text.size()), std::string(1023 - stamp_text.size(), 'z') + "\n");
+    multi = cut;
 
     generic_log_close(LOGFILE_MULTI_LOG);
     EXPECT_EQ(Generic_logs[LOGFILE_MULTI_LOG].cfp, nullptr);

@@ -335,7 +335,8 @@ TEST_F(CmdlineTest, HelpRequestInTheSwitchFileEndsTheProgramBeforeArgumentsAreRe
 TEST_F(CmdlineTest, TextValuesAreCutAndNumbersClamped)
 {
     const std::string name32(32, 'n');
-    ASSERT_TRUE(parse({"-gamename", name32, "-password", std::string(16, 'p'), "-cap_object_update", "7"}));
+    ASSERT_TRUE(parse({"-gamename", name32, "-password", std::string(16, 'p'), "-cap_object_update", "7", "-port", "7808"}));
+    EXPECT_EQ(Cmdline_network_port, 7808);
     EXPECT_EQ(Cmdline_game_name, name32);
     EXPECT_EQ(Cmdline_game_password, std::string(16, 'p'));
     EXPECT_EQ(Cmdline_object_update_cap, 3);

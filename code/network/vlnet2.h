@@ -1,0 +1,160 @@
+// The multiplayer transport: one UDP socket that every network layer shares.
+// Each datagram starts with a kind byte; a read pass drains the socket into
+// one receive queue per kind, from which each layer takes its own datagrams
+// in arrival order. Also address conversion, comparison and resolution.
+// Main thread only; the socket never blocks.
+#pragma once
+
+#include "globalincs/pstypes.h"
+
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+
+#include <cstddef>
+#include <string>
+
+// The kind byte that opens every datagram on the socket.
+enum vlnet_type : int {
+    VLNET_TYPE_UNRELIABLE = 0,    // game packets
+    VLNET_TYPE_RELIABLE = 1,      // the reliable layer
+    VLNET_TYPE_PILOT_TRACKER = 2,
+    VLNET_TYPE_GAME_TRACKER = 3,
+    VLNET_TYPE_VALIDATION = 4,
+    VLNET_NUM_TYPES = 5
+};
+
+// The largest datagram, kind byte included: a payload is at most one byte
+// shorter.
+constexpr int MAX_TOP_LAYER_PACKET_SIZE = 1232;
+// Datagrams each kind's queue holds; more are dropped until the layer takes some.
+constexpr int VLNET_MAX_QUEUED = 75;
+
+// Bits of the IP mode: which families this machine can reach.
+constexpr int VLNET_IP_MODE_V4 = 1;
+constexpr int VLNET_IP_MODE_V6 = 2;
+
+// Flags of vlnet_resolve.
+constexpr int VLNET_RESOLVE_NUMERIC_SERVICE = 0x1; // the service is a port number
+constexpr int VLNET_RESOLVE_PREFER_V4 = 0x2;       // take an IPv4 address when both families work
+
+// A peer: 16 bytes in IPv6 form (IPv4 peers in the mapped form
+// ::ffff:a.b.c.d, 0.0.0.0 as all zero) and the port in host order.
+struct net_address {
+    ubyte addr[16] = {};
+    ushort port = 0;
+};
+
+// One queued datagram; sequence_number -1 marks a free entry.
+struct vlnet_packet_buffer {
+    int sequence_number = -1;
+    int len = 0; // payload bytes, the kind byte not counted
+    sockaddr_in6 from_addr = {};
+    ubyte data[MAX_TOP_LAYER_PACKET_SIZE] = {};
+};
+
+// The receive queue of one kind. Arrival numbers only grow; the queue is
+// empty while lowest_id is -1 or above highest_id.
+struct vlnet_buffer_list {
+    vlnet_packet_buffer vlnet_buffers[VLNET_MAX_QUEUED];
+    int next_sequence = 0;
+    int lowest_id = -1;
+    int highest_id = 0;
+};
+
+// ---- Start-up and shut-down ----
+
+// Opens the socket and the multiplayer log. With no address, the socket is
+// bound to every interface at the "-port" port (one the system picks when the
+// switch is absent) and the local addresses come from the interfaces; with
+// one, it is bound to that address and port alone (port 0: the system picks),
+// which is also the only local address. False, with the reason logged, when
+// the socket cannot be made; the transport then stays unusable.
+bool vlnet_init(const net_address* bind_to = nullptr);
+// Closes the socket and the multiplayer log and empties the queues.
+void vlnet_close();
+
+bool vlnet_is_initialized();
+int vlnet_get_ip_mode();
+// The port the socket is bound to; 0 while the transport is down.
+ushort vlnet_get_local_port();
+
+// ---- Receiving ----
+
+// Reads every datagram waiting on the socket into the queues.
+void socket_get_data();
+// The per-datagram step of the read pass: checks the kind byte and queues
+// the payload. Datagrams without payload or of no known kind are dropped.
+void vlnet_sort_datagram(const ubyte* datagram, int length, const sockaddr_in6& from);
+
+// Appends to and takes from one queue; take returns false when it is empty.
+// data_out holds at least MAX_TOP_LAYER_PACKET_SIZE bytes.
+void vlnet_buffer_put(vlnet_buffer_list* queue, const ubyte* data, int length, const sockaddr_in6& from);
+bool vlnet_buffer_get(vlnet_buffer_list* queue, ubyte* data_out, int* length_out, sockaddr_in6* from_out);
+
+// With a write set: select on the socket for the time-out. Otherwise: 1 when
+// the kind's queue holds a datagram, else 0 with readfds cleared; -1 for a
+// kind out of range.
+int vlnet_select(fd_set* readfds, fd_set* writefds, timeval* timeout, int kind);
+// Takes the kind's oldest datagram into buffer (at least
+// MAX_TOP_LAYER_PACKET_SIZE bytes) and its sender into from (at least a
+// sockaddr_in6); returns the payload length, -1 when nothing is queued.
+int vlnet_recvfrom(int kind, void* buffer, sockaddr* from, socklen_t* from_length);
+// The oldest game datagram into buffer (at least MAX_TOP_LAYER_PACKET_SIZE
+// bytes); 0 when down or nothing is queued.
+int vlnet_get(void* buffer, net_address* from);
+// Discards every queued game datagram.
+void vlnet_flush();
+
+// ---- Sending ----
+
+// Sends one game datagram; the bytes are charged to player slot np_index.
+// 1 sent, 0 refused (the reason is logged, except for this machine's own
+// address) or failed.
+int vlnet_send(const net_address* to, const void* data, int length, int np_index);
+// Sends the kind byte and the payload (at most MAX_TOP_LAYER_PACKET_SIZE - 1
+// bytes) to a socket address; the send's result: bytes sent or -1.
+int vlnet_send_datagram(const void* payload, int length, int kind, const sockaddr* to, socklen_t to_length);
+
+// ---- Addresses ----
+
+void vlnet_addr_to_sockaddr(const net_address* address, sockaddr_in6* sockaddr_out);
+void vlnet_sockaddr_to_addr(const sockaddr_in6* sockaddr, net_address* address_out);
+// An IPv6 socket address copied, or an IPv4 one in the mapped form; false
+// (and an assertion) for any other family.
+bool vlnet_sockaddr_to_v6(const sockaddr_storage* sockaddr, sockaddr_in6* sockaddr_out);
+// ipv4 in network order; 0 gives the all-zero address.
+void vlnet_map_ipv4(uint ipv4, ubyte address_out[16]);
+bool vlnet_same(const net_address* a, const net_address* b);
+// Port and address bytes; flow information and scope are not compared.
+bool vlnet_sockaddr_same(const sockaddr_in6* a, const sockaddr_in6* b);
+// The local port at a loopback address or one of this machine's addresses.
+bool vlnet_is_local_addr(const net_address* address);
+// The numeric IPv6 text ("" when it cannot be formatted); returns buffer.
+char* vlnet_addr_to_string(const ubyte address[16], char* buffer, std::size_t buffer_length);
+// A copy without the host part, for log lines: a mapped IPv4 address loses
+// its last byte, an IPv6 address all but its first 48 bits. The copy is this
+// module's and changes with the next call.
+const ubyte* vlnet_mask_addr(const ubyte address[16]);
+// AF_INET or AF_INET6: this machine's address of that family, null when the
+// family is not available.
+const ubyte* vlnet_get_local_addr(int family);
+// Keeps the IPv4 part of a mapped address as this machine's IPv4 address.
+bool vlnet_note_local_ipv4(const ubyte address[16]);
+// This machine's IPv4 address in network order, 0 when none is known.
+uint vlnet_get_local_ipv4();
+
+// ---- Names ----
+
+// Resolves a host (null: a local passive address) and a service; the first
+// usable address goes to sockaddr_out (which may be null to test the name
+// only) in IPv6 form.
+bool vlnet_resolve(const char* host, const char* service, sockaddr_in6* sockaddr_out, int flags);
+bool vlnet_get_addr(const char* host, ushort port, sockaddr_in6* sockaddr_out, int flags);
+// "[v6]:port", "[v6]", "a.b.c.d:port" or a host alone; false for a bracket
+// that does not close around the first colon.
+bool vlnet_split_host_port(const char* text, std::string* host_out, std::string* port_out);
+bool vlnet_is_numeric_addr(const char* text);
+// What the user may type as a server address: a numeric address, or a host
+// (with a port) that resolves.
+bool vlnet_is_valid_ip_string(const char* text);
