@@ -1,4 +1,5 @@
 #include "object/objcollide.h"
+#include "object/objcollide_local.h"
 
 #include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
@@ -25,12 +26,21 @@
 #include "weapon/beam.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <unordered_map>
 
 std::vector<int> Collider_list;
+
+namespace {
+
+// Where each object stands in Collider_list, so that leaving it is not a
+// search (valid only while the entry there still names the object).
+int Collider_slot[MAX_OBJECTS];
+
+} // namespace
 
 void obj_collision_list_add(int objnum)
 {
@@ -46,6 +56,7 @@ void obj_collision_list_add(int objnum)
     record.parent_type = objp->parent_type;
 
     if (objp->flags[Object::Object_Flags::Not_in_collision_list]) {
+        Collider_slot[objnum] = static_cast<int>(Collider_list.size());
         Collider_list.push_back(objnum);
         objp->flags.remove(Object::Object_Flags::Not_in_collision_list);
     }
@@ -59,12 +70,19 @@ void obj_collision_list_remove(int objnum)
     Obj_check_records[objnum].flags = static_cast<int>(recorded.to_u64());
     objp->flags.set(Object::Object_Flags::Not_in_collision_list);
 
-    for (std::size_t i = 0; i < Collider_list.size(); ++i) {
-        if (Collider_list[i] == objnum) {
-            Collider_list[i] = Collider_list.back();
-            Collider_list.pop_back();
-            break;
+    // The slot remembered at joining saves the search through a long list;
+    // the search stays for a list changed behind this module's back.
+    std::size_t at = Collider_slot[objnum];
+    if (at >= Collider_list.size() || Collider_list[at] != objnum) {
+        at = 0;
+        while (at < Collider_list.size() && Collider_list[at] != objnum) {
+            ++at;
         }
+    }
+    if (at < Collider_list.size()) {
+        Collider_list[at] = Collider_list.back();
+        Collider_slot[static_cast<std::size_t>(Collider_list[at])] = static_cast<int>(at);
+        Collider_list.pop_back();
     }
 }
 
@@ -298,26 +316,157 @@ tracing_category Trace_collide_pair("Collide Pair", false);
 tracing_category Trace_num_pairs("NumPairs", false);
 tracing_category Trace_num_pairs_checked("NumPairsChecked", false);
 
-// One cached pair, in handler order.
+// One cached pair, in handler order: its key is the first member's object
+// number * 4096 + the second's, so the key names the two slots.
 struct obj_collision_pair {
-    object* a = nullptr;
-    object* b = nullptr;
+    std::uint32_t key = 0;
     int signature_a = 0;
     int signature_b = 0;
     int next_check = 1; // a stamp; -1 never again
     bool initialized = false;
+
+    static_assert(MAX_OBJECTS <= 4096, "a pair's key holds two object numbers below 4096");
+    object* a() const { return &Objects[key >> 12]; }
+    object* b() const { return &Objects[key & 4095u]; }
 };
 
-// Keyed by first member * 4096 + second member. Entries are only ever
-// cleared all at once, so a key is reused by whatever objects later hold the
-// same two slots; the signatures tell.
-std::unordered_map<std::uint32_t, obj_collision_pair>& pair_cache()
+// The pair cache. A key is reused by whatever objects later hold the same two
+// slots; the signatures tell. Every pair a step meets is looked up, and a
+// long game meets many, so the entries lie in one array (open addressing,
+// linear probing, at most half full): a look-up is one hash and mostly one
+// memory access, and a new entry allocates nothing.
+//
+// Before the table grows, entries that can no longer tell anything are
+// dropped: those whose slots were reused (a look-up would start them afresh)
+// and that hold no live weapon (whose slot the weapon slot reclaim would
+// mark). Without that the table would keep every pair a mission ever met.
+class pair_cache_table {
+public:
+    pair_cache_table() { clear(); }
+
+    // The entry of the key, made (not initialized) when it is new.
+    obj_collision_pair& find_or_add(std::uint32_t key)
+    {
+        std::size_t at = slot_of(key);
+        while (m_entries[at].key != Empty_key) {
+            if (m_entries[at].key == key) {
+                return m_entries[at];
+            }
+            at = (at + 1) & m_mask;
+        }
+        if (2 * (m_count + 1) > m_entries.size()) {
+            make_room();
+            at = free_slot(key);
+        }
+        ++m_count;
+        m_entries[at] = obj_collision_pair();
+        m_entries[at].key = key;
+        return m_entries[at];
+    }
+
+    // Forgets every entry and gives back the memory of a long game.
+    void clear()
+    {
+        m_entries.assign(Initial_size, empty_entry());
+        m_mask = Initial_size - 1;
+        m_shift = 32 - Initial_bits;
+        m_count = 0;
+    }
+
+    // Calls visit(entry) for every entry, in no particular order.
+    void for_each(const std::function<void(obj_collision_pair&)>& visit)
+    {
+        for (obj_collision_pair& entry : m_entries) {
+            if (entry.key != Empty_key) {
+                visit(entry);
+            }
+        }
+    }
+
+private:
+    // No pair has it: object numbers stay below 4096.
+    static constexpr std::uint32_t Empty_key = 0xFFFFFFFFu;
+    static constexpr int Initial_bits = 4;
+    static constexpr std::size_t Initial_size = std::size_t{1} << Initial_bits;
+
+    static obj_collision_pair empty_entry()
+    {
+        obj_collision_pair entry;
+        entry.key = Empty_key;
+        return entry;
+    }
+
+    static bool member_is_live(const object* member, int signature) { return member->signature == signature; }
+
+    static bool holds_live_weapon(const object* member, int signature)
+    {
+        return member->type == OBJ_WEAPON && member->signature == signature;
+    }
+
+    static bool worth_keeping(const obj_collision_pair& entry)
+    {
+        if (!entry.initialized) {
+            return false;
+        }
+        const object* a = entry.a();
+        const object* b = entry.b();
+        const bool current = member_is_live(a, entry.signature_a) && member_is_live(b, entry.signature_b);
+        return current || holds_live_weapon(a, entry.signature_a) || holds_live_weapon(b, entry.signature_b);
+    }
+
+    std::size_t slot_of(std::uint32_t key) const
+    {
+        // Fibonacci hashing: the keys' high bits (the first member) and low
+        // bits (the second) both spread over the table.
+        return static_cast<std::size_t>((key * 2654435769u) >> m_shift) & m_mask;
+    }
+
+    std::size_t free_slot(std::uint32_t key) const
+    {
+        std::size_t at = slot_of(key);
+        while (m_entries[at].key != Empty_key) {
+            at = (at + 1) & m_mask;
+        }
+        return at;
+    }
+
+    // Drops what is not worth keeping, then doubles the table when what is
+    // left would still fill more than an eighth of it (so that the next
+    // rebuild is at least three eighths of the table's inserts away).
+    void make_room()
+    {
+        std::vector<obj_collision_pair> old_entries;
+        old_entries.swap(m_entries);
+        std::size_t kept = 0;
+        for (const obj_collision_pair& entry : old_entries) {
+            kept += entry.key != Empty_key && worth_keeping(entry) ? 1 : 0;
+        }
+        std::size_t size = old_entries.size();
+        int bits = 32 - m_shift;
+        if (8 * (kept + 1) > size) {
+            size *= 2;
+            ++bits;
+        }
+        m_entries.assign(size, empty_entry());
+        m_mask = size - 1;
+        m_shift = 32 - bits;
+        m_count = kept;
+        for (const obj_collision_pair& entry : old_entries) {
+            if (entry.key != Empty_key && worth_keeping(entry)) {
+                m_entries[free_slot(entry.key)] = entry;
+            }
+        }
+    }
+
+    std::vector<obj_collision_pair> m_entries;
+    std::size_t m_mask = 0;
+    int m_shift = 0;
+    std::size_t m_count = 0;
+};
+
+pair_cache_table& pair_cache()
 {
-    static std::unordered_map<std::uint32_t, obj_collision_pair> cache = [] {
-        std::unordered_map<std::uint32_t, obj_collision_pair> fresh(8);
-        fresh.max_load_factor(1.0f);
-        return fresh;
-    }();
+    static pair_cache_table cache;
     return cache;
 }
 
@@ -364,7 +513,9 @@ float upper_end(int objnum, int axis)
 }
 
 // Quicksort of list[start..end] by the lower end on the axis: middle pivot,
-// recursion on the left part, iteration on the right.
+// recursion on the left part, iteration on the right. Where lower ends tie,
+// the order it leaves them in is the pass's order, so the faster sorts below
+// fall back to this same partitioning whenever keys tie.
 void sort_on_axis(std::vector<int>& list, int start, int end, int axis)
 {
     Assertion(axis >= 0, "axis >= 0");
@@ -389,7 +540,8 @@ void sort_on_axis(std::vector<int>& list, int start, int end, int axis)
 void collide_pair(object* A, object* B);
 
 // Sweeps the sorted list on the axis; what overlapped something goes to out.
-// The last pass tests every overlapping pair it meets.
+// The last pass tests every overlapping pair it meets. The extents are read
+// as the objects stand now: a handler may move what it tested.
 void sweep_axis(const std::vector<int>& sorted, std::vector<int>& out, int axis, bool test_pairs)
 {
     Sweep_active.clear();
@@ -408,6 +560,227 @@ void sweep_axis(const std::vector<int>& sorted, std::vector<int>& out, int axis,
                 }
                 if (test_pairs) {
                     collide_pair(&Objects[current], &Objects[active]);
+                }
+                ++i;
+            } else {
+                Sweep_active[i] = Sweep_active.back();
+                Sweep_active.pop_back();
+            }
+        }
+        if (Sweep_active.empty()) {
+            first_not_output = true;
+        }
+        if (overlapped) {
+            out.push_back(current);
+        }
+        Sweep_active.push_back(current);
+    }
+}
+
+// ---- The pass's faster sorts and sweeps ----
+//
+// Nothing moves between the start of the pass and its last sweep (the first
+// to call handlers), so each object's extents are taken once, before the
+// sorts, instead of at every comparison. The x order of the collision list is
+// kept from one pass to the next: objects move little in a step, so it is
+// nearly sorted already. Where no two lower ends tie, every sort gives the
+// one order the quicksort above gives; where they do, the quicksort itself
+// runs on the cached ends.
+
+// Lower and upper ends of every object of the pass, by axis and object number.
+float Extent_lower[3][MAX_OBJECTS];
+float Extent_upper[3][MAX_OBJECTS];
+
+void take_extents(const std::vector<int>& list)
+{
+    for (const int objnum : list) {
+        const object* objp = &Objects[objnum];
+        if (objp->type == OBJ_BEAM) {
+            // One look-up of the end points for the three axes.
+            vec3d start;
+            vec3d end;
+            if (!beam_end_points(objp, &start, &end)) {
+                start = objp->pos;
+                end = objp->pos;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                Extent_lower[axis][objnum] = std::min(start.a1d[axis], end.a1d[axis]);
+                Extent_upper[axis][objnum] = std::max(start.a1d[axis], end.a1d[axis]);
+            }
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                object_extent(objp, axis, &Extent_lower[axis][objnum], &Extent_upper[axis][objnum]);
+            }
+        }
+    }
+}
+
+// The quicksort above on cached lower ends (keys, by object number).
+void sort_on_keys(std::vector<int>& list, int start, int end, const float* keys)
+{
+    while (start < end) {
+        const int middle = start + (end - start) / 2;
+        std::swap(list[static_cast<std::size_t>(middle)], list[static_cast<std::size_t>(end)]);
+        const float pivot = keys[list[static_cast<std::size_t>(end)]];
+        int store = start;
+        for (int i = start; i < end; ++i) {
+            if (keys[list[static_cast<std::size_t>(i)]] <= pivot) {
+                std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(store)]);
+                ++store;
+            }
+        }
+        std::swap(list[static_cast<std::size_t>(store)], list[static_cast<std::size_t>(end)]);
+        sort_on_keys(list, start, store - 1, keys);
+        start = store + 1;
+    }
+}
+
+struct keyed_object {
+    float key;
+    int objnum;
+};
+
+bool key_before(const keyed_object& a, const keyed_object& b)
+{
+    return a.key < b.key;
+}
+
+// True when the keys strictly increase: no ties and nothing that is not a
+// number.
+bool strictly_increasing(const std::vector<keyed_object>& keyed)
+{
+    for (std::size_t i = 1; i < keyed.size(); ++i) {
+        if (!(keyed[i - 1].key < keyed[i].key)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool any_not_a_number(const std::vector<keyed_object>& keyed)
+{
+    for (const keyed_object& entry : keyed) {
+        if (std::isnan(entry.key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<keyed_object> Keyed_scratch;
+std::vector<keyed_object> Keyed_new;
+std::vector<keyed_object> Keyed_merged;
+
+// Puts list in the quicksort's order by the cached keys.
+void sort_by_keys(std::vector<int>& list, const float* keys)
+{
+    Keyed_scratch.clear();
+    for (const int objnum : list) {
+        Keyed_scratch.push_back({keys[objnum], objnum});
+    }
+    if (!any_not_a_number(Keyed_scratch)) {
+        std::sort(Keyed_scratch.begin(), Keyed_scratch.end(), key_before);
+        if (strictly_increasing(Keyed_scratch)) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                list[i] = Keyed_scratch[i].objnum;
+            }
+            return;
+        }
+    }
+    sort_on_keys(list, 0, static_cast<int>(list.size()) - 1, keys);
+}
+
+// The x order of the collision list after the last pass, and the marks that
+// tell which of its objects are still in the list.
+std::vector<int> Last_x_order;
+std::vector<std::uint32_t> Pass_marks(MAX_OBJECTS, 0);
+std::uint32_t Pass_mark = 0;
+
+// Sorts the collision list on x starting from the last pass's order: the
+// objects still there in that order, sorted by insertion, merged with those
+// that joined since, sorted apart.
+void sort_x_from_last_order(std::vector<int>& list)
+{
+    const float* keys = Extent_lower[0];
+    if (Pass_mark >= std::numeric_limits<std::uint32_t>::max() - 2) {
+        std::fill(Pass_marks.begin(), Pass_marks.end(), 0);
+        Pass_mark = 0;
+    }
+    // in_list: in this pass's list; taken: already placed.
+    const std::uint32_t in_list = ++Pass_mark;
+    const std::uint32_t taken = ++Pass_mark;
+    for (const int objnum : list) {
+        Pass_marks[static_cast<std::size_t>(objnum)] = in_list;
+    }
+    Keyed_scratch.clear();
+    for (const int objnum : Last_x_order) {
+        if (Pass_marks[static_cast<std::size_t>(objnum)] == in_list) {
+            Pass_marks[static_cast<std::size_t>(objnum)] = taken;
+            Keyed_scratch.push_back({keys[objnum], objnum});
+        }
+    }
+    Keyed_new.clear();
+    for (const int objnum : list) {
+        if (Pass_marks[static_cast<std::size_t>(objnum)] == in_list) {
+            Pass_marks[static_cast<std::size_t>(objnum)] = taken;
+            Keyed_new.push_back({keys[objnum], objnum});
+        }
+    }
+
+    // A list naming an object twice, or keys that are not numbers, take the
+    // quicksort.
+    bool sorted = Keyed_scratch.size() + Keyed_new.size() == list.size() && !any_not_a_number(Keyed_scratch) &&
+        !any_not_a_number(Keyed_new);
+    if (sorted) {
+        // Insertion while the moves stay few; a full sort when the order
+        // changed much (the first pass, or a jump of many objects).
+        std::size_t budget = 8 * Keyed_scratch.size() + 64;
+        for (std::size_t i = 1; i < Keyed_scratch.size() && budget > 0; ++i) {
+            const keyed_object entry = Keyed_scratch[i];
+            std::size_t j = i;
+            while (j > 0 && entry.key < Keyed_scratch[j - 1].key && budget > 0) {
+                Keyed_scratch[j] = Keyed_scratch[j - 1];
+                --j;
+                --budget;
+            }
+            Keyed_scratch[j] = entry;
+        }
+        if (budget == 0) {
+            std::sort(Keyed_scratch.begin(), Keyed_scratch.end(), key_before);
+        }
+        std::sort(Keyed_new.begin(), Keyed_new.end(), key_before);
+        Keyed_merged.resize(Keyed_scratch.size() + Keyed_new.size());
+        std::merge(Keyed_scratch.begin(), Keyed_scratch.end(), Keyed_new.begin(), Keyed_new.end(),
+            Keyed_merged.begin(), key_before);
+        sorted = strictly_increasing(Keyed_merged);
+    }
+    if (sorted) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i] = Keyed_merged[i].objnum;
+        }
+    } else {
+        sort_on_keys(list, 0, static_cast<int>(list.size()) - 1, keys);
+    }
+    Last_x_order = list;
+}
+
+// sweep_axis without handlers, on the cached extents of one axis.
+void sweep_on_keys(const std::vector<int>& sorted, std::vector<int>& out, const float* lower_keys,
+    const float* upper_keys)
+{
+    Sweep_active.clear();
+    bool first_not_output = true;
+    for (const int current : sorted) {
+        const float lower = lower_keys[current];
+        bool overlapped = false;
+        std::size_t i = 0;
+        while (i < Sweep_active.size()) {
+            const int active = Sweep_active[i];
+            if (upper_keys[active] >= lower) {
+                overlapped = true;
+                if (Sweep_active.size() == 1 && first_not_output) {
+                    first_not_output = false;
+                    out.push_back(active);
                 }
                 ++i;
             } else {
@@ -622,14 +995,12 @@ void collide_pair(object* A, object* B)
 
     const std::uint32_t key =
         static_cast<std::uint32_t>(OBJ_INDEX(first)) * 4096u + static_cast<std::uint32_t>(OBJ_INDEX(second));
-    obj_collision_pair& entry = pair_cache()[key];
+    obj_collision_pair& entry = pair_cache().find_or_add(key);
     if (entry.initialized && entry.signature_a == first->signature && entry.signature_b == second->signature) {
         if (entry.next_check == -1 || !stamp_passed(entry.next_check)) {
             return;
         }
     } else {
-        entry.a = first;
-        entry.b = second;
         entry.signature_a = first->signature;
         entry.signature_b = second->signature;
         entry.initialized = true;
@@ -673,32 +1044,38 @@ void obj_collision_sort_and_check(const std::vector<int>* list)
     // not promised to it.
     static std::vector<int> sorted;
     sorted = list != nullptr ? *list : Collider_list;
-    const int count = static_cast<int>(sorted.size());
+    take_extents(sorted);
 
     Sweep_survivors_x.clear();
     {
         trace_scope_guard scope(Trace_sort_colliders);
-        sort_on_axis(sorted, 0, count - 1, 0);
+        // Only the collision list's own order is worth keeping for the
+        // next pass.
+        if (list == nullptr) {
+            sort_x_from_last_order(sorted);
+        } else {
+            sort_by_keys(sorted, Extent_lower[0]);
+        }
     }
     {
         trace_scope_guard scope(Trace_find_overlaps);
-        sweep_axis(sorted, Sweep_survivors_x, 0, false);
+        sweep_on_keys(sorted, Sweep_survivors_x, Extent_lower[0], Extent_upper[0]);
     }
 
     Sweep_survivors_y.clear();
     {
         trace_scope_guard scope(Trace_sort_colliders);
-        sort_on_axis(Sweep_survivors_x, 0, static_cast<int>(Sweep_survivors_x.size()) - 1, 1);
+        sort_by_keys(Sweep_survivors_x, Extent_lower[1]);
     }
     {
         trace_scope_guard scope(Trace_find_overlaps);
-        sweep_axis(Sweep_survivors_x, Sweep_survivors_y, 1, false);
+        sweep_on_keys(Sweep_survivors_x, Sweep_survivors_y, Extent_lower[1], Extent_upper[1]);
     }
 
     Sweep_survivors_x.clear();
     {
         trace_scope_guard scope(Trace_sort_colliders);
-        sort_on_axis(Sweep_survivors_y, 0, static_cast<int>(Sweep_survivors_y.size()) - 1, 2);
+        sort_by_keys(Sweep_survivors_y, Extent_lower[2]);
     }
     {
         trace_scope_guard scope(Trace_find_overlaps);
@@ -706,18 +1083,33 @@ void obj_collision_sort_and_check(const std::vector<int>* list)
     }
 }
 
+void obj_collision_sort_and_check_reference(const std::vector<int>* list)
+{
+    if (Cmdline_dis_collisions || !(detail_flags & DETAIL_FLAG_COLLISION)) {
+        return;
+    }
+    std::vector<int> sorted = list != nullptr ? *list : Collider_list;
+    std::vector<int> survivors_x;
+    std::vector<int> survivors_y;
+    sort_on_axis(sorted, 0, static_cast<int>(sorted.size()) - 1, 0);
+    sweep_axis(sorted, survivors_x, 0, false);
+    sort_on_axis(survivors_x, 0, static_cast<int>(survivors_x.size()) - 1, 1);
+    sweep_axis(survivors_x, survivors_y, 1, false);
+    survivors_x.clear();
+    sort_on_axis(survivors_y, 0, static_cast<int>(survivors_y.size()) - 1, 2);
+    sweep_axis(survivors_y, survivors_x, 2, true);
+}
+
 void obj_collision_reset()
 {
     Collider_list.clear();
+    Last_x_order.clear();
     pair_cache().clear();
 }
 
 void obj_collision_delay_all_pairs()
 {
-    for (auto& [key, entry] : pair_cache()) {
-        (void)key;
-        entry.next_check = stamp_from_now(25);
-    }
+    pair_cache().for_each([](obj_collision_pair& entry) { entry.next_check = stamp_from_now(25); });
 }
 
 bool obj_collision_reject_group(const object* a, const object* b)
@@ -751,17 +1143,17 @@ int collision_free_weapon_slots()
         marks[OBJ_INDEX(member)] = late ? SLOT_LATE : SLOT_PENDING;
         return late;
     };
-    for (auto& [key, entry] : pair_cache()) {
-        (void)key;
+    pair_cache().for_each([&](obj_collision_pair& entry) {
         if (!entry.initialized) {
-            continue;
+            return;
         }
-        const bool late_a = visit(entry.a, entry.signature_a, entry.next_check);
-        const bool late_b = visit(entry.b, entry.signature_b, entry.next_check);
-        if ((late_a && marks[OBJ_INDEX(entry.a)] == SLOT_LATE) || (late_b && marks[OBJ_INDEX(entry.b)] == SLOT_LATE)) {
+        const bool late_a = visit(entry.a(), entry.signature_a, entry.next_check);
+        const bool late_b = visit(entry.b(), entry.signature_b, entry.next_check);
+        if ((late_a && marks[OBJ_INDEX(entry.a())] == SLOT_LATE) ||
+            (late_b && marks[OBJ_INDEX(entry.b())] == SLOT_LATE)) {
             entry.initialized = false;
         }
-    }
+    });
 
     int deleted = 0;
     for (int objnum = 0; objnum <= Highest_object_index; ++objnum) {
