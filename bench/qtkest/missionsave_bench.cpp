@@ -1,5 +1,7 @@
 // Saving a mission of 400 ships through the mission writer, and reading the
-// saved file back with the mission reader. Reported as ships per second.
+// saved file back with the mission reader. Reported as ships per second, and
+// side by side with reading the same file's lines (the least any reader of it
+// must do) as two ratios.
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/missionsave.h"
@@ -24,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -156,5 +160,57 @@ void BM_ReloadSavedMission(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Bench_ships);
 }
 BENCHMARK(BM_ReloadSavedMission)->Unit(benchmark::kMillisecond);
+
+// Each iteration saves, reloads, and reads the saved file line by line; the
+// counters give the mean of each in milliseconds and the save's and the
+// reload's time over the line reading's.
+void BM_SaveAndReloadAgainstReadingLines(benchmark::State& state)
+{
+    bench_world& world = bench_start();
+    if (world.ships != Bench_ships) {
+        state.SkipWithError("the ships could not be created");
+        return;
+    }
+    using clock = std::chrono::steady_clock;
+    double save_seconds = 0.0;
+    double reload_seconds = 0.0;
+    double lines_seconds = 0.0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        mvo::kest::MissionWriter writer(world.viewport, mvo::kest::SaveFormat::Standard);
+        if (writer.saveMissionFile(world.path.c_str()) != 0) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        const auto t1 = clock::now();
+        cfile_rescan_roots();
+        const auto t2 = clock::now();
+        if (!world.editor->loadMission("bench.mv2") || ship_count() != Bench_ships) {
+            state.SkipWithError("the saved mission did not read back whole");
+            break;
+        }
+        const auto t3 = clock::now();
+        std::ifstream in(world.path, std::ios::binary);
+        std::string line;
+        bytes = 0;
+        while (std::getline(in, line)) {
+            bytes += line.size() + 1;
+        }
+        benchmark::DoNotOptimize(bytes);
+        const auto t4 = clock::now();
+        save_seconds += std::chrono::duration<double>(t1 - t0).count();
+        reload_seconds += std::chrono::duration<double>(t3 - t2).count();
+        lines_seconds += std::chrono::duration<double>(t4 - t3).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = save_seconds / n * 1000.0;
+    state.counters["reload_ms"] = reload_seconds / n * 1000.0;
+    state.counters["lines_ms"] = lines_seconds / n * 1000.0;
+    state.counters["save_ratio"] = lines_seconds > 0.0 ? save_seconds / lines_seconds : 0.0;
+    state.counters["reload_ratio"] = lines_seconds > 0.0 ? reload_seconds / lines_seconds : 0.0;
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveAndReloadAgainstReadingLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

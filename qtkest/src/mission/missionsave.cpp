@@ -19,11 +19,13 @@
 #include "parse/string_utils.h"
 #include "ship/ship_instance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -218,6 +220,7 @@ int MissionWriter::saveMissionInternal(const char* path)
     }
     Editor_parse_flag = 0;
     m_raw = 0;
+    m_raw_text = nullptr;
     m_out.clear();
 
     cfile_stream* file = cfile_open(LOCATION, path, "wt", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
@@ -501,7 +504,7 @@ int MissionWriter::copyComments(int newlines)
     }
     const char* token = Token_found;
     const char* raw = Parse_text_raw;
-    const std::size_t length = raw != nullptr ? std::strlen(raw) : 0;
+    const std::size_t length = rawLength();
 
     // Nothing to merge with: the token is written fresh. A raw cursor at the
     // end of the text takes this path too, so that no token is lost.
@@ -725,27 +728,45 @@ void MissionWriter::dropVersionedLine(const char* marker, const char* end)
     if (Parse_text_raw == nullptr) {
         return;
     }
-    const std::size_t length = std::strlen(Parse_text_raw);
+    const std::size_t length = rawLength();
     if (m_raw >= length) {
         return;
     }
     char* from = Parse_text_raw + m_raw;
-    char* found = std::strstr(from, marker);
-    if (found == nullptr) {
-        return;
-    }
+    const std::string_view rest(from, length - m_raw);
+    // The marker counts only when it starts before the end token; the search
+    // stops there rather than running through the rest of the file for every
+    // ship.
+    std::string_view searched = rest;
     if (end != nullptr) {
-        const char* end_at = std::strstr(from, end);
-        if (end_at != nullptr && end_at < found) {
-            return;
+        const std::size_t end_at = rest.find(end);
+        if (end_at != std::string_view::npos) {
+            searched = rest.substr(0, std::min(rest.size(), end_at + std::strlen(marker) - 1));
         }
     }
-    char* line_end = std::strchr(found, '\n');
-    if (line_end == nullptr) {
-        *found = '\0';
+    const std::size_t at = searched.find(marker);
+    if (at == std::string_view::npos) {
         return;
     }
-    std::memmove(found, line_end, std::strlen(line_end) + 1);
+    char* found = from + at;
+    char* line_end = static_cast<char*>(std::memchr(found, '\n', length - m_raw - at));
+    if (line_end == nullptr) {
+        *found = '\0';
+        m_raw_length = static_cast<std::size_t>(found - Parse_text_raw);
+        return;
+    }
+    const std::size_t tail = static_cast<std::size_t>(Parse_text_raw + length - line_end);
+    std::memmove(found, line_end, tail + 1);
+    m_raw_length -= static_cast<std::size_t>(line_end - found);
+}
+
+std::size_t MissionWriter::rawLength()
+{
+    if (Parse_text_raw != m_raw_text) {
+        m_raw_text = Parse_text_raw;
+        m_raw_length = m_raw_text != nullptr ? std::strlen(m_raw_text) : 0;
+    }
+    return m_raw_length;
 }
 
 // ---- Retail text ----

@@ -128,7 +128,14 @@ private:
     bool retail() const { return m_format == SaveFormat::Retail; }
     int startShip() const;
 
+    // The length of the raw text the comments are merged from, measured once
+    // a save: the text changes during a save only through dropVersionedLine,
+    // which keeps the count.
+    std::size_t rawLength();
+
     std::size_t m_raw = 0;
+    const char* m_raw_text = nullptr;
+    std::size_t m_raw_length = 0;
     std::vector<std::string> m_markers;
     int m_error = 0;
     std::string m_failure;

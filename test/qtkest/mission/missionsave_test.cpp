@@ -1003,6 +1003,57 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     EXPECT_TRUE(contains(third, "\t\"Viper\"\t" + std::to_string(wing_vipers) + "\n)")) << third;
 }
 
+// A versioned line the ship no longer needs is dropped from the text the
+// comments come from, but only within its own ship: the next ship's line of
+// the same kind stays, and the comment on it comes through the save.
+TEST_F(MissionSave, AShipsDroppedVersionedLineLeavesTheNextShipsLine)
+{
+    const std::string ship_head = "$Team: Friendly\n$Location: 0, 0, 100\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n"
+                                  "$AI Behavior: None\n$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n"
+                                  "$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+                                  "$Determination: 10\n$Special Explosion:\n+Special Exp Damage: 30\n"
+                                  "+Special Exp Blast: 40\n+Special Exp Inner Radius: 50\n+Special Exp Outer Radius: 60\n";
+    const auto ship = [&](const char* name, const char* shockwave) {
+        return std::string("$Name: ") + name + "\n$Class: Fixture Wedge\n" + ship_head + shockwave;
+    };
+    struct drop_case {
+        const char* name;
+        const char* first_shockwave; // the first ship's line as loaded
+        bool clear_first;            // the first ship's shockwave is taken away before the save
+    };
+    for (const drop_case& c : {
+             drop_case{"the first ship never had one", "", false},
+             drop_case{"the first ship's is taken away", ";;MVO 3.6.13;; +Special Exp Shockwave Speed: 20\n", true},
+             drop_case{"both keep theirs", ";;MVO 3.6.13;; +Special Exp Shockwave Speed: 20\n", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::string text = fixture_mission();
+        text.insert(text.find("#Wings\n"),
+            ship("Blaster", c.first_shockwave) +
+                ship("Second", ";;MVO 3.6.13;; +Special Exp Shockwave Speed: 30 ; its own comment\n"));
+        put("drops.mv2", text);
+        ASSERT_TRUE(load("drops")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const int first = ship_name_lookup("Blaster", true);
+        const int second = ship_name_lookup("Second", true);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        ASSERT_TRUE(Ships[second].use_shockwave);
+        if (c.clear_first) {
+            Ships[first].use_shockwave = false;
+        }
+
+        ASSERT_EQ(save("dropped.mv2", SaveFormat::Compatibility), 0);
+        const std::string saved = read("dropped.mv2");
+        const std::size_t second_at = saved.find("$Name: Second");
+        ASSERT_NE(second_at, std::string::npos) << saved;
+        const std::string first_part = saved.substr(saved.find("$Name: Blaster"), second_at - saved.find("$Name: Blaster"));
+        const std::string second_part = saved.substr(second_at);
+        EXPECT_EQ(contains(first_part, "Shockwave Speed"), Ships[first].use_shockwave) << saved;
+        EXPECT_TRUE(contains(second_part, ";;MVO 3.6.13;; +Special Exp Shockwave Speed: 30")) << saved;
+        EXPECT_TRUE(contains(second_part, "; its own comment")) << saved;
+    }
+}
+
 // Every goal operator, on ships and on a wing, reads back into the goal
 // records it was read into; warp goals are written as "ai-warp-out".
 TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
