@@ -3,9 +3,10 @@
 // (run it under Xvfb with Mesa; grid and compass off, the frame not
 // presented), against a minimal OpenGL program that draws the same triangles
 // on the same context with one flat shader and one draw call. Reported: both
-// frame times (each ended by glFinish) and their ratio, and the drawing
-// thread's processor time of each (steadier than the clock on a busy
-// machine; with LP_NUM_THREADS=0 it holds the rasterising too).
+// frame times (each ended by glFinish) and their ratio, the drawing thread's
+// processor time of each (steadier than the clock on a busy machine; with
+// LP_NUM_THREADS=0 it holds the rasterising too), and the draw calls each
+// frame makes.
 //
 // A mission holds at most 400 ships, so the 1,000-ship frame draws the view's
 // frame of the 400 and then the view's ships again, moved into two layers
@@ -75,6 +76,46 @@ vec3d ship_position(int i)
     const float dz = layer == 1 ? 20.0f : 0.0f;
     return {{{static_cast<float>(k % 20 - 10) * 40.0f + dx, -60.0f * static_cast<float>(layer),
         static_cast<float>(k / 20 - 10) * 40.0f + dz}}};
+}
+
+// Draw calls made through the loaded entry points, counted by wrappers put
+// in their place.
+long long Draw_calls = 0;
+
+#define BENCH_COUNTING_WRAPPER(type, name) \
+    type Real_##name = nullptr; \
+    template <typename... Args> \
+    void counting_##name(Args... args) \
+    { \
+        ++Draw_calls; \
+        Real_##name(args...); \
+    }
+BENCH_COUNTING_WRAPPER(PFNGLDRAWARRAYSPROC, glDrawArrays)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWELEMENTSPROC, glDrawElements)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWRANGEELEMENTSBASEVERTEXPROC, glDrawRangeElementsBaseVertex)
+BENCH_COUNTING_WRAPPER(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC, glDrawElementsInstancedBaseVertex)
+#undef BENCH_COUNTING_WRAPPER
+
+void count_draw_calls()
+{
+#define BENCH_SWAP(name) \
+    if (Real_##name == nullptr && name != nullptr) { \
+        Real_##name = name; \
+        name = counting_##name; \
+    }
+    BENCH_SWAP(glDrawArrays)
+    BENCH_SWAP(glDrawElements)
+    BENCH_SWAP(glDrawRangeElements)
+    BENCH_SWAP(glDrawArraysInstanced)
+    BENCH_SWAP(glDrawElementsInstanced)
+    BENCH_SWAP(glDrawElementsBaseVertex)
+    BENCH_SWAP(glDrawRangeElementsBaseVertex)
+    BENCH_SWAP(glDrawElementsInstancedBaseVertex)
+#undef BENCH_SWAP
 }
 
 double thread_seconds()
@@ -195,6 +236,7 @@ public:
 
         cfile_initialise((m_root / "game" / "qtkest.exe").c_str());
         screen = std::make_unique<kest::testing::GlScreen>(Width, Height);
+        count_draw_calls();
         uniform_buffer_manager = std::make_unique<UniformBufferManager>();
         bm_graphics_interface gi;
         gi.record = &gr_screen;
@@ -387,6 +429,13 @@ void BM_ViewportAgainstPlainGL(benchmark::State& state)
     state.counters["view_pixels"] = lit_pixels();
     plain.draw(world.mvp);
     state.counters["plain_gl_pixels"] = lit_pixels();
+
+    Draw_calls = 0;
+    world.draw_view(count);
+    state.counters["view_draw_calls"] = static_cast<double>(Draw_calls);
+    Draw_calls = 0;
+    plain.draw(world.mvp);
+    state.counters["plain_gl_draw_calls"] = static_cast<double>(Draw_calls);
 
     using clock = std::chrono::steady_clock;
     double view_seconds = 0.0;
