@@ -364,9 +364,27 @@ public:
         return m_entries[at];
     }
 
+    // The entry of the key, or null.
+    obj_collision_pair* find(std::uint32_t key)
+    {
+        std::size_t at = slot_of(key);
+        while (m_entries[at].key != Empty_key) {
+            if (m_entries[at].key == key) {
+                return &m_entries[at];
+            }
+            at = (at + 1) & m_mask;
+        }
+        return nullptr;
+    }
+
+    // Changes whenever entries move (a rebuild or a clear), which ends every
+    // reference into the table.
+    std::uint64_t layout() const { return m_layout; }
+
     // Forgets every entry and gives back the memory of a long game.
     void clear()
     {
+        ++m_layout;
         m_entries.assign(Initial_size, empty_entry());
         m_mask = Initial_size - 1;
         m_shift = 32 - Initial_bits;
@@ -435,6 +453,7 @@ private:
     // rebuild is at least three eighths of the table's inserts away).
     void make_room()
     {
+        ++m_layout;
         std::vector<obj_collision_pair> old_entries;
         old_entries.swap(m_entries);
         std::size_t kept = 0;
@@ -462,6 +481,7 @@ private:
     std::size_t m_mask = 0;
     int m_shift = 0;
     std::size_t m_count = 0;
+    std::uint64_t m_layout = 0;
 };
 
 pair_cache_table& pair_cache()
@@ -1015,10 +1035,14 @@ void collide_pair(object* A, object* B)
     pair.a = first;
     pair.b = second;
     pair.next_check = entry.next_check;
-    if (Collision_pair_handlers[kind](&pair) != 0) {
-        entry.next_check = -1;
-    } else {
-        entry.next_check = pair.next_check;
+    const std::uint64_t layout = pair_cache().layout();
+    const int verdict = Collision_pair_handlers[kind](&pair);
+    // What the handler sets off (scripts, new objects) may meet pairs of its
+    // own and move the entries, or clear them all; the entry is then looked
+    // up again, and a cleared one stays cleared.
+    obj_collision_pair* after = pair_cache().layout() == layout ? &entry : pair_cache().find(key);
+    if (after != nullptr) {
+        after->next_check = verdict != 0 ? -1 : pair.next_check;
     }
 }
 
