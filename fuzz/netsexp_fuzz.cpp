@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             // A client's packet handler: the walk and the replay table. Its
             // warnings are only logged, so the walk goes on past them.
             const int game_mode = Game_mode;
-            net_player* const local = Net_player;
+            net_player_record* const local = Net_player;
             Game_mode = GM_MULTIPLAYER;
             Net_player = nullptr;
             Cmdline_noninteractive = true;

@@ -133,7 +133,7 @@ void movie_process_events(MoviePlaybackState& state, cutscene::MoviePlayer& play
             movie_hide_cursor();
             pump_os_events();
             if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr &&
-                (Net_player->flags & NETINFO_FLAG_DO_NETWORKING)) {
+                (Net_player->flags & NETINFO_FLAG_ACTIVE)) {
                 multi_do_frame();
             }
         }

@@ -437,7 +437,7 @@ void hud_objective_notify_start(int kind, int status)
 
     int team = -1;
     if ((Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_TEAM) && Net_player != nullptr) {
-        team = Net_player->team;
+        team = Net_player->p_info.team;
     }
     int total = 0;
     int done = 0;

@@ -79,7 +79,7 @@ int build_complete(escort_entry* complete)
     int count = 0;
     if (dogfight_game()) {
         // The players in the game, the server's own entry left out.
-        for (const net_player& np : Net_players) {
+        for (const net_player_record& np : Net_players) {
             const bool connected = (np.flags & NETINFO_FLAG_CONNECTED) != 0 && (np.flags & NETINFO_FLAG_OBSERVER) == 0;
             const bool server = (np.flags & NETINFO_FLAG_AM_MASTER) != 0 && (np.flags & NETINFO_FLAG_GAME_HOST) == 0;
             if (!connected || server) {
@@ -139,8 +139,8 @@ int escort_compare(const void* left, const void* right)
     const auto* b = static_cast<const escort_entry*>(right);
     if (dogfight_game()) {
         // More kills first; players not found count as equal.
-        const int pa = multi_find_player_by_id(a->np_id);
-        const int pb = multi_find_player_by_id(b->np_id);
+        const int pa = net_player_index_by_id(a->np_id);
+        const int pb = net_player_index_by_id(b->np_id);
         if (pa < 0 || pb < 0 || Net_players[pa].m_player == nullptr || Net_players[pb].m_player == nullptr) {
             return 0;
         }
@@ -551,7 +551,7 @@ void HudGaugeEscort::renderIcon(int x, int y, int row)
 void HudGaugeEscort::renderDogfightRow(int x, int y, int row)
 {
     setGaugeColor(HUD_C_OWN_STATE);
-    const int slot = multi_find_player_by_id(Escort_entries[row].np_id);
+    const int slot = net_player_index_by_id(Escort_entries[row].np_id);
     if (slot < 0 || slot >= MAX_PLAYERS || Net_players[slot].m_player == nullptr) {
         return;
     }

@@ -649,7 +649,7 @@ int handle_action(int n)
 
 // ---- Ship actions ----
 
-int handle_ship_action(int n, net_player* pl)
+int handle_ship_action(int n, net_player_record* pl)
 {
     Assertion(n >= 0, "n >= 0");
     if (n < 0) {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-struct net_player;
+struct net_player_record;
 
 void action_bits_clear(action_bits& bits);
 void action_bits_set(action_bits& bits, int action);
@@ -28,7 +28,7 @@ void dispatch_action_bits(action_bits& bits);
 int handle_view_action(int n);
 int handle_action(int n);
 // A ship action (19 to 123) for the local player (pl null) or a network player.
-int handle_ship_action(int n, net_player* pl);
+int handle_ship_action(int n, net_player_record* pl);
 // The actions that pick a target: 0-3, 5-9, 11-13, 50 and 67.
 bool is_targeting_action(int n);
 

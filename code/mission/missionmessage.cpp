@@ -799,7 +799,7 @@ bool message_team_filter(int message_num)
         return false;
     }
     const int team = Messages[static_cast<std::size_t>(message_num)].multi_team;
-    if (team == -1 || !team_game() || Net_player == nullptr || Net_player->team == team) {
+    if (team == -1 || !team_game() || Net_player == nullptr || Net_player->p_info.team == team) {
         return false;
     }
     log_printf("Filtering team-based mission message!\n");
@@ -1073,7 +1073,7 @@ void builtin_message_deliver(int message_num, int type, const ship* sender, cons
         queue_here = false;
     }
     if (multi_team_filter != -1 && network_game() && team_game() && Net_player != nullptr &&
-        Net_player->team != multi_team_filter) {
+        Net_player->p_info.team != multi_team_filter) {
         queue_here = false;
     }
     if (queue_here && message_queue_insert(message_num, priority, timing, who_from.c_str(), source, group, delay, type)) {

@@ -326,15 +326,13 @@ void reserve_wing_network_signatures(wing& w)
         multi_quit_game(MULTI_END_ERROR_WAVE_COUNT);
     }
 
-    int next = multi_get_next_network_signature(MULTI_SIG_SHIP);
-    if (next == 0) {
-        next = 1;
-    }
-    w.net_signature = static_cast<ushort>(next);
-    next += w.num_waves * w.wave_count;
-    if (next > MULTI_SHIP_SIGNATURE_MAX) {
+    // The wing takes the next ship signature and keeps the ones after it for
+    // the ships of all its waves.
+    w.net_signature = multi_assign_network_signature(MULTI_SIG_SHIP);
+    const int next = w.net_signature + w.num_waves * w.wave_count;
+    if (next > SHIP_SIG_MAX) {
         report_error(LOCATION, "Too many total ships in mission (%d) for network signature assignment",
-            MULTI_SHIP_SIGNATURE_MAX);
+            SHIP_SIG_MAX);
     }
     multi_set_network_signature(static_cast<ushort>(next), MULTI_SIG_SHIP);
 }

@@ -196,7 +196,7 @@ std::vector<HudGaugeDirectives::drawn_line> HudGaugeDirectives::layoutLines()
             continue;
         }
         mission_event& ev = Mission_events[event];
-        if (team_game && ev.team != -1 && Net_player != nullptr && ev.team != Net_player->team) {
+        if (team_game && ev.team != -1 && Net_player != nullptr && ev.team != Net_player->p_info.team) {
             continue;
         }
         std::string text;

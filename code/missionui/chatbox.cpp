@@ -39,7 +39,7 @@ struct chatbox_ring_links {
     }
 } const Chatbox_ring_links;
 
-bool chatbox_is_server_slot(const net_player& np)
+bool chatbox_is_server_slot(const net_player_record& np)
 {
     return (np.flags & NETINFO_FLAG_AM_MASTER) && !(np.flags & NETINFO_FLAG_GAME_HOST);
 }
@@ -85,7 +85,7 @@ void chatbox_append_message(const char* msg, int sender_index, bool with_prefix)
         log_printf("Chat text from network player %d, who does not exist, is not shown\n", sender_index);
         return;
     }
-    const net_player& sender = Net_players[sender_index];
+    const net_player_record& sender = Net_players[sender_index];
 
     std::string text;
     if (with_prefix) {
@@ -197,7 +197,7 @@ void chatbox_reset_buttons()
 
 void load_network_pilot_pictures()
 {
-    for (net_player& np : Net_players) {
+    for (net_player_record& np : Net_players) {
         if (!(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr) {
             continue;
         }

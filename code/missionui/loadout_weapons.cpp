@@ -59,7 +59,7 @@ bool bank_allows(const ship_info& sip, int bank, int weapon)
 
 // Tells the right person that the bank cannot take the weapon: the local
 // user by a popup, a remote player by a private chat text.
-void report_refusal(int weapon, net_player* pl)
+void report_refusal(int weapon, net_player_record* pl)
 {
     char text[256];
     std::snprintf(text, sizeof(text), XSTR("This bank is unable to carry %s weaponry", 1628),
@@ -111,7 +111,7 @@ bool valid_drop(int from_bank, int from_list, int to_bank, int to_list, int slot
            slot >= 0 && slot < MAX_WSS_SLOTS && player_index >= -1 && player_index < MAX_PLAYERS;
 }
 
-net_player* player_for(int player_index)
+net_player_record* player_for(int player_index)
 {
     if (!multiplayer()) {
         return nullptr;
@@ -121,7 +121,7 @@ net_player* player_for(int player_index)
 
 // The checks a weapon from the list passes before it enters a bank. A bank the
 // mission locked refuses it, with the returned sound when returned_if_locked.
-bool list_weapon_may_enter_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl, bool returned_if_locked)
+bool list_weapon_may_enter_bank(int weapon, int to_bank, int slot, int* sound, net_player_record* pl, bool returned_if_locked)
 {
     if (!bank_kind_fits(weapon, to_bank)) {
         *sound = LOADOUT_SOUND_RETURNED;
@@ -183,7 +183,7 @@ int loadout_drop_kind(int from_bank, int from_list, int to_bank, int to_list, in
 
 int request_weapon_drop(int from_bank, int from_list, int to_bank, int to_list, int slot, int player_index)
 {
-    net_player* pl = nullptr;
+    net_player_record* pl = nullptr;
     bool team_game = false;
     if (multiplayer()) {
         if (!local_is_host()) {
@@ -200,16 +200,16 @@ int request_weapon_drop(int from_bank, int from_list, int to_bank, int to_list, 
     }
     pl = player_for(player_index);
     if (team_game) {
-        if (pl == nullptr || pl->team < 0 || pl->team >= MAX_TVT_TEAMS) {
+        if (pl == nullptr || pl->p_info.team < 0 || pl->p_info.team >= MAX_TVT_TEAMS) {
             return 0;
         }
-        select_loadout_team(pl->team);
+        select_loadout_team(pl->p_info.team);
     }
     const int kind = loadout_drop_kind(from_bank, from_list, to_bank, to_list, slot);
     const int result =
         kind >= 0 ? apply_weapon_drop(kind, from_bank, from_list, to_bank, to_list, slot, player_index) : 0;
-    if (team_game && Net_player != nullptr && Net_player->team >= 0 && Net_player->team < MAX_TVT_TEAMS) {
-        select_loadout_team(Net_player->team);
+    if (team_game && Net_player != nullptr && Net_player->p_info.team >= 0 && Net_player->p_info.team < MAX_TVT_TEAMS) {
+        select_loadout_team(Net_player->p_info.team);
     }
     return result;
 }
@@ -219,7 +219,7 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
     if (!valid_drop(from_bank, from_list, to_bank, to_list, slot, player_index)) {
         return 0;
     }
-    net_player* pl = player_for(player_index);
+    net_player_record* pl = player_for(player_index);
     int sound = -1;
     int result = 0;
     switch (kind) {
@@ -253,7 +253,7 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
         ubyte block[LOADOUT_BLOCK_MAX];
         const int size = loadout_pack(block, static_cast<short>(sound), player_index);
         if (size > 0 && pl != nullptr) {
-            send_wss_update_packet(pl->team, block, size);
+            send_wss_update_packet(pl->p_info.team, block, size);
         }
     }
     return result;
@@ -272,7 +272,7 @@ int bank_to_pool(int bank, int slot, int* sound)
     return 1;
 }
 
-int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl)
+int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player_record* pl)
 {
     if (!list_weapon_may_enter_bank(weapon, to_bank, slot, sound, pl, true)) {
         return 0;
@@ -280,7 +280,7 @@ int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_play
     return fill_bank_from_pool(weapon, to_bank, slot, sound) ? 2 : 1;
 }
 
-int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl)
+int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player_record* pl)
 {
     if (!list_weapon_may_enter_bank(weapon, to_bank, slot, sound, pl, false)) {
         return 0;
@@ -293,7 +293,7 @@ int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_pla
     return 1;
 }
 
-int bank_to_bank(int from_bank, int to_bank, int slot, int* sound, net_player* pl)
+int bank_to_bank(int from_bank, int to_bank, int slot, int* sound, net_player_record* pl)
 {
     loadout_slot& s = Wss_slots[slot];
     Assertion(s.ship_class >= 0, "Slot %d holds no ship", slot);
@@ -414,7 +414,7 @@ void choose_first_weapon_slot()
     if (multiplayer() && Net_player != nullptr) {
         const bool observer = (Net_player->flags & NETINFO_FLAG_OBSERVER) != 0 &&
                               (Net_player->flags & NETINFO_FLAG_OBS_PLAYER) == 0;
-        const int own = Net_player->ship_slot;
+        const int own = Net_player->p_info.ship_index;
         const bool has_ship = own >= 0 && own < MAX_WSS_SLOTS && Wss_slots[own].ship_class != -1;
         if (!observer && has_ship) {
             select_weapon_slot(own);

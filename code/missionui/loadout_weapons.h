@@ -7,7 +7,7 @@
 
 #include "missionui/loadout.h"
 
-struct net_player;
+struct net_player_record;
 
 // Kinds of drag.
 constexpr int LOADOUT_DROP_BANK_TO_LIST = 0;
@@ -30,9 +30,9 @@ int apply_weapon_drop(int kind, int from_bank, int from_list, int to_bank, int t
 
 // The moves; *sound is the interface sound to play (-1 none), pl the network
 // player the move is made for (null: the local user).
-int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl);
-int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player* pl);
-int bank_to_bank(int from_bank, int to_bank, int slot, int* sound, net_player* pl);
+int weapon_to_empty_bank(int weapon, int to_bank, int slot, int* sound, net_player_record* pl);
+int weapon_to_filled_bank(int weapon, int to_bank, int slot, int* sound, net_player_record* pl);
+int bank_to_bank(int from_bank, int to_bank, int slot, int* sound, net_player_record* pl);
 // The bank's units go back to the pool of their own class.
 int bank_to_pool(int bank, int slot, int* sound);
 // Sends a secondary bank's units beyond its capacity back to the pool.

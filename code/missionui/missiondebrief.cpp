@@ -23,7 +23,7 @@ namespace {
 // The list box is 195 (640 x 480) and 312 (1024 x 768) pixels wide; 16 stay free.
 constexpr int Debrief_list_width[2] = {179, 296};
 
-bool debrief_is_server_slot(const net_player& np)
+bool debrief_is_server_slot(const net_player_record& np)
 {
     return (np.flags & NETINFO_FLAG_AM_MASTER) && !(np.flags & NETINFO_FLAG_GAME_HOST);
 }
@@ -43,8 +43,8 @@ void debrief_select_stages(int count, const int* indices)
 {
     int team = 0;
     if ((Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_TEAM) && Net_player != nullptr &&
-        Net_player->team >= 0 && Net_player->team < MAX_TVT_TEAMS) {
-        team = Net_player->team;
+        Net_player->p_info.team >= 0 && Net_player->p_info.team < MAX_TVT_TEAMS) {
+        team = Net_player->p_info.team;
     }
     Current_debriefing = &Debriefings[team];
 
@@ -70,7 +70,7 @@ void debrief_build_player_list()
     Debrief_player_count = 0;
     const int res = (gr_screen.res == GR_1024) ? GR_1024 : GR_640;
     for (int i = 0; i < MAX_PLAYERS; ++i) {
-        const net_player& np = Net_players[i];
+        const net_player_record& np = Net_players[i];
         if (!(np.flags & NETINFO_FLAG_CONNECTED) || debrief_is_server_slot(np)) {
             continue;
         }

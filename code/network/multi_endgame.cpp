@@ -10,7 +10,7 @@ int Multi_end_game_requests = 0;
 
 void end_mission_as_jump()
 {
-    if ((Game_mode & GM_MULTIPLAYER) && (Netgame.flags & NG_FLAG_CAMPAIGN) &&
+    if ((Game_mode & GM_MULTIPLAYER) && Netgame.campaign_mode &&
         !The_mission.flags[Mission::Spec_Flags::Toggle_debriefing]) {
         gameseq_queue_event(GS_EVENT_MULTI_DOGFIGHT_DEBRIEF);
     } else {

@@ -12,7 +12,7 @@ void end_mission_as_jump();
 // The network messaging state back to its start; counted for the tests.
 void multi_msg_reset();
 extern int Multi_msg_resets;
-// Sends the packet to every client, reliably. There is no transport yet: the
+// Sends the packet to every client, reliably. There is no packet layer yet: the
 // packet type is kept in Multi_sent.
 void net_send_to_all_reliable(int packet_type);
 // Asks for the end of the network game; counted until the front end exists.

@@ -1,5 +1,5 @@
 // Mission messages the host of a network game sends to the other players.
-// There is no network transport yet, so nothing leaves this machine: each
+// There is no packet layer yet, so nothing leaves this machine: each
 // request is kept instead, the last MULTI_MISSION_MESSAGES_KEPT of them,
 // oldest first. Main thread only.
 #pragma once

@@ -1,5 +1,5 @@
 // The host's messages of ships that lose subsystems and die, as the game code
-// asks for them. Until the network transport exists nothing is sent: each
+// asks for them. Until the packet layer exists nothing is sent: each
 // request is kept here instead, the last MULTI_SENT_MAX of them, oldest first.
 #pragma once
 

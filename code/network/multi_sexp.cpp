@@ -423,7 +423,7 @@ bool sexp_network_packet::get_object(object*& objp)
     if (!get_ushort(signature)) {
         return false;
     }
-    objp = object_by_net_signature(signature);
+    objp = multi_object_by_signature(signature);
     if (objp == nullptr) {
         report_warning(LOCATION, "multi_get_object called for non-existent object");
         return false;
@@ -437,7 +437,7 @@ bool sexp_network_packet::get_ship(int& shipnum)
     if (!get_ushort(signature)) {
         return false;
     }
-    const object* objp = object_by_net_signature(signature);
+    const object* objp = multi_object_by_signature(signature);
     if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0) {
         report_warning(LOCATION,
             "Current_sexp_network_packet.get_ship called for net signature %d even though it is not a ship",
@@ -470,24 +470,6 @@ void sexp_network_packet::reset()
     m_record_left = 0;
     m_record_current = false;
     m_current_operator = -1;
-}
-
-object* object_by_net_signature(ushort signature)
-{
-    if (signature == 0) {
-        return nullptr;
-    }
-    for (object* head : {&obj_used_list, &obj_pending_list}) {
-        if (GET_FIRST(head) == nullptr) {
-            continue; // the object table was never started
-        }
-        for (object* objp = GET_FIRST(head); objp != END_OF_LIST(head); objp = GET_NEXT(objp)) {
-            if (objp->net_signature == signature) {
-                return objp;
-            }
-        }
-    }
-    return nullptr;
 }
 
 void multi_sexp_reset()

@@ -136,10 +136,6 @@ private:
 
 extern sexp_network_packet Current_sexp_network_packet;
 
-// The object with the network signature among the used objects, then among
-// those created this frame; null for 0 or when none has it.
-object* object_by_net_signature(ushort signature);
-
 // Drops whatever was recorded for the mission that ends.
 void multi_sexp_reset();
 

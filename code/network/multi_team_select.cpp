@@ -47,7 +47,7 @@ void send_wss_update_packet(int team, const ubyte* data, int size)
     keep(std::move(record));
 }
 
-void multi_send_chat_text(int mode, const net_player* pl, const char* text)
+void multi_send_chat_text(int mode, const net_player_record* pl, const char* text)
 {
     multi_ts_record record;
     record.kind = Multi_ts_kind::Chat_text;

@@ -1,6 +1,6 @@
 // The team selection's side of the network: the slot lock test, the loadout
 // request a client sends its host, the loadout update a host sends the team
-// and the private chat text. Until the network transport exists nothing is
+// and the private chat text. Until the packet layer exists nothing is
 // sent: each message is kept in Multi_ts_sent instead, the last
 // MULTI_TS_SENT_MAX of them, oldest first. Main thread only.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct net_player;
+struct net_player_record;
 
 // Packet types of the two loadout messages.
 constexpr int WSS_REQUEST_PACKET = 21;
@@ -50,4 +50,4 @@ void send_wss_request_packet(short player_id, int from_bank, int from_list, int 
 // not sent.
 void send_wss_update_packet(int team, const ubyte* data, int size);
 // A chat text; mode MULTI_MSG_TARGET sends it to pl alone.
-void multi_send_chat_text(int mode, const net_player* pl, const char* text);
+void multi_send_chat_text(int mode, const net_player_record* pl, const char* text);

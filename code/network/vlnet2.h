@@ -5,6 +5,8 @@
 // Main thread only; the socket never blocks.
 #pragma once
 
+#include "network/net_address.h"
+
 #include "globalincs/pstypes.h"
 
 #include <netinet/in.h>
@@ -37,13 +39,6 @@ constexpr int VLNET_IP_MODE_V6 = 2;
 // Flags of vlnet_resolve.
 constexpr int VLNET_RESOLVE_NUMERIC_SERVICE = 0x1; // the service is a port number
 constexpr int VLNET_RESOLVE_PREFER_V4 = 0x2;       // take an IPv4 address when both families work
-
-// A peer: 16 bytes in IPv6 form (IPv4 peers in the mapped form
-// ::ffff:a.b.c.d, 0.0.0.0 as all zero) and the port in host order.
-struct net_address {
-    ubyte addr[16] = {};
-    ushort port = 0;
-};
 
 // One queued datagram; sequence_number -1 marks a free entry.
 struct vlnet_packet_buffer {

@@ -2,6 +2,8 @@
 
 #include "object/object.h"
 
+#include "network/multi.h"
+
 #include "globalincs/switches.h"
 #include "osapi/dialogs.h"
 
@@ -13,12 +15,8 @@
 #include <strings.h>
 
 std::list<waypoint_list> Mission_waypoint_lists;
-ushort Next_waypoint_net_signature = 0x7000;
 
 namespace {
-
-constexpr int Waypoint_net_signature_first = 0x7000;
-constexpr int Waypoint_net_signature_last = 32766;
 
 // Creates the waypoint's object; a full table leaves it without one.
 void waypoint_create_object(waypoint* wpt, int list_index, int wpt_index)
@@ -34,10 +32,7 @@ void waypoint_create_object(waypoint* wpt, int list_index, int wpt_index)
         return;
     }
 
-    const int sig = std::max(static_cast<int>(Next_waypoint_net_signature), Waypoint_net_signature_first);
-    Objects[objnum].net_signature = static_cast<ushort>(sig);
-    Next_waypoint_net_signature =
-        static_cast<ushort>(sig == Waypoint_net_signature_last ? Waypoint_net_signature_first : sig + 1);
+    Objects[objnum].net_signature = multi_assign_network_signature(MULTI_SIG_WAYPOINT);
 }
 
 // Adds delta to the packed index of every waypoint object that matches.

@@ -54,9 +54,6 @@ constexpr int MAX_WAYPOINTS_PER_LIST = 0xffff;
 // In creation order; a path's place in it is its list index.
 extern std::list<waypoint_list> Mission_waypoint_lists;
 
-// Network signatures of waypoint objects run from 0x7000 to 32766 and wrap.
-extern ushort Next_waypoint_net_signature;
-
 waypoint_list* find_matching_waypoint_list(const char* name);
 waypoint_list* waypoint_list_by_index(int index);
 int waypoint_list_index(const waypoint_list* wp_list);

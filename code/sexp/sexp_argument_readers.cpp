@@ -327,7 +327,7 @@ player* sexp_player_from_ship_entry(const ship_registry_record* ship_entry, bool
         slot = net_player_index_for_object(object_index(ship_entry->objp));
     }
     if (slot < 0 && include_arriving) {
-        slot = net_player_index_for_parse_object(ship_entry->p_objp);
+        slot = find_player_by_parse_object(ship_entry->p_objp);
     }
     if (slot < 0 || slot >= MAX_PLAYERS) {
         return nullptr;

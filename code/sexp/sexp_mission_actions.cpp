@@ -274,7 +274,7 @@ void sexp_end_mission(int node)
         }
     }
     if (MULTIPLAYER_MASTER) {
-        if (!((Netgame.flags & NG_FLAG_ENDING) && !(Netgame.flags & NG_FLAG_CAMPAIGN))) {
+        if (!((Netgame.flags & NG_FLAG_INGAME_JOINING) && !Netgame.campaign_mode)) {
             multi_msg_reset();
         }
         net_send_to_all_reliable(MULTI_PACKET_FORCE_END_MISSION);
@@ -402,7 +402,7 @@ void sexp_change_player_score(int node)
             if (entry != nullptr && entry->status == Registry_present && entry->objp != nullptr) {
                 slot = net_player_index_for_object(OBJ_INDEX(entry->objp));
             } else if (entry != nullptr && entry->status == Registry_not_arrived) {
-                slot = net_player_index_for_parse_object(entry->p_objp);
+                slot = find_player_by_parse_object(entry->p_objp);
             }
             if (slot >= 0) {
                 pilot = Net_players[slot].m_player;
@@ -472,7 +472,7 @@ void sexp_grant_medal(int node)
     }
     Player->stats.m_medal_earned = medal;
     if (Game_mode & GM_MULTIPLAYER) {
-        for (net_player& np : Net_players) {
+        for (net_player_record& np : Net_players) {
             if ((np.flags & NETINFO_FLAG_CONNECTED) && np.m_player != nullptr) {
                 np.m_player->stats.m_medal_earned = medal;
             }

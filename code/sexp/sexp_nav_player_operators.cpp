@@ -187,7 +187,7 @@ int sexp_player_data(int node, int op_code)
             }
             int left = static_cast<int>(Netgame.respawn) - plr->stats.m_deaths;
             // A player already on the way back has not used that respawn yet.
-            if (slot >= 0 && slot < MAX_PLAYERS && (Net_players[slot].flags & NETINFO_FLAG_RESPAWNING)) {
+            if (slot >= 0 && slot < MAX_PLAYERS && (Net_players[slot].flags & NETINFO_FLAG_RESPAWN_PENDING)) {
                 ++left;
             }
             return left;

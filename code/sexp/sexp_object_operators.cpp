@@ -1160,7 +1160,7 @@ void multi_sexp_set_object_position()
         !packet.get_float(pos.z)) {
         return;
     }
-    object* objp = object_by_net_signature(signature);
+    object* objp = multi_object_by_signature(signature);
     if (objp == nullptr || objp->type != OBJ_WAYPOINT) {
         return;
     }

@@ -145,7 +145,7 @@ int sexp_multi_eval(int node)
             }
         } else {
             const int slot = entry->objp != nullptr ? net_player_index_for_object(OBJ_INDEX(entry->objp))
-                                                    : net_player_index_for_parse_object(entry->p_objp);
+                                                    : find_player_by_parse_object(entry->p_objp);
             if (slot < 0 || slot >= MAX_PLAYERS) {
                 continue;
             }

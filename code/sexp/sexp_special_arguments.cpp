@@ -695,7 +695,7 @@ int sexp_for_players(int handler, int condition_node)
         }
     };
     if (Game_mode & GM_MULTIPLAYER) {
-        for (const net_player& np : Net_players) {
+        for (const net_player_record& np : Net_players) {
             const bool standalone_server =
                 (np.flags & NETINFO_FLAG_AM_MASTER) && !(np.flags & NETINFO_FLAG_GAME_HOST);
             if (!(np.flags & NETINFO_FLAG_CONNECTED) || (np.flags & NETINFO_FLAG_OBSERVER) || standalone_server ||

@@ -100,7 +100,7 @@ player* scoring_pilot_by_signature(int signature, int* net_index)
 {
     *net_index = -1;
     if (Game_mode & GM_MULTIPLAYER) {
-        const int index = net_player_index_by_signature(signature);
+        const int index = find_player_by_object_signature(signature);
         if (index < 0) {
             return nullptr;
         }
@@ -384,9 +384,9 @@ void scoring_multi_kill_credit(const player* killer, int killer_index, int kille
         The_mission.ai_profile != nullptr) {
         const float share = The_mission.ai_profile->assist_award_percentage_scale[scoring_skill_index()];
         for (int i = 0; i < MAX_PLAYERS; ++i) {
-            net_player& np = Net_players[i];
+            net_player_record& np = Net_players[i];
             if (i == killer_index || !(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr ||
-                np.team != Net_players[killer_index].team) {
+                np.p_info.team != Net_players[killer_index].p_info.team) {
                 continue;
             }
             np.m_player->stats.m_score += static_cast<int>(static_cast<float>(dead_ship->score) * share);
@@ -412,7 +412,7 @@ void scoring_credit_kill(player* killer, int killer_index, const ship* killer_sh
     const bool dead_was_player = dead_index >= 0;
     const float scale = scoring_profile_flag(AI::Profile_Flags::Kill_scoring_scales_with_damage) ? fraction : 1.0f;
     const int cls = scoring_kill_class(dead_ship);
-    const int killer_team = killer_index >= 0 ? Net_players[killer_index].team : killer_ship->team;
+    const int killer_team = killer_index >= 0 ? Net_players[killer_index].p_info.team : killer_ship->team;
 
     if (killer_ship->team == dead_ship->team && !dogfight) {
         if (!scoring_no_traitor()) {
@@ -569,7 +569,7 @@ int scoring_evaluate_bomb_kill(object* bomb_objp, object* other_weapon_objp)
     }
     const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
     const bool dogfight = scoring_dogfight();
-    const int killer_team = killer_index >= 0 ? Net_players[killer_index].team : killer_ship->team;
+    const int killer_team = killer_index >= 0 ? Net_players[killer_index].p_info.team : killer_ship->team;
 
     if (bomb.team == killer_ship->team && !dogfight) {
         if (!scoring_no_traitor()) {

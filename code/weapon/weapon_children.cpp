@@ -139,6 +139,15 @@ void spawn_child_weapons(object* objp)
         }
     }
 
+    // Every machine numbers the children alike, from the detonating weapon's
+    // own signature; the running count is put back afterwards.
+    const bool multiplayer = (Game_mode & GM_MULTIPLAYER) != 0;
+    ushort saved_signature = 0;
+    if (multiplayer) {
+        saved_signature = multi_get_next_network_signature(MULTI_SIG_NON_PERMANENT);
+        multi_set_network_signature(objp->net_signature, MULTI_SIG_NON_PERMANENT);
+    }
+
     const weapon_info& wi = Weapon_info[weapon_class];
     const int entries = std::min(wi.num_spawn_weapons_defined, MAX_WEAPON_SPAWN_TYPES);
     for (int i = 0; i < entries; ++i) {
@@ -193,6 +202,9 @@ void spawn_child_weapons(object* objp)
                 }
             }
         }
+    }
+    if (multiplayer) {
+        multi_set_network_signature(saved_signature, MULTI_SIG_NON_PERMANENT);
     }
 }
 

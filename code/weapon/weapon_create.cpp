@@ -412,6 +412,17 @@ int weapon_create_class(const weapon_shot_args& args, int weapon_type, ship_subs
     weapon* wp = &Weapons[n];
     weapon_record_setup(wp, wi, weapon_type, objnum, args, parent_objp);
 
+    if (Game_mode & GM_MULTIPLAYER) {
+        objp->net_signature = multi_assign_network_signature(MULTI_SIG_NON_PERMANENT);
+        if (wi.subtype == WP_MISSILE && wi.wi_flags[WIF::Spawn]) {
+            // The children take the signatures after this one on every
+            // machine: keep them free.
+            const ushort after_children = static_cast<ushort>(objp->net_signature + wi.total_children_spawned);
+            Assertion(after_children != 0, "Invalid net signature of 0 requested in multi_set_network_signature().");
+            multi_set_network_signature(after_children != 0 ? after_children : NPERM_SIG_MIN,
+                                        MULTI_SIG_NON_PERMANENT);
+        }
+    }
     const float r = (Game_mode & GM_NORMAL) ? rand_float01() : hashed_rand_float(objp->net_signature);
     weapon_set_launch_physics(wp, wi, objp, parent_objp, args.is_locked);
     wp->lifeleft = weapon_lifetime(wi, parent_objp, r);

@@ -240,8 +240,8 @@ TEST_F(EscortList, ADogfightListsThePlayersInTheGameByKills)
             slots[i].pilot->stats.m_kill_count_ok = slots[i].kills;
         }
     }
-    EXPECT_EQ(multi_find_player_by_id(11), 1);
-    EXPECT_EQ(multi_find_player_by_id(14), -1);
+    EXPECT_EQ(net_player_index_by_id(11), 1);
+    EXPECT_EQ(net_player_index_by_id(14), -1);
 
     flag("Courier", 50); // ships are not listed in a dogfight
     hud_escort_list_rebuild(true);
@@ -258,8 +258,8 @@ TEST_F(EscortList, ADogfightListsThePlayersInTheGameByKills)
     hud_escort_add_player(15);
     EXPECT_EQ(hud_escort_num_ships(), 3);
 
-    for (net_player& np : Net_players) {
-        np = net_player();
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
     }
     Netgame.type_flags = 0;
     Game_mode = mode;

@@ -97,7 +97,7 @@ TEST_F(HudMessageTest, EmptyAndOutOfPlayNetworkMessagesAreDropped)
     EXPECT_TRUE(hud_msg_history_lines().empty());
     EXPECT_TRUE(m_hooks.empty());
 
-    net_player local;
+    net_player_record local;
     local.state = 3;
     Net_player = &local;
     Game_mode = GM_MULTIPLAYER;

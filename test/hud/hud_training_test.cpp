@@ -319,8 +319,8 @@ TEST_F(TrainingGauges, DirectivesOfAnotherTeamAndOutsideTrainingAreNotShown)
     add_event("Ours");
     const int theirs = add_event("Theirs");
     Mission_events[theirs].team = 1;
-    net_player local;
-    local.team = 0;
+    net_player_record local;
+    local.p_info.team = 0;
     Net_player = &local;
     Game_mode = GM_MULTIPLAYER;
     Netgame.type_flags = NG_TYPE_TVT;

@@ -354,18 +354,18 @@ TEST_F(MessageQueue, SendingByNameAndTheTeamFilter)
     EXPECT_EQ(MessageQ[0].source, HUD_SOURCE_SPECIAL);
     EXPECT_EQ(MessageQ[0].min_delay_stamp, 0);
 
-    net_player local;
-    local.team = 0;
+    net_player_record local;
+    local.p_info.team = 0;
     Net_player = &local;
     Game_mode = GM_MULTIPLAYER;
     Netgame.type_flags = NG_TYPE_TVT;
     Messages[5].multi_team = 1;
     EXPECT_TRUE(message_team_filter(5));
     EXPECT_FALSE(message_team_filter(0)) << "built-in messages reach every team";
-    local.team = 1;
+    local.p_info.team = 1;
     EXPECT_FALSE(message_team_filter(5));
     Netgame.type_flags = 0;
-    local.team = 0;
+    local.p_info.team = 0;
     EXPECT_FALSE(message_team_filter(5));
 }
 
@@ -409,7 +409,7 @@ TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
     builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
     EXPECT_TRUE(Multi_mission_messages_sent.empty()) << "a single-player game sends nothing";
 
-    net_player host;
+    net_player_record host;
     host.flags = NETINFO_FLAG_AM_MASTER;
     Net_player = &host;
     Game_mode = GM_MULTIPLAYER;

@@ -391,7 +391,7 @@ TEST_F(MissionObjects, DogfightGamesLeaveSupportShipsOut)
     const int game_mode = Game_mode;
     Game_mode |= GM_MULTIPLAYER;
     Netgame.type_flags = NG_TYPE_DOGFIGHT;
-    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    multi_reset_network_signatures(true);
     std::string log;
     const bool loaded = load_ships(ships_text({support, fighter}), &log);
     Game_mode = game_mode;

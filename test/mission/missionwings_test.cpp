@@ -219,10 +219,10 @@ TEST_F(MissionWings, NetworkMissions)
     gamma.ships = "";
     const int game_mode = Game_mode;
     Game_mode |= GM_MULTIPLAYER;
-    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    multi_reset_network_signatures(true);
     std::string log;
     const bool loaded = load(two_ships(), beta.text() + gamma.text(), &log, header);
-    const ushort next = multi_get_next_network_signature(MULTI_SIG_SHIP);
+    const ushort next = multi_assign_network_signature(MULTI_SIG_SHIP);
     Game_mode = game_mode;
     ASSERT_TRUE(loaded) << log;
     EXPECT_TRUE(contains(log, "Squadron wings are not in the correct order"));
@@ -242,7 +242,7 @@ TEST_F(MissionWings, NetworkMissions)
     multi_set_network_signature(8168, MULTI_SIG_SHIP);
     const bool overflowed = load(two_ships(), beta.text(), &log, "+Game Type Flags: 2\n");
     Game_mode = game_mode;
-    multi_set_network_signature(0, MULTI_SIG_SHIP);
+    multi_reset_network_signatures(true);
     EXPECT_FALSE(overflowed);
     EXPECT_TRUE(contains(log, "Too many total ships in mission (8175) for network signature assignment")) << log;
 }

@@ -20,13 +20,13 @@ using missionui_testing::MissionUiWorld;
 
 TEST_F(MissionUiWorld, DebriefingStagesComeFromTheTeamsDebriefingInTeamGamesOnly)
 {
-    net_player local;
-    local.team = 1;
+    net_player_record local;
+    local.p_info.team = 1;
     struct Case {
         const char* what;
         int game_mode;
         int type_flags;
-        net_player* local_player;
+        net_player_record* local_player;
         int team_shown;
     };
     const Case cases[] = {

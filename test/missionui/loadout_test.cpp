@@ -192,8 +192,8 @@ protected:
     {
         Game_mode = GM_NORMAL;
         Net_player = nullptr;
-        for (net_player& p : Net_players) {
-            p = net_player();
+        for (net_player_record& p : Net_players) {
+            p = net_player_record();
         }
         Netgame = netgame_info();
         Multi_ts_sent.clear();
@@ -876,7 +876,7 @@ TEST_F(LoadoutTest, FirstWeaponSlotAndAllowedWeapons)
 
     // In a network game the player's own slot comes first.
     become_host();
-    Net_players[0].ship_slot = 5;
+    Net_players[0].p_info.ship_index = 5;
     choose_first_weapon_slot();
     EXPECT_EQ(Selected_loadout_slot, 5);
     // An observer does not get it.

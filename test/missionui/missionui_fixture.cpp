@@ -32,8 +32,8 @@ void reset_screen_state()
     Game_mode = 0;
     Netgame = netgame_info();
     Net_player = nullptr;
-    for (net_player& np : Net_players) {
-        np = net_player();
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
     }
     Player = nullptr;
     Medals.clear();

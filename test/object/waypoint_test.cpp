@@ -1,6 +1,7 @@
 #include "object/waypoint.h"
 
 #include "object/object.h"
+#include "network/multi.h"
 
 #include "globalincs/switches.h"
 #include "object_test_support.h"
@@ -84,7 +85,10 @@ TEST_F(Waypoints, ObjectsCarryPackedIndicesAndWrappingNetSignatures)
     }
     EXPECT_EQ(Mission_waypoint_lists.size(), 2u);
 
-    Next_waypoint_net_signature = 32765;
+    // Waypoint signatures run 0x7000 .. 0x7FFE.
+    multi_reset_network_signatures(true);
+    while (multi_assign_network_signature(MULTI_SIG_WAYPOINT) != 32764) {
+    }
     waypoint_create_game_objects();
     waypoint_list* beta = waypoint_list_by_index(1);
     const waypoint& last = beta->get_waypoints()[2];
@@ -178,14 +182,14 @@ TEST_F(Waypoints, AFullObjectTableLeavesTheWaypointWithoutAnObject)
     }
     obj_commit_created_objects();
     const vec3d pos = vmd_zero_vector;
-    const unsigned short next_sig = Next_waypoint_net_signature;
+    multi_reset_network_signatures(true);
     {
         ScopedExceptionMode exceptions;
         EXPECT_THROW(waypoint_insert(&pos, -1), os::dialogs::WarningException);
     }
     ASSERT_EQ(Mission_waypoint_lists.size(), 1u);
     EXPECT_EQ(Mission_waypoint_lists.front().get_waypoints()[0].get_objnum(), -1);
-    EXPECT_EQ(Next_waypoint_net_signature, next_sig);
+    EXPECT_EQ(multi_assign_network_signature(MULTI_SIG_WAYPOINT), 0x7000); // none was taken
 
     // Such a waypoint can still be removed.
     waypoint_remove(&Mission_waypoint_lists.front().get_waypoints()[0]);

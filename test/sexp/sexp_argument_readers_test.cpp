@@ -41,8 +41,8 @@ protected:
         Player = nullptr;
         Player_obj = nullptr;
         Game_mode = GM_NORMAL;
-        for (net_player& np : Net_players) {
-            np = net_player();
+        for (net_player_record& np : Net_players) {
+            np = net_player_record();
         }
         Cmdline_noninteractive = m_noninteractive;
         MissionTest::TearDown();
@@ -243,7 +243,7 @@ TEST_F(SexpReaders, PlayersFlyingShips)
     player arriving;
     Net_players[5].flags = NETINFO_FLAG_CONNECTED;
     Net_players[5].m_player = &arriving;
-    Net_players[5].p_objp = &Parse_object_list[0];
+    Net_players[5].p_info.p_objp = &Parse_object_list[0];
 
     EXPECT_EQ(sexp_player_from_ship_node(string_atom("Alpha 2"), false, &slot), &remote);
     EXPECT_EQ(slot, 3);

@@ -153,8 +153,8 @@ TEST_F(MissionActions, EndMission)
     game.evaluate("( end-mission ( true ) )");
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
 
-    // A host tells every client, and resets its messaging unless ending a
-    // game outside a campaign already.
+    // A host tells every client, and resets its messaging unless a player
+    // joins a game that plays no campaign.
     EXPECT_TRUE(Multi_sent.empty());
     game.set_multiplayer_host(true);
     const int resets = Multi_msg_resets;
@@ -163,11 +163,14 @@ TEST_F(MissionActions, EndMission)
     EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Reliable_to_all);
     EXPECT_EQ(Multi_sent[0].code, MULTI_PACKET_FORCE_END_MISSION);
     EXPECT_EQ(Multi_msg_resets, resets + 1);
-    Netgame.flags = NG_FLAG_ENDING;
+    Netgame.flags = NG_FLAG_INGAME_JOINING;
     game.evaluate("( end-mission )");
     EXPECT_EQ(Multi_msg_resets, resets + 1);
     // A network campaign without the debriefing goes on to its next mission.
-    Netgame.flags = NG_FLAG_CAMPAIGN;
+    Netgame.campaign_mode = 1;
+    game.evaluate("( end-mission )");
+    EXPECT_EQ(Multi_msg_resets, resets + 2);
+    Netgame.flags = 0;
     queued_events();
     game.evaluate("( end-mission )");
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_MULTI_DOGFIGHT_DEBRIEF});

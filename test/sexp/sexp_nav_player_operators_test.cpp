@@ -112,8 +112,8 @@ protected:
     {
         game.set_multiplayer_host(false);
         Current_sexp_network_packet.reset();
-        for (net_player& np : Net_players) {
-            np = net_player();
+        for (net_player_record& np : Net_players) {
+            np = net_player_record();
         }
         Netgame = netgame_info();
     }
@@ -235,9 +235,9 @@ TEST_F(NavPlayerOperators, StatisticsAndRespawnsInANetworkGame)
     player waiting;
     waiting.stats.m_kill_count_ok = 4;
     waiting.stats.m_deaths = 1;
-    Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_RESPAWNING;
+    Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_RESPAWN_PENDING;
     Net_players[1].m_player = &waiting;
-    Net_players[1].p_objp = GameHarness::parse_object_named("Alpha 1");
+    Net_players[1].p_info.p_objp = GameHarness::parse_object_named("Alpha 1");
     // Kills by class: a count below 0 adds nothing to its type.
     waiting.stats.m_kills[ship_info_lookup("Fixture Wedge")] = 2;
     waiting.stats.m_kills[ship_info_lookup("Fixture Wedge Mk2")] = -1;

@@ -497,12 +497,12 @@ TEST_F(ReplayWalk, MultiEvalNamesOnlyOtherMachinesShips)
     // Another participant's ship is named; a ship no participant flies is not.
     player other;
     other.objnum = OBJ_INDEX(GameHarness::ship_object("Alpha 2"));
-    Net_players[1] = net_player();
+    Net_players[1] = net_player_record();
     Net_players[1].flags = NETINFO_FLAG_CONNECTED;
     Net_players[1].m_player = &other;
     const FormulaEvaluation others =
         game.evaluate("( multi-eval \"ran = 1\" ( false ) \"Alpha 2\" \"Courier\" )");
-    Net_players[1] = net_player();
+    Net_players[1] = net_player_record();
     EXPECT_FALSE(ran());
     ASSERT_EQ(others.records.size(), 1u);
     EXPECT_EQ(others.records[0].items, items().text("ran = 1").b(false).text("Alpha 2").bytes);

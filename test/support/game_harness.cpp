@@ -195,7 +195,7 @@ struct GameHarness::State {
 
     fix elapsed = 0; // mission time stepped so far
     int start_ticker = 0;
-    net_player host_player;
+    net_player_record host_player;
     bool seated_host = false; // the host sits in Net_players[0]
     // The local player's record while the mission runs.
     player local_player;
@@ -211,7 +211,7 @@ struct GameHarness::State {
     fix missiontime = Missiontime;
     fix frametime = Frametime;
     float frame_seconds = Frame_time_seconds;
-    net_player* net_player_before = Net_player;
+    net_player_record* net_player_before = Net_player;
     player* player_before = Player;
 };
 
@@ -252,7 +252,7 @@ GameHarness::~GameHarness()
     outwnd_reset();
 
     if (s.seated_host) {
-        Net_players[0] = net_player();
+        Net_players[0] = net_player_record();
     }
     Kest_running = s.kest_running;
     Game_mode = s.game_mode;
@@ -422,7 +422,7 @@ bool GameHarness::start_next(const std::string& mission_name)
         Sexp_nodes[i].type &= ~SEXP_FLAG_PERSISTENT;
     }
     if (s.seated_host) {
-        Net_players[0] = net_player();
+        Net_players[0] = net_player_record();
         s.seated_host = false;
     }
     Net_player = s.net_player_before;
@@ -653,7 +653,7 @@ void GameHarness::set_multiplayer_host(bool host)
 {
     State& s = *m_state;
     if (s.seated_host) {
-        Net_players[0] = net_player();
+        Net_players[0] = net_player_record();
         s.seated_host = false;
     }
     if (host) {
@@ -679,13 +679,13 @@ void GameHarness::set_multiplayer_host_in_player_ship()
 {
     State& s = *m_state;
     set_multiplayer_host(true);
-    net_player& seat = Net_players[0];
-    seat = net_player();
+    net_player_record& seat = Net_players[0];
+    seat = net_player_record();
     seat.player_id = 0;
     seat.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST;
     seat.m_player = Player;
     if (Player_ship != nullptr) {
-        seat.p_objp = parse_object_by_name(Player_ship->ship_name);
+        seat.p_info.p_objp = parse_object_by_name(Player_ship->ship_name);
     }
     Net_player = &seat;
     s.seated_host = true;
