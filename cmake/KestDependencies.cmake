@@ -33,6 +33,15 @@ target_include_directories(kest_utfcpp SYSTEM INTERFACE ${UTFCPP_INCLUDE_DIR})
 # The ANTLR runtime's targets carry no include directory.
 add_library(kest_antlr4 INTERFACE)
 target_link_libraries(kest_antlr4 INTERFACE antlr4_shared)
+# clang refuses one header of the packaged runtime (an interpreter-data
+# constructor nothing here uses): its builds read the runtime's umbrella header
+# from a copy made at configure time without that one include.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    file(READ ${ANTLR4_INCLUDE_DIR}/antlr4-runtime.h kest_antlr4_umbrella)
+    string(REPLACE "#include \"misc/InterpreterDataReader.h\"" "" kest_antlr4_umbrella "${kest_antlr4_umbrella}")
+    file(WRITE ${CMAKE_BINARY_DIR}/antlr4_umbrella/antlr4-runtime.h "${kest_antlr4_umbrella}")
+    target_include_directories(kest_antlr4 SYSTEM BEFORE INTERFACE ${CMAKE_BINARY_DIR}/antlr4_umbrella)
+endif()
 target_include_directories(kest_antlr4 SYSTEM INTERFACE ${ANTLR4_INCLUDE_DIR})
 
 if(KEST_BUILD_TESTS)

@@ -7,6 +7,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "io/controlsconfig.h"
 #include "localization/localize.h"
 #include "menuui/medals.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::start_game_folder("Fuzz.json", "players");
     Xstr_inited = true;
     // Squad pictures named by the file load through the bitmaps, on no screen.
+    gr_stub_backend_init();
     bm_graphics_interface gi;
     gi.record = &gr_screen;
     bm_set_graphics_interface(gi);

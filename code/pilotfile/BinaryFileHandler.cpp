@@ -4,7 +4,9 @@
 
 #include "cfile/cfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace pilot {
 
@@ -155,7 +157,9 @@ bool BinaryFileHandler::hasMoreSections()
 
 Section BinaryFileHandler::nextSection()
 {
-    Assertion(!_in_array, "nextSection() may not be called in an array!");
+    // A section whose reading its end stopped inside an array (the reader's
+    // limit threw) leaves that array with it.
+    _in_array = false;
     if (_section_start_offset >= 0) {
         cfile_set_read_limit(_file, 0);
         const int position = cftell(_file);
@@ -195,11 +199,20 @@ void BinaryFileHandler::leaveSections()
     _section_end_offset = -1;
 }
 
-std::size_t BinaryFileHandler::enterArray(const char*, bool short_count)
+std::size_t BinaryFileHandler::enterArray(const char* name, bool short_count)
 {
     Assertion(!_in_array, "Array nesting is not supported!");
     _in_array = true;
-    return short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
+    const std::uint32_t count = short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
+    // Every element takes at least a byte: a count past what is left of the
+    // section (or file) is damage, not a loop to run.
+    const int end = _section_end_offset >= 0 ? _section_end_offset : cfilelength(_file);
+    const long long left = static_cast<long long>(end) - cftell(_file);
+    if (static_cast<long long>(count) > std::max(left, 0LL)) {
+        throw cfile::max_read_length("Count " + std::to_string(count) + " of " + (name != nullptr ? name : "elements") +
+                                     " does not fit in what is left of the section");
+    }
+    return count;
 }
 
 void BinaryFileHandler::nextArraySection()

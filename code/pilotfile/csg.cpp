@@ -333,6 +333,17 @@ void PilotSaveFile::csg_read_missions()
     for (int m = 0; m < completed; ++m) {
         const int index = cfile_read_int(cfp);
         campaign_mission scratch;
+        // The scratch record of a dropped index frees what it read, also when
+        // the section's end stops the read part way.
+        struct scratch_release {
+            campaign_mission& record;
+            ~scratch_release()
+            {
+                delete[] record.goals;
+                delete[] record.events;
+                delete[] record.variables;
+            }
+        } release{scratch};
         const bool stored = index >= 0 && index < MAX_CAMPAIGN_MISSIONS;
         if (!stored) {
             log_printf("CSG => Warning: mission index %d is not one of 0 to %d, its record is dropped!\n", index,
@@ -382,14 +393,6 @@ void PilotSaveFile::csg_read_missions()
             if (entry.index >= 0 && static_cast<std::size_t>(entry.index) < mission.stats.medal_counts.size()) {
                 mission.stats.medal_counts[static_cast<std::size_t>(entry.index)] = count;
             }
-        }
-        if (!stored) {
-            delete[] scratch.goals;
-            delete[] scratch.events;
-            delete[] scratch.variables;
-            scratch.goals = nullptr;
-            scratch.events = nullptr;
-            scratch.variables = nullptr;
         }
     }
 }

@@ -183,6 +183,39 @@ TEST_F(PilotHandlers, BinaryReadsBackAndSurvivesShortAndDamagedFiles)
         EXPECT_FALSE(h->hasMoreSections());
     }
     {
+        // An array count past what is left of its section fails the section
+        // (no reading of billions of absent elements), and a section whose
+        // limit stopped the reader inside an array leaves that array: the
+        // next section reads.
+        const std::string damaged = binary_image([](pilot::FileHandler& h) {
+            h.beginSections();
+            h.beginSection(Section::HUD);
+            h.beginArray("gauges", 0xFFFFFFF0u);
+            h.endArray();
+            h.endSection();
+            h.beginSection(Section::Variables);
+            h.beginArray("variables", 2);
+            h.writeU8("a", 1);
+            h.writeU8("b", 2);
+            h.endArray();
+            h.endSection();
+            h.beginSection(Section::Settings);
+            h.writeI32("s", 3);
+            h.endSection();
+            h.endSections();
+        });
+        auto h = binary_reader(damaged);
+        h->enterSections();
+        EXPECT_EQ(h->nextSection(), Section::HUD);
+        EXPECT_THROW(h->enterArray("gauges"), cfile::max_read_length);
+        EXPECT_EQ(h->nextSection(), Section::Variables);
+        EXPECT_EQ(h->enterArray("variables"), 2u);
+        EXPECT_THROW(h->readI32("wider than the element"), cfile::max_read_length);
+        EXPECT_EQ(h->nextSection(), Section::Settings);
+        EXPECT_EQ(h->readI32("s"), 3);
+        h->leaveSections();
+    }
+    {
         // A text too long for its buffer is cut and the rest skipped.
         auto h = binary_reader(bytes({5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 9, 0, 0, 0}));
         char buffer[4];
