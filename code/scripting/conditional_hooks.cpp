@@ -226,11 +226,6 @@ int ScriptState::run_conditional_hooks(int action, object* objp, int more_data)
 
 bool ScriptState::conditional_hook_overrides(int action, object* objp)
 {
-    for (const override_condition& condition : m_override_conditions) {
-        if (condition(action, objp)) {
-            return true;
-        }
-    }
     if (m_lua == nullptr) {
         return false;
     }

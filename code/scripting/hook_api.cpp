@@ -145,8 +145,7 @@ std::shared_ptr<OverridableHook> OverridableHook::create_shared(std::string name
 bool OverridableHook::check_override(object* objp, std::initializer_list<hook_argument> arguments) const
 {
     const std::vector<const char*> names = set_arguments(arguments);
-    const bool overridden =
-        (m_override && m_override(objp)) || The_script_state.conditional_hook_overrides(getHookIdentifier(), objp);
+    const bool overridden = The_script_state.conditional_hook_overrides(getHookIdentifier(), objp);
     remove_arguments(names);
     return overridden;
 }

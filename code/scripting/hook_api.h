@@ -111,15 +111,9 @@ public:
     // true. False without a Lua state.
     bool check_override(object* objp = nullptr, std::initializer_list<hook_argument> arguments = {}) const;
 
-    // Installs (or, with an empty function, removes) a native condition that
-    // answers beside the scripts' override functions.
-    void set_override_condition(std::function<bool(object*)> condition) { m_override = std::move(condition); }
-
 protected:
     OverridableHook(std::string name, std::string description, std::vector<hook_parameter_doc> parameters, int id);
 
-private:
-    std::function<bool(object*)> m_override;
 };
 
 } // namespace scripting

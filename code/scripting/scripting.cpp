@@ -318,16 +318,6 @@ int ScriptState::load_bitmap(const char* name)
     return handle;
 }
 
-void ScriptState::add_override_condition(override_condition condition)
-{
-    m_override_conditions.push_back(std::move(condition));
-}
-
-void ScriptState::clear_override_conditions()
-{
-    m_override_conditions.clear();
-}
-
 void ScriptState::on_state_destroy(state_destroy_callback callback)
 {
     m_state_destroy_callbacks.push_back(std::move(callback));

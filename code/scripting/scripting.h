@@ -262,11 +262,6 @@ public:
     // hold for the object (extra data 0), returns true: the engine then skips
     // its own response. No hook function runs.
     bool conditional_hook_overrides(int action, object* objp = nullptr);
-    // Native conditions that answer beside the scripts' override functions:
-    // conditional_hook_overrides also holds when one of them holds.
-    using override_condition = std::function<bool(int action, object* objp)>;
-    void add_override_condition(override_condition condition);
-    void clear_override_conditions();
 
     // ---- Tear-down ----
     // Registers a callback that runs, in order of registration, just before
@@ -301,7 +296,6 @@ private:
     std::vector<script_function> m_init_functions;
     hook_variable_map m_hook_variables;
     std::vector<state_destroy_callback> m_state_destroy_callbacks;
-    std::vector<override_condition> m_override_conditions;
 };
 
 // The program's script system. It holds no Lua state until scripting starts.

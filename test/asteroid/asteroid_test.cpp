@@ -4,6 +4,8 @@
 // box as every subtype's model.
 #include "ship_damage_world.h"
 
+#include "script_override.h"
+
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
 #include "model/model_collide.h"
@@ -21,6 +23,9 @@
 
 namespace {
 
+using kest::testing::add_script_override;
+using kest::testing::run_script_code;
+using kest::testing::script_global_text;
 using ship_damage_test::DamageWorld;
 
 class AsteroidField : public DamageWorld {
@@ -53,6 +58,7 @@ protected:
         Asteroid_info.clear();
         Asteroid_field = asteroid_field();
         Asteroid_system_on = true;
+        The_script_state.clear();
         DamageWorld::TearDown();
     }
 
@@ -442,23 +448,26 @@ TEST_F(AsteroidField, WeaponsHittingAsteroidsDetonateAndDamageThemUnlessSwitched
         bolt->last_pos = vec3d{{{0.0f, 0.0f, 2950.0f}}};
         const float hull = rock->hull_strength;
         Asteroid_system_on = c.system_on;
-        The_script_state.clear_override_conditions();
-        std::vector<int> asked;
-        The_script_state.add_override_condition([&](int action, object*) {
-            asked.push_back(action);
-            return action == c.overriding;
-        });
+        // Each action's override notes that it was asked and holds for the
+        // action of the case.
+        ASSERT_TRUE(The_script_state.create_lua_state());
+        ASSERT_TRUE(run_script_code("asked = ''"));
+        for (const int action : {CHA_COLLIDEASTEROID, CHA_COLLIDEWEAPON}) {
+            ASSERT_TRUE(add_script_override(action, "asked = asked .. '" + std::to_string(action) +
+                                                        ",' return " + (action == c.overriding ? "true" : "false")));
+        }
         collision_pair pair;
         pair.a = rock;
         pair.b = bolt;
         EXPECT_EQ(Collision_pair_handlers[COLLISION_ASTEROID_WEAPON](&pair), 0);
-        The_script_state.clear_override_conditions();
+        const std::string asked = script_global_text("asked");
+        The_script_state.clear();
         Asteroid_system_on = true;
         const float damage = Weapon_info[Weapons[bolt->instance].weapon_info_index].damage;
         EXPECT_FLOAT_EQ(rock->hull_strength, c.damaged ? hull - damage : hull);
         EXPECT_EQ(bolt->flags[Object::Object_Flags::Should_be_dead], c.damaged);
         if (c.system_on) {
-            EXPECT_EQ(asked, (std::vector<int>{CHA_COLLIDEASTEROID, CHA_COLLIDEWEAPON}));
+            EXPECT_EQ(asked, std::to_string(CHA_COLLIDEASTEROID) + "," + std::to_string(CHA_COLLIDEWEAPON) + ",");
         }
         obj_delete(OBJ_INDEX(rock));
         if (!bolt->flags[Object::Object_Flags::Should_be_dead]) {

@@ -2,6 +2,7 @@
 // arrivals, spread shields, damage fall-off and angles, the push, decals, the
 // wingman gauge, overshooting missiles and the script overrides.
 #include "objcollide_world.h"
+#include "script_override.h"
 
 #include "decals/decals.h"
 #include "hud/hudwingmanstatus.h"
@@ -18,6 +19,9 @@
 
 using collision_test::CollisionWorld;
 using collision_test::far_point;
+using kest::testing::add_script_override;
+using kest::testing::run_script_code;
+using kest::testing::script_global_text;
 
 namespace {
 
@@ -57,7 +61,7 @@ protected:
 
     void TearDown() override
     {
-        The_script_state.clear_override_conditions();
+        The_script_state.clear();
         CollisionWorld::TearDown();
     }
 
@@ -286,17 +290,22 @@ TEST_F(ShipWeaponHits, ScriptOverridesKeepTheDefaultHitAway)
         const int ship = target();
         Objects[ship].flags.set(Object::Object_Flags::No_shields);
         const float hull = Objects[ship].hull_strength;
-        The_script_state.clear_override_conditions();
-        std::vector<std::pair<int, int>> asked;
-        The_script_state.add_override_condition([&, overriding](int action, object* objp) {
-            asked.emplace_back(action, OBJ_INDEX(objp));
-            return action == overriding;
-        });
+        // The ship's "On Weapon Collision" and the bolt's "On Ship Collision"
+        // note that they were asked; the one of the case holds.
+        ASSERT_TRUE(The_script_state.create_lua_state());
+        ASSERT_TRUE(run_script_code("asked = ''"));
+        const auto holds = [overriding](int action) { return std::string(action == overriding ? "true" : "false"); };
+        ASSERT_TRUE(add_script_override(CHA_COLLIDEWEAPON, "asked = asked .. 'ship,' return " + holds(CHA_COLLIDEWEAPON),
+            {{CHC_SHIP, Ships[Objects[ship].instance].ship_name}}));
+        ASSERT_TRUE(add_script_override(CHA_COLLIDESHIP, "asked = asked .. 'bolt,' return " + holds(CHA_COLLIDESHIP),
+            {{CHC_WEAPONCLASS, "Test Bolt"}}));
         const int shot = shoot("Test Bolt", From_front, Backward);
         fly(shot);
         EXPECT_FLOAT_EQ(Objects[ship].hull_strength, hull);
-        EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(int(CHA_COLLIDEWEAPON), ship)), asked.end());
-        EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(int(CHA_COLLIDESHIP), shot)), asked.end());
+        const std::string asked = script_global_text("asked");
+        EXPECT_NE(asked.find("ship,"), std::string::npos) << asked;
+        EXPECT_NE(asked.find("bolt,"), std::string::npos) << asked;
+        The_script_state.clear();
         obj_delete(ship);
         if (Objects[shot].type == OBJ_WEAPON) {
             obj_delete(shot);

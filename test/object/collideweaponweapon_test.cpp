@@ -1,6 +1,7 @@
 // Weapons meeting weapons in the running game: who may collide, how long a
 // bomb is safe after launch, what each side loses and the script overrides.
 #include "objcollide_world.h"
+#include "script_override.h"
 
 #include "object/collideweaponweapon.h"
 #include "scripting/scripting.h"
@@ -9,6 +10,9 @@
 
 using collision_test::CollisionWorld;
 using collision_test::far_point;
+using kest::testing::add_script_override;
+using kest::testing::run_script_code;
+using kest::testing::script_global_text;
 
 namespace {
 
@@ -40,11 +44,10 @@ protected:
     {
         CollisionWorld::SetUp();
         load(Interceptable_weapons);
-        The_script_state.clear_override_conditions();
     }
     void TearDown() override
     {
-        The_script_state.clear_override_conditions();
+        The_script_state.clear();
         for (const int objnum : m_made) {
             if (Objects[objnum].type == OBJ_WEAPON) {
                 obj_delete(objnum);
@@ -189,15 +192,15 @@ TEST_F(WeaponWeaponHits, AnOverrideOfEitherSideKeepsTheDefaultAway)
         const int laser = weapon_at("Pulse Laser", 0.0f, 1);
         const int bomb = weapon_at("Test Bomb", 0.0f, 2);
         const int overriding = side == 0 ? laser : bomb;
-        std::vector<int> asked;
-        The_script_state.clear_override_conditions();
-        The_script_state.add_override_condition([&](int action, object* objp) {
-            EXPECT_EQ(action, CHA_COLLIDEWEAPON);
-            asked.push_back(OBJ_INDEX(objp));
-            return OBJ_INDEX(objp) == overriding;
-        });
+        // An "On Weapon Collision" override counts the sides it is asked
+        // for and holds for the overriding one: the laser is asked first.
+        ASSERT_TRUE(The_script_state.create_lua_state());
+        ASSERT_TRUE(run_script_code("asked = 0"));
+        ASSERT_TRUE(add_script_override(
+            CHA_COLLIDEWEAPON, "asked = asked + 1 return asked == " + std::to_string(overriding == laser ? 1 : 2)));
         EXPECT_EQ(collide(laser, bomb), 1);
-        EXPECT_EQ(asked, (std::vector<int>{laser, bomb}));
+        EXPECT_EQ(script_global_text("asked"), "2");
+        The_script_state.clear();
         EXPECT_FALSE(destroyed(laser));
         EXPECT_FLOAT_EQ(Objects[bomb].hull_strength, 50.0f);
     }

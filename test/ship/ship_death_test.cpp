@@ -1,6 +1,7 @@
 // Ships that die: the length of the death roll, the kill in the mission log,
 // praise for the player, the wreck's tumbling and the player's killer.
 #include "ship_damage_world.h"
+#include "script_override.h"
 
 #include "gamesequence/gamesequence.h"
 #include "iff_defs/iff_defs.h"
@@ -305,13 +306,14 @@ TEST_F(ShipDeath, AHostTellsItsClientsOfEachKill)
 TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)
 {
     object* victim = hostile();
-    The_script_state.add_override_condition(
-        [victim](int action, object* objp) { return action == CHA_DEATH && objp == victim; });
+    ASSERT_TRUE(The_script_state.create_lua_state());
+    ASSERT_TRUE(kest::testing::add_script_override(CHA_DEATH, "return true", {{CHC_SHIP, ship_of(victim).ship_name}}));
     Ai_notices.clear();
     ship_start_death(victim, nullptr, nullptr, 0.0f, false);
     EXPECT_FALSE(ship_of(victim).flags[Ship::Ship_Flags::Dying]);
     EXPECT_TRUE(log_entries(LOG_SHIP_DESTROYED).empty());
     EXPECT_TRUE(Ai_notices.empty());
+    The_script_state.clear();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // portal, the style values, the hyperspace, Dravik and RVX styles, the two
 // starts with their hooks, and what the styles draw.
 #include "ship_damage_world.h"
+#include "script_override.h"
 
 #include "aniwriter.h"
 #include "bmpman/bmpman.h"
@@ -27,6 +28,9 @@ int warp_clip_plane(WarpEffect* effect, vec3d* position, vec3d* normal);
 
 namespace {
 
+using kest::testing::add_script_override;
+using kest::testing::run_script_code;
+using kest::testing::script_global_text;
 using ship_damage_test::Damage_class;
 using ship_damage_test::DamageWorld;
 
@@ -100,8 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        OnWarpIn->set_override_condition(nullptr);
-        OnWarpOut->set_override_condition(nullptr);
+        The_script_state.clear();
         Player_ai_control = 0;
         DamageWorld::TearDown();
     }
@@ -647,13 +650,11 @@ TEST_F(WarpWorld, ArrivalWithoutWarpIsPresentAtOnceWithoutTheHook)
     object* objp = warp_ship();
     ASSERT_NE(objp, nullptr);
     ship_of(objp).flags.set(Ship::Ship_Flags::No_arrival_warp);
-    int asked = 0;
-    OnWarpIn->set_override_condition([&](object*) {
-        ++asked;
-        return false;
-    });
+    ASSERT_TRUE(The_script_state.create_lua_state());
+    ASSERT_TRUE(run_script_code("asked = 0"));
+    ASSERT_TRUE(add_script_override(OnWarpIn->getHookIdentifier(), "asked = asked + 1 return false"));
     shipfx_warpin_start(objp);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(script_global_text("asked"), "1");
     EXPECT_FALSE(ship_of(objp).is_arriving());
     EXPECT_FALSE(objp->phys_info.flags & Physics::Warp_in);
 }
@@ -681,14 +682,16 @@ TEST_F(WarpWorld, DisabledDyingAndOverriddenDepartures)
     EXPECT_FALSE(flag(disabled, Ship::Ship_Flags::Depart_warp));
 
     // A script that takes over: the ship stays as it was.
-    OnWarpOut->set_override_condition([disabled](object* objp) { return objp == disabled; });
+    ASSERT_TRUE(The_script_state.create_lua_state());
+    ASSERT_TRUE(
+        add_script_override(OnWarpOut->getHookIdentifier(), "return true", {{CHC_SHIP, ship_of(disabled).ship_name}}));
     shipfx_warpout_start(disabled);
     EXPECT_FALSE(flag(disabled, Ship::Ship_Flags::Depart_warp));
     EXPECT_FALSE(departed(disabled));
     EXPECT_EQ(ship_of(disabled).ship_guardian_threshold, 0);
 
     object* overridden = warp_ship(Damage_class, vec3d{{{0.0f, 300.0f, 0.0f}}});
-    OnWarpIn->set_override_condition([](object*) { return true; });
+    ASSERT_TRUE(add_script_override(OnWarpIn->getHookIdentifier(), "return true"));
     shipfx_warpin_start(overridden);
     EXPECT_FALSE(ship_of(overridden).is_arriving());
 }

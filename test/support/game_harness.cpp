@@ -247,7 +247,6 @@ GameHarness::~GameHarness()
     Player_ai = nullptr;
     Player = s.player_before;
     HUD_msg_pending.clear();
-    The_script_state.clear_override_conditions();
     close_debug_log();
     outwnd_reset();
 

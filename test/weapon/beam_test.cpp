@@ -3,6 +3,7 @@
 // hit records, beam damage and the beam console commands.
 #include "weapon_test_fixture.h"
 #include "weapon_world.h"
+#include "script_override.h"
 
 #include "weapon/beam.h"
 
@@ -463,27 +464,28 @@ TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
     Objects[target].hull_strength = 1.0e6f; // one entry hit, no exit
     beam& b = firing_beam_through(target);
     struct Case {
-        int action;     // whose override holds
-        object* holder;
+        int action; // whose override holds
+        script_condition holder;
         int records;
     };
+    const script_condition the_target{CHC_SHIP, Ships[Objects[target].instance].ship_name};
     const Case cases[] = {
-        {CHA_COLLIDEBEAM, &Objects[target], 0},    // the ship's "On Beam Collision"
-        {CHA_COLLIDESHIP, &Objects[m_beam_obj], 0}, // the beam's "On Ship Collision"
-        {CHA_COLLIDESHIP, &Objects[target], 1},     // another object's override changes nothing
+        {CHA_COLLIDEBEAM, the_target, 0},           // the ship's "On Beam Collision"
+        {CHA_COLLIDESHIP, {CHC_OBJECTTYPE, "Beam"}, 0}, // the beam's "On Ship Collision"
+        {CHA_COLLIDESHIP, the_target, 1},           // another object's override changes nothing
     };
+    ASSERT_TRUE(The_script_state.create_lua_state());
     for (const Case& c : cases) {
-        The_script_state.clear_override_conditions();
-        The_script_state.add_override_condition(
-            [c](int action, object* objp) { return action == c.action && objp == c.holder; });
+        The_script_state.get_conditional_hooks().clear();
+        ASSERT_TRUE(kest::testing::add_script_override(c.action, "return true", {c.holder}));
         b.f_collision_count = 0;
         int next_check = 777;
         EXPECT_EQ(beam_hit_test_ship(&Objects[m_beam_obj], &Objects[target], &next_check), 0);
         EXPECT_EQ(next_check, 1);
         EXPECT_EQ(b.f_collision_count, c.records) << c.action;
     }
-    The_script_state.clear_override_conditions();
     EXPECT_EQ(hook_variable_count(The_script_state.get_hook_variables()), 0);
+    The_script_state.clear();
 }
 
 TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
