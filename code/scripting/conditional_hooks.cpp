@@ -94,6 +94,15 @@ const char* script_condition_name(int kind)
     return "";
 }
 
+std::vector<const char*> script_condition_names()
+{
+    std::vector<const char*> names;
+    for (const condition_name& condition : Condition_names) {
+        names.push_back(condition.name);
+    }
+    return names;
+}
+
 int script_hook_id_from_name(const char* name)
 {
     if (name == nullptr) {

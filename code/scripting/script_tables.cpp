@@ -3,6 +3,8 @@
 // opens the Lua state and reads them all at start-up.
 #include "scripting/scripting.h"
 
+#include "scripting/doc_output.h"
+
 #include "cfile/cfile.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
@@ -83,11 +85,15 @@ void script_parse_table(const char* filename)
     }
 }
 
-void script_init()
+void script_init(bool output_html, bool output_json)
 {
     log_printf("SCRIPTING: Beginning initialization sequence...\n");
     log_printf("SCRIPTING: Beginning Lua initialization...\n");
-    if (!The_script_state.create_lua_state()) {
+    const bool created = The_script_state.create_lua_state();
+    // The documentation comes from the registries, not the state: it is
+    // written whether or not the state came up.
+    script_output_documentation(The_script_state, output_html, output_json);
+    if (!created) {
         // Without a state there is nothing to compile the tables' code into.
         log_printf("SCRIPTING: Inititialization complete.\n");
         return;

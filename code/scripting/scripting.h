@@ -331,6 +331,8 @@ bool script_call_returning_bool(const script_function& function, bool* result);
 
 // The condition kind of a name, case ignored; CHC_NONE for none.
 int script_condition_from_name(const char* name);
+// Every condition name, in the order the reader tries them.
+std::vector<const char*> script_condition_names();
 // The id of the hook of exactly that name; -1 for none.
 int script_hook_id_from_name(const char* name);
 // At the parse position: "$" and a condition name and ":" are consumed and
@@ -349,9 +351,10 @@ void script_parse_global_hook(int action_type, const char* chunk_name);
 // Reads one scripting table; a parse error ends the file, with a log line,
 // and keeps what was read.
 void script_parse_table(const char* filename);
-// Opens the Lua state and reads "scripting.tbl", the "*-sct.tbm" tables and
-// the "*-sct.lua" files. After a failed state creation nothing is read.
-void script_init();
+// Opens the Lua state, writes "scripting.html" and "scripting.json" in the
+// current folder as asked, and reads "scripting.tbl", the "*-sct.tbm" tables
+// and the "*-sct.lua" files. After a failed state creation nothing is read.
+void script_init(bool output_html, bool output_json);
 
 // What a script returned: a number, a text or nothing.
 struct script_value {

@@ -12,6 +12,9 @@ scripting::ScriptingDocumentation ScriptState::build_documentation(const ade_doc
 {
     scripting::ScriptingDocumentation documentation;
     documentation.name = get_name();
+    for (const char* condition : script_condition_names()) {
+        documentation.conditions.emplace_back(condition);
+    }
     documentation.globalVariables = Global_hook_variables;
 
     // Built-in and declared hooks in one list, by name.

@@ -339,7 +339,7 @@ TEST(ConditionalHooksStartup, InitReadsTheTablesThenThePlainLuaFiles)
     folder.put_table("a-sct.lua", "order = (order or '') .. 'L'\n");
     ASSERT_EQ(folder.start(), 0);
     LogCapture log;
-    script_init();
+    script_init(false, false);
     const std::string text = log.text();
     std::size_t at = 0;
     for (const char* line : {"SCRIPTING: Beginning initialization sequence...\n",

@@ -413,6 +413,9 @@ TEST(ScriptingDocumentationExport, ScriptStateAddsHooksByNameAndGlobalVariables)
     ScriptState state("Test");
     const ScriptingDocumentation documentation = state.build_documentation(nullptr);
     EXPECT_EQ(documentation.name, "Test");
+    EXPECT_EQ(documentation.conditions,
+        (std::vector<QRT_string>{"State", "Campaign", "Mission", "Object Type", "Ship", "Ship class", "Ship type",
+            "Weapon class", "KeyPress", "Action", "Version", "Application"}));
     ASSERT_EQ(documentation.globalVariables.size(), 1u);
     EXPECT_STREQ(documentation.globalVariables[0].name, "Player");
 

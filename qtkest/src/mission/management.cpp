@@ -145,7 +145,7 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     if (Enable_scripting_in_editor) {
         listener(SubSystem::Scripting);
-        script_init();
+        script_init(Cmdline_output_scripting, Cmdline_output_script_json);
     }
 
     listener(SubSystem::Fonts);

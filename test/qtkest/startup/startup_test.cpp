@@ -23,6 +23,8 @@
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "osapi/outwnd.h"
+#include "libs/jansson/json.h"
+#include "scripting/ade.h"
 #include "scripting/scripting.h"
 #include "ship/ship_instance.h"
 
@@ -117,7 +119,7 @@ std::string make_game_folder(const std::string& which, bool scripting)
 
 int run_child(const std::string& which, int argc, char** argv)
 {
-    const bool scripting = which == "scripting";
+    const bool scripting = which == "scripting" || which == "scriptdoc";
     std::string root = make_game_folder(which, scripting);
     if (which == "nofiles") {
         // A program directly in the file system's root folder cannot start
@@ -296,6 +298,59 @@ TEST_F(EngineStartup, ScriptingInTheEditorAddsItsStage)
     EXPECT_NE(begin, std::string::npos) << child.output;
     EXPECT_NE(end, std::string::npos);
     EXPECT_LT(begin, end);
+    // Without either switch no documentation is written.
+    EXPECT_EQ(child.output.find("SCRIPTING: Outputting scripting metadata"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "game-scripting" / "scripting.html"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "game-scripting" / "scripting.json"));
+}
+
+// The number of times the text occurs in the string.
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(EngineStartup, ScriptingSwitchesWriteTheDocumentationInTheCurrentFolder)
+{
+    // The file system makes the game folder the current one before scripting
+    // starts.
+    const fs::path folder = fs::current_path() / "game-scriptdoc";
+    fs::remove_all(folder);
+    const ChildRun child = run("scriptdoc", "-output_scripting -output_script_json");
+    EXPECT_EQ(child.line("RESULT"), "1") << child.output;
+    const auto html_line = child.output.find("SCRIPTING: Outputting scripting metadata...\n");
+    const auto json_line = child.output.find("SCRIPTING: Outputting scripting metadata in JSON format...\n");
+    EXPECT_NE(html_line, std::string::npos) << child.output;
+    EXPECT_NE(json_line, std::string::npos);
+    // Written after the Lua state came up and before the tables were read.
+    EXPECT_LT(child.output.find("SCRIPTING: Beginning Lua initialization...\n"), html_line);
+    EXPECT_LT(json_line, child.output.find("SCRIPTING: Beginning main hook parse sequence....\n"));
+
+    // The program and this test share the registry of the scripting interface.
+    std::size_t top_level = 0;
+    ade_entry_registry& registry = ade_entry_registry::instance();
+    for (std::size_t i = 0; i < registry.entry_count(); ++i) {
+        top_level += registry.entry(i).parent_index == ADE_NO_INDEX ? 1 : 0;
+    }
+    ASSERT_GT(top_level, 0u);
+
+    const std::string html = kest::testing::read_file((folder / "scripting.html").string());
+    EXPECT_EQ(occurrences(html, "<dt id="), top_level + 1) << "one per top-level entry and the enumerations";
+    EXPECT_NE(html.find("<dt id=\"Enumerations\">"), std::string::npos);
+    EXPECT_NE(html.find("</dl></body></html>"), std::string::npos);
+
+    const std::string text = kest::testing::read_file((folder / "scripting.json").string());
+    json_error_t error;
+    json_t* root = json_loads(text.c_str(), 0, &error);
+    ASSERT_NE(root, nullptr) << error.text;
+    EXPECT_EQ(json_integer_value(json_object_get(root, "version")), 2);
+    EXPECT_EQ(json_array_size(json_object_get(root, "elements")), top_level);
+    EXPECT_EQ(json_array_size(json_object_get(root, "conditions")), 12u);
+    json_decref(root);
 }
 
 TEST_F(EngineStartup, WithoutEnvironmentMappingNoMapLoads)
