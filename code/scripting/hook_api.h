@@ -5,7 +5,6 @@
 
 #include "scripting/ade_doc.h"
 
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
