@@ -610,37 +610,7 @@ void PilotSaveFile::csg_read_hud()
     hud_gauge_config.num_msg_window_lines = cfile_read_ubyte(cfp);
     hud_gauge_config.rp_flags = cfile_read_int(cfp);
 
-    int errors = 0;
-    int value = cfile_read_int(cfp);
-    if (value < 0 || value > 2) {
-        report_release_warning(__FILE__, __LINE__, "Campaign file has invalid radar range %d, setting to default.\n",
-            value);
-        value = 2;
-        ++errors;
-    }
-    hud_gauge_config.rp_dist = value;
-    value = cfile_read_int(cfp);
-    if (value < 0 || value > 2) {
-        report_release_warning(__FILE__, __LINE__,
-            "Campaign file has invalid main color selection %i, setting to default.\n", value);
-        value = 0;
-        ++errors;
-    }
-    hud_gauge_config.main_color = value;
-    value = cfile_read_int(cfp);
-    if (value < 3 || value > 13) {
-        report_release_warning(__FILE__, __LINE__, "Campaign file has invalid alpha color %i, setting to default.\n",
-            value);
-        value = 8;
-        ++errors;
-    }
-    HUD_color_alpha = value;
-    if (errors == 3) {
-        report_release_warning(__FILE__, __LINE__,
-            "Campaign file has too many hud config errors, and is likely corrupted. Please verify and save your "
-            "settings in the hud config menu.");
-    }
-    hud_config_set_preset_only(hud_gauge_config.main_color);
+    read_hud_choices("Campaign file", [this] { return cfile_read_int(cfp); });
 
     const std::uint32_t gauges = csg_read_count("HUD gauges", 4);
     for (std::uint32_t i = 0; i < gauges; ++i) {

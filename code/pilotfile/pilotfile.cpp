@@ -5,6 +5,8 @@
 
 #include "cfile/cfile.h"
 #include "gamesnd/eventmusic.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
 #include "io/joy.h"
 #include "io/mouse.h"
 #include "menuui/medals.h"
@@ -258,6 +260,42 @@ void apply_settings(const pilot_settings& s, const char* prefix)
         Joy_sensitivity = s.joy_sensitivity;
         Joy_dead_zone_size = s.joy_dead_zone;
     }
+}
+
+void read_hud_choices(const char* file_kind, const std::function<int()>& read_int)
+{
+    int errors = 0;
+    int value = read_int();
+    if (value < 0 || value > 2) {
+        report_release_warning(__FILE__, __LINE__, "%s has invalid radar range %d, setting to default.\n", file_kind,
+            value);
+        value = 2;
+        ++errors;
+    }
+    hud_gauge_config.rp_dist = value;
+    value = read_int();
+    if (value < 0 || value > 2) {
+        report_release_warning(__FILE__, __LINE__, "%s has invalid main color selection %i, setting to default.\n",
+            file_kind, value);
+        value = 0;
+        ++errors;
+    }
+    hud_gauge_config.main_color = value;
+    value = read_int();
+    if (value < 3 || value > 13) {
+        report_release_warning(__FILE__, __LINE__, "%s has invalid alpha color %i, setting to default.\n", file_kind,
+            value);
+        value = 8;
+        ++errors;
+    }
+    HUD_color_alpha = value;
+    if (errors == 3) {
+        report_release_warning(__FILE__, __LINE__,
+            "%s has too many hud config errors, and is likely corrupted. Please verify and save your settings in the "
+            "hud config menu.",
+            file_kind);
+    }
+    hud_config_set_preset_only(hud_gauge_config.main_color);
 }
 
 short checked_joy_binding(int value, const char* prefix)

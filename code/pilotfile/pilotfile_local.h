@@ -3,6 +3,7 @@
 
 #include "pilotfile/pilotfile.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ struct pilot_settings {
 };
 void apply_settings(const pilot_settings& s, const char* prefix);
 pilot_settings current_settings();
+
+// Reads the radar range, the main colour choice and the colour alpha through
+// read_int, in that order, each out-of-range value warned about (the file's
+// kind, "Player file" or "Campaign file", leads the warning) and replaced by
+// its default, and makes the main colour's preset current.
+void read_hud_choices(const char* file_kind, const std::function<int()>& read_int);
 
 // A joystick binding read from a file: -1..35, else warned about and -1.
 short checked_joy_binding(int value, const char* prefix);

@@ -182,37 +182,10 @@ void PilotSaveFile::plr_read_hud()
     hud_gauge_config.num_msg_window_lines = handler->readU8("num_msg_window_lines");
     hud_gauge_config.rp_flags = handler->readI32("rp_flags");
 
-    int errors = 0;
-    int value = handler->readI32("rp_dist");
-    if (value < 0 || value > 2) {
-        report_release_warning(__FILE__, __LINE__, "Player file has invalid radar range %d, setting to default.\n",
-            value);
-        value = 2;
-        ++errors;
-    }
-    hud_gauge_config.rp_dist = value;
-    value = handler->readI32("main_color");
-    if (value < 0 || value > 2) {
-        report_release_warning(__FILE__, __LINE__,
-            "Player file has invalid main color selection %i, setting to default.\n", value);
-        value = 0;
-        ++errors;
-    }
-    hud_gauge_config.main_color = value;
-    value = handler->readI32("color_alpha");
-    if (value < 3 || value > 13) {
-        report_release_warning(__FILE__, __LINE__, "Player file has invalid alpha color %i, setting to default.\n",
-            value);
-        value = 8;
-        ++errors;
-    }
-    HUD_color_alpha = value;
-    if (errors == 3) {
-        report_release_warning(__FILE__, __LINE__,
-            "Player file has too many hud config errors, and is likely corrupted. Please verify and save your "
-            "settings in the hud config menu.");
-    }
-    hud_config_set_preset_only(hud_gauge_config.main_color);
+    // Radar range, main colour and alpha, in the order the file keeps them.
+    const char* const keys[] = {"rp_dist", "main_color", "color_alpha"};
+    std::size_t key = 0;
+    read_hud_choices("Player file", [this, &keys, &key] { return handler->readI32(keys[key++]); });
 
     const std::size_t count = handler->enterArray("hud_gauges");
     for (std::size_t i = 0; i < count; ++i) {
