@@ -353,22 +353,19 @@ void PilotSaveFile::csg_read_missions()
         mission.completed = 1;
         mission.flags = cfile_read_int(cfp);
 
-        const std::uint32_t goals = csg_read_count("goals", 5);
-        delete[] mission.goals;
-        mission.goals = goals > 0 ? new mgoal[goals] : nullptr;
-        mission.num_goals = static_cast<int>(goals);
-        for (std::uint32_t i = 0; i < goals; ++i) {
-            pilot_read_text_into(mission.goals[i].name, sizeof(mission.goals[i].name), cfp, "CSG", "goal");
-            mission.goals[i].status = static_cast<char>(cfile_read_ubyte(cfp));
-        }
-        const std::uint32_t events = csg_read_count("events", 5);
-        delete[] mission.events;
-        mission.events = events > 0 ? new mevent[events] : nullptr;
-        mission.num_events = static_cast<int>(events);
-        for (std::uint32_t i = 0; i < events; ++i) {
-            pilot_read_text_into(mission.events[i].name, sizeof(mission.events[i].name), cfp, "CSG", "event");
-            mission.events[i].status = static_cast<char>(cfile_read_ubyte(cfp));
-        }
+        // Goals and events alike: a count, then each name and status.
+        auto read_statuses = [this](const char* what, const char* one, mgoal*& list, int& num) {
+            const std::uint32_t count = csg_read_count(what, 5);
+            delete[] list;
+            list = count > 0 ? new mgoal[count] : nullptr;
+            num = static_cast<int>(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                pilot_read_text_into(list[i].name, sizeof(list[i].name), cfp, "CSG", one);
+                list[i].status = static_cast<char>(cfile_read_ubyte(cfp));
+            }
+        };
+        read_statuses("goals", "goal", mission.goals, mission.num_goals);
+        read_statuses("events", "event", mission.events, mission.num_events);
         const std::uint32_t variables = csg_read_count("variables", 12);
         delete[] mission.variables;
         mission.variables = variables > 0 ? new sexp_variable[variables] : nullptr;

@@ -301,6 +301,25 @@ void PilotSaveFile::plr_read_settings()
 // False for a section the file may not hold; a thrown text also fails.
 bool PilotSaveFile::plr_read_sections(bool flags_and_info_only)
 {
+    // Each known section's reader; flags and info are read also when only
+    // they are wanted.
+    struct plr_section_reader {
+        pilot::Section id;
+        const char* name;
+        void (PilotSaveFile::*read)();
+        bool always;
+    };
+    const plr_section_reader readers[] = {
+        {pilot::Section::Flags, "Flags", &PilotSaveFile::plr_read_flags, true},
+        {pilot::Section::Info, "Info", &PilotSaveFile::plr_read_info, true},
+        {pilot::Section::Variables, "Variables", &PilotSaveFile::plr_read_variables, false},
+        {pilot::Section::HUD, "HUD", &PilotSaveFile::plr_read_hud, false},
+        {pilot::Section::Scoring, "Scoring", &PilotSaveFile::plr_read_stats_single, false},
+        {pilot::Section::ScoringMulti, "ScoringMulti", &PilotSaveFile::plr_read_stats_multi, false},
+        {pilot::Section::Multiplayer, "Multiplayer", &PilotSaveFile::plr_read_multiplayer, false},
+        {pilot::Section::Controls, "Controls", &PilotSaveFile::plr_read_controls, false},
+        {pilot::Section::Settings, "Settings", &PilotSaveFile::plr_read_settings, false},
+    };
     handler->enterSections();
     while (handler->hasMoreSections()) {
         if (flags_and_info_only && m_flags_read && m_info_read) {
@@ -311,53 +330,19 @@ bool PilotSaveFile::plr_read_sections(bool flags_and_info_only)
             return false;
         }
         try {
-            switch (id) {
-            case pilot::Section::Flags:
-                log_printf("PLR => Parsing:  Flags...\n");
-                plr_read_flags();
-                break;
-            case pilot::Section::Info:
-                log_printf("PLR => Parsing:  Info...\n");
-                plr_read_info();
-                break;
-            default:
-                if (flags_and_info_only) {
-                    break;
+            const plr_section_reader* reader = nullptr;
+            for (const plr_section_reader& candidate : readers) {
+                if (candidate.id == id) {
+                    reader = &candidate;
                 }
-                switch (id) {
-                case pilot::Section::Variables:
-                    log_printf("PLR => Parsing:  Variables...\n");
-                    plr_read_variables();
-                    break;
-                case pilot::Section::HUD:
-                    log_printf("PLR => Parsing:  HUD...\n");
-                    plr_read_hud();
-                    break;
-                case pilot::Section::Scoring:
-                    log_printf("PLR => Parsing:  Scoring...\n");
-                    plr_read_stats_single();
-                    break;
-                case pilot::Section::ScoringMulti:
-                    log_printf("PLR => Parsing:  ScoringMulti...\n");
-                    plr_read_stats_multi();
-                    break;
-                case pilot::Section::Multiplayer:
-                    log_printf("PLR => Parsing:  Multiplayer...\n");
-                    plr_read_multiplayer();
-                    break;
-                case pilot::Section::Controls:
-                    log_printf("PLR => Parsing:  Controls...\n");
-                    plr_read_controls();
-                    break;
-                case pilot::Section::Settings:
-                    log_printf("PLR => Parsing:  Settings...\n");
-                    plr_read_settings();
-                    break;
-                default:
+            }
+            if (reader == nullptr) {
+                if (!flags_and_info_only) {
                     log_printf("PLR => Skipping unknown section 0x%04x!\n", static_cast<unsigned>(id));
-                    break;
                 }
-                break;
+            } else if (reader->always || !flags_and_info_only) {
+                log_printf("PLR => Parsing:  %s...\n", reader->name);
+                (this->*reader->read)();
             }
         } catch (const cfile::max_read_length& e) {
             log_printf("PLR => (0x%04x) %s\n", static_cast<unsigned>(id), e.what());
