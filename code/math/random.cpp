@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 int rand_call_count = 0;
 
@@ -23,8 +24,13 @@ class FreshUniformGenerator {
 public:
     FreshUniformGenerator() : m_engine(fresh_seed()) {}
 
+    // Bounds given in reverse (a negative radius, cone angles past 180
+    // degrees) draw between the same two values.
     float next(float lo, float hi)
     {
+        if (hi < lo) {
+            std::swap(lo, hi);
+        }
         std::uniform_real_distribution<float> dist(lo, hi);
         return dist(m_engine);
     }
