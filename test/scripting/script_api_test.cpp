@@ -30,15 +30,6 @@ using kest::testing::GameHarness;
 
 namespace {
 
-// The drawing handle has no members of its own yet; one for the tests gives
-// its type a metatable by which its values are known.
-int draw_test_member(lua_State*)
-{
-    return 0;
-}
-const ade_function_registrar Draw_test_member("testMember", &draw_test_member, l_HudGaugeDrawFuncs(), nullptr, "",
-    nullptr, nullptr);
-
 class ScriptApi : public ::testing::Test {
 protected:
     void SetUp() override

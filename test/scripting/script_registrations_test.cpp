@@ -1,7 +1,9 @@
 // A program that links the scripting API but names none of its files still
 // has every registration of it, and every argument list the registrations
-// document reads as the documentation language with known type names.
+// document reads as the documentation language with known type names. The
+// value and media types document their members as registered.
 #include "scripting/ade.h"
+#include "scripting/ade_doc.h"
 #include "scripting/arglist_parser.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,4 +55,165 @@ TEST(ScriptRegistrations, EveryArgumentListParsesWithKnownTypeNames)
     }
     EXPECT_GT(checked, 0u);
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+namespace {
+
+// The documentation of the object type of that name, with every argument-list
+// error its entries' texts gave.
+struct TypeDocumentation {
+    std::unique_ptr<scripting::DocumentationElement> element;
+    std::vector<std::string> errors;
+    const ade_table_entry* entry = nullptr;
+};
+
+TypeDocumentation document_type(const char* name)
+{
+    TypeDocumentation result;
+    ade_entry_registry& registry = ade_entry_registry::instance();
+    for (std::size_t i = 0; i < registry.entry_count(); ++i) {
+        const ade_table_entry& entry = registry.entry(i);
+        if (entry.kind == 'o' && !entry.instanced && entry.parent_index == ADE_NO_INDEX && entry.name != nullptr &&
+            std::string(entry.name) == name) {
+            result.entry = &entry;
+            result.element = entry.to_documentation(
+                [&result](const QRT_string& error) { result.errors.push_back(std::string(error.c_str())); });
+            break;
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> child_names(const scripting::DocumentationElement& element)
+{
+    std::vector<std::string> names;
+    for (const auto& child : element.children) {
+        names.push_back(std::string(child->name.c_str()));
+    }
+    return names;
+}
+
+const scripting::DocumentationElement* child_named(const scripting::DocumentationElement& element,
+    const char* name)
+{
+    for (const auto& child : element.children) {
+        if (child->name == name) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The value types and the media handles as the documentation shows them:
+// descriptions, members in their order, and which type runs a destructor.
+TEST(ScriptRegistrations, ValueAndMediaTypesDocumentTheirMembersInOrder)
+{
+    struct Case {
+        const char* type;
+        const char* description;
+        std::vector<std::string> members;
+        bool destructor;
+    };
+    const Case cases[] = {
+        {"vector", "Vector object",
+            {"__indexer", "__add", "__sub", "__mul", "__div", "__tostring", "getInterpolated", "getOrientation",
+                "getMagnitude", "getDistance", "getDistanceSquared", "getDotProduct", "getCrossProduct",
+                "getScreenCoords", "getNormalized", "projectOntoPlane", "findNearestPointOnLine", "perturb",
+                "randomInCircle", "randomInSphere"},
+            false},
+        {"orientation", "Orientation matrix object",
+            {"__indexer", "__mul", "__tostring", "getInterpolated", "getTranspose", "rotateVector", "unrotateVector",
+                "getUvec", "getFvec", "getRvec", "perturb"},
+            false},
+        {"enumeration", "Enumeration object", {"__newindex", "__tostring", "__eq"}, false},
+        {"HudGauge", "HUD Gauge handle", {"Name", "Text", "RenderFunction"}, false},
+        {"HudGaugeDrawFunctions",
+            "Handle to the rendering functions used for HUD gauges. Do not keep a reference to this since these are "
+            "only useful inside the rendering callback of a HUD gauge.",
+            {"drawString", "drawLine", "drawCircle", "drawRectangle", "drawImage"}, false},
+        {"texture", "Texture handle",
+            {"__eq", "__indexer", "isValid", "unload", "destroyRenderTarget", "getFilename", "getWidth", "getHeight",
+                "getFPS", "getFramesLeft", "getFrame"},
+            true},
+        {"display_info", "Ship cockpit display information handle",
+            {"getName", "getFileName", "getForegroundFileName", "getBackgroundFileName", "getSize", "getOffset",
+                "isValid"},
+            false},
+        {"display", "Cockpit display handle",
+            {"startRendering", "stopRendering", "getBackgroundTexture", "getForegroundTexture", "getSize",
+                "getOffset", "isValid"},
+            false},
+        {"cockpitdisplays", "Array of cockpit display information", {"__len", "__indexer", "isValid"}, false},
+        {"displays", "Player cockpit displays array handle", {"__len", "__indexer", "isValid"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const TypeDocumentation doc = document_type(c.type);
+        ASSERT_NE(doc.element, nullptr);
+        EXPECT_EQ(doc.element->type, scripting::ElementType::Class);
+        EXPECT_EQ(std::string(doc.element->description.c_str()), c.description);
+        EXPECT_EQ(child_names(*doc.element), c.members);
+        EXPECT_EQ(doc.entry->destructor != nullptr, c.destructor);
+        EXPECT_TRUE(doc.errors.empty()) << doc.errors.front();
+        EXPECT_EQ(doc.entry->base_type_index, ADE_NO_INDEX);
+    }
+}
+
+TEST(ScriptRegistrations, IndexersPairsAndFunctionSignaturesDocumentAsRegistered)
+{
+    using scripting::ade_type_info_type;
+    // Both indexers offer a key by name and a key by number.
+    for (const char* type : {"vector", "orientation"}) {
+        SCOPED_TRACE(type);
+        const TypeDocumentation doc = document_type(type);
+        ASSERT_NE(doc.element, nullptr);
+        const auto* indexer =
+            dynamic_cast<const scripting::DocumentationElementFunction*>(child_named(*doc.element, "__indexer"));
+        ASSERT_NE(indexer, nullptr);
+        ASSERT_EQ(indexer->overloads.size(), 2u);
+        ASSERT_EQ(indexer->overloads[0].parameters.size(), 1u);
+        EXPECT_EQ(std::string(indexer->overloads[0].parameters[0].arg_name.c_str()), "axis");
+        ASSERT_EQ(indexer->overloads[1].parameters.size(), 1u);
+        EXPECT_EQ(std::string(indexer->overloads[1].parameters[0].arg_name.c_str()), "element");
+    }
+
+    struct Pair {
+        const char* type;
+        const char* member;
+        std::vector<std::string> results;
+    };
+    const Pair pairs[] = {
+        {"vector", "getScreenCoords", {"number", "number"}},
+        {"vector", "findNearestPointOnLine", {"vector", "number"}},
+        {"display_info", "getSize", {"number", "number"}},
+        {"display_info", "getOffset", {"number", "number"}},
+        {"display", "getSize", {"number", "number"}},
+        {"display", "getOffset", {"number", "number"}},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(p.type) + "." + p.member);
+        const TypeDocumentation doc = document_type(p.type);
+        ASSERT_NE(doc.element, nullptr);
+        const auto* function =
+            dynamic_cast<const scripting::DocumentationElementFunction*>(child_named(*doc.element, p.member));
+        ASSERT_NE(function, nullptr);
+        ASSERT_EQ(function->returnType.getType(), ade_type_info_type::Tuple);
+        std::vector<std::string> results;
+        for (const auto& element : function->returnType.elements()) {
+            results.push_back(std::string(element.getIdentifier().c_str()));
+        }
+        EXPECT_EQ(results, p.results);
+    }
+
+    const TypeDocumentation gauge = document_type("HudGauge");
+    ASSERT_NE(gauge.element, nullptr);
+    const auto* render =
+        dynamic_cast<const scripting::DocumentationElementProperty*>(child_named(*gauge.element, "RenderFunction"));
+    ASSERT_NE(render, nullptr);
+    const std::string signature = "function (HudGaugeDrawFunctions gauge_handle) => void";
+    EXPECT_TRUE(render->getterType.isSimple());
+    EXPECT_EQ(std::string(render->getterType.getIdentifier().c_str()), signature);
+    EXPECT_EQ(std::string(render->setterType.c_str()), signature);
 }
