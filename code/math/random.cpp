@@ -5,6 +5,7 @@
 #include "globalincs/pstypes.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -24,15 +25,17 @@ class FreshUniformGenerator {
 public:
     FreshUniformGenerator() : m_engine(fresh_seed()) {}
 
-    // Bounds given in reverse (a negative radius, cone angles past 180
-    // degrees) draw between the same two values.
+    // lo + (hi - lo) * u, as the standard uniform distribution draws it, but
+    // without its range check: bounds given in reverse (a negative radius,
+    // cone angles past 180 degrees) draw between the same two values, and a
+    // NaN bound (a script's angle or radius) gives NaN.
     float next(float lo, float hi)
     {
         if (hi < lo) {
             std::swap(lo, hi);
         }
-        std::uniform_real_distribution<float> dist(lo, hi);
-        return dist(m_engine);
+        const float u = std::generate_canonical<float, std::numeric_limits<float>::digits>(m_engine);
+        return lo + (hi - lo) * u;
     }
 
 private:
