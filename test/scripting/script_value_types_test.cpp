@@ -332,6 +332,14 @@ TEST_F(ScriptValueTypes, PerturbedDirectionsStayInTheirCone)
         EXPECT_LT(draws.length_error, 1e-4);
     }
 
+    // A NaN angle or radius gives NaN components, not a failure.
+    run("local nan = 0 / 0 return V(0, 3, 4):perturb(nan), A(0, 0, 0):perturb(5, nan), V(1, 2, 3):randomInSphere(nan, "
+        "false)");
+    ASSERT_EQ(lua_gettop(L), 3);
+    EXPECT_TRUE(std::isnan(vector_at(1).x));
+    EXPECT_TRUE(std::isnan(vector_at(2).z));
+    EXPECT_TRUE(std::isnan(vector_at(3).y));
+
     // With the angle 0 every draw is the normalised direction itself.
     run("local d = V(0, 3, 4):perturb(0) return d");
     expect_vector(vector_at(1), 0, 0.6f, 0.8f, 1e-6f);
