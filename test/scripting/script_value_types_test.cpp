@@ -25,7 +25,9 @@
 
 #include <lua.hpp>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,12 +218,13 @@ TEST_F(ScriptValueTypes, VectorOperatorsGiveTheirErrorValues)
 
 TEST_F(ScriptValueTypes, VectorTextIsNeitherPaddedNorCut)
 {
-    run("return tostring(V(0.5, 0, -1)), tostring(V(1e38, -1e38, 1e38))");
+    run("local most = -3.4028234663852886e38 return tostring(V(0.5, 0, -1)), tostring(V(most, most, most))");
     EXPECT_STREQ(lua_tostring(L, 1), "(0.500000,0.000000,-1.000000)");
-    const std::string huge = lua_tostring(L, 2);
-    EXPECT_GT(huge.size(), 128u);
-    EXPECT_EQ(huge.front(), '(');
-    EXPECT_EQ(huge.back(), ')');
+    const double most = -FLT_MAX;
+    char expected[512];
+    std::snprintf(expected, sizeof(expected), "(%f,%f,%f)", most, most, most);
+    EXPECT_GT(std::strlen(expected), 128u);
+    EXPECT_STREQ(lua_tostring(L, 2), expected);
 }
 
 TEST_F(ScriptValueTypes, VectorKeysNameTheAxesOnly)
@@ -497,10 +500,13 @@ TEST_F(ScriptValueTypes, OrientationOperations)
     EXPECT_EQ(errors.take().size(), 2u);
 
     // Huge entries, which the keys allow, make a text past 128 characters.
-    run("local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) o[1] = 1e38 o[9] = -1e38 return tostring(o)");
-    const std::string text = lua_tostring(L, 1);
-    EXPECT_GT(text.size(), 128u);
-    EXPECT_EQ(text.back(), ']');
+    run("local most = -3.4028234663852886e38 local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) "
+        "for i = 1, 9 do o[i] = most end return tostring(o)");
+    const double most = -FLT_MAX;
+    char expected[1024];
+    std::snprintf(expected, sizeof(expected), "[%f %f %f | %f %f %f | %f %f %f]", most, most, most, most, most, most,
+        most, most, most);
+    EXPECT_STREQ(lua_tostring(L, 1), expected);
 }
 
 // ---- cockpit display information ----

@@ -8,8 +8,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdio>
-#include <string>
 
 orientation_handle::orientation_handle(const vec3d* fvec, const vec3d* uvec, const vec3d* rvec)
     : state(ORIENT_ANGLES_STALE)
@@ -49,20 +49,9 @@ const ade_obj<orientation_handle>& l_Matrix()
 
 namespace {
 
-// printf-style text of any length: components of huge magnitude make "%f"
-// texts of a few dozen characters each.
-template <typename... Args>
-std::string format_text(const char* format, Args... args)
-{
-    const int length = std::snprintf(nullptr, 0, format, args...);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(&text[0], text.size(), format, args...);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
+// "%f" of a float takes at most 47 characters (39 integer digits, the sign,
+// the point and six decimals), so the texts below are never cut.
+constexpr std::size_t FLOAT_TEXT_MAX = 47;
 
 int push_vector_value(lua_State* L, const vec3d& v)
 {
@@ -205,9 +194,10 @@ int vector_tostring(lua_State* L)
     if (!ade_args_read(L, "o", l_Vector().value_target(&v))) {
         return ade_args_push(L, "s", "");
     }
-    const std::string text = format_text("(%f,%f,%f)", static_cast<double>(v.x), static_cast<double>(v.y),
+    char text[3 * FLOAT_TEXT_MAX + 8];
+    std::snprintf(text, sizeof(text), "(%f,%f,%f)", static_cast<double>(v.x), static_cast<double>(v.y),
         static_cast<double>(v.z));
-    return ade_args_push(L, "s", text.c_str());
+    return ade_args_push(L, "s", text);
 }
 
 int vector_get_interpolated(lua_State* L)
@@ -560,10 +550,11 @@ int orientation_tostring(lua_State* L)
         return ade_args_push(L, "s", "<NULL>");
     }
     const float* m = o->GetMatrix()->a1d;
-    const std::string text = format_text("[%f %f %f | %f %f %f | %f %f %f]", static_cast<double>(m[0]),
+    char text[9 * FLOAT_TEXT_MAX + 24];
+    std::snprintf(text, sizeof(text), "[%f %f %f | %f %f %f | %f %f %f]", static_cast<double>(m[0]),
         static_cast<double>(m[1]), static_cast<double>(m[2]), static_cast<double>(m[3]), static_cast<double>(m[4]),
         static_cast<double>(m[5]), static_cast<double>(m[6]), static_cast<double>(m[7]), static_cast<double>(m[8]));
-    return ade_args_push(L, "s", text.c_str());
+    return ade_args_push(L, "s", text);
 }
 
 // Entry by entry, with neither clamping nor re-orthonormalising: between two
