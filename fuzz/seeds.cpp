@@ -588,6 +588,36 @@ void scriptargs_seeds()
     seed("scriptargs", "utf8.bin", std::string(utf8, sizeof(utf8)));
 }
 
+// Value-type members: a vector's element read and assigned, a vector plus a
+// number, a perturbed direction and a point in the circle of an orientation.
+void scriptvalues_seeds()
+{
+    auto vector = [](float x, float y, float z) {
+        std::string bytes(1, '\0');
+        for (float f : {x, y, z}) {
+            bytes.append(reinterpret_cast<const char*>(&f), sizeof(f));
+        }
+        return bytes;
+    };
+    auto number = [](float f) {
+        return std::string(1, '\2') + std::string(reinterpret_cast<const char*>(&f), sizeof(f));
+    };
+    // The first byte picks the member: its place in the target's list.
+    auto member = [](int chunk) { return std::string(1, static_cast<char>(chunk)); };
+    auto identity = []() {
+        std::string bytes = {'\1', '\2'};
+        for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.1f, 0.2f, 0.3f}) {
+            bytes.append(reinterpret_cast<const char*>(&f), sizeof(f));
+        }
+        return bytes;
+    };
+    const std::string key_y = {'\3', '\1'};
+    seed("scriptvalues", "element.bin", member(1) + vector(1, 2, 3) + key_y + number(5));
+    seed("scriptvalues", "sum.bin", member(2) + vector(1, 2, 3) + number(1) + number(0));
+    seed("scriptvalues", "perturb.bin", member(18) + vector(0, 3, 4) + number(10) + number(5));
+    seed("scriptvalues", "circle.bin", member(20) + vector(1, 2, 3) + identity() + number(7));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -776,5 +806,6 @@ int main(int argc, char** argv)
     pilot_seeds();
     csg_seeds();
     scriptargs_seeds();
+    scriptvalues_seeds();
     return 0;
 }
