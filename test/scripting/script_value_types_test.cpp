@@ -249,6 +249,12 @@ TEST_F(ScriptValueTypes, VectorKeysNameTheAxesOnly)
     expect_vector(vector_at(1), 1, 5, 9);
     expect_vector(vector_at(2), 1, 2, 3);
 
+    // The assignment's own result: the value now held, 0 for an unknown key.
+    run("local v = V(1, 2, 3) local set = getmetatable(v).__newindex return set(v, 'w', 7), set(v, 'y', 5)");
+    ASSERT_EQ(lua_gettop(L), 2);
+    EXPECT_EQ(lua_tonumber(L, 1), 0);
+    EXPECT_EQ(lua_tonumber(L, 2), 5);
+
     // A value that is no number is reported and leaves the reader's 0.
     ScriptReports errors;
     run("local v = V(1, 2, 3) v.x = 'abc' return v");
