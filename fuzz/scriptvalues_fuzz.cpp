@@ -178,6 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const os::dialogs::LuaErrorException&) {
     }
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCSTEP, 0);
+    // A full collection frees what the run made, so that the fuzzer's leak
+    // check has no reason to run after every input.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }
