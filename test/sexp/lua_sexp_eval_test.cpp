@@ -259,7 +259,6 @@ TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
         {2, &l_Team(), iff_index_by_name("Friendly")},
         {4, &l_WeaponClass(), weapon_info_lookup("Turret Laser")},
         {5, &l_ShipClass(), ship_info_lookup("Fixture Wedge")},
-        {6, &l_SEXPVariable(), 0},
         {7, &l_SoundEntry(), -1},
         {9, &l_Wing(), -1},
     };
@@ -280,6 +279,13 @@ TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
     int message = -2;
     EXPECT_TRUE(handle_of(L, -1, l_Message(), message));
     EXPECT_GE(message, 0);
+    // The variable argument carries the slot and the name it holds.
+    lua_rawgeti(L, -2, 6);
+    sexpvar_h variable;
+    EXPECT_TRUE(handle_of(L, -1, l_SEXPVariable(), variable));
+    EXPECT_EQ(variable.idx, 0);
+    EXPECT_STREQ(variable.variable_name, "Counter");
+    lua_pop(L, 1);
     lua_rawgeti(L, -2, 8);
     waypointlist_handle path;
     EXPECT_TRUE(handle_of(L, -1, l_WaypointList(), path));

@@ -40,12 +40,6 @@ const ade_obj<int>& l_ShipClass()
     return type;
 }
 
-const ade_obj<int>& l_SEXPVariable()
-{
-    static const ade_obj<int> type("sexpvariable", "SEXP Variable handle");
-    return type;
-}
-
 const ade_obj<int>& l_SoundEntry()
 {
     static const ade_obj<int> type("soundentry", "sounds.tbl table entry handle");
@@ -79,8 +73,8 @@ luacpp::LuaValue lua_sexp_index_handle(lua_State* L, lua_sexp_handle_kind kind, 
         type = &l_ShipClass();
         break;
     case lua_sexp_handle_kind::variable:
-        type = &l_SEXPVariable();
-        break;
+        // The handle keeps the slot's name beside its index.
+        return luacpp::LuaValue::create_value(L, l_SEXPVariable().wrap_value(sexpvar_h(index)));
     case lua_sexp_handle_kind::soundentry:
         type = &l_SoundEntry();
         break;

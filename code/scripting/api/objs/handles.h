@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scripting/ade.h"
+#include "scripting/api/objs/sexpvar.h"
 
 #include <cstddef>
 
@@ -20,5 +21,4 @@ const ade_obj<int>& l_Message();
 const ade_obj<waypointlist_handle>& l_WaypointList();
 const ade_obj<int>& l_WeaponClass();
 const ade_obj<int>& l_ShipClass();
-const ade_obj<int>& l_SEXPVariable();
 const ade_obj<int>& l_SoundEntry();
