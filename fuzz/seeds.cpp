@@ -618,6 +618,22 @@ void scriptvalues_seeds()
     seed("scriptvalues", "circle.bin", member(20) + vector(1, 2, 3) + identity() + number(7));
 }
 
+// Table handle members: a ship class's name assigned a long text, a weapon
+// class's cargo size called with a number, a team's attack test against a
+// team past the table's end, and a variable's value assigned a number.
+void scripthandles_seeds()
+{
+    const char ship_name[] = {0, 2, 0, 1, 3, 40, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+        'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
+    seed("scripthandles", "ship_name.bin", std::string(ship_name, sizeof(ship_name)));
+    const char cargo[] = {1, 23, 1, 1, 8, 0};
+    seed("scripthandles", "cargo.bin", std::string(cargo, sizeof(cargo)));
+    const char attacks[] = {4, 4, 0, 2, 4, 4, 2};
+    seed("scripthandles", "attacks.bin", std::string(attacks, sizeof(attacks)));
+    const char value[] = {5, 3, 0, 1, 8, 7};
+    seed("scripthandles", "value.bin", std::string(value, sizeof(value)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -807,5 +823,6 @@ int main(int argc, char** argv)
     csg_seeds();
     scriptargs_seeds();
     scriptvalues_seeds();
+    scripthandles_seeds();
     return 0;
 }
