@@ -451,6 +451,9 @@ TEST_F(MissionVariables, ValuesTypesAndPersistence)
     EXPECT_EQ(run("return counter.Value"), "12");
     std::strcpy(counter.text, "abc");
     EXPECT_EQ(run("return counter.Value"), "0");
+    std::strcpy(counter.text, " -99999999999");
+    EXPECT_EQ(run("return counter.Value"), "-2.14748e+09");
+    std::strcpy(counter.text, "abc");
     EXPECT_STREQ(counter.text, "abc") << "reading leaves the text";
 
     run_cases({

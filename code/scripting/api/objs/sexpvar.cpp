@@ -9,6 +9,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,7 +142,9 @@ int sexpvar_value(lua_State* L)
     const sexp_variable& var = Sexp_variables[handle->idx];
     if ((var.type & SEXP_VARIABLE_NUMBER) != 0) {
         // Leading blanks, a sign and the digits that follow; 0 without any.
-        return ade_args_push(L, "i", static_cast<int>(std::strtol(var.text, nullptr, 10)));
+        // Digits beyond the integer's range stop at its ends.
+        const long long number = std::strtoll(var.text, nullptr, 10);
+        return ade_args_push(L, "i", static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX)));
     }
     if ((var.type & SEXP_VARIABLE_STRING) != 0) {
         return ade_args_push(L, "s", var.text);
