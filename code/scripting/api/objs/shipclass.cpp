@@ -74,7 +74,7 @@ void replace_text(char*& field, const char* text)
 
 int push_model(lua_State* L, int model_num)
 {
-    polygon_model* pm = model_num > 0 ? model_get_by_id(model_num) : nullptr;
+    polygon_model* pm = model_num > 0 ? model_lookup_loaded(model_num) : nullptr;
     return ade_args_push(L, "o", l_Model().wrap_value(model_handle(model_num, pm)));
 }
 
@@ -170,7 +170,7 @@ int shipclass_model(lua_State* L)
     }
     ship_info& sip = *class_at(index);
     if (ade_setting(L)) {
-        const int id = model.GetID();
+        const int id = model.get_id();
         if (id >= 0) {
             sip.model_num = id;
         }
@@ -189,7 +189,7 @@ int shipclass_cockpit_model(lua_State* L)
     ship_info& sip = *class_at(index);
     // Unlike Model, no model (nil or an invalid handle) is stored as well.
     if (ade_setting(L)) {
-        sip.cockpit_model_num = model.GetID();
+        sip.cockpit_model_num = model.get_id();
     }
     return push_model(L, sip.cockpit_model_num);
 }

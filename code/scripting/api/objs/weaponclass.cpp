@@ -87,12 +87,12 @@ int weaponclass_model(lua_State* L)
     }
     weapon_info& wi = *class_at(index);
     if (ade_setting(L)) {
-        const int id = model.GetID();
+        const int id = model.get_id();
         if (id >= 0) {
             wi.model_num = id;
         }
     }
-    polygon_model* pm = wi.model_num > 0 ? model_get_by_id(wi.model_num) : nullptr;
+    polygon_model* pm = wi.model_num > 0 ? model_lookup_loaded(wi.model_num) : nullptr;
     return ade_args_push(L, "o", l_Model().wrap_value(model_handle(wi.model_num, pm)));
 }
 
