@@ -226,6 +226,7 @@ bool vlnet_init(const net_address* bind_to)
 
 void vlnet_close()
 {
+    vlnet_rel_reset();
     if (Vlnet_socket >= 0) {
         ::close(Vlnet_socket);
     }

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // The kind byte that opens every datagram on the socket.
@@ -153,3 +154,104 @@ bool vlnet_is_numeric_addr(const char* text);
 // What the user may type as a server address: a numeric address, or a host
 // (with a port) that resolves.
 bool vlnet_is_valid_ip_string(const char* text);
+
+// ---- The reliable layer (vlnet2_reliable.cpp) ----
+// Ordered, acknowledged delivery between a client and its server over the
+// socket above, as datagrams of kind VLNET_TYPE_RELIABLE: a two-step
+// handshake (connection request, then I-am-here), 16-bit sequence numbers,
+// copies kept until acknowledged and resent on a timer taken from the
+// measured round trip, delivery strictly in sequence, heartbeats on idle
+// connections and a time-out after 30 s of silence. Everything runs from
+// vlnet_rel_work on the main thread.
+
+// Packet types of the reliable layer.
+constexpr ubyte REL_ACK = 1;
+constexpr ubyte REL_DATA = 2;
+constexpr ubyte REL_DATA_ALT = 3; // never sent; taken as REL_DATA
+constexpr ubyte REL_CONNECT_REQUEST = 4;
+constexpr ubyte REL_CLOSE = 5;
+constexpr ubyte REL_HEARTBEAT = 6;
+constexpr ubyte REL_IAMHERE = 7;
+
+// The sequence numbers a connection request and an I-am-here carry, which
+// their acknowledgements return.
+constexpr ushort REL_CONNECT_SEQ = 322;
+constexpr ushort REL_IAMHERE_SEQ = 0xFEBD;
+
+// type, pad, seq, data_len and send_time in front of the data.
+constexpr int REL_HEADER_SIZE = 10;
+
+// Socket status values.
+constexpr ushort REL_STATUS_UNUSED = 0;
+constexpr ushort REL_STATUS_CONNECTED = 1;
+constexpr ushort REL_STATUS_DISCONNECTED = 2;
+constexpr ushort REL_STATUS_IAMHERE = 4; // server: waiting for vlnet_rel_check_for_listen
+constexpr ushort REL_STATUS_LIMBO = 5;   // request acknowledged, handshake not finished
+
+// Record 0 is never handed out: socket ids run from 1 to 39.
+constexpr int VLNET_MAX_RELIABLE_SOCKETS = 40;
+// Unacknowledged sends and undelivered receives a socket holds.
+constexpr int VLNET_RELIABLE_WINDOW = 150;
+// The block that holds one data packet (MAX_PACKET_SIZE of the game layer).
+constexpr int VLNET_RELIABLE_BLOCK = 1221;
+constexpr int VLNET_PING_SAMPLES = 10;
+
+// One connection. The blocks are owned by the socket and freed on
+// acknowledgement, delivery, close or time-out. Times are seconds of the
+// engine's clock.
+struct reliable_socket {
+    std::unique_ptr<ubyte[]> send_buffers[VLNET_RELIABLE_WINDOW];
+    std::unique_ptr<ubyte[]> recv_buffers[VLNET_RELIABLE_WINDOW];
+    int send_lengths[VLNET_RELIABLE_WINDOW] = {};
+    int recv_len[VLNET_RELIABLE_WINDOW] = {};
+    ushort send_seq[VLNET_RELIABLE_WINDOW] = {};
+    ushort recv_seq[VLNET_RELIABLE_WINDOW] = {};
+    float send_times[VLNET_RELIABLE_WINDOW] = {};
+    float last_received = 0.0f;
+    float last_sent = 0.0f;
+    sockaddr_in6 peer_addr = {};
+    ushort status = REL_STATUS_UNUSED;
+    ushort next_expected_seq = 0;
+    ushort next_send_seq = 0;
+    ushort ping_slot = 0;
+    float ping_samples[VLNET_PING_SAMPLES] = {};
+    uint ping_sample_count = 0;
+    float ping_estimate = 0.0f;
+};
+
+// The socket table; read-only outside the reliable layer.
+extern reliable_socket Reliable_sockets[VLNET_MAX_RELIABLE_SOCKETS];
+// On a client, the socket that reaches its server; -1 on a server or when not
+// connected. Whether this machine acts as a client follows from it.
+extern int vlnet_server_socket;
+
+// Connects to a server; blocks the calling thread for up to about 9 s.
+// socket_out receives the new socket id, or -1.
+void vlnet_rel_connect_to_server(int* socket_out, const net_address* server);
+// Server side: accepts the first socket whose I-am-here arrived, writes the
+// peer's address to from_out and returns its id; -1 when none waits.
+int vlnet_rel_check_for_listen(net_address* from_out);
+// Queues and transmits one data packet of at most VLNET_RELIABLE_BLOCK bytes,
+// charged to player slot np_index: the send's result (bytes sent, or -1 when
+// the socket failed; the copy is resent either way), 0 when the window is
+// full, -1 for a socket that is not connected.
+int vlnet_rel_send(int socket, const ubyte* data, int length, int np_index);
+// The next packet in sequence into buffer: its length, 0 when none is due or
+// it does not fit, -1 for an invalid id.
+int vlnet_rel_get(int socket, ubyte* buffer, int max_length);
+// Tells the peer and frees the socket; -1 is accepted and ignored.
+void vlnet_rel_close_socket(int socket);
+// The pump: reads the socket, handles every reliable datagram and runs the
+// resend, heartbeat and time-out timers. Does nothing while the transport is
+// down.
+void vlnet_rel_work();
+// The socket's status, -1 for an id out of range.
+int vlnet_rel_get_status(int socket);
+// Counts the peer as heard from now.
+void vlnet_rel_reset_timeout(int socket);
+// Sends a REL_ACK for seq with the send time of the acknowledged packet.
+void rel_send_ack(const sockaddr_in6& peer, ushort seq, float send_time);
+// One reliable datagram (the kind byte taken off) as the pump handles it.
+void vlnet_rel_process_datagram(const ubyte* data, int length, const sockaddr_in6& from);
+// Every socket freed and the module state back at its start, nothing sent.
+void vlnet_rel_reset();

@@ -2,9 +2,13 @@
 
 #include "cfile/generic_log.h"
 #include "io/timer.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -23,6 +27,109 @@ std::uint64_t test_clock()
 }
 
 } // namespace
+
+void advance_test_clock(int ms)
+{
+    Test_clock_ms += static_cast<std::uint64_t>(ms);
+}
+
+ushort RelDatagram::acked() const
+{
+    return data.size() >= 2 ? static_cast<ushort>(static_cast<ubyte>(data[0]) | (static_cast<ubyte>(data[1]) << 8))
+                            : 0;
+}
+
+std::string u16_bytes(ushort value)
+{
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string rel_datagram_bytes(ubyte type, ushort seq, float send_time, const std::string& data, int data_len)
+{
+    std::string bytes;
+    bytes += static_cast<char>(VLNET_TYPE_RELIABLE);
+    bytes += static_cast<char>(type);
+    bytes += '\0';
+    bytes += u16_bytes(seq);
+    bytes += u16_bytes(static_cast<ushort>(data_len >= 0 ? data_len : static_cast<int>(data.size())));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &send_time, sizeof(bits));
+    for (int i = 0; i < 4; ++i) {
+        bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    }
+    return bytes + data;
+}
+
+bool parse_rel_datagram(const std::string& bytes, RelDatagram* out)
+{
+    if (bytes.size() < 11 || bytes[0] != static_cast<char>(VLNET_TYPE_RELIABLE)) {
+        return false;
+    }
+    const auto byte = [&](std::size_t at) { return static_cast<ubyte>(bytes[at]); };
+    out->type = byte(1);
+    out->seq = static_cast<ushort>(byte(3) | (byte(4) << 8));
+    out->data_len = static_cast<ushort>(byte(5) | (byte(6) << 8));
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        bits |= static_cast<std::uint32_t>(byte(7 + i)) << (8 * i);
+    }
+    std::memcpy(&out->send_time, &bits, sizeof(bits));
+    out->data = bytes.substr(11);
+    return out->data.size() == out->data_len;
+}
+
+bool FakeReliablePeer::send_rel(ushort port, ubyte type, ushort seq, float send_time, const std::string& data) const
+{
+    return send_raw(port, rel_datagram_bytes(type, seq, send_time, data));
+}
+
+bool FakeReliablePeer::send_connect_request(ushort port, float send_time) const
+{
+    return send_rel(port, REL_CONNECT_REQUEST, REL_CONNECT_SEQ, send_time);
+}
+
+bool FakeReliablePeer::send_iamhere(ushort port, float send_time) const
+{
+    return send_rel(port, REL_IAMHERE, REL_IAMHERE_SEQ, send_time);
+}
+
+bool FakeReliablePeer::send_data(ushort port, ushort seq, const std::string& data, float send_time) const
+{
+    return send_rel(port, REL_DATA, seq, send_time, data);
+}
+
+bool FakeReliablePeer::send_ack(ushort port, ushort seq, float send_time) const
+{
+    return send_rel(port, REL_ACK, 0, send_time, u16_bytes(seq));
+}
+
+bool FakeReliablePeer::receive_rel(RelDatagram* out, int timeout_ms) const
+{
+    std::string bytes;
+    while (receive(&bytes, timeout_ms)) {
+        if (parse_rel_datagram(bytes, out)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<RelDatagram> FakeReliablePeer::drain() const
+{
+    std::vector<RelDatagram> all;
+    RelDatagram one;
+    while (receive_rel(&one, 0)) {
+        all.push_back(one);
+    }
+    return all;
+}
+
+sockaddr_in6 FakeReliablePeer::sockaddr() const
+{
+    sockaddr_in6 result = {};
+    vlnet_addr_to_sockaddr(&address(), &result);
+    return result;
+}
 
 net_address loopback_address(LoopbackFamily family, ushort port)
 {
@@ -131,6 +238,27 @@ bool NetLoopbackTest::pump_until(const std::function<bool()>& done, int timeout_
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+int NetLoopbackTest::multi_log_count(const std::string& text) const
+{
+    const std::string log = multi_log();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::unique_ptr<LogCapture> NetLoopbackTest::capture_network_log()
+{
+    // The working folder is the private game folder and the preference
+    // folder a private one too: the filter written here is this test's own.
+    std::filesystem::create_directories(os_native_path(config_file_path("data")));
+    write_file(os_native_path(config_file_path("data/debug_filter.cfg")), "+general\n+error\n+warning\n+Network\n");
+    auto capture = std::make_unique<LogCapture>();
+    load_debug_filter();
+    return capture;
 }
 
 std::string NetLoopbackTest::multi_log() const

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kest {
 namespace testing {
@@ -48,6 +49,51 @@ private:
     net_address m_address;
 };
 
+// Moves the test clock on without a read.
+void advance_test_clock(int ms);
+
+// One datagram of the reliable layer, the kind byte taken off.
+struct RelDatagram {
+    ubyte type = 0;
+    ushort seq = 0;
+    ushort data_len = 0;
+    float send_time = 0.0f;
+    std::string data;
+    // The acknowledged number of a REL_ACK.
+    ushort acked() const;
+};
+
+// The wire form of a reliable datagram, kind byte included; data_len is the
+// data's size unless given.
+std::string rel_datagram_bytes(ubyte type, ushort seq, float send_time, const std::string& data = "",
+    int data_len = -1);
+// Reads a datagram as the peer received it; false for anything but a whole
+// reliable datagram.
+bool parse_rel_datagram(const std::string& bytes, RelDatagram* out);
+std::string u16_bytes(ushort value);
+
+// A fake peer that speaks the reliable layer, for either side of a
+// connection: it sends requests, I-am-heres, data and acknowledgements as
+// the test says and reads what the transport sends back. It answers nothing
+// by itself.
+class FakeReliablePeer : public FakePeer {
+public:
+    using FakePeer::FakePeer;
+
+    bool send_rel(ushort port, ubyte type, ushort seq, float send_time, const std::string& data = "") const;
+    bool send_connect_request(ushort port, float send_time = 0.0f) const;
+    bool send_iamhere(ushort port, float send_time = 0.0f) const;
+    bool send_data(ushort port, ushort seq, const std::string& data, float send_time = 0.0f) const;
+    bool send_ack(ushort port, ushort seq, float send_time = 0.0f) const;
+    // The next reliable datagram the transport sent; false when none came
+    // within timeout_ms.
+    bool receive_rel(RelDatagram* out, int timeout_ms = 5000) const;
+    // Every datagram already waiting, without waiting for more.
+    std::vector<RelDatagram> drain() const;
+    // This peer's address as the reliable layer keeps it.
+    sockaddr_in6 sockaddr() const;
+};
+
 // Starts and stops the transport, the multiplayer log in a private game
 // folder and the test clock.
 class NetLoopbackTest : public ::testing::Test {
@@ -66,6 +112,12 @@ protected:
 
     // What the multiplayer log holds so far.
     std::string multi_log() const;
+    // Times a text appears in the multiplayer log.
+    int multi_log_count(const std::string& text) const;
+
+    // Collects the debug log with the "Network" category shown, from now
+    // until its text() is read.
+    std::unique_ptr<LogCapture> capture_network_log();
 
     LoopbackFamily m_family = LoopbackFamily::V4Mapped;
     std::unique_ptr<GameFolder> m_folder;
