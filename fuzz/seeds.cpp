@@ -436,6 +436,37 @@ void nettransport_seeds()
     seed("nettransport", "open_bracket.txt", "\1[fe80::1");
 }
 
+// Received network datagrams: reliable-layer packets of every type for a
+// connected and a limbo socket, and game datagrams of several packets, each
+// under the mode byte that chooses how it is read.
+void netpacket_seeds()
+{
+    const auto rel = [](int type, unsigned seq, const std::string& data) {
+        const unsigned length = static_cast<unsigned>(data.size());
+        // type, pad, seq, data length, send time 1.0f
+        const unsigned char header[10] = {static_cast<unsigned char>(type), 0, static_cast<unsigned char>(seq & 0xFF),
+            static_cast<unsigned char>(seq >> 8), static_cast<unsigned char>(length & 0xFF),
+            static_cast<unsigned char>(length >> 8), 0, 0, 0x80, 0x3F};
+        std::string bytes(reinterpret_cast<const char*>(header), sizeof(header));
+        bytes += data;
+        return std::string(1, static_cast<char>(bytes.size())) + bytes;
+    };
+    const std::string ack_iamhere = rel(1, 0, std::string("\xBD\xFE", 2));
+    const std::string run = rel(2, 1, "second") + rel(2, 0, "first") + rel(6, 0, "") + rel(1, 0, std::string(2, '\0')) +
+                            rel(5, 322, "") + rel(2, 149, "far");
+    seed("netpacket", "connected.bin", std::string(1, '\0') + run);
+    seed("netpacket", "server_limbo.bin", std::string(1, '\1') + rel(7, 0xFEBD, "") + run);
+    seed("netpacket", "client_limbo.bin", std::string(1, '\2') + ack_iamhere + run);
+    const std::string chat = std::string("\xC3\x05\x00\x03" "abc", 7) + std::string(4, '\0') +
+                             std::string(12 + 17 + 18 + 10, '\x01');
+    const std::string update = std::string("\xE6\x01", 2) + std::string(18, '\x40') + std::string(3, '\0');
+    const std::string join = std::string("\xB1\x07\x00\x00", 4) + std::string(4, '\0') + std::string(57, '\0');
+    for (int mode = 3; mode <= 6; ++mode) {
+        seed("netpacket", "game" + std::to_string(mode) + ".bin",
+            std::string(1, static_cast<char>(mode)) + join + chat + update + std::string("\xAB\x01\x00", 3));
+    }
+}
+
 // The built-in post-processing table and one with the odder values.
 void post_seeds()
 {
@@ -815,6 +846,7 @@ int main(int argc, char** argv)
     wave_seeds();
     netsexp_seeds();
     nettransport_seeds();
+    netpacket_seeds();
     neb_seeds();
     movie_seeds();
     joystick_seeds();

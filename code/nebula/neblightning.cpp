@@ -8,6 +8,7 @@
 #include "math/vecmat.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "network/multi_send.h"
 #include "parse/parselo.h"
 
 #include <cstdint>

@@ -498,12 +498,6 @@ void send_debris_update_packet(object* debris_objp, int kind)
     (void)kind;
 }
 
-void net_send_to_all_unreliable(const ubyte* data, int length)
-{
-    (void)data;
-    (void)length;
-}
-
 std::vector<int> Multi_rollback_weapons;
 
 void multi_rollback_add_weapon(int objnum)

@@ -386,10 +386,6 @@ constexpr int DEBRIS_UPDATE_DAMAGE = 1;
 constexpr int DEBRIS_UPDATE_KILL = 3;
 void send_debris_update_packet(object* debris_objp, int kind);
 
-// Sends a message to every participant without waiting for delivery. There is
-// no packet layer yet, so nothing leaves this machine.
-void net_send_to_all_unreliable(const ubyte* data, int length);
-
 // The weapons a host made while replaying a client's late shot, whose
 // positions the roll-back brings up to date; so far they are only kept. An
 // object number outside the object table is reported and not kept.

@@ -1,6 +1,6 @@
 // The end of a mission as the network game sees it: ending as after a jump
-// out, the reset of the message state, the reliable one-byte notices to every
-// client and the request to end a network game.
+// out, the reset of the message state, the one-byte packet that ends every
+// client's mission and the request to end a network game.
 #pragma once
 
 // The packet a host sends every client when a formula ends the mission.
@@ -12,9 +12,6 @@ void end_mission_as_jump();
 // The network messaging state back to its start; counted for the tests.
 void multi_msg_reset();
 extern int Multi_msg_resets;
-// Sends the packet to every client, reliably. There is no packet layer yet: the
-// packet type is kept in Multi_sent.
-void net_send_to_all_reliable(int packet_type);
 // Asks for the end of the network game; counted until the front end exists.
 void multi_end_game_request();
 extern int Multi_end_game_requests;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class Multi_sent_kind { Subsystem_destroyed, Ship_kill, Respawn_note, Chat_text, Repair_info, Reliable_to_all,
+enum class Multi_sent_kind { Subsystem_destroyed, Ship_kill, Respawn_note, Chat_text, Repair_info,
                              Variable_value, Player_stats };
 
 struct multi_sent_record {
@@ -22,7 +22,7 @@ struct multi_sent_record {
     int self_destruct = 0;
     std::string text;            // a chat line
     int other_objnum = -1;       // a repair's support ship, -1 none
-    int code = 0;                // a repair's service state; the packet type sent to all; a variable's index;
+    int code = 0;                // a repair's service state; a variable's index;
                                  // the kind of statistics sent
     int player_index = -1;       // the participant whose statistics were sent
 };

@@ -155,13 +155,15 @@ TEST_F(MissionActions, EndMission)
 
     // A host tells every client, and resets its messaging unless a player
     // joins a game that plays no campaign.
-    EXPECT_TRUE(Multi_sent.empty());
     game.set_multiplayer_host(true);
+    net_player_record& client = Net_players[1];
+    client = net_player_record();
+    client.flags = NETINFO_FLAG_CONNECTED;
     const int resets = Multi_msg_resets;
     game.evaluate("( end-mission )");
-    ASSERT_EQ(Multi_sent.size(), 1u);
-    EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Reliable_to_all);
-    EXPECT_EQ(Multi_sent[0].code, MULTI_PACKET_FORCE_END_MISSION);
+    ASSERT_EQ(client.s_info.reliable_buffer_size, 1);
+    EXPECT_EQ(client.s_info.reliable_buffer[0], MULTI_PACKET_FORCE_END_MISSION);
+    client = net_player_record();
     EXPECT_EQ(Multi_msg_resets, resets + 1);
     Netgame.flags = NG_FLAG_INGAME_JOINING;
     game.evaluate("( end-mission )");
