@@ -5,6 +5,7 @@
 #include "io/timer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 int Multi_read_count = 0;
