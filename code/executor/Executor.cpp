@@ -4,7 +4,12 @@
 
 namespace executor {
 
-const std::shared_ptr<Executor> OnFrameExecutor = std::make_shared<Executor>();
+// The script system empties both when it closes its Lua state, also when it
+// goes at exit: they must outlive it whatever the order of the static
+// objects of other files.
+const std::shared_ptr<Executor> OnFrameExecutor __attribute__((init_priority(101))) = std::make_shared<Executor>();
+const std::shared_ptr<Executor> OnSimulationExecutor __attribute__((init_priority(101))) =
+    std::make_shared<Executor>();
 
 namespace {
 
@@ -64,6 +69,26 @@ void Executor::process()
 Executor* Executor::currentExecutor()
 {
     return currentExecutorRef;
+}
+
+void Executor::clear()
+{
+    // The pass's own walk holds the processing lock and the list.
+    Assertion(currentExecutorRef != this, "An executor cannot be cleared during its own pass!");
+    if (currentExecutorRef == this) {
+        return;
+    }
+
+    std::vector<Callback> dropped;
+    std::vector<Callback> dropped_pending;
+    {
+        std::unique_lock<std::mutex> processing(_callbacksMutex, std::defer_lock);
+        std::unique_lock<std::mutex> pending(_addedCallbacksMutex, std::defer_lock);
+        std::lock(processing, pending);
+        dropped.swap(_callbacks);
+        dropped_pending.swap(_addedCallbacks);
+    }
+    // Destroyed outside the locks: a callback's destructor may post again.
 }
 
 } // namespace executor
