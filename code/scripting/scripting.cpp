@@ -11,6 +11,7 @@
 
 #include "cfile/cfile.h"
 #include "def_files/def_files.h"
+#include "executor/Executor.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "parse/string_utils.h"
@@ -244,6 +245,10 @@ void ScriptState::close_lua_state()
     m_hook_variables.clear();
     m_init_functions.clear();
     if (m_lua != nullptr) {
+        // Deferred callbacks hold references into the state too (every wait
+        // a script started), and nothing drains the simulation executor.
+        executor::OnFrameExecutor->clear();
+        executor::OnSimulationExecutor->clear();
         for (const auto& callback : m_state_destroy_callbacks) {
             callback(m_lua);
         }

@@ -275,8 +275,9 @@ public:
     }
 
     // Drops the hook variables and the init functions, then, when a Lua state
-    // exists, runs every state-destroy callback with it and closes it; the
-    // name and the language set are emptied. Bitmaps and the callbacks stay.
+    // exists, the callbacks queued on the two global executors, runs every
+    // state-destroy callback with the state and closes it; the name and the
+    // language set are emptied. Bitmaps and the callbacks stay.
     void clear();
 
 private:

@@ -4,9 +4,11 @@
 #include "ade_test_types.h"
 #include "lua_error_capture.h"
 
+#include "executor/Executor.h"
 #include "scripting/ade_services.h"
 #include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaReference.h"
+#include "scripting/lua/LuaValue.h"
 #include "scripting/scripting.h"
 
 #include "game_folder.h"
@@ -22,9 +24,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kest::testing::LogCapture;
@@ -299,6 +303,70 @@ TEST_F(OpenScriptState, ClearRunsTheCallbacksInOrderBeforeClosing)
 
     m_state.clear();
     EXPECT_EQ(seen.size(), 2u) << "without a state nothing runs";
+}
+
+TEST_F(OpenScriptState, ClearDropsTheExecutorsCallbacksBeforeClosing)
+{
+    // Notes its name when the callback holding it is destroyed.
+    struct witness {
+        witness(std::vector<std::string>& seen, const char* name) : seen(seen), name(name) {}
+        ~witness() { seen.push_back(name); }
+        std::vector<std::string>& seen;
+        std::string name;
+    };
+    std::vector<std::string> seen;
+    m_state.on_state_destroy([&](lua_State*) { seen.push_back("state destroyed"); });
+    const std::pair<executor::Executor*, const char*> queues[] = {
+        {executor::OnFrameExecutor.get(), "frame callback"},
+        {executor::OnSimulationExecutor.get(), "simulation callback"},
+        {executor::OnSimulationExecutor.get(), "simulation callback, not yet run"},
+    };
+    int calls = 0;
+    for (const auto& queue : queues) {
+        auto held = std::make_shared<witness>(seen, queue.second);
+        const luacpp::LuaValue value = luacpp::LuaValue::create_value(L, std::string(queue.second));
+        queue.first->post([held, value, &calls] {
+            ++calls;
+            return executor::Executor::CallbackResult::Reschedule;
+        });
+        if (queue.first == executor::OnSimulationExecutor.get() && calls == 0) {
+            executor::OnSimulationExecutor->process(); // one in the active list, one pending
+        }
+    }
+    m_state.clear();
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.back(), "state destroyed") << "every callback went before the state";
+    executor::OnFrameExecutor->process();
+    executor::OnSimulationExecutor->process();
+    EXPECT_EQ(calls, 1);
+}
+
+// Whether the callback left for the exit below was destroyed.
+bool Exit_callback_gone = false;
+
+// Left for the exit: the script system's destructor closes the state after
+// the test, and the callback, which holds a reference into it, must be gone
+// before that. The check runs at the exit, so a failure ends the program
+// with status 1.
+TEST(ScriptStateExit, ALuaCallbackLeftOnTheSimulationExecutorGoesBeforeTheState)
+{
+    struct witness {
+        ~witness() { Exit_callback_gone = true; }
+    };
+    LuaErrorCapture reports;
+    ASSERT_TRUE(The_script_state.create_lua_state());
+    lua_State* L = The_script_state.get_lua_state();
+    const luacpp::LuaValue value = luacpp::LuaValue::create_value(L, std::string("waiting"));
+    auto held = std::make_shared<witness>();
+    executor::OnSimulationExecutor->post(
+        [value, held] { return executor::Executor::CallbackResult::Reschedule; });
+    The_script_state.on_state_destroy([](lua_State*) {
+        if (!Exit_callback_gone) {
+            std::fputs("A callback holding a Lua reference outlived the Lua state\n", stderr);
+            std::_Exit(1);
+        }
+    });
 }
 
 TEST_F(OpenScriptState, HookVariablesStackPerName)
