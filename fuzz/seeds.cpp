@@ -665,6 +665,20 @@ void scripthandles_seeds()
     seed("scripthandles", "value.bin", std::string(value, sizeof(value)));
 }
 
+// Script values to serialise: a table with a text member and array elements,
+// a table holding itself, a function among elements and a deep nesting.
+void luajson_seeds()
+{
+    const char members[] = {4, 1, 3, 2, 'h', 'i', 5, 1, 'k', 2, 0, 0, 0, 0, 0, 0, '\xf0', 0x3f, 7};
+    seed("luajson", "members.bin", std::string(members, sizeof(members)));
+    const char itself[] = {4, 1, 9, 0, 3, 1, '\xff', 7};
+    seed("luajson", "itself.bin", std::string(itself, sizeof(itself)));
+    const char function[] = {4, 1, 4, 0, 7, 0, 10, 3, 0};
+    seed("luajson", "function.bin", std::string(function, sizeof(function)));
+    const char deep[] = {4, 1, 10, 0x00, 0x08};
+    seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -856,5 +870,6 @@ int main(int argc, char** argv)
     scriptargs_seeds();
     scriptvalues_seeds();
     scripthandles_seeds();
+    luajson_seeds();
     return 0;
 }
