@@ -38,21 +38,10 @@ int object_test_var(lua_State* L)
     return ade_args_push(L, "s", "object variable");
 }
 
-int object_test_eq(lua_State* L)
-{
-    object_handle a;
-    object_handle b;
-    if (!ade_args_read(L, "oo", l_Object().value_target(&a), l_Object().value_target(&b))) {
-        return ade_args_push(L, "b", false);
-    }
-    return ade_args_push(L, "b", a.objp == b.objp && a.sig == b.sig);
-}
-
 const ade_function_registrar Object_test_name("testName", &object_test_name, l_Object(), nullptr, "", "string", "");
 const ade_function_registrar Object_test_only("testOnlyObject", &object_test_name, l_Object(), nullptr, "", "string",
     "");
 const ade_virtvar_registrar Object_test_var("TestVar", &object_test_var, l_Object(), nullptr, "", "string", "");
-const ade_function_registrar Object_test_eq("__eq", &object_test_eq, l_Object(), nullptr, "", "boolean", "");
 const ade_function_registrar Ship_test_name("testName", &ship_test_name, l_Ship(), nullptr, "", "string", "");
 
 // The payload a test reading found, and what the reading returned.

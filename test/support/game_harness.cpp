@@ -489,7 +489,17 @@ void GameHarness::step(int frames)
             }
             objp->last_pos = objp->pos;
             objp->last_orient = objp->orient;
+            // The move callbacks in the order they were added: copies, since
+            // a callback may add others or see its object deleted.
+            const auto pre_move = objp->pre_move_hooks;
+            for (const auto& hook : pre_move) {
+                hook(objp);
+            }
             physics_simulate_step(&objp->pos, &objp->orient, &objp->phys_info, Frame_time_seconds);
+            const auto post_move = objp->post_move_hooks;
+            for (const auto& hook : post_move) {
+                hook(objp);
+            }
         }
         // The pairs that may have met in the move.
         obj_collision_sort_and_check();

@@ -1,6 +1,7 @@
-// The scripts' handle of a loaded model. A handle never owns the model: one
-// whose model was unloaded (or whose slot holds another model now) is simply
-// invalid.
+// The scripts' handle of a loaded model, and the array-like handles of its
+// textures, thruster banks, eye points and docking bays, which share its
+// payload. A handle never owns the model: one whose model was unloaded (or
+// whose slot holds another model now) is simply invalid.
 #pragma once
 
 #include "scripting/ade.h"
@@ -37,3 +38,7 @@ using model_handle = model_h;
 polygon_model* model_lookup_loaded(int model_num);
 
 const ade_obj<model_h>& l_Model();
+const ade_obj<model_h>& l_ModelTextures();
+const ade_obj<model_h>& l_Thrusters();
+const ade_obj<model_h>& l_Eyepoints();
+const ade_obj<model_h>& l_Dockingbays();

@@ -52,19 +52,6 @@ const ade_obj<object_handle>& l_Fireball()
 
 namespace {
 
-int object_is_valid(lua_State* L)
-{
-    object_handle handle;
-    if (!ade_args_read(L, "o", l_Object().value_target(&handle))) {
-        return ade_args_push(L, "b", false);
-    }
-    return ade_args_push(L, "b", object_handle_is_valid(&handle));
-}
-
-const ade_function_registrar Object_is_valid("isValid", &object_is_valid, l_Object(), nullptr,
-    "Detects whether handle is valid", "boolean",
-    "true if handle is valid, false if handle is invalid, nil if a syntax/type error occurs");
-
 int push_object_by_number(lua_State* L, int objnum)
 {
     return ade_args_push(L, "o", ade_object_value_for_object(objnum));
