@@ -11,10 +11,8 @@
 
 #include <vector>
 
-namespace scripting
-{
-namespace api
-{
+namespace scripting {
+namespace api {
 
 void LuaEventCallback<void, object*>::operator()(object* objp) const
 {

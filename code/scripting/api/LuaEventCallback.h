@@ -8,10 +8,8 @@
 
 class object;
 
-namespace scripting
-{
-namespace api
-{
+namespace scripting {
+namespace api {
 
 template <typename Result, typename... Args> class LuaEventCallback;
 

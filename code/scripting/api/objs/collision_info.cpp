@@ -26,8 +26,7 @@ const ade_obj<collision_info_h>& l_ColInfo()
     return type;
 }
 
-namespace
-{
+namespace {
 
 const ade_registrar& Collision_info_type = l_ColInfo();
 

@@ -66,8 +66,7 @@ const ade_obj<model_h>& l_Dockingbays()
     return type;
 }
 
-namespace
-{
+namespace {
 
 const ade_registrar& Model_type = l_Model();
 

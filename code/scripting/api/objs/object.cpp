@@ -53,8 +53,7 @@ ade_object_value<object_handle> ade_object_value_for_object(int objnum)
     }
 }
 
-namespace
-{
+namespace {
 
 ade_object_value<object_handle> invalid_object()
 {
@@ -217,8 +216,8 @@ int object_shields(lua_State* L)
     }
     object* objp = handle.objp;
     if (ade_setting(L) && object_handle_is_valid(&source)) {
-        for (int q = 0; q < objp->n_quadrants; ++q) {
-            shield_set_quad(objp, q, shield_get_quad(source.objp, q));
+        for (int q = 0; shield_has_quadrant(objp, q); ++q) {
+            shield_set_quad(objp, q, shield_has_quadrant(source.objp, q) ? shield_get_quad(source.objp, q) : 0.0f);
         }
     }
     return ade_args_push(L, "o", l_Shields().wrap_value(object_handle(objp)));

@@ -26,8 +26,7 @@ const ade_obj<physics_info_h>& l_Physics()
     return type;
 }
 
-namespace
-{
+namespace {
 
 const ade_registrar& Physics_type = l_Physics();
 

@@ -16,8 +16,13 @@ const ade_obj<object_handle>& l_Shields()
     return type;
 }
 
-namespace
+bool shield_has_quadrant(const object* objp, int quadrant)
 {
+    return quadrant >= 0 && quadrant < objp->n_quadrants &&
+           quadrant < static_cast<int>(objp->shield_quadrant.size());
+}
+
+namespace {
 
 const ade_registrar& Shields_type = l_Shields();
 
@@ -92,6 +97,9 @@ int shields_indexer(lua_State* L)
     }
 
     object* objp = handle.objp;
+    if (segment != Whole_shield && !shield_has_quadrant(objp, segment)) {
+        return ade_args_push(L, "f", 0.0f);
+    }
     if (ade_setting(L) && value >= 0.0f) {
         if (segment == Whole_shield) {
             shield_set_total_strength(objp, value);

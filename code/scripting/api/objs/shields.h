@@ -6,3 +6,7 @@
 #include "scripting/api/objs/object.h"
 
 const ade_obj<object_handle>& l_Shields();
+
+// Whether the object has the quadrant: its count and its stored strengths
+// both reach it. The shield functions take only quadrants that it has.
+bool shield_has_quadrant(const object* objp, int quadrant);
