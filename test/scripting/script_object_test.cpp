@@ -17,6 +17,7 @@
 
 #include "globalincs/switches.h"
 
+#include "debris/debris.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -434,6 +435,40 @@ TEST_F(ScriptObject, RaysHitTheBoxAtItsNearFace)
     EXPECT_EQ(normal_after, vector_text(expected));
     EXPECT_EQ(run("return ci:getCollisionPoint()"), point_before);
     cargo->orient = saved;
+}
+
+// A piece of the gunship's turret base (a unit box) is tested alone: a ray
+// through the piece meets the base's face, not the wedge's hull that the whole
+// model would put there.
+TEST_F(ScriptObject, RaysTestADebrisPieceOnlyAgainstItsSubmodel)
+{
+    object* gunship = GameHarness::ship_object("Gunship");
+    const int model_num = Ship_info[Ships[gunship->instance].ship_info_index].model_num;
+    const polygon_model* pm = model_get_by_id(model_num);
+    ASSERT_NE(pm, nullptr);
+    int base = -1;
+    for (int i = 0; i < pm->n_models; ++i) {
+        if (std::strcmp(pm->submodel[i].name, "turret01") == 0) {
+            base = i;
+        }
+    }
+    ASSERT_GE(base, 0);
+    const vec3d at{{{500.0f, 0.0f, 500.0f}}};
+    object* piece = debris_spawn(gunship, model_num, base, &at, nullptr, true, 0.0f);
+    ASSERT_NE(piece, nullptr);
+    obj_commit_created_objects();
+    set_object("piece", piece);
+    vec3d start;
+    vec3d end;
+    vm_vec_scale_add(&start, &piece->pos, &piece->orient.rvec, -50.0f);
+    vm_vec_scale_add(&end, &piece->pos, &piece->orient.rvec, 50.0f);
+    set_vector("s", start);
+    set_vector("e", end);
+    run_cases({
+        {"return piece:getBreedName(), tostring(piece):sub(1, 7)", "'Debris', 'Object '", {}},
+        {"local p, ci = piece:checkRayCollision(s, e, true) return p, ci:getCollisionDistance()", "(-0.5 0 0), 49.5",
+            {}},
+    });
 }
 
 TEST_F(ScriptObject, RaysSkipObjectsWithoutAModel)
