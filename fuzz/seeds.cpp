@@ -679,6 +679,15 @@ void luajson_seeds()
     seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
 }
 
+// Script calls on object handles: a ship's Position read, its shields'
+// segment 2 assigned a number, a whack applied with a vector.
+void scriptobjects_seeds()
+{
+    const char calls[] = {0, 0, 1, 1, 0, 7, 2, 1, 0, 2, 0, 0, 0x48, 0x42, 2, 11, 0, 29, 1, 8, 14, 0, 0, 0x80, 0x3f, 0,
+        0, 0, 0, 0, 0, 0, 0};
+    seed("scriptobjects", "calls.bin", std::string(calls, sizeof(calls)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -871,5 +880,6 @@ int main(int argc, char** argv)
     scriptvalues_seeds();
     scripthandles_seeds();
     luajson_seeds();
+    scriptobjects_seeds();
     return 0;
 }
