@@ -89,7 +89,8 @@ public:
     // ---- Frames ----
     // One frame: mission time, the game ticker and the frame time advance by
     // Frame_time; every object with physics moves (its last position kept)
-    // and the collision pass tests the pairs that may have met;
+    // between the calls of its pre-move and its post-move callbacks, and the
+    // collision pass tests the pairs that may have met;
     // every weapon in flight takes its flight phase for the new time; the warp
     // effects of arriving and departing ships take their frame; the level
     // music takes its frame step; the frame hooks run in the order they were added; the watched formulas
