@@ -683,8 +683,8 @@ void luajson_seeds()
 // segment 2 assigned a number, a whack applied with a vector.
 void scriptobjects_seeds()
 {
-    const char calls[] = {0, 0, 1, 1, 0, 7, 2, 1, 0, 2, 0, 0, 0x48, 0x42, 2, 11, 0, 29, 1, 8, 14, 0, 0, 0x80, 0x3f, 0,
-        0, 0, 0, 0, 0, 0, 0};
+    const char calls[] = {0, 0, 1, 1, 0, 7, 2, 1, 0, 2, 0, 0, 0x48, 0x42, 2, 11, 0, 29, 1, 8, 14, 0, 0,
+        static_cast<char>(0x80), 0x3f, 0, 0, 0, 0, 0, 0, 0, 0};
     seed("scriptobjects", "calls.bin", std::string(calls, sizeof(calls)));
 }
 

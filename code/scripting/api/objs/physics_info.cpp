@@ -162,7 +162,6 @@ int physics_apply_whack_world(lua_State* L)
 
 const ade_virtvar_registrar Physics_afterburner_accel_time(
     "AfterburnerAccelerationTime",
-
     [](lua_State* L) { return physics_number(L, &physics_record::afterburner_forward_accel_time); }, l_Physics(),
     "number", "Afterburner acceleration time", "number", "Afterburner acceleration time, or 0 if handle is invalid");
 const ade_virtvar_registrar Physics_afterburner_max_vel(
