@@ -40,14 +40,12 @@ using kest::testing::GameHarness;
 
 namespace {
 
-// Types whose entries come later get a member, so that their values carry
+// The model's array types, whose entries come later, get a member, so that their values carry
 // their metatable and can be told apart.
 int test_member(lua_State*)
 {
     return 0;
 }
-const ade_function_registrar Orientation_test_member("testMember", &test_member, l_Matrix(), nullptr, "", nullptr,
-    nullptr);
 const ade_function_registrar Textures_test_member("testMember", &test_member, l_ModelTextures(), nullptr, "",
     nullptr, nullptr);
 const ade_function_registrar Thrusters_test_member("testMember", &test_member, l_Thrusters(), nullptr, "", nullptr,
