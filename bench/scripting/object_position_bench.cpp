@@ -1,7 +1,7 @@
 // A script chunk that reads the Position of every ship of a table of ship
 // handles and sums them, as scripts that follow a fleet do each frame, for 10
-// to 1,000 ships; beside it the reading alone. The sum needs the vector
-// handle's addition and reports an error without it. The chunk runs in a Lua state with the scripting interface
+// to 1,000 ships (with the vector handle's addition); beside it the reading
+// alone. The chunk runs in a Lua state with the scripting interface
 // installed; the ships are bare objects of the object table.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -50,7 +50,6 @@ void run_chunk(benchmark::State& state, const char* text)
         for (auto _ : state) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
             if (lua_pcall(L, 0, 1, 0) != 0) {
-                // Vector arithmetic the handle does not offer.
                 state.SkipWithError(lua_tostring(L, -1));
                 break;
             }
