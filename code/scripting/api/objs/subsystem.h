@@ -2,6 +2,8 @@
 // signature that tells whether it still lives, and the subsystem.
 #pragma once
 
+#include "scripting/ade.h"
+
 class object;
 class ship_subsys;
 
@@ -13,3 +15,9 @@ struct ship_subsys_handle {
     ship_subsys_handle() = default;
     ship_subsys_handle(object* objp_in, int sig_in, ship_subsys* ss_in) : objp(objp_in), sig(sig_in), ss(ss_in) {}
 };
+
+// The object still holds the handle's (positive) signature, is a ship, and a
+// subsystem is named.
+bool subsystem_handle_is_valid(const ship_subsys_handle* handle);
+
+const ade_obj<ship_subsys_handle>& l_Subsystem();
