@@ -5,10 +5,9 @@
 #include "scripting/api/objs/ship.h"
 #include "scripting/api/objs/wing.h"
 
+#include "object/waypoint.h"
 #include "scripting/lua/LuaValue.h"
 #include "sexp/lua_sexp_services.h"
-
-#include <cstring>
 
 const ade_obj<int>& l_Team()
 {
@@ -19,12 +18,6 @@ const ade_obj<int>& l_Team()
 const ade_obj<int>& l_Message()
 {
     static const ade_obj<int> type("message", "Handle to a mission message");
-    return type;
-}
-
-const ade_obj<waypointlist_handle>& l_WaypointList()
-{
-    static const ade_obj<waypointlist_handle> type("waypointlist", "waypointlist handle");
     return type;
 }
 
@@ -87,8 +80,7 @@ luacpp::LuaValue lua_sexp_index_handle(lua_State* L, lua_sexp_handle_kind kind, 
 
 luacpp::LuaValue lua_sexp_waypointlist_handle(lua_State* L, const char* name)
 {
-    waypointlist_handle handle;
-    std::strncpy(handle.name, name != nullptr ? name : "", WAYPOINTLIST_NAME_LENGTH - 1);
+    const waypointlist_handle handle(name != nullptr ? find_matching_waypoint_list(name) : nullptr);
     return luacpp::LuaValue::create_value(L, l_WaypointList().wrap_value(handle));
 }
 

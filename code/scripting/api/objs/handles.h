@@ -6,19 +6,10 @@
 
 #include "scripting/ade.h"
 #include "scripting/api/objs/sexpvar.h"
-
-#include <cstddef>
-
-constexpr std::size_t WAYPOINTLIST_NAME_LENGTH = 64;
-
-// A waypoint path by name (empty: none); longer names are cut.
-struct waypointlist_handle {
-    char name[WAYPOINTLIST_NAME_LENGTH] = {};
-};
+#include "scripting/api/objs/waypoint.h"
 
 const ade_obj<int>& l_Team();
 const ade_obj<int>& l_Message();
-const ade_obj<waypointlist_handle>& l_WaypointList();
 const ade_obj<int>& l_WeaponClass();
 const ade_obj<int>& l_ShipClass();
 const ade_obj<int>& l_SoundEntry();

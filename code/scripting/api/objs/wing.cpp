@@ -77,14 +77,14 @@ int wing_indexer(lua_State* L)
     return ade_args_push(L, "o", l_Ship().wrap_value(object_handle(&Objects[Ships[shipnum].objnum])));
 }
 
+const ade_indexer_registrar Wing_indexer(&wing_indexer, l_Wing(), "number Index", "Array of ships in the wing",
+    "ship", "Ship handle, or invalid ship handle if index is invalid or wing handle is invalid");
+const ade_function_registrar Wing_len("__len", &wing_len, l_Wing(), nullptr, "Gets the number of ships in the wing",
+    "number", "Number of ships in wing, or 0 if invalid handle");
+const ade_virtvar_registrar Wing_name("Name", &wing_name, l_Wing(), "string", "Name of Wing", "string",
+    "Wing name, or empty string if handle is invalid");
 const ade_function_registrar Wing_is_valid("isValid", &wing_is_valid, l_Wing(), nullptr,
     "Detects whether handle is valid", "boolean",
     "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
-const ade_virtvar_registrar Wing_name("Name", &wing_name, l_Wing(), "string", "Name of Wing", "string",
-    "Wing name, or empty string if handle is invalid");
-const ade_function_registrar Wing_len("__len", &wing_len, l_Wing(), nullptr, "Gets the number of ships in the wing",
-    "number", "Number of ships in wing, or 0 if invalid handle");
-const ade_indexer_registrar Wing_indexer(&wing_indexer, l_Wing(), "number Index", "Array of ships in the wing",
-    "ship", "Ship handle, or invalid ship handle if index is invalid or wing handle is invalid");
 
 } // namespace
