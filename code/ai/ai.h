@@ -309,6 +309,15 @@ constexpr int AIORF_FULL_LAT = 1 << 4;
 constexpr int AIORF_UP = 1 << 5;
 constexpr int AIORF_SIDEWAYS = 1 << 6;
 constexpr int AIORF_FORWARD = 1 << 7;
+// The control flags the override applies meanwhile: no banking with heading,
+// no speed clamp, velocity taken at once (Physics::Control_Flags).
+constexpr int AIORF_NO_BANK_COUPLING = 1 << 8;
+constexpr int AIORF_NO_CLAMP = 1 << 9;
+constexpr int AIORF_INSTANT_VELOCITY = 1 << 10;
+// The lateral or rotational part holds until cleared; its stamp only starts
+// it.
+constexpr int AIORF_SUSTAIN_LAT = 1 << 11;
+constexpr int AIORF_SUSTAIN_ROT = 1 << 12;
 
 // ---- Records ----
 

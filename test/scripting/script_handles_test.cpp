@@ -205,9 +205,10 @@ TEST_F(ScriptHandles, AShipAnswersTheMembersOfObjectItsOwnFirst)
     run("return s:isValid()");
     EXPECT_EQ(lua_toboolean(L, 1), 0) << "the slot holds another object now";
 
-    run("return s.nothing");
+    // A ship hands unknown keys to its subsystem indexer; an object has none.
+    run("return o.nothing");
     EXPECT_TRUE(lua_isnil(L, 1));
-    EXPECT_EQ(m_reports.take(), (std::vector<std::string>{"Could not find index 'nothing' in type 'ship'"}));
+    EXPECT_EQ(m_reports.take(), (std::vector<std::string>{"Could not find index 'nothing' in type 'object'"}));
 }
 
 TEST_F(ScriptHandles, TheStackDumpNamesAShip)
