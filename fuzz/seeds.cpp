@@ -688,6 +688,22 @@ void scriptobjects_seeds()
     seed("scriptobjects", "calls.bin", std::string(calls, sizeof(calls)));
 }
 
+// Ship handle calls: a texture looked up by name and assigned, the energy
+// split set with large numbers, a waypoint path indexed past its end and a
+// ship renamed.
+void shipapi_seeds()
+{
+    const char textures[] = {3, 0, 1, 4, 5, 't', '0', '.', 'p', 'n', 'g', 9, 1};
+    seed("shipapi", "textures.bin", std::string(textures, sizeof(textures)));
+    const char ets[] = {0, 13, 0, 1, 3, 12, 1, 3, 120, 1, 2, 0, 0, 0, 0, 0, 0, static_cast<char>(0xe0), 0x41, 0};
+    seed("shipapi", "ets.bin", std::string(ets, sizeof(ets)));
+    const char path[] = {2, 0, 3, 3, 3, 2, 0, 3, 3, 0};
+    seed("shipapi", "path.bin", std::string(path, sizeof(path)));
+    const char name[] = {1, 0, 0, 4, 40, 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x',
+        'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    seed("shipapi", "name.bin", std::string(name, sizeof(name)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -881,5 +897,6 @@ int main(int argc, char** argv)
     scripthandles_seeds();
     luajson_seeds();
     scriptobjects_seeds();
+    shipapi_seeds();
     return 0;
 }
