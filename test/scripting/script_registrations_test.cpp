@@ -3,7 +3,9 @@
 // document reads as the documentation language with known type names. The
 // value and media types document their members as registered.
 #include "scripting/ade.h"
+#include "scripting/ade_args.h"
 #include "scripting/ade_doc.h"
+#include "scripting/api/objs/sound.h"
 #include "scripting/arglist_parser.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +218,88 @@ TEST(ScriptRegistrations, IndexersPairsAndFunctionSignaturesDocumentAsRegistered
     EXPECT_TRUE(render->getterType.isSimple());
     EXPECT_EQ(std::string(render->getterType.getIdentifier().c_str()), signature);
     EXPECT_EQ(std::string(render->setterType.c_str()), signature);
+}
+
+// The mission record and sound types: descriptions, bases and members in
+// their order, every argument list read without an error.
+TEST(ScriptRegistrations, RecordAndSoundTypesDocumentTheirMembersInOrder)
+{
+    struct Case {
+        const char* type;
+        const char* description;
+        const char* base;
+        std::vector<std::string> members;
+    };
+    const Case cases[] = {
+        {"soundentry", "sounds.tbl table entry handle", nullptr,
+            {"DefaultVolume", "getFilename", "getDuration", "get3DValues", "isValid"}},
+        {"sound", "sound instance handle", nullptr,
+            {"Pitch", "getRemainingTime", "setVolume", "setPanning", "setPosition", "rewind", "skip", "isPlaying",
+                "stop", "isValid", "isSoundValid"}},
+        {"sound3D", "3D sound instance handle", "sound", {"updatePosition"}},
+        {"soundfile", "Handle to a sound file", nullptr, {"Duration", "Filename", "play", "unload", "isValid"}},
+        {"persona", "Persona handle", nullptr, {"Name", "isValid"}},
+        {"message", "Handle to a mission message", nullptr,
+            {"Name", "Message", "VoiceFile", "Persona", "getMessage", "isValid"}},
+        {"parse_object", "Handle to a parse object", nullptr,
+            {"Name", "DisplayName", "Position", "Orientation", "ShipClass", "InitialHull", "InitialShields",
+                "MainStatus", "Subsystems", "isPlayerStart"}},
+        {"parse_subsystem", "Handle to a parse subsystem", nullptr,
+            {"Name", "Damage", "PrimaryBanks", "PrimaryAmmo", "SecondaryBanks", "SecondaryAmmo"}},
+        {"LuaSEXP", "Lua SEXP handle", nullptr, {"Action"}},
+        {"background_element", "Background element handle", nullptr, {"isValid"}},
+        {"fireball", "Fireball handle", "object", {"Class", "RenderType", "TimeElapsed", "TotalTime", "isWarp"}},
+        {"fireballclass", "Fireball class handle", nullptr,
+            {"__tostring", "__eq", "UniqueID", "Filename", "NumberFrames", "FPS", "isValid", "getTableIndex"}},
+        {"timestamp", "A real time time stamp of unspecified precision and resolution.", nullptr, {"__sub"}},
+        {"timespan", "A difference between two time stamps", nullptr, {"getSeconds"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const TypeDocumentation doc = document_type(c.type);
+        ASSERT_NE(doc.element, nullptr);
+        EXPECT_EQ(std::string(doc.element->description.c_str()), c.description);
+        std::vector<std::string> members = child_names(*doc.element);
+        if (std::string(c.type) == "fireball") {
+            // The object type's own members come from the object handle.
+            members.erase(members.begin(), members.end() - static_cast<std::ptrdiff_t>(c.members.size()));
+        }
+        EXPECT_EQ(members, c.members);
+        EXPECT_TRUE(doc.errors.empty()) << doc.errors.front();
+        EXPECT_EQ(doc.entry->destructor, nullptr);
+        const auto* cls = dynamic_cast<const scripting::DocumentationElementClass*>(doc.element.get());
+        ASSERT_NE(cls, nullptr);
+        EXPECT_EQ(std::string(cls->superClass.c_str()), c.base != nullptr ? c.base : "");
+    }
+
+    // get3DValues gives two results, the volume and then the panning.
+    const TypeDocumentation entry = document_type("soundentry");
+    const auto* values =
+        dynamic_cast<const scripting::DocumentationElementFunction*>(child_named(*entry.element, "get3DValues"));
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->returnType.getType(), scripting::ade_type_info_type::Tuple);
+    ASSERT_EQ(values->returnType.elements().size(), 2u);
+    EXPECT_EQ(std::string(values->returnDocumentation.c_str()),
+        "The volume and the panning, in that sequence, or both -1 on error");
+}
+
+// A positioned sound answers every entry of a plain one; a plain one has no
+// updatePosition.
+TEST(ScriptRegistrations, PositionedSoundsInheritThePlainSoundsEntries)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ade_install_entries(L);
+    ade_args_push(L, "o", l_Sound3D().wrap_value(sound_h()));
+    lua_setglobal(L, "positioned");
+    ade_args_push(L, "o", l_Sound().wrap_value(sound_h()));
+    lua_setglobal(L, "plain");
+    ASSERT_EQ(luaL_dostring(L, "return type(positioned.stop), type(positioned.isSoundValid), "
+                               "type(positioned.updatePosition), type(plain.stop)"),
+        0)
+        << lua_tostring(L, -1);
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_STREQ(lua_tostring(L, slot), "function") << slot;
+    }
+    lua_close(L);
 }

@@ -1,0 +1,27 @@
+// The scripts' sound handles: "soundentry" (an entry of the game sound table,
+// declared with the operators' handles), "sound" (a playing instance),
+// "sound3D" (a positioned instance, derived from "sound") and "soundfile" (a
+// sound a script loaded itself). None of the payloads owns anything.
+#pragma once
+
+#include "scripting/ade.h"
+
+// The entry the sound was started from (-1 when it came from a sound file)
+// and the sound layer's instance handle (-1 none).
+struct sound_h {
+    int entry = -1;
+    int instance = -1;
+};
+
+// The sound layer's id of a loaded sound; -1 once unloaded.
+struct soundfile_h {
+    int id = -1;
+
+    soundfile_h() = default;
+    explicit soundfile_h(int sound_id) : id(sound_id) {}
+    bool isValid() const { return id != -1; }
+};
+
+const ade_obj<sound_h>& l_Sound();
+const ade_obj<sound_h>& l_Sound3D();
+const ade_obj<soundfile_h>& l_Soundfile();
