@@ -704,6 +704,15 @@ void shipapi_seeds()
     seed("shipapi", "name.bin", std::string(name, sizeof(name)));
 }
 
+// Script calls on mission records: a message's text assigned a long text,
+// a parse object's subsystem list read, a fireball's render type assigned an
+// enumeration.
+void scriptrecords_seeds()
+{
+    const char calls[] = {1, 0, 1, 2, 4, 0, 20, 0, 3, 1, 12, 1, 7, 0, 21, 5, 90};
+    seed("scriptrecords", "calls.bin", std::string(calls, sizeof(calls)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -898,5 +907,6 @@ int main(int argc, char** argv)
     luajson_seeds();
     scriptobjects_seeds();
     shipapi_seeds();
+    scriptrecords_seeds();
     return 0;
 }
