@@ -18,7 +18,9 @@
 #include "scripting/api/objs/vecmath.h"
 
 #include "game_harness.h"
+#include "hud_sound_ear.h"
 #include "lua_error_capture.h"
+#include "mediawriter.h"
 
 #include "globalincs/switches.h"
 #include "math/floating.h"
@@ -230,6 +232,60 @@ TEST_F(ScriptRecords, AnInvalidSoundfileRemovesTheVoiceFile)
     EXPECT_FALSE(m_errors.take().empty()) << "the reader reports the text";
     run("m.VoiceFile = none");
     EXPECT_EQ(msg.wave_info.index, -1);
+}
+
+// Sound runs on OpenAL Soft's loopback device, with a voice file the media
+// writer made.
+class ScriptVoiceFiles : public ScriptRecords {
+protected:
+    void SetUp() override
+    {
+        m_game.put_file("data/sounds/voice.wav",
+            mediawriter::wav_encode(mediawriter::tone(22050, 1, 2205, 440.0, 0.5)));
+        start();
+        m_ear.start();
+    }
+    void TearDown() override
+    {
+        Message_waves.clear();
+        ScriptRecords::TearDown();
+    }
+
+    hud_testing::SoundEar m_ear{};
+};
+
+TEST_F(ScriptVoiceFiles, OneSoundGivenToTwoMessagesIsOneVoiceFile)
+{
+    ASSERT_TRUE(Sound_enabled);
+    message_add("Second", "Again.", -1);
+    const int welcome = message_named("Welcome");
+    const int second = message_named("Second");
+    ASSERT_GE(welcome, 0);
+    ASSERT_GE(second, 0);
+    game_snd_entry entry;
+    std::strcpy(entry.file_name, "voice.wav");
+    const int id = snd_load_entry(&entry, 0).value();
+    ASSERT_GE(id, 0);
+    set_global("m", l_Message().wrap_value(welcome));
+    set_global("second", l_Message().wrap_value(second));
+    set_global("voice", l_Soundfile().wrap_value(soundfile_h(id)));
+    const std::size_t waves = Message_waves.size();
+
+    run("m.VoiceFile = voice second.VoiceFile = voice");
+    const int wave = Messages[static_cast<std::size_t>(welcome)].wave_info.index;
+    ASSERT_GE(wave, 0);
+    EXPECT_EQ(Messages[static_cast<std::size_t>(second)].wave_info.index, wave);
+    EXPECT_EQ(Message_waves.size(), waves + 1);
+    EXPECT_STREQ(Message_waves[static_cast<std::size_t>(wave)].name, "voice.wav");
+
+    // Reading loads the file's sound and gives its id.
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "return m.VoiceFile"), 0) << lua_tostring(L, -1);
+    soundfile_h read;
+    std::memcpy(&read, lua_touserdata(L, 1), sizeof(read));
+    EXPECT_EQ(read.id, Message_waves[static_cast<std::size_t>(wave)].num);
+    EXPECT_GE(read.id, 0);
+    lua_settop(L, 0);
 }
 
 // ---- Parse objects ----
