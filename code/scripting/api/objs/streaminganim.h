@@ -15,14 +15,15 @@ class MoviePlayer;
 }
 } // namespace cutscene
 
-// An animation a script opened; the animation's own release (unloading its
-// frames) comes with the entries that load it.
+// An animation a script opened. It owns the animation's records, so it moves
+// and is never copied; entries read it in place. Unloading its frames comes
+// with the entries that load them.
 struct streaminganim_h {
     generic_animation ga;
 
     streaminganim_h() = default;
-    streaminganim_h(const streaminganim_h&) = default;
-    streaminganim_h& operator=(const streaminganim_h&) = default;
+    streaminganim_h(streaminganim_h&&) noexcept = default;
+    streaminganim_h& operator=(streaminganim_h&&) noexcept = default;
     ~streaminganim_h();
 };
 
