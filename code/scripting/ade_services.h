@@ -10,6 +10,7 @@
 
 struct lua_State;
 class object;
+struct ship_subsys_handle;
 struct vec3d;
 
 // One enumeration constant scripts see as a global.
@@ -39,6 +40,8 @@ struct ade_services {
     int (*push_message)(lua_State* L, int message_num) = nullptr;
     // Pushes a "vector" handle holding a copy of the position; returns 1.
     int (*push_vector)(lua_State* L, const vec3d& position) = nullptr;
+    // Pushes a "subsystem" handle; returns 1.
+    int (*push_subsystem)(lua_State* L, const ship_subsys_handle& subsystem) = nullptr;
 
     // The enumeration constants in their fixed order, and the push of an
     // "enumeration" handle (constant or not); returns 1.

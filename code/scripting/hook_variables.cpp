@@ -100,11 +100,14 @@ void ScriptState::set_hitpos_hook_variable(const vec3d& position)
 
 void ScriptState::set_hook_variable(const char* name, const ship_subsys_handle& subsystem)
 {
-    (void)subsystem;
     if (m_lua == nullptr) {
         return;
     }
-    lua_pushnil(m_lua);
+    if (Ade_services.push_subsystem != nullptr) {
+        Ade_services.push_subsystem(m_lua, subsystem);
+    } else {
+        lua_pushnil(m_lua);
+    }
     push_top_as_hook_variable(name);
 }
 

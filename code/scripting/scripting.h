@@ -240,8 +240,8 @@ public:
     void set_hook_message(const char* name, int message_num);
     // Pushes a position as a "vector" onto the "Hitpos" variable's stack.
     void set_hitpos_hook_variable(const vec3d& position);
-    // Pushes a subsystem onto the named variable's value stack. Until scripts
-    // have a subsystem type, the value pushed is nil.
+    // Pushes a "subsystem" handle onto the named variable's value stack (nil
+    // without the scripting API).
     void set_hook_variable(const char* name, const ship_subsys_handle& subsystem);
     // Removes the most recent value of each variable; a name without a value
     // is passed over.

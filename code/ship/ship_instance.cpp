@@ -128,6 +128,7 @@ ship_weapon_state::ship_weapon_state()
         primary_sound_stamp[i] = due;
         primary_slot_count[i] = 1;
         primary_animation_done[i] = due;
+        primary_bank_rearm_time[i] = due;
         primary_burst_seed[i] = ship_new_burst_seed();
     }
     for (int i = 0; i < SHIP_BANK_SECONDARIES; ++i) {

@@ -67,12 +67,16 @@ struct ship_weapon_state {
     int primary_bank_capacity[SHIP_BANK_PRIMARIES] = {}; // cargo units
     int primary_next_slot[SHIP_BANK_PRIMARIES] = {};
     float fof_cooldown[SHIP_BANK_PRIMARIES] = {};
+    // When each primary bank may next take ammunition from a support ship.
+    stamp primary_bank_rearm_time[SHIP_BANK_PRIMARIES];
     int primary_slot_count[SHIP_BANK_PRIMARIES];
     int secondary_bank_ammo[SHIP_BANK_SECONDARIES] = {};
     int secondary_bank_start_ammo[SHIP_BANK_SECONDARIES] = {};
     int secondary_bank_capacity[SHIP_BANK_SECONDARIES] = {}; // cargo units
     int secondary_next_slot[SHIP_BANK_SECONDARIES] = {};
     stamp secondary_stamps[SHIP_BANK_SECONDARIES];
+    int tertiary_bank_ammo = 0;
+    int tertiary_bank_capacity = 0;
     int live_detonatable_count = 0;
     stamp detonation_stamp = 0;
     int ai_class = 0;
@@ -270,6 +274,8 @@ public:
     int turret_targeting_order[3] = {0, 1, 2};
     int turn_rate = 0;
     int subsystem_ai_class = 0;
+    // Set by scripts: they choose this turret's target, not the AI.
+    bool scripting_target_override = false;
 
     // Turret aiming: when the turret goes back to rest, how far each part
     // still turned this frame (0..1, for the rotation sounds), and the angle

@@ -193,7 +193,7 @@ protected:
         }
         if (type == "subsystem") {
             const auto h = payload_at<ship_subsys_handle>(index);
-            if (!subsystem_handle_is_valid(&h)) {
+            if (!h.isValid()) {
                 return "subsystem:invalid";
             }
             return "subsystem:" + std::string(Ships[h.objp->instance].ship_name) + "/" + h.ss->system_info->subobj_name;

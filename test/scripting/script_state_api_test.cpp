@@ -9,6 +9,7 @@
 #include "scripting/ade_services.h"
 #include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/object.h"
+#include "scripting/api/objs/subsystem.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/lua/LuaReference.h"
 #include "scripting/scripting.h"
@@ -21,6 +22,7 @@
 #include "math/vecmat.h"
 #include "object/object.h"
 #include "parse/parselo.h"
+#include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,8 @@ TEST_F(ScriptStateApi, HookVariablesHoldTypedHandles)
     m_state.push_hook_objects({{"Ship", &Objects[ship_slot]}, {"Object", &Objects[fireball_slot]}, {"Killer", nullptr}});
     m_state.set_hitpos_hook_variable(vec3d{{{1.0f, -2.5f, 0.0f}}});
     m_state.set_hook_variable("Action", 's', "FIRE_PRIMARY");
+    ship_subsys turret;
+    m_state.set_hook_variable("Subsystem", ship_subsys_handle(&Objects[ship_slot], &turret));
 
     const struct {
         const char* name;
@@ -144,6 +148,7 @@ TEST_F(ScriptStateApi, HookVariablesHoldTypedHandles)
         {"Killer", "object", nullptr},
         {"Hitpos", "vector", nullptr},
         {"Action", "", nullptr},
+        {"Subsystem", "subsystem", &Objects[ship_slot]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,8 +168,16 @@ TEST_F(ScriptStateApi, HookVariablesHoldTypedHandles)
         if (std::strcmp(c.name, "Action") == 0) {
             EXPECT_EQ(result_of("return value"), "FIRE_PRIMARY");
         }
+        if (std::strcmp(c.name, "Subsystem") == 0) {
+            lua_getglobal(L, "value");
+            const ship_subsys_handle handle = *static_cast<const ship_subsys_handle*>(lua_touserdata(L, -1));
+            lua_pop(L, 1);
+            EXPECT_EQ(handle.objp, c.objp);
+            EXPECT_EQ(handle.sig, 81);
+            EXPECT_EQ(handle.ss, &turret);
+        }
     }
-    m_state.pop_hook_variables({"Ship", "Object", "Killer", "Hitpos", "Action"});
+    m_state.pop_hook_variables({"Ship", "Object", "Killer", "Hitpos", "Action", "Subsystem"});
     EXPECT_EQ(hook_variable_count(m_state.get_hook_variables()), 0);
     Objects[ship_slot].clear();
     Objects[fireball_slot].clear();

@@ -103,7 +103,8 @@ void throw_harness_error(const std::string& message)
     throw harness_error(message);
 }
 
-// The gunship's model: the sample wedge with a turret (base and barrel).
+// The gunship's model: the sample wedge with a turret (base and barrel) and
+// the turret's approach path.
 std::string gunship_model()
 {
     modelwriter::Model model = modelwriter::sample_wedge();
@@ -127,6 +128,13 @@ std::string gunship_model()
     turret.normal = {0.0f, 1.0f, 0.0f};
     turret.firing_points = {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}};
     model.gun_turrets = {turret};
+    // The turret's approach path: five points, the fourth without a radius.
+    modelwriter::Path path;
+    path.name = "$path01";
+    path.parent = "turret01";
+    path.vertices = {{{0.0f, 600.0f, -6.0f}, 5.0f, {}}, {{0.0f, 20.0f, -6.0f}, 4.0f, {}},
+        {{0.0f, 10.0f, -6.0f}, 3.0f, {}}, {{0.0f, 5.0f, -6.0f}, 0.0f, {}}, {{0.0f, 2.0f, -6.0f}, 1.0f, {}}};
+    model.paths.push_back(path);
     return modelwriter::encode(model);
 }
 

@@ -467,11 +467,11 @@ int bank_property(lua_State* L, int bank_type, void (*copy)(ship_weapon_state&, 
         return ade_args_push(L, "o", l_WeaponBankType().wrap_value(ship_banktype_h()));
     }
     ship& shipp = ship_of_handle(handle);
-    if (ade_setting(L) && ship_banktype_is_valid(&source) && source.objp->type == OBJ_SHIP) {
+    if (ade_setting(L) && source.isValid() && source.objp->type == OBJ_SHIP) {
         copy(shipp.weapons, Ships[source.objp->instance].weapons);
     }
     return ade_args_push(L, "o",
-        l_WeaponBankType().wrap_value(ship_banktype_h(handle.objp, handle.sig, bank_type, &shipp.weapons)));
+        l_WeaponBankType().wrap_value(ship_banktype_h(handle.objp, &shipp.weapons, bank_type)));
 }
 
 int ship_primary_banks(lua_State* L)
@@ -532,7 +532,7 @@ int ship_target_subsystem(lua_State* L)
         return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle()));
     }
     if (ade_setting(L)) {
-        if (subsystem_handle_is_valid(target)) {
+        if ((target != nullptr && target->isValid())) {
             if (aip == Player_ai) {
                 if (target->sig != aip->target_sig) {
                     hud_shield_hit_timers_reset(target->objp);
@@ -962,7 +962,7 @@ bool choose_order(int order, const object_handle* target, const ship_subsys_hand
     };
     switch (order) {
     case LE_ORDER_ATTACK:
-        if (target_subsys != nullptr && subsystem_handle_is_valid(target_subsys)) {
+        if (target_subsys != nullptr && target_subsys->isValid()) {
             if (target_ship == nullptr) {
                 return false;
             }

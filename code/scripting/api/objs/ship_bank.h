@@ -1,6 +1,7 @@
-// The scripting handles of weapon banks: "weaponbanktype" names one kind of
-// bank (primary, secondary or tertiary) of a weapons record, inside a ship or
-// a turret, and checks the record's ship for validity.
+// The scripts' handles of weapon banks: "weaponbanktype" stands for the
+// primary, secondary or tertiary banks of one weapons record (a ship's, or a
+// turret's inside its subsystem), "weaponbank" for one bank of them. Both
+// name the ship that owns the record and go stale with it.
 #pragma once
 
 #include "scripting/ade.h"
@@ -8,13 +9,11 @@
 class object;
 struct ship_weapon_state;
 
-// Bank kinds; 0 names none.
 constexpr int SWH_NONE = 0;
 constexpr int SWH_PRIMARY = 1;
 constexpr int SWH_SECONDARY = 2;
 constexpr int SWH_TERTIARY = 3;
 
-// Owns nothing: the record belongs to the ship (or its turret).
 struct ship_banktype_h {
     object* objp = nullptr;
     int sig = -1;
@@ -22,14 +21,20 @@ struct ship_banktype_h {
     ship_weapon_state* sw = nullptr;
 
     ship_banktype_h() = default;
-    ship_banktype_h(object* objp_in, int sig_in, int type_in, ship_weapon_state* sw_in)
-        : objp(objp_in), sig(sig_in), type(type_in), sw(sw_in)
-    {
-    }
+    // Takes the object's current signature.
+    ship_banktype_h(object* objp_in, ship_weapon_state* sw_in, int type_in);
+
+    bool isValid() const;
 };
 
-// The record's ship still holds the handle's (positive) signature and a
-// record is named.
-bool ship_banktype_is_valid(const ship_banktype_h* handle);
+struct ship_bank_h : ship_banktype_h {
+    int bank = -1;
+
+    ship_bank_h() = default;
+    ship_bank_h(object* objp_in, ship_weapon_state* sw_in, int type_in, int bank_in);
+
+    bool isValid() const;
+};
 
 const ade_obj<ship_banktype_h>& l_WeaponBankType();
+const ade_obj<ship_bank_h>& l_WeaponBank();
