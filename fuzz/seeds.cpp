@@ -713,6 +713,20 @@ void scriptrecords_seeds()
     seed("scriptrecords", "calls.bin", std::string(calls, sizeof(calls)));
 }
 
+// Script handles: a bank assigned to another bank, an order's priority set,
+// a turret's name read and an indexer with a huge number.
+void scriptsubsystems_seeds()
+{
+    const char bank_copy[] = {3, 0, 2, 6, 2, 3, 1};
+    seed("scriptsubsystems", "bank_copy.bin", std::string(bank_copy, sizeof(bank_copy)));
+    const char priority[] = {1, 39, 12, 3, 100};
+    seed("scriptsubsystems", "priority.bin", std::string(priority, sizeof(priority)));
+    const char name[] = {0, 7, 0};
+    seed("scriptsubsystems", "name.bin", std::string(name, sizeof(name)));
+    const char huge_index[] = {2, 0, 1, 2, 0, 0, 0, 0, 0, 0, (char)0xe0, 0x41};
+    seed("scriptsubsystems", "huge_index.bin", std::string(huge_index, sizeof(huge_index)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -908,5 +922,6 @@ int main(int argc, char** argv)
     scriptobjects_seeds();
     shipapi_seeds();
     scriptrecords_seeds();
+    scriptsubsystems_seeds();
     return 0;
 }

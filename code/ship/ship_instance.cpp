@@ -609,9 +609,32 @@ float ship_hook_engine_strength(object* objp)
     return shipp != nullptr ? ship_subsystem_type_strength(shipp, SUBSYSTEM_ENGINE) : 0.0f;
 }
 
+// The ship's subsystem of the definition: the one made from it, else the one
+// of the same name (a definition copied into another class).
+ship_subsys* ship_hook_subsys_of_definition(object* objp, const subsystem_definition* definition)
+{
+    ship* shipp = ship_of(objp);
+    if (shipp == nullptr || definition == nullptr) {
+        return nullptr;
+    }
+    ship_subsys* named = nullptr;
+    for (ship_subsys* ss = GET_FIRST(&shipp->subsys_list); ss != END_OF_LIST(&shipp->subsys_list);
+         ss = GET_NEXT(ss)) {
+        if (ss->system_info == definition) {
+            return ss;
+        }
+        if (named == nullptr && ss->system_info != nullptr &&
+            stricmp_ascii(ss->system_info->subobj_name, definition->subobj_name) == 0) {
+            named = ss;
+        }
+    }
+    return named;
+}
+
 struct ship_object_hookup {
     ship_object_hookup()
     {
+        Model_ship_hooks.subsys_of_definition = ship_hook_subsys_of_definition;
         Object_ship_hooks.primary_stop_firing = ship_hook_primary_stop_firing;
         Object_ship_hooks.secondary_trigger_press = ship_hook_trigger_press;
         Object_ship_hooks.secondary_trigger_release = ship_hook_trigger_release;

@@ -20,8 +20,10 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "globalincs/switches.h"
+#include "io/timer.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "object/waypoint.h"
@@ -409,6 +411,38 @@ TEST_F(ScriptSubsystems, ViewIsBlockedOnlyByTheShipsOwnHull)
     object* alpha2 = obj("Alpha 2");
     alpha2->pos = {{{gunship->pos.x, gunship->pos.y + 51.0f, gunship->pos.z + 44.0f}}};
     EXPECT_EQ(one("return s:isInViewFrom(above)"), "true");
+}
+
+TEST_F(ScriptSubsystems, TurretsAimWithinTheirFieldOfView)
+{
+    set_subsystem("s", "Gunship", "turret01");
+    set_subsystem("r", "Gunship", "radar");
+    set_ship("alpha2", "Alpha 2");
+    object* gunship = obj("Gunship");
+    object* alpha2 = obj("Alpha 2");
+    ship_subsys* turret = subsystem("Gunship", "turret01");
+    ASSERT_NE(turret->submodel_instance_1, nullptr);
+    ASSERT_NE(turret->submodel_instance_2, nullptr);
+
+    // The turret looks up: a ship above is in view, one below is not; a
+    // subsystem that is no turret answers nothing.
+    alpha2->pos = {{{gunship->pos.x + 100.0f, gunship->pos.y + 300.0f, gunship->pos.z}}};
+    EXPECT_EQ(run("return s:isTargetInFOV(alpha2), (r:isTargetInFOV(alpha2)), (s:isTargetInFOV())"),
+        (std::vector<std::string>{"true", "nil", "nil"}));
+    alpha2->pos = {{{gunship->pos.x + 100.0f, gunship->pos.y - 300.0f, gunship->pos.z}}};
+    EXPECT_EQ(one("return s:isTargetInFOV(alpha2)"), "false");
+
+    // One call is one step toward the point.
+    EXPECT_EQ(one("return s:getTurretHeading()"), "(0.000, 1.000, 0.000)");
+    const vec3d aim = {{{gunship->pos.x + 300.0f, gunship->pos.y + 100.0f, gunship->pos.z + 300.0f}}};
+    ade_args_push(L, "o", l_Vector().wrap_value(aim));
+    lua_setglobal(L, "aim");
+    EXPECT_EQ(one("local turned = true for i = 1, 30 do turned = s:rotateTurret(aim) and turned end return turned"),
+        "true");
+    EXPECT_NE(turret->submodel_instance_1->cur_angle, 0.0f);
+    EXPECT_NE(turret->submodel_instance_2->cur_angle, 0.0f);
+    EXPECT_EQ(one("return r:rotateTurret(aim)"), "<none>");
+    EXPECT_EQ(run("return s:getFOVs()").size(), 3u);
 }
 
 TEST_F(ScriptSubsystems, TheParentIsAnObjectHandleOfTheShip)

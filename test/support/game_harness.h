@@ -57,7 +57,8 @@ public:
 
     // The fixture mission: the player's Alpha 1 and Alpha 2 (wing Alpha),
     // the docked pair Courier (wedge) and Cargo 1 (cargo box), the turreted
-    // Gunship, the hostile Raider still to arrive, the two-wave wing Beta
+    // Gunship (its turret has a five-point approach path, the fourth point
+    // without a radius), the hostile Raider still to arrive, the two-wave wing Beta
     // (Beta 1, Beta 2), the waypoint path Patrol, the number variable
     // "Counter" (0) and the string variable "Leader" ("Alpha 1"), the events
     // "Start" and "Later", the goal "Survive", and the message "Welcome"
