@@ -263,14 +263,17 @@ void control_defaults_build()
 
 void control_config_reset_defaults()
 {
-    if (Control_presets.empty()) {
-        return;
+    if (!Control_presets.empty()) {
+        const control_preset& preset = Control_presets.front();
+        const std::size_t count = std::min(preset.bindings.size(), Control_actions.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            Control_actions[i].key = preset.bindings[i].first.btn;
+            Control_actions[i].joy_button = preset.bindings[i].second.btn;
+        }
     }
-    const control_preset& preset = Control_presets.front();
-    const std::size_t count = std::min(preset.bindings.size(), Control_actions.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        Control_actions[i].key = preset.bindings[i].first.btn;
-        Control_actions[i].joy_button = preset.bindings[i].second.btn;
+    for (int axis = 0; axis < NUM_AXIS_ACTIONS; ++axis) {
+        Control_axis_map.axis[axis] = joy_default_axis(axis);
+        Control_axis_map.invert[axis] = Control_axis_map_defaults.invert[axis];
     }
 }
 
@@ -431,13 +434,6 @@ void control_name_maps_init()
         mActionToVal[name.first] = name.second;
     }
     assert(mActionToVal.size() == CCFG_MAX);
-}
-
-void control_report_used(int action)
-{
-    if (action >= 0 && action < CCFG_MAX) {
-        Control_actions[static_cast<std::size_t>(action)].last_used = Timer_inited ? timer_milliseconds() : 0;
-    }
 }
 
 const control_axis_map Control_axis_map_defaults = {{0, 1, 3, -1, -1}, {0, 0, 0, 0, 0}};

@@ -250,8 +250,60 @@ void control_name_maps_init();
 // for the actions whose text changed.
 extern const std::unordered_map<std::string, int> Legacy_action_texts;
 
-// Notes that the action was used now. Out-of-range actions are ignored.
-void control_report_used(int action);
+// ---- Run-time checks, called by the key handling each frame ----
+
+// Whether the control is active this frame: a trigger control whose key is
+// the key given (negative: the key of the previous call) or whose joystick
+// or mouse button was pressed; a continuous control while its key (with
+// exactly its Shift and Alt), button or mouse button is held. An active
+// control is marked used. Ignore counts are not applied.
+bool control_check_raw(int id, int key);
+// As control_check_raw, with the control's ignore count applied (a positive
+// count is used up by each activation). A continuous control found inactive
+// after it started runs "On Action Stopped".
+bool check_control(int id, int key = -1);
+// Marks the control used with the current time and, when it starts (a
+// continuous control: not again before it stopped), runs "On Action" with
+// the hook variable "Action" holding its text. Nothing for a control that
+// is being ignored; out-of-range controls are ignored.
+void control_used(int id);
+
+// The network game's part in the checks, installed by the network module:
+// whether a chat message is being typed, and whether a pause is eating keys
+// (which then clears every used mark and flushes the keyboard). Empty
+// entries answer false.
+struct control_network_hooks {
+    bool (*text_mode)() = nullptr;
+    bool (*swallow_keys)() = nullptr;
+};
+void control_set_network_hooks(const control_network_hooks& hooks);
+
+// Key and button binding -1 for every control.
+void control_config_clear_bindings();
+// Used mark 0 for every control.
+void control_config_clear_used();
+
+// The copies the binding screen takes when it opens, and the cancel that
+// puts them back (records, axis mappings and invert flags) and returns to
+// the previous game state.
+void control_config_backup();
+void control_config_cancel_exit();
+
+// The joystick axis a control axis reads by default, -1 for none: axes 0 and
+// 1 always their default, the others only when the current joystick has that
+// axis. A negative axis is a program error.
+int joy_default_axis(int axis);
+
+// One flag per tab of the binding screen: non-zero while the tab holds two
+// controls with the same binding.
+constexpr int NUM_CONTROL_TABS = 4;
+extern int Control_conflict_flags[NUM_CONTROL_TABS];
+// The text that replaces "@conflict" (any case) on screen: "Conflict!" while
+// any tab has a conflict, else null; null for any other text.
+const char* control_conflict_text(const char* text);
+
+// Toggled by the console command "show_controls_info".
+extern bool Show_controls_info;
 
 // Pressed control actions as one bit each (bit n mod 32 of word n / 32).
 struct action_bits {

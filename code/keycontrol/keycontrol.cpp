@@ -263,7 +263,7 @@ int handle_view_action(int n)
     default:
         return 0;
     }
-    control_report_used(n);
+    control_used(n);
 
     if ((n == VIEW_CHASE || n == VIEW_EXTERNAL || n == VIEW_TOPDOWN || n == VIEW_TRACK_TARGET ||
             n == VIEW_OTHER_SHIP) &&
@@ -363,12 +363,12 @@ int general_action_gate(int n)
         return 0;
     }
     if (player_ship_has(Ship::Ship_Flags::No_subspace_drive) && n == END_MISSION) {
-        control_report_used(n);
+        control_used(n);
         return 1;
     }
     if (player_ship_has(Ship::Ship_Flags::Primitive_sensors) &&
         (in_range(n, 0, 16) || n == 50 || n == 67 || in_range(n, 88, 96))) {
-        control_report_used(n);
+        control_used(n);
         return 1;
     }
     if (held_control(n)) {
@@ -630,7 +630,7 @@ int handle_action(int n)
         return ship_result;
     }
     if (is_targeting_action(n) && !hud_sensors_allow_targeting()) {
-        control_report_used(n);
+        control_used(n);
         return 1;
     }
     // These keys report a sensor refusal and act all the same.
@@ -643,7 +643,7 @@ int handle_action(int n)
         unknown_action(n);
         return 0;
     }
-    control_report_used(n);
+    control_used(n);
     return 1;
 }
 
@@ -667,7 +667,7 @@ int handle_ship_action(int n, net_player_record* pl)
     if (objp == nullptr || shipp == nullptr) {
         return 0;
     }
-    control_report_used(n);
+    control_used(n);
 
     switch (n) {
     case CYCLE_NEXT_PRIMARY:

@@ -46,6 +46,7 @@
 #include "model/model.h"
 #include "model/model_glowpresets.h"
 #include "nebula/neb2.h"
+#include "network/multi_pause.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -273,6 +274,8 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     control_defaults_init();
     // Campaigns read and write the pilot's saves through the pilot files.
     pilotfile_init();
+    // The control checks ask the network game about chat input and key eating.
+    multi_pause_init();
 
     listener(SubSystem::GameInitHook);
     // Both do nothing when scripting did not start.
