@@ -191,6 +191,7 @@ player& player_record_assign(player& dst, const player& src)
         dst.lua_button_info = src.lua_button_info;
         dst.lua_button_info_all = src.lua_button_info_all;
         dst.was_multi = src.was_multi;
+        dst.main_hall = src.main_hall;
         copy_field(dst.language, src.language);
         dst.image_bitmap = src.image_bitmap;
     }
@@ -280,7 +281,7 @@ bool player_record_equals(const player& a, const player& b)
            a.failures_this_session == b.failures_this_session && a.death_message == b.death_message &&
            control_info_equal(a.lua_ci, b.lua_ci) && action_bits_equal(a.lua_button_info, b.lua_button_info) &&
            action_bits_equal(a.lua_button_info_all, b.lua_button_info_all) && a.was_multi == b.was_multi &&
-           text_equal(a.language, b.language) && a.image_bitmap == b.image_bitmap;
+           a.main_hall == b.main_hall && text_equal(a.language, b.language) && a.image_bitmap == b.image_bitmap;
 }
 
 void player_record_clear(player* p)

@@ -95,6 +95,8 @@ public:
     // The campaign the pilot plays (file name; empty for none).
     char current_campaign[PLAYER_FILENAME_LEN] = {};
     int readyroom_listing_mode = 0;
+    // The name of the main hall the pilot stands in.
+    QRT_string main_hall;
     int flags = 0;
     int save_flags = 0;
     htarget_list hotkey_target_lists[PLAYER_KEYED_TARGETS];
