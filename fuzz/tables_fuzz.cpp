@@ -4,7 +4,7 @@
 // lightning, AI class and AI profile table readers, the reader of operators
 // declared for Lua, the scripting table reader (its code compiled, never run),
 // the HUD gauges table, the control defaults table, the HUD colour file,
-// medal, help overlay and main hall table readers on arbitrary text:
+// medal, help overlay, main hall and credits table readers on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
 #include "fuzz_files.h"
 
@@ -27,6 +27,7 @@
 #include "io/controlsconfig_defaults.h"
 #include "localization/localize.h"
 #include "gamehelp/contexthelp.h"
+#include "menuui/credits.h"
 #include "menuui/mainhallmenu.h"
 #include "menuui/medals.h"
 #include "menuui/techmenu.h"
@@ -297,6 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         read_guarded([] { main_hall_get_by_name(Main_hall_defines.back().front().name); });
     }
     Main_hall_defines.clear();
+
+    // Twice: the first read as the first table, the second after it.
+    credits_reset();
+    read_guarded([] { credits_parse_table("species.tbl"); });
+    read_guarded([] { credits_parse_table("species.tbl"); });
+    credits_reset();
 
     // Twice, so that the second read redefines the overlays of the first.
     help_overlay_clear();
