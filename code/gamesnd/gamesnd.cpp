@@ -173,3 +173,37 @@ float gamesnd_entry_max_duration(game_snd* gs)
     // keep the range's 0, which would give no finite length.
     return max_pitch > 0.0f ? static_cast<float>(longest) / max_pitch : static_cast<float>(longest);
 }
+
+namespace {
+
+constexpr int Replayed_interface_sound = 30;
+sound_instance_id Replay_instance;
+
+} // namespace
+
+sound_instance_id gamesnd_replay_interface_sound(float volume)
+{
+    if (snd_is_inited() && Replay_instance.isValid() && snd_instance_is_playing(Replay_instance)) {
+        snd_stop_instance(Replay_instance);
+    }
+    Replay_instance = sound_instance_id();
+
+    const interface_snd_id handle(Replayed_interface_sound);
+    // The table comes from data: a short one is a warning, not a stop.
+    if (handle.value() >= static_cast<int>(Snds_iface.size())) {
+        report_warning(LOCATION, "Invalid interface sound handle %d detected!", handle.value());
+        return Replay_instance;
+    }
+    game_snd* gs = &Snds_iface[static_cast<std::size_t>(handle.value())];
+    game_snd_entry* entry = gamesnd_choose_entry(gs);
+    if (entry == nullptr) {
+        return Replay_instance;
+    }
+    if (!entry->load_id.isValid()) {
+        entry->load_id = snd_load_entry(entry, gs->flags);
+    }
+    if (entry->load_id.isValid()) {
+        Replay_instance = snd_play_entry_raw(entry->load_id, 0.0f, volume);
+    }
+    return Replay_instance;
+}

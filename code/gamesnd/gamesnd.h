@@ -120,3 +120,8 @@ void gamesnd_play_iface_17();
 // Loads the entry's files that are not loaded yet; the longest file's length
 // in milliseconds divided by the largest pitch.
 float gamesnd_entry_max_duration(game_snd* gs);
+
+// Plays interface sound 30 once more at the volume, as a raw sound, stopping
+// the one this started before while it still plays. The new instance (-1
+// when the table has no sound 30 or it does not play).
+sound_instance_id gamesnd_replay_interface_sound(float volume);
