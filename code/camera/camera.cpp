@@ -22,6 +22,8 @@
 #include <strings.h>
 
 std::vector<camera*> Cameras;
+vec3d Warp_camera_position = vmd_zero_vector;
+camera_handle Free_camera;
 camera_ship_hooks Camera_ship_hooks = {};
 camera_view_record Camera_view_record;
 

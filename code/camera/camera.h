@@ -129,6 +129,12 @@ private:
 // Index = handle index; an entry may be null (its camera is gone). Owned.
 extern std::vector<camera*> Cameras;
 
+// Where the view stands while the player's ship warps out (chase view of
+// the warp), and the camera of the free-camera view mode (the empty handle
+// while none is set).
+extern vec3d Warp_camera_position;
+extern camera_handle Free_camera;
+
 // A null name gives "Camera -1" (the same for every unnamed camera). pos and
 // orient, when given, are set at once.
 camera_handle camera_create(const char* name = nullptr, const vec3d* pos = nullptr, const matrix* orient = nullptr);

@@ -1,5 +1,6 @@
 #include "network/multi_pause.h"
 
+#include "network/multi.h"
 #include "network/multi_msgs.h"
 
 #include "globalincs/pstypes.h"
@@ -42,8 +43,9 @@ bool multi_pause_swallow_keys()
 
 void multi_pause_init()
 {
+    // Only a network game holds the controls back.
     control_network_hooks hooks;
-    hooks.text_mode = multi_msg_text_mode;
-    hooks.swallow_keys = multi_pause_swallow_keys;
+    hooks.text_mode = [] { return (Game_mode & GM_MULTIPLAYER) != 0 && multi_msg_text_mode(); };
+    hooks.swallow_keys = [] { return (Game_mode & GM_MULTIPLAYER) != 0 && multi_pause_swallow_keys(); };
     control_set_network_hooks(hooks);
 }

@@ -13,5 +13,6 @@ void multi_pause_eat_keys();
 // Once a second has passed key eating is switched off.
 bool multi_pause_swallow_keys();
 
-// Hands the chat mode and the key eating to the control checks.
+// Hands the chat mode and the key eating to the control checks, which ask
+// for them in a network game only.
 void multi_pause_init();

@@ -1,6 +1,8 @@
 // The key eating after a network game's pause, seen through the controls.
 #include "network/multi_pause.h"
 
+#include "network/multi.h"
+
 #include "io/controlsconfig.h"
 #include "io/timer.h"
 
@@ -30,6 +32,11 @@ TEST(MultiPause, KeysAreEatenForOneSecond)
     Control_actions[TARGET_NEXT].last_used = 3;
 
     multi_pause_eat_keys();
+    // Outside a network game keys are not eaten.
+    const int game_mode = Game_mode;
+    Game_mode = GM_NORMAL;
+    EXPECT_TRUE(check_control(TARGET_NEXT, key));
+    Game_mode = GM_MULTIPLAYER;
     Fake_ms += 900;
     std::string log;
     {
@@ -43,6 +50,7 @@ TEST(MultiPause, KeysAreEatenForOneSecond)
     Fake_ms += 100;
     EXPECT_TRUE(check_control(TARGET_NEXT, key));
     EXPECT_EQ(Multi_pause_eat_keys_stamp, -1.0f);
+    Game_mode = game_mode;
 
     control_set_network_hooks(control_network_hooks());
     control_defaults_build();
