@@ -27,7 +27,7 @@ int Last_checked_key = -1;
 
 // The copies control_config_cancel_exit restores.
 std::vector<control_action> Saved_actions;
-control_axis_map Saved_axis_map = Control_axis_map_defaults;
+control_axis_map Saved_axis_map{};
 bool Have_saved_actions = false;
 
 constexpr int Max_joy_button = 36;

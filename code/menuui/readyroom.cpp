@@ -18,6 +18,7 @@
 #include "playerman/player.h"
 #include "popup/popup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -173,6 +174,7 @@ void readyroom_scroll_down()
     }
     ++Scroll_offset;
     if (Player != nullptr && Player->readyroom_listing_mode == 1) {
+        Selected_line = std::max(0, std::min(Selected_line, Num_lines - 1));
         while (!line_fully_visible(Selected_line)) {
             ++Selected_line;
             Assertion(Selected_line < Num_lines, "Selected_line < Num_lines");
@@ -193,6 +195,7 @@ void readyroom_scroll_up()
     }
     --Scroll_offset;
     if (Player != nullptr && Player->readyroom_listing_mode == 1) {
+        Selected_line = std::max(0, std::min(Selected_line, Num_lines - 1));
         while (!line_fully_visible(Selected_line)) {
             Assertion(Selected_line > Scroll_offset, "Selected_line > Scroll_offset");
             if (Selected_line <= Scroll_offset) {
@@ -343,6 +346,9 @@ bool readyroom_build_campaign_list_step()
         Campaign_next = 0;
         Campaign_lines = 0;
         return true;
+    }
+    if (Campaign_next == 0) {
+        Campaign_missions.clear();
     }
     const campaign_mission& entry = Campaign.missions[Campaign_next++];
     const char* mission_file = entry.name != nullptr ? entry.name : "";
