@@ -2,14 +2,18 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
+#include "osapi/dialog_boxes.h"
 #include "osapi/osapi.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <SDL_messagebox.h>
 
 namespace fuzz {
 
@@ -25,6 +29,31 @@ void remove_game_folder()
 }
 
 } // namespace
+
+namespace {
+
+int answer_continue(const SDL_MessageBoxData* data, int* button_id)
+{
+    for (int i = 0; i < data->numbuttons; ++i) {
+        if (data->buttons[i].text != nullptr && std::strcmp(data->buttons[i].text, "Continue") == 0) {
+            *button_id = data->buttons[i].buttonid;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int answer_simple(Uint32, const char*, const char*, SDL_Window*)
+{
+    return 0;
+}
+
+} // namespace
+
+void answer_boxes_with_continue()
+{
+    dialogs_set_box_provider(dialog_box_provider{&answer_continue, &answer_simple});
+}
 
 void start_game_folder(const char* file_name, const char* folder)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,37 @@ constexpr uint64_t MAX_DECODE_BYTES = uint64_t(64) << 20;
 // Sizes pixels for a w x h image of bytes_per_pixel bytes; false (pixels left
 // alone) when that would pass MAX_DECODE_BYTES.
 bool pixel_buffer(int w, int h, int bytes_per_pixel, std::vector<uint8_t>* pixels);
+
+// An input read front to back; past its end every read gives zeros (a
+// number takes the bytes that are left and zeros after them).
+class input {
+public:
+    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool empty() const { return m_pos >= m_size; }
+    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
+    std::string bytes(std::size_t count)
+    {
+        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
+        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
+        return text;
+    }
+    float number()
+    {
+        float value = 0.0f;
+        const std::string raw = bytes(sizeof(value));
+        std::memcpy(&value, raw.data(), raw.size());
+        return value;
+    }
+
+private:
+    const uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+// The engine's message boxes answer themselves: a box with a "Continue"
+// button takes it, a simple box is dismissed.
+void answer_boxes_with_continue();
 
 } // namespace fuzz

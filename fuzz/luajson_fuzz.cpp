@@ -8,6 +8,8 @@
 #include "scripting/lua/LuaUtil.h"
 #include "scripting/lua/LuaValue.h"
 
+#include "fuzz_files.h"
+
 #include <jansson.h>
 #include <lua.hpp>
 
@@ -31,24 +33,7 @@ constexpr int Max_copies = 12;
 // Tables made by nesting, in all: past the serialiser's bound, and quick.
 constexpr int Max_nested = 8192;
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 int no_op(lua_State*)
 {

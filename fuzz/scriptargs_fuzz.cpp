@@ -9,6 +9,8 @@
 #include "scripting/ade_args.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "osapi/dialogs.h"
 #include "utils/unicode.h"
 
@@ -50,24 +52,7 @@ const ade_registrar& Fuzz_derived = l_FuzzDerived();
 
 lua_State* L = nullptr;
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 void push_value(input& in)
 {

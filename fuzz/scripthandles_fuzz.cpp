@@ -16,16 +16,16 @@
 #include "scripting/api/objs/species.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "menuui/techmenu.h"
-#include "osapi/dialog_boxes.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "ship/shiptype.h"
 #include "weapon/weapon.h"
 
-#include <SDL_messagebox.h>
 #include <lua.hpp>
 
 #include <cstddef>
@@ -37,40 +37,8 @@ namespace {
 
 lua_State* L = nullptr;
 
-int answer_continue(const SDL_MessageBoxData* data, int* button_id)
-{
-    for (int i = 0; i < data->numbuttons; ++i) {
-        if (data->buttons[i].text != nullptr && std::strcmp(data->buttons[i].text, "Continue") == 0) {
-            *button_id = data->buttons[i].buttonid;
-            return 0;
-        }
-    }
-    return -1;
-}
 
-int answer_simple(Uint32, const char*, const char*, SDL_Window*)
-{
-    return 0;
-}
-
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 struct handle_type {
     const char* members[32];
@@ -206,7 +174,7 @@ void make_variables()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Cmdline_noninteractive = false;
-    dialogs_set_box_provider(dialog_box_provider{&answer_continue, &answer_simple});
+    fuzz::answer_boxes_with_continue();
     make_tables();
     L = luaL_newstate();
     luaL_openlibs(L);

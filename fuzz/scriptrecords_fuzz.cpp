@@ -21,11 +21,12 @@
 #include "scripting/api/objs/vecmath.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "fireball/fireballs.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
-#include "osapi/dialog_boxes.h"
 #include "sexp/LuaSEXP.h"
 
 #include <lua.hpp>
@@ -50,47 +51,8 @@ const char* const Members[] = {"Name", "isValid", "Message", "VoiceFile", "Perso
     "__tostring", "__eq", "__sub"};
 constexpr int Member_count = static_cast<int>(sizeof(Members) / sizeof(Members[0]));
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-    float number()
-    {
-        float value = 0.0f;
-        const std::string raw = bytes(sizeof(value));
-        std::memcpy(&value, raw.data(), raw.size());
-        return value;
-    }
+using fuzz::input;
 
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-int answer_continue(const SDL_MessageBoxData* data, int* button_id)
-{
-    for (int i = 0; i < data->numbuttons; ++i) {
-        if (data->buttons[i].text != nullptr && std::strcmp(data->buttons[i].text, "Continue") == 0) {
-            *button_id = data->buttons[i].buttonid;
-            return 0;
-        }
-    }
-    return -1;
-}
-
-int answer_simple(Uint32, const char*, const char*, SDL_Window*)
-{
-    return 0;
-}
 
 // An index around the table's ends: -2 to the count + 1.
 int near_index(input& in, int count)
@@ -272,7 +234,7 @@ void make_records()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    dialogs_set_box_provider(dialog_box_provider{&answer_continue, &answer_simple});
+    fuzz::answer_boxes_with_continue();
     make_records();
     L = luaL_newstate();
     luaL_openlibs(L);

@@ -12,6 +12,8 @@
 #include "scripting/api/objs/subsystem.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "model/model_subsystem.h"
@@ -34,24 +36,7 @@ ship_subsys Turret;
 
 constexpr int Ship_objnum = 1;
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 // The ship, its turret and its goals as each run starts.
 void reset_world()

@@ -9,6 +9,8 @@
 #include "scripting/api/objs/vecmath.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "osapi/dialogs.h"
@@ -58,32 +60,7 @@ const char* const Chunks[] = {
 constexpr std::size_t Chunk_count = sizeof(Chunks) / sizeof(Chunks[0]);
 int Chunk_refs[Chunk_count] = {};
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    float number()
-    {
-        float value = 0.0f;
-        for (std::size_t i = 0; i < sizeof(value) && !empty(); ++i) {
-            reinterpret_cast<unsigned char*>(&value)[i] = byte();
-        }
-        return value;
-    }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 void push_value(input& in)
 {

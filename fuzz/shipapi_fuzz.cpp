@@ -15,6 +15,8 @@
 #include "scripting/api/objs/wing.h"
 #include "scripting/lua/LuaUtil.h"
 
+#include "fuzz_files.h"
+
 #include "ai/ai.h"
 #include "mission/missionwings.h"
 #include "object/object.h"
@@ -36,24 +38,7 @@ namespace {
 lua_State* L = nullptr;
 constexpr int Ship_objnum = 3;
 
-class input {
-public:
-    input(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_pos >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_pos++]; }
-    std::string bytes(std::size_t count)
-    {
-        const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+using fuzz::input;
 
 void push_value(input& in)
 {
