@@ -156,7 +156,7 @@ void PilotFileFixture::make_pilot(const char* callsign)
     json_t* root = json_loads(kest::testing::read_file(path).c_str(), 0, &error);
     ASSERT_NE(root, nullptr);
     json_t* sections = json_object_get(root, "sections");
-    json_object_set(sections, "scoring", json_deep_copy(json_object_get(sections, "scoring_multi")));
+    json_object_set_new(sections, "scoring", json_deep_copy(json_object_get(sections, "scoring_multi")));
     json_t* multi = json_object_get(sections, "scoring_multi");
     json_object_set_new(multi, "score", json_integer(321));
     json_object_set_new(multi, "kills", json_array());
