@@ -77,7 +77,8 @@ TEST(AdeRegistry, EntriesKnowTheirParentsChildrenAndKinds)
     EXPECT_EQ(type.child_count(), 5u);
     const ade_table_entry& indexer = registry.entry(type.child_indices[2]);
     EXPECT_STREQ(indexer.name, "__indexer");
-    EXPECT_EQ(indexer.argument_overloads.overloads(), (std::vector<const char*>{"string Key"}));
+    ASSERT_EQ(indexer.argument_overloads.overloads().size(), 1u);
+    EXPECT_STREQ(indexer.argument_overloads.overloads()[0], "string Key");
     EXPECT_FALSE(version_is_valid(indexer.deprecation_version));
 }
 
@@ -150,7 +151,8 @@ TEST(AdeDocumentation, TypesAreBuiltFromNamesAndComponents)
     EXPECT_EQ(taken.elements().size(), 2u);
     EXPECT_TRUE(moved.elements().empty());
 
-    EXPECT_EQ(ade_argument_overloads(nullptr).overloads(), (std::vector<const char*>{""}));
+    ASSERT_EQ(ade_argument_overloads(nullptr).overloads().size(), 1u);
+    EXPECT_STREQ(ade_argument_overloads(nullptr).overloads()[0], "");
     EXPECT_STREQ(ade_argument_overloads::from_list({"number", nullptr}).overloads()[1], "");
 }
 
