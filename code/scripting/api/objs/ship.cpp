@@ -78,13 +78,25 @@ ai_info* ai_of(const ship& shipp)
     return &Ai_info[shipp.ai_index];
 }
 
+// A live object that is a ship with a record and a class: only then do the
+// members below read its ship and class.
+bool ship_handle_is_valid(const object_handle& handle)
+{
+    if (!object_handle_is_valid(&handle) || handle.objp->type != OBJ_SHIP || handle.objp->instance < 0 ||
+        handle.objp->instance >= MAX_SHIPS) {
+        return false;
+    }
+    const int class_index = Ships[handle.objp->instance].ship_info_index;
+    return class_index >= 0 && static_cast<std::size_t>(class_index) < Ship_info.size();
+}
+
 // Reads the ship handle and, in assignment mode, one value; false (after the
 // reader's report, if any) when nothing can be done.
 template <typename Value>
 bool read_ship_value(lua_State* L, const char* fmt, object_handle& handle, Value&& value)
 {
     return ade_args_read(L, fmt, l_Ship().value_target(&handle), std::forward<Value>(value)) &&
-           object_handle_is_valid(&handle);
+           ship_handle_is_valid(handle);
 }
 
 // ---- Subsystems ----
@@ -110,7 +122,7 @@ int ship_indexer(lua_State* L)
     object_handle handle;
     const char* key = nullptr;
     if (!ade_args_read(L, "o|so", l_Ship().value_target(&handle), &key, l_Subsystem().value_target(nullptr)) ||
-        !object_handle_is_valid(&handle) || key == nullptr) {
+        !ship_handle_is_valid(handle) || key == nullptr) {
         return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle()));
     }
     ship_subsys* ss = subsystem_by_key(ship_of_handle(handle), key);
@@ -123,7 +135,7 @@ int ship_indexer(lua_State* L)
 int ship_len(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "i", 0);
     }
     return ade_args_push(L, "i", class_of(ship_of_handle(handle)).n_subsystems);
@@ -724,7 +736,7 @@ const ade_virtvar_registrar Ship_orders("Orders", &ship_orders, l_Ship(), "shipo
 int ship_get_center_position(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     const polygon_model* pm = model_get_by_id(class_of(ship_of_handle(handle)).model_num);
@@ -746,7 +758,7 @@ int ship_kill(lua_State* L)
     vec3d* hitpos = nullptr;
     if (!ade_args_read(L, "o|oo", l_Ship().value_target(&handle), l_Object().pointer_target(&killer),
             l_Vector().pointer_target(&hitpos)) ||
-        !object_handle_is_valid(&handle)) {
+        !ship_handle_is_valid(handle)) {
         return 0;
     }
     if (killer != nullptr && !object_handle_is_valid(killer)) {
@@ -767,7 +779,7 @@ int ship_add_ship_effect(lua_State* L)
     const char* name = nullptr;
     int duration = 0;
     if (!ade_args_read(L, "o|si", l_Ship().value_target(&handle), &name, &duration) ||
-        !object_handle_is_valid(&handle) || name == nullptr) {
+        !ship_handle_is_valid(handle) || name == nullptr) {
         return ade_args_push(L, "b", false);
     }
     const int effect = sexp_ship_effect_index(name);
@@ -785,7 +797,7 @@ int ship_add_ship_effect(lua_State* L)
 int ship_has_ship_exploded(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "i", 0);
     }
     const ship& shipp = ship_of_handle(handle);
@@ -802,7 +814,7 @@ int ship_has_ship_exploded(lua_State* L)
 int ship_flag_function(lua_State* L, Ship::Ship_Flags flag)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     return ade_args_push(L, "b", ship_of_handle(handle).flags[flag]);
@@ -826,7 +838,7 @@ int ship_is_dying(lua_State* L)
 int ship_fire_countermeasure_function(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     return ade_args_push(L, "b", ship_fire_countermeasure(handle.objp, -1));
@@ -835,7 +847,7 @@ int ship_fire_countermeasure_function(lua_State* L)
 int ship_fire_primary(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "i", 0);
     }
     // Each bank fires in the pass its weapon class belongs to.
@@ -847,7 +859,7 @@ int ship_fire_primary(lua_State* L)
 int ship_fire_secondary(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "i", 0);
     }
     return ade_args_push(L, "i", ship_fire_secondary_weapons(handle.objp, false, false));
@@ -859,7 +871,7 @@ int ship_get_animation_done_time(lua_State* L)
     const char* type_name = nullptr;
     int subtype = -1;
     if (!ade_args_read(L, "o|si", l_Ship().value_target(&handle), &type_name, &subtype) ||
-        !object_handle_is_valid(&handle)) {
+        !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "f", 0.0f);
     }
     const int type = model_anim_type_from_name(type_name != nullptr ? type_name : "");
@@ -876,7 +888,7 @@ int ship_clear_orders(lua_State* L)
     if (!ade_args_read(L, "o", l_Ship().value_target(&handle))) {
         return 0;
     }
-    if (!object_handle_is_valid(&handle)) {
+    if (!ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     ai_info* aip = ai_of(ship_of_handle(handle));
@@ -1066,7 +1078,7 @@ int ship_give_order(lua_State* L)
             l_ShipClass().value_target(&target_class))) {
         return 0;
     }
-    if (!object_handle_is_valid(&handle) || !order.isValid() || priority < 0.0f) {
+    if (!ship_handle_is_valid(handle) || !order.isValid() || priority < 0.0f) {
         return ade_args_push(L, "b", false);
     }
     if (priority > 1.0f) {
@@ -1134,7 +1146,7 @@ int ship_do_maneuver(lua_State* L)
             &apply_all_rotation, &vertical, &sideways, &forward, &apply_all_movement, &bitfield)) {
         return 0;
     }
-    if (!object_handle_is_valid(&handle)) {
+    if (!ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     ai_info* aip = ai_of(ship_of_handle(handle));
@@ -1235,7 +1247,7 @@ int ship_trigger_animation(lua_State* L)
     bool forwards = true;
     bool instant = false;
     if (!ade_args_read(L, "o|sibb", l_Ship().value_target(&handle), &type_name, &subtype, &forwards, &instant) ||
-        !object_handle_is_valid(&handle)) {
+        !ship_handle_is_valid(handle)) {
         return 0;
     }
     const int type = model_anim_type_from_name(type_name != nullptr ? type_name : "");
@@ -1249,7 +1261,7 @@ int ship_trigger_animation(lua_State* L)
 int ship_warp_in(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     shipfx_warpin_start(handle.objp);
@@ -1259,7 +1271,7 @@ int ship_warp_in(lua_State* L)
 int ship_warp_out(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     shipfx_warpout_start(handle.objp);
@@ -1269,7 +1281,7 @@ int ship_warp_out(lua_State* L)
 int ship_can_warp(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     return ade_args_push(L, "b", ship_can_warp_out(&ship_of_handle(handle)));
@@ -1278,7 +1290,7 @@ int ship_can_warp(lua_State* L)
 int ship_can_bay_depart(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     return ade_args_push(L, "b", ship_departure_anchor_usable(&ship_of_handle(handle)));
@@ -1287,7 +1299,7 @@ int ship_can_bay_depart(lua_State* L)
 int ship_is_warping_in(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     const ship& shipp = ship_of_handle(handle);
@@ -1298,7 +1310,7 @@ int ship_is_warping_in(lua_State* L)
 int ship_get_emp(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return 0;
     }
     return ade_args_push(L, "f", ship_of_handle(handle).emp_intensity);
@@ -1307,7 +1319,7 @@ int ship_get_emp(lua_State* L)
 int ship_get_time_until_explosion(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "f", -1.0f);
     }
     const ship& shipp = ship_of_handle(handle);
@@ -1321,7 +1333,7 @@ int ship_set_time_until_explosion(lua_State* L)
 {
     object_handle handle;
     float seconds = 0.0f;
-    if (!ade_args_read(L, "of", l_Ship().value_target(&handle), &seconds) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "of", l_Ship().value_target(&handle), &seconds) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     ship& shipp = ship_of_handle(handle);
@@ -1343,7 +1355,7 @@ int ship_set_time_until_explosion(lua_State* L)
 int ship_get_callsign(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "s", "");
     }
     const ship& shipp = ship_of_handle(handle);
@@ -1357,7 +1369,7 @@ int ship_get_callsign(lua_State* L)
 int ship_get_alt_class_name(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "s", "");
     }
     const ship& shipp = ship_of_handle(handle);
@@ -1374,7 +1386,7 @@ int ship_get_maximum_speed(lua_State* L)
 {
     object_handle handle;
     float energy = 0.333f;
-    if (!ade_args_read(L, "o|f", l_Ship().value_target(&handle), &energy) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o|f", l_Ship().value_target(&handle), &energy) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "f", -1.0f);
     }
     if (!(energy >= 0.0f && energy <= 1.0f)) {
@@ -1395,7 +1407,7 @@ int ship_ets_set_indexes(lua_State* L)
     int shield = 0;
     int weapon = 0;
     if (!ade_args_read(L, "oiii", l_Ship().value_target(&handle), &engine, &shield, &weapon) ||
-        !object_handle_is_valid(&handle)) {
+        !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "b", false);
     }
     for (int index : {engine, shield, weapon}) {
@@ -1421,7 +1433,7 @@ int ship_ets_set_indexes(lua_State* L)
 int ship_get_wing(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "o", l_Wing().wrap_value(-1));
     }
     return ade_args_push(L, "o", l_Wing().wrap_value(ship_of_handle(handle).wingnum));
@@ -1430,7 +1442,7 @@ int ship_get_wing(lua_State* L)
 int ship_get_display_string(lua_State* L)
 {
     object_handle handle;
-    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !object_handle_is_valid(&handle)) {
+    if (!ade_args_read(L, "o", l_Ship().value_target(&handle)) || !ship_handle_is_valid(handle)) {
         return ade_args_push(L, "s", "");
     }
     const ship& shipp = ship_of_handle(handle);
