@@ -46,6 +46,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -1158,55 +1159,33 @@ int ship_do_maneuver(lua_State* L)
     }
     ai_override_controls& ci = aip->ai_override_ci;
 
-    bool rotation = false;
-    if (apply_all_rotation) {
-        aip->ai_override_flags |= AIORF_FULL;
-        ci.heading = heading;
-        ci.pitch = pitch;
-        ci.bank = bank;
-        rotation = true;
-    } else {
-        if (heading != 0.0f) {
-            ci.heading = heading;
-            aip->ai_override_flags |= AIORF_HEADING;
-            rotation = true;
+    // The axes of one kind: all of them under the kind's full flag, else each
+    // non-zero one under its own; true when any was set.
+    struct override_axis {
+        float value;
+        float& field;
+        int flag;
+    };
+    auto set_axes = [aip](bool all, int all_flag, std::initializer_list<override_axis> axes) {
+        bool any = false;
+        if (all) {
+            aip->ai_override_flags |= all_flag;
         }
-        if (pitch != 0.0f) {
-            ci.pitch = pitch;
-            aip->ai_override_flags |= AIORF_PITCH;
-            rotation = true;
+        for (const override_axis& axis : axes) {
+            if (all || axis.value != 0.0f) {
+                axis.field = axis.value;
+                if (!all) {
+                    aip->ai_override_flags |= axis.flag;
+                }
+                any = true;
+            }
         }
-        if (bank != 0.0f) {
-            ci.bank = bank;
-            aip->ai_override_flags |= AIORF_ROLL;
-            rotation = true;
-        }
-    }
-
-    bool movement = false;
-    if (apply_all_movement) {
-        aip->ai_override_flags |= AIORF_FULL_LAT;
-        ci.vertical = vertical;
-        ci.sideways = sideways;
-        ci.forward = forward;
-        movement = true;
-    } else {
-        if (vertical != 0.0f) {
-            ci.vertical = vertical;
-            aip->ai_override_flags |= AIORF_UP;
-            movement = true;
-        }
-        if (sideways != 0.0f) {
-            ci.sideways = sideways;
-            aip->ai_override_flags |= AIORF_SIDEWAYS;
-            movement = true;
-        }
-        if (forward != 0.0f) {
-            ci.forward = forward;
-            aip->ai_override_flags |= AIORF_FORWARD;
-            movement = true;
-        }
-    }
+        return any;
+    };
+    const bool rotation = set_axes(apply_all_rotation, AIORF_FULL,
+        {{heading, ci.heading, AIORF_HEADING}, {pitch, ci.pitch, AIORF_PITCH}, {bank, ci.bank, AIORF_ROLL}});
+    const bool movement = set_axes(apply_all_movement, AIORF_FULL_LAT,
+        {{vertical, ci.vertical, AIORF_UP}, {sideways, ci.sideways, AIORF_SIDEWAYS}, {forward, ci.forward, AIORF_FORWARD}});
 
     if (duration >= 2) {
         if (rotation) {
