@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scripting/ade.h"
+#include "scripting/api/LuaPromise.h"
 
 #include <memory>
 
@@ -11,28 +12,6 @@ namespace executor {
 class Executor;
 class IExecutionContext;
 } // namespace executor
-
-namespace scripting {
-namespace api {
-
-// A promise as scripts hold it: a shared reference to the state the
-// operation resolves. Resolution and continuations come with the
-// asynchronous library; until then a promise holds an empty state.
-class LuaPromise {
-public:
-    struct internal_state;
-
-    LuaPromise();
-    explicit LuaPromise(std::shared_ptr<internal_state> state);
-
-    bool isValid() const { return m_state != nullptr; }
-
-private:
-    std::shared_ptr<internal_state> m_state;
-};
-
-} // namespace api
-} // namespace scripting
 
 // The shared references may be empty; the handle is valid when they are not.
 struct executor_h {

@@ -1,0 +1,225 @@
+#include "scripting/api/LuaPromise.h"
+
+#include "scripting/lua/LuaException.h"
+
+#include "globalincs/pstypes.h"
+
+#include <utility>
+
+namespace scripting {
+namespace api {
+
+resolve_context::~resolve_context() = default;
+
+// Waits in its source promise's list; settling the source settles the
+// chained promise through _resolver.
+class continuation_resolve_context : public resolve_context {
+public:
+    continuation_resolve_context(bool reacts_to_error, LuaPromise::Continuation fn)
+        : reactsToError(reacts_to_error), continuation(std::move(fn))
+    {
+    }
+
+    void setResolver(Resolver resolver) override { _resolver = std::move(resolver); }
+
+    bool reactsToError;
+    LuaPromise::Continuation continuation;
+    Resolver _resolver;
+};
+
+struct LuaPromise::internal_state : std::enable_shared_from_this<LuaPromise::internal_state> {
+    State state = State::Invalid;
+    std::vector<luacpp::LuaValue> values;
+    std::vector<std::shared_ptr<continuation_resolve_context>> continuations;
+
+    void resolve(bool isError, const std::vector<luacpp::LuaValue>& resolveValues);
+};
+
+namespace {
+
+// Runs one continuation of a settlement and settles its chained promise. A
+// continuation that fails errors the chained promise; the others still run.
+void settle_continuation(continuation_resolve_context& cont, bool isError,
+    const std::vector<luacpp::LuaValue>& values)
+{
+    Assertion(static_cast<bool>(cont._resolver), "Promise resolved without a resolver! Probably called twice...");
+    Resolver resolver = std::move(cont._resolver);
+    LuaPromise::Continuation fn = std::move(cont.continuation);
+    cont._resolver = nullptr;
+    cont.continuation = nullptr;
+    if (!resolver) {
+        return;
+    }
+    if (cont.reactsToError != isError) {
+        resolver(isError, values);
+        return;
+    }
+    std::vector<luacpp::LuaValue> results;
+    try {
+        results = fn ? fn(values) : std::vector<luacpp::LuaValue>();
+    } catch (const LuaPromise::continuation_failed& failure) {
+        resolver(true, failure.values());
+        return;
+    } catch (const luacpp::LuaException&) {
+        resolver(true, {});
+        return;
+    }
+    resolver(false, results);
+}
+
+} // namespace
+
+void LuaPromise::internal_state::resolve(bool isError, const std::vector<luacpp::LuaValue>& resolveValues)
+{
+    // Settling is one-way; a second settlement would break every holder.
+    Assertion(state == State::Pending, "Promise settled more than once!");
+    if (state != State::Pending) {
+        return;
+    }
+    if (&resolveValues != &values) {
+        values = resolveValues;
+    }
+    state = isError ? State::Errored : State::Resolved;
+
+    // Chained promises settle inside this loop, depth first. The list is
+    // taken first: the promise is settled, so nothing can join it any more.
+    std::vector<std::shared_ptr<continuation_resolve_context>> waiting;
+    waiting.swap(continuations);
+    // The state must outlive its own settlement even if the last holder goes
+    // inside a continuation.
+    const std::shared_ptr<internal_state> keep_alive = shared_from_this();
+    for (const auto& cont : waiting) {
+        settle_continuation(*cont, isError, values);
+    }
+}
+
+LuaPromise::LuaPromise() : m_state(std::make_shared<internal_state>()) {}
+
+LuaPromise::LuaPromise(const std::shared_ptr<resolve_context>& context) : m_state(std::make_shared<internal_state>())
+{
+    m_state->state = State::Pending;
+    internal_state* raw = m_state.get();
+    // Shared, so that copies of the resolver still settle only once.
+    auto self = std::make_shared<std::shared_ptr<internal_state>>(raw->shared_from_this());
+    Resolver resolver = [raw, self](bool isError, const std::vector<luacpp::LuaValue>& values) {
+        Assertion(*self != nullptr, "Resolver called multiple times!");
+        if (*self == nullptr) {
+            return;
+        }
+        // Dropped only after the settlement: the continuations may run long.
+        const std::shared_ptr<internal_state> held = std::move(*self);
+        self->reset();
+        raw->resolve(isError, values);
+    };
+    if (context) {
+        context->setResolver(std::move(resolver));
+    }
+}
+
+LuaPromise::LuaPromise(std::shared_ptr<internal_state> state) : m_state(std::move(state)) {}
+
+LuaPromise::~LuaPromise() = default;
+
+LuaPromise LuaPromise::resolved(std::vector<luacpp::LuaValue> values)
+{
+    LuaPromise promise;
+    promise.m_state->state = State::Resolved;
+    promise.m_state->values = std::move(values);
+    return promise;
+}
+
+LuaPromise LuaPromise::errored(std::vector<luacpp::LuaValue> values)
+{
+    LuaPromise promise;
+    promise.m_state->state = State::Errored;
+    promise.m_state->values = std::move(values);
+    return promise;
+}
+
+LuaPromise::State LuaPromise::state() const
+{
+    return m_state != nullptr ? m_state->state : State::Invalid;
+}
+
+bool LuaPromise::isValid() const
+{
+    return state() != State::Invalid;
+}
+
+bool LuaPromise::isResolved() const
+{
+    return state() == State::Resolved;
+}
+
+bool LuaPromise::isErrored() const
+{
+    return state() == State::Errored;
+}
+
+const std::vector<luacpp::LuaValue>& LuaPromise::resolveValue() const
+{
+    static const std::vector<luacpp::LuaValue> none;
+    Assertion(isResolved(), "Tried to get value from unresolved promise!");
+    return isResolved() ? m_state->values : none;
+}
+
+const std::vector<luacpp::LuaValue>& LuaPromise::errorValue() const
+{
+    static const std::vector<luacpp::LuaValue> none;
+    Assertion(isErrored(), "Tried to get error value from unresolved promise!");
+    return isErrored() ? m_state->values : none;
+}
+
+LuaPromise LuaPromise::addContinuation(bool reactsToError, Continuation fn) const
+{
+    auto cont = std::make_shared<continuation_resolve_context>(reactsToError, std::move(fn));
+    m_state->continuations.push_back(cont);
+    return LuaPromise(std::static_pointer_cast<resolve_context>(cont));
+}
+
+LuaPromise LuaPromise::continueWith(Continuation fn) const
+{
+    switch (state()) {
+    case State::Pending:
+        return addContinuation(false, std::move(fn));
+    case State::Resolved: {
+        try {
+            return resolved(fn ? fn(m_state->values) : std::vector<luacpp::LuaValue>());
+        } catch (const continuation_failed& failure) {
+            return errored(failure.values());
+        } catch (const luacpp::LuaException&) {
+            return errored({});
+        }
+    }
+    case State::Errored:
+        return errored(m_state->values);
+    case State::Invalid:
+        break;
+    }
+    return LuaPromise();
+}
+
+LuaPromise LuaPromise::catchError(Continuation fn) const
+{
+    switch (state()) {
+    case State::Pending:
+        return addContinuation(true, std::move(fn));
+    case State::Resolved:
+        return resolved(m_state->values);
+    case State::Errored: {
+        try {
+            return resolved(fn ? fn(m_state->values) : std::vector<luacpp::LuaValue>());
+        } catch (const continuation_failed& failure) {
+            return errored(failure.values());
+        } catch (const luacpp::LuaException&) {
+            return errored({});
+        }
+    }
+    case State::Invalid:
+        break;
+    }
+    return LuaPromise();
+}
+
+} // namespace api
+} // namespace scripting
