@@ -727,6 +727,22 @@ void scriptsubsystems_seeds()
     seed("scriptsubsystems", "huge_index.bin", std::string(huge_index, sizeof(huge_index)));
 }
 
+// Asynchronous calls: a run on the frame executor awaiting a yield with
+// frames after it, a chained continuation on the pending promise settled
+// later, an added hook with a condition table, and a substring in Unicode
+// mode.
+void scriptasync_seeds()
+{
+    const char run[] = {11, 0, 4, 5, 7, 0, 1, 0, 9, 9, 9, 9};
+    seed("scriptasync", "run.bin", std::string(run, sizeof(run)));
+    const char chain[] = {21, 0, 6, 1, 4, 4, 2, 9, 9};
+    seed("scriptasync", "chain.bin", std::string(chain, sizeof(chain)));
+    const char hook[] = {18, 0, 11, 0, 4, 0, 10, 2, 0, 0, 1, 1, 9, 9};
+    seed("scriptasync", "hook.bin", std::string(hook, sizeof(hook)));
+    const char sub[] = {6, 4, 3, 5, 'a', '\xc3', '\xa9', 'b', 'c', 12, 2, 12, static_cast<char>(0xff)};
+    seed("scriptasync", "sub.bin", std::string(sub, sizeof(sub)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -923,5 +939,6 @@ int main(int argc, char** argv)
     shipapi_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
+    scriptasync_seeds();
     return 0;
 }
