@@ -167,12 +167,15 @@ TEST_F(ScriptEngine, TracingCategoriesTimeNestedScopes)
     settings.collect_main_thread = true;
     ASSERT_TRUE(trace_start(settings));
 
-    run("cpu:trace(nil)");
+    run("engine.createTracingCategory('unused'):trace(nil)");
     EXPECT_EQ(reports().size(), 1u) << "the reader's report";
     EXPECT_TRUE(trace_take_main_thread_events().empty());
 
     run("cpu:trace(function() gpu:trace(function() traced = true end) end)");
     EXPECT_EQ(one("return traced"), "true");
+    // The events outlive the handles they were traced under: the collector
+    // (and a writer thread) may read them after Lua collected the handles.
+    run("cpu, gpu = nil, nil collectgarbage() collectgarbage()");
     std::vector<trace_event> events = trace_take_main_thread_events();
     ASSERT_EQ(events.size(), 4u);
     // Each scope as a Begin and End pair, in the order the scopes completed.
@@ -187,7 +190,7 @@ TEST_F(ScriptEngine, TracingCategoriesTimeNestedScopes)
     EXPECT_LE(events[1].timestamp, events[3].timestamp) << "and ended last";
 
     // A Lua error inside still closes the scope, and is reported once.
-    EXPECT_EQ(all("return cpu:trace(function() error('inside') end)"), "");
+    EXPECT_EQ(all("return engine.createTracingCategory('outer'):trace(function() error('inside') end)"), "");
     events = trace_take_main_thread_events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, EventType::Begin);
