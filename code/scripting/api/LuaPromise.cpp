@@ -108,7 +108,6 @@ LuaPromise::LuaPromise(const std::shared_ptr<resolve_context>& context) : m_stat
         }
         // Dropped only after the settlement: the continuations may run long.
         const std::shared_ptr<internal_state> held = std::move(*self);
-        self->reset();
         raw->resolve(isError, values);
     };
     if (context) {
