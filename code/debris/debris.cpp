@@ -558,8 +558,7 @@ int debris_collision_test(object* debris_obj, object* other_obj, vec3d* hitpos, 
             vm_vec_rotate_transposed(hitnormal, &mc.hit_normal_local, &debris_obj->orient);
         }
         if (other_obj->type == OBJ_WEAPON && other_obj->instance >= 0) {
-            weapon& wp = Weapons[other_obj->instance];
-            wp.collision_info.reset(new model_collision_query(mc));
+            weapon_keep_collision(&Weapons[other_obj->instance], mc);
         }
         return 1;
     }

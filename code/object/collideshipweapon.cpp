@@ -411,11 +411,7 @@ int ship_weapon_test_hit(object* ship_objp, object* weapon_objp, float time_limi
             return 1;
         }
     }
-    wp.collision_info.reset(new model_collision_query(winner));
-    wp.collision_info->orient = nullptr;
-    wp.collision_info->pos = nullptr;
-    wp.collision_info->p0 = nullptr;
-    wp.collision_info->p1 = nullptr;
+    weapon_keep_collision(&wp, winner);
 
     ship_weapon_hit_with_hooks(ship_objp, weapon_objp, wp, sip, wip, winner, world_hit, quadrant, is_shield);
     return 1;

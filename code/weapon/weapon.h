@@ -527,6 +527,7 @@ constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6; // shot down
 constexpr int WF_SPAWNED = 1 << 7;             // a child of another weapon
 constexpr int WF_HOMING_UPDATE_NEEDED = 1 << 8; // target set on a network host
 constexpr int WF_NO_HOMING = 1 << 9;           // the shooter may not lock on
+constexpr int WF_OVERRIDE_HOMING = 1 << 10;    // scripts keep its homing position; the engine leaves it
 
 // The phases of a weapon's flight (weapon::flight_phase); 0 before the first.
 constexpr int WFP_IN_FLIGHT = 1;
@@ -582,8 +583,11 @@ struct weapon {
     float launch_max_speed = 0.0f;
     float launch_speed = 0.0f;
     stamp next_spawn_time[MAX_WEAPON_SPAWN_TYPES] = {};
-    // The last model-collision result, kept for scripts.
+    // The last model-collision result, kept for scripts: only its orientation
+    // (the hit object's) is still a reference; the segment and position are
+    // gone, so the distance to the hit is kept beside it.
     std::unique_ptr<model_collision_query, weapon_collision_info_deleter> collision_info;
+    float collision_hit_distance = 0.0f;
     int sound_handle = -1; // in-flight sound instance
     int flight_phase = 0;  // WFP_
 };
@@ -606,6 +610,10 @@ int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int p
 // (-1 numbers mean none; target_subsys may be null).
 void weapon_set_homing_target(int weapon_objnum, int parent_objnum, int target_objnum, bool target_is_locked,
     ship_subsys* target_subsys);
+// Keeps a copy of the hit as the weapon's last collision, with the distance
+// from the segment's start to the hit taken now, while the segment's ends
+// still hold; the copy points at nothing but the hit object's orientation.
+void weapon_keep_collision(weapon* wp, const model_collision_query& hit);
 // The weapon part of deleting a weapon object: the record and what it holds
 // are freed.
 void weapon_delete(object* objp);

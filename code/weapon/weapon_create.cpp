@@ -513,6 +513,20 @@ void weapon_collision_info_deleter::operator()(model_collision_query* query) con
     delete query;
 }
 
+void weapon_keep_collision(weapon* wp, const model_collision_query& hit)
+{
+    // The query gives the hit as a fraction of its segment.
+    wp->collision_hit_distance = hit.p0 != nullptr && hit.p1 != nullptr ? hit.hit_time * vm_vec_dist(hit.p0, hit.p1)
+                                                                        : 0.0f;
+    wp->collision_info.reset(new model_collision_query(hit));
+    wp->collision_info->pos = nullptr;
+    wp->collision_info->p0 = nullptr;
+    wp->collision_info->p1 = nullptr;
+    wp->collision_info->hit_poly = nullptr;
+    wp->collision_info->hit_bsp = nullptr;
+    wp->collision_info->hit_leaf = nullptr;
+}
+
 int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_objnum, int group_id,
     bool is_locked, bool is_spawned, float fof_cooldown, ship_subsys* turret)
 {
