@@ -743,6 +743,23 @@ void scriptasync_seeds()
     seed("scriptasync", "sub.bin", std::string(sub, sizeof(sub)));
 }
 
+// Weapon, beam, asteroid, debris and model part handles: a weapon retargeted,
+// a beam's collision read past the list, a glow point copied, a docking bay
+// point asked beyond the two the record holds and a texture slot by name.
+void scriptweapons_seeds()
+{
+    const char retarget[] = {1, 4, 0, 7, 11};
+    seed("scriptweapons", "retarget.bin", std::string(retarget, sizeof(retarget)));
+    const char collision[] = {3, 20, 1, 3, 11};
+    seed("scriptweapons", "collision.bin", std::string(collision, sizeof(collision)));
+    const char glow_copy[] = {2, 0, 6, 3, 2, 7, 15};
+    seed("scriptweapons", "glow_copy.bin", std::string(glow_copy, sizeof(glow_copy)));
+    const char dock_point[] = {3, 38, 17, 3, 4};
+    seed("scriptweapons", "dock_point.bin", std::string(dock_point, sizeof(dock_point)));
+    const char texture_name[] = {2, 0, 4, 4, 6, 'h', 'u', 'l', 'l', '.', 'x'};
+    seed("scriptweapons", "texture_name.bin", std::string(texture_name, sizeof(texture_name)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -939,6 +956,7 @@ int main(int argc, char** argv)
     shipapi_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
+    scriptweapons_seeds();
     scriptasync_seeds();
     return 0;
 }
