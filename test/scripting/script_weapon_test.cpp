@@ -398,6 +398,21 @@ TEST_F(ScriptWeapons, TargetsFollowTheHomingRuleAndTheStoredSignature)
     EXPECT_TRUE(m_reports.take().empty());
 }
 
+// The Raider gone, its slot empty: the seeker it fired is retargeted with no
+// parent's rules, not with those of whatever the slot holds.
+TEST_F(ScriptWeapons, ASeekerWhoseShooterIsGoneIsRetargetedWithoutIt)
+{
+    object* seeker = fire("w", "Armed Seeker", "Raider");
+    ASSERT_NE(seeker, nullptr);
+    const int raider = OBJ_INDEX(obj("Raider"));
+    ASSERT_TRUE(m_game.destroy("Raider"));
+    m_game.step(2);
+    ASSERT_EQ(Objects[raider].type, OBJ_NONE);
+    ASSERT_EQ(seeker->parent, raider);
+    EXPECT_EQ(run("w.Target = gunship return w.Target, w.HomingObject"), "ship:Gunship, ship:Gunship");
+    EXPECT_EQ(run("w.Target = nil return w.Target"), "object:invalid");
+}
+
 TEST_F(ScriptWeapons, HomingSubsystemMovesTheHomingPointUnlessOfTheTarget)
 {
     // The Raider's seeker, homing on friendly ships.
