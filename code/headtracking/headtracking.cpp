@@ -1,15 +1,26 @@
 #include "headtracking/headtracking.h"
 
+#include <utility>
+
 namespace headtracking {
 
 namespace {
 
 HeadTrackingStatus Status;
-// Stays empty: providers need client libraries this platform does not have
-// (see each provider's create()).
+// No device code fills it: providers need client libraries this platform
+// does not have (see each provider's create()).
 std::unique_ptr<internal::HeadTrackingProvider> Current_provider;
 
 } // namespace
+
+namespace internal {
+
+void set_provider(std::unique_ptr<HeadTrackingProvider> provider)
+{
+    Current_provider = std::move(provider);
+}
+
+} // namespace internal
 
 bool provider_active()
 {

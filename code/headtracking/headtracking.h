@@ -26,6 +26,10 @@ public:
     virtual bool query(HeadTrackingStatus* status) = 0;
 };
 
+// Makes the provider current, replacing (and releasing) the one there was;
+// null leaves none. Providers are made by the device code, and by tests.
+void set_provider(std::unique_ptr<HeadTrackingProvider> provider);
+
 } // namespace internal
 
 // A current provider exists.

@@ -234,6 +234,11 @@ void mouse_stop()
     Mouse_lock = nullptr;
 }
 
+bool mouse_is_inited()
+{
+    return Mouse_inited != 0;
+}
+
 void mouse_record_button(int bits, int state)
 {
     if (!Mouse_inited) {

@@ -45,6 +45,7 @@ extern int Mouse_dy;
 // other operation is a no-op returning 0 until this has run.
 void mouse_start();
 void mouse_stop();
+bool mouse_is_inited();
 
 // Press (state != 0) or release (state 0) of the buttons in bits. Runs "On Mouse
 // Pressed" / "On Mouse Released" after the lock is released.

@@ -83,7 +83,9 @@ public:
     int fade_timestamp = 0;       // timer milliseconds, 0 none
     int past_limit_timestamp = 0; // timer milliseconds, 0 none
     bool past_limit = false;
-    float default_volume = 1.0f;
+    // The volume of the slot's last play, by whichever stream; 0 until the
+    // slot first plays. Opening and closing leave it.
+    float default_volume = 0.0f;
     int bytes_read = 0;
     int max_bytes = -1;
 

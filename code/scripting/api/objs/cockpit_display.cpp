@@ -1,8 +1,20 @@
 #include "scripting/api/objs/cockpit_display.h"
 
 #include "scripting/ade_args.h"
+#include "scripting/api/objs/texture.h"
 
+#include "bmpman/bmpman.h"
+#include "graphics/2d.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
+#include "ship/ship_cockpit.h"
+#include "ship/ship_instance.h"
+
+#include <lua.hpp>
+
+#include <cstring>
 
 bool display_info_handle_is_valid(const display_info_handle& handle)
 {
@@ -52,106 +64,310 @@ const ade_obj<player_displays_handle>& l_CockpitDisplays()
 
 namespace {
 
-// The entries' work comes with the cockpit displays' script interface; until
-// then each answers with no value.
-int display_info_get_name(lua_State*)
+const char* const No_such_display = "Couldn't find cockpit display info with name \"%s\"";
+
+// ---- display_info ----
+
+const cockpit_display_info* read_display_info(lua_State* L)
 {
-    return 0;
+    display_info_handle handle;
+    if (!ade_args_read(L, "o", l_DisplayInfo().value_target(&handle))) {
+        return nullptr;
+    }
+    return display_info_handle_lookup(handle);
 }
 
-int display_info_get_file_name(lua_State*)
+int display_info_get_name(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    return ade_args_push(L, "s", info != nullptr ? info->display_name.c_str() : "");
 }
 
-int display_info_get_foreground_file_name(lua_State*)
+int display_info_get_file_name(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    return ade_args_push(L, "s", info != nullptr ? info->texture : "");
 }
 
-int display_info_get_background_file_name(lua_State*)
+int display_info_get_foreground_file_name(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    if (info == nullptr || info->foreground[0] == '\0') {
+        return 0;
+    }
+    return ade_args_push(L, "s", info->foreground);
 }
 
-int display_info_get_size(lua_State*)
+int display_info_get_background_file_name(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    if (info == nullptr || info->background[0] == '\0') {
+        return 0;
+    }
+    return ade_args_push(L, "s", info->background);
 }
 
-int display_info_get_offset(lua_State*)
+int display_info_get_size(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    if (info == nullptr) {
+        return ade_args_push(L, "ii", -1, -1);
+    }
+    return ade_args_push(L, "ii", info->size[0], info->size[1]);
 }
 
-int display_info_is_valid(lua_State*)
+int display_info_get_offset(lua_State* L)
 {
-    return 0;
+    const cockpit_display_info* info = read_display_info(L);
+    if (info == nullptr) {
+        return ade_args_push(L, "ii", -1, -1);
+    }
+    return ade_args_push(L, "ii", info->offset[0], info->offset[1]);
 }
 
-int display_start_rendering(lua_State*)
+int display_info_is_valid(lua_State* L)
 {
-    return 0;
+    display_info_handle handle;
+    if (!ade_args_read(L, "o", l_DisplayInfo().value_target(&handle))) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", display_info_handle_is_valid(handle));
 }
 
-int display_stop_rendering(lua_State*)
+// ---- display ----
+
+// The player's ship flies a class with a cockpit model.
+bool player_has_cockpit()
 {
-    return 0;
+    if (Player_obj == nullptr || Player_obj->type != OBJ_SHIP || Player_obj->instance < 0 ||
+        Player_obj->instance >= MAX_SHIPS) {
+        return false;
+    }
+    const int ship_class = Ships[Player_obj->instance].ship_info_index;
+    if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size())) {
+        return false;
+    }
+    return Ship_info[static_cast<std::size_t>(ship_class)].cockpit_model_num >= 0;
 }
 
-int display_get_background_texture(lua_State*)
+bool display_is_valid_handle(const cockpit_display_handle& handle)
 {
-    return 0;
+    if (handle.m_objp == nullptr || OBJ_INDEX(handle.m_objp) != handle.m_obj_num) {
+        return false;
+    }
+    if (handle.m_objp != Player_obj) {
+        return false;
+    }
+    return handle.m_display_num < Cockpit_displays.size();
 }
 
-int display_get_foreground_texture(lua_State*)
+// The live display a valid handle names; null otherwise.
+const cockpit_display* read_display(lua_State* L, const char* fmt, cockpit_display_handle& handle, bool* flag)
 {
-    return 0;
+    const bool read = flag != nullptr ? ade_args_read(L, fmt, l_CockpitDisplay().value_target(&handle), flag) != 0
+                                      : ade_args_read(L, fmt, l_CockpitDisplay().value_target(&handle)) != 0;
+    if (!read || !display_is_valid_handle(handle)) {
+        return nullptr;
+    }
+    return &Cockpit_displays[handle.m_display_num];
 }
 
-int display_get_size(lua_State*)
+int display_start_rendering(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    bool set_clip = true;
+    const cockpit_display* display = read_display(L, "o|b", handle, &set_clip);
+    if (display == nullptr) {
+        return ade_args_push(L, "o", l_Texture().wrap_value(texture_handle()));
+    }
+    const int target = ship_start_render_cockpit_display(handle.m_display_num);
+    if (bm_is_valid(target) && set_clip) {
+        gr_screen.op_set_clip(display->offset[0], display->offset[1], display->size[0], display->size[1],
+            RESIZE_NONE);
+    }
+    return ade_args_push(L, "o", l_Texture().wrap_value(texture_handle(target)));
 }
 
-int display_get_offset(lua_State*)
+int display_stop_rendering(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    if (read_display(L, "o", handle, nullptr) == nullptr) {
+        return ade_args_push(L, "b", false);
+    }
+    ship_end_render_cockpit_display(handle.m_display_num);
+    gr_screen.op_reset_clip();
+    return ade_args_push(L, "b", true);
 }
 
-int display_is_valid(lua_State*)
+// The overlay of a live display is what scripts call its background: the
+// display's own background is the source drawn over the whole target.
+int display_get_background_texture(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    const cockpit_display* display = read_display(L, "o", handle, nullptr);
+    return ade_args_push(L, "o", l_Texture().wrap_value(texture_handle(display != nullptr ? display->overlay : -1)));
 }
 
-int cockpit_displays_len(lua_State*)
+int display_get_foreground_texture(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    const cockpit_display* display = read_display(L, "o", handle, nullptr);
+    return ade_args_push(L, "o",
+        l_Texture().wrap_value(texture_handle(display != nullptr ? display->foreground : -1)));
 }
 
-int cockpit_displays_indexer(lua_State*)
+int display_get_size(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    const cockpit_display* display = read_display(L, "o", handle, nullptr);
+    if (display == nullptr) {
+        return ade_args_push(L, "ii", -1, -1);
+    }
+    return ade_args_push(L, "ii", display->size[0], display->size[1]);
 }
 
-int cockpit_displays_is_valid(lua_State*)
+int display_get_offset(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    const cockpit_display* display = read_display(L, "o", handle, nullptr);
+    if (display == nullptr) {
+        return ade_args_push(L, "ii", -1, -1);
+    }
+    return ade_args_push(L, "ii", display->offset[0], display->offset[1]);
 }
 
-int displays_len(lua_State*)
+int display_is_valid(lua_State* L)
 {
-    return 0;
+    cockpit_display_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplay().value_target(&handle))) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", display_is_valid_handle(handle));
 }
 
-int displays_indexer(lua_State*)
+// ---- cockpitdisplays ----
+
+ship_info* class_with_displays(const cockpit_displays_handle& handle)
 {
-    return 0;
+    if (handle.m_ship_class < 0 || handle.m_ship_class >= static_cast<int>(Ship_info.size())) {
+        return nullptr;
+    }
+    ship_info* sip = &Ship_info[static_cast<std::size_t>(handle.m_ship_class)];
+    return sip->hud_custom_gauges ? sip : nullptr;
 }
 
-int displays_is_valid(lua_State*)
+int cockpit_displays_len(lua_State* L)
 {
-    return 0;
+    cockpit_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplayInfos().value_target(&handle))) {
+        return ade_args_push(L, "i", -1);
+    }
+    const ship_info* sip = class_with_displays(handle);
+    return ade_args_push(L, "i", sip != nullptr ? static_cast<int>(sip->cockpit_displays.size()) : -1);
+}
+
+int cockpit_displays_indexer(lua_State* L)
+{
+    cockpit_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplayInfos().value_target(&handle))) {
+        return ade_args_push(L, "o", l_DisplayInfo().wrap_value(display_info_handle()));
+    }
+    ship_info* sip = class_with_displays(handle);
+    if (sip == nullptr) {
+        return ade_args_push(L, "o", l_DisplayInfo().wrap_value(display_info_handle()));
+    }
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+        int number = 0;
+        if (!ade_args_read(L, "*i", &number) || number < 1) {
+            return ade_args_push(L, "o", l_DisplayInfo().wrap_value(display_info_handle()));
+        }
+        // Unchecked: a number past the end gives a handle that is not valid.
+        return ade_args_push(L, "o",
+            l_DisplayInfo().wrap_value(display_info_handle(sip, static_cast<std::uint32_t>(number - 1))));
+    }
+    const char* name = nullptr;
+    if (!ade_args_read(L, "*s", &name)) {
+        return ade_args_push(L, "o", l_DisplayInfo().wrap_value(display_info_handle()));
+    }
+    for (std::size_t i = 0; i < sip->cockpit_displays.size(); ++i) {
+        if (sip->cockpit_displays[i].display_name == name) {
+            return ade_args_push(L, "o",
+                l_DisplayInfo().wrap_value(display_info_handle(sip, static_cast<std::uint32_t>(i))));
+        }
+    }
+    report_lua_error(L, No_such_display, name);
+    return ade_args_push(L, "o", l_DisplayInfo().wrap_value(display_info_handle()));
+}
+
+int cockpit_displays_is_valid(lua_State* L)
+{
+    cockpit_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplayInfos().value_target(&handle))) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", class_with_displays(handle) != nullptr);
+}
+
+// ---- displays ----
+
+bool displays_is_valid_handle(const player_displays_handle& handle)
+{
+    return handle.m_objp != nullptr && handle.m_objp == Player_obj && player_has_cockpit() &&
+           Cockpit_displays_ready;
+}
+
+int displays_len(lua_State* L)
+{
+    player_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplays().value_target(&handle)) || !displays_is_valid_handle(handle)) {
+        return ade_args_push(L, "i", -1);
+    }
+    return ade_args_push(L, "i", static_cast<int>(Cockpit_displays.size()));
+}
+
+cockpit_display_handle player_display(std::size_t index)
+{
+    if (Player_obj == nullptr) {
+        return cockpit_display_handle();
+    }
+    return cockpit_display_handle(OBJ_INDEX(Player_obj), Player_obj, index);
+}
+
+int displays_indexer(lua_State* L)
+{
+    player_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplays().value_target(&handle))) {
+        return ade_args_push(L, "o", l_CockpitDisplay().wrap_value(cockpit_display_handle()));
+    }
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+        int number = 0;
+        if (!ade_args_read(L, "*i", &number) || number < 1) {
+            return ade_args_push(L, "o", l_CockpitDisplay().wrap_value(cockpit_display_handle()));
+        }
+        // Unchecked: the handle's own test refuses an index past the end.
+        return ade_args_push(L, "o",
+            l_CockpitDisplay().wrap_value(player_display(static_cast<std::size_t>(number - 1))));
+    }
+    const char* name = nullptr;
+    if (!ade_args_read(L, "*s", &name) || !displays_is_valid_handle(handle)) {
+        return ade_args_push(L, "o", l_CockpitDisplay().wrap_value(cockpit_display_handle()));
+    }
+    for (std::size_t i = 0; i < Cockpit_displays.size(); ++i) {
+        if (std::strcmp(Cockpit_displays[i].name, name) == 0) {
+            return ade_args_push(L, "o", l_CockpitDisplay().wrap_value(player_display(i)));
+        }
+    }
+    report_lua_error(L, No_such_display, name);
+    return ade_args_push(L, "o", l_CockpitDisplay().wrap_value(cockpit_display_handle()));
+}
+
+int displays_is_valid(lua_State* L)
+{
+    player_displays_handle handle;
+    if (!ade_args_read(L, "o", l_CockpitDisplays().value_target(&handle))) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", displays_is_valid_handle(handle));
 }
 
 scripting::ade_type_info number_pair()

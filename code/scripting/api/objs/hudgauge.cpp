@@ -1,9 +1,18 @@
 #include "scripting/api/objs/hudgauge.h"
 
 #include "scripting/ade_args.h"
+#include "scripting/api/objs/texture.h"
 
+#include "bmpman/bmpman.h"
+#include "hud/hud.h"
 #include "hud/hudscripting.h"
+#include "scripting/lua/LuaReference.h"
 #include "scripting/lua/LuaValue.h"
+#include "scripting/scripting.h"
+#include "ship/ship.h"
+
+#include <memory>
+#include <vector>
 
 const ade_obj<HudGauge*>& l_HudGauge()
 {
@@ -19,48 +28,219 @@ const ade_obj<HudGauge*>& l_HudGaugeDrawFuncs()
     return type;
 }
 
+bool hud_gauge_is_live(const HudGauge* gauge)
+{
+    if (gauge == nullptr) {
+        return false;
+    }
+    const auto holds = [gauge](const std::vector<std::unique_ptr<HudGauge>>& gauges) {
+        for (const auto& held : gauges) {
+            if (held.get() == gauge) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (holds(hud_default_gauges)) {
+        return true;
+    }
+    for (const ship_info& sip : Ship_info) {
+        if (holds(sip.hud_gauges)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
-// The entries' work comes with the HUD's script interface; until then each
-// answers with no value.
-int hud_gauge_name(lua_State*)
+constexpr int Custom_gauge_object = 0;
+constexpr int Scripting_gauge_object = 56;
+
+// The gauge of a handle when it is still one of the HUD's and of that kind;
+// a handle kept past a rebuild of the gauge lists answers as for another
+// kind of gauge.
+HudGauge* live_gauge_of_kind(HudGauge* gauge, int gauge_object)
 {
-    return 0;
+    if (!hud_gauge_is_live(gauge) || gauge->gaugeObject() != gauge_object) {
+        return nullptr;
+    }
+    return gauge;
 }
 
-int hud_gauge_text(lua_State*)
+int hud_gauge_name(lua_State* L)
 {
-    return 0;
+    HudGauge* gauge = nullptr;
+    const char* unused = nullptr;
+    if (!ade_args_read(L, "o|s", l_HudGauge().value_target(&gauge), &unused)) {
+        return 0;
+    }
+    gauge = live_gauge_of_kind(gauge, Custom_gauge_object);
+    if (gauge == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", gauge->customName());
 }
 
-int hud_gauge_render_function(lua_State*)
+int hud_gauge_text(lua_State* L)
 {
-    return 0;
+    HudGauge* gauge = nullptr;
+    const char* text = nullptr;
+    if (!ade_args_read(L, "o|s", l_HudGauge().value_target(&gauge), &text)) {
+        return 0;
+    }
+    gauge = live_gauge_of_kind(gauge, Custom_gauge_object);
+    if (gauge == nullptr) {
+        return 0;
+    }
+    if (ade_setting(L) && text != nullptr) {
+        gauge->setCustomText(text);
+    }
+    return ade_args_push(L, "s", gauge->customText());
 }
 
-int hud_gauge_draw_string(lua_State*)
+// Render functions hold references into the Lua state; they go before the
+// state closes. One registration serves every later state.
+void clear_gauges_with_the_state()
 {
-    return 0;
+    static bool registered = false;
+    if (!registered) {
+        The_script_state.on_state_destroy([](lua_State*) { hud_scripting_gauges_clear(); });
+        registered = true;
+    }
 }
 
-int hud_gauge_draw_line(lua_State*)
+int hud_gauge_render_function(lua_State* L)
 {
-    return 0;
+    HudGauge* gauge = nullptr;
+    luacpp::LuaFunction function;
+    if (!ade_args_read(L, "o|u", l_HudGauge().value_target(&gauge), &function)) {
+        return 0;
+    }
+    auto* scripted = dynamic_cast<HudGaugeScripting*>(live_gauge_of_kind(gauge, Scripting_gauge_object));
+    if (scripted == nullptr) {
+        return 0;
+    }
+    const auto reference = function.get_reference();
+    if (ade_setting(L) && reference && reference->is_valid()) {
+        clear_gauges_with_the_state();
+        scripted->renderFunction() = function;
+    }
+    if (!scripted->renderFunction().get_reference()) {
+        return 0;
+    }
+    return ade_args_push(L, "u", scripted->renderFunction());
 }
 
-int hud_gauge_draw_circle(lua_State*)
+// Drawing coordinates are relative to the gauge's position; the sums are
+// cut toward zero.
+int gauge_coordinate(int origin, float offset)
 {
-    return 0;
+    return static_cast<int>(static_cast<float>(origin) + offset);
 }
 
-int hud_gauge_draw_rectangle(lua_State*)
+struct gauge_origin {
+    int x = 0;
+    int y = 0;
+};
+
+gauge_origin origin_of(const HudGauge* gauge)
 {
-    return 0;
+    gauge_origin origin;
+    gauge->getPosition(&origin.x, &origin.y);
+    return origin;
 }
 
-int hud_gauge_draw_image(lua_State*)
+int hud_gauge_draw_string(lua_State* L)
 {
-    return 0;
+    HudGauge* gauge = nullptr;
+    const char* text = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!ade_args_read(L, "osff", l_HudGaugeDrawFuncs().value_target(&gauge), &text, &x, &y) ||
+        !hud_gauge_is_live(gauge)) {
+        return ade_args_push(L, "b", false);
+    }
+    const gauge_origin o = origin_of(gauge);
+    gauge->drawString(gauge_coordinate(o.x, x), gauge_coordinate(o.y, y), text);
+    return ade_args_push(L, "b", true);
+}
+
+int hud_gauge_draw_line(lua_State* L)
+{
+    HudGauge* gauge = nullptr;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    if (!ade_args_read(L, "offff", l_HudGaugeDrawFuncs().value_target(&gauge), &x1, &y1, &x2, &y2) ||
+        !hud_gauge_is_live(gauge)) {
+        return ade_args_push(L, "b", false);
+    }
+    const gauge_origin o = origin_of(gauge);
+    gauge->drawLine(gauge_coordinate(o.x, x1), gauge_coordinate(o.y, y1), gauge_coordinate(o.x, x2),
+        gauge_coordinate(o.y, y2));
+    return ade_args_push(L, "b", true);
+}
+
+int hud_gauge_draw_circle(lua_State* L)
+{
+    HudGauge* gauge = nullptr;
+    float radius = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool filled = true;
+    if (!ade_args_read(L, "offf|b", l_HudGaugeDrawFuncs().value_target(&gauge), &radius, &x, &y, &filled) ||
+        !hud_gauge_is_live(gauge)) {
+        return ade_args_push(L, "b", false);
+    }
+    const gauge_origin o = origin_of(gauge);
+    gauge->drawCircle(gauge_coordinate(o.x, x), gauge_coordinate(o.y, y), static_cast<int>(radius * 2.0f), filled);
+    return ade_args_push(L, "b", true);
+}
+
+int hud_gauge_draw_rectangle(lua_State* L)
+{
+    HudGauge* gauge = nullptr;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    bool filled = true;
+    if (!ade_args_read(L, "offff|b", l_HudGaugeDrawFuncs().value_target(&gauge), &x1, &y1, &x2, &y2, &filled) ||
+        !hud_gauge_is_live(gauge)) {
+        return ade_args_push(L, "b", false);
+    }
+    const gauge_origin o = origin_of(gauge);
+    const int left = gauge_coordinate(o.x, x1);
+    const int top = gauge_coordinate(o.y, y1);
+    const int right = gauge_coordinate(o.x, x2);
+    const int bottom = gauge_coordinate(o.y, y2);
+    if (filled) {
+        gauge->drawRect(left, top, static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+    } else {
+        gauge->drawLine(left, top, right, top);
+        gauge->drawLine(left, bottom, right, bottom);
+        gauge->drawLine(left, top, left, bottom);
+        gauge->drawLine(right, top, right, bottom);
+    }
+    return ade_args_push(L, "b", true);
+}
+
+int hud_gauge_draw_image(lua_State* L)
+{
+    HudGauge* gauge = nullptr;
+    texture_handle* texture = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!ade_args_read(L, "oo|ff", l_HudGaugeDrawFuncs().value_target(&gauge), l_Texture().pointer_target(&texture),
+            &x, &y) ||
+        !hud_gauge_is_live(gauge) || !bm_inited || texture == nullptr || !texture->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    const gauge_origin o = origin_of(gauge);
+    gauge->drawBitmap(texture->handle, gauge_coordinate(o.x, x), gauge_coordinate(o.y, y));
+    return ade_args_push(L, "b", true);
 }
 
 const ade_virtvar_registrar Hud_gauge_name("Name", &hud_gauge_name, l_HudGauge(), "string", "Custom HUD Gauge name",

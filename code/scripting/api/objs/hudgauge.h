@@ -8,5 +8,9 @@
 
 class HudGauge;
 
+// The gauge is one of the HUD's gauge lists (the default list or a ship
+// class's); a handle kept past a rebuild of the lists names a freed gauge.
+bool hud_gauge_is_live(const HudGauge* gauge);
+
 const ade_obj<HudGauge*>& l_HudGauge();
 const ade_obj<HudGauge*>& l_HudGaugeDrawFuncs();

@@ -11,7 +11,19 @@
 struct sound_h {
     int entry = -1;
     int instance = -1;
+
+    // The instance plays on a channel (a stopped, finished or paused one
+    // does not), whatever the entry.
+    bool isSoundValid() const;
+    // The entry names a game sound as well.
+    bool isValid() const;
+    // The instance when the whole handle is valid, else -1, which the sound
+    // layer ignores: members acting through it act only on sounds of an entry.
+    int signature() const;
 };
+
+// The index names an entry of the game sound table.
+bool sound_entry_is_valid(int entry);
 
 // The sound layer's id of a loaded sound; -1 once unloaded.
 struct soundfile_h {
