@@ -266,6 +266,7 @@ TEST_F(ScriptAudio, EntriesGiveTheirFileDurationAndVolume)
     // One value replaces the whole range, clamped to 0..1.
     EXPECT_EQ(one("e.DefaultVolume = 1.5 return e.DefaultVolume"), "1");
     EXPECT_FLOAT_EQ(Snds[0].volume_range.min(), 1.0f);
+    EXPECT_EQ(one("e.DefaultVolume = 0/0 return e.DefaultVolume"), "0");
     EXPECT_EQ(one("return ad.getSoundentry('Solo').DefaultVolume"), "0.8");
     EXPECT_EQ(one("local solo = ad.getSoundentry('Solo') solo.DefaultVolume = 0.5 return solo.DefaultVolume"),
         "0.5");
@@ -385,7 +386,10 @@ TEST_F(ScriptAudio, StreamVolumesComeFromTheirPlays)
     EXPECT_FLOAT_EQ(stream.volume, 1.0f);
     EXPECT_EQ(one("a:play(0.5) return a:play()"), "true");
     EXPECT_FLOAT_EQ(stream.volume, 0.5f);
-    EXPECT_EQ(one("return a:play(-0.5, true)"), "true");
+    // Not a number is no volume: the lowest.
+    EXPECT_EQ(one("a:play(1.0) return a:play(0/0)"), "true");
+    EXPECT_FLOAT_EQ(stream.volume, 0.0f);
+    EXPECT_EQ(one("a:play(1.0) return a:play(-0.5, true)"), "true");
     EXPECT_FLOAT_EQ(stream.volume, 0.0f);
     EXPECT_TRUE(stream.looping);
 

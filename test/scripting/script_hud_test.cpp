@@ -279,6 +279,14 @@ TEST_F(ScriptHud, DrawingIsRelativeToTheGaugeAndCutTowardZero)
     EXPECT_FLOAT_EQ(shapes()[0].x2, 110.0f);
     EXPECT_FLOAT_EQ(shapes()[0].y2, 49.0f);
 
+    // Numbers beyond the integers stop at their ends; NaN is 0.
+    EXPECT_EQ(draws("return d_:drawLine(1e300, -1e300, 0/0, 0)"), "true");
+    ASSERT_EQ(shapes().size(), 1u);
+    EXPECT_FLOAT_EQ(shapes()[0].x1, 2147483647.0f);
+    EXPECT_FLOAT_EQ(shapes()[0].y1, -2147483648.0f);
+    EXPECT_FLOAT_EQ(shapes()[0].x2, 0.0f);
+    EXPECT_FLOAT_EQ(shapes()[0].y2, 50.0f);
+
     // Unfilled: top, bottom, left, right.
     EXPECT_EQ(draws("return d_:drawRectangle(10, 10, 4, 4, false)"), "true");
     ASSERT_EQ(shapes().size(), 4u);

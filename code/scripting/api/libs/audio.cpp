@@ -21,7 +21,6 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -166,8 +165,8 @@ int l_Audio_playGameSound_f(lua_State* L)
     if (priority < 0 || priority > 3) {
         priority = 0;
     }
-    pan = std::min(std::max(pan, -1.0f), 1.0f);
-    volume = std::min(std::max(volume, 0.0f), 100.0f);
+    pan = sound_script_clamp(pan, -1.0f, 1.0f);
+    volume = sound_script_clamp(volume, 0.0f, 100.0f);
     const int entry = sound_by_number(index);
     if (entry < 0) {
         report_lua_error(L, "Invalid sound index %i (Snds[%i]) in playGameSound()", index, entry);
@@ -226,7 +225,7 @@ int l_Audio_playMusic_f(lua_State* L)
     if (stream < 0) {
         return ade_args_push(L, "i", -1);
     }
-    audio_stream_play(stream, std::min(std::max(Music_volume, 0.0f), 1.0f), looping);
+    audio_stream_play(stream, sound_script_clamp(Music_volume, 0.0f, 1.0f), looping);
     return ade_args_push(L, "i", stream);
 }
 

@@ -1,10 +1,10 @@
 #include "scripting/api/objs/audio_stream.h"
 
 #include "scripting/ade_args.h"
+#include "scripting/api/objs/sound.h"
 
 #include "sound/audiostr.h"
 
-#include <algorithm>
 
 const ade_obj<audio_stream_h>& l_AudioStream()
 {
@@ -33,7 +33,7 @@ int stream_play(lua_State* L)
     if (stream_in_use(handle.stream)) {
         // -1 plays at the volume of the slot's last play.
         if (volume != -1.0f) {
-            volume = std::min(std::max(volume, 0.0f), 1.0f);
+            volume = sound_script_clamp(volume, 0.0f, 1.0f);
         }
         audio_stream_play(handle.stream, volume, loop);
     }

@@ -11,6 +11,8 @@
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -132,11 +134,27 @@ int hud_gauge_render_function(lua_State* L)
     return ade_args_push(L, "u", scripted->renderFunction());
 }
 
+// A script's number cut toward zero; numbers beyond the integers stop at
+// their ends and NaN is 0, so that no conversion leaves the range.
+int cut_to_int(float value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
 // Drawing coordinates are relative to the gauge's position; the sums are
 // cut toward zero.
 int gauge_coordinate(int origin, float offset)
 {
-    return static_cast<int>(static_cast<float>(origin) + offset);
+    return cut_to_int(static_cast<float>(origin) + offset);
 }
 
 struct gauge_origin {
@@ -195,7 +213,7 @@ int hud_gauge_draw_circle(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     const gauge_origin o = origin_of(gauge);
-    gauge->drawCircle(gauge_coordinate(o.x, x), gauge_coordinate(o.y, y), static_cast<int>(radius * 2.0f), filled);
+    gauge->drawCircle(gauge_coordinate(o.x, x), gauge_coordinate(o.y, y), cut_to_int(radius * 2.0f), filled);
     return ade_args_push(L, "b", true);
 }
 
@@ -217,7 +235,7 @@ int hud_gauge_draw_rectangle(lua_State* L)
     const int right = gauge_coordinate(o.x, x2);
     const int bottom = gauge_coordinate(o.y, y2);
     if (filled) {
-        gauge->drawRect(left, top, static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+        gauge->drawRect(left, top, cut_to_int(x2 - x1), cut_to_int(y2 - y1));
     } else {
         gauge->drawLine(left, top, right, top);
         gauge->drawLine(left, bottom, right, bottom);

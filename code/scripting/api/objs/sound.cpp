@@ -40,6 +40,14 @@ bool sound_entry_is_valid(int entry)
     return entry != -1 && entry >= 0 && entry < static_cast<int>(Snds.size());
 }
 
+float sound_script_clamp(float value, float lo, float hi)
+{
+    if (!(value >= lo)) {
+        return lo;
+    }
+    return value > hi ? hi : value;
+}
+
 bool sound_h::isSoundValid() const
 {
     return instance != -1 && ds_find_playing_channel(instance) != -1;
@@ -78,7 +86,7 @@ int soundentry_default_volume(lua_State* L)
     }
     game_snd* gs = entry_of(entry);
     if (ade_setting(L)) {
-        gs->volume_range = util::uniform_float_range(std::min(std::max(volume, 0.0f), 1.0f));
+        gs->volume_range = util::uniform_float_range(sound_script_clamp(volume, 0.0f, 1.0f));
     }
     return ade_args_push(L, "f", gs->volume_range.max());
 }
@@ -176,7 +184,7 @@ int sound_set_volume(lua_State* L)
     if (!ade_args_read(L, "of", l_Sound().value_target(&handle), &volume) || !handle.isSoundValid()) {
         return ade_args_push(L, "b", false);
     }
-    snd_set_instance_volume(sound_instance_id(handle.signature()), std::min(std::max(volume, 0.0f), 1.0f));
+    snd_set_instance_volume(sound_instance_id(handle.signature()), sound_script_clamp(volume, 0.0f, 1.0f));
     return ade_args_push(L, "b", true);
 }
 
@@ -187,7 +195,7 @@ int sound_set_panning(lua_State* L)
     if (!ade_args_read(L, "of", l_Sound().value_target(&handle), &pan) || !handle.isSoundValid()) {
         return ade_args_push(L, "b", false);
     }
-    snd_set_pan(sound_instance_id(handle.signature()), std::min(std::max(pan, -1.0f), 1.0f));
+    snd_set_pan(sound_instance_id(handle.signature()), sound_script_clamp(pan, -1.0f, 1.0f));
     return ade_args_push(L, "b", true);
 }
 

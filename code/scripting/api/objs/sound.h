@@ -25,6 +25,9 @@ struct sound_h {
 // The index names an entry of the game sound table.
 bool sound_entry_is_valid(int entry);
 
+// A script's volume, pan or the like clamped to lo..hi; NaN gives lo.
+float sound_script_clamp(float value, float lo, float hi);
+
 // The sound layer's id of a loaded sound; -1 once unloaded.
 struct soundfile_h {
     int id = -1;
