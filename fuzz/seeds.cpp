@@ -919,6 +919,28 @@ void csg_seeds()
     seed("csg", "cut.csg", out.substr(0, out.size() / 2));
 }
 
+// Sound, HUD and cockpit members and library functions: a pitch of a huge
+// number, a gauge's render function set, a rectangle of NaN corners, a
+// display definition by a name of no definition, a stream closed twice, a
+// music type that names none and colours beyond the bytes.
+void scriptmedia_seeds()
+{
+    const char pitch[] = {1, 0, 1, 3, 5, 2, '\0', '\0', '\0', '\0', '\0', '\0', '\xf0', 0x7f};
+    seed("scriptmedia", "pitch.bin", std::string(pitch, sizeof(pitch)));
+    const char render_function[] = {5, 2, 1, 1, 9};
+    seed("scriptmedia", "render_function.bin", std::string(render_function, sizeof(render_function)));
+    const char nan_rectangle[] = {6, 3, 2, 1, 2, 0, 0, 0, 0, 0, 0, '\xf8', 0x7f, 8, 10, 8, 4, 8, -6};
+    seed("scriptmedia", "nan_rectangle.bin", std::string(nan_rectangle, sizeof(nan_rectangle)));
+    const char display_name[] = {7, 0, 3, 0, 3, 4, 'l', 'e', 'f', 't'};
+    seed("scriptmedia", "display_name.bin", std::string(display_name, sizeof(display_name)));
+    const char close_stream[] = {4, 4, 2, 3, 1, 0};
+    seed("scriptmedia", "close_stream.bin", std::string(close_stream, sizeof(close_stream)));
+    const char music_type[] = {11, 11, 2, 8, 3, 1, 1, 3, 3, 'x', 'y', 'z'};
+    seed("scriptmedia", "music_type.bin", std::string(music_type, sizeof(music_type)));
+    const char colour[] = {12, 3, 2, 8, 5, 2, 0, 0, 0, 0, 0, '\x40', '\x6f', '\x40', 8, '\xec'};
+    seed("scriptmedia", "colour.bin", std::string(colour, sizeof(colour)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -956,6 +978,7 @@ int main(int argc, char** argv)
     shipapi_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
+    scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
     return 0;

@@ -34,6 +34,7 @@
 #include "hud/hudscripting.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_cockpit.h"
 #include "ship/ship_instance.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +251,20 @@ TEST_F(ScriptHud, AScriptedGaugeRendersThroughItsFunctionEveryFrame)
     EXPECT_EQ(m_reports.take().size(), 1u);
     gauge(0).render(0.0f);
     EXPECT_EQ(one("return frames"), "3");
+}
+
+// The script state's end drops the render functions before the state closes,
+// whichever state set them.
+TEST_F(ScriptHud, RenderFunctionsGoWithTheScriptState)
+{
+    const std::size_t before = The_script_state.get_state_destroy_callbacks().size();
+    ASSERT_EQ(one("hu.getHUDGaugeHandle('Probe').RenderFunction = function() end "
+                  "hu.getHUDGaugeHandle('Probe').RenderFunction = function() end return true"),
+        "true");
+    const auto& callbacks = The_script_state.get_state_destroy_callbacks();
+    ASSERT_EQ(callbacks.size(), before + 1) << "one registration serves every assignment";
+    callbacks.back()(m_lua->L);
+    EXPECT_EQ(one("return hu.getHUDGaugeHandle('Probe').RenderFunction"), "nil");
 }
 
 TEST_F(ScriptHud, DrawingIsRelativeToTheGaugeAndCutTowardZero)
