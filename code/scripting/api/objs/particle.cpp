@@ -1,5 +1,14 @@
 #include "scripting/api/objs/particle.h"
 
+#include "scripting/ade_args.h"
+
+#include "mission/missiongoals.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <memory>
+
 const ade_obj<particle_h>& l_Particle()
 {
     static const ade_obj<particle_h> type("particle", "Handle to a particle");
@@ -12,7 +21,8 @@ const ade_obj<event_h>& l_Event()
     return type;
 }
 
-namespace {
+namespace
+{
 
 // The entries' work comes with the bodies of the scripts' interface; until
 // then each answers with no value.
@@ -61,96 +71,161 @@ int particle_is_valid(lua_State*)
     return 0;
 }
 
-int event_name(lua_State*)
+// ---- event ----
+
+mission_event* event_at(const event_h& handle)
 {
-    return 0;
+    if (handle.handle < 0 || handle.handle >= Num_mission_events || handle.handle >= MAX_MISSION_EVENTS) {
+        return nullptr;
+    }
+    return &Mission_events[handle.handle];
 }
 
-int event_directive_text(lua_State*)
+int event_name(lua_State* L)
 {
-    return 0;
+    event_h handle;
+    const char* new_name = nullptr;
+    if (!ade_args_read(L, "o|s", l_Event().value_target(&handle), &new_name)) {
+        return ade_args_push(L, "s", "");
+    }
+    mission_event* event = event_at(handle);
+    if (event == nullptr) {
+        return ade_args_push(L, "s", "");
+    }
+    if (ade_setting(L) && new_name != nullptr) {
+        std::strncpy(event->name, new_name, NAME_LENGTH - 1);
+        event->name[NAME_LENGTH - 1] = '\0';
+    }
+    return ade_args_push(L, "s", event->name);
 }
 
-int event_directive_keypress_text(lua_State*)
+// A directive text of the event: assigned a copy of a new text, read as the
+// empty text when there is none.
+int event_text(lua_State* L, std::unique_ptr<char[]> mission_event::*text)
 {
-    return 0;
+    event_h handle;
+    const char* new_text = nullptr;
+    if (!ade_args_read(L, "o|s", l_Event().value_target(&handle), &new_text)) {
+        return ade_args_push(L, "s", "");
+    }
+    mission_event* event = event_at(handle);
+    if (event == nullptr) {
+        return ade_args_push(L, "s", "");
+    }
+    std::unique_ptr<char[]>& stored = event->*text;
+    if (ade_setting(L) && new_text != nullptr) {
+        const std::size_t length = std::strlen(new_text);
+        stored.reset(new char[length + 1]);
+        std::memcpy(stored.get(), new_text, length + 1);
+    }
+    return ade_args_push(L, "s", stored != nullptr ? stored.get() : "");
 }
 
-int event_interval(lua_State*)
+int event_directive_text(lua_State* L)
 {
-    return 0;
+    return event_text(L, &mission_event::objective_text);
 }
 
-int event_object_count(lua_State*)
+int event_directive_keypress_text(lua_State* L)
 {
-    return 0;
+    return event_text(L, &mission_event::objective_key_text);
 }
 
-int event_repeat_count(lua_State*)
+// An integer of the event, stored as given.
+int event_number(lua_State* L, int mission_event::*field)
 {
-    return 0;
+    event_h handle;
+    int new_value = 0;
+    if (!ade_args_read(L, "o|i", l_Event().value_target(&handle), &new_value)) {
+        return ade_args_push(L, "i", 0);
+    }
+    mission_event* event = event_at(handle);
+    if (event == nullptr) {
+        return ade_args_push(L, "i", 0);
+    }
+    if (ade_setting(L) && lua_isnumber(L, 2)) {
+        event->*field = new_value;
+    }
+    return ade_args_push(L, "i", event->*field);
 }
 
-int event_score(lua_State*)
+int event_interval(lua_State* L)
 {
-    return 0;
+    return event_number(L, &mission_event::interval);
 }
 
-int event_is_valid(lua_State*)
+int event_object_count(lua_State* L)
 {
-    return 0;
+    return event_number(L, &mission_event::count);
+}
+
+int event_repeat_count(lua_State* L)
+{
+    return event_number(L, &mission_event::repeat_count);
+}
+
+int event_score(lua_State* L)
+{
+    return event_number(L, &mission_event::score);
+}
+
+int event_is_valid(lua_State* L)
+{
+    event_h handle;
+    if (!ade_args_read(L, "o", l_Event().value_target(&handle))) {
+        return 0;
+    }
+    return ade_args_push(L, "b", event_at(handle) != nullptr);
 }
 
 const ade_virtvar_registrar Particle_Position("Position", &particle_position, l_Particle(), "vector",
-    "The current position of the particle (world vector)",
-    "vector", "The current position");
+                                              "The current position of the particle (world vector)", "vector",
+                                              "The current position");
 const ade_virtvar_registrar Particle_Velocity("Velocity", &particle_velocity, l_Particle(), "vector",
-    "The current velocity of the particle (world vector)",
-    "vector", "The current velocity");
+                                              "The current velocity of the particle (world vector)", "vector",
+                                              "The current velocity");
 const ade_virtvar_registrar Particle_Age("Age", &particle_age, l_Particle(), "number",
-    "The time this particle already lives",
-    "number", "The current age or -1 on error");
+                                         "The time this particle already lives", "number",
+                                         "The current age or -1 on error");
 const ade_virtvar_registrar Particle_MaximumLife("MaximumLife", &particle_maximum_life, l_Particle(), "number",
-    "The time this particle can live",
-    "number", "The maximal life or -1 on error");
-const ade_virtvar_registrar Particle_Looping("Looping", &particle_looping, l_Particle(), "boolean",
-    "The looping status of the particle. If a particle loops then it will not be removed when its max_life value has been reached. Instead its animation will be reset to the start. When the particle should finally be removed then set this to false and set MaxLife to 0.",
-    "boolean", "The looping status");
+                                                 "The time this particle can live", "number",
+                                                 "The maximal life or -1 on error");
+const ade_virtvar_registrar
+    Particle_Looping("Looping", &particle_looping, l_Particle(), "boolean",
+                     "The looping status of the particle. If a particle loops then it will not be removed when its "
+                     "max_life value has been reached. Instead its animation will be reset to the start. When the "
+                     "particle should finally be removed then set this to false and set MaxLife to 0.",
+                     "boolean", "The looping status");
 const ade_virtvar_registrar Particle_Radius("Radius", &particle_radius, l_Particle(), "number",
-    "The radius of the particle",
-    "number", "The radius or -1 on error");
+                                            "The radius of the particle", "number", "The radius or -1 on error");
 const ade_virtvar_registrar Particle_TracerLength("TracerLength", &particle_tracer_length, l_Particle(), "number",
-    "The tracer legth of the particle",
-    "number", nullptr);
+                                                  "The tracer legth of the particle", "number", nullptr);
 const ade_virtvar_registrar Particle_AttachedObject("AttachedObject", &particle_attached_object, l_Particle(), "object",
-    "The object this particle is attached to. If valid the position will be relativ to this object and the velocity will be ignored.",
-    "object", "Attached object or invalid object handle on error");
+                                                    "The object this particle is attached to. If valid the position "
+                                                    "will be relativ to this object and the velocity will be ignored.",
+                                                    "object", "Attached object or invalid object handle on error");
 const ade_function_registrar Particle_isValid("isValid", &particle_is_valid, l_Particle(), nullptr,
-    "Detects whether this handle is valid",
-    "boolean", "true if valid false if not");
-const ade_virtvar_registrar Event_Name("Name", &event_name, l_Event(), "string",
-    "Mission event name",
-    "string", nullptr);
+                                              "Detects whether this handle is valid", "boolean",
+                                              "true if valid false if not");
+const ade_virtvar_registrar Event_Name("Name", &event_name, l_Event(), "string", "Mission event name", "string",
+                                       nullptr);
 const ade_virtvar_registrar Event_DirectiveText("DirectiveText", &event_directive_text, l_Event(), "string",
-    "Directive text",
-    "string", nullptr);
-const ade_virtvar_registrar Event_DirectiveKeypressText("DirectiveKeypressText", &event_directive_keypress_text, l_Event(), "string",
-    "Raw directive keypress text, as seen in KEST.",
-    "string", nullptr);
+                                                "Directive text", "string", nullptr);
+const ade_virtvar_registrar Event_DirectiveKeypressText("DirectiveKeypressText", &event_directive_keypress_text,
+                                                        l_Event(), "string",
+                                                        "Raw directive keypress text, as seen in KEST.", "string",
+                                                        nullptr);
 const ade_virtvar_registrar Event_Interval("Interval", &event_interval, l_Event(), "number",
-    "Time for event to repeat (in seconds)",
-    "number", "Repeat time, or 0 if invalid handle");
+                                           "Time for event to repeat (in seconds)", "number",
+                                           "Repeat time, or 0 if invalid handle");
 const ade_virtvar_registrar Event_ObjectCount("ObjectCount", &event_object_count, l_Event(), "number",
-    "Number of objects left for event",
-    "number", nullptr);
+                                              "Number of objects left for event", "number", nullptr);
 const ade_virtvar_registrar Event_RepeatCount("RepeatCount", &event_repeat_count, l_Event(), "number",
-    "Event repeat count",
-    "number", "Repeat count, or 0 if invalid handle");
-const ade_virtvar_registrar Event_Score("Score", &event_score, l_Event(), "number",
-    "Event score",
-    "number", "Event score, or 0 if invalid handle");
-const ade_function_registrar Event_isValid("isValid", &event_is_valid, l_Event(), nullptr,
-    "Detects whether handle is valid",
-    "boolean", "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
+                                              "Event repeat count", "number", "Repeat count, or 0 if invalid handle");
+const ade_virtvar_registrar Event_Score("Score", &event_score, l_Event(), "number", "Event score", "number",
+                                        "Event score, or 0 if invalid handle");
+const ade_function_registrar
+    Event_isValid("isValid", &event_is_valid, l_Event(), nullptr, "Detects whether handle is valid", "boolean",
+                  "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
 
 } // namespace
