@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
-namespace scripting_test {
+namespace scripting_test
+{
 
-class MissionLibraryTest : public ::testing::Test {
+class MissionLibraryTest : public ::testing::Test
+{
 protected:
     void SetUp() override { start(); }
     void TearDown() override
@@ -112,7 +114,7 @@ protected:
                 const vec3d& v = *static_cast<const vec3d*>(lua_touserdata(L, index));
                 char text[96];
                 std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", static_cast<double>(v.x),
-                    static_cast<double>(v.y), static_cast<double>(v.z));
+                              static_cast<double>(v.y), static_cast<double>(v.z));
                 return text;
             }
             return "userdata";

@@ -30,14 +30,16 @@
 using kest::testing::GameHarness;
 using scripting_test::MissionLibraryTest;
 
-namespace {
+namespace
+{
 
 struct lua_case {
     std::string chunk;
     std::string result;
 };
 
-class MissionLists : public MissionLibraryTest {
+class MissionLists : public MissionLibraryTest
+{
 protected:
     void SetUp() override
     {
@@ -78,13 +80,12 @@ TEST_F(MissionLists, KeysByNumberAndByName)
         {"return mn.Ships[#mn.Ships].Name ~= '', mn.Ships[#mn.Ships + 1]:isValid()", "true|false"},
         {"return mn.Wings['Beta'].Name, mn.Wings[1].Name, mn.Wings[3]:isValid(), #mn.Wings", "Beta|Alpha|false|2"},
         {"return mn.Teams[2].Name, mn.Teams['hostile'].Name, mn.Teams[0]:isValid(), #mn.Teams",
-            std::string(Iff_teams[1].iff_name) + "|Hostile|false|" + std::to_string(Num_iffs)},
+         std::string(Iff_teams[1].iff_name) + "|Hostile|false|" + std::to_string(Num_iffs)},
         {"return mn.Personas['Wingman 1'].Name, mn.Personas[1]:isValid(), mn.Personas[#mn.Personas + 1]:isValid()",
-            "Wingman 1|true|false"},
+         "Wingman 1|true|false"},
         {"return mn.WaypointLists['patrol'].Name, mn.WaypointLists[2].Name, mn.WaypointLists['2ab'].Name",
-            "Patrol|Return|Return"},
-        {"return mn.WaypointLists[3]:isValid(), mn.WaypointLists['ab']:isValid(), #mn.WaypointLists",
-            "false|false|2"},
+         "Patrol|Return|Return"},
+        {"return mn.WaypointLists[3]:isValid(), mn.WaypointLists['ab']:isValid(), #mn.WaypointLists", "false|false|2"},
         {"return #mn.Waypoints, mn.Waypoints[4]:isValid(), mn.Waypoints[5]:isValid()", "4|true|false"},
         {"return mn.Events['later'].Name, mn.Events[1].Name, mn.Events['2'].Name, #mn.Events", "Later|Start|Later|2"},
         {"return mn.Events[3]:isValid(), mn.Events['none']:isValid()", "false|false"},
@@ -104,12 +105,11 @@ TEST_F(MissionLists, MessagesAreFoundInTheirOwnPartOfTheList)
     const std::string first = Messages[static_cast<std::size_t>(Num_builtin_messages)].name;
     expect_all({
         {"return mn.Messages[1].Name, mn.BuiltinMessages[1].Name", first + "|" + builtin},
-        {"return mn.Messages['" + first + "'].Name, mn.BuiltinMessages['" + builtin + "'].Name",
-            first + "|" + builtin},
+        {"return mn.Messages['" + first + "'].Name, mn.BuiltinMessages['" + builtin + "'].Name", first + "|" + builtin},
         {"return mn.Messages['" + builtin + "']:isValid(), mn.BuiltinMessages['Welcome']:isValid()", "false|false"},
         {"return mn.Messages['1'].Name, mn.Messages[0]:isValid()", first + "|false"},
         {"return #mn.Messages, #mn.BuiltinMessages",
-            std::to_string(Num_messages - Num_builtin_messages) + "|" + std::to_string(Num_builtin_messages)},
+         std::to_string(Num_messages - Num_builtin_messages) + "|" + std::to_string(Num_builtin_messages)},
         {"return mn.Messages[#mn.Messages]:isValid(), mn.Messages[#mn.Messages + 1]:isValid()", "true|false"},
     });
 }
@@ -127,8 +127,7 @@ TEST_F(MissionLists, CountsOfTheObjectTables)
 
     expect_all({
         {"return #mn.Weapons, mn.Weapons[1]:isValid(), #mn.Beams, mn.Beams[1]:isValid()", "0|false|0|false"},
-        {"return #mn.Fireballs, mn.Fireballs[1]:isValid(), #mn.Debris, mn.Debris[1]:isValid()",
-            "0|false|0|false"},
+        {"return #mn.Fireballs, mn.Fireballs[1]:isValid(), #mn.Debris, mn.Debris[1]:isValid()", "0|false|0|false"},
         {"return #mn.EscortShips, mn.EscortShips[1]:isValid()", "0|false"},
     });
 
@@ -165,11 +164,11 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
         // Reading a name no variable bears makes nothing.
         {"return mn.SEXPVariables['unknown']:isValid(), #mn.SEXPVariables", "false|" + std::to_string(count)},
         {"mn.SEXPVariables['new'] = 'v' return mn.SEXPVariables['new'].Value, #mn.SEXPVariables",
-            "v|" + std::to_string(count + 1)},
+         "v|" + std::to_string(count + 1)},
         {"mn.SEXPVariables['five'] = 5 return mn.SEXPVariables['five'].Value", "5"},
         // A number naming a free slot has no variable to set: nothing is written.
         {"local v = mn.SEXPVariables['200'] local w = mn.SEXPVariables[200] return v:isValid(), w:isValid()",
-            "false|false"},
+         "false|false"},
     };
     for (const lua_case& c : cases) {
         SCOPED_TRACE(c.chunk);
@@ -191,8 +190,7 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
 
     // Names and values that do not fit a variable are refused, not cut.
     const int before = sexp_variable_count();
-    EXPECT_EQ(one("mn.SEXPVariables[string.rep('n', 31)] = 'ok' return #mn.SEXPVariables"),
-        std::to_string(before + 1));
+    EXPECT_EQ(one("mn.SEXPVariables[string.rep('n', 31)] = 'ok' return #mn.SEXPVariables"), std::to_string(before + 1));
     EXPECT_TRUE(errors().empty());
     run("mn.SEXPVariables[string.rep('n', 32)] = 'long'");
     run("mn.SEXPVariables['longvalue'] = string.rep('v', 32)");
@@ -205,7 +203,8 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
 }
 
 // An operator defined at run time, but not in Lua.
-class NativeOperator : public sexp::DynamicSEXP {
+class NativeOperator : public sexp::DynamicSEXP
+{
 public:
     NativeOperator() : DynamicSEXP("native-test-op") {}
     void initialize() override {}
@@ -238,7 +237,7 @@ TEST_F(MissionLists, LuaSexpsKnowOnlyOperatorsDefinedInLua)
         {"h = mn.LuaSEXPs['native-test-op']", nullptr, "Specified dynamic SEXP name does not refer to a Lua SEXP!"},
         {"h = mn.LuaSEXPs['no-such-operator']", nullptr, "SEXP 'no-such-operator' is not known to the SEXP system!"},
         {"mn.LuaSEXPs['lua-test-op'] = 1 h = mn.LuaSEXPs['lua-test-op']", defined,
-            "Setting of Lua SEXPs is not supported!"},
+         "Setting of Lua SEXPs is not supported!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chunk);
@@ -266,7 +265,7 @@ TEST_F(MissionLists, EventMembersReadAndChangeTheEvent)
         {"local e = mn.Events[1] e.DirectiveKeypressText = 'Press' return e.DirectiveKeypressText", "Press"},
         {"local e = mn.Events[2] e.Interval = -3 e.Score = 50 e.RepeatCount = 4 e.ObjectCount = 2 "
          "return e.Interval, e.Score, e.RepeatCount, e.ObjectCount",
-            "-3|50|4|2"},
+         "-3|50|4|2"},
         {"local e = mn.Events[2] e.Score = 'many' return e.Score", "50"},
         {"return mn.Events[2]:isValid(), mn.Events[3]:isValid()", "true|false"},
     });
@@ -281,8 +280,7 @@ TEST_F(MissionLists, EventMembersReadAndChangeTheEvent)
     past.handle = Num_mission_events;
     ade_args_push(L, "o", l_Event().wrap_value(past));
     lua_setglobal(L, "past");
-    EXPECT_EQ(all("past.Score = 9 return past:isValid(), past.Score, past.Name, past.DirectiveText"),
-        "false|0||");
+    EXPECT_EQ(all("past.Score = 9 return past:isValid(), past.Score, past.Name, past.DirectiveText"), "false|0||");
     EXPECT_EQ(Mission_events[Num_mission_events].score, 0);
 }
 

@@ -38,7 +38,8 @@
 using kest::testing::GameHarness;
 using scripting_test::MissionLibraryTest;
 
-namespace {
+namespace
+{
 
 std::string variable_text(const char* name)
 {
@@ -46,7 +47,8 @@ std::string variable_text(const char* name)
     return index < 0 ? "<none>" : Sexp_variables[index].text;
 }
 
-class MissionFunctions : public MissionLibraryTest {
+class MissionFunctions : public MissionLibraryTest
+{
 protected:
     void set_vector(const char* global, float x, float y, float z)
     {
@@ -164,7 +166,7 @@ TEST_F(MissionFunctions, CreatedShipsArriveWithTheirNameTeamAndHooks)
 
     EXPECT_EQ(all("local s = mn.createShip('Delta 1#b', tb.ShipClasses['Fixture Wedge'], nil, nil, "
                   "mn.Teams['Hostile']) return s:isValid(), s.Name"),
-        "true|Delta 1#b");
+              "true|Delta 1#b");
     EXPECT_EQ(Seen, "Delta 1#b;");
     const int shipnum = GameHarness::ship_index("Delta 1#b");
     ASSERT_GE(shipnum, 0);
@@ -201,8 +203,13 @@ TEST_F(MissionFunctions, WarpEffectsGetTheirDurationsFixed)
     } cases[] = {
         {5.0f, 1.0f, 1.0f, 5.0f, 1.0f, 1.0f, {}},
         {3.0f, 1.0f, 1.0f, 4.0f, 1.0f, 1.0f, {"The duration of the warp effect must be at least 4 seconds"}},
-        {4.0f, 3.0f, 3.0f, 4.0f, 2.0f, 2.0f,
-            {"The duration of the warp effect must be higher than the sum of the opening and close durations"}},
+        {4.0f,
+         3.0f,
+         3.0f,
+         4.0f,
+         2.0f,
+         2.0f,
+         {"The duration of the warp effect must be higher than the sum of the opening and close durations"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.duration);
@@ -222,7 +229,8 @@ TEST_F(MissionFunctions, WarpEffectsGetTheirDurationsFixed)
         EXPECT_TRUE(fb.flags & FB_FLAG_SCRIPTED_WARP);
     }
 
-    EXPECT_EQ(one("return mn.createWarpeffect(here, here, 20, 5, tb.FireballClasses[2], sound, sound):isValid()"), "false");
+    EXPECT_EQ(one("return mn.createWarpeffect(here, here, 20, 5, tb.FireballClasses[2], sound, sound):isValid()"),
+              "false");
     EXPECT_EQ(errors(), (std::vector<std::string>{"The warp effect cannot be pointing at itself"}));
     EXPECT_EQ(one("return mn.createWarpeffect(here):isValid()"), "false");
     EXPECT_EQ(errors().size(), 1u) << "the reader's report";
@@ -247,7 +255,7 @@ TEST_F(MissionFunctions, WaypointsAndWeaponsAreMadeWhereAsked)
     EXPECT_EQ(one("return mn.createWeapon(tb.WeaponClasses[#tb.WeaponClasses + 1]):isValid()"), "false");
     EXPECT_EQ(all("local w = mn.createWeapon(tb.WeaponClasses[1], nil, spot, mn.Ships['Alpha 1']) "
                   "return w:isValid(), #mn.Weapons"),
-        "true|1");
+              "true|1");
     const int objnum = Weapons[0].objnum >= 0 ? Weapons[0].objnum : -1;
     ASSERT_GE(objnum, 0);
     EXPECT_EQ(Objects[objnum].parent, OBJ_INDEX(GameHarness::ship_object("Alpha 1")));
@@ -259,7 +267,7 @@ TEST_F(MissionFunctions, MessagesAreAddedAndSent)
     const int before = Num_messages;
     EXPECT_EQ(all("local m = mn.addMessage('Note', 'Read this', mn.Personas['Wingman 1']) "
                   "return m:isValid(), m.Name, m.Message"),
-        "true|Note|Read this");
+              "true|Note|Read this");
     ASSERT_EQ(Num_messages, before + 1);
     EXPECT_EQ(Messages[before].persona_index, message_persona_by_name("Wingman 1"));
 
@@ -298,9 +306,9 @@ TEST_F(MissionFunctions, MessagesAreAddedAndSent)
         {"return mn.sendMessage('Base', mn.Messages['Welcome'], 0.5, MESSAGE_PRIORITY_HIGH)", "true", nullptr, 2},
         {"return mn.sendMessage('Base', mn.BuiltinMessages[1])", "false", "Cannot send built-in messages!", 2},
         {"return mn.sendMessage('Base', mn.Messages['Welcome'], -1)", "false", "Invalid negative delay of -1.000000!",
-            2},
+         2},
         {"return mn.sendMessage('Base', mn.Messages['Welcome'], 0, MISSION_REPEAT)", "false",
-            "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.", 2},
+         "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.", 2},
         {"return mn.sendMessage('Base', mn.Messages[1000])", "false", nullptr, 2},
     };
     for (const auto& c : sends) {
@@ -327,8 +335,8 @@ TEST_F(MissionFunctions, TrainingMessagesAreQueuedDueAfterTheirDelay)
 
     EXPECT_EQ(one("return mn.sendTrainingMessage(mn.Messages['Welcome'], 5, -1)"), "false");
     EXPECT_EQ(one("return mn.sendTrainingMessage(mn.Messages['Welcome'], -2)"), "false");
-    EXPECT_EQ(errors(), (std::vector<std::string>{"Got invalid delay of -1.000000 seconds!",
-                            "Got invalid time of -2 seconds!"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"Got invalid delay of -1.000000 seconds!", "Got invalid time of -2 seconds!"}));
     EXPECT_EQ(Training_message_queue_count, 1);
 
     EXPECT_EQ(one("return mn.sendPlainMessage('Plain words')"), "true");
@@ -374,8 +382,9 @@ TEST_F(MissionFunctions, WaitsRefuseATimeOfNoLength)
         SCOPED_TRACE(chunk);
         EXPECT_EQ(one(chunk), "0");
     }
-    EXPECT_EQ(errors(), (std::vector<std::string>{"Invalid wait time 0.000000 specified. Must be greater than zero.",
-                            "Invalid wait time -1.000000 specified. Must be greater than zero."}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"Invalid wait time 0.000000 specified. Must be greater than zero.",
+                                        "Invalid wait time -1.000000 specified. Must be greater than zero."}));
 }
 
 TEST_F(MissionFunctions, TheArrivalListIteratesTheShipsYetToArrive)
@@ -472,7 +481,8 @@ std::string tiny_tga()
     return image;
 }
 
-class MissionBackground : public MissionFunctions {
+class MissionBackground : public MissionFunctions
+{
 protected:
     void SetUp() override
     {
@@ -518,9 +528,8 @@ TEST_F(MissionBackground, ElementsArePlacedWithinTheirLimitsAndRemovedBySlot)
     set_background("negative", BackgroundType::Bitmap, -1);
     EXPECT_EQ(all("return mn.removeBackgroundElement(past), mn.removeBackgroundElement(none), "
                   "mn.removeBackgroundElement(negative), sun:isValid()"),
-        "false|false|false|true");
-    EXPECT_EQ(errors(),
-        (std::vector<std::string>{"Background slot 1 does not exist. Slot must be less than 1."}));
+              "false|false|false|true");
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Background slot 1 does not exist. Slot must be less than 1."}));
 }
 
 } // namespace
