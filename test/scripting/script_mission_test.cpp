@@ -10,6 +10,7 @@
 #include "scripting/api/objs/ship.h"
 
 #include "cfile/cfile.h"
+#include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
 #include "iff_defs/iff_defs.h"
@@ -386,6 +387,52 @@ TEST_F(MissionFunctions, WaitsRefuseATimeOfNoLength)
               (std::vector<std::string>{"Invalid wait time 0.000000 specified. Must be greater than zero.",
                                         "Invalid wait time -1.000000 specified. Must be greater than zero."}));
 }
+
+#if __has_include("scripting/api/LuaPromise.h")
+// Waits settle on the simulation executor, which the game processes once a
+// frame; here a frame hook of the harness does.
+class MissionWaits : public MissionFunctions {
+protected:
+    void SetUp() override
+    {
+        MissionFunctions::SetUp();
+        m_game.add_frame_hook("simulation executor", [](GameHarness&) { executor::OnSimulationExecutor->process(); });
+        gameseq_push_state(GS_STATE_GAME_PLAY);
+    }
+    void TearDown() override
+    {
+        gs_current_stack = -1;
+        MissionFunctions::TearDown();
+    }
+};
+
+TEST_F(MissionWaits, AWaitResolvesOnceItsMissionTimeHasPassed)
+{
+    run("second = mn.waitAsync(1) at_once = mn.waitAsync(0.0004)");
+    EXPECT_EQ(all("return second:isResolved(), at_once:isResolved()"), "false|false");
+    // Less than a millisecond is none: due on the first processing.
+    m_game.step(1);
+    EXPECT_EQ(all("return at_once:isResolved(), select('#', at_once:getValue()), second:isResolved()"),
+        "true|0|false");
+    // A frame is 1/30 s: 29 frames fall short of the second, 31 pass it.
+    m_game.step(28);
+    EXPECT_EQ(one("return second:isResolved()"), "false");
+    m_game.step(2);
+    EXPECT_EQ(all("return second:isResolved(), second:isErrored()"), "true|false");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MissionWaits, AWaitErrorsWhenItsGameStateEndsFirst)
+{
+    run("waiting = mn.waitAsync(1)");
+    m_game.step(3);
+    EXPECT_EQ(one("return waiting:isResolved()"), "false");
+    gs_current_stack = -1;
+    m_game.step(1);
+    EXPECT_EQ(all("return waiting:isErrored(), select('#', waiting:getErrorValue())"), "true|0");
+    EXPECT_TRUE(errors().empty());
+}
+#endif
 
 TEST_F(MissionFunctions, TheArrivalListIteratesTheShipsYetToArrive)
 {
