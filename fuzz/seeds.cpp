@@ -760,6 +760,22 @@ void scriptweapons_seeds()
     seed("scriptweapons", "texture_name.bin", std::string(texture_name, sizeof(texture_name)));
 }
 
+// Mission library calls: a message whose name fills its buffer, a variable
+// made through the list, a list keyed past the int range, a file read and
+// read on.
+void scriptmission_seeds()
+{
+    const char long_name[] = {0, 1, 2, 5, 12, 3, 0, 5, 1, 'x'};
+    seed("scriptmission", "long_name.bin", std::string(long_name, sizeof(long_name)));
+    const char variable[] = {2, 4, 5, 3, 'n', 'e', 'w', 3, 5};
+    seed("scriptmission", "variable.bin", std::string(variable, sizeof(variable)));
+    const char huge_key[] = {1, 19, 4, 1, 4, 3, 4, 0};
+    seed("scriptmission", "huge_key.bin", std::string(huge_key, sizeof(huge_key)));
+    const char parse_file[] = {0, 23, 1, 5, 9, 'f', 'u', 'z', 'z', '.', 't', 'b', 'l', 0, 0, 26, 1, 5, 7, '#', 'S', 't',
+        'a', 'r', 't', 0, 0, 29, 0};
+    seed("scriptmission", "parse_file.bin", std::string(parse_file, sizeof(parse_file)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -956,6 +972,7 @@ int main(int argc, char** argv)
     jpg_seeds();
     ani_seeds();
     model_seeds();
+    scriptmission_seeds();
     table_seeds();
     sexp_seeds();
     post_seeds();

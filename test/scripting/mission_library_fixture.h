@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace scripting_test
-{
+namespace scripting_test {
 
 class MissionLibraryTest : public ::testing::Test
 {

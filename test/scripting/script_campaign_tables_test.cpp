@@ -19,8 +19,7 @@
 
 using scripting_test::MissionLibraryTest;
 
-namespace
-{
+namespace {
 
 struct lua_case {
     std::string chunk;

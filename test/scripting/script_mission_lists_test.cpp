@@ -30,8 +30,7 @@
 using kest::testing::GameHarness;
 using scripting_test::MissionLibraryTest;
 
-namespace
-{
+namespace {
 
 struct lua_case {
     std::string chunk;
@@ -163,6 +162,7 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
         {"return mn.SEXPVariables[2].Name, mn.SEXPVariables['1'].Name", "Leader|Counter"},
         // Reading a name no variable bears makes nothing.
         {"return mn.SEXPVariables['unknown']:isValid(), #mn.SEXPVariables", "false|" + std::to_string(count)},
+        {"return mn.SEXPVariables['-99999999999']:isValid(), mn.SEXPVariables[0]:isValid()", "false|false"},
         {"mn.SEXPVariables['new'] = 'v' return mn.SEXPVariables['new'].Value, #mn.SEXPVariables",
          "v|" + std::to_string(count + 1)},
         {"mn.SEXPVariables['five'] = 5 return mn.SEXPVariables['five'].Value", "5"},

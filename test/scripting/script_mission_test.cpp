@@ -4,6 +4,7 @@
 // facts and the list of ships still to arrive.
 #include "mission_library_fixture.h"
 
+#include "scripting/api/objs/async.h"
 #include "scripting/api/objs/background_element.h"
 #include "scripting/api/objs/handles.h"
 #include "scripting/api/objs/object.h"
@@ -39,8 +40,7 @@
 using kest::testing::GameHarness;
 using scripting_test::MissionLibraryTest;
 
-namespace
-{
+namespace {
 
 std::string variable_text(const char* name)
 {
@@ -391,7 +391,8 @@ TEST_F(MissionFunctions, WaitsRefuseATimeOfNoLength)
 #if __has_include("scripting/api/LuaPromise.h")
 // Waits settle on the simulation executor, which the game processes once a
 // frame; here a frame hook of the harness does.
-class MissionWaits : public MissionFunctions {
+class MissionWaits : public MissionFunctions
+{
 protected:
     void SetUp() override
     {
@@ -412,8 +413,7 @@ TEST_F(MissionWaits, AWaitResolvesOnceItsMissionTimeHasPassed)
     EXPECT_EQ(all("return second:isResolved(), at_once:isResolved()"), "false|false");
     // Less than a millisecond is none: due on the first processing.
     m_game.step(1);
-    EXPECT_EQ(all("return at_once:isResolved(), select('#', at_once:getValue()), second:isResolved()"),
-        "true|0|false");
+    EXPECT_EQ(all("return at_once:isResolved(), select('#', at_once:getValue()), second:isResolved()"), "true|0|false");
     // A frame is 1/30 s: 29 frames fall short of the second, 31 pass it.
     m_game.step(28);
     EXPECT_EQ(one("return second:isResolved()"), "false");

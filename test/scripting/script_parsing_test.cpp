@@ -11,8 +11,7 @@
 
 using scripting_test::MissionLibraryTest;
 
-namespace
-{
+namespace {
 
 const char* const Table = "#Start\n"
                           "$Count: 7\n"
@@ -76,7 +75,7 @@ TEST_F(ParsingLibrary, NothingLoadedIsReportedAndGivesNoValue)
     EXPECT_EQ(one("return parse.stop()"), "true");
     EXPECT_EQ(all("return select('#', parse.getInt()), select('#', parse.getString()), parse.optionalString('x'), "
                   "parse.displayMessage('m')"),
-        "0|0|false|false");
+              "0|0|false|false");
     EXPECT_EQ(errors(), (std::vector<std::string>{inactive, inactive, inactive, inactive}));
 
     ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
@@ -89,8 +88,11 @@ TEST_F(ParsingLibrary, NothingLoadedIsReportedAndGivesNoValue)
 TEST_F(ParsingLibrary, FilesThatCannotBeReadGiveFalse)
 {
     m_game.read_new_log();
-    EXPECT_EQ(one("return parse.readFileText('missing.tbl')"), "false");
-    EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: "), std::string::npos);
+    for (const char* chunk : {"return parse.readFileText('missing.tbl')", "return parse.readFileText('')"}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(one(chunk), "false");
+        EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: "), std::string::npos);
+    }
     // A directory that names no location, and a name longer than a file name can be.
     EXPECT_EQ(one("return parse.readFileText('mine.tbl', 'data/nowhere')"), "false");
     EXPECT_TRUE(errors().empty());
@@ -124,7 +126,7 @@ TEST_F(ParsingLibrary, MessagesNameTheFileAndLine)
     ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
     EXPECT_EQ(all("parse.requiredString('#Start') parse.requiredString('$Count:') "
                   "return parse.displayMessage('A word'), parse.displayMessage('Bad value', true)"),
-        "true|true");
+              "true|true");
     const std::vector<std::string> warned = warnings();
     ASSERT_EQ(warned.size(), 2u);
     EXPECT_NE(warned[0].find("mine.tbl(line 2):\nWarning: A word"), std::string::npos) << warned[0];

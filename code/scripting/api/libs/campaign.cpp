@@ -4,8 +4,7 @@
 
 #include "mission/missioncampaign.h"
 
-namespace
-{
+namespace {
 
 const ade_library_registrar& l_Campaign()
 {

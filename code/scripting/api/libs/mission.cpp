@@ -73,8 +73,7 @@ const ade_library_registrar& l_Mission()
     return library;
 }
 
-namespace
-{
+namespace {
 
 // The enumeration values the functions accept.
 constexpr int LE_MISSION_REPEAT = 47;
@@ -693,7 +692,10 @@ int mission_is_red_alert_mission(lua_State* L)
 int arrival_list_next(lua_State* L)
 {
     parse_object_h current;
-    if (!ade_args_read(L, "*o", l_ParseObject().value_target(&current)) || current.obj == nullptr) {
+    // The control value may be any parse object handle a script kept: only
+    // the list's head and parse objects still in the mission are followed.
+    if (!ade_args_read(L, "*o", l_ParseObject().value_target(&current)) ||
+        (current.obj != &Ship_arrival_list && !current.isValid())) {
         return 0;
     }
     parse_object* next = current.obj->next;
@@ -729,7 +731,8 @@ int l_Mission_waitAsync_f(lua_State* L)
     // wait errors when that state ends first. The posted callback holds the
     // context alive.
     class time_resolve_context : public scripting::api::resolve_context,
-                                 public std::enable_shared_from_this<time_resolve_context> {
+                                 public std::enable_shared_from_this<time_resolve_context>
+    {
     public:
         explicit time_resolve_context(stamp due) : m_due(due) {}
 
@@ -737,7 +740,7 @@ int l_Mission_waitAsync_f(lua_State* L)
         {
             executor::OnSimulationExecutor->post(
                 executor::runInContext(executor::GameStateExecutionContext::for_current_state(),
-                    executor::timed_wait_callback(m_due, shared_from_this(), std::move(resolver))));
+                                       executor::timed_wait_callback(m_due, shared_from_this(), std::move(resolver))));
         }
 
     private:

@@ -44,8 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 int push_object(lua_State* L, const ade_obj<object_handle>& type, int objnum)
 {
@@ -201,7 +200,9 @@ int sexp_variables_indexer(lua_State* L)
 
     int index = get_index_sexp_variable_name(key);
     if (index < 0) {
-        index = key_number(key) - 1;
+        // A key of no number (0) or below names no slot.
+        const int n = key_number(key);
+        index = n >= 1 ? n - 1 : -1;
     }
     if (index >= 0 && index < MAX_SEXP_VARIABLES) {
         if (assigning) {

@@ -50,6 +50,11 @@ int parsing_read_file_text(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     try {
+        // The file layer takes an empty name for a program error; from a
+        // script it is a file that cannot be read.
+        if (filename[0] == '\0') {
+            throw parse::ParseException("Invalid filename");
+        }
         read_text_file(filename, path_type);
         reset_parse_position();
     } catch (const parse::ParseException& e) {
@@ -175,32 +180,38 @@ int parsing_get_boolean(lua_State* L)
     return ade_args_push(L, "b", value);
 }
 
-const ade_function_registrar Parsing_readFileText("readFileText", &parsing_read_file_text, l_Parsing(),
+const ade_function_registrar Parsing_readFileText(
+    "readFileText", &parsing_read_file_text, l_Parsing(),
     "string file, [string directory /* by default searches everywhere */]",
     "Reads the text of the given file into the parsing system. If a directory is given then the file is read from "
     "that location.",
     "boolean", "true if the operation was successful, false otherwise");
 const ade_function_registrar Parsing_stop("stop", &parsing_stop, l_Parsing(), nullptr,
-    "Stops parsing and frees any allocated resources.", "boolean",
-    "true if the operation was successful, false otherwise");
-const ade_function_registrar Parsing_displayMessage("displayMessage", &parsing_display_message, l_Parsing(),
-    "string message, boolean error = false",
+                                          "Stops parsing and frees any allocated resources.", "boolean",
+                                          "true if the operation was successful, false otherwise");
+const ade_function_registrar Parsing_displayMessage(
+    "displayMessage", &parsing_display_message, l_Parsing(), "string message, boolean error = false",
     "Displays a message dialog which includes the current file name and line number. If <i>error</i> is set the "
     "message will be displayed as an error.",
     "boolean", "true if the operation was successful, false otherwise");
 const ade_function_registrar Parsing_requiredString("requiredString", &parsing_required_string, l_Parsing(),
-    "string token", "Require that a string appears at the current position.", "boolean",
-    "true if the operation was successful, false otherwise");
+                                                    "string token",
+                                                    "Require that a string appears at the current position.", "boolean",
+                                                    "true if the operation was successful, false otherwise");
 const ade_function_registrar Parsing_optionalString("optionalString", &parsing_optional_string, l_Parsing(),
-    "string token", "Check if the string appears at the current position in the file.", "boolean",
-    "true if the token is present, false otherwise");
+                                                    "string token",
+                                                    "Check if the string appears at the current position in the file.",
+                                                    "boolean", "true if the token is present, false otherwise");
 const ade_function_registrar Parsing_getString("getString", &parsing_get_string, l_Parsing(), nullptr,
-    "Gets a single line of text from the file", "string", "Text or nil on error");
+                                               "Gets a single line of text from the file", "string",
+                                               "Text or nil on error");
 const ade_function_registrar Parsing_getFloat("getFloat", &parsing_get_float, l_Parsing(), nullptr,
-    "Gets a floating point number from the file", "string", "number or nil on error");
+                                              "Gets a floating point number from the file", "string",
+                                              "number or nil on error");
 const ade_function_registrar Parsing_getInt("getInt", &parsing_get_int, l_Parsing(), nullptr,
-    "Gets an integer number from the file", "string", "number or nil on error");
+                                            "Gets an integer number from the file", "string", "number or nil on error");
 const ade_function_registrar Parsing_getBoolean("getBoolean", &parsing_get_boolean, l_Parsing(), nullptr,
-    "Gets a boolean value from the file", "boolean", "boolean value or nil on error");
+                                                "Gets a boolean value from the file", "boolean",
+                                                "boolean value or nil on error");
 
 } // namespace

@@ -14,8 +14,7 @@
 #include "ship/shiptype.h"
 #include "weapon/weapon.h"
 
-namespace
-{
+namespace {
 
 const ade_library_registrar& l_Tables()
 {

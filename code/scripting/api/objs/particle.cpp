@@ -21,8 +21,7 @@ const ade_obj<event_h>& l_Event()
     return type;
 }
 
-namespace
-{
+namespace {
 
 // The entries' work comes with the bodies of the scripts' interface; until
 // then each answers with no value.
@@ -179,53 +178,55 @@ int event_is_valid(lua_State* L)
 }
 
 const ade_virtvar_registrar Particle_Position("Position", &particle_position, l_Particle(), "vector",
-                                              "The current position of the particle (world vector)", "vector",
-                                              "The current position");
+    "The current position of the particle (world vector)",
+    "vector", "The current position");
 const ade_virtvar_registrar Particle_Velocity("Velocity", &particle_velocity, l_Particle(), "vector",
-                                              "The current velocity of the particle (world vector)", "vector",
-                                              "The current velocity");
+    "The current velocity of the particle (world vector)",
+    "vector", "The current velocity");
 const ade_virtvar_registrar Particle_Age("Age", &particle_age, l_Particle(), "number",
-                                         "The time this particle already lives", "number",
-                                         "The current age or -1 on error");
+    "The time this particle already lives",
+    "number", "The current age or -1 on error");
 const ade_virtvar_registrar Particle_MaximumLife("MaximumLife", &particle_maximum_life, l_Particle(), "number",
-                                                 "The time this particle can live", "number",
-                                                 "The maximal life or -1 on error");
-const ade_virtvar_registrar
-    Particle_Looping("Looping", &particle_looping, l_Particle(), "boolean",
-                     "The looping status of the particle. If a particle loops then it will not be removed when its "
-                     "max_life value has been reached. Instead its animation will be reset to the start. When the "
-                     "particle should finally be removed then set this to false and set MaxLife to 0.",
-                     "boolean", "The looping status");
+    "The time this particle can live",
+    "number", "The maximal life or -1 on error");
+const ade_virtvar_registrar Particle_Looping("Looping", &particle_looping, l_Particle(), "boolean",
+    "The looping status of the particle. If a particle loops then it will not be removed when its max_life value has been reached. Instead its animation will be reset to the start. When the particle should finally be removed then set this to false and set MaxLife to 0.",
+    "boolean", "The looping status");
 const ade_virtvar_registrar Particle_Radius("Radius", &particle_radius, l_Particle(), "number",
-                                            "The radius of the particle", "number", "The radius or -1 on error");
+    "The radius of the particle",
+    "number", "The radius or -1 on error");
 const ade_virtvar_registrar Particle_TracerLength("TracerLength", &particle_tracer_length, l_Particle(), "number",
-                                                  "The tracer legth of the particle", "number", nullptr);
+    "The tracer legth of the particle",
+    "number", nullptr);
 const ade_virtvar_registrar Particle_AttachedObject("AttachedObject", &particle_attached_object, l_Particle(), "object",
-                                                    "The object this particle is attached to. If valid the position "
-                                                    "will be relativ to this object and the velocity will be ignored.",
-                                                    "object", "Attached object or invalid object handle on error");
+    "The object this particle is attached to. If valid the position will be relativ to this object and the velocity will be ignored.",
+    "object", "Attached object or invalid object handle on error");
 const ade_function_registrar Particle_isValid("isValid", &particle_is_valid, l_Particle(), nullptr,
-                                              "Detects whether this handle is valid", "boolean",
-                                              "true if valid false if not");
-const ade_virtvar_registrar Event_Name("Name", &event_name, l_Event(), "string", "Mission event name", "string",
-                                       nullptr);
+    "Detects whether this handle is valid",
+    "boolean", "true if valid false if not");
+const ade_virtvar_registrar Event_Name("Name", &event_name, l_Event(), "string",
+    "Mission event name",
+    "string", nullptr);
 const ade_virtvar_registrar Event_DirectiveText("DirectiveText", &event_directive_text, l_Event(), "string",
-                                                "Directive text", "string", nullptr);
-const ade_virtvar_registrar Event_DirectiveKeypressText("DirectiveKeypressText", &event_directive_keypress_text,
-                                                        l_Event(), "string",
-                                                        "Raw directive keypress text, as seen in KEST.", "string",
-                                                        nullptr);
+    "Directive text",
+    "string", nullptr);
+const ade_virtvar_registrar Event_DirectiveKeypressText("DirectiveKeypressText", &event_directive_keypress_text, l_Event(), "string",
+    "Raw directive keypress text, as seen in KEST.",
+    "string", nullptr);
 const ade_virtvar_registrar Event_Interval("Interval", &event_interval, l_Event(), "number",
-                                           "Time for event to repeat (in seconds)", "number",
-                                           "Repeat time, or 0 if invalid handle");
+    "Time for event to repeat (in seconds)",
+    "number", "Repeat time, or 0 if invalid handle");
 const ade_virtvar_registrar Event_ObjectCount("ObjectCount", &event_object_count, l_Event(), "number",
-                                              "Number of objects left for event", "number", nullptr);
+    "Number of objects left for event",
+    "number", "Repeat count, or 0 if invalid handle");
 const ade_virtvar_registrar Event_RepeatCount("RepeatCount", &event_repeat_count, l_Event(), "number",
-                                              "Event repeat count", "number", "Repeat count, or 0 if invalid handle");
-const ade_virtvar_registrar Event_Score("Score", &event_score, l_Event(), "number", "Event score", "number",
-                                        "Event score, or 0 if invalid handle");
-const ade_function_registrar
-    Event_isValid("isValid", &event_is_valid, l_Event(), nullptr, "Detects whether handle is valid", "boolean",
-                  "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
+    "Event repeat count",
+    "number", "Repeat count, or 0 if invalid handle");
+const ade_virtvar_registrar Event_Score("Score", &event_score, l_Event(), "number",
+    "Event score",
+    "number", "Event score, or 0 if invalid handle");
+const ade_function_registrar Event_isValid("isValid", &event_is_valid, l_Event(), nullptr,
+    "Detects whether handle is valid",
+    "boolean", "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
 
 } // namespace
