@@ -1,7 +1,11 @@
-// The Campaign library on a campaign file the test writes, and the Tables
-// library's five tables on the harness's tables: keys by number and by name,
-// lengths before and after the tables are set up.
+// The Campaign library on a campaign file the test writes, the Tables
+// library's five tables on the harness's tables (keys by number and by name,
+// lengths before and after the tables are set up), and how the Mission,
+// Campaign, Tables and Parsing libraries are registered and documented.
 #include "mission_library_fixture.h"
+
+#include "scripting/ade.h"
+#include "scripting/ade_doc.h"
 
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
@@ -14,6 +18,7 @@
 #include "weapon/weapon.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,100 @@ TEST_F(TablesLibrary, KeysByNumberAndByName)
     std::strcpy(Ship_info[2].name, "1");
     EXPECT_EQ(one("return tb.ShipClasses[1]:getShipClassIndex()"), "3");
     std::strcpy(Ship_info[2].name, third.c_str());
+}
+
+// ---- Registration ----
+
+struct LibraryCase {
+    const char* name;
+    const char* short_name;
+    const char* description;
+    std::vector<std::string> members;
+};
+
+TEST(MissionLibraryRegistry, LibrariesDocumentTheirMembersInRegistrationOrder)
+{
+    const std::vector<std::string> lists = {
+        "Asteroids", "Debris",          "EscortShips", "Events",    "SEXPVariables", "Ships",
+        "Waypoints", "WaypointLists",   "Weapons",     "Beams",     "Wings",         "Teams",
+        "Messages",  "BuiltinMessages", "Personas",    "Fireballs", "LuaSEXPs"};
+    std::vector<std::string> mission = {"getObjectFromSignature",
+                                        "evaluateSEXP",
+                                        "evaluateNumericSEXP",
+                                        "runSEXP",
+                                        "addMessage",
+                                        "sendMessage",
+                                        "sendTrainingMessage",
+                                        "sendPlainMessage",
+                                        "createShip",
+                                        "createWaypoint",
+                                        "createWeapon",
+                                        "createWarpeffect",
+                                        "createExplosion",
+                                        "getMissionFilename",
+                                        "startMission",
+                                        "getMissionTime",
+                                        "loadMission",
+                                        "unloadMission",
+                                        "simulateFrame",
+                                        "renderFrame",
+                                        "applyShudder",
+                                        "isInCampaign",
+                                        "isNebula",
+                                        "isSubspace",
+                                        "getMissionTitle",
+                                        "addBackgroundBitmap",
+                                        "addSunBitmap",
+                                        "removeBackgroundElement",
+                                        "isRedAlertMission",
+                                        "getArrivalList",
+                                        "waitAsync"};
+    const LibraryCase cases[] = {
+        {"Mission", "mn", "Mission library", mission},
+        {"Campaign", "ca", "Campaign Library", {"getNextMissionFilename", "getPrevMissionFilename", "jumpToMission"}},
+        {"Tables",
+         "tb",
+         "Tables library",
+         {"ShipClasses", "ShipTypes", "WeaponClasses", "IntelEntries", "FireballClasses"}},
+        {"Parsing",
+         "parse",
+         "Engine parsing library",
+         {"readFileText", "stop", "displayMessage", "requiredString", "optionalString", "getString", "getFloat",
+          "getInt", "getBoolean"}},
+    };
+    ade_entry_registry& registry = ade_entry_registry::instance();
+    for (const LibraryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ade_table_entry* library = nullptr;
+        for (std::size_t i = 0; i < registry.entry_count(); ++i) {
+            const ade_table_entry& entry = registry.entry(i);
+            if (entry.kind == 'o' && entry.instanced && entry.parent_index == ADE_NO_INDEX && entry.name != nullptr &&
+                std::string(entry.name) == c.name) {
+                library = &entry;
+            }
+        }
+        ASSERT_NE(library, nullptr);
+        std::vector<std::string> errors;
+        const auto doc =
+            library->to_documentation([&errors](const QRT_string& error) { errors.push_back(error.c_str()); });
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::string(doc->shortName.c_str()), c.short_name);
+        EXPECT_EQ(std::string(doc->description.c_str()), c.description);
+        std::vector<std::string> names;
+        for (const auto& child : doc->children) {
+            names.push_back(child->name.c_str());
+            // The lists each have their indexer and, but for LuaSEXPs, a length.
+            if (std::string(c.name) == "Mission" && names.size() > mission.size()) {
+                EXPECT_EQ(child->children.size(), names.back() == "LuaSEXPs" ? 1u : 2u) << names.back();
+            }
+        }
+        std::vector<std::string> expected = c.members;
+        if (std::string(c.name) == "Mission") {
+            expected.insert(expected.end(), lists.begin(), lists.end());
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
 }
 
 } // namespace
