@@ -25,8 +25,7 @@
 
 namespace scripting_test {
 
-class MissionLibraryTest : public ::testing::Test
-{
+class MissionLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
     void TearDown() override

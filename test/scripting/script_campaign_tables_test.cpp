@@ -31,8 +31,7 @@ struct lua_case {
     std::string result;
 };
 
-class CampaignLibrary : public MissionLibraryTest
-{
+class CampaignLibrary : public MissionLibraryTest {
 protected:
     void SetUp() override
     {
@@ -101,8 +100,7 @@ TEST_F(CampaignLibrary, JumpsToAMissionByName)
 
 // ---- Tables ----
 
-class TablesLibrary : public MissionLibraryTest
-{
+class TablesLibrary : public MissionLibraryTest {
 };
 
 TEST_F(TablesLibrary, EveryTableIsEmptyUntilItIsSetUp)

@@ -37,8 +37,7 @@ struct lua_case {
     std::string result;
 };
 
-class MissionLists : public MissionLibraryTest
-{
+class MissionLists : public MissionLibraryTest {
 protected:
     void SetUp() override
     {
@@ -203,8 +202,7 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
 }
 
 // An operator defined at run time, but not in Lua.
-class NativeOperator : public sexp::DynamicSEXP
-{
+class NativeOperator : public sexp::DynamicSEXP {
 public:
     NativeOperator() : DynamicSEXP("native-test-op") {}
     void initialize() override {}

@@ -48,8 +48,7 @@ std::string variable_text(const char* name)
     return index < 0 ? "<none>" : Sexp_variables[index].text;
 }
 
-class MissionFunctions : public MissionLibraryTest
-{
+class MissionFunctions : public MissionLibraryTest {
 protected:
     void set_vector(const char* global, float x, float y, float z)
     {
@@ -388,11 +387,9 @@ TEST_F(MissionFunctions, WaitsRefuseATimeOfNoLength)
                                         "Invalid wait time -1.000000 specified. Must be greater than zero."}));
 }
 
-#if __has_include("scripting/api/LuaPromise.h")
 // Waits settle on the simulation executor, which the game processes once a
 // frame; here a frame hook of the harness does.
-class MissionWaits : public MissionFunctions
-{
+class MissionWaits : public MissionFunctions {
 protected:
     void SetUp() override
     {
@@ -432,7 +429,6 @@ TEST_F(MissionWaits, AWaitErrorsWhenItsGameStateEndsFirst)
     EXPECT_EQ(all("return waiting:isErrored(), select('#', waiting:getErrorValue())"), "true|0");
     EXPECT_TRUE(errors().empty());
 }
-#endif
 
 TEST_F(MissionFunctions, TheArrivalListIteratesTheShipsYetToArrive)
 {
@@ -528,8 +524,7 @@ std::string tiny_tga()
     return image;
 }
 
-class MissionBackground : public MissionFunctions
-{
+class MissionBackground : public MissionFunctions {
 protected:
     void SetUp() override
     {

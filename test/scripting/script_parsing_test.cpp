@@ -30,8 +30,7 @@ struct lua_case {
     std::string result;
 };
 
-class ParsingLibrary : public MissionLibraryTest
-{
+class ParsingLibrary : public MissionLibraryTest {
 protected:
     void SetUp() override
     {

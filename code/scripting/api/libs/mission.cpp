@@ -5,6 +5,7 @@
 #include "scripting/api/libs/mission.h"
 
 #include "scripting/ade_args.h"
+#include "scripting/api/LuaPromise.h"
 #include "scripting/api/libs/libs_local.h"
 #include "scripting/api/objs/async.h"
 #include "scripting/api/objs/background_element.h"
@@ -20,6 +21,9 @@
 #include "scripting/scripting.h"
 
 #include "cfile/cfile.h"
+#include "executor/ExecutionContext.h"
+#include "executor/Executor.h"
+#include "executor/TimedWait.h"
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
 #include "graphics/gr_aliases.h"
@@ -47,17 +51,6 @@
 #include "weapon/weapon.h"
 
 #include <lua.hpp>
-
-// The promises a wait settles come with the asynchronous scripting interface.
-#if __has_include("scripting/api/LuaPromise.h")
-#define KEST_MISSION_WAITS 1
-#include "executor/ExecutionContext.h"
-#include "executor/Executor.h"
-#include "executor/TimedWait.h"
-#include "scripting/api/LuaPromise.h"
-#else
-#define KEST_MISSION_WAITS 0
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -725,14 +718,12 @@ int l_Mission_waitAsync_f(lua_State* L)
         report_lua_error(L, "Invalid wait time %f specified. Must be greater than zero.", static_cast<double>(seconds));
         return 0;
     }
-#if KEST_MISSION_WAITS
     // Settles its promise once the due stamp has passed: the check is posted on
     // the simulation executor, bound to the game state current now, and the
     // wait errors when that state ends first. The posted callback holds the
     // context alive.
     class time_resolve_context : public scripting::api::resolve_context,
-                                 public std::enable_shared_from_this<time_resolve_context>
-    {
+                                 public std::enable_shared_from_this<time_resolve_context> {
     public:
         explicit time_resolve_context(stamp due) : m_due(due) {}
 
@@ -750,10 +741,6 @@ int l_Mission_waitAsync_f(lua_State* L)
     const int wait_ms = static_cast<int>(seconds * 1000.0f);
     auto context = std::make_shared<time_resolve_context>(stamp_from_now(wait_ms));
     return ade_args_push(L, "o", l_Promise().wrap_value(scripting::api::LuaPromise(context)));
-#else
-    report_lua_error(L, "Asynchronous waits are not available in this version.");
-    return 0;
-#endif
 }
 
 // ---- Registration, in the library's order ----
