@@ -21,6 +21,7 @@
 
 #include "fuzz_files.h"
 
+#include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "globalincs/switches.h"
 #include "menuui/techmenu.h"
@@ -368,6 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);
     }
+    // The waits made: with no game state running each is told so and errors.
+    executor::OnSimulationExecutor->process();
     lua_settop(L, 0);
     lua_gc(L, LUA_GCSTEP, 0);
     return 0;
