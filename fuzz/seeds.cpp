@@ -465,6 +465,45 @@ void netpacket_seeds()
         seed("netpacket", "game" + std::to_string(mode) + ".bin",
             std::string(1, static_cast<char>(mode)) + join + chat + update + std::string("\xAB\x01\x00", 3));
     }
+
+    // The game's join and leave packets, each where its handler acts.
+    const auto u16 = [](unsigned value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; };
+    const auto u32 = [](unsigned value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    const auto text = [](const std::string& value) { return static_cast<char>(value.size()) + value; };
+    const std::string address = std::string(10, '\0') + "\xFF\xFF" + std::string("\x7F\x00\x00\x05", 4) + u16(7808);
+    const auto join_request = [&](unsigned flags) {
+        return "\xB1" + text("pass") + text("Joiner") + text("face.pcx") + text("squad.pcx") + std::string(1, '\x02') +
+               static_cast<char>(flags) + u32(0xFFFFFFFF) + u32(5) + u32(2) + "55" + text("Squad");
+    };
+    const std::string leave = "\xC2\xFF" + u16(9);
+    const auto prompt = [&](int code, int mode) {
+        return std::string("\x27") + static_cast<char>(code) + static_cast<char>(mode) + text("Joiner");
+    };
+    const std::string notify = "\xB4\x05" + address + u16(20) + u32(0x1001) + text("Newcomer") + text("face.pcx") +
+                               text("squad.pcx") + text("Squad") + '\x01';
+    const auto listed = [&](int index, const std::string& name, unsigned flags) {
+        return std::string(1, '\0') + static_cast<char>(index) + address + u16(30 + index) + text(name) + text("") +
+               text("") + text("") + u32(flags) + u16(0);
+    };
+    const std::string player_list = "\xBB" + listed(1, "Listed", 0x1001) + listed(4, "Watcher", 0x1081) + "\x01";
+    const std::string kick = "\xC2\x02" + u16(12);
+    const std::string data_update = "\xC9" + u32(2);
+    const std::string disconnect = "\xD9\x02\xFF";
+    const std::string accept = "\xB2" + u32(0x1) + text("duel.mv2") + "\x01\x01" + u32(2) + "\x06" + u16(40) + u32(2);
+    const std::string deny = "\xB3" + u32(7);
+    seed("netpacket", "join_host.bin", "\x07" + join_request(0) + leave);
+    seed("netpacket", "join_standalone.bin",
+        "\x08" + join_request(1) + prompt(1, 0) + join_request(1) + prompt(2, 0) + join_request(0));
+    seed("netpacket", "join_client.bin",
+        "\x09" + prompt(0, 1) + notify + player_list + kick + data_update + disconnect);
+    seed("netpacket", "join_stranger.bin", "\x0A" + join_request(0) + leave + prompt(1, 0));
+    seed("netpacket", "join_answers.bin", "\x0B" + deny + accept);
 }
 
 // The built-in post-processing table and one with the odder values.

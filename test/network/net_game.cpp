@@ -105,6 +105,16 @@ void NetGameTest::TearDown()
     NetLoopbackTest::TearDown();
 }
 
+void NetGameTest::become_fresh_machine()
+{
+    clear_tables();
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+    std::snprintf(Popup_info.raw_text, sizeof(Popup_info.raw_text), "%s", NO_POPUP);
+    Player_num = 0;
+    Player = &Players[0];
+}
+
 void NetGameTest::make_master(bool standalone)
 {
     Game_mode = GM_MULTIPLAYER | (standalone ? GM_STANDALONE_SERVER : 0);

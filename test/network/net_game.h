@@ -32,6 +32,9 @@ protected:
 
 public:
 
+    // Every table back at its start, as on a machine that has just started
+    // (a forked test process that becomes another machine).
+    void become_fresh_machine();
     // This machine as the master of a forming game: record 0 its own (a
     // playing host, or a standalone server that does not play).
     void make_master(bool standalone);
