@@ -10,6 +10,8 @@
 #include "net_game.h"
 
 #include "cmdline/cmdline.h"
+#include "hud/hudmessage.h"
+#include "missionui/chatbox.h"
 #include "playerman/player.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,50 @@ TEST_F(JoinGame, AdmissionGivesTheAcceptCodeOfTheGamesState)
             const std::string answer = join_answer(second, request());
             EXPECT_EQ(int_at(answer, 1), ACCEPT_CLIENT);
         }
+    }
+}
+
+std::string Window_chat;
+
+void capture_window_chat(const char* text, int /*player_index*/, bool /*with_sender*/)
+{
+    Window_chat += text;
+}
+
+// The newcomer's notice: in a standalone server's window, on the HUD in a
+// mission, and in the chat box elsewhere.
+TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
+{
+    enum class Place { Window, Hud, ChatBox };
+    for (const Place place : {Place::Window, Place::Hud, Place::ChatBox}) {
+        SCOPED_TRACE(static_cast<int>(place));
+        TearDown();
+        SetUp();
+        Window_chat.clear();
+        standalone_gui_hooks hooks;
+        hooks.add_chat_text = capture_window_chat;
+        standalone_set_gui_hooks(hooks);
+        std::string hud;
+        Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
+        make_master(place == Place::Window);
+        if (place == Place::Hud) {
+            Game_mode |= GM_IN_MISSION;
+            Net_player->state = 10; // playing the mission
+        } else {
+            Chatbox_active = true;
+            Chatbox_display_width = 2000;
+            Chatbox_display_lines = 5;
+            chatbox_clear();
+        }
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &peer.address(), -1);
+        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+        EXPECT_EQ(Window_chat, place == Place::Window ? "<Newcomer has joined>" : "");
+        EXPECT_EQ(hud, place == Place::Hud ? "<Newcomer has joined>" : "");
+        EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
+        Hud_message_hook_observer = nullptr;
+        Chatbox_active = false;
     }
 }
 

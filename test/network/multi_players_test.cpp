@@ -137,6 +137,34 @@ TEST_F(Removal, AStartWithoutRespawnsLeftIsNotQueued)
     EXPECT_EQ(Ai_respawns[0].pobjp, nullptr);
 }
 
+// A respawned ship keeps its protection until the protection runs out or its
+// pilot fires in this mission.
+TEST_F(Removal, RespawnProtectionEndsWhenItRunsOutOrThePilotFires)
+{
+    struct Row {
+        const char* name;
+        int protection_ms; // -1: unset
+        unsigned shots;
+        bool protected_after;
+    };
+    const Row rows[] = {
+        {"no protection stamp", -1, 0, false},
+        {"protection running", 5000, 0, true},
+        {"protection over", 0, 0, false},
+        {"fired while protected", 5000, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        object_flags flags = alpha2->flags;
+        flags.set(Object::Object_Flags::Invulnerable);
+        obj_set_flags(alpha2, flags);
+        Net_players[1].invul_timestamp = row.protection_ms < 0 ? -1 : stamp_from_now(row.protection_ms);
+        Players[1].stats.m_p_shots_fired = row.shots;
+        multi_respawn_frame_server();
+        EXPECT_EQ(alpha2->flags[Object::Object_Flags::Invulnerable], row.protected_after);
+    }
+}
+
 class Departure : public NetGameTest {
 protected:
     // Whether a record's reliable buffer holds the bytes.

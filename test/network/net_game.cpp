@@ -7,6 +7,7 @@
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
+#include "camera/camera.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "localization/localize.h"
@@ -91,6 +92,8 @@ void NetGameTest::TearDown()
         vlnet_rel_close_socket(np.reliable_socket);
     }
     vlnet_rel_reset();
+    // The frame follows the player's camera, which the registry made.
+    camera_clear_all();
     clear_tables();
     multi_clear_packet_handlers();
     multi_set_calendar_clock(nullptr);
