@@ -87,6 +87,16 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
     const JoinCase cases[] = {
         {"an old version, even when full", full, request([](auto& f) { f.version = 52; }), Answer::Deny, 12},
         {"a full game", full, request(), Answer::Deny, 7},
+        {"every record taken by players and observers",
+            [](JoinGame& t) {
+                t.make_master(false);
+                for (int i = 1; i < MAX_PLAYERS; ++i) {
+                    FakePeer other(LoopbackFamily::V4Mapped);
+                    net_player_record& np = t.add_participant(i, other.address(), "Taken", static_cast<short>(i));
+                    np.flags |= i > 8 ? NETINFO_FLAG_OBSERVER : 0;
+                }
+            },
+            request(), Answer::Deny, 7},
         {"a hosted game takes a client", hosted, request(), Answer::Accept, ACCEPT_CLIENT},
         {"the first on a standalone server hosts", empty_standalone, request(), Answer::Accept, ACCEPT_HOST},
         {"no observer hosts a standalone game", empty_standalone, request([](auto& f) { f.flags = 1; }),
@@ -259,7 +269,10 @@ TEST_F(JoinGame, AdmissionGivesTheAcceptCodeOfTheGamesState)
         join_request jr;
         std::strcpy(jr.callsign, "Newcomer");
         jr.flags = row.observer ? JOIN_FLAG_AS_OBSERVER : 0;
+        Net_player->received_bytes = 77;
         multi_accept_join_request(&jr, &peer.address(), -1);
+        // The master's own counters are not the newcomer's.
+        EXPECT_EQ(Net_player->received_bytes, 77);
         std::string datagram;
         ASSERT_TRUE(peer.receive(&datagram));
         EXPECT_EQ(int_at(datagram, 2), row.code);
