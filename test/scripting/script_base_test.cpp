@@ -504,6 +504,31 @@ TEST_F(ScriptBase, TheMultiplayerModeFollowsTheGameMode)
     Game_mode = saved;
 }
 
+// The argument reader reports what it cannot read; the member then gives its
+// error value.
+TEST_F(ScriptBase, UnreadableArgumentsAreReportedAndGiveTheErrorValue)
+{
+    const Case cases[] = {
+        {"return ba.loadPlayer({}):isValid()", "false"},
+        {"return ba.savePlayer(5)", "false"},
+        {"return ba.XSTR({}, 1)", "none"},
+        {"return ba.isEngineVersionAtLeast('a', 1, 0)", "false"},
+        {"return ba.createSurfaceNormal(1, 2, 3)", "none"},
+        {"return ba.findIntersection(ba.createVector())", "none"},
+        {"return ba.postGameEvent()", "false"},
+        {"return ba.deserializeValue('text')", "none"},
+        {"return ba.serializeValue()", "none"},
+        {"return ba.getControlInfo():getButtonControlNumber({})", "-1"},
+        {"return ba.getControlInfo():getButtonControlName('x')", ""},
+        {"return ba.getCurrentPlayer().getName(5)", ""},
+        {"return ba.getCurrentPlayer().Stats.getShipclassKills(ba.getCurrentPlayer().Stats, 5)", "-1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lua(c.chunk), c.result) << c.chunk;
+        EXPECT_EQ(m_reports.take().size(), 1u) << c.chunk;
+    }
+}
+
 // ---- Lua values as bytes ----
 
 TEST_F(ScriptBase, ValuesAreSerialisedAsATagAndCompactJson)
