@@ -718,6 +718,17 @@ void luajson_seeds()
     seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
 }
 
+// Bytes a script keeps: serialised values (a table, a number, a text with a
+// zero byte), text of lines and numbers, and a value nested past the bound.
+void scriptfile_seeds()
+{
+    seed("scriptfile", "table.bin", std::string("\0{\"a\":[1.0,null,\"x\"],\"b\":true}", 30));
+    seed("scriptfile", "number.bin", std::string("\0" "5", 2));
+    seed("scriptfile", "text.bin", std::string("\0\"a\\u0000b\"", 11));
+    seed("scriptfile", "lines.bin", "12 3.5e1\r\nsecond line\n  -7e\n");
+    seed("scriptfile", "deep.bin", std::string(1, '\0') + std::string(3000, '[') + std::string(3000, ']'));
+}
+
 // Script calls on object handles: a ship's Position read, its shields'
 // segment 2 assigned a number, a whack applied with a vector.
 void scriptobjects_seeds()
@@ -962,6 +973,7 @@ void csg_seeds()
     begin(18);
     u32(1);
     u32(1);
+    scriptfile_seeds();
     text("1");
     text("Kept");
     u32(0);
