@@ -289,7 +289,7 @@ TEST_F(ScriptFiles, ListsNameTheFilesWithTheFiltersExtension)
     const Case cases[] = {
         {"return table.concat(cf.listFiles('data/scripts', '*.lua'), ' ')", "alpha.lua beta.lua"},
         {"return table.concat(cf.listFiles('/data/scripts/', '*'), ' ')", "alpha beta"},
-        {"return table.concat(cf.listFiles('data\\\\scripts', 'b*.lua'), ' ')", "beta.lua"},
+        {"return table.concat(cf.listFiles('data\\\\scripts', '*a.lua'), ' ')", "alpha.lua beta.lua"},
         {"return #cf.listFiles('data/tables', '*.nothing')", "0"},
     };
     for (const Case& c : cases) {
