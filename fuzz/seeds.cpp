@@ -826,6 +826,21 @@ void scriptmission_seeds()
     seed("scriptmission", "parse_file.bin", std::string(parse_file, sizeof(parse_file)));
 }
 
+// Graphics calls: a string drawn into a box, an image drawn from a texture
+// handle, a created texture, a camera's name assigned a long text.
+void scriptgraphics_seeds()
+{
+    const char box[] = {3, 0, 14, 4, 4, 1, 11, 'a', ' ', 'b', ' ', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 3, 5, 0, 3, 10, 0,
+        3, 40, 0};
+    seed("scriptgraphics", "box.bin", std::string(box, sizeof(box)));
+    const char image[] = {3, 0, 16, 3, 9, 2, 0, 3, 20, 0, 3, 30, 0};
+    seed("scriptgraphics", "image.bin", std::string(image, sizeof(image)));
+    const char texture[] = {3, 0, 35, 3, 3, 0, 2, 3, 0, 1};
+    seed("scriptgraphics", "texture.bin", std::string(texture, sizeof(texture)));
+    const char camera[] = {1, 3, 1, 60, 4, 0, 0};
+    seed("scriptgraphics", "camera.bin", std::string(camera, sizeof(camera)));
+}
+
 // A player file with every section, one with a lost ship class and a
 // version-0 one; the same sections as bytes of the binary encoding.
 void pilot_seeds()
@@ -1022,6 +1037,7 @@ int main(int argc, char** argv)
     pcx_seeds();
     jpg_seeds();
     ani_seeds();
+    scriptgraphics_seeds();
     model_seeds();
     scriptmission_seeds();
     table_seeds();

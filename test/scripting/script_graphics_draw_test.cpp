@@ -216,6 +216,24 @@ TEST_F(ScriptGraphicsDraw, ImagesFillTheirRectangleWithTheGivenPart)
     EXPECT_TRUE(m_reports.take().empty());
 }
 
+TEST_F(ScriptGraphicsDraw, PositionsFarOutsideAnyScreenAreClampedBeforeTheyAddUp)
+{
+    const int still = bm_load("still");
+    m_recorder->clear();
+    // The right edge lies left of the left one once both are clamped: the
+    // image's own size, from the clamped left edge.
+    EXPECT_EQ(one("return gr.drawImage(gr.loadTexture('still'), 2147483647, -2147483648, -2147483648, 10)"), "true");
+    const auto rectangles = drawn_rectangles(*m_recorder, still);
+    ASSERT_EQ(rectangles.size(), 1u);
+    const Extent e = extent_of(rectangles[0]);
+    EXPECT_EQ(e.left, 16777216.0f);
+    EXPECT_EQ(e.right, 16777216.0f + 32.0f);
+    EXPECT_EQ(e.top, -16777216.0f);
+    EXPECT_EQ(run("gr.drawCircle(2147483647, 10, 10, false) gr.drawArc(1e30, 5, 5, -1e38, 1e38) "
+                  "return gr.drawString('far', 2147483647, 2147483647, -1, -1)"),
+        (std::vector<std::string>{"1"}));
+}
+
 TEST_F(ScriptGraphicsDraw, AMonochromeImageIsDrawnUnscaledWithinItsSize)
 {
     run("gr.setColor(255, 255, 255)");

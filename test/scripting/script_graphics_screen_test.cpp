@@ -266,6 +266,29 @@ TEST_F(ScriptGraphicsScreen, ModelsDrawOnlyWhileLoaded)
     EXPECT_TRUE(m_recorder->calls_of("op_render_model").empty());
 }
 
+TEST_F(ScriptGraphicsScreen, SpheresDrawTheirProjectedDiscOrNothing)
+{
+    ade_args_push(L, "o", l_Vector().wrap_value(vec3d{{{0.0f, 0.0f, 100.0f}}}));
+    lua_setglobal(L, "ahead");
+    ade_args_push(L, "o", l_Vector().wrap_value(vec3d{{{0.0f, 0.0f, -100.0f}}}));
+    lua_setglobal(L, "behind");
+    const struct {
+        const char* call;
+        bool drawn;
+    } cases[] = {
+        {"gr.drawSphere(5, ahead)", true},
+        {"gr.drawSphere(5, behind)", false},
+        // A disc no screen can hold is not drawn.
+        {"gr.drawSphere(1e30, ahead)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_recorder->clear();
+        EXPECT_EQ(one(std::string("return ") + c.call), "true");
+        EXPECT_EQ(m_recorder->count("op_render_nanovg") > 0, c.drawn);
+    }
+}
+
 // ---- Brackets and the off-screen indicator ----
 
 TEST_F(ScriptGraphicsScreen, BracketsOfABitmapWeaponSurroundItsPoint)

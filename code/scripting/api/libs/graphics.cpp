@@ -137,7 +137,7 @@ int l_Graphics_setClip_f(lua_State* L)
     if (!ade_args_read(L, "iiii", &x, &y, &w, &h)) {
         return ade_args_push(L, "b", false);
     }
-    gr_set_clip_area(x, y, w, h, RESIZE_NONE);
+    gr_set_clip_area(script_pixel(x), script_pixel(y), script_pixel(w), script_pixel(h), RESIZE_NONE);
     return ade_args_push(L, "b", true);
 }
 
@@ -156,6 +156,8 @@ int l_Graphics_drawPixel_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "ii", &x, &y)) {
         return 0;
     }
+    x = script_pixel(x);
+    y = script_pixel(y);
     gr_draw_line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y),
         RESIZE_NONE);
     return 0;
@@ -170,6 +172,10 @@ int l_Graphics_drawLine_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
         return 0;
     }
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
+    x2 = script_pixel(x2);
+    y2 = script_pixel(y2);
     gr_draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
         RESIZE_NONE);
     return 0;
@@ -184,6 +190,10 @@ int l_Graphics_drawGradientLine_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
         return 0;
     }
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
+    x2 = script_pixel(x2);
+    y2 = script_pixel(y2);
     gr_draw_gradient_line(x1, y1, x2, y2, RESIZE_NONE);
     return 0;
 }
@@ -198,6 +208,10 @@ int l_Graphics_drawRectangle_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iiii|b", &x1, &y1, &x2, &y2, &filled)) {
         return 0;
     }
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
+    x2 = script_pixel(x2);
+    y2 = script_pixel(y2);
     if (filled) {
         gr_set_current_bitmap(0, ALPHABLEND_NONE, 1.0f);
         gr_fill_rect(x1, y1, x2 - x1, y2 - y1, RESIZE_NONE);
@@ -223,6 +237,9 @@ int l_Graphics_drawCircle_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iii|b", &radius, &x, &y, &filled)) {
         return 0;
     }
+    radius = script_pixel(radius);
+    x = script_pixel(x);
+    y = script_pixel(y);
     if (filled) {
         gr_draw_circle(x, y, radius * 2, RESIZE_NONE);
     } else {
@@ -242,6 +259,8 @@ int l_Graphics_drawArc_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "fiiff|b", &radius, &x, &y, &start, &end, &filled)) {
         return 0;
     }
+    x = script_pixel(x);
+    y = script_pixel(y);
     if (start > end) {
         std::swap(start, end);
     }
@@ -258,6 +277,9 @@ int l_Graphics_drawCurve_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iii|i", &x, &y, &radius, &quarter)) {
         return 0;
     }
+    x = script_pixel(x);
+    y = script_pixel(y);
+    radius = script_pixel(radius);
     // A quarter outside 0..3 draws nothing.
     gr_draw_curve(x, y, radius, quarter);
     return 0;
@@ -372,6 +394,10 @@ int l_Graphics_drawString_f(lua_State* L)
         ade_args_read(L, "|*iiii", &x1, &y1, &x2, &y2);
     }
 
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
+    x2 = script_pixel(x2);
+    y2 = script_pixel(y2);
     Next_string_x = x1;
     if (x2 < 0) {
         gr_string(static_cast<float>(x1), static_cast<float>(y1), text, RESIZE_NONE);
@@ -469,8 +495,10 @@ int l_Graphics_drawImage_f(lua_State* L)
     if (bm_get_info(bitmap, &bw, &bh) < 0) {
         return ade_args_push(L, "b", false);
     }
-    const int width = x2 != Not_given ? x2 - x1 : bw;
-    const int height = y2 != Not_given ? y2 - y1 : bh;
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
+    const int width = x2 != Not_given ? script_pixel(x2) - x1 : bw;
+    const int height = y2 != Not_given ? script_pixel(y2) - y1 : bh;
 
     gr_set_current_bitmap(bitmap, current_blend_mode(), alpha);
     material mat;
@@ -513,11 +541,13 @@ int l_Graphics_drawMonochromeImage_f(lua_State* L)
     if (bm_get_info(bitmap, &width, &height) < 0) {
         return ade_args_push(L, "b", false);
     }
+    x1 = script_pixel(x1);
+    y1 = script_pixel(y1);
     if (x2 != Not_given) {
-        width = x2 - x1;
+        width = script_pixel(x2) - x1;
     }
     if (y2 != Not_given) {
-        height = y2 - y1;
+        height = script_pixel(y2) - y1;
     }
     gr_set_current_bitmap(bitmap, current_blend_mode(), alpha);
     // Unscaled: the region from the bitmap's top-left corner, clipped to the

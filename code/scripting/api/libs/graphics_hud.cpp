@@ -99,6 +99,7 @@ int l_Graphics_drawTargetingBrackets_f(lua_State* L)
         !object_handle_is_valid(&handle)) {
         return 0;
     }
+    padding = script_pixel(padding);
     const bool opened = G3_count == 0;
     if (opened) {
         g3_begin_frame(false);

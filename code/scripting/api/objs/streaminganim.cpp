@@ -11,6 +11,7 @@
 #include "osapi/dialogs.h"
 #include "pngutils/apngreader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -235,6 +236,13 @@ int streaminganim_process(lua_State* L)
     if (sa == nullptr || !sa->isValid()) {
         return 0;
     }
+    // Far beyond any screen, and small enough that positions and sizes add up
+    // inside the range of int.
+    const auto pixel = [](int v) { return v == not_given ? v : std::clamp(v, -(1 << 24), 1 << 24); };
+    x1 = pixel(x1);
+    y1 = pixel(y1);
+    x2 = pixel(x2);
+    y2 = pixel(y2);
     generic_animation& ga = sa->ga;
     if (ga.use_hud_color) {
         process_grayscale(ga, x1, y1, x2, y2, x2 != not_given, y2 != not_given);
