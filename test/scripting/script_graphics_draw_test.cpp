@@ -213,6 +213,14 @@ TEST_F(ScriptGraphicsDraw, ImagesFillTheirRectangleWithTheGivenPart)
     EXPECT_EQ(run("return gr.drawImage('missing'), gr.drawImage(gr.loadTexture('missing'))"),
         (std::vector<std::string>{"false", "false"}));
     EXPECT_EQ(m_recorder->count("op_render_primitives"), 0u);
+
+    // The script image cache still names a bitmap released since: nothing
+    // to draw.
+    for (int loads = 0; loads < 10 && bm_is_valid(still); ++loads) {
+        bm_release(still);
+    }
+    ASSERT_FALSE(bm_is_valid(still));
+    EXPECT_EQ(one("return gr.drawImage('still', 10, 20)"), "false");
     EXPECT_TRUE(m_reports.take().empty());
 }
 
