@@ -12,6 +12,7 @@
 #include "graphics/software/font.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -97,7 +98,8 @@ TEST_F(ScriptGraphicsDraw, BareStringsStartAtTheOriginAndFollowOneAnother)
             const hud_testing::DrawnText first = drawn(reader, "first");
             const hud_testing::DrawnText second = drawn(reader, "second");
             const bool placed = first.x == 0.0f && first.y == 0.0f && second.x == 0.0f && second.y == 16.0f;
-            std::exit(placed && !::testing::Test::HasFailure() ? 0 : 1);
+            // Out at once: the child's harness is not torn down.
+            std::_Exit(placed && !::testing::Test::HasFailure() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
