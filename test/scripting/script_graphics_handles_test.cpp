@@ -242,6 +242,10 @@ TEST_F(ScriptGraphicsHandles, ParticleHandlesFollowTheLiveParticle)
     }
     m_reports.take();
 
+    // The Testing library's older name makes the same particle.
+    EXPECT_EQ(run("local t = ts.createParticle(here, here, 5, 3, PARTICLE_DEBUG) return t:isValid(), t.Radius"),
+        (std::vector<std::string>{"true", "3"}));
+
     // The particle system drops it.
     Persistent_particles.clear();
     EXPECT_EQ(run("return p:isValid(), p.Position, p.Age, p.Looping, p.AttachedObject:isValid()"),
