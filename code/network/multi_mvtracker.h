@@ -2,6 +2,13 @@
 // tracker and the validation service. Main thread only.
 #pragma once
 
+// Set by multi_mvtracker_init once the tracker services run.
+extern bool Multi_mv_tracker_inited;
+
+// Starts the tracker services, once.
+void multi_mvtracker_init();
+// On a master not yet connected to the game tracker: announces the game.
+void multi_mvtracker_start_game();
 // The trackers are initialised and in use.
 bool multi_mvtracker_enabled();
 // Once per frame while they are: their polls and the game list replies.
