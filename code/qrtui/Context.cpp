@@ -1,6 +1,7 @@
 #include "qrtui/Context.h"
 
 #include "qrtui/Document.h"
+#include "qrtui/rocket_ui.h"
 
 #include <algorithm>
 
@@ -13,16 +14,18 @@ constexpr float Double_click_time = 0.5f;
 
 std::vector<Context*>& context_list()
 {
-    static std::vector<Context*> contexts;
-    return contexts;
+    // Never destroyed: the contexts go in ReleaseContexts, while the engine
+    // stands.
+    static auto* contexts = new std::vector<Context*>;
+    return *contexts;
 }
 
 int Dispatch_depth = 0;
 
 std::vector<std::unique_ptr<Document>>& retired_documents()
 {
-    static std::vector<std::unique_ptr<Document>> documents;
-    return documents;
+    static auto* documents = new std::vector<std::unique_ptr<Document>>;
+    return *documents;
 }
 
 EventParameters mouse_parameters(int x, int y, int key_modifier_state, int button = -1)
@@ -374,6 +377,8 @@ Context* CreateContext(const std::string& name, const core::Vector2i& dimensions
 
 Context* GetContext(const std::string& name)
 {
+    // The interface starts on first use.
+    initialize();
     for (Context* context : context_list()) {
         if (context->GetName() == name) {
             return context;

@@ -94,6 +94,7 @@ public:
 // taken. Without a render interface the registered one is used.
 Context* CreateContext(const std::string& name, const core::Vector2i& dimensions,
     core::RenderInterface* render_interface = nullptr);
+// Starts the interface when it has not started (the context "default").
 Context* GetContext(const std::string& name);
 Context* GetContext(int index);
 int GetNumContexts();

@@ -114,6 +114,13 @@ bool Document::Load(const std::string& text)
         m_doc.reset();
         return false;
     }
+    const int tables = TableNesting(m_doc->root());
+    if (tables > Max_table_nesting) {
+        core::Log(core::LT_ERROR, "Document '%s' nests tables %d deep (at most %d); it is not loaded",
+            m_source_url.c_str(), tables, Max_table_nesting);
+        m_doc.reset();
+        return false;
+    }
     AdoptElements(m_doc->root());
     RunScripts();
     m_layout_dirty = true;
@@ -324,6 +331,34 @@ void Document::BindInlineHandlers(const litehtml::element::ptr& element)
     }
 }
 
+int Document::TableNesting(const litehtml::element::ptr& root)
+{
+    auto is_table = [](const litehtml::element* element) {
+        const litehtml::style_display display = element->get_display();
+        return display == litehtml::display_table || display == litehtml::display_inline_table;
+    };
+    int above = 0;
+    for (litehtml::element::ptr parent = root ? root->parent() : nullptr; parent; parent = parent->parent()) {
+        above += is_table(parent.get()) ? 1 : 0;
+    }
+    // Depth first with an explicit stack: the tree may be deep.
+    int deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, int>> pending;
+    if (root) {
+        pending.emplace_back(root, above);
+    }
+    while (!pending.empty()) {
+        auto [element, tables] = pending.back();
+        pending.pop_back();
+        tables += is_table(element.get()) ? 1 : 0;
+        deepest = std::max(deepest, tables);
+        for (std::size_t i = 0; i < element->get_children_count(); ++i) {
+            pending.emplace_back(element->get_child(static_cast<int>(i)), tables);
+        }
+    }
+    return deepest;
+}
+
 void Document::AddScript(std::string code, std::string source)
 {
     m_scripts.push_back({std::move(code), std::move(source)});
@@ -423,6 +458,14 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
     const std::string prepared = parser.Parse(rml);
     const std::size_t first_new = element->get_children_count();
     m_doc->append_children_from_string(*element, prepared.c_str());
+    if (TableNesting(self) > Max_table_nesting) {
+        core::Log(core::LT_ERROR, "The markup for '%s' nests tables more than %d deep; it is left out",
+            element_address(element).c_str(), Max_table_nesting);
+        while (element->get_children_count() > first_new) {
+            element->removeChild(element->get_child(static_cast<int>(element->get_children_count()) - 1));
+        }
+        m_scripts.clear();
+    }
     for (std::size_t i = first_new; i < element->get_children_count(); ++i) {
         AdoptElements(element->get_child(static_cast<int>(i)));
     }

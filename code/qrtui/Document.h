@@ -30,6 +30,10 @@ class InlineEventHandler;
 
 class Document final : public litehtml::document_container {
 public:
+    // Tables (and boxes shown as tables) nest at most this deep: litehtml lays
+    // each level out twice, so the cost doubles with every level.
+    static constexpr int Max_table_nesting = 8;
+
     // source_url may be empty (a document made from memory).
     Document(Context* context, std::string source_url);
     ~Document();
@@ -143,6 +147,8 @@ private:
     void RunScripts();
     void NotifyAttributeChange(litehtml::element* element, const std::string& name);
     void ApplyClip();
+    // The most tables nested in the subtree, counting those above it.
+    static int TableNesting(const litehtml::element::ptr& root);
 
     Context* m_context;
     std::string m_source_url;

@@ -140,8 +140,55 @@ bool contains_sound_property(const std::string& text)
 
 } // namespace
 
-DocumentParser::DocumentParser(std::string source_url, int depth) : m_source_url(std::move(source_url)), m_depth(depth)
+DocumentParser::DocumentParser(std::string source_url, int depth)
+    : m_source_url(std::move(source_url)), m_depth(depth), m_shared(std::make_shared<Shared>())
 {
+}
+
+DocumentParser::DocumentParser(std::string source_url, const DocumentParser& includer)
+    : m_source_url(std::move(source_url)), m_depth(includer.m_depth + 1), m_shared(includer.m_shared)
+{
+}
+
+bool DocumentParser::TakeIncludeBudget(std::size_t size)
+{
+    if (size > m_shared->size_left || m_shared->includes_left <= 0) {
+        return false;
+    }
+    m_shared->size_left -= size;
+    --m_shared->includes_left;
+    return true;
+}
+
+bool DocumentParser::OpenElement(const std::string& name, bool self_closing)
+{
+    // Elements that have no end tag.
+    static const char* const Void_elements[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+        "meta", "param", "source", "track", "wbr"};
+    // An HTML parser ignores the slash of "<div/>": only void elements close
+    // themselves.
+    (void)self_closing;
+    for (const char* element : Void_elements) {
+        if (name == element) {
+            return true;
+        }
+    }
+    if (m_shared->open_elements >= Max_nesting) {
+        if (!m_shared->nesting_reported) {
+            ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
+            m_shared->nesting_reported = true;
+        }
+        return false;
+    }
+    ++m_shared->open_elements;
+    return true;
+}
+
+void DocumentParser::CloseElement()
+{
+    if (m_shared->open_elements > 0) {
+        --m_shared->open_elements;
+    }
 }
 
 std::string DocumentParser::Parse(const std::string& text)
@@ -201,6 +248,9 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
     }
     const char next = text[pos + 1];
     if (next == '!' || next == '?' || next == '/') {
+        if (next == '/') {
+            CloseElement();
+        }
         const std::size_t close = text.find('>', pos + 1);
         return pass_through(close == std::string::npos ? text.size() : close + 1);
     }
@@ -236,6 +286,15 @@ std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
         CountLines(text, m_counted, end);
         m_counted = end;
         return end;
+    }
+
+    if (!OpenElement(tag.name, tag.self_closing)) {
+        // Left out, with what a raw-text element holds.
+        if (tag.name == "script" || tag.name == "style") {
+            const std::size_t close = find_end_tag(text, tag.end, tag.name);
+            return close == std::string::npos ? text.size() : close;
+        }
+        return tag.end;
     }
 
     // The tag as written, with a checked style attribute.

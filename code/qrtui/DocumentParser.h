@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace qrtui {
@@ -15,10 +16,23 @@ public:
     // Includes nest at most this deep; a deeper one is a parse error and
     // adds nothing (a file that includes itself ends there).
     static constexpr int Max_include_depth = 8;
+    // A document with everything it includes is at most this large: a file
+    // that includes itself several times would otherwise grow the document
+    // exponentially within the depth limit.
+    static constexpr std::size_t Max_included_size = 4u * 1024u * 1024u;
+    // At most this many files are included into one document, for the same
+    // reason.
+    static constexpr int Max_includes = 32;
+    // Elements nest at most this deep: a start tag past it is left out. The
+    // layout recurses once a level, and included files can stack up the
+    // unclosed tags of a document without end.
+    static constexpr int Max_nesting = 128;
 
     // source_url names the text in parse errors; depth is the include level
     // the text is read at (0 for a document).
     DocumentParser(std::string source_url, int depth = 0);
+    // A parser of an included file, sharing the including document's budget.
+    DocumentParser(std::string source_url, const DocumentParser& includer);
 
     // The text litehtml is to read.
     std::string Parse(const std::string& text);
@@ -30,6 +44,9 @@ public:
 
     // Adds prepared text at the current position of the output.
     void Append(const std::string& text) { m_out += text; }
+    // Takes one include and the size of its file from the document's budget;
+    // false (nothing taken) when it does not fit.
+    bool TakeIncludeBudget(std::size_t size);
     // A parse error of the document at the current line, reported through
     // the library's log.
     void ReportError(const std::string& message) const;
@@ -44,6 +61,17 @@ private:
     int m_line = 1;
     std::size_t m_counted = 0;
     std::string m_out;
+    // Shared by a document and the files it includes.
+    struct Shared {
+        std::size_t size_left = Max_included_size;
+        int includes_left = Max_includes;
+        int open_elements = 0;
+        bool nesting_reported = false;
+    };
+    bool OpenElement(const std::string& name, bool self_closing);
+    void CloseElement();
+
+    std::shared_ptr<Shared> m_shared;
 };
 
 // Replaces each XSTR("text", number) form in the text by its translation and

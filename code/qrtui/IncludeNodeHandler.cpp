@@ -26,7 +26,11 @@ void IncludeNodeHandler::ElementStart(DocumentParser& parser, const std::string&
         parser.ReportError("Failed to open file '" + src->second + "'!");
         return;
     }
-    DocumentParser included(src->second, parser.GetDepth() + 1);
+    if (!parser.TakeIncludeBudget(content.size())) {
+        parser.ReportError("'include' makes the document too large");
+        return;
+    }
+    DocumentParser included(src->second, parser);
     parser.Append(included.Parse(content));
 }
 

@@ -20,6 +20,11 @@ cfile_stream* stream_of(core::FileHandle file)
 
 bool RocketFileInterface::getCFilePath(const std::string& path, std::string& filename, int& dir_type)
 {
+    // A name with a zero byte would stop short in the file layer and name
+    // another file.
+    if (path.find('\0') != std::string::npos) {
+        return false;
+    }
     std::string copy = path;
     if (copy.find('\\') != std::string::npos) {
         core::Log(core::LT_WARNING,

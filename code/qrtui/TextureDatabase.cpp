@@ -13,14 +13,16 @@ using TextureKey = std::pair<core::RenderInterface*, std::string>;
 
 std::map<TextureKey, std::shared_ptr<TextureResource>>& textures()
 {
-    static std::map<TextureKey, std::shared_ptr<TextureResource>> table;
-    return table;
+    // Never destroyed: the textures go in ReleaseTextures, while the render
+    // interface stands.
+    static auto* table = new std::map<TextureKey, std::shared_ptr<TextureResource>>;
+    return *table;
 }
 
 std::map<std::string, std::string>& style_sheets()
 {
-    static std::map<std::string, std::string> table;
-    return table;
+    static auto* table = new std::map<std::string, std::string>;
+    return *table;
 }
 
 } // namespace

@@ -15,7 +15,9 @@ RenderInterface* Render_interface = nullptr;
 SystemInterface* System_interface = nullptr;
 FileInterface* File_interface = nullptr;
 LuaSystemInterface* Lua_system_interface = nullptr;
-std::vector<PluginEntry> Plugins;
+// Never destroyed, like the module's other lists: the plug-ins go in
+// ShutdownPlugins while the engine stands.
+std::vector<PluginEntry>& Plugins = *new std::vector<PluginEntry>;
 
 } // namespace
 

@@ -43,7 +43,9 @@ struct ModuleState {
     std::unique_ptr<RocketRenderingInterface> render_interface;
 };
 
-ModuleState State;
+// Never destroyed: what it holds goes in shutdown, while the engine stands,
+// and not in the exit handlers after graphics and Lua went.
+ModuleState& State = *new ModuleState;
 
 constexpr int Event_listener_priority = -5;
 
@@ -95,7 +97,11 @@ bool initialize()
         return true;
     }
     if (!gr_inited || !gr_screen.op_create_buffer) {
-        log_printf("libRocket message: the interface needs graphics to start\n");
+        static bool told = false;
+        if (!told) {
+            log_printf("libRocket message: the interface needs graphics to start\n");
+            told = true;
+        }
         return false;
     }
     State.system_interface = std::make_unique<RocketSystemInterface>();
@@ -108,6 +114,7 @@ bool initialize()
     core::SetRenderInterface(State.render_interface.get());
 
     core::RegisterPlugin(new SoundPlugin());
+    // Set first: the context list's look-ups start the interface.
     State.initialized = true;
     CreateContext("default", {gr_screen.width, gr_screen.height});
 
@@ -187,6 +194,7 @@ Context* inputContext()
 
 void setOffset(float x, float y)
 {
+    initialize();
     if (State.render_interface) {
         State.render_interface->setRenderOffset(x, y);
     }

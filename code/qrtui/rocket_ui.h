@@ -29,8 +29,8 @@ void enableInput(Context* main_ctx);
 void disableInput();
 Context* inputContext();
 
-// Sets the render offset of every context (x, y in pixels); the input offset
-// stays.
+// Sets the render offset of every context (x, y in pixels), starting the
+// interface when it has not started; the input offset stays.
 void setOffset(float x, float y);
 
 // Reloads the documents of every context, in context order, or of one: the

@@ -291,6 +291,115 @@ TEST_F(RocketInclude, AFileThatIncludesItselfStopsAtTheDepthLimit)
     EXPECT_NE(log.find("data/interface/markup/loop.rml:1: 'include' nested too deeply"), std::string::npos);
 }
 
+TEST_F(RocketInclude, SelfIncludesThatMultiplyStopAtTheSizeLimit)
+{
+    const std::string include = "<include src='data/interface/markup/many.rml'/>";
+    put("data/interface/markup/many.rml",
+        "<p class='level'>" + std::string(200000, 'x') + "</p>" + include + include + include);
+    start();
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><body>" + include + "</body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    // Each copy takes 200 kB of the 4 MB: 20 copies, not 3^8.
+    EXPECT_EQ(document->GetRootElement()->select_all(".level").size(), 20u);
+    EXPECT_GT(count_of(log, "'include' makes the document too large"), 0);
+}
+
+TEST_F(RocketInclude, OneDocumentIncludesAtMost32Files)
+{
+    put("data/interface/markup/item.rml", "<p class='item'>x</p>");
+    start();
+    std::string body;
+    for (int i = 0; i < 40; ++i) {
+        body += "<include src='data/interface/markup/item.rml'/>";
+    }
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><body>" + body + "</body></html>");
+        log = capture.text();
+    }
+    EXPECT_EQ(document->GetRootElement()->select_all(".item").size(), 32u);
+    EXPECT_EQ(count_of(log, "'include' makes the document too large"), 8);
+}
+
+// ---- Limits of the layout ----
+
+class RocketLimits : public QrtuiTest {
+protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(RocketLimits, ElementsNestAtMost128Deep)
+{
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 130; ++i) {
+        open += "<div class='n'>";
+        close += "</div>";
+    }
+    std::string log;
+    qrtui::Document* document = nullptr;
+    {
+        kest::testing::LogCapture capture;
+        document = m_engine.show_text("<html><body>" + open + "x" + close + "<p id='after'>y</p></body></html>");
+        log = capture.text();
+    }
+    ASSERT_NE(document, nullptr);
+    // html and body are two of the 128.
+    EXPECT_EQ(document->GetRootElement()->select_all(".n").size(), 126u);
+    EXPECT_NE(document->GetElementById("after"), nullptr);
+    EXPECT_EQ(count_of(log, "elements nested too deeply; 'div' and the elements below it are left out"), 1) << log;
+    m_engine.frame();
+}
+
+TEST_F(RocketLimits, TablesNestAtMost8Deep)
+{
+    struct Case {
+        const char* open;
+        int depth;
+        bool loads;
+    };
+    for (const Case& c : {Case{"<table><tr><td>", 8, true}, Case{"<table><tr><td>", 9, false},
+             Case{"<div style='display:table-cell'>", 9, false}}) {
+        std::string markup;
+        for (int i = 0; i < c.depth; ++i) {
+            markup += c.open;
+        }
+        std::string log;
+        qrtui::Document* document = nullptr;
+        {
+            kest::testing::LogCapture capture;
+            document = m_engine.context().LoadDocumentFromMemory("<html><body>" + markup + "x</body></html>");
+            log = capture.text();
+        }
+        EXPECT_EQ(document != nullptr, c.loads) << c.open << c.depth;
+        EXPECT_EQ(count_of(log, "nests tables"), c.loads ? 0 : 1) << log;
+        if (document != nullptr) {
+            document->Show();
+            m_engine.frame();
+            m_engine.context().UnloadDocument(document);
+        }
+    }
+
+    // Markup set later is held to the same limit.
+    qrtui::Document* document = m_engine.show_text("<html><body><div id='d'>old</div></body></html>");
+    std::string tables;
+    for (int i = 0; i < 9; ++i) {
+        tables += "<table><tr><td>";
+    }
+    kest::testing::LogCapture capture;
+    document->SetInnerRml(document->GetElementById("d").get(), tables + "new");
+    EXPECT_EQ(document->GetElementById("d")->get_children_count(), 0u);
+    EXPECT_NE(capture.text().find("nests tables more than 8 deep"), std::string::npos);
+}
+
 // ---- The "-sound" check ----
 
 class RocketSoundValues : public QrtuiTest {

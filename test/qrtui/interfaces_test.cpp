@@ -94,6 +94,9 @@ TEST_F(RocketFiles, OpensReadsSeeksThroughTheFileLayer)
 
     EXPECT_EQ(files.Open("data/interface/markup/missing.rml"), 0u);
     EXPECT_EQ(files.Open("nowhere/main.rml"), 0u);
+    // A zero byte would cut the name short in the file layer.
+    EXPECT_EQ(files.Open(std::string("data/interface/markup/main.rml\0.png", 34)), 0u);
+    EXPECT_EQ(files.Open(std::string("\0main.rml", 9)), 0u);
 }
 
 TEST_F(RocketFiles, OpeningWithoutUnicodeTextModeStops)
