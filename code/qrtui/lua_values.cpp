@@ -63,13 +63,13 @@ element_h::~element_h()
 
 const ade_obj<context_h>& l_Context()
 {
-    static const ade_obj<context_h> type("context", "A context of the HTML/CSS interface");
+    static const ade_obj<context_h> type("Context", "A context of the HTML/CSS interface");
     return type;
 }
 
 const ade_obj<element_h>& l_Element()
 {
-    static const ade_obj<element_h> type("element", "An element of an HTML/CSS interface document");
+    static const ade_obj<element_h> type("Element", "An element of an HTML/CSS interface document");
     return type;
 }
 

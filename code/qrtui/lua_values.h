@@ -1,7 +1,9 @@
-// The HTML/CSS interface's values in Lua: "context" and "element" handles.
-// A handle is a full userdata whose payload begins with a slot holding the
-// object's address; a light userdata pointing at such a slot is accepted as
-// well. A handle keeps its object alive (an element with its subtree, a
+// The HTML/CSS interface's values in Lua: context and element handles, of
+// the types "Context" and "Element" (capitalised: types and libraries share
+// one set of names, and a script library is called "context"). A handle is a
+// full userdata whose payload begins with a slot holding the object's
+// address; a light userdata pointing at the slot of a live handle is taken
+// as well. A handle keeps its object alive (an element with its subtree, a
 // context by one reference). Main thread only.
 #pragma once
 
