@@ -47,6 +47,11 @@ DispatchScope::DispatchScope()
     ++Dispatch_depth;
 }
 
+int DispatchScope::Depth()
+{
+    return Dispatch_depth;
+}
+
 DispatchScope::~DispatchScope()
 {
     if (--Dispatch_depth == 0) {

@@ -86,6 +86,9 @@ public:
     ~DispatchScope();
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
+
+    // Scopes alive now.
+    static int Depth();
 };
 
 // ---- The context list ----

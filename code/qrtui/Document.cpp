@@ -100,6 +100,7 @@ Document::~Document()
     }
     // Listeners and handlers go before the elements they point at.
     m_listeners.clear();
+    m_retired_handlers.clear();
     m_values.clear();
     m_doc.reset();
 }
@@ -287,7 +288,17 @@ void Document::ForgetElements(const litehtml::element::ptr& root)
             return;
         }
         core::ForEachPlugin(core::EVT_ELEMENT, [&](core::Plugin* plugin) { plugin->OnElementDestroy(element.get()); });
-        m_listeners.erase(element.get());
+        const auto found = m_listeners.find(element.get());
+        if (found == m_listeners.end()) {
+            return;
+        }
+        // A handler may be running now (one that replaced its own element):
+        // it is silenced here and deleted at the next update.
+        for (auto& handler : found->second.handlers) {
+            handler->Release();
+            m_retired_handlers.push_back(std::move(handler));
+        }
+        m_listeners.erase(found);
     });
 }
 
@@ -475,6 +486,9 @@ void Document::SetInnerRml(litehtml::element* element, const std::string& rml)
 
 void Document::Update()
 {
+    if (DispatchScope::Depth() <= 1) {
+        m_retired_handlers.clear();
+    }
     // An element may go away during another's update.
     std::vector<std::shared_ptr<elements::CustomElement>> alive;
     for (auto it = m_custom_elements.begin(); it != m_custom_elements.end();) {

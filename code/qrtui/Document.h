@@ -161,6 +161,7 @@ private:
     std::map<const litehtml::element*, ElementListeners> m_listeners;
     std::vector<std::weak_ptr<elements::CustomElement>> m_custom_elements;
     std::vector<Script> m_scripts;
+    std::vector<std::unique_ptr<InlineEventHandler>> m_retired_handlers;
     std::vector<litehtml::position> m_clips;
 };
 

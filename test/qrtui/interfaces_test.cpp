@@ -258,6 +258,24 @@ TEST_F(RocketLua, HandlersSeeTheEventTheElementAndTheDocument)
     EXPECT_EQ(in_environment(document, "outer_saw"), "nil");
 }
 
+TEST_F(RocketLua, AHandlerMayReplaceItsOwnElement)
+{
+    start(true);
+    qrtui::Document* document = m_engine.show_text(
+        "<html><body><div id='box'><p id='p' onclick=\"box.inner_rml = '<p id=q>new</p>'; after = 1\">old</p>"
+        "</div></body></html>");
+    // The handler reaches the box through a global the test sets.
+    qrtui::pushElement(L(), document->GetElementById("box").get());
+    lua_setglobal(L(), "box");
+    qrtui::DispatchEvent(document->GetElementById("p").get(), "click", qrtui::EventParameters());
+    EXPECT_EQ(in_environment(document, "after"), "1");
+    EXPECT_EQ(document->GetElementById("p"), nullptr);
+    EXPECT_NE(document->GetElementById("q"), nullptr);
+    m_engine.frame();
+    lua_pushnil(L());
+    lua_setglobal(L(), "box");
+}
+
 TEST_F(RocketLua, ScriptErrorsAreReportedWithTheirLocation)
 {
     start(true);
