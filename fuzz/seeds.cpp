@@ -1023,6 +1023,23 @@ void scriptmedia_seeds()
     seed("scriptmedia", "colour.bin", std::string(colour, sizeof(colour)));
 }
 
+void html_seeds()
+{
+    seed("html", "screen.rml",
+        "<html><head><link type='text/css' rel='stylesheet' href='data/interface/css/fuzz.rcss'/>"
+        "<style>#box { background-color: #204080; width: 120px; height: 40px; border: 2px solid red; "
+        "-sound: (pressed) A, B; overflow: hidden; }</style></head>"
+        "<body><div id='box' class='part'>XSTR(\"Launch\", 1) <b>now</b></div>"
+        "<anim src='data/interface/none.png' coords='0,0,16,16' width='32'></anim>"
+        "<scrolltext duration='2'>Typing <i>text</i></scrolltext>"
+        "<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>"
+        "<img src='data/interface/none.png'/><script>ignored = true</script></body></html>");
+    seed("html", "include.rml",
+        "<html><body><include src='data/interface/markup/part.rml'/><include/>"
+        "<include src='data/interface/markup/self.rml'>x</include><p style='-sound: A(pressed)'>p</p></body></html>");
+    seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
+}
+
 // Discovery input: questions of each kind the responder answers or not, and
 // an answer message whose records the readers decode.
 void mdns_seeds()
@@ -1104,6 +1121,7 @@ int main(int argc, char** argv)
     luajson_seeds();
     scriptobjects_seeds();
     shipapi_seeds();
+    html_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
     scriptmedia_seeds();
