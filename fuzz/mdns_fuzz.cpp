@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 void handle_message(const std::uint8_t* data, std::size_t size, bool v6)
 {

@@ -16,7 +16,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 pcp_ctx* Client = nullptr;
 sockaddr_in6 Router = {};

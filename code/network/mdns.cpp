@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct mdns_socket {
     int fd = -1;
@@ -135,7 +136,8 @@ bool sender_on_link(const sockaddr* from, socklen_t from_length)
 
 // Appends big-endian fields, labels and pointers to a fixed buffer; once a
 // write does not fit, the writer is spoiled and the message is not sent.
-class message_writer {
+class message_writer
+{
 public:
     message_writer(ubyte* buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
 
@@ -311,13 +313,12 @@ void mdns_send_enum_answer(int socket_fd, const sockaddr* from, socklen_t from_l
 }
 
 // The service's record set: PTR to the instance, its SRV, then A and AAAA.
-void mdns_send_service_answer(int socket_fd, ushort query_id, bool unicast, const sockaddr* from,
-    socklen_t from_length, ubyte* buffer, std::size_t capacity)
+void mdns_send_service_answer(int socket_fd, ushort query_id, bool unicast, const sockaddr* from, socklen_t from_length,
+                              ubyte* buffer, std::size_t capacity)
 {
     const ushort record_class = unicast ? MDNS_CLASS_UNICAST : MDNS_CLASS_IN;
     const int ttl = unicast ? MDNS_TTL_UNICAST : MDNS_TTL_MULTICAST;
-    const ushort additional =
-        static_cast<ushort>(1 + (Mdns_have_ipv4 ? 1 : 0) + (Mdns_have_ipv6 ? 1 : 0));
+    const ushort additional = static_cast<ushort>(1 + (Mdns_have_ipv4 ? 1 : 0) + (Mdns_have_ipv6 ? 1 : 0));
     const std::size_t host_length = std::strlen(Mdns_host_name);
 
     message_writer out(buffer, capacity);
@@ -376,7 +377,7 @@ void mdns_send_service_answer(int socket_fd, ushort query_id, bool unicast, cons
 // The service's instance is named after the host: without a host name there
 // is nothing to announce.
 void mdns_answer_question(int socket_fd, ushort query_id, const std::string& name, ushort type, bool unicast,
-    const sockaddr* from, socklen_t from_length)
+                          const sockaddr* from, socklen_t from_length)
 {
     if (type != MDNS_TYPE_PTR) {
         return;
@@ -578,16 +579,16 @@ void mdns_handle_packet(int socket_fd)
     sockaddr_storage from = {};
     socklen_t from_length = sizeof(from);
     const ssize_t got = ::recvfrom(socket_fd, Mdns_receive_buffer, sizeof(Mdns_receive_buffer), 0,
-        reinterpret_cast<sockaddr*>(&from), &from_length);
+                                   reinterpret_cast<sockaddr*>(&from), &from_length);
     if (got <= 0) {
         return;
     }
     mdns_handle_message(socket_fd, Mdns_receive_buffer, static_cast<std::size_t>(got),
-        reinterpret_cast<const sockaddr*>(&from), from_length);
+                        reinterpret_cast<const sockaddr*>(&from), from_length);
 }
 
 void mdns_handle_message(int socket_fd, const ubyte* message, std::size_t size, const sockaddr* from,
-    socklen_t from_length)
+                         socklen_t from_length)
 {
     if (message == nullptr || from == nullptr || size < MDNS_HEADER_SIZE) {
         return;
@@ -609,8 +610,7 @@ void mdns_handle_message(int socket_fd, const ubyte* message, std::size_t size, 
         if ((question_class & ~MDNS_UNICAST_BIT) != MDNS_CLASS_IN) {
             return;
         }
-        mdns_answer_question(socket_fd, id, name, type, (question_class & MDNS_UNICAST_BIT) != 0, from,
-            from_length);
+        mdns_answer_question(socket_fd, id, name, type, (question_class & MDNS_UNICAST_BIT) != 0, from, from_length);
     }
 }
 
@@ -670,7 +670,8 @@ bool mdns_read_name(const ubyte* message, std::size_t size, std::size_t* offset,
     return true;
 }
 
-namespace {
+namespace
+{
 
 bool record_inside(std::size_t size, std::size_t offset, std::size_t length)
 {
@@ -680,7 +681,7 @@ bool record_inside(std::size_t size, std::size_t offset, std::size_t length)
 } // namespace
 
 bool mdns_read_a(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    sockaddr_in* address_out)
+                 sockaddr_in* address_out)
 {
     if (message == nullptr || length != 4 || !record_inside(size, offset, length)) {
         return false;
@@ -694,7 +695,7 @@ bool mdns_read_a(const ubyte* message, std::size_t size, std::size_t offset, std
 }
 
 bool mdns_read_aaaa(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    sockaddr_in6* address_out)
+                    sockaddr_in6* address_out)
 {
     if (message == nullptr || length != 16 || !record_inside(size, offset, length)) {
         return false;
@@ -708,7 +709,7 @@ bool mdns_read_aaaa(const ubyte* message, std::size_t size, std::size_t offset, 
 }
 
 bool mdns_read_srv(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    mdns_record_srv* srv_out)
+                   mdns_record_srv* srv_out)
 {
     if (message == nullptr || length < 7 || !record_inside(size, offset, length)) {
         return false;
@@ -729,7 +730,7 @@ bool mdns_read_srv(const ubyte* message, std::size_t size, std::size_t offset, s
 }
 
 bool mdns_read_ptr(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    std::string* name_out)
+                   std::string* name_out)
 {
     if (message == nullptr || length < 1 || !record_inside(size, offset, length)) {
         return false;
@@ -738,8 +739,8 @@ bool mdns_read_ptr(const ubyte* message, std::size_t size, std::size_t offset, s
     return mdns_read_name(message, offset + length, &name_at, name_out);
 }
 
-bool mdns_record_address(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    ushort type, std::string* text_out)
+bool mdns_record_address(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length, ushort type,
+                         std::string* text_out)
 {
     char text[INET6_ADDRSTRLEN] = "";
     if (type == MDNS_TYPE_A) {

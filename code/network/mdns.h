@@ -69,7 +69,7 @@ void mdns_handle_packet(int socket_fd);
 // are answered through socket_fd. Only senders on a link of this machine are
 // answered. Malformed messages end their handling silently.
 void mdns_handle_message(int socket_fd, const ubyte* message, std::size_t size, const sockaddr* from,
-    socklen_t from_length);
+                         socklen_t from_length);
 
 // ---- Record readers ----
 // Each decodes the data of one record that lies at offset, length bytes long,
@@ -91,17 +91,17 @@ struct mdns_record_srv {
 };
 
 bool mdns_read_a(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    sockaddr_in* address_out);
+                 sockaddr_in* address_out);
 bool mdns_read_aaaa(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    sockaddr_in6* address_out);
+                    sockaddr_in6* address_out);
 bool mdns_read_srv(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    mdns_record_srv* srv_out);
+                   mdns_record_srv* srv_out);
 bool mdns_read_ptr(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    std::string* name_out);
+                   std::string* name_out);
 // The address of an A or AAAA record as numeric text; false for any other
 // type or a record that cannot be read.
-bool mdns_record_address(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length,
-    ushort type, std::string* text_out);
+bool mdns_record_address(const ubyte* message, std::size_t size, std::size_t offset, std::size_t length, ushort type,
+                         std::string* text_out);
 
 // ---- Test seam ----
 // Tests must not join multicast groups or use the real port: with an endpoint

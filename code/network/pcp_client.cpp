@@ -51,7 +51,8 @@ struct pcp_ctx {
     std::vector<std::unique_ptr<pcp_flow>> flows;
 };
 
-namespace {
+namespace
+{
 
 pcp_logger_fn Pcp_logger = nullptr;
 int Pcp_log_level = PCP_LOGLVL_INFO;
@@ -126,10 +127,20 @@ bool due(int at_ms, int now_ms)
 
 const char* result_text(ubyte code)
 {
-    static const char* const texts[] = {"success", "unsupported version", "not authorized", "malformed request",
-        "unsupported opcode", "unsupported option", "malformed option", "network failure", "no resources",
-        "unsupported protocol", "user exceeded quota", "cannot provide external", "address mismatch",
-        "excessive remote peers"};
+    static const char* const texts[] = {"success",
+                                        "unsupported version",
+                                        "not authorized",
+                                        "malformed request",
+                                        "unsupported opcode",
+                                        "unsupported option",
+                                        "malformed option",
+                                        "network failure",
+                                        "no resources",
+                                        "unsupported protocol",
+                                        "user exceeded quota",
+                                        "cannot provide external",
+                                        "address mismatch",
+                                        "excessive remote peers"};
     return code < sizeof(texts) / sizeof(texts[0]) ? texts[code] : "unknown result";
 }
 
@@ -171,7 +182,7 @@ void send_request(pcp_flow& flow, uint lifetime)
     const pcp_ctx& ctx = *flow.ctx;
     ubyte message[PCP_MAP_MESSAGE_SIZE];
     pcp_build_map_request(message, lifetime, flow.client_addr, flow.nonce, flow.protocol, flow.internal_port,
-        flow.suggested_port, flow.suggested_addr);
+                          flow.suggested_port, flow.suggested_addr);
     const sockaddr_in6& to = ctx.servers[static_cast<std::size_t>(flow.server)].addr;
     if (::sendto(ctx.fd, message, sizeof(message), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) < 0) {
         pcp_log(PCP_LOGLVL_WARN, "Could not send a MAP request: %s", std::strerror(errno));
@@ -187,7 +198,7 @@ void handle_answer(pcp_flow& flow, const pcp_map_response& answer, int now_ms)
     if (answer.result_code != PCP_RESULT_SUCCESS) {
         flow.state = pcp_fstate::failed;
         pcp_log(PCP_LOGLVL_WARN, "The PCP server refused the mapping of port %u: %s (%u)", flow.internal_port,
-            result_text(answer.result_code), answer.result_code);
+                result_text(answer.result_code), answer.result_code);
         return;
     }
     const uint lifetime = std::min(answer.lifetime, MAX_KEPT_LIFETIME);
@@ -206,8 +217,8 @@ void handle_answer(pcp_flow& flow, const pcp_map_response& answer, int now_ms)
     // Renewed halfway through its lifetime, leaving the other half for
     // retransmissions.
     flow.next_send_ms = now_ms + std::max(static_cast<int>(lifetime * 500), PCP_INITIAL_RETRANSMIT_MS);
-    pcp_log(PCP_LOGLVL_INFO, "Port %u is mapped to external port %u for %u s", flow.internal_port,
-        flow.external_port, lifetime);
+    pcp_log(PCP_LOGLVL_INFO, "Port %u is mapped to external port %u for %u s", flow.internal_port, flow.external_port,
+            lifetime);
 }
 
 void read_datagrams(pcp_ctx& ctx)
@@ -217,8 +228,8 @@ void read_datagrams(pcp_ctx& ctx)
         ubyte buffer[PCP_MAX_MESSAGE_SIZE];
         sockaddr_in6 from = {};
         socklen_t from_length = sizeof(from);
-        const ssize_t got = ::recvfrom(ctx.fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from),
-            &from_length);
+        const ssize_t got =
+            ::recvfrom(ctx.fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &from_length);
         if (got < 0) {
             return;
         }
@@ -307,7 +318,7 @@ int pcp_server_count(const pcp_ctx* ctx)
 }
 
 std::vector<pcp_flow*> pcp_new_flow(pcp_ctx* ctx, const sockaddr_in6& internal, const sockaddr_in6* external,
-    ubyte protocol, uint lifetime)
+                                    ubyte protocol, uint lifetime)
 {
     std::vector<pcp_flow*> made;
     if (ctx == nullptr || internal.sin6_family != AF_INET6 ||
@@ -430,8 +441,8 @@ void pcp_delete_flow(pcp_flow* flow)
         send_request(*flow, 0);
     }
     ctx.flows.erase(std::remove_if(ctx.flows.begin(), ctx.flows.end(),
-                        [flow](const std::unique_ptr<pcp_flow>& held) { return held.get() == flow; }),
-        ctx.flows.end());
+                                   [flow](const std::unique_ptr<pcp_flow>& held) { return held.get() == flow; }),
+                    ctx.flows.end());
 }
 
 void pcp_terminate(pcp_ctx* ctx, bool close_socket)
@@ -481,8 +492,8 @@ bool pcp_parse_map_response(const ubyte* data, std::size_t size, pcp_map_respons
 }
 
 void pcp_build_map_request(ubyte out[PCP_MAP_MESSAGE_SIZE], uint lifetime, const ubyte client_addr[16],
-    const ubyte nonce[PCP_NONCE_SIZE], ubyte protocol, ushort internal_port, ushort suggested_port,
-    const ubyte suggested_addr[16])
+                           const ubyte nonce[PCP_NONCE_SIZE], ubyte protocol, ushort internal_port,
+                           ushort suggested_port, const ubyte suggested_addr[16])
 {
     std::memset(out, 0, PCP_MAP_MESSAGE_SIZE);
     out[0] = PCP_VERSION;
@@ -566,7 +577,7 @@ std::vector<in_addr> pcp_parse_route_table(const std::string& text)
         const std::uint32_t raw = static_cast<std::uint32_t>(gateway_bits);
         std::memcpy(&address, &raw, sizeof(raw));
         const bool known = std::any_of(gateways.begin(), gateways.end(),
-            [&](const in_addr& other) { return other.s_addr == address.s_addr; });
+                                       [&](const in_addr& other) { return other.s_addr == address.s_addr; });
         if (!known) {
             gateways.push_back(address);
         }

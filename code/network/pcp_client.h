@@ -97,7 +97,7 @@ int pcp_server_count(const pcp_ctx* ctx);
 // the address is not of the IPv6 family or there is no server. The requests
 // leave at the next pulse.
 std::vector<pcp_flow*> pcp_new_flow(pcp_ctx* ctx, const sockaddr_in6& internal, const sockaddr_in6* external,
-    ubyte protocol, uint lifetime);
+                                    ubyte protocol, uint lifetime);
 // Reads the answers that arrived, sends the requests, retransmissions and
 // renewals that are due; returns the milliseconds until it needs to run again.
 int pcp_pulse(pcp_ctx* ctx);
@@ -135,8 +135,8 @@ struct pcp_map_response {
 bool pcp_parse_map_response(const ubyte* data, std::size_t size, pcp_map_response* out, std::string* reason_out);
 // The message of a MAP request; the client address in IPv6 form.
 void pcp_build_map_request(ubyte out[PCP_MAP_MESSAGE_SIZE], uint lifetime, const ubyte client_addr[16],
-    const ubyte nonce[PCP_NONCE_SIZE], ubyte protocol, ushort internal_port, ushort suggested_port,
-    const ubyte suggested_addr[16]);
+                           const ubyte nonce[PCP_NONCE_SIZE], ubyte protocol, ushort internal_port,
+                           ushort suggested_port, const ubyte suggested_addr[16]);
 // One datagram from a server as a pulse handles it: an answer from the server
 // a flow asked, for that flow's nonce, protocol and port, settles the flow;
 // anything else is dropped with a warning.

@@ -13,7 +13,8 @@
 
 ushort Portfwd_server_port = PCP_SERVER_PORT;
 
-namespace {
+namespace
+{
 
 bool Portfwd_initialized = false;
 pcp_ctx* Portfwd_client = nullptr;
@@ -50,7 +51,8 @@ void log_mappings()
         const std::string external = masked_text(info.external_addr);
         const std::string internal = masked_text(info.internal_addr);
         multi_log_printf("Port forward => Mapping successful  [%s]:%u <-> [%s]:%u", external.c_str(),
-            static_cast<unsigned>(info.external_port), internal.c_str(), static_cast<unsigned>(info.internal_port));
+                         static_cast<unsigned>(info.external_port), internal.c_str(),
+                         static_cast<unsigned>(info.internal_port));
         const std::time_t until = std::time(nullptr) + static_cast<std::time_t>(info.lifetime_left);
         std::tm local = {};
         char text[64] = "";

@@ -6,7 +6,8 @@
 
 #include "gamesequence/gamesequence.h"
 
-namespace {
+namespace
+{
 
 standalone_gui_hooks Standalone_hooks;
 

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kest::testing::LoopbackFamily;
 using kest::testing::NetLoopbackTest;
@@ -52,14 +53,13 @@ std::string wire_name(const std::string& dotted)
 
 std::string question_message(ushort id, const std::vector<std::string>& questions)
 {
-    return u16(id) + u16(0) + u16(static_cast<ushort>(questions.size())) + u16(0) + u16(0) + u16(0) +
-           [&] {
-               std::string all;
-               for (const std::string& q : questions) {
-                   all += q;
-               }
-               return all;
-           }();
+    return u16(id) + u16(0) + u16(static_cast<ushort>(questions.size())) + u16(0) + u16(0) + u16(0) + [&] {
+        std::string all;
+        for (const std::string& q : questions) {
+            all += q;
+        }
+        return all;
+    }();
 }
 
 std::string question(const std::string& name, ushort type, ushort question_class)
@@ -68,7 +68,8 @@ std::string question(const std::string& name, ushort type, ushort question_class
 }
 
 // A plain UDP socket on the loopback address of a family.
-class LoopbackSocket {
+class LoopbackSocket
+{
 public:
     explicit LoopbackSocket(int family) : m_family(family)
     {
@@ -106,10 +107,7 @@ public:
     }
 
     int fd() const { return m_fd; }
-    socklen_t length() const
-    {
-        return m_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-    }
+    socklen_t length() const { return m_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6); }
     const sockaddr_storage& address() const { return m_address; }
     ushort port() const
     {
@@ -121,7 +119,7 @@ public:
     {
         sockaddr_storage to = loopback(m_family, port);
         ASSERT_EQ(::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), length()),
-            static_cast<ssize_t>(bytes.size()));
+                  static_cast<ssize_t>(bytes.size()));
     }
 
     // One datagram waiting now (after a short grace), or false.
@@ -220,7 +218,8 @@ std::string host_name()
     return std::string(name).substr(0, 63);
 }
 
-class MdnsTest : public NetLoopbackTest {
+class MdnsTest : public NetLoopbackTest
+{
 protected:
     void TearDown() override
     {
@@ -258,7 +257,7 @@ protected:
         constexpr ushort probe_id = 0x7777;
         m_querier->send(m_port, message);
         m_querier->send(m_port,
-            question_message(probe_id, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}));
+                        question_message(probe_id, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}));
         bool probed = false;
         std::string reply;
         for (int i = 0; i < 400 && !probed; ++i) {
@@ -291,11 +290,10 @@ TEST_F(MdnsTest, EnumerationGetsOneUnicastPtrNamingTheServiceType)
     ask(question_message(0x4242, {question(MDNS_SERVICES_NAME, MDNS_TYPE_PTR, MDNS_CLASS_IN)}));
 
     ASSERT_EQ(m_unicast.size(), 1u);
-    const std::string expected = u16(0) + u16(0x8400) + u16(1) + u16(1) + u16(0) + u16(0) +
-                                 question(MDNS_SERVICES_NAME, MDNS_TYPE_PTR, 0x8001) + u16(0xC00C) +
-                                 u16(MDNS_TYPE_PTR) + u16(1) + u32(10) +
-                                 u16(static_cast<ushort>(wire_name(MDNS_SERVICE_TYPE).size())) +
-                                 wire_name(MDNS_SERVICE_TYPE);
+    const std::string expected =
+        u16(0) + u16(0x8400) + u16(1) + u16(1) + u16(0) + u16(0) + question(MDNS_SERVICES_NAME, MDNS_TYPE_PTR, 0x8001) +
+        u16(0xC00C) + u16(MDNS_TYPE_PTR) + u16(1) + u32(10) +
+        u16(static_cast<ushort>(wire_name(MDNS_SERVICE_TYPE).size())) + wire_name(MDNS_SERVICE_TYPE);
     EXPECT_EQ(m_unicast[0], expected);
     EXPECT_TRUE(m_multicast.empty());
 }
@@ -335,7 +333,7 @@ void expect_service_records(const Message& message, bool unicast, ushort port, i
     EXPECT_EQ(address.type, family == AF_INET ? MDNS_TYPE_A : MDNS_TYPE_AAAA);
     std::string text;
     ASSERT_TRUE(mdns_record_address(message.data(), message.bytes.size(), address.data_at, address.data_length,
-        address.type, &text));
+                                    address.type, &text));
     EXPECT_EQ(text, family == AF_INET ? "127.0.0.1" : "::1");
 
     for (const Record& record : message.records) {
@@ -395,15 +393,14 @@ TEST_F(MdnsTest, QuestionsThatAreNotAnsweredOrEndTheDatagram)
         {"type SRV", question_message(1, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_SRV, 1)}), 0},
         {"another name", question_message(1, {question("_http._tcp.local.", MDNS_TYPE_PTR, 1)}), 0},
         {"service name in other letter case",
-            question_message(1, {question("_MVO._Farvane._UDP.local.", MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}), 1},
+         question_message(1, {question("_MVO._Farvane._UDP.local.", MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}), 1},
         {"no question", question_message(1, {}), 0},
         {"two questions", question_message(1, {service_ptr, service_ptr}), 2},
-        {"class CH ends the datagram", question_message(1, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, 3), service_ptr}),
-            0},
+        {"class CH ends the datagram",
+         question_message(1, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, 3), service_ptr}), 0},
         {"unreadable name ends the datagram", question_message(1, {bad_name, service_ptr}), 0},
-        {"question count beyond the message", question_message(1, {service_ptr}).substr(0, 4) + u16(3) +
-                                                    question_message(1, {service_ptr}).substr(6),
-            1},
+        {"question count beyond the message",
+         question_message(1, {service_ptr}).substr(0, 4) + u16(3) + question_message(1, {service_ptr}).substr(6), 1},
         {"cut inside the type", question_message(1, {service_ptr}).substr(0, 12 + 27), 0},
         {"shorter than a header", std::string("\0\1\0\1", 4), 0},
     };
@@ -433,14 +430,14 @@ TEST_F(MdnsTest, SendersOnNoLinkOfThisMachineAreNotAnswered)
     ASSERT_EQ(::bind(responder, reinterpret_cast<sockaddr*>(&own), sizeof(own)), 0);
 
     mdns_handle_message(responder, reinterpret_cast<const ubyte*>(message.data()), message.size(),
-        reinterpret_cast<const sockaddr*>(&far), sizeof(far));
+                        reinterpret_cast<const sockaddr*>(&far), sizeof(far));
     std::string got;
     EXPECT_FALSE(m_capture->take(&got, 50));
 
     sockaddr_in near = far;
     near.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     mdns_handle_message(responder, reinterpret_cast<const ubyte*>(message.data()), message.size(),
-        reinterpret_cast<const sockaddr*>(&near), sizeof(near));
+                        reinterpret_cast<const sockaddr*>(&near), sizeof(near));
     EXPECT_TRUE(m_capture->take(&got, 1000));
     ::close(responder);
 }
@@ -476,7 +473,7 @@ TEST(MdnsRecords, NamesAreReadWithPointersBackwardsOnly)
         {"cut pointer", std::string("\1a\xC0", 3), 0, false, "", 0},
         {"label of 64 bytes", std::string(1, 64) + std::string(64, 'x') + '\0', 0, false, "", 0},
         {"label of 63 bytes", std::string(1, 63) + std::string(63, 'x') + '\0', 0, true, std::string(63, 'x') + ".",
-            65},
+         65},
         {"name over 255 bytes", too_long, 0, false, "", 0},
         {"offset at the end", base, base.size(), false, "", 0},
     };

@@ -26,7 +26,8 @@
 #include <regex>
 #include <string>
 
-namespace {
+namespace
+{
 
 using kest::testing::advance_test_clock;
 using kest::testing::LogCapture;
@@ -65,7 +66,7 @@ std::string be32(uint value)
 // The answer to a request: the result, the lifetime granted and the external
 // address (IPv4, mapped) and port.
 std::string answer_to(const Request& request, ubyte result, uint lifetime, const char* external_v4,
-    ushort external_port)
+                      ushort external_port)
 {
     std::string external(16, '\0');
     external[10] = external[11] = '\xFF';
@@ -79,7 +80,8 @@ std::string answer_to(const Request& request, ubyte result, uint lifetime, const
 }
 
 // A UDP socket on 127.0.0.1 standing in for the router.
-class FakeRouter {
+class FakeRouter
+{
 public:
     FakeRouter()
     {
@@ -134,8 +136,8 @@ public:
 private:
     void send_from(int fd, const std::string& bytes) const
     {
-        ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&m_client),
-                      sizeof(m_client)),
+        ASSERT_EQ(
+            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&m_client), sizeof(m_client)),
             static_cast<ssize_t>(bytes.size()));
     }
 
@@ -144,7 +146,8 @@ private:
     sockaddr_in m_client = {};
 };
 
-class PortfwdTest : public NetLoopbackTest {
+class PortfwdTest : public NetLoopbackTest
+{
 protected:
     void SetUp() override
     {
@@ -169,7 +172,7 @@ protected:
     {
         std::filesystem::create_directories(os_native_path(config_file_path("data")));
         kest::testing::write_file(os_native_path(config_file_path("data/debug_filter.cfg")),
-            "+general\n+error\n+warning\n+portfwd\n");
+                                  "+general\n+error\n+warning\n+portfwd\n");
         auto capture = std::make_unique<LogCapture>();
         load_debug_filter();
         return capture;
@@ -215,11 +218,13 @@ TEST_F(PortfwdTest, MapsTheLocalPortRenewsItAndRemovesItAtTheEnd)
     m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000));
     frame_after(PCP_INITIAL_RETRANSMIT_MS);
     char line[160];
-    std::snprintf(line, sizeof(line), "Port forward => Mapping successful  [::ffff:203.0.113.0]:40000 <-> "
-                                      "[::ffff:127.0.0.0]:%u", static_cast<unsigned>(vlnet_get_local_port()));
+    std::snprintf(line, sizeof(line),
+                  "Port forward => Mapping successful  [::ffff:203.0.113.0]:40000 <-> "
+                  "[::ffff:127.0.0.0]:%u",
+                  static_cast<unsigned>(vlnet_get_local_port()));
     EXPECT_EQ(multi_log_count(line), 1) << multi_log();
     EXPECT_TRUE(std::regex_search(multi_log(),
-        std::regex("Port forward => Mapping valid until \\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d")))
+                                  std::regex("Port forward => Mapping valid until \\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d")))
         << multi_log();
 
     // Nothing goes out until the renewal at half the lifetime.
@@ -294,7 +299,8 @@ TEST_F(PortfwdTest, AnswersThatDoNotFitTheRequestAreDroppedAndTheMappingStaysPen
     EXPECT_EQ(multi_log_count("Port forward => Mapping successful"), 1) << multi_log();
 
     const std::string text = log->text();
-    EXPECT_NE(text.find("Port forward => Dropped a short answer (59 bytes) from a PCP server"), std::string::npos) << text;
+    EXPECT_NE(text.find("Port forward => Dropped a short answer (59 bytes) from a PCP server"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("Port forward => Dropped an answer of version 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Port forward => Dropped an answer of opcode 130"), std::string::npos) << text;
     EXPECT_NE(text.find("Port forward => Dropped an answer for another mapping"), std::string::npos) << text;
@@ -367,21 +373,20 @@ TEST_F(PortfwdTest, TheLogLevelComesFromTheEnvironmentWhenItIsAWholeNumberUpToTh
         const std::string text = log->text();
         EXPECT_NE(text.find("Port forward => Port " + std::to_string(vlnet_get_local_port()) +
                             " is mapped to external port 40000 for 7200 s"),
-            std::string::npos)
+                  std::string::npos)
             << text;
     }
 }
 
 TEST(PcpRouteTable, DefaultGatewaysAreTheUpGatewayRoutesToEverywhere)
 {
-    const std::string table =
-        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-        "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-        "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-        "wlan0\t00000000\t0100000A\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-        "eth1\t00000000\t0101A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
-        "down0\t00000000\t01020304\t0002\t0\t0\t200\t00000000\t0\t0\t0\n"
-        "bad\tzz\n";
+    const std::string table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+                              "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                              "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+                              "wlan0\t00000000\t0100000A\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                              "eth1\t00000000\t0101A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
+                              "down0\t00000000\t01020304\t0002\t0\t0\t200\t00000000\t0\t0\t0\n"
+                              "bad\tzz\n";
     const std::vector<in_addr> gateways = pcp_parse_route_table(table);
     ASSERT_EQ(gateways.size(), 2u);
     char text[INET_ADDRSTRLEN];

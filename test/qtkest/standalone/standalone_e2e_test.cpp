@@ -33,7 +33,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using mvo::kest::standalone::StandaloneWindow;
 using namespace net_game_testing;
@@ -75,7 +76,8 @@ bool frames_until(const std::function<bool()>& done, int seconds)
     return false;
 }
 
-class StandaloneEndToEnd : public NetGameTest {
+class StandaloneEndToEnd : public NetGameTest
+{
 protected:
     void SetUp() override
     {
@@ -107,9 +109,7 @@ protected:
         const std::string join = kest::testing::join_packet(request);
         vlnet_send(&server, join.data(), static_cast<int>(join.size()), -1);
         const bool joined = frames_until(
-            [] {
-                return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
-            },
+            [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
             15);
         write_line(report_fd, joined ? "joined" : "not joined");
         std::string command;

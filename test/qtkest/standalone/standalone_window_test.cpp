@@ -32,12 +32,14 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using mvo::kest::standalone::StandaloneWindow;
 using net_game_testing::NetGameTest;
 
-class StandaloneWindowTest : public NetGameTest {
+class StandaloneWindowTest : public NetGameTest
+{
 protected:
     void SetUp() override
     {
@@ -53,8 +55,7 @@ protected:
         NetGameTest::TearDown();
     }
 
-    template <typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         T* found = m_window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -65,9 +66,8 @@ protected:
     // A connected guest at the index from 127.0.0.1 at the port, in the window.
     net_player_record& guest(int index, const char* callsign, short id, ushort port)
     {
-        net_player_record& np =
-            add_participant(index, kest::testing::loopback_address(kest::testing::LoopbackFamily::V4Mapped, port),
-                callsign, id);
+        net_player_record& np = add_participant(
+            index, kest::testing::loopback_address(kest::testing::LoopbackFamily::V4Mapped, port), callsign, id);
         standalone_add_player(&np);
         return np;
     }
@@ -125,7 +125,8 @@ TEST_F(StandaloneWindowTest, ParticipantsComeAndGoWithTheirLinesSelectorsAndPing
     EXPECT_EQ(text("connectionCountLabel"), QStringLiteral("# Connections : 0"));
 
     // Two guests behind one address, the first the game host.
-    net_player_record& host = add_participant(1, kest::testing::loopback_address(kest::testing::LoopbackFamily::V4Mapped, 7001), "Alpha", 5);
+    net_player_record& host =
+        add_participant(1, kest::testing::loopback_address(kest::testing::LoopbackFamily::V4Mapped, 7001), "Alpha", 5);
     host.flags |= NETINFO_FLAG_GAME_HOST;
     host.p_info.ship_class = 0;
     standalone_add_player(&host);
@@ -205,7 +206,7 @@ TEST_F(StandaloneWindowTest, StatisticsOfTheSelectedPilotWithTruncatedPercentage
         EXPECT_EQ(text(QStringLiteral("statistic%1").arg(i).toLatin1().constData()), QString::fromLatin1(all_time[i]))
             << i;
         EXPECT_EQ(text(QStringLiteral("statistic%1").arg(14 + i).toLatin1().constData()),
-            QString::fromLatin1(mission[i]))
+                  QString::fromLatin1(mission[i]))
             << i;
     }
 }
@@ -352,7 +353,7 @@ TEST_F(StandaloneWindowTest, TheTrayMenuShowsTheGameAndItsActionsWork)
         }
     }
     EXPECT_EQ(texts, (QStringList{"Connection Type: Local/IP", "-", "Name: Furball", "Mission: <none>",
-                         "Num Players: 1", "-", "Reset All", "Shutdown", "-", "Show Window"}));
+                                  "Num Players: 1", "-", "Reset All", "Shutdown", "-", "Show Window"}));
     ASSERT_NE(menu->defaultAction(), nullptr);
     EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Show Window"));
 

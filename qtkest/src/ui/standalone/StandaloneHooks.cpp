@@ -12,11 +12,15 @@
 
 #include <algorithm>
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
-namespace {
+namespace
+{
 
 StandaloneWindow* window()
 {
@@ -47,7 +51,7 @@ bool runStandalone(void (*serverFrame)())
         }
     });
     QObject::connect(shown.data(), &StandaloneWindow::framecapChanged,
-        [&frames](int framecap) { frames.setInterval(frameInterval(framecap)); });
+                     [&frames](int framecap) { frames.setInterval(frameInterval(framecap)); });
     QObject::connect(shown.data(), &QDialog::finished, &loop, &QEventLoop::quit);
     frames.start(frameInterval(shown->framecap()));
     shown->show();
@@ -102,9 +106,7 @@ void installStandaloneHooks()
         }
     };
     hooks.password = []() -> const char* { return window() != nullptr ? window()->password() : ""; };
-    hooks.is_banned_name = [](const char* callsign) {
-        return window() != nullptr && window()->isBannedName(callsign);
-    };
+    hooks.is_banned_name = [](const char* callsign) { return window() != nullptr && window()->isBannedName(callsign); };
     hooks.set_state_text = [](const char* text) {
         if (window() != nullptr) {
             window()->setStateText(text);

@@ -10,9 +10,12 @@
 
 #include <cstdint>
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
 QString pingText(int pingMs)
 {
@@ -68,8 +71,7 @@ QString chatLine(const char* text, int playerIndex, bool withSender)
         if (&from == Net_player || MULTI_STANDALONE(from)) {
             line = QString::fromUtf8(XSTR("<SERVER> %s", 924)).replace(QStringLiteral("%s"), body);
         } else {
-            const QString callsign =
-                from.m_player != nullptr ? QString::fromUtf8(from.m_player->callsign) : QString();
+            const QString callsign = from.m_player != nullptr ? QString::fromUtf8(from.m_player->callsign) : QString();
             line = callsign + QStringLiteral(": ") + body;
         }
     }
@@ -89,17 +91,18 @@ QStringList logLines(const char* text)
     return lines;
 }
 
-namespace {
+namespace
+{
 
 void appendPart(QStringList& out, int score, int kills, int killsOk, int assists, unsigned int pFired,
-    unsigned int pHit, unsigned int pBonehead, unsigned int sFired, unsigned int sHit, unsigned int sBonehead)
+                unsigned int pHit, unsigned int pBonehead, unsigned int sFired, unsigned int sHit,
+                unsigned int sBonehead)
 {
     out << QString::number(score) << QString::number(kills) << QString::number(kills - killsOk)
-        << QString::number(assists) << QString::number(pFired) << QString::number(pHit)
-        << QString::number(pBonehead) << QString::number(hitPercent(pHit, pFired))
-        << QString::number(hitPercent(pBonehead, pFired)) << QString::number(sFired) << QString::number(sHit)
-        << QString::number(sBonehead) << QString::number(hitPercent(sHit, sFired))
-        << QString::number(hitPercent(sBonehead, sFired));
+        << QString::number(assists) << QString::number(pFired) << QString::number(pHit) << QString::number(pBonehead)
+        << QString::number(hitPercent(pHit, pFired)) << QString::number(hitPercent(pBonehead, pFired))
+        << QString::number(sFired) << QString::number(sHit) << QString::number(sBonehead)
+        << QString::number(hitPercent(sHit, sFired)) << QString::number(hitPercent(sBonehead, sFired));
 }
 
 } // namespace
@@ -108,10 +111,10 @@ QStringList statisticsTexts(const scoring_struct& stats)
 {
     QStringList out;
     appendPart(out, stats.score, stats.kill_count, stats.kill_count_ok, stats.assists, stats.p_shots_fired,
-        stats.p_shots_hit, stats.p_bonehead_hits, stats.s_shots_fired, stats.s_shots_hit, stats.s_bonehead_hits);
-    appendPart(out, stats.m_score, stats.m_kill_count, stats.m_kill_count_ok, stats.m_assists,
-        stats.m_p_shots_fired, stats.m_p_shots_hit, stats.m_p_bonehead_hits, stats.m_s_shots_fired,
-        stats.m_s_shots_hit, stats.m_s_bonehead_hits);
+               stats.p_shots_hit, stats.p_bonehead_hits, stats.s_shots_fired, stats.s_shots_hit, stats.s_bonehead_hits);
+    appendPart(out, stats.m_score, stats.m_kill_count, stats.m_kill_count_ok, stats.m_assists, stats.m_p_shots_fired,
+               stats.m_p_shots_hit, stats.m_p_bonehead_hits, stats.m_s_shots_fired, stats.m_s_shots_hit,
+               stats.m_s_bonehead_hits);
     return out;
 }
 

@@ -8,9 +8,12 @@
 struct net_player_record;
 struct scoring_struct;
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
 // The longest connection line and chat line.
 constexpr int CONNECTION_LINE_MAX = 39;

@@ -28,11 +28,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
-namespace {
+namespace
+{
 
 StandaloneWindow* Current_window = nullptr;
 
@@ -215,8 +219,7 @@ QWidget* StandaloneWindow::makePlayerInfoPage()
     auto* page = new QWidget;
     m_infoSelector = new QComboBox;
     m_infoSelector->setObjectName(QStringLiteral("playerInfoSelector"));
-    connect(m_infoSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &StandaloneWindow::playerChosen);
+    connect(m_infoSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &StandaloneWindow::playerChosen);
     m_shipClass = valueLabel("shipClassLabel");
     m_ping = valueLabel("pingLabel");
 
@@ -225,10 +228,20 @@ QWidget* StandaloneWindow::makePlayerInfoPage()
     top->addRow(tr("Ship class"), m_shipClass);
     top->addRow(tr("Ping"), m_ping);
 
-    const QString names[STATISTICS_PER_PART] = {tr("Score"), tr("Kills"), tr("Kills not counted"), tr("Assists"),
-        tr("Primary shots"), tr("Primary hits"), tr("Primary friendly hits"), tr("Primary hit %"),
-        tr("Primary friendly hit %"), tr("Secondary shots"), tr("Secondary hits"), tr("Secondary friendly hits"),
-        tr("Secondary hit %"), tr("Secondary friendly hit %")};
+    const QString names[STATISTICS_PER_PART] = {tr("Score"),
+                                                tr("Kills"),
+                                                tr("Kills not counted"),
+                                                tr("Assists"),
+                                                tr("Primary shots"),
+                                                tr("Primary hits"),
+                                                tr("Primary friendly hits"),
+                                                tr("Primary hit %"),
+                                                tr("Primary friendly hit %"),
+                                                tr("Secondary shots"),
+                                                tr("Secondary hits"),
+                                                tr("Secondary friendly hits"),
+                                                tr("Secondary hit %"),
+                                                tr("Secondary friendly hit %")};
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("All time")), 0, 1);
     grid->addWidget(new QLabel(tr("This mission")), 0, 2);
@@ -319,8 +332,7 @@ QMenu* StandaloneWindow::trayMenu()
 {
     m_trayMenu->clear();
     const bool online = (Game_mode & GM_MULTIPLAYER) && Multi_options_g.lobby;
-    const QString mission =
-        Netgame.mission_name[0] != '\0' ? QString::fromUtf8(Netgame.mission_name) : tr("<none>");
+    const QString mission = Netgame.mission_name[0] != '\0' ? QString::fromUtf8(Netgame.mission_name) : tr("<none>");
     const QString greyed[] = {
         tr("Connection Type: %1").arg(online ? tr("CVO") : tr("Local/IP")),
         QString(),

@@ -28,11 +28,15 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QTreeWidget;
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
-class StandaloneWindow : public QDialog {
+class StandaloneWindow : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -25,11 +25,15 @@
 
 #include <cstring>
 
-namespace mvo {
-namespace kest {
-namespace standalone {
+namespace mvo
+{
+namespace kest
+{
+namespace standalone
+{
 
-namespace {
+namespace
+{
 
 // Connection lines and selector entries carry the participant's id, so that
 // two participants behind one address are told apart.
@@ -230,8 +234,7 @@ void StandaloneWindow::resetGoals()
 {
     m_goals->clear();
     m_goals->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(XSTR("Primary Objectives", 917)))));
-    m_goals->addTopLevelItem(
-        new QTreeWidgetItem(QStringList(QString::fromUtf8(XSTR("Secondary Objectives", 918)))));
+    m_goals->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(XSTR("Secondary Objectives", 918)))));
     m_goals->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(XSTR("Bonus Objectives", 919)))));
 }
 
