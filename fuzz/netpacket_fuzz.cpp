@@ -3,22 +3,38 @@
 //   0 reliable-layer datagrams from the peer of a connected socket,
 //   1 the same for a socket in limbo on a server, 2 on a client;
 //   3..6 one game datagram walked as master or as client, from a known or an
-//   unknown sender.
+//   unknown sender;
+//   7..11 one game datagram met by the game's own handlers (joining,
+//   leaving, the server's disconnect): on a forming host from a known
+//   client, on a standalone server in a restricted mission from its game
+//   host, on a client from its server, on a host from a stranger, and on a
+//   machine waiting for the answer to its join.
 // Reliable input is a run of datagrams, each a length byte and that many
 // bytes (the last takes what is left); whatever the layer then delivers must
-// fit a data block. Game datagrams meet handlers that read every kind of
-// field, the bit-packed values among them, through the bounded reader.
-// Nothing is sent: the transport stays down. Assertions are findings.
+// fit a data block. Game datagrams of modes 3..6 meet handlers that read
+// every kind of field, the bit-packed values among them, through the
+// bounded reader. Nothing is sent: the transport stays down. Assertions are
+// findings; a warning about bad data is the expected answer.
 #include "network/multi.h"
+#include "network/multi_endgame.h"
+#include "network/multi_frame.h"
+#include "network/multi_join.h"
 #include "network/multi_packet.h"
+#include "network/multi_respawn.h"
 #include "network/vlnet2.h"
 
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
 #include "io/timer.h"
+#include "localization/localize.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
 
 #include <arpa/inet.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +43,7 @@ namespace {
 sockaddr_in6 Peer = {};
 net_address Known;
 net_address Stranger;
+net_address Own; // the local machine's address in the game handlers' modes
 
 void read_everything(multi_packet_reader& reader, header_info*)
 {
@@ -144,6 +161,90 @@ void game(const std::uint8_t* data, std::size_t size, bool master, bool known)
     Game_mode = GM_NORMAL;
 }
 
+// The machine the game handlers meet the datagram on.
+enum class game_role { Host, Standalone, Client, HostFromStranger, Joining };
+
+void clear_game()
+{
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
+    }
+    for (player& p : Players) {
+        p.flags = 0;
+        p.objnum = -1;
+    }
+    Netgame = netgame_info();
+    multi_endgame_init();
+    multi_join_reset();
+    multi_frame_reset_timers();
+    multi_respawn_ai_clear();
+    while (gameseq_get_event() != -1) {
+    }
+    Net_player = nullptr;
+    Game_mode = GM_NORMAL;
+}
+
+net_player_record& seat(int index, const net_address& addr, short id, int flags)
+{
+    net_player_record& np = Net_players[index];
+    np.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_ACTIVE | flags;
+    np.m_player = &Players[index];
+    Players[index].flags = PLAYER_FLAGS_IN_USE;
+    std::snprintf(Players[index].callsign, sizeof(Players[index].callsign), "pilot%d", index);
+    np.player_id = id;
+    np.p_info.addr = addr;
+    return np;
+}
+
+void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
+{
+    clear_game();
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+    Game_mode = GM_MULTIPLAYER;
+    const net_address* from = &Known;
+    switch (role) {
+    case game_role::Host:
+    case game_role::HostFromStranger:
+        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        seat(2, Known, 9, 0);
+        Netgame.server = Net_player;
+        Netgame.game_state = NG_STATE_FORMING;
+        Netgame.max_players = MAX_PLAYERS;
+        from = role == game_role::Host ? &Known : &Stranger;
+        break;
+    case game_role::Standalone:
+        Game_mode |= GM_STANDALONE_SERVER | GM_IN_MISSION;
+        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER);
+        Netgame.host = &seat(2, Known, 9, NETINFO_FLAG_GAME_HOST);
+        Netgame.server = Net_player;
+        Netgame.game_state = NG_STATE_IN_MISSION;
+        Netgame.mode = NG_MODE_RESTRICTED;
+        Netgame.type_flags = NG_TYPE_TVT;
+        Netgame.max_players = MAX_PLAYERS;
+        Netgame.options.max_observers = 4;
+        break;
+    case game_role::Joining:
+        Net_player = &Net_players[0];
+        Net_player->m_player = &Players[0];
+        break;
+    case game_role::Client:
+        Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER);
+        Netgame.server_addr = Known;
+        Net_player = &seat(3, Own, 12, NETINFO_FLAG_GAME_HOST | NETINFO_FLAG_INGAME_JOIN);
+        Netgame.game_state = NG_STATE_BRIEFING;
+        break;
+    }
+    try {
+        multi_process_datagram(data, static_cast<int>(size), from, false);
+        // The next frame's ending runs what the datagram started.
+        multi_endgame_process();
+    } catch (const os::dialogs::WarningException&) {
+    }
+    clear_game();
+    register_handlers();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -157,6 +258,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Known.port = 7808;
     Stranger.addr[15] = 2;
     Stranger.port = 7808;
+    Own.addr[15] = 3;
+    Own.port = 7808;
+    // The game's texts in English, and one ship class for new participants.
+    Xstr_inited = true;
+    Cmdline_ingame_join = true;
+    Ship_info.emplace_back();
+    std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
+    std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
+    Player_num = 0;
     register_handlers();
     return 0;
 }
@@ -166,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const int mode = data[0] % 7;
+    const int mode = data[0] % 12;
     switch (mode) {
     case 0:
         reliable(data + 1, size - 1, REL_STATUS_CONNECTED, false);
@@ -176,6 +286,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 2:
         reliable(data + 1, size - 1, REL_STATUS_LIMBO, true);
+        break;
+    case 7:
+        game_handlers(data + 1, size - 1, game_role::Host);
+        break;
+    case 8:
+        game_handlers(data + 1, size - 1, game_role::Standalone);
+        break;
+    case 9:
+        game_handlers(data + 1, size - 1, game_role::Client);
+        break;
+    case 10:
+        game_handlers(data + 1, size - 1, game_role::HostFromStranger);
+        break;
+    case 11:
+        game_handlers(data + 1, size - 1, game_role::Joining);
         break;
     default:
         game(data + 1, size - 1, mode == 3 || mode == 4, mode == 3 || mode == 5);

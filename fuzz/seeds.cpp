@@ -465,6 +465,45 @@ void netpacket_seeds()
         seed("netpacket", "game" + std::to_string(mode) + ".bin",
             std::string(1, static_cast<char>(mode)) + join + chat + update + std::string("\xAB\x01\x00", 3));
     }
+
+    // The game's join and leave packets, each where its handler acts.
+    const auto u16 = [](unsigned value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; };
+    const auto u32 = [](unsigned value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    const auto text = [](const std::string& value) { return static_cast<char>(value.size()) + value; };
+    const std::string address = std::string(10, '\0') + "\xFF\xFF" + std::string("\x7F\x00\x00\x05", 4) + u16(7808);
+    const auto join_request = [&](unsigned flags) {
+        return "\xB1" + text("pass") + text("Joiner") + text("face.pcx") + text("squad.pcx") + std::string(1, '\x02') +
+               static_cast<char>(flags) + u32(0xFFFFFFFF) + u32(5) + u32(2) + "55" + text("Squad");
+    };
+    const std::string leave = "\xC2\xFF" + u16(9);
+    const auto prompt = [&](int code, int mode) {
+        return std::string("\x27") + static_cast<char>(code) + static_cast<char>(mode) + text("Joiner");
+    };
+    const std::string notify = "\xB4\x05" + address + u16(20) + u32(0x1001) + text("Newcomer") + text("face.pcx") +
+                               text("squad.pcx") + text("Squad") + '\x01';
+    const auto listed = [&](int index, const std::string& name, unsigned flags) {
+        return std::string(1, '\0') + static_cast<char>(index) + address + u16(30 + index) + text(name) + text("") +
+               text("") + text("") + u32(flags) + u16(0);
+    };
+    const std::string player_list = "\xBB" + listed(1, "Listed", 0x1001) + listed(4, "Watcher", 0x1081) + "\x01";
+    const std::string kick = "\xC2\x02" + u16(12);
+    const std::string data_update = "\xC9" + u32(2);
+    const std::string disconnect = "\xD9\x02\xFF";
+    const std::string accept = "\xB2" + u32(0x1) + text("duel.mv2") + "\x01\x01" + u32(2) + "\x06" + u16(40) + u32(2);
+    const std::string deny = "\xB3" + u32(7);
+    seed("netpacket", "join_host.bin", "\x07" + join_request(0) + leave);
+    seed("netpacket", "join_standalone.bin",
+        "\x08" + join_request(1) + prompt(1, 0) + join_request(1) + prompt(2, 0) + join_request(0));
+    seed("netpacket", "join_client.bin",
+        "\x09" + prompt(0, 1) + notify + player_list + kick + data_update + disconnect);
+    seed("netpacket", "join_stranger.bin", "\x0A" + join_request(0) + leave + prompt(1, 0));
+    seed("netpacket", "join_answers.bin", "\x0B" + deny + accept);
 }
 
 // The built-in post-processing table and one with the odder values.
@@ -679,6 +718,17 @@ void luajson_seeds()
     seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
 }
 
+// Bytes a script keeps: serialised values (a table, a number, a text with a
+// zero byte), text of lines and numbers, and a value nested past the bound.
+void scriptfile_seeds()
+{
+    seed("scriptfile", "table.bin", std::string("\0{\"a\":[1.0,null,\"x\"],\"b\":true}", 30));
+    seed("scriptfile", "number.bin", std::string("\0" "5", 2));
+    seed("scriptfile", "text.bin", std::string("\0\"a\\u0000b\"", 11));
+    seed("scriptfile", "lines.bin", "12 3.5e1\r\nsecond line\n  -7e\n");
+    seed("scriptfile", "deep.bin", std::string(1, '\0') + std::string(3000, '[') + std::string(3000, ']'));
+}
+
 // Script calls on object handles: a ship's Position read, its shields'
 // segment 2 assigned a number, a whack applied with a vector.
 void scriptobjects_seeds()
@@ -758,6 +808,37 @@ void scriptweapons_seeds()
     seed("scriptweapons", "dock_point.bin", std::string(dock_point, sizeof(dock_point)));
     const char texture_name[] = {2, 0, 4, 4, 6, 'h', 'u', 'l', 'l', '.', 'x'};
     seed("scriptweapons", "texture_name.bin", std::string(texture_name, sizeof(texture_name)));
+}
+
+// Mission library calls: a message whose name fills its buffer, a variable
+// made through the list, a list keyed past the int range, a file read and
+// read on.
+void scriptmission_seeds()
+{
+    const char long_name[] = {0, 1, 2, 5, 12, 3, 0, 5, 1, 'x'};
+    seed("scriptmission", "long_name.bin", std::string(long_name, sizeof(long_name)));
+    const char variable[] = {2, 4, 5, 3, 'n', 'e', 'w', 3, 5};
+    seed("scriptmission", "variable.bin", std::string(variable, sizeof(variable)));
+    const char huge_key[] = {1, 19, 4, 1, 4, 3, 4, 0};
+    seed("scriptmission", "huge_key.bin", std::string(huge_key, sizeof(huge_key)));
+    const char parse_file[] = {0, 23, 1, 5, 9, 'f', 'u', 'z', 'z', '.', 't', 'b', 'l', 0, 0, 26, 1, 5, 7, '#', 'S', 't',
+        'a', 'r', 't', 0, 0, 29, 0};
+    seed("scriptmission", "parse_file.bin", std::string(parse_file, sizeof(parse_file)));
+}
+
+// Graphics calls: a string drawn into a box, an image drawn from a texture
+// handle, a created texture, a camera's name assigned a long text.
+void scriptgraphics_seeds()
+{
+    const char box[] = {3, 0, 14, 4, 4, 1, 11, 'a', ' ', 'b', ' ', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 3, 5, 0, 3, 10, 0,
+        3, 40, 0};
+    seed("scriptgraphics", "box.bin", std::string(box, sizeof(box)));
+    const char image[] = {3, 0, 16, 3, 9, 2, 0, 3, 20, 0, 3, 30, 0};
+    seed("scriptgraphics", "image.bin", std::string(image, sizeof(image)));
+    const char texture[] = {3, 0, 35, 3, 3, 0, 2, 3, 0, 1};
+    seed("scriptgraphics", "texture.bin", std::string(texture, sizeof(texture)));
+    const char camera[] = {1, 3, 1, 60, 4, 0, 0};
+    seed("scriptgraphics", "camera.bin", std::string(camera, sizeof(camera)));
 }
 
 // A player file with every section, one with a lost ship class and a
@@ -907,6 +988,7 @@ void csg_seeds()
     begin(18);
     u32(1);
     u32(1);
+    scriptfile_seeds();
     text("1");
     text("Kept");
     u32(0);
@@ -939,6 +1021,23 @@ void scriptmedia_seeds()
     seed("scriptmedia", "music_type.bin", std::string(music_type, sizeof(music_type)));
     const char colour[] = {12, 3, 2, 8, 5, 2, 0, 0, 0, 0, 0, '\x40', '\x6f', '\x40', 8, '\xec'};
     seed("scriptmedia", "colour.bin", std::string(colour, sizeof(colour)));
+}
+
+void html_seeds()
+{
+    seed("html", "screen.rml",
+        "<html><head><link type='text/css' rel='stylesheet' href='data/interface/css/fuzz.rcss'/>"
+        "<style>#box { background-color: #204080; width: 120px; height: 40px; border: 2px solid red; "
+        "-sound: (pressed) A, B; overflow: hidden; }</style></head>"
+        "<body><div id='box' class='part'>XSTR(\"Launch\", 1) <b>now</b></div>"
+        "<anim src='data/interface/none.png' coords='0,0,16,16' width='32'></anim>"
+        "<scrolltext duration='2'>Typing <i>text</i></scrolltext>"
+        "<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>"
+        "<img src='data/interface/none.png'/><script>ignored = true</script></body></html>");
+    seed("html", "include.rml",
+        "<html><body><include src='data/interface/markup/part.rml'/><include/>"
+        "<include src='data/interface/markup/self.rml'>x</include><p style='-sound: A(pressed)'>p</p></body></html>");
+    seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
 }
 
 // Chat server lines: messages, actions, pings, the channel list, names,
@@ -994,7 +1093,9 @@ int main(int argc, char** argv)
     pcx_seeds();
     jpg_seeds();
     ani_seeds();
+    scriptgraphics_seeds();
     model_seeds();
+    scriptmission_seeds();
     table_seeds();
     sexp_seeds();
     post_seeds();
@@ -1015,6 +1116,7 @@ int main(int argc, char** argv)
     luajson_seeds();
     scriptobjects_seeds();
     shipapi_seeds();
+    html_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
     scriptmedia_seeds();

@@ -15,6 +15,7 @@
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multi_frame.h"
 #include "osapi/osapi.h"
 #include "tracing/categories.h"
 
@@ -134,7 +135,7 @@ void movie_process_events(MoviePlaybackState& state, cutscene::MoviePlayer& play
             pump_os_events();
             if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr &&
                 (Net_player->flags & NETINFO_FLAG_ACTIVE)) {
-                multi_do_frame();
+                multi_frame();
             }
         }
         const std::uint64_t elapsed_ms = elapsed / 1000;

@@ -9,6 +9,7 @@
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
+#include "network/multi_endgame.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "sexp/sexp.h"
@@ -323,7 +324,7 @@ void reserve_wing_network_signatures(wing& w)
         starting = stricmp_ascii(Team_vs_team_wing_names[i], w.name) == 0;
     }
     if (starting && w.num_waves > 1 && MULTIPLAYER_MASTER) {
-        multi_quit_game(MULTI_END_ERROR_WAVE_COUNT);
+        multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_WAVE_COUNT);
     }
 
     // The wing takes the next ship signature and keeps the ones after it for

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 int Game_mode = GM_NORMAL;
 net_player_record Net_players[MAX_PLAYERS];
@@ -369,15 +370,26 @@ object* multi_object_by_signature(ushort net_signature)
     return nullptr;
 }
 
-int Multi_quit_reason = 0;
+namespace {
 
-void multi_quit_game(int reason)
+std::int64_t system_calendar_seconds()
 {
-    log_printf_category("Network", "Ending the network game (reason %d)\n", reason);
-    Multi_quit_reason = reason;
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void multi_do_frame() {}
+multi_calendar_clock_fn Calendar_clock = system_calendar_seconds;
+
+} // namespace
+
+std::int64_t multi_calendar_seconds()
+{
+    return Calendar_clock();
+}
+
+void multi_set_calendar_clock(multi_calendar_clock_fn clock)
+{
+    Calendar_clock = clock != nullptr ? clock : system_calendar_seconds;
+}
 
 void multi_team_add_points(int points, int team)
 {

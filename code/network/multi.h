@@ -11,6 +11,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 
+#include <cstdint>
 #include <vector>
 
 // Bits of Game_mode.
@@ -146,7 +147,7 @@ struct net_player_record {
     int join_progress = 0;
     stamp invul_timestamp = -1;         // when the ship's respawn protection ends
     stamp join_ship_update_stamp = 1;   // ship updates for an in-game joiner are due
-    int reliable_wait_since = -1;       // calendar seconds the master has waited for its connection
+    std::int64_t reliable_wait_since = -1; // calendar seconds since the master waits for its connection
     vec3d view_position = {};
     matrix view_orientation = {};
     int oo_target_objnum = -1;
@@ -201,6 +202,18 @@ constexpr int NG_FLAG_TEMP_CLOSED = 0x1;
 constexpr int NG_FLAG_SERVER_LOST = 0x2;
 constexpr int NG_FLAG_INGAME_JOINING = 0x4; // from the accept until the joiner leaves or the prompt is answered
 constexpr int NG_FLAG_INGAME_JOINING_CRITICAL = 0x8;
+
+// Values of netgame_info::game_state.
+constexpr int NG_STATE_NONE = 0;
+constexpr int NG_STATE_FORMING = 1;
+constexpr int NG_STATE_BRIEFING = 2;
+constexpr int NG_STATE_IN_MISSION = 3;
+constexpr int NG_STATE_PAUSED = 5; // in the mission and paused
+constexpr int NG_STATE_DEBRIEF = 6;
+constexpr int NG_STATE_MISSION_SYNC = 7; // the briefing of the next mission
+constexpr int NG_STATE_ENDGAME = 8;
+constexpr int NG_STATE_HOST_SETUP = 9; // the game host is setting up a standalone game
+constexpr int NG_STATE_STD_HOST_WAIT = 10; // a standalone server waiting
 
 // The network game being played; all zero outside one.
 struct netgame_info {
@@ -341,15 +354,20 @@ extern int Multi_connection_speed;
 #define MULTIPLAYER_CLIENT                                                                                             \
     ((Game_mode & GM_MULTIPLAYER) && !(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)))
 
-// Why a network game ends.
-constexpr int MULTI_END_ERROR_WAVE_COUNT = 10; // a starting wing has more than one wave
-// One pass of network polling and packet processing. Nothing is received
-// before the packet layer exists.
-void multi_do_frame();
+// Whether the game is played through the pilot tracker (the online lobby
+// service is enabled).
+inline bool multi_tracker_game()
+{
+    return Multi_options_g.lobby != 0;
+}
 
-// Ends the network game for the reason; kept for the front end to show.
-void multi_quit_game(int reason);
-extern int Multi_quit_reason; // 0 while the game goes on
+// ---- Calendar time ----
+// The whole seconds of the system's calendar clock that the multiplayer
+// frame's periodic timers and the wait for a joiner's reliable connection
+// count in. A test may replace the clock (null restores the system's).
+std::int64_t multi_calendar_seconds();
+using multi_calendar_clock_fn = std::int64_t (*)();
+void multi_set_calendar_clock(multi_calendar_clock_fn clock);
 
 // ---- Messages of the game's host ----
 // Nothing is sent before the packet layer exists.

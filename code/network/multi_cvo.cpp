@@ -4,6 +4,7 @@
 #include "network/gtrack.h"
 #include "network/multi_cvo_local.h"
 #include "network/multi_log.h"
+#include "network/multi_mvtracker.h"
 #include "network/ptrack.h"
 #include "network/vlnet2.h"
 

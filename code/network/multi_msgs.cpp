@@ -25,3 +25,6 @@ bool multi_msg_text_mode()
 {
     return false;
 }
+
+// The mission state packets fill this.
+void multi_send_heartbeat() {}

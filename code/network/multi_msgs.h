@@ -30,3 +30,6 @@ void multi_send_mission_message(int message_num, const char* who_from, int prior
 // text and not to the controls. Chat input comes with the network game's
 // screens; until then it is never on.
 bool multi_msg_text_mode();
+
+// Master, in a mission: the periodic heartbeat to every client.
+void multi_send_heartbeat();

@@ -256,6 +256,8 @@ using multi_packet_handler = void (*)(multi_packet_reader& reader, header_info* 
 bool multi_register_packet_handler(int type, multi_packet_handler handler,
     multi_packet_role role = multi_packet_role::Any);
 void multi_clear_packet_handlers();
+// Registers the handler of every game packet family that has one.
+void multi_register_game_packet_handlers();
 
 // Dispatches the packet at packet (available bytes of the datagram from its
 // type byte on) and sets hinfo's bytes processed.

@@ -34,3 +34,15 @@ net_player_record* net_player_prev_connected(const net_player_record* player)
     }
     return nullptr;
 }
+
+// The player-information popup fills this; until then it is never open.
+bool multi_pinfo_is_open()
+{
+    return false;
+}
+
+// The player-information popup fills this.
+void multi_pinfo_player_gone(net_player_record* /*player*/) {}
+
+// The player-information popup fills this.
+void multi_pinfo_close() {}

@@ -9,3 +9,9 @@ struct net_player_record;
 // may already have left. Null when no entry qualifies.
 net_player_record* net_player_next_connected(const net_player_record* player);
 net_player_record* net_player_prev_connected(const net_player_record* player);
+
+// The player-information popup: whether it is open, the move to another
+// participant when the shown one leaves, and closing it.
+bool multi_pinfo_is_open();
+void multi_pinfo_player_gone(net_player_record* player);
+void multi_pinfo_close();

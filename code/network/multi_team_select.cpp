@@ -56,3 +56,6 @@ void multi_send_chat_text(int mode, const net_player_record* pl, const char* tex
     record.text = text != nullptr ? text : "";
     keep(std::move(record));
 }
+
+// The team selection fills this.
+void multi_ts_release_departed() {}

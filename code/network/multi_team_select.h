@@ -51,3 +51,6 @@ void send_wss_request_packet(short player_id, int from_bank, int from_list, int 
 void send_wss_update_packet(int team, const ubyte* data, int size);
 // A chat text; mode MULTI_MSG_TARGET sends it to pl alone.
 void multi_send_chat_text(int mode, const net_player_record* pl, const char* text);
+
+// Frees the team-select slots whose player has left.
+void multi_ts_release_departed();

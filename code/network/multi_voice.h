@@ -12,3 +12,7 @@ extern ubyte Multi_voice_playback_buffer[MULTI_VOICE_MAX_BUFFER_SIZE];
 // The captured voice data: rtvoice_get_data points it at the capture buffer
 // (owned by the capture layer); null before.
 extern ubyte* Multi_voice_record_buffer;
+
+// Once per frame while the local participant is connected: token requests,
+// recording and playback.
+void multi_voice_do_frame();

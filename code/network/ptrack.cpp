@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-char Multi_tracker_id_string[255] = "";
-
 tracker_pilot_stats* const PTRACK_CANCEL_REQUEST = reinterpret_cast<tracker_pilot_stats*>(static_cast<std::intptr_t>(-1));
 
 // The pilot tracker client fills these; until then no request can start.

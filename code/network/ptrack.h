@@ -8,10 +8,6 @@ struct tracker_pilot_stats {
     char pilot_name[20] = {};
 };
 
-// The local pilot's tracker id as decimal text, set by the tracker login;
-// empty until then.
-extern char Multi_tracker_id_string[255];
-
 // Passed as the record to ptrack_get_stats: cancels the waiting request.
 extern tracker_pilot_stats* const PTRACK_CANCEL_REQUEST;
 

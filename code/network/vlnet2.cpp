@@ -257,6 +257,16 @@ ushort vlnet_get_local_port()
     return Vlnet_local_port;
 }
 
+net_address vlnet_local_address()
+{
+    net_address address;
+    if (!Vlnet_local_addresses.empty()) {
+        std::memcpy(address.addr, Vlnet_local_addresses[0].addr, sizeof(address.addr));
+    }
+    address.port = Vlnet_local_port;
+    return address;
+}
+
 // ---- Receiving ----
 
 void socket_get_data()

@@ -74,6 +74,9 @@ bool vlnet_is_initialized();
 int vlnet_get_ip_mode();
 // The port the socket is bound to; 0 while the transport is down.
 ushort vlnet_get_local_port();
+// This machine's own game address: its first local address and the port the
+// socket is bound to (all zero while the transport is down).
+net_address vlnet_local_address();
 
 // ---- Receiving ----
 

@@ -1,6 +1,7 @@
 #include "lobby_fixture.h"
 
 #include "network/chat_api.h"
+#include "network/multi_mvtracker.h"
 #include "network/ptrack.h"
 
 #include "bmpman/bmpman.h"

@@ -131,6 +131,38 @@ sockaddr_in6 FakeReliablePeer::sockaddr() const
     return result;
 }
 
+std::string join_packet(const JoinRequestFields& fields)
+{
+    std::string bytes(1, static_cast<char>(0xB1));
+    const auto text = [&](const std::string& value) {
+        bytes += static_cast<char>(value.size());
+        bytes += value;
+    };
+    const auto i32 = [&](int value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+        }
+    };
+    text(fields.password);
+    text(fields.callsign);
+    text(fields.image_filename);
+    text(fields.squad_filename);
+    bytes += static_cast<char>(fields.rank);
+    bytes += static_cast<char>(fields.flags);
+    i32(fields.tracker_id);
+    i32(fields.option_flags);
+    i32(fields.object_update_level);
+    bytes += static_cast<char>(fields.version);
+    bytes += static_cast<char>(fields.compatible_version);
+    text(fields.squad_name);
+    return bytes;
+}
+
+std::string join_datagram(const JoinRequestFields& fields)
+{
+    return std::string(1, static_cast<char>(VLNET_TYPE_UNRELIABLE)) + join_packet(fields);
+}
+
 net_address loopback_address(LoopbackFamily family, ushort port)
 {
     net_address address;

@@ -94,6 +94,27 @@ public:
     sockaddr_in6 sockaddr() const;
 };
 
+// A join request as a joining machine builds it (PKT_JOIN's sending side is
+// not part of the system).
+struct JoinRequestFields {
+    std::string password;
+    std::string callsign = "Joiner";
+    std::string image_filename;
+    std::string squad_filename;
+    ubyte rank = 0;
+    ubyte flags = 0; // 0x1: join as an observer
+    int tracker_id = -1;
+    int option_flags = 5;
+    int object_update_level = 2;
+    ubyte version = '5';
+    ubyte compatible_version = '5';
+    std::string squad_name;
+};
+// The PKT_JOIN packet, type byte first.
+std::string join_packet(const JoinRequestFields& fields);
+// The same as a game datagram (kind byte first), as a peer sends it.
+std::string join_datagram(const JoinRequestFields& fields);
+
 // Starts and stops the transport, the multiplayer log in a private game
 // folder and the test clock.
 class NetLoopbackTest : public ::testing::Test {

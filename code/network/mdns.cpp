@@ -1,0 +1,7 @@
+#include "network/mdns.h"
+
+// The local-network discovery fills this.
+void mdns_do_frame() {}
+
+// The local-network discovery fills this.
+void mdns_close_sockets() {}

@@ -1,0 +1,10 @@
+#include "network/multi_data.h"
+
+// The pilot data transfer fills this.
+void multi_data_clear_player(int /*player_index*/) {}
+
+// The pilot data transfer fills this.
+void multi_data_drop_player(int /*player_index*/) {}
+
+// The pilot data transfer fills this.
+void multi_data_frame() {}

@@ -1,0 +1,5 @@
+// Joining a mission in progress: the master's steps for each joiner, once
+// per frame. Main thread only.
+#pragma once
+
+void multi_ingame_server_frame();

@@ -1,0 +1,46 @@
+// Small helpers the network module's own files share.
+#pragma once
+
+#include "gamesequence/gamesequence.h"
+#include "gamesnd/gamesnd.h"
+
+#include <cstddef>
+#include <cstring>
+
+// The current game state; 0 while no state has been entered.
+inline int multi_current_gs_state()
+{
+    return gameseq_stack_depth() >= 0 ? gameseq_state_at_depth(0) : 0;
+}
+
+// Plays an interface sound when the sound tables hold it.
+inline void multi_play_iface(int sound)
+{
+    if (sound >= 0 && static_cast<std::size_t>(sound) < Snds_iface.size()) {
+        gamesnd_play_interface_sound(interface_snd_id(sound));
+    }
+}
+
+// Copies at most capacity - 1 characters and a terminator.
+inline void multi_copy_text(char* dest, std::size_t capacity, const char* text)
+{
+    if (dest == nullptr || capacity == 0) {
+        return;
+    }
+    const std::size_t length = text != nullptr ? ::strnlen(text, capacity - 1) : 0;
+    if (length > 0) {
+        std::memcpy(dest, text, length);
+    }
+    dest[length] = '\0';
+}
+
+class player;
+struct net_address;
+struct net_player_record;
+
+// What a new participant's record and pilot record hold, observer or not:
+// address, connected, the command line's object-update level, heard from
+// now, no ping, no socket, kick, voice and object-update data reset, the
+// loss counters reset; the pilot cleared, under the callsign, in use and
+// without an object. The ship class is the caller's.
+void multi_fill_new_record(net_player_record& np, player* pl, const char* name, const net_address* addr);

@@ -1,0 +1,10 @@
+// Mission set-up packets: what the master tells every participant before a
+// mission starts, among it a new game host or team captain. Main thread only.
+#pragma once
+
+// PKT_HOST_CAPTAIN_CHANGE kinds.
+constexpr int MULTI_CAPTAIN_CHANGE_HOST = 0;
+
+// Master: the participant of that id is the new game host (kind 0) or a new
+// team captain (any other kind); sent to everybody.
+void multi_send_host_captain_change(short player_id, int kind);

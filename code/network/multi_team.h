@@ -1,0 +1,12 @@
+// The teams of a team-versus-team game: placing joiners, the assignments
+// the host sends and the check after a player left. Main thread only.
+#pragma once
+
+struct net_player_record;
+
+// Host: places a newly joined player on a team.
+void multi_team_handle_join(net_player_record* pl);
+// Host: sends every participant the team assignments.
+void multi_team_send_update();
+// Host, after a player has left: ends the game or repairs the captains.
+void multi_team_check_teams();

@@ -1,0 +1,7 @@
+#include "network/portfwd.h"
+
+// The port mapping fills this.
+void portfwd_do_frame() {}
+
+// The port mapping fills this.
+void portfwd_close() {}

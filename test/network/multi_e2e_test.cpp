@@ -1,0 +1,209 @@
+// End to end on loopback: a master and a client in two processes. The test
+// process is the master; a forked process becomes the client, joins, gets
+// its reliable connection and the list of participants, and leaves when the
+// master says so. The client reports its table through a pipe so that both
+// views can be compared at each step. Both run on the real clock; every wait
+// is bounded, and the client ends itself after 30 s whatever happens.
+#include "network/multi_endgame.h"
+#include "network/multi_frame.h"
+#include "network/vlnet2.h"
+
+#include "net_game.h"
+
+#include "io/timer.h"
+#include "playerman/player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace net_game_testing;
+
+// The connected records as "index id callsign" lines, the local one marked.
+std::string table_of_connected()
+{
+    std::string table;
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (!MULTI_CONNECTED(np)) {
+            continue;
+        }
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d %d %s%s;", i, np.player_id,
+            np.m_player != nullptr ? np.m_player->callsign : "?", &np == Net_player ? " (local)" : "");
+        table += line;
+    }
+    return table;
+}
+
+// One line from the pipe, waiting at most the milliseconds; empty when none.
+std::string read_line(int fd, int timeout_ms)
+{
+    std::string line;
+    pollfd entry = {fd, POLLIN, 0};
+    while (poll(&entry, 1, timeout_ms) > 0) {
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        line += c;
+        timeout_ms = 1000;
+    }
+    return line;
+}
+
+void write_line(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        _exit(3);
+    }
+}
+
+// Runs frames until done holds or the seconds pass.
+bool frames_until(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        multi_frame();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+class EndToEnd : public NetGameTest {
+protected:
+    void SetUp() override
+    {
+        NetGameTest::SetUp();
+        // Two processes: the clock of each is the real one.
+        timer_stop();
+        timer_set_counter_source(nullptr, 0);
+        timer_start();
+    }
+
+    // The client's life in the forked process; never returns.
+    [[noreturn]] void run_client(const net_address& master, int report_fd, int command_fd)
+    {
+        alarm(30);
+        vlnet_close();
+        vlnet_rel_reset();
+        if (!start_transport(LoopbackFamily::V4Mapped)) {
+            _exit(2);
+        }
+        become_fresh_machine();
+        Game_mode = GM_MULTIPLAYER;
+        std::strcpy(Players[0].callsign, "Guest");
+        Players[0].flags = PLAYER_FLAGS_IN_USE;
+        Net_players[0].m_player = &Players[0];
+        Net_player = &Net_players[0];
+
+        JoinRequestFields request;
+        request.callsign = "Guest";
+        const std::string join = kest::testing::join_packet(request);
+        vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
+        const bool joined = frames_until(
+            [] {
+                return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
+            },
+            15);
+        write_line(report_fd, joined ? table_of_connected() : "not joined");
+
+        std::string command;
+        frames_until(
+            [&] {
+                command = read_line(command_fd, 0);
+                return !command.empty();
+            },
+            15);
+        multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+        write_line(report_fd, MULTI_CONNECTED(*Net_player) ? "still connected" : "left");
+        _exit(0);
+    }
+};
+
+TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
+{
+    make_master(false);
+    const net_address master = vlnet_local_address();
+    int report[2];
+    int command[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(command), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(command[1]);
+        run_client(master, report[1], command[0]);
+    }
+    close(report[1]);
+    close(command[0]);
+
+    // Joined: the master lists the guest at the index the guest holds, and
+    // the guest lists the master with the same ids.
+    std::string client_table;
+    EXPECT_TRUE(frames_until(
+        [&] {
+            client_table = read_line(report[0], 0);
+            return !client_table.empty();
+        },
+        20));
+    const int guest = find_player_by_address(&Net_players[1].p_info.addr);
+    ASSERT_EQ(guest, 1);
+    EXPECT_TRUE(Net_players[1].flags & NETINFO_FLAG_RELIABLE_CONNECTED);
+    EXPECT_GT(Net_players[1].reliable_socket, 0);
+    const std::string master_table = table_of_connected();
+    char expected_master[128];
+    std::snprintf(expected_master, sizeof(expected_master), "0 %d Host (local);1 %d Guest;", Net_player->player_id,
+        Net_players[1].player_id);
+    EXPECT_EQ(master_table, expected_master);
+    char expected_client[128];
+    std::snprintf(expected_client, sizeof(expected_client), "0 %d Host;1 %d Guest (local);", Net_player->player_id,
+        Net_players[1].player_id);
+    EXPECT_EQ(client_table, expected_client);
+
+    // Left: the guest's record is gone on both sides.
+    write_line(command[1], "leave");
+    std::string left;
+    EXPECT_TRUE(frames_until(
+        [&] {
+            if (left.empty()) {
+                left = read_line(report[0], 0);
+            }
+            return !left.empty() && !MULTI_CONNECTED(Net_players[1]);
+        },
+        20));
+    EXPECT_EQ(left, "left");
+    EXPECT_EQ(table_of_connected(), std::string(expected_master).substr(0, std::string(expected_master).find(';') + 1));
+    EXPECT_EQ(multi_log_count("Deleting player Guest"), 1);
+
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(report[0]);
+    close(command[1]);
+}
+
+} // namespace

@@ -1,0 +1,540 @@
+#include "network/multi_join.h"
+
+#include "network/multi_endgame.h"
+#include "network/multi_packet.h"
+#include "network/multi_players.h"
+#include "network/multi_send.h"
+#include "network/stand_gui.h"
+#include "network/vlnet2.h"
+
+#include "net_game.h"
+
+#include "cmdline/cmdline.h"
+#include "hud/hudmessage.h"
+#include "missionui/chatbox.h"
+#include "playerman/player.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace net_game_testing;
+
+const char* Standalone_password = "";
+const char* Banned_name = "";
+
+const char* test_password()
+{
+    return Standalone_password;
+}
+
+bool test_banned(const char* callsign)
+{
+    return std::strcmp(callsign, Banned_name) == 0;
+}
+
+class JoinGame : public NetGameTest {
+protected:
+    void SetUp() override
+    {
+        NetGameTest::SetUp();
+        ASSERT_TRUE(peer.valid());
+        Standalone_password = "";
+        Banned_name = "";
+        standalone_gui_hooks hooks;
+        hooks.password = test_password;
+        hooks.is_banned_name = test_banned;
+        standalone_set_gui_hooks(hooks);
+    }
+
+    FakePeer peer{LoopbackFamily::V4Mapped};
+};
+
+enum class Answer { Accept, Deny };
+
+struct JoinCase {
+    const char* name;
+    std::function<void(JoinGame&)> setup;
+    JoinRequestFields request;
+    Answer answer;
+    int code; // the accept code or the deny reason
+};
+
+JoinRequestFields request(std::function<void(JoinRequestFields&)> change = nullptr)
+{
+    JoinRequestFields fields;
+    if (change) {
+        change(fields);
+    }
+    return fields;
+}
+
+TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
+{
+    const auto hosted = [](JoinGame& t) { t.make_master(false); };
+    const auto empty_standalone = [](JoinGame& t) { t.make_master(true); };
+    const auto full = [](JoinGame& t) {
+        t.make_master(false);
+        Netgame.max_players = 1;
+    };
+    const JoinCase cases[] = {
+        {"an old version, even when full", full, request([](auto& f) { f.version = 52; }), Answer::Deny, 12},
+        {"a full game", full, request(), Answer::Deny, 7},
+        {"every record taken by players and observers",
+            [](JoinGame& t) {
+                t.make_master(false);
+                for (int i = 1; i < MAX_PLAYERS; ++i) {
+                    FakePeer other(LoopbackFamily::V4Mapped);
+                    net_player_record& np = t.add_participant(i, other.address(), "Taken", static_cast<short>(i));
+                    np.flags |= i > 8 ? NETINFO_FLAG_OBSERVER : 0;
+                }
+            },
+            request(), Answer::Deny, 7},
+        {"a hosted game takes a client", hosted, request(), Answer::Accept, ACCEPT_CLIENT},
+        {"the first on a standalone server hosts", empty_standalone, request(), Answer::Accept, ACCEPT_HOST},
+        {"no observer hosts a standalone game", empty_standalone, request([](auto& f) { f.flags = 1; }),
+            Answer::Deny, 10},
+        {"the tracker wants a tracker id",
+            [](JoinGame& t) {
+                t.make_master(true);
+                Multi_options_g.lobby = 1;
+            },
+            request(), Answer::Deny, 1},
+        {"the standalone password",
+            [](JoinGame& t) {
+                t.make_master(true);
+                Standalone_password = "secret";
+            },
+            request([](auto& f) { f.password = "guess"; }), Answer::Deny, 2},
+        {"a password is compared on its first 16 characters",
+            [](JoinGame& t) {
+                t.make_master(true);
+                Standalone_password = "abcdefghijklmnop";
+            },
+            request([](auto& f) { f.password = "abcdefghijklmnopqrst"; }), Answer::Accept, ACCEPT_HOST},
+        {"a banned callsign on a standalone server",
+            [](JoinGame& t) {
+                t.make_master(true);
+                Banned_name = "Villain";
+                FakePeer other(LoopbackFamily::V4Mapped);
+                t.add_participant(1, other.address(), "Someone", 5);
+            },
+            request([](auto& f) { f.callsign = "Villain"; }), Answer::Deny, 9},
+        {"a mission in progress that does not take joiners",
+            [](JoinGame& t) {
+                t.make_master(false);
+                Netgame.game_state = NG_STATE_IN_MISSION;
+            },
+            request(), Answer::Deny, 0},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setup(*this);
+        const std::string answer = join_answer(peer, c.request);
+        switch (c.answer) {
+        case Answer::Accept:
+            ASSERT_FALSE(answer.empty());
+            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT);
+            EXPECT_EQ(int_at(answer, 1), c.code);
+            break;
+        case Answer::Deny:
+            ASSERT_EQ(answer.size(), 5u);
+            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_DENY);
+            EXPECT_EQ(int_at(answer, 1), c.code);
+            break;
+        }
+        if (c.answer == Answer::Deny && c.code == JOIN_DENY_JR_BANNED) {
+            EXPECT_EQ(multi_log_count("Banned user Villain with IP: "), 1);
+            EXPECT_EQ(multi_log_count("attempted to join server"), 1);
+        }
+    }
+}
+
+TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
+{
+    make_master(false);
+    const std::string first = join_answer(peer, request());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(static_cast<ubyte>(first[0]), PKT_ACCEPT);
+    const std::string second = join_answer(peer, request([](auto& f) { f.callsign = "Other"; }));
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(int_at(second, 1), JOIN_DENY_JR_DUP);
+    EXPECT_EQ(multi_num_players(), 2);
+}
+
+// Observers in a mission of a restricted game: the first waits for the host,
+// every further one is refused while it waits, and the refusals leave the
+// wait in place.
+TEST_F(JoinGame, ARequestWhileAnotherWaitsForTheHostIsRefused)
+{
+    make_master(false);
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    Netgame.mode = NG_MODE_RESTRICTED;
+    Netgame.options.max_observers = 3;
+    Cmdline_ingame_join = true;
+    const auto observer = [](const char* name) {
+        return request([name](auto& f) {
+            f.flags = JOIN_FLAG_AS_OBSERVER;
+            f.callsign = name;
+        });
+    };
+    EXPECT_TRUE(join_answer(peer, observer("First")).empty());
+    EXPECT_TRUE(multi_join_restricted_pending());
+    EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+    EXPECT_EQ(multi_log_count("Receive restricted join request from First"), 1);
+    for (const char* name : {"Second", "Third"}) {
+        FakePeer other(LoopbackFamily::V4Mapped);
+        const std::string answer = join_answer(other, observer(name));
+        ASSERT_EQ(answer.size(), 5u);
+        EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_INGAME_JOIN);
+    }
+    EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+
+    // The host says yes: the first observer joins the mission in progress.
+    multi_join_answer_restricted(true, -1);
+    std::string datagram;
+    ASSERT_TRUE(peer.receive(&datagram));
+    EXPECT_EQ(int_at(datagram, 2), ACCEPT_OBSERVER | ACCEPT_INGAME);
+    EXPECT_FALSE(multi_join_restricted_pending());
+}
+
+// A standalone server's game host answers a restricted join with the team in
+// the mode byte: in a team game only 0 or 1 can be granted.
+TEST_F(JoinGame, AGameHostsAnswerGrantsOnlyATeamThatExists)
+{
+    struct Row {
+        int team;
+        bool joined;
+    };
+    for (const Row row : {Row{7, false}, Row{1, true}}) {
+        SCOPED_TRACE(row.team);
+        TearDown();
+        SetUp();
+        make_master(true);
+        FakePeer game_host(LoopbackFamily::V4Mapped);
+        net_player_record& host = add_participant(1, game_host.address(), "Boss", 3);
+        host.flags |= NETINFO_FLAG_GAME_HOST;
+        Netgame.host = &host;
+        Netgame.game_state = NG_STATE_IN_MISSION;
+        Netgame.mode = NG_MODE_RESTRICTED;
+        Netgame.type_flags = NG_TYPE_TVT;
+        Netgame.options.max_observers = 3;
+        Cmdline_ingame_join = true;
+        EXPECT_TRUE(join_answer(peer, request([](auto& f) { f.flags = JOIN_FLAG_AS_OBSERVER; })).empty());
+        ASSERT_TRUE(multi_join_restricted_pending());
+
+        const std::string answer = std::string(1, '\0') + static_cast<char>(PKT_HOST_JOIN_PROMPT) + '\x01' +
+                                   static_cast<char>(row.team) + '\0';
+        ASSERT_TRUE(game_host.send_raw(transport_port(), answer));
+        for (int i = 0; i < 50 && multi_join_restricted_pending(); ++i) {
+            read_incoming();
+        }
+        EXPECT_FALSE(multi_join_restricted_pending());
+        EXPECT_EQ(multi_num_observers() == 1, row.joined);
+        EXPECT_EQ((Netgame.flags & NG_FLAG_INGAME_JOINING) != 0, row.joined);
+    }
+}
+
+// Admission on the master, answered to the peer's address.
+TEST_F(JoinGame, AdmissionGivesTheAcceptCodeOfTheGamesState)
+{
+    struct Row {
+        const char* name;
+        bool standalone;
+        int state;
+        bool observer;
+        int code;
+    };
+    const Row rows[] = {
+        {"an observer outside a mission", false, NG_STATE_FORMING, true, ACCEPT_OBSERVER},
+        {"an observer in a mission", false, NG_STATE_IN_MISSION, true, ACCEPT_OBSERVER | ACCEPT_INGAME},
+        {"a player in a paused mission", false, NG_STATE_PAUSED, false, ACCEPT_INGAME},
+        {"the first player of a standalone server", true, NG_STATE_FORMING, false, ACCEPT_HOST},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        make_master(row.standalone);
+        Netgame.game_state = row.state;
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        jr.flags = row.observer ? JOIN_FLAG_AS_OBSERVER : 0;
+        Net_player->received_bytes = 77;
+        multi_accept_join_request(&jr, &peer.address(), -1);
+        // The master's own counters are not the newcomer's.
+        EXPECT_EQ(Net_player->received_bytes, 77);
+        std::string datagram;
+        ASSERT_TRUE(peer.receive(&datagram));
+        EXPECT_EQ(int_at(datagram, 2), row.code);
+        const int index = find_player_by_address(&peer.address());
+        ASSERT_EQ(index, 1);
+        EXPECT_EQ(Net_players[index].reliable_wait_since, calendar());
+        if (row.code & ACCEPT_INGAME) {
+            EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+            multi_remove_player(index, -1);
+            EXPECT_FALSE(Netgame.flags & NG_FLAG_INGAME_JOINING);
+        }
+        if (row.code == ACCEPT_HOST) {
+            EXPECT_EQ(Netgame.game_state, NG_STATE_HOST_SETUP);
+            EXPECT_EQ(Netgame.host, &Net_players[index]);
+            // The next player is an ordinary client.
+            FakePeer second(LoopbackFamily::V4Mapped);
+            Netgame.game_state = NG_STATE_FORMING;
+            const std::string answer = join_answer(second, request());
+            EXPECT_EQ(int_at(answer, 1), ACCEPT_CLIENT);
+        }
+    }
+}
+
+std::string Window_chat;
+
+void capture_window_chat(const char* text, int /*player_index*/, bool /*with_sender*/)
+{
+    Window_chat += text;
+}
+
+// The newcomer's notice: in a standalone server's window, on the HUD in a
+// mission, and in the chat box elsewhere.
+TEST_F(JoinGame, TheJoinNoticeGoesToTheWindowTheHudOrTheChatBox)
+{
+    enum class Place { Window, Hud, ChatBox };
+    for (const Place place : {Place::Window, Place::Hud, Place::ChatBox}) {
+        SCOPED_TRACE(static_cast<int>(place));
+        TearDown();
+        SetUp();
+        Window_chat.clear();
+        standalone_gui_hooks hooks;
+        hooks.add_chat_text = capture_window_chat;
+        standalone_set_gui_hooks(hooks);
+        std::string hud;
+        Hud_message_hook_observer = [&hud](int, const char* text) { hud += text; };
+        make_master(place == Place::Window);
+        if (place == Place::Hud) {
+            Game_mode |= GM_IN_MISSION;
+            Net_player->state = 10; // playing the mission
+        } else {
+            Chatbox_active = true;
+            Chatbox_display_width = 2000;
+            Chatbox_display_lines = 5;
+            chatbox_clear();
+        }
+        join_request jr;
+        std::strcpy(jr.callsign, "Newcomer");
+        multi_accept_join_request(&jr, &peer.address(), -1);
+        const std::string chat_box = Chatbox_line_count > 0 ? std::string(Chatbox_lines[0] + 1) : std::string();
+        EXPECT_EQ(Window_chat, place == Place::Window ? "<Newcomer has joined>" : "");
+        EXPECT_EQ(hud, place == Place::Hud ? "<Newcomer has joined>" : "");
+        EXPECT_EQ(chat_box, place == Place::ChatBox ? "<Newcomer has joined>" : "");
+        Hud_message_hook_observer = nullptr;
+        Chatbox_active = false;
+    }
+}
+
+struct ListedEntry {
+    int index;
+    std::string callsign;
+};
+
+// Walks the PKT_PLAYER_LIST packets of one datagram; false when one does
+// not read.
+bool read_player_lists(const std::string& data, std::vector<ListedEntry>* entries, std::vector<int>* stops,
+    std::vector<int>* sizes)
+{
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t start = at;
+        if (static_cast<ubyte>(data[at++]) != PKT_PLAYER_LIST) {
+            return false;
+        }
+        for (;;) {
+            if (at >= data.size()) {
+                return false;
+            }
+            const int stop = static_cast<ubyte>(data[at++]);
+            if (stop != PLAYER_LIST_ENTRY) {
+                stops->push_back(stop);
+                break;
+            }
+            ListedEntry e;
+            e.index = static_cast<ubyte>(data[at]);
+            at += 1 + MULTI_NET_ADDR_SIZE + 2;
+            for (int s = 0; s < 4; ++s) {
+                const std::size_t length = static_cast<ubyte>(data[at]);
+                if (s == 0) {
+                    e.callsign = data.substr(at + 1, length);
+                }
+                at += 1 + length;
+            }
+            at += 4;
+            entries->push_back(e);
+        }
+        sizes->push_back(static_cast<int>(at - start));
+    }
+    return true;
+}
+
+// Eleven others with long names do not fit one packet: the list goes on in
+// further packets, each within the packet size, the last closed by stop
+// byte 2; a client that reads them gets every participant.
+TEST_F(JoinGame, TheListToANewcomerWithElevenOthersSpansSeveralPackets)
+{
+    make_master(false);
+    FakeReliablePeer newcomer(LoopbackFamily::V4Mapped);
+    std::deque<FakePeer> others;
+    for (int i = 1; i < MAX_PLAYERS - 1; ++i) {
+        others.emplace_back(LoopbackFamily::V4Mapped);
+    }
+    for (int i = 1; i < MAX_PLAYERS - 1; ++i) {
+        char callsign[32];
+        std::snprintf(callsign, sizeof(callsign), "Pilot %02d with a long callsign", i);
+        net_player_record& np = add_participant(i, others[i - 1].address(), callsign, static_cast<short>(10 + i));
+        std::memset(np.m_player->image_filename, 'i', 32);
+        std::memset(np.m_player->m_squad_filename, 's', 32);
+        std::memset(np.p_info.cvo_squad_name, 'q', 32);
+    }
+    net_player_record& to = add_participant(MAX_PLAYERS - 1, newcomer.address(), "Newcomer", 50);
+    to.reliable_socket = connect_peer(newcomer);
+    ASSERT_GT(to.reliable_socket, 0);
+    ASSERT_EQ(vlnet_rel_check_for_listen(nullptr), to.reliable_socket);
+
+    multi_send_player_list(&to, false);
+    net_flush_all_send_buffers();
+    // The peer acknowledges nothing, so copies come again: one per sequence
+    // number counts.
+    std::map<ushort, std::string> by_seq;
+    ASSERT_TRUE(pump_until([&] {
+        reliable_data(newcomer, &by_seq);
+        return by_seq.size() >= 2;
+    }));
+    std::vector<std::string> data;
+    for (const auto& entry : by_seq) {
+        data.push_back(entry.second);
+    }
+
+    std::vector<ListedEntry> entries;
+    std::vector<int> stops;
+    std::vector<int> sizes;
+    for (const std::string& d : data) {
+        ASSERT_TRUE(read_player_lists(d, &entries, &stops, &sizes));
+    }
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_EQ(stops.back(), PLAYER_LIST_DONE);
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+        EXPECT_EQ(stops[i], PLAYER_LIST_MORE);
+    }
+    for (const int size : sizes) {
+        EXPECT_LT(size, MAX_PACKET_SIZE);
+    }
+    ASSERT_EQ(entries.size(), 11u);
+    EXPECT_EQ(entries[0].index, 0);
+    EXPECT_EQ(entries[0].callsign, "Host");
+    EXPECT_EQ(entries[10].callsign, "Pilot 10 with a long callsi");
+
+    // A client hears the same list from its server.
+    const net_address server = vlnet_local_address();
+    TearDown();
+    SetUp();
+    Game_mode = GM_MULTIPLAYER;
+    Netgame.server_addr = server;
+    Net_players[MAX_PLAYERS - 1].flags = NETINFO_FLAG_CONNECTED;
+    Net_players[MAX_PLAYERS - 1].m_player = &Players[0];
+    Players[0].flags = PLAYER_FLAGS_IN_USE;
+    Net_player = &Net_players[MAX_PLAYERS - 1];
+    for (const std::string& d : data) {
+        multi_process_datagram(reinterpret_cast<const ubyte*>(d.data()), static_cast<int>(d.size()), &server, true);
+    }
+    EXPECT_EQ(multi_num_connections(), 12);
+    EXPECT_EQ(Netgame.server, &Net_players[0]);
+    EXPECT_STREQ(Net_players[3].m_player->callsign, "Pilot 03 with a long callsi");
+}
+
+// Received indexes and accept codes are checked before they are used.
+TEST_F(JoinGame, ABadIndexOrAcceptCodeIgnoresThePacket)
+{
+    FakePeer server(LoopbackFamily::V4Mapped);
+    const auto u32 = [](int value) {
+        std::string s;
+        for (int i = 0; i < 4; ++i) {
+            s += static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF);
+        }
+        return s;
+    };
+    const std::string id(2, '\x05');
+    const std::string addr(MULTI_NET_ADDR_SIZE, '\0');
+    const std::string no_strings(4, '\0');
+    const auto accept = [&](int code, int index) {
+        return std::string(1, '\xB2') + u32(code) + u32(0) + static_cast<char>(index) + id + u32(0);
+    };
+    struct Row {
+        const char* name;
+        std::string packet;
+    };
+    const Row rows[] = {
+        {"accept at index 12", accept(ACCEPT_CLIENT, 12)},
+        {"accept as host and client", accept(ACCEPT_HOST | ACCEPT_CLIENT, 1)},
+        {"accept as observer and host", accept(ACCEPT_HOST | ACCEPT_OBSERVER, 1)},
+        {"accept with no code", accept(0, 1)},
+        {"new player at index 200",
+            std::string(1, '\xB4') + '\xC8' + addr + id + u32(NETINFO_FLAG_CONNECTED) + no_strings + '\0'},
+        {"list entry at index 12", std::string(1, '\xBB') + '\0' + '\x0C' + addr + id + no_strings +
+                                       u32(NETINFO_FLAG_CONNECTED) + '\x02'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        Game_mode = GM_MULTIPLAYER;
+        Netgame.server_addr = server.address();
+        add_participant(0, server.address(), "Host", 1).flags |= NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST;
+        Net_player = &Net_players[5];
+        multi_process_datagram(reinterpret_cast<const ubyte*>(row.packet.data()), static_cast<int>(row.packet.size()),
+            &server.address(), false);
+        EXPECT_EQ(Net_player, &Net_players[5]);
+        EXPECT_EQ(multi_num_connections(), 1);
+        EXPECT_FALSE(multi_game_exit_pending());
+    }
+}
+
+// A valid accept makes the local record the one the host named, and a server
+// that never answers the reliable connection ends the join.
+TEST_F(JoinGame, AnAcceptWithoutAReliableConnectionEndsTheJoin)
+{
+    FakePeer server(LoopbackFamily::V4Mapped);
+    Game_mode = GM_MULTIPLAYER;
+    Net_players[0].m_player = &Players[0];
+    Net_players[0].p_info.options.obj_update_level = OBJ_UPDATE_LAN;
+    Net_player = &Net_players[0];
+    std::string accept = std::string(1, '\0') + static_cast<char>(PKT_ACCEPT);
+    for (const int value : {ACCEPT_CLIENT, 9}) { // skill 9 is out of range
+        for (int i = 0; i < 4; ++i) {
+            accept += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    }
+    accept += std::string("\x03\x2A\x00", 3) + std::string("\x02\x00\x00\x00", 4);
+    ASSERT_TRUE(server.send_raw(transport_port(), accept));
+    ASSERT_TRUE(pump_until([] {
+        multi_read_incoming();
+        return Net_player == &Net_players[3];
+    }));
+    EXPECT_EQ(Net_player->player_id, 42);
+    EXPECT_TRUE(Net_player->flags & NETINFO_FLAG_ACCEPT_CLIENT);
+    EXPECT_EQ(Net_player->p_info.options.obj_update_level, OBJ_UPDATE_LAN);
+    EXPECT_EQ(Game_skill_level, 0);
+    EXPECT_EQ(Netgame.type_flags, NG_TYPE_TVT);
+    EXPECT_TRUE(vlnet_same(&Netgame.server_addr, &server.address()));
+    EXPECT_FALSE(MULTI_CONNECTED(Net_players[0]));
+    EXPECT_EQ(Multi_endgame.error_code, MULTI_END_ERROR_CONNECT_FAIL);
+    EXPECT_TRUE(Multi_endgame.client_ending);
+}
+
+} // namespace

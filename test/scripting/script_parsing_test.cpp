@@ -1,0 +1,152 @@
+// The Parsing library on a table file the test writes: loading it, tokens
+// required and optional, the readers, reports with the file and line, and
+// the parser's errors turned into the members' error values.
+#include "mission_library_fixture.h"
+
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+
+#include <string>
+#include <vector>
+
+using scripting_test::MissionLibraryTest;
+
+namespace {
+
+const char* const Table = "#Start\n"
+                          "$Count: 7\n"
+                          "$Ratio: 2.5\n"
+                          "$Name: Some words   \n"
+                          "$Flags: yes ja 7\n"
+                          "$Flag: yes\n"
+                          "$Flag: ja and more\n"
+                          "$Flag: 7\n"
+                          "$Flag: maybe\n"
+                          "$Last: 1\n"
+                          "#End\n";
+
+struct lua_case {
+    std::string chunk;
+    std::string result;
+};
+
+class ParsingLibrary : public MissionLibraryTest {
+protected:
+    void SetUp() override
+    {
+        m_game.put_file("data/tables/mine.tbl", Table);
+        start();
+    }
+};
+
+TEST_F(ParsingLibrary, ReadsATableWithTheEngineParser)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl', 'data/tables')"), "true");
+    const std::vector<lua_case> cases = {
+        // A token that is not next is not consumed.
+        {"return parse.optionalString('$Count:')", "false"},
+        {"return parse.requiredString('#Start'), parse.optionalString('$Count:'), parse.getInt()", "true|true|7"},
+        {"parse.requiredString('$Ratio:') return parse.getFloat()", "2.5"},
+        {"parse.requiredString('$Name:') return parse.getString()", "Some words"},
+        // A boolean takes the rest of its line with it.
+        {"parse.requiredString('$Flags:') return parse.getBoolean(), parse.optionalString('$Flag:')", "true|true"},
+        {"local b = parse.getBoolean() parse.requiredString('$Flag:') return b", "true"},
+        {"local b = parse.getBoolean() parse.requiredString('$Flag:') return b", "true"},
+        {"local b = parse.getBoolean() parse.requiredString('$Flag:') return b", "true"},
+        {"return parse.getBoolean(), parse.requiredString('$Last:')", "false|true"},
+    };
+    for (const lua_case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(all(c.chunk), c.result);
+    }
+    const std::vector<std::string> warned = warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_NE(warned[0].find("Boolean 'maybe' type unknown; assuming 'no/false'"), std::string::npos) << warned[0];
+    EXPECT_NE(warned[0].find("mine.tbl(line 9)"), std::string::npos) << warned[0];
+
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ParsingLibrary, NothingLoadedIsReportedAndGivesNoValue)
+{
+    const std::string inactive = "Parsing system is currently not active!";
+    // Whatever the engine read last is freed first.
+    EXPECT_EQ(one("return parse.stop()"), "true");
+    EXPECT_EQ(all("return select('#', parse.getInt()), select('#', parse.getString()), parse.optionalString('x'), "
+                  "parse.displayMessage('m')"),
+              "0|0|false|false");
+    EXPECT_EQ(errors(), (std::vector<std::string>{inactive, inactive, inactive, inactive}));
+
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    EXPECT_EQ(all("parse.requiredString('#Start') parse.requiredString('$Count:') return parse.getInt()"), "7");
+    EXPECT_EQ(all("return parse.stop(), parse.stop()"), "true|true");
+    EXPECT_EQ(one("return select('#', parse.getInt())"), "0");
+    EXPECT_EQ(errors(), (std::vector<std::string>{inactive}));
+}
+
+TEST_F(ParsingLibrary, FilesThatCannotBeReadGiveFalse)
+{
+    m_game.read_new_log();
+    for (const char* chunk : {"return parse.readFileText('missing.tbl')", "return parse.readFileText('')"}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(one(chunk), "false");
+        EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: "), std::string::npos);
+    }
+    // A directory that names no location, and a name longer than a file name can be.
+    EXPECT_EQ(one("return parse.readFileText('mine.tbl', 'data/nowhere')"), "false");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(one("return parse.readFileText(string.rep('f', 256))"), "false");
+    const std::vector<std::string> reports = errors();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("256 byte buffer"), std::string::npos) << reports[0];
+    EXPECT_EQ(one("return parse.readFileText(string.rep('f', 200) .. '.tbl')"), "false");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ParsingLibrary, TheParsersReportsAndExceptions)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    // The harness reads tables as "-noparseerrors" does: errors are warned.
+    EXPECT_EQ(all("parse.requiredString('#Start') return parse.getInt()"), "0");
+    std::vector<std::string> warned = warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_NE(warned[0].find("mine.tbl(line 2):\nError: Expecting int"), std::string::npos) << warned[0];
+
+    // A token missing line after line ends the reading with an exception.
+    EXPECT_EQ(one("return parse.requiredString('$Nowhere:')"), "false");
+    EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: Required string not found"), std::string::npos);
+    EXPECT_EQ(all("return select('#', parse.getInt()), select('#', parse.getString())"), "1|1")
+        << "the text stays loaded";
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ParsingLibrary, MessagesNameTheFileAndLine)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    EXPECT_EQ(all("parse.requiredString('#Start') parse.requiredString('$Count:') "
+                  "return parse.displayMessage('A word'), parse.displayMessage('Bad value', true)"),
+              "true|true");
+    const std::vector<std::string> warned = warnings();
+    ASSERT_EQ(warned.size(), 2u);
+    EXPECT_NE(warned[0].find("mine.tbl(line 2):\nWarning: A word"), std::string::npos) << warned[0];
+    EXPECT_NE(warned[1].find("mine.tbl(line 2):\nError: Bad value"), std::string::npos) << warned[1];
+
+    // Without "-noparseerrors" an error report ends the work in hand; the
+    // caller's read scope turns it into the parser's exception.
+    static std::string Reported;
+    Reported.clear();
+    const error_report_hook_fn previous = Error_report_hook;
+    const bool noparseerrors = Cmdline_noparseerrors;
+    Cmdline_noparseerrors = false;
+    Error_report_hook = [](const std::string& message) {
+        Reported = message;
+        throw parse::ParseException(message);
+    };
+    EXPECT_EQ(one("return parse.displayMessage('Bad value', true)"), "false");
+    Error_report_hook = previous;
+    Cmdline_noparseerrors = noparseerrors;
+    EXPECT_NE(Reported.find("mine.tbl(line 2):\nError: Bad value"), std::string::npos) << Reported;
+    EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: "), std::string::npos);
+}
+
+} // namespace
