@@ -8,6 +8,8 @@ void multi_mvtracker_init() {}
 // The tracker session fills this.
 void multi_mvtracker_start_game() {}
 
+char Multi_tracker_id_string[255] = "";
+
 // The tracker session fills this; until then no tracker is in use.
 bool multi_mvtracker_enabled()
 {

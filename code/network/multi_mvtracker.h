@@ -9,6 +9,11 @@ extern bool Multi_mv_tracker_inited;
 void multi_mvtracker_init();
 // On a master not yet connected to the game tracker: announces the game.
 void multi_mvtracker_start_game();
+
+// The local pilot's tracker id as decimal text, set by the tracker login;
+// empty until then.
+extern char Multi_tracker_id_string[255];
+
 // The trackers are initialised and in use.
 bool multi_mvtracker_enabled();
 // Once per frame while they are: their polls and the game list replies.
