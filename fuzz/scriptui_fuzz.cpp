@@ -397,7 +397,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         run_one(in);
     }
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCSTEP, 0);
+    // Handles collected now release what they hold (the stage texts, the
+    // value texts, the interface's references) within the input.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     reset_world();
     return 0;
 }

@@ -346,6 +346,8 @@ TEST_F(UiLibrary, DeletingAndCreatingPilotsNeedTheirArguments)
     } cases[] = {
         {"return ui.PilotSelect.deletePilot()", "<none>", 1},
         {"return ui.PilotSelect.deletePilot('Ghost')", "false", 0},
+        {"return ui.PilotSelect.deletePilot(string.rep('x', 300))", "false", 0},
+        {"return ui.PilotSelect.deletePilot('data/players/' .. string.rep('x', 300) .. '.json')", "false", 0},
         {"return ui.PilotSelect.deletePilot('Doomed')", "true", 0},
         {"return ui.PilotSelect.createPilot('Nobody')", "<none>", 1},
         {"return ui.PilotSelect.selectPilot()", "<none>", 1},
