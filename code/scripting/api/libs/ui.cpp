@@ -43,26 +43,33 @@
 
 namespace {
 
-#define UI_INTERNAL_WARNING                                                                                            \
-    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "  \
-    "may be removed in the future!"
-
 const ade_library_registrar UserInterface_library("UserInterface", nullptr, "ui",
     "Functions for managing the \"qrtui\" user interface system.");
+// The screens' sub-libraries, each described with the same warning.
 const ade_library_registrar PilotSelect_library("PilotSelect", &UserInterface_library, nullptr,
-    "API for accessing values specific to the pilot select screen." UI_INTERNAL_WARNING);
+    "API for accessing values specific to the pilot select screen."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 const ade_library_registrar MainHall_library("MainHall", &UserInterface_library, nullptr,
-    "API for accessing values specific to the main hall screen." UI_INTERNAL_WARNING);
+    "API for accessing values specific to the main hall screen."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 const ade_library_registrar Barracks_library("Barracks", &UserInterface_library, nullptr,
-    "API for accessing values specific to the barracks screen." UI_INTERNAL_WARNING);
+    "API for accessing values specific to the barracks screen."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 const ade_library_registrar OptionsMenu_library("OptionsMenu", &UserInterface_library, nullptr,
-    "API for accessing values specific to the options screen." UI_INTERNAL_WARNING);
+    "API for accessing values specific to the options screen."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 const ade_library_registrar CampaignMenu_library("CampaignMenu", &UserInterface_library, nullptr,
-    "API for accessing data related to the campaign UI." UI_INTERNAL_WARNING);
+    "API for accessing data related to the campaign UI."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 const ade_library_registrar CommandBriefing_library("CommandBriefing", &UserInterface_library, nullptr,
-    "API for accessing data related to the command briefing UI." UI_INTERNAL_WARNING);
-
-#undef UI_INTERNAL_WARNING
+    "API for accessing data related to the command briefing UI."
+    "<br><b>Warning:</b> This is an internal API for the new UI system. This should not be used by other code and "
+    "may be removed in the future!");
 
 constexpr int Max_pilots = 20;
 const char* const Last_player_setting = "LastPlayer";
