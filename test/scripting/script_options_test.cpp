@@ -151,17 +151,19 @@ TEST_F(OptionsLibrary, ValueDescriptionsAreEqualByTheirSerializedText)
 
 TEST_F(OptionsLibrary, AnAssignedValueIsPendingUntilDiscarded)
 {
+    config_write_string("UiTest", "Mode", "3");
     const std::string before = settings_text();
     set_value("garbled", "Two", "two, please");
     const struct {
         const char* chunk;
         const char* result;
     } steps[] = {
-        {"mode.Value = garbled return mode.Value.Serialized", "1"},
+        {"return mode.Value.Display", "Three"},
+        {"mode.Value = garbled return mode.Value.Serialized", "3"},
         {"return #opt.persistChanges()", "0"},
         {"mode.Value = mode:getValidValues()[2] return mode.Value.Display, mode.Value.Serialized", "Two|2"},
         {"return opt.discardChanges()", "true"},
-        {"return mode.Value.Serialized, #opt.persistChanges()", "1|0"},
+        {"return mode.Value.Serialized, #opt.persistChanges()", "3|0"},
         {"return mode:persistChanges()", "true"},
     };
     for (const auto& step : steps) {
