@@ -1123,6 +1123,24 @@ void cvobanners_seeds()
     seed("cvobanners", "motd.txt", "\5!MOTD$#! Welcome");
 }
 
+// UserInterface and Options calls: a pilot copied from a missing one, a pilot
+// selected and accepted, briefing stages indexed with counts past the stage
+// array and below zero, an option given a value that is no JSON and persisted,
+// input given to the context and an element's sound played.
+void scriptui_seeds()
+{
+    const char copy[] = {0, 9, 3, 5, 38, 1, 1, 5, 10};
+    seed("scriptui", "copy.bin", std::string(copy, sizeof(copy)));
+    const char accept[] = {0, 7, 2, 5, 2, 1, 0, 0, 14, 1, 9, 8, 1, 0};
+    seed("scriptui", "accept.bin", std::string(accept, sizeof(accept)));
+    const char stages[] = {2, 3, static_cast<char>(200), 0, 3, 5, 4, 2, 3, 50, 0, 3, 12, 4};
+    seed("scriptui", "stages.bin", std::string(stages, sizeof(stages)));
+    const char option[] = {2, 6, 1, 14, 9, 7, 2, 'a', 'b', 0, 5, 1, 0, 22, 0};
+    seed("scriptui", "option.bin", std::string(option, sizeof(option)));
+    const char sound[] = {0, 1, 1, 9, 0, 1, 0, 3, 2, 9, 1, 0, 5, 5, 'c', 'l', 'i', 'c', 'k'};
+    seed("scriptui", "sound.bin", std::string(sound, sizeof(sound)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1166,6 +1184,7 @@ int main(int argc, char** argv)
     scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
+    scriptui_seeds();
     chatline_seeds();
     cvobanners_seeds();
     mdns_seeds();
