@@ -62,3 +62,10 @@ bool standalone_is_banned_name(const char* callsign)
     return Standalone_hooks.is_banned_name != nullptr && callsign != nullptr &&
            Standalone_hooks.is_banned_name(callsign);
 }
+
+void standalone_set_message_line(const char* text, int line)
+{
+    if (Standalone_hooks.set_message_line != nullptr && text != nullptr && line >= 0 && line <= 2) {
+        Standalone_hooks.set_message_line(text, line);
+    }
+}

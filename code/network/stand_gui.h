@@ -21,6 +21,9 @@ struct standalone_gui_hooks {
     const char* (*password)() = nullptr;
     // Whether the callsign is on the window's list of banned names.
     bool (*is_banned_name)(const char* callsign) = nullptr;
+    // A line (0 to 2) of the window's message box, which shows what the server
+    // waits for (line 1: the mission being validated).
+    void (*set_message_line)(const char* text, int line) = nullptr;
 };
 
 // Installs the window's hooks (a copy is kept); a default table removes them.
@@ -35,3 +38,4 @@ void standalone_do_frame();
 bool standalone_has_password();
 const char* standalone_password();
 bool standalone_is_banned_name(const char* callsign);
+void standalone_set_message_line(const char* text, int line);
