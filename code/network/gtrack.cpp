@@ -255,14 +255,14 @@ void gtrack_do_frame()
             Gtrack.last_update_s = now_s;
             // The resends count from this send.
             Gtrack.last_update_resend_ms = now_ms;
-        } else if (!Gtrack.acknowledged && now_ms - Gtrack.last_update_resend_ms > GTRACK_RESEND_MS) {
+        } else if (!Gtrack.acknowledged && tracker_ms_since(now_ms, Gtrack.last_update_resend_ms) > GTRACK_RESEND_MS) {
             send_update();
             Gtrack.acknowledged = false;
             Gtrack.last_update_s = now_s;
             Gtrack.last_update_resend_ms = now_ms;
         }
     }
-    if (Gtrack.game_over_pending && now_ms - Gtrack.last_game_over_ms > GTRACK_RESEND_MS) {
+    if (Gtrack.game_over_pending && tracker_ms_since(now_ms, Gtrack.last_game_over_ms) > GTRACK_RESEND_MS) {
         Gtrack.last_game_over_ms = now_ms;
         send_header_only(GTRACK_GAME_OVER);
     }

@@ -12,12 +12,13 @@
 
 namespace {
 
-// One request kind: its state, its times (milliseconds; last_sent -1 until
-// the first send, which the next poll makes) and the datagram it repeats.
+// One request kind: its state, its times (milliseconds; the first send is
+// made by the next poll) and the datagram it repeats.
 struct ptrack_request {
     int state = PTRACK_STATE_IDLE;
     int start_time = 0;
-    int last_sent = -1;
+    int last_sent = 0;
+    bool sent = false;
     ubyte packet[PACKED_HEADER_ONLY_SIZE + TRACKER_PILOT_STATS_FIXED_SIZE + 2 * MAX_MV2OPEN_COUNTS] = {};
     int packet_size = 0;
 };
@@ -64,7 +65,7 @@ void prepare(ptrack_request& request, tracker_bytes::writer& out, int waiting_st
     out.patch_u16(1, static_cast<ushort>(out.size()));
     request.state = waiting_state;
     request.start_time = timer_milliseconds();
-    request.last_sent = -1;
+    request.sent = false;
 }
 
 bool waiting(const ptrack_request& request)
@@ -77,9 +78,10 @@ void resend(ptrack_request& request, int now)
     if (!waiting(request)) {
         return;
     }
-    if (now - request.start_time >= PTRACK_TIMEOUT_MS) {
+    if (tracker_ms_since(now, request.start_time) >= PTRACK_TIMEOUT_MS) {
         request.state = PTRACK_STATE_TIMEOUT;
-    } else if (request.last_sent < 0 || now - request.last_sent >= PTRACK_RESEND_MS) {
+    } else if (!request.sent || tracker_ms_since(now, request.last_sent) >= PTRACK_RESEND_MS) {
+        request.sent = true;
         request.last_sent = now;
         send_to_service(request.packet, request.packet_size);
     }

@@ -157,6 +157,12 @@ private:
 
 } // namespace tracker_bytes
 
+// Milliseconds from then to now of timer_milliseconds, which wraps.
+inline int tracker_ms_since(int now, int then)
+{
+    return static_cast<int>(static_cast<unsigned>(now) - static_cast<unsigned>(then));
+}
+
 // Whether a datagram came from the service's resolved address: a service
 // whose host did not resolve hears nobody.
 inline bool tracker_sender_is(const sockaddr_in6& from, const sockaddr_in6& service, bool resolved)

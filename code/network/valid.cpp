@@ -192,9 +192,9 @@ void resend_and_expire()
         if (request.state != VALID_STATE_WAITING) {
             continue;
         }
-        if (now - request.start_time >= VALID_TIMEOUT_MS) {
+        if (tracker_ms_since(now, request.start_time) >= VALID_TIMEOUT_MS) {
             request.state = VALID_STATE_TIMEOUT;
-        } else if (kind == static_cast<int>(valid_request_kind::User) && now - request.last_sent >= VALID_RESEND_MS) {
+        } else if (kind == static_cast<int>(valid_request_kind::User) && tracker_ms_since(now, request.last_sent) >= VALID_RESEND_MS) {
             request.last_sent = now;
             send_to_service(request.packet, request.packet_size);
         }

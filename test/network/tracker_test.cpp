@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -473,6 +474,21 @@ TEST_F(TrackerClients, ASquadWarAnswerIsValidOnlyWhenWholeAndFlagged)
         }
         next(service.tracker());
     }
+}
+
+TEST_F(TrackerClients, RequestsTimeOutAcrossTheWrapOfTheMillisecondClock)
+{
+    advance_test_clock(std::numeric_limits<int>::max() - 10000);
+    const valid_file_request request = mission_file("coop_01.mv2", 1);
+    ASSERT_EQ(valid_mission_request(&request), 0);
+    tracker_pilot_stats stats;
+    ASSERT_EQ(ptrack_get_stats(&stats, "Maverick", "42", true), 0);
+    advance_test_clock(20000);
+    EXPECT_EQ(valid_mission_request(nullptr), 0);
+    EXPECT_EQ(ptrack_get_stats(nullptr, nullptr, nullptr, false), 0);
+    advance_test_clock(10100);
+    EXPECT_EQ(valid_mission_request(nullptr), -2);
+    EXPECT_EQ(ptrack_get_stats(nullptr, nullptr, nullptr, false), -1);
 }
 
 // ---- Pilot tracker ----
