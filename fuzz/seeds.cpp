@@ -1074,6 +1074,67 @@ void scriptmedia_seeds()
     seed("scriptmedia", "colour.bin", std::string(colour, sizeof(colour)));
 }
 
+void html_seeds()
+{
+    seed("html", "screen.rml",
+        "<html><head><link type='text/css' rel='stylesheet' href='data/interface/css/fuzz.rcss'/>"
+        "<style>#box { background-color: #204080; width: 120px; height: 40px; border: 2px solid red; "
+        "-sound: (pressed) A, B; overflow: hidden; }</style></head>"
+        "<body><div id='box' class='part'>XSTR(\"Launch\", 1) <b>now</b></div>"
+        "<anim src='data/interface/none.png' coords='0,0,16,16' width='32'></anim>"
+        "<scrolltext duration='2'>Typing <i>text</i></scrolltext>"
+        "<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>"
+        "<img src='data/interface/none.png'/><script>ignored = true</script></body></html>");
+    seed("html", "include.rml",
+        "<html><body><include src='data/interface/markup/part.rml'/><include/>"
+        "<include src='data/interface/markup/self.rml'>x</include><p style='-sound: A(pressed)'>p</p></body></html>");
+    seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
+}
+
+// Discovery input: questions of each kind the responder answers or not, and
+// an answer message whose records the readers decode.
+void mdns_seeds()
+{
+    const auto name = [](const std::string& dotted) {
+        std::string out;
+        std::size_t at = 0;
+        while (at < dotted.size()) {
+            const std::size_t dot = dotted.find('.', at);
+            out += static_cast<char>(dot - at);
+            out += dotted.substr(at, dot - at);
+            at = dot + 1;
+        }
+        return out + '\0';
+    };
+    const auto question = [&](const std::string& dotted, char type, char high_class) {
+        return std::string("\x12\x34\0\0\0\1\0\0\0\0\0\0", 12) + name(dotted) + std::string(1, '\0') + type +
+               high_class + '\1';
+    };
+    seed("mdns", "enumeration.bin", std::string(1, '\0') + question("_services._dns-sd._udp.local.", 12, 0));
+    seed("mdns", "service_unicast.bin", std::string(1, '\2') + question("_mvo._farvane._udp.local.", 12, '\x80'));
+    seed("mdns", "service_multicast.bin", std::string(1, '\0') + question("_mvo._farvane._udp.local.", 12, 0));
+    seed("mdns", "type_a.bin", std::string(1, '\0') + question("_mvo._farvane._udp.local.", 1, 0));
+    // Record data at offset 12: an SRV whose target points back at "local.".
+    const std::string local = name("local.");
+    const std::string srv = std::string("\0\0\0\0\x1e\x80\4host\xc0\0", 13);
+    seed("mdns", "srv.bin", std::string("\1\0\7\0\x0d", 5) + local + srv);
+}
+
+// Router answers: a granted mapping, a refusal and a short answer, each
+// carrying the mapping's own nonce (bit 0 of the first byte).
+void pcp_seeds()
+{
+    const auto answer = [](char result, const std::string& lifetime) {
+        std::string bytes = std::string("\2\x81\0", 3) + result + lifetime + std::string(4, '\0') +
+                            std::string(12, '\0') + std::string(12, 'n') + std::string("\x11\0\0\0\x1e\x80\x9c\x40", 8) +
+                            std::string(10, '\0') + "\xff\xff" + std::string("\xcb\0\x71\x09", 4);
+        return static_cast<char>(bytes.size()) + bytes;
+    };
+    seed("pcp", "granted.bin", std::string(1, '\1') + answer('\0', std::string("\0\0\x1c\x20", 4)));
+    seed("pcp", "refused.bin", std::string(1, '\1') + answer('\2', std::string(4, '\0')));
+    seed("pcp", "short.bin", std::string("\1\4\2\x81\0\0", 6));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1112,10 +1173,13 @@ int main(int argc, char** argv)
     luajson_seeds();
     scriptobjects_seeds();
     shipapi_seeds();
+    html_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
     scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
+    mdns_seeds();
+    pcp_seeds();
     return 0;
 }
