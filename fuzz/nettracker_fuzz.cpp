@@ -24,7 +24,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 sockaddr_in6 Tracker_addr = {};
 sockaddr_in6 Game_tracker_addr = {};

@@ -525,8 +525,7 @@ void nettracker_seeds()
     };
     const auto tracker = [&](int type, unsigned code, const std::string& data) {
         const unsigned payload = 17 + static_cast<unsigned>(data.size());
-        return static_cast<char>(type) + le(payload + 1, 2) + le(code, 4) + le(0xFFFF, 2) + le(7, 4) + le(0, 4) +
-               data;
+        return static_cast<char>(type) + le(payload + 1, 2) + le(code, 4) + le(0xFFFF, 2) + le(7, 4) + le(0, 4) + data;
     };
     const auto gtrack = [&](int type, const std::string& data) {
         const unsigned payload = 29 + static_cast<unsigned>(data.size());
@@ -541,13 +540,14 @@ void nettracker_seeds()
     }
     stats += std::string("\0\x02\x03", 3) + le(1, 2) + le(2, 2) + le(3, 2) + le(4, 2) + le(5, 2);
     seed("nettracker", "answers.bin",
-        chunk(6, tracker(72, 2, "")) + chunk(6, tracker(74, 2, le(3, 2) + "table text" + std::string(1, '\0'))) +
-            chunk(6, tracker(15, 0, "123456789012")) + chunk(4, tracker(8, 13, stats)) + chunk(4, tracker(11, 13, "")) +
-            chunk(4, tracker(12, 13, "")) + chunk(5, gtrack(0, "")) +
-            chunk(5, gtrack(8, le(3, 4) + "#lobby" + std::string(1, '\0'))) + chunk(2, tracker(72, 2, "")));
+         chunk(6, tracker(72, 2, "")) + chunk(6, tracker(74, 2, le(3, 2) + "table text" + std::string(1, '\0'))) +
+             chunk(6, tracker(15, 0, "123456789012")) + chunk(4, tracker(8, 13, stats)) +
+             chunk(4, tracker(11, 13, "")) + chunk(4, tracker(12, 13, "")) + chunk(5, gtrack(0, "")) +
+             chunk(5, gtrack(8, le(3, 4) + "#lobby" + std::string(1, '\0'))) + chunk(2, tracker(72, 2, "")));
     seed("nettracker", "timeouts.bin", chunk(0x0E, tracker(0, 5, "")) + chunk(0x1E, tracker(0, 5, "")));
     const std::string response = std::string("Match accepted") + std::string(241, '\0') + "\1";
-    seed("nettracker", "squad_war.bin", chunk(6, tracker(0, 5, "")) + std::string("\x06\0", 2) + tracker(49, 0, response));
+    seed("nettracker", "squad_war.bin",
+         chunk(6, tracker(0, 5, "")) + std::string("\x06\0", 2) + tracker(49, 0, response));
     seed("nettracker", "squad_war_result.bin", std::string("\x04\0", 2) + tracker(51, 0, response));
     std::string v4 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
     v4 += std::string("\xC0\0\x02\x07", 4) + std::string(36, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');

@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct gtrack_state {
     sockaddr_in6 addr = {};
@@ -21,8 +22,8 @@ struct gtrack_state {
     bool tracking = false;
     bool acknowledged = false;
     bool game_over_pending = false;
-    std::int64_t last_update_s = 0;   // wall-clock seconds
-    int last_update_resend_ms = 0;    // timer_milliseconds
+    std::int64_t last_update_s = 0; // wall-clock seconds
+    int last_update_resend_ms = 0;  // timer_milliseconds
     int last_game_over_ms = 0;
     tracker_game_list stored[GTRACK_MAX_STORED_LISTS];
 };
@@ -101,8 +102,8 @@ bool size_matches(int type, const ubyte* payload, int length)
         if (room < 1 || room > GTRACK_CHANNEL_NAME_MAX) {
             return false;
         }
-        const std::size_t text_length = strnlen(reinterpret_cast<const char*>(payload + text_at),
-                                                static_cast<std::size_t>(room));
+        const std::size_t text_length =
+            strnlen(reinterpret_cast<const char*>(payload + text_at), static_cast<std::size_t>(room));
         return static_cast<int>(text_length) + 1 == room;
     }
     default:
@@ -202,10 +203,10 @@ void gtrack_init()
     Gtrack.addr = {};
     Gtrack.addr_resolved = Multi_options_g.game_tracker_host[0] != '\0' &&
                            vlnet_get_addr(Multi_options_g.game_tracker_host, Multi_options_g.game_tracker_port,
-                               &Gtrack.addr, VLNET_RESOLVE_PREFER_V4);
+                                          &Gtrack.addr, VLNET_RESOLVE_PREFER_V4);
     if (!Gtrack.addr_resolved) {
         log_printf_category("Network", "Game tracker: the host '%s' could not be resolved\n",
-            Multi_options_g.game_tracker_host);
+                            Multi_options_g.game_tracker_host);
     }
 }
 

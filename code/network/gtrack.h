@@ -43,10 +43,10 @@ constexpr int GTRACK_MAX_STORED_LISTS = 20;
 
 // What the tracker lists of a hosted game.
 struct tracker_game_record {
-    char name[GTRACK_NAME_LEN + 1] = "";  // 32 bytes on the wire
-    int security = 0;                     // see multi_mvtracker's security value
-    int type = 0;                         // the netgame's type flags
-    int state = 0;                        // the netgame's state
+    char name[GTRACK_NAME_LEN + 1] = ""; // 32 bytes on the wire
+    int security = 0;                    // see multi_mvtracker's security value
+    int type = 0;                        // the netgame's type flags
+    int state = 0;                       // the netgame's state
     int max_players = 0;
     int current_players = 0;
     char mission_name[GTRACK_NAME_LEN + 1] = "";

@@ -31,7 +31,8 @@ int Multi_tracker_id = -1;
 char Multi_tracker_id_string[MULTI_TRACKER_ID_STRING_LEN] = "-1";
 char Multi_mvtracker_channel[MULTI_MVTRACKER_CHANNEL_LEN] = "";
 
-namespace {
+namespace
+{
 
 // The statistics store's steps.
 enum store_stats_mode { STORE_START = 0, STORE_FETCH = 1, STORE_BETWEEN = 2, STORE_SEND = 3 };
@@ -129,7 +130,7 @@ void report_stats_ahead(const net_player_record& np, const tracker_pilot_stats& 
     if (own.kill_count < fetched.kill_count || own.missions_flown < fetched.missions_flown ||
         own.flight_time < fetched.flight_time) {
         multi_log_printf("Tracker statistics of %s are ahead of the server's record; the tracker's are kept",
-            np.m_player->callsign);
+                         np.m_player->callsign);
     }
 }
 
@@ -171,7 +172,7 @@ int store_fetch_step()
         // A time-out or an unknown pilot skips this player's fetch; its
         // update still goes.
         multi_log_printf("Could not get the tracker statistics of %s (%d)",
-            np.m_player != nullptr ? np.m_player->callsign : "", result);
+                         np.m_player != nullptr ? np.m_player->callsign : "", result);
     }
     s.ready = true;
     return 0;
@@ -318,7 +319,7 @@ void multi_mvtracker_start_game()
 {
     if (!Multi_mv_tracker_inited) {
         popup_run(0, 1, XSTR("&Ok", 503),
-            XSTR("Warning, Corvell Online startup failed. Will not be able to play tracker games!", 666));
+                  XSTR("Warning, Corvell Online startup failed. Will not be able to play tracker games!", 666));
         return;
     }
     if (Net_player == nullptr ||
@@ -417,7 +418,7 @@ int multi_mvtracker_validate_mission(const char* filename)
         return multi_mvtracker_wait_mission_validation();
     }
     switch (popup_until_condition(mission_popup_poll, XSTR("&Cancel", 667), XSTR("Validating mission %s", 1074),
-        filename)) {
+                                  filename)) {
     case 3:
         return 0;
     case 2:

@@ -18,7 +18,8 @@
 squad_war_request Multi_sw_request;
 char Multi_sw_validated_mission[SQUAD_WAR_MISSION_LEN] = "";
 
-namespace {
+namespace
+{
 
 // The service's answer to the last request.
 squad_war_response Multi_sw_response;
@@ -166,7 +167,7 @@ int multi_sw_validate(const char* /*mission*/, char* reason)
         }
     } else {
         switch (popup_until_condition(multi_sw_popup_poll, XSTR("&Cancel", 645), "%s",
-            XSTR("Validating squad war", 1075))) {
+                                      XSTR("Validating squad war", 1075))) {
         case 1:
             set_reason(reason, "Timeout");
             return -1;
@@ -198,7 +199,7 @@ void multi_sw_validate_and_answer(const char* mission)
     char reason[MULTI_SW_REASON_LEN] = "";
     if (multi_sw_validate(mission, reason) == 0) {
         std::snprintf(Multi_sw_validated_mission, sizeof(Multi_sw_validated_mission), "%s",
-            mission != nullptr ? mission : "");
+                      mission != nullptr ? mission : "");
         send_sw_query_packet(SW_STD_OK, nullptr);
     } else {
         send_sw_query_packet(SW_STD_BAD, reason);

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // One request kind: its state, its times (milliseconds; the first send is
 // made by the next poll) and the datagram it repeats.
@@ -262,12 +263,11 @@ void ptrack_init()
     Squad_war = ptrack_request();
     Get_stats_out = nullptr;
     Ptrack_addr = {};
-    Ptrack_addr_resolved =
-        Multi_options_g.tracker_host[0] != '\0' &&
-        vlnet_get_addr(Multi_options_g.tracker_host, Multi_options_g.tracker_port, &Ptrack_addr, 0);
+    Ptrack_addr_resolved = Multi_options_g.tracker_host[0] != '\0' &&
+                           vlnet_get_addr(Multi_options_g.tracker_host, Multi_options_g.tracker_port, &Ptrack_addr, 0);
     if (!Ptrack_addr_resolved) {
         log_printf_category("Network", "Pilot tracker: the tracker host '%s' could not be resolved\n",
-            Multi_options_g.tracker_host);
+                            Multi_options_g.tracker_host);
     }
 }
 
@@ -409,8 +409,7 @@ int ptrack_squad_war_report(const squad_war_result* result)
 int ptrack_squad_war_poll(squad_war_response* response)
 {
     ptrack_do_frame();
-    if ((Squad_war.state == PTRACK_STATE_ACCEPTED || Squad_war.state == PTRACK_STATE_REFUSED) &&
-        response != nullptr) {
+    if ((Squad_war.state == PTRACK_STATE_ACCEPTED || Squad_war.state == PTRACK_STATE_REFUSED) && response != nullptr) {
         *response = Squad_war_response;
     }
     return take_store_result(Squad_war);

@@ -11,11 +11,13 @@
 #include <cstddef>
 #include <cstring>
 
-namespace tracker_bytes {
+namespace tracker_bytes
+{
 
 // Appends fields to a buffer of fixed size; a field that does not fit is
 // left out and marks the writer failed.
-class writer {
+class writer
+{
 public:
     writer(ubyte* buffer, int capacity) : m_buffer(buffer), m_capacity(capacity) {}
 
@@ -92,7 +94,8 @@ private:
 
 // Takes fields from received bytes; a field beyond the end reads as zero and
 // marks the reader failed.
-class reader {
+class reader
+{
 public:
     reader(const ubyte* data, int length, int start = 0) : m_data(data), m_length(length), m_at(start) {}
 

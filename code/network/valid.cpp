@@ -13,7 +13,8 @@
 
 short tracker_session_value = -1;
 
-namespace {
+namespace
+{
 
 // One request kind: its state and times (milliseconds of timer_milliseconds),
 // and the datagram a resend repeats.
@@ -126,8 +127,9 @@ void answer(const tracker_packet_header& header, const ubyte* payload, int lengt
         if (user.state == VALID_STATE_WAITING) {
             user.state = VALID_STATE_VALID;
             if (Valid_tracker_id_out != nullptr) {
-                const std::size_t keep = strnlen(reinterpret_cast<const char*>(data),
-                    static_cast<std::size_t>(std::min(data_length, VALID_TRACKER_ID_LEN - 1)));
+                const std::size_t keep =
+                    strnlen(reinterpret_cast<const char*>(data),
+                            static_cast<std::size_t>(std::min(data_length, VALID_TRACKER_ID_LEN - 1)));
                 std::memcpy(Valid_tracker_id_out, data, keep);
                 Valid_tracker_id_out[keep] = '\0';
             }
@@ -194,7 +196,8 @@ void resend_and_expire()
         }
         if (tracker_ms_since(now, request.start_time) >= VALID_TIMEOUT_MS) {
             request.state = VALID_STATE_TIMEOUT;
-        } else if (kind == static_cast<int>(valid_request_kind::User) && tracker_ms_since(now, request.last_sent) >= VALID_RESEND_MS) {
+        } else if (kind == static_cast<int>(valid_request_kind::User) &&
+                   tracker_ms_since(now, request.last_sent) >= VALID_RESEND_MS) {
             request.last_sent = now;
             send_to_service(request.packet, request.packet_size);
         }
@@ -257,7 +260,7 @@ void valid_init()
                           vlnet_get_addr(Multi_options_g.tracker_host, Multi_options_g.tracker_port, &Valid_addr, 0);
     if (!Valid_addr_resolved) {
         log_printf_category("Network", "Validation: the tracker host '%s' could not be resolved\n",
-            Multi_options_g.tracker_host);
+                            Multi_options_g.tracker_host);
     }
 }
 

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tracker_testing {
+namespace tracker_testing
+{
 
 std::string le16(int value)
 {
@@ -174,8 +175,8 @@ void FakeTrackerService::answer_tracker(const std::string& bytes)
             if (user_tracker_id.empty()) {
                 m_tracker.send_raw(m_client_port, tracker_datagram(kind, VALID_USER_REFUSED, 0, sig));
             } else {
-                m_tracker.send_raw(m_client_port,
-                    tracker_datagram(kind, VALID_USER_ACCEPTED, 0, sig, user_tracker_id + std::string(1, '\0')));
+                m_tracker.send_raw(m_client_port, tracker_datagram(kind, VALID_USER_ACCEPTED, 0, sig,
+                                                                   user_tracker_id + std::string(1, '\0')));
             }
         } else if (in.header.type == VALID_SQUAD_WAR_REQUEST) {
             note("squad war");
@@ -189,8 +190,8 @@ void FakeTrackerService::answer_tracker(const std::string& bytes)
         const std::string name = in.data.substr(0, TRACKER_PILOT_NAME_LEN).c_str();
         const int id = std::atoi(in.data.substr(TRACKER_PILOT_NAME_LEN, TRACKER_ID_TEXT_LEN).c_str());
         note("get stats " + name);
-        m_tracker.send_raw(m_client_port,
-            tracker_datagram(kind, PTRACK_STATS, PTRACK_CODE, sig, stats_wire(id, name, 0, 0, stats_score)));
+        m_tracker.send_raw(m_client_port, tracker_datagram(kind, PTRACK_STATS, PTRACK_CODE, sig,
+                                                           stats_wire(id, name, 0, 0, stats_score)));
     } else if (in.header.type == PTRACK_UPDATE_STATS) {
         note("store " + std::string(in.data.substr(4, TRACKER_PILOT_NAME_LEN).c_str()));
         m_tracker.send_raw(m_client_port, tracker_datagram(kind, PTRACK_UPDATE_ACCEPTED, PTRACK_CODE, sig));

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-namespace tracker_testing {
+namespace tracker_testing
+{
 
 using kest::testing::FakePeer;
 using kest::testing::LoopbackFamily;
@@ -35,7 +36,7 @@ std::string field(const std::string& text, std::size_t width);
 // A validation or pilot tracker datagram (kind byte first) whose len is the
 // payload length plus one (plus len_offset).
 std::string tracker_datagram(int kind, ubyte type, uint code, uint sig, const std::string& data = "",
-    int len_offset = 1);
+                             int len_offset = 1);
 // A game tracker datagram (kind byte first) in the same way.
 std::string gtrack_datagram(int type, uint sig, const std::string& data = "", int len_offset = 1);
 
@@ -54,7 +55,7 @@ struct GtrackDatagram {
     int session = 0;
     int type = -1;
     uint sig = 0;
-    std::string data; // behind the 29-byte header
+    std::string data;     // behind the 29-byte header
     std::size_t size = 0; // payload bytes, kind byte not counted
 };
 bool parse_gtrack(const std::string& bytes, GtrackDatagram* out);
@@ -62,7 +63,8 @@ bool parse_gtrack(const std::string& bytes, GtrackDatagram* out);
 // The wire form of statistics as the pilot tracker sends them.
 std::string stats_wire(int tracker_id, const std::string& name, int medals, int kills, int score = 0);
 
-class FakeTrackerService {
+class FakeTrackerService
+{
 public:
     FakeTrackerService();
     ~FakeTrackerService();

@@ -21,7 +21,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace net_game_testing;
 using namespace tracker_testing;
@@ -34,7 +35,8 @@ void note_message_line(const char* text, int line)
 
 // The tracker session of a game that uses the online service, against the
 // fake service on loopback.
-class TrackerSession : public NetGameTest {
+class TrackerSession : public NetGameTest
+{
 protected:
     void SetUp() override
     {
@@ -94,7 +96,8 @@ TEST_F(TrackerSession, InitialisingTwiceStartsTheServicesOnce)
     multi_mvtracker_init();
     multi_mvtracker_init();
     const std::string text = log->text();
-    EXPECT_EQ(text.find("Successfully initialized tracker api\n"), text.rfind("Successfully initialized tracker api\n"));
+    EXPECT_EQ(text.find("Successfully initialized tracker api\n"),
+              text.rfind("Successfully initialized tracker api\n"));
     EXPECT_NE(text.find("Successfully initialized tracker api\n"), std::string::npos);
     EXPECT_TRUE(multi_mvtracker_enabled());
     Multi_options_g.lobby = 0;
@@ -108,8 +111,9 @@ TEST_F(TrackerSession, TheSecurityValueCarriesTheRankBaseOfTheRankModes)
         int rank_base;
         int expected;
     };
-    for (const Case c : {Case{NG_MODE_RANK_BELOW, 2, -102}, Case{NG_MODE_RANK_ABOVE, 2, 102},
-             Case{NG_MODE_RANK_ABOVE, 0, 100}, Case{NG_MODE_PASSWORD, 5, NG_MODE_PASSWORD}, Case{NG_MODE_OPEN, 9, 0}}) {
+    for (const Case c :
+         {Case{NG_MODE_RANK_BELOW, 2, -102}, Case{NG_MODE_RANK_ABOVE, 2, 102}, Case{NG_MODE_RANK_ABOVE, 0, 100},
+          Case{NG_MODE_PASSWORD, 5, NG_MODE_PASSWORD}, Case{NG_MODE_OPEN, 9, 0}}) {
         netgame_info ng;
         ng.mode = c.mode;
         ng.rank_base = c.rank_base;
@@ -205,7 +209,7 @@ TEST_F(TrackerSession, AStatisticsStoreGoesOnWhenThePilotTrackerIsSilent)
     }
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Net_players[1].flags & (NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED),
-        NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED);
+              NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED);
     EXPECT_EQ(multi_log_count("Could not get the tracker statistics of Alpha"), 1);
 }
 
@@ -292,8 +296,8 @@ TEST_F(TrackerSession, AHostedTrackerGameUsesTheServiceInItsOrder)
     }));
     service.stop();
 
-    const std::vector<std::string> expected = {"validate coop_01.mv2", "announce", "update", "get stats Alpha",
-        "get stats Bravo", "store Alpha", "store Bravo", "withdraw"};
+    const std::vector<std::string> expected = {"validate coop_01.mv2", "announce",    "update",      "get stats Alpha",
+                                               "get stats Bravo",      "store Alpha", "store Bravo", "withdraw"};
     EXPECT_EQ(service.events(), expected);
 }
 

@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace net_game_testing;
 using namespace tracker_testing;
 
-class SquadWar : public NetGameTest {
+class SquadWar : public NetGameTest
+{
 protected:
     void SetUp() override
     {
@@ -44,7 +46,8 @@ protected:
     {
         FakePeer* peer = peers.emplace_back(std::make_unique<FakePeer>(LoopbackFamily::V4Mapped)).get();
         const std::string callsign = "Pilot" + std::to_string(index);
-        net_player_record& np = add_participant(index, peer->address(), callsign.c_str(), static_cast<short>(50 + index));
+        net_player_record& np =
+            add_participant(index, peer->address(), callsign.c_str(), static_cast<short>(50 + index));
         np.p_info.team = team;
         np.tracker_player_id = tracker_id;
         np.flags |= extra_flags;
@@ -69,7 +72,7 @@ protected:
     static std::string reliable_buffer(const net_player_record& np)
     {
         return std::string(reinterpret_cast<const char*>(np.s_info.reliable_buffer),
-            static_cast<std::size_t>(np.s_info.reliable_buffer_size));
+                           static_cast<std::size_t>(np.s_info.reliable_buffer_size));
     }
 
     FakeTrackerService service;

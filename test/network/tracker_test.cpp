@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace tracker_testing;
 using kest::testing::advance_test_clock;
@@ -34,7 +35,8 @@ std::int64_t test_calendar()
 
 // The three clients on loopback, pointed at the two sockets of a fake
 // service that answers only what a test sends by hand.
-class TrackerClients : public kest::testing::NetLoopbackTest {
+class TrackerClients : public kest::testing::NetLoopbackTest
+{
 protected:
     void SetUp() override
     {
@@ -78,7 +80,10 @@ protected:
             return ++taken >= count;
         });
     }
-    void send_tracker(const std::string& datagram) { ASSERT_TRUE(service.tracker().send_raw(transport_port(), datagram)); }
+    void send_tracker(const std::string& datagram)
+    {
+        ASSERT_TRUE(service.tracker().send_raw(transport_port(), datagram));
+    }
     void send_game_tracker(const std::string& datagram)
     {
         ASSERT_TRUE(service.game_tracker().send_raw(transport_port(), datagram));
@@ -237,10 +242,10 @@ TEST_F(TrackerClients, GameTrackerDatagramsFailingTheirChecksAreDroppedUnacknowl
         {"len two beyond it", gtrack_datagram(GTRACK_GAME_LIST_V4, 1, list, 2), &service.game_tracker()},
         {"a list one byte short", gtrack_datagram(GTRACK_GAME_LIST_V4, 1, list.substr(1)), &service.game_tracker()},
         {"a v4 list of the IPv6 list's size", gtrack_datagram(GTRACK_GAME_LIST_V4, 1, list + std::string(120, '\0')),
-            &service.game_tracker()},
+         &service.game_tracker()},
         {"shorter than the header", std::string(1, '\3') + std::string(20, '\0'), &service.game_tracker()},
         {"a count whose text runs to the end", gtrack_datagram(GTRACK_CHANNEL_COUNT, 1, le32(1) + "#x"),
-            &service.game_tracker()},
+         &service.game_tracker()},
         {"from another machine", gtrack_datagram(GTRACK_GAME_LIST_V4, 1, list), &stranger},
     };
     for (const Case& c : cases) {
@@ -342,7 +347,7 @@ TEST_F(TrackerClients, ATableAnswerRaisesTheSessionValueButNeverLowersIt)
         ASSERT_TRUE(parse_tracker(next(service.tracker()), &sent));
         EXPECT_EQ(sent.header.type, VALID_TABLE_REQUEST);
         send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_TABLE_RESULT, VALID_CODE_VALID, 1,
-            le16(c.value) + c.text + std::string(1, '\0')));
+                                      le16(c.value) + c.text + std::string(1, '\0')));
         int result = 0;
         ASSERT_TRUE(pump_until([&] { return (result = valid_table_poll()) != 0; }));
         EXPECT_EQ(result, 1);
@@ -368,11 +373,12 @@ TEST_F(TrackerClients, AnswersFromAnotherMachineCountForNothing)
     ASSERT_EQ(ptrack_get_stats(&stats, "Pilot", "42", true), 0);
 
     ASSERT_TRUE(stranger.send_raw(transport_port(),
-        tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, VALID_CODE_VALID, 1)));
-    ASSERT_TRUE(stranger.send_raw(transport_port(), tracker_datagram(VLNET_TYPE_VALIDATION, VALID_TABLE_RESULT,
-                                                        VALID_CODE_VALID, 2, le16(900) + "x" + std::string(1, '\0'))));
+                                  tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, VALID_CODE_VALID, 1)));
     ASSERT_TRUE(stranger.send_raw(transport_port(),
-        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 3, stats_wire(42, "Pilot", 0, 0))));
+                                  tracker_datagram(VLNET_TYPE_VALIDATION, VALID_TABLE_RESULT, VALID_CODE_VALID, 2,
+                                                   le16(900) + "x" + std::string(1, '\0'))));
+    ASSERT_TRUE(stranger.send_raw(transport_port(), tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS,
+                                                                     PTRACK_CODE, 3, stats_wire(42, "Pilot", 0, 0))));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_VALIDATION, valid_do_frame, 2));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
 
@@ -539,7 +545,8 @@ TEST_F(TrackerClients, StatisticsOfAnotherTrackerIdAreAcknowledgedAndCompleteNot
     ptrack_do_frame();
     next(service.tracker());
 
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 61, stats_wire(43, "Goose", 1, 2)));
+    send_tracker(
+        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 61, stats_wire(43, "Goose", 1, 2)));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
     TrackerDatagram ack;
     ASSERT_TRUE(parse_tracker(next(service.tracker()), &ack));
@@ -552,7 +559,7 @@ TEST_F(TrackerClients, StatisticsOfAnotherTrackerIdAreAcknowledgedAndCompleteNot
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
     EXPECT_EQ(ptrack_get_stats_state(), PTRACK_STATE_WAITING);
     send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 63,
-        stats_wire(42, "Maverick", 1, 2, 5000)));
+                                  stats_wire(42, "Maverick", 1, 2, 5000)));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_get_stats(nullptr, nullptr, nullptr, false)) != 0; }));
     EXPECT_EQ(result, 1);
@@ -591,8 +598,8 @@ TEST_F(TrackerClients, StatisticsClaimingMoreCountsThanTheRecordHoldsAreDropped)
         EXPECT_EQ(next(service.tracker(), 20), "");
     }
     // 150 and 42 fill the record exactly.
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 6,
-        stats_wire(42, "Maverick", 150, 42)));
+    send_tracker(
+        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 6, stats_wire(42, "Maverick", 150, 42)));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_get_stats(nullptr, nullptr, nullptr, false)) != 0; }));
     EXPECT_EQ(result, 1);
