@@ -1135,6 +1135,45 @@ void pcp_seeds()
     seed("pcp", "short.bin", std::string("\1\4\2\x81\0\0", 6));
 }
 
+// Chat server lines: messages, actions, pings, the channel list, names,
+// who-is answers, kicks, nick changes and the message of the day, as a
+// stream and as single lines.
+void chatline_seeds()
+{
+    const std::string lines = ":bob!b@h PRIVMSG #main :hello\r\n"
+                              ":bob!b@h PRIVMSG Ace :\x01" "ACTION waves\x01\r\n"
+                              ":bob!b@h PRIVMSG Ace :\x01PING 123\x01\r\n"
+                              ":srv 321 Ace Channel :Users Name\r\n"
+                              ":srv 322 Ace #main 3 :Main hall\r\n"
+                              ":srv 323 Ace :End\r\n"
+                              ":srv 353 Ace = #main :@op +voice carl\r\n"
+                              ":srv 311 Ace bob b host * :77 Bob\r\n"
+                              ":srv 433 * Ace :taken\r\n"
+                              ":op!o@h KICK #main Ace :bye\r\n"
+                              ":carl!c@h NICK :carl2\r\n"
+                              ":srv 372 Ace :- Fly safe\r\n"
+                              ":srv 376 Ace :End of MOTD\r\n"
+                              "PING :srv\r\n";
+    seed("chatline", "stream.txt", "\1" + lines);
+    seed("chatline", "lines.txt", std::string(1, '\x10') + lines);
+    seed("chatline", "outgoing.txt", std::string("\x02PRIVMSG bob :hi\nPRIVMSG #main :\x01" "ACTION waves\x01"));
+}
+
+// Lobby input: banner lists (whole, cut short, with a bad address), a
+// channel-list text and chat texts.
+void cvobanners_seeds()
+{
+    const std::string list = "http://127.0.0.1/banners/\nb1.png\nhttp://example.test/one\nb2.png\n"
+                             "http://example.test/two\nb3.png\nhttp://example.test/three\n";
+    seed("cvobanners", "list.cfg", std::string(1, '\0') + list);
+    seed("cvobanners", "cached.cfg", std::string(1, '\1') + list);
+    seed("cvobanners", "cut.cfg", std::string(1, '\2') + "ftp://127.0.0.1/pub/\nb1.png\n");
+    seed("cvobanners", "bad.cfg", std::string(1, '\0') + "www.example.test\nb1.png\nx\n");
+    seed("cvobanners", "channels.txt", "\3$#lobby2 0 Empty $#lobby3 3 Busy $#big 260 Many ");
+    seed("cvobanners", "chat.txt", "\4*** bob has left");
+    seed("cvobanners", "motd.txt", "\5!MOTD$#! Welcome");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1179,6 +1218,8 @@ int main(int argc, char** argv)
     scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
+    chatline_seeds();
+    cvobanners_seeds();
     mdns_seeds();
     pcp_seeds();
     return 0;

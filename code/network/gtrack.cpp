@@ -305,7 +305,7 @@ void gtrack_channel_count_request(const filter_game_list_struct* filter)
     send_to_tracker(packet, out.size());
 }
 
-void gtrack_request_game_list(const filter_game_list_struct* filter)
+void gtrack_list_request(const filter_game_list_struct* filter)
 {
     if (filter == nullptr) {
         send_header_only(GTRACK_LIST_REQUEST);
@@ -314,7 +314,7 @@ void gtrack_request_game_list(const filter_game_list_struct* filter)
     ubyte packet[GAME_HEADER_ONLY_SIZE + GTRACK_FILTER_SIZE];
     tracker_bytes::writer out(packet, static_cast<int>(sizeof(packet)));
     write_header(out, GTRACK_LIST_REQUEST, static_cast<int>(sizeof(packet)));
-    out.i32(filter->type);
+    out.i32(filter->rank_base);
     out.text(filter->channel, GTRACK_CHANNEL_LEN - 1);
     out.zeros(1 + 3);
     send_to_tracker(packet, out.size());

@@ -55,7 +55,7 @@ struct tracker_game_record {
 
 // A list request's filter and a channel-count request's record.
 struct filter_game_list_struct {
-    int type = 0;
+    int rank_base = 0;
     char channel[GTRACK_CHANNEL_LEN] = "";
 };
 
@@ -96,6 +96,6 @@ const tracker_game_list* gtrack_get_game_list();
 // the lobby through the poll.
 void gtrack_channel_count_request(const filter_game_list_struct* filter);
 // Asks for game lists: all games, or those of the filter.
-void gtrack_request_game_list(const filter_game_list_struct* filter = nullptr);
+void gtrack_list_request(const filter_game_list_struct* filter = nullptr);
 
 void gtrack_send_ack(uint sig);

@@ -28,7 +28,7 @@
 
 bool Multi_mv_tracker_inited = false;
 int Multi_tracker_id = -1;
-char Multi_tracker_id_string[MULTI_TRACKER_ID_STRING_LEN] = "-1";
+char Multi_tracker_id_string[MULTI_TRACKER_ID_STRING_LEN] = "";
 char Multi_mvtracker_channel[MULTI_MVTRACKER_CHANNEL_LEN] = "";
 
 namespace
@@ -148,7 +148,7 @@ int store_fetch_step()
         net_player_record& np = Net_players[next];
         np.s_info.tracker_security_last = -1;
         np.s_info.tracker_checksum = 0;
-        ptrack_get_stats(PTRACK_CANCEL, nullptr, nullptr, false);
+        ptrack_get_stats(PTRACK_CANCEL_REQUEST, nullptr, nullptr, false);
         const std::string id_text = std::to_string(np.tracker_player_id);
         ptrack_get_stats(&s.stats, np.m_player->callsign, id_text.c_str(), true);
         char text[128];
@@ -192,7 +192,7 @@ int store_send_step()
         multi_mvtracker_stats_to_tracker(&s.stats, &np.m_player->stats);
         s.stats.tracker_id = np.tracker_player_id;
         copy_text(s.stats.pilot_name, sizeof(s.stats.pilot_name), np.m_player->callsign);
-        ptrack_update_stats(PTRACK_CANCEL);
+        ptrack_update_stats(PTRACK_CANCEL_REQUEST);
         ptrack_update_stats(&s.stats);
         char text[128];
         std::snprintf(text, sizeof(text), XSTR("Updating player stats for %s...\n", 681), np.m_player->callsign);
@@ -229,7 +229,7 @@ int login_validate_step()
         show_status(XSTR("Attempting to get pilot stats ...", 679));
         copy_text(Multi_tracker_id_string, sizeof(Multi_tracker_id_string), l.tracker_id);
         Multi_tracker_id = std::atoi(Multi_tracker_id_string);
-        ptrack_get_stats(PTRACK_CANCEL, nullptr, nullptr, false);
+        ptrack_get_stats(PTRACK_CANCEL_REQUEST, nullptr, nullptr, false);
         l.stats = tracker_pilot_stats();
         ptrack_get_stats(&l.stats, Player != nullptr ? Player->callsign : "", Multi_tracker_id_string, true);
         l.validated = true;

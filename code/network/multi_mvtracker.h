@@ -13,7 +13,8 @@ struct tracker_pilot_stats;
 // Set by multi_mvtracker_init.
 extern bool Multi_mv_tracker_inited;
 
-// The local pilot's tracker id, -1 when none, and its decimal text.
+// The local pilot's tracker id, -1 when none, and its decimal text (empty
+// until a login sets it).
 constexpr int MULTI_TRACKER_ID_STRING_LEN = 255;
 extern int Multi_tracker_id;
 extern char Multi_tracker_id_string[MULTI_TRACKER_ID_STRING_LEN];

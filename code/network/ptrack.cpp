@@ -319,7 +319,7 @@ void ptrack_do_frame()
 
 int ptrack_get_stats(tracker_pilot_stats* stats, const char* pilot_name, const char* tracker_id, bool create)
 {
-    if (stats == PTRACK_CANCEL) {
+    if (stats == PTRACK_CANCEL_REQUEST) {
         if (Get_stats.state == PTRACK_STATE_IDLE) {
             return -3;
         }
@@ -362,7 +362,7 @@ int ptrack_get_stats(tracker_pilot_stats* stats, const char* pilot_name, const c
 
 int ptrack_update_stats(const tracker_pilot_stats* stats)
 {
-    if (stats == PTRACK_CANCEL) {
+    if (stats == PTRACK_CANCEL_REQUEST) {
         if (Update_stats.state == PTRACK_STATE_IDLE) {
             return -3;
         }

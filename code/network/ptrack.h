@@ -96,7 +96,7 @@ struct squad_war_result {
 };
 
 // The record argument that cancels a request.
-inline tracker_pilot_stats* const PTRACK_CANCEL =
+inline tracker_pilot_stats* const PTRACK_CANCEL_REQUEST =
     reinterpret_cast<tracker_pilot_stats*>(static_cast<std::intptr_t>(-1));
 
 void ptrack_init();
@@ -111,10 +111,11 @@ void ptrack_resend();
 // With a record (filled when the statistics arrive; kept by the caller until
 // the request ends): when idle, prepares the request for the pilot and the
 // tracker id text (sent at the next poll) and returns 0, else -2. With
-// PTRACK_CANCEL: 2 cancelled, -3 when idle. With null: polls, then 1
+// PTRACK_CANCEL_REQUEST: 2 cancelled, -3 when idle. With null: polls, then 1
 // received, -1 timed out, 3 pilot unknown (each setting it idle), 0 waiting,
 // -3 idle.
-int ptrack_get_stats(tracker_pilot_stats* stats, const char* pilot_name, const char* tracker_id, bool create);
+int ptrack_get_stats(tracker_pilot_stats* stats, const char* pilot_name = nullptr, const char* tracker_id = nullptr,
+    bool create = false);
 // The same for storing a record: 0 started or -2; 2 cancelled or -3; polled
 // 1 accepted, 3 refused, -1 timed out, 0 waiting, -3 idle.
 int ptrack_update_stats(const tracker_pilot_stats* stats);

@@ -261,7 +261,7 @@ TEST_F(TrackerClients, GameTrackerDatagramsFailingTheirChecksAreDroppedUnacknowl
 TEST_F(TrackerClients, ChannelCountAndListRequestsCarryTheirRecords)
 {
     filter_game_list_struct filter;
-    filter.type = 3;
+    filter.rank_base = 3;
     std::snprintf(filter.channel, sizeof(filter.channel), "%s", "#lobby");
     gtrack_channel_count_request(&filter);
     GtrackDatagram request;
@@ -271,11 +271,11 @@ TEST_F(TrackerClients, ChannelCountAndListRequestsCarryTheirRecords)
     EXPECT_EQ(request.len, 69);
     EXPECT_EQ(request.data, field("#lobby", 33) + std::string(7, '\0'));
 
-    gtrack_request_game_list();
+    gtrack_list_request();
     ASSERT_TRUE(parse_gtrack(next(service.game_tracker()), &request));
     EXPECT_EQ(request.type, GTRACK_LIST_REQUEST);
     EXPECT_EQ(request.size, 29u);
-    gtrack_request_game_list(&filter);
+    gtrack_list_request(&filter);
     ASSERT_TRUE(parse_gtrack(next(service.game_tracker()), &request));
     EXPECT_EQ(request.size, 69u);
     EXPECT_EQ(request.data, le32(3) + field("#lobby", 33) + std::string(3, '\0'));
@@ -368,7 +368,7 @@ TEST_F(TrackerClients, AnswersFromAnotherMachineCountForNothing)
     const valid_file_request request = mission_file("coop_01.mv2", 1);
     ASSERT_EQ(valid_table_request(&request), 0);
     ASSERT_EQ(valid_mission_request(&request), 0);
-    ASSERT_EQ(ptrack_get_stats(PTRACK_CANCEL, nullptr, nullptr, false), -3);
+    ASSERT_EQ(ptrack_get_stats(PTRACK_CANCEL_REQUEST, nullptr, nullptr, false), -3);
     tracker_pilot_stats stats;
     ASSERT_EQ(ptrack_get_stats(&stats, "Pilot", "42", true), 0);
 
@@ -653,7 +653,7 @@ TEST_F(TrackerClients, AnUpdateSendsTheMedalsAndOnlyTheKillClassesUpToTheLastKil
     send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_REFUSED, PTRACK_CODE, 10));
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_update_stats(nullptr)) != 0; }));
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(ptrack_update_stats(PTRACK_CANCEL), -3);
+    EXPECT_EQ(ptrack_update_stats(PTRACK_CANCEL_REQUEST), -3);
 }
 
 TEST_F(TrackerClients, StatisticsComeBackFromTheTrackerAsTheyWent)
