@@ -115,7 +115,7 @@ void ptrack_resend();
 // received, -1 timed out, 3 pilot unknown (each setting it idle), 0 waiting,
 // -3 idle.
 int ptrack_get_stats(tracker_pilot_stats* stats, const char* pilot_name = nullptr, const char* tracker_id = nullptr,
-    bool create = false);
+                     bool create = false);
 // The same for storing a record: 0 started or -2; 2 cancelled or -3; polled
 // 1 accepted, 3 refused, -1 timed out, 0 waiting, -3 idle.
 int ptrack_update_stats(const tracker_pilot_stats* stats);
