@@ -504,6 +504,57 @@ void netpacket_seeds()
         "\x09" + prompt(0, 1) + notify + player_list + kick + data_update + disconnect);
     seed("netpacket", "join_stranger.bin", "\x0A" + join_request(0) + leave + prompt(1, 0));
     seed("netpacket", "join_answers.bin", "\x0B" + deny + accept);
+    // Squad war queries: a game host's request to its standalone server and
+    // the server's answers on a client.
+    seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
+    seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+}
+
+// Tracker answers as the services send them (len one above the payload):
+// validation verdicts, a user's tracker id, statistics, store answers, game
+// lists and a channel count; each chunk a selector (queue 0 pilot tracker, 1
+// game tracker, 2 validation; 0x4 from the service), a length and the bytes.
+void nettracker_seeds()
+{
+    const auto le = [](unsigned value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    const auto tracker = [&](int type, unsigned code, const std::string& data) {
+        const unsigned payload = 17 + static_cast<unsigned>(data.size());
+        return static_cast<char>(type) + le(payload + 1, 2) + le(code, 4) + le(0xFFFF, 2) + le(7, 4) + le(0, 4) + data;
+    };
+    const auto gtrack = [&](int type, const std::string& data) {
+        const unsigned payload = 29 + static_cast<unsigned>(data.size());
+        return le(payload + 1, 4) + "\x05" + le(0xFFFF, 2) + std::string(14, '\0') + le(type, 4) + le(9, 4) + data;
+    };
+    const auto chunk = [](int selector, const std::string& bytes) {
+        return std::string(1, static_cast<char>(selector)) + static_cast<char>(bytes.size()) + bytes;
+    };
+    std::string stats = le(42, 4) + std::string("Fuzzer") + std::string(14, '\0');
+    for (int word = 0; word < 17; ++word) {
+        stats += le(static_cast<unsigned>(word), 4);
+    }
+    stats += std::string("\0\x02\x03", 3) + le(1, 2) + le(2, 2) + le(3, 2) + le(4, 2) + le(5, 2);
+    seed("nettracker", "answers.bin",
+         chunk(6, tracker(72, 2, "")) + chunk(6, tracker(74, 2, le(3, 2) + "table text" + std::string(1, '\0'))) +
+             chunk(6, tracker(15, 0, "123456789012")) + chunk(4, tracker(8, 13, stats)) +
+             chunk(4, tracker(11, 13, "")) + chunk(4, tracker(12, 13, "")) + chunk(5, gtrack(0, "")) +
+             chunk(5, gtrack(8, le(3, 4) + "#lobby" + std::string(1, '\0'))) + chunk(2, tracker(72, 2, "")));
+    seed("nettracker", "timeouts.bin", chunk(0x0E, tracker(0, 5, "")) + chunk(0x1E, tracker(0, 5, "")));
+    const std::string response = std::string("Match accepted") + std::string(241, '\0') + "\1";
+    seed("nettracker", "squad_war.bin",
+         chunk(6, tracker(0, 5, "")) + std::string("\x06\0", 2) + tracker(49, 0, response));
+    seed("nettracker", "squad_war_result.bin", std::string("\x04\0", 2) + tracker(51, 0, response));
+    std::string v4 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v4 += std::string("\xC0\0\x02\x07", 4) + std::string(36, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v4.bin", std::string("\x05\0", 2) + gtrack(6, v4));
+    std::string v6 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v6 += std::string(15, '\0') + "\1" + std::string(144, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v6.bin", std::string("\x05\0", 2) + gtrack(9, v6));
 }
 
 // The built-in post-processing table and one with the odder values.
@@ -1166,6 +1217,7 @@ int main(int argc, char** argv)
     netsexp_seeds();
     nettransport_seeds();
     netpacket_seeds();
+    nettracker_seeds();
     neb_seeds();
     movie_seeds();
     joystick_seeds();
