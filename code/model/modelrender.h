@@ -302,6 +302,11 @@ public:
     // Sorts the draws (when asked), uploads the batched transforms and fills
     // one uniform element per draw.
     void init_render(bool sort = true);
+    // Whether init_render may join draws that differ only in their models'
+    // placement into one draw of many instances (on by default; the back end
+    // must offer it). Off, every draw is its own.
+    void set_instancing(bool enabled) { m_instancing = enabled; }
+    bool instancing() const { return m_instancing; }
     // Draws every queued draw whose material depth mode is depth_filter, or
     // all of them with the filter 4.
     void render_all(int depth_filter = 4);
@@ -333,8 +338,23 @@ private:
     std::vector<arc_effect> m_arcs;
     std::vector<insignia_draw_data> m_insignias;
     std::vector<outline_draw> m_outlines;
-    // Fills the uniform elements of the sorted draws.
-    void build_uniforms();
+    // What render_all issues, in order: a run of instances keys long from
+    // the render key at first (1 for a plain draw).
+    struct draw_unit {
+        std::size_t first;
+        int instances;
+    };
+    std::vector<draw_unit> m_units;
+    bool m_instancing = true;
+    // Builds the uniform element of every sorted draw into the staging copy.
+    void stage_uniforms();
+    // Joins runs of draws that differ only in placement into units.
+    void group_instances();
+    // Every draw not joined is a unit of its own.
+    void make_single_units();
+    void upload_batched_transforms();
+    // Gives every unit its element in the uniform buffer.
+    void place_uniforms();
 
     UniformBufferSlice m_uniforms;
     gr_buffer_handle m_uniform_handle; // where the draws' elements lie

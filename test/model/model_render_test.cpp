@@ -22,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,143 @@ TEST_F(ModelRenderTest, DrawsWithTheSameUniformDataBindOneElement)
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0], first[2]) << "the last element of the queue before";
     EXPECT_NE(second[1], first[0]) << "only the last element is kept";
+}
+
+// What a model draw put on the screen, one entry per instance: the group
+// drawn, the uniform element with the instance's own first transform, the
+// transforms of its model and its material.
+struct DrawnInstance {
+    const void* source;
+    const void* buffer;
+    std::int64_t texi;
+    std::vector<ubyte> element;
+    std::vector<matrix4> transforms;
+    std::shared_ptr<material> mat;
+};
+
+// The instances of the recorded draws since the last clear, each draw of
+// many taken apart; n_models gives the transforms each buffer's model has.
+std::vector<DrawnInstance> drawn_instances(const kest::testing::GrRecorder& recorder,
+    const std::map<const void*, int>& n_models)
+{
+    constexpr std::size_t offset_at = 1244; // buffer_matrix_offset in the element
+    std::vector<DrawnInstance> drawn;
+    std::vector<ubyte> element;
+    std::vector<matrix4> uploaded;
+    const auto matrices_at = [&](int first, int n) {
+        std::vector<matrix4> out;
+        for (int k = 0; k < n; ++k) {
+            out.push_back(uploaded.at(static_cast<std::size_t>(first + k)));
+        }
+        return out;
+    };
+    for (const kest::testing::GrCall& call : recorder.calls()) {
+        if (call.op == "op_update_transform_buffer") {
+            uploaded.resize(call.data.size() / sizeof(matrix4));
+            std::memcpy(uploaded.data(), call.data.data(), uploaded.size() * sizeof(matrix4));
+        } else if (call.op == "op_bind_uniform_buffer") {
+            const std::vector<ubyte>* contents = recorder.buffer(gr_buffer_handle(static_cast<int>(call.i(3))));
+            const auto at = static_cast<std::ptrdiff_t>(call.i(1));
+            EXPECT_NE(contents, nullptr);
+            element.assign(contents->begin() + at, contents->begin() + at + 1504);
+        } else if (call.op == "op_render_model" || call.op == "op_render_model_instances") {
+            const int models = n_models.at(call.p(2));
+            int offset = 0;
+            std::memcpy(&offset, element.data() + offset_at, sizeof(offset));
+            const bool many = call.op == "op_render_model_instances";
+            const int count = many ? static_cast<int>(call.i(4)) : 1;
+            for (int k = 0; k < count; ++k) {
+                int own = offset;
+                if (many) {
+                    EXPECT_LT(offset, 0) << "a draw of many points to its instances' offsets";
+                    const matrix4& offsets = uploaded.at(static_cast<std::size_t>(-offset - 1 + k / 16));
+                    own = static_cast<int>(offsets.a1d[k % 16]);
+                }
+                DrawnInstance instance{call.p(1), call.p(2), call.i(3), element, matrices_at(own, models), call.mat};
+                std::memcpy(instance.element.data() + offset_at, &own, sizeof(own));
+                drawn.push_back(std::move(instance));
+            }
+        }
+    }
+    return drawn;
+}
+
+TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
+{
+    start_drawing();
+    rec().offer_model_instances();
+    const int wedge = load("wedge.pof");
+    const int box = load("box.pof");
+    std::map<const void*, int> n_models;
+    for (const int id : {wedge, box}) {
+        polygon_model* pm = model_get_by_id(id);
+        for (vertex_buffer& detail : pm->detail_buffers) {
+            n_models[&detail] = pm->n_models;
+        }
+    }
+    const vec3d travel = {{{1.0f, -1.0f, 0.5f}}};
+    light_add_directional(&travel, false, 1.0f, 1.0f, 1.0f, 1.0f);
+
+    // Random fields of both models with a few kinds of parameters (unlit,
+    // lit, tinted), queued alike twice; the draws of many must take apart
+    // into exactly the draws made one by one, in the same order.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (int field = 0; field < 4; ++field) {
+        struct Placed {
+            int model;
+            int kind;
+            vec3d pos;
+        };
+        std::vector<Placed> placed;
+        const int n = 5 + field * 15;
+        for (int i = 0; i < n; ++i) {
+            const int kind = pick(gen);
+            placed.push_back({kind == 5 ? box : wedge, kind % 3, {{{coord(gen), coord(gen), coord(gen)}}}});
+        }
+        const auto record = [&](bool instancing) {
+            model_draw_queue scene;
+            scene.set_instancing(instancing);
+            scene.init();
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                model_draw_params params;
+                params.set_object_number(-1);
+                params.set_flags(placed[i].kind == 1 ? 0u : static_cast<unsigned int>(MR_NO_LIGHTING));
+                if (placed[i].kind == 2) {
+                    params.set_color(200, 40, 40);
+                }
+                model_queue(&params, &scene, placed[i].model, -1, &vmd_identity_matrix, &placed[i].pos);
+            }
+            rec().clear();
+            scene.init_render(true);
+            scene.render_all(4);
+            return std::make_pair(drawn_instances(rec(), n_models),
+                rec().count("op_render_model") + rec().count("op_render_model_instances"));
+        };
+        const auto [joined, joined_calls] = record(true);
+        const auto [single, single_calls] = record(false);
+        ASSERT_EQ(joined.size(), single.size()) << "field " << field;
+        EXPECT_EQ(single_calls, single.size());
+        if (field > 0) {
+            EXPECT_LT(joined_calls, single_calls / 2) << "field " << field;
+        }
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            EXPECT_EQ(joined[i].source, single[i].source) << i;
+            EXPECT_EQ(joined[i].buffer, single[i].buffer) << i;
+            EXPECT_EQ(joined[i].texi, single[i].texi) << i;
+            EXPECT_TRUE(joined[i].element == single[i].element) << "field " << field << " draw " << i;
+            ASSERT_EQ(joined[i].transforms.size(), single[i].transforms.size());
+            EXPECT_EQ(std::memcmp(joined[i].transforms.data(), single[i].transforms.data(),
+                          joined[i].transforms.size() * sizeof(matrix4)),
+                0)
+                << i;
+            const auto* a = dynamic_cast<const model_material*>(joined[i].mat.get());
+            const auto* b = dynamic_cast<const model_material*>(single[i].mat.get());
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_TRUE(a->same_settings(*b)) << i;
+        }
+    }
 }
 
 TEST_F(ModelRenderTest, TransformsStackUpAndTheBottomStays)
