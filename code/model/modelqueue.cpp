@@ -49,6 +49,9 @@ struct model_uniform_reuse {
     std::size_t offset = 0;
     std::uint64_t generation = 0;
     std::vector<std::uint8_t> staging;
+    // Per staged element: whether it is the one before it but for the
+    // model's first transform.
+    std::vector<char> repeats;
 };
 
 model_uniform_reuse& Last_model_uniform()
@@ -331,27 +334,55 @@ void model_draw_queue::upload_batched_transforms()
     }
 }
 
+namespace {
+
+constexpr std::size_t Matrix_offset_at = offsetof(graphics::model_uniform_data, buffer_matrix_offset);
+
+// Whether the two draws' uniform elements are the same but for their models'
+// first transforms: the same material, transform, scale and lights.
+bool converts_alike(const model_queued_draw& a, const model_queued_draw& b)
+{
+    const bool lit = a.render_material.is_lit();
+    return a.sdr_flags == b.sdr_flags && lit == b.render_material.is_lit() && (!lit || a.lights == b.lights) &&
+           std::memcmp(&a.transform, &b.transform, sizeof(matrix4)) == 0 &&
+           std::memcmp(&a.scale, &b.scale, sizeof(vec3d)) == 0 && a.render_material.same_settings(b.render_material);
+}
+
+} // namespace
+
 void model_draw_queue::stage_uniforms()
 {
     model_uniform_reuse& last = Last_model_uniform();
     const std::size_t count = m_render_keys.size();
     std::vector<std::uint8_t>& staging = last.staging;
     staging.assign(count * MODEL_UNIFORM_ELEMENT_SIZE, 0);
+    last.repeats.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
+        std::uint8_t* element = staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
+        const model_queued_draw* before = i > 0 ? &m_draws[static_cast<std::size_t>(m_render_keys[i - 1])] : nullptr;
+        if (before != nullptr && converts_alike(*before, draw)) {
+            // The element is a function of what was compared: the one
+            // before, with this draw's first transform.
+            std::memcpy(element, element - MODEL_UNIFORM_ELEMENT_SIZE, MODEL_UNIFORM_ELEMENT_SIZE);
+            if (draw.sdr_flags & SDR_FLAG_MODEL_TRANSFORM) {
+                const int offset = std::max(draw.transform_buffer_offset, 0);
+                std::memcpy(element + Matrix_offset_at, &offset, sizeof(offset));
+            }
+            last.repeats[i] = 1;
+            continue;
+        }
         if (draw.render_material.is_lit()) {
             m_lights.setLights(draw.lights);
         } else {
             m_lights.resetLightState();
         }
-        gr_convert_model_material(staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE, draw.render_material,
-            draw.transform, draw.scale, static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
+        gr_convert_model_material(element, draw.render_material, draw.transform, draw.scale,
+            static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
     }
 }
 
 namespace {
-
-constexpr std::size_t Matrix_offset_at = offsetof(graphics::model_uniform_data, buffer_matrix_offset);
 
 // Whether the draw may be one instance of a draw of many: it places its model
 // through the batched transforms, and nothing of it depends on being drawn
@@ -364,12 +395,16 @@ bool instanceable(const model_queued_draw& draw)
            draw.buffer != nullptr && draw.vert_src != nullptr;
 }
 
+bool same_group(const model_queued_draw& a, const model_queued_draw& b)
+{
+    return a.vert_src == b.vert_src && a.buffer == b.buffer && a.texi == b.texi;
+}
+
 // Two draws that differ at most in where their models' transforms begin.
 bool same_but_placement(const model_queued_draw& a, const std::uint8_t* element_a, const model_queued_draw& b,
     const std::uint8_t* element_b)
 {
-    return a.vert_src == b.vert_src && a.buffer == b.buffer && a.texi == b.texi && a.sdr_flags == b.sdr_flags &&
-           std::memcmp(element_a, element_b, Matrix_offset_at) == 0 &&
+    return same_group(a, b) && a.sdr_flags == b.sdr_flags && std::memcmp(element_a, element_b, Matrix_offset_at) == 0 &&
            std::memcmp(element_a + Matrix_offset_at + sizeof(int), element_b + Matrix_offset_at + sizeof(int),
                MODEL_UNIFORM_ELEMENT_SIZE - Matrix_offset_at - sizeof(int)) == 0 &&
            a.render_material.same_settings(b.render_material);
@@ -385,6 +420,7 @@ void model_draw_queue::group_instances()
     // too. Each instance's first transform goes into matrices after the
     // batched transforms, and the run's element points there instead.
     std::vector<std::uint8_t>& staging = Last_model_uniform().staging;
+    const std::vector<char>& repeats = Last_model_uniform().repeats;
     batched_transforms& batched = Batched_transforms();
     const auto element = [&](std::size_t i) { return staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE; };
     const auto draw_at = [&](std::size_t i) -> const model_queued_draw& {
@@ -395,7 +431,11 @@ void model_draw_queue::group_instances()
     while (i < count) {
         std::size_t end = i + 1;
         if (instanceable(draw_at(i))) {
-            while (end < count && same_but_placement(draw_at(i), element(i), draw_at(end), element(end))) {
+            // A draw that repeats the one before it with the same group is
+            // like the run's first without comparing again.
+            while (end < count &&
+                   ((repeats[end] && same_group(draw_at(end - 1), draw_at(end))) ||
+                       same_but_placement(draw_at(i), element(i), draw_at(end), element(end)))) {
                 ++end;
             }
         }

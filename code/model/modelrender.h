@@ -376,6 +376,10 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
 void submodel_queue(const model_draw_params* params, model_draw_queue* scene, int model_num, int model_instance,
     int submodel_num, const matrix* orient, const vec3d* pos);
 
+// Renders a queue at once, as model_draw_now renders the queue of its one
+// model: sorted draws, outlines, insignias and arcs, then the render state
+// put back.
+void model_render_queue_now(model_draw_queue* scene);
 // Draws one model at once, with its debug drawing when the parameters ask.
 void model_draw_now(int model_num, const matrix* orient, const vec3d* pos, const model_draw_params* params);
 // Draws one submodel of a model instance at once.
