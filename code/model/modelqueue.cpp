@@ -361,7 +361,7 @@ void model_draw_queue::stage_uniforms()
         model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
         std::uint8_t* element = staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
         const model_queued_draw* before = i > 0 ? &m_draws[static_cast<std::size_t>(m_render_keys[i - 1])] : nullptr;
-        if (before != nullptr && converts_alike(*before, draw)) {
+        if (m_instancing && before != nullptr && converts_alike(*before, draw)) {
             // The element is a function of what was compared: the one
             // before, with this draw's first transform.
             std::memcpy(element, element - MODEL_UNIFORM_ELEMENT_SIZE, MODEL_UNIFORM_ELEMENT_SIZE);

@@ -304,7 +304,8 @@ public:
     void init_render(bool sort = true);
     // Whether init_render may join draws that differ only in their models'
     // placement into one draw of many instances (on by default; the back end
-    // must offer it). Off, every draw is its own.
+    // must offer it), and copy the uniform element of a draw like the one
+    // before it. Off, every draw is its own, its element built alone.
     void set_instancing(bool enabled) { m_instancing = enabled; }
     bool instancing() const { return m_instancing; }
     // Draws every queued draw whose material depth mode is depth_filter, or

@@ -27,6 +27,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using model_testing::ModelTest;
@@ -276,16 +277,22 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
         for (vertex_buffer& detail : pm->detail_buffers) {
             n_models[&detail] = pm->n_models;
         }
+        // A submodel drawn alone is placed by its element alone.
+        for (submodel_def& sm : pm->submodel) {
+            n_models[&sm.buffer] = 0;
+            n_models[&sm.transparent_buffer] = 0;
+        }
     }
     const vec3d travel = {{{1.0f, -1.0f, 0.5f}}};
     light_add_directional(&travel, false, 1.0f, 1.0f, 1.0f, 1.0f);
 
     // Random fields of both models with a few kinds of parameters (unlit,
-    // lit, tinted), queued alike twice; the draws of many must take apart
-    // into exactly the draws made one by one, in the same order.
+    // lit, tinted, each submodel drawn alone), queued alike twice; the draws
+    // of many must take apart into exactly the draws made one by one, in the
+    // same order.
     std::mt19937 gen(5);
     std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
-    std::uniform_int_distribution<int> pick(0, 5);
+    std::uniform_int_distribution<int> pick(0, 7);
     for (int field = 0; field < 4; ++field) {
         struct Placed {
             int model;
@@ -296,7 +303,7 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
         const int n = 5 + field * 15;
         for (int i = 0; i < n; ++i) {
             const int kind = pick(gen);
-            placed.push_back({kind == 5 ? box : wedge, kind % 3, {{{coord(gen), coord(gen), coord(gen)}}}});
+            placed.push_back({kind == 5 ? box : wedge, kind > 5 ? 3 : kind % 3, {{{coord(gen), coord(gen), coord(gen)}}}});
         }
         const auto record = [&](bool instancing) {
             model_draw_queue scene;
@@ -305,7 +312,11 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
             for (std::size_t i = 0; i < placed.size(); ++i) {
                 model_draw_params params;
                 params.set_object_number(-1);
-                params.set_flags(placed[i].kind == 1 ? 0u : static_cast<unsigned int>(MR_NO_LIGHTING));
+                unsigned int flags = placed[i].kind == 1 ? 0u : static_cast<unsigned int>(MR_NO_LIGHTING);
+                if (placed[i].kind == 3) {
+                    flags |= MR_NO_BATCH;
+                }
+                params.set_flags(flags);
                 if (placed[i].kind == 2) {
                     params.set_color(200, 40, 40);
                 }
@@ -314,15 +325,18 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
             rec().clear();
             scene.init_render(true);
             scene.render_all(4);
-            return std::make_pair(drawn_instances(rec(), n_models),
-                rec().count("op_render_model") + rec().count("op_render_model_instances"));
+            return std::make_tuple(drawn_instances(rec(), n_models),
+                rec().count("op_render_model") + rec().count("op_render_model_instances"),
+                rec().count("op_render_model_instances"));
         };
-        const auto [joined, joined_calls] = record(true);
-        const auto [single, single_calls] = record(false);
+        const auto [joined, joined_calls, draws_of_many] = record(true);
+        const auto [single, single_calls, none] = record(false);
         ASSERT_EQ(joined.size(), single.size()) << "field " << field;
         EXPECT_EQ(single_calls, single.size());
+        EXPECT_EQ(none, 0u);
         if (field > 0) {
-            EXPECT_LT(joined_calls, single_calls / 2) << "field " << field;
+            EXPECT_GT(draws_of_many, 0u) << "field " << field;
+            EXPECT_LT(joined_calls, single_calls) << "field " << field;
         }
         for (std::size_t i = 0; i < joined.size(); ++i) {
             EXPECT_EQ(joined[i].source, single[i].source) << i;
