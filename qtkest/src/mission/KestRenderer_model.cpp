@@ -97,7 +97,8 @@ float model_reach(const polygon_model* pm)
 
 bool has_arcs(int objnum)
 {
-    const polygon_model_instance* pmi = model_instance_get(object_get_model_instance(&Objects[objnum]));
+    const int instance = object_get_model_instance(&Objects[objnum]);
+    const polygon_model_instance* pmi = instance >= 0 ? model_instance_get(instance) : nullptr;
     if (pmi == nullptr || pmi->submodel == nullptr) {
         return false;
     }
