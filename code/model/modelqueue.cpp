@@ -49,9 +49,11 @@ struct model_uniform_reuse {
     std::size_t offset = 0;
     std::uint64_t generation = 0;
     std::vector<std::uint8_t> staging;
-    // Per staged element: whether it is the one before it but for the
-    // model's first transform.
+    // Per staged draw: whether its element is that of the draw before it
+    // but for the model's first transform and is not made yet, and the
+    // first draw of such a chain, whose element is made.
     std::vector<char> repeats;
+    std::vector<std::size_t> roots;
 };
 
 model_uniform_reuse& Last_model_uniform()
@@ -289,12 +291,65 @@ void model_draw_queue::add_outline(const view_vertex* vert_array, int n_verts, c
     m_outlines.push_back(outline);
 }
 
+void model_sort_render_keys_reference(std::vector<int>& keys, const std::vector<model_queued_draw>& draws)
+{
+    std::stable_sort(keys.begin(), keys.end(), [&](int a, int b) {
+        return compare_draws(draws[static_cast<std::size_t>(a)], draws[static_cast<std::size_t>(b)]) < 0;
+    });
+}
+
+namespace {
+
+// What compare_draws compares, taken once per draw: the sort then compares
+// plain numbers instead of asking each material for eight texture maps at
+// every comparison.
+struct draw_sort_values {
+    int values[11]; // shader flags, vertex and index buffer, textures in sort order
+    unsigned int light;
+    int key;
+};
+
+bool sorts_before(const draw_sort_values& a, const draw_sort_values& b)
+{
+    for (int i = 0; i < 11; ++i) {
+        if (a.values[i] != b.values[i]) {
+            return a.values[i] < b.values[i];
+        }
+    }
+    return a.light < b.light;
+}
+
+} // namespace
+
+void model_sort_render_keys(std::vector<int>& keys, const std::vector<model_queued_draw>& draws)
+{
+    static const int texture_order[] = {TM_BASE, TM_SPECULAR, TM_SPEC_GLOSS, TM_GLOW, TM_NORMAL, TM_HEIGHT,
+        TM_AMBIENT, TM_MISC};
+    static std::vector<draw_sort_values> sorting;
+    sorting.clear();
+    for (const int key : keys) {
+        const model_queued_draw& draw = draws[static_cast<std::size_t>(key)];
+        draw_sort_values v;
+        v.values[0] = draw.sdr_flags;
+        v.values[1] = draw.vert_src->Vbuffer_handle.value();
+        v.values[2] = draw.vert_src->Ibuffer_handle.value();
+        for (int t = 0; t < 8; ++t) {
+            v.values[3 + t] = draw.render_material.get_texture_map(texture_order[t]);
+        }
+        v.light = static_cast<unsigned int>(draw.lights.index_start);
+        v.key = key;
+        sorting.push_back(v);
+    }
+    std::stable_sort(sorting.begin(), sorting.end(), sorts_before);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = sorting[i].key;
+    }
+}
+
 void model_draw_queue::init_render(bool sort)
 {
     if (sort) {
-        std::stable_sort(m_render_keys.begin(), m_render_keys.end(), [this](int a, int b) {
-            return compare_draws(m_draws[static_cast<std::size_t>(a)], m_draws[static_cast<std::size_t>(b)]) < 0;
-        });
+        model_sort_render_keys(m_render_keys, m_draws);
     }
 
     m_units.clear();
@@ -321,6 +376,11 @@ void model_draw_queue::make_single_units()
     if (m_units.empty()) {
         for (std::size_t i = 0; i < m_render_keys.size(); ++i) {
             m_units.push_back({i, 1});
+        }
+        if (uniform_buffer_manager != nullptr) {
+            for (std::size_t i = 0; i < m_render_keys.size(); ++i) {
+                materialize_element(i);
+            }
         }
     }
 }
@@ -352,26 +412,27 @@ bool converts_alike(const model_queued_draw& a, const model_queued_draw& b)
 
 void model_draw_queue::stage_uniforms()
 {
+    // A draw converting like the one before it (a ship of the class drawn
+    // again) gets no element of its own yet: a draw joined to a run needs
+    // none, and materialize_element copies one for a draw that does.
     model_uniform_reuse& last = Last_model_uniform();
     const std::size_t count = m_render_keys.size();
     std::vector<std::uint8_t>& staging = last.staging;
-    staging.assign(count * MODEL_UNIFORM_ELEMENT_SIZE, 0);
+    staging.resize(count * MODEL_UNIFORM_ELEMENT_SIZE);
     last.repeats.assign(count, 0);
+    last.roots.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
-        std::uint8_t* element = staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
         const model_queued_draw* before = i > 0 ? &m_draws[static_cast<std::size_t>(m_render_keys[i - 1])] : nullptr;
         if (m_instancing && before != nullptr && converts_alike(*before, draw)) {
-            // The element is a function of what was compared: the one
-            // before, with this draw's first transform.
-            std::memcpy(element, element - MODEL_UNIFORM_ELEMENT_SIZE, MODEL_UNIFORM_ELEMENT_SIZE);
-            if (draw.sdr_flags & SDR_FLAG_MODEL_TRANSFORM) {
-                const int offset = std::max(draw.transform_buffer_offset, 0);
-                std::memcpy(element + Matrix_offset_at, &offset, sizeof(offset));
-            }
             last.repeats[i] = 1;
+            last.roots[i] = last.roots[i - 1];
             continue;
         }
+        last.roots[i] = i;
+        std::uint8_t* element = staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
+        // Fields of features the flags leave out stay zero.
+        std::memset(element, 0, MODEL_UNIFORM_ELEMENT_SIZE);
         if (draw.render_material.is_lit()) {
             m_lights.setLights(draw.lights);
         } else {
@@ -380,6 +441,24 @@ void model_draw_queue::stage_uniforms()
         gr_convert_model_material(element, draw.render_material, draw.transform, draw.scale,
             static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
     }
+}
+
+void model_draw_queue::materialize_element(std::size_t i)
+{
+    // The element is a function of what converts_alike compared: the first
+    // of the draws it repeats, with this draw's first transform.
+    model_uniform_reuse& last = Last_model_uniform();
+    if (!last.repeats[i]) {
+        return;
+    }
+    std::uint8_t* element = last.staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
+    std::memcpy(element, last.staging.data() + last.roots[i] * MODEL_UNIFORM_ELEMENT_SIZE, MODEL_UNIFORM_ELEMENT_SIZE);
+    const model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
+    if (draw.sdr_flags & SDR_FLAG_MODEL_TRANSFORM) {
+        const int offset = std::max(draw.transform_buffer_offset, 0);
+        std::memcpy(element + Matrix_offset_at, &offset, sizeof(offset));
+    }
+    last.repeats[i] = 0;
 }
 
 namespace {
@@ -429,13 +508,18 @@ void model_draw_queue::group_instances()
     const std::size_t count = m_render_keys.size();
     std::size_t i = 0;
     while (i < count) {
+        materialize_element(i);
         std::size_t end = i + 1;
         if (instanceable(draw_at(i))) {
             // A draw that repeats the one before it with the same group is
             // like the run's first without comparing again.
-            while (end < count &&
-                   ((repeats[end] && same_group(draw_at(end - 1), draw_at(end))) ||
-                       same_but_placement(draw_at(i), element(i), draw_at(end), element(end)))) {
+            while (end < count) {
+                if (!(repeats[end] && same_group(draw_at(end - 1), draw_at(end)))) {
+                    materialize_element(end);
+                    if (!same_but_placement(draw_at(i), element(i), draw_at(end), element(end))) {
+                        break;
+                    }
+                }
                 ++end;
             }
         }

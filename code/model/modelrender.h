@@ -347,8 +347,10 @@ private:
     };
     std::vector<draw_unit> m_units;
     bool m_instancing = true;
-    // Builds the uniform element of every sorted draw into the staging copy.
+    // Builds the uniform element of every sorted draw into the staging copy
+    // (of a draw like the one before it, only when it is needed).
     void stage_uniforms();
+    void materialize_element(std::size_t i);
     // Joins runs of draws that differ only in placement into units.
     void group_instances();
     // Every draw not joined is a unit of its own.
@@ -361,6 +363,12 @@ private:
     gr_buffer_handle m_uniform_handle; // where the draws' elements lie
     bool m_render_initialized = false;
 };
+
+// Puts the render keys in the draw order init_render sorts by (shader flags,
+// buffers, textures, then the first light; equal draws keep their order);
+// the reference compares the draws themselves at every step.
+void model_sort_render_keys(std::vector<int>& keys, const std::vector<model_queued_draw>& draws);
+void model_sort_render_keys_reference(std::vector<int>& keys, const std::vector<model_queued_draw>& draws);
 
 // The batched transform array of the program (tests read it back).
 const std::vector<matrix4>& model_batched_transforms();

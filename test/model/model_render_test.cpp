@@ -134,6 +134,38 @@ TEST_F(ModelRenderTest, DrawsSortByShaderBuffersTexturesThenFirstLight)
     EXPECT_EQ(unsorted.render_keys(), (std::vector<int>{0, 1}));
 }
 
+TEST(ModelRenderSort, TheSortByTakenValuesGivesTheOrderOfComparingTheDraws)
+{
+    // Random draws over few values of each compared thing (many ties, some
+    // negative texture handles and light ranges), sorted both ways.
+    std::mt19937 gen(21);
+    std::uniform_int_distribution<int> small(-1, 2);
+    std::vector<indexed_vertex_source> sources(3);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i].Vbuffer_handle = gr_buffer_handle(static_cast<int>(i % 2));
+        sources[i].Ibuffer_handle = gr_buffer_handle(static_cast<int>(i));
+    }
+    for (int round = 0; round < 20; ++round) {
+        std::vector<model_queued_draw> draws(static_cast<std::size_t>(5 + round * 10));
+        for (model_queued_draw& draw : draws) {
+            draw.sdr_flags = small(gen) * 0x800;
+            draw.vert_src = &sources[static_cast<std::size_t>(small(gen) + 1) % sources.size()];
+            for (const int slot : {TM_BASE, TM_GLOW, TM_NORMAL, TM_MISC}) {
+                draw.render_material.set_texture_map(slot, small(gen));
+            }
+            draw.lights.index_start = small(gen);
+        }
+        std::vector<int> keys(draws.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = static_cast<int>(keys.size() - 1 - i);
+        }
+        std::vector<int> reference = keys;
+        model_sort_render_keys(keys, draws);
+        model_sort_render_keys_reference(reference, draws);
+        EXPECT_EQ(keys, reference) << "round " << round;
+    }
+}
+
 TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
 {
     start_drawing();
@@ -331,9 +363,20 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
         };
         const auto [joined, joined_calls, draws_of_many] = record(true);
         const auto [single, single_calls, none] = record(false);
+        // A back end that cannot draw instances: every draw its own, with
+        // the elements of draws like the one before them copied.
+        auto offered = std::move(gr_screen.op_render_model_instances);
+        gr_screen.op_render_model_instances = nullptr;
+        const auto [copied, copied_calls, not_offered] = record(true);
+        gr_screen.op_render_model_instances = std::move(offered);
         ASSERT_EQ(joined.size(), single.size()) << "field " << field;
         EXPECT_EQ(single_calls, single.size());
         EXPECT_EQ(none, 0u);
+        EXPECT_EQ(not_offered, 0u);
+        ASSERT_EQ(copied.size(), single.size());
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            EXPECT_TRUE(copied[i].element == single[i].element) << "field " << field << " draw " << i;
+        }
         if (field > 0) {
             EXPECT_GT(draws_of_many, 0u) << "field " << field;
             EXPECT_LT(joined_calls, single_calls) << "field " << field;
