@@ -6,3 +6,5 @@
 void mdns_do_frame();
 // Closes the discovery sockets and empties their list.
 void mdns_close_sockets();
+// Opens the discovery sockets; false when none could be opened.
+bool mdns_init();

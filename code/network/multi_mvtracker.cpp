@@ -11,3 +11,26 @@ void multi_mvtracker_do_frame() {}
 
 // The tracker session fills this.
 void multi_mvtracker_end_game() {}
+
+// The tracker session fills this.
+void multi_mvtracker_init() {}
+
+// The tracker session fills this.
+void multi_mvtracker_start_game() {}
+
+namespace {
+
+multi_mvtracker_validate_fn Validate_hook = nullptr;
+
+} // namespace
+
+void multi_mvtracker_set_validate_hook(multi_mvtracker_validate_fn hook)
+{
+    Validate_hook = hook;
+}
+
+// The tracker session fills this; until then only a test's answer is given.
+int multi_mvtracker_validate_mission(const char* filename)
+{
+    return Validate_hook != nullptr ? Validate_hook(filename) : -1;
+}

@@ -2,3 +2,9 @@
 
 // The file transfer fills this.
 void multi_xfer_frame() {}
+
+// The file transfer fills this.
+void multi_xfer_setup() {}
+
+// The file transfer fills this.
+void multi_xfer_clear_all() {}

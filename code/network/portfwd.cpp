@@ -5,3 +5,6 @@ void portfwd_do_frame() {}
 
 // The port mapping fills this.
 void portfwd_close() {}
+
+// The port mapping fills this.
+void portfwd_init() {}

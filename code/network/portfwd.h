@@ -6,3 +6,5 @@
 void portfwd_do_frame();
 // Releases the mapping.
 void portfwd_close();
+// Maps the game port on the router; nothing when already done.
+void portfwd_init();

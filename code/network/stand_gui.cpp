@@ -1,5 +1,10 @@
 #include "network/stand_gui.h"
 
+#include "network/multi.h"
+#include "network/multi_local.h"
+
+#include "localization/localize.h"
+
 namespace {
 
 standalone_gui_hooks Standalone_hooks;
@@ -62,3 +67,35 @@ bool standalone_is_banned_name(const char* callsign)
     return Standalone_hooks.is_banned_name != nullptr && callsign != nullptr &&
            Standalone_hooks.is_banned_name(callsign);
 }
+
+// The standalone window fills these; until then the start-up and reset have
+// nothing to show, and only the netgame's side of the game name is set.
+
+void standalone_set_state_text(const char* /*text*/) {}
+
+void standalone_set_game_name(const char* text)
+{
+    const char* name = text;
+    if (name == nullptr) {
+        name = Multi_options_g.std_name[0] != '\0' ? Multi_options_g.std_name : XSTR("Standalone Server", 916);
+    }
+    multi_copy_text(Netgame.name, sizeof(Netgame.name), name);
+}
+
+void standalone_reset_window() {}
+
+void standalone_reset_goals() {}
+
+void standalone_start_refresh() {}
+
+void standalone_set_frame_rate(float /*value*/) {}
+
+void standalone_set_mission_time(float /*value*/) {}
+
+void standalone_open_message(const char* /*title*/) {}
+
+void standalone_set_message_line(const char* /*text*/, int /*line*/) {}
+
+void standalone_close_message() {}
+
+void standalone_update_ping(const net_player_record* /*player*/) {}

@@ -35,3 +35,25 @@ void standalone_do_frame();
 bool standalone_has_password();
 const char* standalone_password();
 bool standalone_is_banned_name(const char* callsign);
+
+// What the server's start-up and reset show in the window.
+// The server state text of the debug page.
+void standalone_set_state_text(const char* text);
+// The game's name (null: the configured standalone name, else "Standalone
+// Server"), at most 32 characters, into the netgame and the window.
+void standalone_set_game_name(const char* text);
+// Empties every field and list, frame rates and mission time 0, the goal
+// tree reset and the refresh stamps stopped.
+void standalone_reset_window();
+// The goal tree with its three roots only.
+void standalone_reset_goals();
+// Starts both refresh stamps (500 ms and 100 ms).
+void standalone_start_refresh();
+void standalone_set_frame_rate(float value);
+void standalone_set_mission_time(float value);
+// The small message window with three lines, for long waits.
+void standalone_open_message(const char* title);
+void standalone_set_message_line(const char* text, int line);
+void standalone_close_message();
+// The participant's connection line shows its ping.
+void standalone_update_ping(const net_player_record* player);
