@@ -47,6 +47,12 @@ void multi_screen_append_description(const char* text)
     }
 }
 
+void multi_screen_reset_description()
+{
+    Description.clear();
+    Description_pieces.clear();
+}
+
 void multi_screen_store_description_piece(int piece, const char* text)
 {
     if (piece < 1 || piece > 255 || text == nullptr) {

@@ -44,6 +44,8 @@ const std::string& multi_screen_description();
 void multi_screen_set_description(const char* text);
 // Appends while the whole stays within MULTI_DESCRIPTION_MAX.
 void multi_screen_append_description(const char* text);
+// The description and its received pieces emptied.
+void multi_screen_reset_description();
 // Piece n (from 1) of a received description; the pieces joined in order
 // become the description.
 void multi_screen_store_description_piece(int piece, const char* text);
