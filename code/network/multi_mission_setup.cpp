@@ -13,6 +13,7 @@
 #include "hud/hudets.h"
 #include "hud/hudmessage.h"
 #include "localization/localize.h"
+#include "mission/missionparse.h"
 #include "missionui/loadout.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -479,7 +480,7 @@ void process_object_slots(multi_packet_reader& reader, header_info* hinfo)
             continue; // the server's own record flies nothing
         }
         object* objp = multi_object_by_signature(a.signature);
-        if (ship_of(objp) == nullptr) {
+        if (ship_of(objp) == nullptr || parse_object_by_name(ship_of(objp)->ship_name) == nullptr) {
             log_printf_category("Network", "Could not retrieve net object for signature %d!\n", a.signature);
             continue;
         }

@@ -132,6 +132,13 @@ bool slot_is_player_start(int team, int slot)
     return pobj != nullptr && pobj->flags[Mission::Parse_Object_Flags::SF_Player_start];
 }
 
+// A participant can take only a ship the mission's parse objects know.
+bool bindable(const object* objp)
+{
+    return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS &&
+           parse_object_by_name(Ships[objp->instance].ship_name) != nullptr;
+}
+
 // The ship selection screen shows the current team's pool afresh.
 void refresh_ship_select()
 {
@@ -155,7 +162,7 @@ void bind_slot_player(int team, int slot)
     np->p_info.ship_index = slot;
     np->p_info.ship_class = Wss_slots_teams[team][slot].ship_class;
     object* objp = slot_object(team, slot);
-    if (objp != nullptr) {
+    if (bindable(objp)) {
         multi_bind_participant_ship(record_index(np), objp, np->p_info.ship_class);
     }
 }
@@ -245,7 +252,7 @@ void apply_slot_entry(int team, const slot_entry& e)
             object* target = e.objnum >= 0 && e.objnum < MAX_OBJECTS && Objects[e.objnum].type == OBJ_SHIP
                                  ? &Objects[e.objnum]
                                  : nullptr;
-            if (target != nullptr) {
+            if (bindable(target)) {
                 multi_bind_participant_ship(index, target, e.ship_class);
             }
             t.multi_ts_player[e.slot] = &np;
