@@ -329,6 +329,7 @@ void standalone_server_init()
     multi_level_init();
     multi_endgame_init();
     multi_xfer_clear_all();
+    multi_xfer_restore_default_dir();
     stamp_reset();
 
     Pilot_file.read_player_file(nullptr);

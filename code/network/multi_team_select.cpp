@@ -759,9 +759,12 @@ void multi_ts_release_departed()
                 continue;
             }
             t.multi_ts_player[slot] = nullptr;
-            Assertion(t.multi_ts_objnum[slot] != -1, "Multi_ts_team[idx].multi_ts_objnum[s_idx] != -1");
+            // A client's slots follow the host's updates, which may name a
+            // player for a slot without a ship here.
             object* objp = slot_object(team, slot);
-            if (objp != nullptr) {
+            if (objp == nullptr) {
+                log_printf_category("Network", "Freed slot %d of team %d has no ship\n", slot, team);
+            } else {
                 object_flags flags = objp->flags;
                 flags.remove(Object::Object_Flags::Player_ship);
                 flags.set(Object::Object_Flags::Could_be_player);

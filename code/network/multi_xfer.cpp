@@ -8,3 +8,6 @@ void multi_xfer_setup() {}
 
 // The file transfer fills this.
 void multi_xfer_clear_all() {}
+
+// The file transfer fills this.
+void multi_xfer_restore_default_dir() {}

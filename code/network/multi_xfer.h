@@ -9,3 +9,5 @@ void multi_xfer_frame();
 void multi_xfer_setup();
 // Releases every transfer and clears the table.
 void multi_xfer_clear_all();
+// Received files go to data\multidata again.
+void multi_xfer_restore_default_dir();
