@@ -342,7 +342,7 @@ void standalone_server_init()
     portfwd_init();
     if (multi_tracker_game()) {
         multi_mvtracker_init();
-        if (multi_mvtracker_enabled()) {
+        if (Multi_mv_tracker_inited) {
             multi_mvtracker_start_game();
         }
     } else {

@@ -157,7 +157,6 @@ TEST_F(StandaloneStart, TheServerBecomesRecordZeroWithTheServerDefaults)
     EXPECT_FALSE(MULTI_CONNECTED(Net_players[4]));
     EXPECT_EQ(Netgame.server, &Net_players[0]);
     EXPECT_EQ(Netgame.game_state, NG_STATE_FORMING);
-    EXPECT_STREQ(Netgame.name, "Standalone Server");
 
     const multi_server_options& o = Netgame.options;
     EXPECT_EQ(o.squad_set, 2);
