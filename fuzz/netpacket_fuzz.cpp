@@ -5,7 +5,9 @@
 //   3..6 one game datagram walked as master or as client, from a known or an
 //   unknown sender;
 //   7..11 one game datagram met by the game's own handlers (joining,
-//   leaving, the server's disconnect): on a forming host from a known
+//   leaving, the server's disconnect, discovery, the netgame and the start
+//   of a mission, chat, the set-up packets and team selection): on a
+//   forming host from a known
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host from a stranger, and on a
 //   machine waiting for the answer to its join.
@@ -18,7 +20,11 @@
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
+#include "network/multi_netgame.h"
+#include "network/multi_screens.h"
+#include "network/multi_team_select.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
 #include "network/vlnet2.h"
@@ -178,6 +184,10 @@ void clear_game()
     multi_join_reset();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
+    multi_free_active_games();
+    multi_screen_reset_description();
+    multi_ts_reset();
+    Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
     Net_player = nullptr;

@@ -1,11 +1,18 @@
+#include "network/multi_chat.h"
 #include "network/multi_join.h"
+#include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
 #include "network/multi_sw.h"
+#include "network/multi_team_select.h"
 
 void multi_register_game_packet_handlers()
 {
     multi_join_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
     multi_sw_register_packets();
+    multi_netgame_register_packets();
+    multi_chat_register_packets();
+    multi_mission_setup_register_packets();
+    multi_team_select_register_packets();
 }
