@@ -1,5 +1,7 @@
 // Runs Lua chunks on a state with the script API installed and gives their
-// results as text, for tests that compare tables of snippets and results.
+// results as text, for tests that compare tables of snippets and results;
+// the one runner the scripting tests' fixtures share, with the pieces their
+// descriptions of values share.
 #pragma once
 
 #include "scripting/ade.h"
@@ -14,6 +16,83 @@
 #include <vector>
 
 namespace scripting_test {
+
+// The scripting interface's type id of the handle at the index; -1 for a
+// value that is no handle (no userdata, or one without a metatable).
+inline int chunk_handle_id(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return -1;
+    }
+    lua_getfield(L, -1, "__adeid");
+    const int id = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 2);
+    return id;
+}
+
+// The payload of the handle at the index, which is one of type T.
+template <typename T>
+const T& chunk_payload(lua_State* L, int index)
+{
+    return *static_cast<const T*>(lua_touserdata(L, index));
+}
+
+// Runs the source (the chunk, or the chunk wrapped as the caller words it)
+// on an emptied stack; its results, each made a text by show(index). A
+// source that does not compile or raises an error fails the test with the
+// chunk and the error, and gives no results. The results' values stay on the
+// stack only with keep_values, for a caller that reads them.
+template <typename Show>
+std::vector<std::string> run_lua(
+    lua_State* L, const std::string& source, const std::string& chunk, Show&& show, bool keep_values = false)
+{
+    lua_settop(L, 0);
+    if (luaL_loadstring(L, source.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+        ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return {};
+    }
+    std::vector<std::string> results;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        results.push_back(show(i));
+    }
+    if (!keep_values) {
+        lua_settop(L, 0);
+    }
+    return results;
+}
+
+// A result as the snippet tables show it: "nil", "true"/"false", numbers by
+// number_format, texts as they are, vectors as "(x, y, z)" to three places,
+// other handles as "userdata" and other values by their type's name.
+inline std::string snippet_value_text(lua_State* L, int index, const char* number_format = "%g")
+{
+    if (lua_isnil(L, index)) {
+        return "nil";
+    }
+    if (lua_isboolean(L, index)) {
+        return lua_toboolean(L, index) ? "true" : "false";
+    }
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        char text[64];
+        std::snprintf(text, sizeof(text), number_format, lua_tonumber(L, index));
+        return text;
+    }
+    if (lua_type(L, index) == LUA_TSTRING) {
+        return lua_tostring(L, index);
+    }
+    if (lua_type(L, index) == LUA_TUSERDATA) {
+        if (chunk_handle_id(L, index) == static_cast<int>(l_Vector().index())) {
+            const vec3d& v = chunk_payload<vec3d>(L, index);
+            char text[96];
+            std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", static_cast<double>(v.x),
+                static_cast<double>(v.y), static_cast<double>(v.z));
+            return text;
+        }
+        return "userdata";
+    }
+    return lua_typename(L, lua_type(L, index));
+}
 
 // A component to three places, without the sign of a zero.
 inline double chunk_component(float value)
@@ -41,10 +120,7 @@ inline std::string chunk_value_text(lua_State* L, int index)
         return std::string(bytes, length);
     }
     case LUA_TUSERDATA:
-        if (lua_getmetatable(L, index)) {
-            lua_getfield(L, -1, "__adeid");
-            const int id = static_cast<int>(lua_tonumber(L, -1));
-            lua_pop(L, 2);
+        if (const int id = chunk_handle_id(L, index); id >= 0) {
             if (id == static_cast<int>(l_Vector().index())) {
                 const vec3d* v = static_cast<const vec3d*>(lua_touserdata(L, index));
                 std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", chunk_component(v->x),
@@ -70,19 +146,8 @@ inline std::string chunk_value_text(lua_State* L, int index)
 // that does not compile or raises an error fails the test.
 inline std::vector<std::string> run_chunk(lua_State* L, const std::string& chunk)
 {
-    lua_settop(L, 0);
-    if (luaL_loadstring(L, ("return (function() " + chunk + "\nend)()").c_str()) != 0 ||
-        lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return {};
-    }
-    std::vector<std::string> results;
-    for (int i = 1; i <= lua_gettop(L); ++i) {
-        results.push_back(chunk_value_text(L, i));
-    }
-    lua_settop(L, 0);
-    return results;
+    return run_lua(L, "return (function() " + chunk + "\nend)()", chunk,
+        [L](int index) { return chunk_value_text(L, index); });
 }
 
 // The results joined by ", "; "none" for no result at all.
