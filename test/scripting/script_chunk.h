@@ -30,6 +30,13 @@ inline int chunk_handle_id(lua_State* L, int index)
     return id;
 }
 
+// The type name of the handle at the index ("" for another value).
+inline std::string chunk_handle_type(lua_State* L, int index)
+{
+    const int id = chunk_handle_id(L, index);
+    return id < 0 ? "" : ade_entry_registry::instance().entry(static_cast<std::size_t>(id)).name;
+}
+
 // The payload of the handle at the index, which is one of type T.
 template <typename T>
 const T& chunk_payload(lua_State* L, int index)
@@ -60,6 +67,22 @@ std::vector<std::string> run_lua(
         lua_settop(L, 0);
     }
     return results;
+}
+
+// Runs the chunk as it is; its results, each made a text by describe(index),
+// joined by ", ", or "error: " and the message for a chunk that fails.
+template <typename Describe>
+std::string run_described(lua_State* L, const std::string& chunk, Describe&& describe)
+{
+    lua_settop(L, 0);
+    if (luaL_dostring(L, chunk.c_str()) != 0) {
+        return std::string("error: ") + lua_tostring(L, -1);
+    }
+    std::string text;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        text += (i > 1 ? ", " : "") + describe(i);
+    }
+    return text;
 }
 
 // A result as the snippet tables show it: "nil", "true"/"false", numbers by

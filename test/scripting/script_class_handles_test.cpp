@@ -12,6 +12,7 @@
 
 #include "game_harness.h"
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
@@ -35,6 +36,8 @@
 #include <vector>
 
 using kest::testing::GameHarness;
+
+using scripting_test::run_described;
 
 namespace {
 
@@ -109,15 +112,7 @@ protected:
 
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string out;
-        for (int slot = 1; slot <= lua_gettop(L); ++slot) {
-            out += (slot > 1 ? ", " : "") + text_at(slot);
-        }
-        return out;
+        return run_described(L, chunk, [this](int index) { return text_at(index); });
     }
 
     void run_cases(const std::vector<LuaCase>& cases)

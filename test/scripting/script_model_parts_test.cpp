@@ -4,6 +4,7 @@
 // three eye points and five docking bays. Script errors are answered and kept
 // for the tests.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -35,6 +36,10 @@
 #include <vector>
 
 using kest::testing::GameHarness;
+
+using scripting_test::chunk_handle_type;
+using scripting_test::chunk_payload;
+using scripting_test::run_described;
 
 namespace {
 
@@ -146,15 +151,7 @@ protected:
 
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            text += (i > 1 ? ", " : "") + describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<std::pair<std::string, std::string>>& cases)
     {
@@ -163,21 +160,6 @@ protected:
         }
     }
 
-    std::string type_at(int index)
-    {
-        if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
-            return "";
-        }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ade_entry_registry::instance().entry(id).name;
-    }
-    template <typename Payload>
-    const Payload& payload_at(int index)
-    {
-        return *static_cast<const Payload*>(lua_touserdata(L, index));
-    }
     std::string describe(int index)
     {
         switch (lua_type(L, index)) {
@@ -192,16 +174,16 @@ protected:
         default:
             break;
         }
-        const std::string type = type_at(index);
+        const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(payload_at<vec3d>(index));
+            return vec_text(chunk_payload<vec3d>(L, index));
         }
         if (type == "orientation") {
-            orientation_handle o = payload_at<orientation_handle>(index);
+            orientation_handle o = chunk_payload<orientation_handle>(L, index);
             return vm_matrix_is_identity(o.GetMatrix()) ? "identity" : "orientation";
         }
         if (type == "texture") {
-            const int bitmap = payload_at<texture_handle>(index).handle;
+            const int bitmap = chunk_payload<texture_handle>(L, index).handle;
             if (!bm_is_valid(bitmap)) {
                 return "texture:" + std::to_string(bitmap);
             }
@@ -210,7 +192,7 @@ protected:
             return std::string("texture:") + filename;
         }
         if (type == "eyepoint") {
-            const eyepoint_h& e = payload_at<eyepoint_h>(index);
+            const eyepoint_h& e = chunk_payload<eyepoint_h>(L, index);
             return "eyepoint:" + std::to_string(e.model_num == m_model ? 0 : e.model_num) + "/" +
                    std::to_string(e.eye_index);
         }

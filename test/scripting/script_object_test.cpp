@@ -3,6 +3,7 @@
 // sample models: Lua snippets run in a state with the API installed, their
 // results written out as text and compared with what they should give.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -37,6 +38,9 @@
 #include <vector>
 
 using kest::testing::GameHarness;
+
+using scripting_test::chunk_handle_id;
+using scripting_test::run_described;
 
 namespace {
 
@@ -141,18 +145,7 @@ protected:
     // Runs the chunk; its results written out one after the other.
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            if (i > 1) {
-                text += ", ";
-            }
-            text += describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<snippet_case>& cases)
     {
@@ -184,13 +177,11 @@ protected:
         default:
             return lua_typename(L, lua_type(L, index));
         }
-        if (!lua_getmetatable(L, index)) {
+        const int id = chunk_handle_id(L, index);
+        if (id < 0) {
             return "userdata";
         }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        const std::string type = ade_entry_registry::instance().entry(id).name;
+        const std::string type = ade_entry_registry::instance().entry(static_cast<std::size_t>(id)).name;
         if (type == "vector") {
             vec3d v;
             std::memcpy(&v, lua_touserdata(L, index), sizeof(v));

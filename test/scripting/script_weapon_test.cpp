@@ -4,6 +4,7 @@
 // asteroid of a small field and pieces of the Gunship. Script errors are
 // answered and kept for the tests.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -41,6 +42,10 @@
 #include <vector>
 
 using kest::testing::GameHarness;
+
+using scripting_test::chunk_handle_type;
+using scripting_test::chunk_payload;
+using scripting_test::run_described;
 
 namespace {
 
@@ -207,15 +212,7 @@ protected:
     // Runs the chunk; its results, each described, joined by ", ".
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            text += (i > 1 ? ", " : "") + describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<lua_case>& cases)
     {
@@ -224,23 +221,6 @@ protected:
         }
     }
 
-    std::string type_at(int index)
-    {
-        if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
-            return "";
-        }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ade_entry_registry::instance().entry(id).name;
-    }
-    template <typename Payload>
-    Payload payload_at(int index)
-    {
-        Payload payload;
-        std::memcpy(static_cast<void*>(&payload), lua_touserdata(L, index), sizeof(payload));
-        return payload;
-    }
     static std::string object_text(const object_handle& h)
     {
         if (!h.is_valid()) {
@@ -265,23 +245,23 @@ protected:
         default:
             break;
         }
-        const std::string type = type_at(index);
+        const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(payload_at<vec3d>(index));
+            return vec_text(chunk_payload<vec3d>(L, index));
         }
         if (type == "object" || type == "ship" || type == "weapon" || type == "beam" || type == "asteroid" ||
             type == "debris") {
-            return type + ":" + object_text(payload_at<object_handle>(index));
+            return type + ":" + object_text(chunk_payload<object_handle>(L, index));
         }
         if (type == "subsystem") {
-            const auto h = payload_at<ship_subsys_handle>(index);
+            const auto h = chunk_payload<ship_subsys_handle>(L, index);
             if (!h.isValid()) {
                 return "subsystem:invalid";
             }
             return "subsystem:" + std::string(Ships[h.objp->instance].ship_name) + "/" + h.ss->system_info->subobj_name;
         }
         if (type == "weaponclass" || type == "team" || type == "shipclass") {
-            return type + ":" + std::to_string(payload_at<int>(index));
+            return type + ":" + std::to_string(chunk_payload<int>(L, index));
         }
         if (type == "collision_info") {
             // Not copied out: the payload has a destructor-free copy, but its
@@ -501,9 +481,9 @@ TEST_F(ScriptWeapons, CollisionInformationIsTheHitTakenWhenItHappened)
         0);
     ASSERT_EQ(lua_gettop(L), 4);
     const float distance = static_cast<float>(lua_tonumber(L, 1));
-    const vec3d point = payload_at<vec3d>(2);
-    const vec3d world_normal = payload_at<vec3d>(3);
-    const vec3d local_normal = payload_at<vec3d>(4);
+    const vec3d point = chunk_payload<vec3d>(L, 2);
+    const vec3d world_normal = chunk_payload<vec3d>(L, 3);
+    const vec3d local_normal = chunk_payload<vec3d>(L, 4);
     EXPECT_NEAR(distance, vm_vec_dist(&start_at_hit, &point), 1e-3f);
     EXPECT_GT(distance, 0.0f);
     vec3d expected_normal;
