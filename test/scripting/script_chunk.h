@@ -5,6 +5,8 @@
 #pragma once
 
 #include "scripting/ade.h"
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/vecmath.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,18 @@ template <typename T>
 const T& chunk_payload(lua_State* L, int index)
 {
     return *static_cast<const T*>(lua_touserdata(L, index));
+}
+
+// The enumeration constants as globals of their names; constant marks them
+// as the script state's own are marked.
+inline void set_enumeration_globals(lua_State* L, bool constant)
+{
+    for (const ade_enumeration_def& def : Lua_enumerations) {
+        enum_h value(def.value);
+        value.is_constant = constant;
+        ade_args_push(L, "o", l_Enum().wrap_value(value));
+        lua_setglobal(L, def.name);
+    }
 }
 
 // Runs the source (the chunk, or the chunk wrapped as the caller words it)

@@ -38,6 +38,7 @@
 using kest::testing::GameHarness;
 
 using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
 
 namespace {
 
@@ -58,9 +59,7 @@ protected:
         luaL_openlibs(L);
         luacpp::init_main_thread(L);
         ade_install_entries(L);
-        for (std::size_t i = 0; i < LUA_ENUMERATION_COUNT; ++i) {
-            set_global(Lua_enumerations[i].name, l_Enum().wrap_value(enum_h(Lua_enumerations[i].value)));
-        }
+        set_enumeration_globals(L, false);
         m_reports.take();
     }
     void TearDown() override

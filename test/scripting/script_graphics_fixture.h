@@ -147,10 +147,7 @@ protected:
         luacpp::init_main_thread(L);
         ade_install_entries(L);
         // The enumeration constants, as the script system's start sets them.
-        for (const ade_enumeration_def& def : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(def.value)));
-            lua_setglobal(L, def.name);
-        }
+        set_enumeration_globals(L, false);
         m_game->read_new_log();
         m_reports.take();
     }

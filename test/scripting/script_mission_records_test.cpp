@@ -20,6 +20,7 @@
 #include "game_harness.h"
 #include "hud_sound_ear.h"
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 #include "mediawriter.h"
 
 #include "globalincs/switches.h"
@@ -51,6 +52,7 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
+using scripting_test::set_enumeration_globals;
 
 namespace {
 
@@ -74,11 +76,7 @@ protected:
         luaL_openlibs(L);
         luacpp::init_main_thread(L);
         ade_install_entries(L);
-        for (const ade_enumeration_def& def : Lua_enumerations) {
-            enum_h constant(def.value);
-            constant.is_constant = true;
-            set_global(def.name, l_Enum().wrap_value(constant));
-        }
+        set_enumeration_globals(L, true);
     }
     void TearDown() override
     {

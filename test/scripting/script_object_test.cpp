@@ -41,6 +41,7 @@ using kest::testing::GameHarness;
 
 using scripting_test::chunk_handle_id;
 using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
 
 namespace {
 
@@ -110,10 +111,7 @@ protected:
         m_waypoint = &patrol->get_waypoints()[0];
         set_object("wp", &Objects[m_waypoint->get_objnum()]);
         // The constants the script system makes globals when it opens.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            Ade_services.push_enumeration(L, e.value, true);
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, true);
         m_game.read_new_log();
         m_reports.take();
     }

@@ -59,6 +59,7 @@ using kest::testing::GameHarness;
 using scripting_test::chunk_handle_type;
 using scripting_test::chunk_payload;
 using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
 
 namespace {
 
@@ -113,10 +114,7 @@ protected:
         ade_args_push(L, "o", l_Ship().wrap_value(object_handle()));
         lua_setglobal(L, "dead");
         // The enumeration constants, as the script state makes them.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, false);
         m_reports.take();
         m_game.read_new_log();
     }

@@ -8,8 +8,6 @@
 #include "script_chunk.h"
 
 #include "scripting/ade.h"
-#include "scripting/ade_args.h"
-#include "scripting/api/objs/enums.h"
 #include "scripting/lua/LuaUtil.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +28,7 @@ public:
         luacpp::init_main_thread(L);
         ade_install_entries(L);
         // The enumeration constants, as the script state makes them.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, false);
     }
     ~LuaSnippets() { close(); }
     LuaSnippets(const LuaSnippets&) = delete;
