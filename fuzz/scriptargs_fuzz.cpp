@@ -63,13 +63,9 @@ void push_value(input& in)
     case 1:
         lua_pushboolean(L, in.byte() & 1);
         break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
+    case 2:
+        lua_pushnumber(L, in.raw<double>());
         break;
-    }
     case 3: {
         const std::string text = in.bytes(in.byte());
         lua_pushlstring(L, text.data(), text.size());

@@ -169,9 +169,7 @@ void push_value(input& in)
         break;
     }
     case 8: {
-        std::int64_t span = 0;
-        const std::string raw = in.bytes(sizeof(span));
-        std::memcpy(&span, raw.data(), raw.size());
+        const std::int64_t span = in.raw<std::int64_t>();
         ade_args_push(L, "o", l_TimeSpan().wrap_value(span));
         break;
     }

@@ -119,12 +119,6 @@ const char* const Formulas[] = {"( true )",
                                 ")"};
 constexpr int Formula_count = static_cast<int>(sizeof(Formulas) / sizeof(Formulas[0]));
 
-// An index around the table's ends: -2 to the count + 1.
-int near_index(input& in, int count)
-{
-    return static_cast<int>(in.byte() % (count + 4)) - 2;
-}
-
 void push_text(input& in)
 {
     // Lengths around the name, file name, message and path buffers.
@@ -147,10 +141,10 @@ void push_handle(input& in)
 {
     switch (in.byte() % 13) {
     case 0:
-        ade_args_push(L, "o", l_Message().wrap_value(near_index(in, Num_messages)));
+        ade_args_push(L, "o", l_Message().wrap_value(in.near_index(Num_messages)));
         break;
     case 1:
-        ade_args_push(L, "o", l_Persona().wrap_value(near_index(in, Num_personas)));
+        ade_args_push(L, "o", l_Persona().wrap_value(in.near_index(Num_personas)));
         break;
     case 2:
         ade_args_push(L, "o", l_Team().wrap_value(static_cast<int8_t>(in.byte())));
