@@ -14,9 +14,8 @@
 #include "scripting/api/objs/sexpvar.h"
 #include "scripting/api/objs/shiptype.h"
 #include "scripting/api/objs/species.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
@@ -99,11 +98,9 @@ void push_value(input& in)
     case 2:
         lua_pushnumber(L, in.raw<double>());
         break;
-    case 3: {
-        const std::string text = in.bytes(in.byte());
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte());
         break;
-    }
     case 4:
         push_handle(in.byte() % Type_count, static_cast<int8_t>(in.byte()));
         break;
@@ -172,10 +169,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
     make_tables();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, "function get_member(h, k) return h[k] end\n"
                      "function set_member(h, k, v) h[k] = v end\n"
                      "function call_member(h, k, ...)\n"

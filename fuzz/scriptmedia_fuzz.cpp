@@ -17,9 +17,8 @@
 #include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
@@ -163,11 +162,9 @@ void push_value(input& in)
     case 2:
         lua_pushnumber(L, in.raw<double>());
         break;
-    case 3: {
-        const std::string text = in.bytes(in.byte());
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte());
         break;
-    }
     case 4:
         push_handle(in.byte() % Type_count, in);
         break;
@@ -233,10 +230,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::answer_boxes_with_continue();
     timer_start();
     make_tables();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     for (const ade_enumeration_def& e : Lua_enumerations) {
         ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
         lua_setglobal(L, e.name);

@@ -17,9 +17,8 @@
 #include "scripting/api/objs/vecmath.h"
 #include "scripting/api/objs/waypoint.h"
 #include "scripting/api/objs/wing.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
@@ -125,8 +124,7 @@ void push_text(input& in)
     static const std::size_t Lengths[] = {0, 1, 2, 8, 30, 31, 32, 33, 255, 256, 257, 511, 512, 513};
     const uint8_t choice = in.byte();
     if (choice & 1) {
-        const std::string text = in.bytes(choice % 40);
-        lua_pushlstring(L, text.data(), text.size());
+        fuzz::push_bytes(L, in, choice % 40);
         return;
     }
     const std::size_t length = Lengths[(choice >> 1) % (sizeof(Lengths) / sizeof(Lengths[0]))];
@@ -348,10 +346,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Intel_entries_loaded = true;
     Fireball_tables_read = true;
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

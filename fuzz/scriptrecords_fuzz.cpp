@@ -19,9 +19,8 @@
 #include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/timestamp.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "fireball/fireballs.h"
 #include "mission/missionmessage.h"
@@ -226,10 +225,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::answer_boxes_with_continue();
     make_records();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

@@ -16,9 +16,8 @@
 #include "scripting/api/objs/option.h"
 #include "scripting/api/objs/player.h"
 #include "scripting/api/objs/species.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 #include "gr_recorder.h"
 
 #include "alphacolors/alphacolors.h"
@@ -120,8 +119,7 @@ void push_text(input& in)
 {
     const uint8_t choice = in.byte();
     if (choice & 1) {
-        const std::string text = in.bytes(choice % 40);
-        lua_pushlstring(L, text.data(), text.size());
+        fuzz::push_bytes(L, in, choice % 40);
         return;
     }
     if (choice & 2) {
@@ -371,10 +369,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::strcpy(brief.stage[i].ani_filename, "cb_ani");
     }
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
 
     qrtui::initialize();

@@ -14,9 +14,8 @@
 #include "scripting/api/objs/ship.h"
 #include "scripting/api/objs/subsystem.h"
 #include "scripting/api/objs/thrusters.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
@@ -209,11 +208,9 @@ void push_value(input& in)
     case 3:
         lua_pushnumber(L, static_cast<int8_t>(in.byte()));
         break;
-    case 4: {
-        const std::string text = in.bytes(in.byte() % 64);
-        lua_pushlstring(L, text.data(), text.size());
+    case 4:
+        fuzz::push_bytes(L, in, in.byte() % 64);
         break;
-    }
     case 5:
         lua_newtable(L);
         break;
@@ -282,10 +279,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // name.
     Weapon_info.emplace_back();
     Asteroid_info.emplace_back();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     return 0;
 }
 
