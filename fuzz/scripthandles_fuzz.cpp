@@ -170,12 +170,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::answer_boxes_with_continue();
     make_tables();
     L = fuzz::new_script_state();
-    luaL_dostring(L, "function get_member(h, k) return h[k] end\n"
-                     "function set_member(h, k, v) h[k] = v end\n"
-                     "function call_member(h, k, ...)\n"
-                     "  local f = string.sub(k, 1, 2) == '__' and getmetatable(h)[k] or h[k]\n"
-                     "  return f(h, ...)\n"
-                     "end\n");
+    luaL_dostring(L, fuzz::Member_helpers);
     return 0;
 }
 

@@ -235,13 +235,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
         lua_setglobal(L, e.name);
     }
-    luaL_dostring(L, "function get_member(h, k) return h[k] end\n"
-                     "function set_member(h, k, v) h[k] = v end\n"
-                     "function call_member(h, k, ...)\n"
-                     "  local f = string.sub(k, 1, 2) == '__' and getmetatable(h)[k] or h[k]\n"
-                     "  return f(h, ...)\n"
-                     "end\n"
-                     "function index_member(h, k, v) return h[v] end\n"
+    luaL_dostring(L, fuzz::Member_helpers);
+    luaL_dostring(L, "function index_member(h, k, v) return h[v] end\n"
                      "function call_library(l, k, ...) return l[k](...) end\n");
     return 0;
 }

@@ -232,44 +232,6 @@ const char* const Members[] = {"Class", "DestroyedByWeapon", "LifeLeft", "FlakDe
     "isVaporized", "__len", "Position", "Radius", "Normal", "IsValid", "getName", "getPoint", "getNormal",
     "computeDocker", "Orientation"};
 
-// Calls the member (or assigns to it) with the values, or indexes the handle
-// by the first value.
-int call_member(lua_State* state)
-{
-    const int top = lua_gettop(state);
-    const int mode = static_cast<int>(lua_tointeger(state, 1));
-    const char* member = lua_tostring(state, 2);
-    // 3: the handle; 4..top: the values.
-    switch (mode % 4) {
-    case 0:
-        lua_getfield(state, 3, member);
-        break;
-    case 1:
-        lua_pushvalue(state, top >= 4 ? 4 : 3);
-        lua_setfield(state, 3, member);
-        break;
-    case 2:
-        lua_pushvalue(state, top >= 4 ? 4 : 3);
-        lua_gettable(state, 3);
-        break;
-    default:
-        lua_getfield(state, 3, member);
-        if (lua_isfunction(state, -1)) {
-            lua_pushvalue(state, 3);
-            for (int i = 4; i <= top; ++i) {
-                lua_pushvalue(state, i);
-            }
-            lua_call(state, top - 2, 0);
-        } else if (top >= 5) {
-            lua_pushvalue(state, 4);
-            lua_pushvalue(state, 5);
-            lua_settable(state, 3);
-        }
-        break;
-    }
-    return 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -287,23 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     input in(data, size);
     reset_world();
-    const uint8_t mode = in.byte();
-    const uint8_t member = in.byte();
-    const uint8_t handle = in.byte();
-    lua_pushcfunction(L, &call_member);
-    lua_pushinteger(L, mode);
-    lua_pushstring(L, Members[member % (sizeof(Members) / sizeof(Members[0]))]);
-    push_handle(handle);
-    int values = 0;
-    while (!in.empty() && values < 4) {
-        push_value(in);
-        ++values;
-    }
-    try {
-        lua_pcall(L, lua_gettop(L) - 1, 0, 0);
-    } catch (const os::dialogs::LuaErrorException&) {
-    }
-    lua_settop(L, 0);
-    lua_gc(L, LUA_GCSTEP, 0);
+    fuzz::call_member_of_handle(L, in, Members, sizeof(Members) / sizeof(Members[0]), &push_handle, &push_value);
     return 0;
 }
