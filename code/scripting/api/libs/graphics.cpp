@@ -168,7 +168,9 @@ int l_Graphics_drawPixel_f(lua_State* L)
     return 0;
 }
 
-int l_Graphics_drawLine_f(lua_State* L)
+// Draws the line between the call's two points (x1, y1, x2, y2) with draw,
+// in screen pixels; nothing while graphics are not running.
+int draw_script_line(lua_State* L, void (*draw)(int x1, int y1, int x2, int y2))
 {
     int x1 = 0;
     int y1 = 0;
@@ -178,22 +180,19 @@ int l_Graphics_drawLine_f(lua_State* L)
         return 0;
     }
     script_pixels({&x1, &y1, &x2, &y2});
-    draw_line(x1, y1, x2, y2);
+    draw(x1, y1, x2, y2);
     return 0;
+}
+
+int l_Graphics_drawLine_f(lua_State* L)
+{
+    return draw_script_line(L, &draw_line);
 }
 
 int l_Graphics_drawGradientLine_f(lua_State* L)
 {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
-        return 0;
-    }
-    script_pixels({&x1, &y1, &x2, &y2});
-    gr_draw_gradient_line(x1, y1, x2, y2, RESIZE_NONE);
-    return 0;
+    return draw_script_line(
+        L, [](int x1, int y1, int x2, int y2) { gr_draw_gradient_line(x1, y1, x2, y2, RESIZE_NONE); });
 }
 
 int l_Graphics_drawRectangle_f(lua_State* L)
