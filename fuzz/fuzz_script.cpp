@@ -74,6 +74,26 @@ void push_bytes(lua_State* L, input& in, std::size_t count)
     lua_pushlstring(L, text.data(), text.size());
 }
 
+bool push_plain_value(lua_State* L, input& in, int kind, bool wide)
+{
+    switch (kind) {
+    case 0:
+        lua_pushnil(L);
+        return true;
+    case 1:
+        lua_pushboolean(L, in.byte() & 1);
+        return true;
+    case 2:
+        lua_pushnumber(L, wide ? in.raw<double>() : in.number());
+        return true;
+    case 3:
+        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void call_member_of_handle(lua_State* L, input& in, const char* const* members, std::size_t count,
     void (*push_handle)(uint8_t kind), void (*push_value)(input& in))
 {

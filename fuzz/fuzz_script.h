@@ -21,6 +21,12 @@ lua_State* new_script_state();
 // string.
 void push_bytes(lua_State* L, input& in, std::size_t count);
 
+// The values most targets pass first, by kind: 0 nil, 1 a boolean, 2 a
+// number of the input's bytes (a float's, or a double's with wide), 3 a
+// small integer (-128 to 127). False, and nothing read or pushed, for
+// another kind.
+bool push_plain_value(lua_State* L, input& in, int kind, bool wide = false);
+
 // Lua functions get_member(h, k), set_member(h, k, v) and
 // call_member(h, k, ...), which call metamethods ("__" names) through the
 // handle's metatable; for luaL_dostring.

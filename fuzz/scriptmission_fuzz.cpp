@@ -195,19 +195,11 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 10) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 10;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
+    }
+    switch (kind) {
     case 4:
         // Past the int range, both ways.
         lua_pushnumber(L, (in.byte() & 1 ? 1.0 : -1.0) * 1e12);

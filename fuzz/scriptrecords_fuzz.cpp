@@ -117,19 +117,11 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 9) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 9;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
+    }
+    switch (kind) {
     case 4: {
         // Texts around the name and message field sizes as well.
         const std::size_t length = in.byte() & 1 ? in.byte() % 80 : 500 + in.byte() % 24;

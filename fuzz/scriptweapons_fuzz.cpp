@@ -195,19 +195,11 @@ void push_handle(uint8_t kind)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 9) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.raw<double>());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 9;
+    if (fuzz::push_plain_value(L, in, kind, true)) {
+        return;
+    }
+    switch (kind) {
     case 4:
         fuzz::push_bytes(L, in, in.byte() % 64);
         break;
