@@ -83,6 +83,49 @@ std::vector<std::string> run_lua(
     return results;
 }
 
+// A number by the format, without the sign of a zero.
+inline std::string described_number(double value, const char* format = "%.6g")
+{
+    if (value == 0.0) {
+        value = 0.0; // no "-0"
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+// A vector as "(x y z)", its components by described_number.
+inline std::string described_vector(const vec3d& v, const char* format = "%.6g")
+{
+    return "(" + described_number(v.x, format) + " " + described_number(v.y, format) + " " +
+           described_number(v.z, format) + ")";
+}
+
+// A plain result as the described tables write it: "nil", "true"/"false",
+// the number by number_text(value) and the text in single quotes; "" for
+// another value (as no plain value is written).
+template <typename NumberText>
+std::string described_plain(lua_State* L, int index, NumberText&& number_text)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+        return "nil";
+    case LUA_TBOOLEAN:
+        return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER:
+        return number_text(lua_tonumber(L, index));
+    case LUA_TSTRING:
+        return std::string("'") + lua_tostring(L, index) + "'";
+    default:
+        return "";
+    }
+}
+// The same with numbers by described_number.
+inline std::string described_plain(lua_State* L, int index)
+{
+    return described_plain(L, index, [](double value) { return described_number(value); });
+}
+
 // Runs the chunk as it is; its results, each made a text by describe(index),
 // joined by ", ", or "error: " and the message for a chunk that fails.
 template <typename Describe>

@@ -39,24 +39,12 @@ using kest::testing::GameHarness;
 
 using scripting_test::chunk_handle_type;
 using scripting_test::chunk_payload;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
 using scripting_test::run_described;
 
 namespace {
-
-std::string number_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
-}
-
-std::string vec_text(const vec3d& v)
-{
-    return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
-}
 
 modelwriter::GlowPoint glow(float x, float radius)
 {
@@ -162,21 +150,12 @@ protected:
 
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        if (const std::string plain = described_plain(L, index); !plain.empty()) {
+            return plain;
         }
         const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(chunk_payload<vec3d>(L, index));
+            return described_vector(chunk_payload<vec3d>(L, index));
         }
         if (type == "orientation") {
             orientation_handle o = chunk_payload<orientation_handle>(L, index);
@@ -273,7 +252,7 @@ TEST_F(ScriptModelParts, GlowPointAssignmentsGiveTheOldValue)
     thruster_bank& bank = pm()->thrusters[0];
     bank.points[1].norm = vec3d{{{0.0f, 1.0f, 0.0f}}};
     EXPECT_EQ(run("b = m.Thrusters[1] b[1] = b[2] return b[1].Position, b[1].Radius"), "(2 0 -10), 2");
-    EXPECT_EQ(vec_text(bank.points[0].norm), "(0 1 0)") << "the normal is copied too";
+    EXPECT_EQ(described_vector(bank.points[0].norm), "(0 1 0)") << "the normal is copied too";
     EXPECT_TRUE(m_reports.take().empty());
 }
 
@@ -317,7 +296,7 @@ TEST_F(ScriptModelParts, EyePointsFromOneAndMovedForEveryUser)
     EXPECT_EQ(run("m.Eyepoints[2].Position = v m.Eyepoints[2].Normal = v "
                   "return m2.Eyepoints[2].Position, m2.Eyepoints[2].Normal"),
         "(0 4 0), (0 4 0)");
-    EXPECT_EQ(vec_text(pm()->eyes[1].pnt), "(0 4 0)");
+    EXPECT_EQ(described_vector(pm()->eyes[1].pnt), "(0 4 0)");
 
     EXPECT_EQ(run("e[1] = e[2] return e[1].Position"), "(1 0 0)");
     EXPECT_EQ(m_reports.take(), (std::vector<std::string>{"Attempted to use incomplete feature: Eyepoint copy"}));

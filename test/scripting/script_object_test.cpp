@@ -40,6 +40,9 @@
 using kest::testing::GameHarness;
 
 using scripting_test::chunk_handle_id;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -73,12 +76,7 @@ void reuse_slot_next(object* objp)
 
 std::string number_text(double value)
 {
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.10g", value);
-    return text;
+    return described_number(value, "%.10g");
 }
 
 struct snippet_case {
@@ -154,25 +152,14 @@ protected:
         }
     }
 
-    std::string vector_text(const vec3d& v)
-    {
-        return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
-    }
+    std::string vector_text(const vec3d& v) { return described_vector(v, "%.10g"); }
 
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        case LUA_TUSERDATA:
-            break;
-        default:
+        if (const std::string plain = described_plain(L, index, &number_text); !plain.empty()) {
+            return plain;
+        }
+        if (lua_type(L, index) != LUA_TUSERDATA) {
             return lua_typename(L, lua_type(L, index));
         }
         const int id = chunk_handle_id(L, index);

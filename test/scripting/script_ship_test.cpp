@@ -58,6 +58,7 @@ using kest::testing::GameHarness;
 
 using scripting_test::chunk_handle_type;
 using scripting_test::chunk_payload;
+using scripting_test::described_plain;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -149,19 +150,13 @@ protected:
 
     std::string describe(int index)
     {
-        char number[64];
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            std::snprintf(number, sizeof(number), "%g", lua_tonumber(L, index));
-            return number;
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        const auto number_text = [](double value) {
+            char number[64];
+            std::snprintf(number, sizeof(number), "%g", value);
+            return std::string(number);
+        };
+        if (const std::string plain = described_plain(L, index, number_text); !plain.empty()) {
+            return plain;
         }
         const std::string type = chunk_handle_type(L, index);
         if (type == "ship" || type == "object" || type == "weapon" || type == "waypoint" ||

@@ -45,6 +45,9 @@ using kest::testing::GameHarness;
 
 using scripting_test::chunk_handle_type;
 using scripting_test::chunk_payload;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
 using scripting_test::run_described;
 
 namespace {
@@ -78,21 +81,6 @@ std::string mission_text()
                                        "$Determination: 10\n\n";
     text.insert(text.find("#Wings\n"), second_gunship);
     return text;
-}
-
-std::string number_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
-}
-
-std::string vec_text(const vec3d& v)
-{
-    return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
 }
 
 // The next object obj_create hands out is objp's (free) slot.
@@ -233,21 +221,12 @@ protected:
     }
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        if (const std::string plain = described_plain(L, index); !plain.empty()) {
+            return plain;
         }
         const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(chunk_payload<vec3d>(L, index));
+            return described_vector(chunk_payload<vec3d>(L, index));
         }
         if (type == "object" || type == "ship" || type == "weapon" || type == "beam" || type == "asteroid" ||
             type == "debris") {
@@ -402,14 +381,14 @@ TEST_F(ScriptWeapons, HomingSubsystemMovesTheHomingPointUnlessOfTheTarget)
     vec3d turret_pos;
     ASSERT_TRUE(subsystem_world_position(&turret_pos, obj("Gunship 2"), subsystem("Gunship 2", "turret01")));
     EXPECT_EQ(run("w.HomingSubsystem = g2turret return w.HomingObject, w.HomingSubsystem, w.HomingPosition"),
-        "ship:Gunship 2, subsystem:Gunship 2/turret01, " + vec_text(turret_pos));
+        "ship:Gunship 2, subsystem:Gunship 2/turret01, " + described_vector(turret_pos));
     EXPECT_EQ(wp.target_num, -1) << "the target is not the homing routine's business here";
 
     // Targeting the Gunship homes on it without a subsystem; a subsystem of
     // the target then changes nothing.
     EXPECT_EQ(run("w.Target = gunship return w.HomingObject, w.HomingSubsystem"), "ship:Gunship, subsystem:invalid");
     EXPECT_EQ(run("w.HomingSubsystem = radar return w.HomingSubsystem, w.HomingPosition"),
-        "subsystem:invalid, " + vec_text(turret_pos));
+        "subsystem:invalid, " + described_vector(turret_pos));
 
     EXPECT_EQ(run("w.HomingSubsystem = nil return w.HomingObject, w.HomingPosition, w.HomingSubsystem, w.Target"),
         "object:invalid, (0 0 0), subsystem:invalid, ship:Gunship");
@@ -694,7 +673,7 @@ TEST_F(ScriptAsteroids, KillDestroysAsAKillingHitOnce)
     EXPECT_LT(first->hull_strength, 0.0f);
 
     EXPECT_EQ(run("return other:kill(gunship, hit)"), "true");
-    EXPECT_EQ(vec_text(other.killing_hit_pos), "(7 8 9)");
+    EXPECT_EQ(described_vector(other.killing_hit_pos), "(7 8 9)");
 
     first->flags.set(Object::Object_Flags::Should_be_dead);
     m_game.step();
@@ -757,7 +736,7 @@ TEST_F(ScriptDebris, FieldsOfAPieceAndItsExpiryCount)
         {"d.OriginClass = noclass d.OriginClass = pastclasses return d.OriginClass",
             "shipclass:" + std::to_string(gunship_class)},
         {"d.OriginClass = firstclass return d.OriginClass", "shipclass:0"},
-        {"return d:getDebrisRadius()", number_text(radius)},
+        {"return d:getDebrisRadius()", described_number(radius)},
     });
     record(hull).submodel_num = -1;
     EXPECT_EQ(run("return d:getDebrisRadius()"), "-1");
