@@ -54,8 +54,7 @@ protected:
     // "(x, y, z)" for a vector, "userdata" for other handles.
     std::vector<std::string> run(const std::string& chunk)
     {
-        return run_lua(L, "return (function() " + chunk + " end)()", chunk,
-            [this](int index) { return snippet_value_text(L, index, "%.10g"); });
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index, "%.10g"); });
     }
     // The first result, "<none>" when there is none.
     std::string one(const std::string& chunk)

@@ -8,6 +8,7 @@
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/vecmath.h"
+#include "scripting/lua/LuaUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,21 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scripting_test {
+
+// A new Lua state with the standard libraries and the whole scripting
+// interface installed; the caller closes it.
+inline lua_State* new_api_state()
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luacpp::init_main_thread(L);
+    ade_install_entries(L);
+    return L;
+}
 
 // The scripting interface's type id of the handle at the index; -1 for a
 // value that is no handle (no userdata, or one without a metatable).
@@ -124,6 +137,13 @@ std::string described_plain(lua_State* L, int index, NumberText&& number_text)
 inline std::string described_plain(lua_State* L, int index)
 {
     return described_plain(L, index, [](double value) { return described_number(value); });
+}
+
+// run_lua on the chunk made the body of a function, so that it may return.
+template <typename Show>
+std::vector<std::string> run_lua_body(lua_State* L, const std::string& chunk, Show&& show, bool keep_values = false)
+{
+    return run_lua(L, "return (function() " + chunk + " end)()", chunk, std::forward<Show>(show), keep_values);
 }
 
 // Runs the chunk as it is; its results, each made a text by describe(index),

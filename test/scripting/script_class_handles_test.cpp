@@ -37,6 +37,7 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::new_api_state;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -55,10 +56,7 @@ protected:
         // Script errors are answered, not fatal, while the test runs.
         m_noninteractive = Cmdline_noninteractive;
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         set_enumeration_globals(L, false);
         m_reports.take();
     }

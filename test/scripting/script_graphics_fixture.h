@@ -142,10 +142,7 @@ protected:
         // The harness answers nothing; script errors are answered here.
         m_noninteractive = Cmdline_noninteractive;
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         // The enumeration constants, as the script system's start sets them.
         set_enumeration_globals(L, false);
         m_game->read_new_log();
@@ -171,8 +168,7 @@ protected:
     // nil), with vectors as "(x, y, z)". Their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        return run_lua(L, "return (function() " + chunk + " end)()", chunk,
-            [this](int index) { return show(index); }, true);
+        return run_lua_body(L, chunk, [this](int index) { return show(index); }, true);
     }
     std::string show(int index)
     {

@@ -52,6 +52,7 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
+using scripting_test::new_api_state;
 using scripting_test::set_enumeration_globals;
 
 namespace {
@@ -72,10 +73,7 @@ protected:
         // Script errors are answered as a user who lets the script go on
         // would; the harness puts the switch back when it goes.
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         set_enumeration_globals(L, true);
     }
     void TearDown() override

@@ -42,6 +42,7 @@ using scripting_test::chunk_payload;
 using scripting_test::described_number;
 using scripting_test::described_plain;
 using scripting_test::described_vector;
+using scripting_test::new_api_state;
 using scripting_test::run_described;
 
 namespace {
@@ -116,10 +117,7 @@ protected:
         }
 
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         ade_args_push(L, "o", l_Model().wrap_value(model_h(pm)));
         lua_setglobal(L, "m");
         m_other = bm_load("other");

@@ -43,6 +43,7 @@ using scripting_test::chunk_handle_id;
 using scripting_test::described_number;
 using scripting_test::described_plain;
 using scripting_test::described_vector;
+using scripting_test::new_api_state;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -93,10 +94,7 @@ protected:
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         for (const char* name : {"Alpha 1", "Alpha 2", "Cargo 1", "Gunship"}) {
             ASSERT_NE(GameHarness::ship_object(name), nullptr) << name;
         }

@@ -59,6 +59,7 @@ using kest::testing::GameHarness;
 using scripting_test::chunk_handle_type;
 using scripting_test::chunk_payload;
 using scripting_test::described_plain;
+using scripting_test::new_api_state;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -98,10 +99,7 @@ protected:
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         for (const char* name : {"Alpha 1", "Alpha 2", "Courier", "Cargo 1", "Gunship"}) {
             const object* objp = GameHarness::ship_object(name);
             ASSERT_NE(objp, nullptr) << name;

@@ -23,10 +23,7 @@ class LuaSnippets {
 public:
     LuaSnippets()
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         // The enumeration constants, as the script state makes them.
         set_enumeration_globals(L, false);
     }
@@ -53,8 +50,7 @@ public:
     // The chunk's results, shown as texts; their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        return run_lua(L, "return (function() " + chunk + " end)()", chunk,
-            [this](int index) { return snippet_value_text(L, index); }, true);
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index); }, true);
     }
     // The first result; "<none>" for a chunk that returns nothing.
     std::string one(const std::string& chunk)

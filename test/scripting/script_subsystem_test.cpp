@@ -45,7 +45,8 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
-using scripting_test::run_lua;
+using scripting_test::new_api_state;
+using scripting_test::run_lua_body;
 using scripting_test::snippet_value_text;
 
 namespace {
@@ -103,10 +104,7 @@ protected:
         ASSERT_TRUE(m_game.start(mission_text())) << m_game.load_log();
         // The harness answers nothing; script errors are answered here.
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         m_reports.take();
     }
     void TearDown() override { lua_close(L); }
@@ -150,8 +148,7 @@ protected:
     // nil), with vectors as "(x, y, z)". Their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        return run_lua(L, "return (function() " + chunk + " end)()", chunk,
-            [this](int index) { return snippet_value_text(L, index); }, true);
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index); }, true);
     }
     std::string one(const std::string& chunk)
     {

@@ -48,6 +48,7 @@ using scripting_test::chunk_payload;
 using scripting_test::described_number;
 using scripting_test::described_plain;
 using scripting_test::described_vector;
+using scripting_test::new_api_state;
 using scripting_test::run_described;
 
 namespace {
@@ -110,10 +111,7 @@ protected:
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         const struct {
             const char* global;
             const char* ship;
