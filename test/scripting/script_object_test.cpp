@@ -4,6 +4,7 @@
 // results written out as text and compared with what they should give.
 #include "lua_error_capture.h"
 #include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -44,6 +45,7 @@ using scripting_test::described_number;
 using scripting_test::described_plain;
 using scripting_test::described_vector;
 using scripting_test::new_api_state;
+using scripting_test::reuse_slot_next;
 using scripting_test::run_described;
 using scripting_test::set_enumeration_globals;
 
@@ -63,17 +65,6 @@ const ade_function_registrar Eyepoints_test_member("testMember", &test_member, l
     nullptr);
 const ade_function_registrar Dockingbays_test_member("testMember", &test_member, l_Dockingbays(), nullptr, "",
     nullptr, nullptr);
-
-// The next object obj_create hands out is objp's (free) slot.
-void reuse_slot_next(object* objp)
-{
-    objp->prev->next = objp->next;
-    objp->next->prev = objp->prev;
-    objp->next = obj_free_list.next;
-    objp->prev = &obj_free_list;
-    obj_free_list.next->prev = objp;
-    obj_free_list.next = objp;
-}
 
 std::string number_text(double value)
 {

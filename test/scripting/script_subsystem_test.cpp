@@ -3,6 +3,7 @@
 // waypoint path added. Script errors are answered and kept for the tests.
 #include "lua_error_capture.h"
 #include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -45,6 +46,7 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
+using scripting_test::mission_with_second_gunship;
 using scripting_test::new_api_state;
 using scripting_test::run_lua_body;
 using scripting_test::snippet_value_text;
@@ -75,14 +77,7 @@ const char* const Slug_table = "#Primary Weapons\n"
 
 std::string mission_text()
 {
-    std::string text = GameHarness::fixture_mission();
-    const std::string second_gunship = std::string("$Name: Gunship 2\n$Class: ") + GameHarness::Turret_class +
-                                       "\n$Team: Friendly\n$Location: 200, 0, 300\n"
-                                       "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-                                       "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-                                       "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-                                       "$Determination: 10\n\n";
-    text.insert(text.find("#Wings\n"), second_gunship);
+    std::string text = mission_with_second_gunship();
     const std::string second_path = "$Name: Return\n$List: (\n( 500, 0, 0 )\n( 600, 0, 0 )\n)\n";
     text.insert(text.find("#Messages\n"), second_path);
     return text;

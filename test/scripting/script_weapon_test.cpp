@@ -5,6 +5,7 @@
 // answered and kept for the tests.
 #include "lua_error_capture.h"
 #include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -48,7 +49,9 @@ using scripting_test::chunk_payload;
 using scripting_test::described_number;
 using scripting_test::described_plain;
 using scripting_test::described_vector;
+using scripting_test::mission_with_second_gunship;
 using scripting_test::new_api_state;
+using scripting_test::reuse_slot_next;
 using scripting_test::run_described;
 
 namespace {
@@ -71,30 +74,6 @@ const char* const Seeker_table = "#Secondary Weapons\n"
                                  "+View Cone: 360.0\n"
                                  "#End\n";
 
-std::string mission_text()
-{
-    std::string text = GameHarness::fixture_mission();
-    const std::string second_gunship = std::string("$Name: Gunship 2\n$Class: ") + GameHarness::Turret_class +
-                                       "\n$Team: Friendly\n$Location: 200, 0, 300\n"
-                                       "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-                                       "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-                                       "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-                                       "$Determination: 10\n\n";
-    text.insert(text.find("#Wings\n"), second_gunship);
-    return text;
-}
-
-// The next object obj_create hands out is objp's (free) slot.
-void reuse_slot_next(object* objp)
-{
-    objp->prev->next = objp->next;
-    objp->next->prev = objp->prev;
-    objp->next = obj_free_list.next;
-    objp->prev = &obj_free_list;
-    obj_free_list.next->prev = objp;
-    obj_free_list.next = objp;
-}
-
 struct lua_case {
     std::string chunk;
     std::string expected;
@@ -105,7 +84,7 @@ protected:
     void SetUp() override
     {
         m_game.put_file("data/tables/seeker-wep.tbm", Seeker_table);
-        ASSERT_TRUE(m_game.start(mission_text())) << m_game.load_log();
+        ASSERT_TRUE(m_game.start(mission_with_second_gunship())) << m_game.load_log();
         ASSERT_TRUE(m_game.arrive("Raider"));
         m_game.step();
         // Script errors are answered by the capture (the harness puts the
