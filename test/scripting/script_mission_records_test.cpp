@@ -21,6 +21,7 @@
 #include "hud_sound_ear.h"
 #include "lua_error_capture.h"
 #include "script_chunk.h"
+#include "script_world.h"
 #include "mediawriter.h"
 
 #include "globalincs/switches.h"
@@ -54,6 +55,7 @@ using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
 using scripting_test::new_api_state;
 using scripting_test::set_enumeration_globals;
+using scripting_test::tiny_tga;
 
 namespace {
 
@@ -538,18 +540,6 @@ TEST_F(ScriptLuaSexp, TheActionIsTheFunctionLastGiven)
 }
 
 // ---- Background elements ----
-
-// An uncompressed 2x2 true-colour image.
-std::string tiny_tga()
-{
-    std::string image(18, '\0');
-    image[2] = 2;
-    image[12] = 2;
-    image[14] = 2;
-    image[16] = 24;
-    image.append(2 * 2 * 3, '\x7f');
-    return image;
-}
 
 class ScriptBackground : public ScriptRecords {
 protected:

@@ -1,8 +1,10 @@
 // What the scripting tests' game worlds share: the harness's fixture mission
-// with a second gunship, and an object slot handed out again on purpose.
+// with a second gunship, a tiny image file, and an object slot handed out
+// again on purpose.
 #pragma once
 
 #include "game_harness.h"
+#include "imagewriters.h"
 
 #include "object/object.h"
 
@@ -24,6 +26,16 @@ inline std::string mission_with_second_gunship()
                                        "$Determination: 10\n\n";
     text.insert(text.find("#Wings\n"), second_gunship);
     return text;
+}
+
+// An uncompressed 2 x 2 true-colour TGA file of one grey.
+inline std::string tiny_tga()
+{
+    imagewriters::TgaImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(2 * 2 * 3, 0x7f);
+    return imagewriters::tga_encode(image);
 }
 
 // The next object obj_create hands out is objp's (free) slot.
