@@ -1,9 +1,14 @@
+#include "network/multi_fire.h"
 #include "network/multi_join.h"
 #include "network/multi_netgame.h"
+#include "network/multi_obj.h"
 #include "network/multi_packet.h"
 
 void multi_register_game_packet_handlers()
 {
     multi_join_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
+    multi_register_packet_handler(PKT_OBJECT_UPDATE_NEW, multi_oo_process_packet);
+    multi_register_packet_handler(PKT_OBJECT_UPDATE, multi_oo_process_packet);
+    multi_fire_register_packets();
 }
