@@ -1,5 +1,6 @@
 #include "net_mission.h"
 
+#include "network/multi_endgame.h"
 #include "network/multi_obj.h"
 
 #include "ai/ai.h"
@@ -82,6 +83,18 @@ int packet_length(const ubyte* data, int left, bool master_records)
     }
 }
 
+// The fixture mission as a network game may hold it: a starting wing has a
+// single wave.
+std::string network_mission()
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::string waves = "$Waves: 2\n";
+    for (std::size_t at = text.find(waves); at != std::string::npos; at = text.find(waves, at)) {
+        text.replace(at, waves.size(), "$Waves: 1\n");
+    }
+    return text;
+}
+
 } // namespace
 
 net_address peer_address(int index)
@@ -100,6 +113,7 @@ NetMission::NetMission() : m_game(std::make_unique<GameHarness>())
     m_xstr_inited = Xstr_inited;
     Xstr_inited = true;
     clear_participants();
+    multi_endgame_init();
     multi_clear_packet_handlers();
     multi_register_game_packet_handlers();
     m_game->keep_log_category("Network");
@@ -110,6 +124,7 @@ NetMission::NetMission() : m_game(std::make_unique<GameHarness>())
 NetMission::~NetMission()
 {
     clear_participants();
+    multi_endgame_init();
     multi_clear_packet_handlers();
     m_game.reset();
     multi_oo_level_init();
@@ -129,7 +144,7 @@ bool NetMission::start_master(bool standalone)
     Netgame.game_state = NG_STATE_IN_MISSION;
     multi_reset_network_signatures(true);
     multi_oo_level_init();
-    if (!m_game->start()) {
+    if (!m_game->start(network_mission())) {
         return false;
     }
     Game_mode = GM_MULTIPLAYER | GM_IN_MISSION | (standalone ? GM_STANDALONE_SERVER : 0);
@@ -158,7 +173,7 @@ bool NetMission::start_client(int index, const char* ship_name)
     Netgame.game_state = NG_STATE_IN_MISSION;
     multi_reset_network_signatures(true);
     multi_oo_level_init();
-    if (!m_game->start()) {
+    if (!m_game->start(network_mission())) {
         return false;
     }
     Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
