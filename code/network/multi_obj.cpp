@@ -11,6 +11,7 @@
 #include "ai/ai.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "mission/missionlevel.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
@@ -223,6 +224,16 @@ void multi_oo_level_init()
     Client_send_stamp = -1;
     Share_stamp = -1;
 }
+
+namespace {
+
+// Every mission starts with the records of its own ships.
+struct oo_level_hookup {
+    oo_level_hookup() { Mission_level_services.network_reset = multi_oo_level_init; }
+};
+const oo_level_hookup Oo_level_hookup;
+
+} // namespace
 
 void multi_ship_record_register(int objnum)
 {

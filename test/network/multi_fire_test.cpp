@@ -176,6 +176,34 @@ TEST_F(ClientFire, TheClientsOwnShotsGoToTheMasterWithTheFrameItSaw)
     EXPECT_EQ(sent[0].bytes.substr(6, 4), i32(42));
 }
 
+// The missiles the master fires for the client's own ship come back to it
+// to be made with the master's signatures; the client does not report them
+// to the master as shots of its own.
+TEST_F(ClientFire, ShotsTheMasterOrderedAreNotReportedBack)
+{
+    object* own = NetMission::ship_object("Alpha 2");
+    ship* shipp = &Ships[own->instance];
+    const int dart = weapon_info_lookup("Dart");
+    ASSERT_GE(dart, 0);
+    ASSERT_EQ(shipp->weapons.secondary_bank_weapons[1], dart);
+    const object* gunship = NetMission::ship_object("Gunship");
+    NetMission::receive(0, update_packet(42, {master_record(gunship->net_signature, 0, "")}));
+    ASSERT_NE(multi_oo_reference_signature(), 0);
+
+    // A missile of a swarm volley (bank 1, swarm allowed).
+    const std::string told = u8(PKT_SECONDARY_FIRED_ALT) + u16(0x8500) + u8(0x81) + u16(0) + s16(-1);
+    EXPECT_EQ(NetMission::receive(0, told), 8);
+    EXPECT_NE(weapon_with_signature(0x8500), nullptr);
+    EXPECT_TRUE(NetMission::take_sent(2).empty());
+
+    // Fired by the pilot, the same missile is reported.
+    ASSERT_GT(ship_fire_secondary_weapons(own, true), 0);
+    const std::vector<SentPacket> sent = NetMission::take_sent(2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, PKT_NON_HOMING_FIRED);
+    EXPECT_EQ(sent[0].bytes[3], 1) << "marked secondary";
+}
+
 TEST_F(ClientFire, WeaponStateChangesKeepToTheShipsBanks)
 {
     object* other = NetMission::ship_object("Alpha 1");
@@ -299,6 +327,24 @@ TEST_F(MasterFire, TheMastersShotsGoToEveryClientButThePilot)
         }
         NetMission::take_sent(2);
     }
+}
+
+// A client's late shot, replayed by the rollback, reaches the other clients
+// as the master's own shots do.
+TEST_F(MasterFire, AReplayedShotIsPassedOnToTheOtherClients)
+{
+    object* alpha2 = NetMission::ship_object("Alpha 2");
+    const object* ref = NetMission::ship_object("Cargo 1");
+    NetMission::receive(1, non_homing(alpha2, ref, Oo_info.number_of_frames - 2));
+    ASSERT_TRUE(multi_ship_record_rollback_pending());
+    NetMission::take_sent(1);
+    NetMission::take_sent(2);
+    multi_ship_record_rollback_pass();
+    EXPECT_GT(weapons_fired_by(alpha2), 0);
+    EXPECT_TRUE(NetMission::take_sent(1).empty());
+    const std::vector<SentPacket> to_other = NetMission::take_sent(2);
+    ASSERT_EQ(to_other.size(), 1u);
+    EXPECT_EQ(to_other[0].bytes, u8(PKT_PRIMARY_FIRED) + u16(alpha2->net_signature));
 }
 
 TEST_F(MasterFire, FiringInfoSetsTheSendersLinkFlags)

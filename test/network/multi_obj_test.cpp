@@ -8,6 +8,8 @@
 #include "net_mission.h"
 
 #include "ai/ai.h"
+#include "debugconsole/console.h"
+#include "debugconsole/consoleparse.h"
 #include "io/timer.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -412,6 +414,41 @@ TEST(ClientRecords, ServerOnlySectionsFromAClientAreSkipped)
     NetMission::receive(1, update_packet(40, {client_record(OO_POS_NEW | OO_PLAYER_SHIP, data)}));
     EXPECT_NEAR(alpha2->pos.x, 4000.0f, 0.01f);
     EXPECT_NEAR(Net_players[1].view_position.x, 4000.0f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+// What the granularity command prints for an argument line.
+std::string granularity_command(const std::string& arguments)
+{
+    dc_buffer.clear();
+    dc_buffer.emplace_back();
+    Cp = arguments.c_str();
+    multi_oo_gran_command();
+    Cp = nullptr;
+    std::string text;
+    for (const QRT_string& row : dc_buffer) {
+        text += row;
+        text += '\n';
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+TEST(Granularity, TheConsoleCommandSetsAndShowsIt)
+{
+    OO_gran = 1;
+    EXPECT_EQ(granularity_command("status"), "Current Granularity is '1' (default is 1)");
+    EXPECT_EQ(granularity_command("4"), "Ganularity set to 4");
+    EXPECT_EQ(OO_gran, 4);
+    EXPECT_EQ(granularity_command("--?"), "Current Granularity is '4' (default is 1)");
+    EXPECT_EQ(granularity_command("help"), "Usage: oog <OO_gran>\nSets bandwidth granularity");
+    EXPECT_EQ(OO_gran, 4);
+    OO_gran = 1;
 }
 
 } // namespace
