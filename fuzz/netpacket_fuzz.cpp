@@ -39,6 +39,7 @@
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "mission/missioncampaign.h"
 #include "mission/missionlevel.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
@@ -327,6 +328,9 @@ bool load_network_mission(bool master)
     multi_reset_network_signatures(true);
     multi_oo_level_init();
     Player = &Players[master ? 0 : 2];
+    // A client takes the classes the host allows: here every one.
+    std::memset(Campaign.ships_allowed, 1, sizeof(Campaign.ships_allowed));
+    std::memset(Campaign.weapons_allowed, 1, sizeof(Campaign.weapons_allowed));
     const bool loaded = mission_load("sample");
     // A starting wing of two waves ends a network game; the datagram still
     // meets the mission.
