@@ -4,6 +4,8 @@
 
 #include "net_mission.h"
 
+#include "object/collideshipship.h"
+#include "object/objcollide.h"
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "ship/ship.h"
@@ -180,6 +182,39 @@ TEST_F(Rollback, ShotsOfTheCurrentFrameWaitForTheNextPass)
     multi_ship_record_rollback_pass();
     EXPECT_FALSE(multi_ship_record_rollback_pending());
     EXPECT_FALSE(weapons_of(shooter).empty());
+}
+
+// Ships stand where the replay put them: two that meet during it neither
+// push nor hurt each other.
+TEST_F(Rollback, ShipsDoNotCollideWhileShotsAreReplayed)
+{
+    object* a = NetMission::ship_object("Alpha 2");
+    object* b = NetMission::ship_object("Gunship");
+    // Friendly ships meet only when they were drawn.
+    a->flags.set(Object::Object_Flags::Was_drawn);
+    b->flags.set(Object::Object_Flags::Was_drawn);
+    const auto meet = [&] {
+        b->pos = {{{0.0f, 900.0f, 0.0f}}};
+        b->last_pos = b->pos;
+        a->last_pos = {{{0.0f, 900.0f, -3.0f * (a->radius + b->radius)}}};
+        a->pos = b->pos;
+        a->phys_info.vel = {{{0.0f, 0.0f, 30.0f}}};
+        b->phys_info.vel = {{{0.0f, 0.0f, -30.0f}}};
+        collision_pair pair;
+        pair.a = a;
+        pair.b = b;
+        collision_handler_ship_ship(&pair);
+    };
+    const vec3d pos = {{{0.0f, 900.0f, 0.0f}}};
+    multi_ship_record_queue_shot(a, &pos, &vmd_identity_matrix, 5, false);
+    ASSERT_TRUE(multi_ship_record_rollback_pending());
+    meet();
+    EXPECT_EQ(a->phys_info.vel.z, 30.0f);
+    EXPECT_EQ(b->phys_info.vel.z, -30.0f);
+
+    multi_oo_level_init();
+    meet();
+    EXPECT_NE(a->phys_info.vel.z, 30.0f) << "outside a replay they push each other apart";
 }
 
 TEST(RollbackTracker, ObjectNumbersOutsideTheTableAreRefused)
