@@ -327,15 +327,17 @@ void multi_send_secondary_fired(ship* shipp, ushort starting_signature, int shot
         bits |= 0x80;
     }
     const int target = aip != nullptr ? aip->target_objnum : -1;
-    const ushort target_sig = signature_of(target);
+    ushort target_sig = signature_of(target);
     short target_subsys = -1;
     if (target_sig != 0) {
         const object& t = Objects[target];
         if (t.type == OBJ_WEAPON && t.instance >= 0 && t.instance < MAX_WEAPONS) {
+            // Only bombs are targets among weapons; a client's control data
+            // can name any object, so another weapon is sent as no target.
             const int wclass = Weapons[t.instance].weapon_info_index;
-            Assertion(valid_weapon_class(wclass) && Weapon_info[static_cast<std::size_t>(wclass)].wi_flags[WIF::Bomb],
-                "Weapon_info[Weapons[Objects[aip->target_objnum].instance].weapon_info_index].wi_flags[Weapon::Info_"
-                "Flags::Bomb]");
+            if (!valid_weapon_class(wclass) || !Weapon_info[static_cast<std::size_t>(wclass)].wi_flags[WIF::Bomb]) {
+                target_sig = 0;
+            }
         }
         if (t.type == OBJ_SHIP && aip->targeted_subsys != nullptr) {
             target_subsys = static_cast<short>(ship_subsystem_index(aip->targeted_subsys, target));

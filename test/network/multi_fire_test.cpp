@@ -347,6 +347,22 @@ TEST_F(MasterFire, AReplayedShotIsPassedOnToTheOtherClients)
     EXPECT_EQ(to_other[0].bytes, u8(PKT_PRIMARY_FIRED) + u16(alpha2->net_signature));
 }
 
+// A client's control data may make any object its ship's target; among
+// weapons only a bomb is named to the others.
+TEST_F(MasterFire, ASecondaryTargetThatIsAWeaponButNoBombIsNamedAsNone)
+{
+    object* alpha2 = NetMission::ship_object("Alpha 2");
+    ship* shipp = &Ships[alpha2->instance];
+    const int laser = weapon_create(&alpha2->pos, &alpha2->orient, weapon_info_lookup("Pulse Laser"), -1);
+    ASSERT_GE(laser, 0);
+    Ai_info[shipp->ai_index].target_objnum = laser;
+    multi_send_secondary_fired(shipp, 0x8200, 1, false);
+    const std::vector<SentPacket> sent = NetMission::take_sent(2, true);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].type, PKT_SECONDARY_FIRED);
+    EXPECT_EQ(sent[0].bytes.substr(6, 2), u16(0));
+}
+
 TEST_F(MasterFire, FiringInfoSetsTheSendersLinkFlags)
 {
     const ship* alpha2 = NetMission::ship_named("Alpha 2");
