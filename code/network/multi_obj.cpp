@@ -898,23 +898,32 @@ int collect_ships(const net_player_record* pl, const object* own, int* list)
 }
 
 // Ships on the far side of the participant's view plane first (as the
-// sign of F . (A - S) says), then the nearer ones.
+// sign of F . (A - S) says), then the nearer ones. The keys are taken once
+// per ship, not per comparison.
 void sort_ships(const object* own, int* list, int count)
 {
+    struct keyed {
+        bool far_side;
+        float distance_squared;
+        int objnum;
+    };
+    keyed keys[MAX_SHIPS];
     const vec3d& a = own->pos;
     const vec3d& f = own->orient.fvec;
-    std::sort(list, list + count, [&](int lhs, int rhs) {
-        vec3d da;
-        vec3d db;
-        vm_vec_sub(&da, &a, &Objects[lhs].pos);
-        vm_vec_sub(&db, &a, &Objects[rhs].pos);
-        const bool a_side = vm_vec_dot_product(&f, &da) >= 0.0f;
-        const bool b_side = vm_vec_dot_product(&f, &db) >= 0.0f;
-        if (a_side != b_side) {
-            return a_side;
+    for (int i = 0; i < count; ++i) {
+        vec3d d;
+        vm_vec_sub(&d, &a, &Objects[list[i]].pos);
+        keys[i] = {vm_vec_dot_product(&f, &d) >= 0.0f, vm_vec_mag_squared(&d), list[i]};
+    }
+    std::sort(keys, keys + count, [](const keyed& lhs, const keyed& rhs) {
+        if (lhs.far_side != rhs.far_side) {
+            return lhs.far_side;
         }
-        return vm_vec_mag_squared(&da) < vm_vec_mag_squared(&db);
+        return lhs.distance_squared < rhs.distance_squared;
     });
+    for (int i = 0; i < count; ++i) {
+        list[i] = keys[i].objnum;
+    }
 }
 
 void send_update_packet(net_player_record* pl, const ubyte* packet, int size)
