@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -276,6 +277,38 @@ TEST_F(ObjectUpdates, TheByteCapStopsAClientButNeverALanClient)
             EXPECT_EQ(log.find("Capping client"), std::string::npos);
         }
     }
+}
+
+// The ships behind the client's view plane go first, each side nearest
+// first, so that a cap cuts off the farthest of those in front.
+TEST_F(ObjectUpdates, ShipsGoOutFarSideFirstThenNearestFirst)
+{
+    client->p_info.options.obj_update_level = OBJ_UPDATE_LAN;
+    const object* own = NetMission::ship_object("Alpha 2");
+    const auto place = [&](const char* name, float dz) {
+        object* objp = NetMission::ship_object(name);
+        objp->pos = own->pos;
+        objp->pos.z += dz;
+        return objp->net_signature;
+    };
+    const std::vector<ushort> expected = {place("Cargo 1", -50.0f), place("Gunship", -400.0f),
+        place("Courier", 30.0f), place("Alpha 1", 600.0f)};
+    NetMission::take_sent(1);
+    multi_oo_player_send_frame(client);
+    std::vector<ushort> order;
+    for (const SentPacket& packet : NetMission::take_sent(1)) {
+        ASSERT_EQ(packet.type, PKT_OBJECT_UPDATE_NEW);
+        const auto* bytes = reinterpret_cast<const ubyte*>(packet.bytes.data());
+        std::size_t at = 6;
+        while (at < packet.bytes.size() && bytes[at] == 0xFF) {
+            const ushort sig = static_cast<ushort>(bytes[at + 1] | (bytes[at + 2] << 8));
+            if (std::find(expected.begin(), expected.end(), sig) != expected.end()) {
+                order.push_back(sig);
+            }
+            at += 7 + static_cast<std::size_t>(bytes[at + 5] | (bytes[at + 6] << 8));
+        }
+    }
+    EXPECT_EQ(order, expected);
 }
 
 // ---- Applying received records ----
