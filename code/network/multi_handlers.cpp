@@ -3,6 +3,7 @@
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
+#include "network/multi_sw.h"
 
 void multi_register_game_packet_handlers()
 {
@@ -11,4 +12,5 @@ void multi_register_game_packet_handlers()
     multi_register_packet_handler(PKT_OBJECT_UPDATE_NEW, multi_oo_process_packet);
     multi_register_packet_handler(PKT_OBJECT_UPDATE, multi_oo_process_packet);
     multi_fire_register_packets();
+    multi_sw_register_packets();
 }
