@@ -557,6 +557,43 @@ void mvalid_seeds()
     seed("mvalid", "odd.cfg",
         "  valid   VALID\t\nFAILING   invalid\nmission\nmission   maybe\r\nInvalid " + std::string(60, 'x') +
             "\n\n   \n" + std::string(600, 'L') + "   valid\n");
+    // Object updates and weapon fire with the sample mission's ships: on the
+    // master from the client flying Courier (signature 2), and on a client
+    // from its server. Signatures 1 to 3 are Alpha 1, Courier and Cargo 1.
+    const std::string zero4(4, '\0');
+    const std::string motion(28, '\x21');
+    const std::string control = "\x01" + u16(3) + u16(0) + u16(0xFFFF) + u16(1) + u16(1) + u16(0xFFFF);
+    const std::string client_record = u16(0x0003) + u16(static_cast<unsigned>(control.size() + motion.size())) +
+                                      control + motion;
+    const std::string client_update = "\xE6" + u32(5) + "\x21\xFF" + client_record + '\0';
+    const std::string old_update = "\x1B" + u32(3) + "\x21\xFF" + client_record + '\0';
+    const std::string refused_update = "\xE6" + u32(6) + "\x21\xFF" + u16(0x0005) + u16(1) + "\x80" + '\0';
+    const std::string ten = std::string("\x00\x00\x20\x41", 4);
+    const std::string non_homing = "\x2E" + u16(2) + '\0' + u16(3) + u32(1) + u16(40) + ten + std::string(12, '\0') +
+                                   std::string(24, '\0');
+    seed("netpacket", "updates_master.bin",
+        "\x0C" + client_update + old_update + refused_update + "\x2B" + u16(2) + non_homing + "\x2C" + u16(2) +
+            u32(0x8100) + std::string("\x02\x01\x00", 3));
+
+    const auto master_record = [&](unsigned sig, unsigned flags, const std::string& data) {
+        return "\xFF" + u16(sig) + u16(flags) + u16(static_cast<unsigned>(data.size())) + data;
+    };
+    const std::string shields = std::string("\xFF\xFF\x40\x00", 4);
+    const std::string ai = "\x01" + u16(3) + u16(3) + "\x80";
+    const std::string full = master_record(1, 0x004D, std::string(27, '\x11') + "\x80" + shields + ai);
+    const std::string subsystems = master_record(3, 0x0010, "\xC7\xF0\x00\x80\x00");
+    const std::string support = master_record(2, 0x0880, u32(0x11) + zero4 + u32(5) + u32(1) + u16(1));
+    const std::string server_update = "\xE6" + u32(7) + "\x21" + full + subsystems + support + '\0';
+    const std::string direction(10, '\x01');
+    const std::string turret = "\xA3" + direction + '\0' + u16(1) + u16(0) + u16(0) + zero4 + zero4;
+    const std::string turret_sig = "\xA3" + direction + '\x01' + u16(1) + u16(0x8210) + u16(0) + u16(0) + zero4 + zero4;
+    const std::string range = std::string("\x00\x00\xC8\x42", 4);
+    const std::string flak = "\xAA" + direction + u16(1) + u16(0) + u16(0) + zero4 + zero4 + range;
+    seed("netpacket", "fire_client.bin",
+        "\x0D" + server_update + "\xA0" + u16(1) + u16(0x8200) + "\x40" + u16(3) + u16(0xFFFF) + "\xA1" + u16(0) +
+            "\x80" + u16(0) + u16(0xFFFF) + turret + turret_sig + flak + "\xD1" + u16(0x8210) + "\x14" + u16(1) +
+            "\x01\x01\x01" + "\xA9" + u16(0x8200) + u16(3) + u16(0xFFFF));
+
     // Squad war queries: a game host's request to its standalone server and
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");

@@ -507,17 +507,6 @@ void send_debris_update_packet(object* debris_objp, int kind)
     (void)kind;
 }
 
-std::vector<int> Multi_rollback_weapons;
-
-void multi_rollback_add_weapon(int objnum)
-{
-    if (objnum < 0 || objnum >= MAX_OBJECTS) {
-        log_printf("Invalid object number passed when trying to add weapons to the weapon rollback tracker.\n");
-        return;
-    }
-    Multi_rollback_weapons.push_back(objnum);
-}
-
 bool multi_can_message(const net_player_record* /*p*/)
 {
     return true;

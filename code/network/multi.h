@@ -421,12 +421,6 @@ constexpr int DEBRIS_UPDATE_DAMAGE = 1;
 constexpr int DEBRIS_UPDATE_KILL = 3;
 void send_debris_update_packet(object* debris_objp, int kind);
 
-// The weapons a host made while replaying a client's late shot, whose
-// positions the roll-back brings up to date; so far they are only kept. An
-// object number outside the object table is reported and not kept.
-extern std::vector<int> Multi_rollback_weapons;
-void multi_rollback_add_weapon(int objnum);
-
 // ---- Player orders over the network ----
 // Order kinds of a player-order message.
 constexpr int SQUAD_MSG_SHIP = 1;

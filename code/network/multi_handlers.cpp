@@ -1,7 +1,9 @@
 #include "network/multi_chat.h"
+#include "network/multi_fire.h"
 #include "network/multi_join.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
+#include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_sw.h"
 #include "network/multi_team_select.h"
@@ -10,6 +12,9 @@ void multi_register_game_packet_handlers()
 {
     multi_join_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
+    multi_register_packet_handler(PKT_OBJECT_UPDATE_NEW, multi_oo_process_packet);
+    multi_register_packet_handler(PKT_OBJECT_UPDATE, multi_oo_process_packet);
+    multi_fire_register_packets();
     multi_sw_register_packets();
     multi_netgame_register_packets();
     multi_chat_register_packets();
