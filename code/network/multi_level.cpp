@@ -10,6 +10,7 @@
 #include "network/multi_kick.h"
 #include "network/multi_local.h"
 #include "network/multi_log.h"
+#include "network/multi_obj.h"
 #include "network/multi_mvtracker.h"
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
@@ -256,8 +257,7 @@ void multi_level_init()
     multi_pause_reset();
     multi_endgame_init();
     multi_respawn_ai_clear();
-    // The object updates' state (Oo_info) is reset here once that module has
-    // its level reset.
+    multi_oo_level_init();
     multi_reset_timestamps();
     vlnet_flush();
 }
