@@ -547,16 +547,7 @@ void netpacket_seeds()
             weapon_request + weapon_slots + object_slots + std::string("\x20\x01", 2) + post_sync + slot_lock +
             slot_states + wss + post_sync_player + game_info + "\xE8\x02" + u16(2) + "de" + "\xD9\x02\xFF");
     seed("netpacket", "netgame_stranger.bin", "\x0A" + queries + game_info + bad_info);
-}
 
-// Mission verdict caches: the written form, other letter cases and spacing,
-// a line without a status word, an unknown word and one far too long.
-void mvalid_seeds()
-{
-    seed("mvalid", "written.cfg", "Valid   valid\nInvalid   invalid\n");
-    seed("mvalid", "odd.cfg",
-        "  valid   VALID\t\nFAILING   invalid\nmission\nmission   maybe\r\nInvalid " + std::string(60, 'x') +
-            "\n\n   \n" + std::string(600, 'L') + "   valid\n");
     // Object updates and weapon fire with the sample mission's ships: on the
     // master from the client flying Courier (signature 2), and on a client
     // from its server. Signatures 1 to 3 are Alpha 1, Courier and Cargo 1.
@@ -598,6 +589,16 @@ void mvalid_seeds()
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
     seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+}
+
+// Mission verdict caches: the written form, other letter cases and spacing,
+// a line without a status word, an unknown word and one far too long.
+void mvalid_seeds()
+{
+    seed("mvalid", "written.cfg", "Valid   valid\nInvalid   invalid\n");
+    seed("mvalid", "odd.cfg",
+        "  valid   VALID\t\nFAILING   invalid\nmission\nmission   maybe\r\nInvalid " + std::string(60, 'x') +
+            "\n\n   \n" + std::string(600, 'L') + "   valid\n");
 }
 
 // Tracker answers as the services send them (len one above the payload):
