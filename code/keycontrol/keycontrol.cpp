@@ -19,6 +19,7 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_ingame_services.h"
 #include "object/object.h"
 #include "object/warppath.h"
 #include "playerman/player.h"
@@ -791,3 +792,22 @@ std::size_t factor_table::getNext(std::size_t n, std::size_t current)
     const auto next = it + 1;
     return next == divisors.end() ? 1 : *next;
 }
+
+namespace {
+
+// The master carries out a client's control actions through this; ship
+// actions act on the record's ship, the others only for the local player.
+bool network_control_action(int action, net_player_record* pl)
+{
+    if (action >= CYCLE_NEXT_PRIMARY && action <= CUSTOM_CONTROL_5) {
+        return handle_ship_action(action, pl) != 0;
+    }
+    return pl == nullptr && action >= 0 && action < CYCLE_NEXT_PRIMARY && handle_action(action) != 0;
+}
+
+struct network_control_hookup {
+    network_control_hookup() { multi_set_control_action_handler(network_control_action); }
+};
+const network_control_hookup Network_control_hookup;
+
+} // namespace

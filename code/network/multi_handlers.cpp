@@ -1,11 +1,15 @@
 #include "network/multi_chat.h"
 #include "network/multi_fire.h"
 #include "network/multi_join.h"
+#include "network/multi_kick.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
+#include "network/multi_options.h"
 #include "network/multi_packet.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_sw.h"
+#include "network/multi_team.h"
 #include "network/multi_team_select.h"
 
 void multi_register_game_packet_handlers()
@@ -20,4 +24,8 @@ void multi_register_game_packet_handlers()
     multi_chat_register_packets();
     multi_mission_setup_register_packets();
     multi_team_select_register_packets();
+    multi_options_register_packets();
+    multi_team_register_packets();
+    multi_kick_register_packets();
+    multi_msg_register_packets();
 }

@@ -4,6 +4,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_kick.h"
+#include "network/multi_options.h"
 #include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_observer.h"
@@ -632,6 +633,7 @@ void process_player_list(multi_packet_reader& reader, header_info* hinfo)
         take_announced(a);
     }
     load_pilot_pictures();
+    multi_options_send_local();
 }
 
 // The end-game notify code of a kick naming the local participant.

@@ -21,10 +21,5 @@ void multi_send_mission_message(int message_num, const char* who_from, int prior
     Multi_mission_messages_sent.push_back(std::move(request));
 }
 
-bool multi_msg_text_mode()
-{
-    return false;
-}
-
 // The mission state packets fill this.
 void multi_send_heartbeat() {}

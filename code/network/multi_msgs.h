@@ -26,10 +26,5 @@ extern std::vector<multi_mission_message_request> Multi_mission_messages_sent;
 void multi_send_mission_message(int message_num, const char* who_from, int priority, int timing, int source,
     int builtin_type, int delay, int multi_target, int multi_team_filter);
 
-// Whether the local player is typing a chat message, so that keys go to the
-// text and not to the controls. Chat input comes with the network game's
-// screens; until then it is never on.
-bool multi_msg_text_mode();
-
 // Master, in a mission: the periodic heartbeat to every client.
 void multi_send_heartbeat();

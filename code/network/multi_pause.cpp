@@ -2,6 +2,7 @@
 
 #include "network/multi.h"
 #include "network/multi_msgs.h"
+#include "network/multi_pmsg.h"
 
 #include "globalincs/pstypes.h"
 #include "io/controlsconfig.h"

@@ -19,3 +19,16 @@ void multi_voice_do_frame();
 
 // The voice state of a new game.
 void multi_voice_init();
+
+// Whether the voice system was set up; a standalone server without it turns
+// voice off for the whole game.
+extern bool Multi_voice_inited;
+// The voice quality (1 to 10) and the longest message in milliseconds (1 to
+// 5000); the master keeps the netgame's options in step.
+extern int Multi_voice_qos;
+extern int Multi_voice_max_time;
+// Takes the values that are in range; a master that is no standalone server
+// sends the changed server options.
+void multi_voice_set_vars(int qos, int duration);
+// The same when either differs from the current one.
+void multi_voice_maybe_update_vars(int qos, int duration);

@@ -25,6 +25,7 @@
 #include "mission/missionwings.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_send.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
