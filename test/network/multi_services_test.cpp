@@ -1,0 +1,324 @@
+#include "network/multi_ingame_services.h"
+
+#include "network/multi_frame.h"
+#include "network/multi_obj.h"
+#include "network/multi_packet.h"
+#include "network/multi_pmsg.h"
+
+#include "net_game.h"
+#include "net_packets.h"
+
+#include "game_harness.h"
+#include "ai/ai.h"
+#include "debugconsole/console.h"
+#include "gamesequence/gamesequence.h"
+#include "io/timer.h"
+#include "hud/hudmessage.h"
+#include "localization/localize.h"
+#include "model/model_subsystem.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace net_game_testing;
+using kest::testing::GameHarness;
+using kest::testing::loopback_address;
+
+net_address address_of(int index)
+{
+    return loopback_address(LoopbackFamily::V4Mapped, static_cast<ushort>(7700 + index));
+}
+
+std::vector<int> queued_events()
+{
+    std::vector<int> events;
+    for (int e = gameseq_get_event(); e != -1; e = gameseq_get_event()) {
+        events.push_back(e);
+    }
+    return events;
+}
+
+class Services : public NetGameTest {
+protected:
+    void TearDown() override
+    {
+        multi_set_control_action_handler(nullptr);
+        multi_free_active_games();
+        NetGameTest::TearDown();
+    }
+
+    // A master (the game host at 0) with players of ranks 3 and 5 at 1 and 2
+    // and an observer at 3.
+    void ranked_game()
+    {
+        make_master(false);
+        add_participant(1, address_of(1), "Three", 11).m_player->stats.rank = 3;
+        add_participant(2, address_of(2), "Five", 12).m_player->stats.rank = 5;
+        add_participant(3, address_of(3), "Watch", 13).flags |= NETINFO_FLAG_OBSERVER;
+        Net_players[3].m_player->stats.rank = 9;
+    }
+};
+
+TEST_F(Services, TheHostsRulesForOrdersEndingsAndLimits)
+{
+    ranked_game();
+    const net_player_record* host = &Net_players[0];
+    const net_player_record* three = &Net_players[1];
+    const net_player_record* five = &Net_players[2];
+    const net_player_record* watcher = &Net_players[3];
+    const struct {
+        int squad_set;
+        bool host, three, five, watcher;
+    } orders[] = {
+        {0, false, false, true, false},
+        {2, true, true, true, false},
+        {3, true, false, false, false},
+    };
+    for (const auto& row : orders) {
+        Netgame.options.squad_set = static_cast<ubyte>(row.squad_set);
+        EXPECT_EQ(multi_can_message(host), row.host) << row.squad_set;
+        EXPECT_EQ(multi_can_message(three), row.three) << row.squad_set;
+        EXPECT_EQ(multi_can_message(five), row.five) << row.squad_set;
+        EXPECT_EQ(multi_can_message(watcher), row.watcher) << row.squad_set;
+    }
+    const struct {
+        int endgame_set;
+        bool host, three, five, watcher;
+    } endings[] = {
+        {3, true, false, false, false},
+        {2, true, true, true, true},
+        {0, true, false, true, true},
+    };
+    for (const auto& row : endings) {
+        Netgame.options.endgame_set = static_cast<ubyte>(row.endgame_set);
+        EXPECT_EQ(multi_can_end_mission(host), row.host) << row.endgame_set;
+        EXPECT_EQ(multi_can_end_mission(three), row.three) << row.endgame_set;
+        EXPECT_EQ(multi_can_end_mission(five), row.five) << row.endgame_set;
+        EXPECT_EQ(multi_can_end_mission(watcher), row.watcher) << row.endgame_set;
+    }
+
+    // Kill limits: none at 0, reached at 3 by a player (an observer's kills
+    // do not count).
+    Net_players[3].m_player->stats.m_kill_count_ok = 5;
+    Net_players[1].m_player->stats.m_kill_count_ok = 3;
+    const struct {
+        int limit;
+        bool reached;
+    } limits[] = {{0, false}, {3, true}, {4, false}};
+    for (const auto& row : limits) {
+        Netgame.options.kill_limit = row.limit;
+        EXPECT_EQ(multi_kill_limit_reached(), row.reached) << row.limit;
+    }
+}
+
+TEST_F(Services, TheLagStatusOfAClient)
+{
+    make_master(false);
+    EXPECT_EQ(multi_query_lag_status(), -1);
+
+    become_fresh_machine();
+    kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
+    make_client(1, server);
+    kest::testing::advance_test_clock(100000);
+    net_player_record& host = Net_players[0];
+    host.last_heard_time = timer_fixed_seconds();
+    host.ping.ping_avg = 100;
+    EXPECT_EQ(multi_query_lag_status(), -1);
+    host.ping.ping_avg = 300;
+    EXPECT_EQ(multi_query_lag_status(), 0);
+    host.last_heard_time = timer_fixed_seconds() - 41 * 65536;
+    EXPECT_EQ(multi_query_lag_status(), 1);
+}
+
+TEST_F(Services, ASecondWarpOutInAMissionChangesNothing)
+{
+    make_master(false);
+    Game_mode |= GM_IN_MISSION;
+    multi_warpout_all_players();
+    EXPECT_NE(Net_player->flags & NETINFO_FLAG_LEAVING_MISSION, 0);
+    // Without a ship the player goes straight to the debriefing.
+    EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
+    multi_warpout_all_players();
+    EXPECT_TRUE(queued_events().empty());
+}
+
+std::vector<int> Actions_run;
+bool Replay_on_during_actions = true;
+
+bool first_action_only(int action, net_player_record* /*pl*/)
+{
+    Actions_run.push_back(action);
+    Replay_on_during_actions = Replay_on_during_actions && Multi_button_replay;
+    return action == 0;
+}
+
+TEST_F(Services, ButtonWordsRunTheirActionsAndKeepTheBitsNotCarriedOut)
+{
+    make_master(false);
+    multi_set_control_action_handler(first_action_only);
+    Actions_run.clear();
+    int words[MULTI_BUTTON_WORDS] = {0x1, 0x2, 0, 0};
+    multi_apply_button_info(&Net_players[0], words, false);
+    EXPECT_EQ(Actions_run, (std::vector<int>{0, 33}));
+    EXPECT_TRUE(Replay_on_during_actions);
+    EXPECT_FALSE(Multi_button_replay);
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 0x2);
+}
+
+TEST_F(Services, TwoGamesOfOneAddressOnTwoPortsAreTwoEntries)
+{
+    kest::testing::FakePeer game(LoopbackFamily::V4Mapped);
+    active_game_info info;
+    std::snprintf(info.name, sizeof(info.name), "%s", "First");
+    info.server_addr = game.address();
+    active_game_entry* first = multi_update_active_games(&info);
+    info.server_addr.port = static_cast<ushort>(info.server_addr.port + 1);
+    std::snprintf(info.name, sizeof(info.name), "%s", "Second");
+    active_game_entry* second = multi_update_active_games(&info);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Active_game_count, 2);
+    // A new entry is pinged at once and kept for a while.
+    EXPECT_NE(first->ping.ping_start, -1);
+    EXPECT_NE(first->timeout, -1);
+    std::string datagram;
+    EXPECT_TRUE(game.receive(&datagram, 1000));
+    EXPECT_EQ(u8_at(datagram, 1), PKT_PING);
+
+    std::snprintf(info.name, sizeof(info.name), "%s", "Renamed");
+    EXPECT_EQ(multi_update_active_games(&info), second);
+    EXPECT_STREQ(second->name, "Renamed");
+    EXPECT_EQ(Active_game_count, 2);
+}
+
+TEST_F(Services, TheNetworkConsoleCommands)
+{
+    make_master(false);
+    Multi_eye_update = true;
+    EXPECT_EQ(GameHarness::run_console("eye_tog status"), "proper eye stuff is ON");
+    EXPECT_EQ(GameHarness::run_console("eye_tog"), "proper eye stuff is OFF");
+    EXPECT_FALSE(Multi_eye_update);
+    Multi_eye_update = true;
+
+    const bool sort = OO_sort;
+    EXPECT_EQ(GameHarness::run_console("multi oo_sort"),
+        std::string("Network object sorting ") + (sort ? "DISABLED" : "ENABLED"));
+    OO_sort = sort;
+
+    Netgame.debug_flags = 0;
+    EXPECT_EQ(GameHarness::run_console("netd 3"), "BITS");
+    EXPECT_EQ(Netgame.debug_flags, 0x8);
+    GameHarness::run_console("netd 8");
+    EXPECT_EQ(Netgame.debug_flags, 0x8);
+
+    EXPECT_EQ(GameHarness::run_console("multi kick Nobody"), "Could not find player Nobody to kick!");
+    GameHarness::run_console("multi respawn_chump");
+    EXPECT_EQ(Netgame.respawn, 9999);
+    EXPECT_EQ(Netgame.options.respawn, 9999u);
+    EXPECT_NE(console_find_command("oog"), nullptr);
+    EXPECT_NE(console_find_command("multi"), nullptr);
+}
+
+// ---- Orders between players, on the harness's mission ----
+
+class SquadmateOrders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_xstr_inited = Xstr_inited;
+        Xstr_inited = true;
+        harness = std::make_unique<GameHarness>();
+        ASSERT_TRUE(harness->start());
+        harness->set_multiplayer_host_in_player_ship();
+        multi_clear_packet_handlers();
+        multi_register_game_packet_handlers();
+        alpha2 = GameHarness::ship_object("Alpha 2");
+        beta1 = GameHarness::ship_object("Beta 1");
+        ASSERT_TRUE(alpha2 != nullptr && beta1 != nullptr);
+        // A single-player load names no ship on the wire.
+        if (beta1->net_signature == 0) {
+            beta1->net_signature = 321;
+        }
+        net_player_record& np = Net_players[1];
+        np = net_player_record();
+        np.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_ACTIVE;
+        np.player_id = 4;
+        np.m_player = &Players[1];
+        std::snprintf(Players[1].callsign, sizeof(Players[1].callsign), "%s", "Wingman");
+        Players[1].objnum = OBJ_INDEX(alpha2);
+        Net_player->state = 10; // in the mission: the HUD takes lines
+        HUD_msg_pending.clear();
+    }
+
+    void TearDown() override
+    {
+        Net_players[1] = net_player_record();
+        Players[1].objnum = -1;
+        multi_clear_packet_handlers();
+        harness.reset();
+        Xstr_inited = m_xstr_inited;
+    }
+
+    std::string last_hud_line() const
+    {
+        return HUD_msg_pending.empty() ? std::string() : HUD_msg_pending.back().text;
+    }
+
+    std::unique_ptr<GameHarness> harness;
+    object* alpha2 = nullptr;
+    object* beta1 = nullptr;
+    bool m_xstr_inited = false;
+};
+
+TEST_F(SquadmateOrders, AnOrderForAPlayersShipGoesToThatPlayer)
+{
+    Player_ai->target_objnum = OBJ_INDEX(beta1);
+    Player_ai->targeted_subsys = nullptr;
+    EXPECT_TRUE(multi_msg_send_order_to_ship(-1, alpha2->instance, 0x8000));
+    const net_player_server_info& info = Net_players[1].s_info;
+    const std::string sent(reinterpret_cast<const char*>(info.reliable_buffer),
+        static_cast<std::size_t>(info.reliable_buffer_size));
+    EXPECT_EQ(sent, std::string(1, static_cast<char>(PKT_SQUADMSG_ORDER)) + le32(0x8000) + le16(0) +
+                        le16(beta1->net_signature) + '\xFF');
+    // Nobody flies Beta 1.
+    EXPECT_FALSE(multi_msg_send_order_to_ship(-1, beta1->instance, 1));
+}
+
+TEST_F(SquadmateOrders, TheHudLineOfAReceivedOrder)
+{
+    const ushort beta = beta1->net_signature;
+    const struct {
+        int order;
+        int subsystem_type;
+        const char* line;
+    } rows[] = {
+        {0x8000, 1, "ORDER FROM <Wingman> : Disable subsystem Engine on Beta 1"},
+        {0x8000, 0, nullptr},
+        {0x8000, -1, nullptr},
+        {1, -1, "ORDER FROM <Wingman> : Attack Beta 1"},
+        {64, -1, "ORDER FROM <Wingman> : Cover me"},
+        {3, -1, nullptr},
+    };
+    for (const auto& row : rows) {
+        HUD_msg_pending.clear();
+        multi_msg_show_order(&Net_players[1], row.order, beta, row.subsystem_type);
+        EXPECT_EQ(last_hud_line(), row.line != nullptr ? row.line : "") << row.order << " " << row.subsystem_type;
+    }
+    HUD_msg_pending.clear();
+    multi_msg_show_order(&Net_players[1], 1, 0x7777, -1);
+    EXPECT_EQ(last_hud_line(), "");
+}
+
+} // namespace
