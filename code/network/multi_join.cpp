@@ -381,6 +381,9 @@ void process_accept(multi_packet_reader& reader, header_info* hinfo)
     Game_skill_level = skill;
     Netgame.type_flags = type_flags;
     become_accepted(index, code, id, team);
+    if (Net_player->p_info.options.flags & MLO_FLAG_FLUSH_CACHE) {
+        multi_flush_multidata_cache();
+    }
 
     int socket = -1;
     vlnet_rel_connect_to_server(&socket, &Netgame.server_addr);

@@ -10,11 +10,13 @@
 
 #include "game_harness.h"
 #include "ai/ai.h"
+#include "cfile/cfile.h"
 #include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "io/timer.h"
 #include "hud/hudmessage.h"
 #include "localization/localize.h"
+#include "mission/missionparse.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -22,6 +24,9 @@
 #include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -201,6 +206,46 @@ TEST_F(Services, TwoGamesOfOneAddressOnTwoPortsAreTwoEntries)
     EXPECT_EQ(multi_update_active_games(&info), second);
     EXPECT_STREQ(second->name, "Renamed");
     EXPECT_EQ(Active_game_count, 2);
+}
+
+TEST_F(Services, TheMissionFilesChecksumAndSizeAndTheServersFileName)
+{
+    const std::string contents = "#Mission Info\n$Name: Duel\n";
+    const int size = static_cast<int>(contents.size());
+    m_folder->put("data/missions/duel.mv2", contents);
+    cfile_rescan_roots();
+    kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
+    make_client(1, server);
+    clear_queued();
+    receive(std::string(1, static_cast<char>(PKT_MISSION_FILENAME)) + text_field("duel.mv2"), server.address());
+    EXPECT_STREQ(Netgame.mission_name, "duel.mv2");
+    EXPECT_STREQ(Game_current_mission_filename, "duel.mv2");
+    ushort sum = 0;
+    ASSERT_EQ(cfile_checksum_short_of_file("duel.mv2", CF_TYPE_ANY, &sum), 1);
+    EXPECT_EQ(Multi_mission_checksum, sum);
+    EXPECT_EQ(Multi_mission_size, size);
+    EXPECT_EQ(queued(1), std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) + le16(sum) + le32(size));
+
+    // A name that is a path is refused; a file that is not there has no sum.
+    receive(std::string(1, static_cast<char>(PKT_MISSION_FILENAME)) + text_field("..\\x.mv2"), server.address());
+    EXPECT_STREQ(Netgame.mission_name, "duel.mv2");
+    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "gone.mv2");
+    multi_get_mission_checksum();
+    EXPECT_EQ(Multi_mission_checksum, 0xFFFF);
+    EXPECT_EQ(Multi_mission_size, -1);
+}
+
+TEST_F(Services, FlushingThePilotDataCacheKeepsReadOnlyFiles)
+{
+    m_folder->put("data/multidata/face.pcx", "x");
+    m_folder->put("data/multidata/logo.pcx", "y");
+    cfile_rescan_roots();
+    const std::string kept = m_folder->file("data/multidata/logo.pcx");
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    multi_flush_multidata_cache();
+    EXPECT_NE(::access(m_folder->file("data/multidata/face.pcx").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(kept.c_str(), F_OK), 0);
+    ::chmod(kept.c_str(), 0644);
 }
 
 TEST_F(Services, TheNetworkConsoleCommands)
