@@ -267,7 +267,9 @@ void multi_get_mission_checksum()
 {
     Multi_mission_checksum = 0xFFFF;
     Multi_mission_size = -1;
-    cfile_stream* file = cfile_open(__FILE__, __LINE__, Game_current_mission_filename, "rb");
+    cfile_stream* file = Game_current_mission_filename[0] != '\0'
+                             ? cfile_open(__FILE__, __LINE__, Game_current_mission_filename, "rb")
+                             : nullptr;
     if (file != nullptr) {
         Multi_mission_size = cfilelength(file);
         cfile_close(file);

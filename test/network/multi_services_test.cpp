@@ -233,6 +233,9 @@ TEST_F(Services, TheMissionFilesChecksumAndSizeAndTheServersFileName)
     multi_get_mission_checksum();
     EXPECT_EQ(Multi_mission_checksum, 0xFFFF);
     EXPECT_EQ(Multi_mission_size, -1);
+    receive(std::string(1, static_cast<char>(PKT_MISSION_FILENAME)) + text_field(""), server.address());
+    EXPECT_EQ(Multi_mission_checksum, 0xFFFF);
+    EXPECT_EQ(Multi_mission_size, -1);
 }
 
 TEST_F(Services, FlushingThePilotDataCacheKeepsReadOnlyFiles)
