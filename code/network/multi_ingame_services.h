@@ -3,6 +3,8 @@
 // leaving of a mission. Main thread only.
 #pragma once
 
+struct net_player_record;
+
 // The ships of the mission that a player may take (object flag
 // Could_be_player), per team: a ship whose name begins, without regard to
 // case, with the second team wing name counts for team 1, every other for
@@ -14,3 +16,9 @@ void multi_count_team_wing_ships(int* team0_count, int* team1_count);
 bool multi_kill_limit_reached();
 // Closes whatever is open over the mission.
 void multi_close_mission_screens();
+// Moves to the debriefing: the dogfight one for a dogfight mission of a
+// network game that does not switch it off, the ordinary one otherwise.
+void multi_post_debrief_event();
+// Whether the participant's request to end the mission is granted. The
+// netgame's end rule fills this; until then every request is.
+bool multi_can_end_mission(const net_player_record* pl);

@@ -11,3 +11,6 @@ void multi_mvtracker_do_frame() {}
 
 // The tracker session fills this.
 void multi_mvtracker_end_game() {}
+
+// The tracker session's login fills this.
+int Multi_tracker_id = -1;

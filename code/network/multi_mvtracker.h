@@ -8,3 +8,5 @@ bool multi_mvtracker_enabled();
 void multi_mvtracker_do_frame();
 // Withdraws the hosted game from the game tracker.
 void multi_mvtracker_end_game();
+// The local pilot's tracker id, -1 when none.
+extern int Multi_tracker_id;

@@ -212,11 +212,12 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
         {"a record longer than its replay is skipped to its terminator",
             record(OP_HUD_DISABLE, items().i32(1).raw({7, 7, 7})) + range(), {leftover}, false, 3000},
         {"a set-persona record without its persona", record(OP_SET_PERSONA) + range(), {}, true, 3000},
+        // The persona's value runs past the record: the counts go below 0
+        // and its terminator is not where the replay ends.
         {"a set-persona record with a ship but no persona",
             record(OP_SET_PERSONA, items().u16(101)) + hud_off(),
-            {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
-             "its callback. Trace out and fix this!"},
-            false, 0},
+            {"multi_get_x function call has read an invalid amount of data. Trace out and fix this!", unterminated},
+            true, 0},
         {"a set-persona record with a persona this client does not have",
             record(OP_SET_PERSONA, items().i32(999).u16(101)) + range(),
             {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
@@ -226,14 +227,13 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
             record(OP_CLOSE_SOUND_FROM_FILE, items().b(true).i32(1)) + range(),
             {"In sexp_stop_music, variable " + leader_name + " did not store a valid music handle!"}, true, 3000},
         {"bytes after the last record that make no header", hud_off() + std::vector<ubyte>{1, 2, 3},
-            {"Received invalid operator number from host in multi_sexp_eval(). Entire packet may be corrupt. "
-             "Discarding packet"},
+            {"A record of the host's operator packet is cut short (3 bytes left). Discarding the rest of the "
+             "packet"},
             false, 0},
-        // 1210 bytes of records; the next one is cut at the packet's 1218 bytes.
+        // 1210 bytes of records; the next one is cut at the packet's 1218
+        // bytes: its value runs past them and reads as nothing.
         {"a packet longer than 1218 bytes", full + range(),
-            {"hud-set-max-targeting-range has returned to multi_sexp_eval() without removing all the data the "
-             "server wrote during its callback. Trace out and fix this!",
-                unterminated},
+            {"multi_get_x function call has read an invalid amount of data. Trace out and fix this!", unterminated},
             false, 0},
     };
     for (const walk_case& c : cases) {
@@ -247,7 +247,7 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
         }
         EXPECT_EQ(hud_is_drawn() != 0, c.hud_shown);
         EXPECT_EQ(hud_max_targeting_range, c.max_range);
-        EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
+        EXPECT_EQ(Current_sexp_network_packet.sexp_bytes_left, 0);
     }
     EXPECT_EQ(personas(), before_personas);
 }
@@ -277,14 +277,15 @@ TEST_F(ReplayWalk, ValuesOutsideTheirRangesAreHeldOrRefused)
     Sexp_screen_fade = sexp_screen_fade();
 }
 
-// A text longer than its buffer keeps 31 characters, with a warning.
-TEST_F(ReplayWalk, LongTextsAreCut)
+// A text longer than its 32-byte buffer is counted and passed over, with a
+// warning, and leaves the buffer empty; the records after it are replayed.
+TEST_F(ReplayWalk, LongTextsAreLeftEmpty)
 {
     const FormulaEvaluation e =
         receive(record(OP_MODIFY_VARIABLE, items().i32(1).text(std::string(40, 'x'))) + record(OP_HUD_DISABLE, items().i32(1)));
     ASSERT_EQ(e.warnings.size(), 1u) << joined(e.warnings);
-    EXPECT_NE(e.warnings[0].find("cut to 31 characters"), std::string::npos) << e.warnings[0];
-    EXPECT_EQ(std::string(Sexp_variables[1].text), std::string(31, 'x'));
+    EXPECT_EQ(e.warnings[0], "A text of 40 characters from the host does not fit a buffer of 32 bytes; it is left empty");
+    EXPECT_EQ(std::string(Sexp_variables[1].text), "");
     EXPECT_FALSE(hud_is_drawn());
 }
 
@@ -329,8 +330,12 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     static int Second = 0;
     const auto reading = [](int, int, int) {
         sexp_network_packet& packet = Current_sexp_network_packet;
-        packet.load_received(Current->packet.data(), static_cast<int>(Current->packet.size()));
+        packet.new_packet(Current->packet.data(), static_cast<int>(Current->packet.size()));
         packet.get_next_operator();
+        // A record read to its end is finished, as the replays' walk does.
+        if (packet.current_argument_count == 0) {
+            packet.finished_callback();
+        }
         Second = packet.get_next_operator();
         return SEXP_TRUE;
     };
@@ -350,7 +355,7 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
 
     const auto over_reading = [](int, int, int) {
         const std::vector<ubyte> packet = record(OP_HUD_DISABLE, items().i32(1));
-        Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+        Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
         Current_sexp_network_packet.get_next_operator();
         Current_sexp_network_packet.reduce_counts(6);
         return SEXP_TRUE;
@@ -359,8 +364,11 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     const FormulaEvaluation e = game.evaluate("( do-nothing )");
     ASSERT_EQ(e.warnings.size(), 1u) << joined(e.warnings);
     EXPECT_EQ(e.warnings[0], "multi_get_x function call has read an invalid amount of data. Trace out and fix this!");
-    EXPECT_EQ(Current_sexp_network_packet.record_bytes_left(), 0);
-    EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
+    // The counts go below 0, and nothing more is read.
+    EXPECT_EQ(Current_sexp_network_packet.current_argument_count, -2);
+    EXPECT_EQ(Current_sexp_network_packet.sexp_bytes_left, -1);
+    int value = 0;
+    EXPECT_FALSE(Current_sexp_network_packet.get_int(value));
 }
 
 // Records no host writes yet are still replayed. The energy records: each
@@ -832,8 +840,7 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
         for (const row& r : rows) {
             host_states.push_back(state_of(r.aspect));
         }
-        packets = Current_sexp_network_packet.finished_packets();
-        packets.push_back(Current_sexp_network_packet.current_packet());
+        packets = host.sexp_packets_and_buffer();
         host.set_multiplayer_host(false);
         Current_sexp_network_packet.reset();
         subtitles_clear();
