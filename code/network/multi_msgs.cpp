@@ -38,6 +38,8 @@ constexpr int RECEIVED_NAME_SIZE = 32;
 
 // A targeted subsystem not named.
 constexpr ushort NO_SUBSYSTEM = 0xFFFF;
+// The highest order code of the squad message menu.
+constexpr int LAST_ORDER_ITEM = DISABLE_SUBSYSTEM_ITEM;
 
 // ---- PKT_PLAYER_ORDER ----
 
@@ -84,6 +86,11 @@ void process_player_order(multi_packet_reader& reader, header_info* hinfo)
     }
     if (!multi_can_message(&np)) {
         log_printf_category("Network", "Received player order packet from player not allowed to give orders!!\n");
+        return;
+    }
+    // The order code is one of the squad message menu's (one bit each); the
+    // order functions assert on any other.
+    if (command <= 0 || command > LAST_ORDER_ITEM || (command & (command - 1)) != 0) {
         return;
     }
     if (kind == SQUAD_MSG_REINFORCEMENT) {
