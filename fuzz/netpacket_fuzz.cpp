@@ -8,13 +8,19 @@
 //   leaving, the server's disconnect): on a forming host from a known
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host from a stranger, and on a
-//   machine waiting for the answer to its join.
+//   machine waiting for the answer to its join;
+//   12, 13 one game datagram met by the game's handlers in a mission: the
+//   sample game's sample mission loaded afresh, its ships numbered as every
+//   machine numbers them, on the master from a client flying a ship and on
+//   a client from its server.
 // Reliable input is a run of datagrams, each a length byte and that many
 // bytes (the last takes what is left); whatever the layer then delivers must
 // fit a data block. Game datagrams of modes 3..6 meet handlers that read
 // every kind of field, the bit-packed values among them, through the
 // bounded reader. Nothing is sent: the transport stays down. Assertions are
 // findings; a warning about bad data is the expected answer.
+#include "fuzz_files.h"
+
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
@@ -23,8 +29,30 @@
 #include "network/multi_respawn.h"
 #include "network/vlnet2.h"
 
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
+#include "mission/missionlevel.h"
+#include "mission/missionlog.h"
+#include "mission/missionparse.h"
+#include "mission/missionwings.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_instance.h"
+#include "network/multi_sexp.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
+#include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "osapi/dialogs.h"
@@ -35,7 +63,12 @@
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -245,6 +278,135 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
     register_handlers();
 }
 
+// The sample mission afresh, in game mode, then in a network game; its ships,
+// parse objects and wings numbered as every machine numbers them.
+void load_sample_mission()
+{
+    Game_mode = GM_NORMAL;
+    mission_level_reset();
+    jump_node_clear_all();
+    waypoint_clear_all();
+    obj_init();
+    model_instance_delete_all();
+    Kest_running = false;
+    Player = &Players[0];
+    mission_load("netgame");
+    if (Player_obj != nullptr) {
+        Player->objnum = OBJ_INDEX(Player_obj);
+    }
+    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
+        ship_registry_record& entry = Ship_registry_entries[i];
+        if (entry.objp != nullptr) {
+            entry.objp->net_signature = static_cast<ushort>(100 + i);
+        }
+        if (entry.p_objp != nullptr) {
+            entry.p_objp->net_signature = static_cast<ushort>(300 + i);
+        }
+    }
+    for (int i = 0; i < MAX_WINGS; ++i) {
+        Wings[i].net_signature = static_cast<ushort>(700 + i);
+    }
+}
+
+// The first ship of the mission other than the player's, for the client to fly.
+int second_ship_objnum()
+{
+    for (const ship_registry_record& entry : Ship_registry_entries) {
+        if (entry.objp != nullptr && entry.objp != Player_obj) {
+            return OBJ_INDEX(entry.objp);
+        }
+    }
+    return -1;
+}
+
+void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
+{
+    clear_game();
+    load_sample_mission();
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    Netgame.max_players = MAX_PLAYERS;
+    const net_address* from = &Known;
+    if (master) {
+        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        net_player_record& client = seat(2, Known, 9, 0);
+        Players[2].objnum = second_ship_objnum();
+        (void)client;
+        Netgame.server = Net_player;
+        Netgame.server_addr = Own;
+    } else {
+        Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        Netgame.server_addr = Known;
+        Net_player = &seat(3, Own, 12, 0);
+        Players[3].objnum = Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1;
+        seat(4, Stranger, 13, 0);
+    }
+    Player = Net_player->m_player;
+    try {
+        multi_process_datagram(data, static_cast<int>(size), from, false);
+        // The master's frame sends the records its handlers wrote.
+        multi_sexp_send_complete_records();
+        multi_endgame_process();
+    } catch (const os::dialogs::WarningException&) {
+    }
+    Current_sexp_network_packet.reset();
+    Player = &Players[0];
+    clear_game();
+    mission_level_reset();
+    obj_init();
+    register_handlers();
+}
+
+// The sample game's tables and models in a private game folder with the
+// sample mission, and the tables read as the start-up reads them.
+void start_sample_game()
+{
+    fuzz::start_game_folder("netgame.mv2", "missions");
+    namespace fs = std::filesystem;
+    const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
+    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
+    std::error_code failed;
+    for (const char* folder : {"tables", "models", "maps", "effects"}) {
+        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+            failed);
+        if (failed) {
+            std::abort();
+        }
+    }
+    std::ifstream in(sample / "missions" / "sample.mv2", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) {
+        std::abort();
+    }
+    fuzz::write_input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    cfile_rescan_roots();
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    obj_init();
+    game_settings_init();
+    lcl_startup();
+    iff_table_read();
+    species_init();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    weapon_init();
+    ship_init();
+    if (Ship_info.empty()) {
+        std::abort();
+    }
+    std::atexit([] {
+        obj_init();
+        model_instance_delete_all();
+        model_unload_all();
+        bm_close();
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -263,9 +425,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The game's texts in English, and one ship class for new participants.
     Xstr_inited = true;
     Cmdline_ingame_join = true;
-    Ship_info.emplace_back();
-    std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
-    std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
+    start_sample_game();
+    std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", Ship_info.front().name);
     Player_num = 0;
     register_handlers();
     return 0;
@@ -276,7 +437,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const int mode = data[0] % 12;
+    const int mode = data[0] % 14;
     switch (mode) {
     case 0:
         reliable(data + 1, size - 1, REL_STATUS_CONNECTED, false);
@@ -301,6 +462,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 11:
         game_handlers(data + 1, size - 1, game_role::Joining);
+        break;
+    case 12:
+        mission_handlers(data + 1, size - 1, true);
+        break;
+    case 13:
+        mission_handlers(data + 1, size - 1, false);
         break;
     default:
         game(data + 1, size - 1, mode == 3 || mode == 4, mode == 3 || mode == 5);

@@ -426,6 +426,10 @@ TEST_F(ObjectEventPackets, PacketSizesFollowTheirCodes)
         {"a wave", [&] { multi_send_wing_create(&Wings[0], 1, 0); }, true, 19},
         {"a departure", [&] { multi_send_ship_depart(alpha2, SHIP_DEPARTED_WARP); }, true, 7},
         {"a support ship's arrival", [&] { multi_send_ship_arrived(alpha2, true); }, true, 16},
+        {"another ship's arrival", [&] { multi_send_ship_arrived(alpha2, false); }, true, 4},
+        {"the heartbeat", [&] { multi_send_heartbeat(); }, false, 6},
+        {"the forced end", [&] { multi_send_force_end_mission(); }, true, 1},
+        {"a goal's status", [&] { multi_send_goal_info(0, GOAL_COMPLETE, -1); }, true, 13},
     };
     for (const size_case& c : cases) {
         SCOPED_TRACE(c.name);
