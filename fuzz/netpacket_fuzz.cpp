@@ -36,6 +36,7 @@
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "mission/missionlevel.h"
@@ -49,6 +50,7 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "particle/ParticleManager.h"
+#include "render/3d.h"
 #include "ship/armor.h"
 #include "ship/ship_instance.h"
 #include "species_defs/species_defs.h"
@@ -306,6 +308,11 @@ void load_sample_mission()
     for (int i = 0; i < MAX_WINGS; ++i) {
         Wings[i].net_signature = static_cast<ushort>(700 + i);
     }
+    // The eye far behind the mission, looking on, so that what the handlers
+    // blow up is never drawn from inside it.
+    Eye_position = vec3d{{{0.0f, 0.0f, -100000.0f}}};
+    Eye_orientation = vmd_identity_matrix;
+    Eye_zoom = 1.0f;
 }
 
 // The first ship of the mission other than the player's, for the client to fly.
@@ -383,6 +390,10 @@ void start_sample_game()
     fuzz::write_input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     cfile_rescan_roots();
     gr_stub_backend_init();
+    // A screen to project what the handlers set off onto.
+    gr_screen.width = gr_screen.clip_width = 1024;
+    gr_screen.height = gr_screen.clip_height = 768;
+    gr_screen.pixel_aspect = 1.0f;
     bm_graphics_interface graphics;
     graphics.record = &gr_screen;
     bm_set_graphics_interface(graphics);
@@ -399,6 +410,9 @@ void start_sample_game()
     if (Ship_info.empty()) {
         std::abort();
     }
+    // The squad message menu's orders, which received orders are issued as.
+    hud_squadmsg_init_order_names();
+
     std::atexit([] {
         obj_init();
         model_instance_delete_all();

@@ -119,7 +119,9 @@ void process_ship_kill(multi_packet_reader& reader, header_info* hinfo)
         obj_delete(OBJ_INDEX(objp));
         return;
     }
-    ship_start_death(objp, killer, nullptr, percent_killed, self_destruct != 0);
+    // The percentage is carried, not used: the death is the receiver's own.
+    (void)percent_killed;
+    ship_start_death(objp, killer, nullptr, 0.0f, self_destruct != 0);
 }
 
 // ---- PKT_FIGHTER_BEAM ----
@@ -201,6 +203,18 @@ void process_fighter_beam(multi_packet_reader& reader, header_info* hinfo)
         team = reader.get_ubyte();
     }
     if (reader.failed() || !multi_from_server(hinfo)) {
+        return;
+    }
+    bool values_ok = multi_vector_ok(target_pos1, MULTI_POSITION_LIMIT) &&
+                     multi_vector_ok(target_pos2, MULTI_POSITION_LIMIT) &&
+                     multi_vector_ok(starting_pos, MULTI_POSITION_LIMIT);
+    for (float word : words) {
+        values_ok = values_ok && multi_value_ok(word, MULTI_AMOUNT_LIMIT);
+    }
+    for (float value : aim) {
+        values_ok = values_ok && multi_value_ok(value, MULTI_AMOUNT_LIMIT);
+    }
+    if (!values_ok) {
         return;
     }
     // The class and the aim index the weapon tables and the aim record.
@@ -290,10 +304,16 @@ void process_subsystem_destroyed(multi_packet_reader& reader, header_info* hinfo
             shipp->ship_name);
         return;
     }
+    ss->current_hits = 0.0f;
+    // A hit far off the ship is none the master could have seen: the
+    // subsystem goes where it is.
+    if (!multi_vector_ok(local_hit, MULTI_POSITION_LIMIT) || vm_vec_mag(&local_hit) > 2.0f * objp->radius + 1.0f) {
+        ship_subsystem_destroyed(shipp, ss, nullptr);
+        return;
+    }
     vec3d world_hit;
     vm_vec_rotate_transposed(&world_hit, &local_hit, &objp->orient);
     vm_vec_add_in_place(&world_hit, &objp->pos);
-    ss->current_hits = 0.0f;
     ship_subsystem_destroyed(shipp, ss, &world_hit);
 }
 
@@ -308,7 +328,8 @@ void process_emp_effect(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     object* objp = multi_object_by_signature(signature);
-    if (ship_of(objp) == nullptr) {
+    if (ship_of(objp) == nullptr || !multi_value_ok(intensity, MULTI_AMOUNT_LIMIT) ||
+        !multi_value_ok(time, MULTI_AMOUNT_LIMIT) || intensity < 0.0f || time < 0.0f) {
         return;
     }
     if (objp == Player_obj && !(Game_mode & GM_STANDALONE_SERVER)) {
@@ -335,8 +356,12 @@ void process_player_hit(multi_packet_reader& reader, header_info* hinfo)
         ship_of(Player_obj) == nullptr) {
         return;
     }
+    if (!multi_vector_ok(force, MULTI_AMOUNT_LIMIT) || !multi_vector_ok(hitpos, MULTI_POSITION_LIMIT)) {
+        return;
+    }
     ship_apply_whack(&force, &hitpos, Player_obj);
-    if (value >= 0) {
+    // A shield quadrant the ship has; the HUD asserts on any other.
+    if (value >= 0 && value < Player_obj->n_quadrants) {
         hud_shield_quadrant_hit(Player_obj, value);
     }
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+
+#include <cmath>
 
 struct header_info;
 struct net_player_record;
@@ -22,6 +25,21 @@ void multi_send_to_other_side(const ubyte* data, int length);
 // over at its end), the counter moved past the range; 0, the counter left,
 // for a ship without pieces.
 ushort multi_debris_signature_base(int piece_count);
+
+// Values from a peer that the game may take: finite and within the limit
+// (positions within the mission's space, motions and amounts within what any
+// ship or weapon reaches). Larger ones overflow where the game turns them
+// into whole numbers.
+constexpr float MULTI_POSITION_LIMIT = 1.0e7f;
+constexpr float MULTI_AMOUNT_LIMIT = 1.0e6f;
+inline bool multi_value_ok(float value, float limit)
+{
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+inline bool multi_vector_ok(const vec3d& v, float limit)
+{
+    return multi_value_ok(v.x, limit) && multi_value_ok(v.y, limit) && multi_value_ok(v.z, limit);
+}
 
 // The network signature of an object, 0 for none.
 ushort multi_signature_of(const object* objp);

@@ -190,6 +190,9 @@ void process_ship_arrived(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     if (support) {
+        if (!multi_vector_ok(position, MULTI_POSITION_LIMIT)) {
+            return;
+        }
         if (Arriving_support_ship == nullptr) {
             log_printf_category("Network", "No support ship is on its way; ignoring its arrival\n");
             return;
@@ -271,6 +274,10 @@ void process_debris_update(multi_packet_reader& reader, header_info* hinfo)
     }
     switch (code) {
     case DEBRIS_UPDATE_UPDATE:
+        if (!multi_vector_ok(pos, MULTI_POSITION_LIMIT) || !multi_vector_ok(vel, MULTI_AMOUNT_LIMIT) ||
+            !multi_vector_ok(rotvel, MULTI_AMOUNT_LIMIT)) {
+            break;
+        }
         objp->pos = pos;
         objp->orient = orient;
         objp->phys_info.vel = vel;
@@ -313,7 +320,7 @@ void process_asteroid_info(multi_packet_reader& reader, header_info* hinfo)
             return;
         }
         if (new_signature < ASTEROID_SIG_MIN || new_signature > ASTEROID_SIG_MAX ||
-            asteroid_type >= static_cast<int>(Asteroid_info.size())) {
+            asteroid_type >= static_cast<int>(Asteroid_info.size()) || !multi_vector_ok(relvec, MULTI_AMOUNT_LIMIT)) {
             return;
         }
         multi_set_network_signature(new_signature, MULTI_SIG_ASTEROID);
@@ -337,6 +344,9 @@ void process_asteroid_info(multi_packet_reader& reader, header_info* hinfo)
             log_printf_category("Network", "Couldn't throw asteroid because couldn't find it\n");
             return;
         }
+        if (!multi_vector_ok(pos, MULTI_POSITION_LIMIT) || !multi_vector_ok(vel, MULTI_AMOUNT_LIMIT)) {
+            return;
+        }
         objp->pos = pos;
         objp->phys_info.vel = vel;
         objp->phys_info.desired_vel = vel;
@@ -353,6 +363,9 @@ void process_asteroid_info(multi_packet_reader& reader, header_info* hinfo)
         object* objp = multi_object_by_signature(signature);
         if (objp == nullptr || objp->type != OBJ_ASTEROID) {
             log_printf_category("Network", "Cannot hit asteroid because signature isn't found\n");
+            return;
+        }
+        if (!multi_vector_ok(hitpos, MULTI_POSITION_LIMIT) || !multi_value_ok(damage, MULTI_AMOUNT_LIMIT)) {
             return;
         }
         object* other = weapon_signature == NO_WEAPON ? nullptr : multi_object_by_signature(weapon_signature);
@@ -493,7 +506,8 @@ void process_lightning_bolt(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
-    if ((bolt_type & BOLT_TYPE_IGNORED) || bolt_type >= static_cast<int>(Bolt_types.size())) {
+    if ((bolt_type & BOLT_TYPE_IGNORED) || bolt_type >= static_cast<int>(Bolt_types.size()) ||
+        !multi_vector_ok(start, MULTI_POSITION_LIMIT) || !multi_vector_ok(strike, MULTI_POSITION_LIMIT)) {
         return;
     }
     nebula_bolt_create(bolt_type, &start, &strike);

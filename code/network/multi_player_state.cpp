@@ -217,7 +217,9 @@ void apply_ship_state(const client_ship_state& state)
         }
         ship_recompute_subsystem_totals(&shipp);
     }
-    shipp.weapon_energy = state.weapon_energy;
+    if (multi_value_ok(state.weapon_energy, MULTI_AMOUNT_LIMIT)) {
+        shipp.weapon_energy = state.weapon_energy;
+    }
     const int banks = std::min(static_cast<int>(state.ammo.size()), SHIP_BANK_SECONDARIES);
     for (int i = 0; i < banks; ++i) {
         shipp.weapons.secondary_bank_ammo[i] = state.ammo[static_cast<std::size_t>(i)];
