@@ -223,20 +223,21 @@ TEST_F(MissionEventPackets, OutOfRangeIndicesFromThePeerAreIgnored)
     // moves nothing; one a laser has does.
     const int laser_class = first_weapon_class([](const weapon_info& w) { return w.subtype == WP_LASER; });
     ASSERT_GE(laser_class, 0);
-    const auto laser_hit = [&](float force) {
+    const auto laser_hit = [&](float force, int quadrant = -1) {
         multi_packet_builder hit(PKT_PLAYER_HIT);
         hit.add_short(static_cast<short>(laser_class));
         hit.add_short(10);
         hit.add_vector(vec3d{{{force, 0.0f, 0.0f}}});
         hit.add_vector(Player_obj->pos);
-        hit.add_int(-1);
+        hit.add_int(quadrant);
         return hit;
     };
     for (float force : {HUGE_VALF, std::nanf(""), 1e30f}) {
         receive(laser_hit(force), 0);
     }
     EXPECT_EQ(Player_obj->phys_info.vel.x, before.x);
-    receive(laser_hit(500.0f), 0);
+    // A shield quadrant the ship does not have flashes nothing.
+    receive(laser_hit(500.0f, 99), 0);
     EXPECT_NE(Player_obj->phys_info.vel.x, before.x);
 
     // A goal number outside the mission's goals; a status neither failed nor

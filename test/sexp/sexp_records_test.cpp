@@ -51,6 +51,16 @@ int writing_bytes(int node, int, int)
     return SEXP_TRUE;
 }
 
+// Writes a record of one text as long as its argument says.
+int writing_text(int node, int, int)
+{
+    const int length = eval_sexp(node);
+    Current_sexp_network_packet.start_callback();
+    Current_sexp_network_packet.send_string(std::string(static_cast<std::size_t>(length), 't'));
+    Current_sexp_network_packet.end_callback();
+    return SEXP_TRUE;
+}
+
 std::vector<ubyte> buffer()
 {
     return std::vector<ubyte>(
@@ -184,6 +194,16 @@ TEST_F(SexpRecords, ARecordNoPacketHoldsIsDroppedOnceWarnedAndTheNextRecords)
     ASSERT_EQ(next.records.size(), 1u);
     EXPECT_EQ(next.records[0].items.size(), 3u);
     EXPECT_EQ(Current_sexp_network_packet.packet_size, 10);
+
+    // A text that fits no packet even once the records before it were sent:
+    // those leave, the text's record is dropped, the buffer never overruns.
+    stand_in(OP_SEND_MESSAGE, writing_text);
+    const auto text = eval("( send-message 1213 )");
+    ASSERT_EQ(text.warnings.size(), 1u);
+    EXPECT_TRUE(text.records.empty());
+    ASSERT_EQ(sent(), 1u);
+    EXPECT_EQ(first_sent().size(), 10u) << "the record before it";
+    EXPECT_EQ(Current_sexp_network_packet.packet_size, 0);
 }
 
 TEST_F(SexpRecords, AnEmptyRecordIsSevenBytesAndYieldsNoValues)
