@@ -581,6 +581,57 @@ void netpacket_seeds()
     seed("netpacket", "mission_orders.bin", "\x0D" + orders);
     seed("netpacket", "player_state.bin", "\x0D" + state);
     seed("netpacket", "mission_master.bin", "\x0C" + from_client);
+    // Squad war queries: a game host's request to its standalone server and
+    // the server's answers on a client.
+    seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
+    seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+}
+
+// Tracker answers as the services send them (len one above the payload):
+// validation verdicts, a user's tracker id, statistics, store answers, game
+// lists and a channel count; each chunk a selector (queue 0 pilot tracker, 1
+// game tracker, 2 validation; 0x4 from the service), a length and the bytes.
+void nettracker_seeds()
+{
+    const auto le = [](unsigned value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    const auto tracker = [&](int type, unsigned code, const std::string& data) {
+        const unsigned payload = 17 + static_cast<unsigned>(data.size());
+        return static_cast<char>(type) + le(payload + 1, 2) + le(code, 4) + le(0xFFFF, 2) + le(7, 4) + le(0, 4) + data;
+    };
+    const auto gtrack = [&](int type, const std::string& data) {
+        const unsigned payload = 29 + static_cast<unsigned>(data.size());
+        return le(payload + 1, 4) + "\x05" + le(0xFFFF, 2) + std::string(14, '\0') + le(type, 4) + le(9, 4) + data;
+    };
+    const auto chunk = [](int selector, const std::string& bytes) {
+        return std::string(1, static_cast<char>(selector)) + static_cast<char>(bytes.size()) + bytes;
+    };
+    std::string stats = le(42, 4) + std::string("Fuzzer") + std::string(14, '\0');
+    for (int word = 0; word < 17; ++word) {
+        stats += le(static_cast<unsigned>(word), 4);
+    }
+    stats += std::string("\0\x02\x03", 3) + le(1, 2) + le(2, 2) + le(3, 2) + le(4, 2) + le(5, 2);
+    seed("nettracker", "answers.bin",
+         chunk(6, tracker(72, 2, "")) + chunk(6, tracker(74, 2, le(3, 2) + "table text" + std::string(1, '\0'))) +
+             chunk(6, tracker(15, 0, "123456789012")) + chunk(4, tracker(8, 13, stats)) +
+             chunk(4, tracker(11, 13, "")) + chunk(4, tracker(12, 13, "")) + chunk(5, gtrack(0, "")) +
+             chunk(5, gtrack(8, le(3, 4) + "#lobby" + std::string(1, '\0'))) + chunk(2, tracker(72, 2, "")));
+    seed("nettracker", "timeouts.bin", chunk(0x0E, tracker(0, 5, "")) + chunk(0x1E, tracker(0, 5, "")));
+    const std::string response = std::string("Match accepted") + std::string(241, '\0') + "\1";
+    seed("nettracker", "squad_war.bin",
+         chunk(6, tracker(0, 5, "")) + std::string("\x06\0", 2) + tracker(49, 0, response));
+    seed("nettracker", "squad_war_result.bin", std::string("\x04\0", 2) + tracker(51, 0, response));
+    std::string v4 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v4 += std::string("\xC0\0\x02\x07", 4) + std::string(36, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v4.bin", std::string("\x05\0", 2) + gtrack(6, v4));
+    std::string v6 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v6 += std::string(15, '\0') + "\1" + std::string(144, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v6.bin", std::string("\x05\0", 2) + gtrack(9, v6));
 }
 
 // The built-in post-processing table and one with the odder values.
@@ -795,6 +846,17 @@ void luajson_seeds()
     seed("luajson", "deep.bin", std::string(deep, sizeof(deep)));
 }
 
+// Bytes a script keeps: serialised values (a table, a number, a text with a
+// zero byte), text of lines and numbers, and a value nested past the bound.
+void scriptfile_seeds()
+{
+    seed("scriptfile", "table.bin", std::string("\0{\"a\":[1.0,null,\"x\"],\"b\":true}", 30));
+    seed("scriptfile", "number.bin", std::string("\0" "5", 2));
+    seed("scriptfile", "text.bin", std::string("\0\"a\\u0000b\"", 11));
+    seed("scriptfile", "lines.bin", "12 3.5e1\r\nsecond line\n  -7e\n");
+    seed("scriptfile", "deep.bin", std::string(1, '\0') + std::string(3000, '[') + std::string(3000, ']'));
+}
+
 // Script calls on object handles: a ship's Position read, its shields'
 // segment 2 assigned a number, a whack applied with a vector.
 void scriptobjects_seeds()
@@ -890,6 +952,21 @@ void scriptmission_seeds()
     const char parse_file[] = {0, 23, 1, 5, 9, 'f', 'u', 'z', 'z', '.', 't', 'b', 'l', 0, 0, 26, 1, 5, 7, '#', 'S', 't',
         'a', 'r', 't', 0, 0, 29, 0};
     seed("scriptmission", "parse_file.bin", std::string(parse_file, sizeof(parse_file)));
+}
+
+// Graphics calls: a string drawn into a box, an image drawn from a texture
+// handle, a created texture, a camera's name assigned a long text.
+void scriptgraphics_seeds()
+{
+    const char box[] = {3, 0, 14, 4, 4, 1, 11, 'a', ' ', 'b', ' ', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 3, 5, 0, 3, 10, 0,
+        3, 40, 0};
+    seed("scriptgraphics", "box.bin", std::string(box, sizeof(box)));
+    const char image[] = {3, 0, 16, 3, 9, 2, 0, 3, 20, 0, 3, 30, 0};
+    seed("scriptgraphics", "image.bin", std::string(image, sizeof(image)));
+    const char texture[] = {3, 0, 35, 3, 3, 0, 2, 3, 0, 1};
+    seed("scriptgraphics", "texture.bin", std::string(texture, sizeof(texture)));
+    const char camera[] = {1, 3, 1, 60, 4, 0, 0};
+    seed("scriptgraphics", "camera.bin", std::string(camera, sizeof(camera)));
 }
 
 // A player file with every section, one with a lost ship class and a
@@ -1039,6 +1116,7 @@ void csg_seeds()
     begin(18);
     u32(1);
     u32(1);
+    scriptfile_seeds();
     text("1");
     text("Kept");
     u32(0);
@@ -1073,6 +1151,124 @@ void scriptmedia_seeds()
     seed("scriptmedia", "colour.bin", std::string(colour, sizeof(colour)));
 }
 
+void html_seeds()
+{
+    seed("html", "screen.rml",
+        "<html><head><link type='text/css' rel='stylesheet' href='data/interface/css/fuzz.rcss'/>"
+        "<style>#box { background-color: #204080; width: 120px; height: 40px; border: 2px solid red; "
+        "-sound: (pressed) A, B; overflow: hidden; }</style></head>"
+        "<body><div id='box' class='part'>XSTR(\"Launch\", 1) <b>now</b></div>"
+        "<anim src='data/interface/none.png' coords='0,0,16,16' width='32'></anim>"
+        "<scrolltext duration='2'>Typing <i>text</i></scrolltext>"
+        "<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>"
+        "<img src='data/interface/none.png'/><script>ignored = true</script></body></html>");
+    seed("html", "include.rml",
+        "<html><body><include src='data/interface/markup/part.rml'/><include/>"
+        "<include src='data/interface/markup/self.rml'>x</include><p style='-sound: A(pressed)'>p</p></body></html>");
+    seed("html", "fragment.rml", "<p onclick='x()'>XSTR(\"a\", -1) $quote <!-- <include src='x'/> --></p>");
+}
+
+// Discovery input: questions of each kind the responder answers or not, and
+// an answer message whose records the readers decode.
+void mdns_seeds()
+{
+    const auto name = [](const std::string& dotted) {
+        std::string out;
+        std::size_t at = 0;
+        while (at < dotted.size()) {
+            const std::size_t dot = dotted.find('.', at);
+            out += static_cast<char>(dot - at);
+            out += dotted.substr(at, dot - at);
+            at = dot + 1;
+        }
+        return out + '\0';
+    };
+    const auto question = [&](const std::string& dotted, char type, char high_class) {
+        return std::string("\x12\x34\0\0\0\1\0\0\0\0\0\0", 12) + name(dotted) + std::string(1, '\0') + type +
+               high_class + '\1';
+    };
+    seed("mdns", "enumeration.bin", std::string(1, '\0') + question("_services._dns-sd._udp.local.", 12, 0));
+    seed("mdns", "service_unicast.bin", std::string(1, '\2') + question("_mvo._farvane._udp.local.", 12, '\x80'));
+    seed("mdns", "service_multicast.bin", std::string(1, '\0') + question("_mvo._farvane._udp.local.", 12, 0));
+    seed("mdns", "type_a.bin", std::string(1, '\0') + question("_mvo._farvane._udp.local.", 1, 0));
+    // Record data at offset 12: an SRV whose target points back at "local.".
+    const std::string local = name("local.");
+    const std::string srv = std::string("\0\0\0\0\x1e\x80\4host\xc0\0", 13);
+    seed("mdns", "srv.bin", std::string("\1\0\7\0\x0d", 5) + local + srv);
+}
+
+// Router answers: a granted mapping, a refusal and a short answer, each
+// carrying the mapping's own nonce (bit 0 of the first byte).
+void pcp_seeds()
+{
+    const auto answer = [](char result, const std::string& lifetime) {
+        std::string bytes = std::string("\2\x81\0", 3) + result + lifetime + std::string(4, '\0') +
+                            std::string(12, '\0') + std::string(12, 'n') + std::string("\x11\0\0\0\x1e\x80\x9c\x40", 8) +
+                            std::string(10, '\0') + "\xff\xff" + std::string("\xcb\0\x71\x09", 4);
+        return static_cast<char>(bytes.size()) + bytes;
+    };
+    seed("pcp", "granted.bin", std::string(1, '\1') + answer('\0', std::string("\0\0\x1c\x20", 4)));
+    seed("pcp", "refused.bin", std::string(1, '\1') + answer('\2', std::string(4, '\0')));
+    seed("pcp", "short.bin", std::string("\1\4\2\x81\0\0", 6));
+}
+
+// Chat server lines: messages, actions, pings, the channel list, names,
+// who-is answers, kicks, nick changes and the message of the day, as a
+// stream and as single lines.
+void chatline_seeds()
+{
+    const std::string lines = ":bob!b@h PRIVMSG #main :hello\r\n"
+                              ":bob!b@h PRIVMSG Ace :\x01" "ACTION waves\x01\r\n"
+                              ":bob!b@h PRIVMSG Ace :\x01PING 123\x01\r\n"
+                              ":srv 321 Ace Channel :Users Name\r\n"
+                              ":srv 322 Ace #main 3 :Main hall\r\n"
+                              ":srv 323 Ace :End\r\n"
+                              ":srv 353 Ace = #main :@op +voice carl\r\n"
+                              ":srv 311 Ace bob b host * :77 Bob\r\n"
+                              ":srv 433 * Ace :taken\r\n"
+                              ":op!o@h KICK #main Ace :bye\r\n"
+                              ":carl!c@h NICK :carl2\r\n"
+                              ":srv 372 Ace :- Fly safe\r\n"
+                              ":srv 376 Ace :End of MOTD\r\n"
+                              "PING :srv\r\n";
+    seed("chatline", "stream.txt", "\1" + lines);
+    seed("chatline", "lines.txt", std::string(1, '\x10') + lines);
+    seed("chatline", "outgoing.txt", std::string("\x02PRIVMSG bob :hi\nPRIVMSG #main :\x01" "ACTION waves\x01"));
+}
+
+// Lobby input: banner lists (whole, cut short, with a bad address), a
+// channel-list text and chat texts.
+void cvobanners_seeds()
+{
+    const std::string list = "http://127.0.0.1/banners/\nb1.png\nhttp://example.test/one\nb2.png\n"
+                             "http://example.test/two\nb3.png\nhttp://example.test/three\n";
+    seed("cvobanners", "list.cfg", std::string(1, '\0') + list);
+    seed("cvobanners", "cached.cfg", std::string(1, '\1') + list);
+    seed("cvobanners", "cut.cfg", std::string(1, '\2') + "ftp://127.0.0.1/pub/\nb1.png\n");
+    seed("cvobanners", "bad.cfg", std::string(1, '\0') + "www.example.test\nb1.png\nx\n");
+    seed("cvobanners", "channels.txt", "\3$#lobby2 0 Empty $#lobby3 3 Busy $#big 260 Many ");
+    seed("cvobanners", "chat.txt", "\4*** bob has left");
+    seed("cvobanners", "motd.txt", "\5!MOTD$#! Welcome");
+}
+
+// UserInterface and Options calls: a pilot copied from a missing one, a pilot
+// selected and accepted, briefing stages indexed with counts past the stage
+// array and below zero, an option given a value that is no JSON and persisted,
+// input given to the context and an element's sound played.
+void scriptui_seeds()
+{
+    const char copy[] = {0, 9, 3, 5, 38, 1, 1, 5, 10};
+    seed("scriptui", "copy.bin", std::string(copy, sizeof(copy)));
+    const char accept[] = {0, 7, 2, 5, 2, 1, 0, 0, 14, 1, 9, 8, 1, 0};
+    seed("scriptui", "accept.bin", std::string(accept, sizeof(accept)));
+    const char stages[] = {2, 3, static_cast<char>(200), 0, 3, 5, 4, 2, 3, 50, 0, 3, 12, 4};
+    seed("scriptui", "stages.bin", std::string(stages, sizeof(stages)));
+    const char option[] = {2, 6, 1, 14, 9, 7, 2, 'a', 'b', 0, 5, 1, 0, 22, 0};
+    seed("scriptui", "option.bin", std::string(option, sizeof(option)));
+    const char sound[] = {0, 1, 1, 9, 0, 1, 0, 3, 2, 9, 1, 0, 5, 5, 'c', 'l', 'i', 'c', 'k'};
+    seed("scriptui", "sound.bin", std::string(sound, sizeof(sound)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1087,6 +1283,7 @@ int main(int argc, char** argv)
     pcx_seeds();
     jpg_seeds();
     ani_seeds();
+    scriptgraphics_seeds();
     model_seeds();
     scriptmission_seeds();
     table_seeds();
@@ -1097,6 +1294,7 @@ int main(int argc, char** argv)
     netsexp_seeds();
     nettransport_seeds();
     netpacket_seeds();
+    nettracker_seeds();
     neb_seeds();
     movie_seeds();
     joystick_seeds();
@@ -1109,10 +1307,16 @@ int main(int argc, char** argv)
     luajson_seeds();
     scriptobjects_seeds();
     shipapi_seeds();
+    html_seeds();
     scriptrecords_seeds();
     scriptsubsystems_seeds();
     scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
+    scriptui_seeds();
+    chatline_seeds();
+    cvobanners_seeds();
+    mdns_seeds();
+    pcp_seeds();
     return 0;
 }

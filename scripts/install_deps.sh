@@ -10,11 +10,12 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libfreetype-dev libpng-dev zlib1g-dev libjpeg-dev
     liblua5.1-0-dev libjansson-dev libantlr4-runtime-dev antlr4
-    libstb-dev libutfcpp-dev libvulkan-dev
+    libstb-dev libutfcpp-dev libvulkan-dev liblitehtml-dev libgumbo-dev
     libgl-dev libegl-dev libepoxy-dev mesa-utils libgl1-mesa-dri mesa-vulkan-drivers vulkan-tools glslang-tools
     xvfb xauth x11-utils libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
     clang libclang-rt-14-dev
+    libcurl4-openssl-dev
     fonts-dejavu-core
 )
 

@@ -635,3 +635,13 @@ const void* cfile_get_data(cfile_stream* cfile)
     Assertion(cfile != nullptr && cfile->data != nullptr, "cfile->data != nullptr");
     return cfile != nullptr ? cfile->data : nullptr;
 }
+
+bool cfile_is_archive_member(const cfile_stream* cfile)
+{
+    return cfile != nullptr && cfile->lib_offset != 0;
+}
+
+bool cfile_is_memory_file(const cfile_stream* cfile)
+{
+    return cfile != nullptr && cfile->data != nullptr;
+}

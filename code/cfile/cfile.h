@@ -334,6 +334,11 @@ int cfile_get_path_type(cfile_stream* cfile);
 const char* cfile_get_name(cfile_stream* cfile);
 // The contents of a built-in or memory-mapped file.
 const void* cfile_get_data(cfile_stream* cfile);
+// What an open file is read from, for callers that must refuse writes before
+// the layer would report them: a member of an archive, or contents held in
+// memory (built-in or mapped). False for null.
+bool cfile_is_archive_member(const cfile_stream* cfile);
+bool cfile_is_memory_file(const cfile_stream* cfile);
 
 // ---- Writing ----
 

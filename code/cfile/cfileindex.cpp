@@ -807,7 +807,9 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
         info->resize(list.size());
     }
     Assertion(CF_TYPE_SPECIFIED(path_type), "CF_TYPE_SPECIFIED(pathtype)");
-    Assertion(filter != nullptr && std::strchr(filter, '.') != nullptr, "filter has an extension");
+    // A filter without an extension ("*", from a script) lists the indexed
+    // files of every extension of the type.
+    Assertion(filter != nullptr, "filter != nullptr");
     if (!CF_TYPE_SPECIFIED(path_type) || filter == nullptr || !cfile_ready) {
         cfile_list_filter = nullptr;
         return static_cast<int>(list.size());

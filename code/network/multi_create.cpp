@@ -22,7 +22,7 @@ void decide(bool accepted)
     }
     Multi_stats_decision = accepted ? 1 : 0;
     if ((Game_mode & GM_MULTIPLAYER) && host_or_game_host()) {
-        multi_send_store_stats(accepted);
+        multi_send_store_stats(accepted ? 1 : 0);
     }
     multi_log_printf(accepted ? "Stats stored" : "Stats tossed");
 }

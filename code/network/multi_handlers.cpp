@@ -3,6 +3,7 @@
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
 #include "network/multi_sexp.h"
+#include "network/multi_sw.h"
 
 void multi_register_game_packet_handlers()
 {
@@ -13,4 +14,5 @@ void multi_register_game_packet_handlers()
     multi_msgs_events_register_packets();
     multi_msgs_objects_register_packets();
     multi_player_state_register_packets();
+    multi_sw_register_packets();
 }

@@ -1,6 +1,9 @@
 #include "network/multi_kick.h"
 
 // The kick handling fills this.
+void multi_kick_participant(int /*player_index*/, bool /*ban*/, int /*reason*/) {}
+
+// The kick handling fills this.
 void multi_kick_do_frame() {}
 
 // The kick handling fills this; until then nobody is banned.

@@ -7,6 +7,9 @@
 class player;
 struct net_address;
 
+// Kicks the participant at the index for the reason, banning its address
+// when asked.
+void multi_kick_participant(int player_index, bool ban, int reason);
 // Master, once per frame: removes the participants whose kick is due.
 void multi_kick_do_frame();
 // Whether the address and port are banned from this game.

@@ -1,4 +1,13 @@
 #include "network/multi_level.h"
 
-// The standalone server's set-up fills this.
-void standalone_server_reset() {}
+#include "network/stand_gui.h"
+
+// The standalone server's set-up fills the rest of this: the log line, the
+// removal of the others and the fresh start.
+void standalone_server_reset()
+{
+    standalone_reset_window();
+}
+
+// The level set-up fills this.
+void multi_update_valid_missions() {}

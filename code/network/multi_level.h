@@ -5,3 +5,6 @@
 
 // Returns a standalone server to its main state after a game.
 void standalone_server_reset();
+// Reconciles the mission list with "mvalid.cfg" and the lobby's validation
+// service.
+void multi_update_valid_missions();

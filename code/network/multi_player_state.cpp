@@ -343,7 +343,7 @@ void process_store_stats(multi_packet_reader& reader, header_info* hinfo)
             return;
         }
         log_printf_category("Network", "Standalone received store stats packet - rebroadcasting..\n");
-        multi_send_store_stats(accepted != 0);
+        multi_send_store_stats(accepted);
         return;
     }
     if (am_master() || !multi_from_server(hinfo)) {
@@ -496,13 +496,13 @@ void multi_send_packet_loss_report()
     net_send_reliable(Net_player, packet.data(), packet.size());
 }
 
-void multi_send_store_stats(bool accepted)
+void multi_send_store_stats(int accepted)
 {
     if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr) {
         return;
     }
     multi_packet_builder packet(PKT_STORE_STATS);
-    packet.add_ubyte(accepted ? 1 : 0);
+    packet.add_ubyte(accepted != 0 ? 1 : 0);
     multi_send_to_other_side(packet.data(), packet.size());
 }
 

@@ -18,9 +18,9 @@ void multi_send_client_update(net_player_record* pl);
 void multi_send_observer_update();
 // A client's received byte count to the server.
 void multi_send_packet_loss_report();
-// The statistics decision (accepted or tossed): the master to every client,
-// a game host to the master.
-void multi_send_store_stats(bool accepted);
+// The players' decision on the mission's statistics, kept (1) or tossed
+// (0): the master to every client, a game host to the master.
+void multi_send_store_stats(int accepted);
 
 // The slot entries of the local team that the master's team entry list
 // named, in its order.

@@ -206,9 +206,16 @@ void g3_draw_screen_disc_at_vertex(view_vertex* pnt, float radius)
         return;
     }
 
-    const int diameter =
-        static_cast<int>(2.0f * radius * Projection_scale.x * Canvas_half_width / pnt->world.z);
-    gr_draw_circle(static_cast<int>(pnt->screen_x), static_cast<int>(pnt->screen_y), diameter, RESIZE_NONE);
+    // A disc far larger than the canvas (a point just in front of the eye, a
+    // huge radius) or a point that did not project to a number is not drawn:
+    // its size and place have no int.
+    const float diameter = 2.0f * radius * Projection_scale.x * Canvas_half_width / pnt->world.z;
+    constexpr float limit = 16777216.0f;
+    if (!(std::fabs(diameter) < limit && std::fabs(pnt->screen_x) < limit && std::fabs(pnt->screen_y) < limit)) {
+        return;
+    }
+    gr_draw_circle(static_cast<int>(pnt->screen_x), static_cast<int>(pnt->screen_y), static_cast<int>(diameter),
+        RESIZE_NONE);
 }
 
 void g3_draw_screen_disc_at_point(const vec3d* pnt, float radius)

@@ -235,7 +235,11 @@ public:
     // Copies the payload, or takes it over when moved in.
     ade_object_value<Payload> wrap_value(const Payload& value) const { return {m_index, value}; }
     ade_object_value<Payload> wrap_value(Payload&& value) const { return {m_index, std::move(value)}; }
-    ade_object_target<Payload> value_target(Payload* value) const { return {m_index, value, nullptr}; }
+    ade_object_target<Payload> value_target(Payload* value) const
+    {
+        static_assert(std::is_copy_assignable<Payload>::value, "a payload that cannot be copied is read by pointer");
+        return {m_index, value, nullptr};
+    }
     ade_object_target<Payload> pointer_target(Payload** pointer) const { return {m_index, nullptr, pointer}; }
 
 private:

@@ -74,8 +74,12 @@ bool ade_args_read_object_value(lua_State* L, ade_args_read_state& state, char f
     if (payload != nullptr) {
         if (target.pointer != nullptr) {
             *target.pointer = static_cast<Payload*>(payload);
-        } else if (target.value != nullptr) {
-            *target.value = *static_cast<const Payload*>(payload);
+        } else if constexpr (std::is_copy_assignable<Payload>::value) {
+            // A payload that owns what it holds (a file, a pilot) is never
+            // copied: value_target refuses it.
+            if (target.value != nullptr) {
+                *target.value = *static_cast<const Payload*>(payload);
+            }
         }
     }
     return ok;

@@ -2,7 +2,8 @@
 // Writes the generated files of the sample game's data folder: the interface
 // files graphics start-up looks for (the web cursor animation "cursorweb.ani",
 // an arrow that blinks between two shades, the high-resolution interface
-// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png"; the
+// marker "2_ChoosePilot-m.pcx" and the window icon "app_icon_sse.png", the
+// picture of the sample HTML/CSS screen "sample_badge.png"; the
 // popup's backgrounds "Pop2" and "Pop3", its choice buttons "Pop_00" to
 // "Pop_04", its slider knob "slider", each also in its "2_" form for the
 // 1024-wide layout, and the text box cursor "cursor1"), the
@@ -100,6 +101,23 @@ std::string icon_png()
             image.samples.push_back(disc ? 200 : 0);
             image.samples.push_back(disc ? 255 : 0);
         }
+    }
+    return imagewriters::png_encode(image);
+}
+
+// The sample HTML/CSS screen's picture: one opaque colour, so that a test
+// finds it on the screen where the document places it.
+std::string badge_png()
+{
+    imagewriters::PngImage image;
+    image.width = 24;
+    image.height = 24;
+    image.colour = imagewriters::PNG_RGBA;
+    for (int i = 0; i < 24 * 24; ++i) {
+        image.samples.push_back(230);
+        image.samples.push_back(180);
+        image.samples.push_back(40);
+        image.samples.push_back(255);
     }
     return imagewriters::png_encode(image);
 }
@@ -728,6 +746,7 @@ int main(int argc, char** argv)
                                  {"cursorweb.ani", ani},
                                  {"2_ChoosePilot-m.pcx", marker_pcx()},
                                  {"app_icon_sse.png", icon_png()},
+                                 {"sample_badge.png", badge_png()},
                              }) &&
                          write_all(data + "/effects/", {
                                                            {"ExpSmall.ani", explosion},

@@ -32,12 +32,14 @@ Paint vecpath_solid_paint(const Color& color)
 int vecpath_arc_segments(float radius_px, float angle, float tolerance)
 {
     const float span = std::fabs(angle);
+    // A count past the limit, or none at all (an angle that is no number, a
+    // radius so large that the chord's angle rounds to 0), is the limit.
+    const auto limited = [](float count) { return count < 1024.0f ? std::max(1, static_cast<int>(count)) : 1024; };
     if (radius_px <= tolerance) {
-        return std::max(1, static_cast<int>(std::ceil(span / (Vecpath_pi * 0.5f))));
+        return limited(std::ceil(span / (Vecpath_pi * 0.5f)));
     }
     const float step = 2.0f * std::acos(1.0f - tolerance / radius_px);
-    const int n = static_cast<int>(std::ceil(span / step));
-    return std::clamp(n, 1, 1024);
+    return limited(std::ceil(span / step));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scripting/lua/LuaSerialize.h"
 
+#include "scripting/lua/LuaConvert.h"
 #include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaTable.h"
 #include "scripting/lua/LuaValue.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr std::uint8_t SERIALIZATION_KIND_JSON = 0;
 
 const char* const Nested_too_deep = "Cannot serialize values nested deeper than 2048 levels!";
+const char* const Read_too_deep = "Cannot deserialize values nested deeper than 2048 levels!";
+
+// jansson's reader: any value at the top, every number a real, zero bytes
+// allowed inside strings.
+constexpr std::size_t JSON_READ_FLAGS = JSON_DECODE_ANY | JSON_DECODE_INT_AS_REAL | JSON_ALLOW_NUL;
 
 struct json_releaser {
     void operator()(json_t* value) const { json_decref(value); }
@@ -161,6 +167,59 @@ json_ptr json_converter::array(const LuaTable& table)
     return result;
 }
 
+// Pushes the Lua value of a JSON value. depth counts the arrays and objects
+// around it; the reader bounds it too, so the check only guards a reader with
+// a deeper bound. Each level keeps its table and a key on the stack.
+void push_json_value(lua_State* L, const json_t* value, int depth)
+{
+    if (depth > LUA_JSON_MAX_DEPTH || !lua_checkstack(L, 4)) {
+        throw LuaException(Read_too_deep);
+    }
+    switch (json_typeof(value)) {
+    case JSON_OBJECT: {
+        lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(json_object_size(value), 1024)));
+        for (void* it = json_object_iter(const_cast<json_t*>(value)); it != nullptr;
+             it = json_object_iter_next(const_cast<json_t*>(value), it)) {
+            lua_pushlstring(L, json_object_iter_key(it), json_object_iter_key_len(it));
+            push_json_value(L, json_object_iter_value(it), depth + 1);
+            lua_rawset(L, -3);
+        }
+        return;
+    }
+    case JSON_ARRAY: {
+        const std::size_t count = json_array_size(value);
+        lua_createtable(L, static_cast<int>(std::min<std::size_t>(count, 1024)), 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const json_t* element = json_array_get(value, i);
+            if (json_is_null(element)) {
+                continue;
+            }
+            push_json_value(L, element, depth + 1);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
+        }
+        return;
+    }
+    case JSON_STRING:
+        lua_pushlstring(L, json_string_value(value), json_string_length(value));
+        return;
+    case JSON_INTEGER:
+        lua_pushnumber(L, static_cast<double>(json_integer_value(value)));
+        return;
+    case JSON_REAL:
+        lua_pushnumber(L, json_real_value(value));
+        return;
+    case JSON_TRUE:
+        lua_pushboolean(L, 1);
+        return;
+    case JSON_FALSE:
+        lua_pushboolean(L, 0);
+        return;
+    case JSON_NULL:
+        break;
+    }
+    lua_pushnil(L);
+}
+
 } // namespace
 
 json_t* to_json(const LuaValue& value)
@@ -197,6 +256,36 @@ std::vector<std::uint8_t> serialize_value(const LuaValue& value)
     bytes.push_back(SERIALIZATION_KIND_JSON);
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
+}
+
+LuaValue deserialize_json_text(lua_State* L, const char* text, std::size_t length)
+{
+    json_error_t error;
+    const json_ptr json(json_loadb(text, length, JSON_READ_FLAGS, &error));
+    if (!json) {
+        throw json_exception(error);
+    }
+    const int top = lua_gettop(L);
+    try {
+        push_json_value(L, json.get(), 0);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
+    LuaValue result;
+    convert_pop_value(L, result);
+    return result;
+}
+
+LuaValue deserialize_value(lua_State* L, const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty()) {
+        throw std::runtime_error("Not enough data");
+    }
+    if (bytes[0] != SERIALIZATION_KIND_JSON) {
+        throw std::runtime_error("Unknown serialization type.");
+    }
+    return deserialize_json_text(L, reinterpret_cast<const char*>(bytes.data() + 1), bytes.size() - 1);
 }
 
 } // namespace luacpp

@@ -3,10 +3,12 @@
 // the value as compact JSON text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct json_t;
+struct lua_State;
 
 namespace luacpp {
 
@@ -38,5 +40,17 @@ json_t* table_to_json_array(const LuaTable& table);
 // The byte form: 0, then the JSON text (nothing for a value without a JSON
 // form). Throws as to_json does.
 std::vector<std::uint8_t> serialize_value(const LuaValue& value);
+
+// The value a byte form stands for, made in the state L: objects become
+// tables with string keys, arrays tables indexed from 1 (a null element
+// leaves its index empty), every number a Lua number. Throws
+// std::runtime_error "Not enough data" for no bytes and "Unknown
+// serialization type." for a kind byte other than 0, json_exception for text
+// that does not parse, and LuaException for nesting past
+// LUA_JSON_MAX_DEPTH. The stack of L is left as it was either way.
+LuaValue deserialize_value(lua_State* L, const std::vector<std::uint8_t>& bytes);
+
+// The same for JSON text without the kind byte.
+LuaValue deserialize_json_text(lua_State* L, const char* text, std::size_t length);
 
 } // namespace luacpp

@@ -54,6 +54,7 @@
 #include "osapi/outwnd.h"
 #include "particle/ParticleManager.h"
 #include "pilotfile/pilotfile.h"
+#include "qrtui/rocket_ui.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "sound/audiostr.h"
@@ -295,6 +296,9 @@ void shutdown()
     if (gr_inited && gr_screen.op_activate_viewport && main_viewport() != nullptr) {
         gr_screen.op_activate_viewport(main_viewport());
     }
+    // The interface's documents hold bitmaps, GPU buffers and Lua values:
+    // they go while those modules still stand.
+    qrtui::shutdown();
     // The mission's jump nodes hold their models and objects: they let go of
     // them here, while the modules that own those still stand, and not in the
     // exit handlers after those modules were torn down.

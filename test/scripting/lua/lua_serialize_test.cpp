@@ -188,6 +188,39 @@ TEST_F(LuaSerialize, ValuesNestUpToTheBoundAndReadBack)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// The reader takes back whatever the writer writes, however deep, and leaves
+// the stack as it found it, also when the text does not read.
+TEST_F(LuaSerialize, TheByteFormReadsBackAsDeepAsItIsWritten)
+{
+    const int max = luacpp::LUA_JSON_MAX_DEPTH;
+    for (const char* innermost : {"", "1", "{}"}) {
+        SCOPED_TRACE(innermost);
+        const int tables = innermost[0] == '\0' ? max : max - 1;
+        const std::vector<std::uint8_t> bytes = luacpp::serialize_value(value_of(nested_tables(tables, innermost)));
+        const LuaValue back = luacpp::deserialize_value(L, bytes);
+        EXPECT_EQ(back.get_value_type(), luacpp::ValueType::TABLE);
+        EXPECT_EQ(luacpp::serialize_value(back), bytes);
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+
+    lua_pushinteger(L, 7);
+    const std::string broken = "[[{\"a\": [1, 2";
+    EXPECT_THROW(luacpp::deserialize_json_text(L, broken.data(), broken.size()), json_exception);
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_settop(L, 0);
+
+    // Zero bytes survive in texts.
+    const std::string zeros = "{\"ab\": \"c\\u0000d\"}";
+    const LuaValue table = luacpp::deserialize_json_text(L, zeros.data(), zeros.size());
+    ASSERT_TRUE(table.push_onto(L));
+    lua_getfield(L, -1, "ab");
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, length), std::string("c\0d", 3));
+    lua_settop(L, 0);
+}
+
 TEST_F(LuaSerialize, TheTableConversionsChooseTheirForm)
 {
     struct table_case {

@@ -4,6 +4,7 @@
 // the particle function that moved to the graphics library.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
+#include "scripting/api/libs/graphics.h"
 #include "scripting/api/objs/particle.h"
 
 #include "cutscene/movie.h"
@@ -67,11 +68,8 @@ int l_Testing_avdTest_f(lua_State*)
 
 int l_Testing_createParticle_f(lua_State* L)
 {
-    // The graphics library's createPersistentParticle answers this call; until
-    // it is joined here the call creates nothing:
-    // return l_Graphics_createPersistentParticle_f(L);
-    (void)L;
-    return 0;
+    // The graphics library's createPersistentParticle answers this call.
+    return l_Graphics_createPersistentParticle_f(L);
 }
 
 // A dump of a deep stack is cut to fit the text scripts get back.

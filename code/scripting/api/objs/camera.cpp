@@ -1,5 +1,17 @@
 #include "scripting/api/objs/camera.h"
 
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/model.h"
+#include "scripting/api/objs/object.h"
+#include "scripting/api/objs/subsystem.h"
+#include "scripting/api/objs/vecmath.h"
+
+#include "graphics/gr_options.h"
+#include "model/model_subsystem.h"
+#include "object/object.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+
 const ade_obj<camera_handle>& l_Camera()
 {
     static const ade_obj<camera_handle> type("camera", "Camera handle");
@@ -8,71 +20,265 @@ const ade_obj<camera_handle>& l_Camera()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int camera_tostring(lua_State*)
+// The camera a valid handle names, else null.
+camera* camera_of(const camera_handle& handle)
 {
-    return 0;
+    return handle.get_camera();
 }
 
-int camera_is_valid(lua_State*)
+// The ship subsystem that sits on the submodel of a ship object, or null when
+// the object is no ship, the submodel is none or the ship's model is not
+// loaded.
+ship_subsys* subsystem_on_submodel(object* objp, int submodel)
 {
-    return 0;
+    if (objp == nullptr || objp->type != OBJ_SHIP || submodel < 0 || objp->instance < 0 ||
+        objp->instance >= MAX_SHIPS) {
+        return nullptr;
+    }
+    ship& shipp = Ships[objp->instance];
+    if (shipp.ship_info_index < 0 || shipp.ship_info_index >= static_cast<int>(Ship_info.size()) ||
+        model_lookup_loaded(Ship_info[static_cast<std::size_t>(shipp.ship_info_index)].model_num) == nullptr) {
+        return nullptr;
+    }
+    for (ship_subsys* ss = GET_FIRST(&shipp.subsys_list); ss != END_OF_LIST(&shipp.subsys_list); ss = GET_NEXT(ss)) {
+        if (ss->system_info != nullptr && ss->system_info->subobj_num == submodel) {
+            return ss;
+        }
+    }
+    return nullptr;
 }
 
-int camera_name(lua_State*)
+int push_subsystem_on(lua_State* L, object* objp, int submodel)
 {
-    return 0;
+    ship_subsys* ss = subsystem_on_submodel(objp, submodel);
+    if (ss == nullptr) {
+        return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle()));
+    }
+    return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(objp, ss)));
 }
 
-int camera_fov(lua_State*)
+int push_object(lua_State* L, object* objp)
 {
-    return 0;
+    if (objp == nullptr) {
+        return ade_args_push(L, "o", l_Object().wrap_value(object_handle()));
+    }
+    return ade_args_push(L, "o", ade_object_value_for_object(OBJ_INDEX(objp)));
 }
 
-int camera_orientation(lua_State*)
+int camera_tostring(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    if (!ade_args_read(L, "o", l_Camera().value_target(&handle)) || camera_of(handle) == nullptr) {
+        return ade_args_push(L, "s", "");
+    }
+    return ade_args_push(L, "s", camera_of(handle)->get_name());
 }
 
-int camera_position(lua_State*)
+int camera_is_valid(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    if (!ade_args_read(L, "o", l_Camera().value_target(&handle))) {
+        return 0;
+    }
+    return ade_args_push(L, "b", handle.is_valid());
 }
 
-int camera_self(lua_State*)
+int camera_name(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    const char* name = nullptr;
+    if (!ade_args_read(L, "o|s", l_Camera().value_target(&handle), &name)) {
+        return ade_args_push(L, "s", "");
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return ade_args_push(L, "s", "");
+    }
+    if (ade_setting(L) && name != nullptr) {
+        // The name field keeps its first 31 characters.
+        cam->set_name(name);
+    }
+    return ade_args_push(L, "s", cam->get_name());
 }
 
-int camera_self_subsystem(lua_State*)
+int camera_fov(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    float fov = Gr_default_fov;
+    if (!ade_args_read(L, "o|f", l_Camera().value_target(&handle), &fov)) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    if (ade_setting(L)) {
+        cam->zoom_to(fov, 0.0f, 0.0f, 0.0f);
+    }
+    return ade_args_push(L, "f", cam->current_fov());
 }
 
-int camera_target(lua_State*)
+int camera_orientation(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    orientation_handle* orient = nullptr;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Matrix().pointer_target(&orient))) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        // A number, not an orientation: what scripts have always been given.
+        return ade_args_push(L, "f", 0.0f);
+    }
+    if (ade_setting(L) && orient != nullptr) {
+        cam->rotate_to(orient->GetMatrix(), 0.0f, 0.0f, 0.0f);
+    }
+    matrix view = vmd_identity_matrix;
+    cam->compute_view(nullptr, &view);
+    return ade_args_push(L, "o", l_Matrix().wrap_value(orientation_handle(view)));
 }
 
-int camera_target_subsystem(lua_State*)
+int camera_position(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    vec3d* pos = nullptr;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Vector().pointer_target(&pos))) {
+        return ade_args_push(L, "o", l_Vector().wrap_value(vmd_zero_vector));
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return ade_args_push(L, "o", l_Vector().wrap_value(vmd_zero_vector));
+    }
+    if (ade_setting(L) && pos != nullptr) {
+        cam->move_to(pos, 0.0f, 0.0f, 0.0f);
+    }
+    vec3d view = vmd_zero_vector;
+    cam->compute_view(&view, nullptr);
+    return ade_args_push(L, "o", l_Vector().wrap_value(view));
 }
 
-int camera_set_fov(lua_State*)
+int camera_self(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    object_handle host;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Object().value_target(&host))) {
+        return push_object(L, nullptr);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return push_object(L, nullptr);
+    }
+    if (ade_setting(L) && object_handle_is_valid(&host)) {
+        cam->set_object_host(host.objp, -1);
+    }
+    return push_object(L, cam->get_object_host());
 }
 
-int camera_set_orientation(lua_State*)
+int camera_self_subsystem(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    ship_subsys_handle sub;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Subsystem().value_target(&sub))) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    if (ade_setting(L) && sub.isValid() && sub.ss->system_info != nullptr) {
+        cam->set_object_host(sub.objp, sub.ss->system_info->subobj_num);
+    }
+    return push_subsystem_on(L, cam->get_object_host(), cam->get_object_host_submodel());
 }
 
-int camera_set_position(lua_State*)
+int camera_target(lua_State* L)
 {
-    return 0;
+    camera_handle handle;
+    object_handle target;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Object().value_target(&target))) {
+        return push_object(L, nullptr);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return push_object(L, nullptr);
+    }
+    if (ade_setting(L) && object_handle_is_valid(&target)) {
+        cam->set_object_target(target.objp, -1);
+    }
+    return push_object(L, cam->get_object_target());
+}
+
+int camera_target_subsystem(lua_State* L)
+{
+    camera_handle handle;
+    ship_subsys_handle sub;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Subsystem().value_target(&sub))) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    if (ade_setting(L) && sub.isValid() && sub.ss->system_info != nullptr) {
+        cam->set_object_target(sub.objp, sub.ss->system_info->subobj_num);
+    }
+    return push_subsystem_on(L, cam->get_object_target(), cam->get_object_target_submodel());
+}
+
+int camera_set_fov(lua_State* L)
+{
+    camera_handle handle;
+    float fov = Gr_default_fov;
+    float time = 0.0f;
+    float accel = 0.0f;
+    float decel = 0.0f;
+    if (!ade_args_read(L, "o|ffff", l_Camera().value_target(&handle), &fov, &time, &accel, &decel)) {
+        return 0;
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return 0;
+    }
+    cam->zoom_to(fov, time, accel, decel);
+    return ade_args_push(L, "b", true);
+}
+
+int camera_set_orientation(lua_State* L)
+{
+    camera_handle handle;
+    orientation_handle* orient = nullptr;
+    float time = 0.0f;
+    float accel = 0.0f;
+    float decel = 0.0f;
+    if (!ade_args_read(L, "o|offf", l_Camera().value_target(&handle), l_Matrix().pointer_target(&orient), &time,
+            &accel, &decel)) {
+        return 0;
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return 0;
+    }
+    cam->rotate_to(orient != nullptr ? orient->GetMatrix() : nullptr, time, accel, decel);
+    return ade_args_push(L, "b", true);
+}
+
+int camera_set_position(lua_State* L)
+{
+    camera_handle handle;
+    vec3d* pos = nullptr;
+    float time = 0.0f;
+    float accel = 0.0f;
+    float decel = 0.0f;
+    if (!ade_args_read(L, "o|offf", l_Camera().value_target(&handle), l_Vector().pointer_target(&pos), &time,
+            &accel, &decel)) {
+        return 0;
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return 0;
+    }
+    cam->move_to(pos, time, accel, decel);
+    return ade_args_push(L, "b", true);
 }
 
 const ade_function_registrar Camera_op_tostring("__tostring", &camera_tostring, l_Camera(), nullptr,

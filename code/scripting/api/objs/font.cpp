@@ -1,5 +1,10 @@
 #include "scripting/api/objs/font.h"
 
+#include "scripting/ade_args.h"
+
+#include "graphics/software/font.h"
+#include "osapi/dialogs.h"
+
 const ade_obj<font_h>& l_Font()
 {
     static const ade_obj<font_h> type("font", "font handle");
@@ -8,41 +13,84 @@ const ade_obj<font_h>& l_Font()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int font_tostring(lua_State*)
+int font_tostring(lua_State* L)
 {
-    return 0;
+    font_h handle;
+    if (!ade_args_read(L, "o", l_Font().value_target(&handle)) || !handle.isValid()) {
+        return ade_args_push(L, "s", "");
+    }
+    return ade_args_push(L, "s", handle.font->getName().c_str());
 }
 
-int font_filename(lua_State*)
+// Name and Filename: one text, read and assigned alike.
+int font_name(lua_State* L)
 {
-    return 0;
+    font_h handle;
+    const char* name = nullptr;
+    if (!ade_args_read(L, "o|s", l_Font().value_target(&handle), &name) || !handle.isValid()) {
+        return ade_args_push(L, "s", "");
+    }
+    if (ade_setting(L) && name != nullptr) {
+        handle.font->setName(name);
+    }
+    return ade_args_push(L, "s", handle.font->getName().c_str());
 }
 
-int font_name(lua_State*)
+int font_filename(lua_State* L)
 {
-    return 0;
+    return font_name(L);
 }
 
-int font_height(lua_State*)
+int font_height(lua_State* L)
 {
-    return 0;
+    font_h handle;
+    int height = -1;
+    if (!ade_args_read(L, "o|i", l_Font().value_target(&handle), &height) || !handle.isValid()) {
+        return ade_args_push(L, "i", 0);
+    }
+    if (ade_setting(L) && height > 0) {
+        // The height follows from the font's data and offsets now.
+        report_lua_error(L, "Height setting isn't available anymore!");
+    }
+    return ade_args_push(L, "f", handle.font->getHeight());
 }
 
-int font_top_offset(lua_State*)
+// TopOffset (top) and BottomOffset: a value above 0 replaces the offset.
+int font_offset(lua_State* L, bool top)
 {
-    return 0;
+    font_h handle;
+    float offset = -1.0f;
+    if (!ade_args_read(L, "o|f", l_Font().value_target(&handle), &offset) || !handle.isValid()) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    font::MVFont* fnt = handle.font;
+    if (ade_setting(L) && offset > 0.0f) {
+        if (top) {
+            fnt->setTopOffset(offset);
+        } else {
+            fnt->setBottomOffset(offset);
+        }
+    }
+    return ade_args_push(L, "f", top ? fnt->getTopOffset() : fnt->getBottomOffset());
 }
 
-int font_bottom_offset(lua_State*)
+int font_top_offset(lua_State* L)
 {
-    return 0;
+    return font_offset(L, true);
 }
 
-int font_is_valid(lua_State*)
+int font_bottom_offset(lua_State* L)
 {
-    return 0;
+    return font_offset(L, false);
+}
+
+int font_is_valid(lua_State* L)
+{
+    font_h handle;
+    if (!ade_args_read(L, "o", l_Font().value_target(&handle))) {
+        return 0;
+    }
+    return ade_args_push(L, "b", handle.isValid());
 }
 
 const ade_function_registrar Font_op_tostring("__tostring", &font_tostring, l_Font(), nullptr,

@@ -1,5 +1,15 @@
 #include "scripting/api/objs/gamestate.h"
 
+#include "scripting/ade_args.h"
+
+#include "gamesequence/gamesequence.h"
+#include "osapi/dialogs.h"
+
+bool gamestate_h::isValid() const
+{
+    return state >= 0 && state < Num_gs_state_text;
+}
+
 const ade_obj<gamestate_h>& l_GameState()
 {
     static const ade_obj<gamestate_h> type("gamestate", "Game state");
@@ -8,16 +18,29 @@ const ade_obj<gamestate_h>& l_GameState()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int gamestate_tostring(lua_State*)
+int gamestate_tostring(lua_State* L)
 {
-    return 0;
+    gamestate_h handle;
+    if (!ade_args_read(L, "o", l_GameState().value_target(&handle)) || !handle.isValid()) {
+        return ade_args_push(L, "s", "");
+    }
+    return ade_args_push(L, "s", GS_state_names[handle.state]);
 }
 
-int gamestate_name(lua_State*)
+// The names belong to the state machine: a script renaming a state is told
+// so and carries on, and the name stays.
+int gamestate_name(lua_State* L)
 {
-    return 0;
+    gamestate_h handle;
+    const char* new_name = nullptr;
+    if (!ade_args_read(L, "o|s", l_GameState().value_target(&handle), &new_name) || !handle.isValid()) {
+        return ade_args_push(L, "s", "");
+    }
+    if (ade_setting(L)) {
+        report_lua_error(L, "Can't set game state names at this time");
+        return ade_args_push(L, "s", "");
+    }
+    return ade_args_push(L, "s", GS_state_names[handle.state]);
 }
 
 const ade_function_registrar GameState_op_tostring("__tostring", &gamestate_tostring, l_GameState(), nullptr,

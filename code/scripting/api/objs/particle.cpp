@@ -9,6 +9,14 @@
 #include <cstring>
 #include <memory>
 
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/object.h"
+#include "scripting/api/objs/vecmath.h"
+
+#include "object/object.h"
+
+#include <utility>
+
 const ade_obj<particle_h>& l_Particle()
 {
     static const ade_obj<particle_h> type("particle", "Handle to a particle");
@@ -23,53 +31,118 @@ const ade_obj<event_h>& l_Event()
 
 namespace {
 
+// The particle a handle names, held for the call; null when it has died or
+// the reading failed.
+template <typename... Rest>
+particle::ParticlePtr read_particle(lua_State* L, const char* fmt, Rest&&... rest)
+{
+    particle_h* ph = nullptr;
+    if (!ade_args_read(L, fmt, l_Particle().pointer_target(&ph), std::forward<Rest>(rest)...) || ph == nullptr) {
+        return nullptr;
+    }
+    return ph->part.lock();
+}
+
+// Position and Velocity.
+int particle_vector(lua_State* L, vec3d particle::particle::*field)
+{
+    vec3d* value = nullptr;
+    const particle::ParticlePtr part = read_particle(L, "o|o", l_Vector().pointer_target(&value));
+    if (part == nullptr) {
+        return ade_args_push(L, "o", l_Vector().wrap_value(vmd_zero_vector));
+    }
+    if (ade_setting(L) && value != nullptr) {
+        (*part).*field = *value;
+    }
+    return ade_args_push(L, "o", l_Vector().wrap_value((*part).*field));
+}
+
+// Age, MaximumLife and Radius: a value of 0 or more replaces the field.
+int particle_number(lua_State* L, float particle::particle::*field)
+{
+    float value = -1.0f;
+    const particle::ParticlePtr part = read_particle(L, "o|f", &value);
+    if (part == nullptr) {
+        return ade_args_push(L, "f", -1.0f);
+    }
+    if (ade_setting(L) && value >= 0.0f) {
+        (*part).*field = value;
+    }
+    return ade_args_push(L, "f", (*part).*field);
+}
+
+int particle_position(lua_State* L)
+{
+    return particle_vector(L, &particle::particle::pos);
+}
+
+int particle_velocity(lua_State* L)
+{
+    return particle_vector(L, &particle::particle::vel);
+}
+
+int particle_age(lua_State* L)
+{
+    return particle_number(L, &particle::particle::age);
+}
+
+int particle_maximum_life(lua_State* L)
+{
+    return particle_number(L, &particle::particle::max_life);
+}
+
+int particle_looping(lua_State* L)
+{
+    bool value = false;
+    const particle::ParticlePtr part = read_particle(L, "o|b", &value);
+    if (part == nullptr) {
+        return ade_args_push(L, "b", false);
+    }
+    if (ade_setting(L)) {
+        part->looping = value;
+    }
+    return ade_args_push(L, "b", part->looping);
+}
+
+int particle_radius(lua_State* L)
+{
+    return particle_number(L, &particle::particle::radius);
+}
+
+int particle_tracer_length(lua_State* L)
+{
+    // Script particles have no tracer; an assignment changes nothing.
+    return ade_args_push(L, "f", -1.0f);
+}
+
+int particle_attached_object(lua_State* L)
+{
+    object_handle target;
+    const particle::ParticlePtr part = read_particle(L, "o|o", l_Object().value_target(&target));
+    if (part == nullptr) {
+        return ade_args_push(L, "o", l_Object().wrap_value(object_handle()));
+    }
+    if (ade_setting(L) && object_handle_is_valid(&target)) {
+        part->attached_objnum = OBJ_INDEX(target.objp);
+        part->attached_sig = target.sig;
+    }
+    if (part->attached_objnum < 0) {
+        return ade_args_push(L, "o", l_Object().wrap_value(object_handle()));
+    }
+    return ade_args_push(L, "o", ade_object_value_for_object(part->attached_objnum));
+}
+
+int particle_is_valid(lua_State* L)
+{
+    particle_h* ph = nullptr;
+    if (!ade_args_read(L, "o", l_Particle().pointer_target(&ph)) || ph == nullptr) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", ph->isValid());
+}
+
 // The entries' work comes with the bodies of the scripts' interface; until
 // then each answers with no value.
-int particle_position(lua_State*)
-{
-    return 0;
-}
-
-int particle_velocity(lua_State*)
-{
-    return 0;
-}
-
-int particle_age(lua_State*)
-{
-    return 0;
-}
-
-int particle_maximum_life(lua_State*)
-{
-    return 0;
-}
-
-int particle_looping(lua_State*)
-{
-    return 0;
-}
-
-int particle_radius(lua_State*)
-{
-    return 0;
-}
-
-int particle_tracer_length(lua_State*)
-{
-    return 0;
-}
-
-int particle_attached_object(lua_State*)
-{
-    return 0;
-}
-
-int particle_is_valid(lua_State*)
-{
-    return 0;
-}
-
 // ---- event ----
 
 mission_event* event_at(const event_h& handle)

@@ -1,7 +1,48 @@
 #include "scripting/api/objs/player.h"
 
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/handles.h"
+
+#include "menuui/mainhallmenu.h"
+#include "mission/missioncampaign.h"
+#include "osapi/dialogs.h"
+#include "pilotfile/pilotfile.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+int lua_control_flags = 0;
+
+player_h::player_h(player_h&& other) noexcept : owned(other.owned), plr(other.plr)
+{
+    other.owned = false;
+    other.plr = nullptr;
+}
+
+player_h& player_h::operator=(player_h&& other) noexcept
+{
+    if (this != &other) {
+        if (owned) {
+            delete plr;
+        }
+        owned = other.owned;
+        plr = other.plr;
+        other.owned = false;
+        other.plr = nullptr;
+    }
+    return *this;
+}
+
 player_h::~player_h()
 {
+    if (owned) {
+        delete plr;
+    }
     plr = nullptr;
 }
 
@@ -25,226 +66,492 @@ const ade_obj<control_info_h>& l_ControlInfo()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int player_stats(lua_State*)
+// The buttons scripts press by name; a button's number is its place here and
+// its word the number / 32.
+const char* const Lua_button_names[] = {"TARGET_NEXT", "TARGET_PREV", "TARGET_NEXT_CLOSEST_HOSTILE",
+    "TARGET_PREV_CLOSEST_HOSTILE", "TOGGLE_AUTO_TARGETING", "TARGET_NEXT_CLOSEST_FRIENDLY",
+    "TARGET_PREV_CLOSEST_FRIENDLY", "TARGET_SHIP_IN_RETICLE", "TARGET_CLOSEST_SHIP_ATTACKING_TARGET",
+    "TARGET_LAST_TRANMISSION_SENDER", "STOP_TARGETING_SHIP", "TARGET_SUBOBJECT_IN_RETICLE", "TARGET_NEXT_SUBOBJECT",
+    "TARGET_PREV_SUBOBJECT", "STOP_TARGETING_SUBSYSTEM", "MATCH_TARGET_SPEED", "TOGGLE_AUTO_MATCH_TARGET_SPEED",
+    "FIRE_PRIMARY", "FIRE_SECONDARY", "CYCLE_NEXT_PRIMARY", "CYCLE_PREV_PRIMARY", "CYCLE_SECONDARY",
+    "CYCLE_NUM_MISSLES", "LAUNCH_COUNTERMEASURE", "FORWARD_THRUST", "REVERSE_THRUST", "BANK_LEFT", "BANK_RIGHT",
+    "PITCH_FORWARD", "PITCH_BACK", "YAW_LEFT", "YAW_RIGHT", "ZERO_THROTTLE", "MAX_THROTTLE", "ONE_THIRD_THROTTLE",
+    "TWO_THIRDS_THROTTLE", "PLUS_5_PERCENT_THROTTLE", "MINUS_5_PERCENT_THROTTLE", "ATTACK_MESSAGE",
+    "DISARM_MESSAGE", "DISABLE_MESSAGE", "ATTACK_SUBSYSTEM_MESSAGE", "CAPTURE_MESSAGE", "ENGAGE_MESSAGE",
+    "FORM_MESSAGE", "IGNORE_MESSAGE", "PROTECT_MESSAGE", "COVER_MESSAGE", "WARP_MESSAGE", "REARM_MESSAGE",
+    "TARGET_CLOSEST_SHIP_ATTACKING_SELF", "VIEW_CHASE", "VIEW_EXTERNAL", "VIEW_EXTERNAL_TOGGLE_CAMERA_LOCK",
+    "VIEW_SLEW", "VIEW_OTHER_SHIP", "VIEW_DIST_INCREASE", "VIEW_DIST_DECREASE", "VIEW_CENTER", "PADLOCK_UP",
+    "PADLOCK_DOWN", "PADLOCK_LEFT", "PADLOCK_RIGHT", "RADAR_RANGE_CYCLE", "SQUADMSG_MENU", "SHOW_GOALS",
+    "END_MISSION", "TARGET_TARGETS_TARGET", "AFTERBURNER", "INCREASE_WEAPON", "DECREASE_WEAPON", "INCREASE_SHIELD",
+    "DECREASE_SHIELD", "INCREASE_ENGINE", "DECREASE_ENGINE", "ETS_EQUALIZE", "SHIELD_EQUALIZE", "SHIELD_XFER_TOP",
+    "SHIELD_XFER_BOTTOM", "SHIELD_XFER_LEFT", "SHIELD_XFER_RIGHT", "XFER_SHIELD", "XFER_LASER", "GLIDE_WHEN_PRESSED",
+    "BANK_WHEN_PRESSED", "SHOW_NAVMAP", "ADD_REMOVE_ESCORT", "ESCORT_CLEAR", "TARGET_NEXT_ESCORT_SHIP",
+    "TARGET_CLOSEST_REPAIR_SHIP", "TARGET_NEXT_UNINSPECTED_CARGO", "TARGET_PREV_UNINSPECTED_CARGO",
+    "TARGET_NEWEST_SHIP", "TARGET_NEXT_LIVE_TURRET", "TARGET_PREV_LIVE_TURRET", "TARGET_NEXT_BOMB",
+    "TARGET_PREV_BOMB", "MULTI_MESSAGE_ALL", "MULTI_MESSAGE_FRIENDLY", "MULTI_MESSAGE_HOSTILE",
+    "MULTI_MESSAGE_TARGET", "MULTI_OBSERVER_ZOOM_TO", "TIME_SPEED_UP", "TIME_SLOW_DOWN", "TOGGLE_HUD_CONTRAST",
+    "MULTI_TOGGLE_NETINFO", "MULTI_SELF_DESTRUCT", "TOGGLE_HUD", "RIGHT_SLIDE_THRUST", "LEFT_SLIDE_THRUST",
+    "UP_SLIDE_THRUST", "DOWN_SLIDE_THRUST", "HUD_TARGETBOX_TOGGLE_WIREFRAME", "VIEW_TOPDOWN", "VIEW_TRACK_TARGET",
+    "AUTO_PILOT_TOGGLE", "NAV_CYCLE", "TOGGLE_GLIDING"};
+constexpr int Lua_button_count = static_cast<int>(sizeof(Lua_button_names) / sizeof(Lua_button_names[0]));
+static_assert(Lua_button_count == 118, "the script buttons are 0 to 117");
+
+// The buttons scripts can set: four words of 32.
+constexpr int Lua_button_bits = 128;
+
+// The number of the button of that exact name, -1 for none.
+int lua_button_number(const char* name)
 {
-    return 0;
+    for (int i = 0; i < Lua_button_count; ++i) {
+        if (std::strcmp(Lua_button_names[i], name) == 0) {
+            return i;
+        }
+    }
+    return -1;
 }
 
-int player_image_filename(lua_State*)
+// An assignment whose value has the Lua type the member takes; a value the
+// reader refused changes nothing.
+bool assigns(lua_State* L, int lua_type_code)
 {
-    return 0;
+    return ade_setting(L) && lua_type(L, 2) == lua_type_code;
 }
 
-int player_single_squad_filename(lua_State*)
+// ---- player ----
+
+player* player_record(lua_State* L)
 {
-    return 0;
+    player_h* handle = nullptr;
+    if (!ade_args_read(L, "o", l_Player().pointer_target(&handle)) || handle == nullptr) {
+        return nullptr;
+    }
+    return handle->plr;
 }
 
-int player_multi_squad_filename(lua_State*)
+int player_stats(lua_State* L)
 {
-    return 0;
+    const player* p = player_record(L);
+    scoring_stats_h stats;
+    if (p != nullptr) {
+        stats.stats = p->stats;
+        stats.valid = true;
+    }
+    return ade_args_push(L, "o", l_ScoringStats().wrap_value(std::move(stats)));
 }
 
-int player_is_multiplayer(lua_State*)
+// A file name field of 33 bytes. A longer name is refused with the text a
+// failed bounded copy reports, and the field keeps its name.
+int player_file_name(lua_State* L, char (player::*field)[PLAYER_FILENAME_LEN])
 {
-    return 0;
+    player_h* handle = nullptr;
+    const char* name = nullptr;
+    if (!ade_args_read(L, "o|s", l_Player().pointer_target(&handle), &name) || handle == nullptr ||
+        !handle->isValid()) {
+        return ade_args_push(L, "s", "");
+    }
+    char* text = handle->plr->*field;
+    if (ade_setting(L) && name != nullptr) {
+        if (std::strlen(name) >= static_cast<std::size_t>(PLAYER_FILENAME_LEN)) {
+            report_lua_error(L, "ERANGE: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s",
+                static_cast<std::size_t>(PLAYER_FILENAME_LEN), name);
+            return ade_args_push(L, "s", "");
+        }
+        std::strcpy(text, name);
+    }
+    return ade_args_push(L, "s", text);
 }
 
-int player_was_multiplayer(lua_State*)
+int player_image_filename(lua_State* L)
 {
-    return 0;
+    return player_file_name(L, &player::image_filename);
 }
 
-int player_auto_advance(lua_State*)
+int player_single_squad_filename(lua_State* L)
 {
-    return 0;
+    return player_file_name(L, &player::s_squad_filename);
 }
 
-int player_is_valid(lua_State*)
+int player_multi_squad_filename(lua_State* L)
 {
-    return 0;
+    return player_file_name(L, &player::m_squad_filename);
 }
 
-int player_get_name(lua_State*)
+int player_is_multiplayer(lua_State* L)
 {
-    return 0;
+    player_h* handle = nullptr;
+    bool value = false;
+    if (!ade_args_read(L, "o|b", l_Player().pointer_target(&handle), &value) || handle == nullptr ||
+        !handle->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    player* p = handle->plr;
+    if (assigns(L, LUA_TBOOLEAN)) {
+        if (value) {
+            p->flags |= PLAYER_FLAGS_IS_MULTI;
+        } else {
+            p->flags &= ~PLAYER_FLAGS_IS_MULTI;
+        }
+    }
+    return ade_args_push(L, "b", (p->flags & PLAYER_FLAGS_IS_MULTI) != 0);
 }
 
-int player_get_campaign_filename(lua_State*)
+int player_int_flag(lua_State* L, int player::*field)
 {
-    return 0;
+    player_h* handle = nullptr;
+    bool value = false;
+    if (!ade_args_read(L, "o|b", l_Player().pointer_target(&handle), &value) || handle == nullptr ||
+        !handle->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    if (assigns(L, LUA_TBOOLEAN)) {
+        handle->plr->*field = value ? 1 : 0;
+    }
+    return ade_args_push(L, "b", handle->plr->*field != 0);
 }
 
-int player_get_image_filename(lua_State*)
+int player_was_multiplayer(lua_State* L)
 {
-    return 0;
+    return player_int_flag(L, &player::was_multi);
 }
 
-int player_get_main_hall_name(lua_State*)
+int player_auto_advance(lua_State* L)
 {
-    return 0;
+    return player_int_flag(L, &player::auto_advance);
 }
 
-int player_get_main_hall_index(lua_State*)
+int player_is_valid(lua_State* L)
 {
-    return 0;
+    player_h* handle = nullptr;
+    if (!ade_args_read(L, "o", l_Player().pointer_target(&handle)) || handle == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "b", handle->isValid());
 }
 
-int player_get_squadron_name(lua_State*)
+int player_text(lua_State* L, const char* (*field)(const player& p))
 {
-    return 0;
+    const player* p = player_record(L);
+    return ade_args_push(L, "s", p != nullptr ? field(*p) : "");
 }
 
-int player_get_multi_squadron_name(lua_State*)
+int player_get_name(lua_State* L)
 {
-    return 0;
+    return player_text(L, [](const player& p) -> const char* { return p.callsign; });
 }
 
-int player_load_campaign_savefile(lua_State*)
+int player_get_campaign_filename(lua_State* L)
 {
-    return 0;
+    return player_text(L, [](const player& p) -> const char* { return p.current_campaign; });
 }
 
-int scoring_stats_score(lua_State*)
+int player_get_image_filename(lua_State* L)
 {
-    return 0;
+    return player_text(L, [](const player& p) -> const char* { return p.image_filename; });
 }
 
-int scoring_stats_primary_shots_fired(lua_State*)
+int player_get_squadron_name(lua_State* L)
 {
-    return 0;
+    return player_text(L, [](const player& p) -> const char* { return p.s_squad_name; });
 }
 
-int scoring_stats_primary_shots_hit(lua_State*)
+int player_get_multi_squadron_name(lua_State* L)
 {
-    return 0;
+    return player_text(L, [](const player& p) -> const char* { return p.m_squad_name; });
 }
 
-int scoring_stats_primary_friendly_hit(lua_State*)
+// The main hall of the loaded campaign's current mission (its first before
+// one is chosen), whichever pilot the handle names.
+const QRT_string& campaign_main_hall()
 {
-    return 0;
+    int mission = Campaign.current_mission;
+    if (mission < 0 || mission >= MAX_CAMPAIGN_MISSIONS) {
+        mission = 0;
+    }
+    return Campaign.missions[mission].main_hall;
 }
 
-int scoring_stats_secondary_shots_fired(lua_State*)
+int player_get_main_hall_name(lua_State* L)
 {
-    return 0;
+    return ade_args_push(L, "s", campaign_main_hall());
 }
 
-int scoring_stats_secondary_shots_hit(lua_State*)
+int player_get_main_hall_index(lua_State* L)
 {
-    return 0;
+    return ade_args_push(L, "i", main_hall_index_by_name(campaign_main_hall()));
 }
 
-int scoring_stats_secondary_friendly_hit(lua_State*)
+int player_load_campaign_savefile(lua_State* L)
 {
-    return 0;
+    player_h* handle = nullptr;
+    const char* campaign = nullptr;
+    if (!ade_args_read(L, "o|s", l_Player().pointer_target(&handle), &campaign) || handle == nullptr ||
+        !handle->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    player* p = handle->plr;
+    return ade_args_push(L, "b", Pilot_file.read_campaign_save(p, campaign != nullptr ? campaign : p->current_campaign));
 }
 
-int scoring_stats_total_kills(lua_State*)
+// ---- scoring_stats ----
+
+const scoring_stats_h* stats_of(lua_State* L)
 {
-    return 0;
+    scoring_stats_h* stats = nullptr;
+    if (!ade_args_read(L, "o", l_ScoringStats().pointer_target(&stats)) || stats == nullptr || !stats->valid) {
+        return nullptr;
+    }
+    return stats;
 }
 
-int scoring_stats_assists(lua_State*)
+int scoring_stats_value(lua_State* L, long long (*field)(const scoring_struct& s))
 {
-    return 0;
+    const scoring_stats_h* stats = stats_of(L);
+    return ade_args_push(L, "i", stats != nullptr ? field(stats->stats) : -1LL);
 }
 
-int scoring_stats_get_shipclass_kills(lua_State*)
+int scoring_stats_score(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.score; });
 }
 
-int control_info_pitch(lua_State*)
+int scoring_stats_primary_shots_fired(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.p_shots_fired; });
 }
 
-int control_info_heading(lua_State*)
+int scoring_stats_primary_shots_hit(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.p_shots_hit; });
 }
 
-int control_info_bank(lua_State*)
+int scoring_stats_primary_friendly_hit(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.p_bonehead_hits; });
 }
 
-int control_info_vertical(lua_State*)
+int scoring_stats_secondary_shots_fired(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.s_shots_fired; });
 }
 
-int control_info_sideways(lua_State*)
+int scoring_stats_secondary_shots_hit(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.s_shots_hit; });
 }
 
-int control_info_forward(lua_State*)
+int scoring_stats_secondary_friendly_hit(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.s_bonehead_hits; });
 }
 
-int control_info_forward_cruise(lua_State*)
+int scoring_stats_total_kills(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.kill_count_ok; });
 }
 
-int control_info_primary_count(lua_State*)
+int scoring_stats_assists(lua_State* L)
 {
-    return 0;
+    return scoring_stats_value(L, [](const scoring_struct& s) -> long long { return s.assists; });
 }
 
-int control_info_secondary_count(lua_State*)
+int scoring_stats_get_shipclass_kills(lua_State* L)
 {
-    return 0;
+    scoring_stats_h* stats = nullptr;
+    int ship_class = -1;
+    if (!ade_args_read(L, "oo", l_ScoringStats().pointer_target(&stats), l_ShipClass().value_target(&ship_class)) ||
+        stats == nullptr || !stats->valid || ship_class < 0 ||
+        ship_class >= static_cast<int>(Ship_info.size()) || ship_class >= MAX_SHIP_CLASSES) {
+        return ade_args_push(L, "i", -1);
+    }
+    return ade_args_push(L, "i", stats->stats.kills[ship_class]);
 }
 
-int control_info_countermeasure_count(lua_State*)
+// ---- control_info ----
+
+// The control entries act on the local pilot; with none they read zeros and
+// change nothing.
+int control_info_float(lua_State* L, float control_info::*field, float scale_in, float scale_out)
 {
-    return 0;
+    control_info_h handle;
+    float value = 0.0f;
+    if (!ade_args_read(L, "o|f", l_ControlInfo().value_target(&handle), &value) || Player == nullptr) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    if (assigns(L, LUA_TNUMBER)) {
+        Player->lua_ci.*field = value * scale_in;
+    }
+    return ade_args_push(L, "f", Player->lua_ci.*field * scale_out);
 }
 
+int control_info_pitch(lua_State* L)
+{
+    return control_info_float(L, &control_info::pitch, 1.0f, 1.0f);
+}
+
+int control_info_heading(lua_State* L)
+{
+    return control_info_float(L, &control_info::heading, 1.0f, 1.0f);
+}
+
+int control_info_bank(lua_State* L)
+{
+    return control_info_float(L, &control_info::bank, 1.0f, 1.0f);
+}
+
+int control_info_vertical(lua_State* L)
+{
+    return control_info_float(L, &control_info::vertical, 1.0f, 1.0f);
+}
+
+int control_info_sideways(lua_State* L)
+{
+    return control_info_float(L, &control_info::sideways, 1.0f, 1.0f);
+}
+
+int control_info_forward(lua_State* L)
+{
+    return control_info_float(L, &control_info::forward, 1.0f, 1.0f);
+}
+
+// Kept in percent.
+int control_info_forward_cruise(lua_State* L)
+{
+    return control_info_float(L, &control_info::forward_cruise_percent, 100.0f, 0.01f);
+}
+
+int control_info_count(lua_State* L, int control_info::*field)
+{
+    control_info_h handle;
+    int value = 0;
+    if (!ade_args_read(L, "o|i", l_ControlInfo().value_target(&handle), &value) || Player == nullptr) {
+        return ade_args_push(L, "i", 0);
+    }
+    if (assigns(L, LUA_TNUMBER)) {
+        Player->lua_ci.*field = value;
+    }
+    return ade_args_push(L, "i", Player->lua_ci.*field);
+}
+
+int control_info_primary_count(lua_State* L)
+{
+    return control_info_count(L, &control_info::fire_primary_count);
+}
+
+int control_info_secondary_count(lua_State* L)
+{
+    return control_info_count(L, &control_info::fire_secondary_count);
+}
+
+int control_info_countermeasure_count(lua_State* L)
+{
+    return control_info_count(L, &control_info::fire_countermeasure_count);
+}
+
+int push_words(lua_State* L, const action_bits& bits)
+{
+    return ade_args_push(L, "iiii", bits.words[0], bits.words[1], bits.words[2], bits.words[3]);
+}
+
+// The button entries take no handle: they serve a call through the handle
+// (ci:getButtonInfo()) and a plain one (ci.getButtonInfo()) alike.
 int control_info_clear_lua_button_info(lua_State*)
 {
+    if (Player != nullptr) {
+        Player->lua_button_info = action_bits{};
+    }
     return 0;
 }
 
-int control_info_get_button_info(lua_State*)
+int control_info_get_button_info(lua_State* L)
 {
+    return push_words(L, Player != nullptr ? Player->lua_button_info : action_bits{});
+}
+
+// Where the handle comes first, the reading starts after it.
+const char* skipping_handle(lua_State* L, const char* with_handle, const char* without)
+{
+    return lua_type(L, 1) == LUA_TUSERDATA ? with_handle : without;
+}
+
+int control_info_access_button_info(lua_State* L)
+{
+    int words[4] = {0, 0, 0, 0};
+    const char* format = skipping_handle(L, "*|iiii", "|iiii");
+    const int read = ade_args_read(L, format, &words[0], &words[1], &words[2], &words[3]);
+    const int given = read - (format[0] == '*' ? 1 : 0);
+    if (given <= 0 || Player == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+        Player->lua_button_info.words[i] = static_cast<std::uint32_t>(words[i]);
+    }
+    return push_words(L, Player->lua_button_info);
+}
+
+void set_button(int button)
+{
+    Player->lua_button_info.words[button / 32] |= 1u << (button % 32);
+}
+
+int control_info_use_button_control(lua_State* L)
+{
+    int button = -2;
+    const char* name = nullptr;
+    if (!ade_args_read(L, skipping_handle(L, "*i|s", "i|s"), &button, &name) || Player == nullptr) {
+        return 0;
+    }
+    if (button == -1) {
+        const int number = name != nullptr ? lua_button_number(name) : -1;
+        if (number >= 0) {
+            set_button(number);
+        }
+    } else if (button >= 0 && button < Lua_button_bits) {
+        set_button(button);
+    }
     return 0;
 }
 
-int control_info_access_button_info(lua_State*)
+int control_info_get_button_control_name(lua_State* L)
 {
-    return 0;
+    int button = -1;
+    if (!ade_args_read(L, skipping_handle(L, "*i", "i"), &button) || button < 0 || button >= Lua_button_count) {
+        return ade_args_push(L, "s", "");
+    }
+    return ade_args_push(L, "s", Lua_button_names[button]);
 }
 
-int control_info_use_button_control(lua_State*)
+int control_info_get_button_control_number(lua_State* L)
 {
-    return 0;
+    const char* name = nullptr;
+    if (!ade_args_read(L, skipping_handle(L, "*s", "s"), &name) || name == nullptr) {
+        return ade_args_push(L, "i", -1);
+    }
+    return ade_args_push(L, "i", lua_button_number(name));
 }
 
-int control_info_get_button_control_name(lua_State*)
+int control_info_all_button_polling(lua_State* L)
 {
-    return 0;
+    control_info_h handle;
+    bool value = false;
+    if (!ade_args_read(L, "o|b", l_ControlInfo().value_target(&handle), &value)) {
+        return ade_args_push(L, "b", false);
+    }
+    if (assigns(L, LUA_TBOOLEAN)) {
+        if (value) {
+            lua_control_flags |= LUA_CF_ALL_BUTTON_POLLING;
+        } else {
+            lua_control_flags &= ~LUA_CF_ALL_BUTTON_POLLING;
+        }
+    }
+    return ade_args_push(L, "b", (lua_control_flags & LUA_CF_ALL_BUTTON_POLLING) != 0);
 }
 
-int control_info_get_button_control_number(lua_State*)
+int control_info_poll_all_buttons(lua_State* L)
 {
-    return 0;
-}
-
-int control_info_all_button_polling(lua_State*)
-{
-    return 0;
-}
-
-int control_info_poll_all_buttons(lua_State*)
-{
-    return 0;
+    if ((lua_control_flags & LUA_CF_ALL_BUTTON_POLLING) == 0 || Player == nullptr) {
+        return 0;
+    }
+    return push_words(L, Player->lua_button_info_all);
 }
 
 const ade_virtvar_registrar Player_Stats("Stats", &player_stats, l_Player(), "scoring_stats stats",

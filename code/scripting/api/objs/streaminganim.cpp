@@ -1,8 +1,52 @@
 #include "scripting/api/objs/streaminganim.h"
 
-#include "cutscene/player.h"
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/timestamp.h"
 
-streaminganim_h::~streaminganim_h() = default;
+#include "bmpman/bmpman.h"
+#include "cutscene/player.h"
+#include "graphics/2d.h"
+#include "graphics/render.h"
+#include "io/timer.h"
+#include "osapi/dialogs.h"
+#include "pngutils/apngreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+streaminganim_h::streaminganim_h(const char* filename)
+{
+    generic_animation_init(&ga, filename);
+}
+
+streaminganim_h::streaminganim_h(streaminganim_h&& other) noexcept : ga(std::move(other.ga))
+{
+    generic_animation_init(&other.ga);
+}
+
+streaminganim_h& streaminganim_h::operator=(streaminganim_h&& other) noexcept
+{
+    if (this != &other) {
+        generic_animation_unload(&ga);
+        ga = std::move(other.ga);
+        generic_animation_init(&other.ga);
+    }
+    return *this;
+}
+
+streaminganim_h::~streaminganim_h()
+{
+    generic_animation_unload(&ga);
+}
+
+movie_player_h::movie_player_h() = default;
+movie_player_h::movie_player_h(std::unique_ptr<cutscene::MoviePlayer>&& p) : player(std::move(p)) {}
+movie_player_h::movie_player_h(movie_player_h&&) noexcept = default;
+movie_player_h& movie_player_h::operator=(movie_player_h&&) noexcept = default;
+movie_player_h::~movie_player_h() = default;
 
 const ade_obj<streaminganim_h>& l_Streaminganim()
 {
@@ -18,121 +62,339 @@ const ade_obj<movie_player_h>& l_MoviePlayer()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int streaminganim_loop(lua_State*)
+// The animation a member is called on (in place), with the rest of the
+// arguments; null when the reading failed.
+template <typename... Rest>
+streaminganim_h* read_anim(lua_State* L, const char* fmt, Rest&&... rest)
 {
+    streaminganim_h* sa = nullptr;
+    if (!ade_args_read(L, fmt, l_Streaminganim().pointer_target(&sa), std::forward<Rest>(rest)...)) {
+        return nullptr;
+    }
+    return sa;
+}
+
+// Loop, Pause and Reverse: a flag of the direction bits, set (or, for Loop,
+// cleared) by assigning true. Reads whether the property holds.
+int anim_direction_flag(lua_State* L, ubyte flag, bool flag_means_true)
+{
+    bool value = false;
+    streaminganim_h* sa = read_anim(L, "o|b", &value);
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    if (ade_setting(L)) {
+        if (value == flag_means_true) {
+            sa->ga.direction |= flag;
+        } else {
+            sa->ga.direction &= static_cast<ubyte>(~flag);
+        }
+    }
+    return ade_args_push(L, "b", ((sa->ga.direction & flag) != 0) == flag_means_true);
+}
+
+int streaminganim_loop(lua_State* L)
+{
+    return anim_direction_flag(L, GA_FLAG_NO_LOOP, false);
+}
+
+int streaminganim_pause(lua_State* L)
+{
+    return anim_direction_flag(L, GA_FLAG_PAUSED, true);
+}
+
+int streaminganim_reverse(lua_State* L)
+{
+    return anim_direction_flag(L, GA_FLAG_REVERSE, true);
+}
+
+int streaminganim_grayscale(lua_State* L)
+{
+    bool value = false;
+    streaminganim_h* sa = read_anim(L, "o|b", &value);
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    if (ade_setting(L)) {
+        // The frames' bitmaps were made for the way they are drawn.
+        report_lua_error(L, "This variable can only be set before the anim is loaded.");
+    }
+    return ade_args_push(L, "b", sa->ga.use_hud_color);
+}
+
+int streaminganim_get_filename(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    return ade_args_push(L, "s", sa->ga.filename);
+}
+
+int streaminganim_get_frame_count(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    return ade_args_push(L, "i", sa->ga.num_frames);
+}
+
+int streaminganim_get_frame_index(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid() || sa->ga.current_frame < 0 || sa->ga.current_frame >= sa->ga.num_frames) {
+        return 0;
+    }
+    return ade_args_push(L, "i", sa->ga.current_frame + 1);
+}
+
+int streaminganim_get_height(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    return ade_args_push(L, "i", sa->ga.height);
+}
+
+int streaminganim_get_width(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    return ade_args_push(L, "i", sa->ga.width);
+}
+
+int streaminganim_is_valid(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "b", sa->isValid());
+}
+
+int streaminganim_preload(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || sa->ga.type != BM_TYPE_PNG || !sa->ga.png_reader) {
+        return 0;
+    }
+    try {
+        // Every remaining frame lands in the reader's cache; the reader then
+        // starts over at its first frame.
+        sa->ga.png_reader->load_all_frames();
+    } catch (const apng::ApngException& e) {
+        report_lua_error(L, "%s", e.what());
+        return 0;
+    }
+    return ade_args_push(L, "b", true);
+}
+
+// The grayscale way of drawing: the frame is a coverage bitmap in the current
+// colour, scaled by drawing it in a base resolution of the screen divided by
+// the scale.
+void process_grayscale(generic_animation& ga, int x1, int y1, int x2, int y2, bool x2_given, bool y2_given)
+{
+    const float frametime = Frame_time_seconds;
+    const int width = x2_given ? x2 - x1 : ga.width;
+    const int height = y2_given ? y2 - y1 : ga.height;
+    if (ga.type == BM_TYPE_PNG) {
+        generic_animation_apng_frame(&ga, frametime, 1.0f);
+    } else {
+        generic_animation_advance(&ga, frametime);
+    }
+    ga.previous_frame = ga.current_frame;
+    // Nothing to draw into: a scale of 0 (or a mirrored one) has no base
+    // resolution.
+    if (width <= 0 || height <= 0 || ga.width <= 0 || ga.height <= 0) {
+        return;
+    }
+    const float scale_x = static_cast<float>(width) / static_cast<float>(ga.width);
+    const float scale_y = static_cast<float>(height) / static_cast<float>(ga.height);
+    gr_set_base_resolution_scale(static_cast<int>(std::lround(static_cast<float>(gr_screen.width) / scale_x)),
+        static_cast<int>(std::lround(static_cast<float>(gr_screen.height) / scale_y)), -1, -1, gr_screen.width,
+        gr_screen.height, gr_screen.center_width, gr_screen.center_height, false);
+    gr_draw_aa_bitmap(static_cast<int>(std::lround(static_cast<float>(x1) / scale_x)),
+        static_cast<int>(std::lround(static_cast<float>(y1) / scale_y)), RESIZE_STRETCH);
+    gr_restore_base_resolution_scale();
+}
+
+int streaminganim_process(lua_State* L)
+{
+    constexpr int not_given = std::numeric_limits<int>::min();
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = not_given;
+    int y2 = not_given;
+    generic_extras extras;
+    extras.draw = true;
+    streaminganim_h* sa = read_anim(L, "o|iiiifffffb", &x1, &y1, &x2, &y2, &extras.u_start, &extras.v_start,
+        &extras.u_end, &extras.v_end, &extras.alpha, &extras.draw);
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    // Far beyond any screen, and small enough that positions and sizes add up
+    // inside the range of int.
+    const auto pixel = [](int v) { return v == not_given ? v : std::clamp(v, -(1 << 24), 1 << 24); };
+    x1 = pixel(x1);
+    y1 = pixel(y1);
+    x2 = pixel(x2);
+    y2 = pixel(y2);
+    generic_animation& ga = sa->ga;
+    if (ga.use_hud_color) {
+        process_grayscale(ga, x1, y1, x2, y2, x2 != not_given, y2 != not_given);
+        return ade_args_push(L, "b", true);
+    }
+    extras.width = x2 != not_given ? x2 - x1 : ga.width;
+    extras.height = y2 != not_given ? y2 - y1 : ga.height;
+    generic_animation_render(&ga, x1, y1, Frame_time_seconds, &extras);
+    return ade_args_push(L, "b", true);
+}
+
+int streaminganim_reset(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr) {
+        return 0;
+    }
+    generic_animation& ga = sa->ga;
+    if (ga.png_reader) {
+        try {
+            ga.png_reader->goto_start();
+        } catch (const apng::ApngException& e) {
+            report_lua_error(L, "%s", e.what());
+            return 0;
+        }
+    }
+    ga.current_frame = 0;
+    ga.anim_time = 0.0f;
+    ga.previous_frame_time = 0.0f;
+    return ade_args_push(L, "b", true);
+}
+
+int streaminganim_time_left(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa == nullptr || !sa->isValid()) {
+        return 0;
+    }
+    const generic_animation& ga = sa->ga;
+    float left = (ga.direction & GA_FLAG_REVERSE) != 0 ? ga.anim_time : ga.total_time - ga.anim_time;
+    if (left < 0.0f) {
+        left = 0.0f;
+    }
+    return ade_args_push(L, "f", left);
+}
+
+int streaminganim_unload(lua_State* L)
+{
+    streaminganim_h* sa = read_anim(L, "o");
+    if (sa != nullptr) {
+        generic_animation_unload(&sa->ga);
+    }
     return 0;
 }
 
-int streaminganim_pause(lua_State*)
+movie_player_h* read_movie(lua_State* L)
 {
+    movie_player_h* mp = nullptr;
+    if (!ade_args_read(L, "o", l_MoviePlayer().pointer_target(&mp))) {
+        return nullptr;
+    }
+    return mp;
+}
+
+// Width, Height and FPS: read-only; an assignment is reported and the value
+// pushed all the same.
+int movie_player_read_only(lua_State* L, int (*value)(const cutscene::MovieInfo& info))
+{
+    movie_player_h* mp = nullptr;
+    if (!ade_args_read(L, "o|*", l_MoviePlayer().pointer_target(&mp)) || mp == nullptr || !mp->isValid()) {
+        return ade_args_push(L, "i", -1);
+    }
+    if (ade_setting(L)) {
+        report_lua_error(L, "Tried to modify read-only member!");
+    }
+    return ade_args_push(L, "i", value(mp->player->getMovieProperties()));
+}
+
+int movie_player_width(lua_State* L)
+{
+    return movie_player_read_only(L, [](const cutscene::MovieInfo& info) { return static_cast<int>(info.width); });
+}
+
+int movie_player_height(lua_State* L)
+{
+    return movie_player_read_only(L, [](const cutscene::MovieInfo& info) { return static_cast<int>(info.height); });
+}
+
+int movie_player_fps(lua_State* L)
+{
+    return movie_player_read_only(L, [](const cutscene::MovieInfo& info) { return static_cast<int>(info.fps); });
+}
+
+int movie_player_update(lua_State* L)
+{
+    movie_player_h* mp = nullptr;
+    std::int64_t step = 0;
+    if (!ade_args_read(L, "oo", l_MoviePlayer().pointer_target(&mp), l_TimeSpan().value_target(&step)) ||
+        mp == nullptr || !mp->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    // The movie clock only runs forward: a negative span would wrap around to
+    // a jump past the movie's end.
+    const std::uint64_t micros = step > 0 ? static_cast<std::uint64_t>(step / 1000) : 0;
+    return ade_args_push(L, "b", mp->player->update(micros));
+}
+
+int movie_player_is_playback_ready(lua_State* L)
+{
+    movie_player_h* mp = read_movie(L);
+    if (mp == nullptr || !mp->isValid()) {
+        return ade_args_push(L, "b", false);
+    }
+    return ade_args_push(L, "b", mp->player->playbackStarted() || mp->player->isReady());
+}
+
+int movie_player_draw_movie(lua_State* L)
+{
+    movie_player_h* mp = nullptr;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = -1.0f;
+    float y2 = -1.0f;
+    if (!ade_args_read(L, "off|ff", l_MoviePlayer().pointer_target(&mp), &x1, &y1, &x2, &y2) || mp == nullptr ||
+        !mp->isValid()) {
+        return 0;
+    }
+    const cutscene::MovieInfo& info = mp->player->getMovieProperties();
+    if (x2 == -1.0f) {
+        x2 = x1 + static_cast<float>(info.width);
+    }
+    if (y2 == -1.0f) {
+        y2 = y1 + static_cast<float>(info.height);
+    }
+    // Draws nothing while the player has no frame or no presenter.
+    mp->player->draw(x1, y1, x2, y2);
     return 0;
 }
 
-int streaminganim_reverse(lua_State*)
+int movie_player_stop(lua_State* L)
 {
+    movie_player_h* mp = read_movie(L);
+    if (mp != nullptr && mp->isValid()) {
+        mp->player->stopMovie();
+    }
     return 0;
 }
 
-int streaminganim_grayscale(lua_State*)
+int movie_player_is_valid(lua_State* L)
 {
-    return 0;
-}
-
-int streaminganim_get_filename(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_get_frame_count(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_get_frame_index(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_get_height(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_get_width(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_is_valid(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_preload(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_process(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_reset(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_time_left(lua_State*)
-{
-    return 0;
-}
-
-int streaminganim_unload(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_width(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_height(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_fps(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_update(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_is_playback_ready(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_draw_movie(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_stop(lua_State*)
-{
-    return 0;
-}
-
-int movie_player_is_valid(lua_State*)
-{
-    return 0;
+    movie_player_h* mp = read_movie(L);
+    return ade_args_push(L, "b", mp != nullptr && mp->isValid());
 }
 
 const ade_virtvar_registrar Streaminganim_Loop("Loop", &streaminganim_loop, l_Streaminganim(), "[boolean loop]",

@@ -1,0 +1,401 @@
+#include "qrtui/DocumentParser.h"
+
+#include "qrtui/IncludeNodeHandler.h"
+#include "qrtui/SoundPlugin.h"
+#include "qrtui/core.h"
+
+#include "localization/localize.h"
+
+#include <cctype>
+#include <vector>
+
+namespace qrtui {
+
+namespace {
+
+bool is_space(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool is_tag_name_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The position of "</name" (any case) at or after pos; npos when none.
+std::size_t find_end_tag(const std::string& text, std::size_t pos, const std::string& name)
+{
+    while ((pos = text.find("</", pos)) != std::string::npos) {
+        std::size_t i = 0;
+        while (i < name.size() && pos + 2 + i < text.size() &&
+               std::tolower(static_cast<unsigned char>(text[pos + 2 + i])) == name[i]) {
+            ++i;
+        }
+        const std::size_t after = pos + 2 + i;
+        if (i == name.size() && (after >= text.size() || !is_tag_name_char(text[after]))) {
+            return pos;
+        }
+        pos += 2;
+    }
+    return std::string::npos;
+}
+
+struct TagAttribute {
+    std::string name;
+    std::string value;
+    std::size_t value_begin = std::string::npos; // span of the value in the text
+    std::size_t value_end = std::string::npos;
+};
+
+struct StartTag {
+    std::string name;
+    std::vector<TagAttribute> attributes;
+    bool self_closing = false;
+    std::size_t end = std::string::npos; // just after '>'; npos when unterminated
+};
+
+// Reads the start tag whose name begins at pos (just after '<').
+StartTag read_start_tag(const std::string& text, std::size_t pos)
+{
+    StartTag tag;
+    const std::size_t name_begin = pos;
+    while (pos < text.size() && is_tag_name_char(text[pos])) {
+        ++pos;
+    }
+    tag.name = lower(text.substr(name_begin, pos - name_begin));
+    while (pos < text.size()) {
+        while (pos < text.size() && is_space(text[pos])) {
+            ++pos;
+        }
+        if (pos >= text.size()) {
+            break;
+        }
+        if (text[pos] == '>') {
+            tag.end = pos + 1;
+            return tag;
+        }
+        if (text[pos] == '/') {
+            if (pos + 1 < text.size() && text[pos + 1] == '>') {
+                tag.self_closing = true;
+                tag.end = pos + 2;
+                return tag;
+            }
+            ++pos;
+            continue;
+        }
+        TagAttribute attribute;
+        const std::size_t attr_begin = pos;
+        while (pos < text.size() && !is_space(text[pos]) && text[pos] != '=' && text[pos] != '>' &&
+               text[pos] != '/') {
+            ++pos;
+        }
+        if (pos == attr_begin) {
+            // A stray '=': skip it.
+            ++pos;
+            continue;
+        }
+        attribute.name = lower(text.substr(attr_begin, pos - attr_begin));
+        std::size_t look = pos;
+        while (look < text.size() && is_space(text[look])) {
+            ++look;
+        }
+        if (look < text.size() && text[look] == '=') {
+            pos = look + 1;
+            while (pos < text.size() && is_space(text[pos])) {
+                ++pos;
+            }
+            if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
+                const char quote = text[pos];
+                const std::size_t close = text.find(quote, pos + 1);
+                attribute.value_begin = pos + 1;
+                attribute.value_end = close == std::string::npos ? text.size() : close;
+                pos = close == std::string::npos ? text.size() : close + 1;
+            } else {
+                attribute.value_begin = pos;
+                while (pos < text.size() && !is_space(text[pos]) && text[pos] != '>') {
+                    ++pos;
+                }
+                attribute.value_end = pos;
+            }
+            attribute.value = text.substr(attribute.value_begin, attribute.value_end - attribute.value_begin);
+        }
+        tag.attributes.push_back(std::move(attribute));
+    }
+    return tag;
+}
+
+bool contains_sound_property(const std::string& text)
+{
+    return lower(text).find("-sound") != std::string::npos;
+}
+
+} // namespace
+
+DocumentParser::DocumentParser(std::string source_url, int depth)
+    : m_source_url(std::move(source_url)), m_depth(depth), m_shared(std::make_shared<Shared>())
+{
+}
+
+DocumentParser::DocumentParser(std::string source_url, const DocumentParser& includer)
+    : m_source_url(std::move(source_url)), m_depth(includer.m_depth + 1), m_shared(includer.m_shared)
+{
+}
+
+bool DocumentParser::TakeIncludeBudget(std::size_t size)
+{
+    if (size > m_shared->size_left || m_shared->includes_left <= 0) {
+        return false;
+    }
+    m_shared->size_left -= size;
+    --m_shared->includes_left;
+    return true;
+}
+
+bool DocumentParser::OpenElement(const std::string& name, bool self_closing)
+{
+    // Elements that have no end tag.
+    static const char* const Void_elements[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+        "meta", "param", "source", "track", "wbr"};
+    // An HTML parser ignores the slash of "<div/>": only void elements close
+    // themselves.
+    (void)self_closing;
+    for (const char* element : Void_elements) {
+        if (name == element) {
+            return true;
+        }
+    }
+    if (m_shared->open_elements >= Max_nesting) {
+        if (!m_shared->nesting_reported) {
+            ReportError("elements nested too deeply; '" + name + "' and the elements below it are left out");
+            m_shared->nesting_reported = true;
+        }
+        return false;
+    }
+    ++m_shared->open_elements;
+    return true;
+}
+
+void DocumentParser::CloseElement()
+{
+    if (m_shared->open_elements > 0) {
+        --m_shared->open_elements;
+    }
+}
+
+std::string DocumentParser::Parse(const std::string& text)
+{
+    m_out.clear();
+    m_line = 1;
+    m_counted = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lt = text.find('<', pos);
+        if (lt == std::string::npos) {
+            break;
+        }
+        AppendText(text.substr(pos, lt - pos));
+        pos = HandleTag(text, lt);
+    }
+    if (pos < text.size()) {
+        AppendText(text.substr(pos));
+    }
+    return m_out;
+}
+
+void DocumentParser::ReportError(const std::string& message) const
+{
+    core::Log(core::LT_ERROR, "%s:%d: %s", m_source_url.c_str(), m_line, message.c_str());
+}
+
+void DocumentParser::CountLines(const std::string& text, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++m_line;
+        }
+    }
+}
+
+void DocumentParser::AppendText(const std::string& text)
+{
+    m_out += translate_document_text(text);
+}
+
+std::size_t DocumentParser::HandleTag(const std::string& text, std::size_t pos)
+{
+    CountLines(text, m_counted, pos);
+    m_counted = pos;
+
+    auto pass_through = [&](std::size_t end) {
+        m_out.append(text, pos, end - pos);
+        return end;
+    };
+    if (text.compare(pos, 4, "<!--") == 0) {
+        const std::size_t close = text.find("-->", pos + 4);
+        return pass_through(close == std::string::npos ? text.size() : close + 3);
+    }
+    if (pos + 1 >= text.size()) {
+        return pass_through(text.size());
+    }
+    const char next = text[pos + 1];
+    if (next == '!' || next == '?' || next == '/') {
+        if (next == '/') {
+            CloseElement();
+        }
+        const std::size_t close = text.find('>', pos + 1);
+        return pass_through(close == std::string::npos ? text.size() : close + 1);
+    }
+    if (std::isalpha(static_cast<unsigned char>(next)) == 0) {
+        // A '<' that opens no tag is text.
+        m_out += '<';
+        return pos + 1;
+    }
+
+    StartTag tag = read_start_tag(text, pos + 1);
+    if (tag.end == std::string::npos) {
+        return pass_through(text.size());
+    }
+
+    if (tag.name == "include") {
+        std::map<std::string, std::string> attributes;
+        for (const TagAttribute& attribute : tag.attributes) {
+            attributes.emplace(attribute.name, attribute.value);
+        }
+        IncludeNodeHandler handler;
+        handler.ElementStart(*this, tag.name, attributes);
+        std::size_t end = tag.end;
+        if (!tag.self_closing) {
+            // What the tag holds is not part of the document.
+            const std::size_t close = find_end_tag(text, tag.end, "include");
+            if (close != std::string::npos) {
+                handler.ElementData(*this, text.substr(tag.end, close - tag.end));
+                const std::size_t gt = text.find('>', close);
+                end = gt == std::string::npos ? text.size() : gt + 1;
+            }
+        }
+        handler.ElementEnd(*this, tag.name);
+        CountLines(text, m_counted, end);
+        m_counted = end;
+        return end;
+    }
+
+    if (!OpenElement(tag.name, tag.self_closing)) {
+        // Left out, with what a raw-text element holds.
+        if (tag.name == "script" || tag.name == "style") {
+            const std::size_t close = find_end_tag(text, tag.end, tag.name);
+            return close == std::string::npos ? text.size() : close;
+        }
+        return tag.end;
+    }
+
+    // The tag as written, with a checked style attribute.
+    std::size_t copied = pos;
+    for (const TagAttribute& attribute : tag.attributes) {
+        if (attribute.name == "style" && attribute.value_begin != std::string::npos &&
+            contains_sound_property(attribute.value)) {
+            m_out.append(text, copied, attribute.value_begin - copied);
+            m_out += check_sound_properties(attribute.value);
+            copied = attribute.value_end;
+        }
+    }
+    m_out.append(text, copied, tag.end - copied);
+
+    if (!tag.self_closing && (tag.name == "script" || tag.name == "style")) {
+        std::size_t close = find_end_tag(text, tag.end, tag.name);
+        if (close == std::string::npos) {
+            close = text.size();
+        }
+        const std::string body = text.substr(tag.end, close - tag.end);
+        m_out += tag.name == "style" ? check_sound_properties(body) : body;
+        return close;
+    }
+    return tag.end;
+}
+
+std::string translate_document_text(const std::string& text)
+{
+    if (text.find("XSTR(") == std::string::npos && text.find('$') == std::string::npos) {
+        return text;
+    }
+    std::string out;
+    std::size_t pos = 0;
+    auto plain = [&out](std::string piece) {
+        lcl_unescape_text(piece, false);
+        out += piece;
+    };
+    while (pos < text.size()) {
+        const std::size_t start = text.find("XSTR(", pos);
+        if (start == std::string::npos) {
+            break;
+        }
+        // XSTR ( "text" , number )
+        std::size_t i = start + 5;
+        while (i < text.size() && is_space(text[i])) {
+            ++i;
+        }
+        bool ok = i < text.size() && text[i] == '"';
+        std::size_t end = std::string::npos;
+        if (ok) {
+            const std::size_t close = text.find('"', i + 1);
+            ok = close != std::string::npos;
+            i = ok ? close + 1 : i;
+        }
+        if (ok) {
+            while (i < text.size() && is_space(text[i])) {
+                ++i;
+            }
+            ok = i < text.size() && text[i] == ',';
+            ++i;
+        }
+        if (ok) {
+            while (i < text.size() && is_space(text[i])) {
+                ++i;
+            }
+            if (i < text.size() && text[i] == '-') {
+                ++i;
+            }
+            const std::size_t digits = i;
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0) {
+                ++i;
+            }
+            ok = i > digits;
+        }
+        if (ok) {
+            while (i < text.size() && is_space(text[i])) {
+                ++i;
+            }
+            ok = i < text.size() && text[i] == ')';
+            end = i + 1;
+        }
+        if (!ok) {
+            plain(text.substr(pos, start + 5 - pos));
+            pos = start + 5;
+            continue;
+        }
+        plain(text.substr(pos, start - pos));
+        std::string translated;
+        const std::string form = text.substr(start, end - start);
+        if (core::SystemInterface* system = core::GetSystemInterface()) {
+            system->TranslateString(translated, form);
+        } else {
+            localize_xstr_string(form, translated);
+        }
+        out += translated;
+        pos = end;
+    }
+    if (pos < text.size()) {
+        plain(text.substr(pos));
+    }
+    return out;
+}
+
+} // namespace qrtui

@@ -1,0 +1,221 @@
+// End to end on loopback: this process is a standalone server running its
+// window's loop (standalone_main, the multiplayer frame on the loop's timer);
+// a forked process is a client that joins, reports, and leaves when told.
+// The checks run from a timer inside the window's loop. Both run on the real
+// clock; every wait is bounded, and the client ends itself after 30 s
+// whatever happens.
+#include "ui/standalone/StandaloneWindow.h"
+
+#include "net_game.h"
+
+#include "gamesequence/gamesequence.h"
+#include "io/timer.h"
+#include "network/multi_endgame.h"
+#include "network/multi_frame.h"
+#include "network/stand_gui.h"
+#include "network/vlnet2.h"
+#include "playerman/player.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using mvo::kest::standalone::StandaloneWindow;
+using namespace net_game_testing;
+
+std::string read_line(int fd)
+{
+    std::string line;
+    pollfd entry = {fd, POLLIN, 0};
+    int wait_ms = 0;
+    while (poll(&entry, 1, wait_ms) > 0) {
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        line += c;
+        wait_ms = 1000;
+    }
+    return line;
+}
+
+void write_line(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        _exit(3);
+    }
+}
+
+bool frames_until(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        multi_frame();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+class StandaloneEndToEnd : public NetGameTest
+{
+protected:
+    void SetUp() override
+    {
+        NetGameTest::SetUp();
+        timer_stop();
+        timer_set_counter_source(nullptr, 0);
+        timer_start();
+    }
+
+    // The client's life in the forked process; never returns and never
+    // touches Qt.
+    [[noreturn]] void run_client(const net_address& server, int report_fd, int command_fd)
+    {
+        alarm(30);
+        vlnet_close();
+        vlnet_rel_reset();
+        if (!start_transport(kest::testing::LoopbackFamily::V4Mapped)) {
+            _exit(2);
+        }
+        become_fresh_machine();
+        Game_mode = GM_MULTIPLAYER;
+        std::strcpy(Players[0].callsign, "Guest");
+        Players[0].flags = PLAYER_FLAGS_IN_USE;
+        Net_players[0].m_player = &Players[0];
+        Net_player = &Net_players[0];
+
+        kest::testing::JoinRequestFields request;
+        request.callsign = "Guest";
+        const std::string join = kest::testing::join_packet(request);
+        vlnet_send(&server, join.data(), static_cast<int>(join.size()), -1);
+        const bool joined = frames_until(
+            [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
+            15);
+        write_line(report_fd, joined ? "joined" : "not joined");
+        std::string command;
+        frames_until(
+            [&] {
+                command = read_line(command_fd);
+                return !command.empty();
+            },
+            15);
+        multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+        // Long enough for the leave to go out.
+        frames_until([] { return false; }, 1);
+        _exit(0);
+    }
+};
+
+TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheServer)
+{
+    make_master(true);
+    mvo::kest::standalone::installStandaloneHooks();
+    const net_address server = vlnet_local_address();
+    int report[2];
+    int command[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(command), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(command[1]);
+        run_client(server, report[1], command[0]);
+    }
+    close(report[1]);
+    close(command[0]);
+
+    // What the window showed, read from inside its loop.
+    std::string client_report;
+    QString line;
+    QString callsign;
+    QString host_connected;
+    bool reset_seen = false;
+    int step = 0;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer checks;
+    QObject::connect(&checks, &QTimer::timeout, [&] {
+        StandaloneWindow* window = StandaloneWindow::current();
+        if (window == nullptr) {
+            return;
+        }
+        auto* connections = window->findChild<QListWidget*>(QStringLiteral("connectionList"));
+        if (step == 0) {
+            if (client_report.empty()) {
+                client_report = read_line(report[0]);
+            }
+            if (!client_report.empty() && connections->count() == 1) {
+                line = connections->item(0)->text();
+                callsign = window->findChild<QComboBox*>(QStringLiteral("playerInfoSelector"))->currentText();
+                host_connected = window->findChild<QLabel*>(QStringLiteral("hostConnectedLabel"))->text();
+                // Something the reset clears.
+                standalone_set_frame_rate(25.0f);
+                write_line(command[1], "leave");
+                step = 1;
+            }
+        } else if (step == 1) {
+            if (window->findChild<QLabel*>(QStringLiteral("frameRateLabel"))->text() == QStringLiteral("0.0") &&
+                connections->count() == 0) {
+                reset_seen = true;
+                step = 2;
+            }
+        }
+        if (step == 2 || waited.elapsed() > 40000) {
+            window->shutdown();
+        }
+    });
+    checks.start(10);
+    while (gameseq_get_event() != -1) {
+    }
+    standalone_main();
+    checks.stop();
+
+    EXPECT_EQ(client_report, "joined");
+    char expected_line[64];
+    char address[64] = "";
+    vlnet_addr_to_string(server.addr, address, sizeof(address));
+    std::snprintf(expected_line, sizeof(expected_line), "%s", address);
+    EXPECT_TRUE(line.startsWith(QString::fromLatin1(expected_line))) << line.toStdString();
+    EXPECT_EQ(callsign, QStringLiteral("Guest"));
+    EXPECT_EQ(host_connected, QStringLiteral("Host connected ? Yes"));
+    EXPECT_TRUE(reset_seen);
+    EXPECT_EQ(StandaloneWindow::current(), nullptr);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
+
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(report[0]);
+    close(command[1]);
+}
+
+} // namespace
