@@ -5,72 +5,71 @@
 //   3..6 one game datagram walked as master or as client, from a known or an
 //   unknown sender;
 //   7..11 one game datagram met by the game's own handlers (joining,
-//   leaving, the server's disconnect): on a forming host from a known
+//   leaving, the server's disconnect, discovery, the netgame and the start
+//   of a mission, chat, the set-up packets and team selection): on a
+//   forming host from a known
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host from a stranger, and on a
-//   machine waiting for the answer to its join;
-//   12, 13 one game datagram met by the game's handlers in a mission: the
-//   sample game's sample mission loaded afresh, its ships numbered as every
-//   machine numbers them, on the master from a client flying a ship and on
-//   a client from its server.
+//   machine waiting for the answer to its join.
+//   12, 13 one game datagram met by the game's handlers with the sample
+//   mission's ships loaded as a network game loads them: object updates,
+//   weapon fire and the mission state packets on the master from the client
+//   flying Courier (the rollback pass then replays what was queued, and the
+//   operator records written are sent), and on a client from its server.
 // Reliable input is a run of datagrams, each a length byte and that many
 // bytes (the last takes what is left); whatever the layer then delivers must
 // fit a data block. Game datagrams of modes 3..6 meet handlers that read
 // every kind of field, the bit-packed values among them, through the
 // bounded reader. Nothing is sent: the transport stays down. Assertions are
 // findings; a warning about bad data is the expected answer.
-#include "fuzz_files.h"
-
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
+#include "network/multi_netgame.h"
+#include "network/multi_screens.h"
+#include "network/multi_team_select.h"
+#include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
 #include "network/vlnet2.h"
 
+#include "ai/ai.h"
 #include "bmpman/bmpman.h"
-#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "fuzz_files.h"
 #include "gamesequence/gamesequence.h"
-#include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
-#include "jumpnode/jumpnode.h"
+#include "io/timer.h"
+#include "localization/localize.h"
+#include "mission/missioncampaign.h"
 #include "mission/missionlevel.h"
-#include "mission/missionlog.h"
 #include "mission/missionparse.h"
-#include "mission/missionwings.h"
-#include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "mod_table/mod_table.h"
 #include "model/model_instance.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
-#include "object/waypoint.h"
-#include "particle/ParticleManager.h"
-#include "render/3d.h"
-#include "ship/armor.h"
-#include "ship/ship_instance.h"
-#include "species_defs/species_defs.h"
-#include "weapon/weapon.h"
-#include "io/timer.h"
-#include "localization/localize.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
+#include "particle/ParticleManager.h"
+#include "render/3d.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -213,6 +212,10 @@ void clear_game()
     multi_join_reset();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
+    multi_free_active_games();
+    multi_screen_reset_description();
+    multi_ts_reset();
+    Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
     Net_player = nullptr;
@@ -280,114 +283,22 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
     register_handlers();
 }
 
-// The sample mission afresh, in game mode, then in a network game; its ships,
-// parse objects and wings numbered as every machine numbers them.
-void load_sample_mission()
+// The sample game's tables, models and the sample mission, in the game
+// folder of the fuzz run.
+void load_sample_tables()
 {
-    Game_mode = GM_NORMAL;
-    mission_level_reset();
-    jump_node_clear_all();
-    waypoint_clear_all();
-    obj_init();
-    model_instance_delete_all();
-    Kest_running = false;
-    Player = &Players[0];
-    mission_load("netgame");
-    if (Player_obj != nullptr) {
-        Player->objnum = OBJ_INDEX(Player_obj);
-    }
-    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
-        ship_registry_record& entry = Ship_registry_entries[i];
-        if (entry.objp != nullptr) {
-            entry.objp->net_signature = static_cast<ushort>(100 + i);
-        }
-        if (entry.p_objp != nullptr) {
-            entry.p_objp->net_signature = static_cast<ushort>(300 + i);
-        }
-    }
-    for (int i = 0; i < MAX_WINGS; ++i) {
-        Wings[i].net_signature = static_cast<ushort>(700 + i);
-    }
-    // The eye far behind the mission, looking on, so that what the handlers
-    // blow up is never drawn from inside it.
-    Eye_position = vec3d{{{0.0f, 0.0f, -100000.0f}}};
-    Eye_orientation = vmd_identity_matrix;
-    Eye_zoom = 1.0f;
-}
-
-// The first ship of the mission other than the player's, for the client to fly.
-int second_ship_objnum()
-{
-    for (const ship_registry_record& entry : Ship_registry_entries) {
-        if (entry.objp != nullptr && entry.objp != Player_obj) {
-            return OBJ_INDEX(entry.objp);
-        }
-    }
-    return -1;
-}
-
-void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
-{
-    clear_game();
-    load_sample_mission();
-    multi_clear_packet_handlers();
-    multi_register_game_packet_handlers();
-    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
-    Netgame.game_state = NG_STATE_IN_MISSION;
-    Netgame.max_players = MAX_PLAYERS;
-    const net_address* from = &Known;
-    if (master) {
-        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
-        net_player_record& client = seat(2, Known, 9, 0);
-        Players[2].objnum = second_ship_objnum();
-        (void)client;
-        Netgame.server = Net_player;
-        Netgame.server_addr = Own;
-    } else {
-        Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
-        Netgame.server_addr = Known;
-        Net_player = &seat(3, Own, 12, 0);
-        Players[3].objnum = Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1;
-        seat(4, Stranger, 13, 0);
-    }
-    Player = Net_player->m_player;
-    try {
-        multi_process_datagram(data, static_cast<int>(size), from, false);
-        // The master's frame sends the records its handlers wrote.
-        multi_sexp_send_complete_records();
-        multi_endgame_process();
-    } catch (const os::dialogs::WarningException&) {
-    }
-    Current_sexp_network_packet.reset();
-    Player = &Players[0];
-    clear_game();
-    mission_level_reset();
-    obj_init();
-    register_handlers();
-}
-
-// The sample game's tables and models in a private game folder with the
-// sample mission, and the tables read as the start-up reads them.
-void start_sample_game()
-{
-    fuzz::start_game_folder("netgame.mv2", "missions");
+    fuzz::start_game_folder("fuzz.mv2", "missions");
     namespace fs = std::filesystem;
     const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
     const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
     std::error_code failed;
-    for (const char* folder : {"tables", "models", "maps", "effects"}) {
+    for (const char* folder : {"tables", "models", "maps", "effects", "missions"}) {
         fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
             failed);
         if (failed) {
             std::abort();
         }
     }
-    std::ifstream in(sample / "missions" / "sample.mv2", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.empty()) {
-        std::abort();
-    }
-    fuzz::write_input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     cfile_rescan_roots();
     gr_stub_backend_init();
     // A screen to project what the handlers set off onto.
@@ -407,24 +318,102 @@ void start_sample_game()
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
-    if (Ship_info.empty()) {
-        std::abort();
-    }
     // The squad message menu's orders, which received orders are issued as.
     hud_squadmsg_init_order_names();
-
     std::atexit([] {
-        obj_init();
+        mission_level_reset();
         model_instance_delete_all();
         model_unload_all();
         bm_close();
     });
 }
 
+// The sample mission loaded afresh as a network game on this machine: the
+// master with the client flying Courier at record 2, or that client with its
+// server at record 0.
+bool load_network_mission(bool master)
+{
+    clear_game();
+    Game_mode = GM_MULTIPLAYER;
+    if (master) {
+        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        Netgame.server = Net_player;
+        seat(2, Known, 9, 0);
+    } else {
+        Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        Netgame.server_addr = Known;
+        Net_player = &seat(2, Own, 12, 0);
+        seat(4, Stranger, 13, 0);
+    }
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    mission_level_reset();
+    multi_reset_network_signatures(true);
+    multi_oo_level_init();
+    Player = &Players[master ? 0 : 2];
+    // A client takes the classes the host allows: here every one.
+    std::memset(Campaign.ships_allowed, 1, sizeof(Campaign.ships_allowed));
+    std::memset(Campaign.weapons_allowed, 1, sizeof(Campaign.weapons_allowed));
+    const bool loaded = mission_load("sample");
+    // A starting wing of two waves ends a network game; the datagram still
+    // meets the mission.
+    multi_endgame_init();
+    if (!loaded) {
+        return false;
+    }
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+            continue;
+        }
+        const char* name = Ships[objp->instance].ship_name;
+        if (std::strcmp(name, "Courier") == 0) {
+            objp->flags.set(Object::Object_Flags::Player_ship);
+            Players[2].objnum = OBJ_INDEX(objp);
+            if (!master) {
+                Player_obj = objp;
+                Player_ship = &Ships[objp->instance];
+                Player_ai = Player_ship->ai_index >= 0 ? &Ai_info[Player_ship->ai_index] : nullptr;
+            }
+        } else if (std::strcmp(name, "Alpha 1") == 0) {
+            objp->flags.set(Object::Object_Flags::Player_ship);
+            Players[0].objnum = OBJ_INDEX(objp);
+        }
+    }
+    return true;
+}
+
+void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
+{
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+    try {
+        if (load_network_mission(master)) {
+            multi_process_datagram(data, static_cast<int>(size), &Known, false);
+            if (master) {
+                multi_ship_record_rollback_pass();
+                // The master's frame sends the records its handlers wrote.
+                multi_sexp_send_complete_records();
+            }
+            multi_endgame_process();
+            obj_commit_created_objects();
+        }
+    } catch (const os::dialogs::WarningException&) {
+    }
+    Current_sexp_network_packet.reset();
+    Player_obj = nullptr;
+    Player_ship = nullptr;
+    Player_ai = nullptr;
+    Player = &Players[0];
+    multi_oo_level_init();
+    clear_game();
+    register_handlers();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    load_sample_tables();
     dialog_exception_mode = true;
     timer_start();
     Peer.sin6_family = AF_INET6;
@@ -439,8 +428,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The game's texts in English, and one ship class for new participants.
     Xstr_inited = true;
     Cmdline_ingame_join = true;
-    start_sample_game();
-    std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", Ship_info.front().name);
+    Ship_info.emplace_back();
+    std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
+    std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
     Player_num = 0;
     register_handlers();
     return 0;

@@ -224,6 +224,11 @@ short multi_get_new_id()
     return Next_player_id++;
 }
 
+void multi_reset_player_id_counter()
+{
+    Next_player_id = 0;
+}
+
 void fill_net_addr(net_address* addr, const ubyte* address, ushort port)
 {
     Assertion(addr != nullptr, "Invalid net address struct was passed to fill_net_addr(). Code error, please report.");
@@ -431,25 +436,6 @@ void multi_respawn_note_ai(object* ship_objp)
     record.kind = Multi_sent_kind::Respawn_note;
     record.ship_objnum = ship_objp != nullptr ? OBJ_INDEX(ship_objp) : -1;
     multi_keep_sent(record);
-}
-
-void multi_send_chat_text(const char* text)
-{
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Chat_text;
-    record.text = text != nullptr ? text : "";
-    multi_keep_sent(record);
-}
-
-std::vector<int> Multi_rollback_weapons;
-
-void multi_rollback_add_weapon(int objnum)
-{
-    if (objnum < 0 || objnum >= MAX_OBJECTS) {
-        log_printf("Invalid object number passed when trying to add weapons to the weapon rollback tracker.\n");
-        return;
-    }
-    Multi_rollback_weapons.push_back(objnum);
 }
 
 bool multi_can_message(const net_player_record* /*p*/)

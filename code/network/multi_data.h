@@ -8,3 +8,5 @@ void multi_data_clear_player(int player_index);
 void multi_data_drop_player(int player_index);
 // Once per frame.
 void multi_data_frame();
+// Marks every pilot data entry unused.
+void multi_data_clear_all();

@@ -1,9 +1,14 @@
+#include "network/multi_chat.h"
+#include "network/multi_fire.h"
 #include "network/multi_join.h"
 #include "network/multi_msgs_local.h"
+#include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
+#include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_sexp.h"
 #include "network/multi_sw.h"
+#include "network/multi_team_select.h"
 
 void multi_register_game_packet_handlers()
 {
@@ -14,5 +19,12 @@ void multi_register_game_packet_handlers()
     multi_msgs_events_register_packets();
     multi_msgs_objects_register_packets();
     multi_player_state_register_packets();
+    multi_register_packet_handler(PKT_OBJECT_UPDATE_NEW, multi_oo_process_packet);
+    multi_register_packet_handler(PKT_OBJECT_UPDATE, multi_oo_process_packet);
+    multi_fire_register_packets();
     multi_sw_register_packets();
+    multi_netgame_register_packets();
+    multi_chat_register_packets();
+    multi_mission_setup_register_packets();
+    multi_team_select_register_packets();
 }

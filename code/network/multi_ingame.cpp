@@ -2,3 +2,6 @@
 
 // The in-game join fills this.
 void multi_ingame_server_frame() {}
+
+// The in-game join fills this.
+void multi_ingame_observer_enter() {}

@@ -3,3 +3,5 @@
 #pragma once
 
 void multi_ingame_server_frame();
+// Joining machine: an observer that joined a running game enters the mission.
+void multi_ingame_observer_enter();

@@ -19,3 +19,6 @@ void multi_obs_create_player(int player_num, const char* name, const net_address
     np.flags = NETINFO_FLAG_ACTIVE | NETINFO_FLAG_OBSERVER;
     multi_fill_new_record(np, pl, name, addr);
 }
+
+// The observers' own code fills this.
+void multi_obs_local_enter() {}

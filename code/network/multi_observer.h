@@ -9,3 +9,5 @@ struct net_address;
 // with the pilot record under the callsign and the address; the caller sets
 // the player id.
 void multi_obs_create_player(int player_num, const char* name, const net_address* addr, player* pl);
+// Turns the local participant into an observer.
+void multi_obs_local_enter();

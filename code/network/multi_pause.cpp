@@ -57,3 +57,9 @@ void multi_pause_enter() {}
 
 // The multiplayer pause fills this.
 void multi_pause_leave() {}
+
+// The pause itself fills the rest of this.
+void multi_pause_reset()
+{
+    Multi_pause_eat_keys_stamp = -1.0f;
+}

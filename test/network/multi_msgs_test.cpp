@@ -1,7 +1,7 @@
 // The mission event, object event and order, message and mission state
 // packets: what the master sends, what a client or the master makes of what
 // it receives, and the values from a peer that index tables being refused.
-#include "net_mission.h"
+#include "mission_state_fixture.h"
 
 #include "network/multi_msgs.h"
 #include "network/multi_msgs_events.h"
@@ -40,7 +40,7 @@
 
 namespace {
 
-using namespace net_mission_testing;
+using namespace mission_state_testing;
 using kest::testing::sent_packets_of_type;
 using kest::testing::sent_u16;
 using kest::testing::sent_u32;

@@ -1,7 +1,7 @@
 // The player state packets: participant updates, the master's word on a
 // client's own ship and the pause, the packet-loss measurement and the
 // statistics decision.
-#include "net_mission.h"
+#include "mission_state_fixture.h"
 
 #include "network/multi_create.h"
 #include "network/multi_mvtracker.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace net_mission_testing;
+using namespace mission_state_testing;
 using kest::testing::sent_u16;
 using kest::testing::sent_u32;
 

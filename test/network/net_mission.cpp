@@ -1,12 +1,17 @@
 #include "net_mission.h"
 
-#include "gamesequence/gamesequence.h"
-#include "network/multi_pause.h"
+#include "network/multi_endgame.h"
+#include "network/multi_obj.h"
+
+#include "ai/ai.h"
+#include "localization/localize.h"
 #include "mission/missionparse.h"
-#include "mission/missionwings.h"
 #include "object/object.h"
-#include "ship/ship_instance.h"
+#include "physics/physics.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "ship/ship_lookup.h"
 
 #include <cstring>
 
@@ -14,152 +19,319 @@ namespace net_mission_testing {
 
 namespace {
 
-net_address address_of(int record)
-{
-    net_address addr;
-    addr.addr[10] = 0xFF;
-    addr.addr[11] = 0xFF;
-    addr.addr[12] = 10;
-    addr.addr[15] = static_cast<ubyte>(record + 1);
-    addr.port = 7808;
-    return addr;
-}
-
-constexpr short Ids[3] = {SERVER_ID, CLIENT_ID, OTHER_ID};
-
 void clear_participants()
 {
     for (net_player_record& np : Net_players) {
         np = net_player_record();
     }
+    for (int i = 1; i < MAX_PLAYERS; ++i) {
+        player_record_clear(&Players[i]);
+        Players[i].flags = 0;
+    }
     Net_player = nullptr;
     Netgame = netgame_info();
-    Multi_pause_active = false;
-    Multi_pause_pauser = nullptr;
-    while (gameseq_get_event() != -1) {
+}
+
+// Every player's ship carries the player-ship flag on every machine.
+void mark_player_ship(const char* name)
+{
+    if (object* objp = NetMission::ship_object(name)) {
+        objp->flags.set(Object::Object_Flags::Player_ship);
     }
+}
+
+std::string little_endian(unsigned value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+// The length of the packet at data (left bytes remain), as this machine's
+// role writes it.
+int packet_length(const ubyte* data, int left, bool master_records)
+{
+    switch (data[0]) {
+    case PKT_PRIMARY_FIRED:
+    case PKT_WEAPON_DETONATE:
+        return 3;
+    case PKT_NON_HOMING_FIRED:
+        return 52;
+    case PKT_SECONDARY_FIRED:
+        return 10;
+    case PKT_SECONDARY_FIRED_ALT:
+        return 8;
+    case PKT_COUNTERMEASURE_FIRED:
+        return 7;
+    case PKT_TURRET_FIRED:
+        return left > 11 && data[11] == 1 ? 28 : 26;
+    case PKT_FLAK_FIRED:
+        return 29;
+    case PKT_OBJECT_UPDATE_NEW: {
+        int at = 6;
+        while (at < left && data[at] == 0xFF) {
+            at += 1 + (master_records ? 2 : 0);
+            const int size = data[at + 2] | (data[at + 3] << 8);
+            at += 4 + size;
+        }
+        return at + 1;
+    }
+    default:
+        return left;
+    }
+}
+
+// The fixture mission as a network game may hold it: a starting wing has a
+// single wave.
+std::string network_mission()
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::string waves = "$Waves: 2\n";
+    for (std::size_t at = text.find(waves); at != std::string::npos; at = text.find(waves, at)) {
+        text.replace(at, waves.size(), "$Waves: 1\n");
+    }
+    return text;
 }
 
 } // namespace
 
-std::vector<ubyte> bytes_of(const multi_packet_builder& packet)
+net_address peer_address(int index)
 {
-    return std::vector<ubyte>(packet.data(), packet.data() + packet.size());
+    net_address addr;
+    addr.addr[10] = 0xFF;
+    addr.addr[11] = 0xFF;
+    addr.addr[12] = 127;
+    addr.addr[15] = static_cast<ubyte>(10 + index);
+    addr.port = 7808;
+    return addr;
 }
 
-void NetMissionTest::SetUp()
+NetMission::NetMission() : m_game(std::make_unique<GameHarness>())
 {
-    m_game.keep_log_category("Network");
-    ASSERT_TRUE(m_game.start()) << m_game.load_log();
+    m_xstr_inited = Xstr_inited;
+    Xstr_inited = true;
     clear_participants();
+    multi_endgame_init();
     multi_clear_packet_handlers();
     multi_register_game_packet_handlers();
-    for (int i = 0; i < 3; ++i) {
-        net_player_record& np = Net_players[i];
-        np.flags = NETINFO_FLAG_CONNECTED;
-        np.player_id = Ids[i];
-        np.p_info.addr = address_of(i);
-        np.m_player = i == 0 ? Player : &Players[i];
-        if (i > 0) {
-            player_record_clear(&Players[i]);
-            std::snprintf(Players[i].callsign, sizeof(Players[i].callsign), "Pilot%d", i);
-            Players[i].flags = PLAYER_FLAGS_IN_USE;
-            Players[i].objnum = -1;
-        }
-    }
-    Net_players[0].flags |= NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST;
-    Netgame.server = &Net_players[0];
-    Netgame.server_addr = address_of(0);
-    Netgame.host = &Net_players[0];
-    Netgame.game_state = NG_STATE_IN_MISSION;
-    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
-    // Signatures as every machine would give them.
-    for (std::size_t i = 0; i < Ship_registry_entries.size(); ++i) {
-        ship_registry_record& entry = Ship_registry_entries[i];
-        if (entry.objp != nullptr) {
-            entry.objp->net_signature = static_cast<ushort>(100 + i);
-        }
-        if (entry.p_objp != nullptr) {
-            entry.p_objp->net_signature = static_cast<ushort>(300 + i);
-        }
-    }
-    for (int i = 0; i < MAX_WINGS; ++i) {
-        Wings[i].net_signature = static_cast<ushort>(700 + i);
-    }
-    log();
+    m_game->keep_log_category("Network");
+    m_game->keep_log_category("network");
+    m_game->set_multiplayer_load(true);
 }
 
-void NetMissionTest::TearDown()
+NetMission::~NetMission()
 {
     clear_participants();
-    for (int i = 1; i < 3; ++i) {
-        player_record_clear(&Players[i]);
-        Players[i].flags = 0;
-    }
+    multi_endgame_init();
     multi_clear_packet_handlers();
-    m_game.set_multiplayer_host(false);
+    m_game.reset();
+    multi_oo_level_init();
+    multi_reset_network_signatures(true);
+    Xstr_inited = m_xstr_inited;
 }
 
-void NetMissionTest::make_master()
+bool NetMission::start_master(bool standalone)
 {
-    // The master plays in record 0; its pilot flies the player's ship.
-    Net_player = &Net_players[0];
-    Net_players[0].m_player = Player;
-    Net_players[1].m_player = &Players[1];
-    if (Player_obj != nullptr) {
-        Player->objnum = OBJ_INDEX(Player_obj);
+    net_player_record& own = Net_players[0];
+    own.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | (standalone ? 0 : NETINFO_FLAG_GAME_HOST);
+    own.player_id = 0;
+    own.p_info.addr = peer_address(0);
+    Net_player = &own;
+    Netgame.server = &own;
+    Netgame.server_addr = own.p_info.addr;
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    multi_reset_network_signatures(true);
+    multi_oo_level_init();
+    if (!m_game->start(network_mission())) {
+        return false;
     }
-}
-
-void NetMissionTest::make_client()
-{
-    Net_player = &Net_players[1];
-    Net_players[1].m_player = Player;
-    Net_players[0].m_player = &Players[1];
-    if (Player_obj != nullptr) {
-        Player->objnum = OBJ_INDEX(Player_obj);
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION | (standalone ? GM_STANDALONE_SERVER : 0);
+    own.m_player = Player;
+    mark_player_ship("Alpha 1");
+    if (standalone) {
+        Player->objnum = -1;
     }
+    return true;
 }
 
-void NetMissionTest::seat_in_ship(int record, const char* ship_name)
+bool NetMission::start_client(int index, const char* ship_name)
 {
-    object* objp = GameHarness::ship_object(ship_name);
-    ASSERT_NE(objp, nullptr) << ship_name;
-    Net_players[record].m_player->objnum = OBJ_INDEX(objp);
+    net_player_record& server = Net_players[0];
+    server.flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST;
+    server.player_id = 0;
+    server.p_info.addr = peer_address(0);
+    server.m_player = &Players[0];
+    net_player_record& own = Net_players[index];
+    own.flags = NETINFO_FLAG_CONNECTED;
+    own.player_id = static_cast<short>(index);
+    own.p_info.addr = peer_address(index);
+    Net_player = &own;
+    Netgame.server = &server;
+    Netgame.server_addr = server.p_info.addr;
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    multi_reset_network_signatures(true);
+    multi_oo_level_init();
+    if (!m_game->start(network_mission())) {
+        return false;
+    }
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    own.m_player = Player;
+    Players[0].objnum = OBJ_INDEX(ship_object("Alpha 1"));
+    mark_player_ship("Alpha 1");
+    mark_player_ship(ship_name);
+    object* mine = ship_object(ship_name);
+    if (mine == nullptr) {
+        return false;
+    }
+    Player->objnum = OBJ_INDEX(mine);
+    Player_obj = mine;
+    Player_ship = &Ships[mine->instance];
+    Player_ai = &Ai_info[Player_ship->ai_index];
+    return true;
 }
 
-int NetMissionTest::receive(const std::vector<ubyte>& packet, int from_record)
+net_player_record& NetMission::seat(int index, const char* ship_name, int update_level)
+{
+    net_player_record& np = Net_players[index];
+    np.flags = NETINFO_FLAG_CONNECTED;
+    np.player_id = static_cast<short>(index);
+    np.p_info.addr = peer_address(index);
+    np.p_info.options.obj_update_level = update_level;
+    np.m_player = &Players[index];
+    Players[index].flags = PLAYER_FLAGS_IN_USE;
+    std::snprintf(Players[index].callsign, sizeof(Players[index].callsign), "Pilot %d", index);
+    Players[index].objnum = -1;
+    if (ship_name != nullptr) {
+        object* objp = ship_object(ship_name);
+        if (objp != nullptr) {
+            Players[index].objnum = OBJ_INDEX(objp);
+            mark_player_ship(ship_name);
+            np.view_position = objp->pos;
+            np.view_orientation = objp->orient;
+        }
+    }
+    return np;
+}
+
+object* NetMission::ship_object(const char* name)
+{
+    return GameHarness::ship_object(name);
+}
+
+ship* NetMission::ship_named(const char* name)
+{
+    const int index = GameHarness::ship_index(name);
+    return index >= 0 ? &Ships[index] : nullptr;
+}
+
+int NetMission::receive(int from_index, const std::string& packet)
 {
     header_info hinfo;
-    hinfo.addr = Net_players[from_record].p_info.addr;
-    hinfo.id = Net_players[from_record].player_id;
-    multi_dispatch_packet(packet.data(), static_cast<int>(packet.size()), &hinfo);
+    hinfo.addr = peer_address(from_index);
+    hinfo.id = MULTI_CONNECTED(Net_players[from_index]) ? Net_players[from_index].player_id : -1;
+    multi_dispatch_packet(reinterpret_cast<const ubyte*>(packet.data()), static_cast<int>(packet.size()), &hinfo);
     return hinfo.bytes_processed;
 }
 
-int NetMissionTest::receive(const multi_packet_builder& packet, int from_record)
+std::vector<SentPacket> NetMission::take_sent(int index, bool reliable)
 {
-    return receive(bytes_of(packet), from_record);
-}
-
-std::vector<ubyte> NetMissionTest::reliable_to(int record)
-{
-    const net_player_server_info& s = Net_players[record].s_info;
-    return std::vector<ubyte>(s.reliable_buffer, s.reliable_buffer + s.reliable_buffer_size);
-}
-
-std::vector<ubyte> NetMissionTest::unreliable_to(int record)
-{
-    const net_player_server_info& s = Net_players[record].s_info;
-    return std::vector<ubyte>(s.unreliable_buffer, s.unreliable_buffer + s.unreliable_buffer_size);
-}
-
-void NetMissionTest::clear_sent()
-{
-    for (net_player_record& np : Net_players) {
-        np.s_info.reliable_buffer_size = 0;
-        np.s_info.unreliable_buffer_size = 0;
+    net_player_server_info& s = Net_players[index].s_info;
+    ubyte* buffer = reliable ? s.reliable_buffer : s.unreliable_buffer;
+    int& size = reliable ? s.reliable_buffer_size : s.unreliable_buffer_size;
+    std::vector<SentPacket> packets;
+    const bool master = MULTIPLAYER_MASTER;
+    int at = 0;
+    while (at < size) {
+        const int length = std::min(packet_length(buffer + at, size - at, master), size - at);
+        packets.push_back({buffer[at], std::string(reinterpret_cast<const char*>(buffer + at), length)});
+        at += length;
     }
+    size = 0;
+    return packets;
+}
+
+std::string u8(unsigned value)
+{
+    return little_endian(value, 1);
+}
+
+std::string u16(unsigned value)
+{
+    return little_endian(value, 2);
+}
+
+std::string s16(int value)
+{
+    return little_endian(static_cast<unsigned>(value) & 0xFFFF, 2);
+}
+
+std::string i32(int value)
+{
+    return little_endian(static_cast<unsigned>(value), 4);
+}
+
+std::string f32(float value)
+{
+    unsigned bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return little_endian(bits, 4);
+}
+
+std::string vec(const vec3d& v)
+{
+    return f32(v.x) + f32(v.y) + f32(v.z);
+}
+
+std::string motion_section(const vec3d& pos, const matrix& orient, const vec3d& vel, const object* objp,
+    bool player_ship)
+{
+    ubyte packed[16];
+    std::string out;
+    vec3d p = pos;
+    int n = multi_pack_unpack_position(true, packed, &p);
+    out.append(reinterpret_cast<const char*>(packed), static_cast<std::size_t>(n));
+    angles a;
+    vm_matrix_to_angles(&a, &orient);
+    n = multi_pack_unpack_orient(true, packed, &a);
+    out.append(reinterpret_cast<const char*>(packed), static_cast<std::size_t>(n));
+    physics_record pi = objp->phys_info;
+    pi.vel = vel;
+    pi.rotvel = vmd_zero_vector;
+    pi.desired_rotvel = vmd_zero_vector;
+    n = multi_pack_unpack_vel(true, packed, &orient, &pi);
+    out.append(reinterpret_cast<const char*>(packed), static_cast<std::size_t>(n));
+    n = multi_pack_unpack_rotvel(true, packed, &pi);
+    out.append(reinterpret_cast<const char*>(packed), static_cast<std::size_t>(n));
+    vec3d local_desired = vmd_zero_vector;
+    n = multi_pack_unpack_desired_vel_and_desired_rotvel(true, player_ship, packed, &pi, &local_desired);
+    out.append(reinterpret_cast<const char*>(packed), static_cast<std::size_t>(n));
+    return out;
+}
+
+std::string update_packet(int frame, const std::vector<std::string>& records, ubyte frame_time)
+{
+    std::string out = u8(PKT_OBJECT_UPDATE_NEW) + i32(frame) + u8(frame_time);
+    for (const std::string& record : records) {
+        out += u8(0xFF) + record;
+    }
+    return out + u8(0x00);
+}
+
+std::string master_record(ushort signature, ushort flags, const std::string& data)
+{
+    return u16(signature) + u16(flags) + u16(static_cast<unsigned>(data.size())) + data;
+}
+
+std::string client_record(ushort flags, const std::string& data)
+{
+    return u16(flags) + u16(static_cast<unsigned>(data.size())) + data;
+}
+
+std::string empty_control_data()
+{
+    return u8(0) + u16(0) + u16(0xFFFF) + u16(0xFFFF) + u16(0);
 }
 
 } // namespace net_mission_testing

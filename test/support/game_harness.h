@@ -134,6 +134,10 @@ public:
     // oldest first; and those followed by the host's buffer as it stands.
     const std::vector<std::vector<ubyte>>& sexp_packets_sent() const;
     std::vector<std::vector<ubyte>> sexp_packets_and_buffer() const;
+    // Before start(): its mission loads as a network game loads it, with
+    // GM_MULTIPLAYER kept in Game_mode from then on, so that the ships take
+    // their network signatures. The caller seats Net_player beforehand.
+    void set_multiplayer_load(bool multiplayer);
 
     // ---- The world ----
     // The Ships index of the present ship of that name, -1 when none.
