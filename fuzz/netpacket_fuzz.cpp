@@ -40,6 +40,7 @@
 #include "cmdline/cmdline.h"
 #include "fuzz_files.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "hud/hudsquadmsg.h"
@@ -318,8 +319,6 @@ void load_sample_tables()
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
-    // The squad message menu's orders, which received orders are issued as.
-    hud_squadmsg_init_order_names();
     std::atexit([] {
         mission_level_reset();
         model_instance_delete_all();
@@ -353,7 +352,12 @@ bool load_network_mission(bool master)
     // A client takes the classes the host allows: here every one.
     std::memset(Campaign.ships_allowed, 1, sizeof(Campaign.ships_allowed));
     std::memset(Campaign.weapons_allowed, 1, sizeof(Campaign.weapons_allowed));
+    // The mission as the game loads it (not the editor): ships arrive by
+    // their cues, the others wait on the arrival list.
+    Kest_running = false;
     const bool loaded = mission_load("sample");
+    Kest_running = true;
+    obj_commit_created_objects();
     // A starting wing of two waves ends a network game; the datagram still
     // meets the mission.
     multi_endgame_init();
@@ -428,6 +432,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The game's texts in English, and one ship class for new participants.
     Xstr_inited = true;
     Cmdline_ingame_join = true;
+    // The squad message menu's orders, which received orders are issued as.
+    hud_squadmsg_init_order_names();
     Ship_info.emplace_back();
     std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
     std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");

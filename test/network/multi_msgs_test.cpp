@@ -11,7 +11,9 @@
 #include "ai/aigoals.h"
 #include "gamesequence/gamesequence.h"
 #include "hud/hudsquadmsg.h"
+#include "io/controlsconfig.h"
 #include "io/timer.h"
+#include "keycontrol/keycontrol.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
 #include "mission/missionmessage.h"
@@ -163,6 +165,21 @@ TEST_F(MissionEventPackets, KillsBeamsLogEntriesAndSelfDestructs)
                 EXPECT_FALSE(Ships[alpha2->instance].flags[Ship::Ship_Flags::Dying]);
                 receive(own, 1);
                 EXPECT_TRUE(Ships[alpha2->instance].flags[Ship::Ship_Flags::Dying]);
+            }},
+        {"the self-destruct key: a client asks its master, the master destroys its own ship",
+            [&] {
+                control_defaults_build();
+                Control_actions[MULTI_SELF_DESTRUCT].disabled = false;
+                make_client();
+                EXPECT_EQ(handle_action(MULTI_SELF_DESTRUCT), 1);
+                const std::vector<ubyte> asked = reliable_to(1);
+                ASSERT_EQ(asked.size(), 3u);
+                EXPECT_EQ(asked[0], PKT_SELF_DESTRUCT);
+                EXPECT_EQ(sent_u16(asked, 1), Player_obj->net_signature);
+                EXPECT_FALSE(Player_ship->flags[Ship::Ship_Flags::Dying]);
+                make_master();
+                handle_action(MULTI_SELF_DESTRUCT);
+                EXPECT_TRUE(Player_ship->flags[Ship::Ship_Flags::Dying]);
             }},
     };
     for (const event_case& c : cases) {
