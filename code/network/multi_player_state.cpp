@@ -286,11 +286,12 @@ void process_observer_update(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     net_player_record* np = multi_sender_of(hinfo);
-    if (np == nullptr || np->m_player == nullptr) {
+    if (np == nullptr || np->m_player == nullptr || !(np->flags & NETINFO_FLAG_OBSERVER)) {
         return;
     }
+    // Only an observer's viewpoint moves this way, never a ship.
     const int objnum = np->m_player->objnum;
-    if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type == OBJ_NONE) {
+    if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_OBSERVER) {
         return;
     }
     object& objp = Objects[objnum];

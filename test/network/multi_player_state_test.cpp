@@ -8,11 +8,15 @@
 #include "network/multi_pause.h"
 #include "network/multi_player_state.h"
 
+#include "mission/missionparse.h"
+#include "missionui/loadout.h"
 #include "object/object.h"
+#include "observer/observer.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -175,6 +179,73 @@ TEST_F(PlayerStatePackets, TheLossReportMeasuresWhatArrivedOfWhatWasSent)
     EXPECT_EQ(Net_players[1].received_bytes, -4);
     EXPECT_EQ(Net_players[1].loss_percent, 0);
     EXPECT_EQ(Net_players[1].sent_bytes, 100);
+}
+
+// An observer's viewpoint follows its updates; a participant that is no
+// observer cannot move its ship with one.
+TEST_F(PlayerStatePackets, ObserverUpdatesMoveOnlyAnObserversViewpoint)
+{
+    make_master();
+    seat_in_ship(1, "Alpha 2");
+    object* alpha2 = GameHarness::ship_object("Alpha 2");
+    object* gunship = GameHarness::ship_object("Gunship");
+    const auto update = [&](const vec3d& where) {
+        multi_packet_builder packet(PKT_OBSERVER_UPDATE);
+        ubyte pos[10] = {};
+        vec3d p = where;
+        multi_pack_unpack_position(true, pos, &p);
+        ubyte orient[6] = {};
+        angles a{};
+        multi_pack_unpack_orient(true, orient, &a);
+        packet.add_bytes(pos, 10);
+        packet.add_bytes(orient, 6);
+        packet.add_ushort(gunship->net_signature);
+        return packet;
+    };
+    const vec3d far_off{{{500.0f, 0.0f, 0.0f}}};
+    const vec3d before = alpha2->pos;
+    for (bool observer_flag : {false, true}) {
+        Net_players[1].flags = observer_flag ? (NETINFO_FLAG_CONNECTED | NETINFO_FLAG_OBSERVER) : NETINFO_FLAG_CONNECTED;
+        EXPECT_EQ(receive(update(far_off), 1), 19);
+        EXPECT_EQ(alpha2->pos.x, before.x) << "a ship is no viewpoint, flagged or not";
+    }
+    EXPECT_EQ(Net_players[1].oo_target_objnum, -1);
+
+    const int viewpoint = observer_create();
+    ASSERT_GE(viewpoint, 0);
+    Players[1].objnum = viewpoint;
+    receive(update(far_off), 1);
+    EXPECT_NEAR(Objects[viewpoint].pos.x, 500.0f, 1.0f);
+    EXPECT_NEAR(Net_players[1].view_position.x, 500.0f, 1.0f);
+    EXPECT_EQ(Net_players[1].oo_target_objnum, OBJ_INDEX(gunship));
+    obj_delete(viewpoint);
+}
+
+// The team entry list: the local team's indices, up to 40, each naming a
+// slot of the team's wings; the rest is read and passed over.
+TEST_F(PlayerStatePackets, TeamEntryListsKeepTheLocalTeamsValidSlots)
+{
+    make_client();
+    const int teams = std::max(Num_teams, 1);
+    multi_packet_builder packet(PKT_TEAM_ENTRY_LIST);
+    packet.add_int(45);
+    for (int i = 0; i < 45; ++i) {
+        const int slots = MAX_WING_BLOCKS * MAX_WING_BLOCK_SLOTS;
+        packet.add_int(i == 3 ? -1 : i == 5 ? 100000 : i == 7 ? slots : i % slots);
+    }
+    for (int team = 1; team < teams; ++team) {
+        packet.add_int(1);
+        packet.add_int(0);
+    }
+    EXPECT_EQ(receive(packet, 0), packet.size());
+    ASSERT_EQ(Multi_team_entry_slots.size(), 37u) << "40 kept, less the three that name no slot";
+    EXPECT_EQ(Multi_team_entry_slots[0], &Ss_wings_teams[0][0].entries[0]);
+    EXPECT_EQ(Multi_team_entry_slots[3], &Ss_wings_teams[0][1].entries[0]) << "index 4";
+
+    // A count no packet can hold refuses the rest.
+    multi_packet_builder huge(PKT_TEAM_ENTRY_LIST);
+    huge.add_int(100000);
+    EXPECT_EQ(receive(huge, 0), MULTI_PACKET_DROP_REST);
 }
 
 TEST_F(PlayerStatePackets, OnlyTheFirstStatisticsDecisionCounts)
