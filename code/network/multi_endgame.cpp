@@ -31,7 +31,6 @@
 #include <string>
 
 multi_endgame_state Multi_endgame;
-int Multi_end_game_requests = 0;
 
 namespace {
 
@@ -383,9 +382,4 @@ void end_mission_as_jump()
     } else {
         gameseq_queue_event(GS_EVENT_DEBRIEF);
     }
-}
-
-void multi_end_game_request()
-{
-    ++Multi_end_game_requests;
 }

@@ -5,6 +5,8 @@
 #include "network/multi_frame.h"
 #include "network/multi_kick.h"
 #include "network/multi_local.h"
+#include "network/multi_log.h"
+#include "network/multi_msgs_events.h"
 #include "network/multi_netgame.h"
 #include "network/multi_options.h"
 #include "network/multi_pinfo.h"
@@ -212,6 +214,31 @@ void multi_warpout_all_players()
     gameseq_queue_event(GS_EVENT_PLAYER_WARPOUT_START_FORCED);
 }
 
+void multi_end_game_request()
+{
+    if (Net_player == nullptr) {
+        return;
+    }
+    if (!am_master()) {
+        multi_send_endgame();
+        return;
+    }
+    multi_log_printf("Server received endgame request, proceeding...");
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (MULTI_CONNECTED(np) && (np.flags & NETINFO_FLAG_INGAME_JOIN)) {
+            multi_kick_participant(i, false, KICK_REASON_INGAME_ENDED);
+        }
+    }
+    multi_send_endgame();
+    Netgame.game_state = NG_STATE_ENDGAME;
+    multi_send_netgame_update(nullptr);
+    if (Game_mode & GM_STANDALONE_SERVER) {
+        gameseq_queue_event(GS_EVENT_STANDALONE_POSTGAME);
+    }
+    multi_warpout_all_players();
+}
+
 void multi_close_mission_screens()
 {
     if (popup_is_active()) {
@@ -259,6 +286,14 @@ void multi_send_stats_to_all(int kind)
         }
     }
 }
+
+void multi_post_debrief_event()
+{
+    const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_DOGFIGHT) &&
+                          !The_mission.flags[Mission::Spec_Flags::Toggle_debriefing];
+    gameseq_queue_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
+}
+
 
 ushort Multi_mission_checksum = 0;
 int Multi_mission_size = -1;

@@ -20,6 +20,9 @@ void multi_count_team_wing_ships(int* team0_count, int* team1_count);
 bool multi_kill_limit_reached();
 // Closes whatever is open over the mission.
 void multi_close_mission_screens();
+// Moves to the debriefing: the dogfight one for a dogfight mission of a
+// network game that does not switch it off, the ordinary one otherwise.
+void multi_post_debrief_event();
 
 // ---- Rules and queries ----
 // Whether the participant may end the mission: the game host always, others
@@ -34,6 +37,9 @@ int multi_query_lag_status();
 // The local player and every other player leave the mission; once per
 // mission.
 void multi_warpout_all_players();
+// A client asks the master to end the mission; the master ends it for
+// everybody (a player still joining it is kicked) and everybody leaves.
+void multi_end_game_request();
 // Master: every playing participant's statistics of the kind to everybody.
 void multi_send_stats_to_all(int kind);
 

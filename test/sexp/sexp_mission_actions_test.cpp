@@ -376,8 +376,8 @@ TEST_F(MissionActions, PersonasMoodsAndTheirRecords)
 
     // A client repeats it from the record.
     alpha2.persona_index = -1;
-    const std::vector<ubyte>& packet = Current_sexp_network_packet.current_packet();
-    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    const std::vector<ubyte>& packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
+    Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
     EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_SET_PERSONA);
     multi_sexp_set_persona_replay();
     EXPECT_EQ(alpha2.persona_index, wingman2);
@@ -473,10 +473,11 @@ TEST_F(MissionActions, RedAlertAndForcedJumps)
     EXPECT_EQ(Player_obj->phys_info.flags & (Physics::Gliding | Physics::Force_glide), 0u);
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_PLAYER_WARPOUT_START_FORCED});
     game.set_multiplayer_host(true);
-    const int requests = Multi_end_game_requests;
+    Netgame.game_state = NG_STATE_IN_MISSION;
     game.evaluate("( force-jump )");
-    EXPECT_EQ(Multi_end_game_requests, requests + 1);
-    EXPECT_TRUE(queued_events().empty());
+    // The host's end-game request ends the mission for everybody.
+    EXPECT_EQ(Netgame.game_state, NG_STATE_ENDGAME);
+    queued_events();
 }
 
 TEST_F(MissionActions, ScanningAndRespawns)
