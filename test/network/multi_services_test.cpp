@@ -1,6 +1,7 @@
 #include "network/multi_ingame_services.h"
 
 #include "network/multi_frame.h"
+#include "network/multi_kick.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_pmsg.h"
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -155,6 +157,35 @@ TEST_F(Services, ASecondWarpOutInAMissionChangesNothing)
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_DEBRIEF});
     multi_warpout_all_players();
     EXPECT_TRUE(queued_events().empty());
+}
+
+TEST_F(Services, TheEndGameRequestOfAClientAndOfTheMaster)
+{
+    kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
+    make_client(1, server);
+    clear_queued();
+    multi_end_game_request();
+    EXPECT_EQ(queued(1), std::string(1, static_cast<char>(PKT_ENDGAME)));
+
+    // A standalone master kicks a player still joining, ends the mission
+    // for everybody and goes to its post-game state.
+    become_fresh_machine();
+    make_master(true);
+    Game_mode |= GM_IN_MISSION;
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    add_participant(1, address_of(1), "Late", 11).flags |= NETINFO_FLAG_INGAME_JOIN;
+    add_participant(2, address_of(2), "Ace", 12);
+    clear_queued();
+    multi_end_game_request();
+    EXPECT_NE(Net_players[1].flags & NETINFO_FLAG_KICKED, 0);
+    EXPECT_EQ(Net_players[1].s_info.kick_reason, 3);
+    EXPECT_FALSE(multi_kick_is_banned(&Net_players[1].p_info.addr));
+    EXPECT_EQ(Net_players[2].flags & NETINFO_FLAG_KICKED, 0);
+    EXPECT_EQ(Netgame.game_state, NG_STATE_ENDGAME);
+    EXPECT_NE(queued(2).find(static_cast<char>(PKT_ENDGAME)), std::string::npos);
+    const std::vector<int> events = queued_events();
+    EXPECT_NE(std::find(events.begin(), events.end(), GS_EVENT_STANDALONE_POSTGAME), events.end());
+    EXPECT_NE(Net_player->flags & NETINFO_FLAG_LEAVING_MISSION, 0);
 }
 
 std::vector<int> Actions_run;
