@@ -375,6 +375,27 @@ TEST_F(SquadmateOrders, AnOrderForAPlayersShipGoesToThatPlayer)
     EXPECT_FALSE(multi_msg_send_order_to_ship(-1, beta1->instance, 1));
 }
 
+TEST_F(SquadmateOrders, AWingFlownByPlayersOnlyTakesTheOrderFromThem)
+{
+    const int alpha = Ships[alpha2->instance].wingnum;
+    ASSERT_GE(alpha, 0);
+    // The host flies Alpha 1 and the client Alpha 2: every ship of the wing.
+    EXPECT_TRUE(multi_msg_send_order_to_wing(alpha, 32, -1));
+    const net_player_server_info& info = Net_players[1].s_info;
+    ASSERT_GT(info.reliable_buffer_size, 0);
+    EXPECT_EQ(info.reliable_buffer[0], PKT_SQUADMSG_ORDER);
+    // Without the client the AI flies Alpha 2.
+    Players[1].objnum = -1;
+    EXPECT_FALSE(multi_msg_send_order_to_wing(alpha, 32, -1));
+
+    // The wing leader may order with squad_set 1, its wingman may not.
+    Players[1].objnum = OBJ_INDEX(alpha2);
+    Netgame.options.squad_set = 1;
+    EXPECT_TRUE(multi_can_message(&Net_players[0]));
+    EXPECT_FALSE(multi_can_message(&Net_players[1]));
+    Netgame.options.squad_set = 2;
+}
+
 TEST_F(SquadmateOrders, TheHudLineOfAReceivedOrder)
 {
     const ushort beta = beta1->net_signature;
