@@ -1,7 +1,13 @@
 #include "network/multi_kick.h"
 
-// The kick handling fills this.
-void multi_kick_participant(int /*player_index*/, bool /*ban*/, int /*reason*/) {}
+#include "network/multi_players.h"
+
+// The kick handling completes this with the notice, the delay and the ban;
+// until then the participant is removed at once with the reason.
+void multi_kick_participant(int player_index, bool /*ban*/, int reason)
+{
+    multi_remove_player(player_index, reason);
+}
 
 // The kick handling fills this.
 void multi_kick_do_frame() {}

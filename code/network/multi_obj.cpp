@@ -23,3 +23,9 @@ void multi_oo_advance_frame() {}
 
 // The ship rollback fills this.
 void multi_ship_record_rollback_pass() {}
+
+// The ship rollback fills this.
+void multi_ship_record_register(int /*objnum*/) {}
+
+// The object-update code fills this.
+void Multi_reset_oo_info(ushort /*net_signature*/) {}

@@ -3,6 +3,8 @@
 // rollback of late shots reads. Main thread only.
 #pragma once
 
+#include "globalincs/pstypes.h"
+
 // Master, every frame in a mission: the update pacing and the updates.
 void multi_oo_rate_frame();
 void multi_oo_server_frame();
@@ -15,3 +17,8 @@ void multi_oo_send_control_info();
 void multi_oo_advance_frame();
 // Master, every frame in a mission: late shots are replayed in the past.
 void multi_ship_record_rollback_pass();
+
+// Makes the update records of the ship's network signature.
+void multi_ship_record_register(int objnum);
+// One signature's update records back at their start (a respawned ship).
+void Multi_reset_oo_info(ushort net_signature);

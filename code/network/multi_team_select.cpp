@@ -59,3 +59,15 @@ void multi_send_chat_text(int mode, const net_player_record* pl, const char* tex
 
 // The team selection fills this.
 void multi_ts_release_departed() {}
+
+// The team selection fills this; until then no ship has a slot.
+bool multi_ts_team_and_slot(const char* /*ship_name*/, int* team, int* slot)
+{
+    if (team != nullptr) {
+        *team = -1;
+    }
+    if (slot != nullptr) {
+        *slot = -1;
+    }
+    return false;
+}

@@ -54,3 +54,7 @@ void multi_send_chat_text(int mode, const net_player_record* pl, const char* tex
 
 // Frees the team-select slots whose player has left.
 void multi_ts_release_departed();
+
+// The team and slot of the ship of that name in team selection; false (both
+// -1) when it has none.
+bool multi_ts_team_and_slot(const char* ship_name, int* team, int* slot);

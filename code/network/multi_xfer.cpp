@@ -222,7 +222,7 @@ void process_header(ushort signature, const char* name, int size, ushort checksu
     xe.signature = signature;
     xe.timeout = stamp_from_now(MULTI_XFER_TIMEOUT_MS);
     copy_name(xe.filename, sizeof(xe.filename), name);
-    std::snprintf(xe.temp_name, sizeof(xe.temp_name), "%s%s", MULTI_XFER_TEMP_PREFIX, xe.filename);
+    std::snprintf(xe.temp_name, sizeof(xe.temp_name), "%s%s", MULTI_XFER_TEMP_PREFIX, name);
     log_printf_category("Network", "MULTI XFER : converted filename %s to %s\n", xe.filename, xe.temp_name);
     xe.force_dir = Default_receive_dir;
 
