@@ -1,3 +1,4 @@
+#include "network/multi_ingame.h"
 #include "network/multi_join.h"
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
@@ -9,5 +10,6 @@ void multi_register_game_packet_handlers()
     multi_join_register_packets();
     multi_xfer_register_packets();
     multi_respawn_register_packets();
+    multi_ingame_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
 }

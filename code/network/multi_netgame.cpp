@@ -9,6 +9,12 @@
 // The netgame information fills this.
 void multi_send_netgame_update(net_player_record* /*pl*/) {}
 
+// The netgame information fills this.
+void multi_send_load_mission_now(net_player_record* /*pl*/) {}
+
+// The netgame information fills this.
+void multi_send_mission_start(net_player_record* /*pl*/) {}
+
 void multi_send_server_disconnect(int notify_code, int error_code)
 {
     Assertion(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER),

@@ -42,3 +42,6 @@ void multi_obs_attach_object(net_player_record* pl)
     objp->pos = {{{1.0f, 1.0f, 1.0f}}};
     pl->m_player->objnum = objnum;
 }
+
+// The observers' own code fills this.
+void multi_obs_local_enter() {}

@@ -13,3 +13,5 @@ void multi_obs_create_player(int player_num, const char* name, const net_address
 // Creates the participant's observer object and makes it its pilot's
 // object.
 void multi_obs_attach_object(net_player_record* pl);
+// Turns the local participant into an observer.
+void multi_obs_local_enter();

@@ -702,7 +702,7 @@ int multi_respawn_create_ship(parse_object* pobjp)
     if (pobjp == nullptr) {
         return -1;
     }
-    const int objnum = create_parse_object(*pobjp);
+    const int objnum = create_ship_from_parse_object(*pobjp);
     Assertion(objnum != -1, "objnum != -1");
     ship* shipp = objnum >= 0 && objnum < MAX_OBJECTS ? ship_of(&Objects[objnum]) : nullptr;
     if (shipp == nullptr) {
