@@ -17,10 +17,13 @@
 // findings; a warning about bad data is the expected answer.
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_data.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame.h"
 #include "network/multi_join.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
+#include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
 #include "cmdline/cmdline.h"
@@ -178,6 +181,9 @@ void clear_game()
     multi_join_reset();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
+    multi_ingame_join_reset();
+    multi_xfer_setup();
+    multi_data_clear_all();
     while (gameseq_get_event() != -1) {
     }
     Net_player = nullptr;

@@ -267,6 +267,7 @@ bool create_listed_ship(const listed_ship& entry)
 void finish_ship_list()
 {
     obj_commit_created_objects();
+    bool bound[MAX_PLAYERS] = {};
     for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
         if (so->objnum < 0 || so->objnum >= MAX_OBJECTS) {
             continue;
@@ -283,11 +284,20 @@ void finish_ship_list()
         set_player_flown(objp, false);
         for (int i = 0; i < MAX_PLAYERS; ++i) {
             const net_player_record& np = Net_players[i];
-            if (MULTI_CONNECTED(np) && np.m_player != nullptr && np.m_player->objnum == objp->net_signature) {
+            if (MULTI_CONNECTED(np) && np.m_player != nullptr && !bound[i] &&
+                np.m_player->objnum == objp->net_signature) {
                 multi_bind_participant_ship(i, objp, shipp->ship_info_index);
                 set_player_flown(objp, true);
+                bound[i] = true;
                 break;
             }
+        }
+    }
+    // A pilot whose announced ship was not in the list has none.
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        net_player_record& np = Net_players[i];
+        if (MULTI_CONNECTED(np) && &np != Net_player && np.m_player != nullptr && !bound[i]) {
+            np.m_player->objnum = -1;
         }
     }
     Net_player->state = NETPLAYER_STATE_INGAME_SHIPS;
