@@ -30,6 +30,7 @@
 #include "gamesequence/gamesequence.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
@@ -273,6 +274,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
     std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
     Player_num = 0;
+    // The in-game join's handlers commit and look up objects.
+    obj_init();
     register_handlers();
     return 0;
 }

@@ -95,6 +95,17 @@ bool flags_beyond_64(const ship_flagset& flags)
     return false;
 }
 
+// A bank's ammunition as the grant carries it: the tables may give a bank
+// more than the byte holds, which is sent as the most it can.
+ubyte ammo_byte(int ammo, const char* ship_name)
+{
+    if (ammo >= UCHAR_MAX) {
+        log_printf_category("Network", "Ship %s has %d rounds in a bank, sent as %d\n", ship_name, ammo, UCHAR_MAX - 1);
+        return UCHAR_MAX - 1;
+    }
+    return static_cast<ubyte>(ammo < 0 ? 0 : ammo);
+}
+
 void add_u64(multi_packet_builder& packet, std::uint64_t value)
 {
     packet.add_uint(static_cast<uint>(value & 0xFFFFFFFFu));
@@ -418,7 +429,6 @@ void apply_grant(object* objp, const grant_state& g)
     apply_team_slot(objp);
 
     parse_object* pobjp = parse_object_by_net_signature(objp->net_signature);
-    Assertion(pobjp != nullptr, "pobj != NULL");
     if (pobjp != nullptr && g.respawn_count >= 0) {
         pobjp->respawns_used = static_cast<uint>(g.respawn_count);
     }
@@ -472,7 +482,6 @@ void process_confirm(multi_packet_reader& reader, const header_info* hinfo)
         return;
     }
     object* objp = multi_object_by_signature(Requested_signature);
-    Assertion(objp != nullptr, "objp != NULL");
     if (objp == nullptr || ship_of(objp) == nullptr || Net_player->m_player == nullptr) {
         log_printf_category("Network", "Ignoring a ship grant for ship %d, which is not here\n", Requested_signature);
         return;
@@ -723,13 +732,11 @@ void multi_ingame_send_ship_request(int code, object* objp, net_player_record* p
         packet.add_ubyte(static_cast<ubyte>(weapons.current_secondary_bank));
         packet.add_ubyte(static_cast<ubyte>(weapons.num_secondary_banks));
         for (int i = 0; i < weapons.num_secondary_banks; ++i) {
-            Assertion(weapons.secondary_bank_ammo[i] < UCHAR_MAX, "shipp->weapons.secondary_bank_ammo[i] < UCHAR_MAX");
-            packet.add_ubyte(static_cast<ubyte>(weapons.secondary_bank_ammo[i]));
+            packet.add_ubyte(ammo_byte(weapons.secondary_bank_ammo[i], shipp->ship_name));
         }
         packet.add_ubyte(static_cast<ubyte>(weapons.num_primary_banks));
         for (int i = 0; i < weapons.num_primary_banks; ++i) {
-            Assertion(weapons.primary_bank_ammo[i] < UCHAR_MAX, "shipp->weapons.primary_bank_ammo[i] < UCHAR_MAX");
-            packet.add_ubyte(static_cast<ubyte>(weapons.primary_bank_ammo[i]));
+            packet.add_ubyte(ammo_byte(weapons.primary_bank_ammo[i], shipp->ship_name));
         }
         ubyte link = 0;
         link |= shipp->flags[Ship::Ship_Flags::Primary_linked] ? 0x01 : 0x00;

@@ -245,8 +245,10 @@ void place_beside(object* objp, const object* anchor)
 
 void place_at_respawn_point(object* objp, int team)
 {
-    Assertion(Multi_respawn_point_count > 0, "Multi_respawn_point_count > 0");
+    // A mission without player starts has no point: the ship stays where
+    // its parse object puts it.
     if (Multi_respawn_point_count <= 0) {
+        log_printf_category("Network", "No respawn point for a ship of team %d\n", team);
         return;
     }
     int index = Next_respawn_point;
@@ -342,7 +344,6 @@ void apply_bank_state(ship* shipp, ubyte primary, ubyte secondary, ubyte link, u
     }
     shipp->flags.set(Ship::Ship_Flags::Primary_linked, (link & RESPAWN_LINK_PRIMARY) != 0);
     shipp->flags.set(Ship::Ship_Flags::Secondary_dual_fire, (link & RESPAWN_LINK_SECONDARY) != 0);
-    Assertion(ets != 0, "ship_ets != 0");
     const int shield = (ets >> 8) & 0xF;
     const int weapon = (ets >> 4) & 0xF;
     const int engine = ets & 0xF;
@@ -420,7 +421,6 @@ void process_respawn_request(multi_packet_reader& reader, int sender)
         log_printf_category("Network", "This player shouldn't be respawning!\n");
         return;
     }
-    Assertion(np.p_info.p_objp != nullptr, "Net_players[player_index].p_info.p_objp != NULL");
     if (np.p_info.p_objp == nullptr) {
         return;
     }
@@ -511,8 +511,10 @@ void multi_respawn_on_ship_death(object* objp)
     if (index >= 0) {
         net_player_record& np = Net_players[index];
         np.oo_send_stamp = stamp_from_now(OO_WINDOW_MS);
-        Assertion(pobjp != nullptr, "pobjp");
+        // The signature may come from the server's packets.
         if (pobjp == nullptr) {
+            log_printf_category("Network", "No parse object has the signature %d of a dead player's ship\n",
+                                objp->net_signature);
             return;
         }
         if (pobjp->respawns_used >= static_cast<uint>(Netgame.respawn) && !dogfight()) {
@@ -677,6 +679,13 @@ bool multi_respawn_participant(net_player_record* pl, ubyte cur_primary_bank, ub
     }
 
     apply_bank_state(shipp, cur_primary_bank, cur_secondary_bank, cur_link_status, ship_ets);
+    // A participant whose energy settings were never recorded announces the
+    // new ship's own.
+    if (am_master() && pl->s_info.ship_ets == 0) {
+        pl->s_info.ship_ets =
+            static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) | ((shipp->ets_weapon_index & 0xF) << 4) |
+                                (shipp->ets_engine_index & 0xF));
+    }
     if (dogfight() && Iff_traitor >= 0) {
         shipp->team = Iff_traitor;
     }
@@ -703,15 +712,14 @@ int multi_respawn_create_ship(parse_object* pobjp)
         return -1;
     }
     const int objnum = create_ship_from_parse_object(*pobjp);
-    Assertion(objnum != -1, "objnum != -1");
     ship* shipp = objnum >= 0 && objnum < MAX_OBJECTS ? ship_of(&Objects[objnum]) : nullptr;
     if (shipp == nullptr) {
         return -1;
     }
     object* objp = &Objects[objnum];
-    // A new ship needs a name of its own on the wire: the one it replaces may
-    // still be dying.
-    objp->net_signature = multi_assign_network_signature(MULTI_SIG_SHIP);
+    // The new ship goes by its parse object's name on the wire, as the one
+    // it replaces did: the next death finds the parse object by it.
+    objp->net_signature = pobjp->net_signature;
     multi_ship_record_register(objnum);
 
     int team = -1;

@@ -245,7 +245,7 @@ TEST_F(Respawn, ARespawnedShipTakesTheStoredBanksAndEnergyAndIsProtectedAndAnnou
     }
     EXPECT_EQ(Players[1].ci.forward_cruise_percent, 100.0f);
     EXPECT_EQ(start->respawns_used, 1u);
-    EXPECT_NE(back->net_signature, start->net_signature);
+    EXPECT_EQ(back->net_signature, start->net_signature);
 
     EXPECT_EQ(reliable_buffer(Net_players[1]),
               respawn_notice(back->net_signature, back->pos, 4, 1, 1, 3, 0x0A48, "Alpha 2"));
