@@ -530,6 +530,57 @@ void netpacket_seeds()
     const std::string respawn_request = std::string("\x07\x02\x00", 3) + std::string("\x07\x02\x01", 3);
     const std::string xfer_ack = "\xD7" + std::string(1, '\0') + u16(5) + "\xD7\x01" + u16(6);
     seed("netpacket", "ingame_host.bin", "\x07" + request + respawn_request + xfer_ack + xfer_header);
+    // Squad war queries: a game host's request to its standalone server and
+    // the server's answers on a client.
+    seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
+    seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+}
+
+// Tracker answers as the services send them (len one above the payload):
+// validation verdicts, a user's tracker id, statistics, store answers, game
+// lists and a channel count; each chunk a selector (queue 0 pilot tracker, 1
+// game tracker, 2 validation; 0x4 from the service), a length and the bytes.
+void nettracker_seeds()
+{
+    const auto le = [](unsigned value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    const auto tracker = [&](int type, unsigned code, const std::string& data) {
+        const unsigned payload = 17 + static_cast<unsigned>(data.size());
+        return static_cast<char>(type) + le(payload + 1, 2) + le(code, 4) + le(0xFFFF, 2) + le(7, 4) + le(0, 4) + data;
+    };
+    const auto gtrack = [&](int type, const std::string& data) {
+        const unsigned payload = 29 + static_cast<unsigned>(data.size());
+        return le(payload + 1, 4) + "\x05" + le(0xFFFF, 2) + std::string(14, '\0') + le(type, 4) + le(9, 4) + data;
+    };
+    const auto chunk = [](int selector, const std::string& bytes) {
+        return std::string(1, static_cast<char>(selector)) + static_cast<char>(bytes.size()) + bytes;
+    };
+    std::string stats = le(42, 4) + std::string("Fuzzer") + std::string(14, '\0');
+    for (int word = 0; word < 17; ++word) {
+        stats += le(static_cast<unsigned>(word), 4);
+    }
+    stats += std::string("\0\x02\x03", 3) + le(1, 2) + le(2, 2) + le(3, 2) + le(4, 2) + le(5, 2);
+    seed("nettracker", "answers.bin",
+         chunk(6, tracker(72, 2, "")) + chunk(6, tracker(74, 2, le(3, 2) + "table text" + std::string(1, '\0'))) +
+             chunk(6, tracker(15, 0, "123456789012")) + chunk(4, tracker(8, 13, stats)) +
+             chunk(4, tracker(11, 13, "")) + chunk(4, tracker(12, 13, "")) + chunk(5, gtrack(0, "")) +
+             chunk(5, gtrack(8, le(3, 4) + "#lobby" + std::string(1, '\0'))) + chunk(2, tracker(72, 2, "")));
+    seed("nettracker", "timeouts.bin", chunk(0x0E, tracker(0, 5, "")) + chunk(0x1E, tracker(0, 5, "")));
+    const std::string response = std::string("Match accepted") + std::string(241, '\0') + "\1";
+    seed("nettracker", "squad_war.bin",
+         chunk(6, tracker(0, 5, "")) + std::string("\x06\0", 2) + tracker(49, 0, response));
+    seed("nettracker", "squad_war_result.bin", std::string("\x04\0", 2) + tracker(51, 0, response));
+    std::string v4 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v4 += std::string("\xC0\0\x02\x07", 4) + std::string(36, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v4.bin", std::string("\x05\0", 2) + gtrack(6, v4));
+    std::string v6 = std::string(1, '\1') + "Game" + std::string(28 + 9 * 32 + 3, '\0');
+    v6 += std::string(15, '\0') + "\1" + std::string(144, '\0') + std::string("\x1E\x80", 2) + std::string(18, '\0');
+    seed("nettracker", "list_v6.bin", std::string("\x05\0", 2) + gtrack(9, v6));
 }
 
 // The built-in post-processing table and one with the odder values.
@@ -1149,6 +1200,24 @@ void cvobanners_seeds()
     seed("cvobanners", "motd.txt", "\5!MOTD$#! Welcome");
 }
 
+// UserInterface and Options calls: a pilot copied from a missing one, a pilot
+// selected and accepted, briefing stages indexed with counts past the stage
+// array and below zero, an option given a value that is no JSON and persisted,
+// input given to the context and an element's sound played.
+void scriptui_seeds()
+{
+    const char copy[] = {0, 9, 3, 5, 38, 1, 1, 5, 10};
+    seed("scriptui", "copy.bin", std::string(copy, sizeof(copy)));
+    const char accept[] = {0, 7, 2, 5, 2, 1, 0, 0, 14, 1, 9, 8, 1, 0};
+    seed("scriptui", "accept.bin", std::string(accept, sizeof(accept)));
+    const char stages[] = {2, 3, static_cast<char>(200), 0, 3, 5, 4, 2, 3, 50, 0, 3, 12, 4};
+    seed("scriptui", "stages.bin", std::string(stages, sizeof(stages)));
+    const char option[] = {2, 6, 1, 14, 9, 7, 2, 'a', 'b', 0, 5, 1, 0, 22, 0};
+    seed("scriptui", "option.bin", std::string(option, sizeof(option)));
+    const char sound[] = {0, 1, 1, 9, 0, 1, 0, 3, 2, 9, 1, 0, 5, 5, 'c', 'l', 'i', 'c', 'k'};
+    seed("scriptui", "sound.bin", std::string(sound, sizeof(sound)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1174,6 +1243,7 @@ int main(int argc, char** argv)
     netsexp_seeds();
     nettransport_seeds();
     netpacket_seeds();
+    nettracker_seeds();
     neb_seeds();
     movie_seeds();
     joystick_seeds();
@@ -1192,6 +1262,7 @@ int main(int argc, char** argv)
     scriptmedia_seeds();
     scriptweapons_seeds();
     scriptasync_seeds();
+    scriptui_seeds();
     chatline_seeds();
     cvobanners_seeds();
     mdns_seeds();

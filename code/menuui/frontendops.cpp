@@ -2,6 +2,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/eventmusic.h"
+#include "gamesnd/gamesnd.h"
 #include "graphics/2d.h"
 #include "io/mouse.h"
 #include "mission/missionbriefcommon.h"
@@ -90,4 +91,9 @@ void options_screen_cancel()
         Detail_settings = Options_saved.detail;
     }
     gameseq_queue_event(GS_EVENT_PREVIOUS_STATE);
+}
+
+void options_play_voice_clip()
+{
+    gamesnd_replay_interface_sound(Master_voice_volume);
 }

@@ -1,6 +1,7 @@
 // Small front-end operations beside the pilot screens: the steps of the
 // popup that recompiles the renderer's shaders, and the options screen's
-// saved settings with the cancel that puts them back. Main thread only.
+// saved settings with the cancel that puts them back, and its sample voice
+// clip. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -25,3 +26,7 @@ void options_screen_save();
 // Puts the kept settings back (the skill level only outside a network game)
 // and leaves the options screen.
 void options_screen_cancel();
+// Plays the sample clip that lets the user hear the voice volume (interface
+// sound 30, at the voice volume), stopping the clip it played before while
+// that still plays.
+void options_play_voice_clip();

@@ -59,11 +59,12 @@ constexpr int NETINFO_FLAG_ACCEPT_OBSERVER = 0x40000;
 constexpr int NETINFO_FLAG_ACCEPT_CLIENT = 0x80000;
 constexpr int NETINFO_FLAG_LEAVING_MISSION = 0x100000;
 constexpr int NETINFO_FLAG_RELIABLE_CONNECTED = 0x400000;
-// Statistics: left out of them, and the two results of storing them with the
-// pilot tracker.
+// Statistics: left out of them, and the results of storing them with the
+// pilot tracker: done (whatever the tracker said), with failed beside it when
+// it did not accept them.
 constexpr int NETINFO_FLAG_NO_STATS = 0x800000;
-constexpr int NETINFO_FLAG_STATS_STORED = 0x1000000;
-constexpr int NETINFO_FLAG_STATS_FAILED = 0x2000000;
+constexpr int NETINFO_FLAG_STATS_FAILED = 0x1000000;
+constexpr int NETINFO_FLAG_STATS_DONE = 0x2000000;
 
 // States of net_player_record::state that engine code tests.
 constexpr int NETPLAYER_STATE_CUTSCENE = 31; // watching a movie
@@ -327,6 +328,10 @@ void multi_team_add_points(int points, int team);
 // ---- Multiplayer settings of the running program ----
 // Network protocols.
 constexpr int NET_TCP = 1;
+// The tracker service's host names and default ports.
+constexpr int MULTI_TRACKER_HOST_LEN = 255;
+constexpr ushort MULTI_TRACKER_DEFAULT_PORT = 9243;
+constexpr ushort MULTI_GAME_TRACKER_DEFAULT_PORT = 9202;
 // The global options of the running program (not those of a game): the
 // protocol, whether the online lobby service is used (1) or not (0), the
 // object update level a standalone server runs at, the bytes per window a
@@ -341,6 +346,12 @@ struct multi_global_options {
     char std_passwd[MAX_PASSWD_LEN + 1] = "";
     int std_max_players = MAX_PLAYERS;
     int std_framecap = 30;
+    // The tracker service: the validation service and pilot tracker, and the
+    // game tracker (no host is built in: empty reaches nothing).
+    char tracker_host[MULTI_TRACKER_HOST_LEN + 1] = "";
+    ushort tracker_port = MULTI_TRACKER_DEFAULT_PORT;
+    char game_tracker_host[MULTI_TRACKER_HOST_LEN + 1] = "";
+    ushort game_tracker_port = MULTI_GAME_TRACKER_DEFAULT_PORT;
 };
 extern multi_global_options Multi_options_g;
 // The player's connection speed, 0 to 4; at CONNECTION_SPEED_LOW_UPDATES new

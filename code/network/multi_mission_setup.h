@@ -2,6 +2,8 @@
 // mission starts, among it a new game host or team captain. Main thread only.
 #pragma once
 
+#include "globalincs/pstypes.h"
+
 struct net_player_record;
 
 // PKT_HOST_CAPTAIN_CHANGE kinds.
@@ -22,3 +24,9 @@ void multi_send_player_settings(net_player_record* pl);
 // master: to the server). With short_form a standalone server asks its
 // game host for them.
 void multi_send_weapon_slots(int team, net_player_record* pl, bool short_form);
+
+// The squad war query between a game host and its standalone server: the
+// game host asks with code 1 and the mission name, the server answers the
+// game host with its other codes (code 3 with the reason). Texts beyond 255
+// characters are cut.
+void send_sw_query_packet(ubyte code, const char* text);

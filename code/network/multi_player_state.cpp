@@ -11,3 +11,6 @@ void multi_send_observer_update() {}
 
 // The player state packets fill this.
 void multi_send_packet_loss_report() {}
+
+// The player state packets fill this.
+void multi_send_store_stats(int /*accepted*/) {}

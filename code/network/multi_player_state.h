@@ -13,3 +13,5 @@ void multi_send_client_update(net_player_record* pl);
 void multi_send_observer_update();
 // A client's received byte count to the server.
 void multi_send_packet_loss_report();
+// The players' decision on the mission's statistics: kept (1) or tossed (0).
+void multi_send_store_stats(int accepted);

@@ -336,7 +336,9 @@ bool pilot_file_delete(const char* callsign)
     if (dot != std::string::npos) {
         base.erase(dot);
     }
-    if (base.empty()) {
+    // No pilot has a longer callsign, and the file layer's paths would not
+    // hold one much longer.
+    if (base.empty() || base.size() >= static_cast<std::size_t>(CALLSIGN_LEN)) {
         return false;
     }
 

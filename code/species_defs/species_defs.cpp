@@ -19,9 +19,9 @@ species_info::species_info()
     std::fill(std::begin(brief_icon_index), std::end(brief_icon_index), -1);
 }
 
-namespace {
-
 bool Species_initted = false;
+
+namespace {
 
 // The editor colour and AWACS multiplier a new species gets when its entry
 // gives none, by name.

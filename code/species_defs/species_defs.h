@@ -47,6 +47,8 @@ struct species_info {
 
 // In table order; owns its records.
 extern std::vector<species_info> Species_info;
+// Set once species_init has read the tables.
+extern bool Species_initted;
 
 // Reads the species tables once: "species_defs.tbl" (the built-in copy when
 // the tables have none), then every "*-sdf.tbm". Later calls do nothing.

@@ -1,6 +1,7 @@
 #include "network/multi_cvo.h"
 
 #include "network/chat_api.h"
+#include "network/ptrack.h"
 
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
@@ -289,14 +290,17 @@ TEST_F(Lobby, PlayerStatisticsStartWithWhoIs)
     ASSERT_TRUE(server.wait_for("WHOIS carl", nullptr));
     server.send(":srv 311 Ace carl c host.example * :77 Carl");
     result = 0;
-    for (int i = 0; i < 3000 && result == 0; ++i) {
+    for (int i = 0; i < 3000 && result == 0 && Multi_cvo_stats_state != MULTI_CVO_STATS_WAIT; ++i) {
         result = multi_cvo_get_stats_step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_STREQ(Multi_cvo_stats_tracker_id, "77");
     EXPECT_STREQ(Multi_cvo_stats_callsign, "Carl");
-    // The pilot tracker takes no request yet.
-    EXPECT_EQ(result, 2);
+    // The pilot tracker took the request for Carl and waits for its answer.
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Multi_cvo_stats_state, MULTI_CVO_STATS_WAIT);
+    EXPECT_EQ(ptrack_get_stats_state(), PTRACK_STATE_WAITING);
+    EXPECT_EQ(ptrack_get_stats(PTRACK_CANCEL_REQUEST), 2);
 }
 
 } // namespace

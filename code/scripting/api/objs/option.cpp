@@ -1,5 +1,14 @@
 #include "scripting/api/objs/option.h"
 
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/enums.h"
+#include "scripting/lua/LuaTable.h"
+
+#include "options/OptionRegistry.h"
+#include "osapi/dialogs.h"
+
+#include <utility>
+
 const ade_obj<ValueDescription>& l_ValueDescription()
 {
     static const ade_obj<ValueDescription> type("ValueDescription",
@@ -15,81 +24,212 @@ const ade_obj<option_h>& l_Option()
 
 namespace {
 
-// The entries' work comes with the bodies of the scripts' interface; until
-// then each answers with no value.
-int value_description_tostring(lua_State*)
+// The enumeration values of the option types.
+constexpr int LE_OPTION_TYPE_SELECTION = 78;
+constexpr int LE_OPTION_TYPE_RANGE = 79;
+
+// ---- ValueDescription ----
+
+int value_description_tostring(lua_State* L)
 {
-    return 0;
+    ValueDescription* value = nullptr;
+    if (!ade_args_read(L, "o", l_ValueDescription().pointer_target(&value)) || value == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", value->display.c_str());
 }
 
-int value_description_eq(lua_State*)
+// Two values are the same value when their serialised texts are; the display
+// texts may differ (another language, another display function).
+int value_description_eq(lua_State* L)
 {
-    return 0;
+    ValueDescription* first = nullptr;
+    ValueDescription* second = nullptr;
+    if (!ade_args_read(L, "oo", l_ValueDescription().pointer_target(&first),
+            l_ValueDescription().pointer_target(&second)) ||
+        first == nullptr || second == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "b", first->serialized == second->serialized);
 }
 
-int value_description_display(lua_State*)
+int value_description_display(lua_State* L)
 {
-    return 0;
+    ValueDescription* value = nullptr;
+    if (!ade_args_read(L, "o", l_ValueDescription().pointer_target(&value)) || value == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", value->display.c_str());
 }
 
-int value_description_serialized(lua_State*)
+int value_description_serialized(lua_State* L)
 {
-    return 0;
+    ValueDescription* value = nullptr;
+    if (!ade_args_read(L, "o", l_ValueDescription().pointer_target(&value)) || value == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", value->serialized.c_str());
 }
 
-int option_title(lua_State*)
+int push_value_description(lua_State* L, ValueDescription value)
 {
-    return 0;
+    return ade_args_push(L, "o", l_ValueDescription().wrap_value(std::move(value)));
 }
 
-int option_description(lua_State*)
+// ---- option ----
+
+// The option of the handle argument; null (nothing to return) when the
+// argument does not read or holds no option.
+const options::OptionBase* read_option(lua_State* L)
 {
-    return 0;
+    option_h handle;
+    if (!ade_args_read(L, "o", l_Option().value_target(&handle))) {
+        return nullptr;
+    }
+    return handle.option;
 }
 
-int option_key(lua_State*)
+int option_title(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", option->getTitle().c_str());
 }
 
-int option_category(lua_State*)
+int option_description(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", option->getDescription().c_str());
 }
 
-int option_type(lua_State*)
+int option_key(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", option->getConfigKey().c_str());
 }
 
-int option_value(lua_State*)
+int option_category(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "s", option->getCategory().c_str());
 }
 
-int option_flags(lua_State*)
+int option_type(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    int value = -1;
+    switch (option->getType()) {
+    case options::OptionType::Range:
+        value = LE_OPTION_TYPE_RANGE;
+        break;
+    case options::OptionType::Selection:
+        value = LE_OPTION_TYPE_SELECTION;
+        break;
+    }
+    return ade_args_push(L, "o", l_Enum().wrap_value(enum_h(value)));
 }
 
-int option_get_value_from_range(lua_State*)
+// An assigned value becomes a pending change (a serialised text that is no
+// JSON is dropped by the option); the result is the current value either way.
+int option_value(lua_State* L)
 {
-    return 0;
+    option_h handle;
+    ValueDescription* assigned = nullptr;
+    if (!ade_args_read(L, "o|o", l_Option().value_target(&handle), l_ValueDescription().pointer_target(&assigned)) ||
+        handle.option == nullptr) {
+        return 0;
+    }
+    if (ade_setting(L) && assigned != nullptr) {
+        handle.option->setValueDescription(*assigned);
+    }
+    return push_value_description(L, handle.option->getCurrentValueDescription());
 }
 
-int option_get_interpolant_from_value(lua_State*)
+int option_flags(lua_State* L)
 {
-    return 0;
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    luacpp::LuaTable table = luacpp::LuaTable::create_empty(L);
+    table.add_value("ForceMultiValueSelection",
+        option->getFlags()[options::OptionFlag::ForceMultiValueSelection]);
+    return ade_args_push(L, "t", table);
 }
 
-int option_get_valid_values(lua_State*)
+int option_get_value_from_range(lua_State* L)
 {
-    return 0;
+    option_h handle;
+    float interpolant = 0.0f;
+    if (!ade_args_read(L, "of", l_Option().value_target(&handle), &interpolant) || handle.option == nullptr) {
+        return 0;
+    }
+    if (handle.option->getType() != options::OptionType::Range) {
+        report_lua_error(L, "This option is not a range option!");
+        return 0;
+    }
+    // Written so that a NaN is refused too.
+    if (!(interpolant >= 0.0f && interpolant <= 1.0f)) {
+        report_lua_error(L, "Invalid interpolant value %f!", static_cast<double>(interpolant));
+        return 0;
+    }
+    return push_value_description(L, handle.option->getValueFromRange(interpolant));
 }
 
-int option_persist_changes(lua_State*)
+int option_get_interpolant_from_value(lua_State* L)
 {
-    return 0;
+    option_h handle;
+    ValueDescription* value = nullptr;
+    if (!ade_args_read(L, "oo", l_Option().value_target(&handle), l_ValueDescription().pointer_target(&value)) ||
+        handle.option == nullptr || value == nullptr) {
+        return 0;
+    }
+    if (handle.option->getType() != options::OptionType::Range) {
+        report_lua_error(L, "This option is not a range option!");
+        return 0;
+    }
+    return ade_args_push(L, "f", handle.option->getInterpolantFromValue(*value));
+}
+
+int option_get_valid_values(lua_State* L)
+{
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    if (option->getType() != options::OptionType::Selection) {
+        report_lua_error(L, "This option is not a selection option!");
+        return 0;
+    }
+    luacpp::LuaTable table = luacpp::LuaTable::create_empty(L);
+    int key = 1;
+    for (ValueDescription& value : option->getValidValues()) {
+        table.add_value(key++, l_ValueDescription().wrap_value(std::move(value)));
+    }
+    return ade_args_push(L, "t", table);
+}
+
+int option_persist_changes(lua_State* L)
+{
+    const options::OptionBase* option = read_option(L);
+    if (option == nullptr) {
+        return 0;
+    }
+    return ade_args_push(L, "b", options::OptionRegistry::instance()->persistOption(*option));
 }
 
 const ade_function_registrar ValueDescription_op_tostring("__tostring", &value_description_tostring, l_ValueDescription(), nullptr,
