@@ -511,7 +511,13 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
     start(crowded_mission(24));
     link_joiner();
     const int ships_before = count_ships();
+    // A flag beyond what the entry carries is dropped, and said so.
+    object* courier = GameHarness::ship_object("Courier");
+    ASSERT_NE(courier, nullptr);
+    Ships[courier->instance].flags.set(Ship::Ship_Flags::Display_name_set);
+    harness->read_new_log();
     multi_ingame_send_ship_list(&Net_players[1]);
+    EXPECT_NE(harness->read_new_log().find("Ship Courier has flags beyond position 63"), std::string::npos);
     net_flush_reliable_buffer(&Net_players[1]);
     const std::vector<std::string> datagrams = linked_datagrams(2);
     ASSERT_EQ(datagrams.size(), 2u);
@@ -550,6 +556,7 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
         EXPECT_EQ(objp->net_signature, entry.second.first);
         EXPECT_EQ(Ships[objp->instance].team, entry.second.second);
     }
+    EXPECT_FALSE(Ships[GameHarness::ship_object("Courier")->instance].flags[Ship::Ship_Flags::Display_name_set]);
 }
 
 TEST_F(IngameJoin, AWaveThreeShipIsFoundOnTheArrivalListUnderItsSignatureMinusTwo)

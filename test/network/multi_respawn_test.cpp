@@ -331,6 +331,23 @@ TEST_F(Respawn, APriorityShipOfAnotherTeamServesOnlyOutsideTeamGames)
     }
 }
 
+TEST_F(Respawn, ThePointsAreThePlayerShipsAndThoseThatMayBecomeOne)
+{
+    object* alpha1 = GameHarness::ship_object("Alpha 1");
+    ASSERT_NE(alpha1, nullptr);
+    object_flags flags = alpha2->flags;
+    flags.set(Object::Object_Flags::Could_be_player);
+    obj_set_flags(alpha2, flags);
+    Ships[GameHarness::ship_object("Gunship")->instance].respawn_priority = 2;
+    multi_respawn_collect_points();
+    ASSERT_EQ(Multi_respawn_point_count, 2);
+    EXPECT_TRUE(vm_vec_equal(&Multi_respawn_points[0].pos, &alpha1->pos));
+    EXPECT_TRUE(vm_vec_equal(&Multi_respawn_points[1].pos, &alpha2->pos));
+    EXPECT_EQ(Multi_respawn_points[1].team, ship_of(alpha2).team);
+    ASSERT_EQ(Multi_num_respawn_priority_ships, 1);
+    EXPECT_STREQ(Multi_respawn_priority_ships[0].name, "Gunship");
+}
+
 TEST_F(Respawn, RespawnPointsAreTriedThirteenTimesForOneOfTheTeam)
 {
     lose_alpha2();
