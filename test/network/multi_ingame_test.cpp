@@ -7,6 +7,7 @@
 
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_kick.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
 #include "network/multi_xfer.h"
@@ -362,6 +363,11 @@ TEST_F(IngameJoin, AWatchedMissionTransferMarksTheFileOrKicksTheJoiner)
             EXPECT_EQ(np.s_info.xfer_handle, -1);
             EXPECT_TRUE(np.join_progress & INGAME_JOIN_LOAD_SENT);
         } else {
+            // Kicked for the failed transfer, and removed once the kick is due.
+            EXPECT_TRUE(np.flags & NETINFO_FLAG_KICKED);
+            EXPECT_EQ(np.s_info.kick_reason, 1);
+            stamp_ticker += 4000;
+            multi_kick_do_frame();
             EXPECT_FALSE(MULTI_CONNECTED(np));
         }
     }
