@@ -42,13 +42,18 @@ public:
         m_pos += n;
         return text;
     }
-    float number()
+    // The next sizeof(T) bytes as a T (a number of the machine's byte order).
+    template <typename T>
+    T raw()
     {
-        float value = 0.0f;
-        const std::string raw = bytes(sizeof(value));
-        std::memcpy(&value, raw.data(), raw.size());
+        T value = 0;
+        const std::string text = bytes(sizeof(value));
+        std::memcpy(&value, text.data(), text.size());
         return value;
     }
+    float number() { return raw<float>(); }
+    // An index around the ends of a table of count entries: -2 to count + 1.
+    int near_index(int count) { return static_cast<int>(byte() % (count + 4)) - 2; }
 
 private:
     const uint8_t* m_data;

@@ -84,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const os::dialogs::WarningException&) {
         // A report ends the input.
     }
-    Multi_ts_sent.clear();
+    // What the host queued for the team is dropped.
+    for (net_player_record& np : Net_players) {
+        np.s_info.reliable_buffer_size = 0;
+        np.s_info.unreliable_buffer_size = 0;
+    }
     return 0;
 }

@@ -56,13 +56,9 @@ void step(input& in, int& copies, int& nested)
     case 1:
         lua_pushboolean(L, in.byte() & 1);
         break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
+    case 2:
+        lua_pushnumber(L, in.raw<double>());
         break;
-    }
     case 3: {
         const std::string text = in.bytes(in.byte() % 32);
         lua_pushlstring(L, text.data(), text.size());

@@ -5,10 +5,17 @@
 //   3..6 one game datagram walked as master or as client, from a known or an
 //   unknown sender;
 //   7..11 one game datagram met by the game's own handlers (joining,
-//   leaving, the server's disconnect): on a forming host from a known
+//   leaving, the server's disconnect, discovery, the netgame and the start
+//   of a mission, chat, the set-up packets and team selection): on a
+//   forming host from a known
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host from a stranger, and on a
 //   machine waiting for the answer to its join.
+//   12, 13 one game datagram met by the game's handlers with the sample
+//   mission's ships loaded as a network game loads them: object updates and
+//   weapon fire packets on the master from the client flying Courier (the
+//   rollback pass then replays what was queued), and on a client from its
+//   server.
 // Reliable input is a run of datagrams, each a length byte and that many
 // bytes (the last takes what is left); whatever the layer then delivers must
 // fit a data block. Game datagrams of modes 3..6 meet handlers that read
@@ -20,26 +27,48 @@
 #include "network/multi_data.h"
 #include "network/multi_frame.h"
 #include "network/multi_ingame.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
+#include "network/multi_netgame.h"
+#include "network/multi_screens.h"
+#include "network/multi_team_select.h"
+#include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
 #include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
+#include "ai/ai.h"
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
+#include "fuzz_files.h"
 #include "gamesequence/gamesequence.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "mission/missioncampaign.h"
+#include "mission/missionlevel.h"
+#include "mission/missionparse.h"
+#include "model/model.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
+#include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -185,6 +214,10 @@ void clear_game()
     multi_ingame_join_reset();
     multi_xfer_setup();
     multi_data_clear_all();
+    multi_free_active_games();
+    multi_screen_reset_description();
+    multi_ts_reset();
+    Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
     Net_player = nullptr;
@@ -252,10 +285,125 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
     register_handlers();
 }
 
+// The sample game's tables, models and the sample mission, in the game
+// folder of the fuzz run.
+void load_sample_tables()
+{
+    fuzz::start_game_folder("fuzz.mv2", "missions");
+    namespace fs = std::filesystem;
+    const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
+    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
+    std::error_code failed;
+    for (const char* folder : {"tables", "models", "maps", "effects", "missions"}) {
+        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+            failed);
+        if (failed) {
+            std::abort();
+        }
+    }
+    cfile_rescan_roots();
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    obj_init();
+    lcl_startup();
+    iff_table_read();
+    species_init();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    weapon_init();
+    ship_init();
+    std::atexit([] {
+        mission_level_reset();
+        model_instance_delete_all();
+        model_unload_all();
+        bm_close();
+    });
+}
+
+// The sample mission loaded afresh as a network game on this machine: the
+// master with the client flying Courier at record 2, or that client with its
+// server at record 0.
+bool load_network_mission(bool master)
+{
+    clear_game();
+    Game_mode = GM_MULTIPLAYER;
+    if (master) {
+        Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        Netgame.server = Net_player;
+        seat(2, Known, 9, 0);
+    } else {
+        Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+        Netgame.server_addr = Known;
+        Net_player = &seat(2, Own, 12, 0);
+    }
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    mission_level_reset();
+    multi_reset_network_signatures(true);
+    multi_oo_level_init();
+    Player = &Players[master ? 0 : 2];
+    // A client takes the classes the host allows: here every one.
+    std::memset(Campaign.ships_allowed, 1, sizeof(Campaign.ships_allowed));
+    std::memset(Campaign.weapons_allowed, 1, sizeof(Campaign.weapons_allowed));
+    const bool loaded = mission_load("sample");
+    // A starting wing of two waves ends a network game; the datagram still
+    // meets the mission.
+    multi_endgame_init();
+    if (!loaded) {
+        return false;
+    }
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+            continue;
+        }
+        const char* name = Ships[objp->instance].ship_name;
+        if (std::strcmp(name, "Courier") == 0) {
+            objp->flags.set(Object::Object_Flags::Player_ship);
+            Players[2].objnum = OBJ_INDEX(objp);
+            if (!master) {
+                Player_obj = objp;
+                Player_ship = &Ships[objp->instance];
+                Player_ai = Player_ship->ai_index >= 0 ? &Ai_info[Player_ship->ai_index] : nullptr;
+            }
+        } else if (std::strcmp(name, "Alpha 1") == 0) {
+            objp->flags.set(Object::Object_Flags::Player_ship);
+            Players[0].objnum = OBJ_INDEX(objp);
+        }
+    }
+    return true;
+}
+
+void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
+{
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+    try {
+        if (load_network_mission(master)) {
+            multi_process_datagram(data, static_cast<int>(size), &Known, false);
+            if (master) {
+                multi_ship_record_rollback_pass();
+            }
+            obj_commit_created_objects();
+        }
+    } catch (const os::dialogs::WarningException&) {
+    }
+    Player_obj = nullptr;
+    Player_ship = nullptr;
+    Player_ai = nullptr;
+    Player = &Players[0];
+    multi_oo_level_init();
+    clear_game();
+    register_handlers();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    load_sample_tables();
     dialog_exception_mode = true;
     timer_start();
     Peer.sin6_family = AF_INET6;
@@ -285,7 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const int mode = data[0] % 12;
+    const int mode = data[0] % 14;
     switch (mode) {
     case 0:
         reliable(data + 1, size - 1, REL_STATUS_CONNECTED, false);
@@ -310,6 +458,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 11:
         game_handlers(data + 1, size - 1, game_role::Joining);
+        break;
+    case 12:
+        mission_handlers(data + 1, size - 1, true);
+        break;
+    case 13:
+        mission_handlers(data + 1, size - 1, false);
         break;
     default:
         game(data + 1, size - 1, mode == 3 || mode == 4, mode == 3 || mode == 5);

@@ -5,7 +5,7 @@
 #
 #   fuzz/run.sh [seconds per target] [target...]
 #
-# Targets: png apng dds tga pcx jpg ani model tables sexp mission post wave netsexp nettransport netpacket neb movie joystick loadout scriptargs scriptvalues scriptrecords shipapi scriptobjects scripthandles scriptsubsystems pilot csg luajson scriptasync scriptweapons scriptmedia scriptmission scriptfile scriptgraphics html mdns pcp chatline cvobanners scriptui nettracker (default all), 5 seconds each by default.
+# Targets: png apng dds tga pcx jpg ani model tables sexp mission post wave netsexp nettransport netpacket neb movie joystick loadout scriptargs scriptvalues scriptrecords shipapi scriptobjects scripthandles scriptsubsystems pilot csg luajson scriptasync scriptweapons scriptmedia scriptmission scriptfile scriptgraphics html mdns pcp chatline cvobanners scriptui nettracker mvalid (default all), 5 seconds each by default.
 # New inputs are kept in build/fuzz/corpus/<target>, so later runs start from
 # what earlier ones found; a crash leaves its input in build/fuzz/artifacts/.
 set -euo pipefail
@@ -16,7 +16,7 @@ SECONDS_PER_TARGET="${1:-5}"
 shift || true
 TARGETS=("$@")
 if [[ ${#TARGETS[@]} -eq 0 ]]; then
-    TARGETS=(png apng dds tga pcx jpg ani model tables sexp mission post wave netsexp nettransport netpacket neb movie joystick loadout scriptargs scriptvalues scriptrecords shipapi scriptobjects scripthandles scriptsubsystems pilot csg luajson scriptasync scriptweapons scriptmedia scriptmission scriptfile scriptgraphics html mdns pcp chatline cvobanners scriptui nettracker)
+    TARGETS=(png apng dds tga pcx jpg ani model tables sexp mission post wave netsexp nettransport netpacket neb movie joystick loadout scriptargs scriptvalues scriptrecords shipapi scriptobjects scripthandles scriptsubsystems pilot csg luajson scriptasync scriptweapons scriptmedia scriptmission scriptfile scriptgraphics html mdns pcp chatline cvobanners scriptui nettracker mvalid)
 fi
 
 launcher=()

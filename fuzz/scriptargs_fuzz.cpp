@@ -9,7 +9,7 @@
 #include "scripting/ade_args.h"
 #include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "osapi/dialogs.h"
 #include "utils/unicode.h"
@@ -63,18 +63,12 @@ void push_value(input& in)
     case 1:
         lua_pushboolean(L, in.byte() & 1);
         break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
+    case 2:
+        lua_pushnumber(L, in.raw<double>());
         break;
-    }
-    case 3: {
-        const std::string text = in.bytes(in.byte());
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte());
         break;
-    }
     case 4:
         lua_newtable(L);
         break;
@@ -202,10 +196,7 @@ void read_with(uint8_t selector)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     dialog_exception_mode = true;
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     return 0;
 }
 

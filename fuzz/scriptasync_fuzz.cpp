@@ -12,7 +12,7 @@
 #include "scripting/api/objs/enums.h"
 #include "scripting/scripting.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "executor/Executor.h"
 #include "gamesequence/gamesequence.h"
@@ -106,11 +106,9 @@ void push_value(input& in)
     case 2:
         lua_pushnumber(L, static_cast<double>(in.number()));
         break;
-    case 3: {
-        const std::string text = in.bytes(in.byte() % 32);
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte() % 32);
         break;
-    }
     case 4:
         lua_getglobal(L, "F");
         lua_rawgeti(L, -1, 1 + in.byte() % 11);

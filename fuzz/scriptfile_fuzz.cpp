@@ -6,9 +6,8 @@
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/file.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "globalincs/switches.h"
 
@@ -46,10 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::start_game_folder("input.txt", "text");
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     return 0;
 }
 

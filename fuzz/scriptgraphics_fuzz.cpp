@@ -20,9 +20,8 @@
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/timestamp.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 #include "gr_recorder.h"
 
 #include "bmpman/bmpman.h"
@@ -169,9 +168,7 @@ void push_value(input& in)
         break;
     }
     case 8: {
-        std::int64_t span = 0;
-        const std::string raw = in.bytes(sizeof(span));
-        std::memcpy(&span, raw.data(), raw.size());
+        const std::int64_t span = in.raw<std::int64_t>();
         ade_args_push(L, "o", l_TimeSpan().wrap_value(span));
         break;
     }
@@ -237,10 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Image = bm_create_from_pixels(32, 16, 8, Image_pixels.data());
     Target = bm_new_render_target(32, 32, BMP_FLAG_RENDER_TARGET_DYNAMIC);
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

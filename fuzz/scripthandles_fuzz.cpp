@@ -14,9 +14,8 @@
 #include "scripting/api/objs/sexpvar.h"
 #include "scripting/api/objs/shiptype.h"
 #include "scripting/api/objs/species.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
@@ -96,18 +95,12 @@ void push_value(input& in)
     case 1:
         lua_pushboolean(L, in.byte() & 1);
         break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
+    case 2:
+        lua_pushnumber(L, in.raw<double>());
         break;
-    }
-    case 3: {
-        const std::string text = in.bytes(in.byte());
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte());
         break;
-    }
     case 4:
         push_handle(in.byte() % Type_count, static_cast<int8_t>(in.byte()));
         break;
@@ -176,16 +169,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
     make_tables();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
-    luaL_dostring(L, "function get_member(h, k) return h[k] end\n"
-                     "function set_member(h, k, v) h[k] = v end\n"
-                     "function call_member(h, k, ...)\n"
-                     "  local f = string.sub(k, 1, 2) == '__' and getmetatable(h)[k] or h[k]\n"
-                     "  return f(h, ...)\n"
-                     "end\n");
+    L = fuzz::new_script_state();
+    luaL_dostring(L, fuzz::Member_helpers);
     return 0;
 }
 

@@ -17,9 +17,8 @@
 #include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
@@ -160,18 +159,12 @@ void push_value(input& in)
     case 1:
         lua_pushboolean(L, in.byte() & 1);
         break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
+    case 2:
+        lua_pushnumber(L, in.raw<double>());
         break;
-    }
-    case 3: {
-        const std::string text = in.bytes(in.byte());
-        lua_pushlstring(L, text.data(), text.size());
+    case 3:
+        fuzz::push_bytes(L, in, in.byte());
         break;
-    }
     case 4:
         push_handle(in.byte() % Type_count, in);
         break;
@@ -237,21 +230,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::answer_boxes_with_continue();
     timer_start();
     make_tables();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     for (const ade_enumeration_def& e : Lua_enumerations) {
         ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
         lua_setglobal(L, e.name);
     }
-    luaL_dostring(L, "function get_member(h, k) return h[k] end\n"
-                     "function set_member(h, k, v) h[k] = v end\n"
-                     "function call_member(h, k, ...)\n"
-                     "  local f = string.sub(k, 1, 2) == '__' and getmetatable(h)[k] or h[k]\n"
-                     "  return f(h, ...)\n"
-                     "end\n"
-                     "function index_member(h, k, v) return h[v] end\n"
+    luaL_dostring(L, fuzz::Member_helpers);
+    luaL_dostring(L, "function index_member(h, k, v) return h[v] end\n"
                      "function call_library(l, k, ...) return l[k](...) end\n");
     return 0;
 }

@@ -17,9 +17,8 @@
 #include "scripting/api/objs/vecmath.h"
 #include "scripting/api/objs/waypoint.h"
 #include "scripting/api/objs/wing.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
@@ -119,20 +118,13 @@ const char* const Formulas[] = {"( true )",
                                 ")"};
 constexpr int Formula_count = static_cast<int>(sizeof(Formulas) / sizeof(Formulas[0]));
 
-// An index around the table's ends: -2 to the count + 1.
-int near_index(input& in, int count)
-{
-    return static_cast<int>(in.byte() % (count + 4)) - 2;
-}
-
 void push_text(input& in)
 {
     // Lengths around the name, file name, message and path buffers.
     static const std::size_t Lengths[] = {0, 1, 2, 8, 30, 31, 32, 33, 255, 256, 257, 511, 512, 513};
     const uint8_t choice = in.byte();
     if (choice & 1) {
-        const std::string text = in.bytes(choice % 40);
-        lua_pushlstring(L, text.data(), text.size());
+        fuzz::push_bytes(L, in, choice % 40);
         return;
     }
     const std::size_t length = Lengths[(choice >> 1) % (sizeof(Lengths) / sizeof(Lengths[0]))];
@@ -147,10 +139,10 @@ void push_handle(input& in)
 {
     switch (in.byte() % 13) {
     case 0:
-        ade_args_push(L, "o", l_Message().wrap_value(near_index(in, Num_messages)));
+        ade_args_push(L, "o", l_Message().wrap_value(in.near_index(Num_messages)));
         break;
     case 1:
-        ade_args_push(L, "o", l_Persona().wrap_value(near_index(in, Num_personas)));
+        ade_args_push(L, "o", l_Persona().wrap_value(in.near_index(Num_personas)));
         break;
     case 2:
         ade_args_push(L, "o", l_Team().wrap_value(static_cast<int8_t>(in.byte())));
@@ -203,19 +195,11 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 10) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 10;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
+    }
+    switch (kind) {
     case 4:
         // Past the int range, both ways.
         lua_pushnumber(L, (in.byte() & 1 ? 1.0 : -1.0) * 1e12);
@@ -354,10 +338,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Intel_entries_loaded = true;
     Fireball_tables_read = true;
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

@@ -15,9 +15,8 @@
 #include "scripting/api/objs/physics_info.h"
 #include "scripting/api/objs/shields.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "object/object.h"
 
@@ -85,24 +84,14 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 9) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
-    case 4: {
-        const std::string text = in.bytes(in.byte() % 80);
-        lua_pushlstring(L, text.data(), text.size());
-        break;
+    const int kind = in.byte() % 9;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
     }
+    switch (kind) {
+    case 4:
+        fuzz::push_bytes(L, in, in.byte() % 80);
+        break;
     case 5:
         Ade_services.push_enumeration(L, in.byte() % 100 - 5, true);
         break;
@@ -164,10 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Object_nums[Kind_count] = obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 1.0f, object_flags());
     obj_commit_created_objects();
     obj_delete(Object_nums[Kind_count]);
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

@@ -19,9 +19,8 @@
 #include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/timestamp.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "fireball/fireballs.h"
 #include "mission/missionmessage.h"
@@ -54,21 +53,15 @@ constexpr int Member_count = static_cast<int>(sizeof(Members) / sizeof(Members[0
 using fuzz::input;
 
 
-// An index around the table's ends: -2 to the count + 1.
-int near_index(input& in, int count)
-{
-    return static_cast<int>(in.byte() % (count + 4)) - 2;
-}
-
 void push_handle(input& in)
 {
     parse_object* parsed = Parse_object_list.empty() ? nullptr : &Parse_object_list[0];
     switch (in.byte() % 14) {
     case 0:
-        ade_args_push(L, "o", l_Message().wrap_value(near_index(in, static_cast<int>(Messages.size()))));
+        ade_args_push(L, "o", l_Message().wrap_value(in.near_index(static_cast<int>(Messages.size()))));
         break;
     case 1:
-        ade_args_push(L, "o", l_Persona().wrap_value(near_index(in, Num_personas)));
+        ade_args_push(L, "o", l_Persona().wrap_value(in.near_index(Num_personas)));
         break;
     case 2:
         ade_args_push(L, "o", l_Soundfile().wrap_value(soundfile_h(static_cast<int8_t>(in.byte()))));
@@ -77,7 +70,7 @@ void push_handle(input& in)
         ade_args_push(L, "o", l_ParseObject().wrap_value(parse_object_h(in.byte() & 1 ? parsed : nullptr)));
         break;
     case 4:
-        ade_args_push(L, "o", l_ParseSubsystem().wrap_value(parse_subsys_h(parsed, near_index(in, 4))));
+        ade_args_push(L, "o", l_ParseSubsystem().wrap_value(parse_subsys_h(parsed, in.near_index(4))));
         break;
     case 5:
         ade_args_push(L, "o", l_LuaSEXP().wrap_value(lua_sexp_h(in.byte() & 1 ? Operator : nullptr)));
@@ -96,19 +89,15 @@ void push_handle(input& in)
         break;
     }
     case 8:
-        ade_args_push(L, "o", l_FireballClass().wrap_value(near_index(in, Num_fireball_types)));
+        ade_args_push(L, "o", l_FireballClass().wrap_value(in.near_index(Num_fireball_types)));
         break;
     case 9: {
-        const std::string raw = in.bytes(sizeof(std::uint64_t));
-        std::uint64_t stamp = 0;
-        std::memcpy(&stamp, raw.data(), raw.size());
+        const std::uint64_t stamp = in.raw<std::uint64_t>();
         ade_args_push(L, "o", l_TimeStamp().wrap_value(stamp));
         break;
     }
     case 10: {
-        const std::string raw = in.bytes(sizeof(std::int64_t));
-        std::int64_t span = 0;
-        std::memcpy(&span, raw.data(), raw.size());
+        const std::int64_t span = in.raw<std::int64_t>();
         ade_args_push(L, "o", l_TimeSpan().wrap_value(span));
         break;
     }
@@ -128,19 +117,11 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 9) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 9;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
+    }
+    switch (kind) {
     case 4: {
         // Texts around the name and message field sizes as well.
         const std::size_t length = in.byte() & 1 ? in.byte() % 80 : 500 + in.byte() % 24;
@@ -236,10 +217,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::answer_boxes_with_continue();
     make_records();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
     return 0;
 }

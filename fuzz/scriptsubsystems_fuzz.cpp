@@ -10,9 +10,8 @@
 #include "scripting/api/objs/order.h"
 #include "scripting/api/objs/ship_bank.h"
 #include "scripting/api/objs/subsystem.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
@@ -107,28 +106,14 @@ void push_handle(uint8_t kind)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 9) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
-        break;
+    const int kind = in.byte() % 9;
+    if (fuzz::push_plain_value(L, in, kind, true)) {
+        return;
     }
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
+    switch (kind) {
+    case 4:
+        fuzz::push_bytes(L, in, in.byte() % 64);
         break;
-    case 4: {
-        const std::string text = in.bytes(in.byte() % 64);
-        lua_pushlstring(L, text.data(), text.size());
-        break;
-    }
     case 5:
         lua_newtable(L);
         break;
@@ -147,53 +132,12 @@ const char* const Members[] = {"__tostring", "ArmorClass", "AWACSIntensity", "AW
     "AmmoLeft", "AmmoMax", "Armed", "Capacity", "FOFCooldown", "Priority", "remove", "getType", "TargetSubsystem",
     "Name", "__len"};
 
-// Calls the member (or assigns to it) with the values, or indexes the handle
-// by the first value.
-int call_member(lua_State* state)
-{
-    const int top = lua_gettop(state);
-    const int mode = static_cast<int>(lua_tointeger(state, 1));
-    const char* member = lua_tostring(state, 2);
-    // 3: the handle; 4..top: the values.
-    switch (mode % 4) {
-    case 0:
-        lua_getfield(state, 3, member);
-        break;
-    case 1:
-        lua_pushvalue(state, top >= 4 ? 4 : 3);
-        lua_setfield(state, 3, member);
-        break;
-    case 2:
-        lua_pushvalue(state, top >= 4 ? 4 : 3);
-        lua_gettable(state, 3);
-        break;
-    default:
-        lua_getfield(state, 3, member);
-        if (lua_isfunction(state, -1)) {
-            lua_pushvalue(state, 3);
-            for (int i = 4; i <= top; ++i) {
-                lua_pushvalue(state, i);
-            }
-            lua_call(state, top - 2, 0);
-        } else if (top >= 5) {
-            lua_pushvalue(state, 4);
-            lua_pushvalue(state, 5);
-            lua_settable(state, 3);
-        }
-        break;
-    }
-    return 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     dialog_exception_mode = true;
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     return 0;
 }
 
@@ -201,23 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     input in(data, size);
     reset_world();
-    const uint8_t mode = in.byte();
-    const uint8_t member = in.byte();
-    const uint8_t handle = in.byte();
-    lua_pushcfunction(L, &call_member);
-    lua_pushinteger(L, mode);
-    lua_pushstring(L, Members[member % (sizeof(Members) / sizeof(Members[0]))]);
-    push_handle(handle);
-    int values = 0;
-    while (!in.empty() && values < 4) {
-        push_value(in);
-        ++values;
-    }
-    try {
-        lua_pcall(L, lua_gettop(L) - 1, 0, 0);
-    } catch (const os::dialogs::LuaErrorException&) {
-    }
-    lua_settop(L, 0);
-    lua_gc(L, LUA_GCSTEP, 0);
+    fuzz::call_member_of_handle(L, in, Members, sizeof(Members) / sizeof(Members[0]), &push_handle, &push_value);
     return 0;
 }

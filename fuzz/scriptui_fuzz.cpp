@@ -16,9 +16,8 @@
 #include "scripting/api/objs/option.h"
 #include "scripting/api/objs/player.h"
 #include "scripting/api/objs/species.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 #include "gr_recorder.h"
 
 #include "alphacolors/alphacolors.h"
@@ -120,8 +119,7 @@ void push_text(input& in)
 {
     const uint8_t choice = in.byte();
     if (choice & 1) {
-        const std::string text = in.bytes(choice % 40);
-        lua_pushlstring(L, text.data(), text.size());
+        fuzz::push_bytes(L, in, choice % 40);
         return;
     }
     if (choice & 2) {
@@ -189,19 +187,11 @@ void push_handle(input& in)
 
 void push_value(input& in)
 {
-    switch (in.byte() % 10) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2:
-        lua_pushnumber(L, in.number());
-        break;
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
-        break;
+    const int kind = in.byte() % 10;
+    if (fuzz::push_plain_value(L, in, kind)) {
+        return;
+    }
+    switch (kind) {
     case 4:
         // Past the int range both ways, and no number at all.
         lua_pushnumber(L, in.byte() & 1 ? (in.byte() & 1 ? 1e12 : -1e12) : 0.0 / 0.0);
@@ -371,10 +361,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::strcpy(brief.stage[i].ani_filename, "cb_ani");
     }
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
 
     qrtui::initialize();

@@ -7,9 +7,8 @@
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/vecmath.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
@@ -108,11 +107,9 @@ void push_value(input& in)
     case 6:
         lua_pushnumber(L, static_cast<int8_t>(in.byte()));
         break;
-    case 7: {
-        const std::string text = in.bytes(in.byte() % 16);
-        lua_pushlstring(L, text.data(), text.size());
+    case 7:
+        fuzz::push_bytes(L, in, in.byte() % 16);
         break;
-    }
     default:
         lua_pushnil(L);
         break;
@@ -128,10 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gr_stub_backend_init();
     gr_screen.clip_width = 640;
     gr_screen.clip_height = 480;
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     for (std::size_t i = 0; i < Chunk_count; ++i) {
         if (luaL_loadstring(L, Chunks[i]) != 0) {
             return 1;

@@ -530,10 +530,100 @@ void netpacket_seeds()
     const std::string respawn_request = std::string("\x07\x02\x00", 3) + std::string("\x07\x02\x01", 3);
     const std::string xfer_ack = "\xD7" + std::string(1, '\0') + u16(5) + "\xD7\x01" + u16(6);
     seed("netpacket", "ingame_host.bin", "\x07" + request + respawn_request + xfer_ack + xfer_header);
+    // Discovery, the netgame, mission start, chat, set-up and team selection.
+    const auto chat_line = [&](unsigned from, int mode, const std::string& extra) {
+        return "\xC3" + u16(from) + '\0' + static_cast<char>(mode) + extra + text("hello");
+    };
+    const std::string chats = chat_line(9, 0, "") + chat_line(9, 1, "") + chat_line(9, 3, u16(30000)) +
+                              chat_line(9, 4, text("PILOT2")) + chat_line(12, 0, "");
+    const std::string netgame = "\xE3" + text("Game") + text("duel") + text("Duel") + text("") + u32(0) + u32(8) +
+                                u32(0) + u32(2) + u32(0) + u32(2) + u32(0) + '\0';
+    const std::string game_info = std::string("\xE1" "55", 3) + u32(4) + "Game" + u32(4) + "duel" + u32(4) + "Duel" +
+                                  '\x02' + u16(0x9);
+    const std::string bad_info = std::string("\xE1" "55", 3) + u32(0xFFFFFFFC) + "Game";
+    const std::string post_sync_player = "\x15" + u16(9) + u32(2) + u32(2) + u32(0) + u32(0) + u32(1) + u32(0) + u32(0);
+    const auto slot_entry = [&](int slot, bool player) {
+        return std::string(1, '\0') + static_cast<char>(slot) + u16(0) + u32(3) + (player ? "\x01" + u16(9) : "\0") +
+               '\x01';
+    };
+    const std::string slot_lock = std::string("\x24\x00\x00", 3) + u16(0xFFFF);
+    const std::string slot_states = std::string("\x24\x01\x00", 3) + u16(2) + slot_entry(0, true) +
+                                    slot_entry(3, false) + '\xFF';
+    const std::string wss = std::string("\x16\x00", 2) + u16(10) + u16(0) + u16(0) + '\x0C' + '\x07' + u16(0xFFFF) +
+                            u16(9);
+    const std::string buttons = "\xA4" + u32(5) + '\x02' + u32(1) + u32(0x80000000);
+    const std::string object_slots = "\x01\xFF" + u16(9) + u16(1) + u16(0) + '\x01' + '\0';
+    const std::string weapon_slots = std::string("\x22\x00\x00\x00\x0C\x07", 6) + std::string(12 * 30, '\x01');
+    const std::string weapon_request("\x22\x01\x01\x01", 4);
+    const std::string post_sync = std::string("\x20\x00\x01", 3) + u16(5) + '\x01' + u16(1) + u16(0) + '\0' + u16(1) +
+                                  '\x01' + '\x01' + '\0' + '\0' + u16(0) + u16(0) + u16(20) + '\x05' + u16(0x444);
+    const std::string settings = "\x21" + std::string(1, '\0') + u16(12) + u32(1) + '\x02' + u16(0) + '\xFF';
+    const std::string start_sequence = "\x08" + text("duel") + "\x0A" + u32(3) + "\xE9\x05" + "\xB9" + u16(12) + '\0';
+    const std::string queries = "\xE2\xD5\xD6" + std::string("\xE8\x00", 2) + "\xE8\x01" + u16(3) + "abc";
+    seed("netpacket", "netgame_host.bin",
+        "\x07" + queries + netgame + chats + "\xB5" + "\x06" + u16(7) + u32(100) + buttons + post_sync_player +
+            slot_lock + slot_states + wss + "\xE9\xFF");
+    seed("netpacket", "netgame_standalone.bin",
+        "\x08" + netgame + chats + object_slots + post_sync + weapon_slots + slot_states + slot_lock +
+            post_sync_player + wss + "\xE9\xFF" + "\xB5");
+    seed("netpacket", "netgame_client.bin",
+        "\x09" + netgame + u32(7) + std::string("\xB6\x01\x00", 3) + text("m") + text("M") + u32(8) + '\x04' +
+            u32(1) + '\0' + '\x01' + start_sequence + chats + "\xC1" + text("on the HUD") + settings +
+            weapon_request + weapon_slots + object_slots + std::string("\x20\x01", 2) + post_sync + slot_lock +
+            slot_states + wss + post_sync_player + game_info + "\xE8\x02" + u16(2) + "de" + "\xD9\x02\xFF");
+    seed("netpacket", "netgame_stranger.bin", "\x0A" + queries + game_info + bad_info);
+
+    // Object updates and weapon fire with the sample mission's ships: on the
+    // master from the client flying Courier (signature 2), and on a client
+    // from its server. Signatures 1 to 3 are Alpha 1, Courier and Cargo 1.
+    const std::string zero4(4, '\0');
+    const std::string motion(28, '\x21');
+    const std::string control = "\x01" + u16(3) + u16(0) + u16(0xFFFF) + u16(1) + u16(1) + u16(0xFFFF);
+    const std::string client_record = u16(0x0003) + u16(static_cast<unsigned>(control.size() + motion.size())) +
+                                      control + motion;
+    const std::string client_update = "\xE6" + u32(5) + "\x21\xFF" + client_record + '\0';
+    const std::string old_update = "\x1B" + u32(3) + "\x21\xFF" + client_record + '\0';
+    const std::string refused_update = "\xE6" + u32(6) + "\x21\xFF" + u16(0x0005) + u16(1) + "\x80" + '\0';
+    const std::string ten = std::string("\x00\x00\x20\x41", 4);
+    const std::string non_homing = "\x2E" + u16(2) + '\0' + u16(3) + u32(1) + u16(40) + ten + std::string(12, '\0') +
+                                   std::string(24, '\0');
+    seed("netpacket", "updates_master.bin",
+        "\x0C" + client_update + old_update + refused_update + "\x2B" + u16(2) + non_homing + "\x2C" + u16(2) +
+            u32(0x8100) + std::string("\x02\x01\x00", 3));
+
+    const auto master_record = [&](unsigned sig, unsigned flags, const std::string& data) {
+        return "\xFF" + u16(sig) + u16(flags) + u16(static_cast<unsigned>(data.size())) + data;
+    };
+    const std::string shields = std::string("\xFF\xFF\x40\x00", 4);
+    const std::string ai = "\x01" + u16(3) + u16(3) + "\x80";
+    const std::string full = master_record(1, 0x004D, std::string(27, '\x11') + "\x80" + shields + ai);
+    const std::string subsystems = master_record(3, 0x0010, "\xC7\xF0\x00\x80\x00");
+    const std::string support = master_record(2, 0x0880, u32(0x11) + zero4 + u32(5) + u32(1) + u16(1));
+    const std::string server_update = "\xE6" + u32(7) + "\x21" + full + subsystems + support + '\0';
+    const std::string direction(10, '\x01');
+    const std::string turret = "\xA3" + direction + '\0' + u16(1) + u16(0) + u16(0) + zero4 + zero4;
+    const std::string turret_sig = "\xA3" + direction + '\x01' + u16(1) + u16(0x8210) + u16(0) + u16(0) + zero4 + zero4;
+    const std::string range = std::string("\x00\x00\xC8\x42", 4);
+    const std::string flak = "\xAA" + direction + u16(1) + u16(0) + u16(0) + zero4 + zero4 + range;
+    seed("netpacket", "fire_client.bin",
+        "\x0D" + server_update + "\xA0" + u16(1) + u16(0x8200) + "\x40" + u16(3) + u16(0xFFFF) + "\xA1" + u16(0) +
+            "\x80" + u16(0) + u16(0xFFFF) + turret + turret_sig + flak + "\xD1" + u16(0x8210) + "\x14" + u16(1) +
+            "\x01\x01\x01" + "\xA9" + u16(0x8200) + u16(3) + u16(0xFFFF));
+
     // Squad war queries: a game host's request to its standalone server and
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
     seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+}
+
+// Mission verdict caches: the written form, other letter cases and spacing,
+// a line without a status word, an unknown word and one far too long.
+void mvalid_seeds()
+{
+    seed("mvalid", "written.cfg", "Valid   valid\nInvalid   invalid\n");
+    seed("mvalid", "odd.cfg",
+        "  valid   VALID\t\nFAILING   invalid\nmission\nmission   maybe\r\nInvalid " + std::string(60, 'x') +
+            "\n\n   \n" + std::string(600, 'L') + "   valid\n");
 }
 
 // Tracker answers as the services send them (len one above the payload):
@@ -1192,6 +1282,7 @@ void cvobanners_seeds()
     const std::string list = "http://127.0.0.1/banners/\nb1.png\nhttp://example.test/one\nb2.png\n"
                              "http://example.test/two\nb3.png\nhttp://example.test/three\n";
     seed("cvobanners", "list.cfg", std::string(1, '\0') + list);
+    mvalid_seeds();
     seed("cvobanners", "cached.cfg", std::string(1, '\1') + list);
     seed("cvobanners", "cut.cfg", std::string(1, '\2') + "ftp://127.0.0.1/pub/\nb1.png\n");
     seed("cvobanners", "bad.cfg", std::string(1, '\0') + "www.example.test\nb1.png\nx\n");

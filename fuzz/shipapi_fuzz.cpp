@@ -13,9 +13,8 @@
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/waypoint.h"
 #include "scripting/api/objs/wing.h"
-#include "scripting/lua/LuaUtil.h"
 
-#include "fuzz_files.h"
+#include "fuzz_script.h"
 
 #include "ai/ai.h"
 #include "mission/missionwings.h"
@@ -42,28 +41,14 @@ using fuzz::input;
 
 void push_value(input& in)
 {
-    switch (in.byte() % 11) {
-    case 0:
-        lua_pushnil(L);
-        break;
-    case 1:
-        lua_pushboolean(L, in.byte() & 1);
-        break;
-    case 2: {
-        double number = 0;
-        const std::string raw = in.bytes(sizeof(number));
-        std::memcpy(&number, raw.data(), raw.size());
-        lua_pushnumber(L, number);
-        break;
+    const int kind = in.byte() % 11;
+    if (fuzz::push_plain_value(L, in, kind, true)) {
+        return;
     }
-    case 3:
-        lua_pushnumber(L, static_cast<int8_t>(in.byte()));
+    switch (kind) {
+    case 4:
+        fuzz::push_bytes(L, in, in.byte() % 80);
         break;
-    case 4: {
-        const std::string text = in.bytes(in.byte() % 80);
-        lua_pushlstring(L, text.data(), text.size());
-        break;
-    }
     case 5:
         lua_newtable(L);
         break;
@@ -237,10 +222,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     dialog_exception_mode = true;
     make_world();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luacpp::init_main_thread(L);
-    ade_install_entries(L);
+    L = fuzz::new_script_state();
     ade_push_object_by_number(L, Ship_objnum);
     lua_setglobal(L, "s");
     ade_args_push(L, "o", l_Ship().wrap_value(object_handle()));

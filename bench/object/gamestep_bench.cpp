@@ -9,7 +9,9 @@
 //
 // The pair handlers predict the next test from the closing speed, as the
 // game's own do, but without models. Reported: the time of one step, its
-// collision pass's share, and the pairs handled per step.
+// collision pass's share, the pairs handled per step, and the pairs the pass
+// meets in its last sweep (each looked up in the pair cache), counted apart
+// over ten steps after the timed ones.
 #include "object/objcollide.h"
 
 #include "io/timer.h"
@@ -18,9 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +63,60 @@ int ship_ship(collision_pair* pair)
 int ship_weapon(collision_pair* pair)
 {
     return predict(pair, Bolt_speed + 100.0f);
+}
+
+// The pairs the pass meets in its last sweep, counted apart: those that
+// overlap on z among the objects that overlapped something on x and then on
+// y (the pass's own rule), with the objects as they stand.
+long long pairs_met(const std::vector<int>& list)
+{
+    const auto extent = [](int objnum, int axis, float* lower, float* upper) {
+        const object& objp = Objects[objnum];
+        const float a = objp.type == OBJ_WEAPON ? std::min(objp.pos.a1d[axis], objp.last_pos.a1d[axis])
+                                                : objp.pos.a1d[axis];
+        const float b = objp.type == OBJ_WEAPON ? std::max(objp.pos.a1d[axis], objp.last_pos.a1d[axis])
+                                                : objp.pos.a1d[axis];
+        *lower = a - objp.radius;
+        *upper = b + objp.radius;
+    };
+    std::vector<int> survivors = list;
+    long long met = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<std::pair<float, int>> sorted;
+        for (const int objnum : survivors) {
+            float lower;
+            float upper;
+            extent(objnum, axis, &lower, &upper);
+            sorted.emplace_back(lower, objnum);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int> active;
+        std::vector<char> overlapped(MAX_OBJECTS, 0);
+        for (const auto& [lower, objnum] : sorted) {
+            std::vector<int> kept;
+            for (const int other : active) {
+                float other_lower;
+                float other_upper;
+                extent(other, axis, &other_lower, &other_upper);
+                if (other_upper >= lower) {
+                    kept.push_back(other);
+                    overlapped[static_cast<std::size_t>(objnum)] = 1;
+                    overlapped[static_cast<std::size_t>(other)] = 1;
+                    met += axis == 2 ? 1 : 0;
+                }
+            }
+            kept.push_back(objnum);
+            active.swap(kept);
+        }
+        std::vector<int> next;
+        for (const auto& entry : sorted) {
+            if (overlapped[static_cast<std::size_t>(entry.second)]) {
+                next.push_back(entry.second);
+            }
+        }
+        survivors.swap(next);
+    }
+    return met;
 }
 
 class step_world {
@@ -198,6 +256,13 @@ void BM_GameStep(benchmark::State& state)
     state.counters["us_per_step"] = total / n * 1e6;
     state.counters["collision_share"] = total > 0.0 ? collision_seconds / total : 0.0;
     state.counters["pairs_per_step"] = static_cast<double>(Handled_pairs) / n;
+    // Over ten more steps, after the timed ones.
+    long long met = 0;
+    for (int i = 0; i < 10; ++i) {
+        world.step();
+        met += pairs_met(Collider_list);
+    }
+    state.counters["pairs_met_per_step"] = static_cast<double>(met) / 10.0;
     state.counters["objects"] = static_cast<double>(world.objects());
 }
 BENCHMARK(BM_GameStep)

@@ -2,11 +2,13 @@
 // sample class, drawn through the OpenGL back end into a hidden SDL window
 // (run it under Xvfb with Mesa; grid and compass off, the frame not
 // presented), against a minimal OpenGL program that draws the same triangles
-// on the same context with one flat shader and one draw call. Reported: both
-// frame times (each ended by glFinish) and their ratio, the drawing thread's
-// processor time of each (steadier than the clock on a busy machine; with
-// LP_NUM_THREADS=0 it holds the rasterising too), and the draw calls each
-// frame makes.
+// on the same context with one flat shader and one draw call, without depth
+// test or blending (the ships do not overlap). Reported: both frame times
+// (each ended by glFinish), their ratio and the median of the frames' own
+// ratios, the drawing thread's processor time of each (steadier than the
+// clock on a busy machine; with LP_NUM_THREADS=0 it holds the rasterising
+// too), the draw calls each frame makes, and the draw calls, lit pixels and
+// median ratio of the view drawing every ship model at its turn.
 //
 // A mission holds at most 400 ships, so the 1,000-ship frame draws the view's
 // frame of the 400 and then the view's ships again, moved into two layers
@@ -175,12 +177,17 @@ public:
         glDeleteProgram(m_program);
     }
 
-    // One frame: clear, draw, finish. The back end's bindings are put back,
-    // as its state cache expects them.
+    // One frame: clear, draw, finish, with its own depth and blending
+    // switches (not whatever the view left). The back end's bindings and
+    // switches are put back, as its state cache expects them.
     void draw(const matrix4& mvp)
     {
         const state saved = save();
         glViewport(0, 0, Width, Height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(m_program);
@@ -195,7 +202,8 @@ public:
 
 private:
     struct state {
-        GLint program, vao, buffer;
+        GLint program, vao, buffer, depth_func;
+        GLboolean depth_test, depth_mask, blend;
     };
     static state save()
     {
@@ -203,6 +211,10 @@ private:
         glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vao);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.buffer);
+        glGetIntegerv(GL_DEPTH_FUNC, &s.depth_func);
+        s.depth_test = glIsEnabled(GL_DEPTH_TEST);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depth_mask);
+        s.blend = glIsEnabled(GL_BLEND);
         return s;
     }
     static void restore(const state& s)
@@ -210,6 +222,10 @@ private:
         glUseProgram(static_cast<GLuint>(s.program));
         glBindVertexArray(static_cast<GLuint>(s.vao));
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.buffer));
+        glDepthFunc(static_cast<GLenum>(s.depth_func));
+        glDepthMask(s.depth_mask);
+        (s.depth_test ? glEnable : glDisable)(GL_DEPTH_TEST);
+        (s.blend ? glEnable : glDisable)(GL_BLEND);
     }
 
     GLsizei m_vertices;
@@ -437,11 +453,37 @@ void BM_ViewportAgainstPlainGL(benchmark::State& state)
     plain.draw(world.mvp);
     state.counters["plain_gl_draw_calls"] = static_cast<double>(Draw_calls);
 
+    // The view drawing every ship model at its turn, as before the object
+    // pass drew them together: a few frames beside as many plain ones.
+    world.view->renderer->setModelBatching(false);
+    Draw_calls = 0;
+    world.draw_view(count);
+    state.counters["one_by_one_draw_calls"] = static_cast<double>(Draw_calls);
+    state.counters["one_by_one_pixels"] = lit_pixels();
+    {
+        std::vector<double> ratios;
+        for (int i = 0; i < 9; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.draw_view(count);
+            const auto t1 = std::chrono::steady_clock::now();
+            plain.draw(world.mvp);
+            const auto t2 = std::chrono::steady_clock::now();
+            ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                             std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
+        }
+        std::nth_element(ratios.begin(), ratios.begin() + 4, ratios.end());
+        state.counters["one_by_one_ratio_median"] = ratios[4];
+    }
+    world.view->renderer->setModelBatching(true);
+
     using clock = std::chrono::steady_clock;
     double view_seconds = 0.0;
     double plain_seconds = 0.0;
     double view_cpu = 0.0;
     double plain_cpu = 0.0;
+    // Each frame's ratio too: its median shrugs off the frames another
+    // process's burst slowed on one side only.
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double c0 = thread_seconds();
         const auto t0 = clock::now();
@@ -455,11 +497,17 @@ void BM_ViewportAgainstPlainGL(benchmark::State& state)
         plain_seconds += std::chrono::duration<double>(t2 - t1).count();
         view_cpu += c1 - c0;
         plain_cpu += c2 - c1;
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                         std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["view_ms"] = view_seconds / n * 1000.0;
     state.counters["plain_gl_ms"] = plain_seconds / n * 1000.0;
     state.counters["ratio"] = plain_seconds > 0.0 ? view_seconds / plain_seconds : 0.0;
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    }
     state.counters["view_cpu_ms"] = view_cpu / n * 1000.0;
     state.counters["plain_gl_cpu_ms"] = plain_cpu / n * 1000.0;
     state.counters["triangles"] = static_cast<double>(plain.triangles());

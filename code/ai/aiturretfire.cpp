@@ -19,12 +19,14 @@
 #include "model/model_subsystem.h"
 #include "model/modelanim.h"
 #include "network/multi.h"
+#include "network/multi_fire.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_subsystems.h"
 #include "sound/sound.h"
 #include "weapon/beam.h"
 #include "weapon/flak.h"
@@ -367,6 +369,14 @@ void turret_fire_shot(ship_subsys* turret, object* parent, object* enemy, int we
         flak_set_detonation_range(weapon_objp, flak_range);
     } else if (wip->muzzle_flash >= 0) {
         mflash_create(&shot_pos, &dir, &parent->phys_info, wip->muzzle_flash);
+    }
+    if (MULTIPLAYER_MASTER) {
+        const int turret_index = ship_subsystem_index(turret, parent_objnum);
+        if (wip->wi_flags[Weapon::Info_Flags::Flak]) {
+            multi_send_flak_fired(parent_objnum, turret_index, flak_range, weapon_objnum);
+        } else {
+            multi_send_turret_fired(parent_objnum, turret_index, weapon_objnum);
+        }
     }
     const bool player_quiet = parent == Player_obj && !turret->flags[Ship::Subsystem_Flags::Play_sound_for_player];
     if (!player_quiet && gamesnd_game_sound_valid(wip->launch_snd)) {

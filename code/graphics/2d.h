@@ -270,6 +270,13 @@ struct screen : screen_fields {
     std::function<bool(void* fence, std::uint64_t timeout_ns)> op_wait_fence;
     std::function<void(void* fence)> op_delete_fence;
     std::function<void(int x, int y, int w, int h)> op_set_viewport;
+    // Draws the texture group as op_render_model does, count times in one
+    // call: the model shader takes each instance's submodel transforms from
+    // the offsets the bound element points to. Left empty by a back end that
+    // cannot, and the model queue then draws every instance on its own.
+    std::function<void(model_material* material_info, indexed_vertex_source* vert_source, vertex_buffer* bufferp,
+        size_t texture_index, int count)>
+        op_render_model_instances;
 };
 
 extern screen gr_screen;

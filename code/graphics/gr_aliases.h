@@ -179,6 +179,12 @@ inline void gr_render_model_buffer(model_material* material_info, indexed_vertex
     gr_screen.op_render_model(material_info, vert_source, bufferp, texture_index);
 }
 
+inline void gr_render_model_instances(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texture_index, int count)
+{
+    gr_screen.op_render_model_instances(material_info, vert_source, bufferp, texture_index, count);
+}
+
 inline void gr_render_rocket_primitives(interface_material* material_info, primitive_type prim_type,
     vertex_layout* layout, int n_indices, gr_buffer_handle vertex_buffer, gr_buffer_handle index_buffer)
 {

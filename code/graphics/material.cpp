@@ -162,7 +162,56 @@ void material::set_stencil_op(stencil_operation stencil_fail, stencil_operation 
     set_back_stencil_op(stencil_fail, depth_fail, pass);
 }
 
+namespace {
+
+bool same_vec3d(const vec3d& a, const vec3d& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
+bool material::same_settings(const material& other) const
+{
+    const auto same_ops = [](const stencil_operations& a, const stencil_operations& b) {
+        return a.stencilFailOperation == b.stencilFailOperation && a.depthFailOperation == b.depthFailOperation &&
+               a.successOperation == b.successOperation;
+    };
+    return Sdr_type == other.Sdr_type && Texture_maps == other.Texture_maps && Texture_type == other.Texture_type &&
+           Clip_plane_set == other.Clip_plane_set && same_vec3d(Clip_params.normal, other.Clip_params.normal) &&
+           same_vec3d(Clip_params.position, other.Clip_params.position) &&
+           Texture_addressing == other.Texture_addressing && Depth_mode == other.Depth_mode &&
+           Blend_mode == other.Blend_mode && Has_buffer_blends == other.Has_buffer_blends &&
+           Buffer_blend_mode == other.Buffer_blend_mode && Cull_mode == other.Cull_mode &&
+           Fill_mode == other.Fill_mode && Clr.x == other.Clr.x && Clr.y == other.Clr.y &&
+           Clr.z == other.Clr.z && Clr.w == other.Clr.w && Clr_scale == other.Clr_scale &&
+           Depth_bias == other.Depth_bias && Color_mask == other.Color_mask && Stencil_test == other.Stencil_test &&
+           Stencil_mask == other.Stencil_mask && Stencil_func.compare == other.Stencil_func.compare &&
+           Stencil_func.ref == other.Stencil_func.ref && Stencil_func.mask == other.Stencil_func.mask &&
+           same_ops(Front_stencil_op, other.Front_stencil_op) && same_ops(Back_stencil_op, other.Back_stencil_op);
+}
+
 // ---- model_material ----
+
+bool model_material::same_settings(const model_material& other) const
+{
+    const team_color& a = Tm_color;
+    const team_color& b = other.Tm_color;
+    const bool same_team = a.base_r == b.base_r && a.base_g == b.base_g && a.base_b == b.base_b &&
+                           a.stripe_r == b.stripe_r && a.stripe_g == b.stripe_g && a.stripe_b == b.stripe_b;
+    const bool same_fog = Fog_params.enabled == other.Fog_params.enabled && Fog_params.r == other.Fog_params.r &&
+                          Fog_params.g == other.Fog_params.g && Fog_params.b == other.Fog_params.b &&
+                          Fog_params.dist_near == other.Fog_params.dist_near &&
+                          Fog_params.dist_far == other.Fog_params.dist_far;
+    return material::same_settings(other) && Desaturate == other.Desaturate &&
+           Shadow_casting == other.Shadow_casting && Shadow_receiving == other.Shadow_receiving &&
+           Batched == other.Batched && Deferred == other.Deferred && HDR == other.HDR && lighting == other.lighting &&
+           Alpha_mult == other.Alpha_mult && Center_alpha == other.Center_alpha &&
+           Animated_effect == other.Animated_effect && Animated_timer == other.Animated_timer &&
+           Thrust_scale == other.Thrust_scale && Team_color_set == other.Team_color_set && same_team &&
+           Normal_alpha == other.Normal_alpha && Normal_alpha_min == other.Normal_alpha_min &&
+           Normal_alpha_max == other.Normal_alpha_max && same_fog && Outline_thickness == other.Outline_thickness;
+}
 
 model_material::model_material()
 {

@@ -168,6 +168,11 @@ public:
     const stencil_operations& get_front_stencil_op() const { return Front_stencil_op; }
     const stencil_operations& get_back_stencil_op() const { return Back_stencil_op; }
 
+    // Whether every setting is the same as the other's (floats bit for bit
+    // equal as values; a NaN is never the same): two draws with the same
+    // settings put the back end in the same state.
+    bool same_settings(const material& other) const;
+
 private:
     shader_type Sdr_type = SDR_TYPE_DEFAULT_MATERIAL;
     std::array<int, TM_NUM_TYPES> Texture_maps;
@@ -259,6 +264,9 @@ public:
 
     void set_outline_thickness(float thickness = -1.0f) { Outline_thickness = thickness; }
     float get_outline_thickness() const { return Outline_thickness; }
+
+    // The base class's settings and every model setting.
+    bool same_settings(const model_material& other) const;
 
 private:
     bool Desaturate = false;

@@ -185,7 +185,8 @@ void HudGaugePing::render(float /*frametime*/)
     if (!(Game_mode & GM_MULTIPLAYER) || on_hosting_machine()) {
         return;
     }
-    const std::string text = hud_ping_text(Multi_server_ping);
+    // The server's average round trip, as the pings measure it.
+    const std::string text = hud_ping_text(Netgame.server != nullptr ? Netgame.server->ping.ping_avg : -1);
     if (text.empty()) {
         return;
     }

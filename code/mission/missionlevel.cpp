@@ -27,6 +27,9 @@ void mission_level_reset()
     if (Mission_level_services.hud_reset != nullptr) {
         Mission_level_services.hud_reset();
     }
+    if (Mission_level_services.network_reset != nullptr) {
+        Mission_level_services.network_reset();
+    }
 
     // Events, goals, messages, ships, wings and formulas first: they refer
     // to the objects that go next.

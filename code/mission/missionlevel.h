@@ -14,6 +14,8 @@ struct mission_level_services {
     // Drops the HUD's waiting messages and escort rows and turns back on
     // whatever the mission's operators switched off.
     void (*hud_reset)() = nullptr;
+    // Starts the network game's object update records afresh.
+    void (*network_reset)() = nullptr;
 };
 extern mission_level_services Mission_level_services;
 

@@ -12,6 +12,7 @@
 #include "globalincs/switches.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multi_ping.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
@@ -265,6 +266,9 @@ bool mission_load(const char* filename_ext)
     }
 
     mission_update_recent_list(filename_ext);
+    if (Game_mode & GM_MULTIPLAYER) {
+        multi_ping_send_all();
+    }
     if (Mission_parse_services.hud_config_apply_to_gauges != nullptr) {
         Mission_parse_services.hud_config_apply_to_gauges();
     }

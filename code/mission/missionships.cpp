@@ -14,6 +14,7 @@
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
+#include "network/multi_obj.h"
 #include "object/object.h"
 #include "sexp/sexp.h"
 #include "parse/string_utils.h"
@@ -461,6 +462,12 @@ int create_ship_from_parse_object(parse_object& p)
     ship_recompute_subsystem_totals(shipp);
     add_initial_damage_sparks(p, objp, sip);
     add_mission_goals(p, shipp);
+
+    // Every machine names the ship alike, and the update records know it.
+    if (Game_mode & GM_MULTIPLAYER) {
+        objp->net_signature = p.net_signature;
+        multi_ship_record_register(objnum);
+    }
 
     if ((Game_mode & GM_IN_MISSION) && !Kest_running)
         announce_arrival(p, shipp, objp, docked_wing_member);

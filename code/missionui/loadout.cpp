@@ -105,7 +105,7 @@ int slot_is_locked(int slot)
         return 0;
     }
     if (multiplayer()) {
-        return multi_ts_slot_locked(slot, -1);
+        return multi_ts_disabled_slot(slot, -1) ? 1 : 0;
     }
     return (slot_entry(slot).status & (WING_SLOT_LOCKED | WING_SLOT_SP_LOCKED)) != 0 ? 1 : 0;
 }
@@ -191,7 +191,7 @@ void update_slot_locks()
                 continue;
             }
             entry.status |= WING_SLOT_LOCKED;
-            if (!multi_ts_slot_locked(block * MAX_WING_BLOCK_SLOTS + pos, -1)) {
+            if (!multi_ts_disabled_slot(block * MAX_WING_BLOCK_SLOTS + pos, -1)) {
                 entry.status &= ~WING_SLOT_LOCKED;
             }
         }

@@ -5,6 +5,7 @@
 #include "gamesnd/gamesnd.h"
 #include "localization/localize.h"
 #include "network/multi.h"
+#include "network/multi_chat.h"
 #include "network/multi_team_select.h"
 #include "popup/popup.h"
 #include "ship/ship.h"
@@ -67,7 +68,7 @@ void report_refusal(int weapon, net_player_record* pl)
     if (!multiplayer() || (pl != nullptr && (pl->flags & NETINFO_FLAG_GAME_HOST) != 0)) {
         popup_run(0x200000, 1, XSTR("&Ok", 503), "%s", text);
     } else if (pl != nullptr) {
-        multi_send_chat_text(MULTI_MSG_TARGET, pl, text);
+        multi_send_chat_text(Net_player, text, MULTI_MSG_TARGET, pl, nullptr, MULTI_CHAT_SERVER);
     }
 }
 
@@ -188,7 +189,7 @@ int request_weapon_drop(int from_bank, int from_list, int to_bank, int to_list, 
     if (multiplayer()) {
         if (!local_is_host()) {
             const short id = Net_player != nullptr ? Net_player->player_id : -1;
-            send_wss_request_packet(id, from_bank, from_list, to_bank, to_list, slot, -1, 1);
+            send_wss_request_packet(id, WSS_REQUEST_WEAPON_SELECT, from_bank, from_list, to_bank, to_list, slot, -1);
             return 0;
         }
         team_game = (Netgame.type_flags & NG_TYPE_TEAM) != 0;

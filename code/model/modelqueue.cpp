@@ -20,6 +20,7 @@
 #include "tracing/tracing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,11 @@ struct model_uniform_reuse {
     std::size_t offset = 0;
     std::uint64_t generation = 0;
     std::vector<std::uint8_t> staging;
+    // Per staged draw: whether its element is that of the draw before it
+    // but for the model's first transform and is not made yet, and the
+    // first draw of such a chain, whose element is made.
+    std::vector<char> repeats;
+    std::vector<std::size_t> roots;
 };
 
 model_uniform_reuse& Last_model_uniform()
@@ -132,6 +138,7 @@ void model_draw_queue::reset()
 {
     m_draws.clear();
     m_render_keys.clear();
+    m_units.clear();
     m_arcs.clear();
     m_insignias.clear();
     m_outlines.clear();
@@ -284,50 +291,269 @@ void model_draw_queue::add_outline(const view_vertex* vert_array, int n_verts, c
     m_outlines.push_back(outline);
 }
 
+void model_sort_render_keys_reference(std::vector<int>& keys, const std::vector<model_queued_draw>& draws)
+{
+    std::stable_sort(keys.begin(), keys.end(), [&](int a, int b) {
+        return compare_draws(draws[static_cast<std::size_t>(a)], draws[static_cast<std::size_t>(b)]) < 0;
+    });
+}
+
+namespace {
+
+// What compare_draws compares, taken once per draw: the sort then compares
+// plain numbers instead of asking each material for eight texture maps at
+// every comparison.
+struct draw_sort_values {
+    int values[11]; // shader flags, vertex and index buffer, textures in sort order
+    unsigned int light;
+    int key;
+};
+
+bool sorts_before(const draw_sort_values& a, const draw_sort_values& b)
+{
+    for (int i = 0; i < 11; ++i) {
+        if (a.values[i] != b.values[i]) {
+            return a.values[i] < b.values[i];
+        }
+    }
+    return a.light < b.light;
+}
+
+} // namespace
+
+void model_sort_render_keys(std::vector<int>& keys, const std::vector<model_queued_draw>& draws)
+{
+    static const int texture_order[] = {TM_BASE, TM_SPECULAR, TM_SPEC_GLOSS, TM_GLOW, TM_NORMAL, TM_HEIGHT,
+        TM_AMBIENT, TM_MISC};
+    static std::vector<draw_sort_values> sorting;
+    sorting.clear();
+    for (const int key : keys) {
+        const model_queued_draw& draw = draws[static_cast<std::size_t>(key)];
+        draw_sort_values v;
+        v.values[0] = draw.sdr_flags;
+        v.values[1] = draw.vert_src->Vbuffer_handle.value();
+        v.values[2] = draw.vert_src->Ibuffer_handle.value();
+        for (int t = 0; t < 8; ++t) {
+            v.values[3 + t] = draw.render_material.get_texture_map(texture_order[t]);
+        }
+        v.light = static_cast<unsigned int>(draw.lights.index_start);
+        v.key = key;
+        sorting.push_back(v);
+    }
+    std::stable_sort(sorting.begin(), sorting.end(), sorts_before);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = sorting[i].key;
+    }
+}
+
 void model_draw_queue::init_render(bool sort)
 {
     if (sort) {
-        std::stable_sort(m_render_keys.begin(), m_render_keys.end(), [this](int a, int b) {
-            return compare_draws(m_draws[static_cast<std::size_t>(a)], m_draws[static_cast<std::size_t>(b)]) < 0;
-        });
+        model_sort_render_keys(m_render_keys, m_draws);
     }
 
+    m_units.clear();
+    if (uniform_buffer_manager != nullptr) {
+        // The batched transforms go up between staging and placing the
+        // elements: joining instances adds to them.
+        trace_scope_guard scope(tracing::BuildModelUniforms);
+        stage_uniforms();
+        if (m_instancing && gr_screen.op_render_model_instances && !Shadow_map_pass_active) {
+            group_instances();
+        }
+        make_single_units();
+        upload_batched_transforms();
+        place_uniforms();
+    } else {
+        make_single_units();
+        upload_batched_transforms();
+    }
+    m_render_initialized = true;
+}
+
+void model_draw_queue::make_single_units()
+{
+    if (m_units.empty()) {
+        for (std::size_t i = 0; i < m_render_keys.size(); ++i) {
+            m_units.push_back({i, 1});
+        }
+        if (uniform_buffer_manager != nullptr) {
+            for (std::size_t i = 0; i < m_render_keys.size(); ++i) {
+                materialize_element(i);
+            }
+        }
+    }
+}
+
+void model_draw_queue::upload_batched_transforms()
+{
     batched_transforms& batched = Batched_transforms();
     if (!batched.matrices.empty()) {
         batched.upload = batched.matrices;
         gr_update_transform_buffer(batched.upload.data(), batched.upload.size() * sizeof(matrix4));
     }
-
-    if (uniform_buffer_manager != nullptr) {
-        trace_scope_guard scope(tracing::BuildModelUniforms);
-        build_uniforms();
-    }
-    m_render_initialized = true;
 }
 
-void model_draw_queue::build_uniforms()
+namespace {
+
+constexpr std::size_t Matrix_offset_at = offsetof(graphics::model_uniform_data, buffer_matrix_offset);
+
+// Whether the two draws' uniform elements are the same but for their models'
+// first transforms: the same material, transform, scale and lights.
+bool converts_alike(const model_queued_draw& a, const model_queued_draw& b)
 {
-    // Each draw's element is built into a staging copy first. A draw whose
-    // element is byte for byte the one bound before it (the same class drawn
-    // again, its placement in the transform buffer) binds those bytes again
-    // rather than a copy of them: every new binding is a change of shader
-    // constants the driver must take over, for every draw.
+    const bool lit = a.render_material.is_lit();
+    return a.sdr_flags == b.sdr_flags && lit == b.render_material.is_lit() && (!lit || a.lights == b.lights) &&
+           std::memcmp(&a.transform, &b.transform, sizeof(matrix4)) == 0 &&
+           std::memcmp(&a.scale, &b.scale, sizeof(vec3d)) == 0 && a.render_material.same_settings(b.render_material);
+}
+
+} // namespace
+
+void model_draw_queue::stage_uniforms()
+{
+    // A draw converting like the one before it (a ship of the class drawn
+    // again) gets no element of its own yet: a draw joined to a run needs
+    // none, and materialize_element copies one for a draw that does.
     model_uniform_reuse& last = Last_model_uniform();
     const std::size_t count = m_render_keys.size();
     std::vector<std::uint8_t>& staging = last.staging;
-    staging.assign(count * MODEL_UNIFORM_ELEMENT_SIZE, 0);
+    staging.resize(count * MODEL_UNIFORM_ELEMENT_SIZE);
+    last.repeats.assign(count, 0);
+    last.roots.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
+        const model_queued_draw* before = i > 0 ? &m_draws[static_cast<std::size_t>(m_render_keys[i - 1])] : nullptr;
+        if (m_instancing && before != nullptr && converts_alike(*before, draw)) {
+            last.repeats[i] = 1;
+            last.roots[i] = last.roots[i - 1];
+            continue;
+        }
+        last.roots[i] = i;
+        std::uint8_t* element = staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
+        // Fields of features the flags leave out stay zero.
+        std::memset(element, 0, MODEL_UNIFORM_ELEMENT_SIZE);
         if (draw.render_material.is_lit()) {
             m_lights.setLights(draw.lights);
         } else {
             m_lights.resetLightState();
         }
-        gr_convert_model_material(staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE, draw.render_material,
-            draw.transform, draw.scale, static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
+        gr_convert_model_material(element, draw.render_material, draw.transform, draw.scale,
+            static_cast<std::size_t>(std::max(draw.transform_buffer_offset, 0)));
     }
-    const auto same_as = [&](std::size_t i, const std::uint8_t* other) {
-        return std::memcmp(staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE, other, MODEL_UNIFORM_ELEMENT_SIZE) == 0;
+}
+
+void model_draw_queue::materialize_element(std::size_t i)
+{
+    // The element is a function of what converts_alike compared: the first
+    // of the draws it repeats, with this draw's first transform.
+    model_uniform_reuse& last = Last_model_uniform();
+    if (!last.repeats[i]) {
+        return;
+    }
+    std::uint8_t* element = last.staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE;
+    std::memcpy(element, last.staging.data() + last.roots[i] * MODEL_UNIFORM_ELEMENT_SIZE, MODEL_UNIFORM_ELEMENT_SIZE);
+    const model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[i])];
+    if (draw.sdr_flags & SDR_FLAG_MODEL_TRANSFORM) {
+        const int offset = std::max(draw.transform_buffer_offset, 0);
+        std::memcpy(element + Matrix_offset_at, &offset, sizeof(offset));
+    }
+    last.repeats[i] = 0;
+}
+
+namespace {
+
+// Whether the draw may be one instance of a draw of many: it places its model
+// through the batched transforms, and nothing of it depends on being drawn
+// alone (a shadow-map pass draws its own instances, and centre alpha adds
+// lights with every draw).
+bool instanceable(const model_queued_draw& draw)
+{
+    return (draw.sdr_flags & SDR_FLAG_MODEL_TRANSFORM) && !(draw.sdr_flags & SDR_FLAG_MODEL_SHADOW_MAP) &&
+           draw.transform_buffer_offset >= 0 && draw.render_material.get_center_alpha() == 0 &&
+           draw.buffer != nullptr && draw.vert_src != nullptr;
+}
+
+bool same_group(const model_queued_draw& a, const model_queued_draw& b)
+{
+    return a.vert_src == b.vert_src && a.buffer == b.buffer && a.texi == b.texi;
+}
+
+// Two draws that differ at most in where their models' transforms begin.
+bool same_but_placement(const model_queued_draw& a, const std::uint8_t* element_a, const model_queued_draw& b,
+    const std::uint8_t* element_b)
+{
+    return same_group(a, b) && a.sdr_flags == b.sdr_flags && std::memcmp(element_a, element_b, Matrix_offset_at) == 0 &&
+           std::memcmp(element_a + Matrix_offset_at + sizeof(int), element_b + Matrix_offset_at + sizeof(int),
+               MODEL_UNIFORM_ELEMENT_SIZE - Matrix_offset_at - sizeof(int)) == 0 &&
+           a.render_material.same_settings(b.render_material);
+}
+
+} // namespace
+
+void model_draw_queue::group_instances()
+{
+    // Runs of draws next to each other in the render order that differ only
+    // in their models' placement become one draw of many instances: the
+    // order of the drawn triangles stays that of the draws, so the pixels do
+    // too. Each instance's first transform goes into matrices after the
+    // batched transforms, and the run's element points there instead.
+    std::vector<std::uint8_t>& staging = Last_model_uniform().staging;
+    const std::vector<char>& repeats = Last_model_uniform().repeats;
+    batched_transforms& batched = Batched_transforms();
+    const auto element = [&](std::size_t i) { return staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE; };
+    const auto draw_at = [&](std::size_t i) -> const model_queued_draw& {
+        return m_draws[static_cast<std::size_t>(m_render_keys[i])];
+    };
+    const std::size_t count = m_render_keys.size();
+    std::size_t i = 0;
+    while (i < count) {
+        materialize_element(i);
+        std::size_t end = i + 1;
+        if (instanceable(draw_at(i))) {
+            // A draw that repeats the one before it with the same group is
+            // like the run's first without comparing again.
+            while (end < count) {
+                if (!(repeats[end] && same_group(draw_at(end - 1), draw_at(end)))) {
+                    materialize_element(end);
+                    if (!same_but_placement(draw_at(i), element(i), draw_at(end), element(end))) {
+                        break;
+                    }
+                }
+                ++end;
+            }
+        }
+        const std::size_t instances = end - i;
+        if (instances > 1) {
+            const std::size_t first_matrix = batched.matrices.size();
+            batched.matrices.resize(first_matrix + (instances + 15) / 16, vmd_zero_matrix4);
+            for (std::size_t k = 0; k < instances; ++k) {
+                batched.matrices[first_matrix + k / 16].a1d[k % 16] =
+                    static_cast<float>(draw_at(i + k).transform_buffer_offset);
+            }
+            const int marker = -static_cast<int>(first_matrix) - 1;
+            std::memcpy(element(i) + Matrix_offset_at, &marker, sizeof(marker));
+        }
+        m_units.push_back({i, static_cast<int>(instances)});
+        i = end;
+    }
+}
+
+void model_draw_queue::place_uniforms()
+{
+    // Each unit's element is in the staging copy. A unit whose element is
+    // byte for byte the one bound before it (the same class drawn again, its
+    // placement in the transform buffer) binds those bytes again rather than
+    // a copy of them: every new binding is a change of shader constants the
+    // driver must take over, for every draw.
+    model_uniform_reuse& last = Last_model_uniform();
+    const std::vector<std::uint8_t>& staging = last.staging;
+    const std::size_t count = m_units.size();
+    const auto element = [&](std::size_t unit) {
+        return staging.data() + m_units[unit].first * MODEL_UNIFORM_ELEMENT_SIZE;
+    };
+    const auto same_as = [&](std::size_t unit, const std::uint8_t* other) {
+        return std::memcmp(element(unit), other, MODEL_UNIFORM_ELEMENT_SIZE) == 0;
     };
 
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -337,8 +563,7 @@ void model_draw_queue::build_uniforms()
         std::vector<char> fresh(count, 1);
         std::size_t fresh_count = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* before = i > 0 ? staging.data() + (i - 1) * MODEL_UNIFORM_ELEMENT_SIZE
-                                               : (last_valid ? last.bytes.data() : nullptr);
+            const std::uint8_t* before = i > 0 ? element(i - 1) : (last_valid ? last.bytes.data() : nullptr);
             fresh[i] = before == nullptr || !same_as(i, before) ? 1 : 0;
             fresh_count += static_cast<std::size_t>(fresh[i]);
         }
@@ -353,23 +578,22 @@ void model_draw_queue::build_uniforms()
             m_uniform_handle = m_uniforms.bufferHandle();
         }
         UniformAligner& aligner = m_uniforms.aligner();
-        std::size_t element = 0;
+        std::size_t placed = 0;
         int offset = static_cast<int>(last.offset);
         for (std::size_t i = 0; i < count; ++i) {
             if (fresh[i]) {
-                std::memcpy(aligner.addElement(), staging.data() + i * MODEL_UNIFORM_ELEMENT_SIZE,
-                    MODEL_UNIFORM_ELEMENT_SIZE);
-                Assertion(aligner.getOffset(element) < aligner.getSize(), "Invalid index specified!");
-                offset = static_cast<int>(m_uniforms.getElementBufferOffset(element));
-                ++element;
+                std::memcpy(aligner.addElement(), element(i), MODEL_UNIFORM_ELEMENT_SIZE);
+                Assertion(aligner.getOffset(placed) < aligner.getSize(), "Invalid index specified!");
+                offset = static_cast<int>(m_uniforms.getElementBufferOffset(placed));
+                ++placed;
             }
-            m_draws[static_cast<std::size_t>(m_render_keys[i])].uniform_buffer_offset = offset;
+            m_draws[static_cast<std::size_t>(m_render_keys[m_units[i].first])].uniform_buffer_offset = offset;
         }
         if (fresh_count > 0) {
             m_uniforms.upload();
         }
         if (count > 0) {
-            last.bytes.assign(staging.end() - static_cast<std::ptrdiff_t>(MODEL_UNIFORM_ELEMENT_SIZE), staging.end());
+            last.bytes.assign(element(count - 1), element(count - 1) + MODEL_UNIFORM_ELEMENT_SIZE);
             last.handle = m_uniform_handle;
             last.offset = static_cast<std::size_t>(offset);
             last.generation = UniformBufferManager::generation();
@@ -384,15 +608,29 @@ void model_draw_queue::render_all(int depth_filter)
     Assertion(m_render_initialized, "init_render must be called before any render_all call!");
     m_lights.resetLightState();
 
-    for (int key : m_render_keys) {
-        model_queued_draw& draw = m_draws[static_cast<std::size_t>(key)];
+    // Draws added after init_render have no unit (nor uniform data) and are
+    // drawn one by one after the rest.
+    std::size_t covered = 0;
+    const auto render = [&](std::size_t first, int instances) {
+        model_queued_draw& draw = m_draws[static_cast<std::size_t>(m_render_keys[first])];
         if (depth_filter != 4 && draw.render_material.get_depth_mode() != depth_filter) {
-            continue;
+            return;
         }
         trace_scope_guard buffer_scope(tracing::RenderBuffer);
         gr_bind_uniform_buffer(uniform_block_type::ModelData, static_cast<std::size_t>(draw.uniform_buffer_offset),
             MODEL_UNIFORM_ELEMENT_SIZE, m_uniform_handle);
-        gr_render_model_buffer(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+        if (instances > 1) {
+            gr_render_model_instances(&draw.render_material, draw.vert_src, draw.buffer, draw.texi, instances);
+        } else {
+            gr_render_model_buffer(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+        }
+    };
+    for (const draw_unit& unit : m_units) {
+        render(unit.first, unit.instances);
+        covered = std::max(covered, unit.first + static_cast<std::size_t>(unit.instances));
+    }
+    for (std::size_t i = covered; i < m_render_keys.size(); ++i) {
+        render(i, 1);
     }
     gr_reset_effect_state(0, 1.0f);
 }

@@ -834,17 +834,22 @@ void model_restore_render_state()
 
 } // namespace
 
+void model_render_queue_now(model_draw_queue* scene)
+{
+    scene->init_render(true);
+    scene->render_all(4);
+    scene->render_outlines();
+    scene->render_insignias();
+    scene->render_arcs();
+    model_restore_render_state();
+}
+
 void model_draw_now(int model_num, const matrix* orient, const vec3d* pos, const model_draw_params* params)
 {
     model_draw_queue scene;
     scene.init();
     model_queue(params, &scene, model_num, -1, orient, pos);
-    scene.init_render(true);
-    scene.render_all(4);
-    scene.render_outlines();
-    scene.render_insignias();
-    scene.render_arcs();
-    model_restore_render_state();
+    model_render_queue_now(&scene);
 
     if (params->get_debug_flags() != 0) {
         const polygon_model* pm = model_get_by_id(model_num);

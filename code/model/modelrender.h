@@ -302,6 +302,12 @@ public:
     // Sorts the draws (when asked), uploads the batched transforms and fills
     // one uniform element per draw.
     void init_render(bool sort = true);
+    // Whether init_render may join draws that differ only in their models'
+    // placement into one draw of many instances (on by default; the back end
+    // must offer it), and copy the uniform element of a draw like the one
+    // before it. Off, every draw is its own, its element built alone.
+    void set_instancing(bool enabled) { m_instancing = enabled; }
+    bool instancing() const { return m_instancing; }
     // Draws every queued draw whose material depth mode is depth_filter, or
     // all of them with the filter 4.
     void render_all(int depth_filter = 4);
@@ -333,13 +339,36 @@ private:
     std::vector<arc_effect> m_arcs;
     std::vector<insignia_draw_data> m_insignias;
     std::vector<outline_draw> m_outlines;
-    // Fills the uniform elements of the sorted draws.
-    void build_uniforms();
+    // What render_all issues, in order: a run of instances keys long from
+    // the render key at first (1 for a plain draw).
+    struct draw_unit {
+        std::size_t first;
+        int instances;
+    };
+    std::vector<draw_unit> m_units;
+    bool m_instancing = true;
+    // Builds the uniform element of every sorted draw into the staging copy
+    // (of a draw like the one before it, only when it is needed).
+    void stage_uniforms();
+    void materialize_element(std::size_t i);
+    // Joins runs of draws that differ only in placement into units.
+    void group_instances();
+    // Every draw not joined is a unit of its own.
+    void make_single_units();
+    void upload_batched_transforms();
+    // Gives every unit its element in the uniform buffer.
+    void place_uniforms();
 
     UniformBufferSlice m_uniforms;
     gr_buffer_handle m_uniform_handle; // where the draws' elements lie
     bool m_render_initialized = false;
 };
+
+// Puts the render keys in the draw order init_render sorts by (shader flags,
+// buffers, textures, then the first light; equal draws keep their order);
+// the reference compares the draws themselves at every step.
+void model_sort_render_keys(std::vector<int>& keys, const std::vector<model_queued_draw>& draws);
+void model_sort_render_keys_reference(std::vector<int>& keys, const std::vector<model_queued_draw>& draws);
 
 // The batched transform array of the program (tests read it back).
 const std::vector<matrix4>& model_batched_transforms();
@@ -356,6 +385,10 @@ void model_queue(const model_draw_params* params, model_draw_queue* scene, int m
 void submodel_queue(const model_draw_params* params, model_draw_queue* scene, int model_num, int model_instance,
     int submodel_num, const matrix* orient, const vec3d* pos);
 
+// Renders a queue at once, as model_draw_now renders the queue of its one
+// model: sorted draws, outlines, insignias and arcs, then the render state
+// put back.
+void model_render_queue_now(model_draw_queue* scene);
 // Draws one model at once, with its debug drawing when the parameters ask.
 void model_draw_now(int model_num, const matrix* orient, const vec3d* pos, const model_draw_params* params);
 // Draws one submodel of a model instance at once.

@@ -225,6 +225,11 @@ short multi_get_new_id()
     return Next_player_id++;
 }
 
+void multi_reset_player_id_counter()
+{
+    Next_player_id = 0;
+}
+
 void fill_net_addr(net_address* addr, const ubyte* address, ushort port)
 {
     Assertion(addr != nullptr, "Invalid net address struct was passed to fill_net_addr(). Code error, please report.");
@@ -458,14 +463,6 @@ void multi_respawn_note_ai(object* ship_objp)
     multi_respawn_on_ship_death(ship_objp);
 }
 
-void multi_send_chat_text(const char* text)
-{
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Chat_text;
-    record.text = text != nullptr ? text : "";
-    multi_keep_sent(record);
-}
-
 void multi_send_player_stats(const net_player_record* pl, int kind)
 {
     if (pl == nullptr) {
@@ -510,17 +507,6 @@ void send_debris_update_packet(object* debris_objp, int kind)
 {
     (void)debris_objp;
     (void)kind;
-}
-
-std::vector<int> Multi_rollback_weapons;
-
-void multi_rollback_add_weapon(int objnum)
-{
-    if (objnum < 0 || objnum >= MAX_OBJECTS) {
-        log_printf("Invalid object number passed when trying to add weapons to the weapon rollback tracker.\n");
-        return;
-    }
-    Multi_rollback_weapons.push_back(objnum);
 }
 
 bool multi_can_message(const net_player_record* /*p*/)

@@ -105,6 +105,7 @@ struct multi_server_options {
 };
 
 constexpr int MAX_SQUAD_NAME_LEN = 32;
+constexpr int MULTI_BUTTON_STAMPS = 10;
 
 // What the master keeps about the traffic with a participant.
 struct net_player_server_info {
@@ -122,6 +123,11 @@ struct net_player_server_info {
     int unreliable_buffer_size = 0;
     ubyte reliable_buffer[MAX_PACKET_SIZE] = {};
     int reliable_buffer_size = 0;
+    // The stamps of the last control-button packets taken from this client
+    // (-1 unused), the next one to give way, so that a packet sent twice is
+    // carried out once.
+    int button_stamps[MULTI_BUTTON_STAMPS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int button_stamp_next = 0;
 };
 
 // What the game knows of a participant's part in it.
@@ -277,6 +283,8 @@ int multi_highest_rank();
 
 // A new player id: 0 to 20000, then 0 again.
 short multi_get_new_id();
+// The next new player id is 0 again (a new game).
+void multi_reset_player_id_counter();
 // Copies an address and a port into a record.
 void fill_net_addr(net_address* addr, const ubyte* address, ushort port);
 
@@ -396,8 +404,6 @@ void send_repair_info_packet(object* repaired_objp, object* repair_objp, int cod
 // The respawn bookkeeping of a dying ship: its participant waits to come
 // back, or a player start flown by the AI is queued to.
 void multi_respawn_note_ai(object* ship_objp);
-// A chat line to every participant.
-void multi_send_chat_text(const char* text);
 // A participant's statistics to every participant: those of the mission, or
 // those of a dogfight (with the kills of each other participant).
 constexpr int MULTI_STATS_MISSION = 2;
@@ -415,12 +421,6 @@ void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* h
 constexpr int DEBRIS_UPDATE_DAMAGE = 1;
 constexpr int DEBRIS_UPDATE_KILL = 3;
 void send_debris_update_packet(object* debris_objp, int kind);
-
-// The weapons a host made while replaying a client's late shot, whose
-// positions the roll-back brings up to date; so far they are only kept. An
-// object number outside the object table is reported and not kept.
-extern std::vector<int> Multi_rollback_weapons;
-void multi_rollback_add_weapon(int objnum);
 
 // ---- Player orders over the network ----
 // Order kinds of a player-order message.

@@ -2,8 +2,10 @@
 
 #include "network/multi.h"
 #include "network/multi_data.h"
+#include "network/multi_local.h"
 #include "network/multi_player_state.h"
 #include "network/multi_xfer.h"
+#include "network/vlnet2.h"
 
 #include "cfile/cfile.h"
 #include "mission/missionparse.h"
@@ -122,4 +124,75 @@ void multi_record_bank_state(net_player_record* pl, ship* shipp)
     pl->s_info.ship_ets = static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) |
                                               ((shipp->ets_weapon_index & 0xF) << 4) | (shipp->ets_engine_index & 0xF));
     Assertion(pl->s_info.ship_ets != 0, "pl->s_info.ship_ets != 0");
+}
+
+ushort Multi_mission_checksum = 0;
+int Multi_mission_size = -1;
+
+// The in-game services fill the rest of this: a participant whose copy
+// differs is sent the file.
+void multi_check_mission_checksum(ushort checksum, short player_id, int size)
+{
+    const int index = net_player_index_by_id(player_id);
+    if (index < 0) {
+        return;
+    }
+    if (checksum == Multi_mission_checksum && size == Multi_mission_size) {
+        Net_players[index].flags |= NETINFO_FLAG_MISSION_OK;
+    }
+}
+
+// The in-game services fill this.
+void multi_apply_button_info(net_player_record* /*pl*/, int* /*words*/, bool /*local*/) {}
+
+active_game_entry* Active_game_head = nullptr;
+int Active_game_count = 0;
+
+// The in-game services fill the rest of this: the entry's time-out and its
+// first ping.
+active_game_entry* multi_update_active_games(const active_game_info* info)
+{
+    if (info == nullptr) {
+        return nullptr;
+    }
+    active_game_entry* entry = nullptr;
+    active_game_entry* walk = Active_game_head;
+    for (int i = 0; i < Active_game_count && walk != nullptr; ++i, walk = walk->next) {
+        if (vlnet_same(&walk->server_addr, &info->server_addr)) {
+            entry = walk;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        entry = new active_game_entry();
+        entry->server_addr = info->server_addr;
+        if (Active_game_head == nullptr) {
+            entry->next = entry->prev = entry;
+            Active_game_head = entry;
+        } else {
+            entry->prev = Active_game_head->prev;
+            entry->next = Active_game_head;
+            Active_game_head->prev->next = entry;
+            Active_game_head->prev = entry;
+        }
+        ++Active_game_count;
+    }
+    multi_copy_text(entry->name, sizeof(entry->name), info->name);
+    multi_copy_text(entry->mission_name, sizeof(entry->mission_name), info->mission_name);
+    multi_copy_text(entry->title, sizeof(entry->title), info->title);
+    entry->num_players = info->num_players;
+    entry->flags = info->flags;
+    return entry;
+}
+
+void multi_free_active_games()
+{
+    active_game_entry* entry = Active_game_head;
+    for (int i = 0; i < Active_game_count && entry != nullptr; ++i) {
+        active_game_entry* next = entry->next;
+        delete entry;
+        entry = next;
+    }
+    Active_game_head = nullptr;
+    Active_game_count = 0;
 }

@@ -3,6 +3,12 @@
 // leaving of a mission. Main thread only.
 #pragma once
 
+#include "network/multi.h"
+#include "network/net_address.h"
+
+#include "globalincs/pstypes.h"
+#include "io/timer.h"
+
 // The ships of the mission that a player may take (object flag
 // Could_be_player), per team: a ship whose name begins, without regard to
 // case, with the second team wing name counts for team 1, every other for
@@ -32,3 +38,48 @@ void multi_mission_file_receive(int handle);
 // record, for a respawn of its pilot; nothing for a dying ship or a record
 // waiting to respawn or to watch.
 void multi_record_bank_state(net_player_record* pl, ship* shipp);
+// ---- The mission file ----
+// The current mission file's checksum (0xFFFF unreadable) and size (-1
+// unknown).
+extern ushort Multi_mission_checksum;
+extern int Multi_mission_size;
+// Master: a participant's copy of the mission file; a match marks it as
+// holding a valid copy (NETINFO_FLAG_MISSION_OK).
+void multi_check_mission_checksum(ushort checksum, short player_id, int size);
+
+// ---- Control actions ----
+// Carries out the control actions of four button words for the record (or
+// the local player); the bits of actions carried out are cleared.
+constexpr int MULTI_BUTTON_WORDS = 4;
+void multi_apply_button_info(net_player_record* pl, int words[MULTI_BUTTON_WORDS], bool local);
+
+// ---- The join screen's games ----
+// What a game information reply tells of a game.
+struct active_game_info {
+    char name[MAX_GAMENAME_LEN + 1] = "";
+    char mission_name[MAX_GAMENAME_LEN + 1] = "";
+    char title[MAX_GAMENAME_LEN + 1] = "";
+    ubyte num_players = 0;
+    net_address server_addr;
+    ushort flags = 0; // the game flags of PKT_GAME_INFO
+};
+// One game of the active-games list, a circular doubly linked list.
+struct active_game_entry {
+    active_game_entry* next = nullptr;
+    active_game_entry* prev = nullptr;
+    stamp timeout = -1;
+    char name[MAX_GAMENAME_LEN + 1] = "";
+    char mission_name[MAX_GAMENAME_LEN + 1] = "";
+    char title[MAX_GAMENAME_LEN + 1] = "";
+    ubyte num_players = 0;
+    net_address server_addr;
+    ushort flags = 0;
+    ping_struct ping;
+};
+// The first entry (null when empty) and the count; owned here.
+extern active_game_entry* Active_game_head;
+extern int Active_game_count;
+// Adds the game or refreshes the entry of its address and port; the entry.
+active_game_entry* multi_update_active_games(const active_game_info* info);
+// Empties the list.
+void multi_free_active_games();

@@ -54,3 +54,6 @@ void multi_kick_get_text(const player* /*pl*/, int /*reason*/, char* text_out)
         text_out[0] = '\0';
     }
 }
+
+// The kick handling fills this.
+void multi_kick_reset_bans() {}

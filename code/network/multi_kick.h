@@ -18,3 +18,5 @@ bool multi_kick_is_banned(const net_address* address);
 // holds at least MULTI_KICK_TEXT_LEN characters.
 constexpr std::size_t MULTI_KICK_TEXT_LEN = 512;
 void multi_kick_get_text(const player* pl, int reason, char* text_out);
+// Empties the ban list (a new game).
+void multi_kick_reset_bans();

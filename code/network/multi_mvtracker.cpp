@@ -392,8 +392,22 @@ void multi_mvtracker_query_games(const tracker_game_list* list)
     }
 }
 
+namespace {
+
+multi_mvtracker_validate_fn Validate_hook = nullptr;
+
+} // namespace
+
+void multi_mvtracker_set_validate_hook(multi_mvtracker_validate_fn hook)
+{
+    Validate_hook = hook;
+}
+
 int multi_mvtracker_validate_mission(const char* filename)
 {
+    if (Validate_hook != nullptr) {
+        return Validate_hook(filename);
+    }
     if (!Multi_mv_tracker_inited || filename == nullptr) {
         return -1;
     }

@@ -50,6 +50,10 @@ void multi_mvtracker_query_games(const tracker_game_list* list);
 // by the user (or, on a standalone server, timed out). Blocks until the
 // service answers: under a popup, or polling on a standalone server.
 int multi_mvtracker_validate_mission(const char* filename);
+// Tests stand in for the validation service with their own answer (null:
+// the service is asked).
+using multi_mvtracker_validate_fn = int (*)(const char* filename);
+void multi_mvtracker_set_validate_hook(multi_mvtracker_validate_fn hook);
 // Polls the mission validation until it answers: 0 valid, 1 invalid, -2
 // timed out (or none was waiting).
 int multi_mvtracker_wait_mission_validation();

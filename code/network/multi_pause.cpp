@@ -49,3 +49,9 @@ void multi_pause_init()
     hooks.swallow_keys = [] { return (Game_mode & GM_MULTIPLAYER) != 0 && multi_pause_swallow_keys(); };
     control_set_network_hooks(hooks);
 }
+
+// The pause itself fills the rest of this.
+void multi_pause_reset()
+{
+    Multi_pause_eat_keys_stamp = -1.0f;
+}

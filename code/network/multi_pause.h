@@ -16,3 +16,6 @@ bool multi_pause_swallow_keys();
 // Hands the chat mode and the key eating to the control checks, which ask
 // for them in a network game only.
 void multi_pause_init();
+
+// Back to a running game without any screen change; key eating off.
+void multi_pause_reset();

@@ -200,9 +200,9 @@ void multi_sw_validate_and_answer(const char* mission)
     if (multi_sw_validate(mission, reason) == 0) {
         std::snprintf(Multi_sw_validated_mission, sizeof(Multi_sw_validated_mission), "%s",
                       mission != nullptr ? mission : "");
-        send_sw_query_packet(SW_STD_OK, nullptr);
+        multi_send_sw_std(SW_STD_OK, nullptr);
     } else {
-        send_sw_query_packet(SW_STD_BAD, reason);
+        multi_send_sw_std(SW_STD_BAD, reason);
     }
 }
 
@@ -210,7 +210,7 @@ void multi_sw_host_request(const char* mission)
 {
     Multi_sw_host_wait = -1;
     Multi_sw_host_reason[0] = '\0';
-    send_sw_query_packet(SW_STD_START, mission);
+    multi_send_sw_std(SW_STD_START, mission);
 }
 
 int multi_sw_host_status()

@@ -5,3 +5,6 @@ ubyte* Multi_voice_record_buffer = nullptr;
 
 // The voice chat fills this.
 void multi_voice_do_frame() {}
+
+// The voice chat fills this.
+void multi_voice_init() {}

@@ -16,3 +16,6 @@ extern ubyte* Multi_voice_record_buffer;
 // Once per frame while the local participant is connected: token requests,
 // recording and playback.
 void multi_voice_do_frame();
+
+// The voice state of a new game.
+void multi_voice_init();

@@ -24,6 +24,8 @@ struct local_address {
 };
 
 bool Vlnet_initialized = false;
+// The errno of the socket set-up's last failure, 0 none.
+int Vlnet_last_error = 0;
 int Vlnet_socket = -1;
 ushort Vlnet_local_port = 0;
 int Vlnet_ip_mode = 0;
@@ -173,6 +175,7 @@ bool vlnet_init(const net_address* bind_to)
 
     const int sock = ::socket(AF_INET6, SOCK_DGRAM, 0);
     if (sock < 0) {
+        Vlnet_last_error = errno;
         multi_log_printf("Network ==> couldn't create the UDP socket: error %d", errno);
         return false;
     }
@@ -181,12 +184,14 @@ bool vlnet_init(const net_address* bind_to)
     ::setsockopt(sock, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
     const int flags = ::fcntl(sock, F_GETFL, 0);
     if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) < 0) {
+        Vlnet_last_error = errno;
         multi_log_printf("Network ==> couldn't make the UDP socket non-blocking: error %d", errno);
         ::close(sock);
         return false;
     }
     if (::bind(sock, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
         const int error = errno;
+        Vlnet_last_error = error;
         multi_log_printf("Network ==> couldn't bind the UDP socket to port %d: error %d%s", ntohs(local.sin6_port),
                          error, error == EADDRINUSE ? " (the port is in use)" : "");
         ::close(sock);
@@ -195,6 +200,7 @@ bool vlnet_init(const net_address* bind_to)
     sockaddr_in6 bound = {};
     socklen_t bound_length = sizeof(bound);
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&bound), &bound_length) != 0) {
+        Vlnet_last_error = errno;
         multi_log_printf("Network ==> couldn't read the UDP socket's port: error %d", errno);
         ::close(sock);
         return false;
@@ -219,6 +225,7 @@ bool vlnet_init(const net_address* bind_to)
         queue_reset(queue);
     }
     Vlnet_initialized = true;
+    Vlnet_last_error = 0;
     log_printf_category("Network", "Multiplayer socket bound to port %d (IP mode %d)\n", Vlnet_local_port,
                         Vlnet_ip_mode);
     return true;
@@ -245,6 +252,11 @@ void vlnet_close()
 bool vlnet_is_initialized()
 {
     return Vlnet_initialized;
+}
+
+int vlnet_get_last_error()
+{
+    return Vlnet_last_error;
 }
 
 int vlnet_get_ip_mode()

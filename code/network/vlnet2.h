@@ -71,6 +71,9 @@ bool vlnet_init(const net_address* bind_to = nullptr);
 void vlnet_close();
 
 bool vlnet_is_initialized();
+// The errno of the last failed start (EADDRINUSE: the port is taken), 0 after
+// a start that worked.
+int vlnet_get_last_error();
 int vlnet_get_ip_mode();
 // The port the socket is bound to; 0 while the transport is down.
 ushort vlnet_get_local_port();

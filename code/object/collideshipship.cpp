@@ -14,6 +14,7 @@
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "mission/missionparse.h"
+#include "network/multi_obj.h"
 #include "model/model.h"
 #include "model/model_collide.h"
 #include "model/model_instance.h"
@@ -883,7 +884,8 @@ int collision_handler_ship_ship(collision_pair* pair)
     }
     Assertion(A->type == OBJ_SHIP, "A->type == OBJ_SHIP");
     Assertion(B->type == OBJ_SHIP, "B->type == OBJ_SHIP");
-    if (obj_collision_reject_group(A, B)) {
+    // Ships stand where they were while late client shots are replayed.
+    if (multi_ship_record_rollback_pending() || obj_collision_reject_group(A, B)) {
         return 0;
     }
     if (player_involved(A, B) && Player != nullptr && Player->control_mode > 1) {

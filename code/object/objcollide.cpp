@@ -317,18 +317,26 @@ tracing_category Trace_num_pairs("NumPairs", false);
 tracing_category Trace_num_pairs_checked("NumPairsChecked", false);
 
 // One cached pair, in handler order: its key is the first member's object
-// number * 4096 + the second's, so the key names the two slots.
+// number * 4096 + the second's, so the key names the two slots. Sixteen
+// bytes, so that four share a cache line and none straddles two: the
+// initialized flag is the top bit of the stored key.
 struct obj_collision_pair {
-    std::uint32_t key = 0;
+    static constexpr std::uint32_t Initialized_bit = 0x80000000u;
+    static constexpr std::uint32_t Key_bits = 0x00FFFFFFu;
+
+    std::uint32_t stored_key = 0; // the key, with Initialized_bit
     int signature_a = 0;
     int signature_b = 0;
     int next_check = 1; // a stamp; -1 never again
-    bool initialized = false;
 
     static_assert(MAX_OBJECTS <= 4096, "a pair's key holds two object numbers below 4096");
-    object* a() const { return &Objects[key >> 12]; }
-    object* b() const { return &Objects[key & 4095u]; }
+    std::uint32_t key() const { return stored_key & Key_bits; }
+    bool initialized() const { return (stored_key & Initialized_bit) != 0; }
+    void set_initialized(bool on) { stored_key = on ? stored_key | Initialized_bit : stored_key & ~Initialized_bit; }
+    object* a() const { return &Objects[key() >> 12]; }
+    object* b() const { return &Objects[key() & 4095u]; }
 };
+static_assert(sizeof(obj_collision_pair) == 16, "four entries to a cache line");
 
 // The pair cache. A key is reused by whatever objects later hold the same two
 // slots; the signatures tell. Every pair a step meets is looked up, and a
@@ -348,8 +356,8 @@ public:
     obj_collision_pair& find_or_add(std::uint32_t key)
     {
         std::size_t at = slot_of(key);
-        while (m_entries[at].key != Empty_key) {
-            if (m_entries[at].key == key) {
+        while (m_entries[at].stored_key != Empty_key) {
+            if (m_entries[at].key() == key) {
                 return m_entries[at];
             }
             at = (at + 1) & m_mask;
@@ -360,16 +368,20 @@ public:
         }
         ++m_count;
         m_entries[at] = obj_collision_pair();
-        m_entries[at].key = key;
+        m_entries[at].stored_key = key;
         return m_entries[at];
     }
+
+    // Asks the processor to start loading where the key's look-up begins;
+    // changes nothing.
+    void prefetch(std::uint32_t key) const { __builtin_prefetch(&m_entries[slot_of(key)]); }
 
     // The entry of the key, or null.
     obj_collision_pair* find(std::uint32_t key)
     {
         std::size_t at = slot_of(key);
-        while (m_entries[at].key != Empty_key) {
-            if (m_entries[at].key == key) {
+        while (m_entries[at].stored_key != Empty_key) {
+            if (m_entries[at].key() == key) {
                 return &m_entries[at];
             }
             at = (at + 1) & m_mask;
@@ -395,14 +407,15 @@ public:
     void for_each(const std::function<void(obj_collision_pair&)>& visit)
     {
         for (obj_collision_pair& entry : m_entries) {
-            if (entry.key != Empty_key) {
+            if (entry.stored_key != Empty_key) {
                 visit(entry);
             }
         }
     }
 
 private:
-    // No pair has it: object numbers stay below 4096.
+    // No pair has it: object numbers stay below 4096 and the bits between
+    // the key and the flag stay clear.
     static constexpr std::uint32_t Empty_key = 0xFFFFFFFFu;
     static constexpr int Initial_bits = 4;
     static constexpr std::size_t Initial_size = std::size_t{1} << Initial_bits;
@@ -410,7 +423,7 @@ private:
     static obj_collision_pair empty_entry()
     {
         obj_collision_pair entry;
-        entry.key = Empty_key;
+        entry.stored_key = Empty_key;
         return entry;
     }
 
@@ -423,7 +436,7 @@ private:
 
     static bool worth_keeping(const obj_collision_pair& entry)
     {
-        if (!entry.initialized) {
+        if (!entry.initialized()) {
             return false;
         }
         const object* a = entry.a();
@@ -442,7 +455,7 @@ private:
     std::size_t free_slot(std::uint32_t key) const
     {
         std::size_t at = slot_of(key);
-        while (m_entries[at].key != Empty_key) {
+        while (m_entries[at].stored_key != Empty_key) {
             at = (at + 1) & m_mask;
         }
         return at;
@@ -458,7 +471,7 @@ private:
         old_entries.swap(m_entries);
         std::size_t kept = 0;
         for (const obj_collision_pair& entry : old_entries) {
-            kept += entry.key != Empty_key && worth_keeping(entry) ? 1 : 0;
+            kept += entry.stored_key != Empty_key && worth_keeping(entry) ? 1 : 0;
         }
         std::size_t size = old_entries.size();
         int bits = 32 - m_shift;
@@ -471,8 +484,8 @@ private:
         m_shift = 32 - bits;
         m_count = kept;
         for (const obj_collision_pair& entry : old_entries) {
-            if (entry.key != Empty_key && worth_keeping(entry)) {
-                m_entries[free_slot(entry.key)] = entry;
+            if (entry.stored_key != Empty_key && worth_keeping(entry)) {
+                m_entries[free_slot(entry.key())] = entry;
             }
         }
     }
@@ -567,6 +580,16 @@ void sweep_axis(const std::vector<int>& sorted, std::vector<int>& out, int axis,
     Sweep_active.clear();
     bool first_not_output = true;
     for (const int current : sorted) {
+        if (test_pairs) {
+            // The pairs' entries lie anywhere in a large table: their loads
+            // start together rather than one after the other. Either object
+            // may be the first of its pair.
+            const pair_cache_table& cache = pair_cache();
+            for (const int active : Sweep_active) {
+                cache.prefetch(static_cast<std::uint32_t>(current) * 4096u + static_cast<std::uint32_t>(active));
+                cache.prefetch(static_cast<std::uint32_t>(active) * 4096u + static_cast<std::uint32_t>(current));
+            }
+        }
         const float lower = lower_end(current, axis);
         bool overlapped = false;
         std::size_t i = 0;
@@ -1016,14 +1039,14 @@ void collide_pair(object* A, object* B)
     const std::uint32_t key =
         static_cast<std::uint32_t>(OBJ_INDEX(first)) * 4096u + static_cast<std::uint32_t>(OBJ_INDEX(second));
     obj_collision_pair& entry = pair_cache().find_or_add(key);
-    if (entry.initialized && entry.signature_a == first->signature && entry.signature_b == second->signature) {
+    if (entry.initialized() && entry.signature_a == first->signature && entry.signature_b == second->signature) {
         if (entry.next_check == -1 || !stamp_passed(entry.next_check)) {
             return;
         }
     } else {
         entry.signature_a = first->signature;
         entry.signature_b = second->signature;
-        entry.initialized = true;
+        entry.set_initialized(true);
         entry.next_check = 1;
         if (pair_never_collides(kind, first, second)) {
             entry.next_check = -1;
@@ -1168,14 +1191,14 @@ int collision_free_weapon_slots()
         return late;
     };
     pair_cache().for_each([&](obj_collision_pair& entry) {
-        if (!entry.initialized) {
+        if (!entry.initialized()) {
             return;
         }
         const bool late_a = visit(entry.a(), entry.signature_a, entry.next_check);
         const bool late_b = visit(entry.b(), entry.signature_b, entry.next_check);
         if ((late_a && marks[OBJ_INDEX(entry.a())] == SLOT_LATE) ||
             (late_b && marks[OBJ_INDEX(entry.b())] == SLOT_LATE)) {
-            entry.initialized = false;
+            entry.set_initialized(false);
         }
     });
 

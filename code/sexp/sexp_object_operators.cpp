@@ -17,7 +17,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
 #include "network/multi.h"
-#include "network/multi_object_update.h"
+#include "network/multi_obj.h"
 #include "network/multi_sexp.h"
 #include "object/objcollide.h"
 #include "object/object.h"
@@ -133,7 +133,7 @@ std::vector<parse_object*> wing_parse_objects(const wing* wingp, parse_object** 
 void player_ship_update(object* objp)
 {
     if ((Game_mode & GM_MULTIPLAYER) && objp->flags[Object::Object_Flags::Player_ship] && objp != Player_obj) {
-        net_send_player_object_update(objp);
+        multi_oo_push_player_ship(objp);
     }
 }
 

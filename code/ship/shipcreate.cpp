@@ -15,6 +15,7 @@
 #include "model/model_instance.h"
 #include "model/modelanim.h"
 #include "network/multi.h"
+#include "network/multi_obj.h"
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
@@ -319,6 +320,10 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
         entry.objp = objp;
         entry.shipp = shipp;
         ship_registry_add(entry);
+    }
+
+    if (Game_mode & GM_MULTIPLAYER) {
+        multi_ship_record_register(objnum);
     }
 
     shipp->creation_time = unique_creation_time();

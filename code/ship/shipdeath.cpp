@@ -23,6 +23,7 @@
 #include "mission/missionlog.h"
 #include "mission/missionmessage.h"
 #include "network/multi.h"
+#include "network/multi_chat.h"
 #include "object/object.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
@@ -479,7 +480,7 @@ void ship_destroy_self(object* objp)
         if (np != nullptr && np->callsign[0] != '\0') {
             char text[256];
             std::snprintf(text, sizeof(text), "%s %s", np->callsign, XSTR("Self destructed", 1476));
-            multi_send_chat_text(text);
+            multi_send_chat_text(Net_player, text, MULTI_MSG_ALL, nullptr, nullptr, MULTI_CHAT_SERVER);
             if (!(Game_mode & GM_STANDALONE_SERVER)) {
                 HUD_printf("%s", text);
             }

@@ -18,6 +18,8 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_fire.h"
+#include "network/multi_obj.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
@@ -150,9 +152,11 @@ vec3d world_point(const object* objp, const vec3d& model_pnt)
     return pos;
 }
 
+// Late client shots are being replayed: the weapons they make are handed
+// to the rollback.
 bool rollback_mode()
 {
-    return (Game_mode & (GM_MULTIPLAYER | GM_STANDALONE_SERVER)) != 0;
+    return (Game_mode & (GM_MULTIPLAYER | GM_STANDALONE_SERVER)) != 0 && multi_ship_record_rollback_pending();
 }
 
 // ---- Primaries ----
@@ -705,7 +709,7 @@ void fire_primary_shot(primary_call& call, int bank, int weapon_class, const wea
     ++call.num_fired;
     shipp->last_fired_point[bank] = (shipp->last_fired_point[bank] + 1) % gun_bank.num_slots;
     if (call.rollback_shot && rollback_mode()) {
-        multi_rollback_add_weapon(weapon_objnum);
+        multi_ship_record_track_weapon(weapon_objnum);
     }
 }
 
@@ -883,7 +887,15 @@ int ship_fire_primary_weapons(object* objp, bool stream_only, bool ignore_shorta
     for (int i = 0; i < call.banks_firing; ++i) {
         fire_primary_bank(call, (call.swp->current_primary_bank + i) % num_banks);
     }
-    // call.banks_fired is kept for the fire packets of a network game.
+    // The master tells the clients (a replayed client shot among them); a
+    // client tells the master what its own ship fired.
+    if ((Game_mode & GM_MULTIPLAYER) && call.num_fired > 0) {
+        if (MULTIPLAYER_MASTER) {
+            multi_send_primary_fired(shipp, call.num_fired);
+        } else if (objp->flags[Object::Object_Flags::Player_ship]) {
+            multi_send_non_homing_fired(shipp, call.num_fired, false);
+        }
+    }
 
     if (objp->flags[Object::Object_Flags::Player_ship] && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
         Player->stats.m_p_shots_fired += static_cast<unsigned int>(call.num_fired);
@@ -1233,7 +1245,7 @@ bool fire_secondary_missile(object* objp, ship* shipp, const ship_info* sip, int
         ++swp->live_detonatable_count;
     }
     if (rollback_shot && rollback_mode()) {
-        multi_rollback_add_weapon(weapon_objnum);
+        multi_ship_record_track_weapon(weapon_objnum);
     }
     --swp->secondary_bank_ammo[bank];
     return true;
@@ -1304,6 +1316,9 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
 
     if (swp->live_detonatable_count > 0 && stamp_passed(swp->detonation_stamp)) {
         detonate_remote_missiles(objp, swp, bank);
+        if (MULTIPLAYER_MASTER) {
+            multi_send_secondary_fired(shipp, 0, 0, queued_shot);
+        }
         return 0;
     }
     if (!queued_shot && !stamp_passed(swp->next_secondary_fire_stamp[bank])) {
@@ -1331,6 +1346,8 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
         return secondary_done(objp, shipp, aip, bank, weapon_class, 0);
     }
 
+    // Every machine gives the missiles the master's signatures.
+    const ushort starting_sig = MULTIPLAYER_MASTER ? multi_get_next_network_signature(MULTI_SIG_NON_PERMANENT) : 0;
     int num_fired = 0;
     switch (fire_secondary_missiles(objp, shipp, sip, aip, bank, weapon_class, player, rollback_shot, &num_fired)) {
     case secondary_firing::Bank_missing:
@@ -1349,8 +1366,15 @@ int ship_fire_secondary_weapons(object* objp, bool queued_shot, bool rollback_sh
         }
     }
     if (num_fired > 0) {
+        if (MULTIPLAYER_MASTER) {
+            Assertion(starting_sig != 0, "starting_sig != 0");
+            multi_send_secondary_fired(shipp, starting_sig, num_fired, queued_shot);
+        }
         if (objp->flags[Object::Object_Flags::Player_ship] && !(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
             ++Player->stats.m_s_shots_fired;
+        } else if (objp->flags[Object::Object_Flags::Player_ship] && MULTIPLAYER_CLIENT &&
+                   !weapon_info_is_homing(wip)) {
+            multi_send_non_homing_fired(shipp, num_fired, true);
         }
         ai_secondary_fired_notice(aip, weapon_class);
     }
@@ -1389,6 +1413,9 @@ bool ship_fire_countermeasure(object* objp, int scatter_seed)
                 }
                 play_2d(ship_resolve_sound(objp, gamesnd_id(SND_OUT_OF_MISSILES_OR_NO_LOCK)));
             }
+            if ((Game_mode & GM_MULTIPLAYER) && objp->flags[Object::Object_Flags::Player_ship]) {
+                multi_send_countermeasure_fired(0, objp, -1);
+            }
             return false;
         }
     }
@@ -1397,6 +1424,7 @@ bool ship_fire_countermeasure(object* objp, int scatter_seed)
         return false;
     }
 
+    const int count_before = shipp->countermeasures_left;
     --shipp->countermeasures_left;
     vec3d pos;
     vm_vec_scale_add(&pos, &objp->pos, &objp->orient.fvec, -objp->radius / 2.0f);
@@ -1409,6 +1437,9 @@ bool ship_fire_countermeasure(object* objp, int scatter_seed)
 
     log_printf_category("Network", "Cmeasure created by %s\n", shipp->ship_name);
     play_3d(Weapon_info[static_cast<std::size_t>(shipp->current_cmeasure)].launch_snd, &pos);
+    if (Game_mode & GM_MULTIPLAYER) {
+        multi_send_countermeasure_fired(count_before, objp, cobjp->net_signature);
+    }
 
     OnCountermeasureFireHook->fire(objp, 0,
         {{"Ship", 'o', objp}, {"CountermeasuresLeft", 'i', shipp->countermeasures_left},

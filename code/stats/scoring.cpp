@@ -11,6 +11,7 @@
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "network/multi_chat.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -396,7 +397,7 @@ void scoring_multi_kill_credit(const player* killer, int killer_index, int kille
         char text[2 * CALLSIGN_LEN + 32];
         std::snprintf(text, sizeof(text), "%s gets the kill for %s", killer->callsign,
             Net_players[dead_index].m_player->callsign);
-        multi_send_chat_text(text);
+        multi_send_chat_text(Net_player, text, MULTI_MSG_ALL, nullptr, nullptr, MULTI_CHAT_SERVER);
         HUD_printf("%s", text);
     }
 }

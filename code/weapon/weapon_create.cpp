@@ -17,6 +17,7 @@
 #include "math/random.h"
 #include "math/staticrand.h"
 #include "network/multi.h"
+#include "network/multi_fire.h"
 #include "object/objcollide.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
@@ -608,6 +609,10 @@ void weapon_force_detonation(object* objp)
     Assertion(objp->type == OBJ_WEAPON && objp->instance >= 0, "(objp->type == OBJ_WEAPON) && (objp->instance >= 0)");
     if (objp->type != OBJ_WEAPON || objp->instance < 0 || objp->instance >= MAX_WEAPONS) {
         return;
+    }
+    // The clients blow up their copy too.
+    if (MULTIPLAYER_MASTER) {
+        multi_send_weapon_detonate(objp);
     }
     const weapon* wp = &Weapons[objp->instance];
     const bool corkscrew = wp->weapon_info_index >= 0 && wp->weapon_info_index < weapon_info_size() &&

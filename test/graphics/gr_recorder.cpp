@@ -210,6 +210,19 @@ std::vector<ubyte> GrRecorder::contents_of(gr_buffer_handle handle) const
     return contents != nullptr ? *contents : std::vector<ubyte>();
 }
 
+void GrRecorder::offer_model_instances()
+{
+    gr_screen.op_render_model_instances = [this](model_material* material_info, indexed_vertex_source* vert_source,
+                                              vertex_buffer* bufferp, size_t texture_index, int count) {
+        GrCall& call = record(
+            make_call("op_render_model_instances", material_info, vert_source, bufferp, texture_index, count));
+        call.mat = copy_material(material_info);
+        if (bufferp != nullptr) {
+            call.layout = bufferp->layout;
+        }
+    };
+}
+
 void GrRecorder::fill()
 {
     screen& s = gr_screen;

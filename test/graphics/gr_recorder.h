@@ -103,6 +103,11 @@ public:
     const GrCall* last(const std::string& op) const;
     void clear() { m_calls.clear(); }
 
+    // Fills op_render_model_instances (left empty otherwise, as by a back
+    // end that cannot draw instances), recorded with the count as its last
+    // argument.
+    void offer_model_instances();
+
     // Contents of a live buffer, null for an unknown or deleted handle.
     const std::vector<ubyte>* buffer(gr_buffer_handle handle) const;
     std::size_t live_buffer_count() const { return m_buffers.size(); }

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -183,7 +184,7 @@ protected:
         }
         build_world();
         reset_loadout();
-        Multi_ts_sent.clear();
+        clear_sent();
         m_xstr_inited = Xstr_inited;
         Xstr_inited = true;
     }
@@ -196,7 +197,6 @@ protected:
             p = net_player_record();
         }
         Netgame = netgame_info();
-        Multi_ts_sent.clear();
         Ship_info.clear();
         Weapon_info.clear();
         Xstr_inited = m_xstr_inited;
@@ -219,6 +219,30 @@ protected:
     {
         become_host();
         Net_player = &Net_players[1];
+    }
+
+    // What this machine queued for client 1 (on the host) or for the server
+    // (on the client, whose own record holds it), packets back to back.
+    static std::string sent()
+    {
+        const net_player_server_info& info = Net_players[1].s_info;
+        return std::string(reinterpret_cast<const char*>(info.reliable_buffer),
+            static_cast<std::size_t>(info.reliable_buffer_size));
+    }
+    static void clear_sent()
+    {
+        for (net_player_record& p : Net_players) {
+            p.s_info.reliable_buffer_size = 0;
+            p.s_info.unreliable_buffer_size = 0;
+        }
+    }
+    static int int_at(const std::string& bytes, std::size_t at)
+    {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        }
+        return static_cast<int>(value);
     }
 
     // The interface sounds playing, one entry per playing channel.
@@ -759,15 +783,18 @@ TEST_F(LoadoutTest, WeaponDrags)
                 become_host();
                 fill(0, FIGHTER, {{LASER, 1}});
                 EXPECT_EQ(request_weapon_drop(1, -1, -1, LASER, 0, -1), 0);
-                EXPECT_TRUE(Multi_ts_sent.empty());
+                EXPECT_TRUE(sent().empty());
                 EXPECT_TRUE(heard().empty());
                 // A loaded one goes back and the team is told.
                 EXPECT_EQ(request_weapon_drop(0, -1, -1, LASER, 0, -1), 1);
                 EXPECT_EQ(Wl_pool[LASER], 1);
                 EXPECT_EQ(heard(), (std::vector<int>{LOADOUT_SOUND_RETURNED}));
-                ASSERT_EQ(Multi_ts_sent.size(), 1u);
-                EXPECT_EQ(Multi_ts_sent[0].kind, Multi_ts_kind::Wss_update);
-                EXPECT_EQ(Multi_ts_sent[0].data.size(), 370u + 4u);
+                // PKT_WSS_UPDATE: type, team, size and the block.
+                const std::string update = sent();
+                ASSERT_EQ(update.size(), 4u + 370u + 4u);
+                EXPECT_EQ(static_cast<ubyte>(update[0]), 0x16);
+                EXPECT_EQ(update[1], 0);
+                EXPECT_EQ(static_cast<ubyte>(update[2]) | (static_cast<ubyte>(update[3]) << 8), 374);
             }},
         {"a bank dragged to another list entry goes back to its own class",
             [] {
@@ -791,11 +818,17 @@ TEST_F(LoadoutTest, WeaponDrags)
                 EXPECT_EQ(request_weapon_drop(-1, ROCKET, 3, -1, 0, -1), 0);
                 EXPECT_EQ(Wl_pool[ROCKET], 5);
                 EXPECT_TRUE(heard().empty());
-                ASSERT_EQ(Multi_ts_sent.size(), 1u);
-                EXPECT_EQ(Multi_ts_sent[0].kind, Multi_ts_kind::Wss_request);
-                EXPECT_EQ(Multi_ts_sent[0].player_id, 11);
-                EXPECT_EQ(std::vector<int>(Multi_ts_sent[0].values, Multi_ts_sent[0].values + 7),
-                    (std::vector<int>{-1, ROCKET, 3, -1, 0, -1, 1}));
+                // PKT_POST_SYNC_PLAYER: the player id and seven values, the
+                // first naming the weapon selection.
+                const std::string request = sent();
+                ASSERT_EQ(request.size(), 31u);
+                EXPECT_EQ(static_cast<ubyte>(request[0]), 0x15);
+                EXPECT_EQ(request[1], 11);
+                std::vector<int> values;
+                for (std::size_t at = 3; at < 31; at += 4) {
+                    values.push_back(int_at(request, at));
+                }
+                EXPECT_EQ(values, (std::vector<int>{1, -1, ROCKET, 3, -1, 0, -1}));
             }},
         {"a restricted bank refuses by popup locally",
             [] {
@@ -821,11 +854,17 @@ TEST_F(LoadoutTest, WeaponDrags)
                 kest::testing::LogCapture log;
                 EXPECT_EQ(request_weapon_drop(-1, ROCKET, 4, -1, 0, 1), 0);
                 EXPECT_EQ(log.text().find("unable to carry"), std::string::npos);
-                ASSERT_EQ(Multi_ts_sent.size(), 1u);
-                EXPECT_EQ(Multi_ts_sent[0].kind, Multi_ts_kind::Chat_text);
-                EXPECT_EQ(Multi_ts_sent[0].mode, MULTI_MSG_TARGET);
-                EXPECT_EQ(Multi_ts_sent[0].to_player, 1);
-                EXPECT_EQ(Multi_ts_sent[0].text, "This bank is unable to carry Rocket weaponry");
+                // PKT_GAME_CHAT from the host (id 10), a server line in mode 3
+                // to the player (id 11).
+                const std::string text = "This bank is unable to carry Rocket weaponry";
+                const std::string chat = sent();
+                ASSERT_EQ(chat.size(), 8u + text.size());
+                EXPECT_EQ(static_cast<ubyte>(chat[0]), 0xC3);
+                EXPECT_EQ(chat[1], 10);
+                EXPECT_EQ(chat[3], 1);
+                EXPECT_EQ(chat[4], 3);
+                EXPECT_EQ(chat[5], 11);
+                EXPECT_EQ(chat.substr(8), text);
             }},
         {"the host refuses drag values outside their ranges",
             [] {
@@ -849,14 +888,14 @@ TEST_F(LoadoutTest, WeaponDrags)
                 }
                 EXPECT_EQ(Wl_pool[ROCKET], 20);
                 EXPECT_EQ(Wss_slots[0].wep_count[3], 7);
-                EXPECT_TRUE(Multi_ts_sent.empty());
+                EXPECT_TRUE(sent().empty());
                 EXPECT_TRUE(heard().empty());
             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_loadout();
-        Multi_ts_sent.clear();
+        clear_sent();
         snd_stop_all();
         c.run();
         Game_mode = GM_NORMAL;

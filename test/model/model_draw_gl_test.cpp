@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,63 @@ TEST_F(ModelDrawGl, BatchedAndUnbatchedDrawsCoverTheSamePixels)
     EXPECT_NEAR(count(batched, radar), count(unbatched, radar), 2);
     EXPECT_GT(count(batched, hull), 100);
     EXPECT_NEAR(count(batched, hull), count(unbatched, hull), 4);
+}
+
+TEST_F(ModelDrawGl, ADrawOfManyInstancesCoversThePixelsOfOneDrawPerModel)
+{
+    start();
+    const int wedge = load("wedge.pof");
+    const int box = load("box.pof");
+    const vec3d travel = {{{1.0f, -1.0f, 0.5f}}};
+    light_add_directional(&travel, false, 1.0f, 1.0f, 1.0f, 1.0f);
+    // Random crowds, overlapping on the screen, lit and unlit, some tinted
+    // and some turned: one queue draws each crowd, once joining the draws of
+    // one model into draws of many and once drawing every model alone.
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> coord(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> depth(40.0f, 160.0f);
+    std::uniform_real_distribution<float> heading(0.0f, 6.2831853f);
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (int crowd = 0; crowd < 3; ++crowd) {
+        struct Placed {
+            int model;
+            int kind;
+            vec3d pos;
+            matrix orient;
+        };
+        std::vector<Placed> placed;
+        for (int i = 0; i < 40; ++i) {
+            const int kind = pick(gen);
+            placed.push_back({kind == 5 ? box : wedge, kind % 3, {{{coord(gen), coord(gen), depth(gen)}}},
+                facing(heading(gen))});
+        }
+        const auto draw_crowd = [&](bool instancing) {
+            begin_view(vmd_zero_vector, vmd_identity_matrix);
+            model_draw_queue scene;
+            scene.set_instancing(instancing);
+            scene.init();
+            for (const Placed& p : placed) {
+                model_draw_params params;
+                params.set_flags(p.kind == 1 ? 0u : static_cast<unsigned int>(MR_NO_LIGHTING));
+                if (p.kind == 2) {
+                    params.set_color(200, 40, 40);
+                }
+                model_queue(&params, &scene, p.model, -1, &p.orient, &p.pos);
+            }
+            scene.init_render(true);
+            scene.render_all(4);
+            end_view();
+            return screen();
+        };
+        const auto joined = draw_crowd(true);
+        const auto single = draw_crowd(false);
+        int differing = 0;
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            differing += gl_draw_rgb_near(joined[i], single[i][0], single[i][1], single[i][2], 2) ? 0 : 1;
+        }
+        EXPECT_LE(differing, 2) << "crowd " << crowd;
+        EXPECT_GT(count(joined, [](const Pixel& p) { return !is_clear(p); }), 200) << "crowd " << crowd;
+    }
 }
 
 TEST_F(ModelDrawGl, AColouredWireframeShowsRedEdgesAndNoFilledFace)

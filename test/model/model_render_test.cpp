@@ -22,8 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using model_testing::ModelTest;
@@ -130,6 +134,38 @@ TEST_F(ModelRenderTest, DrawsSortByShaderBuffersTexturesThenFirstLight)
     EXPECT_EQ(unsorted.render_keys(), (std::vector<int>{0, 1}));
 }
 
+TEST(ModelRenderSort, TheSortByTakenValuesGivesTheOrderOfComparingTheDraws)
+{
+    // Random draws over few values of each compared thing (many ties, some
+    // negative texture handles and light ranges), sorted both ways.
+    std::mt19937 gen(21);
+    std::uniform_int_distribution<int> small(-1, 2);
+    std::vector<indexed_vertex_source> sources(3);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i].Vbuffer_handle = gr_buffer_handle(static_cast<int>(i % 2));
+        sources[i].Ibuffer_handle = gr_buffer_handle(static_cast<int>(i));
+    }
+    for (int round = 0; round < 20; ++round) {
+        std::vector<model_queued_draw> draws(static_cast<std::size_t>(5 + round * 10));
+        for (model_queued_draw& draw : draws) {
+            draw.sdr_flags = small(gen) * 0x800;
+            draw.vert_src = &sources[static_cast<std::size_t>(small(gen) + 1) % sources.size()];
+            for (const int slot : {TM_BASE, TM_GLOW, TM_NORMAL, TM_MISC}) {
+                draw.render_material.set_texture_map(slot, small(gen));
+            }
+            draw.lights.index_start = small(gen);
+        }
+        std::vector<int> keys(draws.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = static_cast<int>(keys.size() - 1 - i);
+        }
+        std::vector<int> reference = keys;
+        model_sort_render_keys(keys, draws);
+        model_sort_render_keys_reference(reference, draws);
+        EXPECT_EQ(keys, reference) << "round " << round;
+    }
+}
+
 TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
 {
     start_drawing();
@@ -200,6 +236,167 @@ TEST_F(ModelRenderTest, DrawsWithTheSameUniformDataBindOneElement)
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0], first[2]) << "the last element of the queue before";
     EXPECT_NE(second[1], first[0]) << "only the last element is kept";
+}
+
+// What a model draw put on the screen, one entry per instance: the group
+// drawn, the uniform element with the instance's own first transform, the
+// transforms of its model and its material.
+struct DrawnInstance {
+    const void* source;
+    const void* buffer;
+    std::int64_t texi;
+    std::vector<ubyte> element;
+    std::vector<matrix4> transforms;
+    std::shared_ptr<material> mat;
+};
+
+// The instances of the recorded draws since the last clear, each draw of
+// many taken apart; n_models gives the transforms each buffer's model has.
+std::vector<DrawnInstance> drawn_instances(const kest::testing::GrRecorder& recorder,
+    const std::map<const void*, int>& n_models)
+{
+    constexpr std::size_t offset_at = 1244; // buffer_matrix_offset in the element
+    std::vector<DrawnInstance> drawn;
+    std::vector<ubyte> element;
+    std::vector<matrix4> uploaded;
+    const auto matrices_at = [&](int first, int n) {
+        std::vector<matrix4> out;
+        for (int k = 0; k < n; ++k) {
+            out.push_back(uploaded.at(static_cast<std::size_t>(first + k)));
+        }
+        return out;
+    };
+    for (const kest::testing::GrCall& call : recorder.calls()) {
+        if (call.op == "op_update_transform_buffer") {
+            uploaded.resize(call.data.size() / sizeof(matrix4));
+            std::memcpy(uploaded.data(), call.data.data(), uploaded.size() * sizeof(matrix4));
+        } else if (call.op == "op_bind_uniform_buffer") {
+            const std::vector<ubyte>* contents = recorder.buffer(gr_buffer_handle(static_cast<int>(call.i(3))));
+            const auto at = static_cast<std::ptrdiff_t>(call.i(1));
+            EXPECT_NE(contents, nullptr);
+            element.assign(contents->begin() + at, contents->begin() + at + 1504);
+        } else if (call.op == "op_render_model" || call.op == "op_render_model_instances") {
+            const int models = n_models.at(call.p(2));
+            int offset = 0;
+            std::memcpy(&offset, element.data() + offset_at, sizeof(offset));
+            const bool many = call.op == "op_render_model_instances";
+            const int count = many ? static_cast<int>(call.i(4)) : 1;
+            for (int k = 0; k < count; ++k) {
+                int own = offset;
+                if (many) {
+                    EXPECT_LT(offset, 0) << "a draw of many points to its instances' offsets";
+                    const matrix4& offsets = uploaded.at(static_cast<std::size_t>(-offset - 1 + k / 16));
+                    own = static_cast<int>(offsets.a1d[k % 16]);
+                }
+                DrawnInstance instance{call.p(1), call.p(2), call.i(3), element, matrices_at(own, models), call.mat};
+                std::memcpy(instance.element.data() + offset_at, &own, sizeof(own));
+                drawn.push_back(std::move(instance));
+            }
+        }
+    }
+    return drawn;
+}
+
+TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
+{
+    start_drawing();
+    rec().offer_model_instances();
+    const int wedge = load("wedge.pof");
+    const int box = load("box.pof");
+    std::map<const void*, int> n_models;
+    for (const int id : {wedge, box}) {
+        polygon_model* pm = model_get_by_id(id);
+        for (vertex_buffer& detail : pm->detail_buffers) {
+            n_models[&detail] = pm->n_models;
+        }
+        // A submodel drawn alone is placed by its element alone.
+        for (submodel_def& sm : pm->submodel) {
+            n_models[&sm.buffer] = 0;
+            n_models[&sm.transparent_buffer] = 0;
+        }
+    }
+    const vec3d travel = {{{1.0f, -1.0f, 0.5f}}};
+    light_add_directional(&travel, false, 1.0f, 1.0f, 1.0f, 1.0f);
+
+    // Random fields of both models with a few kinds of parameters (unlit,
+    // lit, tinted, each submodel drawn alone), queued alike twice; the draws
+    // of many must take apart into exactly the draws made one by one, in the
+    // same order.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 7);
+    for (int field = 0; field < 4; ++field) {
+        struct Placed {
+            int model;
+            int kind;
+            vec3d pos;
+        };
+        std::vector<Placed> placed;
+        const int n = 5 + field * 15;
+        for (int i = 0; i < n; ++i) {
+            const int kind = pick(gen);
+            placed.push_back({kind == 5 ? box : wedge, kind > 5 ? 3 : kind % 3, {{{coord(gen), coord(gen), coord(gen)}}}});
+        }
+        const auto record = [&](bool instancing) {
+            model_draw_queue scene;
+            scene.set_instancing(instancing);
+            scene.init();
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                model_draw_params params;
+                params.set_object_number(-1);
+                unsigned int flags = placed[i].kind == 1 ? 0u : static_cast<unsigned int>(MR_NO_LIGHTING);
+                if (placed[i].kind == 3) {
+                    flags |= MR_NO_BATCH;
+                }
+                params.set_flags(flags);
+                if (placed[i].kind == 2) {
+                    params.set_color(200, 40, 40);
+                }
+                model_queue(&params, &scene, placed[i].model, -1, &vmd_identity_matrix, &placed[i].pos);
+            }
+            rec().clear();
+            scene.init_render(true);
+            scene.render_all(4);
+            return std::make_tuple(drawn_instances(rec(), n_models),
+                rec().count("op_render_model") + rec().count("op_render_model_instances"),
+                rec().count("op_render_model_instances"));
+        };
+        const auto [joined, joined_calls, draws_of_many] = record(true);
+        const auto [single, single_calls, none] = record(false);
+        // A back end that cannot draw instances: every draw its own, with
+        // the elements of draws like the one before them copied.
+        auto offered = std::move(gr_screen.op_render_model_instances);
+        gr_screen.op_render_model_instances = nullptr;
+        const auto [copied, copied_calls, not_offered] = record(true);
+        gr_screen.op_render_model_instances = std::move(offered);
+        ASSERT_EQ(joined.size(), single.size()) << "field " << field;
+        EXPECT_EQ(single_calls, single.size());
+        EXPECT_EQ(none, 0u);
+        EXPECT_EQ(not_offered, 0u);
+        ASSERT_EQ(copied.size(), single.size());
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            EXPECT_TRUE(copied[i].element == single[i].element) << "field " << field << " draw " << i;
+        }
+        if (field > 0) {
+            EXPECT_GT(draws_of_many, 0u) << "field " << field;
+            EXPECT_LT(joined_calls, single_calls) << "field " << field;
+        }
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            EXPECT_EQ(joined[i].source, single[i].source) << i;
+            EXPECT_EQ(joined[i].buffer, single[i].buffer) << i;
+            EXPECT_EQ(joined[i].texi, single[i].texi) << i;
+            EXPECT_TRUE(joined[i].element == single[i].element) << "field " << field << " draw " << i;
+            ASSERT_EQ(joined[i].transforms.size(), single[i].transforms.size());
+            EXPECT_EQ(std::memcmp(joined[i].transforms.data(), single[i].transforms.data(),
+                          joined[i].transforms.size() * sizeof(matrix4)),
+                0)
+                << i;
+            const auto* a = dynamic_cast<const model_material*>(joined[i].mat.get());
+            const auto* b = dynamic_cast<const model_material*>(single[i].mat.get());
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_TRUE(a->same_settings(*b)) << i;
+        }
+    }
 }
 
 TEST_F(ModelRenderTest, TransformsStackUpAndTheBottomStays)

@@ -4,13 +4,16 @@
 // master says so. The client reports its table through a pipe so that both
 // views can be compared at each step. Both run on the real clock; every wait
 // is bounded, and the client ends itself after 30 s whatever happens.
+#include "network/multi_chat.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ping.h"
 #include "network/vlnet2.h"
 
 #include "net_game.h"
 
 #include "io/timer.h"
+#include "missionui/chatbox.h"
 #include "playerman/player.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,26 @@ bool frames_until(const std::function<bool()>& done, int seconds)
     return false;
 }
 
+// Whether a line of the chat box holds the text (a line begins with its
+// sender's byte).
+bool chat_box_has(const char* text)
+{
+    for (int i = 0; i < CHATBOX_MAX_LINES; ++i) {
+        if (std::strstr(Chatbox_lines[i] + 1, text) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void open_chat_box()
+{
+    Chatbox_active = true;
+    Chatbox_display_width = 2000;
+    Chatbox_display_lines = 5;
+    chatbox_clear();
+}
+
 class EndToEnd : public NetGameTest {
 protected:
     void SetUp() override
@@ -95,6 +118,29 @@ protected:
         timer_start();
     }
 
+public:
+    // In a forked process: this machine becomes a fresh client that asks the
+    // master to take it as "Guest".
+    void join_as_guest(const net_address& master)
+    {
+        vlnet_close();
+        vlnet_rel_reset();
+        if (!start_transport(LoopbackFamily::V4Mapped)) {
+            _exit(2);
+        }
+        become_fresh_machine();
+        Game_mode = GM_MULTIPLAYER;
+        std::strcpy(Players[0].callsign, "Guest");
+        Players[0].flags = PLAYER_FLAGS_IN_USE;
+        Net_players[0].m_player = &Players[0];
+        Net_player = &Net_players[0];
+        JoinRequestFields request;
+        request.callsign = "Guest";
+        const std::string join = kest::testing::join_packet(request);
+        vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
+    }
+
+protected:
     // The client's life in the forked process; never returns.
     [[noreturn]] void run_client(const net_address& master, int report_fd, int command_fd)
     {
@@ -134,6 +180,98 @@ protected:
         _exit(0);
     }
 };
+
+// The guest of the second test: joins, takes the netgame the master
+// announces, says hello, pings the server and waits for the master's answer,
+// then reports "name state ping chat" and leaves when told.
+[[noreturn]] void run_talking_client(EndToEnd& t, const net_address& master, int report_fd, int command_fd);
+
+TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
+{
+    // The periodic netgame update runs on the calendar: the real one here.
+    multi_set_calendar_clock(nullptr);
+    make_master(false);
+    std::snprintf(Netgame.name, sizeof(Netgame.name), "%s", "Evening Game");
+    Netgame.max_players = 6;
+    open_chat_box();
+    const net_address master = vlnet_local_address();
+    int report[2];
+    int command[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(command), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(command[1]);
+        run_talking_client(*this, master, report[1], command[0]);
+    }
+    close(report[1]);
+    close(command[0]);
+
+    // The guest's line reaches the host's chat box; the host answers it alone.
+    EXPECT_TRUE(frames_until([] { return chat_box_has("hello from the guest"); }, 20));
+    const int guest = find_player_by_address(&Net_players[1].p_info.addr);
+    ASSERT_EQ(guest, 1);
+    multi_send_chat_text(Net_player, "welcome aboard", MULTI_MSG_TARGET, &Net_players[1]);
+    std::string result;
+    EXPECT_TRUE(frames_until(
+        [&] {
+            result = read_line(report[0], 0);
+            return !result.empty();
+        },
+        20));
+    EXPECT_EQ(result, "Evening Game 1 ping chat");
+
+    write_line(command[1], "leave");
+    EXPECT_TRUE(frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(report[0]);
+    close(command[1]);
+    Chatbox_active = false;
+}
+
+[[noreturn]] void run_talking_client(EndToEnd& t, const net_address& master, int report_fd, int command_fd)
+{
+    alarm(30);
+    t.join_as_guest(master);
+    const bool joined = frames_until(
+        [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
+        15);
+    if (!joined) {
+        write_line(report_fd, "not joined");
+        _exit(2);
+    }
+    open_chat_box();
+    frames_until([] { return std::strcmp(Netgame.name, "Evening Game") == 0; }, 10);
+    multi_send_chat_text(Net_player, "hello from the guest", MULTI_MSG_ALL);
+    multi_ping_send_all();
+    const bool pinged = frames_until([] { return Netgame.server->ping.num_pings > 0; }, 10);
+    const bool answered = frames_until([] { return chat_box_has("welcome aboard"); }, 15);
+    char line[128];
+    std::snprintf(line, sizeof(line), "%s %d %s %s", Netgame.name, Netgame.game_state,
+        pinged && Netgame.server->ping.ping_avg >= 0 ? "ping" : "no-ping", answered ? "chat" : "no-chat");
+    write_line(report_fd, line);
+    std::string command;
+    frames_until(
+        [&] {
+            command = read_line(command_fd, 0);
+            return !command.empty();
+        },
+        15);
+    multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+    _exit(0);
+}
 
 TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
 {

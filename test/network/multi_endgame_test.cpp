@@ -159,6 +159,9 @@ TEST_F(EndGame, AStandaloneServerEndsWithoutAPopup)
     EXPECT_FALSE(MULTI_CONNECTED(Net_players[1]));
     EXPECT_TRUE(MULTI_CONNECTED(*Net_player));
     EXPECT_EQ(popup_text(), NO_POPUP);
+    // The server resets itself and returns to its main state.
+    EXPECT_EQ(multi_log_count("Standalone resetting"), 1);
+    EXPECT_EQ(gameseq_get_event(), GS_EVENT_STANDALONE_MAIN);
     EXPECT_EQ(gameseq_get_event(), -1);
 }
 

@@ -10,6 +10,7 @@
 #include "network/multi_kick.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
+#include "network/multi_team_select.h"
 #include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
@@ -19,6 +20,8 @@
 #include "localization/localize.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "missionui/loadout.h"
+#include "missionui/loadout_moves.h"
 #include "net_loopback.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -165,6 +168,7 @@ protected:
             }
         }
         multi_set_network_signature(sig, MULTI_SIG_SHIP);
+        keep_team_slots();
         alpha2 = GameHarness::ship_object("Alpha 2");
         ASSERT_NE(alpha2, nullptr);
         set_free(alpha2, true);
@@ -210,6 +214,27 @@ protected:
         }
         harness.reset();
         Xstr_inited = m_xstr_inited;
+    }
+
+    // The team-selection slots hold what each ship of a starting wing flies,
+    // as the team selection of a network game leaves them.
+    static void keep_team_slots()
+    {
+        for (const ship_obj_node* so = Ship_object_list.next; so != &Ship_object_list; so = so->next) {
+            const ship& shipp = Ships[Objects[so->objnum].instance];
+            int team = -1;
+            int slot = -1;
+            if (!multi_ts_team_and_slot(shipp.ship_name, &team, &slot)) {
+                continue;
+            }
+            loadout_slot& kept = Wss_slots_teams[team][slot];
+            kept.ship_class = shipp.ship_info_index;
+            for (int b = 0; b < LOADOUT_BANKS; ++b) {
+                kept.wep[b] = -1;
+                kept.wep_count[b] = 0;
+            }
+            loadout_from_ship(Objects[so->objnum].instance, kept.wep, kept.wep_count);
+        }
     }
 
     static void set_free(object* objp, bool free)
@@ -306,16 +331,18 @@ TEST_F(IngameJoin, TheStepsFollowTheJoinersReportedStateInOrder)
         bool mission_ok;
         int progress_after;
         int netgame_flags_after;
+        ubyte first_sent; // the type of the step's first packet to the joiner
     };
     const Row rows[] = {
-        {"connected: the settings", 0, false, INGAME_JOIN_SETTINGS_SENT, NG_FLAG_INGAME_JOINING},
+        {"connected: the settings", 0, false, INGAME_JOIN_SETTINGS_SENT, NG_FLAG_INGAME_JOINING, PKT_PLAYER_SETTINGS},
         {"mission file present: the load", 0, true, INGAME_JOIN_SETTINGS_SENT | INGAME_JOIN_LOAD_SENT,
-         NG_FLAG_INGAME_JOINING},
+         NG_FLAG_INGAME_JOINING, PKT_NETGAME_UPDATE},
         {"loaded: the slots and ship list", NETPLAYER_STATE_JOIN_LOADED, true, 0x00D,
-         NG_FLAG_INGAME_JOINING | NG_FLAG_INGAME_JOINING_CRITICAL},
+         NG_FLAG_INGAME_JOINING | NG_FLAG_INGAME_JOINING_CRITICAL, PKT_WEAPON_SLOTS},
         {"ship list acknowledged: the post-sync data", NETPLAYER_STATE_INGAME_SHIPS, true, 0x04D,
-         NG_FLAG_INGAME_JOINING},
-        {"post-sync data received: the start", NETPLAYER_STATE_INGAME_POST_SYNC, true, 0x14D, NG_FLAG_INGAME_JOINING},
+         NG_FLAG_INGAME_JOINING, PKT_POST_SYNC_DATA},
+        {"post-sync data received: the start", NETPLAYER_STATE_INGAME_POST_SYNC, true, 0x14D, NG_FLAG_INGAME_JOINING,
+         PKT_MISSION_START},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -323,15 +350,19 @@ TEST_F(IngameJoin, TheStepsFollowTheJoinersReportedStateInOrder)
         if (row.mission_ok) {
             np.flags |= NETINFO_FLAG_MISSION_OK;
         }
+        clear_buffer(np);
         multi_ingame_server_frame();
         EXPECT_EQ(np.join_progress, row.progress_after);
         EXPECT_EQ(Netgame.flags, row.netgame_flags_after);
+        const std::string sent = buffered(np);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(static_cast<ubyte>(sent[0]), row.first_sent);
+        if (row.first_sent == PKT_WEAPON_SLOTS) {
+            // The ship list follows the slots and goes out with its end marker.
+            EXPECT_NE(sent.find('\xC6'), std::string::npos);
+            EXPECT_EQ(sent.back(), '\x03');
+        }
     }
-    // The ship list went out with its end marker.
-    const std::string sent = buffered(np);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent[0], '\xC6');
-    EXPECT_EQ(sent.back(), '\x03');
     EXPECT_TRUE(np.flags & NETINFO_FLAG_INGAME_JOIN); // a pilot joiner still needs its ship
 }
 
@@ -414,10 +445,15 @@ TEST_F(IngameJoin, AGrantedRequestSendsTheShipsStateAndStopsEveryJoinStep)
     EXPECT_EQ(np.s_info.ship_ets, 0x0750);
     EXPECT_EQ(Netgame.flags & NG_FLAG_INGAME_JOINING, 0);
 
-    const std::string grant = buffered(np);
+    // Everybody's player settings go first, then the grant.
+    const std::string sent = buffered(np);
     const int s = shipp.weapons.num_secondary_banks;
     const int p = shipp.weapons.num_primary_banks;
-    ASSERT_EQ(grant.size(), static_cast<std::size_t>(51 + s + p));
+    const std::size_t grant_size = static_cast<std::size_t>(51 + s + p);
+    ASSERT_GT(sent.size(), grant_size);
+    EXPECT_EQ(static_cast<ubyte>(sent[0]), PKT_PLAYER_SETTINGS);
+    const std::string grant = sent.substr(sent.size() - grant_size);
+    EXPECT_EQ(grant[0], '\x04');
     EXPECT_EQ(i32_at(grant, 1), INGAME_SR_CONFIRM);
     EXPECT_EQ(i32_at(grant, 34), 0x28000);
     EXPECT_EQ(grant[42], 5);
@@ -429,7 +465,11 @@ TEST_F(IngameJoin, AGrantedRequestSendsTheShipsStateAndStopsEveryJoinStep)
     }
     EXPECT_EQ(grant[49 + s], p);
     EXPECT_EQ(grant.back(), 0x02);
-    EXPECT_EQ(buffered(Net_players[2]), ship_request(INGAME_PLAYER_CHOICE, u32(1) + u16(alpha2->net_signature)));
+    const std::string choice = ship_request(INGAME_PLAYER_CHOICE, u32(1) + u16(alpha2->net_signature));
+    const std::string to_other = buffered(Net_players[2]);
+    ASSERT_GT(to_other.size(), choice.size());
+    EXPECT_EQ(static_cast<ubyte>(to_other[0]), PKT_PLAYER_SETTINGS);
+    EXPECT_EQ(to_other.substr(to_other.size() - choice.size()), choice);
 
     // No join step runs now, not even for another joiner, until someone
     // joins again.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/vecmath.h"
@@ -19,7 +20,6 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,23 +54,7 @@ protected:
     // "(x, y, z)" for a vector, "userdata" for other handles.
     std::vector<std::string> run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_loadstring(L, ("return (function() " + chunk + " end)()").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return {};
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return {};
-        }
-        std::vector<std::string> results;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            results.push_back(show(i));
-        }
-        lua_settop(L, 0);
-        return results;
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index, "%.10g"); });
     }
     // The first result, "<none>" when there is none.
     std::string one(const std::string& chunk)
@@ -86,38 +70,6 @@ protected:
             joined += (joined.empty() ? "" : "|") + result;
         }
         return joined;
-    }
-
-    std::string show(int index)
-    {
-        if (lua_isnil(L, index)) {
-            return "nil";
-        }
-        if (lua_isboolean(L, index)) {
-            return lua_toboolean(L, index) ? "true" : "false";
-        }
-        if (lua_type(L, index) == LUA_TNUMBER) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%.10g", lua_tonumber(L, index));
-            return text;
-        }
-        if (lua_type(L, index) == LUA_TSTRING) {
-            return lua_tostring(L, index);
-        }
-        if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-            lua_getfield(L, -1, "__adeid");
-            const int id = static_cast<int>(lua_tonumber(L, -1));
-            lua_pop(L, 2);
-            if (id == static_cast<int>(l_Vector().index())) {
-                const vec3d& v = *static_cast<const vec3d*>(lua_touserdata(L, index));
-                char text[96];
-                std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", static_cast<double>(v.x),
-                              static_cast<double>(v.y), static_cast<double>(v.z));
-                return text;
-            }
-            return "userdata";
-        }
-        return lua_typename(L, lua_type(L, index));
     }
 
     // The Lua error reports since the last call.

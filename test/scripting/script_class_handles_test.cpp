@@ -12,6 +12,7 @@
 
 #include "game_harness.h"
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
@@ -36,6 +37,10 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::new_api_state;
+using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
+
 namespace {
 
 struct LuaCase {
@@ -51,13 +56,8 @@ protected:
         // Script errors are answered, not fatal, while the test runs.
         m_noninteractive = Cmdline_noninteractive;
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
-        for (std::size_t i = 0; i < LUA_ENUMERATION_COUNT; ++i) {
-            set_global(Lua_enumerations[i].name, l_Enum().wrap_value(enum_h(Lua_enumerations[i].value)));
-        }
+        L = new_api_state();
+        set_enumeration_globals(L, false);
         m_reports.take();
     }
     void TearDown() override
@@ -109,15 +109,7 @@ protected:
 
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string out;
-        for (int slot = 1; slot <= lua_gettop(L); ++slot) {
-            out += (slot > 1 ? ", " : "") + text_at(slot);
-        }
-        return out;
+        return run_described(L, chunk, [this](int index) { return text_at(index); });
     }
 
     void run_cases(const std::vector<LuaCase>& cases)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade_args.h"
 #include "scripting/scripting.h"
@@ -55,28 +56,11 @@ protected:
         }
     }
 
-    // Runs the chunk as a function body; its results as tostring() shows
-    // them ("nil" for nil, numbers by %g). A chunk that fails is a test
-    // failure.
+    // Runs the chunk as it is; its results as tostring() shows them ("nil"
+    // for nil, numbers by %.10g). A chunk that fails is a test failure.
     std::vector<std::string> run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_loadstring(L, chunk.c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return {};
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return {};
-        }
-        std::vector<std::string> results;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            results.push_back(show(i));
-        }
-        lua_settop(L, 0);
-        return results;
+        return run_lua(L, chunk, chunk, [this](int index) { return show(index); });
     }
     std::string one(const std::string& chunk)
     {

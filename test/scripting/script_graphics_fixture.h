@@ -9,6 +9,7 @@
 #pragma once
 
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -141,15 +142,9 @@ protected:
         // The harness answers nothing; script errors are answered here.
         m_noninteractive = Cmdline_noninteractive;
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         // The enumeration constants, as the script system's start sets them.
-        for (const ade_enumeration_def& def : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(def.value)));
-            lua_setglobal(L, def.name);
-        }
+        set_enumeration_globals(L, false);
         m_game->read_new_log();
         m_reports.take();
     }
@@ -170,30 +165,14 @@ protected:
     }
 
     // Runs the chunk; its results, each as tostring() gives it ("nil" for
-    // nil), with vectors as "(x, y, z)".
+    // nil), with vectors as "(x, y, z)". Their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_loadstring(L, ("return (function() " + chunk + " end)()").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        std::vector<std::string> results;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            results.push_back(show(i));
-        }
-        return results;
+        return run_lua_body(L, chunk, [this](int index) { return show(index); }, true);
     }
     std::string show(int index)
     {
-        if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-            lua_getfield(L, -1, "__adeid");
-            const int id = static_cast<int>(lua_tonumber(L, -1));
-            lua_pop(L, 2);
+        if (const int id = chunk_handle_id(L, index); id >= 0) {
             if (id == static_cast<int>(l_Vector().index())) {
                 return vec_text(*static_cast<const vec3d*>(lua_touserdata(L, index)));
             }

@@ -20,6 +20,8 @@
 #include "game_harness.h"
 #include "hud_sound_ear.h"
 #include "lua_error_capture.h"
+#include "script_chunk.h"
+#include "script_world.h"
 #include "mediawriter.h"
 
 #include "globalincs/switches.h"
@@ -51,6 +53,9 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
+using scripting_test::new_api_state;
+using scripting_test::set_enumeration_globals;
+using scripting_test::tiny_tga;
 
 namespace {
 
@@ -70,15 +75,8 @@ protected:
         // Script errors are answered as a user who lets the script go on
         // would; the harness puts the switch back when it goes.
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
-        for (const ade_enumeration_def& def : Lua_enumerations) {
-            enum_h constant(def.value);
-            constant.is_constant = true;
-            set_global(def.name, l_Enum().wrap_value(constant));
-        }
+        L = new_api_state();
+        set_enumeration_globals(L, true);
     }
     void TearDown() override
     {
@@ -542,18 +540,6 @@ TEST_F(ScriptLuaSexp, TheActionIsTheFunctionLastGiven)
 }
 
 // ---- Background elements ----
-
-// An uncompressed 2x2 true-colour image.
-std::string tiny_tga()
-{
-    std::string image(18, '\0');
-    image[2] = 2;
-    image[12] = 2;
-    image[14] = 2;
-    image[16] = 24;
-    image.append(2 * 2 * 3, '\x7f');
-    return image;
-}
 
 class ScriptBackground : public ScriptRecords {
 protected:

@@ -3,6 +3,7 @@
 // messages, starting and loading missions, the background, the mission's
 // facts and the list of ships still to arrive.
 #include "mission_library_fixture.h"
+#include "script_world.h"
 
 #include "scripting/api/objs/async.h"
 #include "scripting/api/objs/background_element.h"
@@ -39,6 +40,7 @@
 
 using kest::testing::GameHarness;
 using scripting_test::MissionLibraryTest;
+using scripting_test::tiny_tga;
 
 namespace {
 
@@ -512,17 +514,6 @@ TEST_F(MissionFunctions, LoadingAndUnloadingMissions)
 }
 
 // ---- The background ----
-
-std::string tiny_tga()
-{
-    std::string image(18, '\0');
-    image[2] = 2;
-    image[12] = 2;
-    image[14] = 2;
-    image[16] = 24;
-    image.append(2 * 2 * 3, '\x7f');
-    return image;
-}
 
 class MissionBackground : public MissionFunctions {
 protected:

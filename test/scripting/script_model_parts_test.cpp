@@ -4,6 +4,7 @@
 // three eye points and five docking bays. Script errors are answered and kept
 // for the tests.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -36,22 +37,15 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::chunk_handle_type;
+using scripting_test::chunk_payload;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
+using scripting_test::new_api_state;
+using scripting_test::run_described;
+
 namespace {
-
-std::string number_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
-}
-
-std::string vec_text(const vec3d& v)
-{
-    return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
-}
 
 modelwriter::GlowPoint glow(float x, float radius)
 {
@@ -123,10 +117,7 @@ protected:
         }
 
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         ade_args_push(L, "o", l_Model().wrap_value(model_h(pm)));
         lua_setglobal(L, "m");
         m_other = bm_load("other");
@@ -146,15 +137,7 @@ protected:
 
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            text += (i > 1 ? ", " : "") + describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<std::pair<std::string, std::string>>& cases)
     {
@@ -163,45 +146,21 @@ protected:
         }
     }
 
-    std::string type_at(int index)
-    {
-        if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
-            return "";
-        }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ade_entry_registry::instance().entry(id).name;
-    }
-    template <typename Payload>
-    const Payload& payload_at(int index)
-    {
-        return *static_cast<const Payload*>(lua_touserdata(L, index));
-    }
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        if (const std::string plain = described_plain(L, index); !plain.empty()) {
+            return plain;
         }
-        const std::string type = type_at(index);
+        const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(payload_at<vec3d>(index));
+            return described_vector(chunk_payload<vec3d>(L, index));
         }
         if (type == "orientation") {
-            orientation_handle o = payload_at<orientation_handle>(index);
+            orientation_handle o = chunk_payload<orientation_handle>(L, index);
             return vm_matrix_is_identity(o.GetMatrix()) ? "identity" : "orientation";
         }
         if (type == "texture") {
-            const int bitmap = payload_at<texture_handle>(index).handle;
+            const int bitmap = chunk_payload<texture_handle>(L, index).handle;
             if (!bm_is_valid(bitmap)) {
                 return "texture:" + std::to_string(bitmap);
             }
@@ -210,7 +169,7 @@ protected:
             return std::string("texture:") + filename;
         }
         if (type == "eyepoint") {
-            const eyepoint_h& e = payload_at<eyepoint_h>(index);
+            const eyepoint_h& e = chunk_payload<eyepoint_h>(L, index);
             return "eyepoint:" + std::to_string(e.model_num == m_model ? 0 : e.model_num) + "/" +
                    std::to_string(e.eye_index);
         }
@@ -291,7 +250,7 @@ TEST_F(ScriptModelParts, GlowPointAssignmentsGiveTheOldValue)
     thruster_bank& bank = pm()->thrusters[0];
     bank.points[1].norm = vec3d{{{0.0f, 1.0f, 0.0f}}};
     EXPECT_EQ(run("b = m.Thrusters[1] b[1] = b[2] return b[1].Position, b[1].Radius"), "(2 0 -10), 2");
-    EXPECT_EQ(vec_text(bank.points[0].norm), "(0 1 0)") << "the normal is copied too";
+    EXPECT_EQ(described_vector(bank.points[0].norm), "(0 1 0)") << "the normal is copied too";
     EXPECT_TRUE(m_reports.take().empty());
 }
 
@@ -335,7 +294,7 @@ TEST_F(ScriptModelParts, EyePointsFromOneAndMovedForEveryUser)
     EXPECT_EQ(run("m.Eyepoints[2].Position = v m.Eyepoints[2].Normal = v "
                   "return m2.Eyepoints[2].Position, m2.Eyepoints[2].Normal"),
         "(0 4 0), (0 4 0)");
-    EXPECT_EQ(vec_text(pm()->eyes[1].pnt), "(0 4 0)");
+    EXPECT_EQ(described_vector(pm()->eyes[1].pnt), "(0 4 0)");
 
     EXPECT_EQ(run("e[1] = e[2] return e[1].Position"), "(1 0 0)");
     EXPECT_EQ(m_reports.take(), (std::vector<std::string>{"Attempted to use incomplete feature: Eyepoint copy"}));

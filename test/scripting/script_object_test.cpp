@@ -3,6 +3,8 @@
 // sample models: Lua snippets run in a state with the API installed, their
 // results written out as text and compared with what they should give.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -38,6 +40,15 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::chunk_handle_id;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
+using scripting_test::new_api_state;
+using scripting_test::reuse_slot_next;
+using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
+
 namespace {
 
 // The model's array types, whose entries come later, get a member, so that their values carry
@@ -55,25 +66,9 @@ const ade_function_registrar Eyepoints_test_member("testMember", &test_member, l
 const ade_function_registrar Dockingbays_test_member("testMember", &test_member, l_Dockingbays(), nullptr, "",
     nullptr, nullptr);
 
-// The next object obj_create hands out is objp's (free) slot.
-void reuse_slot_next(object* objp)
-{
-    objp->prev->next = objp->next;
-    objp->next->prev = objp->prev;
-    objp->next = obj_free_list.next;
-    objp->prev = &obj_free_list;
-    obj_free_list.next->prev = objp;
-    obj_free_list.next = objp;
-}
-
 std::string number_text(double value)
 {
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.10g", value);
-    return text;
+    return described_number(value, "%.10g");
 }
 
 struct snippet_case {
@@ -90,10 +85,7 @@ protected:
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         for (const char* name : {"Alpha 1", "Alpha 2", "Cargo 1", "Gunship"}) {
             ASSERT_NE(GameHarness::ship_object(name), nullptr) << name;
         }
@@ -106,10 +98,7 @@ protected:
         m_waypoint = &patrol->get_waypoints()[0];
         set_object("wp", &Objects[m_waypoint->get_objnum()]);
         // The constants the script system makes globals when it opens.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            Ade_services.push_enumeration(L, e.value, true);
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, true);
         m_game.read_new_log();
         m_reports.take();
     }
@@ -141,18 +130,7 @@ protected:
     // Runs the chunk; its results written out one after the other.
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            if (i > 1) {
-                text += ", ";
-            }
-            text += describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<snippet_case>& cases)
     {
@@ -163,34 +141,21 @@ protected:
         }
     }
 
-    std::string vector_text(const vec3d& v)
-    {
-        return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
-    }
+    std::string vector_text(const vec3d& v) { return described_vector(v, "%.10g"); }
 
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        case LUA_TUSERDATA:
-            break;
-        default:
+        if (const std::string plain = described_plain(L, index, &number_text); !plain.empty()) {
+            return plain;
+        }
+        if (lua_type(L, index) != LUA_TUSERDATA) {
             return lua_typename(L, lua_type(L, index));
         }
-        if (!lua_getmetatable(L, index)) {
+        const int id = chunk_handle_id(L, index);
+        if (id < 0) {
             return "userdata";
         }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        const std::string type = ade_entry_registry::instance().entry(id).name;
+        const std::string type = ade_entry_registry::instance().entry(static_cast<std::size_t>(id)).name;
         if (type == "vector") {
             vec3d v;
             std::memcpy(&v, lua_touserdata(L, index), sizeof(v));

@@ -3,6 +3,7 @@
 // chunk and the text of what it returned, handles described by their type
 // and what they name.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -55,6 +56,13 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::chunk_handle_type;
+using scripting_test::chunk_payload;
+using scripting_test::described_plain;
+using scripting_test::new_api_state;
+using scripting_test::run_described;
+using scripting_test::set_enumeration_globals;
+
 namespace {
 
 // Types whose members come later get one, so that their values carry their
@@ -91,10 +99,7 @@ protected:
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         for (const char* name : {"Alpha 1", "Alpha 2", "Courier", "Cargo 1", "Gunship"}) {
             const object* objp = GameHarness::ship_object(name);
             ASSERT_NE(objp, nullptr) << name;
@@ -108,10 +113,7 @@ protected:
         ade_args_push(L, "o", l_Ship().wrap_value(object_handle()));
         lua_setglobal(L, "dead");
         // The enumeration constants, as the script state makes them.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, false);
         m_reports.take();
         m_game.read_new_log();
     }
@@ -123,15 +125,7 @@ protected:
     // Runs the chunk; its results, each described, joined by ", ".
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            text += (i > 1 ? ", " : "") + describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<lua_case>& cases)
     {
@@ -140,24 +134,6 @@ protected:
         }
     }
 
-    // The type name of the handle at the index ("" for another value).
-    std::string type_at(int index)
-    {
-        if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
-            return "";
-        }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ade_entry_registry::instance().entry(id).name;
-    }
-    template <typename Payload>
-    Payload payload_at(int index)
-    {
-        Payload payload;
-        std::memcpy(static_cast<void*>(&payload), lua_touserdata(L, index), sizeof(payload));
-        return payload;
-    }
 
     static std::string object_text(const object_handle& h)
     {
@@ -172,37 +148,31 @@ protected:
 
     std::string describe(int index)
     {
-        char number[64];
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            std::snprintf(number, sizeof(number), "%g", lua_tonumber(L, index));
-            return number;
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        const auto number_text = [](double value) {
+            char number[64];
+            std::snprintf(number, sizeof(number), "%g", value);
+            return std::string(number);
+        };
+        if (const std::string plain = described_plain(L, index, number_text); !plain.empty()) {
+            return plain;
         }
-        const std::string type = type_at(index);
+        const std::string type = chunk_handle_type(L, index);
         if (type == "ship" || type == "object" || type == "weapon" || type == "waypoint" ||
             type == "shiptextures" || type == "shiporders") {
-            return type + ":" + object_text(payload_at<object_handle>(index));
+            return type + ":" + object_text(chunk_payload<object_handle>(L, index));
         }
         if (type == "subsystem") {
-            const auto h = payload_at<ship_subsys_handle>(index);
+            const auto h = chunk_payload<ship_subsys_handle>(L, index);
             if (!h.isValid()) {
                 return "subsystem:invalid";
             }
             return "subsystem:" + std::string(Ships[h.objp->instance].ship_name) + "/" + h.ss->system_info->subobj_name;
         }
         if (type == "shipclass" || type == "weaponclass" || type == "wing" || type == "team") {
-            return type + ":" + std::to_string(payload_at<int>(index));
+            return type + ":" + std::to_string(chunk_payload<int>(L, index));
         }
         if (type == "texture") {
-            const int bitmap = payload_at<int>(index);
+            const int bitmap = chunk_payload<int>(L, index);
             char filename[BM_FILENAME_LEN] = {};
             if (bitmap < 0 || !bm_is_valid(bitmap)) {
                 return "texture:invalid";
@@ -211,11 +181,11 @@ protected:
             return std::string("texture:") + filename;
         }
         if (type == "waypointlist") {
-            const auto h = payload_at<waypointlist_handle>(index);
+            const auto h = chunk_payload<waypointlist_handle>(L, index);
             return std::string("waypointlist:") + (waypointlist_handle_is_valid(&h) ? "" : "invalid ") + h.name;
         }
         if (type == "weaponbanktype") {
-            const auto h = payload_at<ship_banktype_h>(index);
+            const auto h = chunk_payload<ship_banktype_h>(L, index);
             return "weaponbanktype:" + object_text(object_handle(h.objp)) + "/" + std::to_string(h.type);
         }
         return type.empty() ? lua_typename(L, lua_type(L, index)) : type;

@@ -5,17 +5,15 @@
 // test's LuaErrorCapture.
 #pragma once
 
+#include "script_chunk.h"
+
 #include "scripting/ade.h"
-#include "scripting/ade_args.h"
-#include "scripting/api/objs/enums.h"
-#include "scripting/api/objs/vecmath.h"
 #include "scripting/lua/LuaUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,15 +23,9 @@ class LuaSnippets {
 public:
     LuaSnippets()
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         // The enumeration constants, as the script state makes them.
-        for (const ade_enumeration_def& e : Lua_enumerations) {
-            ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
-            lua_setglobal(L, e.name);
-        }
+        set_enumeration_globals(L, false);
     }
     ~LuaSnippets() { close(); }
     LuaSnippets(const LuaSnippets&) = delete;
@@ -55,23 +47,10 @@ public:
         lua_setglobal(L, name);
     }
 
-    // The chunk's results, shown as texts.
+    // The chunk's results, shown as texts; their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_loadstring(L, ("return (function() " + chunk + " end)()").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        std::vector<std::string> results;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            results.push_back(show(i));
-        }
-        return results;
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index); }, true);
     }
     // The first result; "<none>" for a chunk that returns nothing.
     std::string one(const std::string& chunk)
@@ -94,39 +73,6 @@ public:
     }
 
     lua_State* L = nullptr;
-
-private:
-    std::string show(int index)
-    {
-        if (lua_isnil(L, index)) {
-            return "nil";
-        }
-        if (lua_isboolean(L, index)) {
-            return lua_toboolean(L, index) ? "true" : "false";
-        }
-        if (lua_type(L, index) == LUA_TNUMBER) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%g", lua_tonumber(L, index));
-            return text;
-        }
-        if (lua_type(L, index) == LUA_TSTRING) {
-            return lua_tostring(L, index);
-        }
-        if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-            lua_getfield(L, -1, "__adeid");
-            const int id = static_cast<int>(lua_tonumber(L, -1));
-            lua_pop(L, 2);
-            if (id == static_cast<int>(l_Vector().index())) {
-                const auto* v = static_cast<const vec3d*>(lua_touserdata(L, index));
-                char text[96];
-                std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", static_cast<double>(v->x),
-                    static_cast<double>(v->y), static_cast<double>(v->z));
-                return text;
-            }
-            return "userdata";
-        }
-        return lua_typename(L, lua_type(L, index));
-    }
 };
 
 using Results = std::vector<std::string>;

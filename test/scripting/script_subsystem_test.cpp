@@ -2,6 +2,8 @@
 // state on the harness's fixture mission, with a second gunship and a second
 // waypoint path added. Script errors are answered and kept for the tests.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -44,6 +46,10 @@
 
 using kest::testing::GameHarness;
 using scripting_test::LuaErrorCapture;
+using scripting_test::mission_with_second_gunship;
+using scripting_test::new_api_state;
+using scripting_test::run_lua_body;
+using scripting_test::snippet_value_text;
 
 namespace {
 
@@ -71,14 +77,7 @@ const char* const Slug_table = "#Primary Weapons\n"
 
 std::string mission_text()
 {
-    std::string text = GameHarness::fixture_mission();
-    const std::string second_gunship = std::string("$Name: Gunship 2\n$Class: ") + GameHarness::Turret_class +
-                                       "\n$Team: Friendly\n$Location: 200, 0, 300\n"
-                                       "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-                                       "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-                                       "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-                                       "$Determination: 10\n\n";
-    text.insert(text.find("#Wings\n"), second_gunship);
+    std::string text = mission_with_second_gunship();
     const std::string second_path = "$Name: Return\n$List: (\n( 500, 0, 0 )\n( 600, 0, 0 )\n)\n";
     text.insert(text.find("#Messages\n"), second_path);
     return text;
@@ -100,10 +99,7 @@ protected:
         ASSERT_TRUE(m_game.start(mission_text())) << m_game.load_log();
         // The harness answers nothing; script errors are answered here.
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         m_reports.take();
     }
     void TearDown() override { lua_close(L); }
@@ -144,50 +140,10 @@ protected:
     }
 
     // Runs the chunk; its results, each as tostring() gives it ("nil" for
-    // nil), with vectors as "(x, y, z)".
+    // nil), with vectors as "(x, y, z)". Their values stay on the stack.
     std::vector<std::string> run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_loadstring(L, ("return (function() " + chunk + " end)()").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            return {};
-        }
-        std::vector<std::string> results;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            results.push_back(show(i));
-        }
-        return results;
-    }
-    std::string show(int index)
-    {
-        if (lua_isnil(L, index)) {
-            return "nil";
-        }
-        if (lua_isboolean(L, index)) {
-            return lua_toboolean(L, index) ? "true" : "false";
-        }
-        if (lua_type(L, index) == LUA_TNUMBER) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%g", lua_tonumber(L, index));
-            return text;
-        }
-        if (lua_type(L, index) == LUA_TSTRING) {
-            return lua_tostring(L, index);
-        }
-        if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-            lua_getfield(L, -1, "__adeid");
-            const int id = static_cast<int>(lua_tonumber(L, -1));
-            lua_pop(L, 2);
-            if (id == static_cast<int>(l_Vector().index())) {
-                return vec_text(*static_cast<const vec3d*>(lua_touserdata(L, index)));
-            }
-            return "userdata";
-        }
-        return lua_typename(L, lua_type(L, index));
+        return run_lua_body(L, chunk, [this](int index) { return snippet_value_text(L, index); }, true);
     }
     std::string one(const std::string& chunk)
     {

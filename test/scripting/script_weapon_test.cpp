@@ -4,6 +4,8 @@
 // asteroid of a small field and pieces of the Gunship. Script errors are
 // answered and kept for the tests.
 #include "lua_error_capture.h"
+#include "script_chunk.h"
+#include "script_world.h"
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
@@ -42,6 +44,16 @@
 
 using kest::testing::GameHarness;
 
+using scripting_test::chunk_handle_type;
+using scripting_test::chunk_payload;
+using scripting_test::described_number;
+using scripting_test::described_plain;
+using scripting_test::described_vector;
+using scripting_test::mission_with_second_gunship;
+using scripting_test::new_api_state;
+using scripting_test::reuse_slot_next;
+using scripting_test::run_described;
+
 namespace {
 
 // An aspect seeker that arms half a second after launch and only within 30
@@ -62,45 +74,6 @@ const char* const Seeker_table = "#Secondary Weapons\n"
                                  "+View Cone: 360.0\n"
                                  "#End\n";
 
-std::string mission_text()
-{
-    std::string text = GameHarness::fixture_mission();
-    const std::string second_gunship = std::string("$Name: Gunship 2\n$Class: ") + GameHarness::Turret_class +
-                                       "\n$Team: Friendly\n$Location: 200, 0, 300\n"
-                                       "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-                                       "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-                                       "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-                                       "$Determination: 10\n\n";
-    text.insert(text.find("#Wings\n"), second_gunship);
-    return text;
-}
-
-std::string number_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
-}
-
-std::string vec_text(const vec3d& v)
-{
-    return "(" + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + ")";
-}
-
-// The next object obj_create hands out is objp's (free) slot.
-void reuse_slot_next(object* objp)
-{
-    objp->prev->next = objp->next;
-    objp->next->prev = objp->prev;
-    objp->next = obj_free_list.next;
-    objp->prev = &obj_free_list;
-    obj_free_list.next->prev = objp;
-    obj_free_list.next = objp;
-}
-
 struct lua_case {
     std::string chunk;
     std::string expected;
@@ -111,16 +84,13 @@ protected:
     void SetUp() override
     {
         m_game.put_file("data/tables/seeker-wep.tbm", Seeker_table);
-        ASSERT_TRUE(m_game.start(mission_text())) << m_game.load_log();
+        ASSERT_TRUE(m_game.start(mission_with_second_gunship())) << m_game.load_log();
         ASSERT_TRUE(m_game.arrive("Raider"));
         m_game.step();
         // Script errors are answered by the capture (the harness puts the
         // switch back when it goes).
         Cmdline_noninteractive = false;
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luacpp::init_main_thread(L);
-        ade_install_entries(L);
+        L = new_api_state();
         const struct {
             const char* global;
             const char* ship;
@@ -207,15 +177,7 @@ protected:
     // Runs the chunk; its results, each described, joined by ", ".
     std::string run(const std::string& chunk)
     {
-        lua_settop(L, 0);
-        if (luaL_dostring(L, chunk.c_str()) != 0) {
-            return std::string("error: ") + lua_tostring(L, -1);
-        }
-        std::string text;
-        for (int i = 1; i <= lua_gettop(L); ++i) {
-            text += (i > 1 ? ", " : "") + describe(i);
-        }
-        return text;
+        return run_described(L, chunk, [this](int index) { return describe(index); });
     }
     void run_cases(const std::vector<lua_case>& cases)
     {
@@ -224,23 +186,6 @@ protected:
         }
     }
 
-    std::string type_at(int index)
-    {
-        if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
-            return "";
-        }
-        lua_getfield(L, -1, "__adeid");
-        const auto id = static_cast<std::size_t>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ade_entry_registry::instance().entry(id).name;
-    }
-    template <typename Payload>
-    Payload payload_at(int index)
-    {
-        Payload payload;
-        std::memcpy(static_cast<void*>(&payload), lua_touserdata(L, index), sizeof(payload));
-        return payload;
-    }
     static std::string object_text(const object_handle& h)
     {
         if (!h.is_valid()) {
@@ -253,35 +198,26 @@ protected:
     }
     std::string describe(int index)
     {
-        switch (lua_type(L, index)) {
-        case LUA_TNIL:
-            return "nil";
-        case LUA_TBOOLEAN:
-            return lua_toboolean(L, index) ? "true" : "false";
-        case LUA_TNUMBER:
-            return number_text(lua_tonumber(L, index));
-        case LUA_TSTRING:
-            return std::string("'") + lua_tostring(L, index) + "'";
-        default:
-            break;
+        if (const std::string plain = described_plain(L, index); !plain.empty()) {
+            return plain;
         }
-        const std::string type = type_at(index);
+        const std::string type = chunk_handle_type(L, index);
         if (type == "vector") {
-            return vec_text(payload_at<vec3d>(index));
+            return described_vector(chunk_payload<vec3d>(L, index));
         }
         if (type == "object" || type == "ship" || type == "weapon" || type == "beam" || type == "asteroid" ||
             type == "debris") {
-            return type + ":" + object_text(payload_at<object_handle>(index));
+            return type + ":" + object_text(chunk_payload<object_handle>(L, index));
         }
         if (type == "subsystem") {
-            const auto h = payload_at<ship_subsys_handle>(index);
+            const auto h = chunk_payload<ship_subsys_handle>(L, index);
             if (!h.isValid()) {
                 return "subsystem:invalid";
             }
             return "subsystem:" + std::string(Ships[h.objp->instance].ship_name) + "/" + h.ss->system_info->subobj_name;
         }
         if (type == "weaponclass" || type == "team" || type == "shipclass") {
-            return type + ":" + std::to_string(payload_at<int>(index));
+            return type + ":" + std::to_string(chunk_payload<int>(L, index));
         }
         if (type == "collision_info") {
             // Not copied out: the payload has a destructor-free copy, but its
@@ -422,14 +358,14 @@ TEST_F(ScriptWeapons, HomingSubsystemMovesTheHomingPointUnlessOfTheTarget)
     vec3d turret_pos;
     ASSERT_TRUE(subsystem_world_position(&turret_pos, obj("Gunship 2"), subsystem("Gunship 2", "turret01")));
     EXPECT_EQ(run("w.HomingSubsystem = g2turret return w.HomingObject, w.HomingSubsystem, w.HomingPosition"),
-        "ship:Gunship 2, subsystem:Gunship 2/turret01, " + vec_text(turret_pos));
+        "ship:Gunship 2, subsystem:Gunship 2/turret01, " + described_vector(turret_pos));
     EXPECT_EQ(wp.target_num, -1) << "the target is not the homing routine's business here";
 
     // Targeting the Gunship homes on it without a subsystem; a subsystem of
     // the target then changes nothing.
     EXPECT_EQ(run("w.Target = gunship return w.HomingObject, w.HomingSubsystem"), "ship:Gunship, subsystem:invalid");
     EXPECT_EQ(run("w.HomingSubsystem = radar return w.HomingSubsystem, w.HomingPosition"),
-        "subsystem:invalid, " + vec_text(turret_pos));
+        "subsystem:invalid, " + described_vector(turret_pos));
 
     EXPECT_EQ(run("w.HomingSubsystem = nil return w.HomingObject, w.HomingPosition, w.HomingSubsystem, w.Target"),
         "object:invalid, (0 0 0), subsystem:invalid, ship:Gunship");
@@ -501,9 +437,9 @@ TEST_F(ScriptWeapons, CollisionInformationIsTheHitTakenWhenItHappened)
         0);
     ASSERT_EQ(lua_gettop(L), 4);
     const float distance = static_cast<float>(lua_tonumber(L, 1));
-    const vec3d point = payload_at<vec3d>(2);
-    const vec3d world_normal = payload_at<vec3d>(3);
-    const vec3d local_normal = payload_at<vec3d>(4);
+    const vec3d point = chunk_payload<vec3d>(L, 2);
+    const vec3d world_normal = chunk_payload<vec3d>(L, 3);
+    const vec3d local_normal = chunk_payload<vec3d>(L, 4);
     EXPECT_NEAR(distance, vm_vec_dist(&start_at_hit, &point), 1e-3f);
     EXPECT_GT(distance, 0.0f);
     vec3d expected_normal;
@@ -714,7 +650,7 @@ TEST_F(ScriptAsteroids, KillDestroysAsAKillingHitOnce)
     EXPECT_LT(first->hull_strength, 0.0f);
 
     EXPECT_EQ(run("return other:kill(gunship, hit)"), "true");
-    EXPECT_EQ(vec_text(other.killing_hit_pos), "(7 8 9)");
+    EXPECT_EQ(described_vector(other.killing_hit_pos), "(7 8 9)");
 
     first->flags.set(Object::Object_Flags::Should_be_dead);
     m_game.step();
@@ -777,7 +713,7 @@ TEST_F(ScriptDebris, FieldsOfAPieceAndItsExpiryCount)
         {"d.OriginClass = noclass d.OriginClass = pastclasses return d.OriginClass",
             "shipclass:" + std::to_string(gunship_class)},
         {"d.OriginClass = firstclass return d.OriginClass", "shipclass:0"},
-        {"return d:getDebrisRadius()", number_text(radius)},
+        {"return d:getDebrisRadius()", described_number(radius)},
     });
     record(hull).submodel_num = -1;
     EXPECT_EQ(run("return d:getDebrisRadius()"), "-1");

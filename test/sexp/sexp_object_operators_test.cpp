@@ -10,11 +10,13 @@
 #include "ai/ai.h"
 #include "hud/hudtarget.h"
 #include "mission/missionparse.h"
-#include "network/multi_object_update.h"
+#include "network/multi.h"
+#include "network/multi_packet.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "object/waypoint.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_queries.h"
@@ -482,20 +484,34 @@ TEST_F(ObjectOperators, AmmunitionLeftInBanks)
 
 namespace {
 
-// Another player's ship moved or turned by a formula: the other machines hear of it.
+// Another player's ship moved or turned by a formula: its pilot is sent an
+// update of it at once.
 TEST_F(ObjectOperators, OtherPlayersShipsAreSentWhenMoved)
 {
     game.set_multiplayer_host(true);
-    net_player_object_updates_reset();
+    net_player_record& pilot = Net_players[1];
+    pilot = net_player_record();
+    pilot.flags = NETINFO_FLAG_CONNECTED;
+    pilot.m_player = &Players[1];
+    Players[1].objnum = OBJ_INDEX(alpha2_obj);
+    const auto sent = [&pilot] { return pilot.s_info.unreliable_buffer_size; };
+
     game.evaluate("( set-object-position \"Alpha 2\" 1 2 3 )");
-    EXPECT_EQ(net_player_object_updates_sent(), 0);
+    EXPECT_EQ(sent(), 0);
     alpha2_obj->flags.set(Object::Object_Flags::Player_ship);
     game.evaluate("( set-object-position \"Alpha 2\" 1 2 3 )");
+    const int after_move = sent();
+    ASSERT_GT(after_move, 0);
+    EXPECT_EQ(pilot.s_info.unreliable_buffer[0], PKT_OBJECT_UPDATE_NEW);
     game.evaluate("( set-object-facing \"Alpha 2\" 100 0 0 )");
-    EXPECT_EQ(net_player_object_updates_sent(), 2);
+    const int after_turn = sent();
+    EXPECT_GT(after_turn, after_move);
     // The local player's own ship is not sent.
     game.evaluate("( set-object-orientation \"Alpha 1\" 0 0 90 )");
-    EXPECT_EQ(net_player_object_updates_sent(), 2);
+    EXPECT_EQ(sent(), after_turn);
+
+    pilot = net_player_record();
+    Players[1].objnum = -1;
     game.set_multiplayer_host(false);
     Current_sexp_network_packet.reset();
 }

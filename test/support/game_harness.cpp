@@ -205,6 +205,7 @@ struct GameHarness::State {
     int start_ticker = 0;
     net_player_record host_player;
     bool seated_host = false; // the host sits in Net_players[0]
+    bool multiplayer_load = false; // the mission loads as a network game
     // The local player's record while the mission runs.
     player local_player;
 
@@ -440,7 +441,7 @@ bool GameHarness::start_mission(const char* mission_name)
 {
     State& s = *m_state;
     // The mission, in game mode.
-    Game_mode = GM_NORMAL;
+    Game_mode = s.multiplayer_load ? GM_MULTIPLAYER : GM_NORMAL;
     stamp_reset();
     s.start_ticker = stamp_ticker;
     Missiontime = 0;
@@ -690,6 +691,11 @@ void GameHarness::set_multiplayer_client()
     Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
     s.host_player.flags = NETINFO_FLAG_CONNECTED;
     Net_player = &s.host_player;
+}
+
+void GameHarness::set_multiplayer_load(bool multiplayer)
+{
+    m_state->multiplayer_load = multiplayer;
 }
 
 void GameHarness::set_multiplayer_host_in_player_ship()

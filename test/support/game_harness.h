@@ -130,6 +130,10 @@ public:
     // The host, as the participant in the first network player slot, flying
     // the player's ship (Player).
     void set_multiplayer_host_in_player_ship();
+    // Before start(): its mission loads as a network game loads it, with
+    // GM_MULTIPLAYER kept in Game_mode from then on, so that the ships take
+    // their network signatures. The caller seats Net_player beforehand.
+    void set_multiplayer_load(bool multiplayer);
 
     // ---- The world ----
     // The Ships index of the present ship of that name, -1 when none.

@@ -166,6 +166,7 @@ void opengl_fill_operations()
 
     s.op_update_transform_buffer = gr_opengl_update_transform_buffer;
     s.op_render_model = gr_opengl_render_model;
+    s.op_render_model_instances = gr_opengl_render_model_instances;
     s.op_shadow_map_begin = gr_opengl_shadow_map_begin;
     s.op_shadow_map_end = gr_opengl_shadow_map_end;
     s.op_deferred_lighting_begin = opengl_deferred_lighting_begin;

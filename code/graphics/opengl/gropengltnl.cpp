@@ -639,8 +639,11 @@ void gr_opengl_shadow_map_end()
     glScissor(gr_screen.offset_x, y, gr_screen.clip_width, gr_screen.clip_height);
 }
 
-void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source,
-    vertex_buffer* bufferp, size_t texi)
+namespace {
+
+// One texture group of a model buffer, instances times (1 for a plain draw).
+void opengl_render_model_group(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi, int instances)
 {
     if (bufferp == nullptr) {
         report_error(LOCATION, "Verify failure: %s\n", "bufferp != NULL");
@@ -666,7 +669,11 @@ void gr_opengl_render_model(model_material* material_info, indexed_vertex_source
     const auto* indices = reinterpret_cast<const void*>(batch.index_offset + vert_source->Index_offset);
     const GLint base_vertex = static_cast<GLint>(vert_source->Base_vertex_offset + bufferp->vertex_num_offset);
     if (!GLAD_GL_ARB_gpu_shader5 && Shadow_map_pass_active) {
+        // The instances pick the cascades here; the model queue never asks
+        // for more than one in a shadow pass.
         glDrawElementsInstancedBaseVertex(GL_TRIANGLES, count, index_type, indices, 4, base_vertex);
+    } else if (instances > 1) {
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, count, index_type, indices, instances, base_vertex);
     } else if (Cmdline_drawelements) {
         glDrawElementsBaseVertex(GL_TRIANGLES, count, index_type, indices, base_vertex);
     } else {
@@ -674,6 +681,23 @@ void gr_opengl_render_model(model_material* material_info, indexed_vertex_source
             base_vertex);
     }
     opengl_check_for_errors("end of render_buffer()");
+}
+
+} // namespace
+
+void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi)
+{
+    opengl_render_model_group(material_info, vert_source, bufferp, texi, 1);
+}
+
+void gr_opengl_render_model_instances(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi, int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    opengl_render_model_group(material_info, vert_source, bufferp, texi, count);
 }
 
 void gr_opengl_set_viewport(int x, int y, int width, int height)

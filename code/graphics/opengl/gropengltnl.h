@@ -26,12 +26,14 @@ void opengl_tnl_shutdown();
 bool opengl_create_shadow_framebuffer(int size, GLenum color_format);
 
 // op_update_transform_buffer, op_shadow_map_begin, op_shadow_map_end,
-// op_render_model and op_set_viewport.
+// op_render_model, op_render_model_instances and op_set_viewport.
 void gr_opengl_update_transform_buffer(void* data, size_t size);
 void gr_opengl_shadow_map_begin(matrix4* shadow_view_matrix, const matrix* light_orient);
 void gr_opengl_shadow_map_end();
 void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source,
     vertex_buffer* bufferp, size_t texi);
+void gr_opengl_render_model_instances(model_material* material_info, indexed_vertex_source* vert_source,
+    vertex_buffer* bufferp, size_t texi, int count);
 void gr_opengl_set_viewport(int x, int y, int width, int height);
 
 // Material stencil comparisons and operations in GL terms; other values are

@@ -37,6 +37,23 @@ struct LuaPromise::internal_state : std::enable_shared_from_this<LuaPromise::int
 
 namespace {
 
+// Runs the continuation (none gives no values) on the values. Whether it
+// succeeded; results holds what it returned, or the values it failed with
+// (none for a Lua error).
+bool run_continuation(const LuaPromise::Continuation& fn, const std::vector<luacpp::LuaValue>& values,
+    std::vector<luacpp::LuaValue>* results)
+{
+    try {
+        *results = fn ? fn(values) : std::vector<luacpp::LuaValue>();
+        return true;
+    } catch (const LuaPromise::continuation_failed& failure) {
+        *results = failure.values();
+    } catch (const luacpp::LuaException&) {
+        results->clear();
+    }
+    return false;
+}
+
 // Runs one continuation of a settlement and settles its chained promise. A
 // continuation that fails errors the chained promise; the others still run.
 void settle_continuation(continuation_resolve_context& cont, bool isError,
@@ -55,16 +72,8 @@ void settle_continuation(continuation_resolve_context& cont, bool isError,
         return;
     }
     std::vector<luacpp::LuaValue> results;
-    try {
-        results = fn ? fn(values) : std::vector<luacpp::LuaValue>();
-    } catch (const LuaPromise::continuation_failed& failure) {
-        resolver(true, failure.values());
-        return;
-    } catch (const luacpp::LuaException&) {
-        resolver(true, {});
-        return;
-    }
-    resolver(false, results);
+    const bool succeeded = run_continuation(fn, values, &results);
+    resolver(!succeeded, results);
 }
 
 } // namespace
@@ -182,13 +191,9 @@ LuaPromise LuaPromise::continueWith(Continuation fn) const
     case State::Pending:
         return addContinuation(false, std::move(fn));
     case State::Resolved: {
-        try {
-            return resolved(fn ? fn(m_state->values) : std::vector<luacpp::LuaValue>());
-        } catch (const continuation_failed& failure) {
-            return errored(failure.values());
-        } catch (const luacpp::LuaException&) {
-            return errored({});
-        }
+        std::vector<luacpp::LuaValue> results;
+        const bool succeeded = run_continuation(fn, m_state->values, &results);
+        return succeeded ? resolved(std::move(results)) : errored(std::move(results));
     }
     case State::Errored:
         return errored(m_state->values);
@@ -206,13 +211,9 @@ LuaPromise LuaPromise::catchError(Continuation fn) const
     case State::Resolved:
         return resolved(m_state->values);
     case State::Errored: {
-        try {
-            return resolved(fn ? fn(m_state->values) : std::vector<luacpp::LuaValue>());
-        } catch (const continuation_failed& failure) {
-            return errored(failure.values());
-        } catch (const luacpp::LuaException&) {
-            return errored({});
-        }
+        std::vector<luacpp::LuaValue> results;
+        const bool succeeded = run_continuation(fn, m_state->values, &results);
+        return succeeded ? resolved(std::move(results)) : errored(std::move(results));
     }
     case State::Invalid:
         break;

@@ -1,6 +1,7 @@
 #include "mission/KestRenderer.h"
 
 #include "mission/EditorViewport.h"
+#include "mission/KestRenderer_p.h"
 #include "mission/util.h"
 
 #include "asteroid/asteroid.h"
@@ -34,15 +35,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace mvo {
 namespace kest {
-
-// In a file of its own: the model renderer's and the ship table's headers
-// cannot share a translation unit.
-void draw_ship_model(int model, int objnum, const view_settings_t& settings, int outline,
-    const std::vector<int>& textures);
 
 namespace {
 
@@ -175,7 +172,9 @@ void set_doubled_colour(int r, int g, int b, bool outlined)
 
 } // namespace
 
-KestRenderer::KestRenderer(os::Viewport* window) : os_viewport(window)
+// The model drawing is in a file of its own: the model renderer's and the
+// ship table's headers cannot share a translation unit.
+KestRenderer::KestRenderer(os::Viewport* window) : os_viewport(window), m_batch(std::make_unique<ModelBatch>())
 {
     make_label_colours();
 }
@@ -309,8 +308,12 @@ void KestRenderer::drawObjects(int currentObject)
     rendered_objects.clear();
     pushSceneTransforms();
     bool playerShipApart = false;
+    if (m_modelBatching) {
+        m_batch->begin();
+    }
     object_render_queue([this, currentObject](object* objp) { drawObject(objp, currentObject, false); },
         &playerShipApart);
+    m_batch->end();
     // The editor has no player's ship of its own and draws no ship later.
     Deferred_ships.clear();
     popSceneTransforms();
@@ -339,9 +342,12 @@ void KestRenderer::drawObject(object* objp, int currentObject, bool plain)
 
     if (isShip && (settings.show_ship_models || settings.show_outlines)) {
         const ship& shipp = Ships[objp->instance];
-        draw_ship_model(class_model(shipp.ship_info_index), obj, settings, outline_colour,
+        m_batch->addShip(class_model(shipp.ship_info_index), obj, settings, outline_colour,
             shipp.replacement_textures);
     } else {
+        // Spheres and path lines test and write depth like the models: they
+        // wait for nothing and nothing waits for them.
+        m_batch->flush();
         const bool outlined = outline_colour != 0;
         switch (objp->type) {
         case OBJ_SHIP: {
@@ -400,25 +406,39 @@ void KestRenderer::drawGridPosition(const vec3d* pos, const grid* gridp)
     vec3d foot;
     vm_vec_scale_add(&foot, pos, &up, -(side + gridp->planeD) / upSquared);
     const float size = vm_vec_dist(&foot, pos) / 8.0f;
+    const bool above = side >= -gridp->planeD;
 
-    if (side >= -gridp->planeD) {
-        gr_set_color_rgb(192, 192, 192);
-    } else {
-        gr_set_color_rgb(0, 127, 0);
-    }
-    g3_draw_line_3d_current(false, &foot, pos);
-
+    // The line from the foot and the cross's two lines, end to end.
+    vec3d ends[6];
+    ends[0] = foot;
+    ends[1] = *pos;
     vec3d diagonal;
     vm_vec_add(&diagonal, &gridp->orient.rvec, &gridp->orient.fvec);
-    vec3d a;
-    vec3d b;
-    vm_vec_scale_add(&a, &foot, &diagonal, -size / 2.0f);
-    vm_vec_scale_add(&b, &foot, &diagonal, size / 2.0f);
-    g3_draw_line_3d_current(false, &a, &b);
+    vm_vec_scale_add(&ends[2], &foot, &diagonal, -size / 2.0f);
+    vm_vec_scale_add(&ends[3], &foot, &diagonal, size / 2.0f);
     vm_vec_sub(&diagonal, &gridp->orient.rvec, &gridp->orient.fvec);
-    vm_vec_scale_add(&a, &foot, &diagonal, size / 2.0f);
-    vm_vec_scale_add(&b, &foot, &diagonal, -size / 2.0f);
-    g3_draw_line_3d_current(false, &a, &b);
+    vm_vec_scale_add(&ends[4], &foot, &diagonal, size / 2.0f);
+    vm_vec_scale_add(&ends[5], &foot, &diagonal, -size / 2.0f);
+
+    struct Marker {
+        vec3d ends[6];
+        bool above;
+    };
+    Marker marker;
+    std::copy(std::begin(ends), std::end(ends), std::begin(marker.ends));
+    marker.above = above;
+    // Drawn without depth: it waits for the ship models the object pass
+    // holds back.
+    m_batch->addOverlay(ends, 6, [marker] {
+        if (marker.above) {
+            gr_set_color_rgb(192, 192, 192);
+        } else {
+            gr_set_color_rgb(0, 127, 0);
+        }
+        for (int i = 0; i < 6; i += 2) {
+            g3_draw_line_3d_current(false, &marker.ends[i], &marker.ends[i + 1]);
+        }
+    });
 }
 
 void KestRenderer::drawGrid(const grid* gridp)

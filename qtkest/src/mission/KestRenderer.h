@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct vec3d;
 
 namespace mvo {
 namespace kest {
+
+class ModelBatch;
 
 // The Editor's subsystem highlight, handed to the renderer by reference.
 struct SubsystemHighlight {
@@ -82,6 +85,10 @@ public:
     static unsigned int modelFlags(const view_settings_t& settings, int outline, unsigned int* debugFlags);
     // Loads the animations of every briefing icon.
     void pageInBriefingIcons();
+    // Whether the object pass draws the ship models together (on by default)
+    // or each at once, as drawObject alone does; the pixels are the same.
+    void setModelBatching(bool on) { m_modelBatching = on; }
+    bool modelBatching() const { return m_modelBatching; }
 
     // Objects drawn so far in this frame, in drawing order.
     std::vector<int> rendered_objects;
@@ -100,6 +107,8 @@ private:
 
     EditorViewport* m_viewport = nullptr;
     os::Viewport* os_viewport;
+    bool m_modelBatching = true;
+    std::unique_ptr<ModelBatch> m_batch; // collecting during the object pass
 };
 
 } // namespace kest

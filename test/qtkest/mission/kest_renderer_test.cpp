@@ -4,6 +4,8 @@
 
 #include "gr_recorder.h"
 
+#include "mission/KestRenderer_p.h"
+
 #include "graphics/2d.h"
 #include "graphics/grtypes.h"
 #include "graphics/matrix.h"
@@ -20,6 +22,9 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 using editor_test::v;
@@ -174,6 +179,80 @@ TEST_F(Renderer, ShipsWithModelsAreDrawnAsModels)
     record_frame();
     EXPECT_TRUE(spheres().empty());
     EXPECT_GT(editor_test::recorder().count("op_render_model"), 0u);
+}
+
+TEST_F(Renderer, ShipModelsApartOnTheScreenAreDrawnBeforeTheirMarkersAndOverlappingOnesAtTheirTurn)
+{
+    view->view_settings.show_ship_models = true;
+    view->view_settings.show_grid_positions = true;
+    // What the frame drew, in order: M a model, L a marker's line.
+    const auto sequence = [] {
+        std::string out;
+        for (const kest::testing::GrCall& call : editor_test::recorder().calls()) {
+            if (call.op == "op_render_model") {
+                out += 'M';
+            } else if (call.op == "op_render_primitives" && call.i(1) == PRIM_TYPE_LINES) {
+                out += 'L';
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        float spacing; // between the ships along x, seen from 300 units
+        bool together;
+        const char* drawn;
+    };
+    for (const Case& c : {Case{"apart", 60.0f, true, "MMMLLLLLLLLL"}, Case{"one at a time", 60.0f, false,
+                              "MLLLMLLLMLLL"},
+             Case{"in one place", 0.0f, true, "MLLLMLLLMLLL"}}) {
+        obj_init();
+        ships_reset_for_mission();
+        for (int i = 0; i < 3; ++i) {
+            wedge(v(c.spacing * static_cast<float>(i - 1), 0, 0));
+        }
+        view->renderer->setModelBatching(c.together);
+        record_frame();
+        EXPECT_EQ(sequence(), c.drawn) << c.name;
+    }
+}
+
+TEST(ScreenRectGrid, FindsTheOverlapsThatTestingEveryRectangleFinds)
+{
+    // Random rectangles on and off a 640 x 480 screen, small and large, a
+    // few everywhere or not numbers, asked before each is added.
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<float> place(-200.0f, 840.0f);
+    std::uniform_real_distribution<float> size(0.0f, 12.0f);
+    std::uniform_int_distribution<int> kind(0, 99);
+    mvo::kest::ScreenRectGrid grid;
+    grid.reset(640.0f, 480.0f);
+    int overlaps = 0;
+    int asked = 0;
+    for (int round = 0; round < 40; ++round) {
+        grid.clear();
+        const int n = 1 + round * 8;
+        for (int i = 0; i < n; ++i) {
+            mvo::kest::screen_rect r;
+            r.everywhere = kind(gen) == 0;
+            r.x0 = place(gen);
+            r.y0 = place(gen) * 0.75f;
+            const float grow = kind(gen) < 3 ? 40.0f : 1.0f;
+            r.x1 = r.x0 + size(gen) * grow;
+            r.y1 = r.y0 + size(gen) * grow;
+            if (kind(gen) == 1) {
+                r.x1 = std::numeric_limits<float>::quiet_NaN();
+            }
+            const bool found = grid.overlaps(r);
+            ASSERT_EQ(found, grid.overlapsAny(r)) << "round " << round << " rectangle " << i;
+            overlaps += found ? 1 : 0;
+            ++asked;
+            grid.add(r);
+        }
+    }
+    // Both answers occur.
+    EXPECT_GT(overlaps, asked / 10);
+    EXPECT_LT(overlaps, asked - asked / 10);
 }
 
 TEST_F(Renderer, ThreeMarkedObjectsGiveThreeRedDistanceLines)

@@ -201,7 +201,15 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
     EXPECT_EQ(host_connected, QStringLiteral("Host connected ? Yes"));
     EXPECT_TRUE(reset_seen);
     EXPECT_EQ(StandaloneWindow::current(), nullptr);
-    EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
+    // The reset returned the server to its main state before the shutdown.
+    int event = gameseq_get_event();
+    int main_states = 0;
+    while (event == GS_EVENT_STANDALONE_MAIN) {
+        ++main_states;
+        event = gameseq_get_event();
+    }
+    EXPECT_GE(main_states, 1);
+    EXPECT_EQ(event, GS_EVENT_QUIT_GAME);
 
     int status = 0;
     pid_t done = 0;

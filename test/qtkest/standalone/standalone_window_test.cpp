@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -412,7 +414,10 @@ TEST_F(StandaloneWindowTest, ButtonsTrackBarChatAndTheMessageWindow)
     EXPECT_TRUE(std::filesystem::exists(cache));
     Multi_options_g.lobby = 1;
     QTest::mouseClick(child<QPushButton>("validationButton"), Qt::LeftButton);
-    EXPECT_FALSE(std::filesystem::exists(cache));
+    // Rebuilt for no missions: the old verdict is gone.
+    std::ifstream rebuilt(cache);
+    const std::string verdicts((std::istreambuf_iterator<char>(rebuilt)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(verdicts.find("duel"), std::string::npos);
 
     standalone_open_message("Validating missions");
     QDialog* message = m_window->messageWindow();

@@ -387,3 +387,65 @@ TEST_F(ViewportPixels, TheSampleMissionShowsItsSunAndStars)
     view->view_settings.show_background = true;
     editor.clearMission();
 }
+
+// The object pass draws the ship models of a crowd together, ships of one
+// class in one draw: random crowds that overlap on the screen, with their
+// grid-position markers, outlines of the current and marked ships, waypoints
+// among them and the lights on or off, must come out as when every model is
+// drawn at its turn.
+TEST_F(ViewportPixels, ShipModelsDrawnTogetherGiveThePixelsOfEachDrawnAtItsTurn)
+{
+    const auto frame = [&](bool together) {
+        view->renderer->setModelBatching(together);
+        draw();
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
+        kgl::glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    std::srand(11);
+    const auto random = [](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    };
+    for (int crowd = 0; crowd < 4; ++crowd) {
+        SCOPED_TRACE(crowd);
+        obj_init();
+        waypoint_clear_all();
+        ships_reset_for_mission();
+        std::vector<int> ships;
+        const float spread = crowd == 0 ? 300.0f : 90.0f; // apart, then crowded
+        for (int i = 0; i < 60; ++i) {
+            if (i % 20 == 7) {
+                waypoint(v(random(-spread, spread), random(-20, 20), random(-spread, spread)));
+            }
+            const vec3d heading = v(random(-1, 1), random(-1, 1), random(-1, 1));
+            matrix orient;
+            vm_vector_2_matrix(&orient, &heading);
+            const vec3d pos = v(random(-spread, spread), random(-40, 40), random(-spread, spread));
+            ships.push_back(editor.createShip(&orient, &pos, ship_info_lookup("Fixture Wedge")));
+            obj_commit_created_objects();
+        }
+        editor.setObjectMarked(ships[3]);
+        editor.selectCurrentObject(ships[5]);
+        auto& s = view->view_settings;
+        s.show_ship_models = true;
+        s.show_grid_positions = true;
+        s.show_outlines = crowd == 2;
+        s.lighting_from_suns = crowd == 3;
+        look(v(random(-50, 50), 260, -420), v(0, -0.5f, 1));
+
+        const auto together = frame(true);
+        const auto alone = frame(false);
+        int lit = 0;
+        int differing = 0;
+        for (std::size_t i = 0; i < alone.size(); i += 4) {
+            lit += (alone[i] | alone[i + 1] | alone[i + 2]) != 0 ? 1 : 0;
+            bool same = true;
+            for (std::size_t c = 0; c < 3; ++c) {
+                same = same && std::abs(together[i + c] - alone[i + c]) <= 2;
+            }
+            differing += same ? 0 : 1;
+        }
+        EXPECT_GT(lit, 2000);
+        EXPECT_LE(differing, 4);
+    }
+}

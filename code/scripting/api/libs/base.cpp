@@ -433,66 +433,60 @@ const enum_h* mode_argument(lua_State* L)
     return mode;
 }
 
-int l_Base_setControlMode_f(lua_State* L)
+// One of a group of control modes: its flag, the enumeration that chooses it,
+// and the names it is reported by when asked and when chosen.
+struct control_mode {
+    int flag;
+    int enumeration;
+    const char* current_name;
+    const char* chosen_name;
+};
+using control_modes = control_mode[3];
+
+const control_modes Steering_modes = {
+    {LUA_CF_NORMAL_CONTROLS, LE_NORMAL_CONTROLS, "NORMAL", "NORMAL CONTROLS"},
+    {LUA_CF_STEERING_CONTROLS, LE_LUA_STEERING_CONTROLS, "STEERING", "LUA STEERING CONTROLS"},
+    {LUA_CF_FULL_CONTROLS, LE_LUA_FULL_CONTROLS, "FULL", "LUA FULL CONTROLS"}};
+const control_modes Button_modes = {
+    {LUA_CF_NORMAL_BUTTONS, LE_NORMAL_BUTTON_CONTROLS, "NORMAL", "NORMAL BUTTON CONTROL"},
+    {LUA_CF_OVERRIDE_BUTTONS, LE_LUA_OVERRIDE_BUTTON_CONTROL, "OVERRIDE", "LUA OVERRIDE BUTTON CONTROL"},
+    {LUA_CF_ADDITIVE_BUTTONS, LE_LUA_ADDITIVE_BUTTON_CONTROL, "ADDITIVE", "LUA ADDITIVE BUTTON CONTROL"}};
+
+// Without a mode argument the name of the group's mode in force (the first
+// whose flag is set); with one, that mode chosen in place of the group's
+// others and its name. "" for none and for another enumeration.
+int choose_control_mode(lua_State* L, const control_modes& group)
 {
     const enum_h* mode = mode_argument(L);
     if (mode == nullptr) {
-        if ((lua_control_flags & LUA_CF_NORMAL_CONTROLS) != 0) {
-            return ade_args_push(L, "s", "NORMAL");
-        }
-        if ((lua_control_flags & LUA_CF_STEERING_CONTROLS) != 0) {
-            return ade_args_push(L, "s", "STEERING");
-        }
-        if ((lua_control_flags & LUA_CF_FULL_CONTROLS) != 0) {
-            return ade_args_push(L, "s", "FULL");
+        for (const control_mode& m : group) {
+            if ((lua_control_flags & m.flag) != 0) {
+                return ade_args_push(L, "s", m.current_name);
+            }
         }
         return ade_args_push(L, "s", "");
     }
-    constexpr int modes = LUA_CF_NORMAL_CONTROLS | LUA_CF_STEERING_CONTROLS | LUA_CF_FULL_CONTROLS;
-    switch (mode->index) {
-    case LE_NORMAL_CONTROLS:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_NORMAL_CONTROLS;
-        return ade_args_push(L, "s", "NORMAL CONTROLS");
-    case LE_LUA_STEERING_CONTROLS:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_STEERING_CONTROLS;
-        return ade_args_push(L, "s", "LUA STEERING CONTROLS");
-    case LE_LUA_FULL_CONTROLS:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_FULL_CONTROLS;
-        return ade_args_push(L, "s", "LUA FULL CONTROLS");
-    default:
-        return ade_args_push(L, "s", "");
+    int flags = 0;
+    for (const control_mode& m : group) {
+        flags |= m.flag;
     }
+    for (const control_mode& m : group) {
+        if (mode->index == m.enumeration) {
+            lua_control_flags = (lua_control_flags & ~flags) | m.flag;
+            return ade_args_push(L, "s", m.chosen_name);
+        }
+    }
+    return ade_args_push(L, "s", "");
+}
+
+int l_Base_setControlMode_f(lua_State* L)
+{
+    return choose_control_mode(L, Steering_modes);
 }
 
 int l_Base_setButtonControlMode_f(lua_State* L)
 {
-    const enum_h* mode = mode_argument(L);
-    if (mode == nullptr) {
-        if ((lua_control_flags & LUA_CF_NORMAL_BUTTONS) != 0) {
-            return ade_args_push(L, "s", "NORMAL");
-        }
-        if ((lua_control_flags & LUA_CF_OVERRIDE_BUTTONS) != 0) {
-            return ade_args_push(L, "s", "OVERRIDE");
-        }
-        if ((lua_control_flags & LUA_CF_ADDITIVE_BUTTONS) != 0) {
-            return ade_args_push(L, "s", "ADDITIVE");
-        }
-        return ade_args_push(L, "s", "");
-    }
-    constexpr int modes = LUA_CF_NORMAL_BUTTONS | LUA_CF_OVERRIDE_BUTTONS | LUA_CF_ADDITIVE_BUTTONS;
-    switch (mode->index) {
-    case LE_NORMAL_BUTTON_CONTROLS:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_NORMAL_BUTTONS;
-        return ade_args_push(L, "s", "NORMAL BUTTON CONTROL");
-    case LE_LUA_ADDITIVE_BUTTON_CONTROL:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_ADDITIVE_BUTTONS;
-        return ade_args_push(L, "s", "LUA ADDITIVE BUTTON CONTROL");
-    case LE_LUA_OVERRIDE_BUTTON_CONTROL:
-        lua_control_flags = (lua_control_flags & ~modes) | LUA_CF_OVERRIDE_BUTTONS;
-        return ade_args_push(L, "s", "LUA OVERRIDE BUTTON CONTROL");
-    default:
-        return ade_args_push(L, "s", "");
-    }
+    return choose_control_mode(L, Button_modes);
 }
 
 // ---- Game, text and version ----

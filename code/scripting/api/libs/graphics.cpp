@@ -149,6 +149,13 @@ int l_Graphics_resetClip_f(lua_State* L)
 
 // ---- Lines and shapes ----
 
+// A line between two pixels of the render target, unresized.
+void draw_line(int x1, int y1, int x2, int y2)
+{
+    gr_draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+        RESIZE_NONE);
+}
+
 int l_Graphics_drawPixel_f(lua_State* L)
 {
     int x = 0;
@@ -156,46 +163,36 @@ int l_Graphics_drawPixel_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "ii", &x, &y)) {
         return 0;
     }
-    x = script_pixel(x);
-    y = script_pixel(y);
-    gr_draw_line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y),
-        RESIZE_NONE);
+    script_pixels({&x, &y});
+    draw_line(x, y, x, y);
+    return 0;
+}
+
+// Draws the line between the call's two points (x1, y1, x2, y2) with draw,
+// in screen pixels; nothing while graphics are not running.
+int draw_script_line(lua_State* L, void (*draw)(int x1, int y1, int x2, int y2))
+{
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
+        return 0;
+    }
+    script_pixels({&x1, &y1, &x2, &y2});
+    draw(x1, y1, x2, y2);
     return 0;
 }
 
 int l_Graphics_drawLine_f(lua_State* L)
 {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
-        return 0;
-    }
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
-    x2 = script_pixel(x2);
-    y2 = script_pixel(y2);
-    gr_draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
-        RESIZE_NONE);
-    return 0;
+    return draw_script_line(L, &draw_line);
 }
 
 int l_Graphics_drawGradientLine_f(lua_State* L)
 {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    if (!gr_inited || !ade_args_read(L, "iiii", &x1, &y1, &x2, &y2)) {
-        return 0;
-    }
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
-    x2 = script_pixel(x2);
-    y2 = script_pixel(y2);
-    gr_draw_gradient_line(x1, y1, x2, y2, RESIZE_NONE);
-    return 0;
+    return draw_script_line(
+        L, [](int x1, int y1, int x2, int y2) { gr_draw_gradient_line(x1, y1, x2, y2, RESIZE_NONE); });
 }
 
 int l_Graphics_drawRectangle_f(lua_State* L)
@@ -208,23 +205,16 @@ int l_Graphics_drawRectangle_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iiii|b", &x1, &y1, &x2, &y2, &filled)) {
         return 0;
     }
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
-    x2 = script_pixel(x2);
-    y2 = script_pixel(y2);
+    script_pixels({&x1, &y1, &x2, &y2});
     if (filled) {
         gr_set_current_bitmap(0, ALPHABLEND_NONE, 1.0f);
         gr_fill_rect(x1, y1, x2 - x1, y2 - y1, RESIZE_NONE);
         return 0;
     }
-    const auto line = [](int ax, int ay, int bx, int by) {
-        gr_draw_line(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx), static_cast<float>(by),
-            RESIZE_NONE);
-    };
-    line(x1, y1, x2, y1);
-    line(x1, y2, x2, y2);
-    line(x1, y1, x1, y2);
-    line(x2, y1, x2, y2);
+    draw_line(x1, y1, x2, y1);
+    draw_line(x1, y2, x2, y2);
+    draw_line(x1, y1, x1, y2);
+    draw_line(x2, y1, x2, y2);
     return 0;
 }
 
@@ -237,9 +227,7 @@ int l_Graphics_drawCircle_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iii|b", &radius, &x, &y, &filled)) {
         return 0;
     }
-    radius = script_pixel(radius);
-    x = script_pixel(x);
-    y = script_pixel(y);
+    script_pixels({&radius, &x, &y});
     if (filled) {
         gr_draw_circle(x, y, radius * 2, RESIZE_NONE);
     } else {
@@ -259,8 +247,7 @@ int l_Graphics_drawArc_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "fiiff|b", &radius, &x, &y, &start, &end, &filled)) {
         return 0;
     }
-    x = script_pixel(x);
-    y = script_pixel(y);
+    script_pixels({&x, &y});
     if (start > end) {
         std::swap(start, end);
     }
@@ -277,9 +264,7 @@ int l_Graphics_drawCurve_f(lua_State* L)
     if (!gr_inited || !ade_args_read(L, "iii|i", &x, &y, &radius, &quarter)) {
         return 0;
     }
-    x = script_pixel(x);
-    y = script_pixel(y);
-    radius = script_pixel(radius);
+    script_pixels({&x, &y, &radius});
     // A quarter outside 0..3 draws nothing.
     gr_draw_curve(x, y, radius, quarter);
     return 0;
@@ -394,10 +379,7 @@ int l_Graphics_drawString_f(lua_State* L)
         ade_args_read(L, "|*iiii", &x1, &y1, &x2, &y2);
     }
 
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
-    x2 = script_pixel(x2);
-    y2 = script_pixel(y2);
+    script_pixels({&x1, &y1, &x2, &y2});
     Next_string_x = x1;
     if (x2 < 0) {
         gr_string(static_cast<float>(x1), static_cast<float>(y1), text, RESIZE_NONE);
@@ -495,8 +477,7 @@ int l_Graphics_drawImage_f(lua_State* L)
     if (bm_get_info(bitmap, &bw, &bh) < 0) {
         return ade_args_push(L, "b", false);
     }
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
+    script_pixels({&x1, &y1});
     const int width = x2 != Not_given ? script_pixel(x2) - x1 : bw;
     const int height = y2 != Not_given ? script_pixel(y2) - y1 : bh;
 
@@ -541,8 +522,7 @@ int l_Graphics_drawMonochromeImage_f(lua_State* L)
     if (bm_get_info(bitmap, &width, &height) < 0) {
         return ade_args_push(L, "b", false);
     }
-    x1 = script_pixel(x1);
-    y1 = script_pixel(y1);
+    script_pixels({&x1, &y1});
     if (x2 != Not_given) {
         width = script_pixel(x2) - x1;
     }

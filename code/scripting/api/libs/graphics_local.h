@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 
 // 1 while images are drawn blended (ALPHABLEND_FILTER), 0 without blending.
 extern int Lua_opacity_type;
@@ -25,6 +26,13 @@ constexpr int Script_pixel_limit = 1 << 24;
 inline int script_pixel(int value)
 {
     return std::clamp(value, -Script_pixel_limit, Script_pixel_limit);
+}
+// Clamps each of the values in place, as script_pixel does one.
+inline void script_pixels(std::initializer_list<int*> values)
+{
+    for (int* value : values) {
+        *value = script_pixel(*value);
+    }
 }
 
 // Opens the 3D view that scripts draw in: a 3D frame (depth testing as asked)

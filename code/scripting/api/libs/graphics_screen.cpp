@@ -184,8 +184,7 @@ int l_Graphics_getVectorFromCoords_f(lua_State* L)
     float depth = 0.0f;
     bool normalize = false;
     ade_args_read(L, "|iifb", &x, &y, &depth, &normalize);
-    x = script_pixel(x);
-    y = script_pixel(y);
+    script_pixels({&x, &y});
 
     vec3d direction = vmd_zero_vector;
     const bool opened = graphics_script_view_begin(false);

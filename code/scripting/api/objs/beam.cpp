@@ -97,8 +97,10 @@ beam* read_beam_and(lua_State* L, const ade_obj<Payload>& type, Payload* value)
 
 // The beam keeps one target and one parent signature: a value carrying the
 // stored one names what is stored already and changes nothing, even another
-// subsystem of that ship.
-int beam_target(lua_State* L)
+// subsystem of that ship. Here the object of the pair (target or parent)
+// named by objp and sig; an invalid value clears the object and its
+// signature.
+int beam_object(lua_State* L, object* beam::*objp, int beam::*sig)
 {
     object_handle value;
     beam* b = read_beam_and(L, l_Object(), &value);
@@ -107,19 +109,22 @@ int beam_target(lua_State* L)
     }
     if (ade_setting(L)) {
         if (value.is_valid()) {
-            if (b->target_sig != value.sig) {
-                b->target = value.objp;
-                b->target_sig = value.sig;
+            if (b->*sig != value.sig) {
+                b->*objp = value.objp;
+                b->*sig = value.sig;
             }
         } else {
-            b->target = nullptr;
-            b->target_sig = 0;
+            b->*objp = nullptr;
+            b->*sig = 0;
         }
     }
-    return push_object_of(L, b->target);
+    return push_object_of(L, b->*objp);
 }
 
-int beam_target_subsystem(lua_State* L)
+// The subsystem of the pair named by objp, subsys and sig; the signature is
+// taken from the value only with take_sig. An invalid value clears the ship
+// and the subsystem and leaves the signature.
+int beam_subsystem(lua_State* L, object* beam::*objp, ship_subsys* beam::*subsys, int beam::*sig, bool take_sig)
 {
     ship_subsys_handle value;
     beam* b = read_beam_and(L, l_Subsystem(), &value);
@@ -128,61 +133,41 @@ int beam_target_subsystem(lua_State* L)
     }
     if (ade_setting(L)) {
         if (value.isValid()) {
-            if (b->target_sig != value.sig) {
-                b->target = value.objp;
-                b->target_subsys = value.ss;
-                b->target_sig = value.sig;
+            if (b->*sig != value.sig) {
+                b->*objp = value.objp;
+                b->*subsys = value.ss;
+                if (take_sig) {
+                    b->*sig = value.sig;
+                }
             }
         } else {
-            b->target = nullptr;
-            b->target_subsys = nullptr;
+            b->*objp = nullptr;
+            b->*subsys = nullptr;
         }
     }
-    return push_subsystem_of(L, b->target, b->target_subsys);
+    return push_subsystem_of(L, b->*objp, b->*subsys);
+}
+
+int beam_target(lua_State* L)
+{
+    return beam_object(L, &beam::target, &beam::target_sig);
+}
+
+int beam_target_subsystem(lua_State* L)
+{
+    return beam_subsystem(L, &beam::target, &beam::target_subsys, &beam::target_sig, true);
 }
 
 int beam_parent_ship(lua_State* L)
 {
-    object_handle value;
-    beam* b = read_beam_and(L, l_Object(), &value);
-    if (b == nullptr) {
-        return push_object_of(L, nullptr);
-    }
-    if (ade_setting(L)) {
-        if (value.is_valid()) {
-            if (b->sig != value.sig) {
-                b->objp = value.objp;
-                b->sig = value.sig;
-            }
-        } else {
-            b->objp = nullptr;
-            b->sig = 0;
-        }
-    }
-    return push_object_of(L, b->objp);
+    return beam_object(L, &beam::objp, &beam::sig);
 }
 
 // The parent signature stays the old parent's when the turret of another
 // ship is given.
 int beam_parent_subsystem(lua_State* L)
 {
-    ship_subsys_handle value;
-    beam* b = read_beam_and(L, l_Subsystem(), &value);
-    if (b == nullptr) {
-        return push_subsystem_of(L, nullptr, nullptr);
-    }
-    if (ade_setting(L)) {
-        if (value.isValid()) {
-            if (b->sig != value.sig) {
-                b->objp = value.objp;
-                b->subsys = value.ss;
-            }
-        } else {
-            b->objp = nullptr;
-            b->subsys = nullptr;
-        }
-    }
-    return push_subsystem_of(L, b->objp, b->subsys);
+    return beam_subsystem(L, &beam::objp, &beam::subsys, &beam::sig, false);
 }
 
 int beam_collision_count(lua_State* L)

@@ -157,72 +157,72 @@ int camera_position(lua_State* L)
     return ade_args_push(L, "o", l_Vector().wrap_value(view));
 }
 
-int camera_self(lua_State* L)
+// The objects a camera is tied to: the one it sits on (its host) and the one
+// it looks at (its target), each with the submodel it is tied to.
+struct camera_tie {
+    void (camera::*set)(object* obj, int submodel);
+    object* (camera::*get)() const;
+    int (camera::*submodel)() const;
+};
+const camera_tie Camera_host{&camera::set_object_host, &camera::get_object_host, &camera::get_object_host_submodel};
+const camera_tie Camera_target{
+    &camera::set_object_target, &camera::get_object_target, &camera::get_object_target_submodel};
+
+// The tied object, set from a valid object handle.
+int camera_tied_object(lua_State* L, const camera_tie& tie)
 {
     camera_handle handle;
-    object_handle host;
-    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Object().value_target(&host))) {
+    object_handle value;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Object().value_target(&value))) {
         return push_object(L, nullptr);
     }
     camera* cam = camera_of(handle);
     if (cam == nullptr) {
         return push_object(L, nullptr);
     }
-    if (ade_setting(L) && object_handle_is_valid(&host)) {
-        cam->set_object_host(host.objp, -1);
+    if (ade_setting(L) && object_handle_is_valid(&value)) {
+        (cam->*tie.set)(value.objp, -1);
     }
-    return push_object(L, cam->get_object_host());
+    return push_object(L, (cam->*tie.get)());
+}
+
+// The tied object's subsystem, set from a valid subsystem handle whose
+// subsystem has a model entry.
+int camera_tied_subsystem(lua_State* L, const camera_tie& tie)
+{
+    camera_handle handle;
+    ship_subsys_handle sub;
+    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Subsystem().value_target(&sub))) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    camera* cam = camera_of(handle);
+    if (cam == nullptr) {
+        return push_subsystem_on(L, nullptr, -1);
+    }
+    if (ade_setting(L) && sub.isValid() && sub.ss->system_info != nullptr) {
+        (cam->*tie.set)(sub.objp, sub.ss->system_info->subobj_num);
+    }
+    return push_subsystem_on(L, (cam->*tie.get)(), (cam->*tie.submodel)());
+}
+
+int camera_self(lua_State* L)
+{
+    return camera_tied_object(L, Camera_host);
 }
 
 int camera_self_subsystem(lua_State* L)
 {
-    camera_handle handle;
-    ship_subsys_handle sub;
-    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Subsystem().value_target(&sub))) {
-        return push_subsystem_on(L, nullptr, -1);
-    }
-    camera* cam = camera_of(handle);
-    if (cam == nullptr) {
-        return push_subsystem_on(L, nullptr, -1);
-    }
-    if (ade_setting(L) && sub.isValid() && sub.ss->system_info != nullptr) {
-        cam->set_object_host(sub.objp, sub.ss->system_info->subobj_num);
-    }
-    return push_subsystem_on(L, cam->get_object_host(), cam->get_object_host_submodel());
+    return camera_tied_subsystem(L, Camera_host);
 }
 
 int camera_target(lua_State* L)
 {
-    camera_handle handle;
-    object_handle target;
-    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Object().value_target(&target))) {
-        return push_object(L, nullptr);
-    }
-    camera* cam = camera_of(handle);
-    if (cam == nullptr) {
-        return push_object(L, nullptr);
-    }
-    if (ade_setting(L) && object_handle_is_valid(&target)) {
-        cam->set_object_target(target.objp, -1);
-    }
-    return push_object(L, cam->get_object_target());
+    return camera_tied_object(L, Camera_target);
 }
 
 int camera_target_subsystem(lua_State* L)
 {
-    camera_handle handle;
-    ship_subsys_handle sub;
-    if (!ade_args_read(L, "o|o", l_Camera().value_target(&handle), l_Subsystem().value_target(&sub))) {
-        return push_subsystem_on(L, nullptr, -1);
-    }
-    camera* cam = camera_of(handle);
-    if (cam == nullptr) {
-        return push_subsystem_on(L, nullptr, -1);
-    }
-    if (ade_setting(L) && sub.isValid() && sub.ss->system_info != nullptr) {
-        cam->set_object_target(sub.objp, sub.ss->system_info->subobj_num);
-    }
-    return push_subsystem_on(L, cam->get_object_target(), cam->get_object_target_submodel());
+    return camera_tied_subsystem(L, Camera_target);
 }
 
 int camera_set_fov(lua_State* L)

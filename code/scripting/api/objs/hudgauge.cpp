@@ -70,14 +70,21 @@ HudGauge* live_gauge_of_kind(HudGauge* gauge, int gauge_object)
     return gauge;
 }
 
-int hud_gauge_name(lua_State* L)
+// The custom gauge of the call's handle, with the text given after it; null
+// when the handle is not one of a live custom gauge.
+HudGauge* read_custom_gauge(lua_State* L, const char** text)
 {
     HudGauge* gauge = nullptr;
-    const char* unused = nullptr;
-    if (!ade_args_read(L, "o|s", l_HudGauge().value_target(&gauge), &unused)) {
-        return 0;
+    if (!ade_args_read(L, "o|s", l_HudGauge().value_target(&gauge), text)) {
+        return nullptr;
     }
-    gauge = live_gauge_of_kind(gauge, Custom_gauge_object);
+    return live_gauge_of_kind(gauge, Custom_gauge_object);
+}
+
+int hud_gauge_name(lua_State* L)
+{
+    const char* unused = nullptr;
+    HudGauge* gauge = read_custom_gauge(L, &unused);
     if (gauge == nullptr) {
         return 0;
     }
@@ -86,12 +93,8 @@ int hud_gauge_name(lua_State* L)
 
 int hud_gauge_text(lua_State* L)
 {
-    HudGauge* gauge = nullptr;
     const char* text = nullptr;
-    if (!ade_args_read(L, "o|s", l_HudGauge().value_target(&gauge), &text)) {
-        return 0;
-    }
-    gauge = live_gauge_of_kind(gauge, Custom_gauge_object);
+    HudGauge* gauge = read_custom_gauge(L, &text);
     if (gauge == nullptr) {
         return 0;
     }
