@@ -11,6 +11,7 @@
 #include "network/multi_packet.h"
 #include "network/multi_player_state.h"
 #include "network/multi_players.h"
+#include "network/multi_screens.h"
 #include "network/multi_send.h"
 #include "network/multi_team_select.h"
 #include "network/multi_xfer.h"
@@ -313,6 +314,7 @@ void finish_ship_list()
     }
     Net_player->state = NETPLAYER_STATE_INGAME_SHIPS;
     multi_send_netplayer_update(nullptr);
+    multi_screen_append_description(XSTR("Ships packet ack (ingame)\n", 683));
 }
 
 // ---- Ship requests ----

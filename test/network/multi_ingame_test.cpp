@@ -9,8 +9,8 @@
 #include "network/multi_endgame.h"
 #include "network/multi_kick.h"
 #include "network/multi_packet.h"
+#include "network/multi_screens.h"
 #include "network/multi_send.h"
-#include "network/multi_team_select.h"
 #include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
@@ -20,9 +20,8 @@
 #include "localization/localize.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
-#include "missionui/loadout.h"
-#include "missionui/loadout_moves.h"
 #include "net_loopback.h"
+#include "net_mission.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
@@ -168,7 +167,7 @@ protected:
             }
         }
         multi_set_network_signature(sig, MULTI_SIG_SHIP);
-        keep_team_slots();
+        net_mission_testing::keep_team_slots();
         alpha2 = GameHarness::ship_object("Alpha 2");
         ASSERT_NE(alpha2, nullptr);
         set_free(alpha2, true);
@@ -214,27 +213,6 @@ protected:
         }
         harness.reset();
         Xstr_inited = m_xstr_inited;
-    }
-
-    // The team-selection slots hold what each ship of a starting wing flies,
-    // as the team selection of a network game leaves them.
-    static void keep_team_slots()
-    {
-        for (const ship_obj_node* so = Ship_object_list.next; so != &Ship_object_list; so = so->next) {
-            const ship& shipp = Ships[Objects[so->objnum].instance];
-            int team = -1;
-            int slot = -1;
-            if (!multi_ts_team_and_slot(shipp.ship_name, &team, &slot)) {
-                continue;
-            }
-            loadout_slot& kept = Wss_slots_teams[team][slot];
-            kept.ship_class = shipp.ship_info_index;
-            for (int b = 0; b < LOADOUT_BANKS; ++b) {
-                kept.wep[b] = -1;
-                kept.wep_count[b] = 0;
-            }
-            loadout_from_ship(Objects[so->objnum].instance, kept.wep, kept.wep_count);
-        }
     }
 
     static void set_free(object* objp, bool free)
@@ -580,9 +558,11 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
     }
 
     become_joiner();
+    multi_screen_reset_description();
     multi_process_datagram(reinterpret_cast<const ubyte*>(datagrams[0].data()), static_cast<int>(datagrams[0].size()),
                            &server_addr, true);
     EXPECT_EQ(Net_players[1].state, 0);
+    EXPECT_EQ(multi_screen_description(), "");
     // The first packet's ships wait to be committed by the end marker.
     const std::string first_name = datagrams[0].substr(3, static_cast<unsigned char>(datagrams[0][2]));
     object* early = GameHarness::ship_object(first_name.c_str());
@@ -591,6 +571,7 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
     multi_process_datagram(reinterpret_cast<const ubyte*>(datagrams[1].data()), static_cast<int>(datagrams[1].size()),
                            &server_addr, true);
     EXPECT_EQ(Net_players[1].state, NETPLAYER_STATE_INGAME_SHIPS);
+    EXPECT_EQ(multi_screen_description(), "Ships packet ack (ingame)\n");
     EXPECT_FALSE(multi_game_exit_pending());
     EXPECT_TRUE(in_used_list(early));
     harness->step();

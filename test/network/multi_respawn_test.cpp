@@ -13,10 +13,12 @@
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "net_mission.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "ship/ship_lookup.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
@@ -80,6 +82,7 @@ protected:
             }
         }
         multi_set_network_signature(sig, MULTI_SIG_SHIP);
+        net_mission_testing::keep_team_slots();
         alpha2 = GameHarness::ship_object("Alpha 2");
         ASSERT_NE(alpha2, nullptr);
         start = GameHarness::parse_object_named("Alpha 2");
@@ -256,6 +259,24 @@ TEST_F(Respawn, ARespawnedShipTakesTheStoredBanksAndEnergyAndIsProtectedAndAnnou
     EXPECT_FALSE(back->flags[Object::Object_Flags::Invulnerable]);
 }
 
+TEST_F(Respawn, InATeamGameTheRespawnedShipTakesTheTeamOfItsWing)
+{
+    const int wing = Ships[alpha2->instance].wingnum;
+    ASSERT_GE(wing, 0);
+    const int kept[2] = {TVT_wings[0], TVT_wings[1]};
+    TVT_wings[0] = -1;
+    TVT_wings[1] = wing;
+    Netgame.type_flags = NG_TYPE_TVT;
+    Net_players[1].flags |= NETINFO_FLAG_RESPAWN_PENDING;
+    lose_alpha2();
+    dispatch(respawn_request(false), 4);
+    object* back = GameHarness::ship_object("Alpha 2");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ship_of(back).team, 1);
+    TVT_wings[0] = kept[0];
+    TVT_wings[1] = kept[1];
+}
+
 TEST_F(Respawn, ARequestThePlayersDeathDidNotAllowIsIgnored)
 {
     struct Row {
@@ -315,6 +336,9 @@ TEST_F(Respawn, APriorityShipOfAnotherTeamServesOnlyOutsideTeamGames)
     ship_of(courier).respawn_priority = 3;
     const int friendly = ship_of(courier).team;
     ship_of(gunship).team = friendly + 1;
+    // Far apart, so that the random side and the moves clear of other ships
+    // cannot bring a probe nearer the other one.
+    gunship->pos.z += 20000.0f;
     multi_respawn_collect_points();
     ASSERT_EQ(Multi_num_respawn_priority_ships, 2);
     lose_alpha2();
