@@ -606,6 +606,12 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
     }
 
     if (!Ship_list_received) {
+        // The ship the local load gave this machine goes with the others: as
+        // the player's object it would stay behind as a ghost that keeps its
+        // network signature, which the listed ship takes again.
+        Player_obj = nullptr;
+        Player_ship = nullptr;
+        Player_ai = nullptr;
         for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list;) {
             const ship_obj_node* next = so->next;
             if (so->objnum >= 0 && so->objnum < MAX_OBJECTS) {
@@ -613,9 +619,6 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
             }
             so = next;
         }
-        Player_obj = nullptr;
-        Player_ship = nullptr;
-        Player_ai = nullptr;
         Ship_list_received = true;
     }
     for (const listed_ship& entry : entries) {

@@ -558,6 +558,11 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
     }
 
     become_joiner();
+    // The local load left this machine in Alpha 2.
+    object* loaded_own = GameHarness::ship_object("Alpha 2");
+    ASSERT_NE(loaded_own, nullptr);
+    const ushort own_signature = loaded_own->net_signature;
+    Player_obj = loaded_own;
     multi_screen_reset_description();
     multi_process_datagram(reinterpret_cast<const ubyte*>(datagrams[0].data()), static_cast<int>(datagrams[0].size()),
                            &server_addr, true);
@@ -584,6 +589,24 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
         EXPECT_EQ(Ships[objp->instance].team, entry.second.second);
     }
     EXPECT_FALSE(Ships[GameHarness::ship_object("Courier")->instance].flags[Ship::Ship_Flags::Display_name_set]);
+    // No ghost of the loaded ship keeps its signature.
+    EXPECT_EQ(Player_obj, nullptr);
+    object* by_signature = multi_object_by_signature(own_signature);
+    ASSERT_NE(by_signature, nullptr);
+    EXPECT_EQ(by_signature->type, OBJ_SHIP);
+    EXPECT_STREQ(Ships[by_signature->instance].ship_name, "Alpha 2");
+}
+
+TEST_F(IngameJoin, TheStandaloneServersShipIsNeverListed)
+{
+    object* courier = GameHarness::ship_object("Courier");
+    ASSERT_NE(courier, nullptr);
+    courier->net_signature = INGAME_STANDALONE_SHIP_SIG;
+    clear_buffer(Net_players[1]);
+    multi_ingame_send_ship_list(&Net_players[1]);
+    const std::string sent = buffered(Net_players[1]);
+    EXPECT_NE(sent.find("Alpha 2"), std::string::npos);
+    EXPECT_EQ(sent.find("Courier"), std::string::npos);
 }
 
 TEST_F(IngameJoin, AWaveThreeShipIsFoundOnTheArrivalListUnderItsSignatureMinusTwo)
