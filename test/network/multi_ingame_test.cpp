@@ -389,7 +389,10 @@ TEST_F(IngameJoin, AnObserverGetsItsObserverObjectWithTheStartAndStopsJoining)
     np.join_progress = 0x04D;
     np.state = NETPLAYER_STATE_INGAME_POST_SYNC;
     Netgame.flags |= NG_FLAG_INGAME_JOINING_CRITICAL;
+    clear_buffer(np);
     multi_ingame_server_frame();
+    // The start carries the game state the joining observer reads from it.
+    EXPECT_EQ(buffered(np), "\x0A" + u32(NG_STATE_IN_MISSION));
     EXPECT_EQ(np.join_progress, 0x14D);
     EXPECT_FALSE(np.flags & NETINFO_FLAG_INGAME_JOIN);
     EXPECT_EQ(Netgame.flags & (NG_FLAG_INGAME_JOINING | NG_FLAG_INGAME_JOINING_CRITICAL), 0);
