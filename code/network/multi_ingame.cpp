@@ -506,7 +506,7 @@ void process_player_choice(int joiner, ushort signature, const header_info* hinf
         return;
     }
     // The index comes from the wire.
-    if (joiner < 0 || joiner >= MAX_PLAYERS) {
+    if (joiner < 0 || joiner >= MAX_PLAYERS || !MULTI_CONNECTED(Net_players[joiner])) {
         log_printf_category("Network", "Ignoring the ship of ingame joiner %d, which is no player\n", joiner);
         return;
     }

@@ -742,13 +742,15 @@ TEST_F(IngameJoin, ADeniedRequestIsForgottenAndShownAndOthersLearnOfTheJoinersSh
     EXPECT_TRUE(Net_players[1].flags & NETINFO_FLAG_INGAME_JOIN);
 
     // Another participant's view of a joiner at index 3 taking Alpha 2; an
-    // index from the wire outside the table is ignored.
+    // index from the wire outside the table or of a record not connected is
+    // ignored.
     Net_players[3].flags = NETINFO_FLAG_CONNECTED;
     Net_players[3].m_player = &Players[3];
     Players[3].objnum = -1;
     harness->read_new_log();
     dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(12) + u16(alpha2->net_signature)), 1, server_addr);
     dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(0x80000000u) + u16(alpha2->net_signature)), 1, server_addr);
+    dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(5) + u16(alpha2->net_signature)), 1, server_addr);
     EXPECT_TRUE(alpha2->flags[Object::Object_Flags::Could_be_player]);
     dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(3) + u16(alpha2->net_signature)), 1, server_addr);
     EXPECT_EQ(Players[3].objnum, OBJ_INDEX(alpha2));
