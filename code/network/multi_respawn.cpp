@@ -741,7 +741,10 @@ int multi_respawn_create_ship(parse_object* pobjp)
             w.ship_index[w.current_count++] = objp->instance;
         }
     }
-    hud_wingman_status_set_alive(shipp->wingman_status_wing, shipp->wingman_status_position);
+    // A ship outside the wings the gauge shows has no entry there.
+    if (shipp->wingman_status_wing >= 0 && shipp->wingman_status_position >= 0) {
+        hud_wingman_status_set_alive(shipp->wingman_status_wing, shipp->wingman_status_position);
+    }
 
     if (Netgame.type_flags & NG_TYPE_TEAM) {
         multi_team_set_ship_side(shipp);

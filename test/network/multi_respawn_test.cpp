@@ -513,6 +513,21 @@ TEST_F(RespawnClient, NoticesThatNameNoPlayerNoShipOrComeFromElsewhereChangeNoth
     }
 }
 
+TEST_F(RespawnClient, TheServersAIRespawnOfAShipOutsideTheWingsMakesItAgain)
+{
+    parse_object* gunship = GameHarness::parse_object_named("Gunship");
+    ASSERT_NE(gunship, nullptr);
+    ASSERT_TRUE(harness->destroy("Gunship"));
+    harness->step();
+    ASSERT_EQ(GameHarness::ship_object("Gunship"), nullptr);
+    dispatch(std::string("\x07\x03", 2) + u16(gunship->net_signature), 1, server_addr);
+    object* back = GameHarness::ship_object("Gunship");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Ships[back->instance].wingman_status_wing, -1);
+    EXPECT_TRUE(back->flags[Object::Object_Flags::Could_be_player]);
+    EXPECT_EQ(gunship->respawns_used, 1u);
+}
+
 TEST_F(RespawnClient, OnlyTheLocalPlayersOwnDeathCounts)
 {
     multi_respawn_note_ai(alpha2);
