@@ -132,10 +132,13 @@ void apply_team_slot(object* objp)
     if (team < 0 || team >= MAX_TVT_TEAMS || slot < 0 || slot >= MAX_WSS_SLOTS) {
         return;
     }
+    // The slots may come from a peer: one without a class this program
+    // knows leaves the ship as it is.
     const loadout_slot& chosen = Wss_slots_teams[team][slot];
-    if (chosen.ship_class >= 0 && chosen.ship_class < ship_info_size()) {
-        change_ship_type(objp->instance, chosen.ship_class, 0);
+    if (chosen.ship_class < 0 || chosen.ship_class >= ship_info_size()) {
+        return;
     }
+    change_ship_type(objp->instance, chosen.ship_class, 0);
     apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
 }
 

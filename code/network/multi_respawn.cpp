@@ -731,8 +731,8 @@ int multi_respawn_create_ship(parse_object* pobjp)
         const loadout_slot& chosen = Wss_slots_teams[team][slot];
         if (chosen.ship_class >= 0 && chosen.ship_class < ship_info_size()) {
             change_ship_type(objp->instance, chosen.ship_class, 0);
+            apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
         }
-        apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
     }
 
     if (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS) {

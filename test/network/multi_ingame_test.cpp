@@ -11,6 +11,7 @@
 #include "network/multi_packet.h"
 #include "network/multi_screens.h"
 #include "network/multi_send.h"
+#include "network/multi_team_select.h"
 #include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
@@ -20,6 +21,7 @@
 #include "localization/localize.h"
 #include "mission/missionparse.h"
 #include "mission/missionwings.h"
+#include "missionui/loadout.h"
 #include "net_loopback.h"
 #include "net_mission.h"
 #include "object/object.h"
@@ -670,15 +672,23 @@ TEST_F(IngameJoin, TheGrantedShipTakesTheMastersStateAndLinkBitsOnlySetFlags)
         bool linked_before;
         bool linked_after;
         int extra_secondaries; // banks in the packet beyond the ship's
+        bool unknown_class;    // the team slot names no class this program knows
     };
     const Row rows[] = {
-        {"link bits 0 leave the flags", 0x00, true, true, 0},
-        {"link bit 1 sets the primaries' link", 0x01, false, true, 0},
-        {"more banks than the ship has", 0x00, false, false, 2},
+        {"link bits 0 leave the flags", 0x00, true, true, 0, false},
+        {"link bit 1 sets the primaries' link", 0x01, false, true, 0, false},
+        {"more banks than the ship has", 0x00, false, false, 2, false},
+        {"a slot without a known class leaves the loadout", 0x00, false, false, 0, true},
     };
+    int team = -1;
+    int slot = -1;
+    ASSERT_TRUE(multi_ts_team_and_slot("Alpha 2", &team, &slot));
     become_joiner();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.unknown_class) {
+            Wss_slots_teams[team][slot].ship_class = -1;
+        }
         Net_players[1].flags |= NETINFO_FLAG_INGAME_JOIN;
         Players[1].objnum = -1;
         set_free(alpha2, true);
