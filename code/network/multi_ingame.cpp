@@ -85,6 +85,23 @@ void set_player_flown(object* objp, bool flown)
     obj_set_flags(objp, flags);
 }
 
+// Gives the participant at the index the ship. The ship's name came from
+// the server's list: one no parse object of this mission has cannot be
+// bound to a pilot, and is logged instead.
+void bind_listed_ship(int index, object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    if (shipp == nullptr) {
+        return;
+    }
+    if (parse_object_by_name(shipp->ship_name) == nullptr) {
+        log_printf_category("Network", "Ship %s has no parse object, so no participant can fly it\n",
+                            shipp->ship_name);
+        return;
+    }
+    multi_bind_participant_ship(index, objp, shipp->ship_info_index);
+}
+
 // Whether the ship has a flag the wire's 64 positions cannot carry.
 bool flags_beyond_64(const ship_flagset& flags)
 {
@@ -301,7 +318,7 @@ void finish_ship_list()
             const net_player_record& np = Net_players[i];
             if (MULTI_CONNECTED(np) && np.m_player != nullptr && !bound[i] &&
                 np.m_player->objnum == objp->net_signature) {
-                multi_bind_participant_ship(i, objp, shipp->ship_info_index);
+                bind_listed_ship(i, objp);
                 set_player_flown(objp, true);
                 bound[i] = true;
                 break;
@@ -430,7 +447,7 @@ void apply_grant(object* objp, const grant_state& g)
     Player_obj = objp;
     Net_player->m_player->objnum = OBJ_INDEX(objp);
     set_player_flown(objp, true);
-    multi_bind_participant_ship(local, objp, shipp->ship_info_index);
+    bind_listed_ship(local, objp);
     apply_team_slot(objp);
 
     parse_object* pobjp = parse_object_by_net_signature(objp->net_signature);
@@ -520,7 +537,7 @@ void process_player_choice(int joiner, ushort signature, const header_info* hinf
         return;
     }
     set_player_flown(objp, true);
-    multi_bind_participant_ship(joiner, objp, ship_of(objp)->ship_info_index);
+    bind_listed_ship(joiner, objp);
 }
 
 } // namespace

@@ -767,6 +767,13 @@ TEST_F(IngameJoin, ADeniedRequestIsForgottenAndShownAndOthersLearnOfTheJoinersSh
     EXPECT_TRUE(alpha2->flags[Object::Object_Flags::Player_ship]);
     dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(3) + u16(0x1EEE)), 1, server_addr);
     EXPECT_NE(harness->read_new_log().find("Couldn't find ship for ingame joiner"), std::string::npos);
+    // A ship the list named after no parse object flies for nobody.
+    object* courier = GameHarness::ship_object("Courier");
+    ASSERT_NE(courier, nullptr);
+    std::snprintf(Ships[courier->instance].ship_name, sizeof(Ships[courier->instance].ship_name), "%s", "Renamed");
+    dispatch(ship_request(INGAME_PLAYER_CHOICE, u32(3) + u16(courier->net_signature)), 1, server_addr);
+    EXPECT_NE(harness->read_new_log().find("Ship Renamed has no parse object"), std::string::npos);
+    EXPECT_EQ(Players[3].objnum, OBJ_INDEX(alpha2));
 }
 
 } // namespace
