@@ -386,9 +386,12 @@ void process_request(ushort signature, const header_info* hinfo)
     if (!MULTI_CONNECTED(np) || np.m_player == nullptr) {
         return;
     }
+    // A pilot flies a ship through its parse object: a ship without one is
+    // refused like a taken one.
     object* objp = multi_object_by_signature(signature);
     if (np.m_player->objnum == -1 && objp != nullptr && ship_of(objp) != nullptr &&
-        objp->flags[Object::Object_Flags::Could_be_player]) {
+        objp->flags[Object::Object_Flags::Could_be_player] &&
+        parse_object_by_name(ship_of(objp)->ship_name) != nullptr) {
         grant_ship(index, objp);
         return;
     }

@@ -489,6 +489,15 @@ TEST_F(IngameJoin, ATakenShipOrASecondShipIsDenied)
         EXPECT_EQ(buffered(np), ship_request(INGAME_SR_DENY));
         EXPECT_TRUE(alpha2->flags[Object::Object_Flags::Could_be_player]);
     }
+    // A free ship without a parse object cannot be flown.
+    object* courier = GameHarness::ship_object("Courier");
+    ASSERT_NE(courier, nullptr);
+    set_free(courier, true);
+    std::snprintf(Ships[courier->instance].ship_name, sizeof(Ships[courier->instance].ship_name), "%s", "Renamed");
+    clear_buffer(np);
+    Players[1].objnum = -1;
+    dispatch(ship_request(INGAME_SR_REQUEST, u16(courier->net_signature)), 4, np.p_info.addr);
+    EXPECT_EQ(buffered(np), ship_request(INGAME_SR_DENY));
     harness->read_new_log();
     dispatch(ship_request(INGAME_SR_REQUEST, u16(alpha2->net_signature)), 99, np.p_info.addr);
     EXPECT_NE(harness->read_new_log().find("Received ingame ship request packet from unknown player!!\n"),
