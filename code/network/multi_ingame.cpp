@@ -34,6 +34,7 @@
 #include "ship/ship_create.h"
 #include "ship/ship_instance.h"
 #include "stats/scoring.h"
+#include "weapon/weapon.h"
 
 #include <climits>
 #include <cstdint>
@@ -135,28 +136,6 @@ std::uint64_t get_u64(multi_packet_reader& reader)
     const std::uint64_t low = reader.get_uint();
     const std::uint64_t high = reader.get_uint();
     return low | (high << 32);
-}
-
-// The team-selection class and weapons of the ship, when it has a slot.
-void apply_team_slot(object* objp)
-{
-    ship* shipp = ship_of(objp);
-    int team = -1;
-    int slot = -1;
-    if (shipp == nullptr || !multi_ts_team_and_slot(shipp->ship_name, &team, &slot)) {
-        return;
-    }
-    if (team < 0 || team >= MAX_TVT_TEAMS || slot < 0 || slot >= MAX_WSS_SLOTS) {
-        return;
-    }
-    // The slots may come from a peer: one without a class this program
-    // knows leaves the ship as it is.
-    const loadout_slot& chosen = Wss_slots_teams[team][slot];
-    if (chosen.ship_class < 0 || chosen.ship_class >= ship_info_size()) {
-        return;
-    }
-    change_ship_type(objp->instance, chosen.ship_class, 0);
-    apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
 }
 
 // ---- The master's join steps ----
@@ -312,7 +291,7 @@ void finish_ship_list()
             continue;
         }
         Assertion(slot != -1, "slot_index != -1");
-        apply_team_slot(objp);
+        multi_apply_team_slot(objp);
         set_player_flown(objp, false);
         for (int i = 0; i < MAX_PLAYERS; ++i) {
             const net_player_record& np = Net_players[i];
@@ -451,7 +430,7 @@ void apply_grant(object* objp, const grant_state& g)
     Net_player->m_player->objnum = OBJ_INDEX(objp);
     set_player_flown(objp, true);
     bind_listed_ship(local, objp);
-    apply_team_slot(objp);
+    multi_apply_team_slot(objp);
 
     parse_object* pobjp = parse_object_by_net_signature(objp->net_signature);
     if (pobjp != nullptr && g.respawn_count >= 0) {
@@ -837,4 +816,56 @@ void multi_ingame_join_reset()
 {
     Requested_signature = 0;
     Ship_list_received = false;
+}
+
+namespace {
+
+// Whether each weapon of the slot suits its kind of bank: the slots may come
+// from a peer, and a bank is loaded by what its weapon is.
+bool slot_weapons_fit(const loadout_slot& slot)
+{
+    for (int b = 0; b < LOADOUT_BANKS; ++b) {
+        const int weapon = slot.wep[b];
+        if (weapon < 0 || slot.wep_count[b] <= 0) {
+            continue;
+        }
+        if (weapon >= weapon_info_size()) {
+            return false;
+        }
+        const weapon_info& wip = Weapon_info[static_cast<std::size_t>(weapon)];
+        const bool secondary_bank = b >= LOADOUT_FIRST_SECONDARY;
+        if (secondary_bank != (wip.subtype == WP_MISSILE)) {
+            return false;
+        }
+        if (!secondary_bank && wip.wi_flags[Weapon::Info_Flags::Ballistic] && wip.subtype != WP_LASER) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool multi_apply_team_slot(object* objp)
+{
+    ship* shipp = ship_of(objp);
+    int team = -1;
+    int slot = -1;
+    if (shipp == nullptr || !multi_ts_team_and_slot(shipp->ship_name, &team, &slot)) {
+        return false;
+    }
+    if (team < 0 || team >= MAX_TVT_TEAMS || slot < 0 || slot >= MAX_WSS_SLOTS) {
+        return false;
+    }
+    // A slot without a class this program knows, or with a weapon its bank
+    // cannot take, leaves the ship as it is.
+    const loadout_slot& chosen = Wss_slots_teams[team][slot];
+    if (chosen.ship_class < 0 || chosen.ship_class >= ship_info_size() || !slot_weapons_fit(chosen)) {
+        log_printf_category("Network", "Team slot %d of team %d does not fit ship %s; its loadout stays\n", slot, team,
+                            shipp->ship_name);
+        return false;
+    }
+    change_ship_type(objp->instance, chosen.ship_class, 0);
+    apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
+    return true;
 }

@@ -74,6 +74,10 @@ void multi_ingame_process_ship_request(multi_packet_reader& reader, header_info*
 void multi_ingame_process_ship_update(multi_packet_reader& reader, header_info* hinfo);
 void multi_ingame_register_packets();
 
+// The team-selection class and weapons of the ship's slot, when it has one
+// that fits it; false when the ship keeps its own.
+bool multi_apply_team_slot(object* objp);
+
 // The ship a joining machine asked for (0 none).
 ushort multi_ingame_requested_signature();
 // A new game: the next ship list is again the first, which replaces the

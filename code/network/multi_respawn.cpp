@@ -1,6 +1,7 @@
 #include "network/multi_respawn.h"
 
 #include "network/multi.h"
+#include "network/multi_ingame.h"
 #include "network/multi_obj.h"
 #include "network/multi_observer.h"
 #include "network/multi_packet.h"
@@ -722,18 +723,9 @@ int multi_respawn_create_ship(parse_object* pobjp)
     objp->net_signature = pobjp->net_signature;
     multi_ship_record_register(objnum);
 
-    int team = -1;
-    int slot = -1;
     // A ship the team selection has no slot for keeps the mission's class
     // and weapons.
-    multi_ts_team_and_slot(shipp->ship_name, &team, &slot);
-    if (team >= 0 && team < MAX_TVT_TEAMS && slot >= 0 && slot < MAX_WSS_SLOTS) {
-        const loadout_slot& chosen = Wss_slots_teams[team][slot];
-        if (chosen.ship_class >= 0 && chosen.ship_class < ship_info_size()) {
-            change_ship_type(objp->instance, chosen.ship_class, 0);
-            apply_slot_to_ship_weapons(&shipp->weapons, &chosen);
-        }
-    }
+    multi_apply_team_slot(objp);
 
     if (shipp->wingnum >= 0 && shipp->wingnum < MAX_WINGS) {
         wing& w = Wings[shipp->wingnum];

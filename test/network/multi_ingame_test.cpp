@@ -681,13 +681,14 @@ TEST_F(IngameJoin, TheGrantedShipTakesTheMastersStateAndLinkBitsOnlySetFlags)
         bool linked_before;
         bool linked_after;
         int extra_secondaries; // banks in the packet beyond the ship's
-        bool unknown_class;    // the team slot names no class this program knows
+        int bad_slot;          // 1: the team slot names no known class; 2: a primary in a secondary bank
     };
     const Row rows[] = {
-        {"link bits 0 leave the flags", 0x00, true, true, 0, false},
-        {"link bit 1 sets the primaries' link", 0x01, false, true, 0, false},
-        {"more banks than the ship has", 0x00, false, false, 2, false},
-        {"a slot without a known class leaves the loadout", 0x00, false, false, 0, true},
+        {"link bits 0 leave the flags", 0x00, true, true, 0, 0},
+        {"link bit 1 sets the primaries' link", 0x01, false, true, 0, 0},
+        {"more banks than the ship has", 0x00, false, false, 2, 0},
+        {"a slot without a known class leaves the loadout", 0x00, false, false, 0, 1},
+        {"a slot with a primary in a secondary bank leaves the loadout", 0x00, false, false, 0, 2},
     };
     int team = -1;
     int slot = -1;
@@ -695,8 +696,14 @@ TEST_F(IngameJoin, TheGrantedShipTakesTheMastersStateAndLinkBitsOnlySetFlags)
     become_joiner();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.unknown_class) {
-            Wss_slots_teams[team][slot].ship_class = -1;
+        net_mission_testing::keep_team_slots();
+        loadout_slot& kept = Wss_slots_teams[team][slot];
+        if (row.bad_slot == 1) {
+            kept.ship_class = -1;
+        } else if (row.bad_slot == 2) {
+            ASSERT_GE(kept.wep[0], 0);
+            kept.wep[LOADOUT_FIRST_SECONDARY] = kept.wep[0];
+            kept.wep_count[LOADOUT_FIRST_SECONDARY] = 5;
         }
         Net_players[1].flags |= NETINFO_FLAG_INGAME_JOIN;
         Players[1].objnum = -1;
