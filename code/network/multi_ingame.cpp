@@ -36,6 +36,7 @@
 #include "stats/scoring.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,9 @@ namespace {
 // the loaded mission's ships yet.
 ushort Requested_signature = 0;
 bool Ship_list_received = false;
+// The parse objects the ship lists made ships of since the loaded ships
+// went: each makes one ship.
+std::vector<const parse_object*> Listed_parse_objects;
 
 // The kick reason of a joiner whose mission file did not arrive.
 constexpr int KICK_REASON_BAD_XFER = 1;
@@ -255,6 +259,14 @@ bool create_listed_ship(const listed_ship& entry)
                             entry.name, entry.signature);
         return false;
     }
+    // A second ship of one parse object would share its formulas, which
+    // each ship frees when it goes.
+    if (std::find(Listed_parse_objects.begin(), Listed_parse_objects.end(), pobjp) != Listed_parse_objects.end()) {
+        log_printf_category("Network", "Ship %s of the ship list names parse object %s a second time\n", entry.name,
+                            pobjp->name);
+        return false;
+    }
+    Listed_parse_objects.push_back(pobjp);
     multi_set_network_signature(entry.signature, MULTI_SIG_SHIP);
     const int objnum = create_ship_from_parse_object(*pobjp);
     ship* shipp = objnum >= 0 && objnum < MAX_OBJECTS ? ship_of(&Objects[objnum]) : nullptr;
@@ -610,17 +622,24 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
     if (!Ship_list_received) {
         // The ship the local load gave this machine goes with the others: as
         // the player's object it would stay behind as a ghost that keeps its
-        // network signature, which the listed ship takes again.
+        // network signature, which the listed ship takes again. The arrival
+        // and departure formulas are the parse objects', which the listed
+        // ships take again: the loaded ships leave them behind.
         Player_obj = nullptr;
         Player_ship = nullptr;
         Player_ai = nullptr;
         for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list;) {
             const ship_obj_node* next = so->next;
             if (so->objnum >= 0 && so->objnum < MAX_OBJECTS) {
+                if (ship* shipp = ship_of(&Objects[so->objnum])) {
+                    shipp->arrival_cue = -1;
+                    shipp->departure_cue = -1;
+                }
                 obj_delete(so->objnum);
             }
             so = next;
         }
+        Listed_parse_objects.clear();
         Ship_list_received = true;
     }
     for (const listed_ship& entry : entries) {
@@ -816,6 +835,7 @@ void multi_ingame_join_reset()
 {
     Requested_signature = 0;
     Ship_list_received = false;
+    Listed_parse_objects.clear();
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include "object/object.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
+#include "sexp/sexp.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
@@ -571,6 +572,14 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
         master_ships[Ships[obj.instance].ship_name] = {obj.net_signature, Ships[obj.instance].team};
     }
 
+    // Courier departs by a formula of its parse object, which the loaded
+    // ship shares.
+    const int cue = harness->formula("( is-destroyed-delay 0 \"Gunship\" )");
+    ASSERT_GE(cue, 0);
+    sexp_clear_persistent_mark(cue);
+    GameHarness::parse_object_named("Courier")->departure_cue = cue;
+    Ships[courier->instance].departure_cue = cue;
+
     become_joiner();
     // The local load left this machine in Alpha 2.
     object* loaded_own = GameHarness::ship_object("Alpha 2");
@@ -603,6 +612,15 @@ TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
         EXPECT_EQ(Ships[objp->instance].team, entry.second.second);
     }
     EXPECT_FALSE(Ships[GameHarness::ship_object("Courier")->instance].flags[Ship::Ship_Flags::Display_name_set]);
+    // The listed Courier has its parse object's formula, alive, and frees it
+    // when it goes.
+    object* listed_courier = GameHarness::ship_object("Courier");
+    ASSERT_NE(listed_courier, nullptr);
+    EXPECT_EQ(Ships[listed_courier->instance].departure_cue, cue);
+    EXPECT_NE(Sexp_nodes[cue].type, SEXP_NOT_USED);
+    obj_delete(OBJ_INDEX(listed_courier));
+    harness->step();
+    EXPECT_EQ(Sexp_nodes[cue].type, SEXP_NOT_USED);
     // No ghost of the loaded ship keeps its signature.
     EXPECT_EQ(Player_obj, nullptr);
     object* by_signature = multi_object_by_signature(own_signature);
@@ -643,6 +661,7 @@ TEST_F(IngameJoin, AWaveThreeShipIsFoundOnTheArrivalListUnderItsSignatureMinusTw
 
 TEST_F(IngameJoin, AShipListEntryThisMissionCannotMatchLeavesTheGame)
 {
+    const unsigned courier_sig = GameHarness::parse_object_named("Courier")->net_signature;
     struct Row {
         const char* name;
         std::string entry;
@@ -654,6 +673,9 @@ TEST_F(IngameJoin, AShipListEntryThisMissionCannotMatchLeavesTheGame)
         {"the standalone server's signature", list_entry("Alpha 2", 0x1FF0, 0, 0, 0, -1, 0),
          "outside the ships' range"},
         {"no such wing", list_entry("Alpha 2", 2, 0, 0, 0, 200, 1), "which this mission lacks"},
+        {"one parse object twice", list_entry("Courier", courier_sig, 0, 0, 0, -1, 0) +
+                                        list_entry("Courier", courier_sig, 0, 0, 0, -1, 0),
+         "names parse object Courier a second time"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
