@@ -8,6 +8,7 @@
 #include "network/vlnet2.h"
 
 #include "cfile/cfile.h"
+#include "gamesequence/gamesequence.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
@@ -124,6 +125,19 @@ void multi_record_bank_state(net_player_record* pl, ship* shipp)
     pl->s_info.ship_ets = static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) |
                                               ((shipp->ets_weapon_index & 0xF) << 4) | (shipp->ets_engine_index & 0xF));
     Assertion(pl->s_info.ship_ets != 0, "pl->s_info.ship_ets != 0");
+}
+
+void multi_post_debrief_event()
+{
+    const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_DOGFIGHT) &&
+                          !The_mission.flags[Mission::Spec_Flags::Toggle_debriefing];
+    gameseq_queue_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
+}
+
+// The end rule of the in-game services fills this.
+bool multi_can_end_mission(const net_player_record* /*pl*/)
+{
+    return true;
 }
 
 ushort Multi_mission_checksum = 0;

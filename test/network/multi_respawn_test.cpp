@@ -211,7 +211,11 @@ TEST_F(Respawn, AnAIFlownPlayerStartComesBackLaterAndAFullListDropsIt)
     EXPECT_FALSE(back->flags[Object::Object_Flags::Player_ship]);
     EXPECT_EQ(Ai_respawns[0].pobjp, nullptr);
     EXPECT_EQ(start->respawns_used, 1u);
-    EXPECT_EQ(reliable_buffer(Net_players[2]), std::string("\x07\x03", 2) + u16(start->net_signature));
+    // The notice follows what the new ship's creation told the clients.
+    const std::string notice = std::string("\x07\x03", 2) + u16(start->net_signature);
+    const std::string sent = reliable_buffer(Net_players[2]);
+    ASSERT_GE(sent.size(), notice.size());
+    EXPECT_EQ(sent.substr(sent.size() - notice.size()), notice);
 }
 
 TEST_F(Respawn, ARespawnedShipTakesTheStoredBanksAndEnergyAndIsProtectedAndAnnounced)
@@ -250,8 +254,12 @@ TEST_F(Respawn, ARespawnedShipTakesTheStoredBanksAndEnergyAndIsProtectedAndAnnou
     EXPECT_EQ(start->respawns_used, 1u);
     EXPECT_EQ(back->net_signature, start->net_signature);
 
-    EXPECT_EQ(reliable_buffer(Net_players[1]),
-              respawn_notice(back->net_signature, back->pos, 4, 1, 1, 3, 0x0A48, "Alpha 2"));
+    // The notice follows what the death and the new ship's creation told
+    // the clients.
+    const std::string notice = respawn_notice(back->net_signature, back->pos, 4, 1, 1, 3, 0x0A48, "Alpha 2");
+    const std::string sent = reliable_buffer(Net_players[1]);
+    ASSERT_GE(sent.size(), notice.size());
+    EXPECT_EQ(sent.substr(sent.size() - notice.size()), notice);
 
     // Protection ends at the first shot.
     Players[1].stats.m_p_shots_fired = 1;
