@@ -3,11 +3,12 @@
 // ship list needs several packets; a forked process, whose copy of the duel
 // is the sample's own and so differs, joins the running game, receives the
 // master's copy, loads it, rebuilds the ships from the list, asks for Blue 1
-// and flies it with the master's state. The player state packets that tell
-// the master of each step of the joiner belong to another part of the
-// system: here the joiner reports its state through a pipe and the master's
-// record takes it, as those packets would set it; the mission file transfer
-// is started by the test, as the master's mission file check does. Both
+// and flies it with the master's state. The joiner's screens that load the
+// mission and take the post-sync data are not part of this system: the test
+// does their work, and the joiner also reports each state it reaches through
+// a pipe, which the master's record takes, so that each step waits on the
+// joiner's own progress. The mission file transfer is started by the test,
+// as the master's mission file check does. Both
 // processes run on the real clock with bounded waits; the joiner ends itself
 // after 60 s whatever happens.
 #include "network/multi.h"
