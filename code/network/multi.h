@@ -403,7 +403,8 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct);
 // A change of the repaired ship's service state with its support ship (null: none).
 void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code);
-// The AI-respawn bookkeeping of a dying ship.
+// The respawn bookkeeping of a dying ship: its participant waits to come
+// back, or a player start flown by the AI is queued to.
 void multi_respawn_note_ai(object* ship_objp);
 // A participant's statistics: the master to every participant, a client to
 // the master. The kinds; the mission and all-time kinds go with their

@@ -1,8 +1,11 @@
 #include "network/multi_ingame_services.h"
 
 #include "network/multi.h"
+#include "network/multi_data.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame.h"
+#include "network/multi_join.h"
 #include "network/multi_kick.h"
 #include "network/multi_local.h"
 #include "network/multi_log.h"
@@ -11,7 +14,9 @@
 #include "network/multi_options.h"
 #include "network/multi_pinfo.h"
 #include "network/multi_ping.h"
+#include "network/multi_player_state.h"
 #include "network/multi_pmsg.h"
+#include "network/multi_xfer.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -19,6 +24,7 @@
 #include "gamesequence/gamesequence.h"
 #include "hud/hudconfig.h"
 #include "io/controlsconfig.h"
+#include "localization/localize.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
@@ -29,6 +35,7 @@
 #include "ship/ship_queries.h"
 #include "ship/shipfx.h"
 
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -287,6 +294,85 @@ void multi_send_stats_to_all(int kind)
     }
 }
 
+namespace {
+
+bool is_mission_file(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    const std::size_t ext = std::strlen(".mv2");
+    return length > ext && std::strcmp(name + length - ext, ".mv2") == 0;
+}
+
+} // namespace
+
+void multi_mission_file_receive(int handle)
+{
+    char* name = multi_xfer_file_name(handle);
+    if (name == nullptr) {
+        return;
+    }
+    for (char* c = name; *c != '\0'; ++c) {
+        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    const bool mission = is_mission_file(name);
+    const bool to_multidata =
+        !mission || (Net_player != nullptr && (Net_player->p_info.options.flags & MLO_FLAG_XFER_MULTIDATA));
+    const int dir = to_multidata ? CF_TYPE_MULTI_CACHE : CF_TYPE_MISSIONS;
+    // An outdated copy that may not be replaced ends the game for this
+    // player: the file could never be used.
+    if (cfile_exists(name, dir) && cfile_access(name, dir, 2) != 0) {
+        multi_xfer_toggle_flags(handle, XFER_REJECTED);
+        if (Net_player != nullptr) {
+            Net_player->flags &= ~NETINFO_FLAG_ACTIVE;
+        }
+        popup_run(0, 1, XSTR("&Ok", 713), "%s",
+            XSTR("An outdated copy of this file exists, but it cannot be overwritten by the server because it is set "
+                 "to be read-only. Change the permissions on this file next time.",
+                714));
+        multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+        return;
+    }
+    if (!mission) {
+        multi_data_accept_incoming(handle);
+        return;
+    }
+    // Only the server hands out the mission; a second one while the first
+    // still arrives is refused rather than lose track of the first.
+    const bool from_server =
+        MULTIPLAYER_CLIENT && Net_player != nullptr && multi_xfer_socket(handle) == Net_player->reliable_socket;
+    if (!from_server || Net_player->s_info.xfer_handle != -1) {
+        log_printf_category("Network", "Refusing mission file %s that is not the server's one transfer\n", name);
+        multi_xfer_toggle_flags(handle, XFER_REJECTED);
+        return;
+    }
+    multi_xfer_set_dir(handle, dir);
+    Net_player->s_info.xfer_handle = handle;
+    Net_player->state = NETPLAYER_STATE_MISSION_XFER;
+    multi_send_netplayer_update(nullptr);
+}
+
+void multi_record_bank_state(net_player_record* pl, ship* shipp)
+{
+    if (pl == nullptr || shipp == nullptr || shipp->flags[Ship::Ship_Flags::Dying] ||
+        (pl->flags & (NETINFO_FLAG_OBSERVER_ONLY | NETINFO_FLAG_RESPAWN_PENDING))) {
+        return;
+    }
+    ship_weapon_state& weapons = shipp->weapons;
+    pl->s_info.cur_primary_bank = static_cast<ubyte>(weapons.current_primary_bank);
+    pl->s_info.cur_link_status = shipp->flags[Ship::Ship_Flags::Primary_linked] ? 0x01 : 0x00;
+    if (weapons.current_secondary_bank < 0) {
+        log_printf_category("Network", "bashing %s's current sbank to 0\n", shipp->ship_name);
+        weapons.current_secondary_bank = 0;
+    }
+    pl->s_info.cur_secondary_bank = static_cast<ubyte>(weapons.current_secondary_bank);
+    if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire]) {
+        pl->s_info.cur_link_status |= 0x02;
+    }
+    pl->s_info.ship_ets = static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) |
+                                              ((shipp->ets_weapon_index & 0xF) << 4) | (shipp->ets_engine_index & 0xF));
+    Assertion(pl->s_info.ship_ets != 0, "pl->s_info.ship_ets != 0");
+}
+
 void multi_post_debrief_event()
 {
     const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_DOGFIGHT) &&
@@ -302,13 +388,16 @@ void multi_get_mission_checksum()
 {
     Multi_mission_checksum = 0xFFFF;
     Multi_mission_size = -1;
-    cfile_stream* file = Game_current_mission_filename[0] != '\0'
-                             ? cfile_open(__FILE__, __LINE__, Game_current_mission_filename, "rb")
-                             : nullptr;
+    // The name may come without its extension.
+    char filename[MAX_FILENAME_LEN + 4] = "";
+    if (Game_current_mission_filename[0] != '\0') {
+        multi_copy_text(filename, sizeof(filename), cfile_add_extension(Game_current_mission_filename, ".mv2"));
+    }
+    cfile_stream* file = filename[0] != '\0' ? cfile_open(__FILE__, __LINE__, filename, "rb") : nullptr;
     if (file != nullptr) {
         Multi_mission_size = cfilelength(file);
         cfile_close(file);
-        if (!cfile_checksum_short_of_file(Game_current_mission_filename, CF_TYPE_ANY, &Multi_mission_checksum)) {
+        if (!cfile_checksum_short_of_file(filename, CF_TYPE_ANY, &Multi_mission_checksum)) {
             Multi_mission_checksum = 0xFFFF;
             Multi_mission_size = -1;
         }
@@ -323,17 +412,29 @@ void multi_flush_multidata_cache()
     cfile_empty_multidata();
 }
 
-// The in-game services fill the rest of this: a participant whose copy
-// differs is sent the file.
 void multi_check_mission_checksum(ushort checksum, short player_id, int size)
 {
     const int index = net_player_index_by_id(player_id);
+    Assertion(index >= 0, "player >= 0");
     if (index < 0) {
         return;
     }
-    if (checksum == Multi_mission_checksum && size == Multi_mission_size) {
-        Net_players[index].flags |= NETINFO_FLAG_MISSION_OK;
+    net_player_record& np = Net_players[index];
+    const bool match = checksum == Multi_mission_checksum && size == Multi_mission_size;
+    if (match) {
+        np.flags |= NETINFO_FLAG_MISSION_OK;
+        return;
     }
+    if (np.flags & NETINFO_FLAG_INGAME_JOIN) {
+        if (!(Netgame.options.flags & MSO_FLAG_INGAME_XFER)) {
+            multi_send_data_update(&np, DATA_UPDATE_FILE_REJECTED);
+            return;
+        }
+        np.join_progress |= INGAME_JOIN_XFER_WATCHED;
+    }
+    char filename[MAX_GAMENAME_LEN + 5] = "";
+    multi_copy_text(filename, sizeof(filename), cfile_add_extension(Netgame.mission_name, ".mv2"));
+    np.s_info.xfer_handle = multi_xfer_start_send(np.reliable_socket, filename, CF_TYPE_MISSIONS, 0);
 }
 
 bool Multi_button_replay = false;

@@ -3,6 +3,10 @@
 #include "network/multi.h"
 #include "network/multi_local.h"
 
+#include "object/object.h"
+#include "observer/observer.h"
+#include "playerman/player.h"
+
 void multi_obs_create_player(int player_num, const char* name, const net_address* addr, player* pl)
 {
     Assertion(name != nullptr,
@@ -18,6 +22,25 @@ void multi_obs_create_player(int player_num, const char* name, const net_address
     np = net_player_record();
     np.flags = NETINFO_FLAG_ACTIVE | NETINFO_FLAG_OBSERVER;
     multi_fill_new_record(np, pl, name, addr);
+}
+
+void multi_obs_attach_object(net_player_record* pl)
+{
+    if (pl == nullptr || pl->m_player == nullptr) {
+        return;
+    }
+    const int objnum = observer_create();
+    Assertion(objnum != -1, "objnum != -1");
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        return;
+    }
+    object* objp = &Objects[objnum];
+    object_flags flags = objp->flags;
+    flags.set(Object::Object_Flags::Player_ship);
+    obj_set_flags(objp, flags);
+    objp->net_signature = 0;
+    objp->pos = {{{1.0f, 1.0f, 1.0f}}};
+    pl->m_player->objnum = objnum;
 }
 
 // The observers' own code fills this.

@@ -3,11 +3,15 @@
 #pragma once
 
 class player;
+struct net_player_record;
 struct net_address;
 
 // Fills the record at the index for an observer (connected, observer flag)
 // with the pilot record under the callsign and the address; the caller sets
 // the player id.
 void multi_obs_create_player(int player_num, const char* name, const net_address* addr, player* pl);
+// Creates the participant's observer object and makes it its pilot's
+// object.
+void multi_obs_attach_object(net_player_record* pl);
 // Turns the local participant into an observer.
 void multi_obs_local_enter();

@@ -8,15 +8,15 @@
 
 #include "network/multi.h"
 
-// Bits of multi_server_options::flags.
+// Bits of multi_server_options::flags (0x2, the server accepts pilot
+// pictures, with the pilot data).
 constexpr int MSO_FLAG_INGAME_XFER = 0x1;      // a joiner whose mission file differs is sent the file
-constexpr int MSO_FLAG_ACCEPT_PIX = 0x2;       // the server accepts pilot pictures
 constexpr int MSO_FLAG_NO_VOICE = 0x4;         // voice is off for the whole game
 constexpr int MSO_FLAG_SS_LEADERS = 0x8;       // only team captains (or the game host) change ships
 constexpr int MSO_FLAG_TOGGLE_TEMP_CLOSED = 0x20; // one shot: toggle the netgame's temporarily-closed flag
 
-// Bits of multi_local_options::flags.
-constexpr int MLO_FLAG_ACCEPT_PIX = 0x1;
+// Bits of multi_local_options::flags (0x1 with the pilot data, 0x10 with
+// the in-game services).
 constexpr int MLO_FLAG_NO_VOICE = 0x2;
 constexpr int MLO_FLAG_LOCAL_BROADCAST = 0x4;
 constexpr int MLO_FLAG_FLUSH_CACHE = 0x8;

@@ -329,7 +329,8 @@ void multi_msg_display(const char* text, int player_index)
     }
     const net_player_record& from = Net_players[player_index];
     if (&from != Net_player) {
-        game_snd* sound = gamesnd_entry_for_handle(gamesnd_get_by_number(CHAT_SOUND));
+        const gamesnd_id id = gamesnd_get_by_number(CHAT_SOUND);
+        game_snd* sound = gamesnd_game_sound_valid(id) ? gamesnd_entry_for_handle(id) : nullptr;
         if (sound != nullptr) {
             snd_play_2d(sound);
         }

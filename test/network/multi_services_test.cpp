@@ -1,10 +1,13 @@
 #include "network/multi_ingame_services.h"
 
 #include "network/multi_frame.h"
+#include "network/multi_ingame.h"
 #include "network/multi_kick.h"
 #include "network/multi_obj.h"
+#include "network/multi_options.h"
 #include "network/multi_packet.h"
 #include "network/multi_pmsg.h"
+#include "network/multi_xfer.h"
 
 #include "net_game.h"
 #include "net_packets.h"
@@ -267,6 +270,112 @@ TEST_F(Services, TheMissionFilesChecksumAndSizeAndTheServersFileName)
     receive(std::string(1, static_cast<char>(PKT_MISSION_FILENAME)) + text_field(""), server.address());
     EXPECT_EQ(Multi_mission_checksum, 0xFFFF);
     EXPECT_EQ(Multi_mission_size, -1);
+}
+
+TEST_F(Services, AMissionFileThatDiffersInSizeOrSumIsSentAndAJoinerMayBeTurnedAway)
+{
+    const std::string contents = "#Mission Info\n";
+    m_folder->put("data/missions/duel.mv2", contents);
+    cfile_rescan_roots();
+    make_master(false);
+    multi_xfer_setup();
+    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
+    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
+    multi_get_mission_checksum();
+    const ushort sum = Multi_mission_checksum;
+    const int size = Multi_mission_size;
+    ASSERT_EQ(size, static_cast<int>(contents.size()));
+    net_player_record& np = add_participant(1, address_of(1), "Ace", 11);
+
+    multi_check_mission_checksum(sum, 11, size);
+    EXPECT_NE(np.flags & NETINFO_FLAG_MISSION_OK, 0);
+    EXPECT_EQ(np.s_info.xfer_handle, -1);
+
+    // The same sum with another size is another file.
+    np.flags &= ~NETINFO_FLAG_MISSION_OK;
+    multi_check_mission_checksum(sum, 11, size + 1);
+    EXPECT_EQ(np.flags & NETINFO_FLAG_MISSION_OK, 0);
+    ASSERT_GE(np.s_info.xfer_handle, 0);
+    EXPECT_STREQ(Multi_xfer_entry[np.s_info.xfer_handle].filename, "duel.mv2");
+
+    // A joiner is sent the file only when the server options allow it.
+    net_player_record& late = add_participant(2, address_of(2), "Late", 12);
+    late.flags |= NETINFO_FLAG_INGAME_JOIN;
+    Netgame.options.flags &= ~MSO_FLAG_INGAME_XFER;
+    clear_queued();
+    multi_check_mission_checksum(static_cast<ushort>(sum + 1), 12, size);
+    EXPECT_EQ(queued(2), std::string(1, static_cast<char>(PKT_DATA_UPDATE)) + le32(2));
+    EXPECT_EQ(late.s_info.xfer_handle, -1);
+    Netgame.options.flags |= MSO_FLAG_INGAME_XFER;
+    multi_check_mission_checksum(static_cast<ushort>(sum + 1), 12, size);
+    EXPECT_NE(late.join_progress & INGAME_JOIN_XFER_WATCHED, 0);
+    EXPECT_GE(late.s_info.xfer_handle, 0);
+    multi_xfer_clear_all();
+}
+
+// A client whose server starts sending a file, on socket 5.
+class ArrivingFiles : public Services {
+protected:
+    void SetUp() override
+    {
+        Services::SetUp();
+        make_client(1, server);
+        Net_player->reliable_socket = 5;
+        multi_xfer_setup();
+    }
+
+    void TearDown() override
+    {
+        multi_xfer_clear_all();
+        Services::TearDown();
+    }
+
+    static void header(const std::string& name)
+    {
+        const std::string packet =
+            std::string{static_cast<char>(PKT_FILE_XFER), static_cast<char>(MULTI_XFER_CODE_HEADER)} + le16(7) +
+            text_field(name) + le32(10) + le16(0);
+        multi_packet_reader reader(reinterpret_cast<const ubyte*>(packet.data()), static_cast<int>(packet.size()));
+        multi_xfer_handle_packet(reader, 5);
+    }
+
+    kest::testing::FakePeer server{LoopbackFamily::V4Mapped};
+};
+
+TEST_F(ArrivingFiles, AMissionFileGoesWhereTheLocalOptionsSay)
+{
+    Net_player->p_info.options.flags |= MLO_FLAG_XFER_MULTIDATA;
+    header("Duel.mv2");
+    const int handle = multi_xfer_find_by_name("duel.mv2");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(Net_player->s_info.xfer_handle, handle);
+    EXPECT_EQ(Multi_xfer_entry[handle].force_dir, CF_TYPE_MULTI_CACHE);
+    EXPECT_EQ(Net_player->state, NETPLAYER_STATE_MISSION_XFER);
+
+    Net_player->s_info.xfer_handle = -1;
+    Net_player->p_info.options.flags &= ~MLO_FLAG_XFER_MULTIDATA;
+    header("Other.mv2");
+    const int other = multi_xfer_find_by_name("other.mv2");
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(Multi_xfer_entry[other].force_dir, CF_TYPE_MISSIONS);
+}
+
+TEST_F(ArrivingFiles, AReadOnlyOutdatedCopyEndsTheGameForThisPlayer)
+{
+    m_folder->put("data/missions/old.mv2", "locked");
+    cfile_rescan_roots();
+    const std::string locked = m_folder->file("data/missions/old.mv2");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (::access(locked.c_str(), W_OK) == 0) {
+        ::chmod(locked.c_str(), 0644);
+        GTEST_SKIP() << "this process writes read-only files";
+    }
+    header("old.mv2");
+    EXPECT_EQ(Net_player->s_info.xfer_handle, -1);
+    EXPECT_EQ(Net_player->flags & NETINFO_FLAG_ACTIVE, 0);
+    EXPECT_NE(popup_text().find("An outdated copy of this file exists"), std::string::npos);
+    EXPECT_EQ(::access(locked.c_str(), F_OK), 0);
+    ::chmod(locked.c_str(), 0644);
 }
 
 TEST_F(Services, FlushingThePilotDataCacheKeepsReadOnlyFiles)
