@@ -7,6 +7,7 @@
 #include "network/multi_packet.h"
 #include "network/multi_sw.h"
 #include "network/multi_team_select.h"
+#include "network/multi_voice.h"
 
 void multi_register_game_packet_handlers()
 {
@@ -20,4 +21,5 @@ void multi_register_game_packet_handlers()
     multi_chat_register_packets();
     multi_mission_setup_register_packets();
     multi_team_select_register_packets();
+    multi_voice_register_packets();
 }

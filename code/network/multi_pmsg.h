@@ -6,3 +6,8 @@
 void multi_msg_process();
 // Shows a received chat line from the participant on the HUD.
 void multi_msg_display(const char* text, int player_index);
+// The mode of the message key held or typed: -1 idle, 0 all, 1 friendly,
+// 2 hostile, 3 target.
+int multi_msg_get_mode();
+// Whether a message key is held long enough for voice.
+bool multi_msg_voice_wanted();

@@ -1,7 +1,6 @@
 // What the HUD shows of a network game: the server's ping and when it was
-// last heard from, the network game's state, the voice chat state and the
-// text message being typed. Outside a network game everything stays at its
-// start value.
+// last heard from, the network game's state and the text message being
+// typed. Outside a network game everything stays at its start value.
 #pragma once
 
 #include "globalincs/pstypes.h"
@@ -15,12 +14,6 @@ extern fix Multi_server_last_heard;
 extern int Multi_netgame_state;
 constexpr int NETGAME_STATE_ENDGAME = 3;
 constexpr int NETGAME_STATE_HOST_SETUP = 5;
-
-// Voice chat: the server refused this player's token, the player is
-// recording, a voice message is playing.
-extern bool Multi_voice_denied;
-extern bool Multi_voice_recording;
-extern bool Multi_voice_playing;
 
 // The chat line being typed: whether the prompt is open, to whom (0 all, 1
 // friendly, 2 hostile, 3 target) and the text so far.
