@@ -190,7 +190,9 @@ extern net_player_record* Net_player;
 constexpr int MAX_GAMENAME_LEN = 32;
 constexpr int MAX_PASSWD_LEN = 16;
 
-// Bits of netgame_info::type_flags; none of them: a cooperative game.
+// Bits of netgame_info::type_flags; none of them: a cooperative game, as
+// is NG_TYPE_COOP, which the create-game screen sets.
+constexpr int NG_TYPE_COOP = 0x1;
 constexpr int NG_TYPE_TVT = 0x2;
 constexpr int NG_TYPE_SQUAD = 0x4;
 constexpr int NG_TYPE_DOGFIGHT = 0x8;

@@ -244,6 +244,7 @@ void multi_level_init()
     Multi_mission_checksum = 0;
     Multi_mission_size = -1;
     Multi_join_selected_game = nullptr;
+    multi_screen_reset_countdown();
     multi_free_active_games();
     multi_reset_player_id_counter();
 
@@ -308,6 +309,7 @@ void multi_player_level_reset()
         standalone_reset_goals();
     }
     Multi_mission_loaded = false;
+    multi_screen_reset_countdown();
     multi_reset_network_signatures(false);
 }
 

@@ -8,3 +8,6 @@ void multi_team_send_update() {}
 
 // The team handling fills this.
 void multi_team_check_teams() {}
+
+// The team-versus-team teams fill this.
+void multi_team_reset() {}

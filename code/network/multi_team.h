@@ -10,3 +10,5 @@ void multi_team_handle_join(net_player_record* pl);
 void multi_team_send_update();
 // Host, after a player has left: ends the game or repairs the captains.
 void multi_team_check_teams();
+// Every team cleared; on the host the players split evenly again.
+void multi_team_reset();
