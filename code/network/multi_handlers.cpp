@@ -1,3 +1,4 @@
+#include "network/multi_campaign.h"
 #include "network/multi_chat.h"
 #include "network/multi_fire.h"
 #include "network/multi_join.h"
@@ -22,4 +23,5 @@ void multi_register_game_packet_handlers()
     multi_mission_setup_register_packets();
     multi_team_select_register_packets();
     multi_voice_register_packets();
+    multi_campaign_register_packets();
 }
