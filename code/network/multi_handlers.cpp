@@ -6,6 +6,7 @@
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
+#include "network/multi_repair.h"
 #include "network/multi_sw.h"
 #include "network/multi_team_select.h"
 #include "network/multi_voice.h"
@@ -24,4 +25,5 @@ void multi_register_game_packet_handlers()
     multi_team_select_register_packets();
     multi_voice_register_packets();
     multi_campaign_register_packets();
+    multi_repair_register_packets();
 }
