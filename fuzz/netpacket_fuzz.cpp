@@ -29,6 +29,7 @@
 #include "network/multi_join.h"
 #include "network/multi_netgame.h"
 #include "network/multi_screens.h"
+#include "network/multi_voice.h"
 #include "network/multi_team_select.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
@@ -211,6 +212,8 @@ void clear_game()
     multi_free_active_games();
     multi_screen_reset_description();
     multi_ts_reset();
+    multi_voice_reset();
+    campaign_free();
     Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
@@ -416,6 +419,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
     std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
     Player_num = 0;
+    multi_voice_init();
     register_handlers();
     return 0;
 }

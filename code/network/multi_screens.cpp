@@ -68,20 +68,50 @@ bool passes_filter(const multi_create_info& entry)
     return filter == MULTI_CREATE_FILTER_ALL || (entry.flags & filter) != 0;
 }
 
+// Greedy word wrapping to the description box; a word too long for a line
+// is cut. The text may come from a peer, so no length of it is trusted.
 void wrap_description()
 {
     Description_lines.clear();
-    if (Description.empty()) {
-        return;
-    }
     const int res = gr_screen.res == GR_1024 ? 1 : 0;
-    int n_chars[MULTI_DESCRIPTION_MAX_LINES];
-    const char* p_str[MULTI_DESCRIPTION_MAX_LINES];
-    const int lines = split_str(Description.c_str(), DESCRIPTION_BOX_WIDTH[res], n_chars, p_str,
-        MULTI_DESCRIPTION_MAX_LINES);
-    for (int i = 0; i < lines && i < MULTI_DESCRIPTION_MAX_LINES; ++i) {
-        const int length = std::min(n_chars[i], MULTI_DESCRIPTION_LINE_LEN - 1);
-        Description_lines.emplace_back(p_str[i], static_cast<std::size_t>(std::max(length, 0)));
+    const int width = DESCRIPTION_BOX_WIDTH[res];
+    const std::size_t max_len = MULTI_DESCRIPTION_LINE_LEN - 1;
+    std::string line;
+    auto finish = [&]() {
+        if (static_cast<int>(Description_lines.size()) < MULTI_DESCRIPTION_MAX_LINES) {
+            Description_lines.push_back(line);
+        }
+        line.clear();
+    };
+    std::size_t at = 0;
+    const std::string& text = Description;
+    while (at < text.size() && static_cast<int>(Description_lines.size()) < MULTI_DESCRIPTION_MAX_LINES) {
+        if (text[at] == '\n') {
+            finish();
+            ++at;
+            continue;
+        }
+        if (text[at] == ' ' || text[at] == '\t') {
+            ++at;
+            continue;
+        }
+        std::size_t word_end = at;
+        while (word_end < text.size() && text[word_end] != ' ' && text[word_end] != '\t' && text[word_end] != '\n') {
+            ++word_end;
+        }
+        std::string word = text.substr(at, std::min(word_end - at, max_len));
+        at += word.size();
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() &&
+            (joined.size() > max_len || text_pixel_width(joined.c_str(), static_cast<int>(joined.size())) > width)) {
+            finish();
+            line = word;
+        } else {
+            line = joined;
+        }
+    }
+    if (!line.empty()) {
+        finish();
     }
 }
 

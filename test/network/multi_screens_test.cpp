@@ -198,6 +198,14 @@ TEST_F(Screens, DescriptionPiecesAreJoinedByTheirNumbers)
     EXPECT_EQ(multi_screen_description(), "one two three");
     multi_screen_store_description_piece(0, "none");
     EXPECT_EQ(multi_screen_description(), "one two three");
+    // A word longer than any line is cut, and the lines stop at the box's
+    // twenty.
+    multi_screen_set_description(std::string(3000, 'w').c_str());
+    ASSERT_EQ(multi_screen_description_lines().size(), static_cast<std::size_t>(MULTI_DESCRIPTION_MAX_LINES));
+    for (const std::string& line : multi_screen_description_lines()) {
+        EXPECT_LT(line.size(), static_cast<std::size_t>(MULTI_DESCRIPTION_LINE_LEN));
+    }
+    multi_screen_store_description_piece(4, "");
     // A text beyond the description's room is not taken.
     multi_screen_set_description(std::string(MULTI_DESCRIPTION_MAX + 1, 'x').c_str());
     EXPECT_EQ(multi_screen_description(), "one two three");
