@@ -200,7 +200,7 @@ TEST_F(Screens, DescriptionPiecesAreJoinedByTheirNumbers)
     EXPECT_EQ(multi_screen_description(), "one two three");
     // A word longer than any line is cut, and the lines stop at the box's
     // twenty.
-    multi_screen_set_description(std::string(3000, 'w').c_str());
+    multi_screen_set_description(std::string(MULTI_DESCRIPTION_MAX, 'w').c_str());
     ASSERT_EQ(multi_screen_description_lines().size(), static_cast<std::size_t>(MULTI_DESCRIPTION_MAX_LINES));
     for (const std::string& line : multi_screen_description_lines()) {
         EXPECT_LT(line.size(), static_cast<std::size_t>(MULTI_DESCRIPTION_LINE_LEN));
