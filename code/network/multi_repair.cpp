@@ -81,7 +81,14 @@ void process_repair_info(multi_packet_reader& reader, header_info* hinfo)
         repair_schedule_remove(repaired);
         return;
     }
-    if (code < REPAIR_INFO_BEGIN || code > REPAIR_INFO_COMPLETE) {
+    // Only steps the repair book-keeping knows are replayed, a support ship
+    // never serves itself, and the steps that name the support ship need it.
+    const bool known_step = code == REPAIR_INFO_BEGIN || code == REPAIR_INFO_END || code == REPAIR_INFO_QUEUE ||
+                            code == REPAIR_INFO_ABORT || code == REPAIR_INFO_BROKEN || code == REPAIR_INFO_ONWAY ||
+                            code == REPAIR_INFO_KILLED || code == REPAIR_INFO_COMPLETE;
+    const bool needs_support = code == REPAIR_INFO_ONWAY || code == REPAIR_INFO_COMPLETE;
+    if (!known_step || support == repaired || (needs_support && support == nullptr) || ai_info_of(repaired) == nullptr) {
+        log_printf_category("Network", "Repair: step %s ignored\n", code_name(code));
         return;
     }
     ai_rearm_state_change(repaired, support, code);
