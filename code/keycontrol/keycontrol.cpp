@@ -19,6 +19,7 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_endgame.h"
 #include "network/multi_fire.h"
 #include "object/object.h"
 #include "object/warppath.h"
@@ -157,7 +158,8 @@ void cycle_primary_firing_rate(ship* shipp)
 void end_mission_request()
 {
     if (Game_mode & GM_MULTIPLAYER) {
-        return; // the network request comes with the network game
+        multi_end_game_request();
+        return;
     }
     if (Player_ship == nullptr || Player_obj == nullptr) {
         return;
@@ -499,6 +501,12 @@ bool speed_and_escort_action_effect(int n)
         player_toggle_match_target_speed();
         break;
     case TOGGLE_AUTO_MATCH_TARGET_SPEED:
+        // An observer has no speed to match.
+        if ((Game_mode & GM_MULTIPLAYER) &&
+            ((Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_OBSERVER)) ||
+                (Player_obj != nullptr && Player_obj->type == OBJ_OBSERVER))) {
+            break;
+        }
         if (Player != nullptr) {
             Player->flags ^= PLAYER_FLAGS_AUTO_MATCH_SPEED;
             hud_gauge_popup_start(HUD_AUTO_SPEED, Popup_ms);
