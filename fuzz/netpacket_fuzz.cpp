@@ -12,10 +12,10 @@
 //   host, on a client from its server, on a host from a stranger, and on a
 //   machine waiting for the answer to its join.
 //   12, 13 one game datagram met by the game's handlers with the sample
-//   mission's ships loaded as a network game loads them: object updates and
-//   weapon fire packets on the master from the client flying Courier (the
-//   rollback pass then replays what was queued), and on a client from its
-//   server.
+//   mission's ships loaded as a network game loads them: object updates,
+//   weapon fire and the mission state packets on the master from the client
+//   flying Courier (the rollback pass then replays what was queued, and the
+//   operator records written are sent), and on a client from its server.
 // Reliable input is a run of datagrams, each a length byte and that many
 // bytes (the last takes what is left); whatever the layer then delivers must
 // fit a data block. Game datagrams of modes 3..6 meet handlers that read
@@ -41,8 +41,10 @@
 #include "cmdline/cmdline.h"
 #include "fuzz_files.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
@@ -50,12 +52,15 @@
 #include "mission/missionlevel.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
+#include "mod_table/mod_table.h"
 #include "model/model_instance.h"
+#include "network/multi_sexp.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
 #include "particle/ParticleManager.h"
+#include "render/3d.h"
 #include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -300,11 +305,16 @@ void load_sample_tables()
     }
     cfile_rescan_roots();
     gr_stub_backend_init();
+    // A screen to project what the handlers set off onto.
+    gr_screen.width = gr_screen.clip_width = 1024;
+    gr_screen.height = gr_screen.clip_height = 768;
+    gr_screen.pixel_aspect = 1.0f;
     bm_graphics_interface graphics;
     graphics.record = &gr_screen;
     bm_set_graphics_interface(graphics);
     bm_init();
     obj_init();
+    game_settings_init();
     lcl_startup();
     iff_table_read();
     species_init();
@@ -335,6 +345,7 @@ bool load_network_mission(bool master)
         Netgame.server = &seat(0, Known, 9, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
         Netgame.server_addr = Known;
         Net_player = &seat(2, Own, 12, 0);
+        seat(4, Stranger, 13, 0);
     }
     Netgame.game_state = NG_STATE_IN_MISSION;
     mission_level_reset();
@@ -344,7 +355,12 @@ bool load_network_mission(bool master)
     // A client takes the classes the host allows: here every one.
     std::memset(Campaign.ships_allowed, 1, sizeof(Campaign.ships_allowed));
     std::memset(Campaign.weapons_allowed, 1, sizeof(Campaign.weapons_allowed));
+    // The mission as the game loads it (not the editor): ships arrive by
+    // their cues, the others wait on the arrival list.
+    Kest_running = false;
     const bool loaded = mission_load("sample");
+    Kest_running = true;
+    obj_commit_created_objects();
     // A starting wing of two waves ends a network game; the datagram still
     // meets the mission.
     multi_endgame_init();
@@ -382,11 +398,15 @@ void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
             multi_process_datagram(data, static_cast<int>(size), &Known, false);
             if (master) {
                 multi_ship_record_rollback_pass();
+                // The master's frame sends the records its handlers wrote.
+                multi_sexp_send_complete_records();
             }
+            multi_endgame_process();
             obj_commit_created_objects();
         }
     } catch (const os::dialogs::WarningException&) {
     }
+    Current_sexp_network_packet.reset();
     Player_obj = nullptr;
     Player_ship = nullptr;
     Player_ai = nullptr;
@@ -415,6 +435,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The game's texts in English, and one ship class for new participants.
     Xstr_inited = true;
     Cmdline_ingame_join = true;
+    // The squad message menu's orders, which received orders are issued as.
+    hud_squadmsg_init_order_names();
     Ship_info.emplace_back();
     std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
     std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");

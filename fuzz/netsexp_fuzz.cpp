@@ -65,7 +65,16 @@ namespace {
 // Reads one item of the kind; false when the record has no such item left.
 bool read_item(sexp_network_packet& packet, int kind)
 {
-    switch (kind % 7) {
+    switch (kind % 9) {
+    case 7: {
+        vec3d value{};
+        return packet.get_vec3d(&value);
+    }
+    case 8: {
+        object* objp = nullptr;
+        wing* wingp = nullptr;
+        return packet.get_object(objp) || packet.get_wing(wingp);
+    }
     case 0: {
         int value = 0;
         return packet.get_int(value);
@@ -93,7 +102,7 @@ bool read_item(sexp_network_packet& packet, int kind)
     default: {
         parse_object* p_objp = nullptr;
         ushort value = 0;
-        return packet.get_parse_object(p_objp) || packet.get_ushort(value);
+        return packet.get_parse_object(p_objp) || packet.get_short(value);
     }
     }
 }
@@ -266,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     const int choice = data[0];
     sexp_network_packet packet;
-    packet.load_received(data + 1, static_cast<int>(size - 1));
+    packet.new_packet(data + 1, static_cast<int>(size - 1));
     try {
         if (choice % 3 == 1) {
             // A client's packet handler: the walk and the replay table. Its
@@ -280,12 +289,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             Cmdline_noninteractive = false;
             Game_mode = game_mode;
             Net_player = local;
-            if (size > 1 && Current_sexp_network_packet.packet_bytes_left() != 0) {
+            if (size > 1 && Current_sexp_network_packet.sexp_bytes_left > 0) {
                 __builtin_trap(); // the walk ends only with the packet read
             }
         } else if (choice % 3 == 2) {
             // The replays read the shared packet.
-            Current_sexp_network_packet.load_received(data + 1, static_cast<int>(size - 1));
+            Current_sexp_network_packet.new_packet(data + 1, static_cast<int>(size - 1));
             for (int record = 0; Current_sexp_network_packet.get_next_operator() != -1; ++record) {
                 switch ((choice / 3 + record) % 3) {
                 case 0:
@@ -300,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 }
                 // Past what the replay left of its record.
                 bool skipped = false;
-                while (Current_sexp_network_packet.record_bytes_left() > 0 &&
+                while (Current_sexp_network_packet.current_argument_count > 0 &&
                        Current_sexp_network_packet.get_bool(skipped)) {
                 }
             }
@@ -315,8 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 continue;
             }
             for (int item = 0; read_item(packet, choice + record + item); ++item) {
-                if (packet.record_bytes_left() < 0 || packet.packet_bytes_left() < 0) {
-                    __builtin_trap();
+                if (packet.offset < 0 || packet.offset > MAX_SEXP_PACKET_SIZE) {
+                    __builtin_trap(); // a read past the received bytes
                 }
             }
         }

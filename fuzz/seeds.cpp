@@ -8,6 +8,7 @@
 #include "samples.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -620,6 +621,83 @@ void netpacket_seeds()
             std::string("\x0C\x07", 2) + u16(2) + u16(0) + std::string("\x0C\x08", 2) + u16(2) + u16(0) +
             std::string("\x0C\x02", 2) + u16(9) + u16(3));
 
+    // The mission state packets with the sample mission loaded as a network
+    // game loads it: ships 1 to 5 are Alpha 1, Courier, Cargo 1, Beta 1 and
+    // Beta 2, the parse objects of Raider and Relief 1 wait with 6 and 7, the
+    // wing Beta holds 8 on. Mode 12 is the master hearing its client (who
+    // flies Courier), mode 13 that client hearing its server; one family to
+    // a datagram, so that a packet the handlers refuse leaves the others
+    // their turn.
+    const auto f32 = [&](float value) {
+        unsigned bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return u32(bits);
+    };
+    const auto vec = [&](float x, float y, float z) { return f32(x) + f32(y) + f32(z); };
+    const auto record = [&](unsigned code, const std::string& items) {
+        return u32(code) + u16(static_cast<unsigned>(items.size())) + items + "\xFF";
+    };
+    const std::string records = record(0x29cd, u32(1)) + record(0x7777, "ab") + record(0x29cd, u32(0));
+    const std::string sexp_packet = "\xF1" + u16(static_cast<unsigned>(records.size())) + records;
+    const std::string events = sexp_packet +
+        "\xD2" + u16(3) + u16(2) + u16(0x2000) + f32(0.5f) + std::string("\x00\x01\x01", 3) + "\x02\x01" + u16(3) +
+            text("Killer") +
+        "\x10" + u16(1) + std::string("\x00", 1) + vec(1, 2, 3) +
+        "\xEB" + u16(1) + f32(0.5f) + f32(4.0f) +
+        "\x1A" + u16(0) + u16(20) + vec(100, 0, 0) + vec(0, 0, 10) + u32(1) +
+        "\xDA" +
+        "\xE7" + "\x03" + u32(65536) + u32(0xFFFFFFFF) + u32(1) + text("Ship") + text("") +
+        "\x23" + u16(9) + "\x02" + u32(1) + u32(1) + u32(0) +
+        "\x23" + u16(9) + "\x03\x0C" + std::string(24, '\x01') + u32(2) + u32(2) + u32(0) +
+        "\x23" + u16(9) + "\x04" + u16(0) + u16(2) + u32(5) + u32(6) +
+        "\xBC" + u16(2) + u16(3) + u16(0) + u32(1) + u16(0xFFFF) + u16(0xFFFF) + "\x01" + u16(0) + u16(0) +
+            std::string(36, '\0') + "\x01" + f32(0.5f) +
+        "\xC8";
+    const std::string objects =
+        "\x0E" + u16(3) + "\xEC" + u16(3) + "\x1C" + u16(1) + std::string("\x00", 1) + "\xED" + u16(1) + std::string("\x00", 1) +
+        "\xC5" + u16(4) + u32(4) + "\xC5" + u16(5) + u32(8) +
+        "\xD4" + u16(6) + std::string("\x00", 1) + "\xD4" + u16(7) + "\x01" + vec(0, 0, 0) +
+        "\xD3" + u32(0) + u32(1) + u16(8) + u32(0) + u32(0) +
+        "\x13" + u16(0x2000) + "\x01" + vec(0, 0, 0) + std::string(17, '\0') + vec(0, 0, 1) + vec(0, 0, 0) +
+        "\x13" + u16(0x2001) + "\x03" +
+        "\x19\x01" + u16(0x4000) + u16(0x4001) + std::string("\x00", 1) + vec(1, 0, 0) +
+        "\x19\x02" + u16(0x4000) + vec(0, 0, 0) + vec(1, 1, 1) +
+        "\x19\x03" + u16(0x4000) + u16(0xFFFF) + vec(0, 0, 0) + f32(5.0f) +
+        "\xA6" + u16(2) + "\x01" + u16(3) + std::string("\x00\x00", 2) + "\xA6" + u16(2) + "\x02" + u16(3) +
+        "\xA6" + u16(2) + "\x03" + u32(4) + u32(0) + u16(3) + std::string("\x00\x00", 2) +
+        std::string("\xDC\x00", 2) + vec(0, 0, 0) + vec(0, 0, 100) +
+        "\x2D" + u16(0) + u32(2) + u32(1) + u32(0) + u32(0) +
+        "\xDB" + u32(0) +
+        "\x0F" + u16(1) + std::string("\x00", 1);
+    const std::string orders =
+        "\xC4" + u32(0) + text("Command") + std::string("\x02\x02\x00", 3) + u32(0xFFFFFFFF) + u32(0xFFFFFFFF) + u32(0) +
+        "\x18" + u32(0) + u32(1) + u32(0xFFFFFFFF) + "\x18" + u32(0) + u32(0xFFFFFFFF) + u32(0) +
+        "\xF0" + u32(0) + text("7") +
+        "\xB7" + u32(65536) + std::string("\x00", 1) +
+        "\xCD";
+    const std::string state =
+        "\xE4" + std::string(1, '\0') + u16(12) + u32(1) + u32(0) + u32(0xFFFFFFFF) + std::string("\x00", 1) + std::string(1, '\0') +
+            u16(13) + u32(2) + u32(0) + u32(5) + std::string("\x00", 1) + "\xFF" +
+        "\x29\x02" + "\x32\x02\x40\x40" + u16(1) + "\x20" + std::string("\x00", 1) + f32(10.0f) + "\x01" + u16(4) + u32(3) +
+        "\x29\x01" + u16(9) + u32(0) +
+        "\x12\x01" +
+        "\xEA" + u32(2) + u32(0) + u32(1) + u32(1) + u32(3);
+    const std::string from_client =
+        "\xAB" + u16(2) + "\x0E" + u16(3) + "\x1C" + u16(1) + std::string("\x00", 1) +
+        "\xA5\x01" + u32(0) + u32(1) + u16(3) + u16(0xFFFF) + "\xA5\x03" + u32(0x80) + u16(1) + u16(0xFFFF) +
+        "\xA5\x01" + u32(1) + u32(0x200) + u16(0) + u16(0xFFFF) +
+        "\xE4" + std::string(1, '\0') + u16(9) + u32(1) + u32(0) + u32(7) + std::string("\x00", 1) + "\xFF" +
+        "\xCA" + std::string(16, '\x10') + u16(1) +
+        "\xDD" + u32(300) +
+        "\x23" + u16(9) + "\x02" + u32(1) + u32(1) + u32(0) +
+        "\xF0" + u32(1) + text("x") +
+        std::string("\x12\x00", 2) +
+        "\xC8";
+    seed("netpacket", "mission_events.bin", "\x0D" + events);
+    seed("netpacket", "mission_objects.bin", "\x0D" + objects);
+    seed("netpacket", "mission_orders.bin", "\x0D" + orders);
+    seed("netpacket", "player_state.bin", "\x0D" + state);
+    seed("netpacket", "mission_master.bin", "\x0C" + from_client);
     // Squad war queries: a game host's request to its standalone server and
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");

@@ -11,6 +11,8 @@
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "model/modelanim.h"
+#include "network/multi.h"
+#include "network/multi_msgs_objects.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "ship/ship.h"
@@ -496,7 +498,6 @@ void ai_dock_with_object(object* docker, int docker_index, object* dockee, int d
 
 void ai_do_objects_docked_stuff(object* docker, int docker_point, object* dockee, int dockee_point, bool tell_clients)
 {
-    (void)tell_clients; // the network dock notices come with the network game
     if (docker == nullptr || dockee == nullptr) {
         return;
     }
@@ -505,6 +506,9 @@ void ai_do_objects_docked_stuff(object* docker, int docker_point, object* dockee
         return;
     }
     dock_link_objects(docker, docker_point, dockee, dockee_point);
+    if (tell_clients && MULTIPLAYER_MASTER) {
+        multi_send_ai_info_update(docker, AI_UPDATE_DOCK, dockee);
+    }
 
     const ship_info* docker_sip = ship_class_record(docker);
     const ship_info* dockee_sip = ship_class_record(dockee);
@@ -537,6 +541,9 @@ void ai_do_objects_undocked_stuff(object* docker, object* dockee)
     if (!dock_check_find_direct_docked_object(docker, dockee)) {
         report_warning(LOCATION, "Call to ai_do_objects_undocked_stuff when objects are already undocked!  Trace out and fix!\n");
         return;
+    }
+    if (MULTIPLAYER_MASTER) {
+        multi_send_ai_info_update(docker, AI_UPDATE_UNDOCK, dockee);
     }
     ai_info* docker_aip = ship_ai_record(docker);
     ai_info* dockee_aip = ship_ai_record(dockee);

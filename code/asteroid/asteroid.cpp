@@ -387,7 +387,7 @@ void asteroid_spawn_fragment(object* parent_obj, int asteroid_type, const vec3d*
     }
     if (MULTIPLAYER_MASTER) {
         Assertion(asteroid_type < 255, "asteroid_type < 255");
-        send_asteroid_create(parent_obj, child, asteroid_type, direction);
+        multi_send_asteroid_create(parent_obj, child, asteroid_type, direction);
     }
     vm_vec_scale_add(&child->pos, &parent_obj->pos, direction, parent_obj->radius * 0.5f);
 
@@ -467,7 +467,7 @@ void asteroid_take_hit(object* asteroid_obj, object* other_obj, const vec3d* hit
     }
     asteroid* ast = asteroid_of(asteroid_obj);
     if (MULTIPLAYER_MASTER) {
-        send_asteroid_hit(asteroid_obj, other_obj, hitpos, damage);
+        multi_send_asteroid_hit(other_obj, asteroid_obj, hitpos, damage);
     }
     asteroid_obj->hull_strength -= damage;
 

@@ -498,7 +498,7 @@ void debris_take_hit(object* debris_obj, object* other_obj, const vec3d* hitpos,
     if (debris_obj->hull_strength < 0.0f) {
         debris_explode(debris_obj, db);
     } else if (MULTIPLAYER_MASTER) {
-        send_debris_update_packet(debris_obj, DEBRIS_UPDATE_DAMAGE);
+        multi_send_debris_update(debris_obj, DEBRIS_UPDATE_DAMAGE);
     }
 }
 
@@ -506,7 +506,7 @@ void debris_explode(object* debris_obj, debris* db)
 {
     if (db->is_hull) {
         if (MULTIPLAYER_MASTER) {
-            send_debris_update_packet(debris_obj, DEBRIS_UPDATE_KILL);
+            multi_send_debris_update(debris_obj, DEBRIS_UPDATE_KILL);
         }
         int fireball_type = fireball_type_for_ship(db->ship_info_index);
         if (fireball_type < 0) {

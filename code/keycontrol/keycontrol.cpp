@@ -21,12 +21,14 @@
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_fire.h"
+#include "network/multi_msgs_events.h"
 #include "object/object.h"
 #include "object/warppath.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "radar/radarsetup.h"
 #include "ship/ship.h"
+#include "ship/ship_damage.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_weapons.h"
@@ -582,8 +584,17 @@ bool order_and_interface_action_effect(int n)
     case 99:
     case 100:
     case 101:
+        break; // network messaging comes with the network game
     case MULTI_SELF_DESTRUCT:
-        break; // network messaging and requests come with the network game
+        // The master destroys its own ship; a client asks the master to.
+        if (Game_mode & GM_MULTIPLAYER) {
+            if (!MULTIPLAYER_MASTER) {
+                multi_send_self_destruct();
+            } else if (Player_obj != nullptr && Player_obj->type == OBJ_SHIP) {
+                ship_destroy_self(Player_obj);
+            }
+        }
+        break;
     case TOGGLE_HUD_CONTRAST:
         play_iface_sound(Iface_sound_switch);
         hud_toggle_contrast();

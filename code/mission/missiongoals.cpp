@@ -11,6 +11,7 @@
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "network/multi.h"
+#include "network/multi_msgs.h"
 #include "parse/parselo.h"
 #include "parse/parselo_lists.h"
 #include "parse/string_utils.h"
@@ -361,6 +362,9 @@ void mission_goal_status_change(int goal_num, int new_status)
 
     mission_goal& goal = Mission_goals[goal_num];
     goal.satisfied = new_status;
+    if (MULTIPLAYER_MASTER) {
+        multi_send_goal_info(goal_num, new_status, -1);
+    }
     const int kind = goal.type & GOAL_TYPE_MASK;
     const bool ours = goals_is_ours(goal);
 
@@ -404,6 +408,9 @@ void mission_goal_set_valid(int goal_num, bool valid)
         goal.type &= ~INVALID_GOAL;
     } else {
         goal.type |= INVALID_GOAL;
+    }
+    if (MULTIPLAYER_MASTER) {
+        multi_send_goal_info(goal_num, -1, valid ? 1 : 0);
     }
 }
 

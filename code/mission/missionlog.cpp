@@ -3,6 +3,7 @@
 #include "mission/missionparse.h"
 
 #include "network/multi.h"
+#include "network/multi_msgs_events.h"
 #include "parse/string_utils.h"
 
 #include <cstring>
@@ -211,6 +212,9 @@ void mission_log_append_entry(int type, const char* pname, const char* sname, in
 
     entry.timestamp = Missiontime;
     ++Log_num_entries;
+    if (MULTIPLAYER_MASTER) {
+        multi_send_mission_log_entry(&entry);
+    }
 
     if (Log_num_entries % 10 == 0 && Log_num_entries > LOG_HALFWAY_REPORT_NUM && Log_num_entries > old_count) {
         log_printf_category("missionlog", "new highwater point reached for mission log (%d entries).\n",

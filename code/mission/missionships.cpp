@@ -14,6 +14,7 @@
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
+#include "network/multi_msgs_objects.h"
 #include "network/multi_obj.h"
 #include "object/object.h"
 #include "sexp/sexp.h"
@@ -415,6 +416,9 @@ void announce_arrival(const parse_object& p, ship* shipp, object* objp, bool doc
         hud_escort_add_or_flash(objnum, true);
     if (p.wingnum < 0 || docked_wing_member)
         The_script_state.run_conditional_hooks(CHA_ONSHIPARRIVE, objp);
+    // The clients make the same ship; wing members come with their wave.
+    if (MULTIPLAYER_MASTER && p.wingnum < 0)
+        multi_send_ship_arrived(objp, &p == &Support_ship_parse_object);
     (void)anchor_objnum;
 }
 

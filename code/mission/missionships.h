@@ -28,6 +28,9 @@ void support_ship_call_in(object* requester);
 int repair_wait_add(object* requester);
 // 1 when the requester was listed and is removed.
 int repair_schedule_remove(object* requester);
+// The arriving support ship was made (its object number): every waiting ship
+// gets its rearm goal towards it, and nobody waits for it any more.
+void mission_support_ship_arrived(int objnum);
 // 1 when a support ship is arriving and the requester waits for it.
 int repair_wait_listed(const object* requester);
 // The per-mission reset: no support ship arriving, nobody waiting.

@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "ai/airearm.h"
 #include "globalincs/pstypes.h"
 #include "io/timer.h"
 #include "math/random.h"
@@ -252,6 +253,23 @@ int repair_schedule_remove(object* requester)
         return 1;
     }
     return 0;
+}
+
+void mission_support_ship_arrived(int objnum)
+{
+    if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_SHIP) {
+        return;
+    }
+    object* support = &Objects[objnum];
+    for (int i = 0; i < Num_repair_waiting; i++) {
+        const int shipnum = ship_name_lookup(Repair_waiting_names[i]);
+        if (shipnum >= 0) {
+            ai_queue_rearm_goal(&Objects[Ships[shipnum].objnum], support);
+        }
+    }
+    Num_repair_waiting = 0;
+    Arriving_support_ship = nullptr;
+    Ships[support->instance].flags.set(Ship::Ship_Flags::Support_arrived);
 }
 
 int repair_wait_listed(const object* requester)

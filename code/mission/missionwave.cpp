@@ -14,6 +14,7 @@
 #include "io/timer.h"
 #include "math/random.h"
 #include "network/multi.h"
+#include "network/multi_msgs_objects.h"
 #include "object/object.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_eval.h"
@@ -156,6 +157,8 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
     if (num_to_create == 0)
         return 0;
     w.current_wave++;
+    if (MULTIPLAYER_MASTER)
+        multi_send_wing_create(&w, num_to_create, w.total_arrived_count);
 
     const int requested = num_to_create;
     int skipped = 0;

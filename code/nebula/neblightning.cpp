@@ -8,7 +8,7 @@
 #include "math/vecmat.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
-#include "network/multi_send.h"
+#include "network/multi_msgs_objects.h"
 #include "parse/parselo.h"
 
 #include <cstdint>
@@ -34,10 +34,6 @@ namespace {
 
 // The nodes the two lists share out between them.
 lightning_node Nebl_nodes[MAX_LIGHTNING_NODES];
-
-// The message type that announces a bolt to the clients of a network game.
-constexpr ubyte LIGHTNING_PACKET = 220;
-constexpr int LIGHTNING_PACKET_SIZE = 26;
 
 // Main bolts are halved up to this depth, branches up to BRANCH_MAX_DEPTH.
 constexpr int BOLT_MAX_DEPTH = 4;
@@ -143,29 +139,6 @@ void read_storm_type()
     read_int_token(&storm.min_count);
     read_int_token(&storm.max_count);
     Storm_types.push_back(storm);
-}
-
-void put_float(ubyte* data, int& at, float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 4; ++i) {
-        data[at++] = static_cast<ubyte>(bits >> (8 * i));
-    }
-}
-
-void send_lightning_packet(int type, const vec3d* start, const vec3d* strike)
-{
-    ubyte data[LIGHTNING_PACKET_SIZE];
-    int at = 0;
-    data[at++] = LIGHTNING_PACKET;
-    data[at++] = static_cast<ubyte>(type);
-    for (const vec3d* v : {start, strike}) {
-        put_float(data, at, v->x);
-        put_float(data, at, v->y);
-        put_float(data, at, v->z);
-    }
-    net_send_to_all_unreliable(data, at);
 }
 
 } // namespace
@@ -395,7 +368,7 @@ void nebula_bolt_create(int type, const vec3d* start, const vec3d* strike)
     bolt->used = 1;
     bolt->width = bt.b_poly_pct * Nebl_gen_length;
     if (MULTIPLAYER_MASTER) {
-        send_lightning_packet(type, start, strike);
+        multi_send_lightning_bolt(type, start, strike);
     }
 }
 

@@ -420,29 +420,6 @@ void multi_keep_sent(const multi_sent_record& record)
 
 } // namespace
 
-void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_hitpos)
-{
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Subsystem_destroyed;
-    record.ship_objnum = shipp != nullptr ? shipp->objnum : -1;
-    record.subsystem_index = index;
-    if (local_hitpos != nullptr) {
-        record.local_hitpos = *local_hitpos;
-    }
-    multi_keep_sent(record);
-}
-
-void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct)
-{
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Ship_kill;
-    record.ship_objnum = ship_objp != nullptr ? OBJ_INDEX(ship_objp) : -1;
-    record.killer_objnum = killer_objp != nullptr ? OBJ_INDEX(killer_objp) : -1;
-    record.percent_killed = percent_killed;
-    record.self_destruct = self_destruct;
-    multi_keep_sent(record);
-}
-
 void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code)
 {
     multi_sent_record record;
@@ -461,58 +438,10 @@ void multi_respawn_note_ai(object* ship_objp)
     multi_keep_sent(record);
 }
 
-void multi_send_player_stats(const net_player_record* pl, int kind)
-{
-    if (pl == nullptr) {
-        return;
-    }
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Player_stats;
-    record.player_index = static_cast<int>(pl - Net_players);
-    record.code = kind;
-    multi_keep_sent(record);
-}
-
-void multi_send_variable_value(int index, const char* text)
-{
-    if (!MULTIPLAYER_MASTER) {
-        return;
-    }
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Variable_value;
-    record.code = index;
-    record.text = text != nullptr ? text : "";
-    multi_keep_sent(record);
-}
-
-void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction)
-{
-    (void)parent_objp;
-    (void)child_objp;
-    (void)asteroid_type;
-    (void)direction;
-}
-
-void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* hitpos, float damage)
-{
-    (void)asteroid_objp;
-    (void)other_objp;
-    (void)hitpos;
-    (void)damage;
-}
-
-void send_debris_update_packet(object* debris_objp, int kind)
-{
-    (void)debris_objp;
-    (void)kind;
-}
-
 bool multi_can_message(const net_player_record* /*p*/)
 {
     return true;
 }
-
-void multi_send_player_order(int /*kind*/, int /*index*/, int /*command*/) {}
 
 bool multi_msg_forward_order_to_ship(int shipnum, int /*command*/, int /*player_num*/)
 {

@@ -165,6 +165,7 @@ struct net_player_record {
     int loss_percent = -1;
     int received_bytes = 0;
     int client_update_stamp = -1;
+    int client_loss_percent = -1; // client, own record: its loss_percent as the master last sent it
     net_player_server_info s_info;
     net_player_info p_info;
 };
@@ -391,7 +392,8 @@ using multi_calendar_clock_fn = std::int64_t (*)();
 void multi_set_calendar_clock(multi_calendar_clock_fn clock);
 
 // ---- Messages of the game's host ----
-// Nothing is sent before the packet layer exists.
+// The mission event and object event packets of the master; each does
+// nothing elsewhere.
 
 class ship;
 
@@ -405,33 +407,44 @@ void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_
 void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code);
 // The AI-respawn bookkeeping of a dying ship.
 void multi_respawn_note_ai(object* ship_objp);
-// A participant's statistics to every participant: those of the mission, or
-// those of a dogfight (with the kills of each other participant).
-constexpr int MULTI_STATS_MISSION = 2;
-constexpr int MULTI_STATS_DOGFIGHT = 3;
+// A participant's statistics: the master to every participant, a client to
+// the master. The kinds; the mission and all-time kinds go with their
+// per-class kill blocks.
+constexpr int STATS_MISSION = 0;
+constexpr int STATS_ALLTIME = 1;
+constexpr int STATS_MISSION_KILLS = 2;
+constexpr int STATS_DOGFIGHT_KILLS = 3;
+constexpr int STATS_MISSION_CLASS_KILLS = 4;
+constexpr int STATS_ALLTIME_CLASS_KILLS = 5;
+// What the scoring code asks for after a kill: the mission's kill counts, or
+// a dogfight's (with the kills of each other participant).
+constexpr int MULTI_STATS_MISSION = STATS_MISSION_KILLS;
+constexpr int MULTI_STATS_DOGFIGHT = STATS_DOGFIGHT_KILLS;
 void multi_send_player_stats(const net_player_record* pl, int kind);
-// The variable-update message: the new value of the variable at index. Only
-// the host sends it.
-void multi_send_variable_value(int index, const char* text);
 
-// Asteroid messages: a fragment broke off parent (its type and direction); an
-// asteroid was hit by other (or none) at hitpos (or none).
-void send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* direction);
-void send_asteroid_hit(object* asteroid_objp, object* other_objp, const vec3d* hitpos, float damage);
-// Debris messages, by kind.
-constexpr int DEBRIS_UPDATE_DAMAGE = 1;
-constexpr int DEBRIS_UPDATE_KILL = 3;
-void send_debris_update_packet(object* debris_objp, int kind);
+// Asteroid messages: a fragment broke off parent (its type and relative
+// velocity); an asteroid was hit by the weapon (or none) at hitpos (or none).
+void multi_send_asteroid_create(object* parent_objp, object* child_objp, int asteroid_type, const vec3d* relvec);
+void multi_send_asteroid_hit(object* weapon_objp, object* asteroid_objp, const vec3d* hitpos, float damage);
+// Debris messages, by code: its place and motion, its removal, its break-up.
+constexpr int DEBRIS_UPDATE_UPDATE = 1;
+constexpr int DEBRIS_UPDATE_REMOVE = 2;
+constexpr int DEBRIS_UPDATE_NUKE = 3;
+constexpr int DEBRIS_UPDATE_DAMAGE = DEBRIS_UPDATE_UPDATE;
+constexpr int DEBRIS_UPDATE_KILL = DEBRIS_UPDATE_NUKE;
+void multi_send_debris_update(object* debris_objp, int code);
 
 // ---- Player orders over the network ----
 // Order kinds of a player-order message.
 constexpr int SQUAD_MSG_SHIP = 1;
 constexpr int SQUAD_MSG_WING = 2;
 constexpr int SQUAD_MSG_ALL = 3;
+constexpr int SQUAD_MSG_REINFORCEMENT = 4;
 // Whether the participant may give orders. So far every one may.
 bool multi_can_message(const net_player_record* p);
-// A client's order to the host. Nothing is sent before the network transport
-// exists.
+// A client's order to the master: the kind, the ship, wing or
+// reinforcement index (none for all fighters) and the order code, with the
+// local player's target.
 void multi_send_player_order(int kind, int index, int command);
 // Hands an order to the human players flying the ship (every ship of the
 // wing); true when the receivers are flown by human players. Nothing is sent

@@ -21,6 +21,7 @@
 #include "network/multi_rate.h"
 #include "network/multi_respawn.h"
 #include "network/multi_send.h"
+#include "network/multi_sexp.h"
 #include "network/multi_team.h"
 #include "network/multi_voice.h"
 #include "network/multi_xfer.h"
@@ -151,6 +152,7 @@ void client_mission_packets()
 // Step 13 on the master: object updates and the mission's limits.
 void master_mission_frame()
 {
+    multi_sexp_send_complete_records();
     multi_ship_record_rollback_pass();
     multi_oo_server_frame();
     const fix time_limit = Netgame.options.mission_time_limit;

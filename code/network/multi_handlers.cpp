@@ -2,11 +2,13 @@
 #include "network/multi_chat.h"
 #include "network/multi_fire.h"
 #include "network/multi_join.h"
+#include "network/multi_msgs_local.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_repair.h"
+#include "network/multi_sexp.h"
 #include "network/multi_sw.h"
 #include "network/multi_team_select.h"
 #include "network/multi_voice.h"
@@ -15,6 +17,11 @@ void multi_register_game_packet_handlers()
 {
     multi_join_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
+    multi_sexp_register_packets();
+    multi_msgs_register_packets();
+    multi_msgs_events_register_packets();
+    multi_msgs_objects_register_packets();
+    multi_player_state_register_packets();
     multi_register_packet_handler(PKT_OBJECT_UPDATE_NEW, multi_oo_process_packet);
     multi_register_packet_handler(PKT_OBJECT_UPDATE, multi_oo_process_packet);
     multi_fire_register_packets();

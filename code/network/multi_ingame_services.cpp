@@ -4,6 +4,7 @@
 #include "network/multi_local.h"
 #include "network/vlnet2.h"
 
+#include "gamesequence/gamesequence.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
@@ -57,6 +58,19 @@ bool multi_kill_limit_reached()
 
 // The mission leaving of the in-game services fills this.
 void multi_close_mission_screens() {}
+
+void multi_post_debrief_event()
+{
+    const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_DOGFIGHT) &&
+                          !The_mission.flags[Mission::Spec_Flags::Toggle_debriefing];
+    gameseq_queue_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
+}
+
+// The end rule of the in-game services fills this.
+bool multi_can_end_mission(const net_player_record* /*pl*/)
+{
+    return true;
+}
 
 ushort Multi_mission_checksum = 0;
 int Multi_mission_size = -1;

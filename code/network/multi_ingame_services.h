@@ -3,6 +3,7 @@
 // leaving of a mission. Main thread only.
 #pragma once
 
+struct net_player_record;
 #include "network/multi.h"
 #include "network/net_address.h"
 
@@ -20,6 +21,12 @@ void multi_count_team_wing_ships(int* team0_count, int* team1_count);
 bool multi_kill_limit_reached();
 // Closes whatever is open over the mission.
 void multi_close_mission_screens();
+// Moves to the debriefing: the dogfight one for a dogfight mission of a
+// network game that does not switch it off, the ordinary one otherwise.
+void multi_post_debrief_event();
+// Whether the participant's request to end the mission is granted. The
+// netgame's end rule fills this; until then every request is.
+bool multi_can_end_mission(const net_player_record* pl);
 
 // ---- The mission file ----
 // The current mission file's checksum (0xFFFF unreadable) and size (-1

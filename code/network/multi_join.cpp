@@ -334,6 +334,7 @@ void become_accepted(int index, int code, short id, int team)
     np.loss_percent = -1;
     np.received_bytes = 0;
     np.client_update_stamp = -1;
+    np.client_loss_percent = -1;
     np.reliable_socket = -1;
     np.s_info.xfer_handle = -1;
     Net_player = &np;

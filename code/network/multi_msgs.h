@@ -1,35 +1,25 @@
-// Mission messages the host of a network game sends to the other players.
-// There is no packet layer yet, so nothing leaves this machine: each
-// request is kept instead, the last MULTI_MISSION_MESSAGES_KEPT of them,
-// oldest first. Main thread only.
+// Orders, messages and mission state between the machines of a network game:
+// a client's squadmate orders to the master, and the master's mission
+// messages, goal results, variable changes, forced mission end and heartbeat
+// to the clients. Main thread only.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
-struct multi_mission_message_request {
-    int message_num = -1;    // index into Messages
-    std::string who_from;    // the sender shown on the HUD
-    int priority = 0;
-    int timing = 0;
-    int source = 0;          // the HUD source code of the sender
-    int builtin_type = -1;   // -1 for a mission message
-    int delay = 0;           // milliseconds
-    int multi_target = -1;   // the receiving player's slot, -1 everyone
-    int multi_team_filter = -1; // only players of this team, -1 every team
-};
-
-constexpr std::size_t MULTI_MISSION_MESSAGES_KEPT = 32;
-extern std::vector<multi_mission_message_request> Multi_mission_messages_sent;
-
+// Master: a mission message queued here, to every client (multi_target -1)
+// or to the player of that slot; built-in type -1 for a mission message,
+// team filter -1 for every team.
 void multi_send_mission_message(int message_num, const char* who_from, int priority, int timing, int source,
     int builtin_type, int delay, int multi_target, int multi_team_filter);
+// Master: a goal's new status (0 failed, 1 complete; -1 when only its valid
+// flag changed) or valid flag (-1 when only the status changed).
+void multi_send_goal_info(int goal_num, int new_status, int valid);
+// Master: a text variable's new value.
+void multi_send_variable_update(int index, const char* text);
+// Master: every client leaves the mission for the debriefing.
+void multi_send_force_end_mission();
+// Master, in a mission: the periodic heartbeat to every client.
+void multi_send_heartbeat();
 
 // Whether the local player is typing a chat message, so that keys go to the
 // text and not to the controls. Chat input comes with the network game's
 // screens; until then it is never on.
 bool multi_msg_text_mode();
-
-// Master, in a mission: the periodic heartbeat to every client.
-void multi_send_heartbeat();

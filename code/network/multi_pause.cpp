@@ -9,6 +9,8 @@
 #include "io/timer.h"
 
 float Multi_pause_eat_keys_stamp = -1.0f;
+bool Multi_pause_active = false;
+net_player_record* Multi_pause_pauser = nullptr;
 
 namespace {
 
@@ -49,6 +51,12 @@ void multi_pause_init()
     hooks.swallow_keys = [] { return (Game_mode & GM_MULTIPLAYER) != 0 && multi_pause_swallow_keys(); };
     control_set_network_hooks(hooks);
 }
+
+// The multiplayer pause fills this.
+void multi_pause_enter() {}
+
+// The multiplayer pause fills this.
+void multi_pause_leave() {}
 
 // The pause itself fills the rest of this.
 void multi_pause_reset()

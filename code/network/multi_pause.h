@@ -3,6 +3,15 @@
 // does not also act in the mission. Main thread only.
 #pragma once
 
+struct net_player_record;
+
+// The game is paused, and who paused it (null when not paused).
+extern bool Multi_pause_active;
+extern net_player_record* Multi_pause_pauser;
+// Change the pause state.
+void multi_pause_enter();
+void multi_pause_leave();
+
 // Timer seconds when key eating started; -1 while it is off.
 extern float Multi_pause_eat_keys_stamp;
 

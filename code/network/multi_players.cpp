@@ -188,6 +188,7 @@ void multi_fill_new_record(net_player_record& np, player* pl, const char* name, 
     np.loss_percent = -1;
     np.received_bytes = 0;
     np.client_update_stamp = -1;
+    np.client_loss_percent = -1;
 
     multi_copy_text(pl->callsign, sizeof(pl->callsign), name);
     // A standalone server, which draws nothing, may have no font to fit to.

@@ -117,6 +117,10 @@ void net_flush_unreliable_buffer(net_player_record* player)
     }
     const net_address* to = am_master() ? &player->p_info.addr : &Netgame.server_addr;
     vlnet_send(to, player->s_info.unreliable_buffer, player->s_info.unreliable_buffer_size, index);
+    if (am_master()) {
+        // What the client's next packet-loss report is measured against.
+        player->sent_bytes += player->s_info.unreliable_buffer_size;
+    }
     player->s_info.unreliable_buffer_size = 0;
 }
 

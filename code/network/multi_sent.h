@@ -1,6 +1,6 @@
-// The host's messages of ships that lose subsystems and die, as the game code
-// asks for them. Until the packet layer exists nothing is sent: each
-// request is kept here instead, the last MULTI_SENT_MAX of them, oldest first.
+// The host's messages whose packets are still to come, as the game code asks
+// for them: each request is kept here instead, the last MULTI_SENT_MAX of
+// them, oldest first.
 #pragma once
 
 #include "math/vecmat.h"
@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class Multi_sent_kind { Subsystem_destroyed, Ship_kill, Respawn_note, Chat_text, Repair_info,
-                             Variable_value, Player_stats };
+enum class Multi_sent_kind { Respawn_note, Chat_text, Repair_info };
 
 struct multi_sent_record {
     Multi_sent_kind kind = Multi_sent_kind::Chat_text;

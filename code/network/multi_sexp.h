@@ -1,13 +1,18 @@
 // The records of operator effects that a multiplayer host sends its clients to
-// repeat. While an operator runs on the host it writes one record: the code of
-// the operator being evaluated, the byte count of its items, the items (no
-// type tags; little-endian) and the terminator 0xFF. Records gather in packets
-// of at most 1218 bytes. Only a multiplayer host writes anything; the packets
-// are kept here until the networking code sends them. The reading side walks
-// a received packet record by record and item by item. Main thread only.
+// repeat. While an operator runs on the host it writes one record into the
+// one packet object: the code of the operator being evaluated, the byte count
+// of its items, the items (no type tags; little-endian) and the terminator
+// 0xFF. Complete records stay in the buffer until a further one would not
+// fit; then they leave as one PKT_SEXP to every client, and the open record
+// moves to the front. A client loads each received PKT_SEXP into the same
+// object and replays it record by record with the typed reads. Main thread
+// only.
 #pragma once
 
+#include "network/multi.h"
+
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 
 #include <string>
 #include <vector>
@@ -17,12 +22,37 @@ class parse_object;
 class ship;
 struct wing;
 
-// The largest packet of records.
-constexpr int MAX_SEXP_PACKET_SIZE = 1218;
+// Bytes of records one PKT_SEXP carries: the largest packet less its type
+// byte and its length field.
+constexpr int MAX_SEXP_PACKET_SIZE = MAX_PACKET_SIZE - 3;
 // Ends every record.
-constexpr ubyte SEXP_PACKET_TERMINATOR = 0xFF;
+constexpr ubyte CALLBACK_TERMINATOR = 0xFF;
+constexpr ubyte SEXP_PACKET_TERMINATOR = CALLBACK_TERMINATOR;
+// The size field of a record still open.
+constexpr short TEMP_DATA_SIZE = -1;
+// Code and size field.
+constexpr int SEXP_RECORD_HEADER_SIZE = 6;
 
-// One record as the host wrote it: the operator's code and its item bytes.
+// What starts at a byte of the host's buffer; only the terminator kind is
+// ever searched for.
+enum sexp_item_kind {
+    SEXP_ITEM_OPERATOR = 0,
+    SEXP_ITEM_SIZE = 1,
+    SEXP_ITEM_TERMINATOR = 2,
+    SEXP_ITEM_INT = 3,
+    SEXP_ITEM_SHIP = 4,
+    SEXP_ITEM_TEXT = 5,
+    SEXP_ITEM_PARSE_OBJECT = 6,
+    SEXP_ITEM_BOOL = 7,
+    SEXP_ITEM_FLOAT = 8,
+    SEXP_ITEM_USHORT = 10,
+    SEXP_ITEM_OBJECT = 11,
+    SEXP_ITEM_WING = 12,
+    SEXP_ITEM_NONE = 255,
+};
+
+// One record: the operator's code and its item bytes (what tests and the
+// harness list; the wire form is the buffer's).
 struct sexp_network_record {
     int op_code = 0;
     std::vector<ubyte> items;
@@ -30,116 +60,123 @@ struct sexp_network_record {
 
 class sexp_network_packet {
 public:
-    // ---- Writing (multiplayer host only; elsewhere every call does nothing) ----
+    sexp_network_packet() { reset(); }
 
-    // Begins the record of the operator being evaluated (the top of
-    // Current_sexp_operator).
+    // host: the records built so far; client: the received records
+    ubyte data[MAX_SEXP_PACKET_SIZE];
+    int packet_size = 0;            // host: bytes of data in use
+    int offset = 0;                 // client: read position in data
+    int type[MAX_SEXP_PACKET_SIZE]; // host: the sexp_item_kind starting at each byte
+    int argument_count_index = -1;  // host: where the open record's size field is; -1 after a reset
+    int current_argument_count = 0; // host: data bytes of the open record; client: of the current record not yet read
+    bool cannot_send_data = false;  // host: the open record does not fit any packet; its appends are ignored
+    bool callback_started = false;  // host: a record is open
+    int op_num = -1;                // client: the current record's operator code, -1 when none
+    int sexp_bytes_left = 0;        // client: bytes of the received packet not yet read
+
+    // ---- Host (a multiplayer master; elsewhere every call does nothing) ----
+
+    // Opens the record of the innermost operator under evaluation.
     void start_callback();
-    // Closes it: the terminator and the byte count. A record that does not
-    // fit the current packet starts the next one; one too big for any packet
-    // is dropped with a warning.
+    // Closes it. An operator whose record fit no packet is dropped here,
+    // with whatever else was buffered.
     void end_callback();
 
     void send_int(int value);
     void send_float(float value);
     void send_bool(bool value);
     void send_ushort(ushort value);
-    // A 2-byte length and the characters, without terminator.
-    void send_string(const char* text);
-    void send_string(const std::string& text);
-    // The 2-byte network signature of the ship's object, of the object, of
-    // the parse object, of the wing.
+    // The network signature of the ship's object, of the object, of the wing
+    // and of the parse object.
     void send_ship(int shipnum);
     void send_ship(const ship* shipp);
     void send_object(const object* objp);
-    void send_parse_object(const parse_object* p_objp);
     void send_wing(const wing* wingp);
+    void send_parse_object(const parse_object* p_objp);
+    // A 2-byte length and the characters, without terminator.
+    void send_string(const char* text);
+    void send_string(const std::string& text);
+    // Three floats.
+    void send_vec3d(const vec3d* value);
 
-    // The finished packets, oldest first, then the one being filled. Each
-    // holds whole records.
-    const std::vector<std::vector<ubyte>>& finished_packets() const { return m_finished; }
-    const std::vector<ubyte>& current_packet() const { return m_packet; }
-    // Every record held, in the order written.
-    std::vector<sexp_network_record> records() const;
-    // Whether a record is being written.
-    bool in_callback() const { return m_in_callback; }
+    // The buffer empty.
+    void reset();
+    // Sends the first n bytes of data as one PKT_SEXP to every client; n
+    // must lie in 7..1218.
+    void send_sexp_packet(int n);
+    // Sends the complete records buffered so far (the end of a frame's
+    // evaluation); an open record stays, moved to the front.
+    void send_complete_records();
 
-    // ---- Reading (a received packet) ----
+    // ---- Client ----
 
-    // Makes data (at most MAX_SEXP_PACKET_SIZE bytes are taken) the packet
-    // being read, from its start, with no record current.
-    void load_received(const ubyte* data, int size);
-    // Reads the next record's code and byte count; -1 when the packet has no
-    // complete header left. What a record still current left behind is
-    // skipped first, up to and past its terminator, with a warning; without
-    // a terminator the rest of the packet is dropped and -1 returned.
+    // Makes the bytes (at most MAX_SEXP_PACKET_SIZE of them are taken) the
+    // packet being read, from its start, with no record current; what a host
+    // had buffered is gone.
+    void new_packet(const ubyte* bytes, int n);
+    // The next record's operator code; -1 when the packet has no record left
+    // or was dropped. What the last record left unread is passed over first.
     int get_next_operator();
-    // The operator of the current record, -1 when none is current.
-    int current_operator() const { return m_current_operator; }
-    // After a record's items: true, stepping past the terminator and leaving
-    // no record current, when the next byte is the terminator; false (nothing
-    // read) otherwise.
-    bool end_of_record();
-    // Item readers of the current record: false, reading nothing, when the
-    // record or the packet has too few bytes left.
+    // The typed reads of the current record: false when it or the packet has
+    // no value left (a value beyond the received bytes reads as 0).
     bool get_int(int& value);
     bool get_float(float& value); // an infinity or a NaN is passed over: false, value unchanged
     bool get_bool(bool& value);
-    bool get_ushort(ushort& value);
-    // At most buffer_size - 1 characters are kept, the rest skipped with a
-    // warning; the buffer is always terminated.
-    bool get_string(char* buffer, int buffer_size);
-    bool get_string(std::string& text);
-    // The ship index of the ship object with the read signature (false and a
-    // warning when it names no ship).
+    bool get_short(ushort& value);
     bool get_ship(int& shipnum);
+    bool get_ship(ship*& shipp);
     bool get_object(object*& objp);
+    bool get_wing(wing*& wingp);
     bool get_parse_object(parse_object*& p_objp);
-    // Subtracts bytes read directly from the packet's and the record's counts;
-    // a count that would go below 0 is warned about and stays 0.
+    // A text that does not fit the buffer (its terminator included) is
+    // passed over with a warning and leaves the buffer empty.
+    bool get_string(char* buffer, int buffer_size = 32);
+    bool get_string(std::string& text);
+    bool get_vec3d(vec3d* value);
+    // Ends a record whose items were all read: past its terminator, or the
+    // rest of the packet dropped when the terminator is not there.
+    void finished_callback();
+    // Ends a record whose items are not wanted; false when it had no
+    // terminator where its size says.
+    bool discard_remaining_callback_data();
+    // Subtracts bytes read from the packet's and the record's counts, with a
+    // warning when either falls below 0.
     void reduce_counts(int bytes);
-    // Drops the rest of the packet: nothing more is read from it.
-    void discard_packet();
-    // Bytes left in the current record's items and in the packet.
-    int record_bytes_left() const { return m_record_left; }
-    int packet_bytes_left() const { return m_read_left; }
-    // Skips the current record's remaining items, up to its terminator.
-    // False when the terminator is not where the byte count says: then the
-    // rest of the packet is dropped.
-    bool discard_remaining_data();
-
-    // Everything back to empty.
-    void reset();
 
 private:
     bool writing() const;
-    // Steps past what the current record left and its terminator (see
-    // get_next_operator); false when the packet was dropped.
-    bool skip_rest_of_record();
-    void put(const void* bytes, int count);
-    bool take(void* bytes, int count);
-
-    // Writing.
-    std::vector<std::vector<ubyte>> m_finished;
-    std::vector<ubyte> m_packet;
-    std::vector<ubyte> m_record;
-    bool m_in_callback = false;
-
-    // Reading.
-    std::vector<ubyte> m_received;
-    int m_read_position = 0;
-    int m_read_left = 0;
-    int m_record_left = 0;
-    int m_current_operator = -1;
-    bool m_record_current = false; // a header was read and its terminator not yet passed
+    // Makes room for k more bytes (see the .cpp); false when there is none.
+    bool ensure_space(int k);
+    // Moves the bytes behind the terminator at t to the front, after the
+    // complete records up to it were sent.
+    void send_through(int t);
+    void append(sexp_item_kind kind, const void* bytes, int width);
+    // Copies w bytes; a value the received bytes end inside reads as 0. What
+    // it found: nothing left, a cut value or a whole one.
+    int read(void* bytes, int w);
+    int read_byte();
 };
 
 extern sexp_network_packet Current_sexp_network_packet;
 
-// Drops whatever was recorded for the mission that ends.
+// Drops whatever the host buffered (mission load).
 void multi_sexp_reset();
 
-// A received packet of operator records: at most MAX_SEXP_PACKET_SIZE bytes
-// of it are loaded into Current_sexp_network_packet and replayed
-// (multi_sexp_eval). Only a multiplayer client replays anything.
+// Master: sends the complete records still buffered.
+void multi_sexp_send_complete_records();
+
+// A client's received records: loaded into Current_sexp_network_packet and
+// replayed (multi_sexp_eval). Only a multiplayer client replays anything.
 void multi_handle_sexp_packet(const ubyte* data, int size);
+
+// The records of a buffer of records as they follow each other; a record cut
+// short keeps what it has.
+std::vector<sexp_network_record> multi_sexp_records_of(const ubyte* bytes, int size);
+
+// Tests watch the host's output through this: called with the record bytes of
+// every PKT_SEXP the host sends, before it is queued. Null: none.
+using multi_sexp_sent_hook = void (*)(const ubyte* records, int size);
+void multi_sexp_set_sent_hook(multi_sexp_sent_hook hook);
+
+// The PKT_SEXP handler's registration.
+void multi_sexp_register_packets();

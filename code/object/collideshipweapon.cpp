@@ -14,6 +14,7 @@
 #include "model/model_collide.h"
 #include "model/model_instance.h"
 #include "network/multi.h"
+#include "network/multi_msgs_events.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
@@ -118,6 +119,7 @@ void ship_weapon_apply_hit(object* weapon_obj, object* ship_obj, const vec3d* wo
     const vec3d weapon_vel = weapon_obj->phys_info.vel;
     const vec3d weapon_fvec = weapon_obj->orient.fvec;
     const float life = wp.lifeleft;
+    const int wp_class = wp.weapon_info_index;
     weapon_impact(weapon_obj, ship_obj, world_hitpos, quadrant, local_normal != nullptr ? &world_normal : nullptr);
     if (wip == nullptr) {
         return;
@@ -144,6 +146,13 @@ void ship_weapon_apply_hit(object* weapon_obj, object* ship_obj, const vec3d* wo
     }
     if (wip->subtype != WP_LASER || !(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) {
         ship_apply_whack(&impulse, world_hitpos, ship_obj);
+    }
+    // A client flying the ship feels a laser's hit through the master.
+    if (wip->subtype == WP_LASER && MULTIPLAYER_MASTER) {
+        const int player_index = net_player_index_for_object(OBJ_INDEX(ship_obj));
+        if (player_index >= 0 && &Net_players[player_index] != Net_player) {
+            multi_send_player_hit(&Net_players[player_index], wp_class, damage, &impulse, world_hitpos, quadrant);
+        }
     }
 
     if (quadrant == -1 && wip->impact_decal.definition_handle >= 0 && Decals_enabled && local_normal != nullptr) {

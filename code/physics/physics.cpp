@@ -75,10 +75,11 @@ float period_left(stamp s, int period_ms)
 
 void update_reduced_damp(physics_record* pi, float impulse_mag)
 {
-    int duration = static_cast<int>(Reduced_damp_max_ms * impulse_mag / (Reduced_damp_ref_vel * pi->mass));
-    if (!(duration < Reduced_damp_max_ms)) {
-        duration = Reduced_damp_max_ms;
-    }
+    // Capped before it becomes a whole number: a large impulse on a light
+    // ship is beyond any int.
+    const float wanted = Reduced_damp_max_ms * impulse_mag / (Reduced_damp_ref_vel * pi->mass);
+    const int duration = wanted < static_cast<float>(Reduced_damp_max_ms) ? static_cast<int>(wanted)
+                                                                          : Reduced_damp_max_ms;
     if (pi->reduced_damp_stamp != 0 && !stamp_passed(pi->reduced_damp_stamp)) {
         int sum = stamp_until(pi->reduced_damp_stamp) + duration;
         if (sum < Reduced_damp_max_ms) {

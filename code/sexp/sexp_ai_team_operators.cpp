@@ -177,12 +177,12 @@ void multi_sexp_change_ai_class_replay()
         return;
     }
     ship* shipp = &Ships[shipnum];
-    if (packet.record_bytes_left() <= 0) {
+    if (packet.current_argument_count <= 0) {
         apply_ai_class(shipp, ai_class, nullptr);
         return;
     }
     char name[RECORD_NAME_LENGTH];
-    while (packet.record_bytes_left() > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
+    while (packet.current_argument_count > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
         apply_ai_class(shipp, ai_class, name);
     }
 }
@@ -533,7 +533,7 @@ void multi_sexp_change_iff_replay()
         return;
     }
     char name[RECORD_NAME_LENGTH];
-    while (packet.record_bytes_left() > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
+    while (packet.current_argument_count > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
         set_team_of(resolve_received(name), team);
     }
 }
@@ -595,7 +595,7 @@ void multi_sexp_change_iff_color_replay()
         return;
     }
     char name[RECORD_NAME_LENGTH];
-    while (packet.record_bytes_left() > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
+    while (packet.current_argument_count > 0 && packet.get_string(name, RECORD_NAME_LENGTH)) {
         set_iff_color_of(resolve_received(name), observer, observed, color);
     }
 }

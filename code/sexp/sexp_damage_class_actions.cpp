@@ -285,7 +285,7 @@ void multi_sexp_change_ship_class_replay()
     }
     const bool class_valid = ship_class >= 0 && ship_class < ship_info_size();
     bool present = false;
-    while (packet.record_bytes_left() > 0 && packet.get_bool(present)) {
+    while (packet.current_argument_count > 0 && packet.get_bool(present)) {
         if (present) {
             int shipnum = -1;
             if (packet.get_ship(shipnum) && class_valid && shipnum >= 0 && Ships[shipnum].objnum >= 0) {
@@ -293,7 +293,7 @@ void multi_sexp_change_ship_class_replay()
             }
         } else {
             ushort signature = 0;
-            if (!packet.get_ushort(signature)) {
+            if (!packet.get_short(signature)) {
                 return;
             }
             parse_object* p_objp = parse_object_by_net_signature(signature);

@@ -25,7 +25,7 @@
 #include "mission/missionwings.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
-#include "network/multi_send.h"
+#include "network/multi_msgs.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/string_utils.h"
@@ -278,8 +278,7 @@ void sexp_end_mission(int node)
         if (!((Netgame.flags & NG_FLAG_INGAME_JOINING) && !Netgame.campaign_mode)) {
             multi_msg_reset();
         }
-        const ubyte packet[1] = {static_cast<ubyte>(MULTI_PACKET_FORCE_END_MISSION)};
-        net_send_to_all_reliable(packet, 1);
+        multi_send_force_end_mission();
     }
 }
 

@@ -222,9 +222,9 @@ void multi_sexp_set_respawns_replay()
     }
     // The whole list: a player start that has arrived is no longer on the
     // arrival list.
-    while (packet().record_bytes_left() > 0) {
+    while (packet().current_argument_count > 0) {
         ushort signature = 0;
-        if (!packet().get_ushort(signature)) {
+        if (!packet().get_short(signature)) {
             return;
         }
         parse_object* found = nullptr;

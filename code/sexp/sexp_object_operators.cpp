@@ -1128,7 +1128,7 @@ void multi_sexp_set_energy(int op_code)
     // The ships follow until the record ends; one that does not resolve here
     // ends the list.
     int shipnum = -1;
-    while (packet.record_bytes_left() > 0 && packet.get_ship(shipnum)) {
+    while (packet.current_argument_count > 0 && packet.get_ship(shipnum)) {
         ship* shipp = &Ships[shipnum];
         const ship_info* sip = class_of_index(shipp->ship_info_index);
         if (sip == nullptr) {
@@ -1156,7 +1156,7 @@ void multi_sexp_set_object_position()
     sexp_network_packet& packet = Current_sexp_network_packet;
     ushort signature = 0;
     vec3d pos;
-    if (!packet.get_ushort(signature) || !packet.get_float(pos.x) || !packet.get_float(pos.y) ||
+    if (!packet.get_short(signature) || !packet.get_float(pos.x) || !packet.get_float(pos.y) ||
         !packet.get_float(pos.z)) {
         return;
     }
@@ -1182,11 +1182,11 @@ void multi_sexp_set_object_speed()
     }
     // A record naming no axis changes nothing.
     const bool valid_axis = axis >= 0 && axis <= 2;
-    while (packet.record_bytes_left() > 0) {
-        const int before = packet.record_bytes_left();
+    while (packet.current_argument_count > 0) {
+        const int before = packet.current_argument_count;
         object* objp = nullptr;
         if (!packet.get_object(objp) || objp == nullptr) {
-            if (packet.record_bytes_left() == before) {
+            if (packet.current_argument_count == before) {
                 break;
             }
             continue;

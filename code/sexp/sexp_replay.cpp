@@ -168,48 +168,56 @@ void multi_sexp_eval()
         return;
     }
     sexp_network_packet& packet = Current_sexp_network_packet;
-    while (packet.packet_bytes_left() > 0) {
+    while (packet.sexp_bytes_left > 0) {
         const int op_code = packet.get_next_operator();
         if (op_code < 0) {
-            report_warning(LOCATION, "Received invalid operator number from host in multi_sexp_eval(). Entire packet "
-                                     "may be corrupt. Discarding packet");
-            packet.discard_packet();
+            // A code read from the packet; the ends of the packet that
+            // get_next_operator finds leave nothing to read.
+            if (packet.sexp_bytes_left > 0) {
+                report_warning(LOCATION, "Received invalid operator number from host in multi_sexp_eval(). Entire "
+                                         "packet may be corrupt. Discarding packet");
+                packet.sexp_bytes_left = 0;
+            }
             break;
         }
 
         const replay_routine replay = replay_of(op_code);
         if (replay == nullptr) {
-            if (!packet.discard_remaining_data()) {
+            if (!packet.discard_remaining_callback_data()) {
                 report_warning(LOCATION,
                     "Received invalid SEXP packet from host. Function involving operator %d lacks termination. "
                     "Entire packet may be corrupt. Discarding remaining packet",
                     op_code);
+                packet.sexp_bytes_left = 0;
                 break;
             }
             report_warning(LOCATION,
                 "Received invalid SEXP operator number from host. Operator number %d is not supported by this "
                 "version.",
                 op_code);
-            packet.end_of_record();
             continue;
         }
 
         replay();
-
-        // A replay that read less than the host wrote: the rest is skipped.
-        if (packet.record_bytes_left() > 0) {
+        if (packet.op_num == -1) {
+            continue; // the replay discarded its record
+        }
+        // A replay that read less than the host wrote: the rest is passed
+        // over by the record's own size, so that item bytes of 0xFF are not
+        // taken for its end.
+        if (packet.current_argument_count > 0) {
             report_warning(LOCATION,
                 "%s has returned to multi_sexp_eval() without removing all the data the server wrote during its "
                 "callback. Trace out and fix this!",
                 operator_name(op_code));
-            packet.discard_remaining_data();
+            if (!packet.discard_remaining_callback_data()) {
+                report_warning(LOCATION, "Attempt to discard remaining data failed! Callback lacks proper termination. "
+                                         "Entire packet may be corrupt. Discarding remaining packet");
+                packet.sexp_bytes_left = 0;
+                break;
+            }
+            continue;
         }
-        if (!packet.end_of_record()) {
-            report_warning(LOCATION,
-                "multi_get_x function call has been called on an improperly terminated callback. Trace out and fix "
-                "this!");
-            packet.discard_packet();
-            break;
-        }
+        packet.finished_callback();
     }
 }

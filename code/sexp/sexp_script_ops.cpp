@@ -180,7 +180,7 @@ void multi_sexp_multi_eval_replay()
         return;
     }
     std::string name;
-    while (packet.record_bytes_left() > 0 && packet.get_string(name)) {
+    while (packet.current_argument_count > 0 && packet.get_string(name)) {
         const ship_registry_record* entry = ship_registry_find(name.c_str());
         if (entry == nullptr) {
             // A name from the network is not trusted: skip it.

@@ -74,7 +74,7 @@ void sexp_for_wing_members(wing* wingp, const std::function<void(ship*)>& on_shi
 wing* sexp_read_wing_record()
 {
     ushort signature = 0;
-    if (!Current_sexp_network_packet.get_ushort(signature)) {
+    if (!Current_sexp_network_packet.get_short(signature)) {
         return nullptr;
     }
     for (int i = 0; i < Num_wings && i < MAX_WINGS; ++i) {
@@ -371,7 +371,7 @@ void multi_sexp_ship_change_name_replay(bool alt_name)
     }
     const int index = name_index_of(text.c_str(), alt_name);
     int kind = 0;
-    while (packet.record_bytes_left() > 0 && packet.get_int(kind)) {
+    while (packet.current_argument_count > 0 && packet.get_int(kind)) {
         switch (kind) {
         case OSWPT_TYPE_SHIP: {
             int shipnum = -1;
@@ -429,7 +429,7 @@ void multi_sexp_destroy_instantly_replay()
 {
     sexp_network_packet& packet = Current_sexp_network_packet;
     int shipnum = -1;
-    while (packet.record_bytes_left() > 0 && packet.get_ship(shipnum)) {
+    while (packet.current_argument_count > 0 && packet.get_ship(shipnum)) {
         // The host never names a player's ship; a record that does is not obeyed for this one.
         if (Ships[shipnum].objnum >= 0 && &Objects[Ships[shipnum].objnum] != Player_obj) {
             ship_destroy_instantly(&Objects[Ships[shipnum].objnum]);

@@ -441,7 +441,7 @@ void multi_sexp_deal_with_ship_flag()
     packet.get_bool(set);
 
     bool present = false;
-    while (packet.record_bytes_left() > 0 && packet.get_bool(present)) {
+    while (packet.current_argument_count > 0 && packet.get_bool(present)) {
         if (present) {
             int shipnum = -1;
             if (!packet.get_ship(shipnum) || Ships[shipnum].objnum < 0) {
@@ -456,7 +456,7 @@ void multi_sexp_deal_with_ship_flag()
             }
         } else {
             ushort signature = 0;
-            if (!packet.get_ushort(signature)) {
+            if (!packet.get_short(signature)) {
                 return;
             }
             set_parse_flag(arrival_list_by_net_signature(signature), parse_flag, set);
@@ -627,7 +627,7 @@ void multi_sexp_alter_ship_flag()
         return;
     }
     int kind = 0;
-    while (packet.record_bytes_left() > 0 && packet.get_int(kind)) {
+    while (packet.current_argument_count > 0 && packet.get_int(kind)) {
         OSWPT target;
         switch (kind) {
         case OSWPT_TYPE_SHIP: {

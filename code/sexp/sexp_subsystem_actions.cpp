@@ -254,7 +254,7 @@ void multi_sexp_destroy_subsys_instantly_replay()
     }
     ship* shipp = &Ships[shipnum];
     int index = -1;
-    while (packet.record_bytes_left() > 0 && packet.get_int(index)) {
+    while (packet.current_argument_count > 0 && packet.get_int(index)) {
         // The index comes from the network: one outside the ship's list is skipped.
         ship_subsys* ss = index >= 0 ? ship_get_indexed_subsys(shipp, index) : nullptr;
         if (ss != nullptr) {
@@ -418,7 +418,7 @@ void multi_sexp_subsystem_flag_replay(int flag)
         return;
     }
     std::string name;
-    while (packet.record_bytes_left() > 0 && packet.get_string(name)) {
+    while (packet.current_argument_count > 0 && packet.get_string(name)) {
         subsystem_flag_by_name(&Ships[shipnum], name.c_str(), flag, set);
     }
 }

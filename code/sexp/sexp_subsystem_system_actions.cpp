@@ -176,7 +176,7 @@ void multi_sexp_change_subsystem_name_replay()
     // A host sends the whole name; the display name keeps what fits.
     const char* new_name = received.c_str();
     std::string subsystem;
-    while (packet.record_bytes_left() > 0 && packet.get_string(subsystem)) {
+    while (packet.current_argument_count > 0 && packet.get_string(subsystem)) {
         if (!known) {
             continue;
         }

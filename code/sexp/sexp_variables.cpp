@@ -1,6 +1,7 @@
 #include "sexp/sexp_variables.h"
 
 #include "network/multi.h"
+#include "network/multi_msgs.h"
 #include "network/multi_sexp.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -307,7 +308,7 @@ void sexp_variable_set_value(int index, const char* text, bool send)
         Current_sexp_network_packet.send_string(variable.text);
         Current_sexp_network_packet.end_callback();
     } else {
-        multi_send_variable_value(index, variable.text);
+        multi_send_variable_update(index, variable.text);
     }
 }
 

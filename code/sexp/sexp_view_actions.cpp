@@ -49,9 +49,10 @@ sexp_network_packet& packet()
 // Skips what is left of a record the replay cannot apply.
 void discard_record()
 {
-    if (!packet().discard_remaining_data()) {
+    if (!packet().discard_remaining_callback_data()) {
         report_warning(LOCATION, "Attempt to discard remaining data failed! Callback lacks proper termination. "
                                  "Entire packet may be corrupt. Discarding remaining packet");
+        packet().sexp_bytes_left = 0;
     }
 }
 
@@ -267,7 +268,7 @@ void multi_sexp_change_team_color()
     int fade_ms = 0;
     packet().get_int(fade_ms);
     int shipnum = -1;
-    while (packet().record_bytes_left() > 0 && packet().get_ship(shipnum)) {
+    while (packet().current_argument_count > 0 && packet().get_ship(shipnum)) {
         apply_team_color(&Ships[shipnum], color.c_str(), fade_ms);
     }
 }
@@ -426,7 +427,7 @@ void multi_sexp_set_jumpnode_model()
 void multi_sexp_show_hide_jumpnode(bool show)
 {
     char name[NAME_LENGTH] = {};
-    while (packet().record_bytes_left() > 0 && packet().get_string(name, NAME_LENGTH)) {
+    while (packet().current_argument_count > 0 && packet().get_string(name, NAME_LENGTH)) {
         jump_node* jnp = jump_node_by_name(name);
         if (jnp != nullptr) {
             jump_node_show(jnp, show);
@@ -848,6 +849,6 @@ void multi_sexp_cutscene_bars(bool set)
 void multi_sexp_ignore_items()
 {
     bool skipped = false;
-    while (packet().record_bytes_left() > 0 && packet().get_bool(skipped)) {
+    while (packet().current_argument_count > 0 && packet().get_bool(skipped)) {
     }
 }

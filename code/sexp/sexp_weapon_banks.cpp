@@ -281,7 +281,7 @@ void multi_sexp_set_num_countermeasures_replay()
 void multi_sexp_set_ets_values_replay()
 {
     sexp_network_packet& packet = Current_sexp_network_packet;
-    while (packet.record_bytes_left() > 0) {
+    while (packet.current_argument_count > 0) {
         int shipnum = -1;
         int engine = 0;
         int shield = 0;

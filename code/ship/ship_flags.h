@@ -115,6 +115,7 @@ enum class Ship_Flags : int {
     Trigger_down = 23,
     Hidden_from_sensors = 25,
     Scannable = 26,
+    Support_arrived = 27, // a support ship that came at a rearm request
     Killer_marker = 28, // read when the player's ship dies; nothing sets it yet
     Death_scream_sent = 29,
     Red_alert_store_status = 30,

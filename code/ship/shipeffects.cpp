@@ -267,7 +267,9 @@ void ship_release_hull_debris(polygon_model* pm, polygon_model_instance* pmi, ob
 {
     ship* shipp = &Ships[objp->instance];
     // In a network game every machine numbers the pieces alike, from the ship's base.
-    const bool numbered = (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_IN_MISSION);
+    // A ship the master gave no debris range (a base of 0) numbers nothing.
+    const bool numbered =
+        (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_IN_MISSION) && shipp->debris_net_signature != 0;
     ushort saved_signature = 0;
     if (numbered) {
         saved_signature = std::max(multi_get_next_network_signature(MULTI_SIG_DEBRIS), DEBRIS_SIG_MIN);

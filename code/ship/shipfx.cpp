@@ -9,6 +9,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_msgs_objects.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "physics/physics.h"
@@ -1126,8 +1127,9 @@ void shipfx_warpout_start(object* objp)
         if (ship_class_is_large(&Ship_info[static_cast<std::size_t>(shipp->ship_info_index)])) {
             shipp->ship_guardian_threshold = 1;
         }
-        // The departure message of a network host comes with the network
-        // game's messages.
+        if (MULTIPLAYER_MASTER) {
+            multi_send_ship_depart(objp, SHIP_DEPARTED_WARP);
+        }
         if (shipp->flags[SF::No_departure_warp]) {
             shipp->flags.set(SF::Depart_warp);
             ship_depart_with_docked_group(objp->instance, SHIP_DEPARTED);

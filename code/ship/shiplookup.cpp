@@ -343,7 +343,12 @@ int ship_name_lookup_ships_only(const char* name)
 
 bool log_ship_by_name(const char* name, mission_log_ship_info* info)
 {
-    const int shipnum = ship_name_lookup(name);
+    int shipnum = ship_name_lookup(name);
+    if (shipnum < 0 && (Game_mode & GM_MULTIPLAYER)) {
+        // A network game logs a player's ship under the pilot's callsign.
+        const int player_index = net_player_index_by_callsign(name);
+        shipnum = net_player_ship_index(player_index);
+    }
     if (shipnum < 0) {
         return false;
     }

@@ -15,6 +15,8 @@
 #include "model/model_collide.h"
 #include "model/model_instance.h"
 #include "model/modelanim.h"
+#include "network/multi.h"
+#include "network/multi_msgs_objects.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "parse/parselo.h"
@@ -438,9 +440,12 @@ stamp stamp_random_delay(int min_ms, int max_ms)
 
 void ship_cargo_reveal(ship* shipp, bool from_network)
 {
-    (void)from_network; // a single-player game sends nothing
     if (shipp->flags[Ship::Ship_Flags::Cargo_revealed]) {
         return;
+    }
+    // What a network game learns here the other side learns too.
+    if (!from_network && (Game_mode & GM_MULTIPLAYER)) {
+        multi_send_cargo_revealed(shipp);
     }
     log_printf_category("Network", "Revealing cargo for %s\n", shipp->ship_name);
     shipp->flags.set(Ship::Ship_Flags::Cargo_revealed);
@@ -452,9 +457,11 @@ void ship_cargo_reveal(ship* shipp, bool from_network)
 
 void ship_cargo_hide(ship* shipp, bool from_network)
 {
-    (void)from_network;
     if (!shipp->flags[Ship::Ship_Flags::Cargo_revealed]) {
         return;
+    }
+    if (!from_network && (Game_mode & GM_MULTIPLAYER)) {
+        multi_send_cargo_hidden(shipp);
     }
     log_printf_category("Network", "Hiding cargo for %s\n", shipp->ship_name);
     shipp->flags.remove(Ship::Ship_Flags::Cargo_revealed);
@@ -462,9 +469,11 @@ void ship_cargo_hide(ship* shipp, bool from_network)
 
 void subsystem_cargo_reveal(ship* shipp, ship_subsys* ss, bool from_network)
 {
-    (void)from_network;
     if (ss->flags[Ship::Subsystem_Flags::Cargo_revealed]) {
         return;
+    }
+    if (!from_network && (Game_mode & GM_MULTIPLAYER)) {
+        multi_send_subsys_cargo_revealed(shipp, ship_subsystem_index(ss, shipp->objnum));
     }
     log_printf_category("Network", "Revealing cap ship subsys cargo for %s\n", shipp->ship_name);
     ss->flags.set(Ship::Subsystem_Flags::Cargo_revealed);
@@ -477,9 +486,11 @@ void subsystem_cargo_reveal(ship* shipp, ship_subsys* ss, bool from_network)
 
 void subsystem_cargo_hide(ship* shipp, ship_subsys* ss, bool from_network)
 {
-    (void)from_network;
     if (!ss->flags[Ship::Subsystem_Flags::Cargo_revealed]) {
         return;
+    }
+    if (!from_network && (Game_mode & GM_MULTIPLAYER)) {
+        multi_send_subsys_cargo_hidden(shipp, ship_subsystem_index(ss, shipp->objnum));
     }
     log_printf_category("Network", "Hiding cap ship subsys cargo for %s\n", shipp->ship_name);
     ss->flags.remove(Ship::Subsystem_Flags::Cargo_revealed);

@@ -11,6 +11,7 @@
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
+#include "network/multi_msgs_events.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -256,6 +257,9 @@ int beam_launch(const beam_fire_request* fire_info)
         return -1;
     }
 
+    if (MULTIPLAYER_MASTER) {
+        multi_send_fighter_beam(fire_info, &b->binfo);
+    }
     b->warmup_stamp = stamp_from_now(wi.beam_info.beam_warmup);
     if (!(Game_mode & GM_STANDALONE_SERVER) && gamesnd_game_sound_valid(wi.beam_info.beam_warmup_sound)) {
         snd_play_positional(gamesnd_entry_for_handle(wi.beam_info.beam_warmup_sound), &b->last_start, &Eye_position);

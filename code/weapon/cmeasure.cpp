@@ -6,6 +6,7 @@
 #include "localization/localize.h"
 #include "math/staticrand.h"
 #include "network/multi.h"
+#include "network/multi_msgs_events.h"
 #include "object/object.h"
 #include "playerman/player.h"
 
@@ -44,14 +45,22 @@ void cmeasure_success_alert(const object* objp)
 
     const object* parent = &Objects[objp->parent];
     if (parent == Player_obj) {
-        hud_text_flash_start(XSTR("Evaded", 1430), 800, 200);
-        weapon_play_player_sound(gamesnd_id(74));
+        cmeasure_success_notice();
         return;
     }
     if (parent->flags[Object::Object_Flags::Player_ship]) {
         // Another machine's player: the alert travels as a network packet.
-        if (net_player_index_for_object(objp->parent) < 0) {
+        const int player_index = net_player_index_for_object(objp->parent);
+        if (player_index < 0) {
             log_printf_category("Network", "Coulnd't find player for countermeasure success packet\n");
+        } else if (MULTIPLAYER_MASTER) {
+            multi_send_countermeasure_success(&Net_players[player_index]);
         }
     }
+}
+
+void cmeasure_success_notice()
+{
+    hud_text_flash_start(XSTR("Evaded", 1430), 800, 200);
+    weapon_play_player_sound(gamesnd_id(74));
 }

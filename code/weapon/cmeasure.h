@@ -12,3 +12,6 @@ void cmeasure_launch_velocity_set(object* objp, const object* parent_objp, int s
 // Alerts the player whose ship dropped the countermeasure objp; nothing for
 // other objects and for ships no player flies.
 void cmeasure_success_alert(const object* objp);
+// The notice the local player gets when a countermeasure of theirs decoyed a
+// missile.
+void cmeasure_success_notice();

@@ -10,6 +10,7 @@
 #include "hud/hud.h"
 #include "math/random.h"
 #include "network/multi.h"
+#include "network/multi_msgs_events.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -282,7 +283,9 @@ void emp_burst_apply(const vec3d* pos, float inner_rad, float outer_rad, float i
             if (objp == Player_obj && !(Game_mode & GM_STANDALONE_SERVER)) {
                 emp_hud_effect_start(scaled_intensity);
             }
-            // The EMP packet to the clients comes with the network game.
+            if (MULTIPLAYER_MASTER) {
+                multi_send_emp_effect(objp, scaled_intensity, scaled_time);
+            }
             emp_disturb_ai_targeting(objp, scaled_intensity, scaled_time);
             continue;
         }

@@ -11,6 +11,7 @@
 #include "ship/ship_instance.h"
 #include "parse/parselo.h"
 #include "species_defs/species_defs.h"
+#include "sent_packets.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -402,12 +403,47 @@ TEST_F(MessageQueue, WingmenOfASpeciesGetDifferentPersonasWhileThereAreEnough)
     EXPECT_EQ(message_persona_for_ship(&kept), 4);
 }
 
+// A PKT_MISSION_MESSAGE as sent: its fields after the type byte.
+struct sent_message {
+    int message_num = -1;
+    std::string who_from;
+    int priority = 0;
+    int timing = 0;
+    int source = 0;
+    int builtin_type = 0;
+    int team_filter = 0;
+    int delay = 0;
+};
+
+std::vector<sent_message> sent_messages(const kest::testing::SentPacketWatch& watch)
+{
+    using kest::testing::sent_u32;
+    std::vector<sent_message> out;
+    for (const std::vector<ubyte>& p : kest::testing::sent_packets_of_type(watch.reliable(), PKT_MISSION_MESSAGE)) {
+        sent_message m;
+        m.message_num = static_cast<int>(sent_u32(p, 1));
+        const std::size_t name_length = p[5];
+        m.who_from.assign(reinterpret_cast<const char*>(p.data() + 6), name_length);
+        const std::size_t at = 6 + name_length;
+        m.priority = p[at];
+        m.timing = p[at + 1];
+        m.source = p[at + 2];
+        m.builtin_type = static_cast<int>(sent_u32(p, at + 3));
+        m.team_filter = static_cast<int>(sent_u32(p, at + 7));
+        m.delay = static_cast<int>(sent_u32(p, at + 11));
+        EXPECT_EQ(p.size(), 21u + name_length);
+        out.push_back(m);
+    }
+    return out;
+}
+
 TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
 {
-    Multi_mission_messages_sent.clear();
+    kest::testing::SentPacketWatch everyone(1);
+    kest::testing::SentPacketWatch third(3, 78);
     message_send_by_name(nullptr, "Mission A", MESSAGE_SOURCE_COMMAND, MESSAGE_PRIORITY_NORMAL, 0, 250);
     builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_NORMAL, 0, 0, 0, -1, -1);
-    EXPECT_TRUE(Multi_mission_messages_sent.empty()) << "a single-player game sends nothing";
+    EXPECT_TRUE(everyone.reliable().empty()) << "a single-player game sends nothing";
 
     net_player_record host;
     host.flags = NETINFO_FLAG_AM_MASTER;
@@ -421,8 +457,11 @@ TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
     builtin_message_send(BUILTIN_MSG_OOPS, nullptr, MESSAGE_PRIORITY_LOW, 0, 0, 0, 3, -1);
     builtin_message_send(BUILTIN_MSG_HELP, nullptr, MESSAGE_PRIORITY_LOW, 0, 0, 0, MAX_PLAYERS, -1); // nobody
 
-    ASSERT_EQ(Multi_mission_messages_sent.size(), 3u) << "the rearm notice and a message to no player go nowhere";
-    const multi_mission_message_request& by_name = Multi_mission_messages_sent[0];
+    // The rearm notice and a message to no player go nowhere; the scolding
+    // goes to its player only.
+    const std::vector<sent_message> all = sent_messages(everyone);
+    ASSERT_EQ(all.size(), 2u);
+    const sent_message& by_name = all[0];
     EXPECT_EQ(by_name.message_num, 4);
     EXPECT_EQ(by_name.who_from, "Command");
     EXPECT_EQ(by_name.priority, MESSAGE_PRIORITY_HIGH);
@@ -430,15 +469,14 @@ TEST_F(MessageQueue, TheHostSendsMessagesToThePlayers)
     EXPECT_EQ(by_name.source, HUD_SOURCE_TERRAN_CMD);
     EXPECT_EQ(by_name.builtin_type, -1);
     EXPECT_EQ(by_name.delay, 250);
-    EXPECT_EQ(by_name.multi_target, -1);
-    EXPECT_EQ(Multi_mission_messages_sent[1].builtin_type, BUILTIN_MSG_HELP);
-    EXPECT_EQ(Multi_mission_messages_sent[1].message_num, 3);
-    EXPECT_EQ(Multi_mission_messages_sent[1].multi_target, -1);
-    EXPECT_EQ(Multi_mission_messages_sent[2].builtin_type, BUILTIN_MSG_OOPS);
-    EXPECT_EQ(Multi_mission_messages_sent[2].multi_target, 3);
+    EXPECT_EQ(by_name.team_filter, -1);
+    EXPECT_EQ(all[1].builtin_type, BUILTIN_MSG_HELP);
+    EXPECT_EQ(all[1].message_num, 3);
+    const std::vector<sent_message> to_third = sent_messages(third);
+    ASSERT_EQ(to_third.size(), 3u);
+    EXPECT_EQ(to_third[2].builtin_type, BUILTIN_MSG_OOPS);
     // Another player's scolding is sent, not queued here.
     EXPECT_EQ(queued(), (std::vector<int>{4, 3, 0}));
-    Multi_mission_messages_sent.clear();
 }
 
 TEST(TrainingMessageQueue, QueuesByNameAndRefusesTheFortyFirstAndUnknownNames)

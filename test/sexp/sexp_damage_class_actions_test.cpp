@@ -172,7 +172,7 @@ int replaying_operator(int, int, int)
 {
     for (const sexp_network_record& record : Replayed_records) {
         const std::vector<ubyte> bytes = sexp_replay_test::packet_of(record);
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         if (Current_sexp_network_packet.get_next_operator() == OP_CHANGE_SHIP_CLASS) {
             multi_sexp_change_ship_class_replay();
         }

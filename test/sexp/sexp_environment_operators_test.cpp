@@ -40,8 +40,8 @@ protected:
     // operator.
     static int receive_written_packet()
     {
-        const std::vector<ubyte> packet = Current_sexp_network_packet.current_packet();
-        Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+        const std::vector<ubyte> packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
+        Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
         return Current_sexp_network_packet.get_next_operator();
     }
 };

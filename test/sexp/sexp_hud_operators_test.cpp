@@ -36,7 +36,7 @@ public:
 void replay(const sexp_network_record& record, void (*replay_fn)())
 {
     const std::vector<ubyte> bytes = sexp_replay_test::packet_of(record);
-    Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+    Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
     replay_fn();
 }

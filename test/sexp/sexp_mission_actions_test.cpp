@@ -367,8 +367,8 @@ TEST_F(MissionActions, PersonasMoodsAndTheirRecords)
 
     // A client repeats it from the record.
     alpha2.persona_index = -1;
-    const std::vector<ubyte>& packet = Current_sexp_network_packet.current_packet();
-    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    const std::vector<ubyte>& packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
+    Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
     EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_SET_PERSONA);
     multi_sexp_set_persona_replay();
     EXPECT_EQ(alpha2.persona_index, wingman2);

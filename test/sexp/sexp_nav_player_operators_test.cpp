@@ -84,7 +84,7 @@ void replay(const std::vector<sexp_network_record>& records)
 {
     for (const sexp_network_record& record : records) {
         const std::vector<ubyte> bytes = packet_of(record);
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         switch (Current_sexp_network_packet.get_next_operator()) {
         case OP_ADD_NAV_WAYPOINT:
             multi_sexp_add_nav_waypoint_replay();

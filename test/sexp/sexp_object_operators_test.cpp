@@ -385,7 +385,7 @@ TEST(ObjectOperatorReplays, ClientsRepeatTheHostsChanges)
         host.evaluate("( set-afterburner-energy 40 \"Alpha 2\" )");
         host.evaluate("( set-object-position \"Patrol:2\" 9 8 7 )");
         host.evaluate("( set-object-speed-y \"Alpha 2\" 12 )");
-        packet = Current_sexp_network_packet.current_packet();
+        packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
         host.set_multiplayer_host(false);
         Current_sexp_network_packet.reset();
     }
@@ -402,7 +402,7 @@ TEST(ObjectOperatorReplays, ClientsRepeatTheHostsChanges)
 
     // One record: its header, its items and its terminator.
     auto replay = [](const std::vector<ubyte>& bytes) {
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         switch (Current_sexp_network_packet.get_next_operator()) {
         case OP_SET_AFTERBURNER_ENERGY:
             multi_sexp_set_afterburner_energy();

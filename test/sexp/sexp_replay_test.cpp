@@ -27,7 +27,10 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
+#include "network/multi_frame.h"
+#include "network/multi_packet.h"
 #include "network/multi_sexp.h"
+#include "network/vlnet2.h"
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "object/waypoint.h"
@@ -41,6 +44,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +52,13 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
@@ -212,11 +222,12 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
         {"a record longer than its replay is skipped to its terminator",
             record(OP_HUD_DISABLE, items().i32(1).raw({7, 7, 7})) + range(), {leftover}, false, 3000},
         {"a set-persona record without its persona", record(OP_SET_PERSONA) + range(), {}, true, 3000},
+        // The persona's value runs past the record: the counts go below 0
+        // and its terminator is not where the replay ends.
         {"a set-persona record with a ship but no persona",
             record(OP_SET_PERSONA, items().u16(101)) + hud_off(),
-            {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
-             "its callback. Trace out and fix this!"},
-            false, 0},
+            {"multi_get_x function call has read an invalid amount of data. Trace out and fix this!", unterminated},
+            true, 0},
         {"a set-persona record with a persona this client does not have",
             record(OP_SET_PERSONA, items().i32(999).u16(101)) + range(),
             {"set-persona has returned to multi_sexp_eval() without removing all the data the server wrote during "
@@ -226,14 +237,13 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
             record(OP_CLOSE_SOUND_FROM_FILE, items().b(true).i32(1)) + range(),
             {"In sexp_stop_music, variable " + leader_name + " did not store a valid music handle!"}, true, 3000},
         {"bytes after the last record that make no header", hud_off() + std::vector<ubyte>{1, 2, 3},
-            {"Received invalid operator number from host in multi_sexp_eval(). Entire packet may be corrupt. "
-             "Discarding packet"},
+            {"A record of the host's operator packet is cut short (3 bytes left). Discarding the rest of the "
+             "packet"},
             false, 0},
-        // 1210 bytes of records; the next one is cut at the packet's 1218 bytes.
+        // 1210 bytes of records; the next one is cut at the packet's 1218
+        // bytes: its value runs past them and reads as nothing.
         {"a packet longer than 1218 bytes", full + range(),
-            {"hud-set-max-targeting-range has returned to multi_sexp_eval() without removing all the data the "
-             "server wrote during its callback. Trace out and fix this!",
-                unterminated},
+            {"multi_get_x function call has read an invalid amount of data. Trace out and fix this!", unterminated},
             false, 0},
     };
     for (const walk_case& c : cases) {
@@ -247,7 +257,7 @@ TEST_F(ReplayWalk, RecordsAreWalkedInOrderAndBadOnesWarned)
         }
         EXPECT_EQ(hud_is_drawn() != 0, c.hud_shown);
         EXPECT_EQ(hud_max_targeting_range, c.max_range);
-        EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
+        EXPECT_EQ(Current_sexp_network_packet.sexp_bytes_left, 0);
     }
     EXPECT_EQ(personas(), before_personas);
 }
@@ -277,14 +287,15 @@ TEST_F(ReplayWalk, ValuesOutsideTheirRangesAreHeldOrRefused)
     Sexp_screen_fade = sexp_screen_fade();
 }
 
-// A text longer than its buffer keeps 31 characters, with a warning.
-TEST_F(ReplayWalk, LongTextsAreCut)
+// A text longer than its 32-byte buffer is counted and passed over, with a
+// warning, and leaves the buffer empty; the records after it are replayed.
+TEST_F(ReplayWalk, LongTextsAreLeftEmpty)
 {
     const FormulaEvaluation e =
         receive(record(OP_MODIFY_VARIABLE, items().i32(1).text(std::string(40, 'x'))) + record(OP_HUD_DISABLE, items().i32(1)));
     ASSERT_EQ(e.warnings.size(), 1u) << joined(e.warnings);
-    EXPECT_NE(e.warnings[0].find("cut to 31 characters"), std::string::npos) << e.warnings[0];
-    EXPECT_EQ(std::string(Sexp_variables[1].text), std::string(31, 'x'));
+    EXPECT_EQ(e.warnings[0], "A text of 40 characters from the host does not fit a buffer of 32 bytes; it is left empty");
+    EXPECT_EQ(std::string(Sexp_variables[1].text), "");
     EXPECT_FALSE(hud_is_drawn());
 }
 
@@ -329,8 +340,12 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     static int Second = 0;
     const auto reading = [](int, int, int) {
         sexp_network_packet& packet = Current_sexp_network_packet;
-        packet.load_received(Current->packet.data(), static_cast<int>(Current->packet.size()));
+        packet.new_packet(Current->packet.data(), static_cast<int>(Current->packet.size()));
         packet.get_next_operator();
+        // A record read to its end is finished, as the replays' walk does.
+        if (packet.current_argument_count == 0) {
+            packet.finished_callback();
+        }
         Second = packet.get_next_operator();
         return SEXP_TRUE;
     };
@@ -350,7 +365,7 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
 
     const auto over_reading = [](int, int, int) {
         const std::vector<ubyte> packet = record(OP_HUD_DISABLE, items().i32(1));
-        Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+        Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
         Current_sexp_network_packet.get_next_operator();
         Current_sexp_network_packet.reduce_counts(6);
         return SEXP_TRUE;
@@ -359,8 +374,11 @@ TEST_F(ReplayWalk, ReaderSkipsWhatARecordLeft)
     const FormulaEvaluation e = game.evaluate("( do-nothing )");
     ASSERT_EQ(e.warnings.size(), 1u) << joined(e.warnings);
     EXPECT_EQ(e.warnings[0], "multi_get_x function call has read an invalid amount of data. Trace out and fix this!");
-    EXPECT_EQ(Current_sexp_network_packet.record_bytes_left(), 0);
-    EXPECT_EQ(Current_sexp_network_packet.packet_bytes_left(), 0);
+    // The counts go below 0, and nothing more is read.
+    EXPECT_EQ(Current_sexp_network_packet.current_argument_count, -2);
+    EXPECT_EQ(Current_sexp_network_packet.sexp_bytes_left, -1);
+    int value = 0;
+    EXPECT_FALSE(Current_sexp_network_packet.get_int(value));
 }
 
 // Records no host writes yet are still replayed. The energy records: each
@@ -746,16 +764,16 @@ std::string state_of(const std::string& aspect)
     return world_state();
 }
 
-// Every operator whose records a client replays, run on a host: the client's
-// fresh load differs from the host in the aspect, and matches it once the
-// host's packets are handled.
-TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
+// A formula of an operator whose records a client replays, and the aspect
+// of the world it changes.
+struct recording_row {
+    const char* formula;
+    const char* aspect;
+};
+
+const std::vector<recording_row>& recording_rows()
 {
-    struct row {
-        const char* formula;
-        const char* aspect;
-    };
-    const std::vector<row> rows = {
+    static const std::vector<recording_row> rows = {
         {"( ship-invisible \"Alpha 2\" )", "ship Alpha 2"},
         {"( shields-off \"Courier\" )", "ship Courier"},
         {"( ship-stealthy \"Gunship\" )", "ship Gunship"},
@@ -815,6 +833,16 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
         {"( training-msg \"Welcome\" \"Welcome\" 2 5 )", "training"},
         {"( set-respawns 2 \"Alpha 1\" \"Raider\" )", "respawns"},
     };
+    return rows;
+}
+
+// Every operator whose records a client replays, run on a host: the client's
+// fresh load differs from the host in the aspect, and matches it once the
+// host's packets are handled.
+TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
+{
+    using row = recording_row;
+    const std::vector<row>& rows = recording_rows();
     const screen_size screen(1920, 1080);
 
     std::vector<std::vector<ubyte>> packets;
@@ -832,8 +860,7 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
         for (const row& r : rows) {
             host_states.push_back(state_of(r.aspect));
         }
-        packets = Current_sexp_network_packet.finished_packets();
-        packets.push_back(Current_sexp_network_packet.current_packet());
+        packets = host.sexp_packets_and_buffer();
         host.set_multiplayer_host(false);
         Current_sexp_network_packet.reset();
         subtitles_clear();
@@ -861,6 +888,231 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
     }
     client.set_multiplayer_host(false);
     Current_sexp_network_packet.reset();
+    subtitles_clear();
+    control_defaults_build();
+    std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
+    training_message_queue_clear();
+}
+
+// ---- Two machines ----
+// The same operators run on a master process; a client process, with its own
+// load of the fixture, replays what reaches it as PKT_SEXP over loopback. Both
+// run their multiplayer frames on the real clock; every wait is bounded, and
+// the client ends itself after 60 s whatever happens.
+
+std::string read_line(int fd, int timeout_ms)
+{
+    std::string line;
+    pollfd entry = {fd, POLLIN, 0};
+    while (poll(&entry, 1, timeout_ms) > 0) {
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        line += c;
+        timeout_ms = 1000;
+    }
+    return line;
+}
+
+void write_line(int fd, std::string line)
+{
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line += "\n";
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        _exit(3);
+    }
+}
+
+// Runs frames until done holds or the milliseconds pass.
+bool frames_until(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        multi_frame();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// The transport on ::ffff:127.0.0.1 at a port the system picks; its address.
+net_address start_loopback_transport()
+{
+    vlnet_close();
+    net_address where;
+    where.addr[10] = 0xFF;
+    where.addr[11] = 0xFF;
+    where.addr[12] = 127;
+    where.addr[15] = 1;
+    if (!vlnet_init(&where)) {
+        return net_address();
+    }
+    return vlnet_local_address();
+}
+
+void seat(int index, short id, const net_address& addr, int flags)
+{
+    net_player_record& np = Net_players[index];
+    np = net_player_record();
+    np.flags = NETINFO_FLAG_CONNECTED | flags;
+    np.player_id = id;
+    np.p_info.addr = addr;
+}
+
+// Both machines in mission: the master at record 0, the client at record 1.
+void seat_game(const net_address& master, const net_address& client, bool local_is_master)
+{
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
+    }
+    seat(0, 40, master, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
+    seat(1, 41, client, 0);
+    Net_player = &Net_players[local_is_master ? 0 : 1];
+    Netgame = netgame_info();
+    Netgame.server = &Net_players[0];
+    Netgame.host = &Net_players[0];
+    Netgame.server_addr = master;
+    Netgame.game_state = NG_STATE_IN_MISSION;
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    multi_clear_packet_handlers();
+    multi_register_game_packet_handlers();
+}
+
+[[noreturn]] void run_client(int report_fd, int command_fd)
+{
+    alarm(60);
+    GameHarness client;
+    if (!start_machine(client)) {
+        _exit(2);
+    }
+    const net_address own = start_loopback_transport();
+    write_line(report_fd, std::to_string(own.port));
+    const std::string go = read_line(command_fd, 30000);
+    if (go.rfind("go ", 0) != 0) {
+        _exit(4);
+    }
+    net_address master = own;
+    master.port = static_cast<ushort>(std::stoi(go.substr(3)));
+    seat_game(master, own, false);
+    int socket = -1;
+    vlnet_rel_connect_to_server(&socket, &master);
+    if (socket < 0) {
+        _exit(5);
+    }
+    Net_player->reliable_socket = socket;
+    write_line(report_fd, "connected");
+    std::string command;
+    frames_until(
+        [&] {
+            command = read_line(command_fd, 0);
+            return !command.empty();
+        },
+        30000);
+    // What is still on its way arrives meanwhile.
+    frames_until([] { return false; }, 500);
+    for (const recording_row& r : recording_rows()) {
+        write_line(report_fd, state_of(r.aspect));
+    }
+    vlnet_close();
+    _exit(0);
+}
+
+TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
+{
+    const screen_size screen(1920, 1080);
+    int report[2];
+    int command[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(command), 0);
+    // The client forks before the master loads its mission: each machine
+    // loads its own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(command[1]);
+        run_client(report[1], command[0]);
+    }
+    close(report[1]);
+    close(command[0]);
+
+    GameHarness host;
+    ASSERT_TRUE(start_machine(host)) << host.load_log();
+    const net_address master = start_loopback_transport();
+    ASSERT_NE(master.port, 0);
+    const std::string port = read_line(report[0], 30000);
+    ASSERT_FALSE(port.empty());
+    net_address client_addr = master;
+    client_addr.port = static_cast<ushort>(std::stoi(port));
+    seat_game(master, client_addr, true);
+    write_line(command[1], "go " + std::to_string(master.port));
+    std::string connected;
+    EXPECT_TRUE(frames_until(
+        [&] {
+            if (connected.empty()) {
+                connected = read_line(report[0], 0);
+            }
+            return connected == "connected" && Net_players[1].reliable_socket >= 0;
+        },
+        20000));
+
+    Current_sexp_network_packet.reset();
+    std::vector<std::string> host_states;
+    for (const recording_row& r : recording_rows()) {
+        const FormulaEvaluation e = host.evaluate(r.formula);
+        EXPECT_TRUE(e.error.empty()) << r.formula << ": " << e.error;
+        EXPECT_FALSE(e.records.empty()) << r.formula;
+    }
+    for (const recording_row& r : recording_rows()) {
+        host_states.push_back(state_of(r.aspect));
+    }
+    // The frames send the records still buffered, and the reliable layer
+    // delivers them.
+    frames_until([] { return false; }, 1000);
+    EXPECT_FALSE(host.sexp_packets_sent().empty());
+    EXPECT_EQ(Current_sexp_network_packet.packet_size, 0) << "the frame sent what was buffered";
+    write_line(command[1], "report");
+    std::vector<std::string> client_states;
+    frames_until(
+        [&] {
+            const std::string line = read_line(report[0], 0);
+            if (!line.empty()) {
+                client_states.push_back(line);
+            }
+            return client_states.size() == recording_rows().size();
+        },
+        20000);
+    ASSERT_EQ(client_states.size(), recording_rows().size());
+    for (std::size_t i = 0; i < client_states.size(); ++i) {
+        std::string expected = host_states[i];
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        EXPECT_EQ(client_states[i], expected) << recording_rows()[i].formula;
+    }
+
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(report[0]);
+    close(command[1]);
+
+    vlnet_close();
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
+    }
+    Netgame = netgame_info();
+    multi_clear_packet_handlers();
+    host.set_multiplayer_host(false);
     subtitles_clear();
     control_defaults_build();
     std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);

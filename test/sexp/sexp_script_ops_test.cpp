@@ -263,8 +263,8 @@ TEST_F(ScriptOps, MultiEvalReplayOnAClient)
         Current_sexp_network_packet.end_callback();
         Current_sexp_operator.pop_back();
         Game->set_multiplayer_host(false);
-        const std::vector<ubyte> packet = Current_sexp_network_packet.current_packet();
-        Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+        const std::vector<ubyte> packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
+        Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
         EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_MULTI_EVAL);
         Game->read_new_log();
         multi_sexp_multi_eval_replay();

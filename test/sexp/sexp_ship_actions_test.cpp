@@ -104,7 +104,7 @@ int replaying_operator(int, int, int)
 {
     for (const sexp_network_record& record : Replayed_records) {
         const std::vector<ubyte> bytes = packet_of(record);
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         replay_record(Current_sexp_network_packet.get_next_operator());
     }
     return SEXP_TRUE;

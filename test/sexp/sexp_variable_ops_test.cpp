@@ -2,6 +2,7 @@
 // fixture's number variable "Counter" (slot 0) and string variable "Leader"
 // (slot 1), the bounds they keep, and names that are no variable at all.
 #include "sexp_game_fixture.h"
+#include "sent_packets.h"
 
 #include "sexp/sexp_variables.h"
 
@@ -278,19 +279,22 @@ TEST_F(VariableOps, NetworkVariablesReachTheClients)
 {
     Game->set_multiplayer_host(true);
     Sexp_variables[1].type |= SEXP_VARIABLE_NETWORK;
-    Multi_sent.clear();
+    kest::testing::SentPacketWatch client;
     // An operator's change goes out in its record: index and text.
     const FormulaEvaluation e = eval("( modify-variable \"@Leader[Alpha 1]\" \"Courier\" )");
     ASSERT_EQ(e.records.size(), 1u);
     EXPECT_EQ(e.records[0].op_code, OP_MODIFY_VARIABLE);
     EXPECT_EQ(e.records[0].items.size(), 4u + 2u + 7u);
-    EXPECT_TRUE(Multi_sent.empty());
-    // Without the send flag the variable-update message carries it.
+    EXPECT_TRUE(client.reliable().empty());
+    // Without the send flag the variable-update packet carries it.
     sexp_variable_set_value(1, "Gunship", false);
-    ASSERT_EQ(Multi_sent.size(), 1u);
-    EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Variable_value);
-    EXPECT_EQ(Multi_sent[0].code, 1);
-    EXPECT_EQ(Multi_sent[0].text, "Gunship");
+    const std::vector<ubyte> sent = client.reliable();
+    ASSERT_EQ(sent.size(), 1u + 4u + 1u + 7u);
+    EXPECT_EQ(sent[0], PKT_VARIABLE_UPDATE);
+    EXPECT_EQ(kest::testing::sent_u32(sent, 1), 1u);
+    EXPECT_EQ(std::string(sent.begin() + 6, sent.end()), "Gunship");
+    EXPECT_EQ(sent[5], 7);
+    client.clear();
     // A variable that is not a network variable sends nothing.
     EXPECT_TRUE(eval("( modify-variable @Counter[0] 3 )").records.empty());
     Sexp_variables[1].type &= ~SEXP_VARIABLE_NETWORK;
@@ -303,18 +307,18 @@ TEST_F(VariableOps, NetworkVariablesReachTheClients)
     eval("( modify-variable \"@Leader[Alpha 1]\" \"Raider\" )");
     Sexp_variables[1].type &= ~SEXP_VARIABLE_NETWORK;
     Game->set_multiplayer_host(false);
-    std::vector<ubyte> packet = Current_sexp_network_packet.current_packet();
+    std::vector<ubyte> packet = std::vector<ubyte>(Current_sexp_network_packet.data, Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
     // The index item comes first, after the record's code and byte count.
     const std::size_t index_at = packet.size() - (4u + 2u + 6u) - 1u;
     std::strcpy(Sexp_variables[1].text, "Alpha 1");
-    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
     EXPECT_EQ(Current_sexp_network_packet.get_next_operator(), OP_MODIFY_VARIABLE);
     multi_sexp_modify_variable_replay();
     EXPECT_EQ(leader(), "Raider");
 
     packet[index_at] = 7;
     ASSERT_FALSE(Sexp_variables[7].type & SEXP_VARIABLE_SET);
-    Current_sexp_network_packet.load_received(packet.data(), static_cast<int>(packet.size()));
+    Current_sexp_network_packet.new_packet(packet.data(), static_cast<int>(packet.size()));
     Current_sexp_network_packet.get_next_operator();
     multi_sexp_modify_variable_replay();
     EXPECT_EQ(Sexp_variables[7].type, SEXP_VARIABLE_SET | SEXP_VARIABLE_STRING);

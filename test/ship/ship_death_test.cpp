@@ -2,6 +2,7 @@
 // praise for the player, the wreck's tumbling and the player's killer.
 #include "ship_damage_world.h"
 #include "script_override.h"
+#include "sent_packets.h"
 
 #include "gamesequence/gamesequence.h"
 #include "iff_defs/iff_defs.h"
@@ -282,25 +283,35 @@ TEST_F(ShipDeath, AHostTellsItsClientsOfEachKill)
     object* raider = hostile(vec3d{0.0f, 300.0f, 0.0f});
     object* deserter = hostile(vec3d{300.0f, 0.0f, 0.0f});
     Multi_sent.clear();
+    kest::testing::SentPacketWatch client;
     m_harness.set_multiplayer_host(true);
     ship_start_death(victim, raider, &victim->pos, 0.0f, false);
     ship_destroy_self(deserter);
     m_harness.set_multiplayer_host(false);
     ship_start_death(raider, nullptr, nullptr, 0.0f, false);
 
-    ASSERT_EQ(Multi_sent.size(), 4u) << "nothing outside a network game";
+    ASSERT_EQ(Multi_sent.size(), 2u) << "nothing outside a network game";
     EXPECT_EQ(Multi_sent[0].kind, Multi_sent_kind::Respawn_note);
     EXPECT_EQ(Multi_sent[0].ship_objnum, OBJ_INDEX(victim));
-    EXPECT_EQ(Multi_sent[1].kind, Multi_sent_kind::Ship_kill);
-    EXPECT_EQ(Multi_sent[1].ship_objnum, OBJ_INDEX(victim));
-    EXPECT_EQ(Multi_sent[1].killer_objnum, OBJ_INDEX(raider));
-    EXPECT_FLOAT_EQ(Multi_sent[1].percent_killed, 0.0f);
-    EXPECT_EQ(Multi_sent[1].self_destruct, 0);
-    EXPECT_EQ(Multi_sent[3].kind, Multi_sent_kind::Ship_kill);
-    EXPECT_EQ(Multi_sent[3].ship_objnum, OBJ_INDEX(deserter));
-    EXPECT_EQ(Multi_sent[3].killer_objnum, -1);
-    EXPECT_FLOAT_EQ(Multi_sent[3].percent_killed, 1.0f);
-    EXPECT_EQ(Multi_sent[3].self_destruct, 1);
+    EXPECT_EQ(Multi_sent[1].ship_objnum, OBJ_INDEX(deserter));
+    // Two kill packets of 14 bytes (no participant flies these ships).
+    const auto kill_packets = kest::testing::sent_packets_of_type(client.reliable(), PKT_SHIP_KILL);
+    ASSERT_EQ(kill_packets.size(), 2u);
+    const struct {
+        const object* ship;
+        int killer_signature;
+        float percent;
+        int self_destruct;
+    } kills[] = {{victim, raider->net_signature, 0.0f, 0}, {deserter, 0, 1.0f, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<ubyte>& sent = kill_packets[i];
+        ASSERT_EQ(sent.size(), 14u);
+        EXPECT_EQ(kest::testing::sent_u16(sent, 1), kills[i].ship->net_signature);
+        EXPECT_EQ(kest::testing::sent_u16(sent, 3), kills[i].killer_signature);
+        EXPECT_FLOAT_EQ(kest::testing::sent_float(sent, 7), kills[i].percent);
+        EXPECT_EQ(sent[11], kills[i].self_destruct);
+        EXPECT_EQ(sent[13], 0) << "no player info";
+    }
 }
 
 TEST_F(ShipDeath, AScriptThatOverridesTheDeathLeavesOnlyTheHooks)

@@ -1,5 +1,6 @@
 // Damage spent on subsystems and what a destroyed subsystem leaves behind.
 #include "ship_damage_world.h"
+#include "sent_packets.h"
 
 #include "hud/hudmessage.h"
 #include "iff_defs/iff_defs.h"
@@ -147,29 +148,31 @@ TEST_F(SubsystemDamage, EnginesGoneDisableTheShipAndSmallShipsAreNeverDisarmed)
 TEST_F(SubsystemDamage, AHostTellsItsClientsWhichSubsystemWentAndWhere)
 {
     // Single player sends nothing.
-    Multi_sent.clear();
+    kest::testing::SentPacketWatch client;
     const vec3d at = position_of("engine01");
     ship_subsystem_destroyed(&ship_of(target), subsystem(target, "engine01"), &at, true);
-    EXPECT_TRUE(Multi_sent.empty());
+    EXPECT_TRUE(client.reliable().empty());
 
     m_harness.set_multiplayer_host(true);
     ship_subsystem_destroyed(&ship_of(target), subsystem(target, "turret01"), nullptr, true);
     m_harness.set_multiplayer_host(false);
     // The turret's barrel goes first, then the turret, each placed at its own
-    // position in the ship's frame when no hit position is given.
-    ASSERT_EQ(Multi_sent.size(), 2u);
-    for (const multi_sent_record& sent : Multi_sent) {
-        EXPECT_EQ(sent.kind, Multi_sent_kind::Subsystem_destroyed);
-        EXPECT_EQ(sent.ship_objnum, OBJ_INDEX(target));
+    // position in the ship's frame when no hit position is given: two
+    // packets of 16 bytes.
+    const auto packets = kest::testing::sent_packets_of_type(client.reliable(), PKT_SUBSYSTEM_DESTROYED);
+    ASSERT_EQ(packets.size(), 2u);
+    for (const std::vector<ubyte>& packet : packets) {
+        ASSERT_EQ(packet.size(), 16u);
+        EXPECT_EQ(kest::testing::sent_u16(packet, 1), target->net_signature);
     }
-    EXPECT_EQ(Multi_sent[0].subsystem_index, 1) << "the barrel";
-    EXPECT_EQ(Multi_sent[1].subsystem_index, 0) << "the turret";
+    EXPECT_EQ(packets[0][3], 1) << "the barrel";
+    EXPECT_EQ(packets[1][3], 0) << "the turret";
     const vec3d turret = position_of("turret01");
     vec3d turret_local;
     vm_vec_sub(&turret_local, &turret, &target->pos);
-    EXPECT_NEAR(Multi_sent[1].local_hitpos.x, turret_local.x, 1e-4f);
-    EXPECT_NEAR(Multi_sent[1].local_hitpos.y, turret_local.y, 1e-4f);
-    EXPECT_NEAR(Multi_sent[1].local_hitpos.z, turret_local.z, 1e-4f);
+    EXPECT_NEAR(kest::testing::sent_float(packets[1], 4), turret_local.x, 1e-4f);
+    EXPECT_NEAR(kest::testing::sent_float(packets[1], 8), turret_local.y, 1e-4f);
+    EXPECT_NEAR(kest::testing::sent_float(packets[1], 12), turret_local.z, 1e-4f);
 }
 
 TEST_F(SubsystemDamage, OnlyShipsAboveRadius100BurstIntoFireballs)

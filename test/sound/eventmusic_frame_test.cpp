@@ -325,7 +325,7 @@ TEST_F(MusicFrames, ChangingTheSoundtrackAndItsReplay)
         bytes.push_back(static_cast<ubyte>(record.items.size() >> 8));
         bytes.insert(bytes.end(), record.items.begin(), record.items.end());
         bytes.push_back(SEXP_PACKET_TERMINATOR);
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
         multi_sexp_change_soundtrack_replay();
         EXPECT_EQ(Current_soundtrack_num, i == 0 ? -1 : frames);

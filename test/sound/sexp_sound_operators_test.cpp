@@ -118,10 +118,10 @@ TEST_F(SoundOperators, ClientsReplayTheMusicRecords)
         bytes.push_back(static_cast<ubyte>(record.items.size() >> 8));
         bytes.insert(bytes.end(), record.items.begin(), record.items.end());
         bytes.push_back(SEXP_PACKET_TERMINATOR);
-        Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+        Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
         ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), record.op_code);
         routine();
-        EXPECT_EQ(Current_sexp_network_packet.record_bytes_left(), 0);
+        EXPECT_EQ(Current_sexp_network_packet.current_argument_count, 0);
     };
     replay(records[0], multi_sexp_play_sound_from_file_replay);
     const int handle = Sexp_music_handles[0];
@@ -199,7 +199,7 @@ TEST_F(SoundOperators, TableSoundsFadesAndEnvironments)
     bytes.push_back(0);
     bytes.insert(bytes.end(), bad.items.begin(), bad.items.end());
     bytes.push_back(SEXP_PACKET_TERMINATOR);
-    Current_sexp_network_packet.load_received(bytes.data(), static_cast<int>(bytes.size()));
+    Current_sexp_network_packet.new_packet(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_EQ(Current_sexp_network_packet.get_next_operator(), bad.op_code);
     multi_sexp_play_sound_from_table_replay();
 

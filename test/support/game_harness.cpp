@@ -205,6 +205,8 @@ struct GameHarness::State {
     int start_ticker = 0;
     net_player_record host_player;
     bool seated_host = false; // the host sits in Net_players[0]
+    // The records of the PKT_SEXP packets the host sent, oldest first.
+    std::vector<std::vector<ubyte>> sexp_packets;
     bool multiplayer_load = false; // the mission loads as a network game
     // The local player's record while the mission runs.
     player local_player;
@@ -224,10 +226,41 @@ struct GameHarness::State {
     player* player_before = Player;
 };
 
+namespace {
+
+// The state of the harness that watches the host's operator packets.
+void* Watching_state = nullptr;
+
+} // namespace
+
+void GameHarness::keep_sent_sexp_packet(const ubyte* records, int size)
+{
+    if (Watching_state != nullptr && records != nullptr && size > 0) {
+        static_cast<State*>(Watching_state)->sexp_packets.emplace_back(records, records + size);
+    }
+}
+
 GameHarness::GameHarness() : m_state(std::make_unique<State>())
 {
     Cmdline_noninteractive = true; // warnings are logged, not shown
     Cmdline_noparseerrors = true;
+    Watching_state = m_state.get();
+    multi_sexp_set_sent_hook(keep_sent_sexp_packet);
+}
+
+const std::vector<std::vector<ubyte>>& GameHarness::sexp_packets_sent() const
+{
+    return m_state->sexp_packets;
+}
+
+std::vector<std::vector<ubyte>> GameHarness::sexp_packets_and_buffer() const
+{
+    std::vector<std::vector<ubyte>> packets = m_state->sexp_packets;
+    const sexp_network_packet& packet = Current_sexp_network_packet;
+    if (packet.packet_size > 0) {
+        packets.emplace_back(packet.data, packet.data + packet.packet_size);
+    }
+    return packets;
 }
 
 GameHarness::~GameHarness()
@@ -251,6 +284,8 @@ GameHarness::~GameHarness()
         clear_game_tables();
     }
     Current_sexp_network_packet.reset();
+    multi_sexp_set_sent_hook(nullptr);
+    Watching_state = nullptr;
     Player_obj = nullptr;
     Player_ship = nullptr;
     Player_ai = nullptr;
@@ -589,7 +624,9 @@ FormulaEvaluation GameHarness::evaluate(int node)
 {
     FormulaEvaluation result;
     result.frame = m_frame;
-    const std::size_t records_before = Current_sexp_network_packet.records().size();
+    const std::size_t records_before =
+        multi_sexp_records_of(Current_sexp_network_packet.data, Current_sexp_network_packet.packet_size).size();
+    const std::size_t packets_before = m_state->sexp_packets.size();
     const error_report_hook_fn previous_hook = Error_report_hook;
     Error_report_hook = throw_harness_error;
     try {
@@ -613,7 +650,15 @@ FormulaEvaluation GameHarness::evaluate(int node)
         result.warnings.push_back(result.log.substr(begin, end == std::string::npos ? end : end - begin));
     }
 
-    std::vector<sexp_network_record> records = Current_sexp_network_packet.records();
+    // The records written meanwhile: those the packets sent meanwhile took
+    // along, then the buffer, less what the buffer held before.
+    std::vector<ubyte> bytes;
+    for (std::size_t i = packets_before; i < m_state->sexp_packets.size(); ++i) {
+        bytes.insert(bytes.end(), m_state->sexp_packets[i].begin(), m_state->sexp_packets[i].end());
+    }
+    bytes.insert(bytes.end(), Current_sexp_network_packet.data,
+        Current_sexp_network_packet.data + Current_sexp_network_packet.packet_size);
+    std::vector<sexp_network_record> records = multi_sexp_records_of(bytes.data(), static_cast<int>(bytes.size()));
     if (records.size() > records_before) {
         result.records.assign(records.begin() + static_cast<std::ptrdiff_t>(records_before), records.end());
     }

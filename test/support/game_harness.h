@@ -130,6 +130,10 @@ public:
     // The host, as the participant in the first network player slot, flying
     // the player's ship (Player).
     void set_multiplayer_host_in_player_ship();
+    // The records of every PKT_SEXP the host sent while the harness lived,
+    // oldest first; and those followed by the host's buffer as it stands.
+    const std::vector<std::vector<ubyte>>& sexp_packets_sent() const;
+    std::vector<std::vector<ubyte>> sexp_packets_and_buffer() const;
     // Before start(): its mission loads as a network game loads it, with
     // GM_MULTIPLAYER kept in Game_mode from then on, so that the ships take
     // their network signatures. The caller seats Net_player beforehand.
@@ -160,6 +164,8 @@ public:
     static std::string run_console(const std::string& line);
 
 private:
+    static void keep_sent_sexp_packet(const ubyte* records, int size);
+
     struct State;
     void evaluate_watches();
     // The mission start shared by start() and start_next().
