@@ -698,6 +698,7 @@ void netpacket_seeds()
     seed("netpacket", "mission_orders.bin", "\x0D" + orders);
     seed("netpacket", "player_state.bin", "\x0D" + state);
     seed("netpacket", "mission_master.bin", "\x0C" + from_client);
+
     // Squad war queries: a game host's request to its standalone server and
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");

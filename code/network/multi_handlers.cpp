@@ -7,6 +7,7 @@
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
+#include "network/multi_pause.h"
 #include "network/multi_repair.h"
 #include "network/multi_sexp.h"
 #include "network/multi_sw.h"
@@ -33,4 +34,5 @@ void multi_register_game_packet_handlers()
     multi_voice_register_packets();
     multi_campaign_register_packets();
     multi_repair_register_packets();
+    multi_pause_register_packets();
 }
