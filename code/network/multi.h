@@ -403,8 +403,6 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_
 // A ship started to die: its killer, the percent killed and whether it
 // destroyed itself.
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct);
-// A change of the repaired ship's service state with its support ship (null: none).
-void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code);
 // The AI-respawn bookkeeping of a dying ship.
 void multi_respawn_note_ai(object* ship_objp);
 // A participant's statistics: the master to every participant, a client to
