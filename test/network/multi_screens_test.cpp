@@ -3,6 +3,7 @@
 // description pieces and the briefing countdown.
 #include "network/multi_screens.h"
 
+#include "network/multi_create.h"
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
 
@@ -11,9 +12,11 @@
 
 #include "cfile/cfile.h"
 #include "mission/missionparse.h"
+#include "missionui/chatbox.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,38 @@ TEST_F(Screens, TheLaunchLabelIsLocalised)
 {
     EXPECT_STREQ(multi_screen_label("@launch"), "Launch");
     EXPECT_STREQ(multi_screen_label("Cancel"), "Cancel");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screens, OnlyTheFirstStatisticsDecisionCountsAndAnAcceptedOneIsAnnounced)
+{
+    make_master(false);
+    add_participant(1, loopback_address(LoopbackFamily::V4Mapped, 4001), "Alpha", 1);
+    Chatbox_active = true;
+    Chatbox_display_width = 2000;
+    Chatbox_display_lines = 5;
+    chatbox_clear();
+    multi_stats_decision_reset();
+    multi_stats_accept();
+    EXPECT_EQ(Multi_stats_decision, 1);
+    EXPECT_EQ(u8_at(queued(1), 0), PKT_STORE_STATS);
+    bool announced = false;
+    for (int i = 0; i < CHATBOX_MAX_LINES; ++i) {
+        announced = announced || std::strstr(Chatbox_lines[i] + 1, "<stats have been accepted>") != nullptr;
+    }
+    EXPECT_TRUE(announced);
+    clear_queued();
+    multi_stats_toss();
+    multi_stats_accept();
+    EXPECT_EQ(Multi_stats_decision, 1);
+    EXPECT_EQ(queued(1), "");
+    EXPECT_EQ(multi_log_count("Stats stored"), 1);
+    EXPECT_EQ(multi_log_count("Stats tossed"), 0);
+    multi_stats_decision_reset();
+    Chatbox_active = false;
 }
 
 } // namespace
