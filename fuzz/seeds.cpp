@@ -602,6 +602,9 @@ void netpacket_seeds()
         "\x09" + std::string("\xD8\x00\x05", 3) + std::string("\xD8\x01", 2) + std::string("\xD8\x02", 2) +
             voice_chunk(0, 9, 0, std::string(300, 'v')) + voice_chunk(2, 9, 32, "w"));
 
+    // Pause requests on a host from its client.
+    seed("netpacket", "pause_host.bin", "\x07" + std::string("\xB8\x01\xB8\x01\xB8\x00\xB8\x00", 8));
+
     // Campaigns on a client from its server: the mission list, results, the
     // pool and a joiner's campaign data.
     seed("netpacket", "campaign_client.bin",

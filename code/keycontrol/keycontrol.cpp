@@ -22,6 +22,8 @@
 #include "network/multi_endgame.h"
 #include "network/multi_fire.h"
 #include "network/multi_msgs_events.h"
+#include "network/multi_observer.h"
+#include "network/multi_pmsg.h"
 #include "object/object.h"
 #include "object/warppath.h"
 #include "playerman/player.h"
@@ -583,8 +585,11 @@ bool order_and_interface_action_effect(int n)
     case 98:
     case 99:
     case 100:
+        multi_msg_key_down(n - 97); // all, friendly, hostile, target
+        break;
     case 101:
-        break; // network messaging comes with the network game
+        multi_obs_face_target();
+        break;
     case MULTI_SELF_DESTRUCT:
         // The master destroys its own ship; a client asks the master to.
         if (Game_mode & GM_MULTIPLAYER) {

@@ -22,3 +22,6 @@ void multi_obs_create_player(int player_num, const char* name, const net_address
 
 // The observers' own code fills this.
 void multi_obs_local_enter() {}
+
+// The observers' own code fills this.
+void multi_obs_face_target() {}

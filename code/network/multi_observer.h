@@ -11,3 +11,5 @@ struct net_address;
 void multi_obs_create_player(int player_num, const char* name, const net_address* addr, player* pl);
 // Turns the local participant into an observer.
 void multi_obs_local_enter();
+// The local observer jumps to three radii from its target, facing it.
+void multi_obs_face_target();

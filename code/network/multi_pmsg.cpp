@@ -7,6 +7,8 @@ void multi_msg_process() {}
 void multi_msg_display(const char* /*text*/, int /*player_index*/) {}
 
 // The squadmate messages fill these.
+void multi_msg_key_down(int /*mode*/) {}
+
 int multi_msg_get_mode()
 {
     return -1;
