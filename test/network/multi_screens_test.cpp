@@ -4,6 +4,7 @@
 #include "network/multi_screens.h"
 
 #include "network/multi_create.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_netgame.h"
 #include "network/multi_packet.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,6 +272,36 @@ TEST_F(Screens, OnlyTheFirstStatisticsDecisionCountsAndAnAcceptedOneIsAnnounced)
     EXPECT_EQ(multi_log_count("Stats tossed"), 0);
     multi_stats_decision_reset();
     Chatbox_active = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screens, TheJoinScreenSelectsTheFirstGameOrQueriesForGames)
+{
+    kest::testing::FakePeer tracker(LoopbackFamily::V4Mapped);
+    Game_mode = GM_MULTIPLAYER;
+    multi_join_screen_frame(false, &tracker.address());
+    std::string datagram;
+    EXPECT_FALSE(tracker.receive(&datagram, 50));
+    multi_join_screen_frame(true, &tracker.address());
+    ASSERT_TRUE(tracker.receive(&datagram, 2000));
+    EXPECT_EQ(u8_at(datagram, 1), PKT_GAME_QUERY);
+
+    active_game_info first;
+    std::snprintf(first.name, sizeof(first.name), "%s", "First");
+    first.server_addr = loopback_address(LoopbackFamily::V4Mapped, 5001);
+    active_game_info second = first;
+    second.server_addr.port = 5002;
+    multi_update_active_games(&first);
+    multi_update_active_games(&second);
+    multi_join_screen_frame(true, &tracker.address());
+    ASSERT_NE(Multi_join_selected_game, nullptr);
+    EXPECT_STREQ(Multi_join_selected_game->name, "First");
+    EXPECT_FALSE(tracker.receive(&datagram, 50));
+    multi_free_active_games();
+    Multi_join_selected_game = nullptr;
 }
 
 } // namespace
