@@ -614,7 +614,7 @@ int read_mode_and_target(multi_packet_reader& reader, net_player_record** target
     return mode;
 }
 
-void process_stream_data(multi_packet_reader& reader, header_info* hinfo, int sender)
+void process_stream_data(multi_packet_reader& reader, int sender)
 {
     log_printf_category("Network", "VOICE : PROC DATA\n");
     net_player_record* target = nullptr;
@@ -666,7 +666,6 @@ void process_stream_data(multi_packet_reader& reader, header_info* hinfo, int se
     if (am_master() && sender >= 0 && target_known) {
         route_data(reader.packet(), reader.offset(), sender, mode, target);
     }
-    (void)hinfo;
 }
 
 void process_stream_dummy(multi_packet_reader& reader, int sender)
@@ -773,7 +772,7 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
         process_player_prefs(reader, sender);
         break;
     case VOICE_CODE_STREAM_DATA:
-        process_stream_data(reader, hinfo, sender);
+        process_stream_data(reader, sender);
         break;
     case VOICE_CODE_STREAM_DUMMY:
         process_stream_dummy(reader, sender);
