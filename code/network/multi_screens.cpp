@@ -274,7 +274,6 @@ void make_fake_games()
         // Every fake game needs its own address: the list keys on it.
         info.server_addr.addr[15] = static_cast<ubyte>(i & 0xFF);
         info.server_addr.addr[14] = static_cast<ubyte>((i >> 8) & 0xFF);
-        info.server_addr.port = 0x3535;
         multi_update_active_games(&info);
     }
 }

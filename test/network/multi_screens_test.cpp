@@ -305,3 +305,19 @@ TEST_F(Screens, TheJoinScreenSelectsTheFirstGameOrQueriesForGames)
 }
 
 } // namespace
+
+#include "console_runner.h"
+
+namespace {
+
+TEST_F(Screens, TheFakeGamesCommandFillsTheJoinList)
+{
+    EXPECT_EQ(kest::testing::run_console_command("mj_make help"), "Usage: mj_make <num_games>");
+    EXPECT_EQ(kest::testing::run_console_command("mj_make 3"), "");
+    ASSERT_EQ(Active_game_count, 3);
+    EXPECT_STREQ(Active_game_head->name, "Game 0");
+    EXPECT_STREQ(Active_game_head->prev->name, "Game 2");
+    multi_free_active_games();
+}
+
+} // namespace
