@@ -4,9 +4,15 @@
 #include "network/multi_local.h"
 
 #include "ai/ai.h"
+#include "hud/hudconfig.h"
+#include "localization/localize.h"
 #include "math/vecmat.h"
+#include "mission/missionparse.h"
+#include "mission/missionships.h"
 #include "object/object.h"
+#include "observer/observer.h"
 #include "playerman/player.h"
+#include "ship/ship_instance.h"
 
 void multi_obs_create_player(int player_num, const char* name, const net_address* addr, player* pl)
 {
@@ -25,8 +31,58 @@ void multi_obs_create_player(int player_num, const char* name, const net_address
     multi_fill_new_record(np, pl, name, addr);
 }
 
-// The observers' own code fills this.
-void multi_obs_local_enter() {}
+void multi_obs_attach_object(net_player_record* pl)
+{
+    if (pl == nullptr || pl->m_player == nullptr) {
+        return;
+    }
+    const int objnum = observer_create();
+    Assertion(objnum != -1, "objnum != -1");
+    if (objnum < 0 || objnum >= MAX_OBJECTS) {
+        return;
+    }
+    object* objp = &Objects[objnum];
+    object_flags flags = objp->flags;
+    flags.set(Object::Object_Flags::Player_ship);
+    obj_set_flags(objp, flags);
+    objp->net_signature = 0;
+    objp->pos = {{{1.0f, 1.0f, 1.0f}}};
+    pl->m_player->objnum = objnum;
+}
+
+void multi_obs_local_enter()
+{
+    if (Net_player == nullptr || Net_player->m_player == nullptr) {
+        return;
+    }
+    Assertion(!(Net_player->flags & NETINFO_FLAG_OBS_PLAYER), "!(Net_player->flags & NETINFO_FLAG_OBS_PLAYER)");
+    multi_obs_attach_object(Net_player);
+    const int observer_objnum = Net_player->m_player->objnum;
+    if (observer_objnum < 0 || observer_objnum >= MAX_OBJECTS || Objects[observer_objnum].type != OBJ_OBSERVER) {
+        return;
+    }
+    Player_obj = &Objects[observer_objnum];
+
+    // The observer's HUD follows a ship of the player's start that nobody
+    // flies and no sensor shows.
+    const int pobj_num = Player_start_pobject != nullptr ? create_ship_from_parse_object(*Player_start_pobject) : -1;
+    Assertion(pobj_num != -1, "pobj_num != -1");
+    if (pobj_num >= 0 && pobj_num < MAX_OBJECTS && Objects[pobj_num].type == OBJ_SHIP) {
+        object* ship_objp = &Objects[pobj_num];
+        object_flags flags = ship_objp->flags;
+        flags.set(Object::Object_Flags::Player_ship);
+        obj_set_flags(ship_objp, flags);
+        Player_ship = &Ships[ship_objp->instance];
+        Player_ship->flags.set(Ship::Ship_Flags::Hidden_from_sensors);
+        multi_copy_text(Player_ship->ship_name, sizeof(Player_ship->ship_name), XSTR("Observer Ship", 688));
+        Player_ai = Player_ship->ai_index >= 0 ? &Ai_info[Player_ship->ai_index] : nullptr;
+        hud_observer_init(Player_ship, Player_ai);
+    }
+
+    Net_player->flags |= NETINFO_FLAG_OBSERVER;
+    Net_player->m_player->ci = control_info();
+    Net_player->m_player->controls = action_bits();
+}
 
 void multi_obs_face_target()
 {

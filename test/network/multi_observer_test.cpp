@@ -7,7 +7,10 @@
 #include "math/vecmat.h"
 #include "object/object.h"
 #include "observer/observer.h"
+#include "mission/missionships.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
+#include "ship/ship_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,48 @@ TEST_F(Observers, TheJumpEndsThreeRadiiFromTheTargetFacingIt)
     place(50.0f);
     multi_obs_face_target();
     EXPECT_NEAR(vm_vec_dist(&m_observer->pos, &gunship->pos), 50.0f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+class LocalObserver : public NetMissionTest {
+protected:
+    void TearDown() override
+    {
+        Player_obj = m_obj;
+        Player_ship = m_ship;
+        Player_ai = m_ai;
+        NetMissionTest::TearDown();
+    }
+    object* m_obj = Player_obj;
+    ship* m_ship = Player_ship;
+    ai_info* m_ai = Player_ai;
+};
+
+TEST_F(LocalObserver, TheLocalParticipantWatchesThroughAnObserverObject)
+{
+    make_client();
+    m_obj = Player_obj;
+    m_ship = Player_ship;
+    m_ai = Player_ai;
+    ASSERT_NE(Player_start_pobject, nullptr);
+    Player->ci.forward = 1.0f;
+    multi_obs_local_enter();
+
+    ASSERT_NE(Player_obj, nullptr);
+    EXPECT_EQ(Player_obj->type, OBJ_OBSERVER);
+    EXPECT_EQ(Player->objnum, OBJ_INDEX(Player_obj));
+    EXPECT_EQ(Player_obj->net_signature, 0);
+    EXPECT_TRUE(Player_obj->flags[Object::Object_Flags::Player_ship]);
+    EXPECT_FLOAT_EQ(Player_obj->pos.y, 1.0f);
+    ASSERT_NE(Player_ship, m_ship);
+    EXPECT_STREQ(Player_ship->ship_name, "Observer Ship");
+    EXPECT_TRUE(Player_ship->flags[Ship::Ship_Flags::Hidden_from_sensors]);
+    EXPECT_EQ(Player_ai, &Ai_info[Player_ship->ai_index]);
+    EXPECT_TRUE(Net_player->flags & NETINFO_FLAG_OBSERVER);
+    EXPECT_EQ(Player->ci.forward, 0.0f);
 }
 
 } // namespace
