@@ -24,7 +24,9 @@
 // findings; a warning about bad data is the expected answer.
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_data.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
 #include "network/multi_netgame.h"
@@ -34,6 +36,7 @@
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
+#include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
 #include "ai/ai.h"
@@ -214,6 +217,9 @@ void clear_game()
     multi_join_reset();
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
+    multi_ingame_join_reset();
+    multi_xfer_setup();
+    multi_data_clear_all();
     multi_free_active_games();
     multi_screen_reset_description();
     multi_ts_reset();
@@ -441,6 +447,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::snprintf(Ship_info.back().name, sizeof(Ship_info.back().name), "%s", "Fuzz Fighter");
     std::snprintf(Default_player_ship, sizeof(Default_player_ship), "%s", "Fuzz Fighter");
     Player_num = 0;
+    // The in-game join's handlers commit and look up objects.
+    obj_init();
     multi_voice_init();
     register_handlers();
     return 0;

@@ -506,6 +506,31 @@ void netpacket_seeds()
     seed("netpacket", "join_stranger.bin", "\x0A" + join_request(0) + leave + prompt(1, 0));
     seed("netpacket", "join_answers.bin", "\x0B" + deny + accept);
 
+    // Joining a mission in progress, respawns and file transfers, each where
+    // its handler acts: the joining client hears its server, the host its
+    // client.
+    const auto u64 = [&](unsigned low, unsigned high) { return u32(low) + u32(high); };
+    const std::string ship_list = "\xC6" + std::string(1, '\0') + text("Alpha 1") + u16(1) + u64(0x80000, 0) +
+                                  u64(0x47, 0) + u32(0) + u16(0) + u32(1) + std::string(1, '\0') + text("Beta 2") +
+                                  u16(7) + u64(0, 0) + u64(0x100, 0) + u32(1) + u16(0xFFFF) + "\x03";
+    const std::string ship_update = "\x03" + u16(1) + u64(0x147, 0) + u32(2) + u32(0x42C80000) + u32(0x41200000) +
+                                    u32(0x41A00000);
+    const std::string grant = "\x04" + u32(2) + std::string(12, '\0') + std::string(17, '\0') + u32(0x10000) + u32(1) +
+                              "\x04\x04\x04" + std::string(3, '\0') + "\x02\x05\x06\x01\x64\x01";
+    const std::string choice = "\x04" + u32(4) + u32(3) + u16(1);
+    const std::string deny_ship = "\x04" + u32(3);
+    const std::string respawn_notice = std::string("\x07\x01", 2) + u16(9) + std::string(12, '\0') + u16(12) +
+                                       std::string("\x01\x00\x03", 3) + u16(0x0444) + text("Alpha 1");
+    const std::string ai_respawn = std::string("\x07\x03", 2) + u16(2);
+    const std::string xfer_header = "\xD7\x02" + u16(5) + text("face.pcx") + u32(4) + u16(0x1234);
+    const std::string xfer_data = "\xD7\x03" + u16(5) + u16(4) + "face" + "\xD7\x04" + u16(5);
+    seed("netpacket", "ingame_client.bin",
+        "\x09" + ship_list + ship_update + grant + choice + deny_ship + respawn_notice + ai_respawn + xfer_header +
+            xfer_data);
+    const std::string request = "\x04" + u32(1) + u16(1);
+    const std::string respawn_request = std::string("\x07\x02\x00", 3) + std::string("\x07\x02\x01", 3);
+    const std::string xfer_ack = "\xD7" + std::string(1, '\0') + u16(5) + "\xD7\x01" + u16(6);
+    seed("netpacket", "ingame_host.bin", "\x07" + request + respawn_request + xfer_ack + xfer_header);
     // Discovery, the netgame, mission start, chat, set-up and team selection.
     const auto chat_line = [&](unsigned from, int mode, const std::string& extra) {
         return "\xC3" + u16(from) + '\0' + static_cast<char>(mode) + extra + text("hello");

@@ -15,6 +15,7 @@
 #include "ai/aigoals.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
+#include "network/multi_respawn.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "sexp/sexp.h"
@@ -228,6 +229,10 @@ bool mission_post_process()
         ai_goals_post_mission_load();
 
     mission_count_ship_types();
+
+    // Where players of a network game come back after losing their ship.
+    if (Game_mode & GM_MULTIPLAYER)
+        multi_respawn_collect_points();
 
     // Hotkeys saved for another mission are not restored in this one.
     if (Mission_header_checksum != Previous_header_checksum) {

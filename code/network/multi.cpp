@@ -1,4 +1,5 @@
 #include "network/multi.h"
+#include "network/multi_respawn.h"
 #include "network/multi_sent.h"
 #include "network/vlnet2.h"
 
@@ -426,6 +427,7 @@ void multi_respawn_note_ai(object* ship_objp)
     record.kind = Multi_sent_kind::Respawn_note;
     record.ship_objnum = ship_objp != nullptr ? OBJ_INDEX(ship_objp) : -1;
     multi_keep_sent(record);
+    multi_respawn_on_ship_death(ship_objp);
 }
 
 bool multi_can_message(const net_player_record* /*p*/)

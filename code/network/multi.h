@@ -403,7 +403,8 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_
 // A ship started to die: its killer, the percent killed and whether it
 // destroyed itself.
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct);
-// The AI-respawn bookkeeping of a dying ship.
+// The respawn bookkeeping of a dying ship: its participant waits to come
+// back, or a player start flown by the AI is queued to.
 void multi_respawn_note_ai(object* ship_objp);
 // A participant's statistics: the master to every participant, a client to
 // the master. The kinds; the mission and all-time kinds go with their

@@ -607,7 +607,7 @@ int create_turret_weapon(const received_turret_shot& shot, const char* kind, vec
     vm_vector_2_matrix(&orient, &dir, nullptr, nullptr);
     vec3d normal;
     vm_transform_point_and_normal(parent, turret->system_info, firing_point, &normal);
-    if (shot.weapon_signature >= 0) {
+    if (shot.weapon_signature > 0) {
         multi_set_network_signature(static_cast<ushort>(shot.weapon_signature), MULTI_SIG_NON_PERMANENT);
     }
     *parent_out = parent;

@@ -1,6 +1,7 @@
 #include "network/multi_campaign.h"
 #include "network/multi_chat.h"
 #include "network/multi_fire.h"
+#include "network/multi_ingame.h"
 #include "network/multi_join.h"
 #include "network/multi_msgs_local.h"
 #include "network/multi_mission_setup.h"
@@ -9,14 +10,19 @@
 #include "network/multi_packet.h"
 #include "network/multi_pause.h"
 #include "network/multi_repair.h"
+#include "network/multi_respawn.h"
 #include "network/multi_sexp.h"
 #include "network/multi_sw.h"
 #include "network/multi_team_select.h"
 #include "network/multi_voice.h"
+#include "network/multi_xfer.h"
 
 void multi_register_game_packet_handlers()
 {
     multi_join_register_packets();
+    multi_xfer_register_packets();
+    multi_respawn_register_packets();
+    multi_ingame_register_packets();
     multi_register_packet_handler(PKT_SERVER_DISCONNECT, multi_process_server_disconnect, multi_packet_role::Client);
     multi_sexp_register_packets();
     multi_msgs_register_packets();

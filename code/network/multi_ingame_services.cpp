@@ -1,9 +1,13 @@
 #include "network/multi_ingame_services.h"
 
 #include "network/multi.h"
+#include "network/multi_data.h"
 #include "network/multi_local.h"
+#include "network/multi_player_state.h"
+#include "network/multi_xfer.h"
 #include "network/vlnet2.h"
 
+#include "cfile/cfile.h"
 #include "gamesequence/gamesequence.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
@@ -11,6 +15,7 @@
 #include "playerman/player.h"
 #include "ship/ship_instance.h"
 
+#include <cctype>
 #include <cstring>
 
 void multi_count_team_wing_ships(int* team0_count, int* team1_count)
@@ -58,6 +63,69 @@ bool multi_kill_limit_reached()
 
 // The mission leaving of the in-game services fills this.
 void multi_close_mission_screens() {}
+
+namespace {
+
+bool is_mission_file(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    const std::size_t ext = std::strlen(".mv2");
+    return length > ext && std::strcmp(name + length - ext, ".mv2") == 0;
+}
+
+} // namespace
+
+// The in-game services complete this with the choice of folder and the
+// read-only copy; this form stores mission files in data\missions.
+void multi_mission_file_receive(int handle)
+{
+    char* name = multi_xfer_file_name(handle);
+    if (name == nullptr) {
+        return;
+    }
+    for (char* c = name; *c != '\0'; ++c) {
+        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    if (!is_mission_file(name)) {
+        multi_data_accept_incoming(handle);
+        return;
+    }
+    // Only the server hands out the mission; a second one while the first
+    // still arrives is refused rather than lose track of the first.
+    const bool from_server =
+        MULTIPLAYER_CLIENT && Net_player != nullptr && multi_xfer_socket(handle) == Net_player->reliable_socket;
+    if (!from_server || Net_player->s_info.xfer_handle != -1) {
+        log_printf_category("Network", "Refusing mission file %s that is not the server's one transfer\n", name);
+        multi_xfer_toggle_flags(handle, XFER_REJECTED);
+        return;
+    }
+    multi_xfer_set_dir(handle, CF_TYPE_MISSIONS);
+    Net_player->s_info.xfer_handle = handle;
+    Net_player->state = NETPLAYER_STATE_MISSION_XFER;
+    multi_send_netplayer_update(nullptr);
+}
+
+void multi_record_bank_state(net_player_record* pl, ship* shipp)
+{
+    if (pl == nullptr || shipp == nullptr || shipp->flags[Ship::Ship_Flags::Dying] ||
+        (pl->flags & (NETINFO_FLAG_OBSERVER_ONLY | NETINFO_FLAG_RESPAWN_PENDING))) {
+        return;
+    }
+    ship_weapon_state& weapons = shipp->weapons;
+    pl->s_info.cur_primary_bank = static_cast<ubyte>(weapons.current_primary_bank);
+    pl->s_info.cur_link_status = shipp->flags[Ship::Ship_Flags::Primary_linked] ? 0x01 : 0x00;
+    if (weapons.current_secondary_bank < 0) {
+        log_printf_category("Network", "bashing %s's current sbank to 0\n", shipp->ship_name);
+        weapons.current_secondary_bank = 0;
+    }
+    pl->s_info.cur_secondary_bank = static_cast<ubyte>(weapons.current_secondary_bank);
+    if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire]) {
+        pl->s_info.cur_link_status |= 0x02;
+    }
+    pl->s_info.ship_ets = static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) |
+                                              ((shipp->ets_weapon_index & 0xF) << 4) | (shipp->ets_engine_index & 0xF));
+    Assertion(pl->s_info.ship_ets != 0, "pl->s_info.ship_ets != 0");
+}
 
 void multi_post_debrief_event()
 {

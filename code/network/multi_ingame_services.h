@@ -28,6 +28,23 @@ void multi_post_debrief_event();
 // netgame's end rule fills this; until then every request is.
 bool multi_can_end_mission(const net_player_record* pl);
 
+struct net_player_record;
+class ship;
+
+// The local state of a joining machine while the mission file arrives.
+constexpr int NETPLAYER_STATE_MISSION_XFER = 25;
+// A local option: received mission files go to data\multidata.
+constexpr int MLO_FLAG_XFER_MULTIDATA = 0x10;
+
+// The incoming-file decision of every transfer this machine receives. A
+// mission file (its name ends in ".mv2") is taken only from the server:
+// into data\missions, its transfer the local record's. Every other file is
+// the pilot data's to decide.
+void multi_mission_file_receive(int handle);
+// Copies the ship's current banks, link state and energy settings into the
+// record, for a respawn of its pilot; nothing for a dying ship or a record
+// waiting to respawn or to watch.
+void multi_record_bank_state(net_player_record* pl, ship* shipp);
 // ---- The mission file ----
 // The current mission file's checksum (0xFFFF unreadable) and size (-1
 // unknown).

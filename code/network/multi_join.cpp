@@ -535,6 +535,10 @@ bool take_announced(const announced_player& a)
         if (a.ship_signature != 0) {
             if (object* objp = multi_object_by_signature(a.ship_signature)) {
                 pl->objnum = OBJ_INDEX(objp);
+            } else if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_INGAME_JOIN)) {
+                // Joining a mission in progress: the ships come later, with
+                // the ship list, which turns the signature into the ship.
+                pl->objnum = a.ship_signature;
             }
         }
         created = true;

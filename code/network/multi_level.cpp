@@ -6,6 +6,7 @@
 #include "network/multi_data.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
+#include "network/multi_ingame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
 #include "network/multi_kick.h"
@@ -241,6 +242,7 @@ void multi_level_init()
     Netgame.game_state = NG_STATE_FORMING;
     Multi_mission_loaded = false;
     multi_join_reset();
+    multi_ingame_join_reset();
     Multi_read_count = 0;
     Multi_mission_checksum = 0;
     Multi_mission_size = -1;

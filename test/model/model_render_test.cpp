@@ -387,10 +387,12 @@ TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
             EXPECT_EQ(joined[i].texi, single[i].texi) << i;
             EXPECT_TRUE(joined[i].element == single[i].element) << "field " << field << " draw " << i;
             ASSERT_EQ(joined[i].transforms.size(), single[i].transforms.size());
-            EXPECT_EQ(std::memcmp(joined[i].transforms.data(), single[i].transforms.data(),
-                          joined[i].transforms.size() * sizeof(matrix4)),
-                0)
-                << i;
+            if (!joined[i].transforms.empty()) {
+                EXPECT_EQ(std::memcmp(joined[i].transforms.data(), single[i].transforms.data(),
+                              joined[i].transforms.size() * sizeof(matrix4)),
+                    0)
+                    << i;
+            }
             const auto* a = dynamic_cast<const model_material*>(joined[i].mat.get());
             const auto* b = dynamic_cast<const model_material*>(single[i].mat.get());
             ASSERT_TRUE(a != nullptr && b != nullptr);

@@ -106,6 +106,11 @@ TEST_F(ClientFire, TurretPacketsAre26Or28BytesByTheirFlag)
     EXPECT_EQ(NetMission::receive(0, u8(PKT_WEAPON_DETONATE) + u16(0x8123)), 3);
     EXPECT_TRUE(made->flags[Object::Object_Flags::Should_be_dead]);
 
+    // A signature of 0 names none: the shot fires without taking one.
+    const int fired = weapons_fired_by(gunship);
+    EXPECT_EQ(NetMission::receive(0, turret_packet(gunship->net_signature, laser, turret, 0) + next), 28);
+    EXPECT_EQ(weapons_fired_by(gunship), fired + 1);
+
     // An unknown class makes nothing.
     NetMission::receive(0, turret_packet(gunship->net_signature, weapon_info_size(), turret, 0x8200));
     EXPECT_EQ(weapon_with_signature(0x8200), nullptr);

@@ -131,7 +131,7 @@ TEST_F(Removal, AStartWithoutRespawnsLeftIsNotQueued)
 {
     parse_object* start = Net_players[1].p_info.p_objp;
     start->flags.set(Mission::Parse_Object_Flags::SF_Player_start);
-    start->respawn_count = 2;
+    start->respawns_used = 2;
     Players[1].objnum = -1;
     multi_remove_player(1, -1);
     EXPECT_EQ(Ai_respawns[0].pobjp, nullptr);

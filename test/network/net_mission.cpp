@@ -2,10 +2,13 @@
 
 #include "network/multi_endgame.h"
 #include "network/multi_obj.h"
+#include "network/multi_team_select.h"
 
 #include "ai/ai.h"
 #include "localization/localize.h"
 #include "mission/missionparse.h"
+#include "missionui/loadout.h"
+#include "missionui/loadout_moves.h"
 #include "object/object.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
@@ -332,6 +335,25 @@ std::string client_record(ushort flags, const std::string& data)
 std::string empty_control_data()
 {
     return u8(0) + u16(0) + u16(0xFFFF) + u16(0xFFFF) + u16(0);
+}
+
+void keep_team_slots()
+{
+    for (const ship_obj_node* so = Ship_object_list.next; so != &Ship_object_list; so = so->next) {
+        const int instance = Objects[so->objnum].instance;
+        int team = -1;
+        int slot = -1;
+        if (!multi_ts_team_and_slot(Ships[instance].ship_name, &team, &slot)) {
+            continue;
+        }
+        loadout_slot& kept = Wss_slots_teams[team][slot];
+        kept.ship_class = Ships[instance].ship_info_index;
+        for (int b = 0; b < LOADOUT_BANKS; ++b) {
+            kept.wep[b] = -1;
+            kept.wep_count[b] = 0;
+        }
+        loadout_from_ship(instance, kept.wep, kept.wep_count);
+    }
 }
 
 } // namespace net_mission_testing

@@ -68,6 +68,10 @@ private:
     bool m_xstr_inited = false;
 };
 
+// The team-selection slots hold what each ship of a starting wing flies, as
+// the team selection of a network game leaves them.
+void keep_team_slots();
+
 // Little-endian field builders for hand-made packets.
 std::string u8(unsigned value);
 std::string u16(unsigned value);
