@@ -6,7 +6,8 @@
 //   unknown sender;
 //   7..11 one game datagram met by the game's own handlers (joining,
 //   leaving, the server's disconnect, discovery, the netgame and the start
-//   of a mission, chat, the set-up packets and team selection): on a
+//   of a mission, chat, the set-up packets and team selection, the options
+//   and mission choices, teams, kicks and squadmate orders): on a
 //   forming host from a known
 //   client, on a standalone server in a restricted mission from its game
 //   host, on a client from its server, on a host from a stranger, and on a
@@ -29,6 +30,7 @@
 #include "network/multi_ingame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_join.h"
+#include "network/multi_kick.h"
 #include "network/multi_netgame.h"
 #include "network/multi_screens.h"
 #include "network/multi_voice.h"
@@ -223,6 +225,7 @@ void clear_game()
     multi_free_active_games();
     multi_screen_reset_description();
     multi_ts_reset();
+    multi_kick_reset_bans();
     multi_voice_reset();
     campaign_free();
     Multi_mission_loaded = false;

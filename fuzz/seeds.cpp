@@ -731,6 +731,34 @@ void netpacket_seeds()
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");
     seed("netpacket", "sw_std_client.bin", "\x09\xBD\x02\xBD\x03" + text("Squad mismatch"));
+
+    {
+        // Options, mission choices, kicks, teams and squadmate orders: from the
+        // game host of a standalone server, from a client of a host, and from
+        // the server on a client.
+        const std::string server_options = std::string("\x28\x00\x02\x03", 4) + u32(0x23) + u32(2) + "\x02\x02\x0A" +
+                                           u32(2000) + u32(5000) + u32(0xFFFF0000) + u32(9999);
+        const std::string local_options = "\x28\x01" + u32(5) + u32(3);
+        const std::string start_game = "\x28\x02" + text("Game") + u32(3) + u32(1) + text("secret");
+        const std::string ranked_game = "\x28\x02" + text("Game") + u32(5) + u32(1) + u32(4);
+        const std::string choice = "\x28\x03" + u32(2) + u32(3) + '\0' + text("duel.mv2");
+        const std::string campaign_choice = "\x28\x03" + u32(4) + u32(3) + '\x01' + text("tour.mc2");
+        const std::string request_mission = "\x11" + u32(0) + '\0' + text("duel.mv2");
+        const std::string request_campaign = "\x11" + u32(0) + "\x01\x01" + text("tour.mc2");
+        const std::string request_post = "\x11" + u32(1);
+        const std::string kick_request = "\x17" + u16(12) + u32(1) + u32(0);
+        const std::string team_request = std::string("\x25\x01", 2) + u16(9) + u32(1);
+        const std::string team_update = std::string("\x25\x00", 2) + '\0' + u16(12) + '\x03' + '\0' + u16(9) + '\x02' +
+                                        '\xFF';
+        const std::string order = "\xCB" + u32(0x8000) + u16(9) + u16(1) + '\x01';
+        seed("netpacket", "options_standalone.bin",
+            "\x08" + server_options + start_game + ranked_game + choice + campaign_choice + request_mission +
+                request_campaign + request_post + team_request + team_update + kick_request + order);
+        seed("netpacket", "options_host.bin",
+            "\x07" + local_options + server_options + team_request + kick_request + order);
+        seed("netpacket", "options_client.bin",
+            "\x09" + server_options + team_update + order + "\x09" + text("duel.mv2"));
+    }
 }
 
 // Mission verdict caches: the written form, other letter cases and spacing,

@@ -21,6 +21,7 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 #include "network/multi.h"
+#include "network/multi_pmsg.h"
 #include "parse/string_utils.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -556,7 +557,7 @@ int squadmsg_send_ship_command(int shipnum, int command, int send_message, int u
         }
     }
     if ((Game_mode & GM_MULTIPLAYER) && goal.message != MESSAGE_NOSIR &&
-        multi_msg_forward_order_to_ship(shipnum, command, player_num)) {
+        multi_msg_send_order_to_ship(player_num, shipnum, command)) {
         return 0;
     }
     if (send_message && !receiver.flags[Ship::Ship_Flags::No_builtin_messages]) {
@@ -607,7 +608,7 @@ int squadmsg_send_wing_command(int wingnum, int command, int send_message, int u
         }
     }
     if ((Game_mode & GM_MULTIPLAYER) && goal.message != MESSAGE_NOSIR &&
-        multi_msg_forward_order_to_wing(wingnum, command, player_num)) {
+        multi_msg_send_order_to_wing(wingnum, command, player_num)) {
         return 0;
     }
     if (!send_message) {

@@ -14,7 +14,8 @@
 #include "mission/missiontime.h"
 #include "model/model_subsystem.h"
 #include "network/multi.h"
-#include "network/multi_status.h"
+#include "network/multi_ingame_services.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_voice.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -229,29 +230,11 @@ HudGaugeMultiMsg::HudGaugeMultiMsg() : HudGauge(38, HUD_MESSAGE_LINES, false, tr
 
 void HudGaugeMultiMsg::render(float /*frametime*/)
 {
-    if (!Multi_msg_typing) {
+    char line[MULTI_MSG_DISPLAY_LEN];
+    multi_msg_get_display_text(line);
+    if (line[0] == '\0') {
         return;
     }
-    const char* prefix = nullptr;
-    switch (Multi_msg_mode) {
-    case 0:
-        prefix = XSTR("ALL : ", 694);
-        break;
-    case 1:
-        prefix = XSTR("FRIENDLY : ", 695);
-        break;
-    case 2:
-        prefix = XSTR("HOSTILE : ", 696);
-        break;
-    case 3:
-        prefix = XSTR("TARGET : ", 697);
-        break;
-    default:
-        prefix = "";
-        break;
-    }
-    char line[275];
-    std::snprintf(line, sizeof(line), "%s%s_", prefix, Multi_msg_text);
     gr_set_current_color(&Color_normal);
     drawString(m_position_x, m_position_y, line);
 }
@@ -496,14 +479,10 @@ void HudGaugeLag::render(float /*frametime*/)
         log_printf("Int3(): From %s at line %d\n", __FILE__, __LINE__);
         return;
     }
-    const fix now = timer_fixed_seconds();
-    const int limit_s = (Multi_netgame_state == NETGAME_STATE_ENDGAME ||
-                            Multi_netgame_state == NETGAME_STATE_HOST_SETUP)
-                            ? 4
-                            : 40;
-    if (Multi_server_last_heard < now && now - Multi_server_last_heard > limit_s * 65536) {
+    const int status = multi_query_lag_status();
+    if (status == 1) {
         flashAndDraw(100, 1);
-    } else if (Multi_server_ping >= 250) {
+    } else if (status == 0) {
         m_flash_end = stamp_from_now(Notice_flash_ms);
         flashAndDraw(200, 0);
     }

@@ -22,6 +22,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_fire.h"
 #include "network/multi_msgs_events.h"
+#include "network/multi_ingame_services.h"
 #include "network/multi_observer.h"
 #include "network/multi_pmsg.h"
 #include "object/object.h"
@@ -885,3 +886,22 @@ std::size_t factor_table::getNext(std::size_t n, std::size_t current)
     const auto next = it + 1;
     return next == divisors.end() ? 1 : *next;
 }
+
+namespace {
+
+// The master carries out a client's control actions through this; ship
+// actions act on the record's ship, the others only for the local player.
+bool network_control_action(int action, net_player_record* pl)
+{
+    if (action >= CYCLE_NEXT_PRIMARY && action <= CUSTOM_CONTROL_5) {
+        return handle_ship_action(action, pl) != 0;
+    }
+    return pl == nullptr && action >= 0 && action < CYCLE_NEXT_PRIMARY && handle_action(action) != 0;
+}
+
+struct network_control_hookup {
+    network_control_hookup() { multi_set_control_action_handler(network_control_action); }
+};
+const network_control_hookup Network_control_hookup;
+
+} // namespace

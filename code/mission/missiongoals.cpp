@@ -390,7 +390,9 @@ void mission_goal_status_change(int goal_num, int new_status)
         }
         mission_log_append_entry(LOG_GOAL_SATISFIED, goal.name, nullptr, goal_num);
     }
-    if (!(Game_mode & GM_MULTIPLAYER) && Mission_goal_services.add_player_score != nullptr) {
+    if (Game_mode & GM_MULTIPLAYER) {
+        multi_team_add_points(goal.score, goal.team);
+    } else if (Mission_goal_services.add_player_score != nullptr) {
         Mission_goal_services.add_player_score(static_cast<int>(static_cast<float>(goal.score) * goals_skill_multiplier()));
     }
 }

@@ -430,22 +430,4 @@ void multi_respawn_note_ai(object* ship_objp)
     multi_respawn_on_ship_death(ship_objp);
 }
 
-bool multi_can_message(const net_player_record* /*p*/)
-{
-    return true;
-}
-
-bool multi_msg_forward_order_to_ship(int shipnum, int /*command*/, int /*player_num*/)
-{
-    if (!(Game_mode & GM_MULTIPLAYER) || shipnum < 0 || shipnum >= MAX_SHIPS) {
-        return false;
-    }
-    return net_player_index_for_object(Ships[shipnum].objnum) >= 0;
-}
-
-bool multi_msg_forward_order_to_wing(int /*wingnum*/, int /*command*/, int /*player_num*/)
-{
-    return false;
-}
-
 multi_chat_log_state Multi_chat_log;

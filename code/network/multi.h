@@ -439,17 +439,13 @@ constexpr int SQUAD_MSG_SHIP = 1;
 constexpr int SQUAD_MSG_WING = 2;
 constexpr int SQUAD_MSG_ALL = 3;
 constexpr int SQUAD_MSG_REINFORCEMENT = 4;
-// Whether the participant may give orders. So far every one may.
+// Whether the participant may give squadmate orders, by the server option
+// squad_set: observers never.
 bool multi_can_message(const net_player_record* p);
 // A client's order to the master: the kind, the ship, wing or
 // reinforcement index (none for all fighters) and the order code, with the
 // local player's target.
 void multi_send_player_order(int kind, int index, int command);
-// Hands an order to the human players flying the ship (every ship of the
-// wing); true when the receivers are flown by human players. Nothing is sent
-// before the packet layer exists.
-bool multi_msg_forward_order_to_ship(int shipnum, int command, int player_num);
-bool multi_msg_forward_order_to_wing(int wingnum, int command, int player_num);
 
 // ---- Chat logging ----
 struct cfile_stream;

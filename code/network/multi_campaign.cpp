@@ -370,6 +370,12 @@ void multi_campaign_begin(const char* filename)
 void multi_campaign_advance()
 {
     multi_campaign_reset();
+    // A game host may ask to move on when no campaign mission is current
+    // (its campaign did not load): there is nothing to record.
+    if (Campaign.current_mission < 0 || Campaign.current_mission >= Campaign.num_missions) {
+        log_printf_category("Network", "MULTI CAMPAIGN : no current mission to move on from\n");
+        return;
+    }
     campaign_mission_over();
     if (Campaign.current_mission >= 0) {
         take_current_mission();

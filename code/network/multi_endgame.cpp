@@ -12,6 +12,7 @@
 #include "network/multi_netgame.h"
 #include "network/multi_pinfo.h"
 #include "network/multi_players.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_send.h"
 #include "network/portfwd.h"
 #include "network/vlnet2.h"
@@ -30,8 +31,6 @@
 #include <string>
 
 multi_endgame_state Multi_endgame;
-int Multi_msg_resets = 0;
-int Multi_end_game_requests = 0;
 
 namespace {
 
@@ -383,14 +382,4 @@ void end_mission_as_jump()
     } else {
         gameseq_queue_event(GS_EVENT_DEBRIEF);
     }
-}
-
-void multi_msg_reset()
-{
-    ++Multi_msg_resets;
-}
-
-void multi_end_game_request()
-{
-    ++Multi_end_game_requests;
 }

@@ -3,16 +3,20 @@
 #include "network/multi_fire.h"
 #include "network/multi_ingame.h"
 #include "network/multi_join.h"
+#include "network/multi_kick.h"
 #include "network/multi_msgs_local.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
+#include "network/multi_options.h"
 #include "network/multi_packet.h"
 #include "network/multi_pause.h"
 #include "network/multi_repair.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_respawn.h"
 #include "network/multi_sexp.h"
 #include "network/multi_sw.h"
+#include "network/multi_team.h"
 #include "network/multi_team_select.h"
 #include "network/multi_voice.h"
 #include "network/multi_xfer.h"
@@ -41,4 +45,8 @@ void multi_register_game_packet_handlers()
     multi_campaign_register_packets();
     multi_repair_register_packets();
     multi_pause_register_packets();
+    multi_options_register_packets();
+    multi_team_register_packets();
+    multi_kick_register_packets();
+    multi_msg_register_packets();
 }

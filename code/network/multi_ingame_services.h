@@ -3,7 +3,6 @@
 // leaving of a mission. Main thread only.
 #pragma once
 
-struct net_player_record;
 #include "network/multi.h"
 #include "network/net_address.h"
 
@@ -24,9 +23,25 @@ void multi_close_mission_screens();
 // Moves to the debriefing: the dogfight one for a dogfight mission of a
 // network game that does not switch it off, the ordinary one otherwise.
 void multi_post_debrief_event();
-// Whether the participant's request to end the mission is granted. The
-// netgame's end rule fills this; until then every request is.
+
+// ---- Rules and queries ----
+// Whether the participant may end the mission: the game host always, others
+// by the server option endgame_set.
 bool multi_can_end_mission(const net_player_record* pl);
+// The HUD's lag indicator: -1 on the master and while contact is good, 1
+// while the server is silent beyond the contact limit, 0 while its ping is
+// 250 ms or more.
+int multi_query_lag_status();
+
+// ---- Leaving a mission ----
+// The local player and every other player leave the mission; once per
+// mission.
+void multi_warpout_all_players();
+// A client asks the master to end the mission; the master ends it for
+// everybody (a player still joining it is kicked) and everybody leaves.
+void multi_end_game_request();
+// Master: every playing participant's statistics of the kind to everybody.
+void multi_send_stats_to_all(int kind);
 
 struct net_player_record;
 class ship;
@@ -59,6 +74,19 @@ void multi_check_mission_checksum(ushort checksum, short player_id, int size);
 // the local player); the bits of actions carried out are cleared.
 constexpr int MULTI_BUTTON_WORDS = 4;
 void multi_apply_button_info(net_player_record* pl, int words[MULTI_BUTTON_WORDS], bool local);
+// On while the master carries out a client's control actions, so that the
+// control handling tells them from the master's own input.
+extern bool Multi_button_replay;
+// Carries out one control action (0 to 127) for the record (null: the local
+// player); true when it was carried out. The in-flight control layer, which
+// sits above this module, installs it; until then nothing is carried out.
+using multi_control_action_fn = bool (*)(int action, net_player_record* pl);
+void multi_set_control_action_handler(multi_control_action_fn handler);
+
+// Computes the current mission file's checksum and size.
+void multi_get_mission_checksum();
+// Deletes the files of the pilot data cache (data\multidata).
+void multi_flush_multidata_cache();
 
 // ---- The join screen's games ----
 // What a game information reply tells of a game.
@@ -90,3 +118,7 @@ extern int Active_game_count;
 active_game_entry* multi_update_active_games(const active_game_info* info);
 // Empties the list.
 void multi_free_active_games();
+// How long an entry is kept after the last news of its game: with local
+// discovery, and otherwise.
+constexpr int ACTIVE_GAME_TIMEOUT_LOCAL_MS = 7500;
+constexpr int ACTIVE_GAME_TIMEOUT_MS = 67500;

@@ -4,6 +4,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_kick.h"
+#include "network/multi_options.h"
 #include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_observer.h"
@@ -381,6 +382,9 @@ void process_accept(multi_packet_reader& reader, header_info* hinfo)
     Game_skill_level = skill;
     Netgame.type_flags = type_flags;
     become_accepted(index, code, id, team);
+    if (Net_player->p_info.options.flags & MLO_FLAG_FLUSH_CACHE) {
+        multi_flush_multidata_cache();
+    }
 
     int socket = -1;
     vlnet_rel_connect_to_server(&socket, &Netgame.server_addr);
@@ -637,6 +641,7 @@ void process_player_list(multi_packet_reader& reader, header_info* hinfo)
         take_announced(a);
     }
     load_pilot_pictures();
+    multi_options_send_local();
 }
 
 // The end-game notify code of a kick naming the local participant.

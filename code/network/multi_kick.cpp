@@ -1,30 +1,79 @@
 #include "network/multi_kick.h"
 
 #include "network/multi.h"
+#include "network/multi_chat.h"
+#include "network/multi_join.h"
+#include "network/multi_packet.h"
 #include "network/multi_players.h"
+#include "network/multi_send.h"
+#include "network/vlnet2.h"
+
+#include "debugconsole/console.h"
+#include "localization/localize.h"
+#include "mission/missionparse.h"
+#include "parse/string_utils.h"
+#include "playerman/player.h"
+
+#include <cstdio>
 
 namespace {
 
-// A kicked participant is removed this long after the kick.
+// A kicked participant is removed this long after the kick, so that the
+// notice still reaches it.
 constexpr int KICK_DELAY_MS = 4000;
+
+net_address Ban_list[MULTI_KICK_MAX_BANS + 1];
+int Num_bans = 0;
+
+bool am_master()
+{
+    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
+}
 
 } // namespace
 
-// The kick handling completes this with the refusal to kick the host, the
-// ban, the notices and a client's request; this form marks the participant
-// for its removal with the reason.
-void multi_kick_participant(int player_index, bool /*ban*/, int reason)
+bool multi_kick_is_host_or_server(const net_player_record* pl)
 {
-    if (!MULTIPLAYER_MASTER || player_index < 0 || player_index >= MAX_PLAYERS) {
+    return pl != nullptr && (pl->flags & (NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST)) != 0;
+}
+
+void multi_kick_participant(int player_index, bool ban, int reason)
+{
+    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || player_index < 0 || player_index >= MAX_PLAYERS) {
         return;
     }
-    net_player_record& np = Net_players[player_index];
-    if (!MULTI_CONNECTED(np) || &np == Net_player) {
+    net_player_record& target = Net_players[player_index];
+    if (!MULTI_CONNECTED(target)) {
         return;
     }
-    np.flags |= NETINFO_FLAG_KICKED;
-    np.s_info.kick_timestamp = stamp_from_now(KICK_DELAY_MS);
-    np.s_info.kick_reason = reason;
+    if (!(Game_mode & GM_STANDALONE_SERVER) && multi_kick_is_host_or_server(&target)) {
+        log_printf_category("Network", "Cannot kick the host or server of a game!\n");
+        return;
+    }
+    if (!am_master()) {
+        multi_packet_builder packet(PKT_KICK_PLAYER);
+        packet.add_ushort(static_cast<ushort>(target.player_id));
+        packet.add_int(ban ? 1 : 0);
+        packet.add_int(reason);
+        net_send_reliable(Net_player, packet.data(), packet.size());
+        return;
+    }
+    // The master's own record is never removed this way.
+    if (&target == Net_player) {
+        return;
+    }
+    if (ban) {
+        multi_kick_add_ban(&target.p_info.addr);
+    }
+    target.flags |= NETINFO_FLAG_KICKED;
+    target.s_info.kick_timestamp = stamp_from_now(KICK_DELAY_MS);
+    target.s_info.kick_reason = reason;
+    multi_send_leave_game(target.player_id, reason, &target);
+    multi_send_leave_game(target.player_id, reason);
+    char text[MULTI_KICK_TEXT_LEN];
+    std::snprintf(text, sizeof(text), XSTR("<kicking %s ...>", 1501),
+        target.m_player != nullptr ? target.m_player->callsign : "");
+    multi_display_chat_line(text, static_cast<int>(Net_player - Net_players), false);
 }
 
 void multi_kick_do_frame()
@@ -41,19 +90,100 @@ void multi_kick_do_frame()
     }
 }
 
-// The kick handling fills this; until then nobody is banned.
-bool multi_kick_is_banned(const net_address* /*address*/)
+bool multi_kick_is_banned(const net_address* address)
 {
+    if (address == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < Num_bans; ++i) {
+        if (vlnet_same(&Ban_list[i], address)) {
+            return true;
+        }
+    }
     return false;
 }
 
-// The kick handling fills this; until then the notice is empty.
-void multi_kick_get_text(const player* /*pl*/, int /*reason*/, char* text_out)
+void multi_kick_add_ban(const net_address* address)
 {
-    if (text_out != nullptr) {
-        text_out[0] = '\0';
+    if (address != nullptr && Num_bans < MULTI_KICK_MAX_BANS) {
+        Ban_list[Num_bans++] = *address;
     }
 }
 
-// The kick handling fills this.
-void multi_kick_reset_bans() {}
+void multi_kick_get_text(const player* pl, int reason, char* text_out)
+{
+    if (text_out == nullptr) {
+        return;
+    }
+    text_out[0] = '\0';
+    if (pl == nullptr) {
+        return;
+    }
+    switch (reason) {
+    case KICK_REASON_BAD_XFER:
+        std::snprintf(text_out, MULTI_KICK_TEXT_LEN, XSTR("<%s was kicked because of mission file xfer failure>", 1003),
+            pl->callsign);
+        break;
+    case KICK_REASON_CANT_XFER:
+        std::snprintf(text_out, MULTI_KICK_TEXT_LEN, XSTR("<%s was kicked for not having builtin mission %s>", 1004),
+            pl->callsign, Game_current_mission_filename);
+        break;
+    case KICK_REASON_INGAME_ENDED:
+        std::snprintf(text_out, MULTI_KICK_TEXT_LEN, XSTR("<%s was kicked for ingame joining an ended game>", 1005),
+            pl->callsign);
+        break;
+    default:
+        std::snprintf(text_out, MULTI_KICK_TEXT_LEN, XSTR("<%s was kicked>", 687), pl->callsign);
+        break;
+    }
+}
+
+void multi_kick_reset_bans()
+{
+    Num_bans = 0;
+}
+
+void multi_kick_by_callsign(const char* callsign)
+{
+    if (callsign == nullptr) {
+        return;
+    }
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && stricmp_ascii(np.m_player->callsign, callsign) == 0) {
+            multi_kick_participant(i, true, KICK_REASON_NORM);
+            return;
+        }
+    }
+    console_printf("Could not find player %s to kick!", callsign);
+}
+
+void multi_kick_process_packet(multi_packet_reader& reader, header_info* hinfo)
+{
+    const short target_id = static_cast<short>(reader.get_ushort());
+    const int ban = reader.get_int();
+    const int reason = reader.get_int();
+    if (reader.failed()) {
+        return;
+    }
+    Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+    if (!am_master()) {
+        return;
+    }
+    const int sender = hinfo->id != -1 ? net_player_index_by_id(hinfo->id) : -1;
+    if (sender < 0 || !multi_kick_is_host_or_server(&Net_players[sender])) {
+        log_printf_category("Network", "Received a kick request from an invalid player!!\n");
+        return;
+    }
+    const int target = net_player_index_by_id(target_id);
+    if (target < 0) {
+        log_printf_category("Network", "Received request to kick an unknown player!\n");
+        return;
+    }
+    multi_kick_participant(target, ban != 0, reason);
+}
+
+void multi_kick_register_packets()
+{
+    multi_register_packet_handler(PKT_KICK_PLAYER, multi_kick_process_packet, multi_packet_role::Master);
+}

@@ -237,7 +237,7 @@ void multi_level_init()
         }
     }
 
-    // The control replay's marker is off from here once that replay exists.
+    Multi_button_replay = false;
     multi_reset_network_signatures(true);
     Netgame.game_state = NG_STATE_FORMING;
     Multi_mission_loaded = false;

@@ -6,6 +6,7 @@
 #include "network/multi_log.h"
 #include "network/multi_msgs_local.h"
 #include "network/multi_packet.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_send.h"
 #include "network/vlnet2.h"
 
@@ -377,11 +378,6 @@ void multi_send_heartbeat()
     packet.add_int(Missiontime);
     packet.add_ubyte(Netgame.game_state == NG_STATE_PAUSED ? 1 : 0);
     net_send_to_all_unreliable(packet.data(), packet.size());
-}
-
-bool multi_msg_text_mode()
-{
-    return false;
 }
 
 void multi_msgs_register_packets()

@@ -19,7 +19,3 @@ void multi_send_force_end_mission();
 // Master, in a mission: the periodic heartbeat to every client.
 void multi_send_heartbeat();
 
-// Whether the local player is typing a chat message, so that keys go to the
-// text and not to the controls. Chat input comes with the network game's
-// screens; until then it is never on.
-bool multi_msg_text_mode();

@@ -6,6 +6,7 @@
 #include "network/multi_msgs.h"
 #include "network/multi_packet.h"
 #include "network/multi_player_state.h"
+#include "network/multi_pmsg.h"
 
 #include "globalincs/pstypes.h"
 #include "io/controlsconfig.h"

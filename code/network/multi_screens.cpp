@@ -5,6 +5,7 @@
 #include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_netgame.h"
+#include "network/multi_options.h"
 #include "network/multi_team.h"
 #include "network/stand_gui.h"
 
@@ -57,10 +58,21 @@ bool am_master()
     return MULTIPLAYER_MASTER;
 }
 
-// The master's choice changes the options the clients are told; a game host
-// that is not the master sends its own. Both come with the options packets.
-void multi_screens_options_changed() {}
-void multi_screens_send_options() {}
+// The master's choice changes the server options the clients are told; a
+// game host that is not the master sends its choice to the server.
+void multi_screens_options_changed()
+{
+    if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
+        multi_options_send_server();
+    }
+}
+
+void multi_screens_send_options()
+{
+    if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
+        multi_options_send_mission_choice(&Netgame, Multi_create_state.list_mode == MULTI_CREATE_SHOW_CAMPAIGNS);
+    }
+}
 
 bool passes_filter(const multi_create_info& entry)
 {

@@ -3,13 +3,12 @@
 #include "network/multi.h"
 #include "network/multi_chat.h"
 #include "network/multi_local.h"
+#include "network/multi_options.h"
 #include "network/multi_packet.h"
 #include "network/multi_pmsg.h"
 #include "network/multi_send.h"
 
 #include "ai/ai.h"
-#include "debugconsole/console.h"
-#include "debugconsole/consoleparse.h"
 #include "gamesnd/gamesnd.h"
 #include "io/key.h"
 #include "io/timer.h"
@@ -27,6 +26,7 @@
 
 ubyte Multi_voice_playback_buffer[MULTI_VOICE_MAX_BUFFER_SIZE];
 ubyte* Multi_voice_record_buffer = nullptr;
+bool Multi_voice_inited = false;
 
 namespace {
 
@@ -66,7 +66,6 @@ struct voice_stream {
 
 voice_stream Streams[VOICE_STREAMS];
 
-bool Inited = false;
 bool Can_record = false;
 bool Can_play = false;
 int Qos = 10;
@@ -836,27 +835,10 @@ void first_init()
     }
     Max_time = 5000;
     Deny_stamp = -1;
-    Inited = true;
+    Multi_voice_inited = true;
     Decide_stamp = -1;
 }
 
-// The master's changed voice settings reach the clients with the server
-// options; the options packet sends them once it is built.
-void multi_voice_send_server_options() {}
-
-void voice_console_command()
-{
-    if (console_accept_token("qos")) {
-        const int value = console_read_int();
-        if (MULTIPLAYER_MASTER && value >= 1 && value <= 10) {
-            multi_voice_set_vars(value, -1);
-            console_printf("Quality of sound : %d\n", value);
-        }
-    }
-}
-
-console_command Voice_console_command("voice", "Sets the voice quality of a network game: voice qos <1-10>",
-    voice_console_command);
 
 } // namespace
 
@@ -865,7 +847,7 @@ void multi_voice_init()
     if (Capture.start == nullptr) {
         use_sound_layer_capture();
     }
-    if (!Inited) {
+    if (!Multi_voice_inited) {
         first_init();
     } else {
         multi_voice_reset();
@@ -874,7 +856,7 @@ void multi_voice_init()
 
 void multi_voice_close()
 {
-    if (!Inited) {
+    if (!Multi_voice_inited) {
         return;
     }
     if (Recording && Capture.stop != nullptr) {
@@ -889,14 +871,14 @@ void multi_voice_close()
     Can_record = false;
     Can_play = false;
     Playback_buffer_allocated = false;
-    Inited = false;
+    Multi_voice_inited = false;
 }
 
 void multi_voice_reset()
 {
     log_printf_category("Network", "MULTI VOICE : Resetting\n");
-    Assertion(Inited, "Multi_voice_inited");
-    if (!Inited) {
+    Assertion(Multi_voice_inited, "Multi_voice_inited");
+    if (!Multi_voice_inited) {
         return;
     }
     if (standalone()) {
@@ -922,7 +904,7 @@ void multi_voice_reset()
 
 void multi_voice_do_frame()
 {
-    if (!Inited) {
+    if (!Multi_voice_inited) {
         return;
     }
     send_chunks();
@@ -981,8 +963,10 @@ void multi_voice_set_vars(int qos, int duration)
             changed_netgame = true;
         }
     }
-    if (changed_netgame && !standalone()) {
-        multi_voice_send_server_options();
+    // The clients hear of the master's new settings with the server options,
+    // which the game host sends.
+    if (changed_netgame && !standalone() && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
+        multi_options_send_server();
     }
 }
 

@@ -35,6 +35,10 @@ constexpr int MULTI_VOICE_CHUNK_BYTES = 16384;
 // The token holder of a stream whose holder stopped talking.
 constexpr int MULTI_VOICE_TOKEN_RELEASED = 0xBEAD;
 
+// Set once multi_voice_init has set voice up (also on a standalone server,
+// which neither records nor plays).
+extern bool Multi_voice_inited;
+
 // The first call sets voice up, later calls reset it (a new level).
 void multi_voice_init();
 // Releases what multi_voice_init took; the next init sets up again.

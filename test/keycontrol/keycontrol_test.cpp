@@ -16,7 +16,6 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
-#include "network/multi_endgame.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/objectshield.h"
@@ -593,11 +592,7 @@ TEST_F(ControlActions, TheMasterActsOnAnotherPlayersShipAndTellsItTheState)
         Net_players[1].flags = NETINFO_FLAG_CONNECTED | flag;
         EXPECT_EQ(handle_ship_action(ETS_EQUALIZE, &Net_players[1]), 0) << flag;
     }
-    // The end-mission key asks the network game to end; an observer's
-    // auto speed matching stays as it is.
-    const int requests = Multi_end_game_requests;
-    EXPECT_EQ(handle_action(END_MISSION), 1);
-    EXPECT_EQ(Multi_end_game_requests, requests + 1);
+    // An observer's auto speed matching stays as it is.
     Net_players[0].flags |= NETINFO_FLAG_OBSERVER;
     const int player_flags = Player->flags;
     EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);

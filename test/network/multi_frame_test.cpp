@@ -179,12 +179,12 @@ TEST_F(MultiFrame, TheKillLimitEndsTheGameOnlyWhileTheMissionRuns)
         FakePeer player(LoopbackFamily::V4Mapped);
         net_player_record& np = add_participant(1, player.address(), "Ace", 3);
         np.m_player->stats.m_kill_count_ok = 4;
-        const int requests = Multi_end_game_requests;
         multi_frame();
-        EXPECT_EQ(Multi_end_game_requests, requests);
+        EXPECT_EQ(Netgame.game_state, state);
         np.m_player->stats.m_kill_count_ok = 5;
         multi_frame();
-        EXPECT_EQ(Multi_end_game_requests, requests + (state == NG_STATE_IN_MISSION ? 1 : 0));
+        // The master's end-game request ends the mission for everybody.
+        EXPECT_EQ(Netgame.game_state, state == NG_STATE_IN_MISSION ? NG_STATE_ENDGAME : state);
     }
 }
 

@@ -409,10 +409,10 @@ namespace {
 TEST_F(Voice, TheQualityCommandSetsTheMastersVoiceQuality)
 {
     master_game();
-    EXPECT_EQ(kest::testing::run_console_command("voice qos 4"), "Quality of sound : 4");
+    EXPECT_EQ(kest::testing::run_console_command("multi voice qos 4"), "Quality of sound : 4");
     EXPECT_EQ(multi_voice_qos(), 4);
     EXPECT_EQ(Netgame.options.voice_qos, 4);
-    EXPECT_EQ(kest::testing::run_console_command("voice qos 11"), "");
+    EXPECT_EQ(kest::testing::run_console_command("multi voice qos 11"), "");
     EXPECT_EQ(multi_voice_qos(), 4);
 }
 

@@ -12,6 +12,7 @@
 
 #include "camera/camera.h"
 #include "gamesequence/gamesequence.h"
+#include "io/key.h"
 #include "io/timer.h"
 #include "menuui/medals.h"
 #include "menuui/redalert.h"
@@ -21,6 +22,7 @@
 #include "mission/missionparse.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_pmsg.h"
 #include "network/multi_sent.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
@@ -159,19 +161,26 @@ TEST_F(MissionActions, EndMission)
     net_player_record& client = Net_players[1];
     client = net_player_record();
     client.flags = NETINFO_FLAG_CONNECTED;
-    const int resets = Multi_msg_resets;
+    // A reset of the message input swallows typed keys for a while.
+    const auto input_was_reset = [] {
+        const bool swallowed = multi_msg_text_key(KEY_A);
+        stamp_ticker += 1000;
+        multi_msg_process();
+        return swallowed;
+    };
+    input_was_reset();
     game.evaluate("( end-mission )");
     ASSERT_EQ(client.s_info.reliable_buffer_size, 1);
     EXPECT_EQ(client.s_info.reliable_buffer[0], MULTI_PACKET_FORCE_END_MISSION);
     client = net_player_record();
-    EXPECT_EQ(Multi_msg_resets, resets + 1);
+    EXPECT_TRUE(input_was_reset());
     Netgame.flags = NG_FLAG_INGAME_JOINING;
     game.evaluate("( end-mission )");
-    EXPECT_EQ(Multi_msg_resets, resets + 1);
+    EXPECT_FALSE(input_was_reset());
     // A network campaign without the debriefing goes on to its next mission.
     Netgame.campaign_mode = 1;
     game.evaluate("( end-mission )");
-    EXPECT_EQ(Multi_msg_resets, resets + 2);
+    EXPECT_TRUE(input_was_reset());
     Netgame.flags = 0;
     queued_events();
     game.evaluate("( end-mission )");
@@ -464,10 +473,11 @@ TEST_F(MissionActions, RedAlertAndForcedJumps)
     EXPECT_EQ(Player_obj->phys_info.flags & (Physics::Gliding | Physics::Force_glide), 0u);
     EXPECT_EQ(queued_events(), std::vector<int>{GS_EVENT_PLAYER_WARPOUT_START_FORCED});
     game.set_multiplayer_host(true);
-    const int requests = Multi_end_game_requests;
+    Netgame.game_state = NG_STATE_IN_MISSION;
     game.evaluate("( force-jump )");
-    EXPECT_EQ(Multi_end_game_requests, requests + 1);
-    EXPECT_TRUE(queued_events().empty());
+    // The host's end-game request ends the mission for everybody.
+    EXPECT_EQ(Netgame.game_state, NG_STATE_ENDGAME);
+    queued_events();
 }
 
 TEST_F(MissionActions, ScanningAndRespawns)
