@@ -33,6 +33,7 @@
 #include "network/multi_kick.h"
 #include "network/multi_netgame.h"
 #include "network/multi_screens.h"
+#include "network/multi_voice.h"
 #include "network/multi_team_select.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
@@ -225,6 +226,8 @@ void clear_game()
     multi_screen_reset_description();
     multi_ts_reset();
     multi_kick_reset_bans();
+    multi_voice_reset();
+    campaign_free();
     Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
@@ -449,6 +452,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Player_num = 0;
     // The in-game join's handlers commit and look up objects.
     obj_init();
+    multi_voice_init();
     register_handlers();
     return 0;
 }

@@ -611,6 +611,44 @@ void netpacket_seeds()
             "\x80" + u16(0) + u16(0xFFFF) + turret + turret_sig + flak + "\xD1" + u16(0x8210) + "\x14" + u16(1) +
             "\x01\x01\x01" + "\xA9" + u16(0x8200) + u16(3) + u16(0xFFFF));
 
+    // Voice: token requests, mute lists and chunks on a host from its
+    // client, and the host's answers and relayed chunks on a client.
+    const std::string gain(std::string("\x00\x00\x80\x3F", 4));
+    const auto voice_chunk = [&](int mode, unsigned speaker, int index, const std::string& bytes) {
+        return "\xD8\x06" + std::string(1, static_cast<char>(mode)) + (mode == 3 ? u16(2) : std::string()) +
+               u16(speaker) + '\x01' + u16(static_cast<unsigned>(bytes.size())) + static_cast<char>(index) +
+               u16(static_cast<unsigned>(bytes.size())) + gain + bytes;
+    };
+    seed("netpacket", "voice_host.bin",
+        "\x07" + std::string("\xD8\x04", 2) + "\xD8\x05" + std::string(1, '\0') + u16(30000) + "\xFF" +
+            voice_chunk(0, 9, 0, "abc") + voice_chunk(3, 9, 1, "de") + voice_chunk(1, 9, 40, "f") +
+            std::string("\xD8\x07\x02\x01", 4) + std::string("\xD8\x03", 2));
+    seed("netpacket", "voice_client.bin",
+        "\x09" + std::string("\xD8\x00\x05", 3) + std::string("\xD8\x01", 2) + std::string("\xD8\x02", 2) +
+            voice_chunk(0, 9, 0, std::string(300, 'v')) + voice_chunk(2, 9, 32, "w"));
+
+    // Pause requests on a host from its client.
+    seed("netpacket", "pause_host.bin", "\x07" + std::string("\xB8\x01\xB8\x01\xB8\x00\xB8\x00", 8));
+
+    // Campaigns on a client from its server: the mission list, results, the
+    // pool and a joiner's campaign data.
+    seed("netpacket", "campaign_client.bin",
+        "\x09" + std::string("\xA7\x03\x02", 3) + std::string("\xA7\x04\x02\x00", 4) + text("m1.mv2") +
+            text("m2.mv2") + std::string("\xA7\x02\x00\x01", 4) + text("m1.mv2") + '\x01' + u16(1) + '\x02' +
+            '\x03' + std::string("\xA7\x00\x01", 3) + u16(1) + u16(0) + u16(1) + u16(2) +
+            std::string("\xA7\x00\x00", 3) + std::string("\xA8\x01\x02", 3) + std::string("\xA8\x02\x01\x01\x01", 5) +
+            u16(0) + std::string("\xA8\x03\x01\x01\x00", 5) + text("Goal") + std::string("\xA8\x04\x01", 3) +
+            u16(1) + u16(0) + text("Event") + std::string("\xA8\x05\x01\x01", 4) + text("m2.mv2") +
+            std::string("\xA8\x06\xA7\x01", 4));
+
+    // Support ship steps on a client of the sample mission: Courier
+    // (signature 2) served by Cargo 1 (3), called in and taken off the list.
+    seed("netpacket", "repair_client.bin",
+        "\x0D" + std::string("\x0C\x04", 2) + u16(2) + u16(3) + std::string("\x0C\x01", 2) + u16(2) + u16(0) +
+            std::string("\x0C\x01", 2) + u16(2) + u16(3) + std::string("\x0C\x05", 2) + u16(2) + u16(3) +
+            std::string("\x0C\x07", 2) + u16(2) + u16(0) + std::string("\x0C\x08", 2) + u16(2) + u16(0) +
+            std::string("\x0C\x02", 2) + u16(9) + u16(3));
+
     // The mission state packets with the sample mission loaded as a network
     // game loads it: ships 1 to 5 are Alpha 1, Courier, Cargo 1, Beta 1 and
     // Beta 2, the parse objects of Raider and Relief 1 wait with 6 and 7, the
@@ -688,6 +726,7 @@ void netpacket_seeds()
     seed("netpacket", "mission_orders.bin", "\x0D" + orders);
     seed("netpacket", "player_state.bin", "\x0D" + state);
     seed("netpacket", "mission_master.bin", "\x0C" + from_client);
+
     // Squad war queries: a game host's request to its standalone server and
     // the server's answers on a client.
     seed("netpacket", "sw_std_standalone.bin", "\x08\xBD\x01" + text("sw_01.mv2") + "\xBD\x07");

@@ -10,6 +10,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
 #include "network/multi.h"
+#include "network/multi_repair.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "playerman/player.h"
@@ -215,7 +216,7 @@ void ai_rearm_state_change(object* objp, object* support_objp, int state)
     }
 
     if (MULTIPLAYER_MASTER) {
-        send_repair_info_packet(objp, support_objp, state);
+        multi_broadcast_repair_info(state, objp, support_objp);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "network/multi.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_pmsg.h"
-#include "network/multi_status.h"
+#include "network/multi_voice.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
@@ -206,12 +206,18 @@ void HudGaugeVoiceStatus::render(float /*frametime*/)
         return;
     }
     const char* text = nullptr;
-    if (Multi_voice_denied) {
+    switch (multi_voice_status()) {
+    case 1:
         text = XSTR("[voice denied]", 243);
-    } else if (Multi_voice_recording) {
+        break;
+    case 2:
         text = XSTR("[recording voice]", 244);
-    } else if (Multi_voice_playing) {
+        break;
+    case 3:
         text = XSTR("[playing voice]", 245);
+        break;
+    default:
+        break;
     }
     if (text != nullptr) {
         drawString(m_position_x, m_position_y, text);

@@ -19,8 +19,12 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_endgame.h"
+#include "network/multi_fire.h"
 #include "network/multi_msgs_events.h"
 #include "network/multi_ingame_services.h"
+#include "network/multi_observer.h"
+#include "network/multi_pmsg.h"
 #include "object/object.h"
 #include "object/warppath.h"
 #include "playerman/player.h"
@@ -159,7 +163,8 @@ void cycle_primary_firing_rate(ship* shipp)
 void end_mission_request()
 {
     if (Game_mode & GM_MULTIPLAYER) {
-        return; // the network request comes with the network game
+        multi_end_game_request();
+        return;
     }
     if (Player_ship == nullptr || Player_obj == nullptr) {
         return;
@@ -501,6 +506,12 @@ bool speed_and_escort_action_effect(int n)
         player_toggle_match_target_speed();
         break;
     case TOGGLE_AUTO_MATCH_TARGET_SPEED:
+        // An observer has no speed to match.
+        if ((Game_mode & GM_MULTIPLAYER) &&
+            ((Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_OBSERVER)) ||
+                (Player_obj != nullptr && Player_obj->type == OBJ_OBSERVER))) {
+            break;
+        }
         if (Player != nullptr) {
             Player->flags ^= PLAYER_FLAGS_AUTO_MATCH_SPEED;
             hud_gauge_popup_start(HUD_AUTO_SPEED, Popup_ms);
@@ -575,8 +586,11 @@ bool order_and_interface_action_effect(int n)
     case 98:
     case 99:
     case 100:
+        multi_msg_key_down(n - 97); // all, friendly, hostile, target
+        break;
     case 101:
-        break; // network messaging comes with the network game
+        multi_obs_face_target();
+        break;
     case MULTI_SELF_DESTRUCT:
         // The master destroys its own ship; a client asks the master to.
         if (Game_mode & GM_MULTIPLAYER) {
@@ -661,63 +675,121 @@ int handle_action(int n)
 
 // ---- Ship actions ----
 
+namespace {
+
+// The ship of another participant that the master acts on for it: none
+// for an observer, a participant waiting to respawn or without a ship, or a
+// ship already dying.
+object* participant_ship(const net_player_record* pl)
+{
+    if ((pl->flags & (NETINFO_FLAG_OBSERVER | NETINFO_FLAG_RESPAWN_PENDING)) || pl->m_player == nullptr) {
+        return nullptr;
+    }
+    const int objnum = pl->m_player->objnum;
+    if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_SHIP) {
+        return nullptr;
+    }
+    object* objp = &Objects[objnum];
+    if (Ships[objp->instance].flags[Ship::Ship_Flags::Dying]) {
+        return nullptr;
+    }
+    return objp;
+}
+
+// Dual fire on or off for the current secondary bank.
+void toggle_dual_fire(object* objp, ship* shipp, bool local)
+{
+    ship_weapon_state& weapons = shipp->weapons;
+    if (weapons.num_secondary_banks <= 0) {
+        if (local) {
+            HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", XSTR("This ship has no secondary weapons", 33));
+            play_iface_sound(Iface_sound_fail);
+        }
+        return;
+    }
+    int points = 0;
+    const polygon_model* pm = model_get_by_id(Ship_info[shipp->ship_info_index].model_num);
+    const int bank = weapons.current_secondary_bank;
+    if (pm != nullptr && bank >= 0 && bank < static_cast<int>(pm->missile_banks.size())) {
+        points = pm->missile_banks[static_cast<std::size_t>(bank)].num_slots;
+    }
+    const char* text = nullptr;
+    if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] || points < 2) {
+        shipp->flags.remove(Ship::Ship_Flags::Secondary_dual_fire);
+        text = XSTR("Secondary weapon set to normal fire mode", 34);
+    } else {
+        shipp->flags.set(Ship::Ship_Flags::Secondary_dual_fire);
+        text = XSTR("Secondary weapon set to dual fire mode", 35);
+    }
+    if (!local) {
+        return;
+    }
+    HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", text);
+    const gamesnd_id cycle_sound = ship_resolve_sound(objp, gamesnd_id(Game_sound_secondary_cycle));
+    if (gamesnd_game_sound_valid(cycle_sound)) {
+        snd_play_2d(gamesnd_entry_for_handle(cycle_sound));
+    }
+    hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
+}
+
+} // namespace
+
 int handle_ship_action(int n, net_player_record* pl)
 {
     Assertion(n >= 0, "n >= 0");
     if (n < 0) {
         return 0;
     }
+    const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
+    if (multi && !MULTIPLAYER_MASTER && !(Game_mode & GM_IN_MISSION)) {
+        return 0;
+    }
+    object* objp = Player_obj;
+    ship* shipp = Player_ship;
+    player* owner = Player;
+    net_player_record* npl = multi ? Net_player : nullptr;
     if (pl != nullptr) {
-        return 0; // actions on another player's ship come with the network game
+        objp = participant_ship(pl);
+        if (objp == nullptr) {
+            return 0;
+        }
+        shipp = &Ships[objp->instance];
+        owner = pl->m_player;
+        npl = pl;
     }
     if (n < CYCLE_NEXT_PRIMARY || n > CUSTOM_CONTROL_5) {
         unknown_action(n);
         return 0;
     }
-    object* objp = Player_obj;
-    ship* shipp = Player_ship;
     if (objp == nullptr || shipp == nullptr) {
         return 0;
     }
-    control_used(n);
+    const bool local = pl == nullptr;
+    if (local) {
+        control_used(n);
+    }
 
     switch (n) {
     case CYCLE_NEXT_PRIMARY:
     case CYCLE_PREV_PRIMARY:
-        hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
-        ship_select_next_primary(objp, n == CYCLE_NEXT_PRIMARY ? 0 : 1);
+        if (local) {
+            hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
+        }
+        if (ship_select_next_primary(objp, n == CYCLE_NEXT_PRIMARY ? 0 : 1) && MULTIPLAYER_MASTER) {
+            multi_send_weapon_state_change(objp, MULTI_WEAPON_STATE_PRIMARY, nullptr);
+        }
         break;
     case CYCLE_SECONDARY:
-        hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
-        ship_select_next_secondary(objp);
+        if (local) {
+            hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
+        }
+        if (ship_select_next_secondary(objp) && MULTIPLAYER_MASTER) {
+            multi_send_weapon_state_change(objp, MULTI_WEAPON_STATE_SECONDARY, nullptr);
+        }
         break;
-    case CYCLE_NUM_MISSLES: {
-        ship_weapon_state& weapons = shipp->weapons;
-        if (weapons.num_secondary_banks <= 0) {
-            HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", XSTR("This ship has no secondary weapons", 33));
-            play_iface_sound(Iface_sound_fail);
-            break;
-        }
-        int points = 0;
-        const polygon_model* pm = model_get_by_id(Ship_info[shipp->ship_info_index].model_num);
-        const int bank = weapons.current_secondary_bank;
-        if (pm != nullptr && bank >= 0 && bank < static_cast<int>(pm->missile_banks.size())) {
-            points = pm->missile_banks[static_cast<std::size_t>(bank)].num_slots;
-        }
-        if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] || points < 2) {
-            shipp->flags.remove(Ship::Ship_Flags::Secondary_dual_fire);
-            HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", XSTR("Secondary weapon set to normal fire mode", 34));
-        } else {
-            shipp->flags.set(Ship::Ship_Flags::Secondary_dual_fire);
-            HUD_sourced_printf(HUD_SOURCE_COMPUTER, "%s", XSTR("Secondary weapon set to dual fire mode", 35));
-        }
-        const gamesnd_id cycle_sound = ship_resolve_sound(objp, gamesnd_id(Game_sound_secondary_cycle));
-        if (gamesnd_game_sound_valid(cycle_sound)) {
-            snd_play_2d(gamesnd_entry_for_handle(cycle_sound));
-        }
-        hud_gauge_popup_start(HUD_WEAPONS_GAUGE, Popup_ms);
+    case CYCLE_NUM_MISSLES:
+        toggle_dual_fire(objp, shipp, local);
         break;
-    }
     case 69:
     case 70:
     case 71:
@@ -734,11 +806,13 @@ int handle_ship_action(int n, net_player_record* pl)
     }
     case ETS_EQUALIZE:
         ets_set_default_allocation(objp);
-        play_game_sound(Game_sound_ets_equal);
+        if (local) {
+            play_game_sound(Game_sound_ets_equal);
+        }
         break;
     case SHIELD_EQUALIZE:
-        if (objp->type == OBJ_SHIP && !shipp->flags[Ship::Ship_Flags::Dying]) {
-            hud_shield_equalize(objp, Player); // with the confirmation sound
+        if (objp->type == OBJ_SHIP && !shipp->flags[Ship::Ship_Flags::Dying] && owner != nullptr) {
+            hud_shield_equalize(objp, owner); // with the confirmation sound for the local ship
         }
         break;
     case 77:
@@ -760,6 +834,15 @@ int handle_ship_action(int n, net_player_record* pl)
         break;
     default:
         break;
+    }
+
+    // The master tells the player the state its action left.
+    if (multi && (n == CYCLE_NUM_MISSLES || in_range(n, 69, ETS_EQUALIZE))) {
+        Assertion(npl != nullptr, "npl != NULL");
+        if (MULTIPLAYER_MASTER && npl != nullptr && npl != Net_player) {
+            multi_send_weapon_state_change(objp, MULTI_WEAPON_STATE_PRIMARY, npl);
+            multi_send_weapon_state_change(objp, MULTI_WEAPON_STATE_SECONDARY, npl);
+        }
     }
     return 1;
 }

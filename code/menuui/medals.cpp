@@ -3,6 +3,7 @@
 #include "cfile/cfile.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "network/multi_pinfo.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
@@ -224,6 +225,9 @@ void medals_table_read()
         Medal_rank_entry = 0;
     }
     medals_check_badge_order();
+    // The network game's player information names ranks from this table.
+    multi_pinfo_set_rank_names(
+        [](int rank) -> const char* { return rank >= 0 && rank < NUM_RANKS ? Ranks[rank].name : nullptr; });
 }
 
 const char* medal_display_name(const medal_record& medal)

@@ -12,6 +12,7 @@
 #include "io/timer.h"
 #include "math/random.h"
 #include "network/multi.h"
+#include "network/multi_repair.h"
 #include "object/object.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
@@ -235,6 +236,8 @@ int repair_wait_add(object* requester)
     std::strncpy(Repair_waiting_names[Num_repair_waiting], name, 31);
     Repair_waiting_names[Num_repair_waiting][31] = '\0';
     Num_repair_waiting++;
+    // The clients keep the same waiting list.
+    multi_broadcast_repair_info(REPAIR_INFO_WARP_ADD, requester, nullptr);
     return 1;
 }
 
@@ -250,6 +253,7 @@ int repair_schedule_remove(object* requester)
         for (int j = i + 1; j < Num_repair_waiting; j++)
             std::memcpy(Repair_waiting_names[j - 1], Repair_waiting_names[j], sizeof(Repair_waiting_names[j]));
         Num_repair_waiting--;
+        multi_broadcast_repair_info(REPAIR_INFO_WARP_REMOVE, requester, nullptr);
         return 1;
     }
     return 0;

@@ -421,16 +421,6 @@ void multi_keep_sent(const multi_sent_record& record)
 
 } // namespace
 
-void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code)
-{
-    multi_sent_record record;
-    record.kind = Multi_sent_kind::Repair_info;
-    record.ship_objnum = repaired_objp != nullptr ? OBJ_INDEX(repaired_objp) : -1;
-    record.other_objnum = repair_objp != nullptr ? OBJ_INDEX(repair_objp) : -1;
-    record.code = code;
-    multi_keep_sent(record);
-}
-
 void multi_respawn_note_ai(object* ship_objp)
 {
     multi_sent_record record;

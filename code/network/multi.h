@@ -191,7 +191,9 @@ extern net_player_record* Net_player;
 constexpr int MAX_GAMENAME_LEN = 32;
 constexpr int MAX_PASSWD_LEN = 16;
 
-// Bits of netgame_info::type_flags; none of them: a cooperative game.
+// Bits of netgame_info::type_flags; none of them: a cooperative game, as
+// is NG_TYPE_COOP, which the create-game screen sets.
+constexpr int NG_TYPE_COOP = 0x1;
 constexpr int NG_TYPE_TVT = 0x2;
 constexpr int NG_TYPE_SQUAD = 0x4;
 constexpr int NG_TYPE_DOGFIGHT = 0x8;
@@ -401,8 +403,6 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, const vec3d* local_
 // A ship started to die: its killer, the percent killed and whether it
 // destroyed itself.
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct);
-// A change of the repaired ship's service state with its support ship (null: none).
-void send_repair_info_packet(object* repaired_objp, object* repair_objp, int code);
 // The respawn bookkeeping of a dying ship: its participant waits to come
 // back, or a player start flown by the AI is queued to.
 void multi_respawn_note_ai(object* ship_objp);

@@ -1,8 +1,11 @@
 #include "network/multi_create.h"
 
 #include "network/multi.h"
+#include "network/multi_chat.h"
 #include "network/multi_log.h"
 #include "network/multi_player_state.h"
+
+#include "localization/localize.h"
 
 int Multi_stats_decision = -1;
 
@@ -13,8 +16,7 @@ bool host_or_game_host()
     return Net_player != nullptr && (Net_player->flags & (NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST)) != 0;
 }
 
-// The screens' notice of an accepted decision comes with the multiplayer
-// screens; the decision itself and its packet are here.
+// The decision, its packet and, for an accepted one, the notice in the chat.
 void decide(bool accepted)
 {
     if (Multi_stats_decision != -1) {
@@ -23,6 +25,9 @@ void decide(bool accepted)
     Multi_stats_decision = accepted ? 1 : 0;
     if ((Game_mode & GM_MULTIPLAYER) && host_or_game_host()) {
         multi_send_store_stats(accepted ? 1 : 0);
+    }
+    if (accepted) {
+        multi_display_chat_line(XSTR("<stats have been accepted>", 850), -1, false);
     }
     multi_log_printf(accepted ? "Stats stored" : "Stats tossed");
 }

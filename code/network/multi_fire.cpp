@@ -689,6 +689,26 @@ void multi_send_weapon_detonate(object* objp)
     net_send_to_all_unreliable(p.data(), p.size());
 }
 
+void multi_send_weapon_state_change(object* objp, int which, net_player_record* to)
+{
+    if (!am_master() || objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 ||
+        objp->instance >= MAX_SHIPS) {
+        return;
+    }
+    const ship& shipp = Ships[objp->instance];
+    const bool primary = which == MULTI_WEAPON_STATE_PRIMARY;
+    multi_packet_builder p(PKT_WEAPON_STATE_CHANGE);
+    p.add_ushort(objp->net_signature);
+    p.add_ubyte(static_cast<ubyte>(primary ? MULTI_WEAPON_STATE_PRIMARY : MULTI_WEAPON_STATE_SECONDARY));
+    p.add_ubyte(static_cast<ubyte>(primary ? shipp.weapons.current_primary_bank : shipp.weapons.current_secondary_bank));
+    p.add_ubyte(static_cast<ubyte>(primary ? shipp.flags[SF::Primary_linked] : shipp.flags[SF::Secondary_dual_fire]));
+    if (to != nullptr) {
+        net_send_reliable(to, p.data(), p.size());
+    } else {
+        net_send_to_all_reliable(p.data(), p.size());
+    }
+}
+
 namespace {
 
 // The weapon object of a signature, null unless it holds a weapon record.

@@ -8,6 +8,7 @@
 
 class object;
 class ship;
+struct net_player_record;
 
 // The packets' senders. Outside a network game they send nothing.
 void multi_send_primary_fired(ship* shipp, int shots_fired);
@@ -22,6 +23,11 @@ void multi_send_turret_fired(int ship_objnum, int turret_index, int weapon_objnu
 void multi_send_flak_fired(int ship_objnum, int turret_index, float flak_range, int weapon_objnum);
 // Master only.
 void multi_send_weapon_detonate(object* objp);
+// Master: the ship's current bank and its link (primary) or dual-fire
+// (secondary) state, to one participant or to every client (null).
+constexpr int MULTI_WEAPON_STATE_PRIMARY = 1;
+constexpr int MULTI_WEAPON_STATE_SECONDARY = 2;
+void multi_send_weapon_state_change(object* objp, int which, net_player_record* to);
 
 // Registers the receivers of every packet of this family.
 void multi_fire_register_packets();

@@ -1,3 +1,4 @@
+#include "network/multi_campaign.h"
 #include "network/multi_chat.h"
 #include "network/multi_fire.h"
 #include "network/multi_ingame.h"
@@ -9,12 +10,15 @@
 #include "network/multi_obj.h"
 #include "network/multi_options.h"
 #include "network/multi_packet.h"
+#include "network/multi_pause.h"
+#include "network/multi_repair.h"
 #include "network/multi_pmsg.h"
 #include "network/multi_respawn.h"
 #include "network/multi_sexp.h"
 #include "network/multi_sw.h"
 #include "network/multi_team.h"
 #include "network/multi_team_select.h"
+#include "network/multi_voice.h"
 #include "network/multi_xfer.h"
 
 void multi_register_game_packet_handlers()
@@ -37,6 +41,10 @@ void multi_register_game_packet_handlers()
     multi_chat_register_packets();
     multi_mission_setup_register_packets();
     multi_team_select_register_packets();
+    multi_voice_register_packets();
+    multi_campaign_register_packets();
+    multi_repair_register_packets();
+    multi_pause_register_packets();
     multi_options_register_packets();
     multi_team_register_packets();
     multi_kick_register_packets();

@@ -2,6 +2,7 @@
 
 #include "network/mdns.h"
 #include "network/multi.h"
+#include "network/multi_create.h"
 #include "network/multi_data.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
@@ -246,6 +247,8 @@ void multi_level_init()
     Multi_mission_checksum = 0;
     Multi_mission_size = -1;
     Multi_join_selected_game = nullptr;
+    multi_screen_reset_countdown();
+    multi_stats_decision_reset();
     multi_free_active_games();
     multi_reset_player_id_counter();
 
@@ -310,6 +313,8 @@ void multi_player_level_reset()
         standalone_reset_goals();
     }
     Multi_mission_loaded = false;
+    multi_screen_reset_countdown();
+    multi_stats_decision_reset();
     multi_reset_network_signatures(false);
 }
 

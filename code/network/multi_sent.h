@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class Multi_sent_kind { Respawn_note, Chat_text, Repair_info };
+enum class Multi_sent_kind { Respawn_note, Chat_text };
 
 struct multi_sent_record {
     Multi_sent_kind kind = Multi_sent_kind::Chat_text;
@@ -20,9 +20,7 @@ struct multi_sent_record {
     float percent_killed = 0.0f;
     int self_destruct = 0;
     std::string text;            // a chat line
-    int other_objnum = -1;       // a repair's support ship, -1 none
-    int code = 0;                // a repair's service state; a variable's index;
-                                 // the kind of statistics sent
+    int code = 0;                // a variable's index; the kind of statistics sent
     int player_index = -1;       // the participant whose statistics were sent
 };
 

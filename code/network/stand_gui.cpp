@@ -162,6 +162,13 @@ void standalone_close_message()
     }
 }
 
+void standalone_set_window_title(const char* title)
+{
+    if (Standalone_hooks.set_window_title != nullptr && title != nullptr) {
+        Standalone_hooks.set_window_title(title);
+    }
+}
+
 void standalone_tracker_start()
 {
     if (!Multi_options_g.lobby) {

@@ -40,6 +40,8 @@ struct standalone_gui_hooks {
     void (*open_message)(const char* title) = nullptr;
     void (*set_message_line)(const char* text, int line) = nullptr;
     void (*close_message)() = nullptr;
+    // The window's title: the mission and campaign being played.
+    void (*set_window_title)(const char* title) = nullptr;
 };
 
 // Installs the window's hooks (a copy is kept); a default table removes them.
@@ -72,6 +74,7 @@ void standalone_open_message(const char* title);
 // line 0 to 2; others change nothing.
 void standalone_set_message_line(const char* text, int line);
 void standalone_close_message();
+void standalone_set_window_title(const char* title);
 
 // When the game uses the online service: starts the tracker services and,
 // once they run and the service is still in use, announces the game.

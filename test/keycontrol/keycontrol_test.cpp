@@ -542,3 +542,76 @@ TEST_F(ControlActions, PopupKeySetsTheBoundActionsOfThePopupList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlActions, TheMasterActsOnAnotherPlayersShipAndTellsItTheState)
+{
+    object* other = nullptr;
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        if (objp->type == OBJ_SHIP && objp != Player_obj) {
+            other = objp;
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
+    Net_players[0].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+    Net_player = &Net_players[0];
+    Net_players[1].flags = NETINFO_FLAG_CONNECTED;
+    Net_players[1].m_player = &Players[1];
+    Players[1].objnum = OBJ_INDEX(other);
+    ship* other_ship = &Ships[other->instance];
+    ship_info& sip = Ship_info[other_ship->ship_info_index];
+    const float saved_energy = sip.max_weapon_energy;
+    const vec3d saved_velocity = sip.max_velocity;
+    const float saved_power = sip.power_output;
+    sip.max_weapon_energy = 100.0f;
+    sip.max_velocity.z = 50.0f;
+    sip.power_output = 10.0f;
+    other_ship->flags.remove(Ship::Ship_Flags::No_ets);
+    other->flags.remove(Object::Object_Flags::No_shields);
+    other_ship->ets_weapon_index = 12;
+    other_ship->ets_shield_index = 0;
+    other_ship->ets_engine_index = 0;
+    const int player_weapons = Player_ship->ets_weapon_index;
+
+    EXPECT_EQ(handle_ship_action(ETS_EQUALIZE, &Net_players[1]), 1);
+    EXPECT_NE(other_ship->ets_weapon_index, 12);
+    EXPECT_EQ(Player_ship->ets_weapon_index, player_weapons);
+    // Two weapon state packets of six bytes: the primary and the secondary.
+    const net_player_server_info& sent = Net_players[1].s_info;
+    ASSERT_EQ(sent.reliable_buffer_size, 12);
+    EXPECT_EQ(sent.reliable_buffer[0], 0x14);
+    EXPECT_EQ(sent.reliable_buffer[3], 1);
+    EXPECT_EQ(sent.reliable_buffer[6], 0x14);
+    EXPECT_EQ(sent.reliable_buffer[9], 2);
+
+    // An observer, or a player waiting to respawn, has no ship to act on.
+    for (int flag : {NETINFO_FLAG_OBSERVER, NETINFO_FLAG_RESPAWN_PENDING}) {
+        Net_players[1].flags = NETINFO_FLAG_CONNECTED | flag;
+        EXPECT_EQ(handle_ship_action(ETS_EQUALIZE, &Net_players[1]), 0) << flag;
+    }
+    // An observer's auto speed matching stays as it is.
+    Net_players[0].flags |= NETINFO_FLAG_OBSERVER;
+    const int player_flags = Player->flags;
+    EXPECT_EQ(handle_action(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
+    EXPECT_EQ(Player->flags, player_flags);
+
+    // A client outside the mission does nothing.
+    Net_players[0].flags = NETINFO_FLAG_CONNECTED;
+    Game_mode = GM_MULTIPLAYER;
+    EXPECT_EQ(handle_ship_action(ETS_EQUALIZE, nullptr), 0);
+
+    for (net_player_record& np : Net_players) {
+        np = net_player_record();
+    }
+    Players[1].objnum = -1;
+    Net_player = nullptr;
+    Game_mode = GM_NORMAL;
+    sip.max_weapon_energy = saved_energy;
+    sip.max_velocity = saved_velocity;
+    sip.power_output = saved_power;
+}
+
+} // namespace

@@ -59,7 +59,6 @@ protected:
     {
         Cmdline_object_update_cap = 3;
         Multi_sync_mode = -1;
-        Multi_campaign_advances = 0;
         NetGameTest::TearDown();
     }
 
@@ -277,8 +276,10 @@ TEST_F(Options, MissionRequestsComeOnlyFromTheGameHostOfAStandalone)
     receive(campaign, host_addr);
     EXPECT_STREQ(Netgame.campaign_name, "tour");
     EXPECT_NE(Game_mode & GM_CAMPAIGN_MODE, 0);
+    // The advance readies the players for the next mission.
+    Net_players[2].p_info.ship_class = 3;
     receive(advance, host_addr);
-    EXPECT_EQ(Multi_campaign_advances, 1);
+    EXPECT_EQ(Net_players[2].p_info.ship_class, -1);
     queued_events();
 
     const std::string post_load = std::string(1, static_cast<char>(PKT_MISSION_REQUEST)) + le32(1);

@@ -2,6 +2,9 @@
 
 #include "network/multi.h"
 
+#include "localization/localize.h"
+#include "playerman/player.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,4 +78,99 @@ TEST_F(MultiPinfoSearch, EndsOfTheTableAndAPlayerWhoLeft)
     Net_players[5].flags = 0;
     EXPECT_EQ(index_of(net_player_next_connected(&Net_players[5])), 6);
     EXPECT_EQ(index_of(net_player_prev_connected(&Net_players[5])), 4);
+}
+
+namespace {
+
+// Three pilots in records 0, 2 and 5 with statistics for the popup.
+class PlayerInformation : public MultiPinfoSearch {
+protected:
+    void SetUp() override
+    {
+        MultiPinfoSearch::SetUp();
+        for (int i : {0, 2, 5}) {
+            m_pilots[i] = player();
+            Net_players[i].m_player = &m_pilots[i];
+            Net_players[i].flags = NETINFO_FLAG_CONNECTED;
+        }
+        multi_pinfo_set_active(true);
+        multi_pinfo_set_open(true);
+        // The game's texts with their built-in English.
+        m_xstr = Xstr_inited;
+        Xstr_inited = true;
+    }
+    void TearDown() override
+    {
+        multi_pinfo_show_player(nullptr);
+        multi_pinfo_set_active(false);
+        multi_pinfo_set_open(false);
+        for (net_player_record& np : Net_players) {
+            np.m_player = nullptr;
+        }
+        Xstr_inited = m_xstr;
+        MultiPinfoSearch::TearDown();
+    }
+
+    player m_pilots[MAX_PLAYERS];
+    bool m_xstr = false;
+};
+
+} // namespace
+
+TEST_F(PlayerInformation, StatisticsBecomeTheTextsShown)
+{
+    struct Case {
+        unsigned fired;
+        unsigned hit;
+        int last_flown;
+        const char* fired_text;
+        const char* percent_text;
+        const char* last_flown_text;
+    };
+    const Case cases[] = {
+        {7, 2, 0, "7", "28%", "No missions flown"},
+        {0, 0, 86400 * 365, "0", "0%", "01/01/71 00:00"},
+        {3, 3, 1700000000, "3", "100%", "11/14/23 22:13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fired_text);
+        scoring_struct& s = m_pilots[2].stats;
+        s.p_shots_fired = c.fired;
+        s.p_shots_hit = c.hit;
+        s.s_shots_fired = c.fired * 2;
+        s.s_shots_hit = c.hit;
+        s.kill_count = 12;
+        s.missions_flown = 4;
+        s.last_flown = c.last_flown;
+        multi_pinfo_show_player(&Net_players[2]);
+        const multi_pinfo_texts& t = multi_pinfo_texts_shown();
+        EXPECT_EQ(t.primary_fired, c.fired_text);
+        EXPECT_EQ(t.primary_hit_percent, c.percent_text);
+        EXPECT_EQ(t.last_flown, c.last_flown_text);
+        EXPECT_EQ(t.kills, "12");
+        EXPECT_EQ(t.missions_flown, "4");
+    }
+    EXPECT_EQ(multi_pinfo_texts_shown().secondary_hit_percent, "50%");
+    EXPECT_EQ(multi_pinfo_picture_bitmap(), -1);
+}
+
+TEST_F(PlayerInformation, TheShownParticipantLeavingMovesThePopupOn)
+{
+    multi_pinfo_show_player(&Net_players[5]);
+    Net_players[5].flags = 0;
+    multi_pinfo_player_gone(&Net_players[5]);
+    EXPECT_EQ(multi_pinfo_shown_player(), &Net_players[2]);
+
+    // The first one shown leaves: the next takes its place.
+    multi_pinfo_show_player(&Net_players[0]);
+    Net_players[0].flags = 0;
+    multi_pinfo_player_gone(&Net_players[0]);
+    EXPECT_EQ(multi_pinfo_shown_player(), &Net_players[2]);
+
+    // Another participant leaving changes nothing.
+    multi_pinfo_player_gone(&Net_players[5]);
+    EXPECT_EQ(multi_pinfo_shown_player(), &Net_players[2]);
+
+    multi_pinfo_close();
+    EXPECT_FALSE(multi_pinfo_is_open());
 }
