@@ -165,6 +165,7 @@ TEST_F(ScriptFiles, AClosedHandleAnswersEveryMemberWithItsEmptyResult)
             ", , false, nil, nil, 0, 0, 0"},
         {"return cf.openFile('absent.txt', 'r', 'data/text'):isValid(), cf.openFile('digits.txt', 'r', 'nowhere'):isValid()",
             "false, false"},
+        {"return cf.openFile(''):isValid(), cf.openFile('', 'w', 'data/text'):isValid()", "false, false"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lua(c.chunk), c.result) << c.chunk;

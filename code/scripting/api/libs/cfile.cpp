@@ -127,6 +127,11 @@ int l_CFile_openFile_f(lua_State* L)
     if (!ade_args_read(L, "s|ss", &name, &mode, &path) || name == nullptr || mode == nullptr) {
         return ade_args_push(L, "o", l_File().wrap_value(file_h()));
     }
+    // No file has an empty name; the file layer takes that for a caller's
+    // mistake.
+    if (name[0] == '\0') {
+        return ade_args_push(L, "o", l_File().wrap_value(file_h()));
+    }
     int path_type = CF_TYPE_ANY;
     if (path != nullptr && path[0] != '\0') {
         path_type = cfile_path_type_from_name(path);
