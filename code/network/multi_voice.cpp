@@ -7,6 +7,7 @@
 #include "network/multi_packet.h"
 #include "network/multi_pmsg.h"
 #include "network/multi_send.h"
+#include "network/vlnet2.h"
 
 #include "ai/ai.h"
 #include "gamesnd/gamesnd.h"
@@ -727,6 +728,12 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
 {
     const ubyte code = reader.get_ubyte();
     if (reader.failed()) {
+        return;
+    }
+    // A client hears the others only through its server: a token or a chunk
+    // from any other machine changes nothing.
+    if (!am_master() && !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+        log_printf_category("Network", "MULTI VOICE : packet from a machine that is not the server ignored\n");
         return;
     }
     const int sender = net_player_index_by_id(hinfo->id);

@@ -299,6 +299,35 @@ TEST_F(Voice, AClientIsDeniedUntilItLetsGoOfTheKey)
     EXPECT_FALSE(Capturing);
 }
 
+// Another participant cannot speak or hand out the token past the server.
+TEST_F(Voice, AClientTakesTokensAndChunksOnlyFromItsServer)
+{
+    sound_on();
+    with_capture();
+    kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
+    make_client(1, server);
+    const net_address other = loopback_address(LoopbackFamily::V4Mapped, 4002);
+    add_participant(2, other, "Alpha", 3);
+    multi_voice_init();
+    receive(chunk(3, 4, 0, std::string(200, 'a')), other, false);
+    stamp_ticker += 510;
+    multi_voice_do_frame();
+    EXPECT_FALSE(chat_box_has("<Alpha is speaking>"));
+    EXPECT_EQ(multi_voice_status(), 0);
+
+    keyboard_mark_key(KEY_LAPOSTRO, 1);
+    multi_voice_do_frame();
+    receive(voice(VOICE_CODE_GIVE_TOKEN, std::string(1, '\x09')), other);
+    multi_voice_do_frame();
+    EXPECT_FALSE(Capturing);
+    EXPECT_NE(multi_voice_status(), 2);
+    // The same token from the server is taken.
+    receive(voice(VOICE_CODE_GIVE_TOKEN, std::string(1, '\x09')), server.address());
+    multi_voice_do_frame();
+    EXPECT_TRUE(Capturing);
+    EXPECT_EQ(multi_voice_status(), 2);
+}
+
 TEST_F(Voice, HoldingPastTheLongestMessageEndsTheRecordingAndPlaysItHere)
 {
     sound_on();
