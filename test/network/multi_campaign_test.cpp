@@ -33,6 +33,9 @@
 
 namespace {
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
+using kest::testing::multi_frames_until;
 using namespace net_game_testing;
 using kest::testing::loopback_address;
 
@@ -149,42 +152,6 @@ TEST_F(Campaigns, TheShipAndWeaponPoolIsTakenAndAcknowledged)
 
 // ---- Master and client processes ----
 
-std::string read_line(int fd, int timeout_ms)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    while (poll(&entry, 1, timeout_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        timeout_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(3);
-    }
-}
-
-bool frames_until(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        multi_frame();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 class CampaignProcesses : public NetGameTest {
 protected:
     void SetUp() override
@@ -223,26 +190,26 @@ public:
         request.callsign = "Guest";
         const std::string join = kest::testing::join_packet(request);
         vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = frames_until(
+        const bool joined = multi_frames_until(
             [] {
                 return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
             },
             15);
-        write_line(report_fd, joined ? "joined" : "not joined");
+        write_pipe_line(report_fd, joined ? "joined" : "not joined");
         std::string last = mission_list();
-        frames_until(
+        multi_frames_until(
             [&] {
                 const std::string now = mission_list();
                 if (now != last && Campaign.num_missions > 0 &&
                     Campaign.missions[Campaign.num_missions - 1].name != nullptr) {
-                    write_line(report_fd, now);
+                    write_pipe_line(report_fd, now);
                     last = now;
                 }
                 return !MULTI_CONNECTED(*Net_player) || multi_game_exit_pending();
             },
             25);
-        frames_until([] { return !MULTI_CONNECTED(*Net_player); }, 3);
-        write_line(report_fd, std::string("popup:") + popup_text());
+        multi_frames_until([] { return !MULTI_CONNECTED(*Net_player); }, 3);
+        write_pipe_line(report_fd, std::string("popup:") + popup_text());
         _exit(0);
     }
 };
@@ -268,9 +235,9 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
     std::string line;
     auto next_line = [&] {
         line.clear();
-        return frames_until(
+        return multi_frames_until(
             [&] {
-                line = read_line(report[0], 0);
+                line = read_pipe_line(report[0], 0);
                 return !line.empty();
             },
             20);
@@ -278,7 +245,7 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
 
     ASSERT_TRUE(next_line());
     ASSERT_EQ(line, "joined");
-    ASSERT_TRUE(frames_until([] { return Net_players[1].reliable_socket > 0; }, 10));
+    ASSERT_TRUE(multi_frames_until([] { return Net_players[1].reliable_socket > 0; }, 10));
 
     auto log = capture_network_log();
     multi_campaign_begin("coop");
@@ -315,7 +282,7 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
     net_send_reliable(&Net_players[1], complete, sizeof(complete));
     ASSERT_TRUE(next_line());
     EXPECT_EQ(line, "popup:The Campaign Is Complete. Thank You For Playing");
-    EXPECT_TRUE(frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
+    EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
 
     int status = 0;
     pid_t done = 0;

@@ -30,6 +30,9 @@
 
 namespace {
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
+using kest::testing::multi_frames_until;
 using namespace net_game_testing;
 
 // The connected records as "index id callsign" lines, the local one marked.
@@ -47,44 +50,6 @@ std::string table_of_connected()
         table += line;
     }
     return table;
-}
-
-// One line from the pipe, waiting at most the milliseconds; empty when none.
-std::string read_line(int fd, int timeout_ms)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    while (poll(&entry, 1, timeout_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        timeout_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(3);
-    }
-}
-
-// Runs frames until done holds or the seconds pass.
-bool frames_until(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        multi_frame();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 // Whether a line of the chat box holds the text (a line begins with its
@@ -161,22 +126,22 @@ protected:
         request.callsign = "Guest";
         const std::string join = kest::testing::join_packet(request);
         vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = frames_until(
+        const bool joined = multi_frames_until(
             [] {
                 return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
             },
             15);
-        write_line(report_fd, joined ? table_of_connected() : "not joined");
+        write_pipe_line(report_fd, joined ? table_of_connected() : "not joined");
 
         std::string command;
-        frames_until(
+        multi_frames_until(
             [&] {
-                command = read_line(command_fd, 0);
+                command = read_pipe_line(command_fd, 0);
                 return !command.empty();
             },
             15);
         multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
-        write_line(report_fd, MULTI_CONNECTED(*Net_player) ? "still connected" : "left");
+        write_pipe_line(report_fd, MULTI_CONNECTED(*Net_player) ? "still connected" : "left");
         _exit(0);
     }
 };
@@ -210,21 +175,21 @@ TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
     close(command[0]);
 
     // The guest's line reaches the host's chat box; the host answers it alone.
-    EXPECT_TRUE(frames_until([] { return chat_box_has("hello from the guest"); }, 20));
+    EXPECT_TRUE(multi_frames_until([] { return chat_box_has("hello from the guest"); }, 20));
     const int guest = find_player_by_address(&Net_players[1].p_info.addr);
     ASSERT_EQ(guest, 1);
     multi_send_chat_text(Net_player, "welcome aboard", MULTI_MSG_TARGET, &Net_players[1]);
     std::string result;
-    EXPECT_TRUE(frames_until(
+    EXPECT_TRUE(multi_frames_until(
         [&] {
-            result = read_line(report[0], 0);
+            result = read_pipe_line(report[0], 0);
             return !result.empty();
         },
         20));
     EXPECT_EQ(result, "Evening Game 1 ping chat");
 
-    write_line(command[1], "leave");
-    EXPECT_TRUE(frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
+    write_pipe_line(command[1], "leave");
+    EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
     int status = 0;
     pid_t done = 0;
     for (int i = 0; i < 500 && done == 0; ++i) {
@@ -245,27 +210,27 @@ TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
 {
     alarm(30);
     t.join_as_guest(master);
-    const bool joined = frames_until(
+    const bool joined = multi_frames_until(
         [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
         15);
     if (!joined) {
-        write_line(report_fd, "not joined");
+        write_pipe_line(report_fd, "not joined");
         _exit(2);
     }
     open_chat_box();
-    frames_until([] { return std::strcmp(Netgame.name, "Evening Game") == 0; }, 10);
+    multi_frames_until([] { return std::strcmp(Netgame.name, "Evening Game") == 0; }, 10);
     multi_send_chat_text(Net_player, "hello from the guest", MULTI_MSG_ALL);
     multi_ping_send_all();
-    const bool pinged = frames_until([] { return Netgame.server->ping.num_pings > 0; }, 10);
-    const bool answered = frames_until([] { return chat_box_has("welcome aboard"); }, 15);
+    const bool pinged = multi_frames_until([] { return Netgame.server->ping.num_pings > 0; }, 10);
+    const bool answered = multi_frames_until([] { return chat_box_has("welcome aboard"); }, 15);
     char line[128];
     std::snprintf(line, sizeof(line), "%s %d %s %s", Netgame.name, Netgame.game_state,
         pinged && Netgame.server->ping.ping_avg >= 0 ? "ping" : "no-ping", answered ? "chat" : "no-chat");
-    write_line(report_fd, line);
+    write_pipe_line(report_fd, line);
     std::string command;
-    frames_until(
+    multi_frames_until(
         [&] {
-            command = read_line(command_fd, 0);
+            command = read_pipe_line(command_fd, 0);
             return !command.empty();
         },
         15);
@@ -294,9 +259,9 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
     // Joined: the master lists the guest at the index the guest holds, and
     // the guest lists the master with the same ids.
     std::string client_table;
-    EXPECT_TRUE(frames_until(
+    EXPECT_TRUE(multi_frames_until(
         [&] {
-            client_table = read_line(report[0], 0);
+            client_table = read_pipe_line(report[0], 0);
             return !client_table.empty();
         },
         20));
@@ -315,12 +280,12 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
     EXPECT_EQ(client_table, expected_client);
 
     // Left: the guest's record is gone on both sides.
-    write_line(command[1], "leave");
+    write_pipe_line(command[1], "leave");
     std::string left;
-    EXPECT_TRUE(frames_until(
+    EXPECT_TRUE(multi_frames_until(
         [&] {
             if (left.empty()) {
-                left = read_line(report[0], 0);
+                left = read_pipe_line(report[0], 0);
             }
             return !left.empty() && !MULTI_CONNECTED(Net_players[1]);
         },

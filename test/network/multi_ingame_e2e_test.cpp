@@ -53,33 +53,12 @@
 
 namespace {
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
 using kest::testing::GameHarness;
 using kest::testing::LoopbackFamily;
 
 constexpr int ESCORTS = 36;
-
-std::string read_line(int fd, int timeout_ms)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    while (poll(&entry, 1, timeout_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        timeout_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(3);
-    }
-}
 
 // The sample duel with a squadron of escorts of long names, all of them
 // before the duel's two ships.
@@ -257,7 +236,7 @@ protected:
                 _exit(2);
             }
             const bool differs = mission_file("duel.mv2") != crowded_duel();
-            const std::string master_port = read_line(command_fd, 20000);
+            const std::string master_port = read_pipe_line(command_fd, 20000);
             if (master_port.empty()) {
                 _exit(5);
             }
@@ -279,7 +258,7 @@ protected:
                                Net_player->reliable_socket > 0;
                     },
                     15)) {
-                write_line(report_fd, "not joined");
+                write_pipe_line(report_fd, "not joined");
                 _exit(6);
             }
             // The pre-join screen: this machine joins a game in progress.
@@ -292,20 +271,20 @@ protected:
             net_player_record* local = Net_player;
             game.set_multiplayer_load(true);
             if (!game.start_next("duel")) {
-                write_line(report_fd, "load failed");
+                write_pipe_line(report_fd, "load failed");
                 _exit(7);
             }
             Net_player = local;
             Net_player->m_player = Player;
             Game_mode = GM_MULTIPLAYER | GM_IN_MISSION;
             Net_player->state = NETPLAYER_STATE_JOIN_LOADED;
-            write_line(report_fd, std::string("state 3 ") + (differs ? "differed " : "same ") +
+            write_pipe_line(report_fd, std::string("state 3 ") + (differs ? "differed " : "same ") +
                                       (received ? "received" : "not-received"));
 
             // The ship list, up to its end marker.
             frames_until(
                 game, [] { return Net_player->state == NETPLAYER_STATE_INGAME_SHIPS; }, 20);
-            write_line(report_fd, "state 11 " + std::to_string(Ship_list_packets));
+            write_pipe_line(report_fd, "state 11 " + std::to_string(Ship_list_packets));
 
             // The post-sync data: the player ships' classes and banks.
             game.read_new_log();
@@ -318,7 +297,7 @@ protected:
                 },
                 20);
             Net_player->state = NETPLAYER_STATE_INGAME_POST_SYNC;
-            write_line(report_fd, "state 21");
+            write_pipe_line(report_fd, "state 21");
 
             // The mission start sends it to the ship choice, which asks for
             // Blue 1.
@@ -327,7 +306,7 @@ protected:
             Net_player->state = NETPLAYER_STATE_INGAME_SHIP_SELECT;
             object* blue = GameHarness::ship_object("Blue 1");
             if (blue == nullptr || !blue->flags[Object::Object_Flags::Could_be_player]) {
-                write_line(report_fd, "no free Blue 1");
+                write_pipe_line(report_fd, "no free Blue 1");
                 _exit(8);
             }
             multi_ingame_send_ship_request(INGAME_SR_REQUEST, blue, nullptr);
@@ -339,11 +318,11 @@ protected:
                     return entered && Player_obj == blue;
                 },
                 20);
-            write_line(report_fd, std::string(Player_obj == blue ? "flying " : "not flying ") +
+            write_pipe_line(report_fd, std::string(Player_obj == blue ? "flying " : "not flying ") +
                                       (Net_player->flags & NETINFO_FLAG_INGAME_JOIN ? "joining " : "joined ") +
                                       ship_state(blue));
             frames_until(
-                game, [&] { return read_line(command_fd, 0) == "done"; }, 20);
+                game, [&] { return read_pipe_line(command_fd, 0) == "done"; }, 20);
             vlnet_close();
         }
         _exit(0);
@@ -424,7 +403,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         }
         const std::string expected = ship_state(blue);
 
-        write_line(command[1], std::to_string(own_port));
+        write_pipe_line(command[1], std::to_string(own_port));
 
         // Admitted as a joiner of the running game, on its reliable connection.
         int joiner = -1;
@@ -455,7 +434,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         EXPECT_TRUE(frames_until(
             game,
             [&] {
-                const std::string line = read_line(report[0], 0);
+                const std::string line = read_pipe_line(report[0], 0);
                 if (line.empty()) {
                     return false;
                 }
@@ -487,7 +466,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         EXPECT_TRUE(blue->flags[Object::Object_Flags::Player_ship]);
         EXPECT_FALSE(blue->flags[Object::Object_Flags::Could_be_player]);
         EXPECT_EQ(Netgame.flags & NG_FLAG_INGAME_JOINING, 0);
-        write_line(command[1], "done");
+        write_pipe_line(command[1], "done");
         frames_until(
             game, [] { return false; }, 1);
         vlnet_close();

@@ -30,33 +30,12 @@
 
 namespace {
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
 using namespace net_mission_testing;
 using kest::testing::LoopbackFamily;
 
 constexpr float RESOLUTION = 1.0f / 512.0f;
-
-std::string read_line(int fd, int timeout_ms)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    while (poll(&entry, 1, timeout_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        timeout_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(3);
-    }
-}
 
 std::string position_text(const object* objp)
 {
@@ -133,8 +112,8 @@ protected:
             if (port == 0) {
                 _exit(2);
             }
-            write_line(report_fd, std::to_string(port));
-            const std::string master_port = read_line(command_fd, 20000);
+            write_pipe_line(report_fd, std::to_string(port));
+            const std::string master_port = read_pipe_line(command_fd, 20000);
             if (master_port.empty()) {
                 _exit(5);
             }
@@ -159,14 +138,14 @@ protected:
             bool master_stopped = false;
             frames_until(game,
                 [&] {
-                    master_stopped = master_stopped || read_line(command_fd, 0) == "stopped";
+                    master_stopped = master_stopped || read_pipe_line(command_fd, 0) == "stopped";
                     return master_stopped;
                 },
                 20);
             frames_until(game, [] { return false; }, 1);
-            write_line(report_fd, position_text(own) + " " + position_text(theirs));
+            write_pipe_line(report_fd, position_text(own) + " " + position_text(theirs));
             // Keep sending until the master has what it needs.
-            frames_until(game, [&] { return read_line(command_fd, 0) == "done"; }, 20);
+            frames_until(game, [&] { return read_pipe_line(command_fd, 0) == "done"; }, 20);
             vlnet_close();
         }
         _exit(0);
@@ -194,9 +173,9 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         ASSERT_TRUE(game.start_master()) << game.game().load_log();
         const ushort own_port = start_loopback_transport();
         ASSERT_NE(own_port, 0);
-        const std::string port = read_line(report[0], 20000);
+        const std::string port = read_pipe_line(report[0], 20000);
         ASSERT_FALSE(port.empty()) << "the client did not start";
-        write_line(command[1], std::to_string(own_port));
+        write_pipe_line(command[1], std::to_string(own_port));
         net_player_record& guest = game.seat(1, "Alpha 2", OBJ_UPDATE_LAN);
         guest.p_info.addr =
             kest::testing::loopback_address(LoopbackFamily::V4Mapped, static_cast<ushort>(std::stoi(port)));
@@ -214,13 +193,13 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         }
         stop(mine);
         frames_until(game, [] { return false; }, 1);
-        write_line(command[1], "stopped");
+        write_pipe_line(command[1], "stopped");
 
         std::string seen;
         EXPECT_TRUE(frames_until(
             game,
             [&] {
-                seen = read_line(report[0], 0);
+                seen = read_pipe_line(report[0], 0);
                 return !seen.empty();
             },
             20));
@@ -233,7 +212,7 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         // The client flew somewhere; the master follows it there.
         EXPECT_GT(vm_vec_dist(&client_own, &guest_start), 5.0f);
         frames_until(game, [&] { return vm_vec_dist(&guests->pos, &client_own) < 2.0f * RESOLUTION; }, 10);
-        write_line(command[1], "done");
+        write_pipe_line(command[1], "done");
 
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(guests->pos.a1d[axis], client_own.a1d[axis], RESOLUTION) << "axis " << axis;

@@ -2,6 +2,7 @@
 // reader's checks, the walk's warnings and the effect of each replay; and,
 // end to end, the records a host's operators write handed as packets to a
 // fresh load of the fixture on a client.
+#include "net_loopback.h"
 #include "sexp_game_fixture.h"
 #include "sexp_replay_support.h"
 
@@ -60,6 +61,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
 using sexp_replay_test::number_signatures;
@@ -900,30 +903,6 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
 // run their multiplayer frames on the real clock; every wait is bounded, and
 // the client ends itself after 60 s whatever happens.
 
-std::string read_line(int fd, int timeout_ms)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    while (poll(&entry, 1, timeout_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        timeout_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, std::string line)
-{
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    line += "\n";
-    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        _exit(3);
-    }
-}
-
 // Runs frames until done holds or the milliseconds pass.
 bool frames_until(const std::function<bool()>& done, int ms)
 {
@@ -989,8 +968,8 @@ void seat_game(const net_address& master, const net_address& client, bool local_
         _exit(2);
     }
     const net_address own = start_loopback_transport();
-    write_line(report_fd, std::to_string(own.port));
-    const std::string go = read_line(command_fd, 30000);
+    write_pipe_line(report_fd, std::to_string(own.port));
+    const std::string go = read_pipe_line(command_fd, 30000);
     if (go.rfind("go ", 0) != 0) {
         _exit(4);
     }
@@ -1003,18 +982,18 @@ void seat_game(const net_address& master, const net_address& client, bool local_
         _exit(5);
     }
     Net_player->reliable_socket = socket;
-    write_line(report_fd, "connected");
+    write_pipe_line(report_fd, "connected");
     std::string command;
     frames_until(
         [&] {
-            command = read_line(command_fd, 0);
+            command = read_pipe_line(command_fd, 0);
             return !command.empty();
         },
         30000);
     // What is still on its way arrives meanwhile.
     frames_until([] { return false; }, 500);
     for (const recording_row& r : recording_rows()) {
-        write_line(report_fd, state_of(r.aspect));
+        write_pipe_line(report_fd, state_of(r.aspect));
     }
     vlnet_close();
     _exit(0);
@@ -1043,17 +1022,17 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
     ASSERT_TRUE(start_machine(host)) << host.load_log();
     const net_address master = start_loopback_transport();
     ASSERT_NE(master.port, 0);
-    const std::string port = read_line(report[0], 30000);
+    const std::string port = read_pipe_line(report[0], 30000);
     ASSERT_FALSE(port.empty());
     net_address client_addr = master;
     client_addr.port = static_cast<ushort>(std::stoi(port));
     seat_game(master, client_addr, true);
-    write_line(command[1], "go " + std::to_string(master.port));
+    write_pipe_line(command[1], "go " + std::to_string(master.port));
     std::string connected;
     EXPECT_TRUE(frames_until(
         [&] {
             if (connected.empty()) {
-                connected = read_line(report[0], 0);
+                connected = read_pipe_line(report[0], 0);
             }
             return connected == "connected" && Net_players[1].reliable_socket >= 0;
         },
@@ -1074,11 +1053,11 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
     frames_until([] { return false; }, 1000);
     EXPECT_FALSE(host.sexp_packets_sent().empty());
     EXPECT_EQ(Current_sexp_network_packet.packet_size, 0) << "the frame sent what was buffered";
-    write_line(command[1], "report");
+    write_pipe_line(command[1], "report");
     std::vector<std::string> client_states;
     frames_until(
         [&] {
-            const std::string line = read_line(report[0], 0);
+            const std::string line = read_pipe_line(report[0], 0);
             if (!line.empty()) {
                 client_states.push_back(line);
             }

@@ -2,10 +2,13 @@
 
 #include "cfile/generic_log.h"
 #include "io/timer.h"
+#include "network/multi_frame.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -296,6 +299,43 @@ std::unique_ptr<LogCapture> NetLoopbackTest::capture_network_log()
 std::string NetLoopbackTest::multi_log() const
 {
     return read_file(m_folder->file("data/multi.log"));
+}
+
+std::string read_pipe_line(int fd, int timeout_ms)
+{
+    std::string line;
+    pollfd entry = {fd, POLLIN, 0};
+    while (poll(&entry, 1, timeout_ms) > 0) {
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        line += c;
+        timeout_ms = 1000;
+    }
+    return line;
+}
+
+void write_pipe_line(int fd, std::string line)
+{
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line += '\n';
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        _exit(3);
+    }
+}
+
+bool multi_frames_until(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        multi_frame();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 } // namespace testing

@@ -52,6 +52,17 @@ private:
 // Moves the test clock on without a read.
 void advance_test_clock(int ms);
 
+// Lines between a test and the machine it forked. One line from the pipe,
+// waiting at most timeout_ms for its first byte and a second for each next;
+// empty when none came.
+std::string read_pipe_line(int fd, int timeout_ms);
+// Writes the line, its own line breaks turned into blanks, and a line break;
+// a forked machine that cannot write ends with code 3.
+void write_pipe_line(int fd, std::string line);
+// Runs multiplayer frames on the real clock until done holds or the seconds
+// pass; false when it never did.
+bool multi_frames_until(const std::function<bool()>& done, int seconds);
+
 // One datagram of the reliable layer, the kind byte taken off.
 struct RelDatagram {
     ubyte type = 0;

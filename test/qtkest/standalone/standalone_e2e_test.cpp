@@ -36,45 +36,11 @@
 namespace
 {
 
+using kest::testing::read_pipe_line;
+using kest::testing::write_pipe_line;
+using kest::testing::multi_frames_until;
 using mvo::kest::standalone::StandaloneWindow;
 using namespace net_game_testing;
-
-std::string read_line(int fd)
-{
-    std::string line;
-    pollfd entry = {fd, POLLIN, 0};
-    int wait_ms = 0;
-    while (poll(&entry, 1, wait_ms) > 0) {
-        char c = 0;
-        if (read(fd, &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        line += c;
-        wait_ms = 1000;
-    }
-    return line;
-}
-
-void write_line(int fd, const std::string& line)
-{
-    const std::string text = line + "\n";
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(3);
-    }
-}
-
-bool frames_until(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        multi_frame();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
 
 class StandaloneEndToEnd : public NetGameTest
 {
@@ -108,20 +74,20 @@ protected:
         request.callsign = "Guest";
         const std::string join = kest::testing::join_packet(request);
         vlnet_send(&server, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = frames_until(
+        const bool joined = multi_frames_until(
             [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
             15);
-        write_line(report_fd, joined ? "joined" : "not joined");
+        write_pipe_line(report_fd, joined ? "joined" : "not joined");
         std::string command;
-        frames_until(
+        multi_frames_until(
             [&] {
-                command = read_line(command_fd);
+                command = read_pipe_line(command_fd, 0);
                 return !command.empty();
             },
             15);
         multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
         // Long enough for the leave to go out.
-        frames_until([] { return false; }, 1);
+        multi_frames_until([] { return false; }, 1);
         _exit(0);
     }
 };
@@ -163,7 +129,7 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
         auto* connections = window->findChild<QListWidget*>(QStringLiteral("connectionList"));
         if (step == 0) {
             if (client_report.empty()) {
-                client_report = read_line(report[0]);
+                client_report = read_pipe_line(report[0], 0);
             }
             if (!client_report.empty() && connections->count() == 1) {
                 line = connections->item(0)->text();
@@ -171,7 +137,7 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
                 host_connected = window->findChild<QLabel*>(QStringLiteral("hostConnectedLabel"))->text();
                 // Something the reset clears.
                 standalone_set_frame_rate(25.0f);
-                write_line(command[1], "leave");
+                write_pipe_line(command[1], "leave");
                 step = 1;
             }
         } else if (step == 1) {
