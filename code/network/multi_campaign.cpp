@@ -36,12 +36,6 @@ bool standalone()
     return (Game_mode & GM_STANDALONE_SERVER) != 0;
 }
 
-// Only the server says what the campaign holds.
-bool from_server(const header_info* hinfo)
-{
-    return hinfo != nullptr && vlnet_same(&hinfo->addr, &Netgame.server_addr);
-}
-
 void set_window_title()
 {
     if (!standalone()) {
@@ -203,7 +197,7 @@ void process_campaign_update(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (!from_server(hinfo)) {
+    if (!multi_from_server(hinfo)) {
         // Its length depends on its code: the rest of the datagram goes.
         log_printf_category("Network", "MULTI CAMPAIGN : update from a machine that is not the server ignored\n");
         reader.refuse();
@@ -299,7 +293,7 @@ void process_campaign_update_ingame(multi_packet_reader& reader, header_info* hi
     if (reader.failed()) {
         return;
     }
-    if (!from_server(hinfo)) {
+    if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "MULTI CAMPAIGN : update from a machine that is not the server ignored\n");
         reader.refuse();
         return;

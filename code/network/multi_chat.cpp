@@ -20,11 +20,6 @@ namespace {
 // Receivers keep one character less than a line may carry.
 constexpr int CHAT_KEPT = MULTI_CHAT_TEXT_MAX;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 int record_index(const net_player_record* np)
 {
     if (np == nullptr || np < Net_players || np >= Net_players + MAX_PLAYERS) {
@@ -150,7 +145,7 @@ void process_game_chat(multi_packet_reader& reader, header_info* hinfo)
         log_printf_category("Network", "Could not find player for processing game chat packet!\n");
         return;
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         // A client hears chat from its server only.
         if (!vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
             log_printf_category("Network", "Ignoring a chat line that did not come from the server\n");
@@ -249,7 +244,7 @@ void multi_send_chat_text(const net_player_record* from, const char* msg, int mo
     multi_packet_builder packet(PKT_GAME_CHAT);
     build_packet(packet, from, msg, mode, to, expr, server_msg);
 
-    if (!am_master()) {
+    if (!multi_am_master()) {
         net_send_reliable(Net_player, packet.data(), packet.size());
         return;
     }

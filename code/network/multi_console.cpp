@@ -4,6 +4,7 @@
 #include "network/multi.h"
 #include "network/multi_frame.h"
 #include "network/multi_kick.h"
+#include "network/multi_local.h"
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
 #include "network/multi_options.h"
@@ -18,11 +19,6 @@
 #include <string>
 
 namespace {
-
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
 
 bool am_game_host()
 {
@@ -91,7 +87,7 @@ void multi_command()
     } else if (what == "voice") {
         if (next_word() == "qos") {
             int qos = 0;
-            if (console_maybe_read_int(qos) && qos >= 1 && qos <= 10 && am_master()) {
+            if (console_maybe_read_int(qos) && qos >= 1 && qos <= 10 && multi_am_master()) {
                 multi_voice_set_vars(qos, -1);
                 console_printf("Quality of sound : %d\n", qos);
             }
@@ -100,7 +96,7 @@ void multi_command()
         if (am_game_host()) {
             Netgame.respawn = 9999;
             Netgame.options.respawn = 9999;
-            if (am_master()) {
+            if (multi_am_master()) {
                 multi_send_netgame_update(nullptr);
             }
         }

@@ -1,5 +1,6 @@
 #include "network/multi_data.h"
 
+#include "network/multi_local.h"
 #include "network/multi_xfer.h"
 
 #include "bmpman/bmpman.h"
@@ -19,11 +20,6 @@ namespace {
 std::int64_t Last_pass = -1;
 
 constexpr const char* IMAGE_EXTENSION = ".pcx";
-
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
 
 // The connected participant on the reliable socket, -1 when none.
 int player_on_socket(int socket)
@@ -174,12 +170,12 @@ void multi_data_accept_incoming(int handle)
         log_printf_category("Network", "Not accepting file xfer because a duplicate exists!\n");
         reject(handle);
         // The master still passes the sender's file on to the others.
-        if (am_master() && sender >= 0) {
+        if (multi_am_master() && sender >= 0) {
             multi_data_register(filename, sender);
         }
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         if (sender < 0) {
             log_printf_category("Network", "Could not find player for incoming player data stream!\n");
             reject(handle);
@@ -209,7 +205,7 @@ void multi_data_frame()
         load_network_pilot_pictures();
     }
     Last_pass = now;
-    if (am_master()) {
+    if (multi_am_master()) {
         send_due_files();
     }
 }

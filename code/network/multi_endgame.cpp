@@ -41,11 +41,6 @@ constexpr int ENDGAME_POPUP_FLAGS = 0x200000;
 constexpr int QUIT_POPUP_FLAGS = 0x301000;
 constexpr int QUIT_POPUP_FLAGS_IN_MISSION = 0x701000;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool standalone()
 {
     return (Game_mode & GM_STANDALONE_SERVER) != 0;
@@ -148,7 +143,7 @@ int clients_gone_condition()
 // The voluntary quit (no codes); see multi_begin_game_exit.
 int begin_voluntary_quit(int prompt)
 {
-    if ((am_master() && Multi_endgame.server_ending) || (!am_master() && Multi_endgame.client_ending)) {
+    if ((multi_am_master() && Multi_endgame.server_ending) || (!multi_am_master() && Multi_endgame.client_ending)) {
         Multi_endgame.quitting = false;
         return 0;
     }
@@ -162,7 +157,7 @@ int begin_voluntary_quit(int prompt)
             return 0;
         }
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         multi_send_server_disconnect(MULTI_END_NOTIFY_SERVER_LEFT, MULTI_END_ERROR_NONE);
         Multi_endgame.server_ending = true;
         Multi_endgame.client_wait = CLIENT_WAIT_SECONDS;
@@ -210,7 +205,7 @@ int multi_begin_game_exit(int prompt, int notify_code, int error_code, int /*soc
         return begin_voluntary_quit(prompt);
     }
 
-    if (am_master() && !Multi_endgame.server_ending) {
+    if (multi_am_master() && !Multi_endgame.server_ending) {
         if (in_debriefing() && !standalone()) {
             multi_display_chat_line(XSTR("<Team captains have left>", 649), local_index(), false);
             Multi_endgame.quitting = false;
@@ -265,7 +260,7 @@ void multi_endgame_process()
 
     // An ending's clean-up runs once; the next multi_endgame_init starts over.
     if (!Multi_endgame.cleaned_up) {
-        if (am_master()) {
+        if (multi_am_master()) {
             if (Multi_endgame.server_ending && !popup_is_active()) {
                 if (!multi_endgame_all_clients_gone()) {
                     if (!standalone()) {
@@ -322,7 +317,7 @@ void multi_endgame_cleanup()
         vlnet_rel_close_socket(np.reliable_socket);
         np.reliable_socket = -1;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         for (int i = 0; i < MAX_PLAYERS; ++i) {
             if (&Net_players[i] != Net_player && MULTI_CONNECTED(Net_players[i])) {
                 multi_remove_player(i, -1);

@@ -3,6 +3,7 @@
 #include "network/multi_fire.h"
 
 #include "network/multi.h"
+#include "network/multi_local.h"
 #include "network/multi_obj.h"
 #include "network/multi_packet.h"
 #include "network/multi_rate.h"
@@ -43,12 +44,6 @@ struct from_packet_scope {
 bool am_master()
 {
     return MULTIPLAYER_MASTER;
-}
-
-// A client takes the master's fire packets from its server only.
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 object* object_of_ship(ship* shipp)
@@ -174,7 +169,7 @@ namespace {
 void process_primary_fired(multi_packet_reader& reader, header_info* hinfo)
 {
     const ushort shooter_sig = reader.get_ushort();
-    if (reader.failed() || (!am_master() && !from_server(hinfo))) {
+    if (reader.failed() || (!am_master() && !multi_from_server(hinfo))) {
         return;
     }
     object* objp = multi_object_by_signature(shooter_sig);
@@ -379,7 +374,7 @@ void process_secondary(multi_packet_reader& reader, header_info* hinfo, bool own
     const ubyte bits = reader.get_ubyte();
     const ushort target_sig = reader.get_ushort();
     const short target_subsys = reader.get_short();
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     object* objp = own_ship ? Player_obj : multi_object_by_signature(shooter_sig);
@@ -463,7 +458,7 @@ void process_countermeasure_fired(multi_packet_reader& reader, header_info* hinf
 {
     const ushort ship_sig = reader.get_ushort();
     const int cmeasure_signature = reader.get_int();
-    if (reader.failed() || (!am_master() && !from_server(hinfo))) {
+    if (reader.failed() || (!am_master() && !multi_from_server(hinfo))) {
         return;
     }
     object* objp = multi_object_by_signature(ship_sig);
@@ -635,7 +630,7 @@ void process_turret_fired(multi_packet_reader& reader, header_info* hinfo)
     shot.turret_index = reader.get_short();
     shot.angle_1 = reader.get_float();
     shot.angle_2 = reader.get_float();
-    if (reader.failed() || !from_server(hinfo) || !valid_weapon_class(shot.weapon_class)) {
+    if (reader.failed() || !multi_from_server(hinfo) || !valid_weapon_class(shot.weapon_class)) {
         return;
     }
     vec3d point;
@@ -656,7 +651,7 @@ void process_flak_fired(multi_packet_reader& reader, header_info* hinfo)
     shot.angle_1 = reader.get_float();
     shot.angle_2 = reader.get_float();
     const float flak_range = reader.get_float();
-    if (reader.failed() || !from_server(hinfo) || !valid_weapon_class(shot.weapon_class) ||
+    if (reader.failed() || !multi_from_server(hinfo) || !valid_weapon_class(shot.weapon_class) ||
         !Weapon_info[static_cast<std::size_t>(shot.weapon_class)].wi_flags[WIF::Flak]) {
         return;
     }
@@ -725,7 +720,7 @@ object* weapon_by_signature(ushort sig)
 void process_weapon_detonate(multi_packet_reader& reader, header_info* hinfo)
 {
     const ushort sig = reader.get_ushort();
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     if (object* objp = weapon_by_signature(sig)) {
@@ -739,7 +734,7 @@ void process_weapon_state_change(multi_packet_reader& reader, header_info* hinfo
     const ubyte which = reader.get_ubyte();
     const ubyte bank = reader.get_ubyte();
     const bool linked = reader.get_ubyte() != 0;
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     object* objp = multi_object_by_signature(sig);
@@ -768,7 +763,7 @@ void process_homing_weapon_update(multi_packet_reader& reader, header_info* hinf
     const ushort weapon_sig = reader.get_ushort();
     const ushort target_sig = reader.get_ushort();
     const short subsys_index = reader.get_short();
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     object* wobj = multi_object_by_signature(weapon_sig);

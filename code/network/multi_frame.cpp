@@ -83,11 +83,6 @@ bool timer_runs_out(std::int64_t& timer, std::int64_t period)
     return true;
 }
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool local_connected()
 {
     return Net_player != nullptr && MULTI_CONNECTED(*Net_player);
@@ -114,7 +109,7 @@ void follow_view_camera()
 // Step 11: the periodic packets of a connected machine.
 void periodic_packets(bool in_mission)
 {
-    if (!in_mission && am_master()) {
+    if (!in_mission && multi_am_master()) {
         if (timer_runs_out(Netgame_update_timer, NETGAME_UPDATE_SECONDS)) {
             multi_send_netgame_update(nullptr);
         }
@@ -123,7 +118,7 @@ void periodic_packets(bool in_mission)
             !(Net_player->flags & NETINFO_FLAG_OBSERVER)) {
             multi_send_netplayer_update(nullptr);
         }
-    } else if (am_master()) {
+    } else if (multi_am_master()) {
         if (timer_runs_out(Heartbeat_timer, HEARTBEAT_SECONDS)) {
             multi_send_heartbeat();
         }
@@ -209,19 +204,19 @@ void multi_frame()
 
     const bool in_mission = (Game_mode & GM_IN_MISSION) != 0;
     if (in_mission && Net_player != nullptr) {
-        if (am_master()) {
+        if (multi_am_master()) {
             multi_oo_rate_frame();
         } else {
             multi_oo_client_send_tick();
         }
     }
-    if ((Game_mode & GM_MULTIPLAYER) && local_connected() && !am_master() && Netgame.server != nullptr &&
+    if ((Game_mode & GM_MULTIPLAYER) && local_connected() && !multi_am_master() && Netgame.server != nullptr &&
         Contact_check_depth == 0) {
         multi_client_contact_check();
     }
 
     if (timer_runs_out(Participant_update_timer, PARTICIPANT_UPDATE_SECONDS)) {
-        if (am_master()) {
+        if (multi_am_master()) {
             multi_send_netplayer_update(nullptr);
         }
         multi_ping_send_all();
@@ -232,13 +227,13 @@ void multi_frame()
     multi_join_expire_pending();
 
     if (in_mission && Net_player != nullptr) {
-        if (!am_master()) {
+        if (!multi_am_master()) {
             client_mission_packets();
         } else {
             master_mission_frame();
         }
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         client_updates();
     }
 
@@ -263,7 +258,7 @@ void multi_frame()
                (Netgame.game_state == NG_STATE_IN_MISSION || Netgame.game_state == NG_STATE_PAUSED)) {
         hud_escort_list_rebuild(false);
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         portfwd_do_frame();
         if (!multi_tracker_game() && (Net_player->p_info.options.flags & 0x4)) {
             mdns_do_frame();
@@ -274,7 +269,7 @@ void multi_frame()
 void multi_check_reliable_connections()
 {
     vlnet_rel_work();
-    if ((Game_mode & GM_MULTIPLAYER) && am_master()) {
+    if ((Game_mode & GM_MULTIPLAYER) && multi_am_master()) {
         multi_accept_connections();
         for (int i = 0; i < MAX_PLAYERS; ++i) {
             net_player_record& np = Net_players[i];

@@ -4,6 +4,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_kick.h"
+#include "network/multi_local.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_netgame.h"
 #include "network/multi_obj.h"
@@ -58,20 +59,10 @@ constexpr int KICK_REASON_BAD_XFER = 1;
 // The popup of a denied request.
 constexpr int DENY_POPUP_FLAGS = POPUP_FLAG_BODY_SECOND_FONT | POPUP_FLAG_AFFIRMATIVE_PICTURE;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
-}
-
 // Whether the local machine is joining a game in progress.
 bool joining()
 {
-    return Net_player != nullptr && !am_master() && (Net_player->flags & NETINFO_FLAG_INGAME_JOIN) != 0;
+    return Net_player != nullptr && !multi_am_master() && (Net_player->flags & NETINFO_FLAG_INGAME_JOIN) != 0;
 }
 
 ship* ship_of(object* objp)
@@ -365,7 +356,7 @@ void grant_ship(int index, object* objp)
 
 void process_request(ushort signature, const header_info* hinfo)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     const int index = net_player_index_by_id(hinfo->id);
@@ -493,7 +484,7 @@ void process_confirm(multi_packet_reader& reader, const header_info* hinfo)
     if (!read_grant(reader, g)) {
         return;
     }
-    if (am_master() || !from_server(hinfo) || !joining()) {
+    if (multi_am_master() || !multi_from_server(hinfo) || !joining()) {
         log_printf_category("Network", "Ignoring a ship grant this machine did not ask for\n");
         return;
     }
@@ -507,7 +498,7 @@ void process_confirm(multi_packet_reader& reader, const header_info* hinfo)
 
 void process_deny(const header_info* hinfo)
 {
-    if (am_master() || !from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         return;
     }
     Requested_signature = 0;
@@ -516,7 +507,7 @@ void process_deny(const header_info* hinfo)
 
 void process_player_choice(int joiner, ushort signature, const header_info* hinfo)
 {
-    if (am_master() || !from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         return;
     }
     // The index comes from the wire.
@@ -553,7 +544,7 @@ void multi_ingame_server_frame()
 
 void multi_ingame_send_ship_list(net_player_record* pl)
 {
-    if (pl == nullptr || !am_master()) {
+    if (pl == nullptr || !multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_SHIP_CREATE);
@@ -614,7 +605,7 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
     if (reader.failed()) {
         return;
     }
-    if (!joining() || !from_server(hinfo) || multi_game_exit_pending()) {
+    if (!joining() || !multi_from_server(hinfo) || multi_game_exit_pending()) {
         log_printf_category("Network", "Ignoring a ship list this machine is not joining for\n");
         return;
     }
@@ -655,7 +646,7 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
 
 void multi_ingame_send_ship_updates(net_player_record* pl)
 {
-    if (pl == nullptr || !am_master()) {
+    if (pl == nullptr || !multi_am_master()) {
         return;
     }
     for (const ship_obj_node* so = Ship_object_list.next; so != nullptr && so != &Ship_object_list; so = so->next) {
@@ -700,7 +691,7 @@ void multi_ingame_process_ship_update(multi_packet_reader& reader, header_info* 
     for (float& s : strengths) {
         s = reader.get_float();
     }
-    if (reader.failed() || am_master() || !from_server(hinfo)) {
+    if (reader.failed() || multi_am_master() || !multi_from_server(hinfo)) {
         return;
     }
     object* objp = multi_object_by_signature(signature);
@@ -724,14 +715,14 @@ void multi_ingame_send_ship_request(int code, object* objp, net_player_record* p
 {
     multi_packet_builder packet(PKT_INGAME_SHIP_REQUEST);
     packet.add_int(code);
-    if (am_master()) {
+    if (multi_am_master()) {
         Assertion(pl != nullptr, "pl != NULL");
         if (pl == nullptr) {
             return;
         }
     }
     if (code == INGAME_SR_REQUEST) {
-        if (objp == nullptr || am_master()) {
+        if (objp == nullptr || multi_am_master()) {
             return;
         }
         packet.add_ushort(objp->net_signature);
@@ -769,7 +760,7 @@ void multi_ingame_send_ship_request(int code, object* objp, net_player_record* p
         link |= shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] ? 0x02 : 0x00;
         packet.add_ubyte(link);
     }
-    net_send_reliable(am_master() ? pl : Net_player, packet.data(), packet.size());
+    net_send_reliable(multi_am_master() ? pl : Net_player, packet.data(), packet.size());
 }
 
 void multi_ingame_process_ship_request(multi_packet_reader& reader, header_info* hinfo)

@@ -41,11 +41,6 @@
 
 namespace {
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 // The pilot's object of a record, null when it has none.
 object* pilot_object(const net_player_record& np)
 {
@@ -130,7 +125,7 @@ bool multi_can_end_mission(const net_player_record* pl)
 
 int multi_query_lag_status()
 {
-    if (Net_player == nullptr || am_master() || Netgame.server == nullptr) {
+    if (Net_player == nullptr || multi_am_master() || Netgame.server == nullptr) {
         return -1;
     }
     if (multi_server_silent()) {
@@ -226,7 +221,7 @@ void multi_end_game_request()
     if (Net_player == nullptr) {
         return;
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         multi_send_endgame();
         return;
     }
@@ -284,7 +279,7 @@ void multi_close_mission_screens()
 
 void multi_send_stats_to_all(int kind)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     for (const net_player_record& np : Net_players) {

@@ -46,11 +46,6 @@ net_address Restr_addr;
 int Restr_mode = -1;
 stamp Restr_pending = -1;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool standalone()
 {
     return (Game_mode & GM_STANDALONE_SERVER) != 0;
@@ -69,12 +64,6 @@ bool team_game()
 int record_index(const net_player_record* np)
 {
     return np != nullptr ? static_cast<int>(np - Net_players) : -1;
-}
-
-// A client takes the game's participants and endings from its server only.
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 // A file name from the network names a file, never a path.
@@ -267,7 +256,7 @@ void process_join(multi_packet_reader& reader, header_info* hinfo)
     jr.version = reader.get_ubyte();
     jr.compatible_version = reader.get_ubyte();
     reader.get_string(jr.cvo_squad_name, sizeof(jr.cvo_squad_name));
-    if (reader.failed() || !am_master()) {
+    if (reader.failed() || !multi_am_master()) {
         return;
     }
     keep_plain_file_name(jr.image_filename);
@@ -364,7 +353,7 @@ void process_accept(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // An accept answers this machine's join: never one that is in a game.
-    if (am_master() || (Net_player != nullptr && MULTI_CONNECTED(*Net_player))) {
+    if (multi_am_master() || (Net_player != nullptr && MULTI_CONNECTED(*Net_player))) {
         log_printf_category("Network", "Ignoring an accept while in a game\n");
         return;
     }
@@ -473,7 +462,7 @@ void process_host_join_prompt(multi_packet_reader& reader, header_info* hinfo)
     case HOST_JOIN_PROMPT_ASK:
         if (Net_player == nullptr || (Net_player->flags & (NETINFO_FLAG_GAME_HOST | NETINFO_FLAG_AM_MASTER)) !=
                                          NETINFO_FLAG_GAME_HOST ||
-            !from_server(hinfo)) {
+            !multi_from_server(hinfo)) {
             return;
         }
         Restr_mode = mode;
@@ -587,7 +576,7 @@ void process_notify_new_player(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (a.index >= MAX_PLAYERS || !from_server(hinfo)) {
+    if (a.index >= MAX_PLAYERS || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a new player notice for index %d\n", a.index);
         return;
     }
@@ -633,7 +622,7 @@ void process_player_list(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (!valid || !from_server(hinfo)) {
+    if (!valid || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a player list that is not the server's own\n");
         return;
     }
@@ -680,13 +669,13 @@ void process_leave_game(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         // A client can only take itself out of the game.
         if (hinfo->id == -1) {
             return;
         }
         id = hinfo->id;
-    } else if (!from_server(hinfo)) {
+    } else if (!multi_from_server(hinfo)) {
         return;
     }
     const int index = net_player_index_by_id(id);
@@ -707,7 +696,7 @@ void process_leave_game(multi_packet_reader& reader, header_info* hinfo)
         log_printf_category("Network", "%s was kicked\n", callsign);
         show_kick_notice(np, reason);
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         char text[128];
         std::snprintf(text, sizeof(text), XSTR("%s has left the game", 719), callsign);
         if (!standalone()) {
@@ -722,7 +711,7 @@ void process_leave_game(multi_packet_reader& reader, header_info* hinfo)
 void process_data_update(multi_packet_reader& reader, header_info* hinfo)
 {
     const int status = reader.get_int();
-    if (reader.failed() || status != DATA_UPDATE_FILE_REJECTED || !from_server(hinfo)) {
+    if (reader.failed() || status != DATA_UPDATE_FILE_REJECTED || !multi_from_server(hinfo)) {
         return;
     }
     if (Net_player == nullptr || !(Net_player->flags & NETINFO_FLAG_INGAME_JOIN)) {
@@ -923,8 +912,8 @@ void multi_send_leave_game(short player_id, int kick_reason, net_player_record* 
     if (player_id != -1) {
         multi_log_printf("Sending a leave game packet to all players (server)");
         Assertion(Net_player != nullptr && player_id != Net_player->player_id, "player_id != Net_player->player_id");
-        Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
-        if (!am_master()) {
+        Assertion(multi_am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+        if (!multi_am_master()) {
             return;
         }
         packet.add_ushort(static_cast<ushort>(player_id));
@@ -939,7 +928,7 @@ void multi_send_leave_game(short player_id, int kick_reason, net_player_record* 
         return;
     }
     packet.add_ushort(static_cast<ushort>(Net_player->player_id));
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(packet.data(), packet.size());
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());
@@ -961,7 +950,7 @@ void multi_join_answer_restricted(bool accept, int team)
     if (Restr_pending == -1 || Net_player == nullptr) {
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         if (accept) {
             grant_restricted(team);
         } else {

@@ -3,6 +3,7 @@
 #include "network/multi.h"
 #include "network/multi_chat.h"
 #include "network/multi_join.h"
+#include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_players.h"
 #include "network/multi_send.h"
@@ -25,11 +26,6 @@ constexpr int KICK_DELAY_MS = 4000;
 net_address Ban_list[MULTI_KICK_MAX_BANS + 1];
 int Num_bans = 0;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 } // namespace
 
 bool multi_kick_is_host_or_server(const net_player_record* pl)
@@ -50,7 +46,7 @@ void multi_kick_participant(int player_index, bool ban, int reason)
         log_printf_category("Network", "Cannot kick the host or server of a game!\n");
         return;
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         multi_packet_builder packet(PKT_KICK_PLAYER);
         packet.add_ushort(static_cast<ushort>(target.player_id));
         packet.add_int(ban ? 1 : 0);
@@ -166,8 +162,8 @@ void multi_kick_process_packet(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
-    if (!am_master()) {
+    Assertion(multi_am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+    if (!multi_am_master()) {
         return;
     }
     const int sender = hinfo->id != -1 ? net_player_index_by_id(hinfo->id) : -1;

@@ -35,8 +35,14 @@ inline void multi_copy_text(char* dest, std::size_t capacity, const char* text)
 }
 
 class player;
+struct header_info;
 struct net_address;
 struct net_player_record;
+
+// Whether this machine's record says it is the game's master.
+bool multi_am_master();
+// Whether the packet came from this machine's server.
+bool multi_from_server(const header_info* hinfo);
 
 // What a new participant's record and pilot record hold, observer or not:
 // address, connected, the command line's object-update level, heard from

@@ -39,11 +39,6 @@ constexpr ubyte SYNC_PRIMARY_LINKED = 0x1;
 constexpr ubyte SYNC_SECONDARY_DUAL = 0x2;
 constexpr ubyte SYNC_PLAYER_SHIP = 0x4;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool am_game_host()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST) != 0;
@@ -52,11 +47,6 @@ bool am_game_host()
 bool standalone()
 {
     return (Game_mode & GM_STANDALONE_SERVER) != 0;
-}
-
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 // The record of the packet's sender, null when no connected record has its
@@ -76,7 +66,7 @@ bool from_game_host(const header_info* hinfo)
 // The master to pl or to all; anyone else to the server.
 void send_setup(net_player_record* pl, const multi_packet_builder& packet)
 {
-    if (am_master()) {
+    if (multi_am_master()) {
         if (pl != nullptr) {
             net_send_reliable(pl, packet.data(), packet.size());
         } else {
@@ -190,7 +180,7 @@ void add_post_sync_body(multi_packet_builder& packet)
         packet.add_ubyte(flags);
         packet.add_ushort(ets);
         // The host keeps the owner's bank state with its record.
-        const int owner = am_master() ? net_player_index_for_object(OBJ_INDEX(objp)) : -1;
+        const int owner = multi_am_master() ? net_player_index_for_object(OBJ_INDEX(objp)) : -1;
         if (owner >= 0) {
             net_player_server_info& info = Net_players[owner].s_info;
             info.cur_primary_bank = static_cast<ubyte>(w.current_primary_bank);
@@ -244,7 +234,7 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
     const bool request = reader.get_ubyte() != 0;
     if (request) {
         // The server asks its game host for the data.
-        if (!reader.failed() && !am_master() && am_game_host() && from_server(hinfo)) {
+        if (!reader.failed() && !multi_am_master() && am_game_host() && multi_from_server(hinfo)) {
             multi_send_post_sync_data(nullptr, false);
         }
         return;
@@ -286,7 +276,7 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // The master takes it from its game host only, a client from its server.
-    if (am_master() ? !from_game_host(hinfo) : !from_server(hinfo)) {
+    if (multi_am_master() ? !from_game_host(hinfo) : !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring post sync data from a machine that may not send it\n");
         return;
     }
@@ -345,7 +335,7 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
             apply_banks(objp, b);
         }
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         // A standalone server passes its game host's data on to the others.
         multi_send_post_sync_data(nullptr, false);
     }
@@ -372,7 +362,7 @@ void process_player_settings(multi_packet_reader& reader, header_info* hinfo)
             settings.push_back(s);
         }
     }
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     for (const setting& s : settings) {
@@ -396,7 +386,7 @@ void process_weapon_slots(multi_packet_reader& reader, header_info* hinfo)
     reader.get_ubyte();
     const int mode = reader.get_ubyte();
     if (mode == WEAPON_SLOTS_REQUEST) {
-        if (!reader.failed() && !am_master() && am_game_host() && from_server(hinfo) && team < MAX_TVT_TEAMS) {
+        if (!reader.failed() && !multi_am_master() && am_game_host() && multi_from_server(hinfo) && team < MAX_TVT_TEAMS) {
             multi_send_weapon_slots(team, nullptr, false);
         }
         return;
@@ -419,7 +409,7 @@ void process_weapon_slots(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (am_master() ? !(standalone() && from_game_host(hinfo)) : !from_server(hinfo)) {
+    if (multi_am_master() ? !(standalone() && from_game_host(hinfo)) : !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring weapon slots from a machine that may not send them\n");
         return;
     }
@@ -433,7 +423,7 @@ void process_weapon_slots(multi_packet_reader& reader, header_info* hinfo)
             into.wep_count[b] = known ? std::max(read[s].wep_count[b], 0) : 0;
         }
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         multi_send_weapon_slots(team, nullptr, false);
     }
 }
@@ -467,7 +457,7 @@ void process_object_slots(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed() || Net_player == nullptr) {
         return;
     }
-    if (am_master() ? !(standalone() && from_game_host(hinfo)) : !from_server(hinfo)) {
+    if (multi_am_master() ? !(standalone() && from_game_host(hinfo)) : !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring object slots from a machine that may not send them\n");
         return;
     }
@@ -534,8 +524,8 @@ void process_button_info(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed() || Net_player == nullptr) {
         return;
     }
-    if (!am_master()) {
-        if (from_server(hinfo)) {
+    if (!multi_am_master()) {
+        if (multi_from_server(hinfo)) {
             multi_apply_button_info(Net_player, words, true);
         }
         return;
@@ -555,7 +545,7 @@ void process_host_captain_change(multi_packet_reader& reader, header_info* hinfo
 {
     const short id = reader.get_short();
     const int kind = reader.get_ubyte();
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     const int index = net_player_index_by_id(id);
@@ -595,7 +585,7 @@ void multi_send_post_sync_data(net_player_record* pl, bool std_request)
         net_send_reliable(Netgame.host, packet.data(), packet.size());
         return;
     }
-    if (!am_master() && !am_game_host()) {
+    if (!multi_am_master() && !am_game_host()) {
         return;
     }
     packet.add_ubyte(0);
@@ -605,7 +595,7 @@ void multi_send_post_sync_data(net_player_record* pl, bool std_request)
 
 void multi_send_player_settings(net_player_record* pl)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_PLAYER_SETTINGS);
@@ -639,7 +629,7 @@ void multi_send_weapon_slots(int team, net_player_record* pl, bool short_form)
         }
         return;
     }
-    if (!am_master() && !am_game_host()) {
+    if (!multi_am_master() && !am_game_host()) {
         return;
     }
     packet.add_ubyte(static_cast<ubyte>(MAX_WSS_SLOTS));
@@ -651,7 +641,7 @@ void multi_send_weapon_slots(int team, net_player_record* pl, bool short_form)
             packet.add_short(static_cast<short>(slot.wep_count[b]));
         }
     }
-    if (am_master() && standalone() && pl == nullptr && Netgame.host != nullptr) {
+    if (multi_am_master() && standalone() && pl == nullptr && Netgame.host != nullptr) {
         // The game host made them: the others get them.
         net_send_to_all_reliable(packet.data(), packet.size(), Netgame.host);
         return;
@@ -661,7 +651,7 @@ void multi_send_weapon_slots(int team, net_player_record* pl, bool short_form)
 
 void multi_send_object_slots()
 {
-    if (!am_master() && !am_game_host()) {
+    if (!multi_am_master() && !am_game_host()) {
         return;
     }
     multi_packet_builder packet(PKT_OBJECT_SLOTS);
@@ -682,7 +672,7 @@ void multi_send_object_slots()
 
 void multi_send_button_info(const int words[4], int stamp)
 {
-    if (Net_player == nullptr || am_master() || words == nullptr) {
+    if (Net_player == nullptr || multi_am_master() || words == nullptr) {
         return;
     }
     int count = MULTI_BUTTON_WORDS;
@@ -700,7 +690,7 @@ void multi_send_button_info(const int words[4], int stamp)
 
 void multi_send_host_captain_change(short player_id, int kind)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_HOST_CAPTAIN_CHANGE);
@@ -721,7 +711,7 @@ void multi_send_sw_std(int code, const char* text)
         multi_copy_text(kept, sizeof(kept), text);
         packet.add_string(kept);
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         Assertion(code == SW_STD_START, "code == SW_STD_START");
         if (code == SW_STD_START) {
             net_send_reliable(Net_player, packet.data(), packet.size());

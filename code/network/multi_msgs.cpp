@@ -29,11 +29,6 @@
 
 namespace {
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 // The text the receivers keep of a name: 31 characters.
 constexpr int RECEIVED_NAME_SIZE = 32;
 
@@ -205,7 +200,7 @@ void process_variable_update(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (!am_master() && !multi_from_server(hinfo)) {
+    if (!multi_am_master() && !multi_from_server(hinfo)) {
         return;
     }
     if (index < 0 || index >= sexp_variable_count() || index >= MAX_SEXP_VARIABLES) {
@@ -213,7 +208,7 @@ void process_variable_update(multi_packet_reader& reader, header_info* hinfo)
     }
     std::strncpy(Sexp_variables[index].text, value, TOKEN_LENGTH - 1);
     Sexp_variables[index].text[TOKEN_LENGTH - 1] = '\0';
-    if (am_master()) {
+    if (multi_am_master()) {
         multi_send_variable_update(index, Sexp_variables[index].text);
     }
 }
@@ -244,11 +239,6 @@ void process_heartbeat(multi_packet_reader& reader, header_info* /*hinfo*/)
 
 // ---- Shared by the packet families ----
 
-bool multi_from_server(const header_info* hinfo)
-{
-    return hinfo != nullptr && vlnet_same(&hinfo->addr, &Netgame.server_addr);
-}
-
 net_player_record* multi_sender_of(const header_info* hinfo)
 {
     if (hinfo == nullptr || hinfo->id == -1) {
@@ -266,7 +256,7 @@ void multi_send_to_other_side(const ubyte* data, int length)
     if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr) {
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(data, length);
     } else {
         net_send_reliable(Net_player, data, length);
@@ -282,7 +272,7 @@ ushort multi_signature_of(const object* objp)
 
 void multi_send_player_order(int kind, int index, int command)
 {
-    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || am_master()) {
+    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_PLAYER_ORDER);
@@ -311,7 +301,7 @@ void multi_send_player_order(int kind, int index, int command)
 void multi_send_mission_message(int message_num, const char* who_from, int priority, int timing, int source,
     int builtin_type, int delay, int multi_target, int multi_team_filter)
 {
-    Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+    Assertion(multi_am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
     if (!MULTIPLAYER_MASTER) {
         return;
     }

@@ -30,11 +30,6 @@
 
 namespace {
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 // The ship of a ship object, null for anything else.
 ship* ship_of(object* objp)
 {
@@ -456,7 +451,7 @@ net_player_record* stats_subject(short id, const header_info* hinfo)
     if (index < 0) {
         return nullptr;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         return hinfo->id == id ? &Net_players[index] : nullptr;
     }
     return multi_from_server(hinfo) ? &Net_players[index] : nullptr;
@@ -606,7 +601,7 @@ void process_player_stats(multi_packet_reader& reader, header_info* hinfo)
 void process_endgame(multi_packet_reader& /*reader*/, header_info* hinfo)
 {
     multi_log_printf("Receiving endgame packet");
-    if (am_master()) {
+    if (multi_am_master()) {
         net_player_record* np = multi_sender_of(hinfo);
         if (np == nullptr) {
             return;
@@ -649,7 +644,7 @@ ushort multi_debris_signature_base(int piece_count)
 
 void multi_send_ship_kill(object* ship_objp, object* killer_objp, float percent_killed, int self_destruct)
 {
-    Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+    Assertion(multi_am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
     if (!MULTIPLAYER_MASTER) {
         return;
     }
@@ -831,8 +826,8 @@ void multi_send_self_destruct()
     if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr) {
         return;
     }
-    Assertion(!am_master(), "!(Net_player->flags & NETINFO_FLAG_AM_MASTER)");
-    if (am_master() || (Net_player->flags & NETINFO_FLAG_OBSERVER) || Player_obj == nullptr ||
+    Assertion(!multi_am_master(), "!(Net_player->flags & NETINFO_FLAG_AM_MASTER)");
+    if (multi_am_master() || (Net_player->flags & NETINFO_FLAG_OBSERVER) || Player_obj == nullptr ||
         ship_of(Player_obj) == nullptr) {
         return;
     }
@@ -938,7 +933,7 @@ void multi_send_endgame()
         return;
     }
     const ubyte packet[1] = {PKT_ENDGAME};
-    if (!am_master()) {
+    if (!multi_am_master()) {
         net_send_reliable(Net_player, packet, 1);
         return;
     }

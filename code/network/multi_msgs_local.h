@@ -3,6 +3,8 @@
 // handlers, and the debris signatures the ship kill hands out.
 #pragma once
 
+#include "network/multi_local.h"
+
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
@@ -12,8 +14,6 @@ struct header_info;
 struct net_player_record;
 class object;
 
-// A client takes the mission's state from its server only.
-bool multi_from_server(const header_info* hinfo);
 // The connected participant the packet came from (by the header's player
 // id), null for any other sender and for the local machine.
 net_player_record* multi_sender_of(const header_info* hinfo);

@@ -33,11 +33,6 @@
 
 namespace {
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 ship* ship_of(object* objp)
 {
     if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
@@ -56,7 +51,7 @@ ushort ship_signature(const ship* shipp)
 // sends reaches the master from any participant.
 bool from_other_side(const header_info* hinfo)
 {
-    return am_master() ? multi_sender_of(hinfo) != nullptr : multi_from_server(hinfo);
+    return multi_am_master() ? multi_sender_of(hinfo) != nullptr : multi_from_server(hinfo);
 }
 
 // ---- Cargo ----
@@ -120,7 +115,7 @@ void process_cargo(multi_packet_reader& reader, header_info* hinfo, bool reveale
         }
     }
     // The master tells every client what one of them found.
-    if (am_master()) {
+    if (multi_am_master()) {
         send_cargo(subsystem ? (revealed ? PKT_SUBSYS_CARGO_REVEALED : PKT_SUBSYS_CARGO_HIDDEN)
                              : (revealed ? PKT_CARGO_REVEALED : PKT_CARGO_HIDDEN),
             shipp, index);

@@ -33,11 +33,6 @@ namespace {
 // Receivers keep this much of a mission file name.
 constexpr int MISSION_FILE_KEPT = 100;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool am_game_host()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST) != 0;
@@ -46,11 +41,6 @@ bool am_game_host()
 bool standalone()
 {
     return (Game_mode & GM_STANDALONE_SERVER) != 0;
-}
-
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 void send_datagram(const net_address* addr, const multi_packet_builder& packet)
@@ -62,7 +52,7 @@ void send_datagram(const net_address* addr, const multi_packet_builder& packet)
 
 void process_game_query(multi_packet_reader& /*reader*/, header_info* hinfo)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     const int state = Netgame.game_state;
@@ -138,7 +128,7 @@ void process_game_list_request(multi_packet_reader& reader, header_info* hinfo)
 {
     const int piece = reader.get_ubyte();
     if (piece == 0) {
-        if (!reader.failed() && am_master()) {
+        if (!reader.failed() && multi_am_master()) {
             multi_send_description(&hinfo->addr);
         }
         return;
@@ -269,7 +259,7 @@ void process_netgame_update(multi_packet_reader& reader, header_info* hinfo)
 {
     netgame_info update;
     read_netgame_settings(reader, update);
-    if (am_master()) {
+    if (multi_am_master()) {
         // Only a game host that is not the master sends one, without the state.
         if (reader.failed()) {
             return;
@@ -288,7 +278,7 @@ void process_netgame_update(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     Assertion(!standalone(), "!(Game_mode & GM_STANDALONE_SERVER)");
-    if (!from_server(hinfo)) {
+    if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a netgame update that did not come from the server\n");
         return;
     }
@@ -350,7 +340,7 @@ void process_mission_item(multi_packet_reader& reader, header_info* hinfo)
         }
         batch.push_back(entry);
     }
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     if (multi_current_gs_state() != GS_STATE_MULTI_HOST_SETUP) {
@@ -379,7 +369,7 @@ void process_load_mission_now(multi_packet_reader& reader, header_info* hinfo)
 {
     char filename[MISSION_FILE_KEPT] = "";
     reader.get_string(filename, sizeof(filename));
-    if (reader.failed() || !from_server(hinfo) || Net_player == nullptr || Multi_mission_loaded) {
+    if (reader.failed() || !multi_from_server(hinfo) || Net_player == nullptr || Multi_mission_loaded) {
         return;
     }
     if (!plain_file_name(filename)) {
@@ -426,7 +416,7 @@ void process_mission_start(multi_packet_reader& reader, header_info* hinfo)
     }
     const bool joining = (Net_player->flags & NETINFO_FLAG_INGAME_JOIN) != 0;
     const int state = joining ? reader.get_int() : 0;
-    if (reader.failed() || !from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     if (joining) {
@@ -459,7 +449,7 @@ void process_countdown(multi_packet_reader& reader, header_info* hinfo)
         multi_screen_start_countdown();
         return;
     }
-    if (am_master() || !from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         return;
     }
     Multi_screen_countdown = value;
@@ -575,7 +565,7 @@ void multi_send_netgame_update(net_player_record* pl)
     }
     multi_packet_builder packet(PKT_NETGAME_UPDATE);
     add_netgame_settings(packet);
-    if (am_master()) {
+    if (multi_am_master()) {
         packet.add_int(Netgame.game_state);
         if (pl != nullptr) {
             net_send_reliable(pl, packet.data(), packet.size());
@@ -601,7 +591,7 @@ void multi_send_netgame_update(net_player_record* pl)
 
 void multi_send_mission_list_request()
 {
-    if (Net_player == nullptr || am_master()) {
+    if (Net_player == nullptr || multi_am_master()) {
         return;
     }
     const multi_packet_builder packet(PKT_MISSION_LIST_REQUEST);
@@ -610,7 +600,7 @@ void multi_send_mission_list_request()
 
 void multi_send_mission_list_items(net_player_record* pl)
 {
-    if (pl == nullptr || !am_master()) {
+    if (pl == nullptr || !multi_am_master()) {
         return;
     }
     send_list(pl, MULTI_LIST_MISSIONS, Multi_create_mission_list);
@@ -619,7 +609,7 @@ void multi_send_mission_list_items(net_player_record* pl)
 
 void multi_send_load_mission_now(net_player_record* pl)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_LOAD_MISSION_NOW);
@@ -633,7 +623,7 @@ void multi_send_load_mission_now(net_player_record* pl)
 
 void multi_send_mission_start(net_player_record* pl)
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     // A participant joining a game in progress takes the game state along,
@@ -656,7 +646,7 @@ void multi_send_mission_start(net_player_record* pl)
 
 void multi_send_mission_checksum()
 {
-    if (Net_player == nullptr || am_master()) {
+    if (Net_player == nullptr || multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_MISSION_CHECKSUM);
@@ -672,7 +662,7 @@ void multi_send_countdown(int value)
     }
     multi_packet_builder packet(PKT_COUNTDOWN);
     packet.add_ubyte(static_cast<ubyte>(value));
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(packet.data(), packet.size());
     } else if (am_game_host()) {
         net_send_reliable(Net_player, packet.data(), packet.size());

@@ -2,6 +2,7 @@
 // ships they name, on the master the client's control data with them.
 #include "network/multi_obj.h"
 
+#include "network/multi_local.h"
 #include "network/multi_obj_local.h"
 #include "network/multi_packet.h"
 #include "network/vlnet2.h"
@@ -53,12 +54,6 @@ net_player_record* packet_sender(const header_info* hinfo)
         }
     }
     return Netgame.server;
-}
-
-// A client takes updates from its server only.
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 void update_reference(object* objp, int frame)
@@ -460,7 +455,7 @@ void multi_oo_process_packet(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     net_player_record* sender = packet_sender(hinfo);
-    const bool usable = (Game_mode & GM_IN_MISSION) && (oo_am_master() ? sender != nullptr : from_server(hinfo));
+    const bool usable = (Game_mode & GM_IN_MISSION) && (oo_am_master() ? sender != nullptr : multi_from_server(hinfo));
     if (usable && oo_player_slot(sender) >= 0) {
         multi_ship_record_add_timestamp(oo_player_slot(sender), frame, time_byte);
     }

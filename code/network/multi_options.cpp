@@ -36,11 +36,6 @@ constexpr std::size_t NAME_SENT_MAX = 255;
 constexpr int MISSION_REQUEST_CHOICE = 0;
 constexpr int MISSION_REQUEST_POST_LOAD = 1;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool am_game_host()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST) != 0;
@@ -68,7 +63,7 @@ net_player_record* sender_of(const header_info* hinfo)
 // netgame's settings only from its server.
 bool may_set_netgame(const net_player_record* sender, const header_info* hinfo)
 {
-    if (am_master()) {
+    if (multi_am_master()) {
         return sender != nullptr && (sender->flags & NETINFO_FLAG_GAME_HOST) != 0;
     }
     return vlnet_same(&hinfo->addr, &Netgame.server_addr);
@@ -241,7 +236,7 @@ void process_multi_options(multi_packet_reader& reader, header_info* hinfo)
         take_server_options(mso, sender);
         break;
     case MULTI_OPTION_LOCAL:
-        if (!am_master()) {
+        if (!multi_am_master()) {
             return;
         }
         sender->p_info.options = mlo;
@@ -331,7 +326,7 @@ void process_mission_filename(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (multi_am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
         log_printf_category("Network", "Ignoring a mission file name that did not come from the server\n");
         return;
     }
@@ -429,7 +424,7 @@ void multi_options_send_server()
     multi_packet_builder packet(PKT_MULTI_OPTIONS);
     packet.add_ubyte(MULTI_OPTION_SERVER);
     multi_options_write_server(packet, &Netgame.options);
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(packet.data(), packet.size());
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());
@@ -438,7 +433,7 @@ void multi_options_send_server()
 
 void multi_options_send_local()
 {
-    if (Net_player == nullptr || am_master()) {
+    if (Net_player == nullptr || multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_MULTI_OPTIONS);
@@ -449,9 +444,9 @@ void multi_options_send_local()
 
 void multi_options_send_mission_choice(const netgame_info* ng, bool campaign)
 {
-    Assertion(am_game_host() && !am_master(),
+    Assertion(am_game_host() && !multi_am_master(),
         "(Net_player->flags & NETINFO_FLAG_GAME_HOST) && !(Net_player->flags & NETINFO_FLAG_AM_MASTER)");
-    if (ng == nullptr || !am_game_host() || am_master()) {
+    if (ng == nullptr || !am_game_host() || multi_am_master()) {
         return;
     }
     const char* name = campaign ? ng->campaign_name : ng->mission_name;

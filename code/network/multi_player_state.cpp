@@ -27,11 +27,6 @@ std::vector<slot_wing_entry*> Multi_team_entry_slots;
 
 namespace {
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool in_mission()
 {
     return (Game_mode & GM_IN_MISSION) != 0;
@@ -58,7 +53,7 @@ void add_entry(multi_packet_builder& packet, short id, int state, int ship_class
 
 void process_netplayer_update(multi_packet_reader& reader, header_info* hinfo)
 {
-    const bool master = am_master();
+    const bool master = multi_am_master();
     if (!master && !multi_from_server(hinfo)) {
         // Still consumed, up to its end.
         while (!reader.failed() && reader.get_ubyte() != LIST_END) {
@@ -308,7 +303,7 @@ void process_observer_update(multi_packet_reader& reader, header_info* hinfo)
 void process_packet_loss_report(multi_packet_reader& reader, header_info* hinfo)
 {
     const int received = reader.get_int();
-    if (reader.failed() || !am_master()) {
+    if (reader.failed() || !multi_am_master()) {
         return;
     }
     net_player_record* np = multi_sender_of(hinfo);
@@ -347,7 +342,7 @@ void process_store_stats(multi_packet_reader& reader, header_info* hinfo)
         multi_send_store_stats(accepted);
         return;
     }
-    if (am_master() || !multi_from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         return;
     }
     if (accepted == 1) {
@@ -403,7 +398,7 @@ void multi_send_netplayer_update(net_player_record* pl)
         return;
     }
     multi_packet_builder packet(PKT_NETPLAYER_UPDATE);
-    if (am_master()) {
+    if (multi_am_master()) {
         for (const net_player_record& np : Net_players) {
             if (MULTI_CONNECTED(np)) {
                 add_entry(packet, np.player_id, np.state, np.p_info.ship_class, np.tracker_player_id);
@@ -414,7 +409,7 @@ void multi_send_netplayer_update(net_player_record* pl)
         add_entry(packet, Net_player->player_id, Net_player->state, Net_player->p_info.ship_class, Multi_tracker_id);
     }
     packet.add_ubyte(LIST_END);
-    if (!am_master()) {
+    if (!multi_am_master()) {
         if (in_mission()) {
             net_send_unreliable(Net_player, packet.data(), packet.size());
         } else {
@@ -467,7 +462,7 @@ void multi_send_client_update(net_player_record* pl)
 
 void multi_send_observer_update()
 {
-    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || am_master() ||
+    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || multi_am_master() ||
         !(Net_player->flags & NETINFO_FLAG_OBSERVER) || Player_obj == nullptr || Player_obj->type != OBJ_OBSERVER) {
         return;
     }
@@ -489,7 +484,7 @@ void multi_send_observer_update()
 
 void multi_send_packet_loss_report()
 {
-    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || am_master()) {
+    if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_PACKET_LOSS_REPORT);

@@ -11,6 +11,7 @@
 #include "network/multi_log.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_observer.h"
+#include "network/multi_packet.h"
 #include "network/multi_ping.h"
 #include "network/multi_pinfo.h"
 #include "network/multi_pmsg.h"
@@ -159,6 +160,16 @@ void replace_game_host()
 }
 
 } // namespace
+
+bool multi_am_master()
+{
+    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
+}
+
+bool multi_from_server(const header_info* hinfo)
+{
+    return hinfo != nullptr && vlnet_same(&hinfo->addr, &Netgame.server_addr);
+}
 
 void multi_fill_new_record(net_player_record& np, player* pl, const char* name, const net_address* addr)
 {

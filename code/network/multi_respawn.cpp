@@ -2,6 +2,7 @@
 
 #include "network/multi.h"
 #include "network/multi_ingame.h"
+#include "network/multi_local.h"
 #include "network/multi_obj.h"
 #include "network/multi_observer.h"
 #include "network/multi_packet.h"
@@ -55,17 +56,6 @@ constexpr float RESPAWN_CLEARANCE_STEP = 200.0f;
 constexpr int RESPAWN_CLEARANCE_MOVES = 100;
 // The next respawn point to try.
 int Next_respawn_point = 0;
-
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
-// Notices only the server sends are taken from the server alone.
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
-}
 
 bool dogfight()
 {
@@ -373,7 +363,7 @@ void process_respawn_notice(multi_packet_reader& reader, const header_info* hinf
     if (reader.failed()) {
         return;
     }
-    if (am_master() || !from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a respawn notice that is not the server's\n");
         return;
     }
@@ -397,7 +387,7 @@ void process_respawn_request(multi_packet_reader& reader, int sender)
     if (reader.failed()) {
         return;
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     if (sender < 0) {
@@ -435,7 +425,7 @@ void process_ai_notice(multi_packet_reader& reader, const header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (am_master() || !from_server(hinfo)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring an AI respawn notice that is not the server's\n");
         return;
     }
@@ -501,7 +491,7 @@ void multi_respawn_on_ship_death(object* objp)
     }
     parse_object* pobjp = parse_object_by_signature(objp->net_signature);
     int index = -1;
-    if (am_master()) {
+    if (multi_am_master()) {
         index = net_player_index_for_object(OBJ_INDEX(objp));
     } else if (objp == Player_obj) {
         index = static_cast<int>(Net_player - Net_players);
@@ -595,7 +585,7 @@ void multi_respawn_send_notice(net_player_record* pl)
 {
     Assertion(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER),
               "Net_player->flags & NETINFO_FLAG_AM_MASTER");
-    if (!am_master() || pl == nullptr || pl->p_info.p_objp == nullptr) {
+    if (!multi_am_master() || pl == nullptr || pl->p_info.p_objp == nullptr) {
         return;
     }
     const object* objp = pilot_object(*pl);
@@ -621,7 +611,7 @@ void multi_respawn_send_ai_notice(ushort net_signature)
 {
     Assertion(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER),
               "Net_player->flags & NETINFO_FLAG_AM_MASTER");
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_RESPAWN);
@@ -653,7 +643,7 @@ bool multi_respawn_participant(net_player_record* pl, ubyte cur_primary_bank, ub
     flags.set(Object::Object_Flags::Player_ship);
     obj_set_flags(objp, flags);
 
-    if (am_master()) {
+    if (multi_am_master()) {
         set_object_flag(objp, Object::Object_Flags::Invulnerable, true);
         pl->invul_timestamp = stamp_from_now(RESPAWN_PROTECTION_MS);
         multi_respawn_position_ship(objp, shipp->team);
@@ -675,14 +665,14 @@ bool multi_respawn_participant(net_player_record* pl, ubyte cur_primary_bank, ub
         HUD_fixed_text.expires = stamp_from_now(0);
     }
 
-    if (!am_master()) {
+    if (!multi_am_master()) {
         objp->net_signature = net_signature;
     }
 
     apply_bank_state(shipp, cur_primary_bank, cur_secondary_bank, cur_link_status, ship_ets);
     // A participant whose energy settings were never recorded announces the
     // new ship's own.
-    if (am_master() && pl->s_info.ship_ets == 0) {
+    if (multi_am_master() && pl->s_info.ship_ets == 0) {
         pl->s_info.ship_ets =
             static_cast<ushort>(((shipp->ets_shield_index & 0xF) << 8) | ((shipp->ets_weapon_index & 0xF) << 4) |
                                 (shipp->ets_engine_index & 0xF));
@@ -701,7 +691,7 @@ bool multi_respawn_participant(net_player_record* pl, ubyte cur_primary_bank, ub
     velocity = velocity < 0 ? 0 : (velocity > 100 ? 100 : velocity);
     pl->m_player->ci.forward_cruise_percent = static_cast<float>(velocity);
 
-    if (am_master()) {
+    if (multi_am_master()) {
         multi_respawn_send_notice(pl);
     }
     return true;

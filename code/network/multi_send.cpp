@@ -1,5 +1,6 @@
 #include "network/multi_send.h"
 
+#include "network/multi_local.h"
 #include "network/vlnet2.h"
 
 #include <cstring>
@@ -20,18 +21,13 @@ int record_index(const net_player_record* player)
     return -1;
 }
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 // Whether this machine may send to the record at all.
 bool may_send_to(const net_player_record* player)
 {
     if (record_index(player) < 0 || !(Game_mode & GM_MULTIPLAYER)) {
         return false;
     }
-    return am_master() ? player != Net_player : player == Net_player;
+    return multi_am_master() ? player != Net_player : player == Net_player;
 }
 
 void append(net_player_record* player, ubyte* buffer, int& size, const ubyte* data, int length, bool reliable)
@@ -115,9 +111,9 @@ void net_flush_unreliable_buffer(net_player_record* player)
     if (index < 0 || !(Game_mode & GM_MULTIPLAYER)) {
         return;
     }
-    const net_address* to = am_master() ? &player->p_info.addr : &Netgame.server_addr;
+    const net_address* to = multi_am_master() ? &player->p_info.addr : &Netgame.server_addr;
     vlnet_send(to, player->s_info.unreliable_buffer, player->s_info.unreliable_buffer_size, index);
-    if (am_master()) {
+    if (multi_am_master()) {
         // What the client's next packet-loss report is measured against.
         player->sent_bytes += player->s_info.unreliable_buffer_size;
     }
@@ -130,7 +126,7 @@ void net_flush_reliable_buffer(net_player_record* player)
     if (index < 0 || !(Game_mode & GM_MULTIPLAYER)) {
         return;
     }
-    const int socket = am_master() || Net_player == nullptr ? player->reliable_socket : Net_player->reliable_socket;
+    const int socket = multi_am_master() || Net_player == nullptr ? player->reliable_socket : Net_player->reliable_socket;
     vlnet_rel_send(socket, player->s_info.reliable_buffer, player->s_info.reliable_buffer_size, index);
     player->s_info.reliable_buffer_size = 0;
 }
@@ -140,7 +136,7 @@ void net_flush_all_send_buffers()
     if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr) {
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         for (net_player_record& np : Net_players) {
             if (!MULTI_CONNECTED(np) || &np == Net_player) {
                 continue;

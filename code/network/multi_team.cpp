@@ -2,6 +2,7 @@
 
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_local.h"
 #include "network/multi_mission_setup.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
@@ -21,11 +22,6 @@ constexpr ubyte TEAM_ENTRY = 0x00;
 constexpr ubyte TEAM_END = 0xFF;
 constexpr ubyte TEAM_BIT_TEAM1 = 0x1;
 constexpr ubyte TEAM_BIT_CAPTAIN = 0x2;
-
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
 
 bool local_is_game_host()
 {
@@ -84,7 +80,7 @@ void process_team_update(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // Only the host sends the assignment.
-    if (am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (multi_am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
         log_printf_category("Network", "Ignoring a team update that did not come from the server\n");
         return;
     }
@@ -114,7 +110,7 @@ void process_team_request(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         log_printf_category("Network", "Ignoring a team change request on a machine that is not the host\n");
         return;
     }
@@ -198,8 +194,8 @@ void multi_team_verify()
 
 void multi_team_assign_captains()
 {
-    Assertion(am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
-    if (!am_master()) {
+    Assertion(multi_am_master(), "Net_player->flags & NETINFO_FLAG_AM_MASTER");
+    if (!multi_am_master()) {
         return;
     }
     int captains[MULTI_TVT_TEAM_COUNT];
@@ -231,7 +227,7 @@ void multi_team_reset()
             np.flags &= ~(NETINFO_FLAG_TEAM_CAPTAIN | NETINFO_FLAG_TEAM_LOCKED);
         }
     }
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     const int members = multi_num_players();
@@ -255,7 +251,7 @@ void multi_team_set_team(net_player_record* pl, int team)
     if (pl == nullptr || !(Game_mode & GM_MULTIPLAYER) || (team != 0 && team != 1)) {
         return;
     }
-    if (am_master()) {
+    if (multi_am_master()) {
         log_printf_category("Network", "MULTI TEAM : Server/Host setting player %s to team %d and locking\n",
             callsign_of(*pl), team);
         pl->p_info.team = team;
@@ -277,7 +273,7 @@ void multi_team_set_team(net_player_record* pl, int team)
 
 void multi_team_handle_join(net_player_record* pl)
 {
-    if (pl == nullptr || !am_master() || !team_game() || (pl->flags & NETINFO_FLAG_OBSERVER)) {
+    if (pl == nullptr || !multi_am_master() || !team_game() || (pl->flags & NETINFO_FLAG_OBSERVER)) {
         return;
     }
     int team0 = 0;
@@ -302,7 +298,7 @@ void multi_team_handle_join(net_player_record* pl)
 
 void multi_team_lock_all()
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     for (net_player_record& np : Net_players) {
@@ -315,7 +311,7 @@ void multi_team_lock_all()
 
 void multi_team_check_teams()
 {
-    if (!am_master() || !team_game()) {
+    if (!multi_am_master() || !team_game()) {
         return;
     }
     const bool in_mission = (Game_mode & GM_IN_MISSION) != 0;
@@ -353,7 +349,7 @@ void multi_team_check_teams()
 
 void multi_team_send_update()
 {
-    if (!am_master()) {
+    if (!multi_am_master()) {
         return;
     }
     multi_packet_builder packet(PKT_TEAM_CHANGE);

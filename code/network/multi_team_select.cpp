@@ -38,11 +38,6 @@ constexpr int SOUND_OPERATION_DONE = 3;
 constexpr ubyte SLOT_OBJECT_PLAYER_SHIP = 1;
 constexpr ubyte SLOT_OBJECT_COULD_BE_PLAYER = 2;
 
-bool am_master()
-{
-    return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
-}
-
 bool am_game_host()
 {
     return Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST) != 0;
@@ -56,11 +51,6 @@ bool standalone()
 bool team_game()
 {
     return (Netgame.type_flags & NG_TYPE_TEAM) != 0;
-}
-
-bool from_server(const header_info* hinfo)
-{
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
 }
 
 bool slot_in_range(int slot)
@@ -311,14 +301,14 @@ void process_slot_update(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     net_player_record* sender = nullptr;
-    if (am_master()) {
+    if (multi_am_master()) {
         const int index = hinfo->id >= 0 ? net_player_index_by_id(hinfo->id) : -1;
         if (index < 0) {
             log_printf_category("Network", "Ignoring a slot update from an unknown player\n");
             return;
         }
         sender = &Net_players[index];
-    } else if (!from_server(hinfo)) {
+    } else if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a slot update that did not come from the server\n");
         return;
     }
@@ -347,7 +337,7 @@ void process_slot_update(multi_packet_reader& reader, header_info* hinfo)
         for (const slot_entry& e : entries) {
             apply_slot_entry(team, e);
         }
-        if (sound != -1 && !am_master() && multi_current_gs_state() == GS_STATE_SHIP_SELECT) {
+        if (sound != -1 && !multi_am_master() && multi_current_gs_state() == GS_STATE_SHIP_SELECT) {
             play_sound(sound);
         }
         if (standalone() && sender != nullptr) {
@@ -369,7 +359,7 @@ int request_player(short player_id, const header_info* hinfo)
         return -1;
     }
     // A client asks for itself only; the server passes on its clients' requests.
-    if (am_master() ? hinfo->id != player_id : !from_server(hinfo)) {
+    if (multi_am_master() ? hinfo->id != player_id : !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a selection request for player %d from another machine\n",
             player_id);
         return -1;
@@ -393,7 +383,7 @@ void process_post_sync_player(multi_packet_reader& reader, header_info* hinfo)
     }
     if (!am_game_host()) {
         // A standalone server's game host decides.
-        if (am_master() && Netgame.host != nullptr) {
+        if (multi_am_master() && Netgame.host != nullptr) {
             send_wss_request_packet(player_id, v[0], v[1], v[2], v[3], v[4], v[5], v[6], Netgame.host);
         }
         return;
@@ -429,14 +419,14 @@ void process_wss_update(multi_packet_reader& reader, header_info* hinfo)
         log_printf_category("Network", "Ignoring selection data from an unknown player\n");
         return;
     }
-    if (am_master() ? !(Net_players[index].flags & NETINFO_FLAG_GAME_HOST) : !from_server(hinfo)) {
+    if (multi_am_master() ? !(Net_players[index].flags & NETINFO_FLAG_GAME_HOST) : !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring selection data from a machine that may not send it\n");
         return;
     }
     select_loadout_team(team);
     loadout_unpack(data, size);
     select_loadout_team(local_team());
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(reader.packet(), reader.offset(), &Net_players[index]);
     }
 }
@@ -693,7 +683,7 @@ void multi_send_pslot_update(int team, int sound)
     packet.add_ubyte(static_cast<ubyte>(team));
     packet.add_short(static_cast<short>(sound));
     add_slot_entries(packet, team);
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(packet.data(), packet.size());
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());
@@ -866,7 +856,7 @@ void send_wss_update_packet(int team, const ubyte* data, int size)
     packet.add_ubyte(static_cast<ubyte>(team));
     packet.add_ushort(static_cast<ushort>(size));
     packet.add_bytes(data, size);
-    if (am_master()) {
+    if (multi_am_master()) {
         net_send_to_all_reliable(packet.data(), packet.size());
     } else {
         net_send_reliable(Net_player, packet.data(), packet.size());

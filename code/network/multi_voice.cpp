@@ -7,7 +7,6 @@
 #include "network/multi_packet.h"
 #include "network/multi_pmsg.h"
 #include "network/multi_send.h"
-#include "network/vlnet2.h"
 
 #include "ai/ai.h"
 #include "gamesnd/gamesnd.h"
@@ -732,7 +731,7 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
     }
     // A client hears the others only through its server: a token or a chunk
     // from any other machine changes nothing.
-    if (!am_master() && !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (!am_master() && !multi_from_server(hinfo)) {
         log_printf_category("Network", "MULTI VOICE : packet from a machine that is not the server ignored\n");
         return;
     }
