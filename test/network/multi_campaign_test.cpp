@@ -21,18 +21,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::multi_frames_until;
@@ -175,26 +172,7 @@ public:
     [[noreturn]] void run_client(const net_address& master, int report_fd)
     {
         alarm(30);
-        vlnet_close();
-        vlnet_rel_reset();
-        if (!start_transport(LoopbackFamily::V4Mapped)) {
-            _exit(2);
-        }
-        become_fresh_machine();
-        Game_mode = GM_MULTIPLAYER;
-        std::strcpy(Players[0].callsign, "Guest");
-        Players[0].flags = PLAYER_FLAGS_IN_USE;
-        Net_players[0].m_player = &Players[0];
-        Net_player = &Net_players[0];
-        JoinRequestFields request;
-        request.callsign = "Guest";
-        const std::string join = kest::testing::join_packet(request);
-        vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = multi_frames_until(
-            [] {
-                return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
-            },
-            15);
+        const bool joined = join_as_guest(master);
         write_pipe_line(report_fd, joined ? "joined" : "not joined");
         std::string last = mission_list();
         multi_frames_until(
@@ -223,21 +201,14 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
     make_master(false);
     Netgame.respawn = 9;
     const net_address master = vlnet_local_address();
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        run_client(master, report[1]);
-    }
-    close(report[1]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int) { run_client(master, report); }));
     std::string line;
     auto next_line = [&] {
         line.clear();
         return multi_frames_until(
             [&] {
-                line = read_pipe_line(report[0], 0);
+                line = read_pipe_line(forked.report(), 0);
                 return !line.empty();
             },
             20);
@@ -284,18 +255,8 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
     EXPECT_EQ(line, "popup:The Campaign Is Complete. Thank You For Playing");
     EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(report[0]);
 }
 
 } // namespace

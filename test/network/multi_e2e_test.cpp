@@ -18,18 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::multi_frames_until;
@@ -83,54 +80,11 @@ protected:
         timer_start();
     }
 
-public:
-    // In a forked process: this machine becomes a fresh client that asks the
-    // master to take it as "Guest".
-    void join_as_guest(const net_address& master)
-    {
-        vlnet_close();
-        vlnet_rel_reset();
-        if (!start_transport(LoopbackFamily::V4Mapped)) {
-            _exit(2);
-        }
-        become_fresh_machine();
-        Game_mode = GM_MULTIPLAYER;
-        std::strcpy(Players[0].callsign, "Guest");
-        Players[0].flags = PLAYER_FLAGS_IN_USE;
-        Net_players[0].m_player = &Players[0];
-        Net_player = &Net_players[0];
-        JoinRequestFields request;
-        request.callsign = "Guest";
-        const std::string join = kest::testing::join_packet(request);
-        vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
-    }
-
-protected:
     // The client's life in the forked process; never returns.
     [[noreturn]] void run_client(const net_address& master, int report_fd, int command_fd)
     {
         alarm(30);
-        vlnet_close();
-        vlnet_rel_reset();
-        if (!start_transport(LoopbackFamily::V4Mapped)) {
-            _exit(2);
-        }
-        become_fresh_machine();
-        Game_mode = GM_MULTIPLAYER;
-        std::strcpy(Players[0].callsign, "Guest");
-        Players[0].flags = PLAYER_FLAGS_IN_USE;
-        Net_players[0].m_player = &Players[0];
-        Net_player = &Net_players[0];
-
-        JoinRequestFields request;
-        request.callsign = "Guest";
-        const std::string join = kest::testing::join_packet(request);
-        vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = multi_frames_until(
-            [] {
-                return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr;
-            },
-            15);
+        const bool joined = join_as_guest(master);
         write_pipe_line(report_fd, joined ? table_of_connected() : "not joined");
 
         std::string command;
@@ -160,19 +114,8 @@ TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
     Netgame.max_players = 6;
     open_chat_box();
     const net_address master = vlnet_local_address();
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_talking_client(*this, master, report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_talking_client(*this, master, report, command); }));
 
     // The guest's line reaches the host's chat box; the host answers it alone.
     EXPECT_TRUE(multi_frames_until([] { return chat_box_has("hello from the guest"); }, 20));
@@ -182,37 +125,23 @@ TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
     std::string result;
     EXPECT_TRUE(multi_frames_until(
         [&] {
-            result = read_pipe_line(report[0], 0);
+            result = read_pipe_line(forked.report(), 0);
             return !result.empty();
         },
         20));
     EXPECT_EQ(result, "Evening Game 1 ping chat");
 
-    write_pipe_line(command[1], "leave");
+    write_pipe_line(forked.command(), "leave");
     EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(report[0]);
-    close(command[1]);
     Chatbox_active = false;
 }
 
 [[noreturn]] void run_talking_client(EndToEnd& t, const net_address& master, int report_fd, int command_fd)
 {
     alarm(30);
-    t.join_as_guest(master);
-    const bool joined = multi_frames_until(
-        [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
-        15);
+    const bool joined = t.join_as_guest(master);
     if (!joined) {
         write_pipe_line(report_fd, "not joined");
         _exit(2);
@@ -242,26 +171,15 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
 {
     make_master(false);
     const net_address master = vlnet_local_address();
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_client(master, report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_client(master, report, command); }));
 
     // Joined: the master lists the guest at the index the guest holds, and
     // the guest lists the master with the same ids.
     std::string client_table;
     EXPECT_TRUE(multi_frames_until(
         [&] {
-            client_table = read_pipe_line(report[0], 0);
+            client_table = read_pipe_line(forked.report(), 0);
             return !client_table.empty();
         },
         20));
@@ -280,12 +198,12 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
     EXPECT_EQ(client_table, expected_client);
 
     // Left: the guest's record is gone on both sides.
-    write_pipe_line(command[1], "leave");
+    write_pipe_line(forked.command(), "leave");
     std::string left;
     EXPECT_TRUE(multi_frames_until(
         [&] {
             if (left.empty()) {
-                left = read_pipe_line(report[0], 0);
+                left = read_pipe_line(forked.report(), 0);
             }
             return !left.empty() && !MULTI_CONNECTED(Net_players[1]);
         },
@@ -294,19 +212,8 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
     EXPECT_EQ(table_of_connected(), std::string(expected_master).substr(0, std::string(expected_master).find(';') + 1));
     EXPECT_EQ(multi_log_count("Deleting player Guest"), 1);
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(report[0]);
-    close(command[1]);
 }
 
 } // namespace

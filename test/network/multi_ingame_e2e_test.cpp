@@ -43,8 +43,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <poll.h>
-#include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -53,6 +51,7 @@
 
 namespace {
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::GameHarness;
@@ -334,19 +333,8 @@ protected:
 
 TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWithTheMastersState)
 {
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_joiner(report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_joiner(report, command); }));
 
     {
         // The master hosts the crowded duel in progress and flies Red 1.
@@ -403,7 +391,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         }
         const std::string expected = ship_state(blue);
 
-        write_pipe_line(command[1], std::to_string(own_port));
+        write_pipe_line(forked.command(), std::to_string(own_port));
 
         // Admitted as a joiner of the running game, on its reliable connection.
         int joiner = -1;
@@ -434,7 +422,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         EXPECT_TRUE(frames_until(
             game,
             [&] {
-                const std::string line = read_pipe_line(report[0], 0);
+                const std::string line = read_pipe_line(forked.report(), 0);
                 if (line.empty()) {
                     return false;
                 }
@@ -466,25 +454,14 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         EXPECT_TRUE(blue->flags[Object::Object_Flags::Player_ship]);
         EXPECT_FALSE(blue->flags[Object::Object_Flags::Could_be_player]);
         EXPECT_EQ(Netgame.flags & NG_FLAG_INGAME_JOINING, 0);
-        write_pipe_line(command[1], "done");
+        write_pipe_line(forked.command(), "done");
         frames_until(
             game, [] { return false; }, 1);
         vlnet_close();
     }
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 1000 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    close(report[0]);
-    close(command[1]);
 }
 
 } // namespace

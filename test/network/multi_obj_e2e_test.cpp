@@ -21,8 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <poll.h>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +28,7 @@
 
 namespace {
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using namespace net_mission_testing;
@@ -154,28 +153,17 @@ protected:
 
 TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
 {
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_client(report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_client(report, command); }));
 
     {
         NetMission game;
         ASSERT_TRUE(game.start_master()) << game.game().load_log();
         const ushort own_port = start_loopback_transport();
         ASSERT_NE(own_port, 0);
-        const std::string port = read_pipe_line(report[0], 20000);
+        const std::string port = read_pipe_line(forked.report(), 20000);
         ASSERT_FALSE(port.empty()) << "the client did not start";
-        write_pipe_line(command[1], std::to_string(own_port));
+        write_pipe_line(forked.command(), std::to_string(own_port));
         net_player_record& guest = game.seat(1, "Alpha 2", OBJ_UPDATE_LAN);
         guest.p_info.addr =
             kest::testing::loopback_address(LoopbackFamily::V4Mapped, static_cast<ushort>(std::stoi(port)));
@@ -193,13 +181,13 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         }
         stop(mine);
         frames_until(game, [] { return false; }, 1);
-        write_pipe_line(command[1], "stopped");
+        write_pipe_line(forked.command(), "stopped");
 
         std::string seen;
         EXPECT_TRUE(frames_until(
             game,
             [&] {
-                seen = read_pipe_line(report[0], 0);
+                seen = read_pipe_line(forked.report(), 0);
                 return !seen.empty();
             },
             20));
@@ -212,7 +200,7 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         // The client flew somewhere; the master follows it there.
         EXPECT_GT(vm_vec_dist(&client_own, &guest_start), 5.0f);
         frames_until(game, [&] { return vm_vec_dist(&guests->pos, &client_own) < 2.0f * RESOLUTION; }, 10);
-        write_pipe_line(command[1], "done");
+        write_pipe_line(forked.command(), "done");
 
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(guests->pos.a1d[axis], client_own.a1d[axis], RESOLUTION) << "axis " << axis;
@@ -221,19 +209,8 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         vlnet_close();
     }
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 1000 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    close(report[0]);
-    close(command[1]);
 }
 
 } // namespace

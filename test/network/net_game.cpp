@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace net_game_testing {
 
@@ -116,6 +117,28 @@ void NetGameTest::become_fresh_machine()
     std::snprintf(Popup_info.raw_text, sizeof(Popup_info.raw_text), "%s", NO_POPUP);
     Player_num = 0;
     Player = &Players[0];
+}
+
+bool NetGameTest::join_as_guest(const net_address& master)
+{
+    vlnet_close();
+    vlnet_rel_reset();
+    if (!start_transport(LoopbackFamily::V4Mapped)) {
+        _exit(2);
+    }
+    become_fresh_machine();
+    Game_mode = GM_MULTIPLAYER;
+    std::strcpy(Players[0].callsign, "Guest");
+    Players[0].flags = PLAYER_FLAGS_IN_USE;
+    Net_players[0].m_player = &Players[0];
+    Net_player = &Net_players[0];
+    JoinRequestFields request;
+    request.callsign = "Guest";
+    const std::string join = kest::testing::join_packet(request);
+    vlnet_send(&master, join.data(), static_cast<int>(join.size()), -1);
+    return kest::testing::multi_frames_until(
+        [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
+        15);
 }
 
 void NetGameTest::make_master(bool standalone)

@@ -35,6 +35,11 @@ public:
     // Every table back at its start, as on a machine that has just started
     // (a forked test process that becomes another machine).
     void become_fresh_machine();
+    // In a forked test process: this machine becomes a fresh client on a
+    // loopback transport of its own (the process ends with code 2 when it does
+    // not start) and asks the master to take it as "Guest", then runs frames
+    // until it is connected to its server, at most 15 s. Whether it was.
+    bool join_as_guest(const net_address& master);
     // This machine as the master of a forming game: record 0 its own (a
     // playing host, or a standalone server that does not play).
     void make_master(bool standalone);

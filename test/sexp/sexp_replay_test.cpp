@@ -56,11 +56,10 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::FormulaEvaluation;
@@ -1002,37 +1001,26 @@ void seat_game(const net_address& master, const net_address& client, bool local_
 TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
 {
     const screen_size screen(1920, 1080);
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
     // The client forks before the master loads its mission: each machine
     // loads its own.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_client(report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_client(report, command); }));
 
     GameHarness host;
     ASSERT_TRUE(start_machine(host)) << host.load_log();
     const net_address master = start_loopback_transport();
     ASSERT_NE(master.port, 0);
-    const std::string port = read_pipe_line(report[0], 30000);
+    const std::string port = read_pipe_line(forked.report(), 30000);
     ASSERT_FALSE(port.empty());
     net_address client_addr = master;
     client_addr.port = static_cast<ushort>(std::stoi(port));
     seat_game(master, client_addr, true);
-    write_pipe_line(command[1], "go " + std::to_string(master.port));
+    write_pipe_line(forked.command(), "go " + std::to_string(master.port));
     std::string connected;
     EXPECT_TRUE(frames_until(
         [&] {
             if (connected.empty()) {
-                connected = read_pipe_line(report[0], 0);
+                connected = read_pipe_line(forked.report(), 0);
             }
             return connected == "connected" && Net_players[1].reliable_socket >= 0;
         },
@@ -1053,11 +1041,11 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
     frames_until([] { return false; }, 1000);
     EXPECT_FALSE(host.sexp_packets_sent().empty());
     EXPECT_EQ(Current_sexp_network_packet.packet_size, 0) << "the frame sent what was buffered";
-    write_pipe_line(command[1], "report");
+    write_pipe_line(forked.command(), "report");
     std::vector<std::string> client_states;
     frames_until(
         [&] {
-            const std::string line = read_pipe_line(report[0], 0);
+            const std::string line = read_pipe_line(forked.report(), 0);
             if (!line.empty()) {
                 client_states.push_back(line);
             }
@@ -1071,19 +1059,8 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
         EXPECT_EQ(client_states[i], expected) << recording_rows()[i].formula;
     }
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    close(report[0]);
-    close(command[1]);
 
     vlnet_close();
     for (net_player_record& np : Net_players) {

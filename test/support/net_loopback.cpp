@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -336,6 +338,70 @@ bool multi_frames_until(const std::function<bool()>& done, int seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+ForkedMachine::~ForkedMachine()
+{
+    if (m_pid > 0) {
+        finish(0);
+    }
+    if (m_report >= 0) {
+        close(m_report);
+    }
+    if (m_command >= 0) {
+        close(m_command);
+    }
+}
+
+bool ForkedMachine::start(const std::function<void(int report_fd, int command_fd)>& life)
+{
+    int report[2];
+    int command[2];
+    if (pipe(report) != 0) {
+        return false;
+    }
+    if (pipe(command) != 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        close(command[1]);
+        life(report[1], command[0]);
+        _exit(4);
+    }
+    close(report[1]);
+    close(command[0]);
+    if (child < 0) {
+        close(report[0]);
+        close(command[1]);
+        return false;
+    }
+    m_pid = child;
+    m_report = report[0];
+    m_command = command[1];
+    return true;
+}
+
+int ForkedMachine::finish(int wait_ms)
+{
+    int status = 0;
+    if (m_pid <= 0) {
+        return status;
+    }
+    pid_t done = 0;
+    for (int waited = 0; waited < wait_ms && done == 0; waited += 10) {
+        done = waitpid(m_pid, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+    return status;
 }
 
 } // namespace testing

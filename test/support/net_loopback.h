@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kest {
@@ -62,6 +63,33 @@ void write_pipe_line(int fd, std::string line);
 // Runs multiplayer frames on the real clock until done holds or the seconds
 // pass; false when it never did.
 bool multi_frames_until(const std::function<bool()>& done, int seconds);
+
+// A second machine of a test in a forked process, with a pipe each way: the
+// machine writes its lines to the report pipe and reads the test's commands
+// from the command pipe. The test's ends close with it, and a machine still
+// running then is killed.
+class ForkedMachine {
+public:
+    ForkedMachine() = default;
+    ~ForkedMachine();
+    ForkedMachine(const ForkedMachine&) = delete;
+    ForkedMachine& operator=(const ForkedMachine&) = delete;
+
+    // Forks; the child runs life with its ends of the two pipes and ends its
+    // process itself. False when a pipe or the fork failed.
+    bool start(const std::function<void(int report_fd, int command_fd)>& life);
+    // The test's ends: the machine's lines and its commands.
+    int report() const { return m_report; }
+    int command() const { return m_command; }
+    // Waits up to wait_ms for the machine to end, then kills it; its wait
+    // status.
+    int finish(int wait_ms);
+
+private:
+    pid_t m_pid = -1;
+    int m_report = -1;
+    int m_command = -1;
+};
 
 // One datagram of the reliable layer, the kind byte taken off.
 struct RelDatagram {

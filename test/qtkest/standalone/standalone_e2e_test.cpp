@@ -24,18 +24,15 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include <chrono>
 #include <cstring>
-#include <poll.h>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
 {
 
+using kest::testing::ForkedMachine;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::multi_frames_until;
@@ -58,25 +55,7 @@ protected:
     [[noreturn]] void run_client(const net_address& server, int report_fd, int command_fd)
     {
         alarm(30);
-        vlnet_close();
-        vlnet_rel_reset();
-        if (!start_transport(kest::testing::LoopbackFamily::V4Mapped)) {
-            _exit(2);
-        }
-        become_fresh_machine();
-        Game_mode = GM_MULTIPLAYER;
-        std::strcpy(Players[0].callsign, "Guest");
-        Players[0].flags = PLAYER_FLAGS_IN_USE;
-        Net_players[0].m_player = &Players[0];
-        Net_player = &Net_players[0];
-
-        kest::testing::JoinRequestFields request;
-        request.callsign = "Guest";
-        const std::string join = kest::testing::join_packet(request);
-        vlnet_send(&server, join.data(), static_cast<int>(join.size()), -1);
-        const bool joined = multi_frames_until(
-            [] { return MULTI_CONNECTED(*Net_player) && Net_player->reliable_socket > 0 && Netgame.server != nullptr; },
-            15);
+        const bool joined = join_as_guest(server);
         write_pipe_line(report_fd, joined ? "joined" : "not joined");
         std::string command;
         multi_frames_until(
@@ -97,19 +76,8 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
     make_master(true);
     mvo::kest::standalone::installStandaloneHooks();
     const net_address server = vlnet_local_address();
-    int report[2];
-    int command[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(command), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(command[1]);
-        run_client(server, report[1], command[0]);
-    }
-    close(report[1]);
-    close(command[0]);
+    ForkedMachine forked;
+    ASSERT_TRUE(forked.start([&](int report, int command) { run_client(server, report, command); }));
 
     // What the window showed, read from inside its loop.
     std::string client_report;
@@ -129,7 +97,7 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
         auto* connections = window->findChild<QListWidget*>(QStringLiteral("connectionList"));
         if (step == 0) {
             if (client_report.empty()) {
-                client_report = read_pipe_line(report[0], 0);
+                client_report = read_pipe_line(forked.report(), 0);
             }
             if (!client_report.empty() && connections->count() == 1) {
                 line = connections->item(0)->text();
@@ -137,7 +105,7 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
                 host_connected = window->findChild<QLabel*>(QStringLiteral("hostConnectedLabel"))->text();
                 // Something the reset clears.
                 standalone_set_frame_rate(25.0f);
-                write_pipe_line(command[1], "leave");
+                write_pipe_line(forked.command(), "leave");
                 step = 1;
             }
         } else if (step == 1) {
@@ -177,19 +145,8 @@ TEST_F(StandaloneEndToEnd, AClientJoinsTheWindowShowsItAndItsLeavingResetsTheSer
     EXPECT_GE(main_states, 1);
     EXPECT_EQ(event, GS_EVENT_QUIT_GAME);
 
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const int status = forked.finish(5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(report[0]);
-    close(command[1]);
 }
 
 } // namespace
