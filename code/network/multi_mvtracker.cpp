@@ -42,6 +42,9 @@ struct store_stats_state {
     int mode = STORE_START;
     bool ready = false;
     tracker_pilot_stats stats;
+    // The players whose fetch failed: their update is skipped, so that the
+    // server's record, which lacks the tracker's figures, never replaces them.
+    bool fetch_failed[MAX_PLAYERS] = {};
 };
 
 struct login_state {
@@ -169,10 +172,11 @@ int store_fetch_step()
         np.s_info.tracker_security_last = s.stats.security;
         np.s_info.tracker_checksum = s.stats.checksum;
     } else {
-        // A time-out or an unknown pilot skips this player's fetch; its
-        // update still goes.
+        // A time-out or an unknown pilot skips this player's update; the
+        // store goes on with the next player.
         multi_log_printf("Could not get the tracker statistics of %s (%d)",
                          np.m_player != nullptr ? np.m_player->callsign : "", result);
+        s.fetch_failed[s.player_index] = true;
     }
     s.ready = true;
     return 0;
@@ -182,7 +186,12 @@ int store_send_step()
 {
     store_stats_state& s = Multi_store_stats;
     if (s.ready) {
-        const int next = next_stats_player(s.player_index);
+        int next = next_stats_player(s.player_index);
+        while (next >= 0 && s.fetch_failed[next]) {
+            Net_players[next].flags |= NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED;
+            multi_log_printf("Skipped the tracker statistics update of %s", Net_players[next].m_player->callsign);
+            next = next_stats_player(next);
+        }
         if (next < 0) {
             return 1;
         }

@@ -201,7 +201,8 @@ TEST_F(TrackerSession, AStatisticsStoreGoesOnWhenThePilotTrackerIsSilent)
     make_master(true);
     tracked_player(1, "Alpha", 11);
     multi_mvtracker_init();
-    // Nobody answers: the fetch and the update each time out.
+    // Nobody answers: the fetch times out, and the update that would put the
+    // server's record in place of the tracker's is skipped.
     int result = 0;
     for (int step = 0; step < 1000 && result == 0; ++step) {
         kest::testing::advance_test_clock(500);
@@ -211,6 +212,16 @@ TEST_F(TrackerSession, AStatisticsStoreGoesOnWhenThePilotTrackerIsSilent)
     EXPECT_EQ(Net_players[1].flags & (NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED),
               NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED);
     EXPECT_EQ(multi_log_count("Could not get the tracker statistics of Alpha"), 1);
+    EXPECT_EQ(multi_log_count("Skipped the tracker statistics update of Alpha"), 1);
+    std::string bytes;
+    int fetches = 0;
+    while (service.tracker().receive(&bytes, 200)) {
+        TrackerDatagram request;
+        ASSERT_TRUE(parse_tracker(bytes, &request));
+        EXPECT_NE(request.header.type, PTRACK_UPDATE_STATS);
+        fetches += request.header.type == PTRACK_GET_STATS_CREATE ? 1 : 0;
+    }
+    EXPECT_GT(fetches, 0);
 }
 
 TEST_F(TrackerSession, CancellingTheValidationPopupLeavesTheMissionValidationIdle)
