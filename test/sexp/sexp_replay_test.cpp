@@ -45,7 +45,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,13 +52,13 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 using kest::testing::ForkedMachine;
+using kest::testing::multi_frames_until_ms;
 using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::FormulaEvaluation;
@@ -902,20 +901,6 @@ TEST(ReplayEndToEnd, ClientsMatchTheHostAfterItsPackets)
 // run their multiplayer frames on the real clock; every wait is bounded, and
 // the client ends itself after 60 s whatever happens.
 
-// Runs frames until done holds or the milliseconds pass.
-bool frames_until(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        multi_frame();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 // The transport on ::ffff:127.0.0.1 at a port the system picks; its address.
 net_address start_loopback_transport()
 {
@@ -983,14 +968,14 @@ void seat_game(const net_address& master, const net_address& client, bool local_
     Net_player->reliable_socket = socket;
     write_pipe_line(report_fd, "connected");
     std::string command;
-    frames_until(
+    multi_frames_until_ms(
         [&] {
             command = read_pipe_line(command_fd, 0);
             return !command.empty();
         },
         30000);
     // What is still on its way arrives meanwhile.
-    frames_until([] { return false; }, 500);
+    multi_frames_until_ms([] { return false; }, 500);
     for (const recording_row& r : recording_rows()) {
         write_pipe_line(report_fd, state_of(r.aspect));
     }
@@ -1017,7 +1002,7 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
     seat_game(master, client_addr, true);
     write_pipe_line(forked.command(), "go " + std::to_string(master.port));
     std::string connected;
-    EXPECT_TRUE(frames_until(
+    EXPECT_TRUE(multi_frames_until_ms(
         [&] {
             if (connected.empty()) {
                 connected = read_pipe_line(forked.report(), 0);
@@ -1038,12 +1023,12 @@ TEST(ReplayEndToEnd, AClientProcessMatchesTheMasterThroughItsPackets)
     }
     // The frames send the records still buffered, and the reliable layer
     // delivers them.
-    frames_until([] { return false; }, 1000);
+    multi_frames_until_ms([] { return false; }, 1000);
     EXPECT_FALSE(host.sexp_packets_sent().empty());
     EXPECT_EQ(Current_sexp_network_packet.packet_size, 0) << "the frame sent what was buffered";
     write_pipe_line(forked.command(), "report");
     std::vector<std::string> client_states;
-    frames_until(
+    multi_frames_until_ms(
         [&] {
             const std::string line = read_pipe_line(forked.report(), 0);
             if (!line.empty()) {

@@ -329,7 +329,12 @@ void write_pipe_line(int fd, std::string line)
 
 bool multi_frames_until(const std::function<bool()>& done, int seconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    return multi_frames_until_ms(done, seconds * 1000);
+}
+
+bool multi_frames_until_ms(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         multi_frame();
         if (done()) {

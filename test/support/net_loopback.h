@@ -61,8 +61,9 @@ std::string read_pipe_line(int fd, int timeout_ms);
 // a forked machine that cannot write ends with code 3.
 void write_pipe_line(int fd, std::string line);
 // Runs multiplayer frames on the real clock until done holds or the seconds
-// pass; false when it never did.
+// (or milliseconds) pass; false when it never did.
 bool multi_frames_until(const std::function<bool()>& done, int seconds);
+bool multi_frames_until_ms(const std::function<bool()>& done, int ms);
 
 // A second machine of a test in a forked process, with a pipe each way: the
 // machine writes its lines to the report pipe and reads the test's commands
