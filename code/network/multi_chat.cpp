@@ -147,7 +147,7 @@ void process_game_chat(multi_packet_reader& reader, header_info* hinfo)
     }
     if (!multi_am_master()) {
         // A client hears chat from its server only.
-        if (!vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+        if (!multi_from_server(hinfo)) {
             log_printf_category("Network", "Ignoring a chat line that did not come from the server\n");
             return;
         }
@@ -186,7 +186,7 @@ void process_hud_msg(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (!vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a HUD text that did not come from the server\n");
         return;
     }

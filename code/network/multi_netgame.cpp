@@ -690,7 +690,7 @@ void multi_process_server_disconnect(multi_packet_reader& reader, header_info* h
         return;
     }
     // Only the server ends a client's game.
-    if (!vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a server disconnect from a machine that is not the server\n");
         return;
     }

@@ -66,7 +66,7 @@ bool may_set_netgame(const net_player_record* sender, const header_info* hinfo)
     if (multi_am_master()) {
         return sender != nullptr && (sender->flags & NETINFO_FLAG_GAME_HOST) != 0;
     }
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr);
+    return multi_from_server(hinfo);
 }
 
 void take_skill_level(int skill)
@@ -326,7 +326,7 @@ void process_mission_filename(multi_packet_reader& reader, header_info* hinfo)
     if (reader.failed()) {
         return;
     }
-    if (multi_am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a mission file name that did not come from the server\n");
         return;
     }

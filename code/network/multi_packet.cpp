@@ -1,5 +1,6 @@
 #include "network/multi_packet.h"
 
+#include "network/multi_local.h"
 #include "network/vlnet2.h"
 
 #include "io/timer.h"
@@ -59,7 +60,7 @@ void put_bytes(ubyte* out, const void* value, std::size_t count)
 
 bool role_holds(multi_packet_role role)
 {
-    const bool master = Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) != 0;
+    const bool master = multi_am_master();
     switch (role) {
     case multi_packet_role::Master:
         return master;
@@ -508,7 +509,7 @@ void multi_read_incoming()
         multi_process_datagram(buffer, length, &from, false);
     }
 
-    if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)) {
+    if (multi_am_master()) {
         for (net_player_record& np : Net_players) {
             if (!MULTI_CONNECTED(np) || np.player_id == Net_player->player_id || np.reliable_socket == -1) {
                 continue;

@@ -1,6 +1,7 @@
 #include "network/multi_repair.h"
 
 #include "network/multi.h"
+#include "network/multi_local.h"
 #include "network/multi_packet.h"
 #include "network/multi_send.h"
 #include "network/vlnet2.h"
@@ -52,7 +53,7 @@ void process_repair_info(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // Only the master's steps are replayed.
-    if (!vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (!multi_from_server(hinfo)) {
         log_printf_category("Network", "Repair: a step from a machine that is not the server ignored\n");
         return;
     }

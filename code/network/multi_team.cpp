@@ -80,7 +80,7 @@ void process_team_update(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // Only the host sends the assignment.
-    if (multi_am_master() || !vlnet_same(&hinfo->addr, &Netgame.server_addr)) {
+    if (multi_am_master() || !multi_from_server(hinfo)) {
         log_printf_category("Network", "Ignoring a team update that did not come from the server\n");
         return;
     }

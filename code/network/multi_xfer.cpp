@@ -2,6 +2,7 @@
 
 #include "network/multi.h"
 #include "network/multi_ingame_services.h"
+#include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_packet.h"
 #include "network/vlnet2.h"
@@ -339,7 +340,7 @@ int packet_socket(const header_info* hinfo)
         const int index = net_player_index_by_id(hinfo->id);
         return index >= 0 ? Net_players[index].reliable_socket : -1;
     }
-    return vlnet_same(&hinfo->addr, &Netgame.server_addr) ? Net_player->reliable_socket : -1;
+    return multi_from_server(hinfo) ? Net_player->reliable_socket : -1;
 }
 
 void process_file_xfer(multi_packet_reader& reader, header_info* hinfo)
