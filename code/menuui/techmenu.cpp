@@ -1,13 +1,65 @@
 #include "menuui/techmenu.h"
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "gamesnd/gamesnd.h"
+#include "graphics/2d.h"
+#include "graphics/software/font.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
+
 std::vector<intel_entry> Intel_entries;
 bool Intel_entries_loaded = false;
+
+std::vector<tech_list_entry> Tech_weapon_list;
+std::vector<tech_list_entry> Tech_intel_list;
+std::vector<tech_list_entry>* Current_list = nullptr;
+int Cur_entry = -1;
+int Cur_entry_index = -1;
+const char* Text_lines[MAX_TEXT_LINES] = {};
+int Text_line_size[MAX_TEXT_LINES] = {};
+int Text_size = 0;
+int Text_offset = 0;
+int List_offset = 0;
+
+int Tech_list_coords[2][4] = {{27, 98, 161, 234}, {43, 157, 253, 374}};
+
+namespace {
+
+constexpr int Sound_list_moved = 9;
+constexpr int Sound_list_stuck = 10;
+
+int current_list_size()
+{
+    return Current_list != nullptr ? static_cast<int>(Current_list->size()) : 0;
+}
+
+// How many entries the list area shows in the current font.
+int visible_entries()
+{
+    const int height = Tech_list_coords[gr_screen.res == GR_1024 ? 1 : 0][3];
+    // A font file may give a height below one pixel.
+    return height / std::max(1, gr_font_height());
+}
+
+void unload_entries(std::vector<tech_list_entry>& list)
+{
+    for (tech_list_entry& entry : list) {
+        if (entry.animation.num_frames > 0) {
+            generic_animation_unload(&entry.animation);
+        }
+        if (entry.bitmap >= 0) {
+            bm_release(entry.bitmap);
+        }
+        entry.bitmap = -1;
+    }
+}
+
+} // namespace
 
 void intel_table_read()
 {
@@ -70,5 +122,54 @@ void tech_database_reset_defaults()
         } else {
             entry.flags &= ~IIF_IN_TECH_DATABASE;
         }
+    }
+}
+
+void techroom_unload_animations()
+{
+    unload_entries(Tech_weapon_list);
+    unload_entries(Tech_intel_list);
+}
+
+void techroom_close_lists()
+{
+    techroom_unload_animations();
+    if (current_list_size() == 0) {
+        Cur_entry = -1;
+        Cur_entry_index = -1;
+        Text_size = 0;
+        Text_offset = 0;
+    }
+    Assertion(Cur_entry < current_list_size(), "Cur_entry < static_cast<int>(Current_list->size())");
+}
+
+void techroom_wrap_description(const char* text, int width)
+{
+    Text_offset = 0;
+    Text_size = 0;
+    if (text == nullptr) {
+        return;
+    }
+    // A description that fills every line keeps all of them.
+    Text_size = split_str(text, width, Text_line_size, Text_lines, MAX_TEXT_LINES);
+}
+
+void techroom_list_scroll_down()
+{
+    if (visible_entries() + List_offset < current_list_size()) {
+        ++List_offset;
+        gamesnd_play_interface_sound(interface_snd_id(Sound_list_moved));
+    } else {
+        gamesnd_play_interface_sound(interface_snd_id(Sound_list_stuck));
+    }
+}
+
+void techroom_list_scroll_up()
+{
+    if (List_offset > 0) {
+        --List_offset;
+        gamesnd_play_interface_sound(interface_snd_id(Sound_list_moved));
+    } else {
+        gamesnd_play_interface_sound(interface_snd_id(Sound_list_stuck));
     }
 }
