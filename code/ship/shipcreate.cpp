@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "hud/hudets.h"
 #include "io/timer.h"
@@ -18,6 +19,7 @@
 #include "network/multi_obj.h"
 #include "object/object.h"
 #include "object/objectshield.h"
+#include "object/objectsnd.h"
 #include "osapi/dialogs.h"
 #include "parse/string_utils.h"
 #include "weapon/weapon.h"
@@ -28,6 +30,17 @@
 #include <string>
 
 namespace {
+
+// The game sounds of subsystems named "enginelarge" and "enginehuge".
+constexpr int Sound_engine_large = 71;
+constexpr int Sound_engine_huge = 75;
+
+// Flags of the object sounds that tell a subsystem's sounds apart.
+constexpr int Attached_ambient = 0x8;
+constexpr int Attached_turret_base_rotation = 0x10;
+constexpr int Attached_alive = 0x20;
+constexpr int Attached_dead = 0x40;
+constexpr int Attached_turret_gun_rotation = 0x100;
 
 // Creation times already handed out within one timer millisecond.
 int Creation_last_base = -1;
@@ -575,9 +588,56 @@ void ship_set_from_class(int shipnum, int objnum, int ship_type)
 void ship_attach_sounds(ship* shipp)
 {
     Assertion(shipp->objnum >= 0, "sp->objnum >= 0");
-    // No sound table is read yet: every sound resolves to none, so there is
-    // nothing to attach.
-    (void)shipp;
+    if (shipp->objnum < 0 || shipp->ship_info_index < 0) {
+        return;
+    }
+    const ship_info* sip = &Ship_info[shipp->ship_info_index];
+    const int objnum = shipp->objnum;
+
+    // A sound the table does not hold (none, or a number past its end) is
+    // left out: nothing could play it. True when it was attached.
+    const auto attach = [objnum](gamesnd_id sound, const vec3d* offset, bool main, int flags, ship_subsys* ss) {
+        return gamesnd_game_sound_valid(sound) &&
+               object_sound_attach(objnum, offset, sound.value(), main, flags, ss) >= 0;
+    };
+
+    attach(sip->engine_sound, &vmd_zero_vector, true, 0, nullptr);
+
+    for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
+        subsystem_definition* def = ss->system_info;
+        if (def == nullptr) {
+            continue;
+        }
+        if (find_substring_nocase(def->subobj_name, "enginelarge") != nullptr) {
+            attach(gamesnd_id(Sound_engine_large), &def->pnt, false, 0, ss);
+        }
+        if (find_substring_nocase(def->subobj_name, "enginehuge") != nullptr) {
+            attach(gamesnd_id(Sound_engine_huge), &def->pnt, false, 0, ss);
+        }
+
+        if (ss->current_hits <= 0.0f) {
+            if (attach(def->dead_sound, &def->pnt, false, Attached_dead, ss)) {
+                ss->sound_flags |= SSSF_DEAD;
+            }
+            continue;
+        }
+        if (attach(def->alive_sound, &def->pnt, false, Attached_alive, ss)) {
+            ss->sound_flags |= SSSF_ALIVE;
+        }
+        // The bits are those the subsystem's death and the rotation
+        // operators read: the ambient sound has its own, both turret
+        // rotation sounds share one.
+        if (attach(def->rotation_sound, &def->pnt, false, Attached_ambient, ss)) {
+            ss->sound_flags |= SSSF_ROTATE;
+        }
+        if (attach(def->turret_base_rotation_sound, &def->pnt, false, Attached_turret_base_rotation, ss)) {
+            ss->sound_flags |= SSSF_TURRET_ROTATION;
+        }
+        if (ss->flags[Ship::Subsystem_Flags::Rotates_with_sound] &&
+            attach(def->turret_gun_rotation_sound, &def->pnt, false, Attached_turret_gun_rotation, ss)) {
+            ss->sound_flags |= SSSF_TURRET_ROTATION;
+        }
+    }
 }
 
 void ship_init_afterburner_trails(ship* shipp)

@@ -13,6 +13,7 @@
 #include "debugconsole/consoleparse.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/eventmusic.h"
+#include "gamesnd/gamesnd.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
@@ -90,6 +91,14 @@ void clear_game_tables()
     Ai_tp_list.clear();
     armor_tables_reset();
     Weapon_info.clear();
+}
+
+// Empties the sounds table, read afresh by a harness that reads it.
+void clear_sound_tables()
+{
+    Snds.clear();
+    Snds_iface.clear();
+    Snds_iface_handle.clear();
 }
 
 // Thrown through an evaluation by the error hook: an error ends the
@@ -185,6 +194,7 @@ struct GameHarness::State {
     GameFolder folder;
     std::vector<std::string> log_categories{"SEXP"};
     std::function<bool()> graphics_start; // the stub back end when empty
+    bool read_sounds = false;
     std::string log_path;
     std::streamoff log_read = 0;
     bool started = false;
@@ -282,6 +292,9 @@ GameHarness::~GameHarness()
         }
         bm_set_graphics_interface(bm_graphics_interface());
         clear_game_tables();
+        if (s.read_sounds) {
+            clear_sound_tables();
+        }
     }
     Current_sexp_network_packet.reset();
     multi_sexp_set_sent_hook(nullptr);
@@ -372,6 +385,11 @@ void GameHarness::set_graphics_start(std::function<bool()> start)
     m_state->graphics_start = std::move(start);
 }
 
+void GameHarness::set_read_sounds(bool read)
+{
+    m_state->read_sounds = read;
+}
+
 bool GameHarness::start(const std::string& mission_text)
 {
     namespace fs = std::filesystem;
@@ -429,6 +447,10 @@ bool GameHarness::start(const std::string& mission_text)
     Xstr_inited = true;
     iff_table_read();
     species_init();
+    if (s.read_sounds) {
+        clear_sound_tables();
+        gamesnd_parse_soundstbl();
+    }
     obj_init();
     model_unload_all();
     // The AI classes and profiles of this folder, read afresh for every

@@ -74,6 +74,11 @@ public:
     // here, before the bitmaps and models are loaded). The back end it starts
     // outlives the harness; false when it did not start.
     void set_graphics_start(std::function<bool()> start);
+    // Before start(): the sounds table ("sounds.tbl" and "*-snd.tbm") is read
+    // as the start-up reads it, before the tables that name its sounds, and
+    // the game and interface sounds go with the harness. Without it no sound
+    // table is read.
+    void set_read_sounds(bool read);
 
     // Builds the folder, starts the tables and loads the mission text in game
     // mode; the mission then counts as running (ships arriving later are
