@@ -202,7 +202,7 @@ enum class Subsystem_Flags : int {
     No_live_debris = 7,
     Allow_vanishing = 8,
     Ignore_if_dead = 9,
-    Rotates_with_sound = 10, // the turret gun rotation sound may play
+    Rotates_with_sound = 10, // the rotation sound may play (a rotating submodel; locked and freed by operators)
     Damage_as_hull = 11,
     No_aggregate = 12,
     Play_sound_for_player = 13,
@@ -215,11 +215,12 @@ enum class Subsystem_Flags : int {
 using ship_subsys_flagset =
     flagset<Ship::Subsystem_Flags, static_cast<std::size_t>(Ship::Subsystem_Flags::NUM_VALUES)>;
 
-// Bits of ship_subsys::sound_flags.
+// Bits of ship_subsys::sound_flags: which of the subsystem's sounds are
+// attached to its ship's object.
 constexpr int SSSF_ALIVE = 1 << 0;
 constexpr int SSSF_DEAD = 1 << 1;
-constexpr int SSSF_ROTATE = 1 << 2;
-constexpr int SSSF_TURRET_ROTATION = 1 << 3;
+constexpr int SSSF_ROTATE = 1 << 2;          // the rotation sound ("$RotationSnd:")
+constexpr int SSSF_TURRET_ROTATION = 1 << 3; // the turret base and gun rotation sounds
 
 // One subsystem of a ship: its state, linked into the ship's circular list
 // (or the free list of the subsystem pool).

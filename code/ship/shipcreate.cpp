@@ -35,13 +35,6 @@ namespace {
 constexpr int Sound_engine_large = 71;
 constexpr int Sound_engine_huge = 75;
 
-// Flags of the object sounds that tell a subsystem's sounds apart.
-constexpr int Attached_ambient = 0x8;
-constexpr int Attached_turret_base_rotation = 0x10;
-constexpr int Attached_alive = 0x20;
-constexpr int Attached_dead = 0x40;
-constexpr int Attached_turret_gun_rotation = 0x100;
-
 // Creation times already handed out within one timer millisecond.
 int Creation_last_base = -1;
 int Creation_last_assigned = -1;
@@ -615,28 +608,9 @@ void ship_attach_sounds(ship* shipp)
             attach(gamesnd_id(Sound_engine_huge), &def->pnt, false, 0, ss);
         }
 
-        if (ss->current_hits <= 0.0f) {
-            if (attach(def->dead_sound, &def->pnt, false, Attached_dead, ss)) {
-                ss->sound_flags |= SSSF_DEAD;
-            }
-            continue;
-        }
-        if (attach(def->alive_sound, &def->pnt, false, Attached_alive, ss)) {
-            ss->sound_flags |= SSSF_ALIVE;
-        }
-        // The bits are those the subsystem's death and the rotation
-        // operators read: the ambient sound has its own, both turret
-        // rotation sounds share one.
-        if (attach(def->rotation_sound, &def->pnt, false, Attached_ambient, ss)) {
-            ss->sound_flags |= SSSF_ROTATE;
-        }
-        if (attach(def->turret_base_rotation_sound, &def->pnt, false, Attached_turret_base_rotation, ss)) {
-            ss->sound_flags |= SSSF_TURRET_ROTATION;
-        }
-        if (ss->flags[Ship::Subsystem_Flags::Rotates_with_sound] &&
-            attach(def->turret_gun_rotation_sound, &def->pnt, false, Attached_turret_gun_rotation, ss)) {
-            ss->sound_flags |= SSSF_TURRET_ROTATION;
-        }
+        // The subsystems' own sounds came with their set-up (the totals'
+        // recompute); only those not attached yet are added.
+        ship_subsystem_update_sounds(shipp, ss);
     }
 }
 

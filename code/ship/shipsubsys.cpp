@@ -3,12 +3,14 @@
 #include "ship/ship.h"
 #include "ship/ship_geometry.h"
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/switches.h"
 #include "math/random.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "model/modelanim.h"
 #include "object/object.h"
+#include "object/objectsnd.h"
 #include "parse/string_utils.h"
 #include "weapon/weapon.h"
 
@@ -24,6 +26,14 @@ int Ship_subsystems_in_use = 0;
 namespace {
 
 constexpr int SUBSYS_BATCH = 200;
+
+// Flags of the object sounds that tell a subsystem's sounds apart; the
+// rotation sound takes the flag the rotation operators attach it with.
+constexpr int Attached_turret_gun_rotation = 0x8;
+constexpr int Attached_turret_base_rotation = 0x10;
+constexpr int Attached_alive = 0x20;
+constexpr int Attached_dead = 0x40;
+constexpr int Attached_rotation = OS_SUBSYS_ROTATION;
 
 // The free list of the pool; its links are the only fields used.
 ship_subsys_list_head Subsys_free_list;
@@ -424,6 +434,69 @@ bool ship_subsystems_setup(int objnum)
     return true;
 }
 
+void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss)
+{
+    const subsystem_definition* def = ss->system_info;
+    if (Kest_running || def == nullptr || shipp->objnum < 0) {
+        return;
+    }
+    const int objnum = shipp->objnum;
+    // A sound the table does not hold (none, or a number past its end) is
+    // left out: nothing could play it. True when it was attached.
+    const auto attach = [&](gamesnd_id sound, int flags) {
+        return gamesnd_game_sound_valid(sound) &&
+               object_sound_attach(objnum, &def->pnt, sound.value(), false, flags, ss) >= 0;
+    };
+    const auto detach = [&](gamesnd_id sound) {
+        if (sound.isValid()) {
+            object_sound_detach(objnum, ss, sound.value());
+        }
+    };
+
+    // The bits are those the subsystem's death and the rotation operators
+    // read: the rotation sound has its own and plays only while the
+    // subsystem may rotate (the operators lock and free it), both turret
+    // rotation sounds share one. A sound whose bit is set is attached.
+    if (ss->current_hits <= 0.0f) {
+        if (ss->sound_flags & SSSF_ALIVE) {
+            detach(def->alive_sound);
+            ss->sound_flags &= ~SSSF_ALIVE;
+        }
+        if (ss->sound_flags & SSSF_TURRET_ROTATION) {
+            detach(def->turret_base_rotation_sound);
+            detach(def->turret_gun_rotation_sound);
+            ss->sound_flags &= ~SSSF_TURRET_ROTATION;
+        }
+        if (ss->sound_flags & SSSF_ROTATE) {
+            detach(def->rotation_sound);
+            ss->sound_flags &= ~SSSF_ROTATE;
+        }
+        if (!(ss->sound_flags & SSSF_DEAD) && attach(def->dead_sound, Attached_dead)) {
+            ss->sound_flags |= SSSF_DEAD;
+        }
+        return;
+    }
+
+    if (ss->sound_flags & SSSF_DEAD) {
+        detach(def->dead_sound);
+        ss->sound_flags &= ~SSSF_DEAD;
+    }
+    if (!(ss->sound_flags & SSSF_ALIVE) && attach(def->alive_sound, Attached_alive)) {
+        ss->sound_flags |= SSSF_ALIVE;
+    }
+    if (!(ss->sound_flags & SSSF_TURRET_ROTATION)) {
+        const bool gun = attach(def->turret_gun_rotation_sound, Attached_turret_gun_rotation);
+        const bool base = attach(def->turret_base_rotation_sound, Attached_turret_base_rotation);
+        if (gun || base) {
+            ss->sound_flags |= SSSF_TURRET_ROTATION;
+        }
+    }
+    if (!(ss->sound_flags & SSSF_ROTATE) && ss->flags[Ship::Subsystem_Flags::Rotates_with_sound] &&
+        attach(def->rotation_sound, Attached_rotation)) {
+        ss->sound_flags |= SSSF_ROTATE;
+    }
+}
+
 void ship_recompute_subsystem_totals(ship* shipp)
 {
     for (ship_subsys_type_total& total : shipp->subsystem_type_totals) {
@@ -443,11 +516,13 @@ void ship_recompute_subsystem_totals(ship* shipp)
         shipp->subsystem_type_totals[type].current_hits += ss->current_hits;
     }
 
-    // No sound table is read, so no subsystem has a sound to attach or
-    // detach. In the editor current_hits is a damage percentage, so the
-    // disabled state belongs to the game only.
+    // In the editor current_hits is a damage percentage and ships carry no
+    // sounds, so the sounds and the disabled state belong to the game only.
     if (Kest_running) {
         return;
+    }
+    for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
+        ship_subsystem_update_sounds(shipp, ss);
     }
     const ship_subsys_type_total& engines = shipp->subsystem_type_totals[SUBSYSTEM_ENGINE];
     if (engines.count > 0 && engines.current_hits <= 0.0f) {

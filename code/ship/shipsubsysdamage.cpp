@@ -614,8 +614,11 @@ void subsystem_death_sounds(const ship* shipp, ship_subsys* ss)
         detach(def->rotation_sound);
         ss->sound_flags &= ~SSSF_ROTATE;
     }
-    if (def->dead_sound.isValid() && !(ss->sound_flags & SSSF_DEAD)) {
-        object_sound_attach(shipp->objnum, &def->pnt, def->dead_sound.value(), false, 0x40, ss);
+    // The bit records the dead sound, so that a later recompute of the
+    // totals does not attach it again and a repair takes it off.
+    if (def->dead_sound.isValid() && !(ss->sound_flags & SSSF_DEAD) &&
+        object_sound_attach(shipp->objnum, &def->pnt, def->dead_sound.value(), false, 0x40, ss) >= 0) {
+        ss->sound_flags |= SSSF_DEAD;
     }
 }
 

@@ -376,7 +376,7 @@ bool ship_play_primary_fail_sound()
         }
     }
     Primary_fail_sound_stamp = stamp_from_now(ballistic ? 500 : 50);
-    // No sound table is read: the failure sound is silent.
+    // Only the pacing is kept: the failure sound itself is not played.
     return true;
 }
 

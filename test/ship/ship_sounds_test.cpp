@@ -1,7 +1,7 @@
 // Ships' engine and subsystem sounds in the running game, on the null sound
 // device: what a ship created outside the editor attaches to its object from
-// the sounds and ship class tables, what a destroyed subsystem changes, and
-// that a ship made in the editor attaches nothing.
+// the sounds and ship class tables, what a destroyed or repaired subsystem
+// changes, and that a ship made in the editor attaches nothing.
 #include "ship/ship_create.h"
 
 #include "game_harness.h"
@@ -17,6 +17,7 @@
 #include "ship/ship_damage.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
+#include "ship/ship_subsystems.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ const char* const Hauler_table = "#Ship Classes\n"
                                  "$AliveSnd: 14\n"
                                  "$DeadSnd: 15\n"
                                  "$Subsystem: spinner, 10, 1.0\n"
+                                 "$RotationSnd: 20\n"
                                  "$Turret Base RotationSnd: 16\n"
                                  "$Turret Gun RotationSnd: 17\n"
                                  "$Subsystem: mount, 10, 0.0\n"
@@ -84,8 +86,9 @@ const char* const Hauler_table = "#Ship Classes\n"
                                  "#End\n";
 
 // One attached sound: its game sound, its flags and the subsystem it belongs
-// to ("" for none).
+// to ("" for none). A sound attached twice shows twice.
 using attached_sound = std::tuple<int, int, std::string>;
+using attached_sounds = std::multiset<attached_sound>;
 
 class ShipSounds : public ::testing::Test {
 protected:
@@ -146,9 +149,9 @@ protected:
     }
 
     // The sounds attached to the ship's object.
-    static std::set<attached_sound> attached(const ship* shipp)
+    static attached_sounds attached(const ship* shipp)
     {
-        std::set<attached_sound> out;
+        attached_sounds out;
         for (int record : Objects[shipp->objnum].objsnd_num) {
             if (record < 0) {
                 continue;
@@ -167,16 +170,17 @@ private:
     bool m_nosound = false;
 };
 
-const std::set<attached_sound> Hauler_sounds = {
+const attached_sounds Hauler_sounds = {
     {60, OS_USED | OS_MAIN, ""},      // the class's engine sound
     {71, OS_USED, "enginelarge01"},   //
     {75, OS_USED, "EngineHuge02"},    // the name is searched without regard to case
-    {11, OS_USED | 0x20, "pump"},     // alive
-    {13, OS_USED | 0x8, "pump"},      // ambient
+    {11, OS_USED | 0x20, "pump"},     // alive; the pump does not turn: no rotation sound
     {15, OS_USED | 0x40, "wreck"},    // dead, as it has no strength
     {16, OS_USED | 0x10, "spinner"},  // turret base rotation
-    {17, OS_USED | 0x100, "spinner"}, // turret gun rotation: the spinner turns
-    {18, OS_USED | 0x10, "mount"},    // the mount does not turn: no gun rotation sound
+    {17, OS_USED | 0x8, "spinner"},   // turret gun rotation
+    {20, OS_USED | 0x100, "spinner"}, // rotation: the spinner turns
+    {18, OS_USED | 0x10, "mount"},    //
+    {19, OS_USED | 0x8, "mount"},     //
 };
 
 } // namespace
@@ -194,9 +198,9 @@ TEST_F(ShipSounds, ACreatedShipCarriesItsEngineAndSubsystemSounds)
         {"radar", 0},
         {"enginelarge01", 0},
         {"EngineHuge02", 0},
-        {"pump", SSSF_ALIVE | SSSF_ROTATE},
+        {"pump", SSSF_ALIVE},
         {"wreck", SSSF_DEAD},
-        {"spinner", SSSF_TURRET_ROTATION},
+        {"spinner", SSSF_TURRET_ROTATION | SSSF_ROTATE},
         {"mount", SSSF_TURRET_ROTATION},
     };
     for (const auto& e : expected_flags) {
@@ -227,12 +231,15 @@ TEST_F(ShipSounds, ADestroyedSubsystemTradesItsLoopingSoundsForItsDeadSound)
     pump->current_hits = 0.0f;
     ship_subsystem_destroyed(shipp, pump, nullptr, true);
 
-    std::set<attached_sound> expected = Hauler_sounds;
+    attached_sounds expected = Hauler_sounds;
     expected.erase({11, OS_USED | 0x20, "pump"});
-    expected.erase({13, OS_USED | 0x8, "pump"});
     expected.insert({12, OS_USED | 0x40, "pump"});
     EXPECT_EQ(attached(shipp), expected);
-    EXPECT_EQ(pump->sound_flags, 0);
+    // The dead sound is recorded, so that a recompute of the totals does not
+    // attach it again.
+    EXPECT_EQ(pump->sound_flags, SSSF_DEAD);
+    ship_recompute_subsystem_totals(shipp);
+    EXPECT_EQ(attached(shipp), expected);
 }
 
 TEST_F(ShipSounds, SoundsTheTableDoesNotHoldAreLeftOut)
@@ -241,7 +248,7 @@ TEST_F(ShipSounds, SoundsTheTableDoesNotHoldAreLeftOut)
     Snds.resize(72);
     ship* shipp = make_hauler();
     ASSERT_NE(shipp, nullptr);
-    std::set<attached_sound> expected = Hauler_sounds;
+    attached_sounds expected = Hauler_sounds;
     expected.erase({75, OS_USED, "EngineHuge02"});
     EXPECT_EQ(attached(shipp), expected);
 }
@@ -256,4 +263,107 @@ TEST_F(ShipSounds, AShipMadeInTheEditorAttachesNone)
     for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
         EXPECT_EQ(ss->sound_flags, 0) << ss->system_info->subobj_name;
     }
+}
+
+TEST_F(ShipSounds, RecomputingTheTotalsTradesASubsystemsSoundsByItsStrength)
+{
+    ship* shipp = make_hauler();
+    ASSERT_NE(shipp, nullptr);
+    // Each subsystem in turn loses all its strength and gets it back; the
+    // others keep their sounds meanwhile.
+    const struct {
+        const char* name;
+        float repaired_hits;
+        attached_sounds working; // the sounds it carries with strength left
+        attached_sounds dead;    // and those without
+        int working_flags;
+        int dead_flags;
+    } cases[] = {
+        {"pump", 10.0f, {{11, OS_USED | 0x20, "pump"}}, {{12, OS_USED | 0x40, "pump"}}, SSSF_ALIVE, SSSF_DEAD},
+        {"spinner", 10.0f,
+            {{16, OS_USED | 0x10, "spinner"}, {17, OS_USED | 0x8, "spinner"}, {20, OS_USED | 0x100, "spinner"}}, {},
+            SSSF_TURRET_ROTATION | SSSF_ROTATE, 0},
+        // Destroyed from the start: a repair gives it its alive sound.
+        {"wreck", 1.0f, {{14, OS_USED | 0x20, "wreck"}}, {{15, OS_USED | 0x40, "wreck"}}, SSSF_ALIVE, SSSF_DEAD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ship_subsys* ss = subsystem(shipp, c.name);
+        ASSERT_NE(ss, nullptr);
+        attached_sounds others = Hauler_sounds;
+        for (const attached_sound& sound : c.working) {
+            others.erase(sound);
+        }
+        for (const attached_sound& sound : c.dead) {
+            others.erase(sound);
+        }
+        const auto with = [&others](const attached_sounds& own) {
+            attached_sounds all = others;
+            all.insert(own.begin(), own.end());
+            return all;
+        };
+
+        // Recomputed twice: the dead sound is attached once.
+        ss->current_hits = 0.0f;
+        ship_recompute_subsystem_totals(shipp);
+        ship_recompute_subsystem_totals(shipp);
+        EXPECT_EQ(attached(shipp), with(c.dead));
+        EXPECT_EQ(ss->sound_flags, c.dead_flags);
+
+        ss->current_hits = c.repaired_hits;
+        ship_recompute_subsystem_totals(shipp);
+        ship_recompute_subsystem_totals(shipp);
+        EXPECT_EQ(attached(shipp), with(c.working));
+        EXPECT_EQ(ss->sound_flags, c.working_flags);
+    }
+}
+
+TEST_F(ShipSounds, TheStrengthOperatorDestroysWithOneDeadSoundAndRepairsWithTheAliveSound)
+{
+    ship* shipp = make_hauler();
+    ASSERT_NE(shipp, nullptr);
+    const std::string ship_name = shipp->ship_name;
+    const auto set_strength = [&](int percent) {
+        return m_harness->evaluate(
+            "( set-subsystem-strength \"" + ship_name + "\" \"pump\" " + std::to_string(percent) + " )");
+    };
+
+    // The subsystem's destruction attaches the dead sound and the operator's
+    // recompute of the totals that follows leaves it at one.
+    ASSERT_TRUE(set_strength(0).error.empty());
+    attached_sounds destroyed = Hauler_sounds;
+    destroyed.erase({11, OS_USED | 0x20, "pump"});
+    destroyed.insert({12, OS_USED | 0x40, "pump"});
+    EXPECT_EQ(attached(shipp), destroyed);
+
+    ASSERT_TRUE(set_strength(100).error.empty());
+    EXPECT_EQ(attached(shipp), Hauler_sounds);
+    const ship_subsys* pump = subsystem(shipp, "pump");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(pump->sound_flags, SSSF_ALIVE);
+}
+
+TEST_F(ShipSounds, ALockedSubsystemKeepsItsRotationSoundOffUntilFreed)
+{
+    ship* shipp = make_hauler();
+    ASSERT_NE(shipp, nullptr);
+    const std::string ship_name = shipp->ship_name;
+    const auto run = [&](const std::string& op, const std::string& rest) {
+        const std::string text = "( " + op + " \"" + ship_name + "\" " + rest + " )";
+        EXPECT_TRUE(m_harness->evaluate(text).error.empty()) << text;
+    };
+    attached_sounds locked = Hauler_sounds;
+    locked.erase({20, OS_USED | 0x100, "spinner"});
+
+    run("lock-rotating-subsystem", "\"spinner\"");
+    EXPECT_EQ(attached(shipp), locked);
+    // A recompute of the totals (here by the strength operator on another
+    // subsystem) leaves a locked subsystem silent.
+    run("set-subsystem-strength", "\"pump\" 50");
+    EXPECT_EQ(attached(shipp), locked);
+
+    // Freed, it has its rotation sound once, recomputed or not.
+    run("free-rotating-subsystem", "\"spinner\"");
+    run("set-subsystem-strength", "\"pump\" 100");
+    EXPECT_EQ(attached(shipp), Hauler_sounds);
 }
