@@ -11,6 +11,7 @@
 #include "jumpnode/jumpnode.h"
 #include "model/model_instance.h"
 #include "object/object.h"
+#include "object/objectsnd.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -34,6 +35,15 @@ void mission_level_reset()
     // Events, goals, messages, ships, wings and formulas first: they refer
     // to the objects that go next.
     mission_reset();
+    // The object sounds of the mission before go with its objects: left in
+    // use, they would point at objects and subsystems that are gone and fill
+    // the table for the missions that follow. A table never set up (no sound
+    // attached yet) is left alone, as object sounds start with the sound
+    // system.
+    if (Obj_snd_level_inited) {
+        object_sound_stop_all();
+        object_sound_level_init();
+    }
     obj_init();
     Player_obj = nullptr;
     Player_ship = nullptr;

@@ -1,8 +1,9 @@
 // The start of a mission in the game: everything the mission before it left
-// in the engine (its objects, ships, formulas and log, its weapons and
-// effects, cameras, subtitles, paths and jump nodes, the sound files and HUD
-// switches its operators left behind, and class data it changed) is cleared
-// or put back, so that the next mission begins as the first did.
+// in the engine (its objects and their sounds, ships, formulas and log, its
+// weapons and effects, cameras, subtitles, paths and jump nodes, the sound
+// files and HUD switches its operators left behind, and class data it
+// changed) is cleared or put back, so that the next mission begins as the
+// first did.
 #pragma once
 
 // What the clean-up asks of modules above the mission reader; each fills in

@@ -85,6 +85,25 @@ const char* const Hauler_table = "#Ship Classes\n"
                                  "$Turret Gun RotationSnd: 19\n"
                                  "#End\n";
 
+// The harness's mission with eight haulers present from the start.
+constexpr int Mission_haulers = 8;
+
+std::string haulers_mission()
+{
+    std::string haulers;
+    for (int i = 1; i <= Mission_haulers; ++i) {
+        haulers += "$Name: Hauler " + std::to_string(i) +
+                   "\n$Class: Sound Hauler\n$Team: Friendly\n$Location: " + std::to_string(100 * i) +
+                   ", 0, 2000\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+                   "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
+                   "$Departure Cue: ( false )\n$Determination: 10\n\n";
+    }
+    std::string text = GameHarness::fixture_mission();
+    const std::string objects = "#Objects\n";
+    text.insert(text.find(objects) + objects.size(), haulers);
+    return text;
+}
+
 // One attached sound: its game sound, its flags and the subsystem it belongs
 // to ("" for none). A sound attached twice shows twice.
 using attached_sound = std::tuple<int, int, std::string>;
@@ -106,6 +125,7 @@ protected:
         m_harness->set_read_sounds(true);
         m_harness->put_file("data/tables/hauler-shp.tbm", Hauler_table);
         m_harness->put_file("data/models/hauler.pof", hauler_model());
+        m_harness->put_file("data/missions/haulers.mv2", haulers_mission());
         ASSERT_TRUE(m_harness->start()) << m_harness->load_log();
         ASSERT_GE(ship_info_lookup("Sound Hauler"), 0) << m_harness->load_log();
     }
@@ -113,8 +133,6 @@ protected:
     void TearDown() override
     {
         m_harness.reset();
-        // The mission's reset leaves the records of the objects it cleared.
-        object_sound_level_init();
         snd_close();
         Cmdline_nosound = m_nosound;
         Obj_snd_enabled = true;
@@ -366,4 +384,40 @@ TEST_F(ShipSounds, ALockedSubsystemKeepsItsRotationSoundOffUntilFreed)
     run("free-rotating-subsystem", "\"spinner\"");
     run("set-subsystem-strength", "\"pump\" 100");
     EXPECT_EQ(attached(shipp), Hauler_sounds);
+}
+
+TEST_F(ShipSounds, EachMissionInTurnGetsItsSoundsAndKeepsNoneOfTheLast)
+{
+    // More missions than the table holds the haulers' sounds of.
+    constexpr int Missions = 4;
+    ASSERT_GT(Missions * Mission_haulers * static_cast<int>(Hauler_sounds.size()), MAX_OBJ_SOUNDS);
+    for (int mission = 1; mission <= Missions; ++mission) {
+        SCOPED_TRACE("mission " + std::to_string(mission));
+        ASSERT_TRUE(m_harness->start_next("haulers")) << m_harness->load_log();
+        for (int i = 1; i <= Mission_haulers; ++i) {
+            const int shipnum = GameHarness::ship_index(("Hauler " + std::to_string(i)).c_str());
+            ASSERT_GE(shipnum, 0);
+            EXPECT_EQ(attached(&Ships[shipnum]), Hauler_sounds) << Ships[shipnum].ship_name;
+        }
+
+        // Every record in use belongs to an object of this mission that
+        // lists it, and every listed record is in use.
+        int listed = 0;
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list);
+             objp = GET_NEXT(objp)) {
+            for (int record : objp->objsnd_num) {
+                if (record >= 0) {
+                    ++listed;
+                    EXPECT_TRUE(Objsnds[record].flags & OS_USED);
+                    EXPECT_EQ(Objsnds[record].objnum, OBJ_INDEX(objp));
+                }
+            }
+        }
+        int in_use = 0;
+        for (const obj_snd& osp : Objsnds) {
+            in_use += (osp.flags & OS_USED) ? 1 : 0;
+        }
+        EXPECT_EQ(in_use, listed);
+        EXPECT_EQ(listed, Mission_haulers * static_cast<int>(Hauler_sounds.size()));
+    }
 }
