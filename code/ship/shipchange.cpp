@@ -18,6 +18,7 @@
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "object/objectshield.h"
+#include "object/objectsnd.h"
 #include "parse/string_utils.h"
 #include "physics/physics.h"
 
@@ -353,6 +354,12 @@ void move_references(ship* sp, std::vector<subsys_reference>& references, int in
 // ones of the same name; goals left without their subsystem are dropped.
 void rebuild_class_subsystems(ship* sp, const saved_subsystems& saved, std::vector<subsys_reference>& references)
 {
+    // The object's sounds go with the old class's subsystems they point to;
+    // the new subsystems bring their own, and the engine sounds are attached
+    // again once the change is done.
+    if (!Kest_running) {
+        object_sound_detach(sp->objnum);
+    }
     ship_subsystems_release(sp);
     ship_subsystems_setup(sp->objnum);
     int new_position = 0;

@@ -83,6 +83,25 @@ const char* const Hauler_table = "#Ship Classes\n"
                                  "$Subsystem: mount, 10, 0.0\n"
                                  "$Turret Base RotationSnd: 18\n"
                                  "$Turret Gun RotationSnd: 19\n"
+                                 // The same model under another name, so that
+                                 // the classes share no subsystems.
+                                 "$Name: Sound Tug\n"
+                                 "$POF file: tug.pof\n"
+                                 "$Detail distance: (0)\n"
+                                 "$Max Velocity: 0.0, 0.0, 20.0\n"
+                                 "$Rotation Time: 8.0, 8.0, 8.0\n"
+                                 "$Shields: 100\n"
+                                 "$Hitpoints: 1000\n"
+                                 "$Flags: ( \"cruiser\" )\n"
+                                 "$EngineSnd: 61\n"
+                                 "$Subsystem: enginelarge01, 10, 0.0\n"
+                                 "$Subsystem: EngineHuge02, 10, 0.0\n"
+                                 "$Subsystem: pump, 10, 0.0\n"
+                                 "$AliveSnd: 21\n"
+                                 "$Subsystem: wreck, 10, 0.0\n"
+                                 "$Subsystem: spinner, 10, 1.0\n"
+                                 "$RotationSnd: 22\n"
+                                 "$Subsystem: mount, 10, 0.0\n"
                                  "#End\n";
 
 // The harness's mission with eight haulers present from the start.
@@ -125,6 +144,7 @@ protected:
         m_harness->set_read_sounds(true);
         m_harness->put_file("data/tables/hauler-shp.tbm", Hauler_table);
         m_harness->put_file("data/models/hauler.pof", hauler_model());
+        m_harness->put_file("data/models/tug.pof", hauler_model());
         m_harness->put_file("data/missions/haulers.mv2", haulers_mission());
         ASSERT_TRUE(m_harness->start()) << m_harness->load_log();
         ASSERT_GE(ship_info_lookup("Sound Hauler"), 0) << m_harness->load_log();
@@ -419,5 +439,39 @@ TEST_F(ShipSounds, EachMissionInTurnGetsItsSoundsAndKeepsNoneOfTheLast)
         }
         EXPECT_EQ(in_use, listed);
         EXPECT_EQ(listed, Mission_haulers * static_cast<int>(Hauler_sounds.size()));
+    }
+}
+
+TEST_F(ShipSounds, AShipChangingClassCarriesTheNewClasssSoundsOnly)
+{
+    ship* shipp = make_hauler();
+    ASSERT_NE(shipp, nullptr);
+    const int tug = ship_info_lookup("Sound Tug");
+    ASSERT_GE(tug, 0) << m_harness->load_log();
+    // The pump keeps half its strength and with it the new alive sound; the
+    // wreck stays destroyed, and the tug gives it no dead sound.
+    ship_subsys* pump = subsystem(shipp, "pump");
+    ASSERT_NE(pump, nullptr);
+    pump->current_hits = 5.0f;
+    change_ship_type(static_cast<int>(shipp - Ships), tug, 1);
+
+    const attached_sounds tug_sounds = {
+        {61, OS_USED | OS_MAIN, ""},
+        {71, OS_USED, "enginelarge01"},
+        {75, OS_USED, "EngineHuge02"},
+        {21, OS_USED | 0x20, "pump"},
+        {22, OS_USED | 0x100, "spinner"},
+    };
+    EXPECT_EQ(attached(shipp), tug_sounds);
+    // No record points at a subsystem the ship no longer has.
+    for (int record : Objects[shipp->objnum].objsnd_num) {
+        if (record < 0 || Objsnds[record].ss == nullptr) {
+            continue;
+        }
+        bool own = false;
+        for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
+            own = own || ss == Objsnds[record].ss;
+        }
+        EXPECT_TRUE(own) << "record " << record;
     }
 }
