@@ -45,6 +45,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -487,6 +488,12 @@ const char* const Operator_table = "#Lua SEXPs\n"
                                    "$Category: Change\n$Subcategory: Script tests\n"
                                    "$Minimum Arguments: 0\n$Maximum Arguments: 0\n$Return Type: Number\n"
                                    "$Description: Gives what its action gives.\n"
+                                   "$Operator: count\n"
+                                   "$Category: Change\n$Subcategory: Script tests\n"
+                                   "$Minimum Arguments: 0\n$Return Type: Number\n"
+                                   "$Description: Counts its arguments.\n"
+                                   "$Parameter:\n+Description: A value\n+Type: number\n$Repeat\n"
+                                   "$Parameter:\n+Description: More values\n+Type: number\n"
                                    "#End\n";
 
 class ScriptLuaSexp : public ScriptRecords {
@@ -498,8 +505,22 @@ protected:
         if (!dynamic_sexp_initialized()) {
             dynamic_sexp_init();
         } else {
+            forget_dropped_operators();
             parse_lua_sexp_table("records-sexp.tbm");
         }
+    }
+    // The operators a test before this one declared stay in the operator
+    // table after their Lua state went, with no implementation, and the table
+    // refuses a second declaration of a name: they are taken out, so that
+    // every test declares them afresh whatever ran before.
+    static void forget_dropped_operators()
+    {
+        Operators.erase(std::remove_if(Operators.begin(), Operators.end(),
+                            [](const sexp_operator_entry& entry) {
+                                return (entry.name == "lua-records-test" || entry.name == "count") &&
+                                       dynamic_sexp_lookup(entry.code) == nullptr;
+                            }),
+            Operators.end());
     }
     static sexp::LuaSEXP* declared()
     {
@@ -537,6 +558,19 @@ TEST_F(ScriptLuaSexp, TheActionIsTheFunctionLastGiven)
     run("op.Action = 5");
     EXPECT_EQ(m_errors.take().size(), 1u);
     EXPECT_EQ(m_game.evaluate("( lua-records-test )").returned, 33);
+}
+
+// Each argument is one value on the Lua stack, far more than the few slots
+// Lua promises a native caller.
+TEST_F(ScriptLuaSexp, AnOperatorTakesAsManyArgumentsAsItsFormulaGives)
+{
+    run("mn.LuaSEXPs['count'].Action = function(...) return select('#', ...) end");
+    for (const int n : {1, 19, 40, 300, 2000}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(run("return mn.evaluateNumericSEXP('( count ' .. string.rep('1 ', " + std::to_string(n) + ") .. ')')"),
+            std::to_string(n));
+    }
+    EXPECT_TRUE(m_errors.take().empty());
 }
 
 // ---- Background elements ----
