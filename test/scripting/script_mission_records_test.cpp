@@ -27,9 +27,11 @@
 #include "globalincs/switches.h"
 #include "math/floating.h"
 #include "fireball/fireballs.h"
+#include "mission/missionlevel.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
+#include "object/waypoint.h"
 #include "parse/parse_services.h"
 #include "scripting/lua/LuaUtil.h"
 #include "sexp/LuaSEXP.h"
@@ -479,6 +481,91 @@ TEST_F(ScriptParseObjects, AHandleGoesWithItsMission)
     EXPECT_FALSE(parse_subsys_h(&outside, 0).isValid());
     Parse_object_list.clear();
     EXPECT_FALSE(parse_object_h(raider).isValid());
+}
+
+// The next mission's records take the addresses of the last one's: a handle
+// kept from the mission that ended reaches none of them.
+class ScriptMissionChange : public ScriptParseObjects {
+protected:
+    void SetUp() override
+    {
+        std::string second = GameHarness::fixture_mission();
+        replace_all(second, "Raider", "Intruder");
+        replace_all(second, "Alpha 2", "Omega 2");
+        replace_all(second, "$Cargo 1: Nothing\n", "$Cargo 1: Nothing\n+Subsystem: Pilot\n+Subsystem: engine\n");
+        m_game.put_file("data/missions/second.mv2", second);
+        start();
+    }
+    static void replace_all(std::string& text, const std::string& from, const std::string& to)
+    {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    static std::vector<std::string> parse_object_names()
+    {
+        std::vector<std::string> names;
+        for (const parse_object& p : Parse_object_list) {
+            names.push_back(p.name);
+        }
+        return names;
+    }
+};
+
+TEST_F(ScriptMissionChange, HandlesOfTheEndedMissionStayInvalid)
+{
+    parse_object* raider = GameHarness::parse_object_named("Raider");
+    ASSERT_NE(raider, nullptr);
+    give_rows(*raider, {row("Pilot"), row("engine")});
+    run("KEPT = {} for p in mn.getArrivalList() do KEPT[#KEPT + 1] = p end "
+        "for _, p in ipairs(KEPT) do if p.Name == 'Raider' then RAIDER = p end end "
+        "ENGINE = RAIDER.Subsystems[1] PILOT = RAIDER.MainStatus PATROL = mn.WaypointLists['Patrol']");
+    ASSERT_NE(run("return #KEPT"), "0");
+    EXPECT_EQ(run("return RAIDER.Name, ENGINE.Name, PILOT.Name, PATROL:isValid()"), "Raider|engine|Pilot|true");
+
+    // What every kept handle gives: the error values of an invalid handle.
+    const char* const kept = "local named = 0 for _, p in ipairs(KEPT) do if p.Name ~= '' then named = named + 1 end "
+                             "end return named, ENGINE.Name, PILOT.Name, ENGINE.Damage, PATROL:isValid()";
+    const char* const invalid = "0|||-1|false";
+
+    // The mission ended; its records are still in their lists.
+    mission_level_reset();
+    EXPECT_EQ(run(kept), invalid);
+
+    ASSERT_TRUE(m_game.start_next("second")) << m_game.load_log();
+    ASSERT_NE(GameHarness::parse_object_named("Intruder"), nullptr);
+    ASSERT_NE(find_matching_waypoint_list("Patrol"), nullptr);
+    EXPECT_EQ(run(kept), invalid);
+
+    // Assigning through them changes nothing of the new mission.
+    const std::vector<std::string> names = parse_object_names();
+    run("KEPT[1].Name = 'x' RAIDER.Name = 'x' RAIDER.InitialHull = 5 ENGINE.Damage = 50 PATROL.Name = 'x'");
+    EXPECT_EQ(parse_object_names(), names);
+    for (const parse_object& p : Parse_object_list) {
+        EXPECT_EQ(p.initial_hull, 100) << p.name;
+    }
+    for (const subsys_status& entry : Subsys_status) {
+        EXPECT_EQ(entry.damage_percent, 0.0f) << entry.name;
+    }
+    EXPECT_NE(find_matching_waypoint_list("Patrol"), nullptr);
+
+    // The new mission's own handles work.
+    EXPECT_EQ(run("local n = 0 for p in mn.getArrivalList() do n = n + 1 end return n > 0, "
+                  "mn.WaypointLists['Patrol']:isValid()"),
+        "true|true");
+}
+
+// The allocator hands a removed path's storage to the next path made (the
+// next mission's, or the editor's): a handle of the old path stays invalid
+// even when the new one has its name and its address.
+TEST_F(ScriptRecords, APathMadeInTheStorageOfARemovedOneIsAnotherPath)
+{
+    run("PATROL = mn.WaypointLists['Patrol']");
+    ASSERT_EQ(run("return PATROL:isValid()"), "true");
+    waypoint_clear_all();
+    waypoint_add_list("Patrol", {vec3d{}});
+    EXPECT_EQ(run("return PATROL:isValid(), PATROL.Name, mn.WaypointLists['Patrol']:isValid()"),
+        "false|Patrol|true");
 }
 
 // ---- Operators defined in Lua ----
