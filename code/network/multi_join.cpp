@@ -619,7 +619,7 @@ void process_player_list(multi_packet_reader& reader, header_info* hinfo)
     std::vector<announced_player> listed;
     bool valid = true;
     ubyte stop = reader.get_ubyte();
-    while (stop == PLAYER_LIST_ENTRY && !reader.failed()) {
+    while (stop == PLAYER_LIST_ENTRY && !reader.ran_out()) {
         announced_player a;
         a.index = reader.get_ubyte();
         a.addr = reader.get_net_addr();
