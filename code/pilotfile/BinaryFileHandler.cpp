@@ -22,34 +22,41 @@ BinaryFileHandler::~BinaryFileHandler()
     }
 }
 
+void BinaryFileHandler::check(bool written)
+{
+    if (!written) {
+        _write_failed = true;
+    }
+}
+
 void BinaryFileHandler::writeU8(const char*, std::uint8_t value)
 {
-    cfile_write_ubyte(value, _file);
+    check(cfile_write_ubyte(value, _file) == 1);
 }
 
 void BinaryFileHandler::writeI16(const char*, std::int16_t value)
 {
-    cfile_write_short(value, _file);
+    check(cfile_write_short(value, _file) == 1);
 }
 
 void BinaryFileHandler::writeI32(const char*, std::int32_t value)
 {
-    cfile_write_int(value, _file);
+    check(cfile_write_int(value, _file) == 1);
 }
 
 void BinaryFileHandler::writeU32(const char*, std::uint32_t value)
 {
-    cfile_write_uint(value, _file);
+    check(cfile_write_uint(value, _file) == 1);
 }
 
 void BinaryFileHandler::writeFloat(const char*, float value)
 {
-    cfile_write_float(value, _file);
+    check(cfile_write_float(value, _file) == 1);
 }
 
 void BinaryFileHandler::writeText(const char*, const char* text)
 {
-    pilot_write_text(text, _file);
+    check(pilot_write_text(text, _file));
 }
 
 void BinaryFileHandler::beginSections()
@@ -65,8 +72,8 @@ void BinaryFileHandler::beginSection(Section id)
         _sectionOffsets.emplace_back(0, 0);
         return;
     }
-    cfile_write_ushort(raw, _file);
-    cfile_write_uint(0, _file);
+    check(cfile_write_ushort(raw, _file) == 1);
+    check(cfile_write_uint(0, _file) == 1);
     _sectionOffsets.emplace_back(raw, cftell(_file));
 }
 
@@ -86,9 +93,9 @@ void BinaryFileHandler::endSection()
     if (position <= entry.second) {
         return;
     }
-    cfile_seek(_file, entry.second - 4, CF_SEEK_SET);
-    cfile_write_uint(static_cast<std::uint32_t>(position - entry.second), _file);
-    cfile_seek(_file, position, CF_SEEK_SET);
+    check(cfile_seek(_file, entry.second - 4, CF_SEEK_SET) == 0);
+    check(cfile_write_uint(static_cast<std::uint32_t>(position - entry.second), _file) == 1);
+    check(cfile_seek(_file, position, CF_SEEK_SET) == 0);
 }
 
 void BinaryFileHandler::endSections()
@@ -100,9 +107,9 @@ void BinaryFileHandler::endSections()
 void BinaryFileHandler::beginArray(const char*, std::size_t count, bool short_count)
 {
     if (short_count) {
-        cfile_write_ushort(static_cast<std::uint16_t>(count), _file);
+        check(cfile_write_ushort(static_cast<std::uint16_t>(count), _file) == 1);
     } else {
-        cfile_write_uint(static_cast<std::uint32_t>(count), _file);
+        check(cfile_write_uint(static_cast<std::uint32_t>(count), _file) == 1);
     }
 }
 
@@ -110,7 +117,8 @@ void BinaryFileHandler::endArray() {}
 
 void BinaryFileHandler::finish()
 {
-    cfile_flush(_file);
+    check(cfile_flush(_file) == 0);
+    _finished_ok = !_write_failed;
 }
 
 std::uint8_t BinaryFileHandler::readU8(const char*)

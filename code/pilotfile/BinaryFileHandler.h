@@ -1,7 +1,9 @@
 // The binary pilot-file encoding: the handler calls as a little-endian byte
 // stream of sections, each a 16-bit id and a 32-bit payload size, arrays as
 // their element count and the elements without framing. Every count and
-// length read from the file is checked against what the file holds.
+// length read from the file is checked against what the file holds. Every
+// write is checked: finished_ok() tells whether the whole file reached the
+// disk.
 #pragma once
 
 #include "pilotfile/FileHandler.h"
@@ -34,7 +36,10 @@ public:
     void endSections() override;
     void beginArray(const char* key, std::size_t count, bool short_count = false) override;
     void endArray() override;
+    // Flushes the file. finished_ok() is true afterwards when every write,
+    // seek and the flush succeeded.
     void finish() override;
+    bool finished_ok() const { return _finished_ok; }
 
     std::uint8_t readU8(const char* key) override;
     std::int16_t readI16(const char* key) override;
@@ -55,6 +60,9 @@ public:
     void leaveArray() override;
 
 private:
+    // Records a write (or seek) that did not succeed.
+    void check(bool written);
+
     cfile_stream* _file;
     // (section id, offset of the first payload byte) per open section or element.
     std::vector<std::pair<std::uint16_t, int>> _sectionOffsets;
@@ -62,6 +70,8 @@ private:
     int _section_start_offset = -1;
     int _section_end_offset = -1;
     bool _in_array = false;
+    bool _write_failed = false;
+    bool _finished_ok = false;
 };
 
 } // namespace pilot

@@ -627,8 +627,11 @@ bool PilotSaveFile::write_player_file(player* record)
     bool ok = false;
     try {
         pilot::JSONFileHandler* json = nullptr;
+        pilot::BinaryFileHandler* binary = nullptr;
         if (m_binary_player_files) {
-            handler = std::make_unique<pilot::BinaryFileHandler>(file);
+            auto writer = std::make_unique<pilot::BinaryFileHandler>(file);
+            binary = writer.get();
+            handler = std::move(writer);
         } else {
             auto writer = std::make_unique<pilot::JSONFileHandler>(file, false);
             json = writer.get();
@@ -669,7 +672,8 @@ bool PilotSaveFile::write_player_file(player* record)
         }
         handler->endSections();
         handler->finish();
-        ok = json == nullptr || json->finished_ok();
+        // A short write (a full disk) fails the save: the old file stays.
+        ok = json != nullptr ? json->finished_ok() : binary->finished_ok();
     } catch (const std::exception& e) {
         log_printf("PLR => Failed to parse JSON: %s\n", e.what());
         ok = false;

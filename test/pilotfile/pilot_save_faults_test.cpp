@@ -1,8 +1,8 @@
 // A pilot's save is whole or not made: the new file takes the old one's name
 // in one rename, so the name always holds a complete file, and a save that
-// cannot be written (a read-only folder) reports failure and leaves the old
-// file as it was. The fault is real: the players folder is a small file
-// system of its own, mounted read-only.
+// cannot be written in full (a full disk, a read-only folder) reports failure
+// and leaves the old file as it was. The faults are real: the players folder
+// is a small file system of its own, filled up or mounted read-only.
 #include "pilotfile/pilotfile.h"
 
 #include "mission/missioncampaign.h"
@@ -111,6 +111,32 @@ TEST_F(PilotSaveFaults, TheNewFileTakesTheOldOnesNameInOneStep)
         }
         EXPECT_EQ(on_the_name, std::vector<std::string>{std::string("moved-to ") + kind.file});
         EXPECT_FALSE(left_behind(kind));
+    }
+}
+
+TEST_F(PilotSaveFaults, ASaveOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    if (!small_players_folder()) {
+        GTEST_SKIP() << small().why_not();
+    }
+    for (const SaveKind& kind : kinds()) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_TRUE(kind.save(1));
+        const std::string before = contents(kind);
+        ASSERT_FALSE(before.empty());
+
+        ASSERT_TRUE(small().fill());
+        {
+            LogCapture log;
+            EXPECT_FALSE(kind.save(2));
+        }
+        EXPECT_EQ(contents(kind), before);
+        EXPECT_FALSE(left_behind(kind));
+
+        // With room again the next save goes through.
+        small().unfill();
+        EXPECT_TRUE(kind.save(3));
+        EXPECT_NE(contents(kind), before);
     }
 }
 
