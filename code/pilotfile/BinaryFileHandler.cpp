@@ -4,8 +4,6 @@
 
 #include "cfile/cfile.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace pilot {
@@ -121,38 +119,56 @@ void BinaryFileHandler::finish()
     _finished_ok = !_write_failed;
 }
 
+void BinaryFileHandler::check_section_room(std::size_t width)
+{
+    // Inside the file the read limit stops such a read; a section the file
+    // cuts short ends at the file's end, where the file layer would only
+    // give a short read.
+    if (_section_end_offset >= 0 && static_cast<long long>(cftell(_file)) + static_cast<long long>(width) >
+                                        static_cast<long long>(_section_end_offset)) {
+        throw cfile::max_read_length("Attempted to read " + std::to_string(width) + "-byte(s) beyond the section's end");
+    }
+}
+
 std::uint8_t BinaryFileHandler::readU8(const char*)
 {
+    check_section_room(1);
     return cfile_read_ubyte(_file);
 }
 
 std::int16_t BinaryFileHandler::readI16(const char*)
 {
+    check_section_room(2);
     return cfile_read_short(_file);
 }
 
 std::int32_t BinaryFileHandler::readI32(const char*)
 {
+    check_section_room(4);
     return cfile_read_int(_file);
 }
 
 std::uint32_t BinaryFileHandler::readU32(const char*)
 {
+    check_section_room(4);
     return cfile_read_uint(_file);
 }
 
 float BinaryFileHandler::readFloat(const char*)
 {
+    check_section_room(4);
     return cfile_read_float(_file);
 }
 
 void BinaryFileHandler::readTextInto(const char* key, char* buffer, std::size_t size)
 {
+    check_section_room(4);
     pilot_read_text_into(buffer, size, _file, "PLR", key);
 }
 
 QRT_string BinaryFileHandler::readText(const char*)
 {
+    check_section_room(4);
     return pilot_read_text(_file);
 }
 
@@ -207,20 +223,13 @@ void BinaryFileHandler::leaveSections()
     _section_end_offset = -1;
 }
 
-std::size_t BinaryFileHandler::enterArray(const char* name, bool short_count)
+std::size_t BinaryFileHandler::enterArray(const char*, bool short_count)
 {
     Assertion(!_in_array, "Array nesting is not supported!");
     _in_array = true;
-    const std::uint32_t count = short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
-    // Every element takes at least a byte: a count past what is left of the
-    // section (or file) is damage, not a loop to run.
-    const int end = _section_end_offset >= 0 ? _section_end_offset : cfilelength(_file);
-    const long long left = static_cast<long long>(end) - cftell(_file);
-    if (static_cast<long long>(count) > std::max(left, 0LL)) {
-        throw cfile::max_read_length("Count " + std::to_string(count) + " of " + (name != nullptr ? name : "elements") +
-                                     " does not fit in what is left of the section");
-    }
-    return count;
+    // The count as stored: the elements present are read, and the first read
+    // past the section's end stops the section's reader.
+    return short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
 }
 
 void BinaryFileHandler::nextArraySection()

@@ -1,9 +1,9 @@
 // The binary pilot-file encoding: the handler calls as a little-endian byte
 // stream of sections, each a 16-bit id and a 32-bit payload size, arrays as
-// their element count and the elements without framing. Every count and
-// length read from the file is checked against what the file holds. Every
-// write is checked: finished_ok() tells whether the whole file reached the
-// disk.
+// their element count and the elements without framing. A read past the
+// section being read raises cfile::max_read_length; no length read from the
+// file sizes an allocation past what the file holds. Every write is checked:
+// finished_ok() tells whether the whole file reached the disk.
 #pragma once
 
 #include "pilotfile/FileHandler.h"
@@ -55,6 +55,9 @@ public:
     bool hasMoreSections() override;
     Section nextSection() override;
     void leaveSections() override;
+    // The element count read (0 on a short read). Elements are not framed:
+    // a count larger than what the section holds is read up to the section's
+    // end, where the next read raises cfile::max_read_length.
     std::size_t enterArray(const char* key, bool short_count = false) override;
     void nextArraySection() override;
     void leaveArray() override;
@@ -62,6 +65,9 @@ public:
 private:
     // Records a write (or seek) that did not succeed.
     void check(bool written);
+    // Raises cfile::max_read_length for a read of width bytes that would pass
+    // the end of the section being read.
+    void check_section_room(std::size_t width);
 
     cfile_stream* _file;
     // (section id, offset of the first payload byte) per open section or element.

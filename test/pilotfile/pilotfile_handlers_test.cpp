@@ -174,23 +174,25 @@ TEST_F(PilotHandlers, BinaryReadsBackAndSurvivesShortAndDamagedFiles)
         EXPECT_EQ(h->nextSection(), Section::Invalid);
     }
     {
-        // A section larger than the file ends at the file's end.
+        // A section larger than the file ends at the file's end: a read past
+        // that is a read past the section.
         auto h = binary_reader(bytes({2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}));
         h->enterSections();
         EXPECT_EQ(h->nextSection(), Section::Info);
         EXPECT_EQ(h->readI32("v"), 5);
-        EXPECT_EQ(h->readU8("past"), 0);
+        EXPECT_THROW(h->readU8("past"), cfile::max_read_length);
         EXPECT_FALSE(h->hasMoreSections());
     }
     {
-        // An array count past what is left of its section fails the section
-        // (no reading of billions of absent elements), and a section whose
-        // limit stopped the reader inside an array leaves that array: the
-        // next section reads.
+        // An array's count is the one stored, whatever the section holds:
+        // the elements present read, the first read past the section's end
+        // (inside the file or at its end) stops the reader, and a section
+        // whose end stopped the reader inside an array leaves that array.
         const std::string damaged = binary_image([](pilot::FileHandler& h) {
             h.beginSections();
             h.beginSection(Section::HUD);
             h.beginArray("gauges", 0xFFFFFFF0u);
+            h.writeU8("red", 7);
             h.endArray();
             h.endSection();
             h.beginSection(Section::Variables);
@@ -207,12 +209,46 @@ TEST_F(PilotHandlers, BinaryReadsBackAndSurvivesShortAndDamagedFiles)
         auto h = binary_reader(damaged);
         h->enterSections();
         EXPECT_EQ(h->nextSection(), Section::HUD);
-        EXPECT_THROW(h->enterArray("gauges"), cfile::max_read_length);
+        EXPECT_EQ(h->enterArray("gauges"), 0xFFFFFFF0u);
+        EXPECT_EQ(h->readU8("red"), 7);
+        h->nextArraySection();
+        EXPECT_THROW(h->readU8("red"), cfile::max_read_length);
         EXPECT_EQ(h->nextSection(), Section::Variables);
         EXPECT_EQ(h->enterArray("variables"), 2u);
         EXPECT_THROW(h->readI32("wider than the element"), cfile::max_read_length);
         EXPECT_EQ(h->nextSection(), Section::Settings);
         EXPECT_EQ(h->readI32("s"), 3);
+        EXPECT_THROW(h->readI32("past the last section, at the file's end"), cfile::max_read_length);
+        h->leaveSections();
+    }
+    {
+        // A player file's controls claiming 65535 bindings of which two are
+        // there.
+        auto h = binary_reader(bytes({0x50, 0x4C, 0x52, 0x5F, 0x02, 0x04, 0x00, 0x0E, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+            0x17, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C, 0x01, 0x05, 0x00, 0xFF, 0xFF}));
+        EXPECT_EQ(h->readI32("signature"), 0x5F524C50);
+        EXPECT_EQ(h->readU8("version"), 2);
+        h->enterSections();
+        ASSERT_EQ(h->nextSection(), Section::Controls);
+        ASSERT_EQ(h->enterArray("controls", true), 65535u);
+        const int expected[2][3] = {{0x17, -1, -1}, {0x12C, 5, -1}};
+        for (const auto& binding : expected) {
+            EXPECT_EQ(h->readI16("key"), binding[0]);
+            EXPECT_EQ(h->readI16("joystick"), binding[1]);
+            EXPECT_EQ(h->readI16("mouse"), binding[2]);
+            h->nextArraySection();
+        }
+        EXPECT_THROW(h->readI16("key"), cfile::max_read_length);
+        h->leaveArray();
+        h->leaveSections();
+    }
+    {
+        // A count cut short by the file's end reads 0.
+        auto h = binary_reader(bytes({4, 0, 1, 0, 0, 0, 9}));
+        h->enterSections();
+        ASSERT_EQ(h->nextSection(), Section::Controls);
+        EXPECT_EQ(h->enterArray("controls", true), 0u);
+        h->leaveArray();
         h->leaveSections();
     }
     {

@@ -216,6 +216,32 @@ TEST_F(PlayerFile, ArraysLongerOrShorterThanTheTables)
     EXPECT_NE(Control_actions[CCFG_MAX - 1].key, 77);
 }
 
+// In the binary encoding elements carry no framing: an array whose stored
+// count is larger than its section still gives the elements that are there.
+TEST_F(PlayerFile, ABinaryArrayLongerThanItsSectionKeepsTheElementsThere)
+{
+    const char image[] = "\x50\x4C\x52\x5F\x02"
+                         "\x04\x00\x0E\x00\x00\x00"
+                         "\xFF\xFF\x17\x00\xFF\xFF\xFF\xFF\x2C\x01\x05\x00\xFF\xFF";
+    folder().put("data/players/Bluejay.json", std::string(image, sizeof(image) - 1));
+    Pilot_file.set_binary_player_files(true);
+    for (control_action& action : Control_actions) {
+        action.key = 1;
+        action.joy_button = 1;
+    }
+    LogCapture log;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    Pilot_file.set_binary_player_files(false);
+    EXPECT_EQ(Control_actions[0].key, 0x17);
+    EXPECT_EQ(Control_actions[0].joy_button, -1);
+    EXPECT_EQ(Control_actions[1].key, 0x12C);
+    EXPECT_EQ(Control_actions[1].joy_button, 5);
+    // The rest were reset by the load and not read.
+    EXPECT_EQ(Control_actions[2].key, -1);
+    EXPECT_EQ(Control_actions[2].joy_button, -1);
+    EXPECT_NE(log.text().find("PLR => (0x0004) "), std::string::npos) << log.text();
+}
+
 TEST_F(PlayerFile, WhatReadingAppliesToTheGame)
 {
     make_pilot("Bluejay");
