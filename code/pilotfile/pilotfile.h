@@ -8,6 +8,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,9 @@ private:
     void plr_write_multiplayer();
     void plr_write_controls();
     void plr_write_settings();
+    // Writes a text that the reader takes into a field of field_size bytes,
+    // cut so that it fits there once encoded.
+    void plr_write_field_text(const char* key, const char* text, std::size_t field_size);
     bool plr_read_sections(bool flags_and_info_only);
 
     // Campaign save sections.

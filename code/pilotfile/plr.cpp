@@ -24,6 +24,9 @@
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "systemvars/systemvars.h"
+#include "utils/unicode.h"
+
+#include <utf8.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +45,43 @@ bool standalone_server()
     return (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_STANDALONE_SERVER);
 }
 
+// The start of a text that its field takes back when read (field_size bytes
+// with the terminator), cut between two characters. The JSON encoding keeps
+// UTF-8 as it is and reads any other text as ISO-8859-1, where every byte
+// above 0x7F becomes two: the cut is made on the text as given, so that the
+// re-encoded text fits as well.
+std::string plr_fitted_text(const char* text, std::size_t field_size)
+{
+    std::string value = text != nullptr ? text : "";
+    const std::size_t room = field_size - 1;
+    if (utf8::is_valid(value.begin(), value.end())) {
+        unicode::truncate_to_bytes(value, room);
+        return value;
+    }
+    std::size_t encoded = 0;
+    std::size_t kept = 0;
+    for (; kept < value.size(); ++kept) {
+        const std::size_t width = static_cast<unsigned char>(value[kept]) < 0x80 ? 1 : 2;
+        if (encoded + width > room) {
+            break;
+        }
+        encoded += width;
+    }
+    value.resize(kept);
+    return value;
+}
+
 } // namespace
+
+void PilotSaveFile::plr_write_field_text(const char* key, const char* text, std::size_t field_size)
+{
+    const std::string fitted = plr_fitted_text(text, field_size);
+    if (text != nullptr && fitted.size() < std::strlen(text)) {
+        log_printf("PLR => Warning: the %s '%s' is cut to '%s' to fit its %zu-byte field!\n", key, text,
+            fitted.c_str(), field_size);
+    }
+    handler->writeText(key, fitted.c_str());
+}
 
 void PilotSaveFile::close_player_file()
 {
@@ -441,15 +480,15 @@ void PilotSaveFile::plr_write_flags()
     handler->writeI32("auto_advance", p->auto_advance);
     handler->writeI32("multi_rank", m_multi_stats.rank);
     handler->writeI32("was_multi", p->was_multi);
-    handler->writeText("language", p->language);
+    plr_write_field_text("language", p->language, sizeof(p->language));
 }
 
 void PilotSaveFile::plr_write_info()
 {
-    handler->writeText("image_filename", p->image_filename);
-    handler->writeText("squad_name", p->m_squad_name);
-    handler->writeText("squad_filename", p->m_squad_filename);
-    handler->writeText("current_campaign", p->current_campaign);
+    plr_write_field_text("image_filename", p->image_filename, PLR_TEXT_LEN);
+    plr_write_field_text("squad_name", p->m_squad_name, PLR_TEXT_LEN);
+    plr_write_field_text("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
+    plr_write_field_text("current_campaign", p->current_campaign, PLR_TEXT_LEN);
 }
 
 void PilotSaveFile::plr_write_stats(const saved_stats& stats)
@@ -520,8 +559,8 @@ void PilotSaveFile::plr_write_variables()
     for (const sexp_variable& variable : p->persistent_variables) {
         handler->beginSection(pilot::Section::Unnamed);
         handler->writeI32("type", variable.type);
-        handler->writeText("text", variable.text);
-        handler->writeText("variable_name", variable.variable_name);
+        plr_write_field_text("text", variable.text, sizeof(variable.text));
+        plr_write_field_text("variable_name", variable.variable_name, sizeof(variable.variable_name));
         handler->endSection();
     }
     handler->endArray();

@@ -14,6 +14,7 @@
 #include "io/mouse.h"
 #include "localization/localize.h"
 #include "menuui/medals.h"
+#include "menuui/playermenu.h"
 #include "menuui/techmenu.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -358,6 +360,53 @@ TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
     LogCapture log;
     EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
     EXPECT_NE(log.text().find("PLR => Failed to parse JSON: Error while reading pilot file! 1:"), std::string::npos);
+}
+
+// The JSON encoding makes every text UTF-8, reading any other as ISO-8859-1
+// (one byte above 0x7F becomes two): what it writes for a field must still
+// fit that field when read, cut between two characters, or the pilot could
+// no longer be read nor listed.
+TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
+{
+    const std::string a29(29, 'a');
+    const std::string a30(30, 'a');
+    const struct {
+        const char* what;
+        std::string squad;
+        std::string squad_read;
+        std::string variable;
+        std::string variable_read;
+    } cases[] = {
+        {"Latin-1 byte, cut after it", a29 + "\xE9z", a29 + "\xC3\xA9", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+        {"Latin-1 byte, cut before it", a30 + "\xE9", a30, std::string(31, '\xE9'),
+            [] {
+                std::string fifteen;
+                for (int i = 0; i < 15; ++i) {
+                    fifteen += "\xC3\xA9";
+                }
+                return fifteen;
+            }()},
+        {"UTF-8 too long, cut between characters", a30 + "\xC3\xA9", a30, "short", "short"},
+        {"longer than the field reads", std::string(32, 's'), std::string(31, 's'), "v", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_pilot("Bluejay");
+        std::snprintf(Players[0].m_squad_name, sizeof(Players[0].m_squad_name), "%s", c.squad.c_str());
+        std::snprintf(Players[0].persistent_variables[0].text, sizeof(Players[0].persistent_variables[0].text), "%s",
+            c.variable.c_str());
+        ASSERT_TRUE(Pilot_file.write_player_file());
+
+        Players[0] = player();
+        {
+            LogCapture log;
+            ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
+        }
+        EXPECT_EQ(std::string(Players[0].m_squad_name), c.squad_read);
+        ASSERT_EQ(Players[0].persistent_variables.size(), 2u);
+        EXPECT_EQ(std::string(Players[0].persistent_variables[0].text), c.variable_read);
+        EXPECT_EQ(pilot_file_list(), std::vector<std::string>{"Bluejay"});
+    }
 }
 
 TEST_F(PlayerFile, NamesThatWouldReachOtherFoldersAreRefused)
