@@ -27,43 +27,43 @@ void BinaryFileHandler::check(bool written)
     }
 }
 
-void BinaryFileHandler::writeU8(const char*, std::uint8_t value)
+void BinaryFileHandler::write_u8(const char*, std::uint8_t value)
 {
     check(cfile_write_ubyte(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeI16(const char*, std::int16_t value)
+void BinaryFileHandler::write_i16(const char*, std::int16_t value)
 {
     check(cfile_write_short(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeI32(const char*, std::int32_t value)
+void BinaryFileHandler::write_i32(const char*, std::int32_t value)
 {
     check(cfile_write_int(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeU32(const char*, std::uint32_t value)
+void BinaryFileHandler::write_u32(const char*, std::uint32_t value)
 {
     check(cfile_write_uint(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeFloat(const char*, float value)
+void BinaryFileHandler::write_float(const char*, float value)
 {
     check(cfile_write_float(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeText(const char*, const char* text)
+void BinaryFileHandler::write_text(const char*, const char* text)
 {
     check(pilot_write_text(text, _file));
 }
 
-void BinaryFileHandler::beginSections()
+void BinaryFileHandler::begin_sections_write()
 {
     Assertion(!_writingSections, "Section writing nesting is not supported!");
     _writingSections = true;
 }
 
-void BinaryFileHandler::beginSection(Section id)
+void BinaryFileHandler::begin_section_write(Section id)
 {
     const auto raw = static_cast<std::uint16_t>(static_cast<int>(id));
     if (raw == 0) {
@@ -75,7 +75,7 @@ void BinaryFileHandler::beginSection(Section id)
     _sectionOffsets.emplace_back(raw, cftell(_file));
 }
 
-void BinaryFileHandler::endSection()
+void BinaryFileHandler::end_section_write()
 {
     Assertion(!_sectionOffsets.empty(), "No active section!");
     if (_sectionOffsets.empty()) {
@@ -96,13 +96,13 @@ void BinaryFileHandler::endSection()
     check(cfile_seek(_file, position, CF_SEEK_SET) == 0);
 }
 
-void BinaryFileHandler::endSections()
+void BinaryFileHandler::end_sections_write()
 {
     Assertion(_writingSections, "Section writing ended while not writing sections!");
     _writingSections = false;
 }
 
-void BinaryFileHandler::beginArray(const char*, std::size_t count, bool short_count)
+void BinaryFileHandler::begin_array_write(const char*, std::size_t count, bool short_count)
 {
     if (short_count) {
         check(cfile_write_ushort(static_cast<std::uint16_t>(count), _file) == 1);
@@ -111,9 +111,9 @@ void BinaryFileHandler::beginArray(const char*, std::size_t count, bool short_co
     }
 }
 
-void BinaryFileHandler::endArray() {}
+void BinaryFileHandler::end_array_write() {}
 
-void BinaryFileHandler::finish()
+void BinaryFileHandler::finish_write()
 {
     check(cfile_flush(_file) == 0);
     _finished_ok = !_write_failed;
@@ -130,56 +130,56 @@ void BinaryFileHandler::check_section_room(std::size_t width)
     }
 }
 
-std::uint8_t BinaryFileHandler::readU8(const char*)
+std::uint8_t BinaryFileHandler::read_u8(const char*)
 {
     check_section_room(1);
     return cfile_read_ubyte(_file);
 }
 
-std::int16_t BinaryFileHandler::readI16(const char*)
+std::int16_t BinaryFileHandler::read_i16(const char*)
 {
     check_section_room(2);
     return cfile_read_short(_file);
 }
 
-std::int32_t BinaryFileHandler::readI32(const char*)
+std::int32_t BinaryFileHandler::read_i32(const char*)
 {
     check_section_room(4);
     return cfile_read_int(_file);
 }
 
-std::uint32_t BinaryFileHandler::readU32(const char*)
+std::uint32_t BinaryFileHandler::read_u32(const char*)
 {
     check_section_room(4);
     return cfile_read_uint(_file);
 }
 
-float BinaryFileHandler::readFloat(const char*)
+float BinaryFileHandler::read_float(const char*)
 {
     check_section_room(4);
     return cfile_read_float(_file);
 }
 
-void BinaryFileHandler::readTextInto(const char* key, char* buffer, std::size_t size)
+void BinaryFileHandler::read_text_into(const char* key, char* buffer, std::size_t size)
 {
     check_section_room(4);
     pilot_read_text_into(buffer, size, _file, "PLR", key);
 }
 
-QRT_string BinaryFileHandler::readText(const char*)
+QRT_string BinaryFileHandler::read_text(const char*)
 {
     check_section_room(4);
     return pilot_read_text(_file);
 }
 
-void BinaryFileHandler::enterSections() {}
+void BinaryFileHandler::begin_sections_read() {}
 
-bool BinaryFileHandler::hasMoreSections()
+bool BinaryFileHandler::has_more_sections()
 {
     return cftell(_file) < cfilelength(_file);
 }
 
-Section BinaryFileHandler::nextSection()
+Section BinaryFileHandler::next_section()
 {
     // A section whose reading its end stopped inside an array (the reader's
     // limit threw) leaves that array with it.
@@ -214,7 +214,7 @@ Section BinaryFileHandler::nextSection()
     return static_cast<Section>(id);
 }
 
-void BinaryFileHandler::leaveSections()
+void BinaryFileHandler::end_section_read()
 {
     if (_section_start_offset >= 0) {
         cfile_set_read_limit(_file, 0);
@@ -223,7 +223,7 @@ void BinaryFileHandler::leaveSections()
     _section_end_offset = -1;
 }
 
-std::size_t BinaryFileHandler::enterArray(const char*, bool short_count)
+std::size_t BinaryFileHandler::begin_array_read(const char*, bool short_count)
 {
     Assertion(!_in_array, "Array nesting is not supported!");
     _in_array = true;
@@ -232,12 +232,12 @@ std::size_t BinaryFileHandler::enterArray(const char*, bool short_count)
     return short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
 }
 
-void BinaryFileHandler::nextArraySection()
+void BinaryFileHandler::next_array_element()
 {
-    Assertion(_in_array, "nextArraySection() may only be called in an array!");
+    Assertion(_in_array, "next_array_element() may only be called in an array!");
 }
 
-void BinaryFileHandler::leaveArray()
+void BinaryFileHandler::end_array_read()
 {
     Assertion(_in_array, "Array ended while not reading array!");
     _in_array = false;
