@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@ namespace {
 
 std::string Fuzz_input_path;
 std::string Fuzz_game_folder;
+// The input's folder and file name below a root ("data/players", "Fuzz.json").
+std::string Fuzz_input_folder;
+std::string Fuzz_input_name;
 
 void remove_game_folder()
 {
@@ -71,6 +75,8 @@ void start_game_folder(const char* file_name, const char* folder)
     ::mkdir((game + "/data/" + folder).c_str(), 0700);
     ::mkdir((game + "/home").c_str(), 0700);
     setenv("XDG_DATA_HOME", (game + "/home").c_str(), 1);
+    Fuzz_input_folder = std::string("data/") + folder;
+    Fuzz_input_name = file_name;
     Fuzz_input_path = game + "/data/" + folder + "/" + file_name;
     write_input(nullptr, 0);
 
@@ -81,6 +87,37 @@ void start_game_folder(const char* file_name, const char* folder)
     // paths (corpus, artifacts) stay relative to where it was started.
     char cwd[4096];
     if (getcwd(cwd, sizeof(cwd)) == nullptr || cfile_initialise((game + "/qtkest.exe").c_str()) != 0 ||
+        chdir(cwd) != 0) {
+        std::abort();
+    }
+}
+
+void restart_file_layer(bool user_folder, const char* mods)
+{
+    cfile_shutdown();
+    os_reset_config_decision_for_tests();
+    const std::string user = preference_path();
+    const std::string settings = user + "mv2_open.ini";
+    if (user_folder) {
+        std::ofstream(settings) << "[Default]\n";
+    } else {
+        std::remove(settings.c_str());
+    }
+    os_reset_config_decision_for_tests();
+    Cmdline_mod = mods != nullptr ? mods : "";
+
+    const std::string root = user_folder ? user : Fuzz_game_folder + "/";
+    std::error_code ignored;
+    std::filesystem::create_directories(root + Fuzz_input_folder, ignored);
+    if (!Cmdline_mod.empty()) {
+        for (const std::string& base : {user, Fuzz_game_folder + "/"}) {
+            std::filesystem::create_directories(base + Cmdline_mod + "/" + Fuzz_input_folder, ignored);
+        }
+    }
+    Fuzz_input_path = root + Fuzz_input_folder + "/" + Fuzz_input_name;
+
+    char cwd[4096];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr || cfile_initialise((Fuzz_game_folder + "/qtkest.exe").c_str()) != 0 ||
         chdir(cwd) != 0) {
         std::abort();
     }

@@ -15,6 +15,14 @@ namespace fuzz {
 // the file layer on it. Called once, from LLVMFuzzerInitialize.
 void start_game_folder(const char* file_name, const char* folder = "maps");
 
+// Starts the file layer again on the game folder of start_game_folder: with
+// the configuration beside the program (legacy mode) or in the user's
+// preference folder, and with the mod list given ("" for none; the mod
+// folders are made in both roots). From then on the input file lies in the
+// same folder below the root the pilot files use: the game folder in legacy
+// mode, the preference folder otherwise. Costs a rebuild of the index.
+void restart_file_layer(bool user_folder, const char* mods);
+
 // The full path of the input file.
 const std::string& input_path();
 

@@ -1,7 +1,9 @@
 // Player files on arbitrary bytes: each input is read as the pilot's JSON
 // player file, verified as the pilot list does, and read again through the
-// binary encoding of the same sections. A damaged file must fail the read,
-// never crash or loop; warnings go to the log, assertions are findings.
+// binary encoding of the same sections, once with the file layer in legacy
+// mode, once with the configuration in the user's folder and once more with a
+// mod's folders among the roots. A damaged file must fail the read, never
+// crash or loop; warnings go to the log, assertions are findings.
 #include "pilotfile/pilotfile.h"
 
 #include "bmpman/bmpman.h"
@@ -41,17 +43,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+// The file layer's configurations an input is read in.
+struct layer_setup {
+    bool user_folder;
+    const char* mods;
+};
+const layer_setup Layer_setups[] = {{false, ""}, {true, ""}, {true, "mymod"}};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    fuzz::write_input(data, size);
-    int rank = 0;
-    char language[LCL_LANG_NAME_LEN + 1] = {};
-    Pilot_file.verify_player_file("Fuzz.json", &rank, language);
-    Pilot_file.set_binary_player_files(false);
-    Pilot_file.read_player_file("Fuzz");
-    Pilot_file.set_binary_player_files(true);
-    Pilot_file.read_player_file("Fuzz");
-    Pilot_file.set_binary_player_files(false);
-    Players[0] = player();
+    for (const layer_setup& setup : Layer_setups) {
+        fuzz::restart_file_layer(setup.user_folder, setup.mods);
+        fuzz::write_input(data, size);
+        int rank = 0;
+        char language[LCL_LANG_NAME_LEN + 1] = {};
+        Pilot_file.verify_player_file("Fuzz.json", &rank, language);
+        Pilot_file.set_binary_player_files(false);
+        Pilot_file.read_player_file("Fuzz");
+        Pilot_file.set_binary_player_files(true);
+        Pilot_file.read_player_file("Fuzz");
+        Pilot_file.set_binary_player_files(false);
+        Players[0] = player();
+    }
     return 0;
 }

@@ -1194,6 +1194,10 @@ void pilot_seeds()
     // Flags as binary sections: id 1, size, then the values.
     const char binary[] = {'\x50', '\x4c', '\x52', '\x5f', 2, 1, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0};
     seed("pilot", "binary.bin", std::string(binary, sizeof(binary)));
+    // Controls claiming 65535 bindings, of which two are there.
+    const char controls[] = {'\x50', '\x4c', '\x52', '\x5f', 2, 4, 0, 14, 0, 0, 0, '\xff', '\xff', 0x17, 0, '\xff',
+        '\xff', '\xff', '\xff', 0x2c, 1, 5, 0, '\xff', '\xff'};
+    seed("pilot", "controls.bin", std::string(controls, sizeof(controls)));
 }
 
 // A campaign save with flags, info naming three ships, two weapons and a

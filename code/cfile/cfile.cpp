@@ -387,6 +387,12 @@ int cfile_seek(cfile_stream* cfile, int offset, int where)
     if (cfile->fp != nullptr) {
         result = std::fseek(cfile->fp, static_cast<long>(cfile->lib_offset + static_cast<std::size_t>(target)),
                             SEEK_SET);
+        // A seek fails when the bytes written before it cannot be flushed (a
+        // full disk): the failure is the caller's to handle, and the stream
+        // stays where it was.
+        if (result != 0) {
+            return result;
+        }
     }
     cfile->raw_position = static_cast<std::size_t>(target);
     cf_check_stream_position(cfile, "tmp_offset == cfile->raw_position");

@@ -96,6 +96,10 @@ constexpr uint32_t CF_LOCATION_TYPE_FIRST_MOD = 0x20000;
 constexpr uint32_t CF_LOCATION_TYPE_OTHER_MODS = 0x40000;
 constexpr uint32_t CF_LOCATION_TYPE_MASK = 0xFFFF0000;
 constexpr uint32_t CF_LOCATION_ANY = 0xFFFFFFFF;
+// Where the pilot's files are read, written, renamed and deleted: the game's
+// and the user's own data, never a mod folder. With the configuration in the
+// user's folder that is the user's root, in legacy mode the game folder.
+constexpr uint32_t CF_LOCATION_PILOT_FILES = CF_LOCATION_ROOT_EXEDIR | CF_LOCATION_ROOT_PREFDIR | CF_LOCATION_TYPE_BASE;
 
 enum : int { CF_ROOT_DIRECTORY = 0, CF_ROOT_PACK = 1, CF_ROOT_MEMORY = 2 };
 
@@ -369,7 +373,9 @@ int cfile_write_string(const char* text, cfile_stream* file);
 // that cannot be written.
 int cfile_put_string(const char* text, cfile_stream* cfile);
 int cfile_put_newline(cfile_stream* cfile);
-// Flushes the stream and takes the size from the file on disk; 0 on success.
+// Flushes the stream and takes the size from the file on disk; 0 on success,
+// EOF when bytes written to the stream did not reach the file (now or in an
+// earlier write or seek of it).
 int cfile_flush(cfile_stream* cfile);
 
 // ---- Checksums ----
@@ -408,6 +414,12 @@ enum : int { CF_RENAME_SUCCESS = 0, CF_RENAME_FAIL_ACCESS = 1, CF_RENAME_FAIL_OT
 // Renames a file. An existing file of the new name is never replaced: that,
 // a refused name and a denied access give CF_RENAME_FAIL_ACCESS.
 int cfile_rename(const char* old_name, const char* new_name, int path_type, int type = CFILE_NORMAL);
+// Puts a finished file in the place of another: both names lie below the
+// first directory root matching location_flags, and a file of the new name is
+// replaced in one step of the operating system, so that at every moment the
+// new name holds either the file it held before or the new one. Results as
+// cfile_rename (a refused name or a denied access: CF_RENAME_FAIL_ACCESS).
+int cfile_rename_replacing(const char* old_name, const char* new_name, int path_type, uint32_t location_flags);
 
 // The operating system's access test (mode 0 existence, 2 write, 4 read, 6
 // both): 0 when allowed, -1 otherwise.

@@ -124,6 +124,9 @@ bool cf_os_remove_file(const std::string& path);
 // Renames without replacing an existing file: 0, or the errno of the failure
 // (EEXIST when the new name is taken).
 int cf_os_rename(const std::string& from, const std::string& to);
+// Renames, replacing an existing file of the new name in the same step: 0, or
+// the errno of the failure.
+int cf_os_rename_replacing(const std::string& from, const std::string& to);
 // The access test (R_OK, W_OK, F_OK): 0 when allowed, -1 otherwise.
 int cf_os_access(const std::string& path, int mode);
 // Maps a whole file read-only. Nothing is held unless the result is CF_MAP_OK.

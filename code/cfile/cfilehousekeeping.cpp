@@ -75,6 +75,23 @@ bool cfile_delete(const char* filename, int path_type, uint32_t location_flags, 
     return cf_os_remove_file(path);
 }
 
+namespace {
+
+// What a failed rename of the operating system means to the callers.
+int cfhouse_rename_result(int error)
+{
+    if (error == 0) {
+        return CF_RENAME_SUCCESS;
+    }
+    // Where renaming onto an existing file is refused, that is an access denial.
+    if (error == EACCES || error == EPERM || error == EEXIST) {
+        return CF_RENAME_FAIL_ACCESS;
+    }
+    return CF_RENAME_FAIL_OTHER;
+}
+
+} // namespace
+
 int cfile_rename(const char* old_name, const char* new_name, int path_type, int type)
 {
     char old_path[CFHOUSE_RENAME_PATH];
@@ -88,15 +105,21 @@ int cfile_rename(const char* old_name, const char* new_name, int path_type, int 
         !cfhouse_full_path(new_path, CFHOUSE_RENAME_PATH, new_name, path_type, CF_LOCATION_ANY, type)) {
         return CF_RENAME_FAIL_OTHER;
     }
-    const int error = cf_os_rename(old_path, new_path);
-    if (error == 0) {
-        return CF_RENAME_SUCCESS;
-    }
-    // Where renaming onto an existing file is refused, that is an access denial.
-    if (error == EACCES || error == EPERM || error == EEXIST) {
+    return cfhouse_rename_result(cf_os_rename(old_path, new_path));
+}
+
+int cfile_rename_replacing(const char* old_name, const char* new_name, int path_type, uint32_t location_flags)
+{
+    if (!cf_check_path_allowed(old_name, false) || !cf_check_path_allowed(new_name, false)) {
         return CF_RENAME_FAIL_ACCESS;
     }
-    return CF_RENAME_FAIL_OTHER;
+    char old_path[CFHOUSE_RENAME_PATH];
+    char new_path[CFHOUSE_RENAME_PATH];
+    if (!cfhouse_full_path(old_path, CFHOUSE_RENAME_PATH, old_name, path_type, location_flags, CFILE_NORMAL) ||
+        !cfhouse_full_path(new_path, CFHOUSE_RENAME_PATH, new_name, path_type, location_flags, CFILE_NORMAL)) {
+        return CF_RENAME_FAIL_OTHER;
+    }
+    return cfhouse_rename_result(cf_os_rename_replacing(old_path, new_path));
 }
 
 int cfile_access(const char* filename, int path_type, int mode, int type)

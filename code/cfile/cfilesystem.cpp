@@ -379,6 +379,17 @@ int cf_os_rename(const std::string& from, const std::string& to)
     return std::rename(native_from.c_str(), native_to.c_str()) == 0 ? 0 : errno;
 }
 
+int cf_os_rename_replacing(const std::string& from, const std::string& to)
+{
+    const std::string native_from = cf_os_path(from);
+    // A file of the new name spelled in another case is the one replaced.
+    const std::string native_to = cf_os_path(to);
+    if (native_from == native_to) {
+        return cfsys_exists(native_from) ? 0 : ENOENT;
+    }
+    return std::rename(native_from.c_str(), native_to.c_str()) == 0 ? 0 : errno;
+}
+
 int cf_os_access(const std::string& path, int mode)
 {
     return ::access(cf_os_path(path).c_str(), mode) == 0 ? 0 : -1;

@@ -6,6 +6,7 @@
 #include "cfile/cfile_local.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -185,7 +186,9 @@ int cfile_flush(cfile_stream* cfile)
     if (cfile->data != nullptr || cfile->fp == nullptr) {
         return EOF;
     }
-    const int result = std::fflush(cfile->fp);
+    // Bytes an earlier write or seek could not put on the disk are lost:
+    // the stream's error stays, and every later flush reports it.
+    const int result = std::fflush(cfile->fp) != 0 || std::ferror(cfile->fp) ? EOF : 0;
     // An archive member's size is the member's, not the archive's.
     if (cfile->lib_offset == 0) {
         cfile->size = cfwrite_stream_length(cfile->fp);

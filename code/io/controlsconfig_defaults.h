@@ -23,6 +23,8 @@ void control_defaults_table_read();
 // 0's bindings (an override named as preset 0) or as a new preset.
 void control_defaults_section_read(bool is_preset);
 
-// Writes preset 0 and the actions' properties as one override section.
-// 0 when written, 1 when the file cannot be opened for writing.
+// Writes preset 0 and the actions' properties as one override section, into
+// a temporary file that then replaces the table. 0 when written, 1 when the
+// file cannot be opened for writing or not all of it was written (the old
+// table stays then).
 int control_defaults_table_write();

@@ -88,8 +88,7 @@ std::vector<std::string> pilot_file_list()
         return Pilot_file.verify_player_file(filename);
     };
     std::vector<std::string> callsigns;
-    cf_get_file_list(callsigns, CF_TYPE_PLAYERS, "*.json", CF_SORT_TIME, nullptr,
-        CF_LOCATION_ROOT_EXEDIR | CF_LOCATION_ROOT_PREFDIR | CF_LOCATION_TYPE_BASE);
+    cf_get_file_list(callsigns, CF_TYPE_PLAYERS, "*.json", CF_SORT_TIME, nullptr, CF_LOCATION_PILOT_FILES);
     cfile_list_filter = nullptr;
     return callsigns;
 }

@@ -25,9 +25,9 @@ constexpr const char* Campaign_save_extension = ".csg";
 // The campaign the built-in game settings start a new pilot in; never a
 // fallback when the default campaign fails.
 constexpr const char* Builtin_default_campaign = "Morvane2";
-// Pilot saves live in the players' folder of the game folder, never in the
-// user's preference folder.
-constexpr uint32_t Campaign_save_location = CF_LOCATION_ROOT_EXEDIR;
+// Pilot saves live where the pilot files do: the players' folder of the
+// user's or the game's own data, never a mod's.
+constexpr uint32_t Campaign_save_location = CF_LOCATION_PILOT_FILES;
 
 // A call sign or campaign name makes up a save's file name; one holding a
 // folder separator would name a file elsewhere.

@@ -4,8 +4,6 @@
 
 #include "cfile/cfile.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace pilot {
@@ -22,55 +20,62 @@ BinaryFileHandler::~BinaryFileHandler()
     }
 }
 
-void BinaryFileHandler::writeU8(const char*, std::uint8_t value)
+void BinaryFileHandler::check(bool written)
 {
-    cfile_write_ubyte(value, _file);
+    if (!written) {
+        _write_failed = true;
+    }
 }
 
-void BinaryFileHandler::writeI16(const char*, std::int16_t value)
+void BinaryFileHandler::write_u8(const char*, std::uint8_t value)
 {
-    cfile_write_short(value, _file);
+    check(cfile_write_ubyte(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeI32(const char*, std::int32_t value)
+void BinaryFileHandler::write_i16(const char*, std::int16_t value)
 {
-    cfile_write_int(value, _file);
+    check(cfile_write_short(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeU32(const char*, std::uint32_t value)
+void BinaryFileHandler::write_i32(const char*, std::int32_t value)
 {
-    cfile_write_uint(value, _file);
+    check(cfile_write_int(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeFloat(const char*, float value)
+void BinaryFileHandler::write_u32(const char*, std::uint32_t value)
 {
-    cfile_write_float(value, _file);
+    check(cfile_write_uint(value, _file) == 1);
 }
 
-void BinaryFileHandler::writeText(const char*, const char* text)
+void BinaryFileHandler::write_float(const char*, float value)
 {
-    pilot_write_text(text, _file);
+    check(cfile_write_float(value, _file) == 1);
 }
 
-void BinaryFileHandler::beginSections()
+void BinaryFileHandler::write_text(const char*, const char* text)
+{
+    check(pilot_write_text(text, _file));
+}
+
+void BinaryFileHandler::begin_sections_write()
 {
     Assertion(!_writingSections, "Section writing nesting is not supported!");
     _writingSections = true;
 }
 
-void BinaryFileHandler::beginSection(Section id)
+void BinaryFileHandler::begin_section_write(Section id)
 {
     const auto raw = static_cast<std::uint16_t>(static_cast<int>(id));
     if (raw == 0) {
         _sectionOffsets.emplace_back(0, 0);
         return;
     }
-    cfile_write_ushort(raw, _file);
-    cfile_write_uint(0, _file);
+    check(cfile_write_ushort(raw, _file) == 1);
+    check(cfile_write_uint(0, _file) == 1);
     _sectionOffsets.emplace_back(raw, cftell(_file));
 }
 
-void BinaryFileHandler::endSection()
+void BinaryFileHandler::end_section_write()
 {
     Assertion(!_sectionOffsets.empty(), "No active section!");
     if (_sectionOffsets.empty()) {
@@ -86,76 +91,95 @@ void BinaryFileHandler::endSection()
     if (position <= entry.second) {
         return;
     }
-    cfile_seek(_file, entry.second - 4, CF_SEEK_SET);
-    cfile_write_uint(static_cast<std::uint32_t>(position - entry.second), _file);
-    cfile_seek(_file, position, CF_SEEK_SET);
+    check(cfile_seek(_file, entry.second - 4, CF_SEEK_SET) == 0);
+    check(cfile_write_uint(static_cast<std::uint32_t>(position - entry.second), _file) == 1);
+    check(cfile_seek(_file, position, CF_SEEK_SET) == 0);
 }
 
-void BinaryFileHandler::endSections()
+void BinaryFileHandler::end_sections_write()
 {
     Assertion(_writingSections, "Section writing ended while not writing sections!");
     _writingSections = false;
 }
 
-void BinaryFileHandler::beginArray(const char*, std::size_t count, bool short_count)
+void BinaryFileHandler::begin_array_write(const char*, std::size_t count, bool short_count)
 {
     if (short_count) {
-        cfile_write_ushort(static_cast<std::uint16_t>(count), _file);
+        check(cfile_write_ushort(static_cast<std::uint16_t>(count), _file) == 1);
     } else {
-        cfile_write_uint(static_cast<std::uint32_t>(count), _file);
+        check(cfile_write_uint(static_cast<std::uint32_t>(count), _file) == 1);
     }
 }
 
-void BinaryFileHandler::endArray() {}
+void BinaryFileHandler::end_array_write() {}
 
-void BinaryFileHandler::finish()
+void BinaryFileHandler::finish_write()
 {
-    cfile_flush(_file);
+    check(cfile_flush(_file) == 0);
+    _finished_ok = !_write_failed;
 }
 
-std::uint8_t BinaryFileHandler::readU8(const char*)
+void BinaryFileHandler::check_section_room(std::size_t width)
 {
+    // Inside the file the read limit stops such a read; a section the file
+    // cuts short ends at the file's end, where the file layer would only
+    // give a short read.
+    if (_section_end_offset >= 0 && static_cast<long long>(cftell(_file)) + static_cast<long long>(width) >
+                                        static_cast<long long>(_section_end_offset)) {
+        throw cfile::max_read_length("Attempted to read " + std::to_string(width) + "-byte(s) beyond the section's end");
+    }
+}
+
+std::uint8_t BinaryFileHandler::read_u8(const char*)
+{
+    check_section_room(1);
     return cfile_read_ubyte(_file);
 }
 
-std::int16_t BinaryFileHandler::readI16(const char*)
+std::int16_t BinaryFileHandler::read_i16(const char*)
 {
+    check_section_room(2);
     return cfile_read_short(_file);
 }
 
-std::int32_t BinaryFileHandler::readI32(const char*)
+std::int32_t BinaryFileHandler::read_i32(const char*)
 {
+    check_section_room(4);
     return cfile_read_int(_file);
 }
 
-std::uint32_t BinaryFileHandler::readU32(const char*)
+std::uint32_t BinaryFileHandler::read_u32(const char*)
 {
+    check_section_room(4);
     return cfile_read_uint(_file);
 }
 
-float BinaryFileHandler::readFloat(const char*)
+float BinaryFileHandler::read_float(const char*)
 {
+    check_section_room(4);
     return cfile_read_float(_file);
 }
 
-void BinaryFileHandler::readTextInto(const char* key, char* buffer, std::size_t size)
+void BinaryFileHandler::read_text_into(const char* key, char* buffer, std::size_t size)
 {
+    check_section_room(4);
     pilot_read_text_into(buffer, size, _file, "PLR", key);
 }
 
-QRT_string BinaryFileHandler::readText(const char*)
+QRT_string BinaryFileHandler::read_text(const char*)
 {
+    check_section_room(4);
     return pilot_read_text(_file);
 }
 
-void BinaryFileHandler::enterSections() {}
+void BinaryFileHandler::begin_sections_read() {}
 
-bool BinaryFileHandler::hasMoreSections()
+bool BinaryFileHandler::has_more_sections()
 {
     return cftell(_file) < cfilelength(_file);
 }
 
-Section BinaryFileHandler::nextSection()
+Section BinaryFileHandler::next_section()
 {
     // A section whose reading its end stopped inside an array (the reader's
     // limit threw) leaves that array with it.
@@ -190,7 +214,7 @@ Section BinaryFileHandler::nextSection()
     return static_cast<Section>(id);
 }
 
-void BinaryFileHandler::leaveSections()
+void BinaryFileHandler::end_section_read()
 {
     if (_section_start_offset >= 0) {
         cfile_set_read_limit(_file, 0);
@@ -199,28 +223,21 @@ void BinaryFileHandler::leaveSections()
     _section_end_offset = -1;
 }
 
-std::size_t BinaryFileHandler::enterArray(const char* name, bool short_count)
+std::size_t BinaryFileHandler::begin_array_read(const char*, bool short_count)
 {
     Assertion(!_in_array, "Array nesting is not supported!");
     _in_array = true;
-    const std::uint32_t count = short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
-    // Every element takes at least a byte: a count past what is left of the
-    // section (or file) is damage, not a loop to run.
-    const int end = _section_end_offset >= 0 ? _section_end_offset : cfilelength(_file);
-    const long long left = static_cast<long long>(end) - cftell(_file);
-    if (static_cast<long long>(count) > std::max(left, 0LL)) {
-        throw cfile::max_read_length("Count " + std::to_string(count) + " of " + (name != nullptr ? name : "elements") +
-                                     " does not fit in what is left of the section");
-    }
-    return count;
+    // The count as stored: the elements present are read, and the first read
+    // past the section's end stops the section's reader.
+    return short_count ? cfile_read_ushort(_file) : cfile_read_uint(_file);
 }
 
-void BinaryFileHandler::nextArraySection()
+void BinaryFileHandler::next_array_element()
 {
-    Assertion(_in_array, "nextArraySection() may only be called in an array!");
+    Assertion(_in_array, "next_array_element() may only be called in an array!");
 }
 
-void BinaryFileHandler::leaveArray()
+void BinaryFileHandler::end_array_read()
 {
     Assertion(_in_array, "Array ended while not reading array!");
     _in_array = false;

@@ -1,7 +1,9 @@
 // The binary pilot-file encoding: the handler calls as a little-endian byte
 // stream of sections, each a 16-bit id and a 32-bit payload size, arrays as
-// their element count and the elements without framing. Every count and
-// length read from the file is checked against what the file holds.
+// their element count and the elements without framing. A read past the
+// section being read raises cfile::max_read_length; no length read from the
+// file sizes an allocation past what the file holds. Every write is checked:
+// finished_ok() tells whether the whole file reached the disk.
 #pragma once
 
 #include "pilotfile/FileHandler.h"
@@ -21,40 +23,52 @@ public:
     BinaryFileHandler(const BinaryFileHandler&) = delete;
     BinaryFileHandler& operator=(const BinaryFileHandler&) = delete;
 
-    void writeU8(const char* key, std::uint8_t value) override;
-    void writeI16(const char* key, std::int16_t value) override;
-    void writeI32(const char* key, std::int32_t value) override;
-    void writeU32(const char* key, std::uint32_t value) override;
-    void writeFloat(const char* key, float value) override;
-    void writeText(const char* key, const char* text) override;
+    void write_u8(const char* key, std::uint8_t value) override;
+    void write_i16(const char* key, std::int16_t value) override;
+    void write_i32(const char* key, std::int32_t value) override;
+    void write_u32(const char* key, std::uint32_t value) override;
+    void write_float(const char* key, float value) override;
+    void write_text(const char* key, const char* text) override;
 
-    void beginSections() override;
-    void beginSection(Section id) override;
-    void endSection() override;
-    void endSections() override;
-    void beginArray(const char* key, std::size_t count, bool short_count = false) override;
-    void endArray() override;
-    void finish() override;
+    void begin_sections_write() override;
+    void begin_section_write(Section id) override;
+    void end_section_write() override;
+    void end_sections_write() override;
+    void begin_array_write(const char* key, std::size_t count, bool short_count = false) override;
+    void end_array_write() override;
+    // Flushes the file. finished_ok() is true afterwards when every write,
+    // seek and the flush succeeded.
+    void finish_write() override;
+    bool finished_ok() const { return _finished_ok; }
 
-    std::uint8_t readU8(const char* key) override;
-    std::int16_t readI16(const char* key) override;
-    std::int32_t readI32(const char* key) override;
-    std::uint32_t readU32(const char* key) override;
-    float readFloat(const char* key) override;
+    std::uint8_t read_u8(const char* key) override;
+    std::int16_t read_i16(const char* key) override;
+    std::int32_t read_i32(const char* key) override;
+    std::uint32_t read_u32(const char* key) override;
+    float read_float(const char* key) override;
     // A text that does not fit is cut to size - 1 bytes with a warning; the
     // rest of it is skipped.
-    void readTextInto(const char* key, char* buffer, std::size_t size) override;
-    QRT_string readText(const char* key) override;
+    void read_text_into(const char* key, char* buffer, std::size_t size) override;
+    QRT_string read_text(const char* key) override;
 
-    void enterSections() override;
-    bool hasMoreSections() override;
-    Section nextSection() override;
-    void leaveSections() override;
-    std::size_t enterArray(const char* key, bool short_count = false) override;
-    void nextArraySection() override;
-    void leaveArray() override;
+    void begin_sections_read() override;
+    bool has_more_sections() override;
+    Section next_section() override;
+    void end_section_read() override;
+    // The element count read (0 on a short read). Elements are not framed:
+    // a count larger than what the section holds is read up to the section's
+    // end, where the next read raises cfile::max_read_length.
+    std::size_t begin_array_read(const char* key, bool short_count = false) override;
+    void next_array_element() override;
+    void end_array_read() override;
 
 private:
+    // Records a write (or seek) that did not succeed.
+    void check(bool written);
+    // Raises cfile::max_read_length for a read of width bytes that would pass
+    // the end of the section being read.
+    void check_section_room(std::size_t width);
+
     cfile_stream* _file;
     // (section id, offset of the first payload byte) per open section or element.
     std::vector<std::pair<std::uint16_t, int>> _sectionOffsets;
@@ -62,6 +76,8 @@ private:
     int _section_start_offset = -1;
     int _section_end_offset = -1;
     bool _in_array = false;
+    bool _write_failed = false;
+    bool _finished_ok = false;
 };
 
 } // namespace pilot

@@ -57,10 +57,10 @@ Section section_by_key(const char* key)
     return Section::Invalid;
 }
 
-void FileHandler::readTextInto(const char* key, char* buffer, std::size_t size)
+void FileHandler::read_text_into(const char* key, char* buffer, std::size_t size)
 {
     Assertion(buffer != nullptr && size > 0, "buffer != nullptr && size > 0");
-    const QRT_string text = readText(key);
+    const QRT_string text = read_text(key);
     if (text.size() >= size) {
         char message[160];
         std::snprintf(message, sizeof(message),

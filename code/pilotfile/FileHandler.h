@@ -56,41 +56,41 @@ class FileHandler {
 public:
     virtual ~FileHandler() = default;
 
-    virtual void writeU8(const char* key, std::uint8_t value) = 0;
-    virtual void writeI16(const char* key, std::int16_t value) = 0;
-    virtual void writeI32(const char* key, std::int32_t value) = 0;
-    virtual void writeU32(const char* key, std::uint32_t value) = 0;
-    virtual void writeFloat(const char* key, float value) = 0;
-    virtual void writeText(const char* key, const char* text) = 0;
+    virtual void write_u8(const char* key, std::uint8_t value) = 0;
+    virtual void write_i16(const char* key, std::int16_t value) = 0;
+    virtual void write_i32(const char* key, std::int32_t value) = 0;
+    virtual void write_u32(const char* key, std::uint32_t value) = 0;
+    virtual void write_float(const char* key, float value) = 0;
+    virtual void write_text(const char* key, const char* text) = 0;
 
-    virtual void beginSections() = 0;
-    virtual void beginSection(Section id) = 0;
-    virtual void endSection() = 0;
-    virtual void endSections() = 0;
+    virtual void begin_sections_write() = 0;
+    virtual void begin_section_write(Section id) = 0;
+    virtual void end_section_write() = 0;
+    virtual void end_sections_write() = 0;
     // count and short_count matter only to encodings that store the count.
-    virtual void beginArray(const char* key, std::size_t count, bool short_count = false) = 0;
-    virtual void endArray() = 0;
-    virtual void finish() = 0;
+    virtual void begin_array_write(const char* key, std::size_t count, bool short_count = false) = 0;
+    virtual void end_array_write() = 0;
+    virtual void finish_write() = 0;
 
-    virtual std::uint8_t readU8(const char* key) = 0;
-    virtual std::int16_t readI16(const char* key) = 0;
-    virtual std::int32_t readI32(const char* key) = 0;
-    virtual std::uint32_t readU32(const char* key) = 0;
-    virtual float readFloat(const char* key) = 0;
+    virtual std::uint8_t read_u8(const char* key) = 0;
+    virtual std::int16_t read_i16(const char* key) = 0;
+    virtual std::int32_t read_i32(const char* key) = 0;
+    virtual std::uint32_t read_u32(const char* key) = 0;
+    virtual float read_float(const char* key) = 0;
     // The text into a buffer of size bytes. This version throws FileError for
     // a text that does not fit (size - 1 characters at most).
-    virtual void readTextInto(const char* key, char* buffer, std::size_t size);
-    virtual QRT_string readText(const char* key) = 0;
+    virtual void read_text_into(const char* key, char* buffer, std::size_t size);
+    virtual QRT_string read_text(const char* key) = 0;
 
-    virtual void enterSections() = 0;
-    virtual bool hasMoreSections() = 0;
+    virtual void begin_sections_read() = 0;
+    virtual bool has_more_sections() = 0;
     // The next section's id; Section::Invalid ends the reading of sections.
-    virtual Section nextSection() = 0;
-    virtual void leaveSections() = 0;
+    virtual Section next_section() = 0;
+    virtual void end_section_read() = 0;
     // The element count; the first element (if any) is entered.
-    virtual std::size_t enterArray(const char* key, bool short_count = false) = 0;
-    virtual void nextArraySection() = 0;
-    virtual void leaveArray() = 0;
+    virtual std::size_t begin_array_read(const char* key, bool short_count = false) = 0;
+    virtual void next_array_element() = 0;
+    virtual void end_array_read() = 0;
 };
 
 } // namespace pilot

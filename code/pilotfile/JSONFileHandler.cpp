@@ -75,32 +75,32 @@ void JSONFileHandler::writeValue(const char* key, json_t* value)
     json_object_set_new(_currentEl, key, value);
 }
 
-void JSONFileHandler::writeU8(const char* key, std::uint8_t value)
+void JSONFileHandler::write_u8(const char* key, std::uint8_t value)
 {
     writeValue(key, json_integer(value));
 }
 
-void JSONFileHandler::writeI16(const char* key, std::int16_t value)
+void JSONFileHandler::write_i16(const char* key, std::int16_t value)
 {
     writeValue(key, json_integer(value));
 }
 
-void JSONFileHandler::writeI32(const char* key, std::int32_t value)
+void JSONFileHandler::write_i32(const char* key, std::int32_t value)
 {
     writeValue(key, json_integer(value));
 }
 
-void JSONFileHandler::writeU32(const char* key, std::uint32_t value)
+void JSONFileHandler::write_u32(const char* key, std::uint32_t value)
 {
     writeValue(key, json_integer(static_cast<json_int_t>(value)));
 }
 
-void JSONFileHandler::writeFloat(const char* key, float value)
+void JSONFileHandler::write_float(const char* key, float value)
 {
     writeValue(key, std::isfinite(value) ? json_real(value) : nullptr);
 }
 
-void JSONFileHandler::writeText(const char* key, const char* text)
+void JSONFileHandler::write_text(const char* key, const char* text)
 {
     if (text == nullptr) {
         writeValue(key, nullptr);
@@ -110,7 +110,7 @@ void JSONFileHandler::writeText(const char* key, const char* text)
     writeValue(key, json_stringn(utf8.c_str(), utf8.size()));
 }
 
-void JSONFileHandler::beginSections()
+void JSONFileHandler::begin_sections_write()
 {
     Assertion(json_is_object(_currentEl), "Sections can only be written into a JSON object!");
     Assertion(json_object_get(_currentEl, "sections") == nullptr, "Entry with name %s already exists!", "sections");
@@ -119,7 +119,7 @@ void JSONFileHandler::beginSections()
     pushElement(sections);
 }
 
-void JSONFileHandler::beginSection(Section id)
+void JSONFileHandler::begin_section_write(Section id)
 {
     const char* key = section_key(id);
     json_t* section = json_object();
@@ -133,19 +133,19 @@ void JSONFileHandler::beginSection(Section id)
     pushElement(section);
 }
 
-void JSONFileHandler::endSection()
+void JSONFileHandler::end_section_write()
 {
     Assertion(json_is_object(_currentEl), "Section ended while not in a section!");
     popElement();
 }
 
-void JSONFileHandler::endSections()
+void JSONFileHandler::end_sections_write()
 {
     Assertion(json_is_object(_currentEl), "Section writing ended while not in object!");
     popElement();
 }
 
-void JSONFileHandler::beginArray(const char* key, std::size_t, bool)
+void JSONFileHandler::begin_array_write(const char* key, std::size_t, bool)
 {
     json_t* array = json_array();
     if (json_is_array(_currentEl)) {
@@ -158,13 +158,13 @@ void JSONFileHandler::beginArray(const char* key, std::size_t, bool)
     pushElement(array);
 }
 
-void JSONFileHandler::endArray()
+void JSONFileHandler::end_array_write()
 {
     Assertion(json_is_array(_currentEl), "Array ended while not in an array!");
     popElement();
 }
 
-void JSONFileHandler::finish()
+void JSONFileHandler::finish_write()
 {
     Assertion(_elementStack.size() == 1, "Not all sections or arrays have been ended!");
     _finished_ok = json_dump_file(_root, _file) == 0 && cfile_flush(_file) == 0;
@@ -187,27 +187,27 @@ std::int64_t JSONFileHandler::readInteger(const char* key)
     return json_integer_value(value);
 }
 
-std::uint8_t JSONFileHandler::readU8(const char* key)
+std::uint8_t JSONFileHandler::read_u8(const char* key)
 {
     return static_cast<std::uint8_t>(readInteger(key));
 }
 
-std::int16_t JSONFileHandler::readI16(const char* key)
+std::int16_t JSONFileHandler::read_i16(const char* key)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(readInteger(key)));
 }
 
-std::int32_t JSONFileHandler::readI32(const char* key)
+std::int32_t JSONFileHandler::read_i32(const char* key)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(readInteger(key)));
 }
 
-std::uint32_t JSONFileHandler::readU32(const char* key)
+std::uint32_t JSONFileHandler::read_u32(const char* key)
 {
     return static_cast<std::uint32_t>(readInteger(key));
 }
 
-float JSONFileHandler::readFloat(const char* key)
+float JSONFileHandler::read_float(const char* key)
 {
     json_t* value = readValue(key);
     if (!json_is_real(value)) {
@@ -216,7 +216,7 @@ float JSONFileHandler::readFloat(const char* key)
     return static_cast<float>(json_real_value(value));
 }
 
-QRT_string JSONFileHandler::readText(const char* key)
+QRT_string JSONFileHandler::read_text(const char* key)
 {
     json_t* value = readValue(key);
     if (!json_is_string(value)) {
@@ -237,7 +237,7 @@ json_t* JSONFileHandler::namedValue(const char* key)
     return value;
 }
 
-void JSONFileHandler::enterSections()
+void JSONFileHandler::begin_sections_read()
 {
     json_t* sections = namedValue("sections");
     if (!json_is_object(sections)) {
@@ -249,12 +249,12 @@ void JSONFileHandler::enterSections()
     _startingSectionIteration = true;
 }
 
-bool JSONFileHandler::hasMoreSections()
+bool JSONFileHandler::has_more_sections()
 {
     return _sectionIterator != nullptr;
 }
 
-Section JSONFileHandler::nextSection()
+Section JSONFileHandler::next_section()
 {
     Assertion(_sectionIterator != nullptr, "Section iterator must be valid for this function!");
     if (_sectionIterator == nullptr) {
@@ -281,7 +281,7 @@ Section JSONFileHandler::nextSection()
     return id;
 }
 
-void JSONFileHandler::leaveSections()
+void JSONFileHandler::end_section_read()
 {
     if (!_startingSectionIteration) {
         popElement();
@@ -292,7 +292,7 @@ void JSONFileHandler::leaveSections()
     _startingSectionIteration = false;
 }
 
-std::size_t JSONFileHandler::enterArray(const char* key, bool)
+std::size_t JSONFileHandler::begin_array_read(const char* key, bool)
 {
     Assertion(_arrayIndex == INVALID_SIZE, "Array nesting is not supported yet!");
     json_t* array = namedValue(key);
@@ -305,16 +305,16 @@ std::size_t JSONFileHandler::enterArray(const char* key, bool)
         return 0;
     }
     _arrayIndex = 0;
-    nextArraySection(false);
+    next_array_element(false);
     return json_array_size(array);
 }
 
-void JSONFileHandler::nextArraySection()
+void JSONFileHandler::next_array_element()
 {
-    nextArraySection(true);
+    next_array_element(true);
 }
 
-void JSONFileHandler::nextArraySection(bool pop)
+void JSONFileHandler::next_array_element(bool pop)
 {
     Assertion(_arrayIndex != INVALID_SIZE, "Array index must be valid for this function!");
     if (_arrayIndex == INVALID_SIZE) {
@@ -327,7 +327,7 @@ void JSONFileHandler::nextArraySection(bool pop)
     const std::size_t size = json_array_size(_currentEl);
     Assertion(_arrayIndex <= size, "Invalid array index detected!");
     if (_arrayIndex >= size) {
-        // Stepped past the last element: nothing is entered; leaveArray
+        // Stepped past the last element: nothing is entered; end_array_read
         // finds the array current.
         ++_arrayIndex;
         return;
@@ -337,7 +337,7 @@ void JSONFileHandler::nextArraySection(bool pop)
     pushElement(element);
 }
 
-void JSONFileHandler::leaveArray()
+void JSONFileHandler::end_array_read()
 {
     // Back to the array (an element of it may itself be an array), then off it.
     while (_arrayDepth > 0 && _elementStack.size() > _arrayDepth) {

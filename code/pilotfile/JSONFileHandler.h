@@ -1,6 +1,6 @@
 // The JSON pilot-file encoding: the handler calls build or walk a jansson
 // document. A writing handler serialises the document (indented by 4) into
-// its file in finish(); a reading handler parses the whole file when made.
+// its file in finish_write(); a reading handler parses the whole file when made.
 // A missing member or one of the wrong type throws pilot::FileError.
 #pragma once
 
@@ -24,37 +24,37 @@ public:
     JSONFileHandler(const JSONFileHandler&) = delete;
     JSONFileHandler& operator=(const JSONFileHandler&) = delete;
 
-    void writeU8(const char* key, std::uint8_t value) override;
-    void writeI16(const char* key, std::int16_t value) override;
-    void writeI32(const char* key, std::int32_t value) override;
-    void writeU32(const char* key, std::uint32_t value) override;
-    void writeFloat(const char* key, float value) override;
-    void writeText(const char* key, const char* text) override;
+    void write_u8(const char* key, std::uint8_t value) override;
+    void write_i16(const char* key, std::int16_t value) override;
+    void write_i32(const char* key, std::int32_t value) override;
+    void write_u32(const char* key, std::uint32_t value) override;
+    void write_float(const char* key, float value) override;
+    void write_text(const char* key, const char* text) override;
 
-    void beginSections() override;
-    void beginSection(Section id) override;
-    void endSection() override;
-    void endSections() override;
-    void beginArray(const char* key, std::size_t count, bool short_count = false) override;
-    void endArray() override;
+    void begin_sections_write() override;
+    void begin_section_write(Section id) override;
+    void end_section_write() override;
+    void end_sections_write() override;
+    void begin_array_write(const char* key, std::size_t count, bool short_count = false) override;
+    void end_array_write() override;
     // Writes the document; false when the file refused it.
-    void finish() override;
+    void finish_write() override;
     bool finished_ok() const { return _finished_ok; }
 
-    std::uint8_t readU8(const char* key) override;
-    std::int16_t readI16(const char* key) override;
-    std::int32_t readI32(const char* key) override;
-    std::uint32_t readU32(const char* key) override;
-    float readFloat(const char* key) override;
-    QRT_string readText(const char* key) override;
+    std::uint8_t read_u8(const char* key) override;
+    std::int16_t read_i16(const char* key) override;
+    std::int32_t read_i32(const char* key) override;
+    std::uint32_t read_u32(const char* key) override;
+    float read_float(const char* key) override;
+    QRT_string read_text(const char* key) override;
 
-    void enterSections() override;
-    bool hasMoreSections() override;
-    Section nextSection() override;
-    void leaveSections() override;
-    std::size_t enterArray(const char* key, bool short_count = false) override;
-    void nextArraySection() override;
-    void leaveArray() override;
+    void begin_sections_read() override;
+    bool has_more_sections() override;
+    Section next_section() override;
+    void end_section_read() override;
+    std::size_t begin_array_read(const char* key, bool short_count = false) override;
+    void next_array_element() override;
+    void end_array_read() override;
 
 private:
     static constexpr std::size_t INVALID_SIZE = static_cast<std::size_t>(-1);
@@ -65,7 +65,7 @@ private:
     json_t* readValue(const char* key);
     std::int64_t readInteger(const char* key);
     json_t* namedValue(const char* key);
-    void nextArraySection(bool pop);
+    void next_array_element(bool pop);
 
     cfile_stream* _file;
     json_t* _root = nullptr;

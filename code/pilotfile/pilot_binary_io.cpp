@@ -6,13 +6,13 @@
 
 namespace pilot {
 
-void pilot_write_text(const char* text, cfile_stream* file)
+bool pilot_write_text(const char* text, cfile_stream* file)
 {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    cfile_write_uint(static_cast<std::uint32_t>(length), file);
-    if (length > 0) {
-        cfile_write(text, 1, static_cast<int>(length), file);
+    if (cfile_write_uint(static_cast<std::uint32_t>(length), file) != 1) {
+        return false;
     }
+    return length == 0 || cfile_write(text, static_cast<int>(length), 1, file) == 1;
 }
 
 std::size_t pilot_bytes_left(cfile_stream* file)

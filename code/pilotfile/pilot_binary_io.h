@@ -13,7 +13,8 @@ struct cfile_stream;
 namespace pilot {
 
 // A uint32 byte length, then the bytes; an absent text is written empty.
-void pilot_write_text(const char* text, cfile_stream* file);
+// False when not every byte was written.
+bool pilot_write_text(const char* text, cfile_stream* file);
 // A counted text; empty on a short read. The stored length never sizes an
 // allocation past what is left to read (the read limit throws past it).
 QRT_string pilot_read_text(cfile_stream* file);

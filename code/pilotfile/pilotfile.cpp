@@ -27,8 +27,7 @@
 
 PilotSaveFile Pilot_file;
 
-// The game folder's players folder, as the deletions of pilots look there.
-const std::uint32_t Pilot_file_locations = CF_LOCATION_ROOT_EXEDIR;
+const std::uint32_t Pilot_file_locations = CF_LOCATION_PILOT_FILES;
 
 bool pilotfile_name_is_plain(const char* name, const char* what)
 {
@@ -66,20 +65,13 @@ cfile_stream* open_for_writing(const std::string& name)
 
 bool replace_file(const std::string& temp_name, const std::string& name)
 {
-    // Renaming never replaces a file: the old one steps aside first and comes
-    // back when the new one cannot take its place.
-    const std::string old_name = name + ".old";
-    cfile_delete(old_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
-    const bool had_old = cfile_rename(name.c_str(), old_name.c_str(), CF_TYPE_PLAYERS) == CF_RENAME_SUCCESS;
-    if (cfile_rename(temp_name.c_str(), name.c_str(), CF_TYPE_PLAYERS) != CF_RENAME_SUCCESS) {
-        if (had_old) {
-            cfile_rename(old_name.c_str(), name.c_str(), CF_TYPE_PLAYERS);
-        }
+    // One rename puts the new file in the old one's place, in the root the
+    // temporary file was written to: at every moment the name holds a whole
+    // file, the old one or the new one.
+    if (cfile_rename_replacing(temp_name.c_str(), name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations) !=
+        CF_RENAME_SUCCESS) {
         cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
         return false;
-    }
-    if (had_old) {
-        cfile_delete(old_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,9 @@ private:
     void plr_write_multiplayer();
     void plr_write_controls();
     void plr_write_settings();
+    // Writes a text that the reader takes into a field of field_size bytes,
+    // cut so that it fits there once encoded.
+    void plr_write_field_text(const char* key, const char* text, std::size_t field_size);
     bool plr_read_sections(bool flags_and_info_only);
 
     // Campaign save sections.
@@ -184,7 +188,8 @@ constexpr std::uint8_t PLR_VERSION = 2;
 constexpr std::uint32_t CSG_FILE_ID = 0x5F475343; // "CSG_"
 constexpr std::uint8_t CSG_VERSION = 5;
 
-// Where pilot files live: the game folder's players folder only.
+// Where pilot files live: the players folder of the user's or the game's own
+// data (CF_LOCATION_PILOT_FILES), never a mod's.
 extern const std::uint32_t Pilot_file_locations;
 
 // Whether a callsign or campaign name can make up a file name of the players'

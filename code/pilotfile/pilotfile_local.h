@@ -19,8 +19,9 @@ player* record_or_local(player* p);
 std::string temp_name_for(const std::string& name);
 // Opens a file of the players' folder for writing; null on failure.
 cfile_stream* open_for_writing(const std::string& name);
-// Puts the written temp file in place of name; the old file is replaced
-// only when the new one could take its place. False on failure.
+// Puts the written temp file in place of name in one rename (the old file,
+// if any, is replaced in the same step); on failure the temp file is deleted
+// and the old file stays. False on failure.
 bool replace_file(const std::string& temp_name, const std::string& name);
 // Writes the bytes beside name and puts them in its place when every byte
 // reached the disk; the old file stays otherwise. False on failure.

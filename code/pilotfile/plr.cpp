@@ -24,6 +24,9 @@
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "systemvars/systemvars.h"
+#include "utils/unicode.h"
+
+#include <utf8.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +45,43 @@ bool standalone_server()
     return (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_STANDALONE_SERVER);
 }
 
+// The start of a text that its field takes back when read (field_size bytes
+// with the terminator), cut between two characters. The JSON encoding keeps
+// UTF-8 as it is and reads any other text as ISO-8859-1, where every byte
+// above 0x7F becomes two: the cut is made on the text as given, so that the
+// re-encoded text fits as well.
+std::string plr_fitted_text(const char* text, std::size_t field_size)
+{
+    std::string value = text != nullptr ? text : "";
+    const std::size_t room = field_size - 1;
+    if (utf8::is_valid(value.begin(), value.end())) {
+        unicode::truncate_to_bytes(value, room);
+        return value;
+    }
+    std::size_t encoded = 0;
+    std::size_t kept = 0;
+    for (; kept < value.size(); ++kept) {
+        const std::size_t width = static_cast<unsigned char>(value[kept]) < 0x80 ? 1 : 2;
+        if (encoded + width > room) {
+            break;
+        }
+        encoded += width;
+    }
+    value.resize(kept);
+    return value;
+}
+
 } // namespace
+
+void PilotSaveFile::plr_write_field_text(const char* key, const char* text, std::size_t field_size)
+{
+    const std::string fitted = plr_fitted_text(text, field_size);
+    if (text != nullptr && fitted.size() < std::strlen(text)) {
+        log_printf("PLR => Warning: the %s '%s' is cut to '%s' to fit its %zu-byte field!\n", key, text,
+            fitted.c_str(), field_size);
+    }
+    handler->write_text(key, fitted.c_str());
+}
 
 void PilotSaveFile::close_player_file()
 {
@@ -82,20 +121,20 @@ void PilotSaveFile::reset_player_data(bool full)
 
 void PilotSaveFile::plr_read_flags()
 {
-    p->tips = handler->readU8("tips");
-    p->save_flags = handler->readI32("save_flags");
-    p->readyroom_listing_mode = handler->readI32("readyroom_listing_mode");
-    p->auto_advance = handler->readI32("auto_advance");
-    m_multi_stats.rank = handler->readI32("multi_rank");
+    p->tips = handler->read_u8("tips");
+    p->save_flags = handler->read_i32("save_flags");
+    p->readyroom_listing_mode = handler->read_i32("readyroom_listing_mode");
+    p->auto_advance = handler->read_i32("auto_advance");
+    m_multi_stats.rank = handler->read_i32("multi_rank");
     if (m_multi_stats.rank >= 0 && m_multi_stats.rank < NUM_RANKS) {
         p->stats.rank = m_multi_stats.rank;
     } else {
         log_printf("PLR => Rank %d is not one of 0 to %d, using 0!\n", m_multi_stats.rank, NUM_RANKS - 1);
         p->stats.rank = 0;
     }
-    p->was_multi = version >= 1 ? handler->readI32("was_multi") : 0;
+    p->was_multi = version >= 1 ? handler->read_i32("was_multi") : 0;
     if (version >= 2) {
-        handler->readTextInto("language", p->language, sizeof(p->language));
+        handler->read_text_into("language", p->language, sizeof(p->language));
     } else {
         char language[LCL_LANG_NAME_LEN + 1] = {};
         lcl_current_language_name(language);
@@ -106,55 +145,55 @@ void PilotSaveFile::plr_read_flags()
 
 void PilotSaveFile::plr_read_info()
 {
-    handler->readTextInto("image_filename", p->image_filename, PLR_TEXT_LEN);
-    handler->readTextInto("squad_name", p->m_squad_name, PLR_TEXT_LEN);
-    handler->readTextInto("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
-    handler->readTextInto("current_campaign", p->current_campaign, PLR_TEXT_LEN);
+    handler->read_text_into("image_filename", p->image_filename, PLR_TEXT_LEN);
+    handler->read_text_into("squad_name", p->m_squad_name, PLR_TEXT_LEN);
+    handler->read_text_into("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
+    handler->read_text_into("current_campaign", p->current_campaign, PLR_TEXT_LEN);
     m_info_read = true;
 }
 
 void PilotSaveFile::plr_read_stats(saved_stats& stats)
 {
-    stats.score = handler->readI32("score");
-    stats.rank = handler->readI32("rank");
-    stats.assists = handler->readI32("assists");
-    stats.kill_count = handler->readI32("kill_count");
-    stats.kill_count_ok = handler->readI32("kill_count_ok");
-    stats.bonehead_kills = handler->readI32("bonehead_kills");
-    stats.p_shots_fired = handler->readU32("p_shots_fired");
-    stats.p_shots_hit = handler->readU32("p_shots_hit");
-    stats.p_bonehead_hits = handler->readU32("p_bonehead_hits");
-    stats.s_shots_fired = handler->readU32("s_shots_fired");
-    stats.s_shots_hit = handler->readU32("s_shots_hit");
-    stats.s_bonehead_hits = handler->readU32("s_bonehead_hits");
-    stats.flight_time = handler->readU32("flight_time");
-    stats.missions_flown = handler->readU32("missions_flown");
-    stats.last_flown = handler->readI32("last_flown");
-    stats.last_backup = handler->readI32("last_backup");
+    stats.score = handler->read_i32("score");
+    stats.rank = handler->read_i32("rank");
+    stats.assists = handler->read_i32("assists");
+    stats.kill_count = handler->read_i32("kill_count");
+    stats.kill_count_ok = handler->read_i32("kill_count_ok");
+    stats.bonehead_kills = handler->read_i32("bonehead_kills");
+    stats.p_shots_fired = handler->read_u32("p_shots_fired");
+    stats.p_shots_hit = handler->read_u32("p_shots_hit");
+    stats.p_bonehead_hits = handler->read_u32("p_bonehead_hits");
+    stats.s_shots_fired = handler->read_u32("s_shots_fired");
+    stats.s_shots_hit = handler->read_u32("s_shots_hit");
+    stats.s_bonehead_hits = handler->read_u32("s_bonehead_hits");
+    stats.flight_time = handler->read_u32("flight_time");
+    stats.missions_flown = handler->read_u32("missions_flown");
+    stats.last_flown = handler->read_i32("last_flown");
+    stats.last_backup = handler->read_i32("last_backup");
 
     stats.ship_kills.clear();
-    std::size_t count = handler->enterArray("kills");
+    std::size_t count = handler->begin_array_read("kills");
     for (std::size_t i = 0; i < count; ++i) {
         name_index_entry entry;
-        entry.name = handler->readText("name");
+        entry.name = handler->read_text("name");
         entry.index = ship_info_lookup(entry.name.c_str());
-        entry.val = handler->readI32("val");
+        entry.val = handler->read_i32("val");
         stats.ship_kills.push_back(std::move(entry));
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 
     stats.medals_earned.clear();
-    count = handler->enterArray("medals");
+    count = handler->begin_array_read("medals");
     for (std::size_t i = 0; i < count; ++i) {
         name_index_entry entry;
-        entry.name = handler->readText("name");
+        entry.name = handler->read_text("name");
         entry.index = medal_index_by_name(entry.name.c_str());
-        entry.val = handler->readI32("val");
+        entry.val = handler->read_i32("val");
         stats.medals_earned.push_back(std::move(entry));
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 }
 
 void PilotSaveFile::plr_read_stats_single()
@@ -175,62 +214,62 @@ void PilotSaveFile::plr_read_stats_multi()
 
 void PilotSaveFile::plr_read_hud()
 {
-    hud_gauge_config.show_flags = handler->readU32("show_flags");
-    hud_gauge_config.show_flags2 = handler->readU32("show_flags2");
-    hud_gauge_config.popup_flags = handler->readU32("popup_flags");
-    hud_gauge_config.popup_flags2 = handler->readU32("popup_flags2");
-    hud_gauge_config.num_msg_window_lines = handler->readU8("num_msg_window_lines");
-    hud_gauge_config.rp_flags = handler->readI32("rp_flags");
+    hud_gauge_config.show_flags = handler->read_u32("show_flags");
+    hud_gauge_config.show_flags2 = handler->read_u32("show_flags2");
+    hud_gauge_config.popup_flags = handler->read_u32("popup_flags");
+    hud_gauge_config.popup_flags2 = handler->read_u32("popup_flags2");
+    hud_gauge_config.num_msg_window_lines = handler->read_u8("num_msg_window_lines");
+    hud_gauge_config.rp_flags = handler->read_i32("rp_flags");
 
     // Radar range, main colour and alpha, in the order the file keeps them.
     const char* const keys[] = {"rp_dist", "main_color", "color_alpha"};
     std::size_t key = 0;
-    read_hud_choices("Player file", [this, &keys, &key] { return handler->readI32(keys[key++]); });
+    read_hud_choices("Player file", [this, &keys, &key] { return handler->read_i32(keys[key++]); });
 
-    const std::size_t count = handler->enterArray("hud_gauges");
+    const std::size_t count = handler->begin_array_read("hud_gauges");
     for (std::size_t i = 0; i < count; ++i) {
-        const int red = handler->readU8("red");
-        const int green = handler->readU8("green");
-        const int blue = handler->readU8("blue");
-        const int alpha = handler->readU8("alpha");
+        const int red = handler->read_u8("red");
+        const int green = handler->read_u8("green");
+        const int blue = handler->read_u8("blue");
+        const int alpha = handler->read_u8("alpha");
         if (i < static_cast<std::size_t>(NUM_HUD_GAUGES)) {
             gr_color_init_alpha(&hud_gauge_config.colors[i], red, green, blue, alpha, AC_TYPE_HUD);
         }
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 }
 
 void PilotSaveFile::plr_read_variables()
 {
-    const std::size_t count = handler->enterArray("variables");
+    const std::size_t count = handler->begin_array_read("variables");
     for (std::size_t i = 0; i < count; ++i) {
         sexp_variable variable;
-        variable.type = handler->readI32("type");
-        handler->readTextInto("text", variable.text, sizeof(variable.text));
-        handler->readTextInto("variable_name", variable.variable_name, sizeof(variable.variable_name));
+        variable.type = handler->read_i32("type");
+        handler->read_text_into("text", variable.text, sizeof(variable.text));
+        handler->read_text_into("variable_name", variable.variable_name, sizeof(variable.variable_name));
         p->persistent_variables.push_back(variable);
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 }
 
 void PilotSaveFile::plr_read_multiplayer()
 {
-    p->squad_set = handler->readU8("squad_set");
-    p->endgame_set = handler->readU8("endgame_set");
-    p->server_flags = handler->readI32("server_flags");
-    p->respawn = handler->readU32("respawn");
-    p->max_observers = handler->readU8("max_observers");
-    p->skill_level = handler->readU8("skill_level");
-    p->voice_qos = handler->readU8("voice_qos");
-    p->voice_token_wait = handler->readI32("voice_token_wait");
-    p->voice_record_time = handler->readI32("voice_record_time");
-    p->mission_time_limit = handler->readI32("mission_time_limit");
-    p->kill_limit = handler->readI32("kill_limit");
-    p->local_flags = handler->readI32("local_flags");
-    p->obj_update_level = handler->readI32("obj_update_level");
-    const int protocol = handler->readI32("protocol");
+    p->squad_set = handler->read_u8("squad_set");
+    p->endgame_set = handler->read_u8("endgame_set");
+    p->server_flags = handler->read_i32("server_flags");
+    p->respawn = handler->read_u32("respawn");
+    p->max_observers = handler->read_u8("max_observers");
+    p->skill_level = handler->read_u8("skill_level");
+    p->voice_qos = handler->read_u8("voice_qos");
+    p->voice_token_wait = handler->read_i32("voice_token_wait");
+    p->voice_record_time = handler->read_i32("voice_record_time");
+    p->mission_time_limit = handler->read_i32("mission_time_limit");
+    p->kill_limit = handler->read_i32("kill_limit");
+    p->local_flags = handler->read_i32("local_flags");
+    p->obj_update_level = handler->read_i32("obj_update_level");
+    const int protocol = handler->read_i32("protocol");
     if (protocol == 3) {
         Multi_options_g.lobby = 1;
     }
@@ -239,59 +278,59 @@ void PilotSaveFile::plr_read_multiplayer()
 
 void PilotSaveFile::plr_read_controls()
 {
-    std::size_t count = handler->enterArray("controls", true);
+    std::size_t count = handler->begin_array_read("controls", true);
     for (std::size_t i = 0; i < count; ++i) {
-        const short key = handler->readI16("key");
-        const short joy = handler->readI16("joystick");
-        handler->readI16("mouse");
+        const short key = handler->read_i16("key");
+        const short joy = handler->read_i16("joystick");
+        handler->read_i16("mouse");
         if (i < static_cast<std::size_t>(CCFG_MAX)) {
             Control_actions[i].key = key;
             Control_actions[i].joy_button = checked_joy_binding(joy, "PLR");
         }
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 
-    count = handler->enterArray("axes");
+    count = handler->begin_array_read("axes");
     for (std::size_t i = 0; i < count; ++i) {
-        const int axis = handler->readI32("axis_map");
-        const int invert = handler->readI32("invert_axis");
+        const int axis = handler->read_i32("axis_map");
+        const int invert = handler->read_i32("invert_axis");
         if (i < static_cast<std::size_t>(NUM_AXIS_ACTIONS)) {
             Control_axis_map.axis[i] = axis;
             Control_axis_map.invert[i] = invert;
         }
-        handler->nextArraySection();
+        handler->next_array_element();
     }
-    handler->leaveArray();
+    handler->end_array_read();
 }
 
 void PilotSaveFile::plr_read_settings()
 {
     pilot_settings s;
-    s.sound_volume = handler->readFloat("master_sound_volume");
-    s.music_volume = handler->readFloat("master_event_music_volume");
-    s.voice_volume = handler->readFloat("aster_voice_volume");
-    s.briefing_voice = handler->readI32("briefing_voice_enabled");
-    s.skill = handler->readI32("game_skill_level");
-    s.mouse_to_fly = handler->readI32("use_mouse_to_fly");
-    s.mouse_sensitivity = handler->readI32("mouse_sensitivity");
-    s.joy_sensitivity = handler->readI32("joy_sensitivity");
-    s.joy_dead_zone = handler->readI32("joy_dead_zone_size");
+    s.sound_volume = handler->read_float("master_sound_volume");
+    s.music_volume = handler->read_float("master_event_music_volume");
+    s.voice_volume = handler->read_float("aster_voice_volume");
+    s.briefing_voice = handler->read_i32("briefing_voice_enabled");
+    s.skill = handler->read_i32("game_skill_level");
+    s.mouse_to_fly = handler->read_i32("use_mouse_to_fly");
+    s.mouse_sensitivity = handler->read_i32("mouse_sensitivity");
+    s.joy_sensitivity = handler->read_i32("joy_sensitivity");
+    s.joy_dead_zone = handler->read_i32("joy_dead_zone_size");
     apply_settings(s, "PLR");
 
     detail_settings detail;
-    detail.level = handler->readI32("setting");
-    detail.nebula_detail = handler->readI32("nebula_detail");
-    detail.model_detail = handler->readI32("detail_distance");
-    detail.hardware_textures = handler->readI32("hardware_textures");
-    detail.impact_effects = handler->readI32("num_small_debris");
-    detail.particles = handler->readI32("num_particles");
-    detail.stars = handler->readI32("num_stars");
-    detail.shield_effects = handler->readI32("shield_effects");
-    detail.lighting = handler->readI32("lighting");
-    detail.target_view_model = handler->readI32("targetview_model");
-    detail.background_bitmaps = handler->readI32("planets_suns");
-    detail.decals = handler->readI32("weapon_extras");
+    detail.level = handler->read_i32("setting");
+    detail.nebula_detail = handler->read_i32("nebula_detail");
+    detail.model_detail = handler->read_i32("detail_distance");
+    detail.hardware_textures = handler->read_i32("hardware_textures");
+    detail.impact_effects = handler->read_i32("num_small_debris");
+    detail.particles = handler->read_i32("num_particles");
+    detail.stars = handler->read_i32("num_stars");
+    detail.shield_effects = handler->read_i32("shield_effects");
+    detail.lighting = handler->read_i32("lighting");
+    detail.target_view_model = handler->read_i32("targetview_model");
+    detail.background_bitmaps = handler->read_i32("planets_suns");
+    detail.decals = handler->read_i32("weapon_extras");
     if (!Using_in_game_options) {
         Detail_settings = detail;
     }
@@ -320,12 +359,12 @@ bool PilotSaveFile::plr_read_sections(bool flags_and_info_only)
         {pilot::Section::Controls, "Controls", &PilotSaveFile::plr_read_controls, false},
         {pilot::Section::Settings, "Settings", &PilotSaveFile::plr_read_settings, false},
     };
-    handler->enterSections();
-    while (handler->hasMoreSections()) {
+    handler->begin_sections_read();
+    while (handler->has_more_sections()) {
         if (flags_and_info_only && m_flags_read && m_info_read) {
             break;
         }
-        const pilot::Section id = handler->nextSection();
+        const pilot::Section id = handler->next_section();
         if (id == pilot::Section::Invalid) {
             return false;
         }
@@ -348,7 +387,7 @@ bool PilotSaveFile::plr_read_sections(bool flags_and_info_only)
             log_printf("PLR => (0x%04x) %s\n", static_cast<unsigned>(id), e.what());
         }
     }
-    handler->leaveSections();
+    handler->end_section_read();
     return true;
 }
 
@@ -399,12 +438,12 @@ bool PilotSaveFile::read_player_file(const char* callsign, player* record)
 
     bool ok = false;
     try {
-        if (handler->readU32("signature") != PLR_FILE_ID) {
+        if (handler->read_u32("signature") != PLR_FILE_ID) {
             log_printf("PLR => Invalid header id for '%s'!\n", filename.c_str());
             close_player_file();
             return false;
         }
-        version = handler->readU8("version");
+        version = handler->read_u8("version");
         log_printf("PLR => Loading '%s' with version %d...\n", filename.c_str(), version);
         reset_player_data(true);
         ok = plr_read_sections(false);
@@ -435,164 +474,164 @@ bool PilotSaveFile::read_player_file(const char* callsign, player* record)
 
 void PilotSaveFile::plr_write_flags()
 {
-    handler->writeU8("tips", static_cast<std::uint8_t>(p->tips));
-    handler->writeI32("save_flags", p->save_flags);
-    handler->writeI32("readyroom_listing_mode", p->readyroom_listing_mode);
-    handler->writeI32("auto_advance", p->auto_advance);
-    handler->writeI32("multi_rank", m_multi_stats.rank);
-    handler->writeI32("was_multi", p->was_multi);
-    handler->writeText("language", p->language);
+    handler->write_u8("tips", static_cast<std::uint8_t>(p->tips));
+    handler->write_i32("save_flags", p->save_flags);
+    handler->write_i32("readyroom_listing_mode", p->readyroom_listing_mode);
+    handler->write_i32("auto_advance", p->auto_advance);
+    handler->write_i32("multi_rank", m_multi_stats.rank);
+    handler->write_i32("was_multi", p->was_multi);
+    plr_write_field_text("language", p->language, sizeof(p->language));
 }
 
 void PilotSaveFile::plr_write_info()
 {
-    handler->writeText("image_filename", p->image_filename);
-    handler->writeText("squad_name", p->m_squad_name);
-    handler->writeText("squad_filename", p->m_squad_filename);
-    handler->writeText("current_campaign", p->current_campaign);
+    plr_write_field_text("image_filename", p->image_filename, PLR_TEXT_LEN);
+    plr_write_field_text("squad_name", p->m_squad_name, PLR_TEXT_LEN);
+    plr_write_field_text("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
+    plr_write_field_text("current_campaign", p->current_campaign, PLR_TEXT_LEN);
 }
 
 void PilotSaveFile::plr_write_stats(const saved_stats& stats)
 {
-    handler->writeI32("score", stats.score);
-    handler->writeI32("rank", stats.rank);
-    handler->writeI32("assists", stats.assists);
-    handler->writeI32("kill_count", stats.kill_count);
-    handler->writeI32("kill_count_ok", stats.kill_count_ok);
-    handler->writeI32("bonehead_kills", stats.bonehead_kills);
-    handler->writeU32("p_shots_fired", stats.p_shots_fired);
-    handler->writeU32("p_shots_hit", stats.p_shots_hit);
-    handler->writeU32("p_bonehead_hits", stats.p_bonehead_hits);
-    handler->writeU32("s_shots_fired", stats.s_shots_fired);
-    handler->writeU32("s_shots_hit", stats.s_shots_hit);
-    handler->writeU32("s_bonehead_hits", stats.s_bonehead_hits);
-    handler->writeU32("flight_time", stats.flight_time);
-    handler->writeU32("missions_flown", stats.missions_flown);
-    handler->writeI32("last_flown", stats.last_flown);
-    handler->writeI32("last_backup", stats.last_backup);
+    handler->write_i32("score", stats.score);
+    handler->write_i32("rank", stats.rank);
+    handler->write_i32("assists", stats.assists);
+    handler->write_i32("kill_count", stats.kill_count);
+    handler->write_i32("kill_count_ok", stats.kill_count_ok);
+    handler->write_i32("bonehead_kills", stats.bonehead_kills);
+    handler->write_u32("p_shots_fired", stats.p_shots_fired);
+    handler->write_u32("p_shots_hit", stats.p_shots_hit);
+    handler->write_u32("p_bonehead_hits", stats.p_bonehead_hits);
+    handler->write_u32("s_shots_fired", stats.s_shots_fired);
+    handler->write_u32("s_shots_hit", stats.s_shots_hit);
+    handler->write_u32("s_bonehead_hits", stats.s_bonehead_hits);
+    handler->write_u32("flight_time", stats.flight_time);
+    handler->write_u32("missions_flown", stats.missions_flown);
+    handler->write_i32("last_flown", stats.last_flown);
+    handler->write_i32("last_backup", stats.last_backup);
 
-    handler->beginArray("kills", stats.ship_kills.size());
+    handler->begin_array_write("kills", stats.ship_kills.size());
     for (const name_index_entry& entry : stats.ship_kills) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeText("name", entry.name.c_str());
-        handler->writeI32("val", entry.val);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_text("name", entry.name.c_str());
+        handler->write_i32("val", entry.val);
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 
-    handler->beginArray("medals", stats.medals_earned.size());
+    handler->begin_array_write("medals", stats.medals_earned.size());
     for (const name_index_entry& entry : stats.medals_earned) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeText("name", entry.name.c_str());
-        handler->writeI32("val", entry.val);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_text("name", entry.name.c_str());
+        handler->write_i32("val", entry.val);
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 }
 
 void PilotSaveFile::plr_write_hud()
 {
-    handler->writeI32("show_flags", static_cast<std::int32_t>(hud_gauge_config.show_flags));
-    handler->writeI32("show_flags2", static_cast<std::int32_t>(hud_gauge_config.show_flags2));
-    handler->writeI32("popup_flags", static_cast<std::int32_t>(hud_gauge_config.popup_flags));
-    handler->writeI32("popup_flags2", static_cast<std::int32_t>(hud_gauge_config.popup_flags2));
-    handler->writeU8("num_msg_window_lines", hud_gauge_config.num_msg_window_lines);
-    handler->writeI32("rp_flags", hud_gauge_config.rp_flags);
-    handler->writeI32("rp_dist", hud_gauge_config.rp_dist);
-    handler->writeI32("main_color", hud_gauge_config.main_color);
-    handler->writeI32("color_alpha", HUD_color_alpha);
+    handler->write_i32("show_flags", static_cast<std::int32_t>(hud_gauge_config.show_flags));
+    handler->write_i32("show_flags2", static_cast<std::int32_t>(hud_gauge_config.show_flags2));
+    handler->write_i32("popup_flags", static_cast<std::int32_t>(hud_gauge_config.popup_flags));
+    handler->write_i32("popup_flags2", static_cast<std::int32_t>(hud_gauge_config.popup_flags2));
+    handler->write_u8("num_msg_window_lines", hud_gauge_config.num_msg_window_lines);
+    handler->write_i32("rp_flags", hud_gauge_config.rp_flags);
+    handler->write_i32("rp_dist", hud_gauge_config.rp_dist);
+    handler->write_i32("main_color", hud_gauge_config.main_color);
+    handler->write_i32("color_alpha", HUD_color_alpha);
 
-    handler->beginArray("hud_gauges", NUM_HUD_GAUGES);
+    handler->begin_array_write("hud_gauges", NUM_HUD_GAUGES);
     for (const gr_color& color : hud_gauge_config.colors) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeU8("red", color.red);
-        handler->writeU8("green", color.green);
-        handler->writeU8("blue", color.blue);
-        handler->writeU8("alpha", color.alpha);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_u8("red", color.red);
+        handler->write_u8("green", color.green);
+        handler->write_u8("blue", color.blue);
+        handler->write_u8("alpha", color.alpha);
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 }
 
 void PilotSaveFile::plr_write_variables()
 {
-    handler->beginArray("variables", p->persistent_variables.size());
+    handler->begin_array_write("variables", p->persistent_variables.size());
     for (const sexp_variable& variable : p->persistent_variables) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeI32("type", variable.type);
-        handler->writeText("text", variable.text);
-        handler->writeText("variable_name", variable.variable_name);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_i32("type", variable.type);
+        plr_write_field_text("text", variable.text, sizeof(variable.text));
+        plr_write_field_text("variable_name", variable.variable_name, sizeof(variable.variable_name));
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 }
 
 void PilotSaveFile::plr_write_multiplayer()
 {
-    handler->writeU8("squad_set", p->squad_set);
-    handler->writeU8("endgame_set", p->endgame_set);
-    handler->writeI32("server_flags", p->server_flags);
-    handler->writeU32("respawn", p->respawn);
-    handler->writeU8("max_observers", p->max_observers);
-    handler->writeU8("skill_level", p->skill_level);
-    handler->writeU8("voice_qos", p->voice_qos);
-    handler->writeI32("voice_token_wait", p->voice_token_wait);
-    handler->writeI32("voice_record_time", p->voice_record_time);
-    handler->writeI32("mission_time_limit", p->mission_time_limit);
-    handler->writeI32("kill_limit", p->kill_limit);
-    handler->writeI32("local_flags", p->local_flags);
-    handler->writeI32("obj_update_level", p->obj_update_level);
-    handler->writeI32("protocol", Multi_options_g.lobby ? 3 : Multi_options_g.protocol);
+    handler->write_u8("squad_set", p->squad_set);
+    handler->write_u8("endgame_set", p->endgame_set);
+    handler->write_i32("server_flags", p->server_flags);
+    handler->write_u32("respawn", p->respawn);
+    handler->write_u8("max_observers", p->max_observers);
+    handler->write_u8("skill_level", p->skill_level);
+    handler->write_u8("voice_qos", p->voice_qos);
+    handler->write_i32("voice_token_wait", p->voice_token_wait);
+    handler->write_i32("voice_record_time", p->voice_record_time);
+    handler->write_i32("mission_time_limit", p->mission_time_limit);
+    handler->write_i32("kill_limit", p->kill_limit);
+    handler->write_i32("local_flags", p->local_flags);
+    handler->write_i32("obj_update_level", p->obj_update_level);
+    handler->write_i32("protocol", Multi_options_g.lobby ? 3 : Multi_options_g.protocol);
 }
 
 void PilotSaveFile::plr_write_controls()
 {
-    handler->beginArray("controls", CCFG_MAX, true);
+    handler->begin_array_write("controls", CCFG_MAX, true);
     for (int i = 0; i < CCFG_MAX; ++i) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeI16("key", Control_actions[i].key);
-        handler->writeI16("joystick", Control_actions[i].joy_button);
-        handler->writeI16("mouse", -1);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_i16("key", Control_actions[i].key);
+        handler->write_i16("joystick", Control_actions[i].joy_button);
+        handler->write_i16("mouse", -1);
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 
-    handler->beginArray("axes", NUM_AXIS_ACTIONS);
+    handler->begin_array_write("axes", NUM_AXIS_ACTIONS);
     for (int i = 0; i < NUM_AXIS_ACTIONS; ++i) {
-        handler->beginSection(pilot::Section::Unnamed);
-        handler->writeI32("axis_map", Control_axis_map.axis[i]);
-        handler->writeI32("invert_axis", Control_axis_map.invert[i]);
-        handler->endSection();
+        handler->begin_section_write(pilot::Section::Unnamed);
+        handler->write_i32("axis_map", Control_axis_map.axis[i]);
+        handler->write_i32("invert_axis", Control_axis_map.invert[i]);
+        handler->end_section_write();
     }
-    handler->endArray();
+    handler->end_array_write();
 }
 
 void PilotSaveFile::plr_write_settings()
 {
     const pilot_settings s = current_settings();
-    handler->writeFloat("master_sound_volume", s.sound_volume);
-    handler->writeFloat("master_event_music_volume", s.music_volume);
-    handler->writeFloat("aster_voice_volume", s.voice_volume);
-    handler->writeI32("briefing_voice_enabled", s.briefing_voice);
-    handler->writeI32("game_skill_level", s.skill);
-    handler->writeI32("use_mouse_to_fly", s.mouse_to_fly);
-    handler->writeI32("mouse_sensitivity", s.mouse_sensitivity);
-    handler->writeI32("joy_sensitivity", s.joy_sensitivity);
-    handler->writeI32("joy_dead_zone_size", s.joy_dead_zone);
+    handler->write_float("master_sound_volume", s.sound_volume);
+    handler->write_float("master_event_music_volume", s.music_volume);
+    handler->write_float("aster_voice_volume", s.voice_volume);
+    handler->write_i32("briefing_voice_enabled", s.briefing_voice);
+    handler->write_i32("game_skill_level", s.skill);
+    handler->write_i32("use_mouse_to_fly", s.mouse_to_fly);
+    handler->write_i32("mouse_sensitivity", s.mouse_sensitivity);
+    handler->write_i32("joy_sensitivity", s.joy_sensitivity);
+    handler->write_i32("joy_dead_zone_size", s.joy_dead_zone);
 
     const detail_settings& d = Detail_settings;
-    handler->writeI32("setting", d.level);
-    handler->writeI32("nebula_detail", d.nebula_detail);
-    handler->writeI32("detail_distance", d.model_detail);
-    handler->writeI32("hardware_textures", d.hardware_textures);
-    handler->writeI32("num_small_debris", d.impact_effects);
-    handler->writeI32("num_particles", d.particles);
-    handler->writeI32("num_stars", d.stars);
-    handler->writeI32("shield_effects", d.shield_effects);
-    handler->writeI32("lighting", d.lighting);
-    handler->writeI32("targetview_model", d.target_view_model);
-    handler->writeI32("planets_suns", d.background_bitmaps);
-    handler->writeI32("weapon_extras", d.decals);
+    handler->write_i32("setting", d.level);
+    handler->write_i32("nebula_detail", d.nebula_detail);
+    handler->write_i32("detail_distance", d.model_detail);
+    handler->write_i32("hardware_textures", d.hardware_textures);
+    handler->write_i32("num_small_debris", d.impact_effects);
+    handler->write_i32("num_particles", d.particles);
+    handler->write_i32("num_stars", d.stars);
+    handler->write_i32("shield_effects", d.shield_effects);
+    handler->write_i32("lighting", d.lighting);
+    handler->write_i32("targetview_model", d.target_view_model);
+    handler->write_i32("planets_suns", d.background_bitmaps);
+    handler->write_i32("weapon_extras", d.decals);
 }
 
 bool PilotSaveFile::write_player_file(player* record)
@@ -627,19 +666,22 @@ bool PilotSaveFile::write_player_file(player* record)
     bool ok = false;
     try {
         pilot::JSONFileHandler* json = nullptr;
+        pilot::BinaryFileHandler* binary = nullptr;
         if (m_binary_player_files) {
-            handler = std::make_unique<pilot::BinaryFileHandler>(file);
+            auto writer = std::make_unique<pilot::BinaryFileHandler>(file);
+            binary = writer.get();
+            handler = std::move(writer);
         } else {
             auto writer = std::make_unique<pilot::JSONFileHandler>(file, false);
             json = writer.get();
             handler = std::move(writer);
         }
 
-        handler->writeI32("signature", static_cast<std::int32_t>(PLR_FILE_ID));
-        handler->writeU8("version", PLR_VERSION);
+        handler->write_i32("signature", static_cast<std::int32_t>(PLR_FILE_ID));
+        handler->write_u8("version", PLR_VERSION);
         log_printf("PLR => Saving '%s' with version %d...\n", filename.c_str(), PLR_VERSION);
 
-        handler->beginSections();
+        handler->begin_sections_write();
         struct {
             pilot::Section id;
             const char* line;
@@ -657,7 +699,7 @@ bool PilotSaveFile::write_player_file(player* record)
         };
         for (const auto& section : sections) {
             log_printf("%s", section.line);
-            handler->beginSection(section.id);
+            handler->begin_section_write(section.id);
             if (section.id == pilot::Section::Scoring) {
                 plr_write_stats(m_all_time_stats);
             } else if (section.id == pilot::Section::ScoringMulti) {
@@ -665,11 +707,12 @@ bool PilotSaveFile::write_player_file(player* record)
             } else {
                 (this->*section.write)();
             }
-            handler->endSection();
+            handler->end_section_write();
         }
-        handler->endSections();
-        handler->finish();
-        ok = json == nullptr || json->finished_ok();
+        handler->end_sections_write();
+        handler->finish_write();
+        // A short write (a full disk) fails the save: the old file stays.
+        ok = json != nullptr ? json->finished_ok() : binary->finished_ok();
     } catch (const std::exception& e) {
         log_printf("PLR => Failed to parse JSON: %s\n", e.what());
         ok = false;
@@ -716,12 +759,12 @@ bool PilotSaveFile::verify_player_file(const char* name, int* rank, char* valid_
     }
     bool ok = false;
     try {
-        if (handler->readU32("signature") != PLR_FILE_ID) {
+        if (handler->read_u32("signature") != PLR_FILE_ID) {
             log_printf("PLR => Invalid header id for '%s'!\n", name);
             close_player_file();
             return false;
         }
-        version = handler->readU8("version");
+        version = handler->read_u8("version");
         log_printf("PLR => Verifying '%s' with version %d...\n", name, version);
         m_flags_read = false;
         m_info_read = false;

@@ -34,9 +34,9 @@ int Num_pilot_squad_images = 0;
 
 namespace {
 
-// Pilot files live in the players folder of the game folder, where the
-// campaign saves are kept too.
-constexpr uint32_t Pilot_file_location = CF_LOCATION_ROOT_EXEDIR;
+// Pilot files live in the players folder of the user's or the game's own
+// data, where the campaign saves are kept too; never in a mod's.
+constexpr uint32_t Pilot_file_location = CF_LOCATION_PILOT_FILES;
 constexpr int Max_start_campaigns = 128;
 constexpr int Callsign_fit_width = 80;
 

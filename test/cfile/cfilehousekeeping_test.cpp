@@ -67,6 +67,36 @@ TEST_F(CfileHousekeeping, DeleteRenameAndAccessFindFilesByPathType)
     EXPECT_EQ(cfile_rename("gone.mv2", "e.mv2", CF_TYPE_MISSIONS), CF_RENAME_FAIL_OTHER);
 }
 
+// Putting a finished file in another's place: in the root the location flags
+// choose (here the user's, ahead of the game folder), replacing the file of
+// that name whatever the case it is written in.
+TEST_F(CfileHousekeeping, RenameReplacingTakesTheOldFilesPlaceInTheRootOfTheFlags)
+{
+    use_user_folder();
+    put(user_dir() + "data/players/Ace.json", "old");
+    put(user_dir() + "data/players/ace.json.tmp", "new");
+    put(game_file("data/players/ace.json.tmp"), "game");
+    ASSERT_EQ(start(), 0);
+
+    EXPECT_EQ(cfile_rename_replacing("ace.json.tmp", "ace.json", CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES),
+        CF_RENAME_SUCCESS);
+    EXPECT_EQ(kest::testing::read_file(user_dir() + "data/players/Ace.json"), "new");
+    EXPECT_FALSE(exists(user_dir() + "data/players/ace.json.tmp"));
+    EXPECT_FALSE(exists(user_dir() + "data/players/ace.json"));
+    EXPECT_EQ(kest::testing::read_file(game_file("data/players/ace.json.tmp")), "game");
+
+    // Nothing to move: the file in place stays.
+    EXPECT_EQ(cfile_rename_replacing("gone.tmp", "Ace.json", CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES),
+        CF_RENAME_FAIL_OTHER);
+    EXPECT_EQ(kest::testing::read_file(user_dir() + "data/players/Ace.json"), "new");
+    // Names from data stay inside the data folders.
+    Cmdline_noninteractive = true;
+    EXPECT_EQ(cfile_rename_replacing("Ace.json", "..\\..\\Ace.json", CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES),
+        CF_RENAME_FAIL_ACCESS);
+    Cmdline_noninteractive = false;
+    EXPECT_EQ(kest::testing::read_file(user_dir() + "data/players/Ace.json"), "new");
+}
+
 // Names from data may not reach outside the data folders through delete,
 // rename or the access test; the program's own callers say CFILE_FULL_PATH.
 TEST_F(CfileHousekeeping, DataNamesCannotDeleteOrRenameOutsideTheDataFolders)

@@ -1,5 +1,7 @@
 #include "cfile_fixture.h"
 
+#include "file_system_faults.h"
+
 #include "globalincs/switches.h"
 #include "osapi/dialogs.h"
 #include "rkwriter.h"
@@ -161,6 +163,25 @@ TEST_F(CfileWrite, OverwriteKeepsTheSizeAndOnlyWritesPastTheEndGrowIt)
         cfile_close(file);
     }
     EXPECT_EQ(kest::testing::read_file(game_file("data/ten.txt")), "0123456789xyzxyz");
+}
+
+// On a full disk the bytes held for writing cannot be flushed: a seek that
+// has to flush them first fails, and so does the flush. Both are failures
+// for the caller, not broken invariants of the layer.
+TEST_F(CfileWrite, AFullDiskFailsTheSeekAndTheFlushThatCannotWriteTheBytes)
+{
+    kest::testing::ScopedSmallFileSystem data(game_file("data/cache"), 64 * 1024);
+    if (!data.mounted()) {
+        GTEST_SKIP() << data.why_not();
+    }
+    ASSERT_EQ(start(), 0);
+    cfile_stream* file = cfile_open(LOCATION, "full.bin", "wb", CFILE_NORMAL, CF_TYPE_CACHE);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(cfile_write("0123456789", 1, 10, file), 10); // held by the stream
+    ASSERT_TRUE(data.fill());
+    EXPECT_NE(cfile_seek(file, 2, CF_SEEK_SET), 0);
+    EXPECT_NE(cfile_flush(file), 0);
+    cfile_close(file);
 }
 
 TEST_F(CfileWrite, NothingToWriteAndFilesThatCannotBeWrittenAreRefused)

@@ -10,9 +10,12 @@
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
 
+#include "file_system_faults.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -407,6 +410,55 @@ TEST_F(ControlDefaultsTable, SaveThatCannotWriteSaysSo)
     put_file("data/tables/controlconfigdefaults.tbl/keep", "");
     EXPECT_EQ(control_defaults_table_write(), 1);
     EXPECT_EQ(run_command("save_ccd"), "Error: Unable to save Control Configuration Defaults.");
+}
+
+// The table is written beside the old one, which the whole new one replaces
+// in one rename: the table's name always holds a complete table.
+TEST_F(ControlDefaultsTable, SavingReplacesTheTableInOneStep)
+{
+    start_with("#ControlConfigOverride\n$Name: default\n#End\n");
+    kest::testing::FolderEvents events(game_file("data/tables"));
+    ASSERT_TRUE(events.watching());
+    EXPECT_EQ(run_command("save_ccd"), "Default bindings saved to controlconfigdefaults.tbl");
+
+    std::vector<std::string> on_the_table;
+    for (const std::string& event : events.take()) {
+        if (event.substr(event.find(' ') + 1) == "controlconfigdefaults.tbl") {
+            on_the_table.push_back(event);
+        }
+    }
+    EXPECT_EQ(on_the_table, std::vector<std::string>{"moved-to controlconfigdefaults.tbl"});
+    EXPECT_FALSE(std::filesystem::exists(game_file("data/tables/controlconfigdefaults.tbl.tmp")));
+    EXPECT_TRUE(contains(kest::testing::read_file(game_file("data/tables/controlconfigdefaults.tbl")),
+        "$Bind Name: Target Next Ship\n"));
+}
+
+// A full disk and a read-only folder (read-only for root too): the save says
+// it failed and the old table stays as it was.
+TEST_F(ControlDefaultsTable, ASaveThatCannotBeWrittenWholeKeepsTheOldTable)
+{
+    kest::testing::ScopedSmallFileSystem tables(game_file("data/tables"), 256 * 1024);
+    if (!tables.mounted()) {
+        GTEST_SKIP() << tables.why_not();
+    }
+    const std::string table = "#ControlConfigOverride\n$Name: default\n#End\n";
+    start_with(table);
+    const std::string path = game_file("data/tables/controlconfigdefaults.tbl");
+    const std::string failed = "Error: Unable to save Control Configuration Defaults.";
+
+    ASSERT_TRUE(tables.fill());
+    EXPECT_EQ(run_command("save_ccd"), failed);
+    EXPECT_EQ(kest::testing::read_file(path), table);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    tables.unfill();
+
+    ASSERT_TRUE(tables.make_read_only());
+    EXPECT_EQ(run_command("save_ccd"), failed);
+    EXPECT_EQ(kest::testing::read_file(path), table);
+    ASSERT_TRUE(tables.make_writable());
+
+    EXPECT_EQ(run_command("save_ccd"), "Default bindings saved to controlconfigdefaults.tbl");
+    EXPECT_NE(kest::testing::read_file(path), table);
 }
 
 } // namespace

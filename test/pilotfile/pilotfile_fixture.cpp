@@ -50,6 +50,9 @@ void PilotFileFixture::SetUp()
     }
     m_folder->put("data/players/keep", "");
     m_folder->put("data/missions/camp.mc2", "");
+    if (user_folder()) {
+        m_folder->use_user_folder();
+    }
     ASSERT_EQ(m_folder->start(), 0);
     m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
     bm_graphics_interface gi;
@@ -110,6 +113,11 @@ bool PilotFileFixture::exists(const std::string& relative) const
     return std::filesystem::exists(m_folder->file(relative));
 }
 
+std::string PilotFileFixture::players_file(const std::string& name) const
+{
+    return m_folder->written_file("data/players/" + name);
+}
+
 void PilotFileFixture::make_pilot(const char* callsign)
 {
     Players[0] = player();
@@ -151,7 +159,7 @@ void PilotFileFixture::make_pilot(const char* callsign)
     Game_mode = GM_MULTIPLAYER;
     ASSERT_TRUE(Pilot_file.write_player_file());
     Game_mode = GM_NORMAL;
-    const std::string path = m_folder->file(std::string("data/players/") + callsign + ".json");
+    const std::string path = players_file(std::string(callsign) + ".json");
     json_error_t error;
     json_t* root = json_loads(kest::testing::read_file(path).c_str(), 0, &error);
     ASSERT_NE(root, nullptr);

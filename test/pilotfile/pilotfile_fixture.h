@@ -2,7 +2,9 @@
 // missions folder, one fixed-width font on the recording back end, three ship
 // classes, two weapon classes, two medals and the local pilot in Players[0].
 // make_pilot() gives a pilot whose player file was written and read back, so
-// both statistics copies of Pilot_file hold values.
+// both statistics copies of Pilot_file hold values. The file layer starts in
+// legacy mode, or with the configuration in the user's folder where a
+// derived fixture's user_folder() says so.
 #pragma once
 
 #include "pilotfile/pilotfile.h"
@@ -25,8 +27,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Whether the file layer starts with the configuration in the user's
+    // preference folder (not legacy mode).
+    virtual bool user_folder() const { return false; }
+
     kest::testing::GameFolder& folder() { return *m_folder; }
     bool exists(const std::string& relative) const;
+    // The path of a pilot file ("Bluejay.json") where saves write it: the
+    // players folder of the user's folder or of the game folder.
+    std::string players_file(const std::string& name) const;
 
     // Players[0] as a pilot read from its own player file, with statistics
     // (score 1500, 12 kills of class 1, medal 1 twice), two persistent

@@ -51,7 +51,7 @@ protected:
         {
             pilot::BinaryFileHandler handler(open("image.bin", "wb"));
             write(handler);
-            handler.finish();
+            handler.finish_write();
         }
         return kest::testing::read_file(m_folder->file("data/players/image.bin"));
     }
@@ -86,30 +86,30 @@ TEST_F(PilotHandlers, BinaryImages)
 {
     // An empty section keeps size 0; arrays are their count and the elements.
     EXPECT_EQ(binary_image([](pilot::FileHandler& h) {
-        h.beginSections();
-        h.beginSection(Section::Flags);
-        h.endSection();
-        h.beginSection(Section::Scoring);
-        h.beginArray("kills", 3);
+        h.begin_sections_write();
+        h.begin_section_write(Section::Flags);
+        h.end_section_write();
+        h.begin_section_write(Section::Scoring);
+        h.begin_array_write("kills", 3);
         for (int i = 0; i < 3; ++i) {
-            h.beginSection(Section::Unnamed);
-            h.writeI32("val", i + 1);
-            h.endSection();
+            h.begin_section_write(Section::Unnamed);
+            h.write_i32("val", i + 1);
+            h.end_section_write();
         }
-        h.endArray();
-        h.endSection();
-        h.endSections();
+        h.end_array_write();
+        h.end_section_write();
+        h.end_sections_write();
     }),
         bytes({1, 0, 0, 0, 0, 0, 6, 0, 16, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
 
     const std::string controls = binary_image([](pilot::FileHandler& h) {
-        h.beginArray("controls", 124, true);
-        h.endArray();
-        h.writeText("empty", "");
-        h.writeText("name", "Ab");
-        h.writeFloat("volume", 0.1f);
-        h.writeI16("key", -2);
-        h.writeU8("tips", 0xFE);
+        h.begin_array_write("controls", 124, true);
+        h.end_array_write();
+        h.write_text("empty", "");
+        h.write_text("name", "Ab");
+        h.write_float("volume", 0.1f);
+        h.write_i16("key", -2);
+        h.write_u8("tips", 0xFE);
     });
     float volume = 0.1f;
     std::string volume_bytes(4, '\0');
@@ -122,107 +122,143 @@ TEST_F(PilotHandlers, BinaryReadsBackAndSurvivesShortAndDamagedFiles)
     // Written values read back, the float bit for bit.
     const float odd = 1.0f / 3.0f;
     const std::string image = binary_image([odd](pilot::FileHandler& h) {
-        h.beginSections();
-        h.beginSection(Section::Info);
-        h.writeFloat("f", odd);
-        h.writeText("t", "Bluejay");
-        h.writeI32("unread", 7);
-        h.endSection();
-        h.beginSection(Section::HUD);
-        h.writeU32("u", 0xFFFFFFFFu);
-        h.endSection();
-        h.beginSection(Section::Settings);
-        h.writeI32("s", 3);
-        h.endSection();
-        h.endSections();
+        h.begin_sections_write();
+        h.begin_section_write(Section::Info);
+        h.write_float("f", odd);
+        h.write_text("t", "Bluejay");
+        h.write_i32("unread", 7);
+        h.end_section_write();
+        h.begin_section_write(Section::HUD);
+        h.write_u32("u", 0xFFFFFFFFu);
+        h.end_section_write();
+        h.begin_section_write(Section::Settings);
+        h.write_i32("s", 3);
+        h.end_section_write();
+        h.end_sections_write();
     });
     {
         auto h = binary_reader(image);
-        h->enterSections();
-        ASSERT_TRUE(h->hasMoreSections());
-        EXPECT_EQ(h->nextSection(), Section::Info);
-        const float back = h->readFloat("f");
+        h->begin_sections_read();
+        ASSERT_TRUE(h->has_more_sections());
+        EXPECT_EQ(h->next_section(), Section::Info);
+        const float back = h->read_float("f");
         EXPECT_EQ(std::memcmp(&back, &odd, 4), 0);
-        EXPECT_EQ(h->readText("t"), "Bluejay");
+        EXPECT_EQ(h->read_text("t"), "Bluejay");
         // The reader stops early: the rest of the section is skipped.
         LogCapture log;
-        EXPECT_EQ(h->nextSection(), Section::HUD);
+        EXPECT_EQ(h->next_section(), Section::HUD);
         EXPECT_TRUE(contains(log.text(), "PLR => WARNING: Advancing to the next section. 4 bytes were skipped!\n"));
-        EXPECT_EQ(h->readU32("u"), 0xFFFFFFFFu);
+        EXPECT_EQ(h->read_u32("u"), 0xFFFFFFFFu);
         // Past its section a reader is stopped by the read limit.
-        EXPECT_THROW(h->readI32("past"), cfile::max_read_length);
-        EXPECT_EQ(h->nextSection(), Section::Settings);
-        EXPECT_EQ(h->readI32("s"), 3);
-        EXPECT_FALSE(h->hasMoreSections());
-        h->leaveSections();
+        EXPECT_THROW(h->read_i32("past"), cfile::max_read_length);
+        EXPECT_EQ(h->next_section(), Section::Settings);
+        EXPECT_EQ(h->read_i32("s"), 3);
+        EXPECT_FALSE(h->has_more_sections());
+        h->end_section_read();
     }
 
     // An int32 with two bytes left reads 0; a text longer than the file holds
     // reads what is there; a size-0 section ends the sections.
     {
         auto h = binary_reader(bytes({0x34, 0x12}));
-        EXPECT_EQ(h->readI32("short"), 0);
+        EXPECT_EQ(h->read_i32("short"), 0);
     }
     {
         auto h = binary_reader(bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'}));
-        EXPECT_EQ(h->readText("huge"), "ab");
+        EXPECT_EQ(h->read_text("huge"), "ab");
     }
     {
         auto h = binary_reader(bytes({1, 0, 0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
-        h->enterSections();
-        EXPECT_TRUE(h->hasMoreSections());
-        EXPECT_EQ(h->nextSection(), Section::Invalid);
+        h->begin_sections_read();
+        EXPECT_TRUE(h->has_more_sections());
+        EXPECT_EQ(h->next_section(), Section::Invalid);
     }
     {
-        // A section larger than the file ends at the file's end.
+        // A section larger than the file ends at the file's end: a read past
+        // that is a read past the section.
         auto h = binary_reader(bytes({2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}));
-        h->enterSections();
-        EXPECT_EQ(h->nextSection(), Section::Info);
-        EXPECT_EQ(h->readI32("v"), 5);
-        EXPECT_EQ(h->readU8("past"), 0);
-        EXPECT_FALSE(h->hasMoreSections());
+        h->begin_sections_read();
+        EXPECT_EQ(h->next_section(), Section::Info);
+        EXPECT_EQ(h->read_i32("v"), 5);
+        EXPECT_THROW(h->read_u8("past"), cfile::max_read_length);
+        EXPECT_FALSE(h->has_more_sections());
     }
     {
-        // An array count past what is left of its section fails the section
-        // (no reading of billions of absent elements), and a section whose
-        // limit stopped the reader inside an array leaves that array: the
-        // next section reads.
+        // An array's count is the one stored, whatever the section holds:
+        // the elements present read, the first read past the section's end
+        // (inside the file or at its end) stops the reader, and a section
+        // whose end stopped the reader inside an array leaves that array.
         const std::string damaged = binary_image([](pilot::FileHandler& h) {
-            h.beginSections();
-            h.beginSection(Section::HUD);
-            h.beginArray("gauges", 0xFFFFFFF0u);
-            h.endArray();
-            h.endSection();
-            h.beginSection(Section::Variables);
-            h.beginArray("variables", 2);
-            h.writeU8("a", 1);
-            h.writeU8("b", 2);
-            h.endArray();
-            h.endSection();
-            h.beginSection(Section::Settings);
-            h.writeI32("s", 3);
-            h.endSection();
-            h.endSections();
+            h.begin_sections_write();
+            h.begin_section_write(Section::HUD);
+            h.begin_array_write("gauges", 0xFFFFFFF0u);
+            h.write_u8("red", 7);
+            h.end_array_write();
+            h.end_section_write();
+            h.begin_section_write(Section::Variables);
+            h.begin_array_write("variables", 2);
+            h.write_u8("a", 1);
+            h.write_u8("b", 2);
+            h.end_array_write();
+            h.end_section_write();
+            h.begin_section_write(Section::Settings);
+            h.write_i32("s", 3);
+            h.end_section_write();
+            h.end_sections_write();
         });
         auto h = binary_reader(damaged);
-        h->enterSections();
-        EXPECT_EQ(h->nextSection(), Section::HUD);
-        EXPECT_THROW(h->enterArray("gauges"), cfile::max_read_length);
-        EXPECT_EQ(h->nextSection(), Section::Variables);
-        EXPECT_EQ(h->enterArray("variables"), 2u);
-        EXPECT_THROW(h->readI32("wider than the element"), cfile::max_read_length);
-        EXPECT_EQ(h->nextSection(), Section::Settings);
-        EXPECT_EQ(h->readI32("s"), 3);
-        h->leaveSections();
+        h->begin_sections_read();
+        EXPECT_EQ(h->next_section(), Section::HUD);
+        EXPECT_EQ(h->begin_array_read("gauges"), 0xFFFFFFF0u);
+        EXPECT_EQ(h->read_u8("red"), 7);
+        h->next_array_element();
+        EXPECT_THROW(h->read_u8("red"), cfile::max_read_length);
+        EXPECT_EQ(h->next_section(), Section::Variables);
+        EXPECT_EQ(h->begin_array_read("variables"), 2u);
+        EXPECT_THROW(h->read_i32("wider than the element"), cfile::max_read_length);
+        EXPECT_EQ(h->next_section(), Section::Settings);
+        EXPECT_EQ(h->read_i32("s"), 3);
+        EXPECT_THROW(h->read_i32("past the last section, at the file's end"), cfile::max_read_length);
+        h->end_section_read();
+    }
+    {
+        // A player file's controls claiming 65535 bindings of which two are
+        // there.
+        auto h = binary_reader(bytes({0x50, 0x4C, 0x52, 0x5F, 0x02, 0x04, 0x00, 0x0E, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+            0x17, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C, 0x01, 0x05, 0x00, 0xFF, 0xFF}));
+        EXPECT_EQ(h->read_i32("signature"), 0x5F524C50);
+        EXPECT_EQ(h->read_u8("version"), 2);
+        h->begin_sections_read();
+        ASSERT_EQ(h->next_section(), Section::Controls);
+        ASSERT_EQ(h->begin_array_read("controls", true), 65535u);
+        const int expected[2][3] = {{0x17, -1, -1}, {0x12C, 5, -1}};
+        for (const auto& binding : expected) {
+            EXPECT_EQ(h->read_i16("key"), binding[0]);
+            EXPECT_EQ(h->read_i16("joystick"), binding[1]);
+            EXPECT_EQ(h->read_i16("mouse"), binding[2]);
+            h->next_array_element();
+        }
+        EXPECT_THROW(h->read_i16("key"), cfile::max_read_length);
+        h->end_array_read();
+        h->end_section_read();
+    }
+    {
+        // A count cut short by the file's end reads 0.
+        auto h = binary_reader(bytes({4, 0, 1, 0, 0, 0, 9}));
+        h->begin_sections_read();
+        ASSERT_EQ(h->next_section(), Section::Controls);
+        EXPECT_EQ(h->begin_array_read("controls", true), 0u);
+        h->end_array_read();
+        h->end_section_read();
     }
     {
         // A text too long for its buffer is cut and the rest skipped.
         auto h = binary_reader(bytes({5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 9, 0, 0, 0}));
         char buffer[4];
         LogCapture log;
-        h->readTextInto("t", buffer, sizeof(buffer));
+        h->read_text_into("t", buffer, sizeof(buffer));
         EXPECT_STREQ(buffer, "abc");
-        EXPECT_EQ(h->readI32("next"), 9);
+        EXPECT_EQ(h->read_i32("next"), 9);
         EXPECT_TRUE(contains(log.text(), "PLR => Warning: text t of 5 bytes cut to 3!"));
     }
 }
@@ -231,26 +267,26 @@ TEST_F(PilotHandlers, JsonWritesNamedSectionsAndArrays)
 {
     {
         pilot::JSONFileHandler h(open("doc.json", "wb"), false);
-        h.writeI32("signature", 7);
-        h.beginSections();
-        h.beginSection(Section::HUD);
-        h.writeU8("lines", 200);
-        h.writeI16("key", -3);
-        h.writeU32("flags", 0xFFFFFFFFu);
-        h.writeFloat("volume", 0.5f);
+        h.write_i32("signature", 7);
+        h.begin_sections_write();
+        h.begin_section_write(Section::HUD);
+        h.write_u8("lines", 200);
+        h.write_i16("key", -3);
+        h.write_u32("flags", 0xFFFFFFFFu);
+        h.write_float("volume", 0.5f);
         LogCapture log;
-        h.writeText("name", "Caf\xE9");
+        h.write_text("name", "Caf\xE9");
         EXPECT_TRUE(contains(log.text(), "Re-encoding non-UTF-8 string 'Caf\xE9' to 'Caf\xC3\xA9'!\n"));
-        h.beginArray("gauges", 2);
+        h.begin_array_write("gauges", 2);
         for (int i = 0; i < 2; ++i) {
-            h.beginSection(Section::Unnamed);
-            h.writeI32("v", i);
-            h.endSection();
+            h.begin_section_write(Section::Unnamed);
+            h.write_i32("v", i);
+            h.end_section_write();
         }
-        h.endArray();
-        h.endSection();
-        h.endSections();
-        h.finish();
+        h.end_array_write();
+        h.end_section_write();
+        h.end_sections_write();
+        h.finish_write();
         EXPECT_TRUE(h.finished_ok());
     }
     const std::string text = kest::testing::read_file(m_folder->file("data/players/doc.json"));
@@ -259,34 +295,34 @@ TEST_F(PilotHandlers, JsonWritesNamedSectionsAndArrays)
     EXPECT_TRUE(contains(text, "\"flags\": 4294967295")) << text;
 
     auto h = json_reader(text);
-    EXPECT_EQ(h->readI32("signature"), 7);
-    h->enterSections();
-    ASSERT_TRUE(h->hasMoreSections());
-    EXPECT_EQ(h->nextSection(), Section::HUD);
-    EXPECT_FALSE(h->hasMoreSections());
-    EXPECT_EQ(h->readU8("lines"), 200);
-    EXPECT_EQ(h->readI16("key"), -3);
-    EXPECT_EQ(h->readI32("flags"), -1);
-    EXPECT_EQ(h->readFloat("volume"), 0.5f);
-    EXPECT_EQ(h->readText("name"), "Caf\xC3\xA9");
-    ASSERT_EQ(h->enterArray("gauges"), 2u);
-    EXPECT_EQ(h->readI32("v"), 0);
-    h->nextArraySection();
-    EXPECT_EQ(h->readI32("v"), 1);
+    EXPECT_EQ(h->read_i32("signature"), 7);
+    h->begin_sections_read();
+    ASSERT_TRUE(h->has_more_sections());
+    EXPECT_EQ(h->next_section(), Section::HUD);
+    EXPECT_FALSE(h->has_more_sections());
+    EXPECT_EQ(h->read_u8("lines"), 200);
+    EXPECT_EQ(h->read_i16("key"), -3);
+    EXPECT_EQ(h->read_i32("flags"), -1);
+    EXPECT_EQ(h->read_float("volume"), 0.5f);
+    EXPECT_EQ(h->read_text("name"), "Caf\xC3\xA9");
+    ASSERT_EQ(h->begin_array_read("gauges"), 2u);
+    EXPECT_EQ(h->read_i32("v"), 0);
+    h->next_array_element();
+    EXPECT_EQ(h->read_i32("v"), 1);
     // Past the last element nothing is entered.
-    h->nextArraySection();
-    h->leaveArray();
-    EXPECT_EQ(h->readU8("lines"), 200);
-    h->leaveSections();
-    EXPECT_EQ(h->readI32("signature"), 7);
+    h->next_array_element();
+    h->end_array_read();
+    EXPECT_EQ(h->read_u8("lines"), 200);
+    h->end_section_read();
+    EXPECT_EQ(h->read_i32("signature"), 7);
 }
 
 TEST_F(PilotHandlers, JsonEmptyPartsAndWrongTypes)
 {
     auto h = json_reader("{\"sections\": {}, \"n\": 3, \"f\": 1.5, \"s\": \"text\", \"long\": \"0123456789\"}");
-    h->enterSections();
-    EXPECT_FALSE(h->hasMoreSections());
-    h->leaveSections();
+    h->begin_sections_read();
+    EXPECT_FALSE(h->has_more_sections());
+    h->end_section_read();
 
     // Members missing or of the wrong type fail the read, naming the member.
     struct Case {
@@ -295,15 +331,15 @@ TEST_F(PilotHandlers, JsonEmptyPartsAndWrongTypes)
         const char* message;
     };
     const Case cases[] = {
-        {"integer as float", [&] { h->readFloat("n"); }, "JSON element n must be a float but it is not valid!"},
-        {"float as integer", [&] { h->readI32("f"); }, "JSON element f must be an integer but it is not valid!"},
-        {"missing text", [&] { h->readText("none"); }, "JSON element none must be a string but it is not valid!"},
-        {"missing array", [&] { h->enterArray("none"); },
+        {"integer as float", [&] { h->read_float("n"); }, "JSON element n must be a float but it is not valid!"},
+        {"float as integer", [&] { h->read_i32("f"); }, "JSON element f must be an integer but it is not valid!"},
+        {"missing text", [&] { h->read_text("none"); }, "JSON element none must be a string but it is not valid!"},
+        {"missing array", [&] { h->begin_array_read("none"); },
             "JSON reading requires a value with name 'none' but there is no such value!"},
-        {"text as array", [&] { h->enterArray("s"); }, "Expected an array for 's' but it was a different type!"},
+        {"text as array", [&] { h->begin_array_read("s"); }, "Expected an array for 's' but it was a different type!"},
         {"text too long", [&] {
              char buffer[10];
-             h->readTextInto("long", buffer, sizeof(buffer));
+             h->read_text_into("long", buffer, sizeof(buffer));
          },
             "long: String in file is too long! Maximum is 10 but the file contained a string with length 10!"},
     };
@@ -316,14 +352,14 @@ TEST_F(PilotHandlers, JsonEmptyPartsAndWrongTypes)
         }
     }
     char fits[11];
-    h->readTextInto("long", fits, sizeof(fits));
+    h->read_text_into("long", fits, sizeof(fits));
     EXPECT_STREQ(fits, "0123456789");
 
     // An empty array enters nothing.
     auto empty = json_reader("{\"list\": []}");
-    EXPECT_EQ(empty->enterArray("list"), 0u);
-    empty->leaveArray();
-    EXPECT_THROW(empty->readI32("list"), pilot::FileError);
+    EXPECT_EQ(empty->begin_array_read("list"), 0u);
+    empty->end_array_read();
+    EXPECT_THROW(empty->read_i32("list"), pilot::FileError);
 
     EXPECT_THROW(json_reader("{\"sections\": "), std::runtime_error);
 }

@@ -14,6 +14,7 @@
 #include "io/mouse.h"
 #include "localization/localize.h"
 #include "menuui/medals.h"
+#include "menuui/playermenu.h"
 #include "menuui/techmenu.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +218,32 @@ TEST_F(PlayerFile, ArraysLongerOrShorterThanTheTables)
     EXPECT_NE(Control_actions[CCFG_MAX - 1].key, 77);
 }
 
+// In the binary encoding elements carry no framing: an array whose stored
+// count is larger than its section still gives the elements that are there.
+TEST_F(PlayerFile, ABinaryArrayLongerThanItsSectionKeepsTheElementsThere)
+{
+    const char image[] = "\x50\x4C\x52\x5F\x02"
+                         "\x04\x00\x0E\x00\x00\x00"
+                         "\xFF\xFF\x17\x00\xFF\xFF\xFF\xFF\x2C\x01\x05\x00\xFF\xFF";
+    folder().put("data/players/Bluejay.json", std::string(image, sizeof(image) - 1));
+    Pilot_file.set_binary_player_files(true);
+    for (control_action& action : Control_actions) {
+        action.key = 1;
+        action.joy_button = 1;
+    }
+    LogCapture log;
+    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+    Pilot_file.set_binary_player_files(false);
+    EXPECT_EQ(Control_actions[0].key, 0x17);
+    EXPECT_EQ(Control_actions[0].joy_button, -1);
+    EXPECT_EQ(Control_actions[1].key, 0x12C);
+    EXPECT_EQ(Control_actions[1].joy_button, 5);
+    // The rest were reset by the load and not read.
+    EXPECT_EQ(Control_actions[2].key, -1);
+    EXPECT_EQ(Control_actions[2].joy_button, -1);
+    EXPECT_NE(log.text().find("PLR => (0x0004) "), std::string::npos) << log.text();
+}
+
 TEST_F(PlayerFile, WhatReadingAppliesToTheGame)
 {
     make_pilot("Bluejay");
@@ -332,6 +360,53 @@ TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
     LogCapture log;
     EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
     EXPECT_NE(log.text().find("PLR => Failed to parse JSON: Error while reading pilot file! 1:"), std::string::npos);
+}
+
+// The JSON encoding makes every text UTF-8, reading any other as ISO-8859-1
+// (one byte above 0x7F becomes two): what it writes for a field must still
+// fit that field when read, cut between two characters, or the pilot could
+// no longer be read nor listed.
+TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
+{
+    const std::string a29(29, 'a');
+    const std::string a30(30, 'a');
+    const struct {
+        const char* what;
+        std::string squad;
+        std::string squad_read;
+        std::string variable;
+        std::string variable_read;
+    } cases[] = {
+        {"Latin-1 byte, cut after it", a29 + "\xE9z", a29 + "\xC3\xA9", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+        {"Latin-1 byte, cut before it", a30 + "\xE9", a30, std::string(31, '\xE9'),
+            [] {
+                std::string fifteen;
+                for (int i = 0; i < 15; ++i) {
+                    fifteen += "\xC3\xA9";
+                }
+                return fifteen;
+            }()},
+        {"UTF-8 too long, cut between characters", a30 + "\xC3\xA9", a30, "short", "short"},
+        {"longer than the field reads", std::string(32, 's'), std::string(31, 's'), "v", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_pilot("Bluejay");
+        std::snprintf(Players[0].m_squad_name, sizeof(Players[0].m_squad_name), "%s", c.squad.c_str());
+        std::snprintf(Players[0].persistent_variables[0].text, sizeof(Players[0].persistent_variables[0].text), "%s",
+            c.variable.c_str());
+        ASSERT_TRUE(Pilot_file.write_player_file());
+
+        Players[0] = player();
+        {
+            LogCapture log;
+            ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
+        }
+        EXPECT_EQ(std::string(Players[0].m_squad_name), c.squad_read);
+        ASSERT_EQ(Players[0].persistent_variables.size(), 2u);
+        EXPECT_EQ(std::string(Players[0].persistent_variables[0].text), c.variable_read);
+        EXPECT_EQ(pilot_file_list(), std::vector<std::string>{"Bluejay"});
+    }
 }
 
 TEST_F(PlayerFile, NamesThatWouldReachOtherFoldersAreRefused)

@@ -1,10 +1,14 @@
 // A game folder for tests that read data through the file layer: the program
 // sits in it, its data folders are indexed by start(), and the file layer is
-// shut down when the folder goes away. Tests that use it link the cfile module.
+// shut down when the folder goes away. start() builds the roots in legacy
+// mode (the configuration beside the program) unless use_user_folder() came
+// first. Tests that use it link the cfile module.
 #pragma once
 
 #include "cfile/cfile.h"
+#include "globalincs/switches.h"
 #include "kest_testing.h"
+#include "osapi/osapi.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +36,39 @@ public:
     // A table below data/tables.
     void put_table(const std::string& name, const std::string& contents) { put("data/tables/" + name, contents); }
 
+    // Before start(): the configuration lives in the user's preference folder
+    // (it holds a settings file), the normal case outside legacy mode, so the
+    // user's folders become roots ahead of the game folder's.
+    void use_user_folder()
+    {
+        ASSERT_TRUE(write_file(std::string(preference_path()) + "mv2_open.ini", "[Default]\n"));
+        os_reset_config_decision_for_tests();
+        m_user_folder = true;
+    }
+    bool user_folder_mode() const { return m_user_folder; }
+    // A path below the root the base data is written to: the preference
+    // folder with use_user_folder(), else the game folder.
+    std::string written_file(const std::string& relative) const
+    {
+        return m_user_folder ? std::string(preference_path()) + relative : m_game.file(relative);
+    }
+
     // Builds the roots and the index; 0 on success.
     int start() { return cfile_initialise((m_game.path() + "/qtkest.exe").c_str()); }
+    // Shuts the file layer down and starts it again with the mod list ("" for
+    // none), in the same configuration mode; 0 on success.
+    int restart_with_mod(const std::string& mods)
+    {
+        cfile_shutdown();
+        Cmdline_mod = mods;
+        return start();
+    }
 
 private:
     // Declared first so that it is restored last, after the file layer is down.
     ScopedUserFolder m_user;
     TempDir m_game;
+    bool m_user_folder = false;
 };
 
 } // namespace testing
