@@ -323,9 +323,14 @@ bool Editor::loadMission(const std::string& filepath)
     }
 
     if (!mission_parse_main(filepath.c_str(), open_type)) {
+        // The reader's or the loader's reason follows on a line of its own.
         char text[MAX_PATH_LEN + 64];
         std::snprintf(text, sizeof(text), "Unable to load the file \"%s\".", name.c_str());
-        showButtonDialog(DialogType::Error, "Load Error", text, MessageButtons{MessageButton::Ok});
+        std::string message = text;
+        if (!Mission_parse_failure.empty()) {
+            message += "\n" + Mission_parse_failure;
+        }
+        showButtonDialog(DialogType::Error, "Load Error", message, MessageButtons{MessageButton::Ok});
         createDefaultMission();
         return false;
     }
