@@ -29,10 +29,31 @@ setup_ccache() {
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 }
 
+# Builds a preset; its output is kept in build/<preset>.log for the warning
+# check.
 build() {
     local preset="$1"
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$JOBS"
+    mkdir -p "$ROOT/build"
+    local rc=0
+    cmake --build --preset "$preset" -j "$JOBS" 2>&1 | tee "$ROOT/build/$preset.log" || rc=$?
+    [[ $rc -eq 0 ]] || exit "$rc"
+}
+
+# Fails when the build log holds a compiler or linker warning. CI builds a
+# fresh clone, so every object is compiled (ccache replays the warnings of
+# the objects it has), and no warning goes unseen. Warnings inside system
+# headers are not reported by the compilers unless our code causes them.
+fail_on_warnings() {
+    local what="$1"
+    local log="$2"
+    local found
+    found="$(grep -E ': warning: ' "$log" | sort -u || true)"
+    if [[ -n "$found" ]]; then
+        echo "kest.sh: the $what build gave compiler warnings:" >&2
+        echo "$found" >&2
+        exit 1
+    fi
 }
 
 # Runs a command with a display: the real one when there is one, else Xvfb.
@@ -48,9 +69,11 @@ cmd_test() {
     scripts/install_deps.sh
     setup_ccache
     build fastdbg
+    fail_on_warnings fastdbg "$ROOT/build/fastdbg.log"
     # The file readers' fuzz targets (a clang build of their own) run briefly
     # on their seed corpus; a crash fails the run.
     fuzz/run.sh 5
+    fail_on_warnings fuzz "$ROOT/build/fuzz/build.log"
     # Always under Xvfb, as CI runs them: a desktop's own GL driver, screen
     # and window manager would change what the tests draw and see.
     local rc=0
@@ -60,6 +83,7 @@ cmd_test() {
         exit $rc
     fi
     build release
+    fail_on_warnings release "$ROOT/build/release.log"
     echo "kest.sh: smoke run of qtkest_release"
     (cd "$ROOT/sample" && with_display "$ROOT/scripts/smoke_run.sh" "$ROOT/build/release/bin/qtkest_release" \
         "$ROOT/build/release/bin/kest_smoke_client" --check-grid -- "${SAMPLE_RUN[@]}")

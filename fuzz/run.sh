@@ -29,7 +29,10 @@ build_targets=(fuzz_seeds)
 for target in "${TARGETS[@]}"; do
     build_targets+=("fuzz_$target")
 done
-cmake --build "$BUILD" -j "${KEST_JOBS:-$(nproc)}" --target "${build_targets[@]}"
+# The build's output is kept in build.log for the caller's warning check.
+rc=0
+cmake --build "$BUILD" -j "${KEST_JOBS:-$(nproc)}" --target "${build_targets[@]}" 2>&1 | tee "$BUILD/build.log" || rc=$?
+[[ $rc -eq 0 ]] || exit "$rc"
 
 rm -rf "$BUILD/seeds"
 "$BUILD/bin/fuzz_seeds" "$BUILD/seeds"

@@ -15,6 +15,11 @@ Comments, string and character literals are skipped.
 
 Prints the functions at or above either bound, longest first, as
 "lines depth file:line name"; without bounds, the --top longest (20).
+
+A function that is long by nature (one table, or one switch of cases) says
+so in a comment line of its head, "// Long by nature: <why>"; the listing
+gives that line under the function's, so a reader sees which long functions
+were left whole on purpose.
 """
 
 import argparse
@@ -90,6 +95,15 @@ def function_name(head):
     return name
 
 
+LONG_BY_NATURE = re.compile(r"//\s*Long by nature:\s*(.*?)\s*$", re.M)
+
+
+def long_by_nature(head):
+    """The reason a function's head gives for its length, or None."""
+    found = LONG_BY_NATURE.findall(head)
+    return found[-1] if found else None
+
+
 CTOR_INIT_BRACE = re.compile(r"\)\s*(noexcept\s*)?:(?!:).*[\w>]\s*$", re.S)
 
 
@@ -125,7 +139,7 @@ def measure(path):
                     continue
                 name = function_name(head)
                 if name is not None:
-                    fn = [name, line, len(stack), 0]
+                    fn = [name, line, len(stack), 0, long_by_nature(text[start + 1:i])]
                     stack.append("fn")
                 else:
                     stack.append("scope")
@@ -146,7 +160,7 @@ def measure(path):
             if kind == "ctor" and (not stack or stack[-1] != "ctor"):
                 last_ctor_close = i
             elif kind == "fn" and fn is not None:
-                results.append((line - fn[1] + 1, fn[3], path, fn[1], fn[0]))
+                results.append((line - fn[1] + 1, fn[3], path, fn[1], fn[0], fn[4]))
                 fn = None
     return results
 
@@ -177,8 +191,10 @@ def main():
         chosen = [r for r in found if (args.lines and r[0] >= args.lines) or (args.depth and r[1] >= args.depth)]
     else:
         chosen = sorted(found, reverse=True)[:args.top]
-    for lines, depth, path, start, name in sorted(chosen, key=lambda r: (-r[0], -r[1], r[2])):
+    for lines, depth, path, start, name, why in sorted(chosen, key=lambda r: (-r[0], -r[1], r[2])):
         print(f"{lines:5d} {depth:3d} {path}:{start} {name}")
+        if why is not None:
+            print(f"          long by nature: {why}")
     return 0
 
 

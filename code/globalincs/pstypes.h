@@ -59,8 +59,21 @@ void log_printf_category(const char* category, const char* format, ...) KEST_PRI
 // debug build, compiled out of the release build. Bounds that outside data can
 // cross are never checked by these alone.
 #if defined(NDEBUG)
-#define Assert(expr) ((void)0)
-#define Assertion(expr, ...) ((void)0)
+// Nothing is evaluated, but the check still compiles, so that a value or a
+// helper only an assertion reads still counts as read.
+#define Assert(expr)                                                                                                   \
+    do {                                                                                                               \
+        if (false) {                                                                                                   \
+            (void)(expr);                                                                                              \
+        }                                                                                                              \
+    } while (false)
+#define Assertion(expr, ...)                                                                                           \
+    do {                                                                                                               \
+        if (false) {                                                                                                   \
+            (void)(expr);                                                                                              \
+            report_assertion_failure(#expr, __FILE__, __LINE__, __VA_ARGS__);                                          \
+        }                                                                                                              \
+    } while (false)
 #define KEST_EXTRA_CHECKS 0
 #else
 #define Assert(expr)                                                                                                   \

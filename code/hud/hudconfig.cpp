@@ -5,6 +5,7 @@
 #include "ai/ai.h"
 #include "cfile/cfile.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/string_copy.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
 #include "playerman/player.h"
@@ -299,7 +300,7 @@ void hud_observer_init(const ship* shipp, const ai_info* aip)
     }
     if (shipp != nullptr) {
         Hud_observer_ship = ship();
-        std::strncpy(Hud_observer_ship.ship_name, shipp->ship_name, sizeof(Hud_observer_ship.ship_name) - 1);
+        string_copy_cut(Hud_observer_ship.ship_name, shipp->ship_name);
         Hud_observer_ship.display_name = shipp->display_name;
         Hud_observer_ship.objnum = shipp->objnum;
         Hud_observer_ship.ai_index = shipp->ai_index;

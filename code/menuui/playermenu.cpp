@@ -197,7 +197,7 @@ void varnhold_command()
     }
     int index = 0;
     if (!console_maybe_read_int(index)) {
-        Player->main_hall = "1";
+        Player->main_hall = QRT_string("1");
         console_printf("Player is now on the Varnhold... hopefully\n");
         return;
     }

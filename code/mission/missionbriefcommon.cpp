@@ -4,6 +4,7 @@
 
 #include "alphacolors/alphacolors.h"
 #include "cfile/cfile.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
 #include "options/OptionBuilder.h"
@@ -84,7 +85,7 @@ void brief_stage_arrays_release(brief_stage& stage)
 void brief_hud_anim_name(hud_anim* anim, const char* filename)
 {
     *anim = hud_anim();
-    std::strncpy(anim->filename, filename, sizeof(anim->filename) - 1);
+    string_copy_cut(anim->filename, filename);
 }
 
 // The animation, fade and highlight names of one icons.tbl entry.

@@ -37,6 +37,7 @@ ushort Previous_header_checksum = 0;
 int Num_unknown_ship_classes = 0;
 int Num_unknown_weapon_classes = 0;
 int Num_unknown_loadout_classes = 0;
+std::string Mission_parse_failure;
 mission_parse_services Mission_parse_services;
 
 namespace {
@@ -48,6 +49,27 @@ void load_copy_name(char* dest, std::size_t size, const char* text)
 {
     std::strncpy(dest, text, size - 1);
     dest[size - 1] = '\0';
+}
+
+// A report as one line: its line breaks become blanks, and blanks at its
+// ends go.
+std::string load_report_line(const std::string& report)
+{
+    std::string line;
+    for (char c : report) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
 void load_throw_report(const std::string& message)
@@ -284,6 +306,7 @@ bool mission_parse_main(const char* mission_name, int open_type)
     Num_unknown_weapon_classes = 0;
     Num_unknown_loadout_classes = 0;
     mission_sections_reset_counts();
+    Mission_parse_failure.clear();
 
     load_rebuild_ship_class_names();
 
@@ -295,7 +318,11 @@ bool mission_parse_main(const char* mission_name, int open_type)
         Mission_header_checksum = 0;
         return false;
     }
-    cfilelength(file);
+    // The text reader refuses an empty file as one it cannot open; the
+    // reason a user can act on is that it is empty.
+    if (cfilelength(file) <= 0) {
+        Mission_parse_failure = "File is empty!";
+    }
     cfile_close(file);
 
     bool result = false;
@@ -305,8 +332,14 @@ bool mission_parse_main(const char* mission_name, int open_type)
         mission_record_reset(&The_mission);
         result = mission_parse_sections();
         log_parse_summary();
+        if (result) {
+            Mission_parse_failure.clear();
+        }
     } catch (const parse::ParseException& e) {
         log_printf("MISSIONS: Unable to parse '%s'!  Error message = %s.\n", mission_name, e.what());
+        if (Mission_parse_failure.empty()) {
+            Mission_parse_failure = load_report_line(e.what());
+        }
         result = false;
     }
 

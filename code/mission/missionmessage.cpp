@@ -616,14 +616,6 @@ bool team_game()
     return (Netgame.type_flags & NG_TYPE_TEAM) != 0;
 }
 
-int player_team()
-{
-    if (Player_ship != nullptr) {
-        return Player_ship->team;
-    }
-    return -1;
-}
-
 // A random present ship of the player's wings whose persona is persona (and,
 // in team games, of the team); -1 when none.
 int random_player_wing_ship(int persona_index, int team)

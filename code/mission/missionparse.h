@@ -167,6 +167,11 @@ extern ushort Previous_header_checksum;
 extern int Num_unknown_ship_classes;
 extern int Num_unknown_weapon_classes;
 extern int Num_unknown_loadout_classes;
+// Why the last mission_parse_main failed, on one line: the report of the
+// reader or of the loader that stopped it ("File is empty!" for a file without
+// a byte). Empty after a read that succeeded, and when the file could not be
+// opened or the read ended without a report.
+extern std::string Mission_parse_failure;
 // Header values that live outside the record.
 extern fix Player_entry_delay; // 16.16 seconds
 extern vec3d Editor_camera_pos;

@@ -1,5 +1,6 @@
 #include "mission/missionplayers.h"
 
+#include "globalincs/string_copy.h"
 #include "parse/parselo.h"
 
 #include <cstring>
@@ -33,8 +34,7 @@ int name_list_add(name_list& list, const char* name)
         return -1;
     }
     char* slot = list.names[*list.count];
-    std::memset(slot, 0, NAME_LENGTH);
-    std::strncpy(slot, name, NAME_LENGTH - 1);
+    string_copy_cut(slot, NAME_LENGTH, name);
     return (*list.count)++;
 }
 

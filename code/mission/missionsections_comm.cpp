@@ -8,6 +8,7 @@
 #include "mission/missionreinforcements.h"
 #include "mission/missionwings.h"
 
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "jumpnode/jumpnode.h"
 #include "math/vecmat.h"
@@ -108,8 +109,7 @@ void mission_read_messages()
         stuff_string(sender, F_NAME, NAME_LENGTH);
         The_mission.command_sender_marked = sender[0] == '#';
         const char* name = sender[0] == '#' ? sender + 1 : sender;
-        std::memset(The_mission.command_sender_name, 0, sizeof(The_mission.command_sender_name));
-        std::strncpy(The_mission.command_sender_name, name, NAME_LENGTH - 1);
+        string_copy_cut(The_mission.command_sender_name, NAME_LENGTH, name);
     }
 
     The_mission.command_persona_index = Command_persona;

@@ -7,6 +7,7 @@
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
 
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
@@ -29,8 +30,7 @@ bool players_is_persistent(int type)
 void players_take_value(sexp_variable& target, const sexp_variable& source)
 {
     target.type = source.type;
-    std::memset(target.text, 0, sizeof(target.text));
-    std::strncpy(target.text, source.text, NAME_LENGTH - 1);
+    string_copy_cut(target.text, NAME_LENGTH, source.text);
 }
 
 // The campaign's list of what its missions may offer applies in a campaign,

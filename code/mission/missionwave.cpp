@@ -106,62 +106,75 @@ bool fighterbays_all_destroyed(int shipnum)
     return bays > 0 && bays == destroyed;
 }
 
-} // namespace
-
-int create_wing_wave(wing& w, int num_to_create, bool force)
+// Whether a wave's arrival is due: its cue holds, its arrival delay and
+// the delay between waves have passed, and a bay it comes from still
+// launches. Starts the delays when their time comes.
+bool wave_may_arrive_now(wing& w, int num_to_create)
 {
-    const int wingnum = static_cast<int>(&w - Wings);
-    if (!force) {
-        if (!cue_true_now(w.arrival_cue))
-            return 0;
-        if (w.arrival_delay <= 0) {
-            const int delay_ms = -w.arrival_delay * 1000;
-            w.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
-            if (w.arrival_delay == 0)
-                return 0;
-        }
-        if (!stamp_is_due(w.arrival_delay))
-            return 0;
-
-        if (w.arrival_location == ARRIVE_FROM_DOCK_BAY && w.arrival_anchor >= 0 &&
-            !(w.arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG) && w.arrival_anchor < Num_anchor_names) {
-            const char* anchor_name = Anchor_names[w.arrival_anchor];
-            const int anchor_ship = ship_name_lookup(anchor_name);
-            if (anchor_ship < 0) {
-                if (!parse_object_yet_to_arrive(anchor_name))
-                    wing_anchor_gone(w, anchor_name);
-                return 0;
-            }
-            if (fighterbays_all_destroyed(anchor_ship))
-                return 0;
-        }
-        if (num_to_create == 0)
-            return 0;
-
-        if (w.wave_delay_timestamp == 0) {
-            if (w.wave_delay_min > 0 || w.wave_delay_max > 0) {
-                int delay = w.wave_delay_min;
-                if (w.wave_delay_max > w.wave_delay_min)
-                    delay += static_cast<int>(rand_float01() * (w.wave_delay_max - w.wave_delay_min));
-                if (Game_mode & GM_MULTIPLAYER)
-                    delay += MULTI_WAVE_EXTRA_DELAY_S;
-                w.wave_delay_timestamp = stamp_from_now(delay * 1000);
-                return 0;
-            }
-            w.wave_delay_timestamp = (Game_mode & GM_MULTIPLAYER) ? stamp_from_now(MULTI_WAVE_EXTRA_DELAY_S * 1000) : 1;
-        }
-        if (!stamp_is_due(w.wave_delay_timestamp))
-            return 0;
+    if (!cue_true_now(w.arrival_cue))
+        return false;
+    if (w.arrival_delay <= 0) {
+        const int delay_ms = -w.arrival_delay * 1000;
+        w.arrival_delay = delay_ms == 0 ? 1 : stamp_from_now(delay_ms);
+        if (w.arrival_delay == 0)
+            return false;
     }
+    if (!stamp_is_due(w.arrival_delay))
+        return false;
 
+    if (w.arrival_location == ARRIVE_FROM_DOCK_BAY && w.arrival_anchor >= 0 &&
+        !(w.arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG) && w.arrival_anchor < Num_anchor_names) {
+        const char* anchor_name = Anchor_names[w.arrival_anchor];
+        const int anchor_ship = ship_name_lookup(anchor_name);
+        if (anchor_ship < 0) {
+            if (!parse_object_yet_to_arrive(anchor_name))
+                wing_anchor_gone(w, anchor_name);
+            return false;
+        }
+        if (fighterbays_all_destroyed(anchor_ship))
+            return false;
+    }
     if (num_to_create == 0)
-        return 0;
-    w.current_wave++;
-    if (MULTIPLAYER_MASTER)
-        multi_send_wing_create(&w, num_to_create, w.total_arrived_count);
+        return false;
 
-    const int requested = num_to_create;
-    int skipped = 0;
+    if (w.wave_delay_timestamp == 0) {
+        if (w.wave_delay_min > 0 || w.wave_delay_max > 0) {
+            int delay = w.wave_delay_min;
+            if (w.wave_delay_max > w.wave_delay_min)
+                delay += static_cast<int>(rand_float01() * (w.wave_delay_max - w.wave_delay_min));
+            if (Game_mode & GM_MULTIPLAYER)
+                delay += MULTI_WAVE_EXTRA_DELAY_S;
+            w.wave_delay_timestamp = stamp_from_now(delay * 1000);
+            return false;
+        }
+        w.wave_delay_timestamp = (Game_mode & GM_MULTIPLAYER) ? stamp_from_now(MULTI_WAVE_EXTRA_DELAY_S * 1000) : 1;
+    }
+    if (!stamp_is_due(w.wave_delay_timestamp))
+        return false;
+    return true;
+}
+
+// The wing's orders, and its ban on goals of a member's own choosing, are
+// each new member's too.
+void give_wing_orders_to_member(const wing& w, int shipnum)
+{
+    const int ai_index = Ships[shipnum].ai_index;
+    if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
+        ai_info& aip = Ai_info[ai_index];
+        for (const ai_goal& goal : w.ai_goals) {
+            if (goal.goal_code != AI_GOAL_NONE)
+                ai_goal_copy_wing_goal_to_ship(&goal, &aip);
+        }
+        if (w.flags & WF_NO_DYNAMIC)
+            aip.ai_flags.set(AI::AI_Flags::No_dynamic);
+    }
+}
+
+// Creates up to num_to_create members of the wave from the arrival list;
+// the number made. Members marked to be skipped count towards the wave
+// (skipped).
+int create_wave_members(wing& w, int wingnum, int num_to_create, int& skipped)
+{
     int created = 0;
     for (parse_object& p : Parse_object_list) {
         if (num_to_create <= 0)
@@ -196,18 +209,7 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
             continue;
         }
         const int shipnum = Objects[objnum].instance;
-        // The wing's orders, and its ban on goals of a member's own choosing,
-        // are each new member's too.
-        const int ai_index = Ships[shipnum].ai_index;
-        if (ai_index >= 0 && ai_index < MAX_AI_INFO) {
-            ai_info& aip = Ai_info[ai_index];
-            for (const ai_goal& goal : w.ai_goals) {
-                if (goal.goal_code != AI_GOAL_NONE)
-                    ai_goal_copy_wing_goal_to_ship(&goal, &aip);
-            }
-            if (w.flags & WF_NO_DYNAMIC)
-                aip.ai_flags.set(AI::AI_Flags::No_dynamic);
-        }
+        give_wing_orders_to_member(w, shipnum);
         const int slot = w.current_wave == 1 ? p.pos_in_wing : w.current_count;
         w.ship_index[slot] = shipnum;
         w.current_count++;
@@ -227,8 +229,12 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
         }
         num_to_create--;
     }
+    return created;
+}
 
-    // Present ships first, in order.
+// The present ships first, in order; the special ship follows its ship.
+void pack_wing_ship_indices(wing& w)
+{
     int to = 0;
     for (int from = 0; from < MAX_SHIPS_PER_WING; from++) {
         if (w.ship_index[from] < 0)
@@ -239,6 +245,39 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
     }
     for (; to < MAX_SHIPS_PER_WING; to++)
         w.ship_index[to] = -1;
+}
+
+// The log entry, the arrival music and the arrival places of a wave.
+void announce_wave_arrival(const wing& w, int wingnum, int created)
+{
+    mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, w.current_wave);
+    const ship& first = Ships[w.ship_index[0]];
+    if (!first.flags[Ship::Ship_Flags::No_arrival_music] && !(w.flags & WF_NO_ARRIVAL_MUSIC) &&
+        stamp_is_due(Wave_arrival_music_timestamp)) {
+        Wave_arrival_music_timestamp = stamp_from_now(WAVE_ARRIVAL_MUSIC_DELAY_MS);
+        event_music_arrival(first.team);
+    }
+    mission_place_wing_arrivals(wingnum, created);
+}
+
+} // namespace
+
+int create_wing_wave(wing& w, int num_to_create, bool force)
+{
+    const int wingnum = static_cast<int>(&w - Wings);
+    if (!force && !wave_may_arrive_now(w, num_to_create))
+        return 0;
+
+    if (num_to_create == 0)
+        return 0;
+    w.current_wave++;
+    if (MULTIPLAYER_MASTER)
+        multi_send_wing_create(&w, num_to_create, w.total_arrived_count);
+
+    const int requested = num_to_create;
+    int skipped = 0;
+    const int created = create_wave_members(w, wingnum, num_to_create, skipped);
+    pack_wing_ship_indices(w);
 
     // A wave of which no ship came (its members could not arrive, or their
     // ships could not be made) has not arrived.
@@ -246,16 +285,8 @@ int create_wing_wave(wing& w, int num_to_create, bool force)
         w.wave_delay_timestamp = 0;
         return 0;
     }
-    if ((Game_mode & GM_IN_MISSION) && !Kest_running) {
-        mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, w.current_wave);
-        const ship& first = Ships[w.ship_index[0]];
-        if (!first.flags[Ship::Ship_Flags::No_arrival_music] && !(w.flags & WF_NO_ARRIVAL_MUSIC) &&
-            stamp_is_due(Wave_arrival_music_timestamp)) {
-            Wave_arrival_music_timestamp = stamp_from_now(WAVE_ARRIVAL_MUSIC_DELAY_MS);
-            event_music_arrival(first.team);
-        }
-        mission_place_wing_arrivals(wingnum, created);
-    }
+    if ((Game_mode & GM_IN_MISSION) && !Kest_running)
+        announce_wave_arrival(w, wingnum, created);
 
     w.wave_delay_timestamp = 0;
     return requested - skipped;

@@ -12,6 +12,7 @@
 
 #include "ai/ai.h"
 #include "ai/airearm.h"
+#include "globalincs/string_copy.h"
 #include "hud/hudsquadmsg.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -206,8 +207,7 @@ void process_variable_update(multi_packet_reader& reader, header_info* hinfo)
     if (index < 0 || index >= sexp_variable_count() || index >= MAX_SEXP_VARIABLES) {
         return;
     }
-    std::strncpy(Sexp_variables[index].text, value, TOKEN_LENGTH - 1);
-    Sexp_variables[index].text[TOKEN_LENGTH - 1] = '\0';
+    string_copy_cut(Sexp_variables[index].text, TOKEN_LENGTH, value);
     if (multi_am_master()) {
         multi_send_variable_update(index, Sexp_variables[index].text);
     }

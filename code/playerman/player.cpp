@@ -1,5 +1,6 @@
 #include "playerman/player.h"
 
+#include "globalincs/string_copy.h"
 #include "object/object.h"
 #include "playerman/pilotfile.h"
 #include "sexp/sexp_variables.h"
@@ -61,8 +62,7 @@ bool text_equal(const char* a, const char* b)
 template <std::size_t N>
 void copy_field(char (&dst)[N], const char (&src)[N])
 {
-    std::strncpy(dst, src, N - 1);
-    dst[N - 1] = '\0';
+    string_copy_cut(dst, src);
 }
 
 // Marks the table's records as constructed before anything reads them.

@@ -228,7 +228,8 @@ void ScriptState::load_default_script(lua_State* L)
         if (file.contents != nullptr) {
             source.assign(reinterpret_cast<const char*>(file.contents), file.size);
         }
-        chunk_name = QRT_string("default ") + Default_script_name;
+        chunk_name = "default ";
+        chunk_name += Default_script_name;
     }
 
     try {

@@ -13,6 +13,7 @@
 
 #include "ai/ai.h"
 #include "gamesnd/eventmusic_services.h"
+#include "globalincs/string_copy.h"
 #include "hud/hudtarget.h"
 #include "iff_defs/iff_defs.h"
 #include "math/random.h"
@@ -352,7 +353,7 @@ int ship_registry_add(const ship_registry_record& record)
 void ship_record_exit(const ship* shipp, int reason)
 {
     exited_ship_record entry;
-    std::strncpy(entry.ship_name, shipp->ship_name, NAME_LENGTH - 1);
+    string_copy_cut(entry.ship_name, shipp->ship_name);
     entry.display_name = shipp->flags[Ship::Ship_Flags::Display_name_set] ? shipp->display_name
                                                                           : QRT_string(shipp->ship_name);
     const object* objp = shipp->objnum >= 0 ? &Objects[shipp->objnum] : nullptr;

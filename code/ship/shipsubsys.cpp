@@ -4,6 +4,7 @@
 #include "ship/ship_geometry.h"
 
 #include "gamesnd/gamesnd.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "math/random.h"
 #include "model/model.h"
@@ -234,7 +235,7 @@ void subsystem_values_setup(ship_subsys* ss, subsystem_definition* def, int objn
         ss->submodel_instance_2 = &pmi->submodel[def->turret_gun_submodel];
     }
 
-    std::strncpy(ss->sub_name, def->alt_subsystem_name, NAME_LENGTH - 1);
+    string_copy_cut(ss->sub_name, def->alt_subsystem_name);
     std::copy(std::begin(def->target_priority), std::end(def->target_priority), std::begin(ss->target_priorities));
     ss->num_target_priorities = def->num_target_priorities;
     ss->rof_scale = def->rof_multiplier;

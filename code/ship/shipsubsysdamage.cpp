@@ -15,6 +15,7 @@
 #include "debris/debris.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
+#include "globalincs/string_copy.h"
 #include "hud/hudmessage.h"
 #include "localization/localize.h"
 #include "math/random.h"
@@ -92,8 +93,7 @@ void subsystem_popup_name(const ship_subsys* ss, char out[NAME_LENGTH])
     } else if (ship_subsys_has_own_name(ss)) {
         name = ss->sub_name;
     }
-    std::strncpy(out, name, NAME_LENGTH - 1);
-    out[NAME_LENGTH - 1] = '\0';
+    string_copy_cut(out, NAME_LENGTH, name);
     std::replace(out, out + std::strlen(out), '|', ' ');
 }
 

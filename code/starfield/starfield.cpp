@@ -376,7 +376,8 @@ void skybox_release()
 
 void starfield_def_init(starfield_bitmap_def* def)
 {
-    std::memset(def, 0, sizeof(*def));
+    // Value-initialised: every field without a default of its own is zero.
+    *def = starfield_bitmap_def();
     def->bitmap = -1;
     def->glow_bitmap = -1;
     def->glow_frames = 1;

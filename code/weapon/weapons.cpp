@@ -116,6 +116,7 @@ weapon_info::weapon_info()
 
 // One default per field, in the record's order: a flat list kept whole, so
 // that a new field gets its default beside its neighbours.
+// Long by nature: one table, a default for each field of the weapon class record.
 void weapon_info::reset()
 {
     std::memset(name, 0, sizeof(name));

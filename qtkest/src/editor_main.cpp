@@ -3,6 +3,7 @@
 #include "KestApplication.h"
 #include "mission/Editor.h"
 #include "ui/KestView.h"
+#include "ui/util.h"
 
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QTimer>
 
@@ -211,6 +213,11 @@ int editor_main(int argc, char** argv)
 
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* view = qobject_cast<KestView*>(widget)) {
+                    // Without a window manager nothing maximises the window,
+                    // which would keep its form's small design size.
+                    if (const QScreen* screen = view->screen()) {
+                        view->setGeometry(firstWindowGeometry(screen->availableGeometry()));
+                    }
                     view->showMaximized();
                 }
             }

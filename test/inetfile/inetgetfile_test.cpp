@@ -37,9 +37,15 @@ protected:
     }
     std::string contents(const char* name) const
     {
-        return kest::testing::read_file(m_folder.file(std::string("data/multidata/") + name));
+        return kest::testing::read_file(m_folder.file(multidata_file(name)));
     }
-    void put(const char* name, const std::string& bytes) { m_folder.put(std::string("data/multidata/") + name, bytes); }
+    void put(const char* name, const std::string& bytes) { m_folder.put(multidata_file(name), bytes); }
+    static std::string multidata_file(const char* name)
+    {
+        std::string path = "data/multidata/";
+        path += name;
+        return path;
+    }
     void use_proxy(const HttpServer& server)
     {
         Inet_settings.http_proxy_host = "127.0.0.1";

@@ -172,7 +172,7 @@ TEST_F(PilotSelect, SelectMakesThePilotCurrentAndRemembersIt)
 
 TEST_F(PilotSelect, SelectOfAPilotThatCannotLoadLeavesNoPlayer)
 {
-    for (const std::string callsign : {std::string("Nobody"), std::string(40, 'N')}) {
+    for (const std::string& callsign : {std::string("Nobody"), std::string(40, 'N')}) {
         SCOPED_TRACE(callsign);
         Player = &Players[0];
         LogCapture log;

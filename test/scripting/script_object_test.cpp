@@ -297,7 +297,8 @@ TEST_F(ScriptObject, OrientationRowsAreNormalisedOnRequestOnly)
 
 TEST_F(ScriptObject, ParentIsTheObjectItWasGivenOrNone)
 {
-    object* a1 = GameHarness::ship_object("Alpha 1");
+    // The ship the script knows as a1.
+    ASSERT_NE(GameHarness::ship_object("Alpha 1"), nullptr);
     object* point = make_point(vmd_zero_vector);
     ASSERT_NE(point, nullptr);
     const int point_slot = OBJ_INDEX(point);

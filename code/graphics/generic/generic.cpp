@@ -5,6 +5,7 @@
 #include "bmpman/bmpman.h"
 #include "bmpman/pixel_format.h"
 #include "cfile/cfile.h"
+#include "globalincs/string_copy.h"
 #include "graphics/2d.h"
 #include "graphics/render.h"
 #include "osapi/dialogs.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 
@@ -50,7 +52,11 @@ int generic_ani_depth(const generic_animation* ga)
 // "<name>_<frame>" of an EFF frame set, cut to 31 characters.
 void generic_eff_frame_name(char (&out)[GENERIC_NAME_LENGTH], const char* base, int frame)
 {
-    std::snprintf(out, sizeof(out), "%s_%.4d", base, frame);
+    char number[16];
+    std::snprintf(number, sizeof(number), "_%.4d", frame);
+    std::string name = base;
+    name += number;
+    string_copy_cut(out, name.c_str());
 }
 
 // ---- Streaming set-up ----

@@ -240,6 +240,22 @@ private:
     // Set while a formation empties wings whose questions were answered.
     bool wingReferencesAsked = false;
 
+    // Steps of formWing (Editor_wings.cpp). The wing record the formation
+    // fills: the shared wing emptied for a reform, or a free one named
+    // through the form-wing dialog; -1 when refused or cancelled.
+    int takeWingSlotForFormation(int commonWing, const std::vector<int>& members);
+    int emptyWingForReform(int wing, int memberCount);
+    int newWingSlot(const std::vector<int>& members);
+    // Whether the wings the members would leave empty may be deleted.
+    bool emptiedWingsMayGo(const std::vector<int>& members);
+    // Whether member names made from the wing's name fit a ship's name; an
+    // error box when not.
+    bool wingMemberNamesFit(const char* name, int memberCount);
+    // The marked ships and player starts join the wing in its record and
+    // member table; the number placed.
+    int placeMarkedMembers(int slot, int remembered);
+    void showFormWingError(const std::string& text);
+
     // Error check helpers (Editor_check.cpp).
     int reportError(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
     // Cancel ends the program when trap is set (the editor's own tables

@@ -130,26 +130,9 @@ void clear_briefing_backgrounds()
     }
 }
 
-} // namespace
-
-void Editor::initialSetup()
-{
-    currentModelIndex = default_player_class();
-    jumpNodeCreationKind = static_cast<int>(Ship_info.size()) + 1;
-    waypointCreationKind = static_cast<int>(Ship_info.size());
-    createDefaultMission();
-}
-
-void Editor::createDefaultMission()
-{
-    clearMission();
-    createPlayerStart();
-    // The player start belongs to the new mission: announced again with it,
-    // it is no edit even when the event loop ran while its model loaded.
-    emit missionLoaded("");
-}
-
-void Editor::clearMission()
+// The text of the mission read last, its cutscenes, fiction, command
+// briefings and the objective texts of its events.
+void clear_mission_texts()
 {
     // The text of the mission read last: the writer takes its comments and
     // version-marked lines from here.
@@ -163,7 +146,10 @@ void Editor::clearMission()
         Mission_events[i].objective_text.reset();
         Mission_events[i].objective_key_text.reset();
     }
+}
 
+void reset_asteroid_field_and_storm()
+{
     Asteroid_field = asteroid_field();
     Asteroid_field.min_bound = vec3d{{{-1000.0f, -1000.0f, -1000.0f}}};
     Asteroid_field.max_bound = vec3d{{{1000.0f, 1000.0f, 1000.0f}}};
@@ -171,7 +157,12 @@ void Editor::clearMission()
     Asteroid_field.inner_max_bound = vec3d{{{500.0f, 500.0f, 500.0f}}};
 
     copy_text(Neb2_storm_name, "none");
+}
 
+// Objects, models, AI, ships, jump nodes, waypoints, wings, dock names and
+// reinforcements.
+void clear_objects_and_wings()
+{
     obj_init();
     model_unload_all();
     ai_init();
@@ -189,9 +180,12 @@ void Editor::clearMission()
     }
     Num_ai_dock_names = 0;
     Num_reinforcements = 0;
+}
 
-    selectCurrentObject(-1);
-
+// The mission record anew, by the current user at the current time, with
+// the lists kept beside it.
+void reset_mission_record()
+{
     const std::string author = os_user_name();
     char created[DATE_TIME_LENGTH];
     const std::time_t now = std::time(nullptr);
@@ -231,7 +225,10 @@ void Editor::clearMission()
     Callsign_count = 0;
 
     reset_loadouts();
+}
 
+void clear_parse_buffers_and_events()
+{
     // The tables read since step one may have used the buffers.
     if (Parse_text != nullptr) {
         Parse_text[0] = Parse_text[1] = '\0';
@@ -240,15 +237,10 @@ void Editor::clearMission()
     waypoint_clear_all();
     // Events and goals whole: the reader adds its flags to what it finds.
     mission_goals_and_events_reset();
+}
 
-    clearAllMarks();
-    obj_init();
-    model_unload_all();
-    for (auto& viewport : viewports) {
-        viewport->resetCameraAndGrid();
-    }
-    sexp_nodes_reinit();
-
+void reset_briefings_messages_and_cargo()
+{
     message_mission_init();
     brief_reset();
     debrief_reset();
@@ -262,11 +254,13 @@ void Editor::clearMission()
     Cargo_name_count = 1;
     copy_text(Cargo_names_buf[0], "Nothing");
     Cargo_names[0] = Cargo_names_buf[0];
+}
 
-    for (auto& viewport : viewports) {
-        viewport->applyMovementSpeed();
-    }
-
+// The starfield, the nebula with new random angles, the skybox, the sound
+// environment and the mission's remaining defaults, in the order the nebula
+// needs them.
+void reset_background_and_environment()
+{
     starfield_level_close();
     Nebula_index = 0;
     Mission_palette = 1;
@@ -300,6 +294,47 @@ void Editor::clearMission()
     The_mission.sound_env.preset_id = -1;
 
     starfield_level_init();
+}
+
+} // namespace
+
+void Editor::initialSetup()
+{
+    currentModelIndex = default_player_class();
+    jumpNodeCreationKind = static_cast<int>(Ship_info.size()) + 1;
+    waypointCreationKind = static_cast<int>(Ship_info.size());
+    createDefaultMission();
+}
+
+void Editor::createDefaultMission()
+{
+    clearMission();
+    createPlayerStart();
+    // The player start belongs to the new mission: announced again with it,
+    // it is no edit even when the event loop ran while its model loaded.
+    emit missionLoaded("");
+}
+
+void Editor::clearMission()
+{
+    clear_mission_texts();
+    reset_asteroid_field_and_storm();
+    clear_objects_and_wings();
+    selectCurrentObject(-1);
+    reset_mission_record();
+    clear_parse_buffers_and_events();
+    clearAllMarks();
+    obj_init();
+    model_unload_all();
+    for (auto& viewport : viewports) {
+        viewport->resetCameraAndGrid();
+    }
+    sexp_nodes_reinit();
+    reset_briefings_messages_and_cargo();
+    for (auto& viewport : viewports) {
+        viewport->applyMovementSpeed();
+    }
+    reset_background_and_environment();
     emit missionLoaded("");
 }
 
@@ -323,9 +358,14 @@ bool Editor::loadMission(const std::string& filepath)
     }
 
     if (!mission_parse_main(filepath.c_str(), open_type)) {
+        // The reader's or the loader's reason follows on a line of its own.
         char text[MAX_PATH_LEN + 64];
         std::snprintf(text, sizeof(text), "Unable to load the file \"%s\".", name.c_str());
-        showButtonDialog(DialogType::Error, "Load Error", text, MessageButtons{MessageButton::Ok});
+        std::string message = text;
+        if (!Mission_parse_failure.empty()) {
+            message += "\n" + Mission_parse_failure;
+        }
+        showButtonDialog(DialogType::Error, "Load Error", message, MessageButtons{MessageButton::Ok});
         createDefaultMission();
         return false;
     }

@@ -68,6 +68,102 @@ void init_new_wing(wing& w)
     }
 }
 
+// The marked ships and player starts: how many, the wing they share (-1
+// none, -2 several) and those whose class may be in a wing.
+struct MarkedForWing {
+    int count = 0;
+    int commonWing = -1;
+    std::vector<int> members; // ship numbers
+};
+
+MarkedForWing marked_for_wing()
+{
+    MarkedForWing marked;
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+        if (!ptr->flags[Object::Object_Flags::Marked] || (ptr->type != OBJ_SHIP && ptr->type != OBJ_START)) {
+            continue;
+        }
+        ++marked.count;
+        const int shipWing = Ships[ptr->instance].wingnum;
+        if (shipWing >= 0) {
+            if (marked.commonWing == -1) {
+                marked.commonWing = shipWing;
+            } else if (marked.commonWing != shipWing) {
+                marked.commonWing = -2;
+            }
+        }
+        if (class_can_form_wing(Ships[ptr->instance].ship_info_index)) {
+            marked.members.push_back(ptr->instance);
+        }
+    }
+    return marked;
+}
+
+// Marked objects that cannot join a wing, unmarked.
+struct IgnoredMarks {
+    int waypoints = 0;
+    int disallowedShips = 0;
+};
+
+IgnoredMarks unmark_non_members(Editor& editor)
+{
+    IgnoredMarks ignored;
+    object* ptr = GET_FIRST(&obj_used_list);
+    while (ptr != END_OF_LIST(&obj_used_list)) {
+        object* next = GET_NEXT(ptr);
+        if (ptr->flags[Object::Object_Flags::Marked]) {
+            if (ptr->type == OBJ_WAYPOINT) {
+                ++ignored.waypoints;
+                editor.unmarkObject(OBJ_INDEX(ptr));
+            } else if ((ptr->type == OBJ_SHIP || ptr->type == OBJ_START) &&
+                       !class_can_form_wing(Ships[ptr->instance].ship_info_index)) {
+                ++ignored.disallowedShips;
+                editor.unmarkObject(OBJ_INDEX(ptr));
+            }
+        }
+        ptr = next;
+    }
+    return ignored;
+}
+
+// A wing named like a starting wing gets that wing's index as its hotkey.
+void take_starting_wing_hotkey(wing& w)
+{
+    for (int i = 0; i < MAX_STARTING_WINGS; ++i) {
+        if (strcasecmp(Player_start_wing_names[i], w.name) == 0) {
+            w.hotkey = i;
+            break;
+        }
+    }
+}
+
+// A new member arrives and departs with its wing: its own cues give way to
+// the locked false node.
+void join_wing_with_locked_cues(ship& shipp, int wingnum)
+{
+    shipp.wingnum = wingnum;
+    if (shipp.arrival_cue >= 0) {
+        sexp_free_formula(shipp.arrival_cue);
+    }
+    if (shipp.departure_cue >= 0) {
+        sexp_free_formula(shipp.departure_cue);
+    }
+    shipp.arrival_cue = Locked_sexp_false;
+    shipp.departure_cue = Locked_sexp_false;
+}
+
+void warn_of_mixed_teams(Editor& editor, const wing& w)
+{
+    const int specialTeam = Ships[w.ship_index[w.special_ship]].team;
+    for (int k = 0; k < w.wave_count; ++k) {
+        if (Ships[w.ship_index[k]].team != specialTeam) {
+            editor.showButtonDialog(DialogType::Warning, "Warning", "Wing contains ships on different teams",
+                MessageButtons{MessageButton::Ok});
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int find_free_wing_slot()
@@ -139,149 +235,157 @@ int Editor::formWing()
         return -1;
     }
     const int remembered = currentObject;
-    auto errorBox = [this](const std::string& text) {
-        showButtonDialog(DialogType::Error, "Error", text, MessageButtons{MessageButton::Ok});
-    };
-
-    // The marked ships, the wing they share (-2 several) and those that will
-    // become members.
-    int count = 0;
-    int common = -1;
-    std::vector<int> members;
-    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
-        if (!ptr->flags[Object::Object_Flags::Marked] || (ptr->type != OBJ_SHIP && ptr->type != OBJ_START)) {
-            continue;
-        }
-        ++count;
-        const int shipWing = Ships[ptr->instance].wingnum;
-        if (shipWing >= 0) {
-            if (common == -1) {
-                common = shipWing;
-            } else if (common != shipWing) {
-                common = -2;
-            }
-        }
-        if (class_can_form_wing(Ships[ptr->instance].ship_info_index)) {
-            members.push_back(ptr->instance);
-        }
-    }
-
-    char text[256];
-    if (count > MAX_SHIPS_PER_WING) {
+    const MarkedForWing marked = marked_for_wing();
+    if (marked.count > MAX_SHIPS_PER_WING) {
+        char text[256];
         std::snprintf(text, sizeof(text), "You have too many ships marked!\nA wing is limited to %d ships total",
             MAX_SHIPS_PER_WING);
-        errorBox(text);
+        showFormWingError(text);
         return -1;
     }
-    if (members.empty()) {
-        errorBox("No valid ships were selected to form wing from");
+    if (marked.members.empty()) {
+        showFormWingError("No valid ships were selected to form wing from");
         return -1;
     }
-    // Member names add " n" to the wing's name and must fit a ship's name.
-    auto namesFit = [&](const char* name) {
-        const std::string longest = wing_member_name(name, static_cast<int>(members.size()) + 1);
-        if (longest.size() < static_cast<std::size_t>(NAME_LENGTH)) {
-            return true;
-        }
-        std::snprintf(text, sizeof(text),
-            "The ships of wing \"%s\" would get names longer than %d characters.\nPlease choose a shorter name.", name,
-            NAME_LENGTH - 1);
-        errorBox(text);
-        return false;
-    };
 
-    int slot = -1;
-    if (common >= 0) {
-        std::snprintf(text, sizeof(text), "Do you want to reform wing \"%s\"?", Wings[common].name);
-        const MessageButton answer = showButtonDialog(DialogType::Question, "Query", text,
-            MessageButtons{MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
-        if (answer == MessageButton::Cancel) {
-            return -1;
-        }
-        if (answer == MessageButton::Yes) {
-            if (!namesFit(Wings[common].name)) {
-                return -1;
-            }
-            for (int k = std::min(Wings[common].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
-                const int obj = Wing_objects[common][k];
-                if (is_ship_object(obj)) {
-                    removeShipFromWing(Objects[obj].instance, 0);
-                }
-            }
-            Assertion(!Wings[common].wave_count, "!Wings[wing].wave_count");
-            Wings[common].wave_count = 0;
-            --Num_wings;
-            slot = common;
-        } else if (answer != MessageButton::No) {
-            return -1;
-        }
-    }
-
+    const int slot = takeWingSlotForFormation(marked.commonWing, marked.members);
     if (slot < 0) {
-        slot = find_free_wing_slot();
-        if (slot < 0) {
-            errorBox("Too many wings, can't create more!");
-            return -1;
-        }
-        init_new_wing(Wings[slot]);
-
-        IDialogProvider* provider = dialogProvider();
-        auto dialog = provider != nullptr ? provider->createFormWingDialog() : nullptr;
-        if (!dialog || !provider->showModalDialog(dialog.get())) {
-            return -1;
-        }
-        const std::string name = dialog->getModel()->getName();
-        if (!namesFit(name.c_str())) {
-            return -1;
-        }
-
-        // Wings that lose their last ship are deleted: their questions come
-        // now, before anything changes, and a refusal abandons the formation.
-        std::set<int> emptied;
-        for (int shipnum : members) {
-            const int old = Ships[shipnum].wingnum;
-            if (old < 0 || emptied.count(old) != 0) {
-                continue;
-            }
-            const auto inWing = std::count_if(
-                members.begin(), members.end(), [old](int s) { return Ships[s].wingnum == old; });
-            if (inWing == Wings[old].wave_count) {
-                emptied.insert(old);
-                if (checkWingReferences(old) != 0) {
-                    return -1;
-                }
-            }
-        }
-        copy_text(Wings[slot].name, name.c_str());
+        return -1;
     }
     wing& w = Wings[slot];
 
     selectCurrentObject(-1);
-    int waypoints = 0;
-    int illegal = 0;
-    object* ptr = GET_FIRST(&obj_used_list);
-    while (ptr != END_OF_LIST(&obj_used_list)) {
-        object* next = GET_NEXT(ptr);
-        if (ptr->flags[Object::Object_Flags::Marked]) {
-            if (ptr->type == OBJ_WAYPOINT) {
-                ++waypoints;
-                unmarkObject(OBJ_INDEX(ptr));
-            } else if ((ptr->type == OBJ_SHIP || ptr->type == OBJ_START) &&
-                       !class_can_form_wing(Ships[ptr->instance].ship_info_index)) {
-                ++illegal;
-                unmarkObject(OBJ_INDEX(ptr));
+    const IgnoredMarks ignored = unmark_non_members(*this);
+    take_starting_wing_hotkey(w);
+
+    const int placed = placeMarkedMembers(slot, remembered);
+    if (placed == 0) {
+        showFormWingError("No valid ships were selected to form wing from");
+        return -1;
+    }
+    ++Num_wings;
+    w.wave_count = placed;
+    if (w.special_ship < 0 || w.special_ship >= placed) {
+        w.special_ship = 0;
+    }
+
+    if (ignored.waypoints > 0) {
+        showFormWingError("Waypoints can't be part of a wing!\nAll marked waypoints were ignored");
+    }
+    if (ignored.disallowedShips > 0) {
+        showFormWingError(
+            "Some ship types aren't allowed to be in a wing.\nAll marked ships of these types were ignored");
+    }
+    warn_of_mixed_teams(*this, w);
+
+    markWing(slot);
+    update_custom_wing_indices();
+    return 0;
+}
+
+void Editor::showFormWingError(const std::string& text)
+{
+    showButtonDialog(DialogType::Error, "Error", text, MessageButtons{MessageButton::Ok});
+}
+
+bool Editor::wingMemberNamesFit(const char* name, int memberCount)
+{
+    const std::string longest = wing_member_name(name, memberCount + 1);
+    if (longest.size() < static_cast<std::size_t>(NAME_LENGTH)) {
+        return true;
+    }
+    char text[256];
+    std::snprintf(text, sizeof(text),
+        "The ships of wing \"%s\" would get names longer than %d characters.\nPlease choose a shorter name.", name,
+        NAME_LENGTH - 1);
+    showFormWingError(text);
+    return false;
+}
+
+int Editor::takeWingSlotForFormation(int commonWing, const std::vector<int>& members)
+{
+    if (commonWing >= 0) {
+        char text[256];
+        std::snprintf(text, sizeof(text), "Do you want to reform wing \"%s\"?", Wings[commonWing].name);
+        const MessageButton answer = showButtonDialog(DialogType::Question, "Query", text,
+            MessageButtons{MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
+        if (answer == MessageButton::Yes) {
+            return emptyWingForReform(commonWing, static_cast<int>(members.size()));
+        }
+        if (answer != MessageButton::No) {
+            return -1;
+        }
+    }
+    return newWingSlot(members);
+}
+
+int Editor::emptyWingForReform(int wing, int memberCount)
+{
+    if (!wingMemberNamesFit(Wings[wing].name, memberCount)) {
+        return -1;
+    }
+    for (int k = std::min(Wings[wing].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
+        const int obj = Wing_objects[wing][k];
+        if (is_ship_object(obj)) {
+            removeShipFromWing(Objects[obj].instance, 0);
+        }
+    }
+    Assertion(!Wings[wing].wave_count, "!Wings[wing].wave_count");
+    Wings[wing].wave_count = 0;
+    --Num_wings;
+    return wing;
+}
+
+int Editor::newWingSlot(const std::vector<int>& members)
+{
+    const int slot = find_free_wing_slot();
+    if (slot < 0) {
+        showFormWingError("Too many wings, can't create more!");
+        return -1;
+    }
+    init_new_wing(Wings[slot]);
+
+    IDialogProvider* provider = dialogProvider();
+    auto dialog = provider != nullptr ? provider->createFormWingDialog() : nullptr;
+    if (!dialog || !provider->showModalDialog(dialog.get())) {
+        return -1;
+    }
+    const std::string name = dialog->getModel()->getName();
+    if (!wingMemberNamesFit(name.c_str(), static_cast<int>(members.size()))) {
+        return -1;
+    }
+    if (!emptiedWingsMayGo(members)) {
+        return -1;
+    }
+    copy_text(Wings[slot].name, name.c_str());
+    return slot;
+}
+
+bool Editor::emptiedWingsMayGo(const std::vector<int>& members)
+{
+    // Wings that lose their last ship are deleted: their questions come now,
+    // before anything changes, and a refusal abandons the formation.
+    std::set<int> emptied;
+    for (int shipnum : members) {
+        const int old = Ships[shipnum].wingnum;
+        if (old < 0 || emptied.count(old) != 0) {
+            continue;
+        }
+        const auto inWing =
+            std::count_if(members.begin(), members.end(), [old](int s) { return Ships[s].wingnum == old; });
+        if (inWing == Wings[old].wave_count) {
+            emptied.insert(old);
+            if (checkWingReferences(old) != 0) {
+                return false;
             }
         }
-        ptr = next;
     }
+    return true;
+}
 
-    for (int i = 0; i < MAX_STARTING_WINGS; ++i) {
-        if (strcasecmp(Player_start_wing_names[i], w.name) == 0) {
-            w.hotkey = i;
-            break;
-        }
-    }
-
+int Editor::placeMarkedMembers(int slot, int remembered)
+{
+    wing& w = Wings[slot];
     const object* playerStart = Player_start_shipnum >= 0 && Player_start_shipnum < MAX_SHIPS &&
                                         query_valid_object(Ships[Player_start_shipnum].objnum)
                                     ? &Objects[Ships[Player_start_shipnum].objnum]
@@ -290,7 +394,7 @@ int Editor::formWing()
     int next = playerMarked ? 1 : 0;
     int placed = 0;
     wingReferencesAsked = true;
-    for (ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
+    for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (!ptr->flags[Object::Object_Flags::Marked]) {
             continue;
         }
@@ -306,51 +410,14 @@ int Editor::formWing()
         renameShip(shipnum, wing_member_name(w.name, position + 1).c_str());
         w.ship_index[position] = shipnum;
         Wing_objects[slot][position] = OBJ_INDEX(ptr);
-        ship& shipp = Ships[shipnum];
-        shipp.wingnum = slot;
-        if (shipp.arrival_cue >= 0) {
-            sexp_free_formula(shipp.arrival_cue);
-        }
-        if (shipp.departure_cue >= 0) {
-            sexp_free_formula(shipp.departure_cue);
-        }
-        shipp.arrival_cue = Locked_sexp_false;
-        shipp.departure_cue = Locked_sexp_false;
+        join_wing_with_locked_cues(Ships[shipnum], slot);
         if (OBJ_INDEX(ptr) == remembered) {
             w.special_ship = position;
         }
         ++placed;
     }
     wingReferencesAsked = false;
-
-    if (placed == 0) {
-        errorBox("No valid ships were selected to form wing from");
-        return -1;
-    }
-    ++Num_wings;
-    w.wave_count = placed;
-    if (w.special_ship < 0 || w.special_ship >= placed) {
-        w.special_ship = 0;
-    }
-
-    if (waypoints > 0) {
-        errorBox("Waypoints can't be part of a wing!\nAll marked waypoints were ignored");
-    }
-    if (illegal > 0) {
-        errorBox("Some ship types aren't allowed to be in a wing.\nAll marked ships of these types were ignored");
-    }
-    const int specialTeam = Ships[w.ship_index[w.special_ship]].team;
-    for (int k = 0; k < w.wave_count; ++k) {
-        if (Ships[w.ship_index[k]].team != specialTeam) {
-            showButtonDialog(DialogType::Warning, "Warning", "Wing contains ships on different teams",
-                MessageButtons{MessageButton::Ok});
-            break;
-        }
-    }
-
-    markWing(slot);
-    update_custom_wing_indices();
-    return 0;
+    return placed;
 }
 
 void Editor::removeShipFromWing(int ship, int count)

@@ -92,17 +92,14 @@ int environment_map()
     return Environment_map;
 }
 
-bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
-    const std::function<void(SubSystem)>& listener)
-{
-    // The whole engine runs as the editor's from here on.
-    Kest_running = true;
-    // A warning must not end the editor and the designer's unsaved work on a
-    // stray Return: Continue takes it, and Exit asks first.
-    dialogs_set_exit_asks(true);
-    std::setlocale(LC_ALL, "C");
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+namespace {
 
+// The stages of initialize, in their order: the OS layer, the timer, the
+// command line and the file system (false when either of the last two
+// fails, and no later stage runs)...
+bool start_os_and_files(
+    const std::string& root, int argc, char* argv[], const std::function<void(SubSystem)>& listener)
+{
     listener(SubSystem::OsInterface);
     os_startup();
 
@@ -126,7 +123,13 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     if (cfile_initialise(program.c_str()) != 0) {
         return false;
     }
+    return true;
+}
 
+// ... the game settings, the translations, sound, graphics with the
+// editor's window, scripting, fonts, keyboard and mouse ...
+void start_settings_io_and_graphics(Editor* editor, const std::function<void(SubSystem)>& listener)
+{
     listener(SubSystem::GameSettings);
     game_settings_init();
 
@@ -160,7 +163,11 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::Mouse);
     mouse_start();
+}
 
+// ... the game's tables from the particles to the ships ...
+void read_game_tables(const std::function<void(SubSystem)>& listener)
+{
     listener(SubSystem::Particles);
     particle::ParticleManager::init();
     decals_init();
@@ -229,7 +236,11 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
 
     listener(SubSystem::Ships);
     ship_init();
+}
 
+// ... and what missions use, up to the scripts' game-init hook.
+void start_mission_systems(const std::function<void(SubSystem)>& listener)
+{
     listener(SubSystem::Parser);
     mission_reset();
 
@@ -282,6 +293,27 @@ bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
     // Both do nothing when scripting did not start.
     The_script_state.run_init_functions();
     The_script_state.run_conditional_hooks(CHA_GAMEINIT);
+}
+
+} // namespace
+
+bool initialize(const std::string& root, int argc, char* argv[], Editor* editor,
+    const std::function<void(SubSystem)>& listener)
+{
+    // The whole engine runs as the editor's from here on.
+    Kest_running = true;
+    // A warning must not end the editor and the designer's unsaved work on a
+    // stray Return: Continue takes it, and Exit asks first.
+    dialogs_set_exit_asks(true);
+    std::setlocale(LC_ALL, "C");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    if (!start_os_and_files(root, argc, argv, listener)) {
+        return false;
+    }
+    start_settings_io_and_graphics(editor, listener);
+    read_game_tables(listener);
+    start_mission_systems(listener);
     return true;
 }
 

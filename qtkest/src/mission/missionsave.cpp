@@ -496,6 +496,38 @@ void MissionWriter::warnRetail(const std::string& message)
 
 // ---- The comment merge ----
 
+// Where the merge stands in the loaded text between the last token and the
+// next one.
+enum class CommentMode { Outside, Line, Block, Bang, Newer, Skip };
+// What a step outside comments leaves: the token written (the merge is
+// done), the cursor to move on by one, or the cursor already past what the
+// step took.
+enum class MergeStep { TokenWritten, Next, Moved };
+
+struct comment_merge {
+    const char* token = nullptr;
+    std::size_t token_length = 0;
+    int newlines = 0;
+    bool tab = false;
+    CommentMode mode = CommentMode::Outside;
+    std::size_t comment_start = 0;
+    bool first_comment = true;
+    bool passed_line_break = false;
+    int same_line = 0;
+    bool pushed = false;
+    // The reader's comment state: quotes, and the rest of a line the reader
+    // drops after a ';' inside a block comment.
+    bool in_quotes = false;
+    bool line_dropped = false;
+
+    void endComment()
+    {
+        mode = CommentMode::Outside;
+        first_comment = false;
+        passed_line_break = false;
+    }
+};
+
 int MissionWriter::copyComments(int newlines)
 {
     const bool tab = newlines < 0;
@@ -503,184 +535,194 @@ int MissionWriter::copyComments(int newlines)
         newlines = -newlines;
     }
     const char* token = Token_found;
-    const char* raw = Parse_text_raw;
     const std::size_t length = rawLength();
 
     // Nothing to merge with: the token is written fresh. A raw cursor at the
     // end of the text takes this path too, so that no token is lost.
     if (Editor_parse_flag != 0 || Editor_token_found == 0 || token == nullptr || length == 0 || m_raw >= length) {
-        for (int i = 0; i < newlines; ++i) {
-            write("\n");
-        }
-        if (tab) {
-            if (token != nullptr) {
-                writeVersioned("\t%s", token);
-            } else {
-                write("\t");
-            }
-        } else if (token != nullptr) {
-            writeVersioned("%s", token);
-        }
+        writeFreshToken(token, newlines, tab);
         return m_error;
     }
 
-    enum class Mode { Outside, Line, Block, Bang, Newer, Skip };
-    Mode mode = Mode::Outside;
-    std::size_t comment_start = 0;
-    bool first_comment = true;
-    bool passed_line_break = false;
-    int same_line = newlines != 0 ? 1 : 0;
-    bool pushed = false;
-    // The reader's comment state: quotes, and the rest of a line the reader
-    // drops after a ';' inside a block comment.
-    bool in_quotes = false;
-    bool line_dropped = false;
-    const std::size_t token_length = std::strlen(token);
-
-    auto write_line_breaks = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            write("\n");
-        }
-    };
-    auto begin_comment = [&](Mode new_mode) {
-        if (passed_line_break) {
-            write("\n");
-        }
-        comment_start = m_raw;
-        mode = new_mode;
-    };
-    auto end_comment = [&]() {
-        mode = Mode::Outside;
-        first_comment = false;
-        passed_line_break = false;
-    };
-
+    comment_merge merge;
+    merge.token = token;
+    merge.token_length = std::strlen(token);
+    merge.newlines = newlines;
+    merge.tab = tab;
+    merge.same_line = newlines != 0 ? 1 : 0;
     while (m_raw < length) {
-        const char* at = raw + m_raw;
-        const char c = *at;
-        switch (mode) {
-        case Mode::Outside:
-            if (!in_quotes && strnicmp_ascii(at, token, token_length) == 0) {
-                write_line_breaks(std::max(0, newlines - 1 + same_line));
-                if (tab) {
-                    writeVersioned("\t");
-                    write("%s", token);
-                } else {
-                    writeVersioned("%s", token);
-                }
-                ++m_raw;
-                if (pushed) {
-                    popVersionMarker();
-                }
+        const char* at = Parse_text_raw + m_raw;
+        switch (merge.mode) {
+        case CommentMode::Outside: {
+            const MergeStep step = mergeOutsideComment(merge, at);
+            if (step == MergeStep::TokenWritten) {
                 return m_error;
             }
-            if (in_quotes) {
-                if (c == '"') {
-                    in_quotes = false;
-                }
-                break;
-            }
-            if (c == '"') {
-                in_quotes = true;
-            } else if (c == '/' && at[1] == '*') {
-                begin_comment(Mode::Block);
-                ++m_raw;
-            } else if (c == '!' && at[1] == '*') {
-                begin_comment(Mode::Bang);
-                ++m_raw;
-            } else if (c == ';') {
-                int comment_length = 0;
-                bool keep = false;
-                if (at[1] == '!') {
-                    // A line the writer makes anew (";! n total"): passed over.
-                    mode = Mode::Skip;
-                } else if (at[1] == ';' && check_version_comment(at, &comment_length, &keep)) {
-                    if (keep) {
-                        // Understood: the token after it is versioned.
-                        if (pushed) {
-                            popVersionMarker();
-                        }
-                        pushVersionMarker(std::string(at, static_cast<std::size_t>(comment_length)));
-                        pushed = true;
-                        m_raw += static_cast<std::size_t>(comment_length);
-                        first_comment = false;
-                        passed_line_break = false;
-                        continue;
-                    }
-                    begin_comment(Mode::Newer);
-                } else {
-                    begin_comment(Mode::Line);
-                }
-            } else if (c == '\n') {
-                passed_line_break = true;
-            }
-            break;
-        case Mode::Skip:
-            if (c == '\n') {
-                mode = Mode::Outside;
-                passed_line_break = true;
-            }
-            break;
-        case Mode::Line:
-        case Mode::Newer:
-            if (c == '\n') {
-                if (mode == Mode::Line) {
-                    // A comment at the top of the file stands on no token's line.
-                    if (first_comment && !passed_line_break && !m_out.empty()) {
-                        write("\t\t");
-                    }
-                } else {
-                    write_line_breaks(std::max(0, newlines - 2 + same_line));
-                }
-                std::string comment;
-                save_append_without_cr(comment, raw + comment_start, at);
-                write("%s\n", comment.c_str());
-                end_comment();
-                same_line = 0;
-            }
-            break;
-        case Mode::Block:
-        case Mode::Bang: {
-            if (c == '\n') {
-                line_dropped = false;
-                break;
-            }
-            if (line_dropped) {
-                break;
-            }
-            const char close_second = mode == Mode::Block ? '/' : '!';
-            if (!in_quotes && c == '*' && at[1] == close_second) {
-                if (first_comment && !passed_line_break && !m_out.empty()) {
-                    write("\t\t");
-                }
-                std::string comment;
-                save_append_without_cr(comment, raw + comment_start, at + 2);
-                write("%s", comment.c_str());
-                end_comment();
-                ++m_raw;
-            } else if (c == '"') {
-                in_quotes = !in_quotes;
-            } else if (!in_quotes && c == ';') {
-                line_dropped = true;
+            if (step == MergeStep::Moved) {
+                continue;
             }
             break;
         }
+        case CommentMode::Skip:
+            if (*at == '\n') {
+                merge.mode = CommentMode::Outside;
+                merge.passed_line_break = true;
+            }
+            break;
+        case CommentMode::Line:
+        case CommentMode::Newer:
+            mergeLineComment(merge, at);
+            break;
+        case CommentMode::Block:
+        case CommentMode::Bang:
+            mergeBlockComment(merge, at);
+            break;
         }
         ++m_raw;
     }
-    if (pushed) {
+    if (merge.pushed) {
         popVersionMarker();
     }
     // The loaded text ended before the token: written as when fresh.
-    for (int i = 0; i < newlines; ++i) {
-        write("\n");
-    }
+    writeFreshToken(token, newlines, tab);
+    return m_error;
+}
+
+void MissionWriter::writeFreshToken(const char* token, int newlines, bool tab)
+{
+    writeLineBreaks(newlines);
     if (tab) {
-        writeVersioned("\t%s", token);
-    } else {
+        if (token != nullptr) {
+            writeVersioned("\t%s", token);
+        } else {
+            write("\t");
+        }
+    } else if (token != nullptr) {
         writeVersioned("%s", token);
     }
-    return m_error;
+}
+
+void MissionWriter::writeLineBreaks(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        write("\n");
+    }
+}
+
+void MissionWriter::beginComment(comment_merge& merge, CommentMode mode)
+{
+    if (merge.passed_line_break) {
+        write("\n");
+    }
+    merge.comment_start = m_raw;
+    merge.mode = mode;
+}
+
+MergeStep MissionWriter::mergeOutsideComment(comment_merge& merge, const char* at)
+{
+    const char c = *at;
+    if (!merge.in_quotes && strnicmp_ascii(at, merge.token, merge.token_length) == 0) {
+        writeLineBreaks(std::max(0, merge.newlines - 1 + merge.same_line));
+        if (merge.tab) {
+            writeVersioned("\t");
+            write("%s", merge.token);
+        } else {
+            writeVersioned("%s", merge.token);
+        }
+        ++m_raw;
+        if (merge.pushed) {
+            popVersionMarker();
+        }
+        return MergeStep::TokenWritten;
+    }
+    if (merge.in_quotes) {
+        if (c == '"') {
+            merge.in_quotes = false;
+        }
+        return MergeStep::Next;
+    }
+    if (c == '"') {
+        merge.in_quotes = true;
+    } else if (c == '/' && at[1] == '*') {
+        beginComment(merge, CommentMode::Block);
+        ++m_raw;
+    } else if (c == '!' && at[1] == '*') {
+        beginComment(merge, CommentMode::Bang);
+        ++m_raw;
+    } else if (c == ';') {
+        int comment_length = 0;
+        bool keep = false;
+        if (at[1] == '!') {
+            // A line the writer makes anew (";! n total"): passed over.
+            merge.mode = CommentMode::Skip;
+        } else if (at[1] == ';' && check_version_comment(at, &comment_length, &keep)) {
+            if (keep) {
+                // Understood: the token after it is versioned.
+                if (merge.pushed) {
+                    popVersionMarker();
+                }
+                pushVersionMarker(std::string(at, static_cast<std::size_t>(comment_length)));
+                merge.pushed = true;
+                m_raw += static_cast<std::size_t>(comment_length);
+                merge.first_comment = false;
+                merge.passed_line_break = false;
+                return MergeStep::Moved;
+            }
+            beginComment(merge, CommentMode::Newer);
+        } else {
+            beginComment(merge, CommentMode::Line);
+        }
+    } else if (c == '\n') {
+        merge.passed_line_break = true;
+    }
+    return MergeStep::Next;
+}
+
+void MissionWriter::mergeLineComment(comment_merge& merge, const char* at)
+{
+    if (*at != '\n') {
+        return;
+    }
+    if (merge.mode == CommentMode::Line) {
+        // A comment at the top of the file stands on no token's line.
+        if (merge.first_comment && !merge.passed_line_break && !m_out.empty()) {
+            write("\t\t");
+        }
+    } else {
+        writeLineBreaks(std::max(0, merge.newlines - 2 + merge.same_line));
+    }
+    std::string comment;
+    save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at);
+    write("%s\n", comment.c_str());
+    merge.endComment();
+    merge.same_line = 0;
+}
+
+void MissionWriter::mergeBlockComment(comment_merge& merge, const char* at)
+{
+    const char c = *at;
+    if (c == '\n') {
+        merge.line_dropped = false;
+        return;
+    }
+    if (merge.line_dropped) {
+        return;
+    }
+    const char close_second = merge.mode == CommentMode::Block ? '/' : '!';
+    if (!merge.in_quotes && c == '*' && at[1] == close_second) {
+        if (merge.first_comment && !merge.passed_line_break && !m_out.empty()) {
+            write("\t\t");
+        }
+        std::string comment;
+        save_append_without_cr(comment, Parse_text_raw + merge.comment_start, at + 2);
+        write("%s", comment.c_str());
+        merge.endComment();
+        ++m_raw;
+    } else if (c == '"') {
+        merge.in_quotes = !merge.in_quotes;
+    } else if (!merge.in_quotes && c == ';') {
+        merge.line_dropped = true;
+    }
 }
 
 // ---- Version markers ----

@@ -13,8 +13,10 @@
 
 class EditorViewport;
 struct ai_goal;
+struct ai_info;
 struct dock_link;
 class object;
+class ship;
 class ship_info;
 class ship_subsys;
 struct ship_weapon_state;
@@ -23,6 +25,9 @@ namespace mvo {
 namespace kest {
 
 class Editor;
+struct comment_merge;
+enum class CommentMode;
+enum class MergeStep;
 
 enum class SaveFormat : int {
     Retail = 0,        // readable by the first released engine: later tokens left out
@@ -77,6 +82,15 @@ public:
 
 private:
     int saveMissionInfo();
+    // The steps of saveMissionInfo, in the order of the section.
+    void saveMissionHeader();
+    void saveMissionFlags();
+    void saveMissionPlayValues();
+    void saveViewerAndSquadron();
+    void saveSpecialWingNamesAndLoadScreens();
+    void saveSkybox();
+    void saveAiProfile();
+    void saveSoundEnvironment();
     int savePlotInfo();
     int saveVariables();
     int saveCutscenes();
@@ -86,6 +100,21 @@ private:
     int saveDebriefings();
     int savePlayers();
     int saveObjects();
+    // One ship of #Objects, in steps: its names, its team, place and orders,
+    // its condition, status, arrival and departure, flags, special explosion
+    // and points, the rest of its values, its score and its textures. Ships
+    // in wings have their own arrival and departure locations cleared.
+    void saveShip(int shipnum, bool first);
+    void saveShipNames(const ship& shipp, int shipnum);
+    void saveShipPlacementAndOrders(
+        const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip, int shipnum);
+    void saveShipCondition(const ship& shipp, const object& obj, const ship_info* sip);
+    void saveShipFlags(const ship& shipp, const object& obj, const ai_info* aip);
+    void saveSpecialExplosion(const ship& shipp);
+    void saveSpecialPoints(const ship& shipp);
+    void saveShipExtras(const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip);
+    void saveShipScore(const ship& shipp);
+    void saveTextureReplacements(const ship& shipp);
     int saveWings();
     // The orders of a ship (ship index) or a wing (-1).
     int saveAiGoals(const ai_goal* goals, int ship);
@@ -127,6 +156,16 @@ private:
     void warnRetail(const std::string& message);
     bool retail() const { return m_format == SaveFormat::Retail; }
     int startShip() const;
+
+    // Steps of copyComments: the token written without a merge, line breaks,
+    // and the merge's states outside comments, in line comments and in block
+    // comments, each at the raw cursor (at).
+    void writeFreshToken(const char* token, int newlines, bool tab);
+    void writeLineBreaks(int count);
+    void beginComment(comment_merge& merge, CommentMode mode);
+    MergeStep mergeOutsideComment(comment_merge& merge, const char* at);
+    void mergeLineComment(comment_merge& merge, const char* at);
+    void mergeBlockComment(comment_merge& merge, const char* at);
 
     // The length of the raw text the comments are merged from, measured once
     // a save: the text changes during a save only through dropVersionedLine,

@@ -200,6 +200,22 @@ bool save_floats_equal_exactly(const matrix& a, const matrix& b)
 
 int MissionWriter::saveMissionInfo()
 {
+    saveMissionHeader();
+    saveMissionFlags();
+    saveMissionPlayValues();
+    saveViewerAndSquadron();
+    if (!retail()) {
+        saveSpecialWingNamesAndLoadScreens();
+    }
+    saveSkybox();
+    saveAiProfile();
+    saveSoundEnvironment();
+    return m_error;
+}
+
+// Version, name, author, dates, notes and description.
+void MissionWriter::saveMissionHeader()
+{
     placeRequired("#Mission Info", 0);
     placeRequired("$Version:", 2);
     write(" %.2f", 0.10);
@@ -218,7 +234,12 @@ int MissionWriter::saveMissionInfo()
     writeTranslatable("\n", "%s", The_mission.description);
     write("\n");
     placeRequired("$end_multi_text", 0);
+}
 
+// Game type and mission flags, the nebula and fog values and the contrail
+// threshold.
+void MissionWriter::saveMissionFlags()
+{
     placeOptional("+Game Type Flags:", 1, "\n+Game Type Flags:");
     write(" %d", The_mission.game_type);
     placeOptional("+Flags:", 1, "\n+Flags:");
@@ -236,7 +257,12 @@ int MissionWriter::saveMissionInfo()
             write("\n$Contrail Speed Threshold: %d\n", The_mission.contrail_min_speed);
         }
     }
+}
 
+// Players and respawns of a multiplayer mission, the retail red-alert and
+// scramble values, support, all teams attacking and the player entry delay.
+void MissionWriter::saveMissionPlayValues()
+{
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     if (multi) {
         placeOptional("+Num Players:", 2, "\n+Num Players:");
@@ -274,7 +300,13 @@ int MissionWriter::saveMissionInfo()
         placeOptional("+Player Entry Delay:", 2, "\n\n+Player Entry Delay:");
         write("\n%f", static_cast<float>(Player_entry_delay) / 65536.0f);
     }
+}
 
+// The editor's camera, and the squadron a single-player mission reassigns
+// the player to.
+void MissionWriter::saveViewerAndSquadron()
+{
+    const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     placeOptional("+Viewer pos:", 2, "\n\n+Viewer pos:");
     writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos);
     placeOptional("+Viewer orient:", 1, "\n+Viewer orient:");
@@ -286,49 +318,55 @@ int MissionWriter::saveMissionInfo()
             write("\n+SquadReassignLogo: %s", The_mission.reassign_logo);
         }
     }
+}
 
-    if (!retail()) {
-        write("\n");
-        struct name_list {
-            const char* token;
-            char (*names)[NAME_LENGTH];
-            int count;
-            const char* defaults[5];
-        };
-        const name_list lists[] = {
-            {"\n$Starting wing names: ( ", Player_start_wing_names, MAX_STARTING_WINGS, {"Alpha", "Beta", "Gamma"}},
-            {"\n$Squadron wing names: ( ", Squadron_wing_name_list, MAX_SQUADRON_WINGS,
-                {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}},
-            {"\n$Team-versus-team wing names: ( ", Team_vs_team_wing_names, MAX_TVT_WINGS, {"Alpha", "Zeta"}},
-        };
-        for (const name_list& list : lists) {
-            bool differs = false;
-            for (int i = 0; i < list.count; ++i) {
-                if (std::strcmp(list.names[i], list.defaults[i]) != 0) {
-                    differs = true;
-                }
-            }
-            if (!differs) {
-                continue;
-            }
-            write("%s", list.token);
-            for (int i = 0; i < list.count; ++i) {
-                write("\"%s\" ", list.names[i]);
-            }
-            write(")");
-        }
-
-        if (The_mission.load_screen_images[0][0] != '\0' || The_mission.load_screen_images[1][0] != '\0') {
-            write("\n");
-            if (The_mission.load_screen_images[0][0] != '\0') {
-                write("\n%s %s", "$Load Screen 640:", The_mission.load_screen_images[0]);
-            }
-            if (The_mission.load_screen_images[1][0] != '\0') {
-                write("\n%s %s", "$Load Screen 1024:", The_mission.load_screen_images[1]);
+// The starting, squadron and team-versus-team wing names that differ from
+// the defaults, and the load screens.
+void MissionWriter::saveSpecialWingNamesAndLoadScreens()
+{
+    write("\n");
+    struct name_list {
+        const char* token;
+        char (*names)[NAME_LENGTH];
+        int count;
+        const char* defaults[5];
+    };
+    const name_list lists[] = {
+        {"\n$Starting wing names: ( ", Player_start_wing_names, MAX_STARTING_WINGS, {"Alpha", "Beta", "Gamma"}},
+        {"\n$Squadron wing names: ( ", Squadron_wing_name_list, MAX_SQUADRON_WINGS,
+            {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}},
+        {"\n$Team-versus-team wing names: ( ", Team_vs_team_wing_names, MAX_TVT_WINGS, {"Alpha", "Zeta"}},
+    };
+    for (const name_list& list : lists) {
+        bool differs = false;
+        for (int i = 0; i < list.count; ++i) {
+            if (std::strcmp(list.names[i], list.defaults[i]) != 0) {
+                differs = true;
             }
         }
+        if (!differs) {
+            continue;
+        }
+        write("%s", list.token);
+        for (int i = 0; i < list.count; ++i) {
+            write("\"%s\" ", list.names[i]);
+        }
+        write(")");
     }
 
+    if (The_mission.load_screen_images[0][0] != '\0' || The_mission.load_screen_images[1][0] != '\0') {
+        write("\n");
+        if (The_mission.load_screen_images[0][0] != '\0') {
+            write("\n%s %s", "$Load Screen 640:", The_mission.load_screen_images[0]);
+        }
+        if (The_mission.load_screen_images[1][0] != '\0') {
+            write("\n%s %s", "$Load Screen 1024:", The_mission.load_screen_images[1]);
+        }
+    }
+}
+
+void MissionWriter::saveSkybox()
+{
     if (The_mission.skybox_model_file[0] != '\0') {
         char skybox[MAX_FILENAME_LEN];
         std::strcpy(skybox, The_mission.skybox_model_file);
@@ -364,7 +402,10 @@ int MissionWriter::saveMissionInfo()
     } else {
         dropVersionedLine(";;MVO 3.6.11;; +Skybox Flags:");
     }
+}
 
+void MissionWriter::saveAiProfile()
+{
     const ai_profile* profile = The_mission.ai_profile != nullptr ? The_mission.ai_profile : ai_profile_default();
     const long profile_index = profile - Ai_profile_table;
     Assertion(profile_index >= 0 && profile_index < MAX_AI_PROFILES,
@@ -375,7 +416,10 @@ int MissionWriter::saveMissionInfo()
         write(" %s", profile->profile_name);
     }
     popVersionMarker();
+}
 
+void MissionWriter::saveSoundEnvironment()
+{
     const int preset = The_mission.sound_env.preset_id;
     if (preset >= 0 && preset < static_cast<int>(EFX_presets.size())) {
         pushVersionMarker(";;MVO 3.6.12;;");
@@ -394,7 +438,6 @@ int MissionWriter::saveMissionInfo()
         }
         popVersionMarker();
     }
-    return m_error;
 }
 
 int MissionWriter::savePlotInfo()
@@ -1063,438 +1106,494 @@ int MissionWriter::saveObjects()
 
     int written = 0;
     for (int i = 0; i < MAX_SHIPS && m_error == 0; ++i) {
-        ship& shipp = Ships[i];
-        if (shipp.objnum < 0) {
+        const int objnum = Ships[i].objnum;
+        if (objnum < 0 || (Objects[objnum].type != OBJ_SHIP && Objects[objnum].type != OBJ_START)) {
             continue;
         }
-        const object& obj = Objects[shipp.objnum];
-        if (obj.type != OBJ_SHIP && obj.type != OBJ_START) {
-            continue;
-        }
-        require_either_token_editor("$Name:", "#Wings");
-        placeRequired("$Name:", written == 0 ? 1 : 2);
-        write(" %s\t\t;! Object #%d", shipp.ship_name, i);
+        saveShip(i, written == 0);
         ++written;
+    }
+    popVersionMarker(true);
+    return m_error;
+}
 
-        if (!retail() && !shipp.display_name.empty()) {
-            std::string plain = shipp.ship_name;
-            const std::size_t hash = plain.find('#');
-            if (hash != std::string::npos) {
-                plain.resize(hash);
-                while (!plain.empty() && plain.back() == ' ') {
-                    plain.pop_back();
-                }
+void MissionWriter::saveShip(int shipnum, bool first)
+{
+    ship& shipp = Ships[shipnum];
+    const object& obj = Objects[shipp.objnum];
+    const int cls = shipp.ship_info_index;
+    const ship_info* sip =
+        cls >= 0 && cls < static_cast<int>(Ship_info.size()) ? &Ship_info[static_cast<std::size_t>(cls)] : nullptr;
+    const ai_info* aip = shipp.ai_index >= 0 ? &Ai_info[shipp.ai_index] : nullptr;
+
+    require_either_token_editor("$Name:", "#Wings");
+    placeRequired("$Name:", first ? 1 : 2);
+    write(" %s\t\t;! Object #%d", shipp.ship_name, shipnum);
+    saveShipNames(shipp, shipnum);
+    saveShipPlacementAndOrders(shipp, obj, sip, aip, shipnum);
+    saveShipCondition(shipp, obj, sip);
+
+    for (const ship_status_entry& status : shipp.status_entries) {
+        placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
+        write(" %s", save_list_name(Status_desc_names, MAX_STATUS_NAMES, status.description));
+        placeRequired("$Status:", 1, "$Name:");
+        write(" %s", save_list_name(Status_type_names, MAX_STATUS_NAMES, status.kind));
+        placeRequired("$Target:", 1, "$Name:");
+        write(" %s", save_list_name(Status_target_names, MAX_STATUS_NAMES, status.target));
+    }
+
+    // Ships in wings arrive and leave with their wing.
+    if (shipp.wingnum >= 0) {
+        shipp.arrival_location = ARRIVE_AT_LOCATION;
+        shipp.departure_location = DEPART_AT_LOCATION;
+    }
+    saveArrivalDeparture(shipp.arrival_location, shipp.arrival_distance, shipp.arrival_anchor,
+        shipp.arrival_path_mask, shipp.arrival_delay, shipp.arrival_cue, shipp.departure_location,
+        shipp.departure_anchor, shipp.departure_path_mask, shipp.departure_delay, shipp.departure_cue, true);
+
+    if (!retail() && sip != nullptr) {
+        saveWarpParameters("$Warpin", shipp.warpin_params, sip->warp_in_params, false);
+        saveWarpParameters("$Warpout", shipp.warpout_params, sip->warp_out_params, true);
+    }
+    if (!shipp.misc_properties.empty()) {
+        placeOptional("$Misc Properties:", 1, "\n$Misc Properties:", false, "$Name:");
+        write(" %s", shipp.misc_properties.c_str());
+    }
+    placeRequired("$Determination:", 1);
+    write(" 10");
+
+    saveShipFlags(shipp, obj, aip);
+    write("\n+Respawn priority: %d", shipp.respawn_priority);
+    if (shipp.flags[Ship::Ship_Flags::Escort]) {
+        placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
+        write(" %d", shipp.escort_priority);
+    }
+    saveSpecialExplosion(shipp);
+    saveSpecialPoints(shipp);
+    saveShipExtras(shipp, obj, sip, aip);
+    saveShipScore(shipp);
+    saveTextureReplacements(shipp);
+    popVersionMarker();
+}
+
+// The display name, the class with its alternates, and the alternate name
+// and callsign.
+void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
+{
+    if (!retail() && !shipp.display_name.empty()) {
+        std::string plain = shipp.ship_name;
+        const std::size_t hash = plain.find('#');
+        if (hash != std::string::npos) {
+            plain.resize(hash);
+            while (!plain.empty() && plain.back() == ' ') {
+                plain.pop_back();
             }
-            if (shipp.display_name != plain) {
-                write("\n$Display name:");
-                writeTranslatable(" ", "%s", shipp.display_name.c_str());
+        }
+        if (shipp.display_name != plain) {
+            write("\n$Display name:");
+            writeTranslatable(" ", "%s", shipp.display_name.c_str());
+        }
+    }
+
+    // Always fresh on a line of its own.
+    require_token_editor("$Class:");
+    write("\n$Class: %s", save_ship_class_name(shipp.ship_info_index));
+    if (!retail()) {
+        for (const alt_class& alternate : shipp.alternate_classes) {
+            const int variable = alternate.variable_index;
+            if (variable >= 0 && variable < MAX_SEXP_VARIABLES) {
+                write("\n$Alt Ship Class: @%s", Sexp_variables[variable].variable_name);
+            } else {
+                write("\n$Alt Ship Class: \"%s\"", save_ship_class_name(alternate.ship_class));
+            }
+            if (alternate.only_if_available) {
+                write("\n+Default Class:");
             }
         }
+    }
+    const char* alt = save_ship_text(shipnum, false);
+    if (alt[0] != '\0') {
+        write("\n$Alt: %s\n", alt);
+    }
+    const char* callsign = save_ship_text(shipnum, true);
+    if (!retail() && callsign[0] != '\0') {
+        write("\n$Callsign: %s\n", callsign);
+    }
+}
 
-        // Always fresh on a line of its own.
-        require_token_editor("$Class:");
-        write("\n$Class: %s", save_ship_class_name(shipp.ship_info_index));
-        if (!retail()) {
-            for (const alt_class& alternate : shipp.alternate_classes) {
-                const int variable = alternate.variable_index;
-                if (variable >= 0 && variable < MAX_SEXP_VARIABLES) {
-                    write("\n$Alt Ship Class: @%s", Sexp_variables[variable].variable_name);
-                } else {
-                    write("\n$Alt Ship Class: \"%s\"", save_ship_class_name(alternate.ship_class));
-                }
-                if (alternate.only_if_available) {
-                    write("\n+Default Class:");
-                }
-            }
-        }
-        const char* alt = save_ship_text(i, false);
-        if (alt[0] != '\0') {
-            write("\n$Alt: %s\n", alt);
-        }
-        const char* callsign = save_ship_text(i, true);
-        if (!retail() && callsign[0] != '\0') {
-            write("\n$Callsign: %s\n", callsign);
-        }
+// Team, place, behaviour, AI class and initial orders.
+void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& obj, const ship_info* sip,
+    const ai_info* aip, int shipnum)
+{
+    placeRequired("$Team:", 1);
+    write(" %s", save_team_name(shipp.team));
+    if (!retail() && sip != nullptr && sip->uses_team_colors) {
+        placeRequired("$Team Color Setting:", 1);
+        write(" %s", shipp.team_color.c_str());
+    }
+    placeRequired("$Location:", 1);
+    writeVector(obj.pos);
+    placeRequired("$Orientation:", 1);
+    writeMatrix(obj.orient);
+    if (retail()) {
+        placeRequired("$IFF:", 1);
+        write(" %s", "IFF 1");
+    }
 
-        placeRequired("$Team:", 1);
-        write(" %s", save_team_name(shipp.team));
-        const int cls = shipp.ship_info_index;
-        const ship_info* sip = cls >= 0 && cls < static_cast<int>(Ship_info.size())
-                                   ? &Ship_info[static_cast<std::size_t>(cls)]
-                                   : nullptr;
-        if (!retail() && sip != nullptr && sip->uses_team_colors) {
-            placeRequired("$Team Color Setting:", 1);
-            write(" %s", shipp.team_color.c_str());
-        }
-        placeRequired("$Location:", 1);
-        writeVector(obj.pos);
-        placeRequired("$Orientation:", 1);
-        writeMatrix(obj.orient);
-        if (retail()) {
-            placeRequired("$IFF:", 1);
-            write(" %s", "IFF 1");
-        }
+    placeRequired("$AI Behavior:", 1);
+    const int behavior = aip != nullptr ? aip->mode : 0;
+    write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
+    if (aip != nullptr && sip != nullptr && aip->ai_class != sip->ai_class) {
+        placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:");
+        write(" %s", save_ai_class_name(aip->ai_class));
+    }
+    if (aip != nullptr) {
+        saveAiGoals(aip->goals, shipnum);
+    }
+}
 
-        const ai_info* aip = shipp.ai_index >= 0 ? &Ai_info[shipp.ai_index] : nullptr;
-        placeRequired("$AI Behavior:", 1);
-        const int behavior = aip != nullptr ? aip->mode : 0;
-        write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
-        if (aip != nullptr && sip != nullptr && aip->ai_class != sip->ai_class) {
-            placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:");
-            write(" %s", save_ai_class_name(aip->ai_class));
-        }
-        if (aip != nullptr) {
-            saveAiGoals(aip->goals, i);
-        }
+// Cargo, speed, hull and shields, weapons, and the subsystems that differ
+// from new.
+void MissionWriter::saveShipCondition(const ship& shipp, const object& obj, const ship_info* sip)
+{
+    placeRequired("$Cargo 1:", 1);
+    const int cargo = shipp.cargo_index & 0xBF;
+    writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
+                                                                                          : "Nothing");
 
-        placeRequired("$Cargo 1:", 1);
-        const int cargo = shipp.cargo_index & 0xBF;
-        writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
-                                                                                              : "Nothing");
+    const int speed = static_cast<int>(obj.phys_info.speed);
+    if (speed != 0) {
+        placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
+        write(" %d", speed);
+    }
+    // In the editor the hull is a percentage of the ship's maximum, whatever
+    // that maximum is.
+    if (static_cast<int>(obj.hull_strength) != 100) {
+        placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
+        write(" %d", static_cast<int>(obj.hull_strength));
+    }
+    float shields = 0.0f;
+    for (float quadrant : obj.shield_quadrant) {
+        shields += quadrant;
+    }
+    if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
+        placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
+        write(" %d", static_cast<int>(obj.shield_quadrant[0]));
+    }
+    placeRequired("+Subsystem:", 1, "$Name:");
+    write(" Pilot");
+    if (sip != nullptr) {
+        saveBanks(shipp.weapons, sip->default_primary_banks, sip->default_secondary_banks);
+    }
+    // Damaged subsystems, turrets and subsystems with cargo (the damage is
+    // kept as a percentage in the editor).
+    for (ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next) {
+        const bool turret = ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_TURRET;
+        const int damage = static_cast<int>(ss->current_hits);
+        const bool cargo = ss->cargo_index > 0 && ss->cargo_index < Cargo_name_count;
+        if (damage == 0 && !turret && !cargo) {
+            continue;
+        }
+        placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
+        write(" %s", ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name);
+        if (damage != 0) {
+            placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
+            write(" %d", damage);
+        }
+        if (cargo) {
+            placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
+            writeTranslatable(nullptr, "%s", Cargo_names[ss->cargo_index]);
+        }
+        if (turret && sip != nullptr) {
+            saveTurretInfo(*ss, *sip);
+        }
+        popVersionMarker();
+    }
+}
 
-        const int speed = static_cast<int>(obj.phys_info.speed);
-        if (speed != 0) {
-            placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
-            write(" %d", speed);
+void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai_info* aip)
+{
+    struct flag_entry {
+        const char* name;
+        bool set;
+    };
+    const flag_entry flags[] = {
+        {"cargo-known", shipp.flags[Ship::Ship_Flags::Cargo_revealed]},
+        {"ignore-count", shipp.flags[Ship::Ship_Flags::Ignore_count]},
+        {"protect-ship", obj.flags[Object::Object_Flags::Protected]},
+        {"reinforcement", shipp.flags[Ship::Ship_Flags::Reinforcement]},
+        {"no-shields", obj.flags[Object::Object_Flags::No_shields]},
+        {"escort", shipp.flags[Ship::Ship_Flags::Escort]},
+        {"player-start", obj.type == OBJ_START},
+        {"no-arrival-music", shipp.flags[Ship::Ship_Flags::No_arrival_music]},
+        {"no-arrival-warp", shipp.flags[Ship::Ship_Flags::No_arrival_warp]},
+        {"no-departure-warp", shipp.flags[Ship::Ship_Flags::No_departure_warp]},
+        {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
+        {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
+        {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
+        {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]},
+        {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_dynamic]},
+        {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
+        {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
+        {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
+        {"laser-protect-ship", obj.flags[Object::Object_Flags::Laser_protected]},
+        {"missile-protect-ship", obj.flags[Object::Object_Flags::Missile_protected]},
+        {"guardian", shipp.ship_guardian_threshold != 0},
+        {"special-warp", obj.flags[Object::Object_Flags::Special_warp_device]},
+        {"vaporize", shipp.flags[Ship::Ship_Flags::Vaporize]},
+        {"stealth", shipp.flags[Ship::Ship_Flags::Stealth]},
+        {"friendly-stealth-invisible", shipp.flags[Ship::Ship_Flags::Friendly_stealth_invis]},
+        {"don't-collide-invisible", shipp.flags[Ship::Ship_Flags::Dont_collide_invis]},
+        {"locked", retail() && (shipp.flags[Ship::Ship_Flags::Ship_locked] ||
+                                   shipp.flags[Ship::Ship_Flags::Weapons_locked])},
+    };
+    if (accept_token_editor("+Flags:", "$Name:")) {
+        copyComments(1);
+        write(" (");
+    } else {
+        write("\n+Flags: (");
+    }
+    for (const flag_entry& f : flags) {
+        if (f.set) {
+            write(" \"%s\"", f.name);
         }
-        // The special hit points and shield points the designer set; in the
-        // editor the hull is a percentage of the ship's maximum, whatever
-        // that maximum is.
-        const int special_hitpoints = shipp.special_hitpoints;
-        const int special_shield = shipp.special_shield;
-        if (static_cast<int>(obj.hull_strength) != 100) {
-            placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
-            write(" %d", static_cast<int>(obj.hull_strength));
-        }
-        float shields = 0.0f;
-        for (float quadrant : obj.shield_quadrant) {
-            shields += quadrant;
-        }
-        if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
-            placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
-            write(" %d", static_cast<int>(obj.shield_quadrant[0]));
-        }
-        placeRequired("+Subsystem:", 1, "$Name:");
-        write(" Pilot");
-        if (sip != nullptr) {
-            saveBanks(shipp.weapons, sip->default_primary_banks, sip->default_secondary_banks);
-        }
-        // Damaged subsystems, turrets and subsystems with cargo (the damage is
-        // kept as a percentage in the editor).
-        for (ship_subsys* ss = shipp.subsys_list.next; ss != &shipp.subsys_list; ss = ss->next) {
-            const bool turret = ss->system_info != nullptr && ss->system_info->type == SUBSYSTEM_TURRET;
-            const int damage = static_cast<int>(ss->current_hits);
-            const bool cargo = ss->cargo_index > 0 && ss->cargo_index < Cargo_name_count;
-            if (damage == 0 && !turret && !cargo) {
-                continue;
-            }
-            placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
-            write(" %s", ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name);
-            if (damage != 0) {
-                placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
-                write(" %d", damage);
-            }
-            if (cargo) {
-                placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
-                writeTranslatable(nullptr, "%s", Cargo_names[ss->cargo_index]);
-            }
-            if (turret && sip != nullptr) {
-                saveTurretInfo(*ss, *sip);
-            }
-            popVersionMarker();
-        }
+    }
+    write(" )");
 
-        for (const ship_status_entry& status : shipp.status_entries) {
-            placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
-            write(" %s", save_list_name(Status_desc_names, MAX_STATUS_NAMES, status.description));
-            placeRequired("$Status:", 1, "$Name:");
-            write(" %s", save_list_name(Status_type_names, MAX_STATUS_NAMES, status.kind));
-            placeRequired("$Target:", 1, "$Name:");
-            write(" %s", save_list_name(Status_target_names, MAX_STATUS_NAMES, status.target));
-        }
-
-        // Ships in wings arrive and leave with their wing.
-        if (shipp.wingnum >= 0) {
-            shipp.arrival_location = ARRIVE_AT_LOCATION;
-            shipp.departure_location = DEPART_AT_LOCATION;
-        }
-        saveArrivalDeparture(shipp.arrival_location, shipp.arrival_distance, shipp.arrival_anchor,
-            shipp.arrival_path_mask, shipp.arrival_delay, shipp.arrival_cue, shipp.departure_location,
-            shipp.departure_anchor, shipp.departure_path_mask, shipp.departure_delay, shipp.departure_cue, true);
-
-        if (!retail() && sip != nullptr) {
-            saveWarpParameters("$Warpin", shipp.warpin_params, sip->warp_in_params, false);
-            saveWarpParameters("$Warpout", shipp.warpout_params, sip->warp_out_params, true);
-        }
-        if (!shipp.misc_properties.empty()) {
-            placeOptional("$Misc Properties:", 1, "\n$Misc Properties:", false, "$Name:");
-            write(" %s", shipp.misc_properties.c_str());
-        }
-        placeRequired("$Determination:", 1);
-        write(" 10");
-
-        struct flag_entry {
-            const char* name;
-            bool set;
+    if (!retail()) {
+        const flag_entry flags2[] = {
+            {"primitive-sensors", shipp.flags[Ship::Ship_Flags::Primitive_sensors]},
+            {"no-subspace-drive", shipp.flags[Ship::Ship_Flags::No_subspace_drive]},
+            {"nav-carry-status", shipp.flags[Ship::Ship_Flags::Nav_carry_status]},
+            {"affected-by-gravity", shipp.flags[Ship::Ship_Flags::Affected_by_gravity]},
+            {"toggle-subsystem-scanning", shipp.flags[Ship::Ship_Flags::Toggle_subsystem_scanning]},
+            {"targetable-as-bomb", obj.flags[Object::Object_Flags::Targetable_as_bomb]},
+            {"no-builtin-messages", shipp.flags[Ship::Ship_Flags::No_builtin_messages]},
+            {"primaries-locked", shipp.flags[Ship::Ship_Flags::Primaries_locked]},
+            {"secondaries-locked", shipp.flags[Ship::Ship_Flags::Secondaries_locked]},
+            {"no-death-scream", shipp.flags[Ship::Ship_Flags::No_death_scream]},
+            {"always-death-scream", shipp.flags[Ship::Ship_Flags::Always_death_scream]},
+            {"nav-needslink", shipp.flags[Ship::Ship_Flags::Navpoint_needslink]},
+            {"hide-ship-name", shipp.flags[Ship::Ship_Flags::Hide_ship_name]},
+            {"set-class-dynamically", shipp.flags[Ship::Ship_Flags::Set_class_dynamically]},
+            {"lock-all-turrets", shipp.flags[Ship::Ship_Flags::Lock_all_turrets_initially]},
+            {"afterburners-locked", shipp.flags[Ship::Ship_Flags::Afterburner_locked]},
+            {"force-shields-on", shipp.flags[Ship::Ship_Flags::Force_shields_on]},
+            {"immobile", obj.flags[Object::Object_Flags::Immobile]},
+            {"no-ets", shipp.flags[Ship::Ship_Flags::No_ets]},
+            {"cloaked", shipp.flags[Ship::Ship_Flags::Cloaked]},
+            {"ship-locked", shipp.flags[Ship::Ship_Flags::Ship_locked]},
+            {"weapons-locked", shipp.flags[Ship::Ship_Flags::Weapons_locked]},
+            {"scramble-messages", shipp.flags[Ship::Ship_Flags::Scramble_messages]},
+            {"no_collide", !obj.flags[Object::Object_Flags::Collides]},
+            {"no-disabled-self-destruct", shipp.flags[Ship::Ship_Flags::No_disabled_self_destruct]},
         };
-        const flag_entry flags[] = {
-            {"cargo-known", shipp.flags[Ship::Ship_Flags::Cargo_revealed]},
-            {"ignore-count", shipp.flags[Ship::Ship_Flags::Ignore_count]},
-            {"protect-ship", obj.flags[Object::Object_Flags::Protected]},
-            {"reinforcement", shipp.flags[Ship::Ship_Flags::Reinforcement]},
-            {"no-shields", obj.flags[Object::Object_Flags::No_shields]},
-            {"escort", shipp.flags[Ship::Ship_Flags::Escort]},
-            {"player-start", obj.type == OBJ_START},
-            {"no-arrival-music", shipp.flags[Ship::Ship_Flags::No_arrival_music]},
-            {"no-arrival-warp", shipp.flags[Ship::Ship_Flags::No_arrival_warp]},
-            {"no-departure-warp", shipp.flags[Ship::Ship_Flags::No_departure_warp]},
-            {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
-            {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
-            {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
-            {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]},
-            {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_dynamic]},
-            {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
-            {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
-            {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
-            {"laser-protect-ship", obj.flags[Object::Object_Flags::Laser_protected]},
-            {"missile-protect-ship", obj.flags[Object::Object_Flags::Missile_protected]},
-            {"guardian", shipp.ship_guardian_threshold != 0},
-            {"special-warp", obj.flags[Object::Object_Flags::Special_warp_device]},
-            {"vaporize", shipp.flags[Ship::Ship_Flags::Vaporize]},
-            {"stealth", shipp.flags[Ship::Ship_Flags::Stealth]},
-            {"friendly-stealth-invisible", shipp.flags[Ship::Ship_Flags::Friendly_stealth_invis]},
-            {"don't-collide-invisible", shipp.flags[Ship::Ship_Flags::Dont_collide_invis]},
-            {"locked", retail() && (shipp.flags[Ship::Ship_Flags::Ship_locked] ||
-                                       shipp.flags[Ship::Ship_Flags::Weapons_locked])},
-        };
-        if (accept_token_editor("+Flags:", "$Name:")) {
+        if (accept_token_editor("+Flags2:", "$Name:")) {
             copyComments(1);
             write(" (");
         } else {
-            write("\n+Flags: (");
+            write("\n+Flags2: (");
         }
-        for (const flag_entry& f : flags) {
+        for (const flag_entry& f : flags2) {
             if (f.set) {
                 write(" \"%s\"", f.name);
             }
         }
         write(" )");
+    }
+}
 
-        if (!retail()) {
-            const flag_entry flags2[] = {
-                {"primitive-sensors", shipp.flags[Ship::Ship_Flags::Primitive_sensors]},
-                {"no-subspace-drive", shipp.flags[Ship::Ship_Flags::No_subspace_drive]},
-                {"nav-carry-status", shipp.flags[Ship::Ship_Flags::Nav_carry_status]},
-                {"affected-by-gravity", shipp.flags[Ship::Ship_Flags::Affected_by_gravity]},
-                {"toggle-subsystem-scanning", shipp.flags[Ship::Ship_Flags::Toggle_subsystem_scanning]},
-                {"targetable-as-bomb", obj.flags[Object::Object_Flags::Targetable_as_bomb]},
-                {"no-builtin-messages", shipp.flags[Ship::Ship_Flags::No_builtin_messages]},
-                {"primaries-locked", shipp.flags[Ship::Ship_Flags::Primaries_locked]},
-                {"secondaries-locked", shipp.flags[Ship::Ship_Flags::Secondaries_locked]},
-                {"no-death-scream", shipp.flags[Ship::Ship_Flags::No_death_scream]},
-                {"always-death-scream", shipp.flags[Ship::Ship_Flags::Always_death_scream]},
-                {"nav-needslink", shipp.flags[Ship::Ship_Flags::Navpoint_needslink]},
-                {"hide-ship-name", shipp.flags[Ship::Ship_Flags::Hide_ship_name]},
-                {"set-class-dynamically", shipp.flags[Ship::Ship_Flags::Set_class_dynamically]},
-                {"lock-all-turrets", shipp.flags[Ship::Ship_Flags::Lock_all_turrets_initially]},
-                {"afterburners-locked", shipp.flags[Ship::Ship_Flags::Afterburner_locked]},
-                {"force-shields-on", shipp.flags[Ship::Ship_Flags::Force_shields_on]},
-                {"immobile", obj.flags[Object::Object_Flags::Immobile]},
-                {"no-ets", shipp.flags[Ship::Ship_Flags::No_ets]},
-                {"cloaked", shipp.flags[Ship::Ship_Flags::Cloaked]},
-                {"ship-locked", shipp.flags[Ship::Ship_Flags::Ship_locked]},
-                {"weapons-locked", shipp.flags[Ship::Ship_Flags::Weapons_locked]},
-                {"scramble-messages", shipp.flags[Ship::Ship_Flags::Scramble_messages]},
-                {"no_collide", !obj.flags[Object::Object_Flags::Collides]},
-                {"no-disabled-self-destruct", shipp.flags[Ship::Ship_Flags::No_disabled_self_destruct]},
-            };
-            if (accept_token_editor("+Flags2:", "$Name:")) {
+void MissionWriter::saveSpecialExplosion(const ship& shipp)
+{
+    if (shipp.use_special_explosion) {
+        if (retail()) {
+            int slot = -1;
+            if (sexp_find_block_for_ship(shipp, &slot)) {
+                write("\n+Special Exp index:");
+                write(" %d", slot);
+            } else {
+                warnRetail(std::string("Ship ") + shipp.ship_name +
+                           " loses its special explosion data: there is no room for it among the variables. "
+                           "Remove special explosions or variables.");
+            }
+        } else {
+            pushVersionMarker(";;MVO 3.6.13;;");
+            const bool shockwave = shipp.use_shockwave && shipp.special_exp_shockwave_speed > 0;
+            const bool death_roll = shipp.special_exp_death_roll_time > 0;
+            if (accept_token_editor("$Special Explosion:", "$Name:")) {
                 copyComments(1);
-                write(" (");
-            } else {
-                write("\n+Flags2: (");
-            }
-            for (const flag_entry& f : flags2) {
-                if (f.set) {
-                    write(" \"%s\"", f.name);
-                }
-            }
-            write(" )");
-        }
-        write("\n+Respawn priority: %d", shipp.respawn_priority);
-        if (shipp.flags[Ship::Ship_Flags::Escort]) {
-            placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
-            write(" %d", shipp.escort_priority);
-        }
-        if (shipp.use_special_explosion) {
-            if (retail()) {
-                int slot = -1;
-                if (sexp_find_block_for_ship(shipp, &slot)) {
-                    write("\n+Special Exp index:");
-                    write(" %d", slot);
-                } else {
-                    warnRetail(std::string("Ship ") + shipp.ship_name +
-                               " loses its special explosion data: there is no room for it among the variables. "
-                               "Remove special explosions or variables.");
-                }
-            } else {
-                pushVersionMarker(";;MVO 3.6.13;;");
-                const bool shockwave = shipp.use_shockwave && shipp.special_exp_shockwave_speed > 0;
-                const bool death_roll = shipp.special_exp_death_roll_time > 0;
-                if (accept_token_editor("$Special Explosion:", "$Name:")) {
+                placeRequired("+Special Exp Damage:", 1);
+                write(" %d", shipp.special_exp_damage);
+                placeRequired("+Special Exp Blast:", 1);
+                write(" %d", shipp.special_exp_blast);
+                placeRequired("+Special Exp Inner Radius:", 1);
+                write(" %d", shipp.special_exp_inner);
+                placeRequired("+Special Exp Outer Radius:", 1);
+                write(" %d", shipp.special_exp_outer);
+                if (shockwave) {
+                    accept_token_editor("+Special Exp Shockwave Speed:", "$Name:");
                     copyComments(1);
-                    placeRequired("+Special Exp Damage:", 1);
-                    write(" %d", shipp.special_exp_damage);
-                    placeRequired("+Special Exp Blast:", 1);
-                    write(" %d", shipp.special_exp_blast);
-                    placeRequired("+Special Exp Inner Radius:", 1);
-                    write(" %d", shipp.special_exp_inner);
-                    placeRequired("+Special Exp Outer Radius:", 1);
-                    write(" %d", shipp.special_exp_outer);
-                    if (shockwave) {
-                        accept_token_editor("+Special Exp Shockwave Speed:", "$Name:");
-                        copyComments(1);
-                        write(" %d", shipp.special_exp_shockwave_speed);
-                    } else {
-                        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
-                    }
-                    if (death_roll) {
-                        accept_token_editor("+Special Exp Death Roll Time:", "$Name:");
-                        copyComments(1);
-                        write(" %d", shipp.special_exp_death_roll_time);
-                    } else {
-                        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
-                    }
+                    write(" %d", shipp.special_exp_shockwave_speed);
                 } else {
-                    writeVersioned("\n$Special Explosion:");
-                    writeVersioned("\n+Special Exp Damage:");
-                    write(" %d", shipp.special_exp_damage);
-                    writeVersioned("\n+Special Exp Blast:");
-                    write(" %d", shipp.special_exp_blast);
-                    writeVersioned("\n+Special Exp Inner Radius:");
-                    write(" %d", shipp.special_exp_inner);
-                    writeVersioned("\n+Special Exp Outer Radius:");
-                    write(" %d", shipp.special_exp_outer);
-                    if (shockwave) {
-                        writeVersioned("\n+Special Exp Shockwave Speed:");
-                        write(" %d", shipp.special_exp_shockwave_speed);
-                    }
-                    if (death_roll) {
-                        writeVersioned("\n+Special Exp Death Roll Time:");
-                        write(" %d", shipp.special_exp_death_roll_time);
-                    }
+                    dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
                 }
-                popVersionMarker();
-            }
-        } else if (!retail()) {
-            dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
-            dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
-        }
-        if (!retail()) {
-            struct special_value {
-                const char* token;
-                const char* drop;
-                int value;
-                bool set;
-            };
-            const special_value specials[] = {
-                {"+Special Hitpoints:", ";;MVO 3.6.13;; +Special Hitpoints:", special_hitpoints, special_hitpoints != 0},
-                {"+Special Shield Points:", ";;MVO 3.6.13;; +Special Shield Points:", special_shield,
-                    special_shield >= 0},
-            };
-            for (const special_value& special : specials) {
-                if (special.set) {
-                    pushVersionMarker(";;MVO 3.6.13;;");
-                    placeOptional(special.token, 1, std::string("\n") + special.token, true, "$Name:");
-                    popVersionMarker();
-                    write(" %d", special.value);
+                if (death_roll) {
+                    accept_token_editor("+Special Exp Death Roll Time:", "$Name:");
+                    copyComments(1);
+                    write(" %d", shipp.special_exp_death_roll_time);
                 } else {
-                    dropVersionedLine(special.drop, "$Name:");
-                }
-            }
-        }
-        if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]) {
-            placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
-            write(" %d", aip->kamikaze_damage);
-        }
-        if (shipp.hotkey != -1) {
-            placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
-            write(" %d", shipp.hotkey);
-        }
-        if (object_is_docked(&obj)) {
-            // One-on-one pairs are written once, by the ship that does not
-            // lead; larger groups by every member for each of its docks.
-            if (dock_is_pair(&obj)) {
-                if (!shipp.flags[Ship::Ship_Flags::Dock_leader]) {
-                    saveDockInstance(obj, obj.dock_list);
+                    dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
                 }
             } else {
-                for (const dock_link* link = obj.dock_list; link != nullptr; link = link->next) {
-                    saveDockInstance(obj, link);
+                writeVersioned("\n$Special Explosion:");
+                writeVersioned("\n+Special Exp Damage:");
+                write(" %d", shipp.special_exp_damage);
+                writeVersioned("\n+Special Exp Blast:");
+                write(" %d", shipp.special_exp_blast);
+                writeVersioned("\n+Special Exp Inner Radius:");
+                write(" %d", shipp.special_exp_inner);
+                writeVersioned("\n+Special Exp Outer Radius:");
+                write(" %d", shipp.special_exp_outer);
+                if (shockwave) {
+                    writeVersioned("\n+Special Exp Shockwave Speed:");
+                    write(" %d", shipp.special_exp_shockwave_speed);
                 }
-            }
-        }
-        if (shipp.flags[Ship::Ship_Flags::Kill_before_mission]) {
-            placeOptional("+Destroy At:", 1, "\n+Destroy At: ", false, "$Name:");
-            write(" %d", shipp.final_death_time);
-        }
-        const int default_orders = sip != nullptr ? ship_class_default_orders(sip) : 0;
-        if (shipp.accepted_orders != default_orders) {
-            placeOptional("+Orders Accepted:", 1, "\n+Orders Accepted:", false, "$Name:");
-            write(" %d\t\t;! note that this is a bitfield!!!", shipp.accepted_orders);
-        }
-        if (shipp.group >= 0) {
-            placeOptional("+Group:", 1, "\n+Group:", false, "$Name:");
-            write(" %d", shipp.group);
-        }
-        if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
-            shipp.score == Ship_info[static_cast<std::size_t>(cls)].score) {
-            pushVersionMarker(";;MVO 3.6.10;;");
-            placeOptional("+Use Table Score:", 1, "\n+Use Table Score:", true, "$Name:");
-            popVersionMarker();
-        } else {
-            dropVersionedLine(";;MVO 3.6.10;; +Use Table Score:", "$Name:");
-        }
-        placeOptional("+Score:", 1, "\n+Score:", false, "$Name:");
-        write(" %d", shipp.score);
-        if (!retail() && shipp.assist_score_share != 0.0f) {
-            pushVersionMarker(";;MVO 3.6.10;;");
-            placeOptional("+Assist Score Percentage:", 1, "\n+Assist Score Percentage:", true);
-            popVersionMarker();
-            write(" %f", shipp.assist_score_share);
-        } else {
-            dropVersionedLine(";;MVO 3.6.10;; +Assist Score Percentage:", "$Name:");
-        }
-        if (shipp.persona_index != -1) {
-            placeOptional("+Persona Index:", 1, "\n+Persona Index:", false, "$Name:");
-            write(" %d", shipp.persona_index);
-        }
-        if (!Editor_texture_replacements.empty()) {
-            pushVersionMarker(";;MVO 3.6.8;;");
-            bool first_replacement = true;
-            for (const parse_texture_replace& tr : Editor_texture_replacements) {
-                if (tr.from_class || stricmp_ascii(tr.ship_name, shipp.ship_name) != 0) {
-                    continue;
-                }
-                if (first_replacement) {
-                    placeOptional("$Texture Replace:", 1, "\n$Texture Replace:", true);
-                    first_replacement = false;
-                }
-                if (placeOptional("+old:", 1, std::string("\n+old: ") + tr.old_texture, true)) {
-                    write(" %s", tr.old_texture);
-                }
-                if (placeOptional("+new:", 1, std::string("\n+new: ") + tr.new_texture, true)) {
-                    write(" %s", tr.new_texture);
+                if (death_roll) {
+                    writeVersioned("\n+Special Exp Death Roll Time:");
+                    write(" %d", shipp.special_exp_death_roll_time);
                 }
             }
             popVersionMarker();
+        }
+    } else if (!retail()) {
+        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
+        dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
+    }
+}
+
+// The special hit points and shield points the designer set.
+void MissionWriter::saveSpecialPoints(const ship& shipp)
+{
+    if (!retail()) {
+        const int special_hitpoints = shipp.special_hitpoints;
+        const int special_shield = shipp.special_shield;
+        struct special_value {
+            const char* token;
+            const char* drop;
+            int value;
+            bool set;
+        };
+        const special_value specials[] = {
+            {"+Special Hitpoints:", ";;MVO 3.6.13;; +Special Hitpoints:", special_hitpoints, special_hitpoints != 0},
+            {"+Special Shield Points:", ";;MVO 3.6.13;; +Special Shield Points:", special_shield,
+                special_shield >= 0},
+        };
+        for (const special_value& special : specials) {
+            if (special.set) {
+                pushVersionMarker(";;MVO 3.6.13;;");
+                placeOptional(special.token, 1, std::string("\n") + special.token, true, "$Name:");
+                popVersionMarker();
+                write(" %d", special.value);
+            } else {
+                dropVersionedLine(special.drop, "$Name:");
+            }
+        }
+    }
+}
+
+// Kamikaze damage, hotkey, docks, destruction before the mission, orders
+// accepted and group.
+void MissionWriter::saveShipExtras(
+    const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip)
+{
+    if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]) {
+        placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
+        write(" %d", aip->kamikaze_damage);
+    }
+    if (shipp.hotkey != -1) {
+        placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
+        write(" %d", shipp.hotkey);
+    }
+    if (object_is_docked(&obj)) {
+        // One-on-one pairs are written once, by the ship that does not
+        // lead; larger groups by every member for each of its docks.
+        if (dock_is_pair(&obj)) {
+            if (!shipp.flags[Ship::Ship_Flags::Dock_leader]) {
+                saveDockInstance(obj, obj.dock_list);
+            }
         } else {
-            dropVersionedLine(";;MVO 3.6.8;; $Texture Replace:", "$Name:");
+            for (const dock_link* link = obj.dock_list; link != nullptr; link = link->next) {
+                saveDockInstance(obj, link);
+            }
+        }
+    }
+    if (shipp.flags[Ship::Ship_Flags::Kill_before_mission]) {
+        placeOptional("+Destroy At:", 1, "\n+Destroy At: ", false, "$Name:");
+        write(" %d", shipp.final_death_time);
+    }
+    const int default_orders = sip != nullptr ? ship_class_default_orders(sip) : 0;
+    if (shipp.accepted_orders != default_orders) {
+        placeOptional("+Orders Accepted:", 1, "\n+Orders Accepted:", false, "$Name:");
+        write(" %d\t\t;! note that this is a bitfield!!!", shipp.accepted_orders);
+    }
+    if (shipp.group >= 0) {
+        placeOptional("+Group:", 1, "\n+Group:", false, "$Name:");
+        write(" %d", shipp.group);
+    }
+}
+
+// The score, the share of it for assists, and the persona.
+void MissionWriter::saveShipScore(const ship& shipp)
+{
+    const int cls = shipp.ship_info_index;
+    if (cls >= 0 && cls < static_cast<int>(Ship_info.size()) &&
+        shipp.score == Ship_info[static_cast<std::size_t>(cls)].score) {
+        pushVersionMarker(";;MVO 3.6.10;;");
+        placeOptional("+Use Table Score:", 1, "\n+Use Table Score:", true, "$Name:");
+        popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.10;; +Use Table Score:", "$Name:");
+    }
+    placeOptional("+Score:", 1, "\n+Score:", false, "$Name:");
+    write(" %d", shipp.score);
+    if (!retail() && shipp.assist_score_share != 0.0f) {
+        pushVersionMarker(";;MVO 3.6.10;;");
+        placeOptional("+Assist Score Percentage:", 1, "\n+Assist Score Percentage:", true);
+        popVersionMarker();
+        write(" %f", shipp.assist_score_share);
+    } else {
+        dropVersionedLine(";;MVO 3.6.10;; +Assist Score Percentage:", "$Name:");
+    }
+    if (shipp.persona_index != -1) {
+        placeOptional("+Persona Index:", 1, "\n+Persona Index:", false, "$Name:");
+        write(" %d", shipp.persona_index);
+    }
+}
+
+void MissionWriter::saveTextureReplacements(const ship& shipp)
+{
+    if (!Editor_texture_replacements.empty()) {
+        pushVersionMarker(";;MVO 3.6.8;;");
+        bool first_replacement = true;
+        for (const parse_texture_replace& tr : Editor_texture_replacements) {
+            if (tr.from_class || stricmp_ascii(tr.ship_name, shipp.ship_name) != 0) {
+                continue;
+            }
+            if (first_replacement) {
+                placeOptional("$Texture Replace:", 1, "\n$Texture Replace:", true);
+                first_replacement = false;
+            }
+            if (placeOptional("+old:", 1, std::string("\n+old: ") + tr.old_texture, true)) {
+                write(" %s", tr.old_texture);
+            }
+            if (placeOptional("+new:", 1, std::string("\n+new: ") + tr.new_texture, true)) {
+                write(" %s", tr.new_texture);
+            }
         }
         popVersionMarker();
+    } else {
+        dropVersionedLine(";;MVO 3.6.8;; $Texture Replace:", "$Name:");
     }
-    popVersionMarker(true);
-    return m_error;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include "globalincs/string_copy.h"
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -13,12 +15,11 @@ class object;
 struct matrix;
 struct vec3d;
 
-// A bounded copy that always ends the text.
+// A bounded copy that always ends the text; a longer text is cut.
 template <std::size_t N>
 void copy_text(char (&dest)[N], const char* text)
 {
-    std::strncpy(dest, text, N - 1);
-    dest[N - 1] = '\0';
+    string_copy_cut(dest, text);
 }
 
 // True when obj is a slot in use on obj_used_list.

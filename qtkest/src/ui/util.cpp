@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace mvo {
 namespace kest {
 
@@ -34,6 +36,17 @@ int disableEmptySubmenus(QWidget* menu)
         }
     }
     return usable;
+}
+
+QRect firstWindowGeometry(const QRect& available)
+{
+    constexpr int MinWidth = 1024;
+    constexpr int MinHeight = 768;
+    const int width = std::min(available.width(), std::max(MinWidth, available.width() * 9 / 10));
+    const int height = std::min(available.height(), std::max(MinHeight, available.height() * 9 / 10));
+    QRect geometry(0, 0, width, height);
+    geometry.moveCenter(available.center());
+    return geometry;
 }
 
 } // namespace kest

@@ -175,7 +175,9 @@ int run_editor_child()
     view->resize(1000, 700);
     view->show();
     QApplication::setActiveWindow(view);
-    QTest::qWaitForWindowExposed(view);
+    if (!QTest::qWaitForWindowExposed(view)) {
+        std::printf("NOT EXPOSED\n");
+    }
 
     view->loadMissionFile("sample.mv2");
     const QStringList recent = QSettings().value("KestView/recentFiles").toStringList();
@@ -302,7 +304,10 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     EXPECT_EQ(child.line("MODIFIED"), "0 1");
     EXPECT_EQ(child.line("RETURN"), "Warning! untyped.mv2[*] 0");
     EXPECT_EQ(child.line("EXIT"), "Warning!,Exit? untyped.mv2[*] 0 1");
-    EXPECT_EQ(child.line("ABOUT"), std::string("qtKEST - Morvane Editor, Version ") + VERSION_FULL_STRING + " OpenGL");
+    std::string about = "qtKEST - Morvane Editor, Version ";
+    about += VERSION_FULL_STRING;
+    about += " OpenGL";
+    EXPECT_EQ(child.line("ABOUT"), about);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ai/ai.h"
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "globalincs/switches.h"
 #include "jumpnode/jumpnode.h"
 #include "mission/missionparse.h"
 #include "mission/missionplayers.h"
@@ -149,6 +150,89 @@ TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
             EXPECT_EQ(line, "loaded:");
         }
     }
+}
+
+// A file that opens but does not load says why on the box's second line:
+// the reader's report for a broken value, the loader's for more ships than
+// the mission can hold, and that the file is empty. The empty mission
+// follows, as for a missing file.
+TEST_F(EditorLoading, AFileThatDoesNotLoadSaysWhyOnASecondLine)
+{
+    editor.initialSetup();
+    const std::string sample =
+        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::string cargoStart = "$Name: Cargo 1\n";
+    const std::size_t cargoAt = sample.find(cargoStart);
+    ASSERT_NE(cargoAt, std::string::npos);
+    const std::size_t cargoEnd = sample.find("\n\n", cargoAt);
+    const std::string cargo = sample.substr(cargoAt + cargoStart.size(), cargoEnd + 2 - cargoAt - cargoStart.size());
+
+    // A location whose last value is no number.
+    std::string broken = sample;
+    const std::string location = "$Location: 40.000000, 0.000000, 0.000000\n";
+    const std::size_t locationAt = broken.find(location);
+    ASSERT_NE(locationAt, std::string::npos);
+    broken.replace(locationAt, location.size(), "$Location: 40.000000, 0.000000, \n");
+    const int brokenLine = static_cast<int>(std::count(broken.begin(), broken.begin() + locationAt, '\n')) + 2;
+
+    // More ships than the ship table holds.
+    std::string crowded = sample;
+    std::string bulk;
+    for (int i = 0; i < MAX_SHIPS + 10; ++i) {
+        bulk += "$Name: Bulk " + std::to_string(i) + "\n" + cargo;
+    }
+    crowded.insert(cargoAt, bulk);
+
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string reasonStart; // the second line starts so
+        std::string reasonEnd;   // and ends so
+    };
+    const Case cases[] = {
+        {"broken.mv2", broken, "broken.mv2(line " + std::to_string(brokenLine) + "): Error: Expecting float, found [",
+            "]."},
+        {"crowded.mv2", crowded, "Ship \"Bulk ", "\" could not be created; the mission cannot be loaded."},
+        {"empty.mv2", "", "File is empty!", ""},
+    };
+    const std::string folder = editor_test::sample_game_path() + "/data/missions/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(kest::testing::write_file(folder + c.file, c.text));
+        cfile_build_index();
+        provider.boxes.clear();
+
+        // Parse errors stop the read, as they do in the program (the tests
+        // read their tables with them only logged).
+        const bool noParseErrors = Cmdline_noparseerrors;
+        Cmdline_noparseerrors = false;
+        EXPECT_FALSE(editor.loadMission(c.file));
+        Cmdline_noparseerrors = noParseErrors;
+        ASSERT_EQ(provider.boxes.size(), 1u);
+        EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
+        EXPECT_EQ(provider.boxes[0].title, "Load Error");
+        const std::string& message = provider.boxes[0].message;
+        // The first line names the file by the full path it was found under.
+        const std::string first = std::string("Unable to load the file \"") + folder + c.file + "\".\n";
+        ASSERT_EQ(message.rfind(first, 0), 0u) << message;
+        const std::string reason = message.substr(first.size());
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << reason;
+        EXPECT_GE(reason.size(), c.reasonStart.size() + c.reasonEnd.size()) << reason;
+        EXPECT_EQ(reason.compare(reason.size() - std::min(reason.size(), c.reasonEnd.size()), std::string::npos,
+                      c.reasonEnd),
+            0)
+            << reason;
+        EXPECT_EQ(player_starts(), 1);
+        EXPECT_EQ(ship_name_lookup("Courier", true), -1);
+
+        std::remove((folder + c.file).c_str());
+    }
+    cfile_build_index();
+
+    // A file that loads leaves no reason behind for the next failure.
+    EXPECT_TRUE(editor.loadMission("sample.mv2"));
+    EXPECT_EQ(Mission_parse_failure, "");
 }
 
 TEST_F(EditorLoading, TheSampleMissionsLoadWithoutABox)

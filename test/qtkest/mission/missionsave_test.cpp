@@ -1003,6 +1003,128 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     EXPECT_TRUE(contains(third, "\t\"Viper\"\t" + std::to_string(wing_vipers) + "\n)")) << third;
 }
 
+// The arrival and departure lines of the ship named name in a saved mission,
+// from "$Arrival Location:" to "$Departure Cue:", without trailing blanks.
+std::string saved_arrival_departure(const std::string& text, const std::string& name)
+{
+    std::size_t at = text.find("$Name: " + name + "\t");
+    if (at == std::string::npos) {
+        at = text.find("$Name: " + name + "\n");
+    }
+    at = at == std::string::npos ? at : text.find("\n$Arrival Location:", at);
+    if (at == std::string::npos) {
+        return "<no ship " + name + ">";
+    }
+    std::string lines;
+    for (std::size_t start = at + 1; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        lines += line + "\n";
+        if (line.rfind("$Departure Cue:", 0) == 0) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Ships that leave a dissolved wing arrive and depart as the wing did, with
+// a formula of their own each: while in the wing their own cues were the
+// locked false node and a save cleared their locations, so the sample's
+// Raider, in a wing of its own for one save, would never have arrived again.
+TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
+{
+    armed_class armed(editor);
+    struct Case {
+        const char* what;
+        void (*setUp)(wing& w, int courier, int carrier);
+        std::string lines; // the ships' arrival and departure, as saved
+    };
+    const Case cases[] = {
+        {"a new wing's own settings", [](wing&, int, int) {},
+            "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
+            "$Departure Cue: ( false )\n"},
+        {"near a ship, out through a bay",
+            [](wing& w, int courier, int carrier) {
+                w.arrival_location = ARRIVE_NEAR_SHIP;
+                w.arrival_distance = 500;
+                w.arrival_anchor = courier;
+                w.arrival_delay = 7;
+                w.arrival_cue = editor_test::read_formula("( has-time-elapsed 30 )");
+                w.departure_location = DEPART_AT_DOCK_BAY;
+                w.departure_anchor = carrier;
+                w.departure_paths = 1;
+                w.departure_delay = 3;
+                w.departure_cue = editor_test::read_formula("( has-time-elapsed 90 )");
+            },
+            "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Courier\n+Arrival Delay: 7\n"
+            "$Arrival Cue: ( has-time-elapsed 30 )\n$Departure Location: Docking Bay\n$Departure Anchor: Carrier\n"
+            "+Departure Paths: ( \"$bay01\" )\n+Departure delay: 3\n$Departure Cue: ( has-time-elapsed 90 )\n"},
+        {"in through a bay",
+            [](wing& w, int, int carrier) {
+                w.arrival_location = ARRIVE_FROM_DOCK_BAY;
+                w.arrival_anchor = carrier;
+                w.arrival_paths = 2;
+                w.arrival_cue = editor_test::read_formula("( has-time-elapsed 30 )");
+            },
+            "$Arrival Location: Docking Bay\n+Arrival Distance: 0\n$Arrival Anchor: Carrier\n"
+            "+Arrival Paths: ( \"$bay02\" )\n$Arrival Cue: ( has-time-elapsed 30 )\n"
+            "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load("sample"));
+        const int raider = ship_name_lookup("Raider", true);
+        const int courier = ship_name_lookup("Courier", true);
+        ASSERT_GE(raider, 0);
+        ASSERT_GE(courier, 0);
+        ASSERT_TRUE(contains(saved_arrival_departure(
+                                 kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2"),
+                                 "Raider"),
+            "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Courier\n"
+            "$Arrival Cue: ( has-time-elapsed 30 )\n"));
+        const vec3d pos = {{{0.0f, 0.0f, -900.0f}}};
+        const int carrierObj = editor.createShip(nullptr, &pos, ship_info_lookup("Armed Wedge"));
+        const int wingmateObj = editor.createShip(nullptr, &pos, ship_info_lookup("Fixture Wedge"));
+        ASSERT_GE(carrierObj, 0);
+        ASSERT_GE(wingmateObj, 0);
+        obj_commit_created_objects();
+        const int carrier = Objects[carrierObj].instance;
+        const int wingmate = Objects[wingmateObj].instance;
+        editor.renameShip(carrier, "Carrier");
+
+        editor.clearAllMarks();
+        editor.setObjectMarked(Ships[raider].objnum);
+        editor.setObjectMarked(wingmateObj);
+        editor.selectCurrentObject(Ships[raider].objnum);
+        provider.wingName = "Delta";
+        provider.viewport = viewport;
+        ASSERT_EQ(editor.formWing(), 0);
+        const int delta = Ships[raider].wingnum;
+        ASSERT_GE(delta, 0);
+        c.setUp(Wings[delta], courier, carrier);
+        ASSERT_EQ(save("in-wing.mv2"), 0);
+        ASSERT_TRUE(contains(read("in-wing.mv2"), "$Name: Delta\n"));
+
+        editor.disbandWing(delta);
+        ASSERT_EQ(Ships[raider].wingnum, -1);
+        ASSERT_EQ(save("disbanded.mv2"), 0);
+        const std::string saved = read("disbanded.mv2");
+        for (int member : {raider, wingmate}) {
+            EXPECT_EQ(saved_arrival_departure(saved, Ships[member].ship_name), c.lines);
+        }
+        // Each has a formula of its own (true and false are shared atoms).
+        if (Ships[raider].arrival_cue != Locked_sexp_true) {
+            EXPECT_NE(Ships[raider].arrival_cue, Ships[wingmate].arrival_cue);
+        }
+
+        // The copy reads back with the same ships arriving the same way.
+        EXPECT_EQ(saveAndReload("disbanded-again"), "");
+    }
+}
+
 // A versioned line the ship no longer needs is dropped from the text the
 // comments come from, but only within its own ship: the next ship's line of
 // the same kind stays, and the comment on it comes through the save.

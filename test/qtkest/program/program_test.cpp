@@ -59,6 +59,10 @@ std::string Child_case;
 std::vector<std::string> Splash_texts;
 int Completions = 0;
 bool Window_shown_at_completion = false;
+// The window's size when the start-up completed, and the available area of
+// its screen.
+QSize Window_size_at_completion;
+QSize Available_at_completion;
 QElapsedTimer Since_completion;
 std::vector<std::string> Loads;
 bool Connected = false;
@@ -107,6 +111,8 @@ void report_and_close(mvo::kest::KestView* view)
         std::printf("%s|", text.c_str());
     }
     std::printf("\nCOMPLETIONS %d\nSHOWN %d\n", Completions, Window_shown_at_completion ? 1 : 0);
+    std::printf("WINDOW %d %d of %d %d\n", Window_size_at_completion.width(), Window_size_at_completion.height(),
+                Available_at_completion.width(), Available_at_completion.height());
     std::printf("IDENTITY %s|%s|%s|%d\n", qPrintable(QCoreApplication::organizationName()),
                 qPrintable(QCoreApplication::applicationName()), qPrintable(QGuiApplication::applicationDisplayName()),
                 QGuiApplication::windowIcon().isNull() ? 0 : 1);
@@ -145,6 +151,8 @@ void observe()
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* view = qobject_cast<mvo::kest::KestView*>(widget)) {
                     Window_shown_at_completion = view->isVisible();
+                    Window_size_at_completion = view->size();
+                    Available_at_completion = view->screen()->availableGeometry().size();
                     view->resize(800, 600);
                     view->activateWindow();
                     // With a mission to load, wait for it (a busy machine
@@ -397,6 +405,31 @@ TEST(EditorProgram, SplashShowsEachStageThenTheWindowAndCompletesOnce)
         "Initializing nebula lightning|Initializing FFmpeg|Initializing dynamic SEXP system|"
         "Running game init scripting hook|Showing editor window|";
     EXPECT_EQ(child.line("SPLASH"), expected);
+}
+
+TEST(EditorProgram, TheWindowOpensAtAUsableSizeWithoutAWindowManager)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    // The test display has no window manager to maximise the window: it
+    // keeps the size the program gave it, most of the screen.
+    const ChildRun child = run("size");
+    EXPECT_EQ(child.line("RESULT"), "0") << child.output;
+    int width = 0;
+    int height = 0;
+    int availableWidth = 0;
+    int availableHeight = 0;
+    ASSERT_EQ(std::sscanf(child.line("WINDOW").c_str(), "%d %d of %d %d", &width, &height, &availableWidth,
+                  &availableHeight),
+        4)
+        << child.output;
+    EXPECT_GE(width, std::min(1024, availableWidth)) << child.line("WINDOW");
+    EXPECT_GE(height, std::min(768, availableHeight)) << child.line("WINDOW");
+    EXPECT_GE(width, availableWidth * 9 / 10) << child.line("WINDOW");
+    EXPECT_GE(height, availableHeight * 9 / 10) << child.line("WINDOW");
+    EXPECT_LE(width, availableWidth) << child.line("WINDOW");
+    EXPECT_LE(height, availableHeight) << child.line("WINDOW");
 }
 
 TEST(EditorProgram, WithoutASoundDeviceTheWindowOpensWithoutABox)

@@ -78,3 +78,26 @@ TEST(WidgetUtil, EmptySubmenusAreDisabledFromTheInsideOut)
     EXPECT_EQ(mvo::kest::disableEmptySubmenus(&root), 3);
     EXPECT_FALSE(hollow->menuAction()->isEnabled());
 }
+
+// The main window's first place: nine tenths of the available area, at least
+// 1024 by 768 where that fits, never more than the area, centred in it (a
+// panel may take the top of the screen).
+TEST(WidgetUtil, TheMainWindowFirstTakesMostOfTheAvailableArea)
+{
+    const struct {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1280, 1024), QRect(64, 51, 1152, 921)},
+        {QRect(0, 0, 1920, 1080), QRect(96, 54, 1728, 972)},
+        {QRect(0, 30, 1024, 738), QRect(0, 30, 1024, 738)},  // 768 does not fit
+        {QRect(0, 0, 1100, 800), QRect(38, 16, 1024, 768)},  // nine tenths is less than 1024 by 768
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)},
+        {QRect(1920, 0, 1280, 1024), QRect(1984, 51, 1152, 921)}, // a second screen
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mvo::kest::firstWindowGeometry(c.available), c.expected) << c.available.x() << "," << c.available.y()
+                                                                             << " " << c.available.width() << "x"
+                                                                             << c.available.height();
+    }
+}

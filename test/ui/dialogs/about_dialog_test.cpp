@@ -85,8 +85,7 @@ TEST_F(AboutDialogTest, IsAFixedBoxWithItsIconAndButtons)
     EXPECT_EQ(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
     auto* icon = dialog.findChild<QLabel*>("label_7");
     ASSERT_NE(icon, nullptr);
-    ASSERT_NE(icon->pixmap(), nullptr);
-    EXPECT_FALSE(icon->pixmap()->isNull());
+    EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(icon->minimumSize(), QSize(128, 128));
     EXPECT_EQ(icon->maximumSize(), QSize(128, 128));
     for (const char* name : {"label_3", "label_4", "label_5", "label_6", "label"}) {

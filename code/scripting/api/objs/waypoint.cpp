@@ -3,6 +3,7 @@
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/object.h"
 
+#include "globalincs/string_copy.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 
@@ -12,7 +13,7 @@
 waypointlist_handle::waypointlist_handle(waypoint_list* path) : list(path)
 {
     if (path != nullptr) {
-        std::strncpy(name, path->get_name(), NAME_LENGTH - 1);
+        string_copy_cut(name, path->get_name());
         serial = path->get_serial();
     }
 }

@@ -644,7 +644,25 @@ bool ShipEditorDialogModel::writeShip(int s)
     if (_ai_class != -1 && shipp.ai_index >= 0 && isSet(FieldAIClass)) {
         track(Ai_info[shipp.ai_index].ai_class, _ai_class);
     }
+    writeShipCargo(shipp);
+    writeShipScoring(shipp);
+    // Wing members arrive and depart with their wing.
+    if (shipp.wingnum < 0) {
+        writeShipArrivalDeparture(shipp, objp);
+    }
+    writeShipHotkeyAndWarps(shipp);
+    if (isSet(FieldPlayerShip)) {
+        writePlayerStart(objp);
+    }
 
+    if (m_wroteChange) {
+        emit _editor->missionChanged();
+    }
+    return true;
+}
+
+void ShipEditorDialogModel::writeShipCargo(ship& shipp)
+{
     if (!_cargo.empty() && isSet(FieldCargo)) {
         // Cargo entries hold 31 characters.
         const std::string cargo = _cargo.substr(0, NAME_LENGTH - 1);
@@ -656,8 +674,7 @@ bool ShipEditorDialogModel::writeShip(int s)
                 if (Cargo_names[index] == nullptr) {
                     Cargo_names[index] = Cargo_names_buf[index];
                 }
-                std::strncpy(Cargo_names[index], cargo.c_str(), NAME_LENGTH - 1);
-                Cargo_names[index][NAME_LENGTH - 1] = '\0';
+                string_copy_cut(Cargo_names[index], NAME_LENGTH, cargo.c_str());
             } else {
                 showButtonDialog(DialogType::Warning, tr("Cargo Error").toStdString(),
                     tr("Maximum number of cargo names %1 reached.\nIgnoring new name.\n").arg(MAX_CARGO).toStdString(),
@@ -668,7 +685,10 @@ bool ShipEditorDialogModel::writeShip(int s)
         }
         track(shipp.cargo_index, index);
     }
+}
 
+void ShipEditorDialogModel::writeShipScoring(ship& shipp)
+{
     if (isSet(FieldScore)) {
         track(shipp.score, _score);
     }
@@ -687,58 +707,67 @@ bool ShipEditorDialogModel::writeShip(int s)
     if (_persona != -2 && isSet(FieldPersona)) {
         track(shipp.persona_index, _persona);
     }
+}
 
-    if (shipp.wingnum < 0) {
-        if (_arrival_location != -1 && isSet(FieldArrivalLocation)) {
-            track(shipp.arrival_location, _arrival_location);
-        }
-        if (_departure_location != -1 && isSet(FieldDepartureLocation)) {
-            track(shipp.departure_location, _departure_location);
-        }
-        if (isSet(FieldArrivalCue) && (!_multi_edit || _update_arrival)) {
-            writeCue(shipp.arrival_cue, _arrival_cue, m_arrivalCueHanded);
-        }
-        if (isSet(FieldDepartureCue) && (!_multi_edit || _update_departure)) {
-            writeCue(shipp.departure_cue, _departure_cue, m_departureCueHanded);
-        }
-        if (isSet(FieldArrivalDistance)) {
-            track(shipp.arrival_distance, _arrival_dist);
-        }
-        if (isSet(FieldArrivalDelay)) {
-            track(shipp.arrival_delay, _arrival_delay);
-        }
-        if (isSet(FieldDepartureDelay)) {
-            track(shipp.departure_delay, _departure_delay);
-        }
-        if (_arrival_target >= 0 && isSet(FieldArrivalTarget)) {
-            track(shipp.arrival_anchor, _arrival_target);
-        }
-        // The distance is checked when the user changed what it depends on.
-        const bool arrivalEdited =
-            isSet(FieldArrivalTarget) || isSet(FieldArrivalLocation) || isSet(FieldArrivalDistance);
-        if (arrivalEdited && _arrival_target >= 0 && !(_arrival_target & SPECIAL_ARRIVAL_ANCHOR_FLAG) &&
-            _arrival_location != 0 && _arrival_location != 3) {
-            const float r2 = 2.0f * objp.radius;
-            const int d = r2 >= 500.0f ? 500 : static_cast<int>(r2);
-            if (shipp.arrival_distance > -d && shipp.arrival_distance < d) {
-                showButtonDialog(DialogType::Error, tr("Error").toStdString(),
-                    tr("Ship must arrive at least %1 meters away from target.\nValue has been reset to this.  Use with "
-                       "caution!\r\nRecommended distance is %2 meters.\r\n")
-                        .arg(d)
-                        .arg(static_cast<int>(r2))
-                        .toStdString(),
-                    {MessageButton::Ok});
-                shipp.arrival_distance = shipp.arrival_distance >= 0 ? d : -d;
-                m_wroteChange = true;
-                _arrival_dist = shipp.arrival_distance;
-                emit modelChanged();
-            }
-        }
-        if (_departure_target >= 0 && isSet(FieldDepartureTarget)) {
-            track(shipp.departure_anchor, _departure_target);
+void ShipEditorDialogModel::writeShipArrivalDeparture(ship& shipp, const object& objp)
+{
+    if (_arrival_location != -1 && isSet(FieldArrivalLocation)) {
+        track(shipp.arrival_location, _arrival_location);
+    }
+    if (_departure_location != -1 && isSet(FieldDepartureLocation)) {
+        track(shipp.departure_location, _departure_location);
+    }
+    if (isSet(FieldArrivalCue) && (!_multi_edit || _update_arrival)) {
+        writeCue(shipp.arrival_cue, _arrival_cue, m_arrivalCueHanded);
+    }
+    if (isSet(FieldDepartureCue) && (!_multi_edit || _update_departure)) {
+        writeCue(shipp.departure_cue, _departure_cue, m_departureCueHanded);
+    }
+    if (isSet(FieldArrivalDistance)) {
+        track(shipp.arrival_distance, _arrival_dist);
+    }
+    if (isSet(FieldArrivalDelay)) {
+        track(shipp.arrival_delay, _arrival_delay);
+    }
+    if (isSet(FieldDepartureDelay)) {
+        track(shipp.departure_delay, _departure_delay);
+    }
+    if (_arrival_target >= 0 && isSet(FieldArrivalTarget)) {
+        track(shipp.arrival_anchor, _arrival_target);
+    }
+    checkArrivalDistance(shipp, objp);
+    if (_departure_target >= 0 && isSet(FieldDepartureTarget)) {
+        track(shipp.departure_anchor, _departure_target);
+    }
+}
+
+void ShipEditorDialogModel::checkArrivalDistance(ship& shipp, const object& objp)
+{
+    // The distance is checked when the user changed what it depends on.
+    const bool arrivalEdited =
+        isSet(FieldArrivalTarget) || isSet(FieldArrivalLocation) || isSet(FieldArrivalDistance);
+    if (arrivalEdited && _arrival_target >= 0 && !(_arrival_target & SPECIAL_ARRIVAL_ANCHOR_FLAG) &&
+        _arrival_location != 0 && _arrival_location != 3) {
+        const float r2 = 2.0f * objp.radius;
+        const int d = r2 >= 500.0f ? 500 : static_cast<int>(r2);
+        if (shipp.arrival_distance > -d && shipp.arrival_distance < d) {
+            showButtonDialog(DialogType::Error, tr("Error").toStdString(),
+                tr("Ship must arrive at least %1 meters away from target.\nValue has been reset to this.  Use with "
+                   "caution!\r\nRecommended distance is %2 meters.\r\n")
+                    .arg(d)
+                    .arg(static_cast<int>(r2))
+                    .toStdString(),
+                {MessageButton::Ok});
+            shipp.arrival_distance = shipp.arrival_distance >= 0 ? d : -d;
+            m_wroteChange = true;
+            _arrival_dist = shipp.arrival_distance;
+            emit modelChanged();
         }
     }
+}
 
+void ShipEditorDialogModel::writeShipHotkeyAndWarps(ship& shipp)
+{
     if (_hotkey != -1 && isSet(FieldHotkey)) {
         track(shipp.hotkey, _hotkey - 1);
     }
@@ -753,36 +782,32 @@ bool ShipEditorDialogModel::writeShip(int s)
         _modified = true;
         m_wroteChange = true;
     }
+}
 
-    if (isSet(FieldPlayerShip)) {
-        if (_player_ship && objp.type != OBJ_START) {
-            // A single-player mission has one player start: the old one
-            // becomes a ship, so the player start moves.
-            if (_single_player_mission) {
-                for (object* other = GET_FIRST(&obj_used_list); other != END_OF_LIST(&obj_used_list);
-                     other = GET_NEXT(other)) {
-                    if (other != &objp && other->type == OBJ_START) {
-                        other->type = OBJ_SHIP;
-                        --Player_starts;
-                    }
+void ShipEditorDialogModel::writePlayerStart(object& objp)
+{
+    if (_player_ship && objp.type != OBJ_START) {
+        // A single-player mission has one player start: the old one
+        // becomes a ship, so the player start moves.
+        if (_single_player_mission) {
+            for (object* other = GET_FIRST(&obj_used_list); other != END_OF_LIST(&obj_used_list);
+                 other = GET_NEXT(other)) {
+                if (other != &objp && other->type == OBJ_START) {
+                    other->type = OBJ_SHIP;
+                    --Player_starts;
                 }
             }
-            ++Player_starts;
-            _modified = true;
-            m_wroteChange = true;
-            objp.type = OBJ_START;
-        } else if (!_player_ship && objp.type == OBJ_START) {
-            --Player_starts;
-            _modified = true;
-            m_wroteChange = true;
-            objp.type = OBJ_SHIP;
         }
+        ++Player_starts;
+        _modified = true;
+        m_wroteChange = true;
+        objp.type = OBJ_START;
+    } else if (!_player_ship && objp.type == OBJ_START) {
+        --Player_starts;
+        _modified = true;
+        m_wroteChange = true;
+        objp.type = OBJ_SHIP;
     }
-
-    if (m_wroteChange) {
-        emit _editor->missionChanged();
-    }
-    return true;
 }
 
 void ShipEditorDialogModel::resetToClassDefaults()

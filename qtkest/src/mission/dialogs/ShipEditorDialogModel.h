@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class object;
+class ship;
+
 namespace mvo {
 namespace kest {
 namespace dialogs {
@@ -186,6 +189,15 @@ private:
     void renameShip(int ship);
     void writeShipText(int ship, bool callsign);
     void writeCue(int& shipCue, int workingCue, bool& handedOver);
+    // The steps of writeShip, each writing the fields of its group that are
+    // set.
+    void writeShipCargo(ship& shipp);
+    void writeShipScoring(ship& shipp);
+    void writeShipArrivalDeparture(ship& shipp, const object& objp);
+    // An arrival near a ship too close to it is moved out, with an error box.
+    void checkArrivalDistance(ship& shipp, const object& objp);
+    void writeShipHotkeyAndWarps(ship& shipp);
+    void writePlayerStart(object& objp);
     void moveToShip(int step);
     template <typename T, typename U>
     void track(T& field, const U& value)

@@ -24,6 +24,7 @@ namespace mvo {
 namespace kest {
 
 class Editor;
+struct sexp_tree_menu;
 
 // ---- Tree nodes ----
 
@@ -327,6 +328,33 @@ private:
     int nthArgument(int node, int n) const;
     // The subsystems of kinds 7, 40, 51, 63 and 65 without their fixed entries.
     void appendSubsystems(sexp_choice_item& head, int argument_kind, int parent, int argnum) const;
+    // The groups of getListing that read the tree or ask the host; a kind of
+    // another group adds nothing.
+    void appendMissionObjectChoices(sexp_choice_item& head, int argument_kind, int parent, int argnum,
+                                    int parent_code) const;
+    void appendMissionNameChoices(sexp_choice_item& head, int argument_kind, const std::string& first_argument) const;
+    void appendDockPartners(sexp_choice_item& head, int parent) const;
+    void appendAiGoalChoices(sexp_choice_item& head, int parent) const;
+    void appendDockPointChoices(sexp_choice_item& head, int argument_kind, int parent, int parent_code) const;
+    void appendSubsystemTypeChoices(sexp_choice_item& head, int parent) const;
+    // The steps of buildContextMenu (sexp_tree_menu.cpp): the entries, the
+    // variables that may stand for the node, the operator submenus, then what
+    // fits the node. enableReplaceEntries also gives the kind an operator
+    // inserted above the node must take (insert_kind).
+    void createMenuEntries(sexp_tree_menu& m);
+    void addVariableEntries(sexp_tree_menu& m);
+    void addOperatorEntries(sexp_tree_menu& m);
+    int enableAddEntries(sexp_tree_menu& m, const sexp_tree_node& current);
+    int enableReplaceEntries(sexp_tree_menu& m, const sexp_tree_node& current, int& insert_kind);
+    // Insert entries stay only for operators whose first argument the node
+    // can be; marked operators offer no entry.
+    void disableUnfitInsertEntries(const sexp_tree_menu& m, int insert_kind) const;
+    void disableMarkedOperators(const sexp_tree_menu& m) const;
+    // The steps of defaultValue: a value fixed by the kind and the operator,
+    // else the first listed choice; each true when it set the item.
+    bool setFixedDefault(sexp_choice_item& item, int kind, int op, int argnum);
+    void setNumberDefault(sexp_choice_item& item, int op, int argnum);
+    bool setFirstListedDefault(sexp_choice_item& item, int kind, int argnum);
 };
 
 } // namespace kest

@@ -379,6 +379,396 @@ void append_ai_goals_for(sexp_choice_item& head, int shipnum)
     }
 }
 
+// Operators of the return kinds an argument of the kind takes.
+void append_operator_choices(sexp_choice_item& head, int argument_kind, int parent_code)
+{
+    switch (argument_kind) {
+    case SEXP_ARG_ACTION:
+        append_operators_returning(head, SEXP_RET_NONE);
+        break;
+    case SEXP_ARG_BOOL:
+        if (parent_code == OP_IS_PREVIOUS_EVENT_TRUE || parent_code == OP_IS_PREVIOUS_EVENT_FALSE ||
+            parent_code == OP_IS_PREVIOUS_GOAL_TRUE || parent_code == OP_IS_PREVIOUS_GOAL_FALSE) {
+            head.appendOperator(OP_TRUE);
+            head.appendOperator(OP_FALSE);
+        } else {
+            append_operators_returning(head, SEXP_RET_BOOL);
+        }
+        break;
+    case SEXP_ARG_NUMBER:
+    case SEXP_ARG_POSITIVE:
+        append_operators_returning(head, SEXP_RET_NUMBER, SEXP_RET_POSITIVE);
+        break;
+    case SEXP_ARG_ARGUMENT_LIST:
+        append_operators_returning(head, SEXP_RET_ARGUMENT_LIST);
+        break;
+    default:
+        break;
+    }
+}
+
+// The entries of the game's tables: classes, types, orders, medals and the like.
+void append_table_choices(sexp_choice_item& head, int argument_kind)
+{
+    switch (argument_kind) {
+    case SEXP_ARG_KEY:
+        // The keys of the enabled controls, as the player reads them.
+        for (const control_action& action : Control_actions) {
+            if (action.key > 0 && !action.disabled) {
+                head.appendText(keycode_to_text(action.key));
+            }
+        }
+        break;
+    case SEXP_ARG_SHIP_TYPE:
+        for (const ship_type_info& type : Ship_types) {
+            head.appendText(type.name);
+        }
+        break;
+    case SEXP_ARG_AI_ORDER:
+        for (const comm_order& order : Comm_orders) {
+            head.appendText(order.name.c_str());
+        }
+        break;
+    case SEXP_ARG_SKILL_LEVEL:
+        for (int level = 0; level < NUM_SKILL_LEVELS; ++level) {
+            head.appendText(skill_level_name(level));
+        }
+        break;
+    case SEXP_ARG_AI_CLASS:
+        for (const QRT_string& name : Ai_class_names) {
+            head.appendText(name.c_str());
+        }
+        break;
+    case SEXP_ARG_WEAPON_NAME:
+    case SEXP_ARG_HUGE_WEAPON:
+        for (const weapon_info& info : Weapon_info) {
+            if (argument_kind == SEXP_ARG_WEAPON_NAME || info.wi_flags[Weapon::Info_Flags::Huge]) {
+                head.appendText(info.name);
+            }
+        }
+        break;
+    case SEXP_ARG_SHIP_CLASS_NAME:
+        for (const ship_info& info : Ship_info) {
+            head.appendText(info.name);
+        }
+        break;
+    case SEXP_ARG_BUILTIN_HUD_GAUGE:
+        append_table(head, hud_gauge_config_names);
+        break;
+    case SEXP_ARG_SUPPORT_SHIP_CLASS:
+        head.appendText("<species support ship class>");
+        for (const ship_info& info : Ship_info) {
+            if (info.flags[Ship::Class_Flags::Support]) {
+                head.appendText(info.name);
+            }
+        }
+        break;
+    case SEXP_ARG_MEDAL_NAME:
+        // Medals a mission can grant: neither the rank insignia nor badges,
+        // which kills earn.
+        for (const medal_record& medal : Medals) {
+            if (stricmp_ascii(medal.name, "Rank") != 0 && medal.kills_needed < 1) {
+                head.appendText(medal.name);
+            }
+        }
+        break;
+    case SEXP_ARG_INTEL_NAME:
+        for (const intel_entry& entry : Intel_entries) {
+            head.appendText(entry.name);
+        }
+        break;
+    case SEXP_ARG_TARGET_PRIORITIES:
+        for (const ai_target_priority& group : Ai_tp_list) {
+            head.appendText(group.name);
+        }
+        break;
+    case SEXP_ARG_ARMOR_TYPE:
+        head.appendText("<none>");
+        for (const armor_type& armor : Armor_types) {
+            head.appendText(armor.name);
+        }
+        break;
+    case SEXP_ARG_HUD_GAUGE:
+        append_table(head, Hud_gauge_type_names);
+        break;
+    case SEXP_ARG_DAMAGE_TYPE:
+        head.appendText("<none>");
+        for (const QRT_string& name : Damage_type_names) {
+            head.appendText(name.c_str());
+        }
+        break;
+    case SEXP_ARG_SHIP_EFFECT:
+        for (const ship_effect& effect : Ship_effects) {
+            head.appendText(effect.name.c_str());
+        }
+        break;
+    case SEXP_ARG_SHIP_FLAG:
+        append_table(head, Sexp_flag_names);
+        break;
+    case SEXP_ARG_TEAM_COLOR:
+        head.appendText("None");
+        for (const auto& entry : Team_colors) {
+            head.appendText(entry.first.c_str());
+        }
+        break;
+    case SEXP_ARG_SPECIES:
+        for (const species_info& species : Species_info) {
+            head.appendText(species.species_name);
+        }
+        break;
+    case SEXP_ARG_SSM_CLASS:
+        for (const ssm_info& strike : Ssm_strike_types) {
+            head.appendText(strike.name);
+        }
+        break;
+    case SEXP_ARG_PERSONA:
+        for (int i = 0; i < std::min(Num_personas, static_cast<int>(Personas.size())); ++i) {
+            if (Personas[i].persona_flags & PERSONA_FLAG_WINGMAN) {
+                head.appendText(Personas[i].name);
+            }
+        }
+        break;
+    case SEXP_ARG_FIREBALL:
+        for (int i = 0; i < std::min(Num_fireball_types, MAX_FIREBALL_TYPES); ++i) {
+            if (Fireball_classes[i].unique_id[0] != '\0') {
+                head.appendText(Fireball_classes[i].unique_id);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Music, sounds, fonts, bitmaps, effects and nebulae by name.
+void append_media_choices(sexp_choice_item& head, int argument_kind)
+{
+    switch (argument_kind) {
+    case SEXP_ARG_SOUNDTRACK_NAME:
+        head.appendText("<No Music>");
+        for (int i = 0; i < Num_soundtracks; ++i) {
+            head.appendText(Soundtracks[i].name);
+        }
+        break;
+    case SEXP_ARG_BACKGROUND_BITMAP:
+        for (int i = 0; i < starfield_entry_count(false, true); ++i) {
+            head.appendText(starfield_get_name(i, false));
+        }
+        break;
+    case SEXP_ARG_SUN_BITMAP:
+        for (int i = 0; i < starfield_entry_count(true, true); ++i) {
+            head.appendText(starfield_get_name(i, true));
+        }
+        break;
+    case SEXP_ARG_POST_EFFECT:
+        if (Post_processing_manager) {
+            for (const post_effect& effect : Post_processing_manager->effects) {
+                head.appendText(effect.name.c_str());
+            }
+        }
+        head.appendText("lightshafts");
+        break;
+    case SEXP_ARG_FONT:
+        for (int i = 0; i < font::FontManager::fontCount(); ++i) {
+            if (const font::MVFont* f = font::FontManager::getFont(i)) {
+                head.appendText(f->getName().c_str());
+            }
+        }
+        break;
+    case SEXP_ARG_SOUND_ENVIRONMENT:
+        head.appendText("<none>");
+        for (const efx_preset& preset : EFX_presets) {
+            head.appendText(preset.name.c_str());
+        }
+        break;
+    case SEXP_ARG_GAME_SOUND:
+        head.appendText("<none>");
+        for (const game_snd& sound : Snds) {
+            if (!sound.name.empty() && !is_integer_text(sound.name.c_str())) {
+                head.appendText(sound.name.c_str());
+            }
+        }
+        break;
+    case SEXP_ARG_MISSION_MOOD:
+        for (const std::string& mood : Builtin_moods) {
+            head.appendText(mood.c_str());
+        }
+        break;
+    case SEXP_ARG_NEBULA_STORM_TYPE:
+        head.appendText("<none>");
+        for (const storm_type& storm : Storm_types) {
+            head.appendText(storm.name);
+        }
+        break;
+    case SEXP_ARG_NEBULA_POOF:
+        for (int i = 0; i < std::min(Neb2_poof_count, MAX_NEB2_POOFS); ++i) {
+            head.appendText(Neb2_poof_filenames[i]);
+        }
+        break;
+    case SEXP_ARG_NEBULA_PATTERN:
+        head.appendText("<none>");
+        for (int i = 0; i < std::min(Neb2_bitmap_count, MAX_NEB2_BITMAPS); ++i) {
+            if (Neb2_bitmap_filenames[i][0] != '\0') {
+                head.appendText(Neb2_bitmap_filenames[i]);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Kinds whose choices are a fixed set of words.
+void append_fixed_choices(sexp_choice_item& head, int argument_kind)
+{
+    switch (argument_kind) {
+    case SEXP_ARG_PRIORITY:
+        append_all(head, {"High", "Normal", "Low"});
+        break;
+    case SEXP_ARG_ARRIVAL_LOCATION:
+        append_all(head, {"Hyperspace", "Near Ship", "In front of ship", "Docking Bay"});
+        break;
+    case SEXP_ARG_DEPARTURE_LOCATION:
+        append_all(head, {"Hyperspace", "Docking Bay"});
+        break;
+    case SEXP_ARG_STRING:
+        head.appendText("<any string>");
+        break;
+    case SEXP_ARG_SKYBOX_MODEL:
+        head.appendText("default");
+        break;
+    case SEXP_ARG_TURRET_TARGET_ORDER:
+        append_all(head, {"Bombs", "Ships", "Asteroids"});
+        break;
+    case SEXP_ARG_HUD_ELEMENT:
+        head.appendText("warpout");
+        break;
+    case SEXP_ARG_SOUND_ENVIRONMENT_OPTION:
+        append_all(head, {"volume", "decay time", "damping"});
+        break;
+    case SEXP_ARG_EXPLOSION_OPTION:
+        append_all(head, {"damage", "blast", "inner radius", "outer radius", "shockwave speed", "death roll time"});
+        break;
+    case SEXP_ARG_AUDIO_VOLUME_OPTION:
+        append_all(head, {"Music", "Voice", "Effects"});
+        break;
+    case SEXP_ARG_WEAPON_BANK_NUMBER:
+        head.appendText("<all weapon banks>");
+        break;
+    case SEXP_ARG_SKYBOX_FLAGS:
+        append_all(head,
+                   {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer", "add-culling", "no-glowmaps"});
+        break;
+    default:
+        break;
+    }
+}
+// The sound the explosion and warp effect operators start with; false when
+// the operator has none or the sound table is shorter.
+bool set_effect_sound_default(sexp_choice_item& item, int code, int argnum)
+{
+    if (code == OP_EXPLOSION_EFFECT || code == OP_WARP_EFFECT) {
+        const std::size_t sound = code == OP_EXPLOSION_EFFECT ? 7 : (argnum == 8 ? 69 : 70);
+        // A shorter table (a mod's, or none yet) goes on to the list.
+        if (sound < Snds.size()) {
+            const char* name = Snds[sound].name.c_str();
+            item.setData(name, is_integer_text(name) && name[0] != '\0' ? CHOICE_NUMBER : CHOICE_TEXT);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fireball the explosion and warp effect operators start with, as the
+// sounds.
+bool set_effect_fireball_default(sexp_choice_item& item, int code)
+{
+    if (code == OP_EXPLOSION_EFFECT || code == OP_WARP_EFFECT) {
+        const int type = code == OP_EXPLOSION_EFFECT ? 0 : 1;
+        // A shorter table goes on to the list, as the sounds do.
+        if (type < std::min(Num_fireball_types, MAX_FIREBALL_TYPES)) {
+            const char* unique_id = Fireball_classes[type].unique_id;
+            if (unique_id[0] != '\0') {
+                item.setData(unique_id, CHOICE_TEXT);
+            } else {
+                item.setData(type == 0 ? "0" : "1", CHOICE_NUMBER);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text an argument of the kind starts with when nothing is listed for it.
+const char* default_placeholder(int kind)
+{
+    switch (kind) {
+    case SEXP_ARG_SHIP:
+    case SEXP_ARG_SHIP_OR_POINT:
+    case SEXP_ARG_SHIP_WING:
+    case SEXP_ARG_SHIP_WING_TEAM:
+    case SEXP_ARG_SHIP_WING_ANY_TEAM_POINT:
+    case SEXP_ARG_SHIP_WING_POINT:
+    case SEXP_ARG_SHIP_NOT_PLAYER:
+        return "<name of ship here>";
+    case SEXP_ARG_WING:
+        return "<name of wing here>";
+    case SEXP_ARG_SUBSYSTEM:
+    case SEXP_ARG_AWACS_SUBSYSTEM:
+    case SEXP_ARG_ROTATING_SUBSYSTEM:
+    case SEXP_ARG_SUBSYSTEM_OR_GROUP:
+        return "<name of subsystem>";
+    case SEXP_ARG_POINT:
+        return "<waypoint>";
+    case SEXP_ARG_DOCKER_POINT:
+        return "<docker point>";
+    case SEXP_ARG_DOCKEE_POINT:
+        return "<dockee point>";
+    case SEXP_ARG_MESSAGE:
+        return "<Message>";
+    case SEXP_ARG_MESSAGE_SENDER:
+        return "<any wingman>";
+    case SEXP_ARG_WAYPOINT_PATH:
+        return "<waypoint path>";
+    case SEXP_ARG_MISSION_NAME:
+        return "<mission name>";
+    case SEXP_ARG_GOAL_NAME:
+        return "<goal name>";
+    case SEXP_ARG_SHIP_WING_POINT_OR_NONE:
+    case SEXP_ARG_SHIP_OR_NONE:
+    case SEXP_ARG_SUBSYSTEM_OR_NONE:
+        return "<none>";
+    case SEXP_ARG_SHIP_TYPE:
+        return "<ship type here>";
+    case SEXP_ARG_EVENT_NAME:
+        return "<event name>";
+    case SEXP_ARG_HUGE_WEAPON:
+        return "<huge weapon type>";
+    case SEXP_ARG_JUMP_NODE_NAME:
+        return "<Jump node name>";
+    case SEXP_ARG_TEXT_52:
+        return "<Nav 1>";
+    case SEXP_ARG_ARGUMENT_VALUE:
+        return "<any data>";
+    case SEXP_ARG_PERSONA:
+        return "<persona name>";
+    case SEXP_ARG_ORDER_RECIPIENT:
+        return "<all fighters>";
+    case SEXP_ARG_SUBSYSTEM_TYPE:
+        return "None";
+    case SEXP_ARG_POST_EFFECT:
+        return "<Effect Name>";
+    case SEXP_ARG_FONT:
+        return font::FontManager::fontCount() > 0 ? font::FontManager::getFont(0)->getName().c_str() : "";
+    case SEXP_ARG_AUDIO_VOLUME_OPTION:
+        return "Music";
+    case SEXP_ARG_HUD_GAUGE:
+        return "Messages";
+    default:
+        return "<new default required!>";
+    }
+}
+
 } // namespace
 
 // ---- Choice entries ----
@@ -552,60 +942,14 @@ void sexp_tree::appendSubsystems(sexp_choice_item& head, int argument_kind, int 
     }
 }
 
-sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnum)
+// Ships, wings, waypoints, teams and the parts and places of ships.
+void sexp_tree::appendMissionObjectChoices(
+    sexp_choice_item& head, int argument_kind, int parent, int argnum, int parent_code) const
 {
-    if (argument_kind < SEXP_ARG_NONE || argument_kind > SEXP_ARG_SPECIES || argument_kind == SEXP_ARG_TEXT_52) {
-        Int3();
-        return nullptr;
-    }
-
-    sexp_choice_item head;
-    const int parent_code = code_of(operatorOfNode(parent));
-    const std::string first_argument =
-        parent >= 0 && tree_nodes[parent].child >= 0 ? tree_nodes[tree_nodes[parent].child].text : "";
-
     switch (argument_kind) {
-    case SEXP_ARG_ACTION:
-        append_operators_returning(head, SEXP_RET_NONE);
-        break;
-    case SEXP_ARG_BOOL:
-        if (parent_code == OP_IS_PREVIOUS_EVENT_TRUE || parent_code == OP_IS_PREVIOUS_EVENT_FALSE ||
-            parent_code == OP_IS_PREVIOUS_GOAL_TRUE || parent_code == OP_IS_PREVIOUS_GOAL_FALSE) {
-            head.appendOperator(OP_TRUE);
-            head.appendOperator(OP_FALSE);
-        } else {
-            append_operators_returning(head, SEXP_RET_BOOL);
-        }
-        break;
-    case SEXP_ARG_NUMBER:
-    case SEXP_ARG_POSITIVE:
-        append_operators_returning(head, SEXP_RET_NUMBER, SEXP_RET_POSITIVE);
-        break;
-    case SEXP_ARG_KEY:
-        // The keys of the enabled controls, as the player reads them.
-        for (const control_action& action : Control_actions) {
-            if (action.key > 0 && !action.disabled) {
-                head.appendText(keycode_to_text(action.key));
-            }
-        }
-        break;
     case SEXP_ARG_SHIP:
         if (parent_code == OP_AI_DOCK) {
-            const int goal = tree_nodes[parent].parent;
-            const int goal_code = code_of(operatorOfNode(goal));
-            Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
-                      "add-ship-goal, add-wing-goal or add-goal");
-            (void)goal_code;
-            const int z = goal >= 0 ? tree_nodes[goal].child : -1;
-            Assertion(z >= 0, "z >= 0");
-            const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
-            Assertion(dock_ship != -1, "dock_ship != -1");
-            for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-                const int n = listed_ship_index(objp);
-                if (n >= 0 && n != dock_ship) {
-                    head.appendText(Ships[n].ship_name);
-                }
-            }
+            appendDockPartners(head, parent);
         } else if (parent_code == OP_CAP_SUBSYS_CARGO_KNOWN_DELAY) {
             append_scan_toggled_ships(head);
         } else {
@@ -624,228 +968,19 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         }
         appendSubsystems(head, argument_kind, parent, argnum);
         break;
-    case SEXP_ARG_AI_GOAL: {
-        Assertion(parent >= 0, "parent_node >= 0");
-        const int child = parent >= 0 ? tree_nodes[parent].child : -1;
-        Assertion(child >= 0, "child >= 0");
-        if (child < 0) {
-            break;
-        }
-        const char* name = tree_nodes[child].text;
-        const int shipnum = ship_name_lookup(name, true);
-        const int wingnum = shipnum < 0 ? wing_name_lookup(name, true) : -1;
-        if (shipnum >= 0) {
-            append_ai_goals_for(head, shipnum);
-        } else if (wingnum >= 0 && Wings[wingnum].wave_count > 0) {
-            for (int i = 0; i < Wings[wingnum].wave_count && i < MAX_SHIPS_PER_WING; ++i) {
-                if (Wings[wingnum].ship_index[i] >= 0) {
-                    append_ai_goals_for(head, Wings[wingnum].ship_index[i]);
-                }
-            }
-        } else if (std::strcmp(name, "<argument>") == 0) {
-            append_operators_returning(head, SEXP_RET_AI_GOAL);
-        }
+    case SEXP_ARG_AI_GOAL:
+        appendAiGoalChoices(head, parent);
         break;
-    }
     case SEXP_ARG_DOCKER_POINT:
-    case SEXP_ARG_DOCKEE_POINT: {
-        Assertion(parent_code == OP_AI_DOCK || parent_code == OP_SET_DOCKED, "ai-dock or set-docked");
-        int ship_node = -1;
-        if (parent_code == OP_SET_DOCKED) {
-            ship_node = nthArgument(parent, argument_kind == SEXP_ARG_DOCKEE_POINT ? 2 : 0);
-        } else if (parent_code == OP_AI_DOCK) {
-            if (argument_kind == SEXP_ARG_DOCKEE_POINT) {
-                ship_node = tree_nodes[parent].child;
-                Assertion(ship_node >= 0, "z >= 0");
-            } else {
-                const int goal = tree_nodes[parent].parent;
-                const int goal_code = code_of(operatorOfNode(goal));
-                Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
-                          "add-ship-goal, add-wing-goal or add-goal");
-                (void)goal_code;
-                ship_node = goal >= 0 ? tree_nodes[goal].child : -1;
-            }
-        }
-        if (ship_node >= 0) {
-            append_dock_points(head, tree_nodes[ship_node].text);
-        }
+    case SEXP_ARG_DOCKEE_POINT:
+        appendDockPointChoices(head, argument_kind, parent, parent_code);
         break;
-    }
-    case SEXP_ARG_SHIP_TYPE:
-        for (const ship_type_info& type : Ship_types) {
-            head.appendText(type.name);
-        }
-        break;
-    case SEXP_ARG_AI_ORDER:
-        for (const comm_order& order : Comm_orders) {
-            head.appendText(order.name.c_str());
-        }
-        break;
-    case SEXP_ARG_SKILL_LEVEL:
-        for (int level = 0; level < NUM_SKILL_LEVELS; ++level) {
-            head.appendText(skill_level_name(level));
-        }
-        break;
-    case SEXP_ARG_AI_CLASS:
-        for (const QRT_string& name : Ai_class_names) {
-            head.appendText(name.c_str());
-        }
-        break;
-    case SEXP_ARG_WEAPON_NAME:
-    case SEXP_ARG_HUGE_WEAPON:
-        for (const weapon_info& info : Weapon_info) {
-            if (argument_kind == SEXP_ARG_WEAPON_NAME || info.wi_flags[Weapon::Info_Flags::Huge]) {
-                head.appendText(info.name);
-            }
-        }
-        break;
-    case SEXP_ARG_SHIP_CLASS_NAME:
-        for (const ship_info& info : Ship_info) {
-            head.appendText(info.name);
-        }
-        break;
-    case SEXP_ARG_BUILTIN_HUD_GAUGE:
-        append_table(head, hud_gauge_config_names);
-        break;
-    case SEXP_ARG_JUMP_NODE_NAME:
-        for (const jump_node& node : Jump_nodes) {
-            head.appendText(node.get_name());
-        }
-        break;
-    case SEXP_ARG_CARGO:
-        head.appendText("Nothing");
-        for (int i = 0; i < Cargo_name_count && i < MAX_CARGO; ++i) {
-            if (Cargo_names[i] != nullptr && stricmp_ascii(Cargo_names[i], "nothing") != 0) {
-                head.appendText(Cargo_names[i]);
-            }
-        }
-        break;
-    case SEXP_ARG_SUPPORT_SHIP_CLASS:
-        head.appendText("<species support ship class>");
-        for (const ship_info& info : Ship_info) {
-            if (info.flags[Ship::Class_Flags::Support]) {
-                head.appendText(info.name);
-            }
-        }
+    case SEXP_ARG_SUBSYSTEM_TYPE:
+        appendSubsystemTypeChoices(head, parent);
         break;
     case SEXP_ARG_SHIP_WITH_BAY:
         head.appendText("<no anchor>");
         append_ships_with_bay(head);
-        break;
-    case SEXP_ARG_SOUNDTRACK_NAME:
-        head.appendText("<No Music>");
-        for (int i = 0; i < Num_soundtracks; ++i) {
-            head.appendText(Soundtracks[i].name);
-        }
-        break;
-    case SEXP_ARG_MEDAL_NAME:
-        // Medals a mission can grant: neither the rank insignia nor badges,
-        // which kills earn.
-        for (const medal_record& medal : Medals) {
-            if (stricmp_ascii(medal.name, "Rank") != 0 && medal.kills_needed < 1) {
-                head.appendText(medal.name);
-            }
-        }
-        break;
-    case SEXP_ARG_INTEL_NAME:
-        for (const intel_entry& entry : Intel_entries) {
-            head.appendText(entry.name);
-        }
-        break;
-    case SEXP_ARG_BACKGROUND_BITMAP:
-        for (int i = 0; i < starfield_entry_count(false, true); ++i) {
-            head.appendText(starfield_get_name(i, false));
-        }
-        break;
-    case SEXP_ARG_SUN_BITMAP:
-        for (int i = 0; i < starfield_entry_count(true, true); ++i) {
-            head.appendText(starfield_get_name(i, true));
-        }
-        break;
-    case SEXP_ARG_SUBSYSTEM_TYPE: {
-        const int child = parent >= 0 ? tree_nodes[parent].child : -1;
-        Assertion(child >= 0, "child >= 0");
-        const int shipnum = child >= 0 ? ship_name_lookup(tree_nodes[child].text, true) : -1;
-        bool present[SUBSYSTEM_MAX] = {};
-        if (shipnum >= 0) {
-            const ship_subsys* head_ss = &Ships[shipnum].subsys_list;
-            for (const ship_subsys* ss = head_ss->next; ss != nullptr && ss != head_ss; ss = ss->next) {
-                if (ss->system_info != nullptr && ss->system_info->type > 0 && ss->system_info->type < SUBSYSTEM_MAX) {
-                    present[ss->system_info->type] = true;
-                }
-            }
-        }
-        bool any = false;
-        for (int type = SUBSYSTEM_ENGINE; type <= SUBSYSTEM_ACTIVATION; ++type) {
-            if (present[type]) {
-                head.appendText(Subsystem_type_texts[type]);
-                any = true;
-            }
-        }
-        if (!any) {
-            head.appendText(Subsystem_type_texts[0]);
-        }
-        break;
-    }
-    case SEXP_ARG_POST_EFFECT:
-        if (Post_processing_manager) {
-            for (const post_effect& effect : Post_processing_manager->effects) {
-                head.appendText(effect.name.c_str());
-            }
-        }
-        head.appendText("lightshafts");
-        break;
-    case SEXP_ARG_TARGET_PRIORITIES:
-        for (const ai_target_priority& group : Ai_tp_list) {
-            head.appendText(group.name);
-        }
-        break;
-    case SEXP_ARG_ARMOR_TYPE:
-        head.appendText("<none>");
-        for (const armor_type& armor : Armor_types) {
-            head.appendText(armor.name);
-        }
-        break;
-    case SEXP_ARG_FONT:
-        for (int i = 0; i < font::FontManager::fontCount(); ++i) {
-            if (const font::MVFont* f = font::FontManager::getFont(i)) {
-                head.appendText(f->getName().c_str());
-            }
-        }
-        break;
-    case SEXP_ARG_SOUND_ENVIRONMENT:
-        head.appendText("<none>");
-        for (const efx_preset& preset : EFX_presets) {
-            head.appendText(preset.name.c_str());
-        }
-        break;
-    case SEXP_ARG_HUD_GAUGE:
-        append_table(head, Hud_gauge_type_names);
-        break;
-    case SEXP_ARG_DAMAGE_TYPE:
-        head.appendText("<none>");
-        for (const QRT_string& name : Damage_type_names) {
-            head.appendText(name.c_str());
-        }
-        break;
-    case SEXP_ARG_SHIP_EFFECT:
-        for (const ship_effect& effect : Ship_effects) {
-            head.appendText(effect.name.c_str());
-        }
-        break;
-    case SEXP_ARG_SHIP_FLAG:
-        append_table(head, Sexp_flag_names);
-        break;
-    case SEXP_ARG_TEAM_COLOR:
-        head.appendText("None");
-        for (const auto& entry : Team_colors) {
-            head.appendText(entry.first.c_str());
-        }
-        break;
-    case SEXP_ARG_SPECIES:
-        for (const species_info& species : Species_info) {
-            head.appendText(species.species_name);
-        }
         break;
     case SEXP_ARG_WING:
         append_wings(head);
@@ -856,31 +991,9 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
     case SEXP_ARG_TEAM:
         append_teams(head);
         break;
-    case SEXP_ARG_MESSAGE:
-    case SEXP_ARG_MESSAGE_TEXT:
-        append_names(head, editor_interface->listMessageNames());
-        break;
-    case SEXP_ARG_MESSAGE_SENDER:
-        append_all(head, {"#Command", "<any wingman>", "<none>"});
-        append_message_senders(head);
-        break;
-    case SEXP_ARG_PRIORITY:
-        append_all(head, {"High", "Normal", "Low"});
-        break;
-    case SEXP_ARG_WAYPOINT_PATH:
-        for (const waypoint_list& path : Mission_waypoint_lists) {
-            head.appendText(path.get_name());
-        }
-        break;
-    case SEXP_ARG_MISSION_NAME:
-        append_names(head, editor_interface->listMissionNames());
-        break;
     case SEXP_ARG_SHIP_OR_POINT:
         append_ships(head);
         append_waypoints(head);
-        break;
-    case SEXP_ARG_GOAL_NAME:
-        append_names(head, editor_interface->listGoalNames(first_argument));
         break;
     case SEXP_ARG_SHIP_WING:
         append_ships(head);
@@ -905,11 +1018,168 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
         append_wings(head);
         append_waypoints(head);
         break;
-    case SEXP_ARG_EVENT_NAME:
-        append_names(head, editor_interface->listEventNames(first_argument));
-        break;
     case SEXP_ARG_SHIP_NOT_PLAYER:
         append_ships(head, true);
+        break;
+    case SEXP_ARG_ARRIVAL_ANCHOR:
+        append_teams(head, "<any %s>");
+        append_teams(head, "<any %s player>");
+        append_ships(head);
+        break;
+    case SEXP_ARG_SHIP_OR_NONE:
+        head.appendText("<none>");
+        append_ships(head);
+        break;
+    case SEXP_ARG_ORDER_RECIPIENT:
+        head.appendText("<all fighters>");
+        append_ships(head);
+        append_wings(head);
+        break;
+    case SEXP_ARG_JUMP_NODE_NAME:
+        for (const jump_node& node : Jump_nodes) {
+            head.appendText(node.get_name());
+        }
+        break;
+    case SEXP_ARG_WAYPOINT_PATH:
+        for (const waypoint_list& path : Mission_waypoint_lists) {
+            head.appendText(path.get_name());
+        }
+        break;
+    case SEXP_ARG_CARGO:
+        head.appendText("Nothing");
+        for (int i = 0; i < Cargo_name_count && i < MAX_CARGO; ++i) {
+            if (Cargo_names[i] != nullptr && stricmp_ascii(Cargo_names[i], "nothing") != 0) {
+                head.appendText(Cargo_names[i]);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The ships an ai-dock order can dock with: every listed ship but the one
+// given the order.
+void sexp_tree::appendDockPartners(sexp_choice_item& head, int parent) const
+{
+    const int goal = tree_nodes[parent].parent;
+    const int goal_code = code_of(operatorOfNode(goal));
+    Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
+              "add-ship-goal, add-wing-goal or add-goal");
+    (void)goal_code;
+    const int z = goal >= 0 ? tree_nodes[goal].child : -1;
+    Assertion(z >= 0, "z >= 0");
+    const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
+    Assertion(dock_ship != -1, "dock_ship != -1");
+    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+        const int n = listed_ship_index(objp);
+        if (n >= 0 && n != dock_ship) {
+            head.appendText(Ships[n].ship_name);
+        }
+    }
+}
+
+// The orders the ship or wing named by the operator's first argument can take;
+// with "<argument>" there, the operators that return an order.
+void sexp_tree::appendAiGoalChoices(sexp_choice_item& head, int parent) const
+{
+    Assertion(parent >= 0, "parent_node >= 0");
+    const int child = parent >= 0 ? tree_nodes[parent].child : -1;
+    Assertion(child >= 0, "child >= 0");
+    if (child < 0) {
+        return;
+    }
+    const char* name = tree_nodes[child].text;
+    const int shipnum = ship_name_lookup(name, true);
+    const int wingnum = shipnum < 0 ? wing_name_lookup(name, true) : -1;
+    if (shipnum >= 0) {
+        append_ai_goals_for(head, shipnum);
+    } else if (wingnum >= 0 && Wings[wingnum].wave_count > 0) {
+        for (int i = 0; i < Wings[wingnum].wave_count && i < MAX_SHIPS_PER_WING; ++i) {
+            if (Wings[wingnum].ship_index[i] >= 0) {
+                append_ai_goals_for(head, Wings[wingnum].ship_index[i]);
+            }
+        }
+    } else if (std::strcmp(name, "<argument>") == 0) {
+        append_operators_returning(head, SEXP_RET_AI_GOAL);
+    }
+}
+
+// The dock points of the ship that docks (docker) or is docked with (dockee)
+// in the ai-dock or set-docked operator parent.
+void sexp_tree::appendDockPointChoices(sexp_choice_item& head, int argument_kind, int parent, int parent_code) const
+{
+    Assertion(parent_code == OP_AI_DOCK || parent_code == OP_SET_DOCKED, "ai-dock or set-docked");
+    int ship_node = -1;
+    if (parent_code == OP_SET_DOCKED) {
+        ship_node = nthArgument(parent, argument_kind == SEXP_ARG_DOCKEE_POINT ? 2 : 0);
+    } else if (parent_code == OP_AI_DOCK) {
+        if (argument_kind == SEXP_ARG_DOCKEE_POINT) {
+            ship_node = tree_nodes[parent].child;
+            Assertion(ship_node >= 0, "z >= 0");
+        } else {
+            const int goal = tree_nodes[parent].parent;
+            const int goal_code = code_of(operatorOfNode(goal));
+            Assertion(goal_code == OP_ADD_SHIP_GOAL || goal_code == OP_ADD_WING_GOAL || goal_code == OP_ADD_GOAL,
+                      "add-ship-goal, add-wing-goal or add-goal");
+            (void)goal_code;
+            ship_node = goal >= 0 ? tree_nodes[goal].child : -1;
+        }
+    }
+    if (ship_node >= 0) {
+        append_dock_points(head, tree_nodes[ship_node].text);
+    }
+}
+
+// The subsystem types the ship named by the first argument has, "None" when
+// it has none.
+void sexp_tree::appendSubsystemTypeChoices(sexp_choice_item& head, int parent) const
+{
+    const int child = parent >= 0 ? tree_nodes[parent].child : -1;
+    Assertion(child >= 0, "child >= 0");
+    const int shipnum = child >= 0 ? ship_name_lookup(tree_nodes[child].text, true) : -1;
+    bool present[SUBSYSTEM_MAX] = {};
+    if (shipnum >= 0) {
+        const ship_subsys* head_ss = &Ships[shipnum].subsys_list;
+        for (const ship_subsys* ss = head_ss->next; ss != nullptr && ss != head_ss; ss = ss->next) {
+            if (ss->system_info != nullptr && ss->system_info->type > 0 && ss->system_info->type < SUBSYSTEM_MAX) {
+                present[ss->system_info->type] = true;
+            }
+        }
+    }
+    bool any = false;
+    for (int type = SUBSYSTEM_ENGINE; type <= SUBSYSTEM_ACTIVATION; ++type) {
+        if (present[type]) {
+            head.appendText(Subsystem_type_texts[type]);
+            any = true;
+        }
+    }
+    if (!any) {
+        head.appendText(Subsystem_type_texts[0]);
+    }
+}
+
+// Events, goals, messages, missions and variables of the mission by name.
+void sexp_tree::appendMissionNameChoices(
+    sexp_choice_item& head, int argument_kind, const std::string& first_argument) const
+{
+    switch (argument_kind) {
+    case SEXP_ARG_MESSAGE:
+    case SEXP_ARG_MESSAGE_TEXT:
+        append_names(head, editor_interface->listMessageNames());
+        break;
+    case SEXP_ARG_MESSAGE_SENDER:
+        append_all(head, {"#Command", "<any wingman>", "<none>"});
+        append_message_senders(head);
+        break;
+    case SEXP_ARG_MISSION_NAME:
+        append_names(head, editor_interface->listMissionNames());
+        break;
+    case SEXP_ARG_GOAL_NAME:
+        append_names(head, editor_interface->listGoalNames(first_argument));
+        break;
+    case SEXP_ARG_EVENT_NAME:
+        append_names(head, editor_interface->listEventNames(first_argument));
         break;
     case SEXP_ARG_VARIABLE_NAME:
         for (const sexp_variable& variable : Sexp_variables) {
@@ -918,114 +1188,33 @@ sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnu
             }
         }
         break;
-    case SEXP_ARG_ARRIVAL_LOCATION:
-        append_all(head, {"Hyperspace", "Near Ship", "In front of ship", "Docking Bay"});
-        break;
-    case SEXP_ARG_ARRIVAL_ANCHOR:
-        append_teams(head, "<any %s>");
-        append_teams(head, "<any %s player>");
-        append_ships(head);
-        break;
-    case SEXP_ARG_DEPARTURE_LOCATION:
-        append_all(head, {"Hyperspace", "Docking Bay"});
-        break;
-    case SEXP_ARG_STRING:
-        head.appendText("<any string>");
-        break;
-    case SEXP_ARG_ARGUMENT_LIST:
-        append_operators_returning(head, SEXP_RET_ARGUMENT_LIST);
-        break;
-    case SEXP_ARG_SKYBOX_MODEL:
-        head.appendText("default");
-        break;
-    case SEXP_ARG_SHIP_OR_NONE:
-        head.appendText("<none>");
-        append_ships(head);
-        break;
-    case SEXP_ARG_TURRET_TARGET_ORDER:
-        append_all(head, {"Bombs", "Ships", "Asteroids"});
-        break;
-    case SEXP_ARG_ORDER_RECIPIENT:
-        head.appendText("<all fighters>");
-        append_ships(head);
-        append_wings(head);
-        break;
-    case SEXP_ARG_HUD_ELEMENT:
-        head.appendText("warpout");
-        break;
-    case SEXP_ARG_SOUND_ENVIRONMENT_OPTION:
-        append_all(head, {"volume", "decay time", "damping"});
-        break;
-    case SEXP_ARG_EXPLOSION_OPTION:
-        append_all(head, {"damage", "blast", "inner radius", "outer radius", "shockwave speed", "death roll time"});
-        break;
-    case SEXP_ARG_AUDIO_VOLUME_OPTION:
-        append_all(head, {"Music", "Voice", "Effects"});
-        break;
-    case SEXP_ARG_WEAPON_BANK_NUMBER:
-        head.appendText("<all weapon banks>");
-        break;
-    case SEXP_ARG_SKYBOX_FLAGS:
-        append_all(head,
-                   {"force-clamp", "add-lighting", "no-transparency", "add-zbuffer", "add-culling", "no-glowmaps"});
-        break;
-    case SEXP_ARG_GAME_SOUND:
-        head.appendText("<none>");
-        for (const game_snd& sound : Snds) {
-            if (!sound.name.empty() && !is_integer_text(sound.name.c_str())) {
-                head.appendText(sound.name.c_str());
-            }
-        }
-        break;
-    case SEXP_ARG_SSM_CLASS:
-        for (const ssm_info& strike : Ssm_strike_types) {
-            head.appendText(strike.name);
-        }
-        break;
-    case SEXP_ARG_PERSONA:
-        for (int i = 0; i < std::min(Num_personas, static_cast<int>(Personas.size())); ++i) {
-            if (Personas[i].persona_flags & PERSONA_FLAG_WINGMAN) {
-                head.appendText(Personas[i].name);
-            }
-        }
-        break;
-    case SEXP_ARG_MISSION_MOOD:
-        for (const std::string& mood : Builtin_moods) {
-            head.appendText(mood.c_str());
-        }
-        break;
-    case SEXP_ARG_FIREBALL:
-        for (int i = 0; i < std::min(Num_fireball_types, MAX_FIREBALL_TYPES); ++i) {
-            if (Fireball_classes[i].unique_id[0] != '\0') {
-                head.appendText(Fireball_classes[i].unique_id);
-            }
-        }
-        break;
-    case SEXP_ARG_NEBULA_STORM_TYPE:
-        head.appendText("<none>");
-        for (const storm_type& storm : Storm_types) {
-            head.appendText(storm.name);
-        }
-        break;
-    case SEXP_ARG_NEBULA_POOF:
-        for (int i = 0; i < std::min(Neb2_poof_count, MAX_NEB2_POOFS); ++i) {
-            head.appendText(Neb2_poof_filenames[i]);
-        }
-        break;
-    case SEXP_ARG_NEBULA_PATTERN:
-        head.appendText("<none>");
-        for (int i = 0; i < std::min(Neb2_bitmap_count, MAX_NEB2_BITMAPS); ++i) {
-            if (Neb2_bitmap_filenames[i][0] != '\0') {
-                head.appendText(Neb2_bitmap_filenames[i]);
-            }
-        }
-        break;
     default:
-        // SEXP_ARG_NONE, SEXP_ARG_ANY_VALUE and SEXP_ARG_ARGUMENT_VALUE list
-        // nothing; the engine tables of the other kinds are listed once they
-        // are read.
         break;
     }
+}
+
+sexp_choice_item* sexp_tree::getListing(int argument_kind, int parent, int argnum)
+{
+    if (argument_kind < SEXP_ARG_NONE || argument_kind > SEXP_ARG_SPECIES || argument_kind == SEXP_ARG_TEXT_52) {
+        Int3();
+        return nullptr;
+    }
+
+    sexp_choice_item head;
+    const int parent_code = code_of(operatorOfNode(parent));
+    const std::string first_argument =
+        parent >= 0 && tree_nodes[parent].child >= 0 ? tree_nodes[tree_nodes[parent].child].text : "";
+
+    // Each kind belongs to one of these groups; the others pass it by.
+    // SEXP_ARG_NONE, SEXP_ARG_ANY_VALUE and SEXP_ARG_ARGUMENT_VALUE list
+    // nothing; the engine tables of the other kinds are listed once they are
+    // read.
+    append_operator_choices(head, argument_kind, parent_code);
+    appendMissionObjectChoices(head, argument_kind, parent, argnum, parent_code);
+    appendMissionNameChoices(head, argument_kind, first_argument);
+    append_table_choices(head, argument_kind);
+    append_media_choices(head, argument_kind);
+    append_fixed_choices(head, argument_kind);
 
     sexp_choice_item* list = head.next;
     head.next = nullptr;
@@ -1114,109 +1303,103 @@ bool sexp_tree::operatorDataAvailable(int op) const
 int sexp_tree::defaultValue(sexp_choice_item& item, int op, int argnum)
 {
     const int kind = query_operator_argument_type(op, argnum);
-    const int code = code_of(op);
+    if (setFixedDefault(item, kind, op, argnum) || setFirstListedDefault(item, kind, argnum)) {
+        return 0;
+    }
+    item.setData(default_placeholder(kind), CHOICE_TEXT);
+    return 0;
+}
 
+bool sexp_tree::setFixedDefault(sexp_choice_item& item, int kind, int op, int argnum)
+{
+    const int code = code_of(op);
     switch (kind) {
     case SEXP_ARG_ACTION:
         item.setOperator(OP_DO_NOTHING);
-        return 0;
+        return true;
     case SEXP_ARG_BOOL:
         item.setOperator(OP_TRUE);
-        return 0;
+        return true;
     case SEXP_ARG_NUMBER:
     case SEXP_ARG_POSITIVE:
-    case SEXP_ARG_ANY_VALUE: {
-        const char* number = "0";
-        if (query_operator_return_type(op) == SEXP_RET_AI_GOAL && argnum + 1 == Operators[op].min_args) {
-            number = "89";
-        } else if ((code == OP_HAS_DOCKED_DELAY || code == OP_HAS_UNDOCKED_DELAY || code == OP_TIME_DOCKED ||
-                    code == OP_TIME_UNDOCKED) &&
-                   argnum == 2) {
-            number = "1";
-        } else if (code == OP_SHIP_TYPE_DESTROYED || code == OP_GOOD_SECONDARY_TIME) {
-            number = "100";
-        } else if (code == OP_SET_SUPPORT_SHIP) {
-            number = "-1";
-        } else if (code == OP_SHIP_TAG && argnum == 1) {
-            number = "1";
-        } else if (code == OP_MODIFY_VARIABLE) {
-            if (modifiedVariableKind(item_index) != SEXP_ARG_NUMBER) {
-                item.setData("<any data>", CHOICE_TEXT);
-                return 0;
-            }
-        } else if (code == OP_EXPLOSION_EFFECT) {
-            if (argnum == 5 || argnum == 7) {
-                number = "100";
-            } else if (argnum >= 8 && argnum <= 10) {
-                number = "0";
-            } else if (argnum == 11) {
-                number = "300";
-            } else if (argnum >= 3 && argnum <= 12) {
-                number = "10";
-            }
-        } else if (code == OP_WARP_EFFECT) {
-            number = argnum == 6 ? "100" : argnum == 7 ? "10" : "0";
-        } else if (code == OP_ADD_BACKGROUND_BITMAP) {
-            number = (argnum == 4 || argnum == 5) ? "100" : (argnum == 6 || argnum == 7) ? "1" : "0";
-        } else if (code == OP_ADD_SUN_BITMAP) {
-            number = argnum == 4 ? "100" : "0";
-        } else if (code == OP_SET_VARIABLE_BY_INDEX) {
-            if (argnum != 0) {
-                item.setData("<any data>", CHOICE_TEXT);
-                return 0;
-            }
-        } else if (code == OP_TRIGGER_SUBMODEL_ANIMATION) {
-            number = argnum == 3 ? "1" : "0";
-        } else if (code == OP_TECH_ADD_INTEL_XSTR || code == OP_TECH_REMOVE_INTEL_XSTR) {
-            number = "-1";
-        } else if (code == OP_JETTISON_CARGO) {
-            number = "25";
-        } else if (code == OP_MODIFY_VARIABLE_XSTR) {
-            if (argnum == 1) {
-                item.setData("<any data>", CHOICE_TEXT);
-                return 0;
-            }
-            number = "-1";
-        } else if (code == OP_CHANGE_BACKGROUND) {
-            number = "1";
-        }
-        item.setData(number, CHOICE_NUMBER);
-        return 0;
-    }
+    case SEXP_ARG_ANY_VALUE:
+        setNumberDefault(item, op, argnum);
+        return true;
     case SEXP_ARG_ARGUMENT_VALUE:
         item.setData(code == OP_INVALIDATE_ARGUMENT || code == OP_VALIDATE_ARGUMENT ? "<argument>" : "<any data>",
                      CHOICE_TEXT);
-        return 0;
+        return true;
     case SEXP_ARG_GAME_SOUND:
-        if (code == OP_EXPLOSION_EFFECT || code == OP_WARP_EFFECT) {
-            const std::size_t sound = code == OP_EXPLOSION_EFFECT ? 7 : (argnum == 8 ? 69 : 70);
-            // A shorter table (a mod's, or none yet) goes on to the list.
-            if (sound < Snds.size()) {
-                const char* name = Snds[sound].name.c_str();
-                item.setData(name, is_integer_text(name) && name[0] != '\0' ? CHOICE_NUMBER : CHOICE_TEXT);
-                return 0;
-            }
-        }
-        break;
+        return set_effect_sound_default(item, code, argnum);
     case SEXP_ARG_FIREBALL:
-        if (code == OP_EXPLOSION_EFFECT || code == OP_WARP_EFFECT) {
-            const int type = code == OP_EXPLOSION_EFFECT ? 0 : 1;
-            // A shorter table goes on to the list, as the sounds do.
-            if (type < std::min(Num_fireball_types, MAX_FIREBALL_TYPES)) {
-                const char* unique_id = Fireball_classes[type].unique_id;
-                if (unique_id[0] != '\0') {
-                    item.setData(unique_id, CHOICE_TEXT);
-                } else {
-                    item.setData(type == 0 ? "0" : "1", CHOICE_NUMBER);
-                }
-                return 0;
-            }
-        }
-        break;
+        return set_effect_fireball_default(item, code);
     default:
-        break;
+        return false;
     }
+}
 
+void sexp_tree::setNumberDefault(sexp_choice_item& item, int op, int argnum)
+{
+    const int code = code_of(op);
+    const char* number = "0";
+    if (query_operator_return_type(op) == SEXP_RET_AI_GOAL && argnum + 1 == Operators[op].min_args) {
+        number = "89";
+    } else if ((code == OP_HAS_DOCKED_DELAY || code == OP_HAS_UNDOCKED_DELAY || code == OP_TIME_DOCKED ||
+                code == OP_TIME_UNDOCKED) &&
+               argnum == 2) {
+        number = "1";
+    } else if (code == OP_SHIP_TYPE_DESTROYED || code == OP_GOOD_SECONDARY_TIME) {
+        number = "100";
+    } else if (code == OP_SET_SUPPORT_SHIP) {
+        number = "-1";
+    } else if (code == OP_SHIP_TAG && argnum == 1) {
+        number = "1";
+    } else if (code == OP_MODIFY_VARIABLE) {
+        if (modifiedVariableKind(item_index) != SEXP_ARG_NUMBER) {
+            item.setData("<any data>", CHOICE_TEXT);
+            return;
+        }
+    } else if (code == OP_EXPLOSION_EFFECT) {
+        if (argnum == 5 || argnum == 7) {
+            number = "100";
+        } else if (argnum >= 8 && argnum <= 10) {
+            number = "0";
+        } else if (argnum == 11) {
+            number = "300";
+        } else if (argnum >= 3 && argnum <= 12) {
+            number = "10";
+        }
+    } else if (code == OP_WARP_EFFECT) {
+        number = argnum == 6 ? "100" : argnum == 7 ? "10" : "0";
+    } else if (code == OP_ADD_BACKGROUND_BITMAP) {
+        number = (argnum == 4 || argnum == 5) ? "100" : (argnum == 6 || argnum == 7) ? "1" : "0";
+    } else if (code == OP_ADD_SUN_BITMAP) {
+        number = argnum == 4 ? "100" : "0";
+    } else if (code == OP_SET_VARIABLE_BY_INDEX) {
+        if (argnum != 0) {
+            item.setData("<any data>", CHOICE_TEXT);
+            return;
+        }
+    } else if (code == OP_TRIGGER_SUBMODEL_ANIMATION) {
+        number = argnum == 3 ? "1" : "0";
+    } else if (code == OP_TECH_ADD_INTEL_XSTR || code == OP_TECH_REMOVE_INTEL_XSTR) {
+        number = "-1";
+    } else if (code == OP_JETTISON_CARGO) {
+        number = "25";
+    } else if (code == OP_MODIFY_VARIABLE_XSTR) {
+        if (argnum == 1) {
+            item.setData("<any data>", CHOICE_TEXT);
+            return;
+        }
+        number = "-1";
+    } else if (code == OP_CHANGE_BACKGROUND) {
+        number = "1";
+    }
+    item.setData(number, CHOICE_NUMBER);
+}
+
+bool sexp_tree::setFirstListedDefault(sexp_choice_item& item, int kind, int argnum)
+{
     sexp_choice_item* list = getListing(kind, item_index, argnum);
     sexp_choice_item* first = list;
     if (first != nullptr && first->text == "<argument>") {
@@ -1228,104 +1411,10 @@ int sexp_tree::defaultValue(sexp_choice_item& item, int op, int argnum)
         item.text = first->text;
         item.flags = first->flags;
         sexp_choice_item::freeList(list);
-        return 0;
+        return true;
     }
     sexp_choice_item::freeList(list);
-
-    const char* placeholder;
-    switch (kind) {
-    case SEXP_ARG_SHIP:
-    case SEXP_ARG_SHIP_OR_POINT:
-    case SEXP_ARG_SHIP_WING:
-    case SEXP_ARG_SHIP_WING_TEAM:
-    case SEXP_ARG_SHIP_WING_ANY_TEAM_POINT:
-    case SEXP_ARG_SHIP_WING_POINT:
-    case SEXP_ARG_SHIP_NOT_PLAYER:
-        placeholder = "<name of ship here>";
-        break;
-    case SEXP_ARG_WING:
-        placeholder = "<name of wing here>";
-        break;
-    case SEXP_ARG_SUBSYSTEM:
-    case SEXP_ARG_AWACS_SUBSYSTEM:
-    case SEXP_ARG_ROTATING_SUBSYSTEM:
-    case SEXP_ARG_SUBSYSTEM_OR_GROUP:
-        placeholder = "<name of subsystem>";
-        break;
-    case SEXP_ARG_POINT:
-        placeholder = "<waypoint>";
-        break;
-    case SEXP_ARG_DOCKER_POINT:
-        placeholder = "<docker point>";
-        break;
-    case SEXP_ARG_DOCKEE_POINT:
-        placeholder = "<dockee point>";
-        break;
-    case SEXP_ARG_MESSAGE:
-        placeholder = "<Message>";
-        break;
-    case SEXP_ARG_MESSAGE_SENDER:
-        placeholder = "<any wingman>";
-        break;
-    case SEXP_ARG_WAYPOINT_PATH:
-        placeholder = "<waypoint path>";
-        break;
-    case SEXP_ARG_MISSION_NAME:
-        placeholder = "<mission name>";
-        break;
-    case SEXP_ARG_GOAL_NAME:
-        placeholder = "<goal name>";
-        break;
-    case SEXP_ARG_SHIP_WING_POINT_OR_NONE:
-    case SEXP_ARG_SHIP_OR_NONE:
-    case SEXP_ARG_SUBSYSTEM_OR_NONE:
-        placeholder = "<none>";
-        break;
-    case SEXP_ARG_SHIP_TYPE:
-        placeholder = "<ship type here>";
-        break;
-    case SEXP_ARG_EVENT_NAME:
-        placeholder = "<event name>";
-        break;
-    case SEXP_ARG_HUGE_WEAPON:
-        placeholder = "<huge weapon type>";
-        break;
-    case SEXP_ARG_JUMP_NODE_NAME:
-        placeholder = "<Jump node name>";
-        break;
-    case SEXP_ARG_TEXT_52:
-        placeholder = "<Nav 1>";
-        break;
-    case SEXP_ARG_ARGUMENT_VALUE:
-        placeholder = "<any data>";
-        break;
-    case SEXP_ARG_PERSONA:
-        placeholder = "<persona name>";
-        break;
-    case SEXP_ARG_ORDER_RECIPIENT:
-        placeholder = "<all fighters>";
-        break;
-    case SEXP_ARG_SUBSYSTEM_TYPE:
-        placeholder = "None";
-        break;
-    case SEXP_ARG_POST_EFFECT:
-        placeholder = "<Effect Name>";
-        break;
-    case SEXP_ARG_FONT:
-        placeholder = font::FontManager::fontCount() > 0 ? font::FontManager::getFont(0)->getName().c_str() : "";
-        break;
-    case SEXP_ARG_AUDIO_VOLUME_OPTION:
-        placeholder = "Music";
-        break;
-    case SEXP_ARG_HUD_GAUGE:
-        placeholder = "Messages";
-        break;
-    default:
-        placeholder = "<new default required!>";
-        break;
-    }
-    item.setData(placeholder, CHOICE_TEXT);
-    return 0;
+    return false;
 }
 
 int sexp_tree::addDefaultArgument(int op, int argnum)

@@ -116,6 +116,66 @@ int return_kind_for_replace(int kind, QAction* number, QAction* string)
 
 } // namespace
 
+// The context menu under construction: the entries that later steps enable
+// or disable, and every operator entry by code and role.
+struct sexp_tree_menu {
+    QMenu* menu = nullptr;
+    QAction* delete_item = nullptr;
+    QAction* edit_data = nullptr;
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    QMenu* add_operator = nullptr;
+    QMenu* add_data = nullptr;
+    QAction* add_number = nullptr;
+    QAction* add_string = nullptr;
+    QAction* add_paste = nullptr;
+    QMenu* insert_operator = nullptr;
+    QMenu* replace_operator = nullptr;
+    QMenu* replace_data = nullptr;
+    QAction* replace_number = nullptr;
+    QAction* replace_string = nullptr;
+    QAction* modify_variable = nullptr;
+    QMenu* replace_variable = nullptr;
+    EntryTable entries;
+};
+
+namespace {
+
+// Paste and Add Paste follow what the clipboard holds.
+void enable_paste_entries(const sexp_tree_menu& m, int add_kind, int replace_kind)
+{
+    if (Sexp_clipboard != -1 && Sexp_clipboard < Num_sexp_nodes && Sexp_nodes[Sexp_clipboard].type != SEXP_NOT_USED) {
+        const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
+        Assertion(clip.subtype != SEXP_ATOM_LIST, "Sexp_nodes[Sexp_clipboard].subtype != SEXP_ATOM_LIST");
+        if (clip.subtype == SEXP_ATOM_OPERATOR) {
+            const int j = get_operator_index(CTEXT(Sexp_clipboard));
+            Assertion(j >= 0 && Operators[j].code != 0, "j");
+            if (j >= 0) {
+                const int r = query_operator_return_type(j);
+                if (r == replace_kind || (r == SEXP_RET_POSITIVE && replace_kind == SEXP_RET_NUMBER) ||
+                    (r == SEXP_RET_NUMBER && replace_kind == SEXP_RET_POSITIVE)) {
+                    m.paste->setEnabled(true);
+                }
+                if (r == add_kind || (r == SEXP_RET_POSITIVE && add_kind == SEXP_RET_NUMBER)) {
+                    m.add_paste->setEnabled(true);
+                }
+            }
+        } else if (clip.subtype == SEXP_ATOM_NUMBER) {
+            const int v = std::atoi(CTEXT(Sexp_clipboard));
+            m.paste->setEnabled(replace_kind == SEXP_RET_NUMBER || (replace_kind == SEXP_RET_POSITIVE && v >= 0));
+            m.add_paste->setEnabled(add_kind == SEXP_RET_NUMBER || (add_kind == SEXP_RET_POSITIVE && v >= 0));
+        } else if (clip.subtype == SEXP_ATOM_STRING) {
+            m.paste->setEnabled(replace_kind == SEXP_RET_STRING);
+            m.add_paste->setEnabled(add_kind == SEXP_RET_STRING);
+        } else if (clip.subtype != SEXP_ATOM_LIST) {
+            Int3();
+        }
+    }
+}
+
+} // namespace
+
 void sexp_tree::onContextMenuRequested(const QPoint& position)
 {
     QTreeWidgetItem* item = itemAt(position);
@@ -133,50 +193,8 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
     Assertion((int)op_menu.size() < MAX_OP_MENUS, "(int) op_menu.size() < MAX_OP_MENUS");
     Assertion((int)op_submenu.size() < MAX_SUBMENUS, "(int) op_submenu.size() < MAX_SUBMENUS");
 
-    auto* menu = new QMenu(tr("Edit SEXP tree"), this);
-    menu->setTitle(tr("Edit SEXP tree"));
-
-    QAction* delete_item = menu->addAction(tr("&Delete Item"), this, [this]() { deleteCurrent(); });
-    delete_item->setShortcut(QKeySequence::Delete);
-    QAction* edit_data = menu->addAction(tr("&Edit Data"), this, [this]() { editCurrentLabel(); });
-    menu->addAction(tr("Expand All"), this, [this]() { expandBelow(currentItem()); });
-
-    menu->addSection(tr("Copy operations"));
-    QAction* cut = menu->addAction(tr("Cut"), this, [this]() { cutCurrent(); });
-    cut->setShortcut(QKeySequence::Cut);
-    cut->setEnabled(false);
-    QAction* copy = menu->addAction(tr("Copy"), this, [this]() { copyCurrent(); });
-    copy->setShortcut(QKeySequence::Copy);
-    QAction* paste = menu->addAction(tr("Paste"), this, [this]() { pasteReplace(); });
-    paste->setShortcut(QKeySequence::Paste);
-    paste->setEnabled(false);
-
-    menu->addSection(tr("Add"));
-    QMenu* add_operator = menu->addMenu(tr("Add Operator"));
-    QMenu* add_data = menu->addMenu(tr("Add Data"));
-    QAction* add_number = add_data->addAction(tr("Number"), this, [this]() { addNumberAndEdit(); });
-    add_number->setEnabled(false);
-    QAction* add_string = add_data->addAction(tr("String"), this, [this]() { addStringAndEdit(); });
-    add_string->setEnabled(false);
-    add_data->addSeparator();
-    menu->addSeparator();
-    QAction* add_paste = menu->addAction(tr("Add Paste"), this, [this]() { pasteAdd(); });
-    add_paste->setEnabled(false);
-    menu->addSeparator();
-    QMenu* insert_operator = menu->addMenu(tr("Insert Operator"));
-    menu->addSeparator();
-    QMenu* replace_operator = menu->addMenu(tr("Replace Operator"));
-    QMenu* replace_data = menu->addMenu(tr("Replace Data"));
-    QAction* replace_number = replace_data->addAction(tr("Number"));
-    replace_number->setEnabled(false);
-    QAction* replace_string = replace_data->addAction(tr("String"));
-    replace_string->setEnabled(false);
-    replace_data->addSeparator();
-
-    menu->addSection(QStringLiteral("Variables"));
-    menu->addAction(tr("Add Variable"));
-    QAction* modify_variable = menu->addAction(tr("Modify Variable"));
-    QMenu* replace_variable = menu->addMenu(tr("Replace Variable"));
+    sexp_tree_menu m;
+    createMenuEntries(m);
 
     updateHelp(item);
 
@@ -187,61 +205,160 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
 
     // Rule 2: variables that may stand for the node.
     if (item_index >= 0 && tree_nodes[item_index].parent >= 0) {
-        const int parent = tree_nodes[item_index].parent;
-        const int op = operatorOfNode(parent);
-        Assertion(op >= 0, "op >= 0");
-        const int p = childPosition(parent, item_index);
-        replace_argument_index = p;
-        const int k = op >= 0 ? query_operator_argument_type(op, p) : SEXP_ARG_NONE;
-        bool numbers = false;
-        bool texts = false;
-        if (k == SEXP_ARG_ANY_VALUE) {
-            const int kind = modifiedVariableKind(parent);
-            if (kind == SEXP_ARG_NUMBER) {
-                numbers = true;
-            } else if (kind == SEXP_ARG_ANY_VALUE) {
-                texts = true;
-            } else {
-                Int3();
-            }
-        } else if (k == SEXP_ARG_WEAPON_BANK_NUMBER || k == SEXP_ARG_GAME_SOUND || k == SEXP_ARG_FIREBALL) {
-            numbers = texts = true;
+        addVariableEntries(m);
+    }
+    m.modify_variable->setEnabled(sexp_variable_count() > 0);
+
+    addOperatorEntries(m);
+
+    if (item_index == -1) {
+        // Rule 1: a formula's label item.
+        const bool labels = editor_interface != nullptr && editor_interface->options()[TreeOption::RootsHaveLabels];
+        Assertion(labels, "item_index != -1");
+        (void)labels;
+        m.edit_data->setEnabled(
+            editor_interface != nullptr && editor_interface->options()[TreeOption::LabelsRenamable]);
+        m.copy->setEnabled(false);
+        m.insert_operator->setEnabled(false);
+        m.insert_operator->menuAction()->setEnabled(false);
+        disable_empty_submenus(m.menu);
+        return m.menu;
+    }
+
+    const sexp_tree_node& current = tree_nodes[item_index];
+
+    // Rule 3.
+    if (!(current.flags & EDITABLE)) {
+        m.edit_data->setEnabled(false);
+    }
+    if (current.parent < 0) {
+        m.delete_item->setEnabled(false);
+    }
+
+    // Rules 4 and 5: what may be added as the node's next argument.
+    const int add_kind = enableAddEntries(m, current);
+    // Rules 6 and 7: what may replace the node.
+    int insert_kind = SEXP_ARG_NONE;
+    const int replace_kind = enableReplaceEntries(m, current, insert_kind);
+    // Rules 8 and 9: operators the node can become the first argument of.
+    disableUnfitInsertEntries(m, insert_kind);
+    // Rule 10: operator marks.
+    disableMarkedOperators(m);
+    // Rule 11: the clipboard.
+    enable_paste_entries(m, add_kind, replace_kind);
+    // Rule 12.
+    m.cut->setEnabled(m.delete_item->isEnabled());
+
+    disable_empty_submenus(m.menu);
+    return m.menu;
+}
+
+void sexp_tree::createMenuEntries(sexp_tree_menu& m)
+{
+    m.menu = new QMenu(tr("Edit SEXP tree"), this);
+    m.menu->setTitle(tr("Edit SEXP tree"));
+
+    m.delete_item = m.menu->addAction(tr("&Delete Item"), this, [this]() { deleteCurrent(); });
+    m.delete_item->setShortcut(QKeySequence::Delete);
+    m.edit_data = m.menu->addAction(tr("&Edit Data"), this, [this]() { editCurrentLabel(); });
+    m.menu->addAction(tr("Expand All"), this, [this]() { expandBelow(currentItem()); });
+
+    m.menu->addSection(tr("Copy operations"));
+    m.cut = m.menu->addAction(tr("Cut"), this, [this]() { cutCurrent(); });
+    m.cut->setShortcut(QKeySequence::Cut);
+    m.cut->setEnabled(false);
+    m.copy = m.menu->addAction(tr("Copy"), this, [this]() { copyCurrent(); });
+    m.copy->setShortcut(QKeySequence::Copy);
+    m.paste = m.menu->addAction(tr("Paste"), this, [this]() { pasteReplace(); });
+    m.paste->setShortcut(QKeySequence::Paste);
+    m.paste->setEnabled(false);
+
+    m.menu->addSection(tr("Add"));
+    m.add_operator = m.menu->addMenu(tr("Add Operator"));
+    m.add_data = m.menu->addMenu(tr("Add Data"));
+    m.add_number = m.add_data->addAction(tr("Number"), this, [this]() { addNumberAndEdit(); });
+    m.add_number->setEnabled(false);
+    m.add_string = m.add_data->addAction(tr("String"), this, [this]() { addStringAndEdit(); });
+    m.add_string->setEnabled(false);
+    m.add_data->addSeparator();
+    m.menu->addSeparator();
+    m.add_paste = m.menu->addAction(tr("Add Paste"), this, [this]() { pasteAdd(); });
+    m.add_paste->setEnabled(false);
+    m.menu->addSeparator();
+    m.insert_operator = m.menu->addMenu(tr("Insert Operator"));
+    m.menu->addSeparator();
+    m.replace_operator = m.menu->addMenu(tr("Replace Operator"));
+    m.replace_data = m.menu->addMenu(tr("Replace Data"));
+    m.replace_number = m.replace_data->addAction(tr("Number"));
+    m.replace_number->setEnabled(false);
+    m.replace_string = m.replace_data->addAction(tr("String"));
+    m.replace_string->setEnabled(false);
+    m.replace_data->addSeparator();
+
+    m.menu->addSection(QStringLiteral("Variables"));
+    m.menu->addAction(tr("Add Variable"));
+    m.modify_variable = m.menu->addAction(tr("Modify Variable"));
+    m.replace_variable = m.menu->addMenu(tr("Replace Variable"));
+}
+
+void sexp_tree::addVariableEntries(sexp_tree_menu& m)
+{
+    const int parent = tree_nodes[item_index].parent;
+    const int op = operatorOfNode(parent);
+    Assertion(op >= 0, "op >= 0");
+    const int p = childPosition(parent, item_index);
+    replace_argument_index = p;
+    const int k = op >= 0 ? query_operator_argument_type(op, p) : SEXP_ARG_NONE;
+    bool numbers = false;
+    bool texts = false;
+    if (k == SEXP_ARG_ANY_VALUE) {
+        const int kind = modifiedVariableKind(parent);
+        if (kind == SEXP_ARG_NUMBER) {
+            numbers = true;
+        } else if (kind == SEXP_ARG_ANY_VALUE) {
+            texts = true;
         } else {
-            numbers = (tree_nodes[item_index].type & SEXPT_NUMBER) != 0;
-            texts = (tree_nodes[item_index].type & SEXPT_STRING) != 0;
+            Int3();
         }
-        if (numbers || texts) {
-            for (int id = 0; id < MAX_SEXP_VARIABLES; ++id) {
-                const sexp_variable& variable = Sexp_variables[id];
-                if (!(variable.type & SEXP_VARIABLE_SET) || (variable.type & SEXP_VARIABLE_BLOCK)) {
-                    continue;
-                }
-                char text[2 * TOKEN_LENGTH + 8];
-                std::snprintf(text, sizeof(text), "%s (%s)", variable.variable_name, variable.text);
-                QAction* entry =
-                    replace_variable->addAction(QString::fromUtf8(text), this, [this, id]() { chooseVariable(id); });
-                bool enabled;
-                if (k == SEXP_ARG_VARIABLE_NAME) {
-                    modify_variable_mode = 1;
-                    enabled = true;
-                } else {
-                    modify_variable_mode = 0;
-                    enabled = k == SEXP_ARG_TEXT_52 || (texts && (variable.type & SEXP_VARIABLE_STRING)) ||
-                              (numbers && (variable.type & SEXP_VARIABLE_NUMBER));
-                }
-                entry->setEnabled(enabled);
+    } else if (k == SEXP_ARG_WEAPON_BANK_NUMBER || k == SEXP_ARG_GAME_SOUND || k == SEXP_ARG_FIREBALL) {
+        numbers = texts = true;
+    } else {
+        numbers = (tree_nodes[item_index].type & SEXPT_NUMBER) != 0;
+        texts = (tree_nodes[item_index].type & SEXPT_STRING) != 0;
+    }
+    if (numbers || texts) {
+        for (int id = 0; id < MAX_SEXP_VARIABLES; ++id) {
+            const sexp_variable& variable = Sexp_variables[id];
+            if (!(variable.type & SEXP_VARIABLE_SET) || (variable.type & SEXP_VARIABLE_BLOCK)) {
+                continue;
             }
+            char text[2 * TOKEN_LENGTH + 8];
+            std::snprintf(text, sizeof(text), "%s (%s)", variable.variable_name, variable.text);
+            QAction* entry =
+                m.replace_variable->addAction(QString::fromUtf8(text), this, [this, id]() { chooseVariable(id); });
+            bool enabled;
+            if (k == SEXP_ARG_VARIABLE_NAME) {
+                modify_variable_mode = 1;
+                enabled = true;
+            } else {
+                modify_variable_mode = 0;
+                enabled = k == SEXP_ARG_TEXT_52 || (texts && (variable.type & SEXP_VARIABLE_STRING)) ||
+                          (numbers && (variable.type & SEXP_VARIABLE_NUMBER));
+            }
+            entry->setEnabled(enabled);
         }
     }
-    modify_variable->setEnabled(sexp_variable_count() > 0);
+}
 
-    // The operator submenus and their entries.
-    EntryTable entries;
-    entries.reserve(8);
+// The operator submenus of Add, Replace and Insert Operator and their
+// entries, all disabled but the insert entries.
+void sexp_tree::addOperatorEntries(sexp_tree_menu& m)
+{
+    m.entries.reserve(8);
     for (const sexp_menu_layout& layout : sexp_operator_menu_layout()) {
-        QMenu* menus[3] = {add_operator->addMenu(QString::fromStdString(layout.name)),
-                           replace_operator->addMenu(QString::fromStdString(layout.name)),
-                           insert_operator->addMenu(QString::fromStdString(layout.name))};
+        QMenu* menus[3] = {m.add_operator->addMenu(QString::fromStdString(layout.name)),
+                           m.replace_operator->addMenu(QString::fromStdString(layout.name)),
+                           m.insert_operator->addMenu(QString::fromStdString(layout.name))};
         auto add_entries = [&](QMenu* const targets[3], int op) {
             const QString name = QString::fromStdString(Operators[op].name);
             const int code = Operators[op].code;
@@ -255,9 +372,9 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
             QAction* replace = targets[1]->addAction(name, this, [this, op]() { applyOperatorChoice(op, true); });
             replace->setEnabled(false);
             QAction* insert = targets[2]->addAction(name, this, [this, op]() { insertOperatorAbove(op); });
-            entries.insert(qMakePair(code, int(ADD_ENTRY)), add);
-            entries.insert(qMakePair(code, int(REPLACE_ENTRY)), replace);
-            entries.insert(qMakePair(code, int(INSERT_ENTRY)), insert);
+            m.entries.insert(qMakePair(code, int(ADD_ENTRY)), add);
+            m.entries.insert(qMakePair(code, int(REPLACE_ENTRY)), replace);
+            m.entries.insert(qMakePair(code, int(INSERT_ENTRY)), insert);
         };
         for (const sexp_submenu_layout& sub : layout.submenus) {
             QMenu* subs[3] = {menus[0]->addMenu(QString::fromStdString(sub.name)),
@@ -271,32 +388,11 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
             add_entries(menus, op);
         }
     }
+}
+
+int sexp_tree::enableAddEntries(sexp_tree_menu& m, const sexp_tree_node& current)
+{
     const int operator_count = static_cast<int>(Operators.size());
-
-    if (item_index == -1) {
-        // Rule 1: a formula's label item.
-        const bool labels = editor_interface != nullptr && editor_interface->options()[TreeOption::RootsHaveLabels];
-        Assertion(labels, "item_index != -1");
-        (void)labels;
-        edit_data->setEnabled(editor_interface != nullptr && editor_interface->options()[TreeOption::LabelsRenamable]);
-        copy->setEnabled(false);
-        insert_operator->setEnabled(false);
-        insert_operator->menuAction()->setEnabled(false);
-        disable_empty_submenus(menu);
-        return menu;
-    }
-
-    const sexp_tree_node& current = tree_nodes[item_index];
-
-    // Rule 3.
-    if (!(current.flags & EDITABLE)) {
-        edit_data->setEnabled(false);
-    }
-    if (current.parent < 0) {
-        delete_item->setEnabled(false);
-    }
-
-    // Rule 4: what may be added as the node's next argument.
     int add_kind = SEXP_RET_UNKNOWN;
     if (current.flags & OPERAND) {
         const int n = countSiblings(current.child);
@@ -308,30 +404,31 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
         int i = 0;
         for (const sexp_choice_item* e = list; e != nullptr; e = e->next, ++i) {
             if (e->op >= 0) {
-                set_entries(entries, Operators[e->op].code, ADD_ENTRY, true);
+                set_entries(m.entries, Operators[e->op].code, ADD_ENTRY, true);
             } else {
-                add_data->addAction(QString::fromStdString(e->text), this, [this, i]() { chooseData(i, false); });
+                m.add_data->addAction(QString::fromStdString(e->text), this, [this, i]() { chooseData(i, false); });
             }
         }
-        add_kind = return_kind_for_add(k, add_number, add_string);
+        add_kind = return_kind_for_add(k, m.add_number, m.add_string);
         sexp_choice_item::freeList(list);
     }
-
-    // Rule 5.
     for (int op = 0; op < operator_count; ++op) {
         if (!operatorDataAvailable(op)) {
-            set_entries(entries, Operators[op].code, ADD_ENTRY, false);
+            set_entries(m.entries, Operators[op].code, ADD_ENTRY, false);
         }
     }
+    return add_kind;
+}
 
-    // Rule 6: what may replace the node.
+int sexp_tree::enableReplaceEntries(sexp_tree_menu& m, const sexp_tree_node& current, int& insert_kind)
+{
+    const int operator_count = static_cast<int>(Operators.size());
     int replace_kind = SEXP_RET_UNKNOWN;
-    int insert_kind = SEXP_ARG_NONE;
     if (current.parent < 0) {
         replace_kind = editor_interface != nullptr ? editor_interface->rootReturnKind() : SEXP_RET_BOOL;
         for (int op = 0; op < operator_count; ++op) {
             if (query_operator_return_type(op) == replace_kind) {
-                set_entries(entries, Operators[op].code, REPLACE_ENTRY, true);
+                set_entries(m.entries, Operators[op].code, REPLACE_ENTRY, true);
             }
         }
         insert_kind = replace_kind == SEXP_RET_NONE ? SEXP_ARG_ACTION : SEXP_ARG_BOOL;
@@ -342,13 +439,13 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
         const int c = countSiblings(tree_nodes[parent].child);
         if (op >= 0) {
             if (c <= Operators[op].min_args) {
-                delete_item->setEnabled(false);
+                m.delete_item->setEnabled(false);
             }
             const int p = childPosition(parent, item_index);
             replace_argument_index = p;
             for (int j = p + 1; j < c; ++j) {
                 if (query_operator_argument_type(op, j - 1) != query_operator_argument_type(op, j)) {
-                    delete_item->setEnabled(false);
+                    m.delete_item->setEnabled(false);
                     break;
                 }
             }
@@ -362,33 +459,35 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
                 int i = 0;
                 for (const sexp_choice_item* e = list; e != nullptr; e = e->next, ++i) {
                     if (e->op >= 0) {
-                        set_entries(entries, Operators[e->op].code, REPLACE_ENTRY, true);
+                        set_entries(m.entries, Operators[e->op].code, REPLACE_ENTRY, true);
                     } else {
-                        replace_data->addAction(QString::fromStdString(e->text), this,
+                        m.replace_data->addAction(QString::fromStdString(e->text), this,
                                                 [this, i]() { chooseData(i, true); });
                     }
                 }
             }
-            replace_kind = return_kind_for_replace(k, replace_number, replace_string);
+            replace_kind = return_kind_for_replace(k, m.replace_number, m.replace_string);
             const int parent_code = Operators[op].code;
             if ((parent_code == OP_MODIFY_VARIABLE && modifiedVariableKind(parent) == SEXP_ARG_NUMBER) ||
                 (parent_code == OP_SET_VARIABLE_BY_INDEX &&
                  (p == 0 || modifiedVariableKind(parent) == SEXP_ARG_NUMBER))) {
-                replace_number->setEnabled(true);
-                replace_string->setEnabled(false);
+                m.replace_number->setEnabled(true);
+                m.replace_string->setEnabled(false);
             }
             sexp_choice_item::freeList(list);
         }
     }
-
-    // Rule 7.
     for (int op = 0; op < operator_count; ++op) {
         if (!operatorDataAvailable(op)) {
-            set_entries(entries, Operators[op].code, REPLACE_ENTRY, false);
+            set_entries(m.entries, Operators[op].code, REPLACE_ENTRY, false);
         }
     }
+    return replace_kind;
+}
 
-    // Rules 8 and 9: operators the node can become the first argument of.
+void sexp_tree::disableUnfitInsertEntries(const sexp_tree_menu& m, int insert_kind) const
+{
+    const int operator_count = static_cast<int>(Operators.size());
     for (int op = 0; op < operator_count; ++op) {
         const int first = query_operator_argument_type(op, 0);
         bool fits =
@@ -398,54 +497,22 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
             fits = false;
         }
         if (!fits || !operatorDataAvailable(op)) {
-            set_entries(entries, Operators[op].code, INSERT_ENTRY, false);
+            set_entries(m.entries, Operators[op].code, INSERT_ENTRY, false);
         }
     }
+}
 
-    // Rule 10: operator marks.
+void sexp_tree::disableMarkedOperators(const sexp_tree_menu& m) const
+{
+    const int operator_count = static_cast<int>(Operators.size());
     const int mark = editor_interface != nullptr && editor_interface->operatorMarkChoice() ? 0x2000 : 0x1000;
     for (int op = 0; op < operator_count; ++op) {
         if (Operators[op].code & mark) {
             for (int role : {ADD_ENTRY, REPLACE_ENTRY, INSERT_ENTRY}) {
-                set_entries(entries, Operators[op].code, role, false);
+                set_entries(m.entries, Operators[op].code, role, false);
             }
         }
     }
-
-    // Rule 11: the clipboard.
-    if (Sexp_clipboard != -1 && Sexp_clipboard < Num_sexp_nodes && Sexp_nodes[Sexp_clipboard].type != SEXP_NOT_USED) {
-        const sexp_node& clip = Sexp_nodes[Sexp_clipboard];
-        Assertion(clip.subtype != SEXP_ATOM_LIST, "Sexp_nodes[Sexp_clipboard].subtype != SEXP_ATOM_LIST");
-        if (clip.subtype == SEXP_ATOM_OPERATOR) {
-            const int j = get_operator_index(CTEXT(Sexp_clipboard));
-            Assertion(j >= 0 && Operators[j].code != 0, "j");
-            if (j >= 0) {
-                const int r = query_operator_return_type(j);
-                if (r == replace_kind || (r == SEXP_RET_POSITIVE && replace_kind == SEXP_RET_NUMBER) ||
-                    (r == SEXP_RET_NUMBER && replace_kind == SEXP_RET_POSITIVE)) {
-                    paste->setEnabled(true);
-                }
-                if (r == add_kind || (r == SEXP_RET_POSITIVE && add_kind == SEXP_RET_NUMBER)) {
-                    add_paste->setEnabled(true);
-                }
-            }
-        } else if (clip.subtype == SEXP_ATOM_NUMBER) {
-            const int v = std::atoi(CTEXT(Sexp_clipboard));
-            paste->setEnabled(replace_kind == SEXP_RET_NUMBER || (replace_kind == SEXP_RET_POSITIVE && v >= 0));
-            add_paste->setEnabled(add_kind == SEXP_RET_NUMBER || (add_kind == SEXP_RET_POSITIVE && v >= 0));
-        } else if (clip.subtype == SEXP_ATOM_STRING) {
-            paste->setEnabled(replace_kind == SEXP_RET_STRING);
-            add_paste->setEnabled(add_kind == SEXP_RET_STRING);
-        } else if (clip.subtype != SEXP_ATOM_LIST) {
-            Int3();
-        }
-    }
-
-    // Rule 12.
-    cut->setEnabled(delete_item->isEnabled());
-
-    disable_empty_submenus(menu);
-    return menu;
 }
 
 } // namespace kest
