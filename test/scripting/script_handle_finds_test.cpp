@@ -1,8 +1,10 @@
 // Faults the handle sweep found, each shown on its own on the sweep's world:
-// drawing at the ends of the numbers.
+// drawing at the ends of the numbers, and subsystem handles whose subsystem
+// went with a change of class or with the mission.
 #include "handle_sweep_fixture.h"
 #include "script_chunk.h"
 
+#include "mission/missionlevel.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,33 @@ TEST_F(HandleSweepTest, DrawingAtTheEndsOfTheNumbersStaysInRange)
     for (const auto& c : cases) {
         EXPECT_EQ(scripting_test::run_joined(L, c.chunk), c.result) << c.chunk;
     }
+}
+
+// A subsystem handle names a subsystem of its ship's list: one its ship's
+// change of class freed is invalid, and one of a mission that ended reads
+// nothing of the freed subsystem, also when the next mission's ship takes
+// the slot and the signature.
+TEST_F(HandleSweepTest, SubsystemHandlesGoWithTheirSubsystems)
+{
+    const char* const reads = "return tostring(t), t.HitpointsLeft, t.Name, t:isTurret(), t.Orientation ~= nil, "
+                              "t:getModelName()";
+    EXPECT_EQ(scripting_test::run_joined(L, "s = mn.Ships['Gunship'] t = s['turret01'] kept = s['radar'] "
+                                            "return t:isValid(), kept:isValid()"),
+        "true, true");
+    EXPECT_EQ(scripting_test::run_joined(L, "s.Class = tb.ShipClasses['Fixture Wedge'] return s.Class.Name"),
+        "Fixture Wedge");
+    EXPECT_EQ(scripting_test::run_joined(L, "return t:isValid()"), "false");
+    EXPECT_EQ(scripting_test::run_joined(L, reads), ", 0, , nil, true, ");
+    EXPECT_EQ(scripting_test::run_joined(L, "return s:giveOrder(ORDER_ATTACK, mn.Ships['Raider'], t)"), "true");
+
+    EXPECT_EQ(scripting_test::run_joined(L, "t = mn.Ships['Gunship 2']['turret01'] return t:isValid()"), "true");
+    mission_level_reset();
+    EXPECT_EQ(scripting_test::run_joined(L, "return t:isValid()"), "false");
+    EXPECT_EQ(scripting_test::run_joined(L, reads), ", 0, , nil, true, ");
+    ASSERT_TRUE(m_harness->start_next("second")) << m_harness->load_log();
+    scripting_test::run_chunk(L, reads);
+    scripting_test::run_chunk(L, "mn.Ships['Alpha 2']:giveOrder(ORDER_ATTACK, mn.Ships['Pirate'], t)");
+    m_reports.take();
 }
 
 } // namespace
