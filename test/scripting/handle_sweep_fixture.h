@@ -76,6 +76,7 @@
 #include "weapon/beam.h"
 #include "weapon/weapon.h"
 
+#include <SDL_hints.h>
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -216,15 +217,21 @@ const char* const Handle_makers[] = {
     "SWEEP.add(CONTEXT, ELEMENT, ELEMENT_2)",
 };
 
-// An operator defined in Lua, once per program.
+// An operator defined in Lua: its code is the program's, the operator
+// itself is made again for each test, as its operators go with the state.
+inline std::unique_ptr<sexp::LuaSEXP> sweep_operator()
+{
+    auto op = std::make_unique<sexp::LuaSEXP>("lua-sweep-op");
+    op->set_category(OP_CATEGORY_TIME);
+    op->set_argument_counts(0, 3);
+    return op;
+}
 inline int sweep_operator_code()
 {
-    static const int code = [] {
-        auto op = std::make_unique<sexp::LuaSEXP>("lua-sweep-op");
-        op->set_category(OP_CATEGORY_TIME);
-        op->set_argument_counts(0, 3);
-        return dynamic_sexp_add(std::move(op));
-    }();
+    static const int code = dynamic_sexp_add(sweep_operator());
+    if (code > 0 && dynamic_sexp_lookup(code) == nullptr) {
+        dynamic_sexp_hold(code, sweep_operator());
+    }
     return code;
 }
 
@@ -240,6 +247,9 @@ class HandleSweepTest : public sound_testing::PlaybackTest {
 protected:
     void SetUp() override
     {
+        // Each report copies its text to the clipboard: SDL's own, not a
+        // display's, so that the sweep's many reports take no round trips.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         PlaybackTest::SetUp();
         audiostream_set_timer_enabled(false);
         m_harness = std::make_unique<kest::testing::GameHarness>();
@@ -279,6 +289,9 @@ protected:
     {
         hud_scripting_gauges_clear();
         qrtui::shutdown();
+        // The operators defined in Lua go before the state their actions
+        // belong to, as the program's operator table has them go.
+        dynamic_sexp_drop_lua();
         The_script_state.clear();
         L = nullptr;
         hud_default_gauges.clear();
@@ -501,6 +514,7 @@ protected:
         lua_getglobal(L, "SWEEP");
         lua_getfield(L, -1, "handles");
         const int count = static_cast<int>(lua_objlen(L, -1));
+        m_handle_count = count;
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(L, -1, i);
             const int id = scripting_test::chunk_handle_id(L, -1);
@@ -565,8 +579,9 @@ protected:
     // ---- Pushing the values ----
 
     int plain_count() const { return 23; }
-    int value_count() const { return plain_count() + static_cast<int>(m_handles.size()); }
-    // Value i of the bad values: the plain ones, then one handle of each type.
+    int value_count() const { return plain_count() + m_handle_count; }
+    // Value i of the bad values: the plain ones, then every handle (of every
+    // type, valid and not).
     void push_value(int i)
     {
         if (i < plain_count()) {
@@ -577,9 +592,7 @@ protected:
             lua_pop(L, 1);
             return;
         }
-        auto it = m_handles.begin();
-        std::advance(it, i - plain_count());
-        push_handle(it->second.front());
+        push_handle(i - plain_count() + 1);
     }
     void push_handle(int number)
     {
@@ -783,6 +796,7 @@ protected:
     std::map<std::uint32_t, std::vector<int>> m_handles;
     std::map<std::string, std::uint32_t> m_type_ids;
     long m_calls = 0;
+    int m_handle_count = 0;
     std::vector<std::string> m_ship_class_names;
     std::vector<std::string> m_weapon_class_names;
 };
