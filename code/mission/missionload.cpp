@@ -189,6 +189,9 @@ void mission_sections_reset_per_load()
 
 void mission_reset()
 {
+    // The last mission's parse objects stay in their list until the next
+    // mission's are read, but they are no mission's any more.
+    parse_object_list_expire();
     message_mission_init();
     mission_goals_and_events_reset();
     ships_reset_for_mission();

@@ -16,6 +16,22 @@ char Mission_filename[80] = {};
 
 namespace {
 
+unsigned int Parse_object_list_generation = 0;
+
+} // namespace
+
+unsigned int parse_object_list_generation()
+{
+    return Parse_object_list_generation;
+}
+
+void parse_object_list_expire()
+{
+    ++Parse_object_list_generation;
+}
+
+namespace {
+
 fix mission_time_hook()
 {
     return Missiontime;

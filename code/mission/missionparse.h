@@ -384,6 +384,14 @@ public:
 
 extern std::vector<parse_object> Parse_object_list;
 
+// Changes each time the mission's parse objects go: when a mission is reset
+// and when the next mission's objects are read into the list (whose records
+// then take the old ones' addresses). Whoever keeps the address of a record
+// keeps this with it, to tell a record of its own mission from one that took
+// its place.
+unsigned int parse_object_list_generation();
+void parse_object_list_expire();
+
 // The file name of the mission being edited, empty when none.
 extern char Mission_filename[80];
 

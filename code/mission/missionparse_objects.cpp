@@ -1011,6 +1011,7 @@ bool read_parse_object(parse_object& p)
 void read_objects_section()
 {
     require_token("#Objects");
+    parse_object_list_expire();
     Parse_object_list.clear();
     while (require_either_token("#Wings", "$Name:") == 1) {
         parse_object p;

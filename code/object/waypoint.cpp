@@ -79,9 +79,19 @@ void waypoint::set_pos(const vec3d* pos)
     }
 }
 
-waypoint_list::waypoint_list() : m_name() {}
+namespace {
 
-waypoint_list::waypoint_list(const char* name) : m_name()
+unsigned int next_waypoint_list_serial()
+{
+    static unsigned int last = 0;
+    return ++last;
+}
+
+} // namespace
+
+waypoint_list::waypoint_list() : m_name(), m_serial(next_waypoint_list_serial()) {}
+
+waypoint_list::waypoint_list(const char* name) : m_name(), m_serial(next_waypoint_list_serial())
 {
     Assertion(find_matching_waypoint_list(name) == nullptr, "find_matching_waypoint_list(name) == NULL");
     set_name(name);

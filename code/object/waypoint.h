@@ -42,10 +42,15 @@ public:
     void set_name(const char* name);
     std::vector<waypoint>& get_waypoints() { return m_waypoints; }
     const std::vector<waypoint>& get_waypoints() const { return m_waypoints; }
+    // Different for every path made in the run, so that a path made where a
+    // removed one was (the next mission's, at the same address) is told from
+    // it.
+    unsigned int get_serial() const { return m_serial; }
 
 private:
     char m_name[NAME_LENGTH];
     std::vector<waypoint> m_waypoints;
+    unsigned int m_serial;
 };
 
 // At most this many waypoints per path: the low 16 bits of the packed index.

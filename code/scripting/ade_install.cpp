@@ -314,6 +314,10 @@ void ade_install_entries(lua_State* L)
 
 namespace {
 
+// The index handler's own values on the stack beside the copied arguments:
+// the metatable, the message handler, a member table, a member.
+constexpr int Index_handler_room = 8;
+
 // Calls the function on top of the stack in protected mode with the values at
 // first..last, under the message handler at `handler`; returns the number of
 // values it left (its results, or its error object).
@@ -344,6 +348,12 @@ int ade_index_handler(lua_State* L)
     Assertion(L != nullptr, "Lua state is null!");
     const bool setting = lua_toboolean(L, lua_upvalueindex(2)) != 0;
     const int last = lua_gettop(L);
+    // A member gets copies of the arguments above the handler's own values,
+    // and a script may call the handler with any number of them.
+    if (!lua_checkstack(L, last + Index_handler_room)) {
+        report_lua_error(L, "Too many arguments (%d) for the index handler.", last);
+        return 0;
+    }
 
     // 1. A script's own table keeps its fields.
     if (lua_istable(L, 1) && !setting) {

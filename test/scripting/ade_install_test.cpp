@@ -78,6 +78,35 @@ TEST_F(AdeInstall, VirtualVariablesAndIndexersLearnWhetherTheyAreAssigned)
     EXPECT_TRUE(m_reports.take().empty());
 }
 
+// The index handler hands its arguments on to the member: a script that calls
+// it with many values gets them all there, without writing past the stack.
+TEST_F(AdeInstall, TheIndexHandlerHandsOnAnyNumberOfArguments)
+{
+    set_handle(7);
+    // A virtual variable gets the handle and the values; an indexer also the key.
+    const struct {
+        const char* member;
+        int values;
+        int arguments;
+    } cases[] = {{"Value", 400, 401}, {"key", 400, 402}, {"Value", 3000, 3001}, {"key", 3000, 3002}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.values));
+        Last_member_call = scripting_test::member_call();
+        run("local t = {} for i = 1, " + std::to_string(c.values) +
+            " do t[i] = 1 end local index = getmetatable(h).__index return index(h, '" + c.member +
+            "', unpack(t))");
+        EXPECT_EQ(Last_member_call.calls, 1);
+        EXPECT_EQ(Last_member_call.arguments, c.arguments);
+    }
+    EXPECT_TRUE(m_reports.take().empty());
+
+    // Copies beyond what Lua gives one native call: reported, nothing called.
+    Last_member_call = scripting_test::member_call();
+    run("local index = getmetatable(h).__index return index(h, 'key', unpack({}, 1, 7000))");
+    EXPECT_EQ(Last_member_call.calls, 0);
+    EXPECT_EQ(m_reports.take().size(), 1u);
+}
+
 TEST_F(AdeInstall, MembersAndMetamethodsOfHandles)
 {
     set_handle(4);

@@ -135,6 +135,74 @@ TEST_F(ScriptAsync, ALuaErrorInAChainOrABodyErrorsThatPromiseOnly)
     EXPECT_EQ(reports().size(), 1u);
 }
 
+// Continuations run depth first: a chained promise's continuations before the
+// next continuation of the promise it hangs on. A settlement asked for inside
+// a continuation runs when that continuation has returned, before the chained
+// promise of that continuation settles.
+TEST_F(ScriptAsync, ContinuationsRunDepthFirst)
+{
+    check({
+        {"local order = {} local function note(name) return function() order[#order + 1] = name end end "
+         "local res local p = async.promise(function(r) res = r end) "
+         "local a = p:continueWith(note('a')) "
+         "local b = p:continueWith(note('b')) "
+         "local a1 = a:continueWith(note('a1')) "
+         "a:continueWith(note('a2')) "
+         "a1:continueWith(note('a11')) "
+         "b:catch(note('not run')):continueWith(note('b1')) "
+         "res() return table.concat(order, ' ')",
+            "a a1 a11 a2 b b1", {}},
+        {"local order = {} local res_r local r = async.promise(function(x) res_r = x end) "
+         "r:continueWith(function() order[#order + 1] = 'r1' end) "
+         "local res local p = async.promise(function(x) res = x end) "
+         "p:continueWith(function() order[#order + 1] = 'a' res_r() order[#order + 1] = 'a end' "
+         "order[#order + 1] = tostring(r:isResolved()) end)"
+         ":continueWith(function() order[#order + 1] = 'a1' end) "
+         "p:continueWith(function() order[#order + 1] = 'b' end) "
+         "res() return table.concat(order, ' ')",
+            "a a end true r1 a1 b", {}},
+    });
+}
+
+// A chain of any length settles in a loop, not one native call inside the
+// other.
+TEST_F(ScriptAsync, LongChainsSettleWithoutNativeRecursion)
+{
+    const std::string links = "100000";
+    const struct {
+        std::string chunk;
+        const char* results;
+    } cases[] = {
+        {"local res local head = async.promise(function(r) res = r end) local q = head "
+         "local n = 0 local out_of_order = false for i = 1, " + links +
+             " do q = q:continueWith(function(v) n = n + 1 if v ~= n - 1 then out_of_order = true end "
+             "return v + 1 end) end "
+             "res(0) return q:getValue(), n, out_of_order",
+            "100000, 100000, false"},
+        {"local rej local head = async.promise(function(_, r) rej = r end) local q = head local ran = 0 "
+         "for i = 1, " + links + " do q = q:continueWith(function() ran = ran + 1 end) end "
+             "local last = q:catch(function(e) return 'caught ' .. e end) "
+             "rej('no') return ran, q:getErrorValue(), last:getValue()",
+            "0, no, caught no"},
+        {"local res local head = async.promise(function(r) res = r end) local p = head "
+         "for i = 1, " + links + " do local before = p p = async.run(function() return async.await(before) + 1 end) end "
+             "res(0) return p:getValue()",
+            "100000"},
+        {"do local head = async.promise(function() end) local q = head for i = 1, " + links +
+             " do q = q:continueWith(function() end) end end collectgarbage() return 'dropped'",
+            "dropped"},
+        {"do local head = async.promise(function() end) local p = head for i = 1, " + links +
+             " do local before = p p = async.run(function() return async.await(before) end) end end "
+             "collectgarbage() return 'dropped'",
+            "dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(all(c.chunk), c.results);
+        EXPECT_TRUE(reports().empty());
+    }
+}
+
 // ---- The coroutine runner ----
 
 TEST_F(ScriptAsync, RunsWithoutAnExecutorStepInsideTheSettlingCall)

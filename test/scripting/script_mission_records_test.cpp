@@ -27,9 +27,11 @@
 #include "globalincs/switches.h"
 #include "math/floating.h"
 #include "fireball/fireballs.h"
+#include "mission/missionlevel.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
+#include "object/waypoint.h"
 #include "parse/parse_services.h"
 #include "scripting/lua/LuaUtil.h"
 #include "sexp/LuaSEXP.h"
@@ -45,6 +47,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -480,6 +483,91 @@ TEST_F(ScriptParseObjects, AHandleGoesWithItsMission)
     EXPECT_FALSE(parse_object_h(raider).isValid());
 }
 
+// The next mission's records take the addresses of the last one's: a handle
+// kept from the mission that ended reaches none of them.
+class ScriptMissionChange : public ScriptParseObjects {
+protected:
+    void SetUp() override
+    {
+        std::string second = GameHarness::fixture_mission();
+        replace_all(second, "Raider", "Intruder");
+        replace_all(second, "Alpha 2", "Omega 2");
+        replace_all(second, "$Cargo 1: Nothing\n", "$Cargo 1: Nothing\n+Subsystem: Pilot\n+Subsystem: engine\n");
+        m_game.put_file("data/missions/second.mv2", second);
+        start();
+    }
+    static void replace_all(std::string& text, const std::string& from, const std::string& to)
+    {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    static std::vector<std::string> parse_object_names()
+    {
+        std::vector<std::string> names;
+        for (const parse_object& p : Parse_object_list) {
+            names.push_back(p.name);
+        }
+        return names;
+    }
+};
+
+TEST_F(ScriptMissionChange, HandlesOfTheEndedMissionStayInvalid)
+{
+    parse_object* raider = GameHarness::parse_object_named("Raider");
+    ASSERT_NE(raider, nullptr);
+    give_rows(*raider, {row("Pilot"), row("engine")});
+    run("KEPT = {} for p in mn.getArrivalList() do KEPT[#KEPT + 1] = p end "
+        "for _, p in ipairs(KEPT) do if p.Name == 'Raider' then RAIDER = p end end "
+        "ENGINE = RAIDER.Subsystems[1] PILOT = RAIDER.MainStatus PATROL = mn.WaypointLists['Patrol']");
+    ASSERT_NE(run("return #KEPT"), "0");
+    EXPECT_EQ(run("return RAIDER.Name, ENGINE.Name, PILOT.Name, PATROL:isValid()"), "Raider|engine|Pilot|true");
+
+    // What every kept handle gives: the error values of an invalid handle.
+    const char* const kept = "local named = 0 for _, p in ipairs(KEPT) do if p.Name ~= '' then named = named + 1 end "
+                             "end return named, ENGINE.Name, PILOT.Name, ENGINE.Damage, PATROL:isValid()";
+    const char* const invalid = "0|||-1|false";
+
+    // The mission ended; its records are still in their lists.
+    mission_level_reset();
+    EXPECT_EQ(run(kept), invalid);
+
+    ASSERT_TRUE(m_game.start_next("second")) << m_game.load_log();
+    ASSERT_NE(GameHarness::parse_object_named("Intruder"), nullptr);
+    ASSERT_NE(find_matching_waypoint_list("Patrol"), nullptr);
+    EXPECT_EQ(run(kept), invalid);
+
+    // Assigning through them changes nothing of the new mission.
+    const std::vector<std::string> names = parse_object_names();
+    run("KEPT[1].Name = 'x' RAIDER.Name = 'x' RAIDER.InitialHull = 5 ENGINE.Damage = 50 PATROL.Name = 'x'");
+    EXPECT_EQ(parse_object_names(), names);
+    for (const parse_object& p : Parse_object_list) {
+        EXPECT_EQ(p.initial_hull, 100) << p.name;
+    }
+    for (const subsys_status& entry : Subsys_status) {
+        EXPECT_EQ(entry.damage_percent, 0.0f) << entry.name;
+    }
+    EXPECT_NE(find_matching_waypoint_list("Patrol"), nullptr);
+
+    // The new mission's own handles work.
+    EXPECT_EQ(run("local n = 0 for p in mn.getArrivalList() do n = n + 1 end return n > 0, "
+                  "mn.WaypointLists['Patrol']:isValid()"),
+        "true|true");
+}
+
+// The allocator hands a removed path's storage to the next path made (the
+// next mission's, or the editor's): a handle of the old path stays invalid
+// even when the new one has its name and its address.
+TEST_F(ScriptRecords, APathMadeInTheStorageOfARemovedOneIsAnotherPath)
+{
+    run("PATROL = mn.WaypointLists['Patrol']");
+    ASSERT_EQ(run("return PATROL:isValid()"), "true");
+    waypoint_clear_all();
+    waypoint_add_list("Patrol", {vec3d{}});
+    EXPECT_EQ(run("return PATROL:isValid(), PATROL.Name, mn.WaypointLists['Patrol']:isValid()"),
+        "false|Patrol|true");
+}
+
 // ---- Operators defined in Lua ----
 
 const char* const Operator_table = "#Lua SEXPs\n"
@@ -487,6 +575,12 @@ const char* const Operator_table = "#Lua SEXPs\n"
                                    "$Category: Change\n$Subcategory: Script tests\n"
                                    "$Minimum Arguments: 0\n$Maximum Arguments: 0\n$Return Type: Number\n"
                                    "$Description: Gives what its action gives.\n"
+                                   "$Operator: count\n"
+                                   "$Category: Change\n$Subcategory: Script tests\n"
+                                   "$Minimum Arguments: 0\n$Return Type: Number\n"
+                                   "$Description: Counts its arguments.\n"
+                                   "$Parameter:\n+Description: A value\n+Type: number\n$Repeat\n"
+                                   "$Parameter:\n+Description: More values\n+Type: number\n"
                                    "#End\n";
 
 class ScriptLuaSexp : public ScriptRecords {
@@ -498,8 +592,22 @@ protected:
         if (!dynamic_sexp_initialized()) {
             dynamic_sexp_init();
         } else {
+            forget_dropped_operators();
             parse_lua_sexp_table("records-sexp.tbm");
         }
+    }
+    // The operators a test before this one declared stay in the operator
+    // table after their Lua state went, with no implementation, and the table
+    // refuses a second declaration of a name: they are taken out, so that
+    // every test declares them afresh whatever ran before.
+    static void forget_dropped_operators()
+    {
+        Operators.erase(std::remove_if(Operators.begin(), Operators.end(),
+                            [](const sexp_operator_entry& entry) {
+                                return (entry.name == "lua-records-test" || entry.name == "count") &&
+                                       dynamic_sexp_lookup(entry.code) == nullptr;
+                            }),
+            Operators.end());
     }
     static sexp::LuaSEXP* declared()
     {
@@ -537,6 +645,19 @@ TEST_F(ScriptLuaSexp, TheActionIsTheFunctionLastGiven)
     run("op.Action = 5");
     EXPECT_EQ(m_errors.take().size(), 1u);
     EXPECT_EQ(m_game.evaluate("( lua-records-test )").returned, 33);
+}
+
+// Each argument is one value on the Lua stack, far more than the few slots
+// Lua promises a native caller.
+TEST_F(ScriptLuaSexp, AnOperatorTakesAsManyArgumentsAsItsFormulaGives)
+{
+    run("mn.LuaSEXPs['count'].Action = function(...) return select('#', ...) end");
+    for (const int n : {1, 19, 40, 300, 2000}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(run("return mn.evaluateNumericSEXP('( count ' .. string.rep('1 ', " + std::to_string(n) + ") .. ')')"),
+            std::to_string(n));
+    }
+    EXPECT_TRUE(m_errors.take().empty());
 }
 
 // ---- Background elements ----

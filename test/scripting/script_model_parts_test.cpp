@@ -313,6 +313,9 @@ TEST_F(ScriptModelParts, BaysByIndexNameOrKind)
         {"return d['<UNNAMED BAY E>']:getName(), d['<unnamed bay F>']:isValid(), d['nothing']:isValid()",
             "'<unnamed bay E>', false, false"},
         {"return d[0]:isValid(), d[6]:isValid(), d[0]:getName(), #d[0]", "false, false, '', 0"},
+        // Read as the least integer: refused before anything is taken from it.
+        {"return d[-1e10]:isValid(), d[-math.huge]:isValid(), d[math.huge]:isValid(), d[0/0]:isValid()",
+            "false, false, false, false"},
         // An assignment through the array changes nothing.
         {"d[1] = d[2] return d[1]:getName()", "'Bay B'"},
     });

@@ -336,6 +336,10 @@ TEST_F(ScriptSubsystems, FiringAdvancesThroughTheFiringPoints)
         // Slots outside the seven fire nothing and leave the counter.
         {"return s:fireWeapon(0)", "false", 0},
         {"return s:fireWeapon(8)", "false", 0},
+        {"return s:fireWeapon(-1e10)", "false", 0},
+        {"return s:fireWeapon(-math.huge)", "false", 0},
+        {"return s:fireWeapon(math.huge)", "false", 0},
+        {"return s:fireWeapon(0/0)", "false", 0},
         // No firing points: nothing at all.
         {"return r:fireWeapon()", "<none>", 0},
         {"s.HitpointsLeft = 0 return s:fireWeapon()", "false", 0},

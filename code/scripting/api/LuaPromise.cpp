@@ -4,6 +4,8 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace scripting {
@@ -32,8 +34,43 @@ struct LuaPromise::internal_state : std::enable_shared_from_this<LuaPromise::int
     std::vector<luacpp::LuaValue> values;
     std::vector<std::shared_ptr<continuation_resolve_context>> continuations;
 
+    internal_state() = default;
+    internal_state(const internal_state&) = delete;
+    internal_state& operator=(const internal_state&) = delete;
+    ~internal_state();
+
     void resolve(bool isError, const std::vector<luacpp::LuaValue>& resolveValues);
 };
+
+namespace {
+
+// Set while the outermost dropped state lets go of its waiting continuations.
+// Each continuation holds its chained promise's state, which holds its own
+// continuations: a state dropped meanwhile hands its list over here instead
+// of destroying it inside the call, so a long unsettled chain goes in a loop.
+std::vector<std::shared_ptr<continuation_resolve_context>>* Dropped_continuations = nullptr;
+
+} // namespace
+
+LuaPromise::internal_state::~internal_state()
+{
+    if (continuations.empty()) {
+        return;
+    }
+    if (Dropped_continuations != nullptr) {
+        Dropped_continuations->insert(Dropped_continuations->end(), std::make_move_iterator(continuations.begin()),
+            std::make_move_iterator(continuations.end()));
+        return;
+    }
+    std::vector<std::shared_ptr<continuation_resolve_context>> dropped = std::move(continuations);
+    Dropped_continuations = &dropped;
+    while (!dropped.empty()) {
+        std::shared_ptr<continuation_resolve_context> last = std::move(dropped.back());
+        dropped.pop_back();
+        last.reset();
+    }
+    Dropped_continuations = nullptr;
+}
 
 namespace {
 
@@ -78,6 +115,58 @@ void settle_continuation(continuation_resolve_context& cont, bool isError,
 
 } // namespace
 
+namespace {
+
+// One continuation to run on its source promise's settlement. The source is
+// settled and keeps the values the continuation is given.
+struct delivery {
+    std::shared_ptr<LuaPromise::internal_state> source;
+    std::shared_ptr<continuation_resolve_context> continuation;
+};
+using delivery_list = std::vector<delivery>;
+
+// Set while the outermost settlement runs its continuations: a settlement
+// asked for meanwhile (a chained promise, or one a continuation settles)
+// adds its continuations here instead of running them inside the call, so
+// that no chain, however long, nests native calls.
+delivery_list* Settling_collector = nullptr;
+
+// Runs the deliveries and everything they set off, in the order nested calls
+// would: what running one delivery asks for runs right after it, before the
+// next delivery of its list. The lists wait on a stack in the heap; a list
+// whose last delivery is taken leaves it, so a chain keeps one list.
+void run_deliveries(delivery_list first)
+{
+    struct pending_list {
+        delivery_list items;
+        std::size_t next;
+    };
+    std::vector<pending_list> lists;
+    lists.push_back({std::move(first), 0});
+    // An exception other than a Lua error leaves the rest undelivered, as it
+    // leaves a settlement's later continuations.
+    struct collector_reset {
+        ~collector_reset() { Settling_collector = nullptr; }
+    } reset;
+    while (!lists.empty()) {
+        pending_list& top = lists.back();
+        delivery item = std::move(top.items[top.next++]);
+        if (top.next == top.items.size()) {
+            lists.pop_back();
+        }
+        delivery_list asked;
+        Settling_collector = &asked;
+        settle_continuation(*item.continuation, item.source->state == LuaPromise::State::Errored,
+            item.source->values);
+        Settling_collector = nullptr;
+        if (!asked.empty()) {
+            lists.push_back({std::move(asked), 0});
+        }
+    }
+}
+
+} // namespace
+
 void LuaPromise::internal_state::resolve(bool isError, const std::vector<luacpp::LuaValue>& resolveValues)
 {
     // Settling is one-way; a second settlement would break every holder.
@@ -90,16 +179,27 @@ void LuaPromise::internal_state::resolve(bool isError, const std::vector<luacpp:
     }
     state = isError ? State::Errored : State::Resolved;
 
-    // Chained promises settle inside this loop, depth first. The list is
-    // taken first: the promise is settled, so nothing can join it any more.
+    // The list is taken first: the promise is settled, so nothing can join it
+    // any more.
     std::vector<std::shared_ptr<continuation_resolve_context>> waiting;
     waiting.swap(continuations);
-    // The state must outlive its own settlement even if the last holder goes
-    // inside a continuation.
-    const std::shared_ptr<internal_state> keep_alive = shared_from_this();
-    for (const auto& cont : waiting) {
-        settle_continuation(*cont, isError, values);
+    if (waiting.empty()) {
+        return;
     }
+    // Each delivery holds the state: it must outlive its own settlement even
+    // if the last holder goes inside a continuation.
+    const std::shared_ptr<internal_state> self = shared_from_this();
+    delivery_list deliveries;
+    deliveries.reserve(waiting.size());
+    for (auto& cont : waiting) {
+        deliveries.push_back({self, std::move(cont)});
+    }
+    if (Settling_collector != nullptr) {
+        Settling_collector->insert(Settling_collector->end(), std::make_move_iterator(deliveries.begin()),
+            std::make_move_iterator(deliveries.end()));
+        return;
+    }
+    run_deliveries(std::move(deliveries));
 }
 
 LuaPromise::LuaPromise() : m_state(std::make_shared<internal_state>()) {}

@@ -1,9 +1,11 @@
 // Promises of the scripts' asynchronous interface: a result that arrives
 // later, as a list of Lua values or of error values. A promise is settled
 // through a one-shot resolver that its resolve context receives when the
-// promise is made; settling runs every chained continuation at once, inside
-// the resolver call. Nothing here defers work: a resolve context that waits
-// posts a callback on an executor. Main thread only; no locks.
+// promise is made; settling runs every chained continuation, depth first,
+// before the outermost resolver call returns (a settlement asked for inside a
+// continuation runs when that continuation has returned). Nothing here defers
+// work beyond that: a resolve context that waits posts a callback on an
+// executor. Main thread only; no locks.
 #pragma once
 
 #include "scripting/lua/LuaValue.h"

@@ -100,6 +100,12 @@ void LuaFunction::set_error_function(const LuaFunction& function)
 
 std::vector<LuaValue> LuaFunction::invoke(lua_State* thread, const std::vector<LuaValue>& args) const
 {
+    // Lua promises a native caller only LUA_MINSTACK free slots: room for the
+    // handler, the function and every argument is asked for first.
+    if (args.size() > static_cast<std::size_t>(LUAI_MAXCSTACK) ||
+        !lua_checkstack(thread, static_cast<int>(args.size()) + 2)) {
+        throw LuaException("Too many arguments for the Lua stack!");
+    }
     int handler = 0;
     if (m_error_function && m_error_function->is_valid()) {
         m_error_function->push_onto(thread);
@@ -129,6 +135,12 @@ std::vector<LuaValue> LuaFunction::invoke(lua_State* thread, const std::vector<L
     }
 
     const int count = lua_gettop(thread) - base;
+    // Taking a reference pushes a copy and looks up the free list: two slots
+    // above results that may fill the stack.
+    if (!lua_checkstack(thread, 2)) {
+        lua_settop(thread, handler != 0 ? base - 1 : base);
+        throw LuaException("Too many results for the Lua stack!");
+    }
     std::vector<LuaValue> results(static_cast<std::size_t>(count));
     // Taken from the top down, so that each binding reads the slot at -1.
     for (int i = count - 1; i >= 0; --i) {

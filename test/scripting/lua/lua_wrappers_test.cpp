@@ -255,6 +255,62 @@ TEST_F(LuaWrappers, InvokeGivesResultsInOrderAndErrorsAsExceptions)
     EXPECT_EQ(first[1].as_number(), 2.0);
 }
 
+// Lua promises a native caller only a few free slots; a call with more values
+// than that must ask for room, or it writes past the end of the stack.
+TEST_F(LuaWrappers, InvokeAsksLuaForRoomForManyValues)
+{
+    const LuaFunction count = compile("return select('#', ...)");
+    const LuaFunction handler = compile("return 'handled: ' .. tostring(...)");
+    for (const bool with_handler : {false, true}) {
+        SCOPED_TRACE(with_handler ? "with a handler" : "without a handler");
+        LuaFunction function = count;
+        if (with_handler) {
+            function.set_error_function(handler);
+        }
+        for (const int n : {19, 20, 400, 7000}) {
+            SCOPED_TRACE(n);
+            const std::vector<LuaValue> args(static_cast<std::size_t>(n), LuaValue::create_value(L, 1));
+            lua_pushstring(L, "below");
+            const std::vector<LuaValue> results = function.invoke(L, args);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].as_number(), n);
+            ASSERT_EQ(lua_gettop(L), 1);
+            lua_settop(L, 0);
+        }
+
+        // More than Lua gives a native caller: refused as a Lua error, the
+        // stack as it was.
+        const std::vector<LuaValue> too_many(9000, LuaValue::create_value(L, 1));
+        lua_pushstring(L, "below");
+        EXPECT_THROW(function.invoke(L, too_many), luacpp::LuaException);
+        ASSERT_EQ(lua_gettop(L), 1);
+        EXPECT_STREQ(lua_tostring(L, 1), "below");
+        lua_settop(L, 0);
+    }
+
+    // As many results as the function gives, each taken with room to spare.
+    const std::vector<LuaValue> results =
+        compile("local t = {} for i = 1, 7000 do t[i] = i end return unpack(t)")(L);
+    ASSERT_EQ(results.size(), 7000u);
+    EXPECT_EQ(results.front().as_number(), 1.0);
+    EXPECT_EQ(results.back().as_number(), 7000.0);
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    // From inside a native function, whose own slots are in use.
+    const LuaFunction inner = LuaFunction::from_std_function(L, [count](lua_State* thread,
+                                                                  const std::vector<LuaValue>&) {
+        for (int i = 0; i < 15; ++i) {
+            lua_pushinteger(thread, i);
+        }
+        return count.invoke(thread, std::vector<LuaValue>(400, LuaValue::create_value(thread, 2)));
+    });
+    ASSERT_TRUE(inner.push_onto(L));
+    lua_setglobal(L, "inner");
+    const std::vector<LuaValue> nested = compile("return inner()")(L);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0].as_number(), 400.0);
+}
+
 TEST_F(LuaWrappers, CompileErrorsNameTheChunk)
 {
     try {

@@ -75,7 +75,8 @@ int dockingbays_indexer(lua_State* L)
             !model.is_valid()) {
             return push_bay(L, dockingbay_h());
         }
-        index = number - 1;
+        // Range first: the least integer has no predecessor.
+        index = number >= 1 ? number - 1 : -1;
     } else {
         const char* name = nullptr;
         if (!ade_args_read(L, "os|o", l_Dockingbays().value_target(&model), &name,

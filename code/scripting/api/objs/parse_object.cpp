@@ -19,9 +19,9 @@ using POF = Mission::Parse_Object_Flags;
 
 namespace {
 
-bool parse_object_in_list(const parse_object* obj)
+bool parse_object_in_list(const parse_object* obj, unsigned int generation)
 {
-    if (obj == nullptr || Parse_object_list.empty()) {
+    if (obj == nullptr || Parse_object_list.empty() || generation != parse_object_list_generation()) {
         return false;
     }
     const parse_object* first = Parse_object_list.data();
@@ -35,14 +35,21 @@ bool parse_object_in_list(const parse_object* obj)
 
 } // namespace
 
+parse_object_h::parse_object_h(parse_object* record) : obj(record), generation(parse_object_list_generation()) {}
+
 bool parse_object_h::isValid() const
 {
-    return parse_object_in_list(obj);
+    return parse_object_in_list(obj, generation);
+}
+
+parse_subsys_h::parse_subsys_h(parse_object* record, int entry)
+    : obj(record), index(entry), generation(parse_object_list_generation())
+{
 }
 
 bool parse_subsys_h::isValid() const
 {
-    if (!parse_object_in_list(obj) || index < 0 || index >= obj->subsys_status_count) {
+    if (!parse_object_in_list(obj, generation) || index < 0 || index >= obj->subsys_status_count) {
         return false;
     }
     const int row = obj->first_subsys_status + index;

@@ -1,8 +1,10 @@
 // The scripts' handles of the mission's parse objects (ships as the mission
 // file gave them, such as those still to arrive) and of their subsystem
 // status entries. A handle refers to its record by address and is valid only
-// while that address lies in the mission's parse-object list, so nothing of
-// a cleared or reloaded mission is reached through an old handle.
+// while that address lies in the mission's parse-object list and the list
+// still holds the mission the handle was made in: the next mission's records
+// take the same addresses, and nothing of an ended mission, nor of the one
+// after it, is reached through an old handle.
 #pragma once
 
 #include "scripting/ade.h"
@@ -11,9 +13,11 @@ class parse_object;
 
 struct parse_object_h {
     parse_object* obj = nullptr;
+    // parse_object_list_generation() when the handle was made.
+    unsigned int generation = 0;
 
     parse_object_h() = default;
-    explicit parse_object_h(parse_object* record) : obj(record) {}
+    explicit parse_object_h(parse_object* record);
     bool isValid() const;
 };
 
@@ -21,9 +25,10 @@ struct parse_object_h {
 struct parse_subsys_h {
     parse_object* obj = nullptr;
     int index = -1;
+    unsigned int generation = 0;
 
     parse_subsys_h() = default;
-    parse_subsys_h(parse_object* record, int entry) : obj(record), index(entry) {}
+    parse_subsys_h(parse_object* record, int entry);
     bool isValid() const;
 };
 

@@ -718,10 +718,10 @@ int subsys_fire_weapon(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     // A slot the weapon record does not have fires nothing.
-    const int slot = index - 1;
-    if (slot < 0 || slot >= TURRET_WEAPON_SLOTS) {
+    if (index < 1 || index > TURRET_WEAPON_SLOTS) {
         return ade_args_push(L, "b", false);
     }
+    const int slot = index - 1;
     vec3d gpos;
     vec3d gvec;
     next_firing_position(*sso, &gpos, &gvec);

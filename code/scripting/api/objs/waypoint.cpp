@@ -13,6 +13,7 @@ waypointlist_handle::waypointlist_handle(waypoint_list* path) : list(path)
 {
     if (path != nullptr) {
         std::strncpy(name, path->get_name(), NAME_LENGTH - 1);
+        serial = path->get_serial();
     }
 }
 
@@ -25,7 +26,7 @@ bool waypointlist_handle_is_valid(const waypointlist_handle* handle)
     // is found among the mission's paths.
     for (const waypoint_list& path : Mission_waypoint_lists) {
         if (&path == handle->list) {
-            return std::strcmp(path.get_name(), handle->name) == 0;
+            return path.get_serial() == handle->serial && std::strcmp(path.get_name(), handle->name) == 0;
         }
     }
     return false;
