@@ -111,6 +111,27 @@ TEST_F(MissionFunctions, FormulasRunFromText)
     EXPECT_EQ(errors().size(), 2u) << "the reader reports the two unreadable arguments";
 }
 
+// A formula text is not checked as a mission's formulas are: an argument
+// supplier met outside an operator that takes one, or one without its
+// arguments, is false, and a conditional without arguments does nothing.
+TEST_F(MissionFunctions, UncheckedFormulaTextsOfArgumentOperatorsAreFalse)
+{
+    const char* const texts[] = {"( any-of !a! !b! )", "( every-of !a! )", "( random-of !a! )",
+        "( random-multiple-of !a! )", "( number-of 1 !a! )", "( in-sequence !a! )", "( in-sequence )",
+        "( for-counter 1 3 )", "( for-ship-class !Fixture Wedge! )", "( for-ship-type !fighter! )",
+        "( for-ship-team !Friendly! )", "( for-ship-species !Terran! )", "( for-players )", "( first-of 1 !a! )",
+        "( any-of )", "( when )", "( every-time )", "( when-argument )", "( when-argument ( any-of !a! ) )",
+        "( or ( any-of !a! ) ( false ) )", "( and ( every-of !a! ) ( true ) )"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        for (const char* function : {"evaluateSEXP", "evaluateNumericSEXP", "runSEXP"}) {
+            run(std::string("return mn.") + function + "('" + text + "')");
+        }
+        EXPECT_EQ(one(std::string("return mn.evaluateSEXP('") + text + "')"), "false");
+    }
+    errors();
+}
+
 TEST_F(MissionFunctions, RunSexpWrapsItsTextInAWhenAndWarnsOfBareTextOnce)
 {
     EXPECT_EQ(one("return mn.runSEXP('( modify-variable @Counter[0] 7 )')"), "true");
