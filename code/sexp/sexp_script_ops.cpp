@@ -5,6 +5,7 @@
 
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
@@ -253,8 +254,27 @@ int first_unknown_operator(int node)
     return -1;
 }
 
+// The first operator of the call at node, or of a call nested in its
+// arguments, given a number of arguments it does not take; -1 when none is.
+// The operators read their arguments as the counts promise.
+int first_miscounted_operator(int node)
+{
+    int count = 0;
+    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+        ++count;
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
+            const int miscounted = first_miscounted_operator(Sexp_nodes[arg].first);
+            if (miscounted != -1) {
+                return miscounted;
+            }
+        }
+    }
+    return sexp_argument_count_ok(count, get_operator_index(node)) ? -1 : node;
+}
+
 // Reads one formula from the buffer; -1, with the reader's message in error,
-// when it is no formula or names no operator. The parse cursor and the node
+// when it is no formula, names no operator or gives one a number of
+// arguments it does not take. The parse cursor and the node
 // pool are as before on failure.
 int read_formula_text(char* buffer, std::string& error)
 {
@@ -280,8 +300,13 @@ int read_formula_text(char* buffer, std::string& error)
     // that; the mission checker, which would catch the rest, never sees this
     // text.
     const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
+    const int miscounted = root >= 0 && unknown == -1 ? first_miscounted_operator(root) : -1;
     if (unknown != -1) {
         error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
+    } else if (miscounted != -1) {
+        error = std::string(sexp_error_text(SEXP_CHECK_BAD_ARG_COUNT)) + ": " + CTEXT(miscounted);
+    }
+    if (unknown != -1 || miscounted != -1) {
         sexp_free_formula(root);
         root = -1;
     }

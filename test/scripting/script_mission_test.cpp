@@ -111,6 +111,31 @@ TEST_F(MissionFunctions, FormulasRunFromText)
     EXPECT_EQ(errors().size(), 2u) << "the reader reports the two unreadable arguments";
 }
 
+// A formula text whose operators are given a number of arguments they do not
+// take is refused as a text that does not read: the operators read their
+// arguments as the counts promise.
+TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
+{
+    const std::string refused = std::to_string(UNINITIALIZED);
+    const struct {
+        const char* chunk;
+        std::string result;
+    } cases[] = {
+        {"return mn.evaluateNumericSEXP('( get-throttle-speed )')", refused},
+        {"return mn.evaluateNumericSEXP('( hits-left )')", refused},
+        {"return mn.evaluateNumericSEXP('( + 2 ( hits-left ) )')", refused},
+        {"return mn.evaluateSEXP('( when ( true ) ( get-throttle-speed ) )')", "false"},
+        {"return mn.evaluateSEXP('( true 1 2 )')", "false"},
+        {"return mn.runSEXP('( modify-variable @Counter[0] )')", "false"},
+        {"return mn.evaluateNumericSEXP('( + 2 3 )')", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(one(c.chunk), c.result);
+    }
+    EXPECT_EQ(variable_text("Counter"), "0");
+}
+
 // A formula text is not checked as a mission's formulas are: an argument
 // supplier met outside an operator that takes one, or one without its
 // arguments, is false, and a conditional without arguments does nothing.
