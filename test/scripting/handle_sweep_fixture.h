@@ -15,8 +15,8 @@
 
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
-#include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/background_element.h"
+#include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/color.h"
 #include "scripting/api/objs/dockingbay.h"
@@ -65,8 +65,8 @@
 #include "qrtui/Document.h"
 #include "qrtui/lua_values.h"
 #include "qrtui/rocket_ui.h"
-#include "sexp/LuaSEXP.h"
 #include "sexp/dynamic_sexp.h"
+#include "sexp/LuaSEXP.h"
 #include "sexp/sexp_operators.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
@@ -76,8 +76,8 @@
 #include "weapon/beam.h"
 #include "weapon/weapon.h"
 
-#include <SDL_hints.h>
 #include <gtest/gtest.h>
+#include <SDL_hints.h>
 
 #include <lua.hpp>
 
