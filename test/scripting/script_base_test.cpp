@@ -115,6 +115,9 @@ TEST_F(ScriptBase, StatesAndEventsAreFoundByIndexAndByName)
         {"return ba.GameEvents[67].Name, tostring(ba.GameEvents[67])", "GS_EVENT_SCRIPTING, GS_EVENT_SCRIPTING"},
         {"return ba.GameEvents[68].Name, tostring(ba.GameEvents[68])", ", "},
         {"return ba.GameEvents['no such event'].Name, ba.GameEvents['2x'].Name", ", GS_EVENT_START_GAME"},
+        // A key below every integer names nothing, without taking one from it.
+        {"return ba.GameStates['-99999999999999999999'].Name, ba.GameEvents[-1e10].Name, ba.GameEvents[-math.huge].Name",
+            ", , "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lua(c.chunk), c.result) << c.chunk;

@@ -49,6 +49,7 @@ protected:
         std::string archive;
         ASSERT_TRUE(rkwriter::build_archive({{"data\\text\\packed.txt", "packed text", 0}}, archive, nullptr));
         m_game.put_file("pack.rk", archive);
+        ASSERT_NO_FATAL_FAILURE(choose_configuration());
         ASSERT_TRUE(m_game.start()) << m_game.load_log();
         Cmdline_noninteractive = false;
         m_state = std::make_unique<ScriptState>("File test");
@@ -58,6 +59,8 @@ protected:
         m_reports.take();
     }
     void TearDown() override { m_state.reset(); }
+    // Before the start: the configuration mode (legacy unless changed here).
+    virtual void choose_configuration() {}
 
     std::string lua(const std::string& chunk) { return scripting_test::run_joined(L, chunk); }
 
@@ -268,6 +271,74 @@ TEST_F(ScriptFiles, NamesThatLeaveTheLocationAreRefused)
     EXPECT_EQ(m_game.read_new_log().find("Refused the file name"), std::string::npos) << "refused without a word";
     fs::remove(outside);
 }
+
+// A name with a folder part is taken from the game folder whatever the path
+// type: it is refused unless it lies below the path type's folder, in either
+// configuration mode (in the user-folder mode plain names are written to the
+// user's folder).
+class ScriptFilesInBothModes : public ScriptFiles, public ::testing::WithParamInterface<bool> {
+protected:
+    void choose_configuration() override
+    {
+        m_game.put_file("data/players/Bob.json", "Bob's pilot");
+        if (GetParam()) {
+            ASSERT_TRUE(kest::testing::keep_configuration_in_user_folder());
+        }
+    }
+};
+
+TEST_P(ScriptFilesInBothModes, WritesDeletesAndRenamesStayBelowThePathTypesFolder)
+{
+    const Case refused[] = {
+        {"return cf.openFile('data/players/Bob.json', 'w', 'data/scripts'):isValid()", "false"},
+        {"return cf.openFile('data\\\\players\\\\Bob.json', 'a', 'data/scripts'):isValid()", "false"},
+        {"return cf.openFile('data/players/Bob.json', 'r+', 'data/scripts'):isValid()", "false"},
+        {"return cf.deleteFile('data/players/Bob.json', 'data/scripts')", "false"},
+        {"return cf.deleteFile('data\\\\players\\\\Bob.json', 'data/scripts')", "false"},
+        {"return cf.renameFile('data/players/Bob.json', 'taken.json', 'data/scripts')", "false"},
+        {"return cf.renameFile('alpha.lua', 'data/players/Bob.json', 'data/scripts')", "false"},
+        // A folder that only begins like the path type's, the folder itself,
+        // and a way back out of it.
+        {"return cf.openFile('data/scripts2/x.lua', 'w', 'data/scripts'):isValid()", "false"},
+        {"return cf.deleteFile('data/scripts/', 'data/scripts')", "false"},
+        {"return cf.openFile('data/scripts/../players/Bob.json', 'w', 'data/scripts'):isValid()", "false"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(lua(c.chunk), c.result) << c.chunk;
+    }
+    EXPECT_EQ(kest::testing::read_file(game_file("data/players/Bob.json").string()), "Bob's pilot");
+    EXPECT_EQ(kest::testing::read_file(game_file("data/scripts/alpha.lua").string()), "return { answer = 42 }");
+    EXPECT_FALSE(fs::exists(game_file("data/scripts/taken.json")));
+    EXPECT_FALSE(fs::exists(game_file("data/scripts2")));
+
+    // Below the path type's folder, in any case and with either separator.
+    EXPECT_EQ(lua("local f = cf.openFile('Data\\\\Scripts\\\\made.lua', 'w', 'data/scripts') "
+                  "local valid = f:isValid() f:write('made') f:close() return valid"),
+        "true");
+    EXPECT_EQ(kest::testing::read_file(game_file("data/scripts/made.lua").string()), "made");
+    EXPECT_EQ(lua("return cf.renameFile('data/scripts/made.lua', 'DATA/SCRIPTS/renamed.lua', 'data/scripts'), "
+                  "cf.deleteFile('data/scripts/renamed.lua', 'data/scripts'), "
+                  "cf.deleteFile('data\\\\scripts\\\\beta.lua', 'data')"),
+        "true, true, true");
+    EXPECT_FALSE(fs::exists(game_file("data/scripts/renamed.lua")));
+    EXPECT_FALSE(fs::exists(game_file("data/scripts/beta.lua")));
+
+    // A plain name goes where the mode writes the path type's files.
+    EXPECT_EQ(lua("local f = cf.openFile('plain.lua', 'w', 'data/scripts') local valid = f:isValid() f:close() "
+                  "return valid"),
+        "true");
+    EXPECT_EQ(fs::exists(game_file("data/scripts/plain.lua")), !GetParam());
+    if (GetParam()) {
+        std::string user_folder = cfile_user_dir;
+        std::replace(user_folder.begin(), user_folder.end(), '\\', '/');
+        EXPECT_TRUE(fs::exists(fs::path(user_folder) / "data/scripts/plain.lua"));
+    }
+    EXPECT_TRUE(m_reports.take().empty());
+    EXPECT_EQ(m_game.read_new_log().find("Refused the file name"), std::string::npos) << "refused without a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigurationModes, ScriptFilesInBothModes, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "UserFolder" : "Legacy"; });
 
 TEST_F(ScriptFiles, APackedFileCountsOnlyWhenArchivesAreAskedFor)
 {

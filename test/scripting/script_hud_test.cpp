@@ -254,16 +254,22 @@ TEST_F(ScriptHud, AScriptedGaugeRendersThroughItsFunctionEveryFrame)
 }
 
 // The script state's end drops the render functions before the state closes,
-// whichever state set them.
+// whichever state set them. The clean-up is registered once in the process,
+// by whichever assignment comes first, so an earlier test may have made it.
 TEST_F(ScriptHud, RenderFunctionsGoWithTheScriptState)
 {
-    const std::size_t before = The_script_state.get_state_destroy_callbacks().size();
-    ASSERT_EQ(one("hu.getHUDGaugeHandle('Probe').RenderFunction = function() end "
-                  "hu.getHUDGaugeHandle('Probe').RenderFunction = function() end return true"),
-        "true");
     const auto& callbacks = The_script_state.get_state_destroy_callbacks();
-    ASSERT_EQ(callbacks.size(), before + 1) << "one registration serves every assignment";
-    callbacks.back()(m_lua->L);
+    const std::size_t before = callbacks.size();
+    ASSERT_EQ(one("hu.getHUDGaugeHandle('Probe').RenderFunction = function() end return true"), "true");
+    const std::size_t registered = callbacks.size();
+    EXPECT_LE(registered, before + 1);
+    ASSERT_EQ(one("hu.getHUDGaugeHandle('Probe').RenderFunction = function() end return true"), "true");
+    EXPECT_EQ(callbacks.size(), registered) << "one registration serves every assignment";
+
+    // What the state's close does before the state goes.
+    for (const auto& callback : callbacks) {
+        callback(m_lua->L);
+    }
     EXPECT_EQ(one("return hu.getHUDGaugeHandle('Probe').RenderFunction"), "nil");
 }
 

@@ -358,6 +358,8 @@ TEST_F(MissionFunctions, MessagesAreAddedAndSent)
         {"return mn.sendMessage('Base', mn.Messages['Welcome'], 0, MISSION_REPEAT)", "false",
          "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.", 2},
         {"return mn.sendMessage('Base', mn.Messages[1000])", "false", nullptr, 2},
+        // Beyond what a stamp reaches: queued at the longest delay.
+        {"return mn.sendMessage('Base', mn.Messages['Welcome'], 1e12)", "true", nullptr, 3},
     };
     for (const auto& c : sends) {
         SCOPED_TRACE(c.chunk);
@@ -368,6 +370,13 @@ TEST_F(MissionFunctions, MessagesAreAddedAndSent)
     EXPECT_STREQ(MessageQ[1].who_from, "<none>") << "the sender-less message, queued behind the high one";
     EXPECT_STREQ(MessageQ[0].who_from, "Base");
     EXPECT_EQ(MessageQ[0].priority, MESSAGE_PRIORITY_HIGH);
+    EXPECT_EQ(stamp_until(MessageQ[2].min_delay_stamp), STAMP_WRAP_LIMIT / 2);
+    // Not a number is refused with the negative delays.
+    EXPECT_EQ(one("return mn.sendMessage('Base', mn.Messages['Welcome'], 0/0)"), "false");
+    EXPECT_EQ(MessageQ_num, 3);
+    const std::vector<std::string> refused = errors();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("Invalid negative delay of ", 0), 0u) << refused[0];
     MessageQ_num = 0;
 }
 
@@ -386,6 +395,13 @@ TEST_F(MissionFunctions, TrainingMessagesAreQueuedDueAfterTheirDelay)
     EXPECT_EQ(errors(),
               (std::vector<std::string>{"Got invalid delay of -1.000000 seconds!", "Got invalid time of -2 seconds!"}));
     EXPECT_EQ(Training_message_queue_count, 1);
+
+    // Not a number is no delay; beyond what a stamp reaches is the longest.
+    EXPECT_EQ(one("return mn.sendTrainingMessage(mn.Messages['Welcome'], 5, 0/0)"), "false");
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(one("return mn.sendTrainingMessage(mn.Messages['Welcome'], 5, 1e12)"), "true");
+    ASSERT_EQ(Training_message_queue_count, 2);
+    EXPECT_EQ(stamp_until(Training_message_queue[1].timestamp), STAMP_WRAP_LIMIT / 2);
 
     EXPECT_EQ(one("return mn.sendPlainMessage('Plain words')"), "true");
 }
@@ -433,6 +449,9 @@ TEST_F(MissionFunctions, WaitsRefuseATimeOfNoLength)
     EXPECT_EQ(errors(),
               (std::vector<std::string>{"Invalid wait time 0.000000 specified. Must be greater than zero.",
                                         "Invalid wait time -1.000000 specified. Must be greater than zero."}));
+    // Not a number is no time either.
+    EXPECT_EQ(one("return select('#', mn.waitAsync(0/0))"), "0");
+    EXPECT_EQ(errors().size(), 1u);
 }
 
 // Waits settle on the simulation executor, which the game processes once a
@@ -464,6 +483,20 @@ TEST_F(MissionWaits, AWaitResolvesOnceItsMissionTimeHasPassed)
     EXPECT_EQ(one("return second:isResolved()"), "false");
     m_game.step(2);
     EXPECT_EQ(all("return second:isResolved(), second:isErrored()"), "true|false");
+    EXPECT_TRUE(errors().empty());
+}
+
+// More milliseconds than an int holds: the wait never passes, and still
+// errors when its game state ends.
+TEST_F(MissionWaits, AWaitBeyondEveryTimestampNeverPasses)
+{
+    run("far = mn.waitAsync(1e12) endless = mn.waitAsync(math.huge)");
+    m_game.step(3);
+    EXPECT_EQ(all("return far:isResolved(), far:isErrored(), endless:isResolved(), endless:isErrored()"),
+        "false|false|false|false");
+    gs_current_stack = -1;
+    m_game.step(1);
+    EXPECT_EQ(all("return far:isErrored(), endless:isErrored()"), "true|true");
     EXPECT_TRUE(errors().empty());
 }
 

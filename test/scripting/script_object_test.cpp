@@ -20,6 +20,7 @@
 #include "globalincs/switches.h"
 
 #include "debris/debris.h"
+#include "io/timer.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -502,19 +503,22 @@ TEST_F(ScriptObject, MoveCallbacksRunAroundEachMoveOfTheirObject)
     }
 }
 
-TEST_F(ScriptObject, PhysicsFieldsAreStoredUnchecked)
+// Every field but the mass: a mass is positive, or the assignment is refused.
+TEST_F(ScriptObject, PhysicsFieldsAreStoredUncheckedButTheMass)
 {
     object* a2 = GameHarness::ship_object("Alpha 2");
     a2->phys_info.vel = vec3d{{{1.0f, 2.0f, 3.0f}}};
     run("ph = a2.Physics");
     run_cases({
-        {"ph.Mass = nil return ph.Mass", "0", {"Mass: Argument 2 is an invalid type 'nil'; number expected"}},
+        {"ph.Mass = 7 ph.Mass = nil return ph.Mass", "7", {"Mass: Argument 2 is an invalid type 'nil'; number expected"}},
         {"ph.Velocity = nil return ph.Velocity", "(1 2 3)", {}},
         {"ph.Velocity = 5 return ph.Velocity", "(1 2 3)",
             {"Velocity: Argument 2 is an invalid type 'number'; type 'vector' expected"}},
         {"ph.ForwardThrust = 5 return ph.ForwardThrust", "5", {}},
-        {"ph.Mass = -3 return ph.Mass, ph.getSpeed(5)", "-3, 0",
+        {"ph.Mass = -3 return ph.Mass, ph.getSpeed(5)", "7, 0",
             {"getSpeed: Argument 1 is an invalid type 'number'; type 'physics' expected"}},
+        {"ph.Mass = 0 ph.Mass = 0/0 ph.Mass = math.huge ph.Mass = -math.huge return ph.Mass", "7", {}},
+        {"ph.Mass = 0.5 return ph.Mass", "0.5", {}},
         {"ph.VelocityMax = ph.Velocity return ph.VelocityMax, ph.VelocityDesired == nil", "(1 2 3), false", {}},
         {"return ph:isGliding(), ph.isValid(1)", "false",
             {"isValid: Argument 1 is an invalid type 'number'; type 'physics' expected"}},
@@ -563,6 +567,15 @@ TEST_F(ScriptObject, WhacksHitTheObjectsPositionPlusTheOffsetInWorldAxes)
     vm_matrix_from_angles(&a2->orient, &turned);
     EXPECT_EQ(outcome("return a2.Physics:applyWhack(imp, off)"), outcome("return a2.Physics:applyWhackWorld(imp, at)"));
     EXPECT_EQ(run("return imp, off"), "(1000 0 0), (0 0 10)") << "the script's vectors stay";
+
+    // The largest whack on a ship whose mass a script tried to make negative
+    // slows its damping for the longest time and no longer.
+    a2->phys_info = before;
+    set_vector("huge", vec3d{{{1e38f, 1e38f, 1e38f}}});
+    EXPECT_EQ(run("local p = a2.Physics p.Mass = -1 return p.Mass > 0, p:applyWhack(huge)"), "true, true");
+    EXPECT_NE(a2->phys_info.flags & Physics::Reduced_damp, 0u);
+    EXPECT_LE(stamp_until(a2->phys_info.reduced_damp_stamp), 2000);
+    EXPECT_GT(stamp_until(a2->phys_info.reduced_damp_stamp), 0);
 
     // A handle kept past the ship's death gives every error value.
     run("ph = a2.Physics");

@@ -427,6 +427,8 @@ TEST_F(ScriptShip, GiveOrderFillsAGoal)
     run_cases({
         {"return a2:giveOrder(ORDER_ATTACK, gunship, nil, 2.5)", "true"},
         {"return a2:giveOrder(ORDER_ATTACK, gunship, nil, -0.1)", "false"},
+        {"return a2:giveOrder(ORDER_ATTACK, gunship, nil, 0/0)", "false"},
+        {"return a2:giveOrder(ORDER_ATTACK, gunship, nil, -math.huge)", "false"},
         {"return a2:giveOrder(ORDER_DISABLE, bolt)", "false"},
         {"return a2:giveOrder(ORDER_ATTACK_WING, gunship)", "false"},
         {"return a2:giveOrder(ORDER_WAYPOINTS, gunship)", "false"},

@@ -298,8 +298,9 @@ int indexed_entry(const char* key, int (*by_name)(const char* name), int count)
     if (named >= 0) {
         return named;
     }
-    const long long index = std::strtoll(key, nullptr, 10) - 1;
-    return index >= 0 && index < count ? static_cast<int>(index) : -1;
+    // Range first: a key below every integer reads as the least one.
+    const long long number = std::strtoll(key, nullptr, 10);
+    return number >= 1 && number <= count ? static_cast<int>(number - 1) : -1;
 }
 
 int l_GameStates___indexer_f(lua_State* L)

@@ -8,9 +8,11 @@
 
 #include "cfile/cfile.h"
 #include "osapi/dialogs.h"
+#include "parse/string_utils.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,25 +21,40 @@ namespace {
 
 const ade_library_registrar CFile_library("CFile", nullptr, "cf", "CFile MV2 filesystem access");
 
-// A name a script may delete or rename: it stays inside the location's
-// folder, so it is not absolute and has no ".." part.
-bool name_stays_inside(const char* name)
+// A name a script may write, delete or rename in a path type's folder. The
+// file layer takes a name with a folder part from the game folder, whatever
+// the path type: such a name is accepted only where it names a file below
+// that path type's folder (the root's is the whole game folder), so it is not
+// absolute, has no ".." part and begins with the path type's directory.
+bool name_stays_below(const char* name, int path_type)
 {
-    if (name == nullptr || name[0] == '/' || name[0] == '\\') {
+    if (name == nullptr || name[0] == '\0') {
         return false;
     }
-    const char* part = name;
-    for (const char* p = name;; ++p) {
-        if (*p == '/' || *p == '\\' || *p == '\0') {
-            if (p - part == 2 && part[0] == '.' && part[1] == '.') {
+    if (std::strpbrk(name, "/\\") == nullptr) {
+        return true;
+    }
+    if (name[0] == '/' || name[0] == '\\') {
+        return false;
+    }
+    std::string normalised = name;
+    std::replace(normalised.begin(), normalised.end(), '/', '\\');
+    std::size_t part = 0;
+    for (std::size_t i = 0; i <= normalised.size(); ++i) {
+        if (i == normalised.size() || normalised[i] == '\\') {
+            if (normalised.compare(part, i - part, "..") == 0) {
                 return false;
             }
-            if (*p == '\0') {
-                return true;
-            }
-            part = p + 1;
+            part = i + 1;
         }
     }
+    if (normalised.back() == '\\' || !CF_TYPE_SPECIFIED(path_type)) {
+        return false;
+    }
+    const char* directory = Pathtypes[path_type].path;
+    const std::size_t length = std::strlen(directory);
+    return length == 0 || (normalised.size() > length + 1 && normalised[length] == '\\' &&
+                              strnicmp_ascii(normalised.c_str(), directory, length) == 0);
 }
 
 // The path type a location text names; 0 for an empty text or one naming
@@ -58,7 +75,7 @@ int l_CFile_deleteFile_f(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     const int path_type = named_location(path);
-    if (path_type == CF_TYPE_INVALID || !name_stays_inside(name)) {
+    if (path_type == CF_TYPE_INVALID || !name_stays_below(name, path_type)) {
         return ade_args_push(L, "b", false);
     }
     return ade_args_push(L, "b", cfile_delete(name, path_type, CF_LOCATION_ANY));
@@ -142,7 +159,7 @@ int l_CFile_openFile_f(lua_State* L)
     // A file is written below one location's folder: a writing mode needs a
     // path, as the description tells script writers.
     const bool writes = std::strpbrk(mode, "wa+") != nullptr;
-    if (writes && path_type == CF_TYPE_ANY) {
+    if (writes && (path_type == CF_TYPE_ANY || !name_stays_below(name, path_type))) {
         return ade_args_push(L, "o", l_File().wrap_value(file_h()));
     }
     file_h file(cfile_open(LOCATION, name, mode, CFILE_NORMAL, path_type, false, CF_LOCATION_ANY));
@@ -166,7 +183,8 @@ int l_CFile_renameFile_f(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     const int path_type = named_location(path);
-    if (path_type == CF_TYPE_INVALID || !name_stays_inside(old_name) || !name_stays_inside(new_name)) {
+    if (path_type == CF_TYPE_INVALID || !name_stays_below(old_name, path_type) ||
+        !name_stays_below(new_name, path_type)) {
         return ade_args_push(L, "b", false);
     }
     return ade_args_push(L, "b", cfile_rename(old_name, new_name, path_type) == CF_RENAME_SUCCESS);

@@ -215,6 +215,16 @@ void send_message_from_nobody(int message_index, int priority, int delay_ms)
     log_printf_category("messaging", "Couldn't find message id %s to send to player!\n", name);
 }
 
+// A script's delay in whole milliseconds, for a delay of 0 or more: bounded
+// before the conversion, and short of the point where stamps wrap round to
+// the past.
+int script_delay_ms(float seconds)
+{
+    const float milliseconds = seconds * 1000.0f;
+    constexpr int Longest = STAMP_WRAP_LIMIT / 2;
+    return milliseconds < static_cast<float>(Longest) ? static_cast<int>(milliseconds) : Longest;
+}
+
 int mission_send_message(lua_State* L)
 {
     const char* sender = nullptr;
@@ -246,7 +256,8 @@ int mission_send_message(lua_State* L)
         report_lua_error(L, "Cannot send built-in messages!");
         return ade_args_push(L, "b", false);
     }
-    if (delay < 0.0f) {
+    // Not a number is refused with the negative ones.
+    if (!(delay >= 0.0f)) {
         report_lua_error(L, "Invalid negative delay of %f!", static_cast<double>(delay));
         return ade_args_push(L, "b", false);
     }
@@ -255,7 +266,7 @@ int mission_send_message(lua_State* L)
         report_lua_error(L, "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.");
         return ade_args_push(L, "b", false);
     }
-    const int delay_ms = static_cast<int>(delay * 1000.0f);
+    const int delay_ms = script_delay_ms(delay);
 
     if (source == MESSAGE_SOURCE_NONE) {
         send_message_from_nobody(message, queue_priority, delay_ms);
@@ -274,7 +285,7 @@ int mission_send_training_message(lua_State* L)
     if (!ade_args_read(L, "oi|f", l_Message().value_target(&message), &time, &delay) || !message_index_valid(message)) {
         return ade_args_push(L, "b", false);
     }
-    if (delay < 0.0f) {
+    if (!(delay >= 0.0f)) {
         report_lua_error(L, "Got invalid delay of %f seconds!", static_cast<double>(delay));
         return ade_args_push(L, "b", false);
     }
@@ -283,7 +294,7 @@ int mission_send_training_message(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     training_message_enqueue(Messages[static_cast<std::size_t>(message)].name,
-                             stamp_from_now(static_cast<int>(delay * 1000.0f)), time);
+                             stamp_from_now(script_delay_ms(delay)), time);
     return ade_args_push(L, "b", true);
 }
 
@@ -714,7 +725,8 @@ int l_Mission_waitAsync_f(lua_State* L)
     if (!ade_args_read(L, "f", &seconds)) {
         return 0;
     }
-    if (seconds <= 0.0f) {
+    // Not a number is no time either.
+    if (!(seconds > 0.0f)) {
         report_lua_error(L, "Invalid wait time %f specified. Must be greater than zero.", static_cast<double>(seconds));
         return 0;
     }
@@ -738,8 +750,12 @@ int l_Mission_waitAsync_f(lua_State* L)
         stamp m_due;
     };
 
-    const int wait_ms = static_cast<int>(seconds * 1000.0f);
-    auto context = std::make_shared<time_resolve_context>(stamp_from_now(wait_ms));
+    // A wait of more milliseconds than an int holds (an endless one included)
+    // is due at the stamp 0, which never passes: only the end of its game
+    // state settles it.
+    const float milliseconds = seconds * 1000.0f;
+    const stamp due = milliseconds < 2147483648.0f ? stamp_from_now(static_cast<int>(milliseconds)) : 0;
+    auto context = std::make_shared<time_resolve_context>(due);
     return ade_args_push(L, "o", l_Promise().wrap_value(scripting::api::LuaPromise(context)));
 }
 

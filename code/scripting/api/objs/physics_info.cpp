@@ -7,6 +7,8 @@
 #include "physics/physics.h"
 #include "ship/ship_damage.h"
 
+#include <cmath>
+
 physics_info_h::physics_info_h(object* obj)
     : objp(obj), sig(obj != nullptr ? obj->signature : -1), pi(obj != nullptr ? &obj->phys_info : nullptr)
 {
@@ -42,6 +44,21 @@ int physics_number(lua_State* L, float physics_record::*field)
         handle.pi->*field = value;
     }
     return ade_args_push(L, "f", handle.pi->*field);
+}
+
+// The mass divides impulses and whack times: only a positive finite mass is
+// stored, anything else (nil's 0 included) leaves the mass as it is.
+int physics_mass(lua_State* L)
+{
+    physics_info_h handle;
+    float value = 0.0f;
+    if (!ade_args_read(L, "o|f", l_Physics().value_target(&handle), &value) || !handle.is_valid()) {
+        return ade_args_push(L, "f", 0.0f);
+    }
+    if (ade_setting(L) && std::isfinite(value) && value > 0.0f) {
+        handle.pi->mass = value;
+    }
+    return ade_args_push(L, "f", handle.pi->mass);
 }
 
 // A vector field: assignment of nil changes nothing.
@@ -184,7 +201,7 @@ const ade_virtvar_registrar Physics_forward_thrust(
     "number", "Forward thrust amount (0-1), used primarily for thruster graphics", "number",
     "Forward thrust, or 0 if handle is invalid");
 const ade_virtvar_registrar Physics_mass(
-    "Mass", [](lua_State* L) { return physics_number(L, &physics_record::mass); }, l_Physics(), "number", "Object mass",
+    "Mass", &physics_mass, l_Physics(), "number", "Object mass",
     "number", "Object mass, or 0 if handle is invalid");
 const ade_virtvar_registrar Physics_rotvel(
     "RotationalVelocity", [](lua_State* L) { return physics_vector(L, &physics_record::rotvel); }, l_Physics(),

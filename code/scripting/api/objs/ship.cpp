@@ -1079,7 +1079,8 @@ int ship_give_order(lua_State* L)
             l_ShipClass().value_target(&target_class))) {
         return 0;
     }
-    if (!ship_handle_is_valid(handle) || !order.isValid() || priority < 0.0f) {
+    // A NaN fails every comparison: refused as any priority below 0.
+    if (!ship_handle_is_valid(handle) || !order.isValid() || !(priority >= 0.0f)) {
         return ade_args_push(L, "b", false);
     }
     if (priority > 1.0f) {
