@@ -3,10 +3,12 @@
 // Also formula text run once, from the debug console or from scripts.
 #include "sexp/sexp_operators_local.h"
 
+#include "sexp/operator_codes.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
 #include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
+#include "sexp/sexp_operator_types.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 
@@ -254,27 +256,43 @@ int first_unknown_operator(int node)
     return -1;
 }
 
-// The first operator of the call at node, or of a call nested in its
-// arguments, given a number of arguments it does not take; -1 when none is.
-// The operators read their arguments as the counts promise.
-int first_miscounted_operator(int node)
+// Whether the operator at node is one that is never evaluated itself: an AI
+// goal, or the list of goals. A mission's formulas hold these only where an
+// AI goal is read.
+bool is_goal_operator(int node)
 {
+    const int index = get_operator_index(node);
+    return index >= 0 && (query_operator_return_type(index) == SEXP_RET_AI_GOAL ||
+                             sexp_node_operator_code(node) == OP_GOALS);
+}
+
+// The first operator of the call at node, or of a call nested in its
+// arguments, given a number of arguments it does not take, or a goal
+// operator where no AI goal is read (the evaluator has no body for one);
+// -1 when none is. The operators read their arguments as the counts promise.
+int first_unfit_operator(int node, bool goal_accepted)
+{
+    if (!goal_accepted && is_goal_operator(node)) {
+        return node;
+    }
+    const int index = get_operator_index(node);
     int count = 0;
     for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
-        ++count;
         if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
-            const int miscounted = first_miscounted_operator(Sexp_nodes[arg].first);
-            if (miscounted != -1) {
-                return miscounted;
+            const bool accepted = query_operator_argument_type(index, count) == SEXP_ARG_AI_GOAL;
+            const int unfit = first_unfit_operator(Sexp_nodes[arg].first, accepted);
+            if (unfit != -1) {
+                return unfit;
             }
         }
+        ++count;
     }
-    return sexp_argument_count_ok(count, get_operator_index(node)) ? -1 : node;
+    return sexp_argument_count_ok(count, index) ? -1 : node;
 }
 
 // Reads one formula from the buffer; -1, with the reader's message in error,
-// when it is no formula, names no operator or gives one a number of
-// arguments it does not take. The parse cursor and the node
+// when it is no formula, names no operator, gives one a number of arguments
+// it does not take or holds a goal operator where no goal is read. The parse cursor and the node
 // pool are as before on failure.
 int read_formula_text(char* buffer, std::string& error)
 {
@@ -300,13 +318,14 @@ int read_formula_text(char* buffer, std::string& error)
     // that; the mission checker, which would catch the rest, never sees this
     // text.
     const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
-    const int miscounted = root >= 0 && unknown == -1 ? first_miscounted_operator(root) : -1;
+    const int unfit = root >= 0 && unknown == -1 ? first_unfit_operator(root, false) : -1;
     if (unknown != -1) {
         error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
-    } else if (miscounted != -1) {
-        error = std::string(sexp_error_text(SEXP_CHECK_BAD_ARG_COUNT)) + ": " + CTEXT(miscounted);
+    } else if (unfit != -1) {
+        const int code = is_goal_operator(unfit) ? SEXP_CHECK_TYPE_MISMATCH : SEXP_CHECK_BAD_ARG_COUNT;
+        error = std::string(sexp_error_text(code)) + ": " + CTEXT(unfit);
     }
-    if (unknown != -1 || miscounted != -1) {
+    if (unknown != -1 || unfit != -1) {
         sexp_free_formula(root);
         root = -1;
     }

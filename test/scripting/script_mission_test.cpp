@@ -112,8 +112,9 @@ TEST_F(MissionFunctions, FormulasRunFromText)
 }
 
 // A formula text whose operators are given a number of arguments they do not
-// take is refused as a text that does not read: the operators read their
-// arguments as the counts promise.
+// take, or that holds an AI goal where no goal is read, is refused as a text
+// that does not read: the operators read their arguments as the counts
+// promise, and an AI goal has no evaluation of its own.
 TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
 {
     const std::string refused = std::to_string(UNINITIALIZED);
@@ -127,6 +128,11 @@ TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
         {"return mn.evaluateSEXP('( when ( true ) ( get-throttle-speed ) )')", "false"},
         {"return mn.evaluateSEXP('( true 1 2 )')", "false"},
         {"return mn.runSEXP('( modify-variable @Counter[0] )')", "false"},
+        // The AI goals are only read as the arguments of goal operators.
+        {"return mn.evaluateSEXP('( ai-chase !Raider! 50 )')", "false"},
+        {"return mn.runSEXP('( goals ( ai-warp-out 50 ) )')", "false"},
+        {"return mn.evaluateSEXP('( and ( ai-warp-out 50 ) )')", "false"},
+        {"return mn.runSEXP('( add-goal !Alpha 2! ( ai-chase !Raider! 50 ) )')", "true"},
         {"return mn.evaluateNumericSEXP('( + 2 3 )')", "5"},
     };
     for (const auto& c : cases) {
