@@ -11,8 +11,8 @@
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -137,16 +137,20 @@ int hud_gauge_render_function(lua_State* L)
     return ade_args_push(L, "u", scripted->renderFunction());
 }
 
-// A script's number cut toward zero; NaN is 0 and numbers stop at 2^24 either
-// way: far beyond any screen, and small enough that the drawing code's sums
-// of positions and sizes stay inside the range of int.
+// A script's number cut toward zero; numbers beyond the integers stop at
+// their ends and NaN is 0, so that no conversion leaves the range.
 int cut_to_int(float value)
 {
-    constexpr float limit = 16777216.0f;
     if (std::isnan(value)) {
         return 0;
     }
-    return static_cast<int>(std::clamp(value, -limit, limit));
+    if (value >= 2147483647.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
 }
 
 // Drawing coordinates are relative to the gauge's position; the sums are
