@@ -153,6 +153,7 @@ const char* const Handle_makers[] = {
     "s['turret01'].ModelPath, s['turret01'].ModelPath[1])",
     "local s = mn.Ships['Alpha 2'] s:giveOrder(ORDER_ATTACK, mn.Ships['Raider']) "
     "SWEEP.add(s.Orders, s.Orders[1], s[1], s.Physics)",
+    "local s = mn.Ships['Alpha 1'] SWEEP.add(s.PrimaryBanks[1], s.SecondaryBanks[1])",
     "SWEEP.add(SUBSYSTEM, NO_SUBSYSTEM, ORDER, NO_ORDER, PATH, NO_PATH, BANK, BANKS)",
     // The mission's records and lists.
     "SWEEP.add(mn.Wings['Alpha'], mn.Wings['Beta'], mn.Wings['none'], mn.Teams[1], mn.Teams['none'])",
@@ -297,6 +298,7 @@ protected:
         hud_default_gauges.clear();
         Command_briefings[0] = cmd_brief();
         Intel_entries.clear();
+        Intel_entries_loaded = m_intel_loaded;
         font::fonts_close();
         graphics::paths::PathRenderer::shutdown();
         uniform_buffer_manager.reset();
@@ -424,6 +426,8 @@ protected:
         std::strcpy(intel.name, "Sweep Intel");
         intel.description = "described";
         Intel_entries.push_back(intel);
+        m_intel_loaded = Intel_entries_loaded;
+        Intel_entries_loaded = true;
 
         m_document = qrtui::GetContext("default") != nullptr
                          ? qrtui::GetContext("default")->LoadDocumentFromMemory(Document_text)
@@ -796,6 +800,7 @@ protected:
     std::map<std::uint32_t, std::vector<int>> m_handles;
     std::map<std::string, std::uint32_t> m_type_ids;
     long m_calls = 0;
+    bool m_intel_loaded = false;
     int m_handle_count = 0;
     std::vector<std::string> m_ship_class_names;
     std::vector<std::string> m_weapon_class_names;
