@@ -9,6 +9,7 @@
 #include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_special_arguments.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 
@@ -256,31 +257,49 @@ int first_unknown_operator(int node)
     return -1;
 }
 
-// Whether the operator at node is one that is never evaluated itself: an AI
-// goal, or the list of goals. A mission's formulas hold these only where an
-// AI goal is read.
-bool is_goal_operator(int node)
+// Where a nested call stands: somewhere it is evaluated, where an AI goal is
+// read, or among the actions of an argument conditional.
+enum class call_place { evaluated, goal, argument_action };
+
+// Whether the operator at node has no evaluation of its own at that place: an
+// AI goal or the list of goals anywhere but where a goal is read, and
+// do-for-valid-arguments anywhere but among the actions of an argument
+// conditional, which carries it out. A mission's formulas hold these only at
+// their places.
+bool misplaced_operator(int node, call_place place)
 {
     const int index = get_operator_index(node);
-    return index >= 0 && (query_operator_return_type(index) == SEXP_RET_AI_GOAL ||
-                             sexp_node_operator_code(node) == OP_GOALS);
+    if (index < 0) {
+        return false;
+    }
+    const int code = sexp_node_operator_code(node);
+    if (query_operator_return_type(index) == SEXP_RET_AI_GOAL || code == OP_GOALS) {
+        return place != call_place::goal;
+    }
+    return code == OP_DO_FOR_VALID_ARGUMENTS && place != call_place::argument_action;
 }
 
 // The first operator of the call at node, or of a call nested in its
-// arguments, given a number of arguments it does not take, or a goal
-// operator where no AI goal is read (the evaluator has no body for one);
-// -1 when none is. The operators read their arguments as the counts promise.
-int first_unfit_operator(int node, bool goal_accepted)
+// arguments, given a number of arguments it does not take, or standing where
+// it has no evaluation (misplaced_operator); -1 when none is. The operators
+// read their arguments as the counts promise.
+int first_unfit_operator(int node, call_place place)
 {
-    if (!goal_accepted && is_goal_operator(node)) {
+    if (misplaced_operator(node, place)) {
         return node;
     }
     const int index = get_operator_index(node);
+    const bool conditional = is_argument_conditional(sexp_node_operator_code(node));
     int count = 0;
     for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
         if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
-            const bool accepted = query_operator_argument_type(index, count) == SEXP_ARG_AI_GOAL;
-            const int unfit = first_unfit_operator(Sexp_nodes[arg].first, accepted);
+            call_place nested = call_place::evaluated;
+            if (query_operator_argument_type(index, count) == SEXP_ARG_AI_GOAL) {
+                nested = call_place::goal;
+            } else if (conditional && count >= 2) {
+                nested = call_place::argument_action;
+            }
+            const int unfit = first_unfit_operator(Sexp_nodes[arg].first, nested);
             if (unfit != -1) {
                 return unfit;
             }
@@ -292,7 +311,7 @@ int first_unfit_operator(int node, bool goal_accepted)
 
 // Reads one formula from the buffer; -1, with the reader's message in error,
 // when it is no formula, names no operator, gives one a number of arguments
-// it does not take or holds a goal operator where no goal is read. The parse cursor and the node
+// it does not take or holds an operator where it has no evaluation. The parse cursor and the node
 // pool are as before on failure.
 int read_formula_text(char* buffer, std::string& error)
 {
@@ -318,11 +337,12 @@ int read_formula_text(char* buffer, std::string& error)
     // that; the mission checker, which would catch the rest, never sees this
     // text.
     const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
-    const int unfit = root >= 0 && unknown == -1 ? first_unfit_operator(root, false) : -1;
+    const int unfit = root >= 0 && unknown == -1 ? first_unfit_operator(root, call_place::evaluated) : -1;
     if (unknown != -1) {
         error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
     } else if (unfit != -1) {
-        const int code = is_goal_operator(unfit) ? SEXP_CHECK_TYPE_MISMATCH : SEXP_CHECK_BAD_ARG_COUNT;
+        const int code = misplaced_operator(unfit, call_place::evaluated) ? SEXP_CHECK_TYPE_MISMATCH
+                                                                          : SEXP_CHECK_BAD_ARG_COUNT;
         error = std::string(sexp_error_text(code)) + ": " + CTEXT(unfit);
     }
     if (unknown != -1 || unfit != -1) {

@@ -112,9 +112,10 @@ TEST_F(MissionFunctions, FormulasRunFromText)
 }
 
 // A formula text whose operators are given a number of arguments they do not
-// take, or that holds an AI goal where no goal is read, is refused as a text
-// that does not read: the operators read their arguments as the counts
-// promise, and an AI goal has no evaluation of its own.
+// take, or that holds an AI goal where no goal is read or a
+// do-for-valid-arguments outside an argument conditional, is refused as a
+// text that does not read: the operators read their arguments as the counts
+// promise, and those have no evaluation of their own there.
 TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
 {
     const std::string refused = std::to_string(UNINITIALIZED);
@@ -133,6 +134,12 @@ TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
         {"return mn.runSEXP('( goals ( ai-warp-out 50 ) )')", "false"},
         {"return mn.evaluateSEXP('( and ( ai-warp-out 50 ) )')", "false"},
         {"return mn.runSEXP('( add-goal !Alpha 2! ( ai-chase !Raider! 50 ) )')", "true"},
+        // do-for-valid-arguments is carried out by its argument conditional.
+        {"return mn.evaluateSEXP('( do-for-valid-arguments ( true ) )')", "false"},
+        {"return mn.runSEXP('( do-for-valid-arguments ( modify-variable @Counter[0] 4 ) )')", "false"},
+        {"return mn.runSEXP('( when-argument ( any-of !a! ) ( true ) "
+         "( do-for-valid-arguments ( modify-variable @Counter[0] 0 ) ) )')",
+            "true"},
         {"return mn.evaluateNumericSEXP('( + 2 3 )')", "5"},
     };
     for (const auto& c : cases) {
