@@ -22,6 +22,7 @@
 
 #include "fuzz_script.h"
 
+#include "camera/camera.h"
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "globalincs/switches.h"
@@ -347,7 +348,8 @@ void run_one(input& in)
 }
 
 // The mission's tables as each input finds them: two events, the messages of
-// the start, two variables, one waypoint path, a game in a mission.
+// the start, two variables, one waypoint path, no camera, a game in a
+// mission.
 void reset_mission()
 {
     Messages.resize(static_cast<std::size_t>(Base_messages));
@@ -368,6 +370,9 @@ void reset_mission()
     sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
 
     waypoint_clear_all();
+    // The cameras the formulas made go, as with each mission.
+    camera_reset_current();
+    camera_clear_all();
     obj_init();
     waypoint_add_list("Patrol", {vec3d{{{0.0f, 0.0f, 300.0f}}}, vec3d{{{200.0f, 0.0f, 600.0f}}}});
     waypoint_create_game_objects();
