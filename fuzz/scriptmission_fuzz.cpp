@@ -22,10 +22,13 @@
 
 #include "fuzz_script.h"
 
+#include "bmpman/bmpman.h"
 #include "camera/camera.h"
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "menuui/techmenu.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -45,6 +48,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -348,8 +352,8 @@ void run_one(input& in)
 }
 
 // The mission's tables as each input finds them: two events, the messages of
-// the start, two variables, one waypoint path, no camera, a game in a
-// mission.
+// the start, two variables, one waypoint path, no camera or subtitle, a
+// game in a mission.
 void reset_mission()
 {
     Messages.resize(static_cast<std::size_t>(Base_messages));
@@ -370,9 +374,10 @@ void reset_mission()
     sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
 
     waypoint_clear_all();
-    // The cameras the formulas made go, as with each mission.
+    // The cameras and subtitles the formulas made go, as with each mission.
     camera_reset_current();
     camera_clear_all();
+    subtitles_clear();
     obj_init();
     waypoint_add_list("Patrol", {vec3d{{{0.0f, 0.0f, 300.0f}}}, vec3d{{{200.0f, 0.0f, 600.0f}}}});
     waypoint_create_game_objects();
@@ -395,6 +400,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         *width = 8.0f * static_cast<float>(length);
         return true;
     });
+    // Operators that show images load them through the bitmap manager, on
+    // the stub back end.
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    std::atexit([] { bm_close(); });
     // A mission plays, as in the game: formulas are evaluated only there.
     Kest_running = false;
     // Script errors are answered; parse errors are warned, as "-noparseerrors" has them.
