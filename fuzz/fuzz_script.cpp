@@ -68,6 +68,19 @@ lua_State* new_script_state()
     return L;
 }
 
+lua_State* renew_script_state(lua_State* old, const char* helpers)
+{
+    if (old != nullptr) {
+        lua_close(old);
+    }
+    lua_State* L = new_script_state();
+    if (helpers != nullptr) {
+        luaL_dostring(L, helpers);
+        lua_settop(L, 0);
+    }
+    return L;
+}
+
 void push_bytes(lua_State* L, input& in, std::size_t count)
 {
     const std::string text = in.bytes(count);

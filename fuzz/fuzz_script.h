@@ -17,6 +17,13 @@ namespace fuzz {
 // lives as long as the process.
 lua_State* new_script_state();
 
+// The state of one input: the old state (may be null) is closed, its handles
+// collected, and a new one made with helpers (may be null) run in it. Each
+// input starts on a state of its own, so that what an earlier input left
+// (globals, handles, callbacks) never reaches it and a find reproduces from
+// its input alone.
+lua_State* renew_script_state(lua_State* old, const char* helpers = nullptr);
+
 // Pushes the next count bytes of the input (fewer where it ends) as a Lua
 // string.
 void push_bytes(lua_State* L, input& in, std::size_t count);

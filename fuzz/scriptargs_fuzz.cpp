@@ -202,6 +202,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    L = fuzz::renew_script_state(L);
     input in(data, size);
     const uint8_t selector = in.byte();
     const uint8_t flags = in.byte();

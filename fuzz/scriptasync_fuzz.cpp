@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -183,16 +184,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
     engine_set_sleep_function(&no_sleep);
-    if (!The_script_state.create_lua_state()) {
-        return 1;
-    }
-    L = The_script_state.get_lua_state();
-    luaL_dostring(L, Prelude);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    // The script system's state of the input's own.
+    The_script_state.clear();
+    if (!The_script_state.create_lua_state()) {
+        std::abort();
+    }
+    L = The_script_state.get_lua_state();
+    luaL_dostring(L, Prelude);
+    lua_settop(L, 0);
     input in(data, size);
     const char* path = Calls[in.byte() % Call_count];
     const uint8_t mode = in.byte();

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    L = fuzz::renew_script_state(L);
     // The bytes as a byte array: deserialised, and the value serialised.
     bytearray_h bytes;
     bytes.data.assign(data, data + size);

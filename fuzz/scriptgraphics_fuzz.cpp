@@ -241,6 +241,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    L = fuzz::renew_script_state(L, Helpers);
     input in(data, size);
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);

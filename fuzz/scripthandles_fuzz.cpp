@@ -125,6 +125,10 @@ void push_value(input& in)
 // Two rows of every table; the input's indices reach from -128 to 127.
 void make_tables()
 {
+    Ship_types.clear();
+    Ship_info.clear();
+    Weapon_info.clear();
+    Intel_entries.clear();
     Ship_types.resize(2);
     std::strcpy(Ship_types[0].name, "fighter");
     std::strcpy(Ship_types[1].name, "cargo");
@@ -168,14 +172,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
-    make_tables();
-    L = fuzz::new_script_state();
-    luaL_dostring(L, fuzz::Member_helpers);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    // The tables as each input finds them: a script may rename their entries.
+    make_tables();
+    L = fuzz::renew_script_state(L, fuzz::Member_helpers);
     input in(data, size);
     const int type = in.byte() % Type_count;
     const uint8_t member_byte = in.byte();

@@ -190,9 +190,15 @@ void push_value(input& in)
 }
 
 // A small sound table (no sound device: nothing plays), two gauges of the
-// default HUD and two ship classes, the first with two display definitions.
+// default HUD and two ship classes, the first with two display definitions;
+// made afresh for each input, so that what a script renamed or changed never
+// reaches the next.
 void make_tables()
 {
+    Snds.clear();
+    Snds_iface.clear();
+    hud_default_gauges.clear();
+    Ship_info.clear();
     game_snd laser;
     laser.name = "Laser";
     laser.sound_entries.emplace_back();
@@ -229,20 +235,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
     timer_start();
-    make_tables();
-    L = fuzz::new_script_state();
-    for (const ade_enumeration_def& e : Lua_enumerations) {
-        ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
-        lua_setglobal(L, e.name);
-    }
-    luaL_dostring(L, fuzz::Member_helpers);
-    luaL_dostring(L, "function index_member(h, k, v) return h[v] end\n"
-                     "function call_library(l, k, ...) return l[k](...) end\n");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    // Tables and a state of the input's own.
+    make_tables();
+    L = fuzz::renew_script_state(L, fuzz::Member_helpers);
+    for (const ade_enumeration_def& e : Lua_enumerations) {
+        ade_args_push(L, "o", l_Enum().wrap_value(enum_h(e.value)));
+        lua_setglobal(L, e.name);
+    }
+    luaL_dostring(L, "function index_member(h, k, v) return h[v] end\n"
+                     "function call_library(l, k, ...) return l[k](...) end\n");
     input in(data, size);
     const int target = in.byte() % (Type_count + Library_count);
     const uint8_t member_byte = in.byte();

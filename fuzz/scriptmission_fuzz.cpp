@@ -3,9 +3,11 @@
 // measured, or a member of a list's handle, and the values handed over
 // (numbers of any size, texts around the engine's buffer sizes, booleans,
 // nil, enumerations, tables, handles of every kind, valid and not). The
-// formula functions get texts from a fixed list: what an arbitrary formula
-// does is the operators' business. Script error reports are answered with
-// Continue, as by a user who lets the script go on.
+// formula functions get texts the input builds: lists of any operator the
+// engine knows (one defined in Lua among them) with arguments of any count,
+// numbers, names, variables and stray bytes, or texts of a fixed list. Script
+// error reports are answered with Continue, as by a user who lets the script
+// go on. Each input starts on the same mission tables and a new Lua state.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/ade_services.h"
@@ -20,9 +22,13 @@
 
 #include "fuzz_script.h"
 
+#include "bmpman/bmpman.h"
+#include "camera/camera.h"
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "menuui/techmenu.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -32,13 +38,19 @@
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "sexp/LuaSEXP.h"
+#include "sexp/dynamic_sexp.h"
+#include "sexp/sexp_operators.h"
 #include "sexp/sexp_variables.h"
 
 #include <lua.hpp>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +58,17 @@ namespace {
 
 lua_State* L = nullptr;
 int Base_messages = 0;
+// The code of the operator defined in Lua. The operator is made again for
+// each input: its action is a function of the input's state.
+int Counting_code = -1;
+
+std::unique_ptr<sexp::LuaSEXP> counting_operator()
+{
+    auto counting = std::make_unique<sexp::LuaSEXP>("fuzz-count");
+    counting->set_category(OP_CATEGORY_CHANGE);
+    counting->set_argument_counts(0, INT_MAX);
+    return counting;
+}
 
 using fuzz::input;
 
@@ -117,6 +140,54 @@ const char* const Formulas[] = {"( true )",
                                 "((((",
                                 ")"};
 constexpr int Formula_count = static_cast<int>(sizeof(Formulas) / sizeof(Formulas[0]));
+
+// The arguments a built formula names.
+const char* const Formula_words[] = {"\"Alpha 1\"", "\"Start\"", "\"Later\"", "\"Patrol\"", "\"Welcome\"",
+                                     "\"Fuzz Persona\"", "@Counter[0]", "@Leader[Alpha 1]", "\"\"", "true",
+                                     "false", "\"Nobody\"", "\"Hostile\"", "\"Friendly\""};
+constexpr int Formula_word_count = static_cast<int>(sizeof(Formula_words) / sizeof(Formula_words[0]));
+// Past this a formula text stops growing.
+constexpr std::size_t Formula_length_limit = 8192;
+
+// One element of a formula the input builds onto text.
+void append_formula(std::string& text, input& in, int depth)
+{
+    const uint8_t kind = in.byte();
+    switch (kind % 8) {
+    case 0:
+    case 1:
+    case 2: {
+        // A list: an operator and its arguments, a few or (rarely) hundreds.
+        const std::size_t pick = static_cast<std::size_t>(in.byte()) << 8 | in.byte();
+        text += "( ";
+        text += Operators.empty() ? "true" : Operators[pick % Operators.size()].name.c_str();
+        const int count = (kind & 0x80) != 0 ? in.byte() * 2 : (depth < 4 ? in.byte() % 6 : 0);
+        for (int i = 0; i < count && text.size() < Formula_length_limit; ++i) {
+            text += ' ';
+            if (in.empty()) {
+                text += "1";
+            } else {
+                append_formula(text, in, depth + 1);
+            }
+        }
+        text += " )";
+        break;
+    }
+    case 3:
+        text += std::to_string(in.raw<std::int32_t>());
+        break;
+    case 4:
+    case 5:
+        text += Formula_words[in.byte() % Formula_word_count];
+        break;
+    case 6:
+        text += in.bytes(in.byte() % 16);
+        break;
+    default:
+        text += Formulas[in.byte() % Formula_count];
+        break;
+    }
+}
 
 void push_text(input& in)
 {
@@ -220,7 +291,8 @@ void push_value(input& in)
     }
 }
 
-const char* const Helpers = "function call(lib, f, ...) return _G[lib][f](...) end "
+const char* const Helpers = "mn.LuaSEXPs['fuzz-count'].Action = function(...) return select('#', ...) end "
+                            "function call(lib, f, ...) return _G[lib][f](...) end "
                             "function read(lib, list, k) return _G[lib][list][k] end "
                             "function assign(lib, list, k, v) _G[lib][list][k] = v end "
                             "function len(lib, list) return #_G[lib][list] end "
@@ -250,7 +322,9 @@ void run_one(input& in)
         static const char* const Formula_functions[] = {"evaluateSEXP", "evaluateNumericSEXP", "runSEXP"};
         lua_getglobal(L, "formula");
         lua_pushstring(L, Formula_functions[in.byte() % 3]);
-        lua_pushstring(L, Formulas[in.byte() % Formula_count]);
+        std::string text;
+        append_formula(text, in, 0);
+        lua_pushlstring(L, text.data(), text.size());
         args = 2;
     } else {
         static const char* const Helper_names[] = {"read", "assign", "len", "member"};
@@ -278,7 +352,8 @@ void run_one(input& in)
 }
 
 // The mission's tables as each input finds them: two events, the messages of
-// the start, two variables, one waypoint path, a game in a mission.
+// the start, two variables, one waypoint path, no camera or subtitle, a
+// game in a mission.
 void reset_mission()
 {
     Messages.resize(static_cast<std::size_t>(Base_messages));
@@ -299,6 +374,10 @@ void reset_mission()
     sexp_add_variable("Alpha 1", "Leader", SEXP_VARIABLE_STRING);
 
     waypoint_clear_all();
+    // The cameras and subtitles the formulas made go, as with each mission.
+    camera_reset_current();
+    camera_clear_all();
+    subtitles_clear();
     obj_init();
     waypoint_add_list("Patrol", {vec3d{{{0.0f, 0.0f, 300.0f}}}, vec3d{{{200.0f, 0.0f, 600.0f}}}});
     waypoint_create_game_objects();
@@ -321,6 +400,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         *width = 8.0f * static_cast<float>(length);
         return true;
     });
+    // Operators that show images load them through the bitmap manager, on
+    // the stub back end.
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    std::atexit([] { bm_close(); });
     // A mission plays, as in the game: formulas are evaluated only there.
     Kest_running = false;
     // Script errors are answered; parse errors are warned, as "-noparseerrors" has them.
@@ -337,6 +424,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Base_messages = Num_messages;
     Intel_entries_loaded = true;
     Fireball_tables_read = true;
+    // An operator defined in Lua, of any number of arguments.
+    Counting_code = dynamic_sexp_add(counting_operator());
+    if (Counting_code < 0) {
+        return 1;
+    }
 
     L = fuzz::new_script_state();
     luaL_dostring(L, Helpers);
@@ -346,6 +438,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     reset_mission();
+    // The operators defined in Lua go before the state, as the program's
+    // operator table has them go.
+    dynamic_sexp_drop_lua();
+    dynamic_sexp_hold(Counting_code, counting_operator());
+    L = fuzz::renew_script_state(L, Helpers);
     input in(data, size);
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);

@@ -5,7 +5,8 @@
 // and the values handed over (numbers, texts, booleans, nil, enumerations,
 // vectors, handles of every kind, functions that do nothing or fail). Script
 // error reports are answered with Continue, as by a user who lets the script
-// go on; move callbacks the calls attach are run once afterwards.
+// go on; move callbacks the calls attach are run once afterwards. Each input
+// starts on new objects and a new Lua state.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/ade_services.h"
@@ -140,11 +141,10 @@ void run_one(input& in)
     lua_settop(L, 0);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The objects as each input finds them: one of each kind and a freed slot,
+// at their places, with nothing a script changed or attached.
+void reset_objects()
 {
-    fuzz::answer_boxes_with_continue();
     obj_init();
     for (int i = 0; i < Kind_count; ++i) {
         const vec3d pos{{{static_cast<float>(i) * 10.0f, 0.0f, 0.0f}}};
@@ -153,13 +153,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Object_nums[Kind_count] = obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 1.0f, object_flags());
     obj_commit_created_objects();
     obj_delete(Object_nums[Kind_count]);
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::answer_boxes_with_continue();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    reset_objects();
+    L = fuzz::renew_script_state(L, Helpers);
     input in(data, size);
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);

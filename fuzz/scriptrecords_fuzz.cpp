@@ -33,14 +33,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 lua_State* L = nullptr;
 int Fireball_objnum = -1;
-// Reachable for the program's life: the handles point at it.
-sexp::LuaSEXP* Operator = nullptr;
+// Made for each input; its action, a function of the input's Lua state, goes
+// before the state does.
+std::unique_ptr<sexp::LuaSEXP> Operator;
 
 const char* const Members[] = {"Name", "isValid", "Message", "VoiceFile", "Persona", "getMessage", "DisplayName",
     "Position", "ShipClass", "InitialHull", "InitialShields", "MainStatus", "Subsystems", "isPlayerStart", "Damage",
@@ -73,7 +75,7 @@ void push_handle(input& in)
         ade_args_push(L, "o", l_ParseSubsystem().wrap_value(parse_subsys_h(parsed, in.near_index(4))));
         break;
     case 5:
-        ade_args_push(L, "o", l_LuaSEXP().wrap_value(lua_sexp_h(in.byte() & 1 ? Operator : nullptr)));
+        ade_args_push(L, "o", l_LuaSEXP().wrap_value(lua_sexp_h(in.byte() & 1 ? Operator.get() : nullptr)));
         break;
     case 6:
         ade_args_push(L, "o",
@@ -172,9 +174,19 @@ void run_one(input& in)
 }
 
 // Small tables: two messages and a persona, a parse object with four
-// subsystem rows, two fireball classes and a live fireball, and an operator.
+// subsystem rows, two fireball classes and a live fireball, and an operator;
+// made afresh for each input, so that a script's renaming or change never
+// reaches the next.
 void make_records()
 {
+    Messages.clear();
+    Num_messages = 0;
+    Message_waves.clear();
+    Subsys_status.clear();
+    Parse_object_list.clear();
+    Fireball_classes[0] = fireball_class();
+    Fireball_classes[1] = fireball_class();
+    Fireballs[0] = fireball();
     Personas.resize(1);
     std::strcpy(Personas[0].name, "Fuzz Persona");
     Num_personas = 1;
@@ -184,6 +196,7 @@ void make_records()
 
     Parse_object_list.resize(1);
     parse_object& p = Parse_object_list[0];
+    p = parse_object();
     std::strcpy(p.name, "Fuzzed");
     p.first_subsys_status = static_cast<int>(Subsys_status.size());
     p.subsys_status_count = 4;
@@ -208,7 +221,7 @@ void make_records()
     Fireballs[0].objnum = Fireball_objnum;
     Fireballs[0].fireball_type = 0;
 
-    Operator = new sexp::LuaSEXP("fuzz-operator");
+    Operator = std::make_unique<sexp::LuaSEXP>("fuzz-operator");
 }
 
 } // namespace
@@ -216,14 +229,14 @@ void make_records()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::answer_boxes_with_continue();
-    make_records();
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    Operator.reset();
+    L = fuzz::renew_script_state(L, Helpers);
+    make_records();
     input in(data, size);
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);

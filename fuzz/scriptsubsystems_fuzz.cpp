@@ -1,9 +1,11 @@
 // The subsystem, weapon bank, model path and order handles read and assigned
 // by scripts with values of the input's choosing: numbers of any size, texts,
 // booleans, nil, tables and handles of these and other types, on valid and
-// stale handles of a ship set up by hand (no class, no model), its turret and
-// its AI goals. Script errors are caught as the exceptions of the reports'
-// exception mode.
+// stale handles of a ship made as a mission makes it (its class read from a
+// table, its model, with a turret and the turret's approach path, loaded
+// through the stub back end), its subsystems and its AI goals. Each input
+// starts on a new ship and a new Lua state. Script errors are caught as the
+// exceptions of the reports' exception mode.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/modelpath.h"
@@ -12,63 +14,137 @@
 #include "scripting/api/objs/subsystem.h"
 
 #include "fuzz_script.h"
+#include "modelwriter.h"
+#include "samples.h"
 
 #include "ai/ai.h"
+#include "ai/ai_profiles.h"
 #include "ai/aigoals.h"
+#include "bmpman/bmpman.h"
+#include "globalincs/switches.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "iff_defs/iff_defs.h"
+#include "localization/localize.h"
+#include "mission/missionlevel.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "particle/ParticleManager.h"
+#include "ship/armor.h"
+#include "ship/ship.h"
+#include "ship/ship_create.h"
 #include "ship/ship_instance.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
 
 #include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
 lua_State* L = nullptr;
-subsystem_definition Turret_definition;
-ship_subsys Turret;
-
-constexpr int Ship_objnum = 1;
+int Ship_class = -1;
+int Ship_objnum = -1;
 
 using fuzz::input;
 
-// The ship, its turret and its goals as each run starts.
+// The turreted ship's model: the sample wedge with a turret (base and
+// barrel) and the turret's approach path.
+std::string turret_model()
+{
+    modelwriter::Model model = modelwriter::sample_wedge();
+    modelwriter::Submodel base;
+    base.name = "turret01";
+    base.properties = "$special=subsystem";
+    base.parent = 0;
+    base.offset = {0.0f, 1.0f, -6.0f};
+    base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    const int base_index = static_cast<int>(model.submodels.size());
+    model.submodels.push_back(base);
+    modelwriter::Submodel barrel;
+    barrel.name = "turret01-arm";
+    barrel.parent = base_index;
+    barrel.offset = {0.0f, 0.5f, 0.0f};
+    barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
+    model.submodels.push_back(barrel);
+    modelwriter::Turret turret;
+    turret.base = base_index;
+    turret.gun = base_index + 1;
+    turret.normal = {0.0f, 1.0f, 0.0f};
+    turret.firing_points = {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}};
+    model.gun_turrets = {turret};
+    modelwriter::Path path;
+    path.name = "$path01";
+    path.parent = "turret01";
+    path.vertices = {{{0.0f, 600.0f, -6.0f}, 5.0f, {}}, {{0.0f, 20.0f, -6.0f}, 4.0f, {}},
+        {{0.0f, 5.0f, -6.0f}, 0.0f, {}}};
+    model.paths.push_back(path);
+    return modelwriter::encode(model);
+}
+
+const char* const Ship_table = "#Ship Classes\n"
+                               "$Name: Fuzz Gunship\n"
+                               "$POF file: fuzzgun.pof\n"
+                               "$Detail distance: (0)\n"
+                               "$Max Velocity: 0.0, 0.0, 20.0\n"
+                               "$Rotation Time: 8.0, 8.0, 8.0\n"
+                               "$Shields: 300\n"
+                               "$Hitpoints: 1000\n"
+                               "$Flags: ( \"cruiser\" )\n"
+                               "$Subsystem: radar, 25, 0.0\n"
+                               "$Subsystem: turret01, 50, 1.0\n"
+                               "$Default PBanks: ( \"Turret Laser\" )\n"
+                               "#End\n";
+
+bool write_file(const std::filesystem::path& path, const std::string& contents)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    return static_cast<bool>(out);
+}
+
+// The ship as each input finds it: made afresh (the last one and its
+// subsystems gone with the mission's clean-up), with two goals.
 void reset_world()
 {
-    object& objp = Objects[Ship_objnum];
-    objp.type = OBJ_SHIP;
-    objp.instance = 0;
-    objp.signature = 5;
-    ship& shipp = Ships[0];
-    shipp.objnum = Ship_objnum;
-    shipp.ai_index = 0;
-    shipp.ship_info_index = -1;
-    std::strcpy(shipp.ship_name, "Fuzz 1");
-    ship_weapon_state_clear(&shipp.weapons);
-    shipp.weapons.num_primary_banks = 2;
-    shipp.weapons.num_secondary_banks = 3;
-    shipp.weapons.num_tertiary_banks = 1;
-    Ai_info[0].shipnum = 0;
-    for (int slot = 0; slot < MAX_AI_GOALS; ++slot) {
-        Ai_info[0].goals[slot] = ai_goal();
+    mission_level_reset();
+    const matrix orient = vmd_identity_matrix;
+    const vec3d pos = vmd_zero_vector;
+    Ship_objnum = ship_create(&orient, &pos, Ship_class, "Fuzz 1");
+    if (Ship_objnum < 0) {
+        std::abort();
     }
-    Ai_info[0].goals[0].goal_code = AI_GOAL_CHASE;
-    Ai_info[0].goals[0].signature = 11;
-    Ai_info[0].goals[2].goal_code = AI_GOAL_DESTROY_SUBSYSTEM;
-    Ai_info[0].goals[2].signature = 12;
-    Ai_info[0].goals[2].ai_submode = 3;
-    Turret_definition = subsystem_definition();
-    Turret_definition.type = SUBSYSTEM_TURRET;
-    std::strcpy(Turret_definition.name, "turret01");
-    ship_subsys_clear(&Turret);
-    Turret.system_info = &Turret_definition;
-    Turret.parent_objnum = Ship_objnum;
-    Turret.weapons.num_primary_banks = 1;
+    obj_commit_created_objects();
+    ship& shipp = Ships[Objects[Ship_objnum].instance];
+    ai_info& aip = Ai_info[shipp.ai_index];
+    aip.goals[0].goal_code = AI_GOAL_CHASE;
+    aip.goals[0].signature = 11;
+    aip.goals[2].goal_code = AI_GOAL_DESTROY_SUBSYSTEM;
+    aip.goals[2].signature = 12;
+    aip.goals[2].ai_submode = 3;
+}
+
+// The ship's subsystem of that position on its list (the radar, the turret),
+// null past its end.
+ship_subsys* subsystem_at(int position)
+{
+    ship& shipp = Ships[Objects[Ship_objnum].instance];
+    ship_subsys* ss = GET_FIRST(&shipp.subsys_list);
+    for (; ss != END_OF_LIST(&shipp.subsys_list) && position > 0; ss = GET_NEXT(ss), --position) {
+    }
+    return ss != END_OF_LIST(&shipp.subsys_list) ? ss : nullptr;
 }
 
 // The handle the members are asked of; kind picks which, and whether it is
@@ -76,11 +152,13 @@ void reset_world()
 void push_handle(uint8_t kind)
 {
     object* objp = &Objects[Ship_objnum];
-    ship_weapon_state* sw = (kind & 0x40) != 0 ? &Turret.weapons : &Ships[0].weapons;
+    ship& shipp = Ships[objp->instance];
+    ship_subsys* turret = subsystem_at(1);
+    ship_weapon_state* sw = (kind & 0x40) != 0 && turret != nullptr ? &turret->weapons : &shipp.weapons;
     const int bank_kind = (kind >> 4) & 3;
     switch (kind % 6) {
     case 0:
-        ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(objp, &Turret)));
+        ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(objp, subsystem_at((kind >> 3) % 3))));
         break;
     case 1:
         ade_args_push(L, "o", l_WeaponBankType().wrap_value(ship_banktype_h(objp, sw, bank_kind)));
@@ -89,7 +167,9 @@ void push_handle(uint8_t kind)
         ade_args_push(L, "o", l_WeaponBank().wrap_value(ship_bank_h(objp, sw, bank_kind, (kind >> 3) % 5 - 1)));
         break;
     case 3:
-        ade_args_push(L, "o", l_ModelPath().wrap_value(model_path_handle()));
+        ade_args_push(L, "o",
+            l_ModelPath().wrap_value((kind & 8) != 0 ? model_path_handle(ship_subsys_handle(objp, turret), 0)
+                                                     : model_path_handle()));
         break;
     case 4:
         ade_args_push(L, "o", l_Order().wrap_value(order_h(objp, (kind >> 3) % 7 - 1)));
@@ -100,7 +180,7 @@ void push_handle(uint8_t kind)
     }
     if ((kind & 0x80) != 0) {
         // The ship's slot reused: every handle made above is stale.
-        objp->signature = 6;
+        objp->signature += 1000;
     }
 }
 
@@ -123,8 +203,10 @@ void push_value(input& in)
     }
 }
 
-// The members that reach no model, class or sound of the hand-made ship.
-const char* const Members[] = {"__tostring", "ArmorClass", "AWACSIntensity", "AWACSRadius", "Orientation",
+// Every member of the types, those that reach the ship's model and class
+// among them.
+const char* const Members[] = {"__tostring", "HitpointsLeft", "HitpointsMax", "WorldPosition", "GunPosition",
+    "isTargetInFOV", "isInViewFrom", "__indexer", "ArmorClass", "AWACSIntensity", "AWACSRadius", "Orientation",
     "GunOrientation", "Position", "Name", "getModelName", "PrimaryBanks", "SecondaryBanks", "Target", "TurretResets",
     "TurretResetDelay", "TurnRate", "Targetable", "Radius", "TurretLocked", "NextFireTimestamp", "ModelPath",
     "targetingOverride", "hasFired", "isTurret", "fireWeapon", "rotateTurret", "getTurretHeading", "getFOVs",
@@ -136,8 +218,55 @@ const char* const Members[] = {"__tostring", "ArmorClass", "AWACSIntensity", "AW
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The sample game's tables, models and effects, with the turreted class.
+    fuzz::start_game_folder("fuzzgun.pof", "models");
+    namespace fs = std::filesystem;
+    const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
+    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
+    std::error_code failed;
+    for (const char* folder : {"tables", "models", "maps", "effects"}) {
+        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+            failed);
+        if (failed) {
+            std::abort();
+        }
+    }
+    if (!write_file(game / "models" / "fuzzgun.pof", turret_model()) ||
+        !write_file(game / "tables" / "fuzz-shp.tbm", Ship_table)) {
+        std::abort();
+    }
+    cfile_rescan_roots();
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
+    obj_init();
+    game_settings_init();
+    lcl_startup();
+    Xstr_inited = true;
+    iff_table_read();
+    species_init();
+    ai_classes_read();
+    ai_profiles_init();
+    armor_tables_load();
+    particle::ParticleManager::init();
+    weapon_init();
+    ship_init();
+    Ship_class = ship_info_lookup("Fuzz Gunship");
+    if (Ship_class < 0) {
+        std::abort();
+    }
+    // The model's textures go with the bitmap manager when the run ends.
+    std::atexit([] {
+        mission_level_reset();
+        model_instance_delete_all();
+        model_unload_all();
+        bm_close();
+    });
+    // Script errors are raised as exceptions, not shown.
     dialog_exception_mode = true;
-    L = fuzz::new_script_state();
+    Cmdline_noninteractive = false;
     return 0;
 }
 
@@ -145,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     input in(data, size);
     reset_world();
+    L = fuzz::renew_script_state(L);
     fuzz::call_member_of_handle(L, in, Members, sizeof(Members) / sizeof(Members[0]), &push_handle, &push_value);
     return 0;
 }

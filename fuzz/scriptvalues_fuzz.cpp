@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,18 +126,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gr_stub_backend_init();
     gr_screen.clip_width = 640;
     gr_screen.clip_height = 480;
-    L = fuzz::new_script_state();
-    for (std::size_t i = 0; i < Chunk_count; ++i) {
-        if (luaL_loadstring(L, Chunks[i]) != 0) {
-            return 1;
-        }
-        Chunk_refs[i] = luaL_ref(L, LUA_REGISTRYINDEX);
-    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    // A state of the input's own, with the chunks compiled in it.
+    L = fuzz::renew_script_state(L);
+    for (std::size_t i = 0; i < Chunk_count; ++i) {
+        if (luaL_loadstring(L, Chunks[i]) != 0) {
+            std::abort(); // the chunks are the target's own
+        }
+        Chunk_refs[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
     input in(data, size);
     const uint8_t chunk = in.byte();
     for (const char* name : {"a", "b", "c"}) {

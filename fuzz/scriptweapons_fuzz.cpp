@@ -241,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     input in(data, size);
     reset_world();
+    L = fuzz::renew_script_state(L);
     fuzz::call_member_of_handle(L, in, Members, sizeof(Members) / sizeof(Members[0]), &push_handle, &push_value);
     return 0;
 }

@@ -223,8 +223,10 @@ void gr_draw_aa_bitmap(int x, int y, int resize_mode)
     int bw = 0, bh = 0;
     bm_get_info(gr_screen.current_bitmap, &bw, &bh);
     const bitmaps_clip clip = bitmaps_clip_values(bitmaps_scaling_applies(resize_mode));
-    const int x2 = x + bw - 1;
-    const int y2 = y + bh - 1;
+    // The far corner in a wider type: a position at the ends of int (a
+    // script's, from a HUD gauge) gives no sum past them.
+    const long long x2 = static_cast<long long>(x) + bw - 1;
+    const long long y2 = static_cast<long long>(y) + bh - 1;
     if (x > clip.right || x2 < clip.left || y > clip.bottom || y2 < clip.top) {
         gr_pop_debug_group();
         return;
@@ -232,7 +234,8 @@ void gr_draw_aa_bitmap(int x, int y, int resize_mode)
     const int sx = x < clip.left ? clip.left - x : 0;
     const int sy = y < clip.top ? clip.top - y : 0;
     const int dx1 = std::max(x, clip.left), dy1 = std::max(y, clip.top);
-    const int dx2 = std::min(x2, clip.right), dy2 = std::min(y2, clip.bottom);
+    const int dx2 = static_cast<int>(std::min<long long>(x2, clip.right));
+    const int dy2 = static_cast<int>(std::min<long long>(y2, clip.bottom));
     if (sx < bw && sy < bh) {
         gr_draw_textured_quad(dx1, dy1, dx2 - dx1 + 1, dy2 - dy1 + 1, sx, sy, resize_mode, true,
             &gr_screen.current_color);

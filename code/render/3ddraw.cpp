@@ -407,10 +407,21 @@ int g3_billboard_screen_rect(int texture, view_vertex* pnt, float radius, int* x
     }
 
     const float z = pnt->world.z;
-    *w = static_cast<int>(sx * Canvas_half_width / z * Projection_scale.x);
-    *h = static_cast<int>(sy * Canvas_half_height / z * Projection_scale.y);
-    *x = static_cast<int>(pnt->screen_x - *w / 2.0f);
-    *y = static_cast<int>(pnt->screen_y - *h / 2.0f);
+    const float width = sx * Canvas_half_width / z * Projection_scale.x;
+    const float height = sy * Canvas_half_height / z * Projection_scale.y;
+    const float left = pnt->screen_x - width / 2.0f;
+    const float top = pnt->screen_y - height / 2.0f;
+    // A point at (or next to) the eye's plane has no rectangle of pixels: its
+    // sizes are not numbers, or far past any screen and the integers.
+    constexpr float limit = 16777216.0f;
+    const auto fits = [](float v) { return v > -limit && v < limit; };
+    if (!fits(width) || !fits(height) || !fits(left) || !fits(top)) {
+        return 1;
+    }
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    *x = static_cast<int>(pnt->screen_x - static_cast<float>(*w) / 2.0f);
+    *y = static_cast<int>(pnt->screen_y - static_cast<float>(*h) / 2.0f);
     *size = big_side;
     return 0;
 }

@@ -634,17 +634,18 @@ void sexp_resolve_target(OSWPT* oswpt, int node, const char* ctext_override)
         return;
     }
 
-    if (const sexp_node_cache* cache = Sexp_nodes[node].cache) {
+    // A node cached as anything else (a script's formula text is not checked,
+    // so one operator may have read as a number what this one reads as a
+    // target) goes the way of an uncached one, where its cache answers no
+    // ship or wing.
+    const sexp_node_cache* cache = Sexp_nodes[node].cache;
+    if (cache != nullptr && (cache->kind == SEXP_CACHE_SHIP_ENTRY || cache->kind == SEXP_CACHE_WING)) {
         if (cache->kind == SEXP_CACHE_SHIP_ENTRY) {
             if (ship_registry_record* entry = registry_record_at(cache->index)) {
                 resolve_ship_entry(oswpt, entry);
             }
-        } else if (cache->kind == SEXP_CACHE_WING) {
-            if (cache->wing_ptr != nullptr) {
-                resolve_wing(oswpt, cache->wing_ptr);
-            }
-        } else {
-            Assertion(false, "Only ship and wing caching are currently handled!");
+        } else if (cache->wing_ptr != nullptr) {
+            resolve_wing(oswpt, cache->wing_ptr);
         }
         return;
     }

@@ -3,9 +3,13 @@
 // Also formula text run once, from the debug console or from scripts.
 #include "sexp/sexp_operators_local.h"
 
+#include "sexp/operator_codes.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_argument_readers.h"
+#include "sexp/sexp_check.h"
 #include "sexp/sexp_eval.h"
+#include "sexp/sexp_operator_types.h"
+#include "sexp/sexp_special_arguments.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 
@@ -253,8 +257,61 @@ int first_unknown_operator(int node)
     return -1;
 }
 
+// Where a nested call stands: somewhere it is evaluated, where an AI goal is
+// read, or among the actions of an argument conditional.
+enum class call_place { evaluated, goal, argument_action };
+
+// Whether the operator at node has no evaluation of its own at that place: an
+// AI goal or the list of goals anywhere but where a goal is read, and
+// do-for-valid-arguments anywhere but among the actions of an argument
+// conditional, which carries it out. A mission's formulas hold these only at
+// their places.
+bool misplaced_operator(int node, call_place place)
+{
+    const int index = get_operator_index(node);
+    if (index < 0) {
+        return false;
+    }
+    const int code = sexp_node_operator_code(node);
+    if (query_operator_return_type(index) == SEXP_RET_AI_GOAL || code == OP_GOALS) {
+        return place != call_place::goal;
+    }
+    return code == OP_DO_FOR_VALID_ARGUMENTS && place != call_place::argument_action;
+}
+
+// The first operator of the call at node, or of a call nested in its
+// arguments, given a number of arguments it does not take, or standing where
+// it has no evaluation (misplaced_operator); -1 when none is. The operators
+// read their arguments as the counts promise.
+int first_unfit_operator(int node, call_place place)
+{
+    if (misplaced_operator(node, place)) {
+        return node;
+    }
+    const int index = get_operator_index(node);
+    const bool conditional = is_argument_conditional(sexp_node_operator_code(node));
+    int count = 0;
+    for (int arg = Sexp_nodes[node].rest; arg != -1; arg = Sexp_nodes[arg].rest) {
+        if (SEXP_NODE_TYPE(arg) == SEXP_LIST && Sexp_nodes[arg].first != -1) {
+            call_place nested = call_place::evaluated;
+            if (query_operator_argument_type(index, count) == SEXP_ARG_AI_GOAL) {
+                nested = call_place::goal;
+            } else if (conditional && count >= 2) {
+                nested = call_place::argument_action;
+            }
+            const int unfit = first_unfit_operator(Sexp_nodes[arg].first, nested);
+            if (unfit != -1) {
+                return unfit;
+            }
+        }
+        ++count;
+    }
+    return sexp_argument_count_ok(count, index) ? -1 : node;
+}
+
 // Reads one formula from the buffer; -1, with the reader's message in error,
-// when it is no formula or names no operator. The parse cursor and the node
+// when it is no formula, names no operator, gives one a number of arguments
+// it does not take or holds an operator where it has no evaluation. The parse cursor and the node
 // pool are as before on failure.
 int read_formula_text(char* buffer, std::string& error)
 {
@@ -280,8 +337,15 @@ int read_formula_text(char* buffer, std::string& error)
     // that; the mission checker, which would catch the rest, never sees this
     // text.
     const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
+    const int unfit = root >= 0 && unknown == -1 ? first_unfit_operator(root, call_place::evaluated) : -1;
     if (unknown != -1) {
         error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
+    } else if (unfit != -1) {
+        const int code = misplaced_operator(unfit, call_place::evaluated) ? SEXP_CHECK_TYPE_MISMATCH
+                                                                          : SEXP_CHECK_BAD_ARG_COUNT;
+        error = std::string(sexp_error_text(code)) + ": " + CTEXT(unfit);
+    }
+    if (unknown != -1 || unfit != -1) {
         sexp_free_formula(root);
         root = -1;
     }

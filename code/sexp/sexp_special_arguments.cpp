@@ -418,10 +418,13 @@ int test_argument_vector(const std::vector<std::string>& arguments, int conditio
 }
 
 // ---- Suppliers ----
+// A mission's formulas are checked, so that a supplier is always the argument
+// list of an operator that takes one; a formula text a script runs is not: a
+// supplier met anywhere else, without its condition or its arguments, is
+// known false.
 
 int sexp_any_of(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     const int list = Sexp_nodes[handler].rest;
     if (list < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
@@ -431,7 +434,6 @@ int sexp_any_of(int handler, int condition_node)
 
 int sexp_every_of(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     const int list = Sexp_nodes[handler].rest;
     if (list < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
@@ -450,7 +452,6 @@ namespace {
 // marker, when the number is not one now (SEXP_FALSE) or never (SEXP_KNOWN_FALSE).
 bool test_after_number(int handler, int condition_node, bool as_cap, int& number, outcome_counts& c, int& marker)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     const int first = handler >= 0 ? Sexp_nodes[handler].rest : -1;
     if (first < 0 || condition_node < 0) {
         marker = SEXP_KNOWN_FALSE;
@@ -501,7 +502,6 @@ int sexp_first_of(int handler, int condition_node)
 
 int sexp_random_of(int handler, int condition_node, bool multiple)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     if (handler < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -553,9 +553,7 @@ int sexp_random_of(int handler, int condition_node, bool multiple)
 
 int sexp_in_sequence(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     const int first = handler >= 0 ? Sexp_nodes[handler].rest : -1;
-    Assertion(first != -1, "n != -1");
     if (first < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -572,7 +570,6 @@ int sexp_in_sequence(int handler, int condition_node)
 
 int sexp_for_counter(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     if (handler < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -619,7 +616,6 @@ int sexp_for_counter(int handler, int condition_node)
 
 int sexp_for_ship_collection(int handler, int condition_node, int op_code)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     if (handler < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -680,7 +676,6 @@ int sexp_for_ship_collection(int handler, int condition_node, int op_code)
 
 int sexp_for_players(int handler, int condition_node)
 {
-    Assertion(handler != -1 && condition_node != -1, "arg_handler_node != -1 && condition_node != -1");
     if (handler < 0 || condition_node < 0) {
         return SEXP_KNOWN_FALSE;
     }
@@ -847,7 +842,7 @@ void eval_actions_per_argument(int actions, int op_code)
 
 int eval_conditional(int node, int op_code)
 {
-    Assertion(node >= 0, "n >= 0");
+    // A script's formula text may hold a conditional without arguments.
     if (node < 0) {
         return SEXP_FALSE;
     }

@@ -362,6 +362,39 @@ TEST_F(RenderTest, BillboardWithoutBitmapInformationIsSquare)
     EXPECT_EQ(size, 0);
 }
 
+// A billboard on the eye's plane, or next to it, has sizes that are no
+// numbers or past every screen: it has no rectangle, as one off screen.
+TEST_F(RenderTest, BillboardAtTheEyeHasNoScreenRectangle)
+{
+    begin_frame();
+    const struct {
+        vec3d at;
+        float radius;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 1.0f},
+        {{0.0f, 0.0f, 0.0f}, 0.0f},
+        {{0.0f, 0.0f, 1e-30f}, 1.0f},
+        {{1e-30f, 0.0f, 1e-30f}, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.z);
+        view_vertex v;
+        g3_vertex_from_world(&v, &c.at);
+        int x = -7, y = -7, w = -7, h = -7, size = -7;
+        EXPECT_EQ(g3_billboard_screen_rect(5, &v, c.radius, &x, &y, &w, &h, &size), 1);
+        EXPECT_EQ(x, -7);
+        EXPECT_EQ(w, -7);
+        EXPECT_EQ(g3_billboard_detail_level(5, &c.at, c.radius, false, 1.0f), 1);
+    }
+    // Near but in front of the eye, a billboard still has its rectangle.
+    view_vertex v;
+    const vec3d near = {0.0f, 0.0f, 0.5f};
+    g3_vertex_from_world(&v, &near);
+    int x, y, w, h, size;
+    EXPECT_EQ(g3_billboard_screen_rect(5, &v, 1.0f, &x, &y, &w, &h, &size), 0);
+    EXPECT_EQ(w, static_cast<int>(2.0f * 320.0f / 0.5f * Projection_scale.x));
+}
+
 TEST_F(RenderTest, ShortBeamIsDrawnAsASquareOfItsWidth)
 {
     begin_frame();

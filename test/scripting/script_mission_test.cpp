@@ -111,6 +111,65 @@ TEST_F(MissionFunctions, FormulasRunFromText)
     EXPECT_EQ(errors().size(), 2u) << "the reader reports the two unreadable arguments";
 }
 
+// A formula text whose operators are given a number of arguments they do not
+// take, or that holds an AI goal where no goal is read or a
+// do-for-valid-arguments outside an argument conditional, is refused as a
+// text that does not read: the operators read their arguments as the counts
+// promise, and those have no evaluation of their own there.
+TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
+{
+    const std::string refused = std::to_string(UNINITIALIZED);
+    const struct {
+        const char* chunk;
+        std::string result;
+    } cases[] = {
+        {"return mn.evaluateNumericSEXP('( get-throttle-speed )')", refused},
+        {"return mn.evaluateNumericSEXP('( hits-left )')", refused},
+        {"return mn.evaluateNumericSEXP('( + 2 ( hits-left ) )')", refused},
+        {"return mn.evaluateSEXP('( when ( true ) ( get-throttle-speed ) )')", "false"},
+        {"return mn.evaluateSEXP('( true 1 2 )')", "false"},
+        {"return mn.runSEXP('( modify-variable @Counter[0] )')", "false"},
+        // The AI goals are only read as the arguments of goal operators.
+        {"return mn.evaluateSEXP('( ai-chase !Raider! 50 )')", "false"},
+        {"return mn.runSEXP('( goals ( ai-warp-out 50 ) )')", "false"},
+        {"return mn.evaluateSEXP('( and ( ai-warp-out 50 ) )')", "false"},
+        {"return mn.runSEXP('( add-goal !Alpha 2! ( ai-chase !Raider! 50 ) )')", "true"},
+        // do-for-valid-arguments is carried out by its argument conditional.
+        {"return mn.evaluateSEXP('( do-for-valid-arguments ( true ) )')", "false"},
+        {"return mn.runSEXP('( do-for-valid-arguments ( modify-variable @Counter[0] 4 ) )')", "false"},
+        {"return mn.runSEXP('( when-argument ( any-of !a! ) ( true ) "
+         "( do-for-valid-arguments ( modify-variable @Counter[0] 0 ) ) )')",
+            "true"},
+        {"return mn.evaluateNumericSEXP('( + 2 3 )')", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(one(c.chunk), c.result);
+    }
+    EXPECT_EQ(variable_text("Counter"), "0");
+}
+
+// A formula text is not checked as a mission's formulas are: an argument
+// supplier met outside an operator that takes one, or one without its
+// arguments, is false, and a conditional without arguments does nothing.
+TEST_F(MissionFunctions, UncheckedFormulaTextsOfArgumentOperatorsAreFalse)
+{
+    const char* const texts[] = {"( any-of !a! !b! )", "( every-of !a! )", "( random-of !a! )",
+        "( random-multiple-of !a! )", "( number-of 1 !a! )", "( in-sequence !a! )", "( in-sequence )",
+        "( for-counter 1 3 )", "( for-ship-class !Fixture Wedge! )", "( for-ship-type !fighter! )",
+        "( for-ship-team !Friendly! )", "( for-ship-species !Terran! )", "( for-players )", "( first-of 1 !a! )",
+        "( any-of )", "( when )", "( every-time )", "( when-argument )", "( when-argument ( any-of !a! ) )",
+        "( or ( any-of !a! ) ( false ) )", "( and ( every-of !a! ) ( true ) )"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        for (const char* function : {"evaluateSEXP", "evaluateNumericSEXP", "runSEXP"}) {
+            run(std::string("return mn.") + function + "('" + text + "')");
+        }
+        EXPECT_EQ(one(std::string("return mn.evaluateSEXP('") + text + "')"), "false");
+    }
+    errors();
+}
+
 TEST_F(MissionFunctions, RunSexpWrapsItsTextInAWhenAndWarnsOfBareTextOnce)
 {
     EXPECT_EQ(one("return mn.runSEXP('( modify-variable @Counter[0] 7 )')"), "true");

@@ -17,13 +17,13 @@ namespace scripting_test {
 inline std::string mission_with_second_gunship()
 {
     std::string text = kest::testing::GameHarness::fixture_mission();
-    const std::string second_gunship = std::string("$Name: Gunship 2\n$Class: ") +
-                                       kest::testing::GameHarness::Turret_class +
-                                       "\n$Team: Friendly\n$Location: 200, 0, 300\n"
-                                       "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
-                                       "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-                                       "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-                                       "$Determination: 10\n\n";
+    std::string second_gunship = "$Name: Gunship 2\n$Class: ";
+    second_gunship += kest::testing::GameHarness::Turret_class;
+    second_gunship += "\n$Team: Friendly\n$Location: 200, 0, 300\n"
+                      "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
+                      "$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+                      "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+                      "$Determination: 10\n\n";
     text.insert(text.find("#Wings\n"), second_gunship);
     return text;
 }

@@ -199,6 +199,26 @@ TEST_F(SexpReaders, TargetsOfEveryKind)
     EXPECT_EQ(target.type, OSWPT_TYPE_PARSE_OBJECT);
 }
 
+// A node another operator read as a number (a script's formula text is not
+// checked) names no target, as its cache answers no ship or wing.
+TEST_F(SexpReaders, ANodeCachedAsANumberNamesNoTarget)
+{
+    add_registry("42", Registry_present, &Objects[First_object]);
+    for (const char* text : {"42", "7"}) {
+        SCOPED_TRACE(text);
+        const int node = string_atom(text);
+        EXPECT_TRUE(sexp_atom_is_number(node));
+        sexp_atom_number(node);
+        ASSERT_NE(Sexp_nodes[node].cache, nullptr);
+        ASSERT_EQ(Sexp_nodes[node].cache->kind, SEXP_CACHE_NUMBER);
+        OSWPT target;
+        target.type = OSWPT_TYPE_SHIP;
+        sexp_resolve_target(&target, node);
+        EXPECT_EQ(target.type, OSWPT_TYPE_NONE);
+        EXPECT_EQ(target.objp, nullptr);
+    }
+}
+
 TEST_F(SexpReaders, WingLeaderFallsBackToTheFirstShip)
 {
     Wings[0].special_ship = 1;

@@ -237,19 +237,22 @@ int streaminganim_process(lua_State* L)
         return 0;
     }
     // Far beyond any screen, and small enough that positions and sizes add up
-    // inside the range of int.
-    const auto pixel = [](int v) { return v == not_given ? v : std::clamp(v, -(1 << 24), 1 << 24); };
+    // inside the range of int. The start is always a position (a script's
+    // -inf reads as the value that marks an end not given).
+    const auto pixel = [](int v) { return std::clamp(v, -(1 << 24), 1 << 24); };
+    const bool x2_given = x2 != not_given;
+    const bool y2_given = y2 != not_given;
     x1 = pixel(x1);
     y1 = pixel(y1);
-    x2 = pixel(x2);
-    y2 = pixel(y2);
+    x2 = x2_given ? pixel(x2) : x2;
+    y2 = y2_given ? pixel(y2) : y2;
     generic_animation& ga = sa->ga;
     if (ga.use_hud_color) {
-        process_grayscale(ga, x1, y1, x2, y2, x2 != not_given, y2 != not_given);
+        process_grayscale(ga, x1, y1, x2, y2, x2_given, y2_given);
         return ade_args_push(L, "b", true);
     }
-    extras.width = x2 != not_given ? x2 - x1 : ga.width;
-    extras.height = y2 != not_given ? y2 - y1 : ga.height;
+    extras.width = x2_given ? x2 - x1 : ga.width;
+    extras.height = y2_given ? y2 - y1 : ga.height;
     generic_animation_render(&ga, x1, y1, Frame_time_seconds, &extras);
     return ade_args_push(L, "b", true);
 }

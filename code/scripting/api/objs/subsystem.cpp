@@ -38,7 +38,20 @@ ship_subsys_handle::ship_subsys_handle(object* objp_in, ship_subsys* ss_in)
 
 bool ship_subsys_handle::isValid() const
 {
-    return objp != nullptr && sig == objp->signature && sig > 0 && objp->type == OBJ_SHIP && ss != nullptr;
+    if (objp == nullptr || sig != objp->signature || sig <= 0 || objp->type != OBJ_SHIP || ss == nullptr ||
+        objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+        return false;
+    }
+    // The subsystem is still one of the ship's: a change of class, and the
+    // end of the mission, free the subsystems a handle may have named (and
+    // the next mission's ship may take the slot and the signature).
+    const ship_subsys* list = &Ships[objp->instance].subsys_list;
+    for (const ship_subsys* it = list->next; it != nullptr && it != list; it = it->next) {
+        if (it == ss) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool subsystem_handle_is_valid(const ship_subsys_handle* handle)

@@ -20,7 +20,7 @@ struct ship_subsys_handle {
     ship_subsys_handle(object* objp_in, ship_subsys* ss_in);
 
     // The object still holds the signature (a positive one), is a ship, and
-    // a subsystem is named.
+    // the subsystem named is on that ship's list.
     bool isValid() const;
 };
 
