@@ -190,7 +190,8 @@ TEST_F(Lobby, PlayersComeAndGo)
     chat_add_command(CHAT_CMD_USER_LEFT, "early");
     multi_cvo_process();
     EXPECT_EQ(multi_cvo_find_channel("#main")->num_users, 4);
-    EXPECT_TRUE(std::none_of(chat_texts().begin(), chat_texts().end(),
+    const std::vector<std::string> texts = chat_texts();
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
         [](const std::string& text) { return text.find("early") != std::string::npos; }));
 
     stamp_ticker += 2500;
