@@ -3,8 +3,10 @@
 #   ./kest.sh run    install what is missing, build the release program and
 #                    open the editor on the project's sample mission (or in
 #                    the sample game folder with the switches given)
-#   ./kest.sh test   install what is missing, build the fast-debug flavour, run
-#                    every test, then build the release program and start it once
+#   ./kest.sh test   install what is missing, build the fast-debug flavour, check
+#                    the sources for iterator ranges that mix containers and for
+#                    what outlives its memory, run every test, then build the
+#                    release program and start it once
 #   ./kest.sh asan   install what is missing, build the fast-debug flavour with
 #                    the address and undefined-behaviour sanitizers and run
 #                    every test under them, leak checking on
@@ -48,6 +50,13 @@ cmd_test() {
     scripts/install_deps.sh
     setup_ccache
     build fastdbg
+    # A range whose ends come from two containers (two temporaries among them)
+    # is undefined behaviour that neither the sanitizers nor the tests need
+    # see; the checker reads the build's compile commands.
+    if ! python3 tools/cppcheck/run.py --build build/fastdbg --jobs "$JOBS"; then
+        echo "kest.sh: the source check failed" >&2
+        exit 1
+    fi
     # The file readers' fuzz targets (a clang build of their own) run briefly
     # on their seed corpus; a crash fails the run.
     fuzz/run.sh 5
