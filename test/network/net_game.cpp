@@ -205,17 +205,17 @@ void NetGameTest::read_incoming()
     multi_read_incoming();
 }
 
-std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields)
+std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
 {
     EXPECT_TRUE(peer.send_raw(transport_port(), kest::testing::join_datagram(fields)));
     std::string datagram;
-    for (int tries = 0; tries < 100; ++tries) {
-        read_incoming();
-        if (peer.receive(&datagram, 2)) {
-            return datagram.substr(1);
-        }
-    }
-    return std::string();
+    const bool answered = kest::testing::wait_until(
+        [&] {
+            read_incoming();
+            return peer.receive(&datagram, 0);
+        },
+        wait_ms);
+    return answered ? datagram.substr(1) : std::string();
 }
 
 int NetGameTest::connect_peer(FakeReliablePeer& peer)
