@@ -4,6 +4,7 @@
 #include "network/multi_frame.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
+#include "network/multi_voice.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -93,6 +94,8 @@ void NetGameTest::TearDown()
         vlnet_rel_close_socket(np.reliable_socket);
     }
     vlnet_rel_reset();
+    // The level set-up (a standalone's start among it) starts the voice system.
+    multi_voice_close();
     // The frame follows the player's camera, which the registry made.
     camera_clear_all();
     clear_tables();

@@ -367,6 +367,7 @@ bool ForkedMachine::start(const std::function<void(int report_fd, int command_fd
     }
     const pid_t child = fork();
     if (child == 0) {
+        leave_forked_child_without_exit_handlers();
         close(report[0]);
         close(command[1]);
         life(report[1], command[0]);
