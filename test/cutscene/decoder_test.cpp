@@ -63,14 +63,14 @@ TEST_F(MovieDecoder, FindsTheBaseNameByExtensionOrderAndRootBeforeMovies)
 {
     mediawriter::Movie webm = small_movie();
     webm.width = 48;
-    put_movie(m_game, "data/movies/intro.webm", webm);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.webm", webm));
     mediawriter::Movie mp4 = small_movie("mp4", "mpeg4");
     mp4.width = 64;
-    put_movie(m_game, "data/movies/intro.mp4", mp4);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.mp4", mp4));
     mediawriter::Movie root = small_movie();
     root.width = 80;
-    put_movie(m_game, "outro.webm", root);
-    put_movie(m_game, "data/movies/outro.webm", webm);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "outro.webm", root));
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/outro.webm", webm));
     ASSERT_EQ(m_game.start(), 0);
 
     struct Case {
@@ -91,8 +91,8 @@ TEST_F(MovieDecoder, QueuesHoldTwoSecondsOfVideo)
     mediawriter::Movie ntsc = small_movie("mp4", "mpeg4");
     ntsc.rate_num = 30000;
     ntsc.rate_den = 1001;
-    put_movie(m_game, "data/movies/ntsc.mp4", ntsc);
-    put_movie(m_game, "data/movies/pal.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/ntsc.mp4", ntsc));
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/pal.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder pal;
@@ -113,7 +113,7 @@ TEST_F(MovieDecoder, QueuesHoldNoMoreThanTheirShareOfPictureBytes)
     big.height = 1024;
     big.rate_num = 100;
     big.frames = 3;
-    put_movie(m_game, "data/movies/big.webm", big);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/big.webm", big));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder decoder;
@@ -124,7 +124,7 @@ TEST_F(MovieDecoder, QueuesHoldNoMoreThanTheirShareOfPictureBytes)
 
 TEST_F(MovieDecoder, MovieWithoutAudioPlaysSilently)
 {
-    put_movie(m_game, "data/movies/silent.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/silent.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
     LogCapture log;
     FFMPEGDecoder decoder;
@@ -139,7 +139,7 @@ TEST_F(MovieDecoder, MovieWithoutAudioPlaysSilently)
 TEST_F(MovieDecoder, SubtitleFileOfTheLanguageIsUsedButNotWithLooping)
 {
     ScopedLanguages german(1);
-    put_movie(m_game, "data/movies/intro.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.webm", small_movie()));
     // Only the German file is the current language's.
     m_game.put("data/movies/intro-gr.srt",
         mediawriter::srt_encode({{0.2, 0.3, "Hello, world"}, {0.35, 1.5, "Line one\nline two"}}));
@@ -172,7 +172,7 @@ TEST_F(MovieDecoder, EmbeddedSubtitlesOfAnUnknownLanguageCountAsEnglish)
     mediawriter::Movie movie = small_movie();
     movie.subtitles = {{0.1, 0.3, "Bonjour"}};
     movie.subtitle_language = "fre";
-    put_movie(m_game, "data/movies/french.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/french.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     LogCapture log;
@@ -191,7 +191,7 @@ TEST_F(MovieDecoder, StopWakesADecoderBlockedOnAFullQueue)
 {
     mediawriter::Movie movie = small_movie();
     movie.frames = 150; // more than the 50 the queue holds
-    put_movie(m_game, "data/movies/long.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/long.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder decoder;
@@ -223,7 +223,7 @@ TEST(MovieLooping, IsRefusedForMveVideoOnly)
 
 TEST_F(MovieDecoder, LoopingRestartsFrameTimesUntilStopped)
 {
-    put_movie(m_game, "data/movies/loop.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/loop.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
     FFMPEGDecoder decoder;
     MoviePlaybackOptions options;
@@ -260,7 +260,7 @@ TEST_F(MovieDecoder, PicturesOfAnotherSizeAreDroppedAndALoopWithoutPicturesEnds)
 {
     mediawriter::Movie movie = small_movie();
     movie.declared_width = 48;
-    put_movie(m_game, "data/movies/broken.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/broken.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     for (bool loop : {false, true}) {
