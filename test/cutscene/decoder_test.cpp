@@ -7,6 +7,7 @@
 #include "kest_testing.h"
 #include "mediawriter.h"
 #include "movie_fixtures.h"
+#include "wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -204,13 +205,12 @@ TEST_F(MovieDecoder, StopWakesADecoderBlockedOnAFullQueue)
         }
         return false;
     });
-    while (!decoder.bufferingDone()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The decoder is stopped below whatever the wait gave: the task ends either way.
+    EXPECT_TRUE(kest::testing::wait_until([&] { return decoder.bufferingDone(); }, kest::testing::Wait_limit_ms, 2));
     EXPECT_EQ(run.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     EXPECT_EQ(decoder.getVideoQueueSize(), 50u);
     decoder.stopDecoding();
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(run.wait_for(std::chrono::milliseconds(kest::testing::Wait_limit_ms)), std::future_status::ready);
     EXPECT_TRUE(run.get());
 }
 
@@ -236,16 +236,18 @@ TEST_F(MovieDecoder, LoopingRestartsFrameTimesUntilStopped)
         }
     });
     std::vector<double> times;
-    while (times.size() < 25) {
-        cutscene::VideoFramePtr frame;
-        if (decoder.tryPopVideoFrame(frame)) {
-            times.push_back(frame->frameTime);
-        } else {
-            std::this_thread::yield();
-        }
-    }
+    kest::testing::wait_until(
+        [&] {
+            cutscene::VideoFramePtr frame;
+            while (times.size() < 25 && decoder.tryPopVideoFrame(frame)) {
+                times.push_back(frame->frameTime);
+            }
+            return times.size() >= 25;
+        },
+        kest::testing::Wait_limit_ms, 0);
     decoder.stopDecoding();
     thread.join();
+    ASSERT_EQ(times.size(), 25u);
     EXPECT_DOUBLE_EQ(times[0], 0.0);
     EXPECT_DOUBLE_EQ(times[10], 0.0);
     EXPECT_DOUBLE_EQ(times[20], 0.0);
