@@ -37,12 +37,17 @@ build() {
     cmake --build --preset "$preset" -j "$JOBS"
 }
 
+# The X server the tests share. Without -noreset it resets whenever its last
+# client goes, and a test that connects during the reset is refused: tests
+# that start and end one after another would fail now and then.
+XVFB_ARGS=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+
 # Runs a command with a display: the real one when there is one, else Xvfb.
 with_display() {
     if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
         "$@"
     else
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+        "${XVFB_ARGS[@]}" "$@"
     fi
 }
 
@@ -63,7 +68,7 @@ cmd_test() {
     # Always under Xvfb, as CI runs them: a desktop's own GL driver, screen
     # and window manager would change what the tests draw and see.
     local rc=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
+    "${XVFB_ARGS[@]}" ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "kest.sh: tests failed" >&2
         exit $rc
@@ -84,7 +89,7 @@ cmd_asan() {
     # software drivers loaded, so a desktop's own GL driver would add the
     # blocks it holds to the leak reports.
     local rc=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan -j "$JOBS" --timeout 1800 || rc=$?
+    "${XVFB_ARGS[@]}" ctest --preset asan -j "$JOBS" --timeout 1800 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "kest.sh: tests failed under the sanitizers" >&2
         exit $rc

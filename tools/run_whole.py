@@ -27,7 +27,9 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-XVFB_ARGS = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
+# As kest.sh runs the tests: -noreset keeps the server from resetting (and
+# refusing connections meanwhile) whenever its last client goes.
+XVFB_ARGS = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset"]
 
 
 def preset_environment(preset):
