@@ -3,8 +3,10 @@
 #   ./kest.sh run    install what is missing, build the release program and
 #                    open the editor on the project's sample mission (or in
 #                    the sample game folder with the switches given)
-#   ./kest.sh test   install what is missing, build the fast-debug flavour, run
-#                    every test, then build the release program and start it once
+#   ./kest.sh test   install what is missing, build the fast-debug flavour, check
+#                    the sources for iterator ranges that mix containers and for
+#                    what outlives its memory, run every test, then build the
+#                    release program and start it once
 #   ./kest.sh asan   install what is missing, build the fast-debug flavour with
 #                    the address and undefined-behaviour sanitizers and run
 #                    every test under them, leak checking on
@@ -56,12 +58,17 @@ fail_on_warnings() {
     fi
 }
 
+# The X server the tests share. Without -noreset it resets whenever its last
+# client goes, and a test that connects during the reset is refused: tests
+# that start and end one after another would fail now and then.
+XVFB_ARGS=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+
 # Runs a command with a display: the real one when there is one, else Xvfb.
 with_display() {
     if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
         "$@"
     else
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+        "${XVFB_ARGS[@]}" "$@"
     fi
 }
 
@@ -70,6 +77,13 @@ cmd_test() {
     setup_ccache
     build fastdbg
     fail_on_warnings fastdbg "$ROOT/build/fastdbg.log"
+    # A range whose ends come from two containers (two temporaries among them)
+    # is undefined behaviour that neither the sanitizers nor the tests need
+    # see; the checker reads the build's compile commands.
+    if ! python3 tools/cppcheck/run.py --build build/fastdbg --jobs "$JOBS"; then
+        echo "kest.sh: the source check failed" >&2
+        exit 1
+    fi
     # The file readers' fuzz targets (a clang build of their own) run briefly
     # on their seed corpus; a crash fails the run.
     fuzz/run.sh 5
@@ -77,7 +91,7 @@ cmd_test() {
     # Always under Xvfb, as CI runs them: a desktop's own GL driver, screen
     # and window manager would change what the tests draw and see.
     local rc=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
+    "${XVFB_ARGS[@]}" ctest --preset fastdbg -j "$JOBS" --timeout 600 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "kest.sh: tests failed" >&2
         exit $rc
@@ -99,7 +113,7 @@ cmd_asan() {
     # software drivers loaded, so a desktop's own GL driver would add the
     # blocks it holds to the leak reports.
     local rc=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan -j "$JOBS" --timeout 1800 || rc=$?
+    "${XVFB_ARGS[@]}" ctest --preset asan -j "$JOBS" --timeout 1800 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "kest.sh: tests failed under the sanitizers" >&2
         exit $rc

@@ -15,6 +15,7 @@ PACKAGES=(
     xvfb xauth x11-utils libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libunwind-dev
     clang libclang-rt-14-dev
+    cppcheck python3
     libcurl4-openssl-dev
     fonts-dejavu-core
 )

@@ -37,6 +37,9 @@ protected:
             put_table(table.first, table.second);
         }
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         ai_profiles_init();
         return log.text();

@@ -57,7 +57,7 @@ protected:
     {
         ASSERT_TRUE(m_game.arrive("Raider"));
         m_game.step();
-        set_class("Raider", "Test Ring");
+        ASSERT_NO_FATAL_FAILURE(set_class("Raider", "Test Ring"));
         place("Raider", pos, "Hostile");
     }
     ship_subsys* turret()
@@ -91,7 +91,7 @@ TEST(AiBigShipTries, FourWithinOneRadiusOneFromThreeOn)
 // point is that point in the ring's frame and the normal is a face normal.
 TEST_F(AiBigShips, AVisibleVertexGivesAPointOnTheHull)
 {
-    ring_at(vec(0.0f, 0.0f, 1000.0f));
+    ASSERT_NO_FATAL_FAILURE(ring_at(vec(0.0f, 0.0f, 1000.0f)));
     const object* ring = obj("Raider");
     const vec3d from = vec(0.0f, 0.0f, 700.0f);
     const vec3d ahead = vec(0.0f, 0.0f, 1.0f);
@@ -113,7 +113,7 @@ TEST_F(AiBigShips, AVisibleVertexGivesAPointOnTheHull)
 // and a zero normal.
 TEST_F(AiBigShips, NoVisibleVertexAndAMissedRayGiveTheCentre)
 {
-    ring_at(vec(0.0f, 0.0f, 1000.0f));
+    ASSERT_NO_FATAL_FAILURE(ring_at(vec(0.0f, 0.0f, 1000.0f)));
     const object* ring = obj("Raider");
     const vec3d from = vec(0.0f, 0.0f, 700.0f);
     const struct {
@@ -137,7 +137,7 @@ TEST_F(AiBigShips, NoVisibleVertexAndAMissedRayGiveTheCentre)
 // along when the ring moves.
 TEST_F(AiBigShips, ATurretKeepsItsPointOnTheMovingHull)
 {
-    ring_at(vec(-200.0f, 300.0f, 300.0f));
+    ASSERT_NO_FATAL_FAILURE(ring_at(vec(-200.0f, 300.0f, 300.0f)));
     ship_subsys* ss = turret();
     ASSERT_NE(ss, nullptr);
     vec3d gun_pos;
@@ -165,10 +165,10 @@ TEST_F(AiBigShips, ATurretKeepsItsPointOnTheMovingHull)
 // cruiser that fired it (submode 202) but turns plainly on a transport.
 TEST_F(AiBigShips, AFighterHitByACruiserStrafesItButNotATransport)
 {
-    ring_at(vec(0.0f, 0.0f, 600.0f));
+    ASSERT_NO_FATAL_FAILURE(ring_at(vec(0.0f, 0.0f, 600.0f)));
     for (const char* cls : {GameHarness::Turret_class, "Test Transport"}) {
         SCOPED_TRACE(cls);
-        set_class("Gunship", cls);
+        ASSERT_NO_FATAL_FAILURE(set_class("Gunship", cls));
         place("Gunship", vec(-200.0f, 0.0f, 300.0f), "Hostile");
         ai_info& aip = ai("Alpha 2");
         aip.ok_to_target_time = 1;

@@ -26,6 +26,9 @@ protected:
     {
         put_table("ai.tbl", table);
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         ai_classes_read();
         return log.text();

@@ -64,12 +64,12 @@ protected:
     {
         modelwriter::Model docker = model_testing::box_model(5.0f);
         docker.docks.push_back(modelwriter::make_dock("front", {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 1.0f}));
-        put_model("docker.pof", docker);
+        ASSERT_NO_FATAL_FAILURE(put_model("docker.pof", docker));
 
         modelwriter::Model dockee = model_testing::box_model(10.0f);
         dockee.docks.push_back(modelwriter::make_dock("top", {2.0f, 10.0f, 0.0f}, {0.0f, 1.0f, 0.0f}));
-        put_model("dockee.pof", dockee);
-        start();
+        ASSERT_NO_FATAL_FAILURE(put_model("dockee.pof", dockee));
+        ASSERT_NO_FATAL_FAILURE(start());
         m_docker_model = model_load_file("docker.pof");
         m_dockee_model = model_load_file("dockee.pof");
         ASSERT_GE(m_docker_model, 0);
@@ -110,7 +110,7 @@ void expect_vec_near(const vec3d& a, const vec3d& b, float tol = 1e-3f)
 
 TEST_F(DockPlacement, DockFrameIsTheMiddleOfItsPointsFacingItsNormal)
 {
-    start_models();
+    ASSERT_NO_FATAL_FAILURE(start_models());
     matrix turned;
     const vec3d fwd = {1.0f, 0.0f, 0.0f};
     vm_vector_2_matrix(&turned, &fwd);
@@ -128,7 +128,7 @@ TEST_F(DockPlacement, DockFrameIsTheMiddleOfItsPointsFacingItsNormal)
 
 TEST_F(DockPlacement, MovingTheGroupBringsTheDockPointsTogetherOnlyWithTheMarksCleared)
 {
-    start_models();
+    ASSERT_NO_FATAL_FAILURE(start_models());
     matrix turned;
     const vec3d fwd = {1.0f, 0.0f, 0.0f};
     const vec3d up = {0.0f, 0.0f, 1.0f};
@@ -183,8 +183,8 @@ TEST_F(DockPlacement, ADockOnATurningSubmodelTurnsWithIt)
     modelwriter::Dock dock = modelwriter::make_dock("arm dock", {0.0f, 10.0f, 6.0f}, {0.0f, 0.0f, 1.0f});
     dock.paths = {0};
     model.docks.push_back(dock);
-    put_model("arm.pof", model);
-    start_models();
+    ASSERT_NO_FATAL_FAILURE(put_model("arm.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start_models());
     const int arm_model = model_load_file("arm.pof");
     ASSERT_GE(arm_model, 0);
     const polygon_model* pm = model_get_by_id(arm_model);

@@ -100,7 +100,7 @@ TEST_F(AiHits, FightersOnTheirPathTurnOnAttackersFreightersDoNot)
     place("Raider", vec(30.0f, 0.0f, 200.0f), "Hostile");
     for (const char* cls : {"Fixture Wedge", "Test Freighter"}) {
         SCOPED_TRACE(cls);
-        set_class("Alpha 2", cls);
+        ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", cls));
         ai_info& aip = ai("Alpha 2");
         ai_goals_clear_all(&aip);
         aip.ai_flags.remove(AI::AI_Flags::Formation_object);
@@ -237,7 +237,7 @@ TEST_F(AiHits, TheTraitorMessageComesFromTheHitFighterOrCommand)
     const int friendly = shp("Alpha 1").team;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + (c.silenced ? " silenced" : ""));
-        set_class("Alpha 2", c.cls);
+        ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", c.cls));
         shp("Alpha 2").flags.set(Ship::Ship_Flags::No_builtin_messages, c.silenced);
         shp("Alpha 1").team = friendly;
         Player->friendly_hits = 0;

@@ -34,78 +34,78 @@ TEST_F(AiOrders, OrdersSetTheirModes)
     };
     const order_case cases[] = {
         {"attack with no enemy in reach",
-            [] {
-                ai_attack_object(obj("Alpha 2"), nullptr, 0, -1);
-                EXPECT_EQ(ai("Alpha 2").target_objnum, -1);
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_ATTACK);
-                EXPECT_EQ(ai("Alpha 2").submode, SM_ATTACK);
-            }},
+         [] {
+             ai_attack_object(obj("Alpha 2"), nullptr, 0, -1);
+             EXPECT_EQ(ai("Alpha 2").target_objnum, -1);
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_ATTACK);
+             EXPECT_EQ(ai("Alpha 2").submode, SM_ATTACK);
+         }},
         {"guard a ship of another wing",
-            [] {
-                ai_guard_object(obj("Alpha 2"), obj("Beta 2"));
-                const int beta = wing_name_lookup("Beta", true);
-                EXPECT_EQ(ai("Alpha 2").guard_wingnum, beta);
-                EXPECT_EQ(ai("Alpha 2").guard_objnum, Ships[Wings[beta].ship_index[0]].objnum);
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_GUARD);
-                EXPECT_EQ(ai("Alpha 2").submode, AIS_GUARD_STATIC);
-            }},
+         [] {
+             ai_guard_object(obj("Alpha 2"), obj("Beta 2"));
+             const int beta = wing_name_lookup("Beta", true);
+             EXPECT_EQ(ai("Alpha 2").guard_wingnum, beta);
+             EXPECT_EQ(ai("Alpha 2").guard_objnum, Ships[Wings[beta].ship_index[0]].objnum);
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_GUARD);
+             EXPECT_EQ(ai("Alpha 2").submode, AIS_GUARD_STATIC);
+         }},
         {"guard a ship of the own wing",
-            [] {
-                ai_guard_object(obj("Alpha 2"), obj("Alpha 1"));
-                EXPECT_EQ(ai("Alpha 2").guard_wingnum, -1);
-                EXPECT_EQ(ai("Alpha 2").guard_objnum, objnum("Alpha 1"));
-                const float expected = (obj("Alpha 2")->radius + obj("Alpha 1")->radius) * 5.0f + 50.0f;
-                ASSERT_LT(expected, 300.0f);
-                EXPECT_NEAR(vm_vec_mag(&ai("Alpha 2").guard_vec), expected, 1e-2f);
-            }},
+         [] {
+             ai_guard_object(obj("Alpha 2"), obj("Alpha 1"));
+             EXPECT_EQ(ai("Alpha 2").guard_wingnum, -1);
+             EXPECT_EQ(ai("Alpha 2").guard_objnum, objnum("Alpha 1"));
+             const float expected = (obj("Alpha 2")->radius + obj("Alpha 1")->radius) * 5.0f + 50.0f;
+             ASSERT_LT(expected, 300.0f);
+             EXPECT_NEAR(vm_vec_mag(&ai("Alpha 2").guard_vec), expected, 1e-2f);
+         }},
         {"waypoints twice keep their index",
-            [] {
-                waypoint_list* patrol = find_matching_waypoint_list("Patrol");
-                ASSERT_NE(patrol, nullptr);
-                ai_start_waypoints(obj("Alpha 2"), patrol, 0);
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_WAYPOINTS);
-                EXPECT_EQ(ai("Alpha 2").wp_index, 0);
-                ai("Alpha 2").wp_index = 1;
-                ai_start_waypoints(obj("Alpha 2"), patrol, 0);
-                EXPECT_EQ(ai("Alpha 2").wp_index, 1);
-            }},
+         [] {
+             waypoint_list* patrol = find_matching_waypoint_list("Patrol");
+             ASSERT_NE(patrol, nullptr);
+             ai_start_waypoints(obj("Alpha 2"), patrol, 0);
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_WAYPOINTS);
+             EXPECT_EQ(ai("Alpha 2").wp_index, 0);
+             ai("Alpha 2").wp_index = 1;
+             ai_start_waypoints(obj("Alpha 2"), patrol, 0);
+             EXPECT_EQ(ai("Alpha 2").wp_index, 1);
+         }},
         {"warp out starts once",
-            [] {
-                ai_begin_warp_out(obj("Alpha 2"), &ai("Alpha 2"));
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_WARP_OUT);
-                EXPECT_EQ(ai("Alpha 2").submode, AIS_WARP_1);
-                ai("Alpha 2").submode = AIS_WARP_1 + 1;
-                ai_begin_warp_out(obj("Alpha 2"), &ai("Alpha 2"));
-                EXPECT_EQ(ai("Alpha 2").submode, AIS_WARP_1 + 1);
-            }},
+         [] {
+             ai_begin_warp_out(obj("Alpha 2"), &ai("Alpha 2"));
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_WARP_OUT);
+             EXPECT_EQ(ai("Alpha 2").submode, AIS_WARP_1);
+             ai("Alpha 2").submode = AIS_WARP_1 + 1;
+             ai_begin_warp_out(obj("Alpha 2"), &ai("Alpha 2"));
+             EXPECT_EQ(ai("Alpha 2").submode, AIS_WARP_1 + 1);
+         }},
         {"a docked fighter keeps no mode",
-            [] {
-                ASSERT_TRUE(object_is_docked(obj("Courier")));
-                ai_default_behaviour(obj("Courier"));
-                EXPECT_EQ(ai("Courier").mode, AIM_NONE);
-            }},
+         [] {
+             ASSERT_TRUE(object_is_docked(obj("Courier")));
+             ai_default_behaviour(obj("Courier"));
+             EXPECT_EQ(ai("Courier").mode, AIM_NONE);
+         }},
         {"a free fighter attacks",
-            [] {
-                ai_default_behaviour(obj("Alpha 2"));
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_ATTACK);
-                EXPECT_EQ(ai("Alpha 2").submode, SM_ATTACK);
-                EXPECT_EQ(ai("Alpha 2").active_goal, AI_GOAL_NONE);
-            }},
+         [] {
+             ai_default_behaviour(obj("Alpha 2"));
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_ATTACK);
+             EXPECT_EQ(ai("Alpha 2").submode, SM_ATTACK);
+             EXPECT_EQ(ai("Alpha 2").active_goal, AI_GOAL_NONE);
+         }},
         {"a support ship keeps safe",
-            [] {
-                set_class("Alpha 2", "Test Support");
-                ai("Alpha 2").ai_flags.set(AI::AI_Flags::Repairing);
-                ai_default_behaviour(obj("Alpha 2"));
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_SAFETY);
-                EXPECT_EQ(ai("Alpha 2").submode, AIS_SAFETY_QUICK_START);
-                EXPECT_FALSE(ai("Alpha 2").ai_flags[AI::AI_Flags::Repairing]);
-            }},
+         [] {
+             ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Test Support"));
+             ai("Alpha 2").ai_flags.set(AI::AI_Flags::Repairing);
+             ai_default_behaviour(obj("Alpha 2"));
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_SAFETY);
+             EXPECT_EQ(ai("Alpha 2").submode, AIS_SAFETY_QUICK_START);
+             EXPECT_FALSE(ai("Alpha 2").ai_flags[AI::AI_Flags::Repairing]);
+         }},
         {"a sentry gun stands sentry",
-            [] {
-                set_class("Alpha 2", "Test Sentry");
-                ai_default_behaviour(obj("Alpha 2"));
-                EXPECT_EQ(ai("Alpha 2").mode, AIM_SENTRY_GUN);
-            }},
+         [] {
+             ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Test Sentry"));
+             ai_default_behaviour(obj("Alpha 2"));
+             EXPECT_EQ(ai("Alpha 2").mode, AIM_SENTRY_GUN);
+         }},
     };
     for (const order_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +113,7 @@ TEST_F(AiOrders, OrdersSetTheirModes)
         aip.mode = AIM_NONE;
         aip.submode = 0;
         aip.target_objnum = -1;
-        set_class("Alpha 2", "Fixture Wedge");
+        ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Fixture Wedge"));
         c.run();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(AiOrders, LargeShipsAndFreightersAreLogged)
         std::string::npos);
     EXPECT_EQ(ai("Gunship").target_objnum, objnum("Beta 1"));
 
-    set_class("Alpha 2", "Test Freighter");
+    ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Test Freighter"));
     const ai_info before = ai("Alpha 2");
     ai_form_on_wing(obj("Alpha 2"), obj("Alpha 1"));
     EXPECT_NE(m_game.read_new_log().find(
@@ -136,7 +136,7 @@ TEST_F(AiOrders, LargeShipsAndFreightersAreLogged)
     EXPECT_EQ(ai("Alpha 2").ai_flags[AI::AI_Flags::Keep_wing_formation], before.ai_flags[AI::AI_Flags::Keep_wing_formation]);
     EXPECT_EQ(ai("Alpha 2").ok_to_target_time, before.ok_to_target_time);
 
-    set_class("Alpha 2", "Fixture Wedge");
+    ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Fixture Wedge"));
     ai_form_on_wing(obj("Alpha 2"), obj("Alpha 1"));
     EXPECT_TRUE(ai("Alpha 2").ai_flags[AI::AI_Flags::Formation_object]);
     EXPECT_EQ(ai("Alpha 2").goal_objnum, objnum("Alpha 1"));
@@ -151,10 +151,10 @@ protected:
     {
         AiScene::SetUp();
         // Beta 1 serves the Friendly team.
-        set_class("Beta 1", "Test Support");
+        ASSERT_NO_FATAL_FAILURE(set_class("Beta 1", "Test Support"));
         // Alpha 1 and 2, the ships served, have a dock that the support ship can reach.
-        set_class("Alpha 1", "Test Served");
-        set_class("Alpha 2", "Test Served");
+        ASSERT_NO_FATAL_FAILURE(set_class("Alpha 1", "Test Served"));
+        ASSERT_NO_FATAL_FAILURE(set_class("Alpha 2", "Test Served"));
         place("Beta 1", ai_testing::vec(100.0f, 0.0f, 0.0f));
         Builtin_messages_sent.clear();
     }
@@ -210,7 +210,7 @@ TEST_F(AiRearm, AServiceEndsWhenEitherShipGoes)
 
 TEST_F(AiRearm, RequestWithoutSupportShipCallsOneIn)
 {
-    set_class("Beta 1", "Fixture Wedge");
+    ASSERT_NO_FATAL_FAILURE(set_class("Beta 1", "Fixture Wedge"));
     ASSERT_EQ(Arriving_support_ship, nullptr);
     EXPECT_EQ(ai_issue_rearm_request(obj("Alpha 2")), -1);
     EXPECT_TRUE(ai("Alpha 2").ai_flags[AI::AI_Flags::Awaiting_repair]);

@@ -265,7 +265,7 @@ TEST_F(AiWeapons, SmartChoiceFollowsTheTargetsShields)
 {
     ai("Alpha 2").ai_profile_flags.set(AI::Profile_Flags::Smart_primary_weapon_selection);
     ASSERT_GT(shield_get_max_strength(obj("Beta 1")), 0.0f);
-    arm("Alpha 2", {"Test Hull", "Test Shield", "Test Mixed"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 2", {"Test Hull", "Test Shield", "Test Mixed"}));
     struct shield_case {
         float shields;
         int bank;
@@ -283,18 +283,18 @@ TEST_F(AiWeapons, SmartChoiceFollowsTheTargetsShields)
         EXPECT_NE(m_game.read_new_log().find(c.log), std::string::npos) << c.shields;
     }
     // Shields above a tenth: a shield-piercing weapon first.
-    arm("Alpha 2", {"Test Hull", "Test Shield", "Test Pierce"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 2", {"Test Hull", "Test Shield", "Test Pierce"}));
     EXPECT_EQ(choose(0.8f), 2);
     EXPECT_NE(m_game.read_new_log().find("selecting weapon Test Pierce (>10% shields)\n"), std::string::npos);
     // A big target: the capital+ weapon.
-    arm("Alpha 2", {"Test Hull", "Test Capital"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 2", {"Test Hull", "Test Capital"}));
     object* gunship = obj("Gunship");
     shield_set_total_strength(gunship, 0.0f);
     EXPECT_EQ(ai_select_primary_weapon(obj("Alpha 2"), gunship), 1);
     EXPECT_NE(m_game.read_new_log().find("selecting weapon Test Capital (capital+) vs target Gunship\n"),
         std::string::npos);
 
-    arm("Alpha 2", {"Test Even A", "Test Even B"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 2", {"Test Even A", "Test Even B"}));
     shp("Alpha 2").weapons.current_primary_bank = 1;
     for (float shields : {0.0f, 0.3f, 0.9f}) {
         EXPECT_EQ(choose(shields), 0) << shields;
@@ -365,7 +365,7 @@ TEST_F(AiWeapons, ShipsBetweenShooterAndTargetBlockTheLine)
     ASSERT_GT(radius, 0.0f);
     place("Alpha 2", v(0, 0, 0));
     place("Beta 1", v(0, 0, 4.0f * radius + 100.0f));
-    arm("Alpha 2", {"Test Hull"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 2", {"Test Hull"}));
     place("Gunship", v(0, 0, 2.0f * radius + 50.0f));
     EXPECT_FALSE(ai_line_of_sight(objnum("Alpha 2"), objnum("Beta 1"), 0.0f, 0, -1, nullptr));
     EXPECT_TRUE(ai_line_of_sight(objnum("Alpha 2"), objnum("Beta 1"), radius + 1.0f, 0, -1, nullptr));

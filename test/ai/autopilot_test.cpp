@@ -43,7 +43,7 @@ std::string nav_names()
 
 TEST(NavPoints, DeletingMovesLaterPointsUpAndDropsASelectionLeftOnAFreedSlot)
 {
-    fill_navs(8);
+    ASSERT_NO_FATAL_FAILURE(fill_navs(8));
     EXPECT_FALSE(nav_add_ship("Ninth", "Nobody")); // the table is full
     EXPECT_FALSE(nav_add_waypoint("Ninth", "Nowhere", 0, 0));
 
@@ -55,14 +55,14 @@ TEST(NavPoints, DeletingMovesLaterPointsUpAndDropsASelectionLeftOnAFreedSlot)
     EXPECT_EQ(CurrentNav, 2); // the index is kept
 
     // Deleting the last one only frees it; a selection of it goes.
-    fill_navs(8);
+    ASSERT_NO_FATAL_FAILURE(fill_navs(8));
     CurrentNav = 7;
     EXPECT_TRUE(nav_delete(7));
     EXPECT_EQ(nav_names(), "N0,N1,N2,N3,N4,N5,N6,,");
     EXPECT_EQ(CurrentNav, -1);
 
     // A selection past the new last nav point would name a freed slot.
-    fill_navs(8);
+    ASSERT_NO_FATAL_FAILURE(fill_navs(8));
     CurrentNav = 7;
     EXPECT_TRUE(nav_delete(3));
     EXPECT_EQ(CurrentNav, -1);
@@ -74,7 +74,7 @@ TEST(NavPoints, DeletingMovesLaterPointsUpAndDropsASelectionLeftOnAFreedSlot)
 
 TEST(NavPoints, AMissionStartsWithoutNavPointsOrAutopilot)
 {
-    fill_navs(3);
+    ASSERT_NO_FATAL_FAILURE(fill_navs(3));
     CurrentNav = 1;
     Autopilot_engaged = true;
     ai_level_init();
@@ -85,7 +85,7 @@ TEST(NavPoints, AMissionStartsWithoutNavPointsOrAutopilot)
 
 TEST(NavPoints, SelectionSkipsHiddenRestrictedAndFreeSlots)
 {
-    fill_navs(8);
+    ASSERT_NO_FATAL_FAILURE(fill_navs(8));
     for (int i = 0; i < 8; ++i) {
         if (i != 2) {
             const std::string name = "N" + std::to_string(i);
@@ -173,10 +173,10 @@ protected:
 TEST_F(Autopilot, EngagesOnlyAThousandUnitsOrMoreAway)
 {
     EXPECT_FALSE(autopilot_can_engage_at(&Player_obj->pos)); // nothing selected
-    select_patrol(999.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(999.0f));
     EXPECT_EQ(nav_distance("patrol nav"), 999);
     EXPECT_FALSE(autopilot_can_engage_at(&Player_obj->pos));
-    select_patrol(1000.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(1000.0f));
     EXPECT_TRUE(autopilot_can_engage_at(&Player_obj->pos));
 
     Player_obj->phys_info.flags |= Physics::Gliding;
@@ -196,7 +196,7 @@ TEST_F(Autopilot, SupportShipsBlockTheStart)
     ship& gunship = ship_named("Gunship");
     Ship_info[gunship.ship_info_index].flags.set(Ship::Class_Flags::Support);
     std::strcpy(NavMsgs[NP_MSG_FAIL_SUPPORT_WORKING].message, "Support ship at work");
-    select_patrol(2000.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(2000.0f));
 
     ai_info& support = ai_of("Gunship");
     ai_goal_order_ship(AIG_TYPE_PLAYER_SHIP, AI_GOAL_REARM_SHIP, 0, "Alpha 2", &support);
@@ -226,7 +226,7 @@ TEST_F(Autopilot, SupportShipsBlockTheStart)
 
 TEST_F(Autopilot, ACarriedShipThatCannotMoveCapsTheSpeedAtOne)
 {
-    select_patrol(2000.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(2000.0f));
     ship_named("Cargo 1").flags.set(Ship::Ship_Flags::Nav_carry_status);
     ASSERT_TRUE(autopilot_start());
     EXPECT_EQ(ai_of("Cargo 1").waypoint_speed_cap, 1);
@@ -240,7 +240,7 @@ TEST_F(Autopilot, ACarriedShipThatCannotMoveCapsTheSpeedAtOne)
 
 TEST_F(Autopilot, EngagingOrdersTheCarriedShipsAndEndingTakesTheOrdersBack)
 {
-    select_patrol(2000.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(2000.0f));
     ship_named("Gunship").flags.set(Ship::Ship_Flags::Nav_carry_status);
     const int beta = wing_name_lookup("Beta", true);
     ASSERT_GE(beta, 0);
@@ -308,7 +308,7 @@ TEST_F(Autopilot, AShipNavPointOrdersAFlightToTheShip)
 TEST_F(Autopilot, CinematicsPlaceTheFirstTwoCarriedWingsBesideTheLeader)
 {
     The_mission.flags.set(Mission::Spec_Flags::Use_autopilot_cinematics);
-    select_patrol(2000.0f);
+    ASSERT_NO_FATAL_FAILURE(select_patrol(2000.0f));
 
     // A third wing for the Courier, which comes before Beta in the ship list.
     const int gamma = Num_wings++;

@@ -46,7 +46,7 @@ using ColorsTable = kest::testing::TableTest;
 
 TEST_F(ColorsTable, WithoutATableEverythingHasItsDefault)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     brief_init_colors(4);
     colors_table_init();
 
@@ -119,7 +119,7 @@ TEST_F(ColorsTable, TableAndModularPartsSetColoursTagsAndTeams)
                            "$Tag: $Q extra\n"
                            "+Neutral\n"
                            "#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     brief_init_colors(0);
     ColorsLogCapture log;
     colors_table_init();
@@ -187,7 +187,7 @@ TEST_F(ColorsTable, NamedColoursMustComeInTableOrderAndAreClamped)
                            "#Interface Colors\n$Bright: Green\n#End\n"
                            "#Start Colors\n$Green: ( 9 9 9 9 )\n#End\n");
     put_table("y-clr.tbm", "#Start Colors\n$Black: ( -5 300 7 )\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ColorsLogCapture log;
     colors_table_init();
     const std::string text = log.text();
@@ -217,7 +217,7 @@ TEST_F(ColorsTable, MalformedTagsAreErrors)
         {"$Tag:\n+Color: Red\n", "FILE - found a '$Tag:' entry with no tag.\n"},
         {"$Tag: $m\n+Color: Mauve\n", "Unknown color 'Mauve' in FILE, for definition of tag '$m'.\n"},
     };
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Cmdline_noninteractive = false;
     int n = 0;
     for (const auto& c : cases) {

@@ -81,7 +81,13 @@ protected:
     anim* load(const std::string& name, const std::string& file)
     {
         put("data/effects/" + name + ".ani", file);
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         start_files();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return anim_load(name.c_str());
     }
 };
@@ -108,9 +114,9 @@ TEST_F(AniTest, ReadsTheHeaderOfEveryVersion)
         h.transparent = c.stored;
         h.keys = {{0, 0}, {1, 0}, {2, 0}};
         const std::string name = "hdr" + std::to_string(n++);
-        put("data/effects/" + name + ".ani", aniwriter::build(h, raw({1, 0})));
+        ASSERT_NO_FATAL_FAILURE(put("data/effects/" + name + ".ani", aniwriter::build(h, raw({1, 0}))));
     }
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
 
     for (int i = 0; i < 3; ++i) {
         const Case& c = cases[i];
@@ -175,11 +181,11 @@ TEST_F(AniTest, ConvertsIndicesToEveryDepth)
     h.palette[5 * 3 + 1] = 100;
     h.palette[5 * 3 + 2] = 50;
     const std::string frame = raw({3, 0, 5, 15, 0x81, 200});
-    put("data/effects/old.ani", aniwriter::build(h, frame));
+    ASSERT_NO_FATAL_FAILURE(put("data/effects/old.ani", aniwriter::build(h, frame)));
     h.version = 2;
     h.transparent = {200, 100, 50};
-    put("data/effects/new.ani", aniwriter::build(h, frame));
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(put("data/effects/new.ani", aniwriter::build(h, frame)));
+    ASSERT_NO_FATAL_FAILURE(start_files());
 
     // The 16-bit screen format packs through the current (screen) routine.
     Gr_screen_components.red = {5, 11, 8, 0xF800};
@@ -290,9 +296,9 @@ TEST_F(AniTest, DamagedFramesAreRefusedWithoutReadingPastTheData)
     };
     aniwriter::Header h = header_of(4, 1, 2);
     for (const Case& c : cases) {
-        put(std::string("data/effects/") + c.name + ".ani", aniwriter::build(h, c.data));
+        ASSERT_NO_FATAL_FAILURE(put(std::string("data/effects/") + c.name + ".ani", aniwriter::build(h, c.data)));
     }
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
 
     for (const Case& c : cases) {
         kest::testing::LogLines log({});
@@ -357,9 +363,9 @@ TEST_F(AniTest, DamagedFilesAreNotLoaded)
         {"flat", aniwriter::build(flat, raw({3})), "it has no pixels"},
     };
     for (const Case& c : cases) {
-        put(std::string("data/effects/") + c.name + ".ani", c.file);
+        ASSERT_NO_FATAL_FAILURE(put(std::string("data/effects/") + c.name + ".ani", c.file));
     }
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     for (const Case& c : cases) {
         kest::testing::LogLines log({});
         EXPECT_EQ(anim_load(c.name), nullptr) << c.name;
@@ -373,8 +379,8 @@ TEST_F(AniTest, NegativeSizeIsAFatalError)
 {
     aniwriter::Header h = header_of(2, 1, 1);
     h.width = -2;
-    put("data/effects/negative.ani", aniwriter::build(h, raw({3, 1, 2})));
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(put("data/effects/negative.ani", aniwriter::build(h, raw({3, 1, 2}))));
+    ASSERT_NO_FATAL_FAILURE(start_files());
     kest::testing::ScopedExceptionMode exceptions;
     EXPECT_THROW(anim_load("negative"), os::dialogs::ErrorException);
     EXPECT_EQ(first_anim, nullptr);
@@ -382,9 +388,13 @@ TEST_F(AniTest, NegativeSizeIsAFatalError)
 
 TEST_F(AniTest, LogsWastedHeightOfTextures)
 {
-    put("data/effects/tall.ani", aniwriter::build(header_of(4, 100, 1), raw({3, 0x80 | 127, 1, 0x80 | 127, 1, 0x80 | 127, 1, 0x80 | 27, 1})));
-    put("data/effects/square.ani", aniwriter::build(header_of(4, 64, 1), raw({3, 0x80 | 127, 1, 0x80 | 127, 1, 0x82, 1})));
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(put(
+        "data/effects/tall.ani",
+        aniwriter::build(header_of(4, 100, 1), raw({3, 0x80 | 127, 1, 0x80 | 127, 1, 0x80 | 127, 1, 0x80 | 27, 1}))));
+    ASSERT_NO_FATAL_FAILURE(
+        put("data/effects/square.ani",
+            aniwriter::build(header_of(4, 64, 1), raw({3, 0x80 | 127, 1, 0x80 | 127, 1, 0x82, 1}))));
+    ASSERT_NO_FATAL_FAILURE(start_files());
     kest::testing::LogLines log({});
     anim* tall = anim_load("tall");
     anim* square = anim_load("square");

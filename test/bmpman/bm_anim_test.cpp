@@ -27,7 +27,7 @@ TEST_F(BmTest, EffWithMissingFrameFilesLoadsTheFramesThatExist)
         put_data(frame_name("boom", i), tga(4, 4, 32));
     }
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int warnings = warning_count;
     int nframes = 0, fps = 0, keyframe = 0;
@@ -68,7 +68,7 @@ TEST_F(BmTest, EffDescriptorsDefaultsAndFaults)
         put_data(frame_name("slow", i), tga(2, 2, 24));
     }
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     int nframes = 0, fps = 0;
     float total = 0.0f;
@@ -95,7 +95,7 @@ TEST_F(BmTest, FramesOfDifferentSizesWarnPerFrame)
         put_data(frame_name("mixed", i), tga(i % 2 == 1 ? 8 : 4, 4, 32));
     }
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int warnings = warning_count;
     const int first = bm_load_animation("mixed");
     ASSERT_GE(first, 0);
@@ -110,7 +110,7 @@ TEST_F(BmTest, AnimationNamesLeaveRoomForFrameNumbers)
     put_data(fits + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
     put_data(over + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_GE(bm_load_animation(fits.c_str()), 0);
     kest::testing::LogLines log({});
     EXPECT_EQ(bm_load_animation(over.c_str()), -1);
@@ -122,7 +122,7 @@ TEST_F(BmTest, LoadingAnAnimationTwiceSharesIt)
     aniwriter::Header h = ani_header(3, 2, 8);
     h.keys = {{0, 0}, {4, 0}};
     put_data("twice.ani", ani(h, flat_frames(6, 3, 2)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     int n1 = 0, f1 = 0, k1 = 0, n2 = 0, f2 = 0, k2 = 0;
     float t1 = 0, t2 = 0;
     const int first = bm_load_animation("twice", &n1, &f1, &k1, &t1);
@@ -150,7 +150,7 @@ TEST_F(BmTest, AniHeadersThatCannotBeLoaded)
     bent.height = -4;
     put_data("bent.ani", aniwriter::build(bent, "\x03\x01"));
     put_data("short.ani", ani(ani_header(2, 2), flat_frames(1, 2, 2)).substr(0, 50));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_EQ(bm_load_animation("huge"), -1);
     EXPECT_EQ(bm_load_animation("short"), -1);
@@ -164,7 +164,7 @@ TEST_F(BmTest, FrameAtTimeFollowsFpsOrTotalTime)
 {
     put_data("ten.ani", ani(ani_header(1, 1, 10), flat_frames(10, 1, 1)));
     put_data("one.ani", ani(ani_header(1, 1, 10), flat_frames(1, 1, 1)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int ten = bm_load_animation("ten");
     struct Case {
         float elapsed, total;
@@ -198,7 +198,7 @@ TEST_F(BmTest, AnimatedPngFramesEndAtTheirSummedDelays)
         apng.frames.push_back(frame);
     }
     put_data("pulse.png", imagewriters::apng_encode(apng));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     int nframes = 0;
     const int first = bm_load_animation("pulse", &nframes);

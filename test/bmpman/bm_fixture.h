@@ -39,7 +39,7 @@ protected:
     // recording back end, and the bitmap manager.
     void start()
     {
-        start_files();
+        ASSERT_NO_FATAL_FAILURE(start_files());
         m_recorder = std::make_unique<kest::testing::GrRecorder>();
         bm_graphics_interface gi;
         gi.record = &gr_screen;

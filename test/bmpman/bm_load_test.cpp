@@ -13,7 +13,7 @@ using bm_testing::BmTest;
 TEST_F(BmTest, LoadingANameTwiceSharesTheSlotUntilTheLastRelease)
 {
     put_data("ship.tga", tga(4, 2, 24));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("ship");
     ASSERT_GE(handle, 0);
     EXPECT_EQ(bm_load("SHIP"), handle);
@@ -49,7 +49,7 @@ TEST_F(BmTest, LoadTakesTheFirstExtensionFoundAndCutsAGivenOne)
     const auto dds = imagewriters::dds_uncompressed(4, 4, 32, 1);
     put_data("pick.dds", imagewriters::dds_encode(dds, imagewriters::dds_payload(64)));
     put_data("pick.tga", tga(2, 2, 24));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     kest::testing::LogLines log({});
     const int order = bm_load("order.pcx");
@@ -75,7 +75,7 @@ TEST_F(BmTest, NameLengthsAndMissingOrDamagedFiles)
     put_data(longest + ".tga", tga(2, 2, 24));
     put_data("broken.tga", "not an image at all");
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_GE(bm_load(longest.c_str()), 0);
     const int warnings = warning_count;
@@ -95,7 +95,7 @@ TEST_F(BmTest, NameLengthsAndMissingOrDamagedFiles)
 TEST_F(BmTest, MemoryAccountingAddsUp)
 {
     put_data("mem.tga", tga(8, 4, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::size_t base = bm_texture_ram;
     std::vector<ubyte> pixels(16 * 8 * 4);
 
@@ -127,7 +127,7 @@ TEST_F(BmTest, MemoryAccountingAddsUp)
 TEST_F(BmTest, LockedBitmapsAreNeverReleased)
 {
     put_data("held.tga", tga(2, 2, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("held");
     ASSERT_NE(bm_lock(handle, 32, BMP_TEX_OTHER), nullptr);
     const uint signature = bm_get_entry(handle)->signature;
@@ -143,7 +143,7 @@ TEST_F(BmTest, LockedBitmapsAreNeverReleased)
 
 TEST_F(BmTest, RenderTargetsAreMadeWithTheirFlagsAndNeedForceToGo)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     int levels = 1;
     bool refuse = false;
     auto recorded = gr_screen.op_bm_make_render_target;
@@ -202,7 +202,7 @@ TEST_F(BmTest, RenderTargetsAreMadeWithTheirFlagsAndNeedForceToGo)
 
 TEST_F(BmTest, UserBitmapsOfEightBitsMustBeAntiAliased)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels(16);
     EXPECT_GE(bm_create_from_pixels(8, 4, 4, pixels.data(), BMP_AABITMAP), 0);
     kest::testing::ScopedExceptionMode exceptions;
@@ -213,7 +213,7 @@ TEST_F(BmTest, PageInMarksCoverEveryFrame)
 {
     put_data("still.tga", tga(2, 2, 24));
     put_data("anim.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int still = bm_load("still");
     const int first = bm_load_animation("anim");
     bm_mark_for_page_in(still);
@@ -234,7 +234,7 @@ TEST_F(BmTest, LoadableNamesAndEitherKind)
 {
     put_data("still.tga", tga(2, 2, 24));
     put_data("anim.ani", ani(ani_header(2, 2, 20), flat_frames(3, 2, 2)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(bm_is_loadable("none"));
     EXPECT_FALSE(bm_is_loadable("<None>"));
     EXPECT_FALSE(bm_is_loadable("missing"));
@@ -258,7 +258,7 @@ TEST_F(BmTest, NamesWithAFolderAreNotFoundAndWarnedOnce)
     put_data("ship.tga", tga(2, 2, 24));
     put_data("wake.ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
     Cmdline_noninteractive = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int warnings = warning_count;
     const char* const names[] = {"effects/ship", "maps\\ship", "effects/wake", "data\\effects\\wake"};
@@ -284,7 +284,7 @@ TEST_F(BmTest, NamesWithAFolderAreNotFoundAndWarnedOnce)
 
 TEST_F(BmTest, UserBitmapsLargerThanASlotRecordsAreRefused)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels(4);
     kest::testing::LogLines log({"BmpMan"});
     EXPECT_EQ(bm_create_from_pixels(32, 40000, 1, pixels.data()), -1);
@@ -311,7 +311,7 @@ TEST_F(BmTest, ReloadPointsTheSlotAtAnotherFileUnderItsNewName)
     grey.pixels.assign(16, 200);
     put_data("first.tga", imagewriters::tga_encode(grey));
     put_data("second.tga", tga(2, 2, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int handle = bm_load("first");
     ASSERT_GE(handle, 0);
@@ -345,7 +345,7 @@ TEST_F(BmTest, ReloadPointsTheSlotAtAnotherFileUnderItsNewName)
 TEST_F(BmTest, FastUnloadFreesThePixelsWithoutTheBackEnd)
 {
     put_data("quick.tga", tga(4, 2, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::size_t base = bm_texture_ram;
     const int handle = bm_load("quick");
     ASSERT_NE(bm_lock(handle, 32, BMP_TEX_OTHER), nullptr);

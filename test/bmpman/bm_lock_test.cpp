@@ -47,7 +47,7 @@ TEST_F(BmTest, FilesGiveTheirOwnDepthOrTheRequestedOne)
     png.colour = imagewriters::PNG_RGBA;
     png.samples = {10, 20, 30, 40, 50, 60, 70, 80};
     put_data("shiny.png", imagewriters::png_encode(png));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int deep = bm_load("deep");
     const bitmap* bmp = bm_lock(deep, 16, BMP_TEX_OTHER);
@@ -77,7 +77,7 @@ TEST_F(BmTest, FilesGiveTheirOwnDepthOrTheRequestedOne)
 TEST_F(BmTest, ASecondLockReadsNothingButHandsTheDataOnAgain)
 {
     put_data("once.tga", tga(2, 2, 24));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("once");
     const bitmap* first = bm_lock(handle, 24, BMP_TEX_OTHER);
     ASSERT_NE(first, nullptr);
@@ -103,7 +103,7 @@ TEST_F(BmTest, AnyFrameOfAnAniDecodesTheWholeAnimation)
         frames.push_back({static_cast<uint8_t>(f), 1, 2, 3, 4, static_cast<uint8_t>(f + 10)});
     }
     put_data("six.ani", ani(h, frames));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int first = bm_load_animation("six");
     ASSERT_GE(first, 0);
 
@@ -142,7 +142,7 @@ TEST_F(BmTest, LockingConvertsAniPixelsToTheRequestedKind)
     h.palette[4] = 255;
     h.palette[5] = 0;
     put_data("kinds.ani", ani(h, {{0, 1, 20}}));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     struct Case {
         int bpp;
@@ -171,7 +171,7 @@ TEST_F(BmTest, LockingConvertsAniPixelsToTheRequestedKind)
 
 TEST_F(BmTest, TransparentGreenIsClearedOnceOnly)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels = le16({0x03E0, 0x1234, 0x03E0});
     const int handle = bm_create_from_pixels(16, 3, 1, pixels.data());
     const bitmap* bmp = bm_lock(handle, 16, BMP_TEX_XPARENT);
@@ -197,7 +197,7 @@ TEST_F(BmTest, ADamagedAniFailsTheLockAndKeepsNothing)
     std::string packed;
     ASSERT_TRUE(aniwriter::pack_frame(aniwriter::METHOD_RLE_NOSKIP, {1, 2, 3, 4}, nullptr, packed));
     put_data("torn.ani", aniwriter::build(h, packed));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int first = bm_load_animation("torn");
     ASSERT_GE(first, 0);
@@ -216,7 +216,7 @@ TEST_F(BmTest, ADamagedAniFailsTheLockAndKeepsNothing)
 
 TEST_F(BmTest, RenderTargetSwitchKeepsTheScreenGeometry)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     gr_screen.op_bm_make_render_target = [](int, int*, int*, int*, int* mm, int) {
         *mm = 1;
         return 1;
@@ -262,7 +262,7 @@ TEST_F(BmTest, SurfacesAndAlphaLookupsCopyTheBitmap)
 {
     put_data("icon.tga", tga(2, 2, 32));
     put_data("map.tga", tga(3, 3, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("icon");
     SDL_Surface* surface = bm_to_sdl_surface(handle);
     ASSERT_NE(surface, nullptr);

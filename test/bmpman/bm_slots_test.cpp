@@ -42,7 +42,7 @@ std::string run_command(const char* line)
 TEST_F(BmTest, The4097thImageLandsInTheSecondBlock)
 {
     put_data("last.tga", tga(2, 2, 32));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels(4 * 4 * 4);
     for (int i = 0; i < BM_BLOCK_SIZE; ++i) {
         ASSERT_EQ(bm_create_from_pixels(32, 4, 4, pixels.data()), i);
@@ -62,7 +62,7 @@ TEST_F(BmTest, The4097thImageLandsInTheSecondBlock)
 
 TEST_F(BmTest, RunsOfFreeSlotsStayInsideOneBlock)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels(4);
     for (int i = 0; i < BM_BLOCK_SIZE; ++i) {
         bm_create_from_pixels(32, 1, 1, pixels.data());
@@ -84,7 +84,7 @@ TEST_F(BmTest, InfoOfNothingOfStillImagesAndOfAnimationFrames)
 {
     put_data("still.tga", tga(6, 3, 24));
     put_data("spin.ani", ani(ani_header(5, 2, 12), flat_frames(4, 5, 2)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     int w = 9, h = 9, nframes = 9, fps = 9;
     EXPECT_EQ(bm_get_info(-1, &w, &h, nullptr, &nframes, &fps), -1);
@@ -115,7 +115,7 @@ TEST_F(BmTest, ArrayIndexFollowsUniformFrames)
         put_data("mixed_000" + std::to_string(i) + ".tga", tga(side, side, 32));
     }
     Cmdline_noninteractive = true; // the size warning is logged, not shown
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int uniform = bm_load_animation("uniform");
     int count = 0;
@@ -138,7 +138,7 @@ TEST_F(BmTest, ArrayIndexFollowsUniformFrames)
 TEST_F(BmTest, ReleasedSlotsAreMarkedAndTheirHandlesDie)
 {
     put_data("gone.tga", tga(2, 2, 24));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("gone");
     ASSERT_TRUE(bm_is_valid(handle));
     ASSERT_EQ(bm_release(handle), 1);
@@ -162,7 +162,7 @@ TEST_F(BmTest, ConsoleCommandsReportAndChangeTheManager)
 {
     put_data("a.tga", tga(2, 2, 24));
     put_data("b.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     bm_load("a");
     bm_load_animation("b");
 

@@ -63,7 +63,13 @@ protected:
         eye.normal = {1.0f, 0.0f, 0.0f};
         model.eyes.push_back(eye);
         put_model("eyes.pof", model);
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         const int id = model_load_file("eyes.pof");
         EXPECT_GE(id, 0);
         return id;

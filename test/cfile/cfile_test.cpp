@@ -19,6 +19,9 @@ protected:
     cfile_stream* open_data(const std::string& contents, const char* name = "data.txt")
     {
         put(game_file(std::string("data/") + name), contents);
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         if (!cfile_ready) {
             EXPECT_EQ(start(), 0);
         }
@@ -107,7 +110,7 @@ TEST_F(CfileOpen, DataNamesMayNotLeaveTheDataFolders)
     ASSERT_EQ(start(), 0);
     kest::testing::TempDir outside;
     const std::string secret = outside.file("secret.txt");
-    put(secret, "secret");
+    ASSERT_NO_FATAL_FAILURE(put(secret, "secret"));
 
     kest::testing::ScopedExceptionMode exceptions;
     const struct {
@@ -144,7 +147,7 @@ TEST_F(CfileOpen, DataNamesMayNotLeaveTheDataFolders)
 
 TEST_F(CfileOpen, MemoryMappedLooseFileIsReadThroughItsData)
 {
-    put(game_file("data/tables/mapped.tbl"), "mapped bytes");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/mapped.tbl"), "mapped bytes"));
     ASSERT_EQ(start(), 0);
     cfile_stream* file = cfile_open(LOCATION, "mapped.tbl", "rb", CFILE_MEMORY_MAPPED, CF_TYPE_TABLES);
     ASSERT_NE(file, nullptr);
@@ -165,7 +168,7 @@ TEST_F(CfileOpen, WriteModesCreateTheFileBelowTheFirstRoot)
     EXPECT_STREQ(cfile_get_name(file), "note.txt");
     EXPECT_EQ(cfile_get_path_type(file), CF_TYPE_DATA);
     cfile_close(file);
-    put(game_file("data/note.txt"), "0123456789");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/note.txt"), "0123456789"));
 
     file = cfile_open(LOCATION, "note.txt", "r+", CFILE_NORMAL, CF_TYPE_DATA);
     ASSERT_NE(file, nullptr);
@@ -182,7 +185,7 @@ TEST_F(CfileOpen, WriteModesCreateTheFileBelowTheFirstRoot)
 
 TEST_F(CfileOpen, SixtyFifthOpenIsFatalAndListsTheOpenFiles)
 {
-    put(game_file("data/many.txt"), "x");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/many.txt"), "x"));
     ASSERT_EQ(start(), 0);
     std::vector<cfile_stream*> files;
     for (int i = 0; i < MAX_CFILE_BLOCKS; ++i) {

@@ -40,9 +40,9 @@ protected:
 
 TEST_F(CfileHousekeeping, DeleteRenameAndAccessFindFilesByPathType)
 {
-    put(game_file("data/missions/a.mv2"), "a");
-    put(game_file("data/missions/b.mv2"), "b");
-    put(game_file("data/missions/d.mv2"), "d");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/a.mv2"), "a"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/b.mv2"), "b"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/d.mv2"), "d"));
     ASSERT_EQ(start(), 0);
 
     EXPECT_EQ(cfile_access("a.mv2", CF_TYPE_MISSIONS, 0), 0);
@@ -101,10 +101,10 @@ TEST_F(CfileHousekeeping, RenameReplacingTakesTheOldFilesPlaceInTheRootOfTheFlag
 // rename or the access test; the program's own callers say CFILE_FULL_PATH.
 TEST_F(CfileHousekeeping, DataNamesCannotDeleteOrRenameOutsideTheDataFolders)
 {
-    put(game_file("data/missions/m.mv2"), "m");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/m.mv2"), "m"));
     kest::testing::TempDir outside; // beside the game folder
     const std::string victim = outside.file("victim.txt");
-    put(victim, "victim");
+    ASSERT_NO_FATAL_FAILURE(put(victim, "victim"));
     ASSERT_EQ(start(), 0);
     // The working folder is now the game folder; this climbs out of it.
     const std::string folder = outside.path().substr(outside.path().find_last_of('/') + 1);
@@ -170,7 +170,7 @@ TEST(CfileExtension, AddsTheExtensionUnlessTheNameEndsWithIt)
 
 TEST_F(CfileHousekeeping, DirectoryStackKeepsEightFoldersAndRefusesTheNinth)
 {
-    put(game_file("data/tables/t.tbl"), "t");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/t.tbl"), "t"));
     ASSERT_EQ(start(), 0);
     const std::string home = current_dir();
     ASSERT_EQ(Cfile_stack_pos, 0);
@@ -226,12 +226,12 @@ TEST_F(CfileHousekeeping, EmptyingMultidataDeletesWritableFilesOnlyAndKeepsTheSt
     EXPECT_EQ(Cfile_stack_pos, 0);
     EXPECT_EQ(current_dir(), home);
 
-    put(game_file("data/multidata/a.txt"), "a");
-    put(game_file("data/multidata/B.PNG"), "b");
-    put(game_file("data/multidata/noext"), "c");
-    put(game_file("data/multidata/locked.txt"), "locked");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/multidata/a.txt"), "a"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/multidata/B.PNG"), "b"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/multidata/noext"), "c"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/multidata/locked.txt"), "locked"));
     ASSERT_EQ(::chmod(game_file("data/multidata/locked.txt").c_str(), 0444), 0);
-    put(game_file("data/multidata/sub/inner.txt"), "inner");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/multidata/sub/inner.txt"), "inner"));
 
     EXPECT_EQ(cfile_empty_multidata(), 3);
     EXPECT_EQ(Cfile_stack_pos, 0);
@@ -245,9 +245,9 @@ TEST_F(CfileHousekeeping, EmptyingMultidataDeletesWritableFilesOnlyAndKeepsTheSt
 
 TEST_F(CfileHousekeeping, CvospewWritesTheCrcOfEachVisibleMission)
 {
-    put(game_file("data/missions/alpha.mv2"), "abc");
-    put(game_file("data/missions/beta.mv2"), "abcd");
-    put(game_file("data/missions/notes.txt"), "not a mission");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/alpha.mv2"), "abc"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/beta.mv2"), "abcd"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/notes.txt"), "not a mission"));
     ASSERT_EQ(start(), 0);
 
     console_command* command = console_find_command("cvospew");

@@ -23,7 +23,7 @@ protected:
     {
         std::string archive;
         ASSERT_TRUE(rkwriter::build_archive(members, archive, nullptr));
-        put(path, archive);
+        ASSERT_NO_FATAL_FAILURE(put(path, archive));
     }
 
     std::string text_of(const char* name, int type)
@@ -42,12 +42,13 @@ TEST_F(CfileIndex, FirstRootWinsModOverBaseLooseOverArchiveDiskOverBuiltIn)
 {
     use_user_folder();
     Cmdline_mod = "a,b";
-    put(user_dir() + "b/data/tables/mod.tbl", "user b");
-    put(game_file("a/data/tables/mod.tbl"), "working a");
-    put(game_file("data/tables/mod.tbl"), "working base");
-    put(game_file("data/tables/loose.tbl"), "loose");
-    put_archive(game_file("pack.rk"), {{"data\\tables\\loose.tbl", "packed", 0}, {"data\\tables\\only.tbl", "only packed", 0}});
-    put(game_file("a/data/tables/fonts.tbl"), "#Fonts\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(put(user_dir() + "b/data/tables/mod.tbl", "user b"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("a/data/tables/mod.tbl"), "working a"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/mod.tbl"), "working base"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/loose.tbl"), "loose"));
+    ASSERT_NO_FATAL_FAILURE(put_archive(game_file("pack.rk"), {{"data\\tables\\loose.tbl", "packed", 0},
+                                                               {"data\\tables\\only.tbl", "only packed", 0}}));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("a/data/tables/fonts.tbl"), "#Fonts\n#End\n"));
     ASSERT_EQ(start(), 0);
 
     EXPECT_EQ(text_of("mod.tbl", CF_TYPE_TABLES), "user b");
@@ -70,7 +71,8 @@ TEST_F(CfileIndex, FirstRootWinsModOverBaseLooseOverArchiveDiskOverBuiltIn)
 TEST_F(CfileIndex, ArchiveMemberIsFoundReadWholeAndInPieces)
 {
     const std::string text = "0123456789";
-    put_archive(game_file("data/stuff.rk"), {{"data\\maps\\first.png", "PNGDATA", 0}, {"data\\tables\\x.tbl", text, 1234}});
+    ASSERT_NO_FATAL_FAILURE(put_archive(
+        game_file("data/stuff.rk"), {{"data\\maps\\first.png", "PNGDATA", 0}, {"data\\tables\\x.tbl", text, 1234}}));
     ASSERT_EQ(start(), 0);
 
     const cfile_location location = cfile_find_location("x.tbl", CF_TYPE_TABLES);
@@ -132,7 +134,7 @@ TEST_F(CfileIndex, ArchiveDirectoryRulesDecidePathTypes)
     };
     std::string archive;
     ASSERT_TRUE(rkwriter::build_raw(entries, "z", archive, nullptr));
-    put(game_file("rules.rk"), archive);
+    ASSERT_NO_FATAL_FAILURE(put(game_file("rules.rk"), archive));
     ASSERT_EQ(start(), 0);
 
     struct {
@@ -155,9 +157,9 @@ TEST_F(CfileIndex, ShortAndEmptyArchivesAreLogged)
 {
     std::string empty;
     ASSERT_TRUE(rkwriter::build_archive({}, empty, nullptr));
-    put(game_file("empty.rk"), empty + std::string(12, '\0'));    // 28 bytes, no entries
-    put(game_file("short.rk"), empty + std::string(11, '\0'));    // 27 bytes
-    put(game_file("tiny.rk"), std::string(32, '\x5a'));           // checksum window below zero
+    ASSERT_NO_FATAL_FAILURE(put(game_file("empty.rk"), empty + std::string(12, '\0'))); // 28 bytes, no entries
+    ASSERT_NO_FATAL_FAILURE(put(game_file("short.rk"), empty + std::string(11, '\0'))); // 27 bytes
+    ASSERT_NO_FATAL_FAILURE(put(game_file("tiny.rk"), std::string(32, '\x5a')));        // checksum window below zero
 
     LogCapture log;
     ASSERT_EQ(start(), 0);
@@ -178,7 +180,7 @@ TEST_F(CfileIndex, ArchiveChecksumCoversAllButTheFirst32Bytes)
 {
     std::string archive;
     ASSERT_TRUE(rkwriter::build_archive({{"data\\tables\\c.tbl", std::string(40, 'c'), 0}}, archive, nullptr));
-    put(game_file("sum.rk"), archive);
+    ASSERT_NO_FATAL_FAILURE(put(game_file("sum.rk"), archive));
 
     // Reference: reflected CRC-32 from 0, no final inversion, over bytes 32..end.
     uint32_t crc = 0;
@@ -199,8 +201,8 @@ TEST_F(CfileIndex, ArchiveChecksumCoversAllButTheFirst32Bytes)
 
 TEST_F(CfileIndex, NamesCompareWithoutCaseOnDisk)
 {
-    put(game_file("Data/Tables/Ships.TBL"), "ships");
-    put(game_file("Data/Missions/M1.mv2"), "mission");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("Data/Tables/Ships.TBL"), "ships"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("Data/Missions/M1.mv2"), "mission"));
     ASSERT_EQ(start(), 0);
 
     // Any type: found in the index, which keeps the name as spelled on disk.
@@ -255,9 +257,9 @@ TEST_F(CfileIndex, FilesWrittenAfterStartUpAreFoundWhereProbed)
     // Probed while their folders are still missing, then written.
     EXPECT_FALSE(cfile_exists("late.tbl", CF_TYPE_TABLES));
     EXPECT_FALSE(cfile_exists("late.mv2", CF_TYPE_ANY));
-    put(game_file("data/tables/late.tbl"), "late");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/late.tbl"), "late"));
     EXPECT_FALSE(cfile_exists("late.mv2", CF_TYPE_ANY));
-    put(game_file("data/missions/late.mv2"), "late mission");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/late.mv2"), "late mission"));
 
     EXPECT_TRUE(cfile_exists("late.tbl", CF_TYPE_TABLES));
     EXPECT_FALSE(cfile_exists("late.tbl", CF_TYPE_ANY)); // tables are not probed for any type
@@ -268,10 +270,10 @@ TEST_F(CfileIndex, FilesWrittenAfterStartUpAreFoundWhereProbed)
 
 TEST_F(CfileIndex, ExtensionListPrefersEarlierExtensionWithinOneRoot)
 {
-    put(game_file("data/maps/ship.dds"), "dds");
-    put(game_file("data/maps/ship.pcx"), "pcx");
-    put(game_file("data/maps/other.dds"), "dds only");
-    put_archive(game_file("maps.rk"), {{"data\\maps\\packed.png", "png", 0}});
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/maps/ship.dds"), "dds"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/maps/ship.pcx"), "pcx"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/maps/other.dds"), "dds only"));
+    ASSERT_NO_FATAL_FAILURE(put_archive(game_file("maps.rk"), {{"data\\maps\\packed.png", "png", 0}}));
     ASSERT_EQ(start(), 0);
 
     const char* extensions[] = {".pcx", ".dds", ".png"};
@@ -298,8 +300,8 @@ TEST_F(CfileIndex, ExtensionListPrefersEarlierExtensionWithinOneRoot)
 TEST_F(CfileIndex, OverlongNamesAreSkippedWithOneWarning)
 {
     const std::string long_name = std::string(28, 'l') + ".tbl"; // 32 characters
-    put(game_file("data/tables/" + long_name), "long");
-    put(game_file("data/tables/short.tbl"), "short");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/" + long_name), "long"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/short.tbl"), "short"));
     {
         kest::testing::ScopedExceptionMode exceptions;
         try {
@@ -316,10 +318,11 @@ TEST_F(CfileIndex, OverlongNamesAreSkippedWithOneWarning)
 
 TEST_F(CfileIndex, FileListsCombineDiskAndIndex)
 {
-    put(game_file("data/tables/b-lcl.tbm"), "b");
-    put(game_file("data/tables/a-lcl.tbm"), "a");
-    put(game_file("data/tables/x.tbl"), "x");
-    put_archive(game_file("pack.rk"), {{"data\\tables\\c-lcl.tbm", "c", 300}, {"data\\tables\\A-LCL.tbm", "dup", 0}});
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/b-lcl.tbm"), "b"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/a-lcl.tbm"), "a"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/tables/x.tbl"), "x"));
+    ASSERT_NO_FATAL_FAILURE(put_archive(
+        game_file("pack.rk"), {{"data\\tables\\c-lcl.tbm", "c", 300}, {"data\\tables\\A-LCL.tbm", "dup", 0}}));
     ASSERT_EQ(start(), 0);
 
     std::vector<std::string> names;
@@ -385,10 +388,10 @@ class CfileArrays : public CfileTest {};
 TEST_F(CfileArrays, ArrayAndSlotListsStopAtTheirCapacity)
 {
     for (int i = 0; i < 5; ++i) {
-        put(game_file("data/missions/m" + std::to_string(i) + ".mv2"), "m");
+        ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/m" + std::to_string(i) + ".mv2"), "m"));
     }
-    put(game_file("data/players/images/pilot.pcx"), "p");
-    put(game_file("data/players/images/two.dots.pcx"), "p");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/players/images/pilot.pcx"), "p"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/players/images/two.dots.pcx"), "p"));
     ASSERT_EQ(start(), 0);
 
     char* missions[3] = {};
@@ -416,7 +419,7 @@ TEST_F(CfileArrays, IndexPastItsLimitIsReportedNotOverrun)
     }
     std::string archive;
     ASSERT_TRUE(rkwriter::build_archive(members, archive, nullptr));
-    put(game_file("huge.rk"), archive);
+    ASSERT_NO_FATAL_FAILURE(put(game_file("huge.rk"), archive));
 
     kest::testing::ScopedExceptionMode exceptions;
     try {

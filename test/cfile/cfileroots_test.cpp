@@ -26,7 +26,7 @@ protected:
     {
         std::string archive;
         ASSERT_TRUE(rkwriter::build_archive({{"data\\tables\\p.tbl", "p", 0}}, archive, nullptr));
-        put(path, archive);
+        ASSERT_NO_FATAL_FAILURE(put(path, archive));
     }
 
     void expect_roots(const std::vector<expected_root>& expected)
@@ -49,15 +49,15 @@ TEST_F(CfileRoots, ModListOrdersUserThenWorkingFoldersEachWithItsArchives)
     const std::string user = user_dir();
     const std::string game = game_dir() + "/";
     for (const std::string& base : {user, game}) {
-        put_pack(base + "a/a.rk");
-        put_pack(base + "b/data/tables/b.rk");
-        put_pack(base + "base.rk");
+        ASSERT_NO_FATAL_FAILURE(put_pack(base + "a/a.rk"));
+        ASSERT_NO_FATAL_FAILURE(put_pack(base + "b/data/tables/b.rk"));
+        ASSERT_NO_FATAL_FAILURE(put_pack(base + "base.rk"));
     }
     ASSERT_EQ(start(), 0);
 
     const uint32_t pref = CF_LOCATION_ROOT_PREFDIR;
     const uint32_t exe = CF_LOCATION_ROOT_EXEDIR;
-    expect_roots({
+    ASSERT_NO_FATAL_FAILURE(expect_roots({
         {user + "a/", CF_ROOT_DIRECTORY, pref | CF_LOCATION_TYPE_FIRST_MOD},
         {user + "a/a.rk", CF_ROOT_PACK, pref | CF_LOCATION_TYPE_FIRST_MOD},
         {user + "b/", CF_ROOT_DIRECTORY, pref | CF_LOCATION_TYPE_OTHER_MODS},
@@ -71,7 +71,7 @@ TEST_F(CfileRoots, ModListOrdersUserThenWorkingFoldersEachWithItsArchives)
         {game, CF_ROOT_DIRECTORY, exe | CF_LOCATION_TYPE_BASE},
         {game + "base.rk", CF_ROOT_PACK, exe | CF_LOCATION_TYPE_BASE},
         {"", CF_ROOT_MEMORY, CF_LOCATION_ROOT_BUILTIN | CF_LOCATION_TYPE_BASE},
-    });
+    }));
 }
 
 TEST_F(CfileRoots, WithoutModsBaseFoldersAreFirstMods)
@@ -79,11 +79,11 @@ TEST_F(CfileRoots, WithoutModsBaseFoldersAreFirstMods)
     use_user_folder();
     ASSERT_EQ(start(), 0);
     const uint32_t base = CF_LOCATION_TYPE_BASE | CF_LOCATION_TYPE_FIRST_MOD;
-    expect_roots({
+    ASSERT_NO_FATAL_FAILURE(expect_roots({
         {user_dir(), CF_ROOT_DIRECTORY, CF_LOCATION_ROOT_PREFDIR | base},
         {game_dir() + "/", CF_ROOT_DIRECTORY, CF_LOCATION_ROOT_EXEDIR | base},
         {"", CF_ROOT_MEMORY, 0x10004},
-    });
+    }));
 }
 
 TEST_F(CfileRoots, LegacyAndPortableModesHaveNoUserRoots)
@@ -116,9 +116,9 @@ TEST_F(CfileRoots, ModFolderWithSlashGetsBackslashes)
 
 TEST_F(CfileRoots, ArchivesSortByTypeThenNameWithoutCase)
 {
-    put_pack(game_file("data/aa.rk"));
-    put_pack(game_file("B.rk"));
-    put_pack(game_file("a.rk"));
+    ASSERT_NO_FATAL_FAILURE(put_pack(game_file("data/aa.rk")));
+    ASSERT_NO_FATAL_FAILURE(put_pack(game_file("B.rk")));
+    ASSERT_NO_FATAL_FAILURE(put_pack(game_file("a.rk")));
     LogCapture log;
     ASSERT_EQ(start(), 0);
     const std::string text = log.text();
@@ -138,7 +138,7 @@ TEST_F(CfileRoots, RootTableBoundIsReportedNotOverrun)
     std::string archive;
     ASSERT_TRUE(rkwriter::build_archive({}, archive, nullptr));
     for (int i = 0; i < CF_MAX_ROOTS; ++i) {
-        put(game_file("p" + std::to_string(i) + ".rk"), archive);
+        ASSERT_NO_FATAL_FAILURE(put(game_file("p" + std::to_string(i) + ".rk"), archive));
     }
 
     kest::testing::ScopedExceptionMode exceptions;

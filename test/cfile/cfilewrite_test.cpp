@@ -22,7 +22,7 @@ protected:
     {
         std::string archive;
         ASSERT_TRUE(rkwriter::build_archive(members, archive, nullptr));
-        put(path, archive);
+        ASSERT_NO_FATAL_FAILURE(put(path, archive));
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(CfileWrite, TypedWritesStoreLittleEndianBytesTheReadsGetBack)
 // on the size matching the file on disk.
 TEST_F(CfileWrite, OverwriteKeepsTheSizeAndOnlyWritesPastTheEndGrowIt)
 {
-    put(game_file("data/hundred.bin"), std::string(100, 'a'));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/hundred.bin"), std::string(100, 'a')));
     ASSERT_EQ(start(), 0);
     cfile_stream* file = cfile_open(LOCATION, "hundred.bin", "r+", CFILE_NORMAL, CF_TYPE_DATA);
     ASSERT_NE(file, nullptr);
@@ -151,7 +151,7 @@ TEST_F(CfileWrite, OverwriteKeepsTheSizeAndOnlyWritesPastTheEndGrowIt)
     EXPECT_EQ(kest::testing::read_file(game_file("data/hundred.bin")), expected);
 
     // Append modes write at the end wherever the position stands.
-    put(game_file("data/ten.txt"), "0123456789");
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/ten.txt"), "0123456789"));
     for (const char* mode : {"a", "a+"}) {
         file = cfile_open(LOCATION, "ten.txt", mode, CFILE_NORMAL, CF_TYPE_DATA);
         ASSERT_NE(file, nullptr);
@@ -186,8 +186,8 @@ TEST_F(CfileWrite, AFullDiskFailsTheSeekAndTheFlushThatCannotWriteTheBytes)
 
 TEST_F(CfileWrite, NothingToWriteAndFilesThatCannotBeWrittenAreRefused)
 {
-    put(game_file("data/plain.txt"), "plain");
-    put_archive(game_file("data/pack.rk"), {{"data\\tables\\member.tbl", "member bytes", 0}});
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/plain.txt"), "plain"));
+    ASSERT_NO_FATAL_FAILURE(put_archive(game_file("data/pack.rk"), {{"data\\tables\\member.tbl", "member bytes", 0}}));
     ASSERT_EQ(start(), 0);
 
     cfile_stream* out = cfile_open(LOCATION, "out.bin", "wb", CFILE_NORMAL, CF_TYPE_DATA);
@@ -277,9 +277,9 @@ TEST_F(CfileWrite, FileChecksumsCoverTheWholeFileInBlocksAndKeepThePosition)
 {
     const std::string bytes = pseudo_random_bytes(1300); // two full blocks and a part
     const std::string member = pseudo_random_bytes(700).substr(100);
-    put(game_file("data/missions/sum.mv2"), bytes);
-    put_archive(game_file("data/pack.rk"), {{"data\\tables\\lead.tbl", "lead bytes", 0},
-                                             {"data\\tables\\member.tbl", member, 0}});
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/missions/sum.mv2"), bytes));
+    ASSERT_NO_FATAL_FAILURE(put_archive(game_file("data/pack.rk"), {{"data\\tables\\lead.tbl", "lead bytes", 0},
+                                                                    {"data\\tables\\member.tbl", member, 0}}));
     ASSERT_EQ(start(), 0);
 
     ushort sum = 0xFFFF;

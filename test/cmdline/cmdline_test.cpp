@@ -164,7 +164,7 @@ TEST_F(CmdlineTest, GettersCheckTheKindAndTheValue)
 
 TEST_F(CmdlineTest, SwitchFileComesBeforeTheArguments)
 {
-    write_switch_file("-mod a -gamename from_file -nomusic\n-nosound on the second line\n");
+    ASSERT_NO_FATAL_FAILURE(write_switch_file("-mod a -gamename from_file -nomusic\n-nosound on the second line\n"));
     ASSERT_TRUE(parse({"-mod", "b,c", "-GAMENAME", "from_args"}));
 
     EXPECT_EQ(Cmdline_mod, "a,b,c");
@@ -183,7 +183,7 @@ TEST_F(CmdlineTest, SwitchFileIsSkippedOnlyForTheExactSkipSwitches)
         {"-PARSE_CMDLINE_ONLY", true},
         {"-nosound", true},
     };
-    write_switch_file("-nomusic");
+    ASSERT_NO_FATAL_FAILURE(write_switch_file("-nomusic"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         cmdline_reset_settings_for_tests();
@@ -212,7 +212,7 @@ TEST_F(CmdlineTest, SwitchFileTokensHonourQuotes)
         SCOPED_TRACE(c.line);
         cmdline_reset_settings_for_tests();
         Cmdline_portable_mode = true;
-        write_switch_file(c.line);
+        ASSERT_NO_FATAL_FAILURE(write_switch_file(c.line));
         capture_boxes(); // "c" after a closing quote is a stray word, never reported
         ASSERT_TRUE(parse({}));
         EXPECT_EQ(Cmdline_mod, c.mod);
@@ -321,7 +321,7 @@ TEST_F(CmdlineTest, HelpPrintsTheSwitchesAndEndsTheProgram)
 
 TEST_F(CmdlineTest, HelpRequestInTheSwitchFileEndsTheProgramBeforeArgumentsAreRead)
 {
-    write_switch_file("-?");
+    ASSERT_NO_FATAL_FAILURE(write_switch_file("-?"));
     EXPECT_EXIT(
         {
             std::freopen("/dev/null", "w", stdout);

@@ -121,13 +121,13 @@ TEST_F(LauncherTest, BinaryValueWritesTheFlagFileAndSwitchFileGetFlagsDivertsToo
 
     // Given in the switch file, or in capitals, the switch does not stop the
     // file from being read, but it still diverts start-up.
-    write_switch_file("-nomusic -get_flags");
+    ASSERT_NO_FATAL_FAILURE(write_switch_file("-nomusic -get_flags"));
     EXPECT_FALSE(parse({}));
     EXPECT_TRUE(find("-nomusic")->found());
     EXPECT_EQ(read_file(m_dir.file("flags.lch")).size(), 30105u);
     std::filesystem::remove(m_dir.file("flags.lch"));
 
-    write_switch_file("-nomusic");
+    ASSERT_NO_FATAL_FAILURE(write_switch_file("-nomusic"));
     EXPECT_FALSE(parse({"-GET_FLAGS"}));
     EXPECT_TRUE(find("-nomusic")->found());
     EXPECT_EQ(read_file(m_dir.file("flags.lch")).size(), 30105u);

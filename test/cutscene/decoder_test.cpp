@@ -7,6 +7,7 @@
 #include "kest_testing.h"
 #include "mediawriter.h"
 #include "movie_fixtures.h"
+#include "wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,14 +64,14 @@ TEST_F(MovieDecoder, FindsTheBaseNameByExtensionOrderAndRootBeforeMovies)
 {
     mediawriter::Movie webm = small_movie();
     webm.width = 48;
-    put_movie(m_game, "data/movies/intro.webm", webm);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.webm", webm));
     mediawriter::Movie mp4 = small_movie("mp4", "mpeg4");
     mp4.width = 64;
-    put_movie(m_game, "data/movies/intro.mp4", mp4);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.mp4", mp4));
     mediawriter::Movie root = small_movie();
     root.width = 80;
-    put_movie(m_game, "outro.webm", root);
-    put_movie(m_game, "data/movies/outro.webm", webm);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "outro.webm", root));
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/outro.webm", webm));
     ASSERT_EQ(m_game.start(), 0);
 
     struct Case {
@@ -91,8 +92,8 @@ TEST_F(MovieDecoder, QueuesHoldTwoSecondsOfVideo)
     mediawriter::Movie ntsc = small_movie("mp4", "mpeg4");
     ntsc.rate_num = 30000;
     ntsc.rate_den = 1001;
-    put_movie(m_game, "data/movies/ntsc.mp4", ntsc);
-    put_movie(m_game, "data/movies/pal.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/ntsc.mp4", ntsc));
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/pal.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder pal;
@@ -113,7 +114,7 @@ TEST_F(MovieDecoder, QueuesHoldNoMoreThanTheirShareOfPictureBytes)
     big.height = 1024;
     big.rate_num = 100;
     big.frames = 3;
-    put_movie(m_game, "data/movies/big.webm", big);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/big.webm", big));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder decoder;
@@ -124,7 +125,7 @@ TEST_F(MovieDecoder, QueuesHoldNoMoreThanTheirShareOfPictureBytes)
 
 TEST_F(MovieDecoder, MovieWithoutAudioPlaysSilently)
 {
-    put_movie(m_game, "data/movies/silent.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/silent.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
     LogCapture log;
     FFMPEGDecoder decoder;
@@ -139,7 +140,7 @@ TEST_F(MovieDecoder, MovieWithoutAudioPlaysSilently)
 TEST_F(MovieDecoder, SubtitleFileOfTheLanguageIsUsedButNotWithLooping)
 {
     ScopedLanguages german(1);
-    put_movie(m_game, "data/movies/intro.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/intro.webm", small_movie()));
     // Only the German file is the current language's.
     m_game.put("data/movies/intro-gr.srt",
         mediawriter::srt_encode({{0.2, 0.3, "Hello, world"}, {0.35, 1.5, "Line one\nline two"}}));
@@ -172,7 +173,7 @@ TEST_F(MovieDecoder, EmbeddedSubtitlesOfAnUnknownLanguageCountAsEnglish)
     mediawriter::Movie movie = small_movie();
     movie.subtitles = {{0.1, 0.3, "Bonjour"}};
     movie.subtitle_language = "fre";
-    put_movie(m_game, "data/movies/french.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/french.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     LogCapture log;
@@ -191,7 +192,7 @@ TEST_F(MovieDecoder, StopWakesADecoderBlockedOnAFullQueue)
 {
     mediawriter::Movie movie = small_movie();
     movie.frames = 150; // more than the 50 the queue holds
-    put_movie(m_game, "data/movies/long.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/long.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     FFMPEGDecoder decoder;
@@ -204,13 +205,12 @@ TEST_F(MovieDecoder, StopWakesADecoderBlockedOnAFullQueue)
         }
         return false;
     });
-    while (!decoder.bufferingDone()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The decoder is stopped below whatever the wait gave: the task ends either way.
+    EXPECT_TRUE(kest::testing::wait_until([&] { return decoder.bufferingDone(); }, kest::testing::Wait_limit_ms, 2));
     EXPECT_EQ(run.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     EXPECT_EQ(decoder.getVideoQueueSize(), 50u);
     decoder.stopDecoding();
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(run.wait_for(std::chrono::milliseconds(kest::testing::Wait_limit_ms)), std::future_status::ready);
     EXPECT_TRUE(run.get());
 }
 
@@ -223,7 +223,7 @@ TEST(MovieLooping, IsRefusedForMveVideoOnly)
 
 TEST_F(MovieDecoder, LoopingRestartsFrameTimesUntilStopped)
 {
-    put_movie(m_game, "data/movies/loop.webm", small_movie());
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/loop.webm", small_movie()));
     ASSERT_EQ(m_game.start(), 0);
     FFMPEGDecoder decoder;
     MoviePlaybackOptions options;
@@ -236,16 +236,18 @@ TEST_F(MovieDecoder, LoopingRestartsFrameTimesUntilStopped)
         }
     });
     std::vector<double> times;
-    while (times.size() < 25) {
-        cutscene::VideoFramePtr frame;
-        if (decoder.tryPopVideoFrame(frame)) {
-            times.push_back(frame->frameTime);
-        } else {
-            std::this_thread::yield();
-        }
-    }
+    kest::testing::wait_until(
+        [&] {
+            cutscene::VideoFramePtr frame;
+            while (times.size() < 25 && decoder.tryPopVideoFrame(frame)) {
+                times.push_back(frame->frameTime);
+            }
+            return times.size() >= 25;
+        },
+        kest::testing::Wait_limit_ms, 0);
     decoder.stopDecoding();
     thread.join();
+    ASSERT_EQ(times.size(), 25u);
     EXPECT_DOUBLE_EQ(times[0], 0.0);
     EXPECT_DOUBLE_EQ(times[10], 0.0);
     EXPECT_DOUBLE_EQ(times[20], 0.0);
@@ -260,7 +262,7 @@ TEST_F(MovieDecoder, PicturesOfAnotherSizeAreDroppedAndALoopWithoutPicturesEnds)
 {
     mediawriter::Movie movie = small_movie();
     movie.declared_width = 48;
-    put_movie(m_game, "data/movies/broken.webm", movie);
+    ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/broken.webm", movie));
     ASSERT_EQ(m_game.start(), 0);
 
     for (bool loop : {false, true}) {

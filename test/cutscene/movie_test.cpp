@@ -71,10 +71,10 @@ protected:
         gr_screen.center_width = 640;
         gr_screen.center_height = 480;
         mediawriter::Movie short_movie = small_movie();
-        put_movie(m_game, "data/movies/short.webm", short_movie);
+        ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/short.webm", short_movie));
         mediawriter::Movie long_movie = small_movie();
         long_movie.frames = 250;
-        put_movie(m_game, "data/movies/long.webm", long_movie);
+        ASSERT_NO_FATAL_FAILURE(put_movie(m_game, "data/movies/long.webm", long_movie));
         m_game.put_table("cutscenes.tbl", "#Cutscenes\n$Filename: other.webm\n$Name: O\n$Description: o\n"
                                           "$end_multi_text\n$Filename: short.webm\n$Name: S\n$Description: s\n"
                                           "$end_multi_text\n#End\n");
@@ -123,7 +123,7 @@ TEST_F(MoviePlay, PlaysToTheEndOnTimeWithoutAPresenter)
 TEST_F(MoviePlay, AReleasedSkipKeyEndsTheMovie)
 {
     for (SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_KP_ENTER}) {
-        push_key(SDL_KEYUP, key);
+        ASSERT_NO_FATAL_FAILURE(push_key(SDL_KEYUP, key));
         // Ten seconds of movie, skipped at once.
         EXPECT_LT(timed_play("long"), 5.0) << SDL_GetKeyName(key);
     }
@@ -137,13 +137,13 @@ TEST_F(MoviePlay, PressesAndOtherKeysDoNotSkipAndReachOtherListeners)
         (event.key.keysym.sym == SDLK_a ? other_releases : skip_releases)++;
         return false;
     });
-    push_key(SDL_KEYDOWN, SDLK_SPACE);
-    push_key(SDL_KEYUP, SDLK_a);
+    ASSERT_NO_FATAL_FAILURE(push_key(SDL_KEYDOWN, SDLK_SPACE));
+    ASSERT_NO_FATAL_FAILURE(push_key(SDL_KEYUP, SDLK_a));
     EXPECT_GE(timed_play("short"), 0.3);
     EXPECT_EQ(other_releases, 1);
 
     // The skip key is consumed by the movie.
-    push_key(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(push_key(SDL_KEYUP, SDLK_ESCAPE));
     timed_play("long");
     EXPECT_EQ(skip_releases, 0);
     remove_event_listener(listener);

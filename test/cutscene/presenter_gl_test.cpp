@@ -25,8 +25,8 @@ using cutscene_testing::small_movie;
 TEST(MoviePresenterGl, DrawsTheFramesColourIntoTheRectangle)
 {
     kest::testing::GameFolder game;
-    put_movie(game, "data/movies/planar.webm", small_movie());
-    put_movie(game, "data/movies/packed.mp4", small_movie("mov", "png", "rgba"));
+    ASSERT_NO_FATAL_FAILURE(put_movie(game, "data/movies/planar.webm", small_movie()));
+    ASSERT_NO_FATAL_FAILURE(put_movie(game, "data/movies/packed.mp4", small_movie("mov", "png", "rgba")));
     ASSERT_EQ(game.start(), 0);
     kest::testing::GlScreen screen(64, 64);
     uniform_buffer_manager = std::make_unique<UniformBufferManager>();

@@ -40,7 +40,8 @@ TEST(MovieStreamDecoders, PicturesArriveInThePlayersThreeFormats)
     };
     GameFolder game;
     for (const Case& c : cases) {
-        put_movie(game, std::string("data/movies/") + c.file, small_movie(c.container, c.codec, c.pixel_format));
+        ASSERT_NO_FATAL_FAILURE(
+            put_movie(game, std::string("data/movies/") + c.file, small_movie(c.container, c.codec, c.pixel_format)));
     }
     ASSERT_EQ(game.start(), 0);
 
@@ -90,7 +91,7 @@ TEST(MovieStreamDecoders, AudioBecomesHalfSecondChunksOf48kHzStereo)
         mediawriter::Movie movie = small_movie();
         movie.frames = 25;
         movie.audio = mediawriter::tone(c.rate, c.channels, c.rate, 440.0, 0.5);
-        put_movie(game, "data/movies/tone" + std::to_string(c.rate) + ".webm", movie);
+        ASSERT_NO_FATAL_FAILURE(put_movie(game, "data/movies/tone" + std::to_string(c.rate) + ".webm", movie));
     }
     ASSERT_EQ(game.start(), 0);
 

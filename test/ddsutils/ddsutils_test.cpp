@@ -80,7 +80,8 @@ TEST_F(DdsReader, HeaderGivesSizeFormatAndMipmapsFromTheDimensions)
         {"rgba_cube", iw::dds_uncompressed(2, 2, 32, 2, true), (16 + 4) * 6, 32, DDS_CUBEMAP_UNCOMPRESSED, 2},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".dds", iw::dds_encode(c.image, iw::dds_payload(static_cast<std::size_t>(c.size))));
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".dds",
+                                    iw::dds_encode(c.image, iw::dds_payload(static_cast<std::size_t>(c.size)))));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +142,7 @@ TEST_F(DdsReader, RefusesWhatItCannotUseWithItsCode)
          DDS_ERROR_TRUNCATED},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".dds", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".dds", c.bytes));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,9 +162,10 @@ TEST_F(DdsReader, RefusesWhatItCannotUseWithItsCode)
 TEST_F(DdsReader, WithoutCompressionSupportCompressedAndCubeMapsAreRefused)
 {
     Use_compressed_textures = false;
-    put("dxt1.dds", iw::dds_encode(iw::dds_compressed(4, 4, "DXT1", 1), iw::dds_payload(8)));
-    put("cube.dds", iw::dds_encode(iw::dds_uncompressed(2, 2, 32, 1, true), iw::dds_payload(16 * 6)));
-    put("plain.dds", iw::dds_encode(iw::dds_uncompressed(2, 2, 32, 1), iw::dds_payload(16)));
+    ASSERT_NO_FATAL_FAILURE(put("dxt1.dds", iw::dds_encode(iw::dds_compressed(4, 4, "DXT1", 1), iw::dds_payload(8))));
+    ASSERT_NO_FATAL_FAILURE(
+        put("cube.dds", iw::dds_encode(iw::dds_uncompressed(2, 2, 32, 1, true), iw::dds_payload(16 * 6))));
+    ASSERT_NO_FATAL_FAILURE(put("plain.dds", iw::dds_encode(iw::dds_uncompressed(2, 2, 32, 1), iw::dds_payload(16))));
     EXPECT_EQ(read_header("dxt1").result, DDS_ERROR_NO_COMPRESSION);
     EXPECT_EQ(read_header("cube").result, DDS_ERROR_NO_COMPRESSION);
     EXPECT_EQ(read_header("plain").result, DDS_ERROR_NONE);
@@ -171,7 +173,7 @@ TEST_F(DdsReader, WithoutCompressionSupportCompressedAndCubeMapsAreRefused)
 
 TEST_F(DdsReader, BitmapReaderRefusesDataLargerThanTheBuffer)
 {
-    put("grown.dds", iw::dds_encode(iw::dds_uncompressed(4, 4, 32, 1), iw::dds_payload(64)));
+    ASSERT_NO_FATAL_FAILURE(put("grown.dds", iw::dds_encode(iw::dds_uncompressed(4, 4, 32, 1), iw::dds_payload(64))));
     std::vector<ubyte> data(63);
     EXPECT_NE(dds_read_bitmap("grown", data.data(), nullptr, CF_TYPE_ANY, data.size()), DDS_ERROR_NONE);
     EXPECT_EQ(dds_read_bitmap("absent", data.data(), nullptr, CF_TYPE_ANY, data.size()), DDS_ERROR_INVALID_FILENAME);
@@ -184,7 +186,7 @@ TEST_F(DdsReader, SavedImagesAreNumberedAndReadBack)
     os_reset_config_decision_for_tests();
     config_profile_load();
     ASSERT_NE(Config_profile, nullptr);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     config_write_uint(nullptr, "ImageExportNum", 999);
 
     // Six faces of two levels, 4x2 and 2x1 at 32 bits, all bytes distinct.
@@ -208,7 +210,7 @@ TEST_F(DdsReader, SavedImagesAreNumberedAndReadBack)
     EXPECT_EQ(cube.substr(128), std::string(pixels.begin(), pixels.end()));
     ASSERT_EQ(image.size(), 128u + 4 * 2 * 3);
 
-    put("saved_cube.dds", cube);
+    ASSERT_NO_FATAL_FAILURE(put("saved_cube.dds", cube));
     const DdsHeader h = read_header("saved_cube");
     EXPECT_EQ(h.result, DDS_ERROR_NONE);
     EXPECT_EQ(h.w, 4);

@@ -27,7 +27,7 @@ protected:
                                 "$Decal: Scorch\n+Diffuse: boom\n+Loop: NO\n+Glow: missing\n"
                                 "$Decal: Plain\n"
                                 "#End\n");
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         gr_stub_backend_init();
         bm_graphics_interface graphics;
         graphics.record = &gr_screen;

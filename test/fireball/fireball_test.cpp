@@ -84,9 +84,9 @@ protected:
 
 TEST_F(FireballTables, SlotsTakeTheirDefaultsAndTheValuesAreBounded)
 {
-    start_with("#Start\n" + entries(7) +
-               "$Name: Seventh\n$LOD: 9\n$Light color: 300, -5, 128\n"
-               "$Unique ID: Named\n$Name: Eighth\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#Start\n" + entries(7) +
+                                       "$Name: Seventh\n$LOD: 9\n$Light color: 300, -5, 128\n"
+                                       "$Unique ID: Named\n$Name: Eighth\n#End\n"));
     ASSERT_EQ(Num_fireball_types, 9);
     struct Case {
         int slot;
@@ -121,12 +121,12 @@ TEST_F(FireballTables, SlotsTakeTheirDefaultsAndTheValuesAreBounded)
 
 TEST_F(FireballTables, ModularEntriesChangeTheSlotTheirIdOrTagNames)
 {
-    start_with("#Start\n" + entries(6) + "#End\n",
-        "#Start\n"
-        "$Unique ID: Large Explosion 1\n$Name: Changed\n+Warp_Effect\n$LOD: 2\n"
-        "$Name: Tagged\n+Explosion_Medium\n"
-        "$Name: Lost\n+Custom_Fireball 40\n$LOD: 1\n"
-        "#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#Start\n" + entries(6) + "#End\n",
+                                       "#Start\n"
+                                       "$Unique ID: Large Explosion 1\n$Name: Changed\n+Warp_Effect\n$LOD: 2\n"
+                                       "$Name: Tagged\n+Explosion_Medium\n"
+                                       "$Name: Lost\n+Custom_Fireball 40\n$LOD: 1\n"
+                                       "#End\n"));
     EXPECT_STREQ(Fireball_classes[4].lod[0].filename, "Changed");
     EXPECT_EQ(Fireball_classes[4].lod_count, 2);
     EXPECT_STREQ(Fireball_classes[1].lod[0].filename, "Boom1");
@@ -140,7 +140,7 @@ TEST_F(FireballTables, ModularEntriesChangeTheSlotTheirIdOrTagNames)
 
 TEST_F(FireballTables, TheThirtyThirdEntryEndsTheFile)
 {
-    start_with("#Start\n" + entries(34) + "#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#Start\n" + entries(34) + "#End\n"));
     EXPECT_EQ(Num_fireball_types, MAX_FIREBALL_TYPES);
     EXPECT_STREQ(Fireball_classes[31].lod[0].filename, "Boom31");
     EXPECT_TRUE(contains(m_table_log, "Too many fireball entries!  Max is 32"));

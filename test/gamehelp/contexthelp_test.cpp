@@ -24,6 +24,9 @@ protected:
     {
         put_table(name, contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         help_overlay_read_table(name.c_str());
         return log.text();
@@ -131,7 +134,7 @@ TEST_F(HelpOverlays, ReloadCommandReadsTheTableAndItsParts)
 {
     put_table("help.tbl", Two_overlays);
     put_table("extra-hlp.tbm", "$Extra\n+resolutions 1\n+left_bracket 4 4\n$end\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     Help_overlays.emplace_back();
 
     EXPECT_EQ(kest::testing::run_console_command("help_reload help"), "Usage: sample\nCrashes your machine.");

@@ -40,6 +40,9 @@ protected:
             put_file(std::string("data/music/") + file, "x");
         }
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         event_music_init();
         return log.text();

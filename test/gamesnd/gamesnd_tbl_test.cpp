@@ -50,6 +50,9 @@ protected:
     {
         put_table(name, text);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         // The parser counts the problems of the file it reads last.
         Parse_warning_count = 0;
         Parse_error_count = 0;
@@ -419,7 +422,7 @@ TEST_F(SoundTables, TheSampleTableGivesEverySpeciesItsFlybySoundsWithoutWarnings
 {
     species_init();
     put_sample_table("sounds.tbl");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     kest::testing::LogCapture log;
     const int errors_before = Parse_error_count;
     gamesnd_parse_soundstbl();

@@ -59,7 +59,7 @@ struct ClipCase {
 
 TEST_F(ScreenGeometryTest, ClipAreaIsClampedToTheSurface)
 {
-    start(800, 600, 800.0f / 600.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(800, 600, 800.0f / 600.0f, true));
 
     const ClipCase cases[] = {
         {900, 10, 50, 50, 799, 10, 1, 50, true},   // x past the edge: last column, width 1
@@ -97,7 +97,7 @@ TEST_F(ScreenGeometryTest, ClipAreaIsClampedToTheSurface)
 TEST_F(ScreenGeometryTest, ClipInBaseUnitsRoundsHalfAwayFromZero)
 {
     // 1280x960 outside the editor: base 1024x768, 1.25 pixels per base unit.
-    start(1280, 960, 4.0f / 3.0f, false);
+    ASSERT_NO_FATAL_FAILURE(start(1280, 960, 4.0f / 3.0f, false));
     ASSERT_TRUE(gr_screen.scaling_active);
     ASSERT_EQ(gr_screen.res, GR_1024);
     ASSERT_EQ(gr_screen.base_width, 1024);
@@ -126,7 +126,7 @@ TEST_F(ScreenGeometryTest, ClipInBaseUnitsRoundsHalfAwayFromZero)
 
 TEST_F(ScreenGeometryTest, ScaleFunctionsRoundHalfAwayFromZero)
 {
-    start(1280, 960, 4.0f / 3.0f, false);
+    ASSERT_NO_FATAL_FAILURE(start(1280, 960, 4.0f / 3.0f, false));
 
     int x = 2, y = -2, w = 6, h = 1;
     EXPECT_TRUE(gr_scale_screen_coords(&x, &y, &w, &h, RESIZE_STRETCH));
@@ -157,7 +157,7 @@ TEST_F(ScreenGeometryTest, ScaleFunctionsRoundHalfAwayFromZero)
 
 TEST_F(ScreenGeometryTest, EditorModeSwitchesScalingOff)
 {
-    start(1280, 960, 4.0f / 3.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1280, 960, 4.0f / 3.0f, true));
     EXPECT_FALSE(gr_screen.scaling_active);
     EXPECT_EQ(gr_screen.res, GR_640);
     EXPECT_EQ(gr_screen.base_width, 1280);
@@ -181,11 +181,11 @@ TEST_F(ScreenGeometryTest, EditorModeSwitchesScalingOff)
 
 TEST_F(ScreenGeometryTest, InitialScaleOfAWideScreen)
 {
-    start(640, 480, 4.0f / 3.0f, false);
+    ASSERT_NO_FATAL_FAILURE(start(640, 480, 4.0f / 3.0f, false));
     EXPECT_FALSE(gr_screen.scaling_active) << "the native base resolution needs no scaling";
     gr_shutdown();
 
-    start(1920, 1080, 16.0f / 9.0f, false);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 16.0f / 9.0f, false));
     EXPECT_EQ(gr_screen.res, GR_1024);
     EXPECT_TRUE(gr_screen.scaling_active);
     EXPECT_EQ(gr_screen.base_width, 1024);
@@ -199,14 +199,14 @@ TEST_F(ScreenGeometryTest, InitialScaleOfAWideScreen)
     gr_shutdown();
 
     Cmdline_stretch_menu = true;
-    start(1920, 1080, 16.0f / 9.0f, false);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 16.0f / 9.0f, false));
     EXPECT_FLOAT_EQ(gr_get_screen_scale().mx, 1.875f);
     EXPECT_FLOAT_EQ(gr_get_screen_scale().menu_x, 0.0f);
 }
 
 TEST_F(ScreenGeometryTest, CentredAreaKeepsTheRequestedAspect)
 {
-    start(1920, 1080, 4.0f / 3.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 4.0f / 3.0f, true));
     EXPECT_EQ(gr_screen.center_width, 1440);
     EXPECT_EQ(gr_screen.center_height, 1080);
     EXPECT_EQ(gr_screen.center_x, 240);
@@ -216,7 +216,7 @@ TEST_F(ScreenGeometryTest, CentredAreaKeepsTheRequestedAspect)
 
 TEST_F(ScreenGeometryTest, BaseResolutionScaleForAFourThreeLayoutOnSixteenNine)
 {
-    start(1920, 1080, 16.0f / 9.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 16.0f / 9.0f, true));
 
     gr_set_base_resolution_scale(1024, 768, 0, 0, 1920, 1080, 1920, 1080);
     const gr_screen_scale& scale = gr_get_screen_scale();
@@ -245,7 +245,7 @@ TEST_F(ScreenGeometryTest, BaseResolutionScaleForAFourThreeLayoutOnSixteenNine)
 
 TEST_F(ScreenGeometryTest, BaseResolutionScaleWithAZoomArea)
 {
-    start(1920, 1080, 16.0f / 9.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 16.0f / 9.0f, true));
 
     gr_set_base_resolution_scale(1024, 768, 1280, 720, 1920, 1080, 1920, 1080);
     const gr_screen_scale& scale = gr_get_screen_scale();
@@ -260,7 +260,7 @@ TEST_F(ScreenGeometryTest, BaseResolutionScaleWithAZoomArea)
 
 TEST_F(ScreenGeometryTest, RestoreWhileDrawingIntoARenderTargetKeepsTheBaseGeometry)
 {
-    start(1920, 1080, 16.0f / 9.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, 16.0f / 9.0f, true));
     gr_screen.render_target = 7;
 
     gr_set_base_resolution_scale(1024, 768, 0, 0, 1920, 1080, 1920, 1080);
@@ -275,7 +275,7 @@ TEST_F(ScreenGeometryTest, RestoreWhileDrawingIntoARenderTargetKeepsTheBaseGeome
 
 TEST_F(ScreenGeometryTest, ScreenSizeChangeResetsGeometryAndClip)
 {
-    start(1024, 768, 4.0f / 3.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768, 4.0f / 3.0f, true));
     gr_update_clip_fields(10, 10, 20, 20, RESIZE_NONE);
 
     gr_set_screen_size(800, 500);
@@ -293,7 +293,7 @@ TEST_F(ScreenGeometryTest, ScreenSizeChangeResetsGeometryAndClip)
 
 TEST_F(ScreenGeometryTest, ColoursClampAndFollowTheScreenSignature)
 {
-    start(800, 600, 800.0f / 600.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(800, 600, 800.0f / 600.0f, true));
 
     gr_color opaque;
     gr_color_init_rgb(&opaque, -5, 300, 128);
@@ -315,7 +315,7 @@ TEST_F(ScreenGeometryTest, ColoursClampAndFollowTheScreenSignature)
     // A graphics restart takes a new signature; the colours are recomputed on
     // their next use and keep their components.
     gr_shutdown();
-    start(800, 600, 800.0f / 600.0f, true);
+    ASSERT_NO_FATAL_FAILURE(start(800, 600, 800.0f / 600.0f, true));
     ASSERT_NE(glass.screen_sig, gr_screen.signature);
     glass.alpha = 99;
     gr_set_current_color(&glass);

@@ -212,7 +212,7 @@ TEST_F(GraphicsOptionStore, ChangesAreStoredAndApplyAtOnceOnlyWhereTheOptionAllo
     // value applied at start reaches the variable.
     const std::string stored = settings_text();
     EXPECT_NE(stored.find("[Graphis]"), std::string::npos) << stored;
-    load_settings(stored);
+    ASSERT_NO_FATAL_FAILURE(load_settings(stored));
     const auto* vsync = typed_option<bool>("Graphis.VSync");
     EXPECT_FALSE(vsync->getValue());
     vsync->loadInitialValue();
@@ -222,7 +222,7 @@ TEST_F(GraphicsOptionStore, ChangesAreStoredAndApplyAtOnceOnlyWhereTheOptionAllo
 
 TEST_F(GraphicsOptionStore, ResolutionOfTheWrongShapeFallsBackToTheDefault)
 {
-    load_settings("[Graphics]\nResolution=[1111,777]\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Graphics]\nResolution=[1111,777]\n"));
     const ResolutionInfo read = Gr_resolution_option->getValue();
     // The default is the desktop mode, which a machine without displays
     // reports as 0 x 0; never the malformed value.

@@ -292,7 +292,7 @@ void expect_stub_answers()
 TEST_F(GrScreenTest, StubFillerOneAnswersHarmlessly)
 {
     EXPECT_TRUE(gr_stub_backend_init());
-    expect_stub_answers();
+    ASSERT_NO_FATAL_FAILURE(expect_stub_answers());
     ASSERT_TRUE(gr_screen.op_present_frame);
     EXPECT_NO_THROW(gr_screen.op_present_frame());
 }
@@ -300,7 +300,7 @@ TEST_F(GrScreenTest, StubFillerOneAnswersHarmlessly)
 TEST_F(GrScreenTest, StubFillerTwoLeavesThePresentFrameEmpty)
 {
     gr_stub_backend_fill();
-    expect_stub_answers();
+    ASSERT_NO_FATAL_FAILURE(expect_stub_answers());
     EXPECT_FALSE(gr_screen.op_present_frame);
     EXPECT_THROW(gr_screen.op_present_frame(), std::bad_function_call);
 

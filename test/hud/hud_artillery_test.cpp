@@ -56,6 +56,9 @@ protected:
         put_table("ssm.tbl",
             "$SSM: " + name + "\n+Weapon: Shell\n" + count + "+WarpRadius: 30\n" + settings + "#end\n");
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         ssm_init();
         return ssm_info_lookup(name.c_str());
     }
@@ -82,7 +85,7 @@ TEST_F(Artillery, TableDropsUnknownWeaponsNamesNamelessEntriesAndReplacesByName)
                          "#end\n");
     put_table("late-ssm.tbm", "$SSM: ssm 1\n+Weapon: Lancet\n+Count: 7\n+WarpRadius: 10\n+Radius: 5\n"
                               "+Shape: Sphere\n+Custom Message: Duck!\n#end\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogCapture log;
     ssm_init();
     const std::string text = log.text();

@@ -201,7 +201,7 @@ TEST_F(Brackets, AttackerDotsCountTheAttackersOfHostilesLessOne)
             }
         }
         Player_ship->team = iff_index_by_name("Friendly");
-        attackers("Gunship", c.attackers);
+        ASSERT_NO_FATAL_FAILURE(attackers("Gunship", c.attackers));
         ASSERT_EQ(ai_count_attackers(objnum("Gunship")), c.attackers);
         m_recorder->clear();
         gr_set_current_color(&hud_green);

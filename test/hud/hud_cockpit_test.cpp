@@ -92,11 +92,11 @@ protected:
 
 TEST_F(Cockpit, LinkedPrimariesMarkEveryListLineAndInTheWeaponsGaugeOnlyLinkableClasses)
 {
-    arm("Alpha 1", {"Test Hull", "Test Shield"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull", "Test Shield"}));
     weapon_info& shield = Weapon_info[weapon_info_lookup("Test Shield")];
     const auto saved = shield.wi_flags;
     shield.wi_flags.set(Weapon::Info_Flags::No_primary_linking);
-    secondaries({}, 0);
+    ASSERT_NO_FATAL_FAILURE(secondaries({}, 0));
 
     HudGaugePrimaryWeapons list;
     list.setColumn1(0);
@@ -139,7 +139,7 @@ TEST_F(Cockpit, TheReloadDigitShowsOnlyForLongWaits)
     }
 
     // Drawn at the reload column of the current bank of the secondary list.
-    secondaries({"Cluster Bomb"}, 5);
+    ASSERT_NO_FATAL_FAILURE(secondaries({"Cluster Bomb"}, 5));
     HudGaugeSecondaryWeapons list;
     list.setColumn1(200);
     list.setColumn2(20);
@@ -159,8 +159,8 @@ TEST_F(Cockpit, TheReloadDigitShowsOnlyForLongWaits)
 
 TEST_F(Cockpit, AClusterBombWithoutADisplayNameReadsClusterInTheWeaponsGaugeOnly)
 {
-    arm("Alpha 1", {"Test Hull"});
-    secondaries({"Cluster Bomb"}, 3);
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull"}));
+    ASSERT_NO_FATAL_FAILURE(secondaries({"Cluster Bomb"}, 3));
     HudGaugeWeapons combined;
     place_gauge(combined, 100, 100);
     HudGaugeSecondaryWeapons list;
@@ -172,8 +172,8 @@ TEST_F(Cockpit, AClusterBombWithoutADisplayNameReadsClusterInTheWeaponsGaugeOnly
 
 TEST_F(Cockpit, BallisticPrimariesSwitchTheWeaponsGaugeToItsAlternativeParts)
 {
-    arm("Alpha 1", {"Test Hull"});
-    secondaries({}, 0);
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull"}));
+    ASSERT_NO_FATAL_FAILURE(secondaries({}, 0));
     HudGaugeWeapons combined;
     combined.setBitmapsPrimaryTop("top", "topalt");
     combined.setTopPrimaryX(0, 50);
@@ -202,7 +202,7 @@ TEST_F(Cockpit, BallisticPrimariesSwitchTheWeaponsGaugeToItsAlternativeParts)
 
 TEST_F(Cockpit, WeaponEnergyTextShowsWhenLowAndTurnsToTheAlertColourBelowATenth)
 {
-    arm("Alpha 1", {"Test Hull"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull"}));
     HudGaugeWeaponEnergy energy;
     energy.setBitmaps("energy");
     ASSERT_GE(energy.barFrame(), 0);
@@ -255,7 +255,7 @@ TEST_F(Cockpit, AnEnergyBarOfOtherThanFourFramesIsRefused)
 
 TEST_F(Cockpit, WarheadsShowAsANumberOrAsRowsOfIcons)
 {
-    secondaries({"Cluster Bomb"}, 6);
+    ASSERT_NO_FATAL_FAILURE(secondaries({"Cluster Bomb"}, 6));
     HudGaugeWarheadCount count;
     count.setBitmap("icon");
     count.setCountOffsets(0, 20);
@@ -425,8 +425,8 @@ TEST_F(Cockpit, TheLockWarningStepsFasterWhenLocked)
 
 TEST_F(Cockpit, TwoPrimaryBanksWithTheSecondSelectedShowDoublePrimaryFrameTwo)
 {
-    arm("Alpha 1", {"Test Hull", "Test Shield"});
-    secondaries({}, 0);
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull", "Test Shield"}));
+    ASSERT_NO_FATAL_FAILURE(secondaries({}, 0));
     HudGaugeWeaponLinking linking;
     linking.setBitmaps("arcs", "arcs", "throttle", "arcs", "arcs", "arcs");
     place_gauge(linking, 100, 100);
@@ -524,7 +524,7 @@ protected:
         for (int k = 0; k < 4; ++k) {
             Player_ship->secondary_reload_fraction[0][k] = 1.0f;
         }
-        secondaries({"Cluster Bomb"}, 0);
+        ASSERT_NO_FATAL_FAILURE(secondaries({"Cluster Bomb"}, 0));
         weapons().num_primary_banks = 1;
         weapons().primary_bank_weapons[0] = weapon_info_lookup("Test Hull");
         m_gauge.setSize(200, 200);

@@ -50,8 +50,8 @@ TEST_F(DamageList, LowestFirstAndAlmostDestroyedShowsOnePercent)
 {
     EXPECT_TRUE(m_gauge.listedEntries().empty()) << "an undamaged ship lists nothing";
 
-    set_strength(SUBSYSTEM_RADAR, 0.004f);
-    set_strength(SUBSYSTEM_TURRET, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(set_strength(SUBSYSTEM_RADAR, 0.004f));
+    ASSERT_NO_FATAL_FAILURE(set_strength(SUBSYSTEM_TURRET, 0.0f));
     std::vector<HudGaugeDamage::entry> entries = m_gauge.listedEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].type, SUBSYSTEM_TURRET);
@@ -60,7 +60,7 @@ TEST_F(DamageList, LowestFirstAndAlmostDestroyedShowsOnePercent)
     EXPECT_EQ(entries[1].integrity, 1) << "0.4 % shows as 1 %";
     EXPECT_EQ(entries[1].name, "radar");
 
-    set_strength(SUBSYSTEM_TURRET, 0.75f);
+    ASSERT_NO_FATAL_FAILURE(set_strength(SUBSYSTEM_TURRET, 0.75f));
     entries = m_gauge.listedEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].type, SUBSYSTEM_RADAR);
@@ -86,7 +86,7 @@ TEST_F(DamageList, SupportStatusTexts)
 
     Player_ai->ai_flags.set(AI::AI_Flags::Being_repaired);
     EXPECT_EQ(support.statusText(), "rearming") << "nothing damaged";
-    set_strength(SUBSYSTEM_TURRET, 0.5f);
+    ASSERT_NO_FATAL_FAILURE(set_strength(SUBSYSTEM_TURRET, 0.5f));
     EXPECT_EQ(support.statusText(), "repairing");
     Cmdline_rearm_timer = true;
     Hud_support_view.rearm_time_remaining = 75.25f;

@@ -54,7 +54,7 @@ protected:
         m_recorder = std::make_unique<kest::testing::GrRecorder>(1280, 960);
         place("Alpha 1", vec(0, 0, 0));
         place("Alpha 2", vec(0, 0, 300));
-        arm("Alpha 1", {"Test Hull"});
+        ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull"}));
         Player_obj = obj("Alpha 1");
         Player_ship = &shp("Alpha 1");
         Player_ai = &ai("Alpha 1");

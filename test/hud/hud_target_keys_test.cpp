@@ -523,7 +523,7 @@ protected:
 
 TEST_F(TurretOrder, LiveTurretsCycleBeamsFlakMissilesThenLasers)
 {
-    set_class("Gunship", "Test Battery");
+    ASSERT_NO_FATAL_FAILURE(set_class("Gunship", "Test Battery"));
     place("Gunship", vec(300, 100, 600));
     ai_set_target_object(Player_ai, objnum("Gunship"));
     // Turret 1 fires lasers, 2 missiles, 3 flak, 4 beams.

@@ -105,7 +105,7 @@ TEST_F(HudTargeting, BestPrimaryBank)
         {false, 0, 0}, // unlinked: only the current bank
         {false, 2, 2},
     };
-    arm("Alpha 1", {"Test Hull", "Test Shield", "Test Capital"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull", "Test Shield", "Test Capital"}));
     for (const bank_case& c : cases) {
         Player_ship->flags.set(Ship::Ship_Flags::Primary_linked, c.linked);
         Player_ship->weapons.current_primary_bank = c.current;
@@ -114,7 +114,7 @@ TEST_F(HudTargeting, BestPrimaryBank)
         EXPECT_GT(range, 0.0f);
     }
     // Equal reaches: the first searched wins.
-    arm("Alpha 1", {"Test Hull", "Test Shield"});
+    ASSERT_NO_FATAL_FAILURE(arm("Alpha 1", {"Test Hull", "Test Shield"}));
     Player_ship->flags.set(Ship::Ship_Flags::Primary_linked);
     Player_ship->weapons.current_primary_bank = 1;
     float range = 0.0f;

@@ -40,6 +40,9 @@ protected:
             put_table("iff_defs.tbl", table);
         }
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         iff_table_read();
         return log.text();

@@ -206,7 +206,7 @@ void HttpServer::serve()
 void HttpServer::answer(int fd)
 {
     std::string line;
-    if (!read_line(fd, &line, 5000, &m_stop)) {
+    if (!read_line(fd, &line, Wait_limit_ms, &m_stop)) {
         return;
     }
     Request request;
@@ -215,7 +215,7 @@ void HttpServer::answer(int fd)
     if (first != std::string::npos && second != std::string::npos) {
         request.target = line.substr(first + 1, second - first - 1);
     }
-    for (int i = 0; i < 100 && read_line(fd, &line, 5000, &m_stop) && !line.empty(); ++i) {
+    for (int i = 0; i < 100 && read_line(fd, &line, Wait_limit_ms, &m_stop) && !line.empty(); ++i) {
         request.headers.push_back(line);
     }
     std::string path = request.target;
@@ -246,12 +246,12 @@ void HttpServer::answer(int fd)
     }
     send_all(fd, head + reply.body.substr(0, static_cast<std::size_t>(reply.stall_after)));
     // Held until the client goes away or the server stops.
-    for (int i = 0; i < 1000 && !m_stop.load(); ++i) {
-        char byte = 0;
-        if (wait_readable(fd, 10) && ::recv(fd, &byte, 1, 0) <= 0) {
-            return;
-        }
-    }
+    wait_until(
+        [&] {
+            char byte = 0;
+            return m_stop.load() || (wait_readable(fd, 10) && ::recv(fd, &byte, 1, 0) <= 0);
+        },
+        Wait_limit_ms, 0);
 }
 
 // ---- FTP ----
@@ -301,7 +301,7 @@ void FtpServer::session(int fd)
     std::string directory;
     std::unique_ptr<LoopbackListener> data;
     std::string line;
-    while (read_line(fd, &line, 5000, &m_stop)) {
+    while (read_line(fd, &line, Wait_limit_ms, &m_stop)) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_commands.push_back(line);
@@ -346,7 +346,7 @@ void FtpServer::session(int fd)
                 continue;
             }
             send_all(fd, "150 opening data connection\r\n");
-            const int channel = data->accept_one(5000);
+            const int channel = data->accept_one(Wait_limit_ms);
             if (channel >= 0) {
                 send_all(channel, file);
                 ::close(channel);

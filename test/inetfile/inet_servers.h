@@ -2,8 +2,10 @@
 // 127.0.0.1 at ports the system picks: a small HTTP server (reached as a
 // proxy, so that the URLs the system refuses to carry ports stay plain) and
 // a small passive-mode FTP server. Each serves on a thread of its own until
-// it goes away; every wait is bounded.
+// it goes away; every wait is bounded in wall-clock time.
 #pragma once
+
+#include "wait_until.h"
 
 #include <atomic>
 #include <map>
@@ -38,7 +40,7 @@ unsigned short closed_loopback_port();
 
 // Reads one line ended by LF (a CR before it dropped) within timeout_ms;
 // false when the peer closed, nothing came or stop was raised.
-bool read_line(int fd, std::string* line, int timeout_ms = 5000, const std::atomic<bool>* stop = nullptr);
+bool read_line(int fd, std::string* line, int timeout_ms = Wait_limit_ms, const std::atomic<bool>* stop = nullptr);
 bool send_all(int fd, const std::string& bytes);
 
 class HttpServer {
@@ -47,7 +49,8 @@ public:
         int status = 200;
         std::string body;
         // Sends the header and this many bytes of the body, then holds the
-        // connection open until the server stops.
+        // connection open until the client goes away or the server stops
+        // (at most the shared wait limit).
         int stall_after = -1;
         // The header carries no "Content-Length:"; the body ends with the connection.
         bool no_length = false;

@@ -5,13 +5,12 @@
 #include "game_folder.h"
 #include "inet_servers.h"
 #include "kest_testing.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -52,15 +51,12 @@ protected:
         Inet_settings.http_proxy_port = server.port();
     }
 
-    // Polls until the download has ended one way or the other (at most 10 s).
+    // Polls until the download has ended one way or the other, for at most
+    // the shared wait limit.
     static int finished_state(const InetGetFile& get)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (get.inet_is_file_error() || get.inet_is_file_received()) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        kest::testing::wait_until([&] { return get.inet_is_file_error() || get.inet_is_file_received(); },
+                                  kest::testing::Wait_limit_ms, 5);
         return get.worker_state();
     }
 
@@ -184,9 +180,8 @@ TEST_F(Downloads, AbortEndsAStalledTransferAndTheThread)
 
     {
         InetGetFile get("http://127.0.0.1/stall.png", local("stall.png").c_str());
-        for (int i = 0; i < 2000 && get.bytes_received() < 3000; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        ASSERT_TRUE(
+            kest::testing::wait_until([&] { return get.bytes_received() >= 3000; }, kest::testing::Wait_limit_ms, 5));
         ASSERT_TRUE(get.inet_is_receiving());
         get.inet_abort();
         // The thread has ended: nothing moves any more.
@@ -198,9 +193,8 @@ TEST_F(Downloads, AbortEndsAStalledTransferAndTheThread)
     {
         // Going away mid-transfer stops the worker the same way.
         auto get = std::make_unique<InetGetFile>("http://127.0.0.1/stall2.png", local("stall2.png").c_str());
-        for (int i = 0; i < 2000 && get->bytes_received() < 3000; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        ASSERT_TRUE(
+            kest::testing::wait_until([&] { return get->bytes_received() >= 3000; }, kest::testing::Wait_limit_ms, 5));
         EXPECT_TRUE(get->inet_is_receiving());
         get.reset();
         EXPECT_EQ(contents("stall2.png").size(), 3000u);

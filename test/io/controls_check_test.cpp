@@ -165,7 +165,7 @@ TEST_F(ControlChecks, TriggersMatchTheKeyAndIgnoreCountsSwallowActivations)
 
 TEST_F(ControlChecks, HeldControlStartsAndStopsItsHooksOnce)
 {
-    watch_action_hooks();
+    ASSERT_NO_FATAL_FAILURE(watch_action_hooks());
     const int id = continuous(KEY_A);
     press(KEY_A);
     for (int frame = 0; frame < 3; ++frame) {

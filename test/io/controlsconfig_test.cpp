@@ -164,7 +164,7 @@ protected:
         if (!table.empty()) {
             put_table("controlconfigdefaults.tbl", table);
         }
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
         control_defaults_init();
     }
 
@@ -203,31 +203,31 @@ protected:
 
 TEST_F(ControlDefaultsTable, WithoutAFileTheBuiltInTableAddsAnUnnamedPreset)
 {
-    start_with("");
+    ASSERT_NO_FATAL_FAILURE(start_with(""));
     EXPECT_EQ(preset_names(), (std::vector<std::string>{"default", "<unnamed preset>"}));
     EXPECT_EQ(Control_presets[1].bindings, Control_presets[0].bindings);
 }
 
 TEST_F(ControlDefaultsTable, OverrideOfTheDefaultPresetChangesOnlyItsBindings)
 {
-    start_with("#ControlConfigOverride\n"
-               "$Name: default\n"
-               "$Bind Name: Target Next Ship\n"
-               "  $Key Default: KEY_Y\n"
-               "$Bind Name: Target Previous Ship\n"
-               "  $Key Default: NONE\n"
-               "  $Key Mod Shift: 1\n"
-               "$Bind Name: Target Next Closest Hostile Ship\n"
-               "  $Key Default: KEY_T\n"
-               "  $Key Mod Shift: 2\n"
-               "  $Key Mod Alt: 1\n"
-               "$Bind Name: Turn Left\n"
-               "  $Joy Default: 4\n"
-               "$Bind Name: Match Target Speed\n"
-               "  $Key Default: KEY_PAUSE\n"
-               "$Bind Name: Afterburner\n"
-               "  $Key Default: key_t\n"
-               "#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#ControlConfigOverride\n"
+                                       "$Name: default\n"
+                                       "$Bind Name: Target Next Ship\n"
+                                       "  $Key Default: KEY_Y\n"
+                                       "$Bind Name: Target Previous Ship\n"
+                                       "  $Key Default: NONE\n"
+                                       "  $Key Mod Shift: 1\n"
+                                       "$Bind Name: Target Next Closest Hostile Ship\n"
+                                       "  $Key Default: KEY_T\n"
+                                       "  $Key Mod Shift: 2\n"
+                                       "  $Key Mod Alt: 1\n"
+                                       "$Bind Name: Turn Left\n"
+                                       "  $Joy Default: 4\n"
+                                       "$Bind Name: Match Target Speed\n"
+                                       "  $Key Default: KEY_PAUSE\n"
+                                       "$Bind Name: Afterburner\n"
+                                       "  $Key Default: key_t\n"
+                                       "#End\n"));
     ASSERT_EQ(Control_presets.size(), 1u);
     EXPECT_EQ(preset_binding(0, TARGET_NEXT).first.btn, 0x15);
     EXPECT_EQ(Control_actions[TARGET_NEXT].key, 0x14);
@@ -247,34 +247,34 @@ TEST_F(ControlDefaultsTable, OverrideOfTheDefaultPresetChangesOnlyItsBindings)
 TEST_F(ControlDefaultsTable, PresetsStartUnboundAndOverridesChangeTheActions)
 {
     LogCapture log;
-    start_with("#ControlConfigPreset\n"
-               "$Name: Lefty\n"
-               "$Bind Name: Bogus Action\n"
-               "  $Key Default: KEY_A\n"
-               "  $Category: SHIP_TAB\n"
-               "$Bind Name: Turn Left\n"
-               "  $Key Default: KEY_A\n"
-               "  $Joy Default: 40\n"
-               "  $Text: ignored in presets\n"
-               "#End\n"
-               "#ControlConfigOverride\n"
-               "$Name: Mine\n"
-               "$Bind Name: Yaw Right\n"
-               "  $Category: WEAPON_TAB\n"
-               "  $Text: Steer Right\n"
-               "  $Type: CC_TYPE_TRIGGER\n"
-               "  +Disable\n"
-               "$Bind Name: Steer Right\n"
-               "  $Key Default: KEY_D\n"
-               "$Bind Name: Bank Left\n"
-               "  $Text: Roll Left\n"
-               "  $Has XStr: 1\n"
-               "  $Type: CC_TYPE_WHENEVER\n"
-               "  $Disable: yes\n"
-               "#End\n"
-               "#ControlConfigOverride\n"
-               "$Name: Mine\n"
-               "#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#ControlConfigPreset\n"
+                                       "$Name: Lefty\n"
+                                       "$Bind Name: Bogus Action\n"
+                                       "  $Key Default: KEY_A\n"
+                                       "  $Category: SHIP_TAB\n"
+                                       "$Bind Name: Turn Left\n"
+                                       "  $Key Default: KEY_A\n"
+                                       "  $Joy Default: 40\n"
+                                       "  $Text: ignored in presets\n"
+                                       "#End\n"
+                                       "#ControlConfigOverride\n"
+                                       "$Name: Mine\n"
+                                       "$Bind Name: Yaw Right\n"
+                                       "  $Category: WEAPON_TAB\n"
+                                       "  $Text: Steer Right\n"
+                                       "  $Type: CC_TYPE_TRIGGER\n"
+                                       "  +Disable\n"
+                                       "$Bind Name: Steer Right\n"
+                                       "  $Key Default: KEY_D\n"
+                                       "$Bind Name: Bank Left\n"
+                                       "  $Text: Roll Left\n"
+                                       "  $Has XStr: 1\n"
+                                       "  $Type: CC_TYPE_WHENEVER\n"
+                                       "  $Disable: yes\n"
+                                       "#End\n"
+                                       "#ControlConfigOverride\n"
+                                       "$Name: Mine\n"
+                                       "#End\n"));
     const std::string logged = log.text();
     EXPECT_EQ(preset_names(), (std::vector<std::string>{"default", "Lefty", "Mine", "Mine"}));
 
@@ -322,7 +322,7 @@ TEST_F(ControlDefaultsTable, ParseFailureEndsTheFileAndKeepsWhatWasStored)
     for (const auto& c : cases) {
         put_table("controlconfigdefaults.tbl", c.table);
         LogCapture log;
-        start_with("");
+        ASSERT_NO_FATAL_FAILURE(start_with(""));
         EXPECT_TRUE(contains(log.text(), std::string("TABLES: Unable to parse 'controlconfigdefaults.tbl'!  Error "
                                                      "message = ") +
                                              c.message + ".\n"))
@@ -333,15 +333,15 @@ TEST_F(ControlDefaultsTable, ParseFailureEndsTheFileAndKeepsWhatWasStored)
 
 TEST_F(ControlDefaultsTable, SavedDefaultsReadBackAsTheyWere)
 {
-    start_with("#ControlConfigOverride\n"
-               "$Name: default\n"
-               "$Bind Name: Match Target Speed\n"
-               "  $Key Default: KEY_PAUSE\n"
-               "  $Key Mod Ctrl: 1\n"
-               "$Bind Name: Bank Left\n"
-               "  $Text: Roll Left\n"
-               "  $Category: WEAPON_TAB\n"
-               "#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#ControlConfigOverride\n"
+                                       "$Name: default\n"
+                                       "$Bind Name: Match Target Speed\n"
+                                       "  $Key Default: KEY_PAUSE\n"
+                                       "  $Key Mod Ctrl: 1\n"
+                                       "$Bind Name: Bank Left\n"
+                                       "  $Text: Roll Left\n"
+                                       "  $Category: WEAPON_TAB\n"
+                                       "#End\n"));
     const control_preset saved_preset = Control_presets[0];
     const std::vector<control_action> saved_actions = Control_actions;
 
@@ -383,8 +383,9 @@ TEST_F(ControlDefaultsTable, SavedDefaultsReadBackAsTheyWere)
 
 TEST_F(ControlDefaultsTable, ReloadingStartsFromTheBuiltInPresetOnly)
 {
-    start_with("#ControlConfigOverride\n$Name: default\n$Bind Name: Target Next Ship\n  $Key Default: KEY_Y\n"
-               "#End\n#ControlConfigPreset\n$Name: Lefty\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(
+        start_with("#ControlConfigOverride\n$Name: default\n$Bind Name: Target Next Ship\n  $Key Default: KEY_Y\n"
+                   "#End\n#ControlConfigPreset\n$Name: Lefty\n#End\n"));
     ASSERT_EQ(preset_names(), (std::vector<std::string>{"default", "Lefty"}));
     Control_actions[TARGET_NEXT].key = KEY_U;
 
@@ -405,7 +406,7 @@ TEST_F(ControlDefaultsTable, ReloadingStartsFromTheBuiltInPresetOnly)
 
 TEST_F(ControlDefaultsTable, SaveThatCannotWriteSaysSo)
 {
-    start_with("");
+    ASSERT_NO_FATAL_FAILURE(start_with(""));
     // A folder where the file should go.
     put_file("data/tables/controlconfigdefaults.tbl/keep", "");
     EXPECT_EQ(control_defaults_table_write(), 1);

@@ -176,13 +176,13 @@ TEST_F(CursorTest, CursorsFromBitmaps)
                 if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                     std::_Exit(2);
                 }
-                cursors_from_bitmaps();
+                ASSERT_NO_FATAL_FAILURE(cursors_from_bitmaps());
                 std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "");
         return;
     }
-    cursors_from_bitmaps();
+    ASSERT_NO_FATAL_FAILURE(cursors_from_bitmaps());
 }
 
 void cursors_from_bitmaps()

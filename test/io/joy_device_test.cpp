@@ -45,7 +45,7 @@ protected:
         setenv("XDG_CONFIG_HOME", (m_root.path() + "/config").c_str(), 1);
         Cmdline_portable_mode = false;
         os_reset_config_decision_for_tests();
-        load_settings("");
+        ASSERT_NO_FATAL_FAILURE(load_settings(""));
         timer_start();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     }
@@ -176,8 +176,8 @@ TEST_F(JoystickDevices, SavedGuidAndNumberChooseAmongDevicesOfOneGuid)
     ASSERT_EQ(second, first + 1);
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(first), guid, sizeof(guid));
-    load_settings(std::string("[Default]\nCurrentJoystickGUID=") + guid + "\nCurrentJoystick=" +
-                  std::to_string(second) + "\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings(std::string("[Default]\nCurrentJoystickGUID=") + guid +
+                                          "\nCurrentJoystick=" + std::to_string(second) + "\n"));
 
     connect(first);
     EXPECT_EQ(io::joystick::joystick_current(), nullptr); // matches, but not the saved number
@@ -227,7 +227,7 @@ TEST_F(JoystickDevices, InputOptionsReadTheirDefaultsAndStoredValues)
     EXPECT_EQ(find_option("Input.JoystickDeadZone")->getValueFromRange(0.5f).display, "22");
 
     // The range does not limit stored values.
-    load_settings("[Input]\nJoystickDeadZone=60\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Input]\nJoystickDeadZone=60\n"));
     const options::OptionBase* dead_zone = find_option("Input.JoystickDeadZone");
     const ValueDescription stored = dead_zone->getCurrentValueDescription();
     EXPECT_EQ(stored.display, "60");

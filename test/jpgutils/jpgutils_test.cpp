@@ -63,7 +63,7 @@ int max_difference(const std::vector<ubyte>& bgr, const std::vector<uint8_t>& rg
 TEST_F(JpegReader, ColourImageFillsWidthTimesHeightTimesThreeInBgrOrder)
 {
     const std::vector<uint8_t> rgb = colour_pixels(100, 50);
-    put("colour.jpg", iw::jpeg_encode(100, 50, 3, rgb));
+    ASSERT_NO_FATAL_FAILURE(put("colour.jpg", iw::jpeg_encode(100, 50, 3, rgb)));
 
     int w = 0;
     int h = 0;
@@ -86,7 +86,7 @@ TEST_F(JpegReader, GreyImageIsExpandedToThreeEqualComponents)
     for (int i = 0; i < 16 * 8; ++i) {
         grey.push_back(static_cast<uint8_t>((i % 16) * 16));
     }
-    put("grey.jpg", iw::jpeg_encode(16, 8, 1, grey));
+    ASSERT_NO_FATAL_FAILURE(put("grey.jpg", iw::jpeg_encode(16, 8, 1, grey)));
 
     int w = 0;
     int h = 0;
@@ -106,7 +106,7 @@ TEST_F(JpegReader, TruncatedFileDecodesTheRowsItHolds)
 {
     const std::vector<uint8_t> rgb = colour_pixels(64, 64);
     const std::string whole = iw::jpeg_encode(64, 64, 3, rgb);
-    put("half.jpg", whole.substr(0, whole.size() / 2));
+    ASSERT_NO_FATAL_FAILURE(put("half.jpg", whole.substr(0, whole.size() / 2)));
 
     std::vector<ubyte> data(64 * 64 * 3, 0xEE);
     // The decode comes to an end at the end-of-image marker the source supplies.
@@ -118,11 +118,11 @@ TEST_F(JpegReader, TruncatedFileDecodesTheRowsItHolds)
 TEST_F(JpegReader, RefusesEmptyDamagedAndUnsupportedFiles)
 {
     const std::string colour = iw::jpeg_encode(8, 8, 3, colour_pixels(8, 8));
-    put("empty.jpg", "");
-    put("garbage.jpg", "this is no jpeg");
-    put("cmyk.jpg", iw::jpeg_encode(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100)));
-    put("cut_header.jpg", colour.substr(0, 40));
-    put("small_buffer.jpg", colour);
+    ASSERT_NO_FATAL_FAILURE(put("empty.jpg", ""));
+    ASSERT_NO_FATAL_FAILURE(put("garbage.jpg", "this is no jpeg"));
+    ASSERT_NO_FATAL_FAILURE(put("cmyk.jpg", iw::jpeg_encode(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100))));
+    ASSERT_NO_FATAL_FAILURE(put("cut_header.jpg", colour.substr(0, 40)));
+    ASSERT_NO_FATAL_FAILURE(put("small_buffer.jpg", colour));
 
     std::vector<ubyte> data(8 * 8 * 3);
     for (const char* name : {"empty", "garbage", "cmyk", "cut_header"}) {
@@ -138,7 +138,7 @@ TEST_F(JpegReader, RefusesEmptyDamagedAndUnsupportedFiles)
 
 TEST_F(JpegReader, LibraryMessagesBecomeWarnings)
 {
-    put("garbage.jpg", "this is no jpeg");
+    ASSERT_NO_FATAL_FAILURE(put("garbage.jpg", "this is no jpeg"));
     Cmdline_noninteractive = false;
     kest::testing::ScopedExceptionMode exceptions;
     try {

@@ -56,11 +56,12 @@ protected:
     {
         if (with_model) {
             for (const char* file : {"models/subspacenode.pof", "maps/subspacenode.png"}) {
-                put(std::string("data/") + file,
-                    kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
+                ASSERT_NO_FATAL_FAILURE(
+                    put(std::string("data/") + file,
+                        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file)));
             }
         }
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         gr_heap_init();
         uniform_buffer_manager = std::make_unique<UniformBufferManager>();
     }
@@ -83,7 +84,7 @@ private:
 
 TEST_F(JumpNodeTest, NodesTakeNumberedNamesTheModelsRadiusAndAnObject)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     const vec3d at = {0.0f, 100.0f, 0.0f};
     jump_node* first = jump_node_create(&at);
     jump_node* second = jump_node_create(&vmd_zero_vector);
@@ -127,7 +128,7 @@ TEST_F(JumpNodeTest, NodesTakeNumberedNamesTheModelsRadiusAndAnObject)
 
 TEST_F(JumpNodeTest, DrawingQueuesTheOutlineInOpaqueGreenUnlessHidden)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     jump_node* node = jump_node_create(&vmd_zero_vector);
 
     model_draw_params params;
@@ -161,7 +162,7 @@ TEST_F(JumpNodeTest, DrawingQueuesTheOutlineInOpaqueGreenUnlessHidden)
 
 TEST_F(JumpNodeTest, InTheGameANodeWithoutItsOwnColourTakesTheHudColour)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     jump_node* node = jump_node_create(&vmd_zero_vector);
     Jump_node_hooks.hud_color = [](gr_color* out) {
         gr_color_init_alpha(out, 10, 20, 30, 255, 0);
@@ -181,7 +182,7 @@ TEST_F(JumpNodeTest, InTheGameANodeWithoutItsOwnColourTakesTheHudColour)
 
 TEST_F(JumpNodeTest, WithoutAModelTheRadiusIsZeroAndNoShipIsInside)
 {
-    start_with(false);
+    ASSERT_NO_FATAL_FAILURE(start_with(false));
     jump_node* node = jump_node_create(&vmd_zero_vector);
     EXPECT_GE(warnings(), 1); // the model reader's and the node's
     EXPECT_EQ(node->get_model_num(), -1);
@@ -208,9 +209,9 @@ TEST_F(JumpNodeTest, ANewModelResizesTheObjectAndReplacesTheInstance)
     fan.movement_axis = modelwriter::AXIS_Y;
     fan.properties = "$dumb_rotate_rate: 2";
     spinning.submodels.push_back(fan);
-    put_model("spinning.pof", spinning);
-    put_model("box.pof", modelwriter::sample_box());
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(put_model("spinning.pof", spinning));
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", modelwriter::sample_box()));
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     jump_node* node = jump_node_create(&vmd_zero_vector);
     const float node_radius = node->get_radius();
     EXPECT_EQ(node->get_polymodel_instance_num(), -1);
@@ -245,7 +246,7 @@ TEST_F(JumpNodeTest, ANewModelResizesTheObjectAndReplacesTheInstance)
 
 TEST_F(JumpNodeTest, NamesStayUniqueAfterDeletionsAndRenamesAreWarned)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     jump_node_create(&vmd_zero_vector);
     jump_node_create(&vmd_zero_vector);
     // Deleting the first leaves one node, whose name is the next default.
@@ -270,7 +271,7 @@ TEST_F(JumpNodeTest, NamesStayUniqueAfterDeletionsAndRenamesAreWarned)
 
 TEST_F(JumpNodeTest, HidingTheNodeClearsThePlayersTargetOnIt)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     jump_node* node = jump_node_create(&vmd_zero_vector);
     jump_node* other = jump_node_create(&vmd_zero_vector);
     ai_info player_ai;
@@ -290,7 +291,7 @@ TEST_F(JumpNodeTest, HidingTheNodeClearsThePlayersTargetOnIt)
 
 TEST_F(JumpNodeTest, AFullTableLeavesTheNodeWithoutAnObject)
 {
-    start_with(true);
+    ASSERT_NO_FATAL_FAILURE(start_with(true));
     while (obj_create(OBJ_POINT, -1, 0, nullptr, &vmd_zero_vector, 1.0f, {}) >= 0) {
     }
     const int before = warnings();

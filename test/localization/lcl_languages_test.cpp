@@ -25,7 +25,7 @@ using Languages = LocalizationFiles;
 
 TEST_F(Languages, WithoutTablesTheFourBuiltInLanguagesExistAndTheModeIsUntranslated)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     lcl_startup();
     EXPECT_NE(log.text().find("Setting language to UNTRANSLATED\n"), std::string::npos);
@@ -73,7 +73,7 @@ TEST_F(Languages, TableLanguagesUpdateOrExtendTheList)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put_table("strings.tbl", c.strings_tbl);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         lcl_startup();
         EXPECT_EQ(language_names(), c.languages);
         EXPECT_STREQ(Lcl_languages[0].lang_ext, c.first_ext);
@@ -84,7 +84,7 @@ TEST_F(Languages, TableLanguagesUpdateOrExtendTheList)
     // The table's German record: index list v, 0, 176 and checksum 0.
     put_table("strings.tbl",
         "#Supported Languages\n$Language: German\n+Extension: de\n+Special Character Index: 150\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
     ASSERT_EQ(Lcl_languages.size(), 2u);
     EXPECT_STREQ(Lcl_languages[1].lang_ext, "de");
@@ -100,7 +100,7 @@ TEST_F(Languages, ModularTablesAreReadAfterTheMainTableAndAProblemKeepsWhatWasRe
                            "#End\n");
     put_table("b-lcl.tbm", "#Supported Languages\n$Language: Klingon\n+Extension: tlh\n"
                            "+Special Character Index: 141\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Cmdline_noparseerrors = true;
     LogCapture log;
     lcl_startup();
@@ -115,7 +115,7 @@ TEST_F(Languages, ModularTablesAreReadAfterTheMainTableAndAProblemKeepsWhatWasRe
 
 TEST_F(Languages, ChoosingALanguageSetsItsFlagsAndFolder)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
 
     LogCapture log;
@@ -170,7 +170,7 @@ TEST_F(Languages, StringTablesLoadTheCurrentLanguagesSection)
                               "3000 \"Second definition\"\n"
                               "#German\n"
                               "3000 \"Alpha auf Deutsch\"\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
 
     LogCapture log;
@@ -211,7 +211,7 @@ TEST_F(Languages, StringTableEdges)
     put_table("strings.tbl", "#English\n1700 \"Out of range\"\n");
     put_table("bad-ids.tbl", "#default\n7 \"Seven\"\n-3 \"Negative\"\n8 \"Never read\"\n");
     put_table("nosection.tbl", "#French\n1 \"Un\"\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
 
     LogCapture log;
@@ -277,7 +277,7 @@ TEST_F(Languages, TheProbeNotesTagsThatATranslationWouldChange)
     EXPECT_EQ(s, "Other");
 
     // In English the probe's own result is kept.
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
     lcl_set_language(LCL_DEFAULT);
     localize_xstr_string("XSTR(\"Own text\", 40)", s, &id);
@@ -299,7 +299,7 @@ TEST_F(Languages, SubsystemLabelsAndNameRewrites)
         {"reactor", "reactor", "Reaktor"},
         {"hull", "hull", "hull"},
     };
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lcl_startup();
     for (const auto& c : labels) {
         char label[NAME_LENGTH];

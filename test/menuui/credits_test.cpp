@@ -40,6 +40,9 @@ protected:
     {
         put_table(name, contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         credits_parse_table(name.c_str());
         return log.text();

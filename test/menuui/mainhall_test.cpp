@@ -39,6 +39,9 @@ protected:
     {
         put_table(name, contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         Parsing_modular_table = modular;
         main_hall_table_read(name.c_str());
@@ -51,6 +54,9 @@ protected:
     {
         put_table("mainhall.tbl", contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         stop_on_reports();
         kest::testing::ScopedExceptionMode exceptions;
         std::string error;

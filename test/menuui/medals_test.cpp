@@ -26,6 +26,9 @@ protected:
     {
         put_table("medals.tbl", contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         medals_table_read();
         return log.text();
@@ -36,6 +39,9 @@ protected:
     {
         put_table("medals.tbl", contents);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         stop_on_reports();
         kest::testing::ScopedExceptionMode exceptions;
         std::string error;
@@ -70,7 +76,7 @@ std::string table(const std::string& entries)
 TEST_F(MedalsTable, SampleTableReadsWithItsRankAndBadges)
 {
     put_sample_table("medals.tbl");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     kest::testing::LogCapture log;
     medals_table_read();
     const std::string text = log.text();

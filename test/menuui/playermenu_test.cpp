@@ -58,7 +58,7 @@ protected:
     // The pilot's file, written with the given age so that lists sort it.
     void make_aged_pilot(const char* callsign, int minutes_old)
     {
-        make_pilot(callsign);
+        ASSERT_NO_FATAL_FAILURE(make_pilot(callsign));
         const auto path = folder().file(player_file(callsign));
         std::filesystem::last_write_time(
             path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(minutes_old));
@@ -85,8 +85,8 @@ private:
 TEST_F(PilotSelect, ListHoldsReadablePilotsNewestFirst)
 {
     EXPECT_EQ(pilot_last_callsign(), "");
-    make_aged_pilot("Older", 30);
-    make_aged_pilot("Newer", 10);
+    ASSERT_NO_FATAL_FAILURE(make_aged_pilot("Older", 30));
+    ASSERT_NO_FATAL_FAILURE(make_aged_pilot("Newer", 10));
     // Not JSON at all, and a pilot whose callsign could never fit a record.
     folder().put(player_file("Broken"), "this is no pilot");
     const std::string long_name(28, 'L');
@@ -128,7 +128,7 @@ TEST_F(PilotSelect, CreateTakesOnlyValidCallsigns)
 
 TEST_F(PilotSelect, CopyKeepsTheSourceAndAMissingSourceWritesNothing)
 {
-    make_pilot("Source");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Source"));
     const std::string source_text = read_file(folder().file(player_file("Source")));
     Player = nullptr;
     ASSERT_TRUE(pilot_create("Copy", false, "Source"));
@@ -148,7 +148,7 @@ TEST_F(PilotSelect, CopyKeepsTheSourceAndAMissingSourceWritesNothing)
 
 TEST_F(PilotSelect, SelectMakesThePilotCurrentAndRemembersIt)
 {
-    make_pilot("Ace");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Ace"));
     Players[0] = player();
     Player = nullptr;
     Game_mode = GM_NORMAL;

@@ -189,7 +189,7 @@ TEST_F(ReadyRoomLists, SingleMissionsLeaveOutCampaignNetworkOnlyAndLongNames)
     put_mission(std::string(28, 'x') + ".mv2", mission_text("Too Long", "1"));
     put_mission(std::string(27, 'y') + ".mv2", mission_text("Just Fits", "1"));
     put_mission("tour.mc2", "$Name: Tour\n$Type: single\n$Mission: Inside.mv2\n#End\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     readyroom_single_list_start();
     EXPECT_EQ(Readyroom_num_campaigns, 1);
@@ -210,7 +210,7 @@ TEST_F(ReadyRoomLists, CampaignListShowsCompletedMissionsOnly)
     put_mission("one.mv2", mission_text("First", "1"));
     put_mission("two.mv2", mission_text("Second", "1"));
     put_mission("tour.mc2", "$Name: Tour\n$Type: single\n$Mission: one.mv2\n$Mission: two.mv2\n#End\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     ASSERT_EQ(campaign_load_file("tour"), 0);
     Campaign.missions[1].completed = 1;
 
@@ -229,7 +229,7 @@ TEST_F(ReadyRoomLists, SelectingTheCurrentCampaignKeepsItAndAResetReloads)
     put_mission("tour.mc2", "$Name: Tour\n$Type: single\n$Mission: one.mv2\n#End\n");
     put_mission("other.mc2", "$Name: Other\n$Type: single\n$Mission: one.mv2\n#End\n");
     put_file("data/players/Ace.tour.csg", "progress");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     std::strcpy(Player->callsign, "Ace");
 
     campaign_room_select("tour");

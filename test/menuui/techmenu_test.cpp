@@ -41,6 +41,9 @@ protected:
     std::string read()
     {
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         intel_table_read();
         return log.text();

@@ -109,7 +109,7 @@ protected:
         m_kest_running = Kest_running;
         Kest_running = true;
         // The first reset reads the message table from the game folder.
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
         mission_reset();
         mission_log_init();
         mission_record_reset(&The_mission);
@@ -144,7 +144,7 @@ protected:
             if (sip.pof_file[0] == '\0')
                 std::strcpy(sip.pof_file, "wedge.pof");
         }
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
     }
 
     // What the default mission's start ship needs: its team and its class.
@@ -154,7 +154,7 @@ protected:
         iff_table_read();
         Ship_info.emplace_back();
         std::strcpy(Ship_info.back().name, "Wedge");
-        give_classes_models();
+        ASSERT_NO_FATAL_FAILURE(give_classes_models());
     }
 
     // Reads the text's "#Mission Info" straight into The_mission.

@@ -49,7 +49,7 @@ protected:
 TEST_F(BriefIcons, EachSpeciesGetsItsIconOfEveryType)
 {
     put_table("icons.tbl", icons_table(105));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogCapture log;
     brief_icons_read();
     EXPECT_EQ(warnings_in(log.text()), 0);
@@ -65,7 +65,7 @@ TEST_F(BriefIcons, EachSpeciesGetsItsIconOfEveryType)
 TEST_F(BriefIcons, TooManyIconsAreDroppedAndTheEndIsFound)
 {
     put_table("icons.tbl", icons_table(107));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogCapture log;
     brief_icons_read();
     const std::string text = log.text();
@@ -78,7 +78,7 @@ TEST_F(BriefIcons, TooManyIconsAreDroppedAndTheEndIsFound)
 TEST_F(BriefIcons, TooFewIconsNameTheSpeciesWithout)
 {
     put_table("icons.tbl", icons_table(104));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     stop_on_reports();
     kest::testing::ScopedExceptionMode exceptions;
     try {
@@ -144,7 +144,7 @@ TEST(BriefStorage, ResetsKeepTheEditorsArrays)
 TEST_F(BriefIcons, SampleTableCoversTheSampleSpecies)
 {
     put_sample_table("icons.tbl");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogCapture log;
     brief_icons_read();
     EXPECT_EQ(warnings_in(log.text()), 0);

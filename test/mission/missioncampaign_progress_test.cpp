@@ -87,7 +87,7 @@ protected:
     void load_tour()
     {
         put_campaign("tour.mc2", campaign_text("Tour", {"one.mv2", "two.mv2", "three.mv2"}));
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
         ASSERT_EQ(campaign_load_file("tour"), 0);
     }
 
@@ -110,11 +110,11 @@ private:
 TEST_F(CampaignProgress, AdvanceResults)
 {
     put_campaign("empty.mc2", campaign_text("Empty", {}));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     ASSERT_EQ(campaign_load_file("empty"), 0);
     EXPECT_EQ(campaign_advance_to_next_mission(), -2);
 
-    load_tour();
+    ASSERT_NO_FATAL_FAILURE(load_tour());
     Campaign.granted_ships = {1, 1};
     Campaign.granted_weapons = {0};
     Campaign.loop_enabled = 1;
@@ -140,7 +140,7 @@ TEST_F(CampaignProgress, AdvanceResults)
 
 TEST_F(CampaignProgress, MissionOverRecordsTheMissionAndMovesOn)
 {
-    load_tour();
+    ASSERT_NO_FATAL_FAILURE(load_tour());
     ASSERT_EQ(campaign_advance_to_next_mission(), 0);
 
     // Granted classes become allowed when the mission is over, repeats and
@@ -217,7 +217,7 @@ TEST_F(CampaignProgress, MissionOverRecordsTheMissionAndMovesOn)
 // its limit, drops and logs the rest.
 TEST_F(CampaignProgress, GrantsBeyondTheLimitAreDropped)
 {
-    load_tour();
+    ASSERT_NO_FATAL_FAILURE(load_tour());
     for (std::size_t i = 0; i < MAX_CAMPAIGN_GRANTS; ++i) {
         campaign_grant(CAMPAIGN_GRANT_WEAPON, 2);
     }
@@ -242,7 +242,7 @@ TEST_F(CampaignProgress, JumpsToAMission)
     for (const Case c : {Case{"three", false, 2, 2}, Case{"THREE.mission", false, 2, 2}, Case{"three", true, 2, 0},
              Case{"one.mv2", false, 0, 0}, Case{"nowhere", false, -1, 0}}) {
         SCOPED_TRACE(c.name);
-        load_tour();
+        ASSERT_NO_FATAL_FAILURE(load_tour());
         std::strcpy(m_pilot.current_campaign, "tour");
         // Progress the jump must not keep.
         Campaign.missions[0].completed = 1;
@@ -289,7 +289,7 @@ TEST_F(CampaignProgress, LoadsThePlayersCampaign)
     put_campaign("morvane2.mc2", campaign_text("Builtin", {"one.mv2"}));
     put_campaign("side.mc2", campaign_text("Side", {"one.mv2"}));
     put_campaign("broken.mc2", "$Name: Broken\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     struct Case {
         const char* current;  // the pilot's current campaign
@@ -358,7 +358,7 @@ TEST_F(CampaignProgress, CampaignList)
     put_campaign("hidden.mc2", campaign_text("Able", {}));
     put_campaign("odd.mc2", "$Name: Odd\n$Type: sideways\n#End\n");
     put_campaign("cut.mc2", "$Name: Cut\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     Ignored_campaign_file_names.push_back("hidden");
 
     struct Case {
@@ -391,7 +391,7 @@ TEST_F(CampaignProgress, CampaignList)
 
         // A built list stays as it is until it is freed.
         put_campaign("late.mc2", campaign_text("Late", {}));
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
         campaign_list_build(true, true);
         EXPECT_EQ(Num_campaigns, 3);
         campaign_list_free();
@@ -399,7 +399,7 @@ TEST_F(CampaignProgress, CampaignList)
         EXPECT_FALSE(Campaign_list_built);
         EXPECT_EQ(Campaign_names[0], nullptr);
         put_file("data/missions/late.mc2", "");
-        index_tables();
+        ASSERT_NO_FATAL_FAILURE(index_tables());
     }
 }
 
@@ -446,14 +446,14 @@ TEST_F(CampaignProgress, ErrorPopup)
 // stored code alone.
 TEST_F(CampaignProgress, LoadFailuresAreKept)
 {
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     EXPECT_EQ(campaign_load_file("missing"), CAMPAIGN_ERROR_MISSING);
     EXPECT_EQ(Campaign_load_failure, CAMPAIGN_ERROR_MISSING);
     Ignored_campaign_file_names.push_back("tour");
     EXPECT_EQ(campaign_load_file("tour"), CAMPAIGN_ERROR_IGNORED);
     EXPECT_EQ(Campaign_load_failure, CAMPAIGN_ERROR_IGNORED);
     Ignored_campaign_file_names.clear();
-    load_tour();
+    ASSERT_NO_FATAL_FAILURE(load_tour());
     EXPECT_EQ(Campaign_load_failure, CAMPAIGN_ERROR_IGNORED);
 }
 

@@ -41,6 +41,9 @@ protected:
     {
         put_mission("camp.mc2", text);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return campaign_load_file("camp");
     }
 
@@ -147,7 +150,7 @@ TEST_F(CampaignFile, HeaderReaders)
     put_mission("coop.mc2", "$Name: Friends\n$Type: multi coop\n+Description:\nTogether\n$end_multi_text\n"
                             "+Num Players: 3\n$Mission: first.mv2\n$Mission: second.mv2\n#End\n");
     put_mission("odd.mc2", "$Name: Odd\n$Type: sideways\n#End\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     char name[NAME_LENGTH] = {};
     int type = 0;

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        add_start_class();
+        ASSERT_NO_FATAL_FAILURE(add_start_class());
     }
     void TearDown() override
     {
@@ -37,6 +37,9 @@ protected:
         parts.goals = goals;
         put_mission("logic.mv2", mission_text(parts));
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return mission_load("logic");
     }
 };

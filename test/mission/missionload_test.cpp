@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        add_start_class();
+        ASSERT_NO_FATAL_FAILURE(add_start_class());
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ protected:
 TEST_F(MissionLoad, NameWithExtensionLoadsTheBareName)
 {
     put_mission("alpha.mv2", mission_text({}));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     LogCapture log;
     EXPECT_TRUE(mission_load("alpha.mv2"));
@@ -64,7 +64,7 @@ TEST_F(MissionLoad, NameWithExtensionLoadsTheBareName)
 TEST_F(MissionLoad, IgnoredNamesAreRefusedInAnyLetterCase)
 {
     put_mission("banned.mv2", mission_text({}));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     Ignored_mission_names.push_back("banned");
 
     for (const char* name : {"banned", "BANNED.mv2", "Banned"}) {
@@ -87,7 +87,7 @@ TEST_F(MissionLoad, BriefingMayFollowWithoutCommandBriefingButOneMustCome)
     mission_parts neither;
     neither.briefings = "#Debriefing_info\n$Num stages: 0\n";
     put_mission("neither.mv2", mission_text(neither));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     EXPECT_TRUE(mission_load("plain"));
     EXPECT_TRUE(mission_load("command"));
@@ -101,7 +101,7 @@ TEST_F(MissionLoad, BriefingMayFollowWithoutCommandBriefingButOneMustCome)
 
 TEST_F(MissionLoad, MissingFileFailsQuietlyInTheEditor)
 {
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     Mission_header_checksum = 77;
     EXPECT_FALSE(mission_load("nowhere"));
     EXPECT_EQ(Mission_header_checksum, 0);
@@ -112,7 +112,7 @@ TEST_F(MissionLoad, RecentListKeepsEachNameOnceMostRecentFirst)
     for (int i = 0; i < 11; ++i) {
         put_mission("m" + std::to_string(i) + ".mv2", mission_text({}));
     }
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     ASSERT_TRUE(mission_load("m0"));
     ASSERT_TRUE(mission_load("m1"));
@@ -144,7 +144,7 @@ TEST_F(MissionLoad, RecentListDropsPathsAndLeavesTooLongNamesOut)
 TEST_F(MissionLoad, UnknownClassesAskOnlyOutsideTheEditor)
 {
     put_mission("odd.mv2", mission_text({}));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     // A whole load first: it names the ship classes the sections below look up.
     ASSERT_TRUE(mission_load("odd"));
     mission_reset();
@@ -191,7 +191,7 @@ TEST_F(MissionLoad, ManyWarningsShowTheLoadReport)
     mission_parts ten;
     ten.events = events.substr(0, events.rfind("$Formula:"));
     put_mission("quieter.mv2", mission_text(ten));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     LogCapture log;
     ASSERT_TRUE(mission_load("noisy"));
@@ -210,7 +210,7 @@ TEST_F(MissionLoad, SameHeaderSameChecksum)
     put_mission("a.mv2", mission_text({}));
     put_mission("b.mv2", mission_text({}).replace(mission_text({}).find("Test Mission"), 12,
                                                 "A Much Longer Mission Name Here"));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     ASSERT_TRUE(mission_load("a"));
     const ushort first = Mission_header_checksum;
@@ -226,7 +226,7 @@ TEST_F(MissionLoad, HeaderOnlyReads)
     mission_parts multi;
     multi.header = "+Game Type Flags: 10\n+Num Players: 6\n$AI Profile: Nothing Such\n";
     put_mission("multi.mv2", mission_text(multi));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     EXPECT_EQ(mission_multi_player_count("multi"), 6);
     char name[NAME_LENGTH] = {};
@@ -321,7 +321,7 @@ TEST_F(MissionHeader, MultiplayerKeysOnlyInMultiplayerFiles)
     mission_parts single;
     single.header = "+Num Players: 8\n";
     put_mission("single.mv2", mission_text(single));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     LogCapture log;
     EXPECT_FALSE(mission_load("single"));
     EXPECT_TRUE(contains(log.text(), "found [+Num Players: 8"));
@@ -445,7 +445,7 @@ TEST_F(SampleMissions, ReadWithoutWarnings)
     for (const auto& file : modelwriter::sample_files()) {
         put_file("data/" + file.path, file.bytes);
     }
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     mission_testing::jump_node_setup scene;
     sample_classes classes;
 

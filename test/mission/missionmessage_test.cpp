@@ -65,6 +65,9 @@ protected:
                                       "#Messages\n" +
                                       messages + "#End\n" + tail);
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         messages_table_read();
         return log.text();
@@ -199,7 +202,7 @@ TEST_F(MessageTable, MissionResetDropsTheMissionsMessages)
     Kest_running = false;
     put_table("messages.tbl", "#Personas\n$Persona: Command\n$Type: command\n#Messages\n"
                               "$Name: Help\n$Message: h\n+Wave Name: help.wav\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The first reset of the run reads the table; an earlier test may have made it.
     messages_table_read();
     message_mission_init();
@@ -230,7 +233,7 @@ TEST_F(MessageTable, MissionResetDropsTheMissionsMessages)
 TEST_F(MessageTable, SampleTableReadsWithoutWarnings)
 {
     put_sample_table("messages.tbl");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogCapture log;
     messages_table_read();
     const std::string text = log.text();
@@ -259,7 +262,7 @@ protected:
                                   "$Name: Traitor\n$Message: Traitor!\n+Persona: Command\n"
                                   "$Name: Help\n$Message: Help!\n+Persona: Command\n"
                                   "#End\n");
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         messages_table_read();
         message_mission_init();
         ASSERT_EQ(Num_builtin_messages, 4);

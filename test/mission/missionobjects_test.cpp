@@ -82,7 +82,7 @@ protected:
         add_class("Wedge", 200.0f, 50.0f, 2, 2);
         add_class("Barge", 1000.0f, 300.0f, 1, 1, 2);
         add_class("Tug", 400.0f, 0.0f, 0, 0);
-        give_classes_models();
+        ASSERT_NO_FATAL_FAILURE(give_classes_models());
     }
 
     void TearDown() override
@@ -139,6 +139,9 @@ protected:
     {
         put_mission("objects.mv2", mission_text(parts));
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return mission_load("objects");
     }
 

@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        add_start_class();
+        ASSERT_NO_FATAL_FAILURE(add_start_class());
         m_game_mode = Game_mode;
     }
 
@@ -69,6 +69,9 @@ protected:
         text.replace(text.find("Test Mission"), std::strlen("Test Mission"), mission_name);
         put_mission(file, text);
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         LogCapture log;
         const bool loaded = mission_load(file);
         EXPECT_TRUE(loaded) << log.text();

@@ -77,6 +77,9 @@ protected:
     {
         put_mission("part.mv2", mission_text(parts));
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return mission_load("part");
     }
 
@@ -94,7 +97,7 @@ TEST_F(MissionSections, CommandSenderPersonaAndJumpNodeNames)
         kest::testing::read_file(kest::testing::sample_data_dir() + "/data/models/subspacenode.pof"));
     put_file("data/maps/subspacenode.png",
         kest::testing::read_file(kest::testing::sample_data_dir() + "/data/maps/subspacenode.png"));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     mission_testing::jump_node_setup scene;
 
     // No command persona in the table: the warning names none rather than
@@ -345,7 +348,7 @@ TEST_F(MissionSections, FictionViewerStages)
     sexp_set_operator_handler(OP_HAS_TIME_ELAPSED, counting_operator);
     put_file("data/fiction/first.txt", "Stra\xDF"
                                       "e und Ma\xDF");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     Kest_running = false;
     parse("#Fiction Viewer\n$File: first.txt\n$Formula: ( has-time-elapsed 0 )\n"
           "$File: second.txt\n$Formula: ( has-time-elapsed 1 )\n#Command Briefing\n");
@@ -662,7 +665,7 @@ TEST_F(MissionSections, SubstituteMusicOnlyInTheGame)
 TEST_F(MissionSections, StageLoadingWarnsOfUnknownLayoutsAndMissingStories)
 {
     put_file("data/fiction/story.txt", "Once upon a time");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     fiction_viewer_stage stage;
     std::strcpy(stage.story_filename, "story.txt");
     std::strcpy(stage.ui_name, "Scroll");

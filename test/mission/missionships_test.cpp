@@ -70,7 +70,7 @@ protected:
         for (const auto& file : modelwriter::sample_files()) {
             put_table("../" + file.path, file.bytes);
         }
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         m_recorder = std::make_unique<kest::testing::GrRecorder>();
         bm_graphics_interface gi;
         gi.record = &gr_screen;
@@ -138,7 +138,7 @@ TEST_F(MissionShips, EditorKeepsTheFilesPercentagesForEditing)
     pilot.primary_banks[0] = 4;
     pilot.primary_banks[1] = -1;
     pilot.primary_banks[2] = 6;
-    wedge(p, {entry("Radar", 25.0f), pilot});
+    ASSERT_NO_FATAL_FAILURE(wedge(p, {entry("Radar", 25.0f), pilot}));
     p.initial_velocity = 30;
     p.initial_hull = 40;
     p.initial_shields = 50;
@@ -201,7 +201,7 @@ TEST_F(MissionShips, GameAppliesDamageBanksAndStartingSpeed)
         pilot.primary_banks[0] = 4;
         pilot.primary_banks[1] = -1;
         pilot.primary_banks[2] = 6;
-        wedge(p, {entry("radar", c.damage), pilot});
+        ASSERT_NO_FATAL_FAILURE(wedge(p, {entry("radar", c.damage), pilot}));
         p.initial_velocity = 50;
         p.initial_hull = 50;
         p.initial_shields = 100;
@@ -252,7 +252,7 @@ TEST_F(MissionShips, AIFlagsDeathRollAndAlternateClasses)
         Subsys_index = 0;
 
         parse_object kamikaze;
-        wedge(kamikaze, {});
+        ASSERT_NO_FATAL_FAILURE(wedge(kamikaze, {}));
         kamikaze.flags.set(POF::SF_Kamikaze);
         kamikaze.flags.set(POF::SF_No_dynamic);
         kamikaze.kamikaze_damage = 750;
@@ -280,7 +280,7 @@ TEST_F(MissionShips, AIFlagsDeathRollAndAlternateClasses)
 
         // Without the flags the damage given stays out of the record.
         parse_object plain;
-        wedge(plain, {});
+        ASSERT_NO_FATAL_FAILURE(wedge(plain, {}));
         std::strcpy(plain.name, "Alpha 2");
         plain.kamikaze_damage = 750;
         const int plain_obj = create_ship_from_parse_object(plain);
@@ -295,7 +295,7 @@ TEST_F(MissionShips, UnchangedBanksAndUnknownSubsystems)
 {
     Kest_running = false;
     parse_object p;
-    wedge(p, {entry("Pilot", 0), entry("Thruster Pod", 10)});
+    ASSERT_NO_FATAL_FAILURE(wedge(p, {entry("Pilot", 0), entry("Thruster Pod", 10)}));
     LogCapture log;
     const int objnum = create_ship_from_parse_object(p);
     ASSERT_GE(objnum, 0);
@@ -315,7 +315,7 @@ TEST_F(MissionShips, UnchangedBanksAndUnknownSubsystems)
     subsys_status pilot = entry("Pilot", 0);
     pilot.secondary_ammo[0] = 40;
     pilot.primary_ammo[1] = 70;
-    wedge(q, {pilot});
+    ASSERT_NO_FATAL_FAILURE(wedge(q, {pilot}));
     std::strcpy(q.name, "Alpha 2");
     const int editor_objnum = create_ship_from_parse_object(q);
     ASSERT_GE(editor_objnum, 0);
@@ -332,7 +332,7 @@ TEST_F(MissionShips, NoShipWhenTheShipModuleRefuses)
 {
     Kest_running = true;
     parse_object p;
-    wedge(p, {});
+    ASSERT_NO_FATAL_FAILURE(wedge(p, {}));
     // A class whose model does not load.
     Ship_info.emplace_back();
     std::strcpy(Ship_info.back().name, "Ghost");
@@ -1200,7 +1200,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
         }
         put_file(std::string("data/models/") + files[m], modelwriter::encode(model));
     }
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     const int wedge = ship_info_lookup("Fixture Wedge");
     for (int m = 0; m < 2; ++m) {
         Ship_info.emplace_back();

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        add_start_class();
+        ASSERT_NO_FATAL_FAILURE(add_start_class());
     }
 
     void TearDown() override
@@ -74,6 +74,9 @@ protected:
         parts.wings = wings;
         put_mission("wings.mv2", mission_text(parts));
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         LogCapture log;
         const bool loaded = mission_load("wings");
         if (log_text != nullptr) {

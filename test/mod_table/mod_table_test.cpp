@@ -61,7 +61,7 @@ private:
 
 TEST_F(GameSettings, BuiltInTextGivesTheDefaults)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ModLogCapture log;
     game_settings_init();
     const std::string text = log.text();
@@ -122,7 +122,7 @@ TEST_F(GameSettings, MainTableAndModularPartsSetTheSettings)
                            "#Ignored Campaign File Names\n"
                            "$Campaign File Name: Older\n"
                            "#END\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // Texts read from the table are translated once localisation is part of the program.
     lcl_startup();
     ModLogCapture log;
@@ -217,7 +217,7 @@ TEST_F(GameSettings, EdgeCasesOfOneFile)
             "value of 1.50 is not between 0 and 1. Using default value of 0.70.\n"},
     };
 
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Cmdline_noparseerrors = true;
     int n = 0;
     for (const auto& c : cases) {
@@ -240,7 +240,7 @@ TEST_F(GameSettings, AProblemEndsOnlyThatFile)
 {
     put_table("a-mod.tbm", "#HUD SETTINGS\n$Directive Wait Time: 5000\n$Full color head animations: yes\n");
     put_table("b-mod.tbm", "#OTHER SETTINGS\n$Swarmers Lead Targets: yes\n#END\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Cmdline_noparseerrors = true;
     ModLogCapture log;
     game_settings_init();
@@ -265,7 +265,7 @@ TEST_F(GameSettings, ATargetNewerThanTheProgramEndsStartUp)
         {"+Major: 21 +Minor: 2 +Build: 0", true},
         {"+Major: 22 +Minor: 0 +Build: 0", true},
     };
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Cmdline_noninteractive = false;
     kest::testing::ScopedExceptionMode exceptions;
     int n = 0;
@@ -290,7 +290,7 @@ TEST_F(GameSettings, RespectingTurnTimeWithoutIndependentTurningWarns)
 {
     put_table("turning.tbl", "#OTHER SETTINGS\n$AI use framerate independent turning: no\n"
                              "+AI respect tabled turn time and rotdamp: no\n#END\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     game_settings_init();
     Cmdline_noninteractive = false;
     kest::testing::ScopedExceptionMode exceptions;

@@ -61,8 +61,8 @@ std::string alpha_png(uint8_t alpha)
 
 TEST_F(ModelTest, TheBoxGivesOneGroupOfThirtySixSixteenBitIndices)
 {
-    put_model("box.pof", modelwriter::sample_box());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", modelwriter::sample_box()));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = load("box.pof");
     ASSERT_NE(pm, nullptr);
 
@@ -98,8 +98,8 @@ TEST_F(ModelTest, APolygonFansIntoTrianglesFromItsFirstCorner)
     line.corners = {{plate.add_vertex({9, 9, 9})}, {plate.add_vertex({8, 8, 8})}};
     plate.polygons.push_back(line);
     model.submodels.push_back(plate);
-    put_model("plate.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("plate.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = load("plate.pof");
     ASSERT_NE(pm, nullptr);
 
@@ -172,9 +172,9 @@ TEST_F(ModelTest, ALargeGroupOfOneSubmodelUsesThirtyTwoBitIndices)
         modelwriter::Model model;
         model.submodels.push_back(model_testing::tiled_submodel("grid", c.triangles, 0));
         const std::string name = "grid" + std::to_string(c.triangles) + ".pof";
-        put_model(name, model);
+        ASSERT_NO_FATAL_FAILURE(put_model(name, model));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const Case& c : {Case{21844, false}, Case{21845, true}}) {
         const polygon_model* pm = load(("grid" + std::to_string(c.triangles) + ".pof").c_str());
         ASSERT_NE(pm, nullptr);
@@ -194,15 +194,15 @@ TEST_F(ModelTest, IndicesPastTheSixteenBitRangeAreStoredWhole)
     modelwriter::Model one;
     const modelwriter::Submodel both = model_testing::two_tiled_squares("both", 12000, 0.0f, 20.0f);
     one.submodels.push_back(both);
-    put_model("one.pof", one);
+    ASSERT_NO_FATAL_FAILURE(put_model("one.pof", one));
 
     modelwriter::Model two;
     two.submodels.push_back(model_testing::tiled_submodel("parent", 12000, 0));
     modelwriter::Submodel child = model_testing::tiled_submodel("child", 12000, 1, 20.0f);
     child.parent = 0;
     two.submodels.push_back(child);
-    put_model("two.pof", two);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("two.pof", two));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     for (const char* name : {"one.pof", "two.pof"}) {
         const polygon_model* pm = load(name);
@@ -238,10 +238,10 @@ TEST_F(ModelTest, TrianglesOfAnAlphaTextureBelowNinetyFivePercentAreSeeThrough)
         const std::string texture = "glass" + std::to_string(c.alpha);
         modelwriter::Model model = model_testing::box_model();
         model.textures = {texture};
-        put_model(texture + ".pof", model);
-        put("data/maps/" + texture + ".png", alpha_png(c.alpha));
+        ASSERT_NO_FATAL_FAILURE(put_model(texture + ".pof", model));
+        ASSERT_NO_FATAL_FAILURE(put("data/maps/" + texture + ".png", alpha_png(c.alpha)));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const Case& c : cases) {
         const polygon_model* pm = load(("glass" + std::to_string(c.alpha) + ".pof").c_str());
         ASSERT_NE(pm, nullptr);
@@ -276,8 +276,8 @@ TEST_F(ModelTest, FlatPolygonsBecomeAnOutlineOfTheirEdges)
     }
     plate.polygons.push_back(flat);
     model.submodels.push_back(plate);
-    put_model("flat.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("flat.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = load("flat.pof");
     ASSERT_NE(pm, nullptr);
 
@@ -299,8 +299,8 @@ TEST_F(ModelTest, FlatPolygonsBecomeAnOutlineOfTheirEdges)
 
 TEST_F(ModelTest, VerticesArePackedAndGoToTheGpuHeaps)
 {
-    put_model("wedge.pof", modelwriter::sample_wedge());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("wedge.pof", modelwriter::sample_wedge()));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // Without heaps the model keeps its packed data.
     const polygon_model* pm = load("wedge.pof");

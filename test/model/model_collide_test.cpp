@@ -23,10 +23,19 @@ protected:
     int load_box(bool with_texture = true)
     {
         put_model("box.pof", modelwriter::sample_box());
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         if (with_texture) {
             put_texture("box");
+            if (::testing::Test::HasFatalFailure()) {
+                return {};
+            }
         }
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return model_load_file("box.pof");
     }
 
@@ -37,12 +46,12 @@ protected:
     {
         modelwriter::Model wedge = modelwriter::sample_wedge();
         wedge.shield = modelwriter::octahedron_shield(24.0f, 8.0f, 30.0f);
-        put_model("wedge.pof", wedge);
+        ASSERT_NO_FATAL_FAILURE(put_model("wedge.pof", wedge));
         wedge.shield_tree = true;
-        put_model("wedgetree.pof", wedge);
-        put_texture("wedge");
-        put_model("box.pof", modelwriter::sample_box());
-        put_texture("box");
+        ASSERT_NO_FATAL_FAILURE(put_model("wedgetree.pof", wedge));
+        ASSERT_NO_FATAL_FAILURE(put_texture("wedge"));
+        ASSERT_NO_FATAL_FAILURE(put_model("box.pof", modelwriter::sample_box()));
+        ASSERT_NO_FATAL_FAILURE(put_texture("box"));
     }
 
     // A query of the model at the origin, unturned, along p0 to p1.
@@ -200,8 +209,8 @@ TEST_F(CollideTest, AFaceWithoutABitmapEndsItsListUnlessInvisibleFacesAreAsked)
 
 TEST_F(CollideTest, ShieldQueriesFindTheNearestTriangleThroughOctantsOrTheShieldTree)
 {
-    put_wedges_and_box();
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_wedges_and_box());
+    ASSERT_NO_FATAL_FAILURE(start());
     for (bool tree : {false, true}) {
         const int id = model_load_file(tree ? "wedgetree.pof" : "wedge.pof");
         ASSERT_GE(id, 0) << tree;
@@ -231,8 +240,8 @@ TEST_F(CollideTest, ShieldQueriesFindTheNearestTriangleThroughOctantsOrTheShield
 
 TEST_F(CollideTest, OctantsListStraddlingTrianglesAndPolygonsOnTheCentrePlanes)
 {
-    put_wedges_and_box();
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_wedges_and_box());
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("wedge.pof");
     polygon_model* pm = model_get_by_id(id);
     // Triangle 0 has corners (24, 0, 0), (0, 8, 0) and (0, 0, 30): on the
@@ -290,9 +299,9 @@ TEST_F(CollideTest, InstancesTurnTheirSubmodelsAndBlownOffPartsAreNotHit)
     arm.radius.reset(); // the derived one
     model.submodels.push_back(arm);
     model.textures = {"hull"};
-    put_model("arm.pof", model);
-    put_texture("hull");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("arm.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_texture("hull"));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("arm.pof");
     ASSERT_GE(id, 0);
     const polygon_model* pm = model_get_by_id(id);
@@ -372,9 +381,9 @@ TEST_F(CollideTest, DamagedGeometryBlocksAndShieldTreesAreRefused)
         }
         put_bytes("damaged" + std::to_string(n++) + ".pof", bytes);
     }
-    put_texture("box");
-    put_texture("wedge");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_texture("box"));
+    ASSERT_NO_FATAL_FAILURE(put_texture("wedge"));
+    ASSERT_NO_FATAL_FAILURE(start());
     n = 0;
     for (const Case& c : cases) {
         const int before = warnings();

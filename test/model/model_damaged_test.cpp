@@ -141,8 +141,8 @@ TEST_F(ModelTest, DamagedFilesAreRefusedWithAWarning)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         put_bytes("c" + std::to_string(i) + ".pof", cases[i].file);
     }
-    put_model("good.pof", base_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("good.pof", base_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         kest::testing::LogLines log({});

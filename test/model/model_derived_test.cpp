@@ -40,8 +40,8 @@ TEST_F(ModelTest, DetailVersionsDamagedVersionsAndLiveDebrisFollowTheNames)
     modelwriter::Model model = with_submodels({{"turret01a", 0}, {"turret01b", 0}, {"turret01c", 0}, {"wing", 0},
         {"wing-destroyed", 0}, {"engine", 0}, {"debris-engine01", 0}, {"hull-a", -1}, {"hull-c", -1}, {"gear", 4},
         {"debris-gear01", 4}});
-    put_model("names.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("names.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("names.pof");
     const polygon_model* pm = model_get_by_id(id);
     ASSERT_NE(pm, nullptr);
@@ -89,8 +89,8 @@ TEST_F(ModelTest, BayPathsAreNumberedByName)
     modelwriter::Model model = box_model();
     model.paths = {{"$bay01", "", {{{0, 0, 0}, 1, {}}}}, {"other", "", {{{0, 0, 0}, 1, {}}}},
         {"$Bay03", "", {{{0, 0, 0}, 1, {}}}}};
-    put_model("bays.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("bays.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const int id = model_load_file("bays.pof");
     const polygon_model* pm = model_get_by_id(id);
@@ -115,8 +115,8 @@ TEST_F(ModelTest, ManyPathsOfOneBayStayWithinTheBayTable)
     for (int i = 0; i < 40; ++i) {
         model.paths.push_back({"$bay01", "", {{{0, 0, 0}, 1, {}}}});
     }
-    put_model("many.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("many.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = model_get_by_id(model_load_file("many.pof"));
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->ship_bay->num_paths, MAX_SHIP_BAY_PATHS);
@@ -129,8 +129,8 @@ TEST_F(ModelTest, SubsystemsFindTheirPathsWhichStartFarOut)
     modelwriter::Model model = with_submodels({{"radar", 0}});
     model.submodels[1].properties = "$special=subsystem";
     model.paths = {{"radar path", "$radar", {{{100, 0, 0}, 1, {}}, {{0, 0, 0}, 1, {}}}}};
-    put_model("paths.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("paths.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     subsystem_definition defs[2];
     std::strcpy(defs[0].subobj_name, "radar");
     std::strcpy(defs[1].subobj_name, "engine");
@@ -146,8 +146,8 @@ TEST_F(ModelTest, ASubsystemPathOfOnePointRefusesTheModel)
 {
     modelwriter::Model model = with_submodels({{"radar", 0}});
     model.paths = {{"radar path", "radar", {{{100, 0, 0}, 1, {}}}}};
-    put_model("short.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("short.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     subsystem_definition def;
     std::strcpy(def.subobj_name, "radar");
     kest::testing::LogLines log({});
@@ -160,10 +160,10 @@ TEST_F(ModelTest, ASubsystemPathOfOnePointRefusesTheModel)
 TEST_F(ModelTest, TheInnerRadiusReachesTheRootsEyes)
 {
     modelwriter::Model model = box_model(3.0f);
-    put_model("plain.pof", model);
+    ASSERT_NO_FATAL_FAILURE(put_model("plain.pof", model));
     model.eyes = {{0, {0, 0, 5}, {0, 0, 1}}};
-    put_model("eye.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("eye.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FLOAT_EQ(model_get_inner_radius(model_load_file("plain.pof")), 3.0f);
     EXPECT_FLOAT_EQ(model_get_inner_radius(model_load_file("eye.pof")), 5.1f);
 }

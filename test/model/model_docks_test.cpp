@@ -30,8 +30,8 @@ TEST_F(ModelTest, DockNamesTypesAndLookups)
         dock_with("", {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}),
         dock_with("$name=", {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}),
     };
-    put_model("docks.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("docks.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     kest::testing::LogLines log({"Model"});
     const int id = model_load_file("docks.pof");
@@ -67,8 +67,8 @@ TEST_F(ModelTest, EqualSlotsAndASlotAxisAlongTheNormalAreRepaired)
 {
     modelwriter::Model model = box_model();
     model.docks = {dock_with("$name=bad", {0, 0, 0}, {0, 0, 0}, {0, 0, 1})};
-    put_model("bad.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("bad.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("bad.pof"));
     ASSERT_NE(pm, nullptr);
@@ -89,8 +89,8 @@ TEST_F(ModelTest, SlotsBeyondTwoAreReadAndDropped)
     Dock three = dock_with("$name=three", {-1, 0, 0}, {1, 0, 0}, {0, 1, 0});
     three.slots.push_back({{5, 5, 5}, {0, 1, 0}});
     model.docks = {three, dock_with("$name=next", {0, -1, 0}, {0, 1, 0}, {1, 0, 0})};
-    put_model("three.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("three.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("three.pof"));
     ASSERT_NE(pm, nullptr);
@@ -106,8 +106,8 @@ TEST_F(ModelTest, ADockNameKeyAtTheEndOfItsTextGivesAnEmptyName)
 {
     modelwriter::Model model = box_model();
     model.docks = {dock_with("$name", {-1, 0, 0}, {1, 0, 0}, {0, 1, 0})};
-    put_model("end.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("end.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = model_get_by_id(model_load_file("end.pof"));
     ASSERT_NE(pm, nullptr);
     EXPECT_STREQ(pm->docking_bays[0].name, "");

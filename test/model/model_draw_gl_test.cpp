@@ -201,7 +201,7 @@ private:
 
 TEST_F(ModelDrawGl, UnlitModelsFillTheirSilhouettesInTheTextureColour)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int box = load("box.pof");
     // Seen face on from 40 units: the near face spans 32 +- 10.7 pixels.
     const auto pixels = draw(box, MR_NO_LIGHTING);
@@ -225,7 +225,7 @@ TEST_F(ModelDrawGl, UnlitModelsFillTheirSilhouettesInTheTextureColour)
 
 TEST_F(ModelDrawGl, TheFaceTowardADirectionalLightIsBrighter)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int box = load("box.pof");
     // Turned 45 degrees: the left half of the screen shows the face turned
     // towards -x, the right half the face turned towards +x.
@@ -248,8 +248,8 @@ TEST_F(ModelDrawGl, BatchedAndUnbatchedDrawsCoverTheSamePixels)
     for (modelwriter::Polygon& polygon : wedge_model.submodels[1].polygons) {
         polygon.texture = 1;
     }
-    put_model("radar.pof", wedge_model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("radar.pof", wedge_model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int wedge = load("radar.pof");
     // From above and behind, looking at the radar on the hull.
     // Looking down 35 degrees.
@@ -274,7 +274,7 @@ TEST_F(ModelDrawGl, BatchedAndUnbatchedDrawsCoverTheSamePixels)
 
 TEST_F(ModelDrawGl, ADrawOfManyInstancesCoversThePixelsOfOneDrawPerModel)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int wedge = load("wedge.pof");
     const int box = load("box.pof");
     const vec3d travel = {{{1.0f, -1.0f, 0.5f}}};
@@ -331,7 +331,7 @@ TEST_F(ModelDrawGl, ADrawOfManyInstancesCoversThePixelsOfOneDrawPerModel)
 
 TEST_F(ModelDrawGl, AColouredWireframeShowsRedEdgesAndNoFilledFace)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int box = load("box.pof");
     gr_color red;
     gr_color_init_rgb(&red, 255, 0, 0);
@@ -349,7 +349,7 @@ TEST_F(ModelDrawGl, AColouredWireframeShowsRedEdgesAndNoFilledFace)
 
 TEST_F(ModelDrawGl, APlateIsSeenFromTheSideItsNormalPointsTo)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int plate = load("plate.pof");
     const vec3d front = {{{0.0f, 0.0f, -30.0f}}};
     const vec3d back = {{{0.0f, 0.0f, 30.0f}}};
@@ -377,7 +377,7 @@ TEST_F(ModelDrawGl, APlateIsSeenFromTheSideItsNormalPointsTo)
 
 TEST_F(ModelDrawGl, AJumpNodeDrawsAnOpaqueGreenOutline)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int node = load("subspacenode.pof");
     gr_color green;
     gr_color_init_rgb(&green, 0, 255, 0);
@@ -401,7 +401,7 @@ TEST_F(ModelDrawGl, ModelsPastTheSixteenBitIndexRangeDrawWhole)
     one.textures = {"box", "wedge"};
     const modelwriter::Submodel both = model_testing::two_tiled_squares("both", 12000, -20.0f, 2.0f, -10.0f, 18.0f);
     one.submodels.push_back(both);
-    put_model("one.pof", one);
+    ASSERT_NO_FATAL_FAILURE(put_model("one.pof", one));
 
     modelwriter::Model two;
     two.textures = {"box", "wedge"};
@@ -409,13 +409,13 @@ TEST_F(ModelDrawGl, ModelsPastTheSixteenBitIndexRangeDrawWhole)
     modelwriter::Submodel child = model_testing::tiled_submodel("right", 12000, 1, 2.0f, -10.0f, 18.0f);
     child.parent = 0;
     two.submodels.push_back(child);
-    put_model("two.pof", two);
+    ASSERT_NO_FATAL_FAILURE(put_model("two.pof", two));
 
     modelwriter::Model big;
     big.textures = {"box"};
     big.submodels.push_back(model_testing::tiled_submodel("big", 21845, 0, -10.0f, -10.0f, 20.0f));
-    put_model("big.pof", big);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("big.pof", big));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     for (const char* name : {"one.pof", "two.pof"}) {
         const int model = load(name);
@@ -440,7 +440,7 @@ TEST_F(ModelDrawGl, ModelsPastTheSixteenBitIndexRangeDrawWhole)
 
 TEST_F(ModelDrawGl, APointLightLightsThePlateWithinItsReachInTheDeferredPass)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(scene_textures_ready);
     const int plate = load("plate.pof");
     const vec3d eye = {{{0.0f, 0.0f, -30.0f}}};
@@ -485,7 +485,7 @@ TEST_F(ModelDrawGl, APointLightLightsThePlateWithinItsReachInTheDeferredPass)
 
 TEST_F(ModelDrawGl, AFrameWithoutLightsOnlyCopiesTheResult)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     lights_clear_frame();
     gr_screen.op_scene_texture_begin();
     const vec3d eye = {{{0.0f, 0.0f, -30.0f}}};
@@ -507,7 +507,7 @@ TEST_F(ModelDrawGl, AFrameWithoutLightsOnlyCopiesTheResult)
 
 TEST_F(ModelDrawGl, NoDeferredMakesTheThreeOperationsReturnAtOnce)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     gr_screen.op_scene_texture_begin();
     Gr_deferred_lighting_disabled = 1;
     {
@@ -524,7 +524,7 @@ TEST_F(ModelDrawGl, NoDeferredMakesTheThreeOperationsReturnAtOnce)
 
 TEST_F(ModelDrawGl, LightElementsOfTheDeferredPass)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto read_float = [](const std::uint8_t* at, std::size_t offset) {
         float v;
         std::memcpy(&v, at + offset, 4);
@@ -607,9 +607,9 @@ TEST_F(ModelDrawGl, AGlowBankShowsItsColourAtThePointOnceTheBatchesAreDrawn)
     bank.properties = "$glow_texture=flare";
     bank.points = {{{0, 0, -10.5f}, {0, 0, -1}, 8.0f}};
     wedge.glow_banks = {bank};
-    put_model("glowing.pof", wedge);
+    ASSERT_NO_FATAL_FAILURE(put_model("glowing.pof", wedge));
     env.game().put("data/maps/flare.png", modelwriter::solid_png({255, 255, 255}));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int model = load("glowing.pof");
 
     begin_view({{{0.0f, 0.0f, -40.0f}}}, vmd_identity_matrix);

@@ -34,13 +34,14 @@ protected:
 
     void put_model(const std::string& name, const modelwriter::Model& model)
     {
-        put("data/models/" + name, modelwriter::encode(model));
+        ASSERT_NO_FATAL_FAILURE(put("data/models/" + name, modelwriter::encode(model)));
     }
     void put_bytes(const std::string& name, const std::string& bytes) { put("data/models/" + name, bytes); }
     // An opaque texture of one colour in data/maps.
     void put_texture(const std::string& name)
     {
-        put("data/maps/" + name + ".png", modelwriter::solid_png(modelwriter::sample_texture_colour(name)));
+        ASSERT_NO_FATAL_FAILURE(
+            put("data/maps/" + name + ".png", modelwriter::solid_png(modelwriter::sample_texture_colour(name))));
     }
 
     // Warnings given since the test began.

@@ -75,9 +75,9 @@ protected:
     // the origin looking along +z.
     void begin()
     {
-        put_texture("glow");
-        put_texture("flare");
-        start();
+        ASSERT_NO_FATAL_FAILURE(put_texture("glow"));
+        ASSERT_NO_FATAL_FAILURE(put_texture("flare"));
+        ASSERT_NO_FATAL_FAILURE(start());
         gr_heap_init();
         uniform_buffer_manager = std::make_unique<UniformBufferManager>();
         m_glow = bm_load("glow");
@@ -155,7 +155,7 @@ vec3d normal_at(float c)
 
 TEST_F(ModelGlowTest, ASpriteIsAsBrightAsThePointFacesTheEye)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     struct Case {
         const char* what;
         vec3d normal;
@@ -185,7 +185,7 @@ TEST_F(ModelGlowTest, ASpriteIsAsBrightAsThePointFacesTheEye)
 
 TEST_F(ModelGlowTest, AFullNebulaFogsTheSpriteAndEnlargesItAndItsLight)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     Model_render_hooks.full_nebula = [] { return true; };
     Model_render_hooks.nebula_fog_factor_at = [](const vec3d*) { return 0.5f; };
     open_light_pass();
@@ -200,7 +200,7 @@ TEST_F(ModelGlowTest, AFullNebulaFogsTheSpriteAndEnlargesItAndItsLight)
 
 TEST_F(ModelGlowTest, APresetTextureReplacesTheBanksOrWithNoneHidesTheSprite)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     glow_point_preset preset;
     preset.texture_override = true;
     preset.bitmap = m_other;
@@ -295,7 +295,7 @@ TEST_F(ModelGlowTest, APulseWithoutAPeriodOrCycleStaysAtFull)
 
 TEST_F(ModelGlowTest, LightsComeOnlyFromLightPresetsInsideTheDeferredPassAboveDetailThree)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     struct Case {
         const char* what;
         int lighting;
@@ -329,7 +329,7 @@ TEST_F(ModelGlowTest, LightsComeOnlyFromLightPresetsInsideTheDeferredPassAboveDe
 
 TEST_F(ModelGlowTest, ThePulseMixesTheLightColourAndTheRadiusScalesThePoints)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     open_light_pass();
     // On 500, off 500: at ticker 750 a sine pulse is 1, at 500 it is 0.
     glow_point_bank b = bank();
@@ -357,7 +357,7 @@ TEST_F(ModelGlowTest, ThePulseMixesTheLightColourAndTheRadiusScalesThePoints)
 
 TEST_F(ModelGlowTest, APointOfRadiusZeroCastsNoLight)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     open_light_pass();
     const glow_point_preset preset = light_preset();
     glow_point_bank b = bank();
@@ -368,7 +368,7 @@ TEST_F(ModelGlowTest, APointOfRadiusZeroCastsNoLight)
 
 TEST_F(ModelGlowTest, ConeLightsPointInEyeSpaceWithZOutOfTheScreen)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     open_light_pass();
     glow_point_preset preset = light_preset();
     preset.is_cone_light = true;
@@ -399,7 +399,7 @@ TEST_F(ModelGlowTest, ConeLightsPointInEyeSpaceWithZOutOfTheScreen)
 
 TEST_F(ModelGlowTest, QuadPointsQueueAnOpaqueWhiteQuadAtTheObjectAndNeverALight)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     open_light_pass();
     const glow_point_preset preset = light_preset();
     glow_point_bank b = bank(1);
@@ -426,7 +426,7 @@ TEST_F(ModelGlowTest, QuadPointsQueueAnOpaqueWhiteQuadAtTheObjectAndNeverALight)
 
 TEST_F(ModelGlowTest, PointsBeyondAWarpPortalDrawNothing)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     open_light_pass();
     Objects[7].type = OBJ_SHIP;
     static float portal_z;
@@ -490,8 +490,8 @@ TEST_F(ModelGlowTest, TheModelWalkQueuesTheGlowPointsOfBanksThatAreOn)
     glow.parent = 0;
     glow.points = {{{0, 0, -1}, {0, 0, -1}, 2}, {{0, 1, -1}, {0, 0, -1}, 2}};
     model.glow_banks = {glow};
-    put_model("lit.pof", model);
-    begin();
+    ASSERT_NO_FATAL_FAILURE(put_model("lit.pof", model));
+    ASSERT_NO_FATAL_FAILURE(begin());
     const int id = model_load_file("lit.pof");
     ASSERT_GE(id, 0);
     polygon_model* pm = model_get_by_id(id);
@@ -539,8 +539,8 @@ TEST_F(ModelGlowTest, AShipsBankCanBeSwitchedOffByTheShip)
     glow.properties = "$glow_texture=glow";
     glow.points = {{{0, 0, -1}, {0, 0, -1}, 2}};
     model.glow_banks = {glow, glow};
-    put_model("lit.pof", model);
-    begin();
+    ASSERT_NO_FATAL_FAILURE(put_model("lit.pof", model));
+    ASSERT_NO_FATAL_FAILURE(begin());
     const int id = model_load_file("lit.pof");
     ASSERT_GE(id, 0);
     m_glow = model_get_by_id(id)->glow_point_banks[0].bitmap;
@@ -608,8 +608,8 @@ TEST_F(ModelGlowTest, ThrustersDrawOnlyWhenAskedAndWhileTheirSubsystemRuns)
 {
     modelwriter::Model model = model_testing::box_model();
     model.thrusters = {{"", {{{0, 0, -1}, {0, 0, -1}, 2.0f}}}};
-    put_model("engine.pof", model);
-    begin();
+    ASSERT_NO_FATAL_FAILURE(put_model("engine.pof", model));
+    ASSERT_NO_FATAL_FAILURE(begin());
     const int id = model_load_file("engine.pof");
     ASSERT_GE(id, 0);
     polygon_model* pm = model_get_by_id(id);
@@ -652,7 +652,7 @@ TEST_F(ModelGlowTest, ThrustersDrawOnlyWhenAskedAndWhileTheirSubsystemRuns)
 
 TEST_F(ModelGlowTest, ArcsTakeTheirKindsColoursAndAWidthByModelRadius)
 {
-    begin();
+    ASSERT_NO_FATAL_FAILURE(begin());
     const vec3d points[3][2] = {
         {{{{0, 0, 0}}}, {{{1, 0, 0}}}}, {{{{0, 1, 0}}}, {{{0, 2, 0}}}}, {{{{0, 0, 1}}}, {{{0, 0, 2}}}}};
     const ubyte kinds[3] = {0, 1, 0};
@@ -714,10 +714,10 @@ TEST_F(ModelGlowTest, TheWalkSkipsBlownOffSubmodelsAndQueuesTheInstancesArcs)
     glow.parent = 1; // on the radar
     glow.points = {{{0, 2, -9}, {0, 0, -1}, 2}};
     model.glow_banks = {glow};
-    put_texture("wedge");
-    put_model("wedge.pof", model);
-    put_model("box.pof", model_testing::box_model());
-    begin();
+    ASSERT_NO_FATAL_FAILURE(put_texture("wedge"));
+    ASSERT_NO_FATAL_FAILURE(put_model("wedge.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", model_testing::box_model()));
+    ASSERT_NO_FATAL_FAILURE(begin());
     const int id = model_load_file("wedge.pof");
     ASSERT_GE(id, 0);
     m_glow = model_get_by_id(id)->glow_point_banks[0].bitmap;
@@ -775,8 +775,8 @@ TEST_F(ModelGlowTest, AShipsPresetLightsAPointThatTurnsWithItsSubmodel)
     glow.parent = 1;
     glow.points = {{{0, 0, -7}, {0, 0, -1}, 2}};
     model.glow_banks = {glow};
-    put_model("spin.pof", model);
-    begin();
+    ASSERT_NO_FATAL_FAILURE(put_model("spin.pof", model));
+    ASSERT_NO_FATAL_FAILURE(begin());
     const int id = model_load_file("spin.pof");
     ASSERT_GE(id, 0);
     ASSERT_TRUE(model_get_by_id(id)->submodel[1].can_move);

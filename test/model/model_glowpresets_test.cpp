@@ -51,7 +51,7 @@ float cos_degrees(float degrees)
 
 TEST_F(GlowPresetTest, EntriesWithTheirTokensAndDefaults)
 {
-    put_texture("blink");
+    ASSERT_NO_FATAL_FAILURE(put_texture("blink"));
     put_table("glowpoints.tbl", "#Glowpoint overrides\n"
                                 "$Name: Plain\n"
                                 "$Name: Full\n"
@@ -81,7 +81,7 @@ TEST_F(GlowPresetTest, EntriesWithTheirTokensAndDefaults)
                                 "$Cone direction: (1, 0, 0)\n"
                                 "$Name: wide\n"
                                 "#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     glow_point_presets_init();
     const std::string text = log.text();
@@ -157,7 +157,7 @@ TEST_F(GlowPresetTest, ModularTablesReplaceWithNocreateAndDropDuplicates)
                               "$Rotation axis: (0, 0, 0)\n"
                               "$Rotation speed: 1\n"
                               "#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int before = warnings();
     glow_point_presets_init();
     ASSERT_EQ(glow_point_presets.size(), 2u);
@@ -175,7 +175,7 @@ TEST_F(GlowPresetTest, ModularTablesReplaceWithNocreateAndDropDuplicates)
 TEST_F(GlowPresetTest, NoTableOrNoSectionAddsNothing)
 {
     put_table("empty-gpo.tbm", "; nothing here\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     glow_point_presets_init();
     EXPECT_TRUE(glow_point_presets.empty());
 }

@@ -54,7 +54,13 @@ protected:
     int load_turret_model()
     {
         put_model("turret.pof", turret_model());
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         start();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return model_load_file("turret.pof");
     }
 };
@@ -245,8 +251,8 @@ TEST_F(InstanceTest, StateGoesToTheDamagedReplacementAndTheDetailVersions)
 {
     modelwriter::Model model = turret_model();
     model.submodels.push_back(empty_submodel("turret01-destroyed", 0));
-    put_model("turret.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("turret.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("turret.pof");
     const polygon_model* pm = model_get_by_id(id);
     ASSERT_EQ(pm->submodel[1].replacement, 3);
@@ -274,8 +280,8 @@ TEST_F(InstanceTest, OnlySlowlyTurnedRotatingSubmodelsAreCollidedApart)
         spinner.offset = {3.0f, 0.0f, 0.0f};
         model.submodels.push_back(spinner);
     }
-    put_model("spin.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("spin.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("spin.pof");
     const int instance = model_instance_create(false, id);
     polygon_model_instance* pmi = model_instance_get(instance);
@@ -372,9 +378,9 @@ TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmode
 
 TEST_F(InstanceTest, ScreenExtentsOfBoxesAndSpheresInFrontOfTheEyeOnly)
 {
-    put_model("box.pof", modelwriter::sample_box());
-    put_texture("box");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", modelwriter::sample_box()));
+    ASSERT_NO_FATAL_FAILURE(put_texture("box"));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int box = model_load_file("box.pof");
     ASSERT_GE(box, 0);
     g3_begin_frame(true);

@@ -12,11 +12,11 @@ TEST_F(ModelTest, TexturesAndGlowBitmapsAreMarkedForLoadingWithTheLevel)
     glow.properties = "$glow_texture=flare";
     glow.points = {{{0, 0, 0}, {0, 0, 1}, 1}};
     model.glow_banks = {glow};
-    put_model("box.pof", model);
-    put_texture("box");
-    put("data/maps/box-glow.png", modelwriter::solid_png({1, 2, 3}));
-    put("data/maps/flare.png", modelwriter::solid_png({4, 5, 6}));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_texture("box"));
+    ASSERT_NO_FATAL_FAILURE(put("data/maps/box-glow.png", modelwriter::solid_png({1, 2, 3})));
+    ASSERT_NO_FATAL_FAILURE(put("data/maps/flare.png", modelwriter::solid_png({4, 5, 6})));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const int id = model_load_file("box.pof");
     const polygon_model* pm = model_get_by_id(id);

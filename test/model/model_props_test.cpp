@@ -105,8 +105,8 @@ TEST_F(ModelTest, TurretPartsGetFixedAxes)
         {"thruster01", 0, modelwriter::MOVEMENT_ROTATE, modelwriter::AXIS_Y, ""},
         {"door", 0, modelwriter::MOVEMENT_ROTATE, modelwriter::AXIS_Y, "$triggered"},
     });
-    put_model("turret.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("turret.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("turret.pof"));
     ASSERT_NE(pm, nullptr);
@@ -150,8 +150,8 @@ TEST_F(ModelTest, IntrinsicRotationAndOrientationProperties)
         {"child", 5, -1, -1, ""},
         {"boxed", 0, -1, -1, "$detail_box:3\n$box_min: 1,2,3\n$detail_sphere: 2\n$offset: 1,1,1\n$lod0_name tip"},
     });
-    put_model("props.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("props.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     polygon_model* pm = model_get_by_id(model_load_file("props.pof"));
     ASSERT_NE(pm, nullptr);
@@ -193,8 +193,8 @@ TEST_F(ModelTest, SubsystemsMatchTheClassDefinitions)
         {"bridge", 0, -1, -1, "$special=subsystem\n$rotate_rate=3\n$pbank=1"},
     });
     model.special_points = {{"$communication", "$special=subsystem", {1, 2, 3}, 4}};
-    put_model("subsystems.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("subsystems.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     subsystem_definition defs[] = {named("engines"), named("RADAR"), named("turret01"), named("bridge"),
         named("communications")};
@@ -248,8 +248,8 @@ TEST_F(ModelTest, AStepFractionOutsideItsRangeRefusesTheModel)
 {
     modelwriter::Model model =
         with_submodels({{"gun", 0, -1, -1, "$special=subsystem\n$rotate=2\n$stepped\n$fraction_accel=0.6"}});
-    put_model("stepped.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("stepped.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     subsystem_definition def = named("gun");
     EXPECT_EQ(model_load_file("stepped.pof", 1, &def), -1);
     EXPECT_EQ(warnings(), 1);
@@ -259,8 +259,8 @@ TEST_F(ModelTest, ModelSubsystemsWithoutADefinitionAreReported)
 {
     modelwriter::Model model = with_submodels({{"sensors", 0, -1, -1, "$special=subsystem"}});
     model.special_points = {{"", "$special=subsystem", {0, 0, 0}, 1}};
-    put_model("unmatched.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("unmatched.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     subsystem_definition def = named("engine");
     kest::testing::LogLines log({});
     ASSERT_GE(model_load_file("unmatched.pof", 1, &def), 0);

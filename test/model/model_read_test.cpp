@@ -43,9 +43,9 @@ TEST_F(ModelTest, OnlyVersions1900To3099AreAccepted)
         bool accepted;
     } cases[] = {{1899, false}, {1900, true}, {3099, true}, {3100, false}};
     for (const auto& c : cases) {
-        put_model("v" + std::to_string(c.version) + ".pof", versioned(c.version, 1.0f));
+        ASSERT_NO_FATAL_FAILURE(put_model("v" + std::to_string(c.version) + ".pof", versioned(c.version, 1.0f)));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ThrowingReports throwing;
     for (const auto& c : cases) {
         const std::string name = "v" + std::to_string(c.version) + ".pof";
@@ -68,10 +68,10 @@ TEST_F(ModelTest, OnlyVersions1900To3099AreAccepted)
 
 TEST_F(ModelTest, MassAndInertiaFollowTheVersion)
 {
-    put_model("old.pof", versioned(1902, 123.0f));
-    put_model("converted.pof", versioned(2008, 8.0f));
-    put_model("current.pof", versioned(2117, 8.0f));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("old.pof", versioned(1902, 123.0f)));
+    ASSERT_NO_FATAL_FAILURE(put_model("converted.pof", versioned(2008, 8.0f)));
+    ASSERT_NO_FATAL_FAILURE(put_model("current.pof", versioned(2117, 8.0f)));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const polygon_model* old = model_get_by_id(model_load_file("old.pof"));
     ASSERT_NE(old, nullptr);
@@ -103,9 +103,9 @@ TEST_F(ModelTest, AMassWithoutConversionStaysZeroWithItsInertia)
     const float masses[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
         std::numeric_limits<float>::infinity()};
     for (int i = 0; i < 4; ++i) {
-        put_model("m" + std::to_string(i) + ".pof", versioned(2005, masses[i]));
+        ASSERT_NO_FATAL_FAILURE(put_model("m" + std::to_string(i) + ".pof", versioned(2005, masses[i])));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (int i = 0; i < 4; ++i) {
         const polygon_model* pm = model_get_by_id(model_load_file(("m" + std::to_string(i) + ".pof").c_str()));
         ASSERT_NE(pm, nullptr) << i;
@@ -122,8 +122,8 @@ TEST_F(ModelTest, AnInvertedBoxIsSwappedWithAWarning)
     model.bbox_max = Vec3{-1, 1, 3};
     model.submodels[0].min = Vec3{2, 0, 0};
     model.submodels[0].max = Vec3{1, 0, 0};
-    put_model("inverted.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("inverted.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("inverted.pof"));
     ASSERT_NE(pm, nullptr);
@@ -141,8 +141,8 @@ TEST_F(ModelTest, UnknownChunksAreLoggedAndSkipped)
 {
     modelwriter::Model model = box_model();
     model.extra_chunks = {{"ABCD", std::string(5, 'x')}, {"GRID", "grid"}, {"ACEN", std::string(12, '\0')}};
-    put_model("unknown.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("unknown.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("unknown.pof"));
     ASSERT_NE(pm, nullptr);
@@ -178,8 +178,8 @@ TEST_F(ModelTest, TheFileReadsBackToTheValuesWritten)
     ins.faces = {{{0, 1, 2}, {0, 0, 1}, {0, 1, 0}}};
     model.insignia = {ins};
     model.debug_info = std::string("made by hand\0with a zero", 24);
-    put_model("full.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("full.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     const polygon_model* pm = model_get_by_id(model_load_file("full.pof"));
     ASSERT_NE(pm, nullptr);
@@ -256,8 +256,8 @@ TEST_F(ModelTest, VersionGatedFieldsTakeTheirDefaultsInOlderFiles)
     model.paths = {{"p", "hull", {{{0, 0, 0}, 1, {}}}}};
     model.thrusters = {{"$engine_subsystem=engine", {{{0, 0, -2}, {0, 0, -1}, 0.25f}}}};
     model.lights = {{{1, 2, 3}, 7}};
-    put_model("old.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("old.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     const polygon_model* pm = model_get_by_id(model_load_file("old.pof"));
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->paths[0].parent_submodel, -1);
@@ -292,8 +292,8 @@ TEST_F(ModelTest, ATurretKeepsTenFiringPointsAndTheNextTurretStillReads)
     third.base = 3;
     third.gun = 3;
     model.gun_turrets = {first, second, third};
-    put_model("turrets.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("turrets.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     subsystem_definition defs[3];
     std::strcpy(defs[0].subobj_name, "turret01");
@@ -329,8 +329,8 @@ TEST_F(ModelTest, TextureNamesSetTheMapFlags)
         model.textures.push_back(c.name);
     }
     model.textures.push_back("thruster01");
-    put_model("textures.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("textures.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("textures.pof"));
     ASSERT_NE(pm, nullptr);
@@ -346,10 +346,10 @@ TEST_F(ModelTest, TexturesLoadIntoTheirSlotsAndAreReleasedWithTheModel)
 {
     modelwriter::Model model = box_model();
     model.textures = {"Box"};
-    put_model("box.pof", model);
-    put_texture("box");
-    put("data/maps/box-glow.png", modelwriter::solid_png({1, 2, 3}));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_texture("box"));
+    ASSERT_NO_FATAL_FAILURE(put("data/maps/box-glow.png", modelwriter::solid_png({1, 2, 3})));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("box.pof");
     const polygon_model* pm = model_get_by_id(id);
     ASSERT_NE(pm, nullptr);
@@ -372,8 +372,8 @@ TEST_F(ModelTest, ATextureNameTooLongForABitmapIsSkipped)
 {
     modelwriter::Model model = box_model();
     model.textures = {std::string(100, 'a')};
-    put_model("long.pof", model);
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("long.pof", model));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     EXPECT_GE(model_load_file("long.pof"), 0);
     EXPECT_TRUE(log.contains("Generated texture name " + std::string(100, 'a') + " is too long. Skipping...\n"));
@@ -391,9 +391,9 @@ TEST_F(ModelTest, TextureNamesWithAFolderAreNotLookedUp)
     glow.properties = "$glow_texture=../box";
     glow.points = {{{0, 0, 0}, {0, 0, 1}, 1}};
     model.glow_banks = {glow};
-    put_model("folders.pof", model);
-    put_texture("box");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("folders.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_texture("box"));
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::LogLines log({});
     const polygon_model* pm = model_get_by_id(model_load_file("folders.pof"));
     ASSERT_NE(pm, nullptr);

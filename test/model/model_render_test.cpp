@@ -51,11 +51,11 @@ protected:
     void start_drawing()
     {
         for (const char* name : {"wedge", "box"}) {
-            put_texture(name);
+            ASSERT_NO_FATAL_FAILURE(put_texture(name));
         }
-        put_model("wedge.pof", modelwriter::sample_wedge());
-        put_model("box.pof", modelwriter::sample_box());
-        start();
+        ASSERT_NO_FATAL_FAILURE(put_model("wedge.pof", modelwriter::sample_wedge()));
+        ASSERT_NO_FATAL_FAILURE(put_model("box.pof", modelwriter::sample_box()));
+        ASSERT_NO_FATAL_FAILURE(start());
         gr_heap_init();
         uniform_buffer_manager = std::make_unique<UniformBufferManager>();
         rec().clear();
@@ -96,7 +96,7 @@ struct FakeBuffers {
 
 TEST_F(ModelRenderTest, DrawsSortByShaderBuffersTexturesThenFirstLight)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     FakeBuffers first(0);
     FakeBuffers second(1);
     model_material unlit;
@@ -168,7 +168,7 @@ TEST(ModelRenderSort, TheSortByTakenValuesGivesTheOrderOfComparingTheDraws)
 
 TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     FakeBuffers buffers(0);
     model_material full;
     full.set_depth_mode(DEPTH_FULL);
@@ -205,7 +205,7 @@ TEST_F(ModelRenderTest, RenderAllDrawsByDepthModeWithOneElementPerDraw)
 
 TEST_F(ModelRenderTest, DrawsWithTheSameUniformDataBindOneElement)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     FakeBuffers buffers(0);
     model_material plain;
     model_material tinted = plain;
@@ -299,7 +299,7 @@ std::vector<DrawnInstance> drawn_instances(const kest::testing::GrRecorder& reco
 
 TEST_F(ModelRenderTest, ADrawOfManyInstancesDrawsWhatOneDrawPerModelDraws)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     rec().offer_model_instances();
     const int wedge = load("wedge.pof");
     const int box = load("box.pof");
@@ -423,7 +423,7 @@ TEST_F(ModelRenderTest, TransformsStackUpAndTheBottomStays)
 
 TEST_F(ModelRenderTest, AReplacementBaseOfMinus47HidesThatTextureMapForOneDraw)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     const int box = load("box.pof");
     model_draw_params plain;
     plain.set_flags(MR_NO_LIGHTING);
@@ -440,7 +440,7 @@ TEST_F(ModelRenderTest, AReplacementBaseOfMinus47HidesThatTextureMapForOneDraw)
 
 TEST_F(ModelRenderTest, TheBatchedPathDrawsTheMergedBufferAndPlacesEverySubmodel)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     const int wedge = load("wedge.pof");
     const polygon_model* pm = model_get_by_id(wedge);
     const vec3d pos = {{{5.0f, 0.0f, 0.0f}}};
@@ -478,7 +478,7 @@ TEST_F(ModelRenderTest, TheBatchedPathDrawsTheMergedBufferAndPlacesEverySubmodel
 
 TEST_F(ModelRenderTest, DepthFadeStopsQueueingBeyondThirtyTwoTimesTheDepthScale)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     const int box = load("box.pof");
     model_draw_params params;
     params.set_flags(MR_NO_LIGHTING | MR_DEPTH_FADE);
@@ -500,7 +500,7 @@ TEST_F(ModelRenderTest, DepthFadeStopsQueueingBeyondThirtyTwoTimesTheDepthScale)
 
 TEST_F(ModelRenderTest, DebugFlagBayPathsDrawsTheDockingPoints)
 {
-    start_drawing();
+    ASSERT_NO_FATAL_FAILURE(start_drawing());
     const int wedge = load("wedge.pof");
     g3_begin_frame(true);
     const vec3d eye = {{{0.0f, 0.0f, -60.0f}}};
@@ -560,9 +560,9 @@ TEST_F(ModelRenderTest, DetailLevelsFollowDistanceLockAndBias)
         model.submodels.push_back(sm);
     }
     model.detail_levels = {0, 1, 2};
-    put_model("levels.pof", model);
-    put_model("one.pof", model_testing::box_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("levels.pof", model));
+    ASSERT_NO_FATAL_FAILURE(put_model("one.pof", model_testing::box_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int levels = model_load_file("levels.pof");
     const int one = model_load_file("one.pof");
     polygon_model* pm = model_get_by_id(levels);
@@ -666,8 +666,8 @@ TEST_F(ModelRenderTest, TeamColoursFadeFromTheFirstToTheSecond)
 
 TEST_F(ModelRenderTest, BoxQueriesMeasureAgainstTheDetailRootBox)
 {
-    put_model("box.pof", model_testing::box_model(1.0f));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("box.pof", model_testing::box_model(1.0f)));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int box = model_load_file("box.pof");
     const polygon_model* pm = model_get_by_id(box);
     ASSERT_NE(pm, nullptr);
@@ -701,9 +701,9 @@ TEST_F(ModelRenderTest, BoxQueriesMeasureAgainstTheDetailRootBox)
 
 TEST_F(ModelRenderTest, TextureSlotsAreFoundByFileNameWithoutExtension)
 {
-    put_texture("hull");
-    put_texture("hull-glow");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_texture("hull"));
+    ASSERT_NO_FATAL_FAILURE(put_texture("hull-glow"));
+    ASSERT_NO_FATAL_FAILURE(start());
     texture_map map;
     model_texture_load(&map.textures[TM_BASE], "hull", "test");
     model_texture_load(&map.textures[TM_GLOW], "hull-glow", "test");

@@ -20,9 +20,10 @@ TEST_F(ModelTest, SampleModelsLoadWithoutAWarning)
 {
     // A copy of the committed files, so that nothing is written beside them.
     for (const char* file : Sample_files) {
-        put(std::string("data/") + file, kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
+        ASSERT_NO_FATAL_FAILURE(put(std::string("data/") + file,
+                                    kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file)));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     subsystem_definition radar;
     std::strcpy(radar.subobj_name, "radar");
     const int wedge = model_load_file("wedge.pof", 1, &radar);

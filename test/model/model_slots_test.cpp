@@ -29,8 +29,8 @@ void remember_unload(int id)
 
 TEST_F(ModelTest, OneFileIsOneModelUntilItsLastUseIsReleased)
 {
-    put_model("wedge.pof", box_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("wedge.pof", box_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
     const int id = model_load_file("wedge.pof");
     ASSERT_GE(id, 0);
     EXPECT_EQ(model_load_file("WEDGE.POF"), id);
@@ -58,9 +58,9 @@ TEST_F(ModelTest, OneFileIsOneModelUntilItsLastUseIsReleased)
 TEST_F(ModelTest, IdsAreTheSlotPlusAGrowingSignatureSoStaleIdsAreCaught)
 {
     for (int i = 0; i < 10; ++i) {
-        put_model("m" + std::to_string(i) + ".pof", box_model());
+        ASSERT_NO_FATAL_FAILURE(put_model("m" + std::to_string(i) + ".pof", box_model()));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (int i = 0; i < 8; ++i) {
         ASSERT_GE(model_load_file(("m" + std::to_string(i) + ".pof").c_str()), 0);
     }
@@ -88,8 +88,8 @@ TEST_F(ModelTest, IdsAreTheSlotPlusAGrowingSignatureSoStaleIdsAreCaught)
 
 TEST_F(ModelTest, TheSignatureStartsOverWhereItWouldOverflow)
 {
-    put_model("a.pof", box_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("a.pof", box_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
     Model_signature = 2147483400; // a multiple of 300 within 300 of the largest int
     const int id = model_load_file("a.pof");
     EXPECT_EQ(Model_signature, 0);
@@ -102,7 +102,7 @@ TEST_F(ModelTest, A301stFileIsTooManyModels)
     for (int i = 0; i <= MAX_POLYGON_MODELS; ++i) {
         put_bytes("n" + std::to_string(i) + ".pof", bytes);
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (int i = 0; i < MAX_POLYGON_MODELS; ++i) {
         ASSERT_GE(model_load_file(("n" + std::to_string(i) + ".pof").c_str()), 0) << i;
     }
@@ -122,9 +122,9 @@ TEST_F(ModelTest, AMissingOrRefusedFileLeavesItsSlotEmpty)
 {
     modelwriter::Model damaged = box_model();
     damaged.submodels[0].reserved = 1;
-    put_model("damaged.pof", damaged);
-    put_model("good.pof", box_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("damaged.pof", damaged));
+    ASSERT_NO_FATAL_FAILURE(put_model("good.pof", box_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     kest::testing::LogLines log({});
     EXPECT_EQ(model_load_file("missing.pof"), -1);
@@ -142,7 +142,7 @@ TEST_F(ModelTest, AMissingOrRefusedFileLeavesItsSlotEmpty)
 
 TEST_F(ModelTest, AFileNameTooLongForTheRecordIsRefused)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::string name(FILESPEC_LENGTH, 'x');
     EXPECT_EQ(model_load_file(name.c_str()), -1);
     EXPECT_EQ(warnings(), 1);
@@ -150,9 +150,9 @@ TEST_F(ModelTest, AFileNameTooLongForTheRecordIsRefused)
 
 TEST_F(ModelTest, UnloadAllEmptiesEverySlot)
 {
-    put_model("a.pof", box_model());
-    put_model("b.pof", box_model());
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_model("a.pof", box_model()));
+    ASSERT_NO_FATAL_FAILURE(put_model("b.pof", box_model()));
+    ASSERT_NO_FATAL_FAILURE(start());
     model_load_file("a.pof");
     model_load_file("b.pof");
     model_load_file("b.pof");

@@ -102,7 +102,7 @@ struct tree_walk {
             for (std::size_t field : {36u, 40u}) {
                 const int offset = int_at(block, at + field);
                 ASSERT_GT(offset, size);
-                node(at + static_cast<std::size_t>(offset));
+                ASSERT_NO_FATAL_FAILURE(node(at + static_cast<std::size_t>(offset)));
             }
             return;
         }

@@ -75,7 +75,7 @@ protected:
     void read_table(const std::string& bolts, const std::string& storms)
     {
         put_table("lightning.tbl", "#Bolts begin\n" + bolts + "#Bolts end\n#Storms begin\n" + storms + "#Storms end\n");
-        start_all();
+        ASSERT_NO_FATAL_FAILURE(start_all());
         nebula_lightning_parse_table();
     }
 
@@ -84,8 +84,9 @@ protected:
 
 TEST_F(LightningTest, TableReadsBoltsAndStorms)
 {
-    read_table(bolt_entry("plain", 0.5f, 0.25f, 0.75f),
-        storm_entry("calm", "+bolt: plain\n+bolt: nosuch\n") + storm_entry("other", "+bolt: Plain\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        read_table(bolt_entry("plain", 0.5f, 0.25f, 0.75f),
+                   storm_entry("calm", "+bolt: plain\n+bolt: nosuch\n") + storm_entry("other", "+bolt: Plain\n")));
     ASSERT_EQ(Bolt_types.size(), 1u);
     EXPECT_FLOAT_EQ(Bolt_types[0].b_rand, 0.5f);
     EXPECT_FLOAT_EQ(Bolt_types[0].b_scale, 0.75f);
@@ -115,7 +116,8 @@ TEST_F(LightningTest, SurplusBoltNamesAreDroppedAndTheFileKept)
         bolts += "+bolt: plain\n";
     }
     LogCapture log;
-    read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f), storm_entry("busy", bolts) + storm_entry("after", "+bolt: plain\n"));
+    ASSERT_NO_FATAL_FAILURE(read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f),
+                                       storm_entry("busy", bolts) + storm_entry("after", "+bolt: plain\n")));
     const std::string text = log.text();
     ASSERT_EQ(Storm_types.size(), 2u);
     EXPECT_EQ(Storm_types[0].num_bolt_types, MAX_BOLT_TYPES_PER_STORM);
@@ -127,7 +129,7 @@ TEST_F(LightningTest, SurplusBoltNamesAreDroppedAndTheFileKept)
 
 TEST_F(LightningTest, BoltSegmentsFollowLength)
 {
-    read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f), "");
+    ASSERT_NO_FATAL_FAILURE(read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f), ""));
 
     // Shorter than the smallest piece: one segment.
     nebula_bolt_create(0, &(const vec3d&)at(0, 0, 0), &(const vec3d&)at(0.2f, 0, 0));
@@ -159,7 +161,7 @@ TEST_F(LightningTest, BoltSegmentsFollowLength)
 
 TEST_F(LightningTest, BranchesUseUpThePool)
 {
-    read_table(bolt_entry("branchy", 1.0f, 1.0f, 0.5f), "");
+    ASSERT_NO_FATAL_FAILURE(read_table(bolt_entry("branchy", 1.0f, 1.0f, 0.5f), ""));
     const vec3d start = at(0, 0, 0);
     const vec3d strike = at(0, 0, 100);
     nebula_bolt_create(0, &start, &strike);
@@ -181,7 +183,7 @@ TEST_F(LightningTest, BranchesUseUpThePool)
 
 TEST_F(LightningTest, CreationNeedsANebulaAFreeSlotAndAType)
 {
-    read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f), "");
+    ASSERT_NO_FATAL_FAILURE(read_table(bolt_entry("plain", 0.0f, 0.0f, 0.0f), ""));
     const vec3d start = at(0, 0, 0);
     const vec3d strike = at(0, 0, 0.1f);
 
@@ -212,7 +214,7 @@ TEST_F(LightningTest, SampleTableLoadsWithoutWarnings)
 {
     put_sample_table("lightning.tbl");
     LogCapture log;
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     nebula_lightning_parse_table();
     EXPECT_EQ(warnings_in(log.text()), 0);
     EXPECT_FALSE(contains(log.text(), "Unable to parse"));

@@ -84,7 +84,7 @@ protected:
     void read_nebula_table(const std::string& text)
     {
         put_table("nebula.tbl", text);
-        start_all();
+        ASSERT_NO_FATAL_FAILURE(start_all());
         nebula_parse_table();
     }
 
@@ -100,7 +100,7 @@ TEST_F(NebulaTest, TableKeepsTenNebulasAndSixPoofs)
     text += "#end\n" + poof_lines(7) + "#end\n";
     Cmdline_extra_warn = true;
     LogCapture log;
-    read_nebula_table(text);
+    ASSERT_NO_FATAL_FAILURE(read_nebula_table(text));
     const std::string logged = log.text();
 
     EXPECT_EQ(Neb2_bitmap_count, 10);
@@ -116,7 +116,7 @@ TEST_F(NebulaTest, TableKeepsTenNebulasAndSixPoofs)
 TEST_F(NebulaTest, TableParseErrorIsLoggedAndKeepsWhatWasRead)
 {
     LogCapture log;
-    read_nebula_table("+Nebula: first\n+Bogus: x\n");
+    ASSERT_NO_FATAL_FAILURE(read_nebula_table("+Nebula: first\n+Bogus: x\n"));
     EXPECT_EQ(Neb2_bitmap_count, 1);
     EXPECT_TRUE(contains(log.text(), "TABLES: Unable to parse 'nebula.tbl'!"));
 }
@@ -127,7 +127,7 @@ TEST_F(NebulaTest, LevelInitTakesTheFogColourFromThePalette)
     for (int i = 1; i <= 6; ++i) {
         put_image("poof0" + std::to_string(i));
     }
-    read_nebula_table("+Nebula: nebtex\n#end\n" + poof_lines(6) + "#end\n");
+    ASSERT_NO_FATAL_FAILURE(read_nebula_table("+Nebula: nebtex\n#end\n" + poof_lines(6) + "#end\n"));
     The_mission.flags.set(Mission::Spec_Flags::Full_nebula);
     Kest_running = false;
 
@@ -182,7 +182,7 @@ TEST_F(NebulaTest, DetailLevelsSelectTheirRecord)
     EXPECT_FLOAT_EQ(Neb2_detail[0].cube_inner, 50.0f);
 
     // Once installed, the detail levels pick the nebula's record too.
-    read_nebula_table("#end\n#end\n");
+    ASSERT_NO_FATAL_FAILURE(read_nebula_table("#end\n#end\n"));
     detail_level_set(1);
     EXPECT_EQ(Neb2_current_detail, &Neb2_detail[1]);
     detail_level_set(3);
@@ -287,12 +287,12 @@ TEST_F(NebulaFogTest, SkippingCullsByKindAndDepth)
 
 TEST_F(NebulaTest, ConsoleCommandsChangeTheValues)
 {
-    read_nebula_table("#end\n" + poof_lines(6) + "#end\n");
+    ASSERT_NO_FATAL_FAILURE(read_nebula_table("#end\n" + poof_lines(6) + "#end\n"));
     for (const modelwriter::SampleFile& file : modelwriter::sample_files()) {
         put_file("data/" + file.path, file.bytes);
     }
     put_file("data/models/spherec.pof", modelwriter::encode(modelwriter::sample_box()));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
 
     Neb2_poof_flags = 0x3F;
     GameHarness::run_console("neb2_select 7 1");
@@ -324,7 +324,7 @@ TEST_F(NebulaTest, SampleTableLoadsWithoutWarnings)
 {
     put_sample_table("nebula.tbl");
     LogCapture log;
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     nebula_parse_table();
     EXPECT_EQ(warnings_in(log.text()), 0);
     EXPECT_EQ(Neb2_poof_count, 6);

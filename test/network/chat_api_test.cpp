@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -35,19 +33,20 @@ protected:
     int connect_step() { return chat_connect(m_server.address().c_str(), "1234 Ace"); }
 
     // Connects, answers the registration with the end of the message of the
-    // day and polls until the client reports the login done.
+    // day and polls until the client reports the login done. Asserts: call
+    // it through ASSERT_NO_FATAL_FAILURE.
     void log_in()
     {
         ASSERT_TRUE(m_server.accept([this] { connect_step(); }));
         ASSERT_TRUE(m_server.wait_for("NICK Ace", [this] { connect_step(); }));
         m_server.send(":srv 376 Ace :End of /MOTD command.");
         int result = 0;
-        for (int i = 0; i < 5000 && result != 1; ++i) {
+        kest::testing::wait_until([&] {
             result = connect_step();
             while (chat_get_string() != nullptr) {
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return result == 1;
+        });
         ASSERT_EQ(result, 1);
         // Users and joins the login brought are of no interest.
         chat_reset_commands();
@@ -56,15 +55,17 @@ protected:
 
     // The next display text the client makes of what the server sent; ""
     // when none came within the time.
-    std::string next_text(int timeout_ms = 3000)
+    std::string next_text(int timeout_ms = kest::testing::Wait_limit_ms)
     {
-        for (int i = 0; i < timeout_ms; ++i) {
-            if (const char* text = chat_get_string()) {
-                return text;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return {};
+        std::string text;
+        kest::testing::wait_until(
+            [&] {
+                const char* next = chat_get_string();
+                text = next != nullptr ? next : "";
+                return next != nullptr;
+            },
+            timeout_ms);
+        return text;
     }
 
     // Sends the line, then a marker line, and returns the first text shown:
@@ -119,16 +120,13 @@ TEST_F(ChatClient, ConnectFailures)
 
     const std::string refused = "127.0.0.1:" + std::to_string(kest::testing::closed_loopback_port());
     int result = 0;
-    for (int i = 0; i < 3000 && result == 0; ++i) {
-        result = chat_connect(refused.c_str(), "x");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    kest::testing::wait_until([&] { return (result = chat_connect(refused.c_str(), "x")) != 0; });
     EXPECT_EQ(result, -1);
 }
 
 TEST_F(ChatClient, ServerLinesAndWhatTheyShow)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     const struct {
         const char* line;
         const char* shown;
@@ -158,7 +156,7 @@ TEST_F(ChatClient, ServerLinesAndWhatTheyShow)
 
 TEST_F(ChatClient, LongSenderNicksAndLongLinesAreCut)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     // A sender's nick keeps 31 characters.
     EXPECT_EQ(shown_for(":" + std::string(60, 'n') + "!u@h PRIVMSG #main :hi"), "[" + std::string(31, 'n') + "] hi");
     EXPECT_EQ(next_text(), marker);
@@ -172,7 +170,7 @@ TEST_F(ChatClient, LongSenderNicksAndLongLinesAreCut)
 
 TEST_F(ChatClient, PingsAreAnsweredAndShowNothing)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     EXPECT_EQ(shown_for(":bob!b@h PRIVMSG Ace :\x01PING 12345\x01"), marker);
     EXPECT_TRUE(m_server.wait_for("NOTICE bob :\x01PING 12345\x01", nullptr));
     EXPECT_EQ(shown_for("PING :srv.example"), marker);
@@ -181,7 +179,7 @@ TEST_F(ChatClient, PingsAreAnsweredAndShowNothing)
 
 TEST_F(ChatClient, TypedTextAndCommands)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     const char* shown = chat_send_string("/msg bob hi", false);
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(shown, "Private Message to <bob>: hi");
@@ -203,11 +201,10 @@ TEST_F(ChatClient, TypedTextAndCommands)
     ASSERT_EQ(chat_join_channel("#main"), 0);
     m_server.send(":Ace!u@h JOIN :#main");
     int joined = 0;
-    for (int i = 0; i < 3000 && joined == 0; ++i) {
+    kest::testing::wait_until([&] {
         chat_get_string();
-        joined = chat_join_channel(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return (joined = chat_join_channel(nullptr)) != 0;
+    });
     ASSERT_EQ(joined, 1);
     EXPECT_STREQ(chat_send_string("hello all", false), "[Ace] hello all");
     EXPECT_STREQ(chat_send_string("/me waves", false), "* Ace waves");
@@ -217,7 +214,7 @@ TEST_F(ChatClient, TypedTextAndCommands)
 
 TEST_F(ChatClient, ChannelListIsHandedOverOnce)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     m_server.send(":srv 321 Ace Channel :Users  Name");
     m_server.send(":srv 322 Ace #main 3 :Main hall");
     m_server.send(":srv 322 Ace #lobby2 0 :Quiet");
@@ -234,14 +231,13 @@ TEST_F(ChatClient, ChannelListIsHandedOverOnce)
 
 TEST_F(ChatClient, JoiningSwitchingAndMissingChannels)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     const auto wait_join = [] {
         int result = 0;
-        for (int i = 0; i < 3000 && result == 0; ++i) {
+        kest::testing::wait_until([&] {
             chat_get_string();
-            result = chat_join_channel(nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return (result = chat_join_channel(nullptr)) != 0;
+        });
         return result;
     };
 
@@ -287,7 +283,7 @@ TEST_F(ChatClient, JoiningSwitchingAndMissingChannels)
 
 TEST_F(ChatClient, KicksAndNickChangesQueueTheirCommands)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     m_server.send(":srv 353 Ace = #main :Ace carl");
     EXPECT_EQ(shown_for(":carl!c@h NICK :carl2"), "*** carl is now known as carl2");
     EXPECT_EQ(next_text(), marker);
@@ -314,7 +310,7 @@ TEST_F(ChatClient, KicksAndNickChangesQueueTheirCommands)
 
 TEST_F(ChatClient, WhoIsAnswers)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     EXPECT_EQ(chat_whois(nullptr), nullptr);
     EXPECT_EQ(chat_whois("bob"), nullptr);
     EXPECT_TRUE(m_server.wait_for("WHOIS bob", nullptr));
@@ -336,12 +332,12 @@ TEST_F(ChatClient, WhoIsAnswers)
 
 TEST_F(ChatClient, ServerClosingIsReportedOnce)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     m_server.hang_up();
-    for (int i = 0; i < 3000 && Firstcommand == nullptr; ++i) {
+    ASSERT_TRUE(kest::testing::wait_until([] {
         chat_get_string();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return Firstcommand != nullptr;
+    }));
     EXPECT_EQ(chat_get_string(), nullptr);
     const auto after = commands();
     ASSERT_EQ(after.size(), 1u);

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace lobby_testing {
 
@@ -24,13 +22,17 @@ std::string FakeChatServer::address() const
 
 bool FakeChatServer::accept(const std::function<void()>& step, int timeout_ms)
 {
-    for (int waited = 0; waited < timeout_ms && m_client < 0; waited += 2) {
-        if (step) {
-            step();
-        }
-        m_client = m_listener.accept_one(2);
-    }
-    return m_client >= 0;
+    return kest::testing::wait_until(
+        [&] {
+            if (m_client < 0 && step) {
+                step();
+            }
+            if (m_client < 0) {
+                m_client = m_listener.accept_one(1);
+            }
+            return m_client >= 0;
+        },
+        timeout_ms);
 }
 
 void FakeChatServer::send(const std::string& line)
@@ -92,17 +94,15 @@ std::vector<std::string> FakeChatServer::lines()
 
 bool FakeChatServer::wait_for(const std::string& line, const std::function<void()>& step, int timeout_ms)
 {
-    for (int waited = 0; waited <= timeout_ms; waited += 1) {
-        if (step) {
-            step();
-        }
-        const auto all = lines();
-        if (std::find(all.begin(), all.end(), line) != all.end()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return kest::testing::wait_until(
+        [&] {
+            if (step) {
+                step();
+            }
+            const auto all = lines();
+            return std::find(all.begin(), all.end(), line) != all.end();
+        },
+        timeout_ms);
 }
 
 void FakeChatServer::clear()

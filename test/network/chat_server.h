@@ -1,10 +1,11 @@
 // A fake chat server for the lobby tests: one listening TCP socket on
 // 127.0.0.1 that takes one client and speaks the IRC-style lines the chat
 // client parses. The test drives both sides from its own thread; every wait
-// is bounded and polls the client through the given step.
+// is bounded in wall-clock time and polls the client through the given step.
 #pragma once
 
 #include "inet_servers.h"
+#include "wait_until.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +24,7 @@ public:
     // "127.0.0.1:port"
     std::string address() const;
     // Takes the client's connection, running step between looks.
-    bool accept(const std::function<void()>& step, int timeout_ms = 5000);
+    bool accept(const std::function<void()>& step, int timeout_ms = kest::testing::Wait_limit_ms);
     bool connected() const { return m_client >= 0; }
 
     // Sends the line with CR LF.
@@ -37,7 +38,8 @@ public:
     const std::string& received();
     std::vector<std::string> lines();
     // Runs step and reads until a line equal to line came; false after timeout_ms.
-    bool wait_for(const std::string& line, const std::function<void()>& step, int timeout_ms = 5000);
+    bool wait_for(const std::string& line, const std::function<void()>& step,
+                  int timeout_ms = kest::testing::Wait_limit_ms);
     // Forgets what was received so far.
     void clear();
 

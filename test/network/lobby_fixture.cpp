@@ -15,11 +15,10 @@
 #include "popup/popup.h"
 
 #include "fontwriter.h"
+#include "wait_until.h"
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace lobby_testing {
 
@@ -84,17 +83,14 @@ void LobbyWorld::connect()
     ASSERT_TRUE(server.wait_for("NICK Ace", [] { multi_cvo_connect_step(); }));
     server.send(":srv 376 Ace :End of /MOTD command.");
     int result = 0;
-    for (int i = 0; i < 3000 && result == 0; ++i) {
-        result = multi_cvo_connect_step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    kest::testing::wait_until([&] { return (result = multi_cvo_connect_step()) != 0; });
     ASSERT_EQ(result, 10);
     server.clear();
 }
 
 void LobbyWorld::join(const std::string& channel)
 {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     cvo_channel record;
     std::strcpy(record.name, channel.c_str());
     multi_cvo_switch_channel(&record);
@@ -106,23 +102,19 @@ void LobbyWorld::join(const std::string& channel)
 
 bool LobbyWorld::process_until(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 3000; ++i) {
+    return kest::testing::wait_until([&] {
         multi_cvo_process();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+        return done();
+    });
 }
 
 void LobbyWorld::settle()
 {
     server.send(":srv PRIVMSG Ace :settled");
-    process_until([this] {
+    ASSERT_TRUE(process_until([this] {
         const auto texts = chat_texts();
         return !texts.empty() && texts.back() == "<srv>: settled";
-    });
+    })) << "the server's text never reached the chat";
 }
 
 std::vector<std::string> LobbyWorld::chat_texts() const

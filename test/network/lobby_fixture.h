@@ -26,14 +26,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Connects the lobby to the chat server and logs in.
+    // Connects the lobby to the chat server and logs in. These three assert:
+    // call them through ASSERT_NO_FATAL_FAILURE.
     void connect();
     // Connects and joins the channel through a switch.
     void join(const std::string& channel);
-    // Runs the lobby's network work until done() holds (at most about 3 s).
-    bool process_until(const std::function<bool()>& done);
-    // Runs it until the server's text reached the chat, at most about 3 s.
+    // Runs the lobby's network work until the server's text reached the chat.
     void settle();
+    // Runs the lobby's network work until done() holds, for at most the
+    // shared wait limit; false when it never did.
+    bool process_until(const std::function<bool()>& done);
 
     // The texts of the chat store from its first line, with their kinds.
     std::vector<std::string> chat_texts() const;

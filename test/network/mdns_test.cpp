@@ -255,12 +255,12 @@ protected:
     void ask(const std::string& message)
     {
         constexpr ushort probe_id = 0x7777;
-        m_querier->send(m_port, message);
-        m_querier->send(m_port,
-                        question_message(probe_id, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}));
+        ASSERT_NO_FATAL_FAILURE(m_querier->send(m_port, message));
+        ASSERT_NO_FATAL_FAILURE(m_querier->send(
+            m_port, question_message(probe_id, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)})));
         bool probed = false;
         std::string reply;
-        for (int i = 0; i < 400 && !probed; ++i) {
+        kest::testing::wait_until([&] {
             mdns_do_frame();
             while (!probed && m_querier->take(&reply, 5)) {
                 if (reply.size() >= 2 && read16(reply, 0) == probe_id) {
@@ -269,7 +269,8 @@ protected:
                     m_unicast.push_back(reply);
                 }
             }
-        }
+            return probed;
+        });
         ASSERT_TRUE(probed) << "the responder never answered the probe";
         while (m_capture->take(&reply, 0)) {
             m_multicast.push_back(reply);
@@ -286,8 +287,9 @@ protected:
 
 TEST_F(MdnsTest, EnumerationGetsOneUnicastPtrNamingTheServiceType)
 {
-    start(LoopbackFamily::V4Mapped);
-    ask(question_message(0x4242, {question(MDNS_SERVICES_NAME, MDNS_TYPE_PTR, MDNS_CLASS_IN)}));
+    ASSERT_NO_FATAL_FAILURE(start(LoopbackFamily::V4Mapped));
+    ASSERT_NO_FATAL_FAILURE(
+        ask(question_message(0x4242, {question(MDNS_SERVICES_NAME, MDNS_TYPE_PTR, MDNS_CLASS_IN)})));
 
     ASSERT_EQ(m_unicast.size(), 1u);
     const std::string expected =
@@ -344,18 +346,19 @@ void expect_service_records(const Message& message, bool unicast, ushort port, i
 
 TEST_F(MdnsTest, ServiceQuestionIsAnsweredByMulticastOrToTheSenderByItsUnicastBit)
 {
-    start(LoopbackFamily::V4Mapped);
-    ask(question_message(0x1234, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_IN)}));
+    ASSERT_NO_FATAL_FAILURE(start(LoopbackFamily::V4Mapped));
+    ASSERT_NO_FATAL_FAILURE(ask(question_message(0x1234, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_IN)})));
     ASSERT_EQ(m_multicast.size(), 1u);
     EXPECT_TRUE(m_unicast.empty());
     Message multicast;
     ASSERT_TRUE(parse(m_multicast[0], &multicast));
     EXPECT_EQ(multicast.id, 0);
     EXPECT_EQ(multicast.questions, 0);
-    expect_service_records(multicast, false, vlnet_get_local_port(), AF_INET);
+    ASSERT_NO_FATAL_FAILURE(expect_service_records(multicast, false, vlnet_get_local_port(), AF_INET));
 
     m_multicast.clear();
-    ask(question_message(0x1234, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)}));
+    ASSERT_NO_FATAL_FAILURE(
+        ask(question_message(0x1234, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST)})));
     EXPECT_TRUE(m_multicast.empty());
     ASSERT_EQ(m_unicast.size(), 1u);
     Message unicast;
@@ -365,22 +368,22 @@ TEST_F(MdnsTest, ServiceQuestionIsAnsweredByMulticastOrToTheSenderByItsUnicastBi
     EXPECT_EQ(unicast.question_name, MDNS_SERVICE_TYPE);
     EXPECT_EQ(unicast.question_type, MDNS_TYPE_PTR);
     EXPECT_EQ(unicast.question_class, 0x8001);
-    expect_service_records(unicast, true, vlnet_get_local_port(), AF_INET);
+    ASSERT_NO_FATAL_FAILURE(expect_service_records(unicast, true, vlnet_get_local_port(), AF_INET));
 }
 
 TEST_F(MdnsTest, WithoutAnIpv4AddressTheAdditionalSectionHoldsSrvAndAaaa)
 {
-    start(LoopbackFamily::V6);
-    ask(question_message(9, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_IN)}));
+    ASSERT_NO_FATAL_FAILURE(start(LoopbackFamily::V6));
+    ASSERT_NO_FATAL_FAILURE(ask(question_message(9, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_IN)})));
     ASSERT_EQ(m_multicast.size(), 1u);
     Message message;
     ASSERT_TRUE(parse(m_multicast[0], &message));
-    expect_service_records(message, false, vlnet_get_local_port(), AF_INET6);
+    ASSERT_NO_FATAL_FAILURE(expect_service_records(message, false, vlnet_get_local_port(), AF_INET6));
 }
 
 TEST_F(MdnsTest, QuestionsThatAreNotAnsweredOrEndTheDatagram)
 {
-    start(LoopbackFamily::V4Mapped);
+    ASSERT_NO_FATAL_FAILURE(start(LoopbackFamily::V4Mapped));
     const std::string service_ptr = question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_UNICAST);
     // A forward compression pointer in place of a name.
     const std::string bad_name = std::string("\xC0\x30", 2) + u16(MDNS_TYPE_PTR) + u16(1);
@@ -407,7 +410,7 @@ TEST_F(MdnsTest, QuestionsThatAreNotAnsweredOrEndTheDatagram)
     for (const Case& c : cases) {
         m_unicast.clear();
         m_multicast.clear();
-        ask(c.message);
+        ASSERT_NO_FATAL_FAILURE(ask(c.message));
         EXPECT_EQ(m_unicast.size(), c.replies) << c.what;
         EXPECT_TRUE(m_multicast.empty()) << c.what;
     }
@@ -415,7 +418,7 @@ TEST_F(MdnsTest, QuestionsThatAreNotAnsweredOrEndTheDatagram)
 
 TEST_F(MdnsTest, SendersOnNoLinkOfThisMachineAreNotAnswered)
 {
-    start(LoopbackFamily::V4Mapped);
+    ASSERT_NO_FATAL_FAILURE(start(LoopbackFamily::V4Mapped));
     // A question for the multicast path: an answer would go to the capture
     // socket, never to the sender's address.
     const std::string message = question_message(1, {question(MDNS_SERVICE_TYPE, MDNS_TYPE_PTR, MDNS_CLASS_IN)});

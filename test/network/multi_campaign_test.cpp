@@ -1,7 +1,7 @@
 // Networked campaigns: the packets of the mission list and results in one
 // process, and a master and a client process on loopback playing a
 // two-mission cooperative campaign the test writes. The processes run on the
-// real clock; every wait is bounded and the client ends itself after 30 s.
+// real clock; every wait is bounded and the client ends itself after 90 s.
 #include "network/multi_campaign.h"
 
 #include "network/multi_endgame.h"
@@ -171,7 +171,7 @@ public:
     // list each time it changes, and reports the popup once it left.
     [[noreturn]] void run_client(const net_address& master, int report_fd)
     {
-        alarm(30);
+        alarm(90);
         const bool joined = join_as_guest(master);
         write_pipe_line(report_fd, joined ? "joined" : "not joined");
         std::string last = mission_list();
@@ -255,7 +255,7 @@ TEST_F(CampaignProcesses, AClientFollowsTheMastersCampaignToItsEnd)
     EXPECT_EQ(line, "popup:The Campaign Is Complete. Thank You For Playing");
     EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
 
-    const int status = forked.finish(5000);
+    const int status = forked.finish(kest::testing::Wait_limit_ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -5,12 +5,11 @@
 #include "imagewriters.h"
 #include "inet_servers.h"
 #include "lobby_fixture.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -113,14 +112,19 @@ TEST_F(Banners, NamesThatAreNoPlainFileEndThePairs)
     EXPECT_STREQ(Multi_cvo_banner.ban_file, "ok.png");
 }
 
-// Runs the banner steps until they are done (at most about 10 s).
+// Runs the banner steps until they are done, for at most the shared wait
+// limit; the step they ended at.
 int run_banner_steps()
 {
-    int steps = 0;
-    for (; steps < 2000 && Multi_cvo_ban_step_value != CVO_BAN_DONE; ++steps) {
-        multi_cvo_ban_step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    kest::testing::wait_until(
+        [] {
+            if (Multi_cvo_ban_step_value == CVO_BAN_DONE) {
+                return true;
+            }
+            multi_cvo_ban_step();
+            return false;
+        },
+        kest::testing::Wait_limit_ms, 5);
     return Multi_cvo_ban_step_value;
 }
 

@@ -88,7 +88,7 @@ TEST_F(LobbyChat, WrappedTextsKeepTheirKinds)
 
 TEST_F(LobbyChat, TypedTextGoesOutAtItsLastBlankOrOnEnter)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     // 51 characters are 408 pixels: wider than the input area.
     const std::string typed = std::string(21, 'a') + " " + std::string(20, 'b') + " lastw" + "ord";
     ASSERT_GE(typed.size(), 51u);

@@ -11,13 +11,12 @@
 #include "popup/popup.h"
 
 #include "lobby_fixture.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -31,7 +30,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& line)
 
 TEST_F(Lobby, ConnectsAndJoinsTheChannelTheServerChooses)
 {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connect());
     EXPECT_EQ(multi_cvo_join_first_channel(), 0);
     EXPECT_TRUE(server.wait_for("list", nullptr));
     EXPECT_TRUE(contains(server.lines(), "JOIN #autoselect"));
@@ -42,7 +41,7 @@ TEST_F(Lobby, ConnectsAndJoinsTheChannelTheServerChooses)
     server.send(":Ace!u@h JOIN :#lobby1");
     server.send(":srv 353 Ace = #lobby1 :Ace @bob carl");
     ASSERT_TRUE(process_until([] { return multi_cvo_channel_is_current(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(multi_cvo_join_first_channel(), 1);
     EXPECT_STREQ(Multi_cvo_channel_current.name, "#lobby1");
     EXPECT_STREQ(Multi_cvo_channel_last, "#lobby1");
@@ -63,7 +62,7 @@ TEST_F(Lobby, ConnectsAndJoinsTheChannelTheServerChooses)
 
 TEST_F(Lobby, SwitchingChannels)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     multi_cvo_add_channel("#wing");
     ASSERT_NE(multi_cvo_find_channel("#main"), nullptr);
     multi_cvo_find_channel("#main")->num_users = 4;
@@ -84,6 +83,7 @@ TEST_F(Lobby, SwitchingChannels)
     ASSERT_TRUE(process_until([] { return multi_cvo_channel_is_current(); }));
     EXPECT_STREQ(Multi_cvo_channel_current.name, "#wing");
     EXPECT_STREQ(Multi_cvo_channel_text, "Connected to Corvell Online");
+    ASSERT_NE(multi_cvo_find_channel("#wing"), nullptr);
     EXPECT_EQ(multi_cvo_find_channel("#wing")->num_users, 1);
     EXPECT_NE(Multi_cvo_leave_stamp, -1);
     EXPECT_TRUE(contains(server.lines(), "JOIN #wing"));
@@ -113,7 +113,7 @@ TEST_F(Lobby, SwitchWithoutAChatConnectionDoesNothing)
 
 TEST_F(Lobby, ChannelListFromTheServer)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     server.send(":srv 321 Ace Channel :Users Name");
     server.send(":srv 322 Ace #lobby2 0 :Empty lobby");
     server.send(":srv 322 Ace #lobby3 3 :Busy lobby");
@@ -125,6 +125,7 @@ TEST_F(Lobby, ChannelListFromTheServer)
     EXPECT_EQ(multi_cvo_find_channel("#lobby3")->num_users, 3);
     EXPECT_STREQ(multi_cvo_find_channel("#lobby3")->desc, "Busy lobby ");
     // The count passes through 8 bits.
+    ASSERT_NE(multi_cvo_find_channel("#big"), nullptr);
     EXPECT_EQ(multi_cvo_find_channel("#big")->num_users, 4);
     EXPECT_NE(multi_cvo_find_channel("#main"), nullptr);
     EXPECT_STREQ(Multi_cvo_channel_text, "Connected to Corvell Online");
@@ -148,7 +149,7 @@ TEST_F(Lobby, ChannelListTextThatBreaksOffEndsTheReading)
 
 TEST_F(Lobby, ListAndServerCountsAreRefreshed)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     multi_cvo_make_channels("$#main 2 Main hall ");
     const int counts_at = Multi_cvo_server_count_time;
     kest::testing::advance_test_clock(36000);
@@ -183,14 +184,16 @@ TEST_F(Lobby, ChannelLineShowsThePickedChannel)
 
 TEST_F(Lobby, PlayersComeAndGo)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
+    ASSERT_NE(multi_cvo_find_channel("#main"), nullptr);
     multi_cvo_find_channel("#main")->num_users = 5;
 
     // Within two seconds of the join the leave messages of the channel left are not shown.
     chat_add_command(CHAT_CMD_USER_LEFT, "early");
     multi_cvo_process();
     EXPECT_EQ(multi_cvo_find_channel("#main")->num_users, 4);
-    EXPECT_TRUE(std::none_of(chat_texts().begin(), chat_texts().end(),
+    const std::vector<std::string> texts = chat_texts();
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
         [](const std::string& text) { return text.find("early") != std::string::npos; }));
 
     stamp_ticker += 2500;
@@ -228,14 +231,14 @@ TEST_F(Lobby, PlayersComeAndGo)
 
 TEST_F(Lobby, KickClearsTheChannelChatAndPlayers)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     server.send(":srv 353 Ace = #main :Ace bob");
     server.send(":op!o@h KICK #main Ace :behave");
     ASSERT_TRUE(process_until([] { return !multi_cvo_channel_is_current(); }));
     EXPECT_STREQ(Multi_cvo_status_text, "You have been kicked");
     EXPECT_EQ(Multi_cvo_player_count, 0);
     // The kick's own notice may follow the cleared store; nothing from before it stays.
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     for (const auto& text : chat_texts()) {
         EXPECT_EQ(text.find("Switching"), std::string::npos) << text;
     }
@@ -243,7 +246,7 @@ TEST_F(Lobby, KickClearsTheChannelChatAndPlayers)
 
 TEST_F(Lobby, LostConnectionLeavesForTheMainMenu)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     while (gameseq_get_event() != -1) {
     }
     server.hang_up();
@@ -267,7 +270,7 @@ TEST_F(Lobby, ServerCountRepliesFindTheirChannel)
 
 TEST_F(Lobby, PlayerStatisticsStartWithWhoIs)
 {
-    join("#main");
+    ASSERT_NO_FATAL_FAILURE(join("#main"));
     multi_cvo_add_player("zed");
     std::strcpy(Multi_cvo_player_select_name, "zed");
     multi_cvo_get_stats_start();
@@ -275,10 +278,7 @@ TEST_F(Lobby, PlayerStatisticsStartWithWhoIs)
     ASSERT_TRUE(server.wait_for("WHOIS zed", nullptr));
     server.send(":srv 401 Ace zed :No such nick");
     int result = 0;
-    for (int i = 0; i < 3000 && result == 0; ++i) {
-        result = multi_cvo_get_stats_step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    kest::testing::wait_until([&] { return (result = multi_cvo_get_stats_step()) != 0; });
     // Not online: over without asking the tracker.
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Multi_cvo_stats_state, MULTI_CVO_STATS_WHOIS);
@@ -290,10 +290,8 @@ TEST_F(Lobby, PlayerStatisticsStartWithWhoIs)
     ASSERT_TRUE(server.wait_for("WHOIS carl", nullptr));
     server.send(":srv 311 Ace carl c host.example * :77 Carl");
     result = 0;
-    for (int i = 0; i < 3000 && result == 0 && Multi_cvo_stats_state != MULTI_CVO_STATS_WAIT; ++i) {
-        result = multi_cvo_get_stats_step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    kest::testing::wait_until(
+        [&] { return (result = multi_cvo_get_stats_step()) != 0 || Multi_cvo_stats_state == MULTI_CVO_STATS_WAIT; });
     EXPECT_STREQ(Multi_cvo_stats_tracker_id, "77");
     EXPECT_STREQ(Multi_cvo_stats_callsign, "Carl");
     // The pilot tracker took the request for Carl and waits for its answer.

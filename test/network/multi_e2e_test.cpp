@@ -3,7 +3,7 @@
 // its reliable connection and the list of participants, and leaves when the
 // master says so. The client reports its table through a pipe so that both
 // views can be compared at each step. Both run on the real clock; every wait
-// is bounded, and the client ends itself after 30 s whatever happens.
+// is bounded, and the client ends itself after 90 s whatever happens.
 #include "network/multi_chat.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
@@ -83,7 +83,7 @@ protected:
     // The client's life in the forked process; never returns.
     [[noreturn]] void run_client(const net_address& master, int report_fd, int command_fd)
     {
-        alarm(30);
+        alarm(90);
         const bool joined = join_as_guest(master);
         write_pipe_line(report_fd, joined ? table_of_connected() : "not joined");
 
@@ -133,14 +133,14 @@ TEST_F(EndToEnd, AClientLearnsTheNetgameTalksThroughTheHostAndMeasuresItsPing)
 
     write_pipe_line(forked.command(), "leave");
     EXPECT_TRUE(multi_frames_until([] { return !MULTI_CONNECTED(Net_players[1]); }, 20));
-    const int status = forked.finish(5000);
+    const int status = forked.finish(kest::testing::Wait_limit_ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     Chatbox_active = false;
 }
 
 [[noreturn]] void run_talking_client(EndToEnd& t, const net_address& master, int report_fd, int command_fd)
 {
-    alarm(30);
+    alarm(90);
     const bool joined = t.join_as_guest(master);
     if (!joined) {
         write_pipe_line(report_fd, "not joined");
@@ -212,7 +212,7 @@ TEST_F(EndToEnd, AClientJoinsGetsTheListAndLeavesWithBothTablesAgreeing)
     EXPECT_EQ(table_of_connected(), std::string(expected_master).substr(0, std::string(expected_master).find(';') + 1));
     EXPECT_EQ(multi_log_count("Deleting player Guest"), 1);
 
-    const int status = forked.finish(5000);
+    const int status = forked.finish(kest::testing::Wait_limit_ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -105,7 +105,7 @@ TEST_F(EndGame, AClientShowsWhyTheServerEndedItsGame)
         TearDown();
         SetUp();
         make_client(1, server);
-        server_disconnects(row.notify_code, row.error_code);
+        ASSERT_NO_FATAL_FAILURE(server_disconnects(row.notify_code, row.error_code));
         EXPECT_TRUE(Multi_endgame.client_ending);
         EXPECT_EQ(popup_text(), NO_POPUP);
         multi_frame();
@@ -122,7 +122,7 @@ TEST_F(EndGame, AClientShowsWhyTheServerEndedItsGame)
 TEST_F(EndGame, ACodeOutsideTheTablesEndsTheGameWithoutAPopup)
 {
     make_client(1, server);
-    server_disconnects(50, MULTI_END_ERROR_NONE);
+    ASSERT_NO_FATAL_FAILURE(server_disconnects(50, MULTI_END_ERROR_NONE));
     multi_frame();
     EXPECT_FALSE(MULTI_CONNECTED(*Net_player));
     EXPECT_EQ(popup_text(), NO_POPUP);
@@ -136,7 +136,7 @@ TEST_F(EndGame, AClientInTheDebriefingStaysThere)
     Chatbox_display_width = 2000;
     Chatbox_display_lines = 5;
     chatbox_clear();
-    server_disconnects(MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_HOST_LEFT);
+    ASSERT_NO_FATAL_FAILURE(server_disconnects(MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_HOST_LEFT));
     EXPECT_FALSE(multi_game_exit_pending());
     EXPECT_FALSE(Net_player->flags & NETINFO_FLAG_ACTIVE);
     EXPECT_EQ(Net_player->reliable_socket, -1);

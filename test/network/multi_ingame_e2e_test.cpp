@@ -10,7 +10,7 @@
 // joiner's own progress. The mission file transfer is started by the test,
 // as the master's mission file check does. Both
 // processes run on the real clock with bounded waits; the joiner ends itself
-// after 60 s whatever happens.
+// after 90 s whatever happens.
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_frame.h"
@@ -216,7 +216,7 @@ protected:
     // The joiner's life in the forked process; never returns.
     [[noreturn]] static void run_joiner(int report_fd, int command_fd)
     {
-        alarm(60);
+        alarm(90);
         {
             GameHarness game;
             game.keep_log_category("Network");
@@ -460,7 +460,7 @@ TEST_F(IngameJoinEndToEnd, AJoinerGetsTheMissionAndTheShipsAndFliesAFreeShipWith
         vlnet_close();
     }
 
-    const int status = forked.finish(10000);
+    const int status = forked.finish(kest::testing::Wait_limit_ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 

@@ -261,14 +261,16 @@ protected:
         ASSERT_TRUE(vlnet_init(&where));
         peer = std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped);
         ASSERT_TRUE(peer->send_connect_request(vlnet_get_local_port()));
-        for (int i = 0; i < 2000 && link_socket < 0; ++i) {
+        for (int i = 0; i <= 50; ++i) {
             socket_get_data();
             vlnet_rel_work();
-            if (i == 50) {
-                ASSERT_TRUE(peer->send_iamhere(vlnet_get_local_port()));
-            }
-            link_socket = i > 50 ? vlnet_rel_check_for_listen(nullptr) : -1;
         }
+        ASSERT_TRUE(peer->send_iamhere(vlnet_get_local_port()));
+        kest::testing::wait_until([&] {
+            socket_get_data();
+            vlnet_rel_work();
+            return (link_socket = vlnet_rel_check_for_listen(nullptr)) > 0;
+        });
         ASSERT_GT(link_socket, 0);
         peer->drain();
         Net_players[1].reliable_socket = link_socket;
@@ -277,7 +279,7 @@ protected:
     std::vector<std::string> linked_datagrams(std::size_t at_least)
     {
         std::map<ushort, std::string> by_seq;
-        for (int i = 0; i < 2000 && by_seq.size() < at_least; ++i) {
+        kest::testing::wait_until([&] {
             socket_get_data();
             vlnet_rel_work();
             for (const kest::testing::RelDatagram& d : peer->drain()) {
@@ -285,7 +287,8 @@ protected:
                     by_seq[d.seq] = d.data;
                 }
             }
-        }
+            return by_seq.size() >= at_least;
+        });
         std::vector<std::string> datagrams;
         for (const auto& entry : by_seq) {
             datagrams.push_back(entry.second);
@@ -547,8 +550,8 @@ TEST_F(IngameJoin, TheFreeShipsOfTheJoinersTeamAreUpdatedEveryInterval)
 TEST_F(IngameJoin, AShipListOfTwoPacketsIsCommittedOnlyByItsEndMarker)
 {
     harness.reset();
-    start(crowded_mission(24));
-    link_joiner();
+    ASSERT_NO_FATAL_FAILURE(start(crowded_mission(24)));
+    ASSERT_NO_FATAL_FAILURE(link_joiner());
     const int ships_before = count_ships();
     // A flag beyond what the entry carries is dropped, and said so.
     object* courier = GameHarness::ship_object("Courier");

@@ -28,6 +28,9 @@ namespace {
 
 using namespace net_game_testing;
 
+// How long a join that expects no answer waits for one.
+constexpr int No_answer_ms = 200;
+
 const char* Standalone_password = "";
 const char* Banned_name = "";
 
@@ -235,7 +238,7 @@ TEST_F(JoinGame, ARequestWhileAnotherWaitsForTheHostIsRefused)
             f.callsign = name;
         });
     };
-    EXPECT_TRUE(join_answer(peer, observer("First")).empty());
+    EXPECT_TRUE(join_answer(peer, observer("First"), No_answer_ms).empty());
     EXPECT_TRUE(multi_join_restricted_pending());
     EXPECT_TRUE(Netgame.flags & NG_FLAG_INGAME_JOINING);
     EXPECT_EQ(multi_log_count("Receive restricted join request from First"), 1);
@@ -277,16 +280,16 @@ TEST_F(JoinGame, AGameHostsAnswerGrantsOnlyATeamThatExists)
         Netgame.type_flags = NG_TYPE_TVT;
         Netgame.options.max_observers = 3;
         Cmdline_ingame_join = true;
-        EXPECT_TRUE(join_answer(peer, request([](auto& f) { f.flags = JOIN_FLAG_AS_OBSERVER; })).empty());
+        EXPECT_TRUE(join_answer(peer, request([](auto& f) { f.flags = JOIN_FLAG_AS_OBSERVER; }), No_answer_ms).empty());
         ASSERT_TRUE(multi_join_restricted_pending());
 
         const std::string answer = std::string(1, '\0') + static_cast<char>(PKT_HOST_JOIN_PROMPT) + '\x01' +
                                    static_cast<char>(row.team) + '\0';
         ASSERT_TRUE(game_host.send_raw(transport_port(), answer));
-        for (int i = 0; i < 50 && multi_join_restricted_pending(); ++i) {
+        EXPECT_TRUE(kest::testing::wait_until([this] {
             read_incoming();
-        }
-        EXPECT_FALSE(multi_join_restricted_pending());
+            return !multi_join_restricted_pending();
+        }));
         EXPECT_EQ(multi_num_observers() == 1, row.joined);
         EXPECT_EQ((Netgame.flags & NG_FLAG_INGAME_JOINING) != 0, row.joined);
     }

@@ -17,13 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -187,77 +184,63 @@ TEST_F(StandaloneStart, AResetRemovesEveryoneAndStartsAgainFromTheMainState)
     EXPECT_EQ(gameseq_get_event(), GS_EVENT_STANDALONE_MAIN);
 }
 
-int Box_fd = -1;
-
+// The box's text on standard error after "box: ", on one line: the box wraps
+// long lines, and the breaks come back as blanks.
 int write_box_text(Uint32 /*flags*/, const char* /*title*/, const char* text, SDL_Window* /*parent*/)
 {
-    const std::string line = std::string(text != nullptr ? text : "") + "\n";
-    if (write(Box_fd, line.data(), line.size()) < 0) {
-        _exit(3);
+    std::string line = text != nullptr ? text : "";
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
     }
+    std::fprintf(stderr, "box: %s\n", line.c_str());
+    std::fflush(stderr);
     return 0;
 }
 
-// Runs the start-up in a child process whose transport is down (or could
-// not take its port); the box's text and the exit status.
-std::string start_without_transport(bool port_taken, int* status)
+// The start-up with the transport down (or unable to take its port, which
+// another socket holds): it shows a box and leaves through exit(1).
+void start_without_transport(bool port_taken)
 {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return "no pipe";
+    dialogs_set_box_provider(dialog_box_provider{nullptr, write_box_text});
+    vlnet_close();
+    if (port_taken) {
+        FakePeer holder(LoopbackFamily::V4Mapped);
+        vlnet_init(&holder.address());
+        standalone_server_init();
+    } else {
+        standalone_server_init();
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(20);
-        close(fds[0]);
-        Box_fd = fds[1];
-        dialogs_set_box_provider(dialog_box_provider{nullptr, write_box_text});
-        vlnet_close();
-        if (port_taken) {
-            FakePeer holder(LoopbackFamily::V4Mapped);
-            vlnet_init(&holder.address());
-            standalone_server_init();
-        } else {
-            standalone_server_init();
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string text;
-    pollfd entry = {fds[0], POLLIN, 0};
-    char c = 0;
-    // The box wraps long lines; its text comes back with blanks for the breaks.
-    while (poll(&entry, 1, 10000) > 0 && read(fds[0], &c, 1) == 1) {
-        text += c == '\n' ? ' ' : c;
-    }
-    if (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    pid_t done = 0;
-    for (int i = 0; i < 1000 && done == 0; ++i) {
-        done = waitpid(child, status, WNOHANG);
-        usleep(10000);
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, status, 0);
-    }
-    close(fds[0]);
-    return text;
 }
 
+// A pattern that matches the line "box: text" exactly.
+std::string box_line(const std::string& text)
+{
+    std::string pattern = "box: ";
+    for (const char c : text) {
+        if (std::strchr(".[]{}()\\*+?^$|", c) != nullptr) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "\n";
+}
+
+// Each start-up runs as a death test, in a new process of this program that
+// starts from its beginning: a forked copy of this process would share the
+// display connection that earlier tests may have opened, and the box's look
+// at the screen would take the replies meant for this process.
 TEST_F(StandaloneStart, WithoutATransportTheServerSaysWhyAndExitsWithStatusOne)
 {
-    int status = 0;
-    EXPECT_EQ(start_without_transport(false, &status),
-        "You have selected TCP/IP for multiplayer Morvane, but the TCP/IP protocol was not detected on your machine.");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    status = 0;
-    EXPECT_EQ(start_without_transport(true, &status),
-        "You have selected TCP/IP for multiplayer Morvane, but the TCP socket is already in use.  Check for another "
-        "instance and/or use the \"-port <port_num>\" command line option to select an available port.");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EXIT(
+        start_without_transport(false), ::testing::ExitedWithCode(1),
+        box_line("You have selected TCP/IP for multiplayer Morvane, but the TCP/IP protocol was not detected on your "
+                 "machine."));
+    EXPECT_EXIT(
+        start_without_transport(true), ::testing::ExitedWithCode(1),
+        box_line("You have selected TCP/IP for multiplayer Morvane, but the TCP socket is already in use.  Check for "
+                 "another instance and/or use the \"-port <port_num>\" command line option to select an available "
+                 "port."));
 }
 
 // The lobby's answers by mission file name, and who was asked.

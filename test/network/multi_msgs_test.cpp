@@ -151,7 +151,7 @@ TEST_F(MissionEventPackets, KillsBeamsLogEntriesAndSelfDestructs)
         {"a self-destruct acts only on the sender's own ship",
             [&] {
                 make_master();
-                seat_in_ship(1, "Alpha 2");
+                ASSERT_NO_FATAL_FAILURE(seat_in_ship(1, "Alpha 2"));
                 object* alpha2 = GameHarness::ship_object("Alpha 2");
                 object* gunship = GameHarness::ship_object("Gunship");
                 multi_packet_builder other(PKT_SELF_DESTRUCT);
@@ -580,7 +580,7 @@ TEST_F(OrderPackets, OrdersAreTenOrFourteenBytesAndReachTheMaster)
     // dropped without a word; a rearm request is run as it comes.
     make_master();
     hud_squadmsg_init_order_names();
-    seat_in_ship(1, "Alpha 2");
+    ASSERT_NO_FATAL_FAILURE(seat_in_ship(1, "Alpha 2"));
     object* alpha2 = GameHarness::ship_object("Alpha 2");
     const int gunship = GameHarness::ship_index("Gunship");
     ai_info& gunship_ai = Ai_info[Ships[gunship].ai_index];

@@ -16,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -64,17 +62,17 @@ protected:
         cfile_rescan_roots();
     }
 
-    // Steps until done() holds, the service answering between steps.
-    bool run_until(const std::function<bool()>& step, int max_steps = 5000)
+    // Steps until step() returns true, the service answering between steps,
+    // for at most the shared wait limit.
+    bool run_until(const std::function<bool()>& step)
     {
-        for (int i = 0; i < max_steps; ++i) {
+        return kest::testing::wait_until([&] {
             if (step()) {
                 return true;
             }
             service.serve(0);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return false;
+            return false;
+        });
     }
 
     net_player_record& tracked_player(int index, const char* callsign, int tracker_id)

@@ -52,20 +52,22 @@ protected:
         NetGameTest::TearDown();
     }
 
-    // The datagrams the peer got within the wait, kind byte taken off.
-    std::vector<std::string> answers(int wait_ms = 20)
+    // The datagrams the peer got, kind byte taken off: read passes until
+    // some came, for at most limit_ms (one pass for 0). A test that expects
+    // none waits a short time of its own.
+    std::vector<std::string> answers(int limit_ms = kest::testing::Wait_limit_ms)
     {
         std::vector<std::string> out;
-        for (int tries = 0; tries < 50; ++tries) {
-            read_incoming();
-            std::string d;
-            while (peer.receive(&d, wait_ms)) {
-                out.push_back(d.substr(1));
-            }
-            if (!out.empty()) {
-                break;
-            }
-        }
+        kest::testing::wait_until(
+            [&] {
+                read_incoming();
+                std::string d;
+                while (peer.receive(&d, 0)) {
+                    out.push_back(d.substr(1));
+                }
+                return !out.empty();
+            },
+            limit_ms);
         return out;
     }
 
@@ -105,7 +107,7 @@ TEST_F(NetgameFamily, AHostAnswersAQueryOnlyInAStateThatTakesPlayers)
         std::snprintf(::Netgame.name, sizeof(::Netgame.name), "%s", "Friday Night");
         std::snprintf(::Netgame.mission_name, sizeof(::Netgame.mission_name), "%s", "duel");
         ASSERT_TRUE(peer.send_raw(transport_port(), game_datagram(std::string(1, static_cast<char>(PKT_GAME_QUERY)))));
-        const std::vector<std::string> got = answers(c.answers ? 20 : 5);
+        const std::vector<std::string> got = c.answers ? answers() : answers(200);
         if (!c.answers) {
             EXPECT_TRUE(got.empty());
             continue;
@@ -203,10 +205,11 @@ TEST_F(NetgameFamily, ADescriptionLeavesInNumberedPiecesAndArrivesJoined)
     ASSERT_TRUE(peer.send_raw(transport_port(),
         game_datagram(std::string(1, static_cast<char>(PKT_GAME_LIST_REQUEST)) + '\0')));
     std::vector<std::string> got;
-    for (int tries = 0; tries < 100 && got.size() < 3; ++tries) {
-        const std::vector<std::string> more = answers(5);
+    kest::testing::wait_until([&] {
+        const std::vector<std::string> more = answers(0);
         got.insert(got.end(), more.begin(), more.end());
-    }
+        return got.size() >= 3;
+    });
     ASSERT_EQ(got.size(), 3u);
     const int lengths[] = {1210, 1210, 80};
     for (int i = 0; i < 3; ++i) {

@@ -3,7 +3,7 @@
 // ship by its controls and stops; the master moves one of its ships and
 // stops it; each then holds the other's ship where the other left it, within
 // the packer's resolution. Both run on the real clock with bounded waits, and
-// the client ends itself after 40 s whatever happens.
+// the client ends itself after 90 s whatever happens.
 #include "network/multi_frame.h"
 #include "network/multi_obj.h"
 #include "network/vlnet2.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -65,6 +66,18 @@ bool frames_until(NetMission& game, const std::function<bool()>& done, int secon
     return false;
 }
 
+// Whether the object stands within the packer's resolution of the point on
+// every axis.
+bool holds_at(const object* objp, const vec3d& at)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(objp->pos.a1d[axis] - at.a1d[axis]) > RESOLUTION) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void stop(object* objp)
 {
     objp->phys_info.vel = vmd_zero_vector;
@@ -100,7 +113,7 @@ protected:
 
     [[noreturn]] static void run_client(int report_fd, int command_fd)
     {
-        alarm(40);
+        alarm(90);
         {
             NetMission game;
             if (!game.start_client(1, "Alpha 2")) {
@@ -134,14 +147,17 @@ protected:
             }
             ci.forward = 0.0f;
             stop(own);
-            bool master_stopped = false;
-            frames_until(game,
+            // The master says where its ship stopped; the updates bring it there.
+            vec3d master_at = {};
+            frames_until(
+                game,
                 [&] {
-                    master_stopped = master_stopped || read_pipe_line(command_fd, 0) == "stopped";
-                    return master_stopped;
+                    const std::string line = read_pipe_line(command_fd, 0);
+                    return std::sscanf(line.c_str(), "stopped %f %f %f", &master_at.x, &master_at.y, &master_at.z) == 3;
                 },
                 20);
-            frames_until(game, [] { return false; }, 1);
+            frames_until(
+                game, [&] { return holds_at(theirs, master_at); }, 20);
             write_pipe_line(report_fd, position_text(own) + " " + position_text(theirs));
             // Keep sending until the master has what it needs.
             frames_until(game, [&] { return read_pipe_line(command_fd, 0) == "done"; }, 20);
@@ -181,7 +197,7 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         }
         stop(mine);
         frames_until(game, [] { return false; }, 1);
-        write_pipe_line(forked.command(), "stopped");
+        write_pipe_line(forked.command(), "stopped " + position_text(mine));
 
         std::string seen;
         EXPECT_TRUE(frames_until(
@@ -199,7 +215,8 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
             << seen;
         // The client flew somewhere; the master follows it there.
         EXPECT_GT(vm_vec_dist(&client_own, &guest_start), 5.0f);
-        frames_until(game, [&] { return vm_vec_dist(&guests->pos, &client_own) < 2.0f * RESOLUTION; }, 10);
+        frames_until(
+            game, [&] { return holds_at(guests, client_own); }, 20);
         write_pipe_line(forked.command(), "done");
 
         for (int axis = 0; axis < 3; ++axis) {
@@ -209,7 +226,7 @@ TEST_F(UpdatesEndToEnd, EachSideHoldsTheOthersShipWhereTheOtherLeftIt)
         vlnet_close();
     }
 
-    const int status = forked.finish(10000);
+    const int status = forked.finish(kest::testing::Wait_limit_ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 

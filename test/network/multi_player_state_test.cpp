@@ -90,7 +90,7 @@ TEST_F(PlayerStatePackets, AClientSpeaksForItselfAndTheMasterAnswersWithTheList)
 TEST_F(PlayerStatePackets, ClientUpdatesCarryThePauseOrTheShipsState)
 {
     make_master();
-    seat_in_ship(1, "Alpha 2");
+    ASSERT_NO_FATAL_FAILURE(seat_in_ship(1, "Alpha 2"));
     object* alpha2 = GameHarness::ship_object("Alpha 2");
     ship& alpha2_ship = Ships[alpha2->instance];
     Multi_pause_active = true;
@@ -186,7 +186,7 @@ TEST_F(PlayerStatePackets, TheLossReportMeasuresWhatArrivedOfWhatWasSent)
 TEST_F(PlayerStatePackets, ObserverUpdatesMoveOnlyAnObserversViewpoint)
 {
     make_master();
-    seat_in_ship(1, "Alpha 2");
+    ASSERT_NO_FATAL_FAILURE(seat_in_ship(1, "Alpha 2"));
     object* alpha2 = GameHarness::ship_object("Alpha 2");
     object* gunship = GameHarness::ship_object("Gunship");
     const auto update = [&](const vec3d& where) {

@@ -105,7 +105,7 @@ TEST_F(SquadmateInput, ATapOpensTheLineAndAHoldSpeaks)
     open_line(MULTI_MSG_MODE_FRIENDLY);
     EXPECT_TRUE(multi_msg_text_mode());
     EXPECT_EQ(display_text(), "FRIENDLY : _");
-    type("hi");
+    ASSERT_NO_FATAL_FAILURE(type("hi"));
     EXPECT_EQ(display_text(), "FRIENDLY : hi_");
 
     idle();
@@ -145,7 +145,7 @@ TEST_F(SquadmateInput, KickAndACallsignBanWithoutAChatLine)
 {
     master_game();
     open_line(MULTI_MSG_MODE_FRIENDLY);
-    type("kick: Rival");
+    ASSERT_NO_FATAL_FAILURE(type("kick: Rival"));
     multi_msg_send_text();
     EXPECT_NE(Net_players[2].flags & NETINFO_FLAG_KICKED, 0);
     EXPECT_TRUE(multi_kick_is_banned(&rival_addr));
@@ -159,7 +159,7 @@ TEST_F(SquadmateInput, ACallsignLineGoesToThatPlayerInModeAllAndWholeToFriends)
     master_game();
     add_participant(3, loopback_address(LoopbackFamily::V4Mapped, 7503), "Third", 13);
     open_line(MULTI_MSG_MODE_ALL);
-    type("wing: hello there");
+    ASSERT_NO_FATAL_FAILURE(type("wing: hello there"));
     multi_msg_send_text();
     EXPECT_NE(queued(1).find("hello there"), std::string::npos);
     EXPECT_EQ(queued(1).find("wing:"), std::string::npos);
@@ -169,7 +169,7 @@ TEST_F(SquadmateInput, ACallsignLineGoesToThatPlayerInModeAllAndWholeToFriends)
     clear_queued();
     idle();
     open_line(MULTI_MSG_MODE_FRIENDLY);
-    type("wing: hello there");
+    ASSERT_NO_FATAL_FAILURE(type("wing: hello there"));
     multi_msg_send_text();
     EXPECT_NE(queued(1).find("wing: hello there"), std::string::npos);
     EXPECT_NE(queued(3).find("wing: hello there"), std::string::npos);

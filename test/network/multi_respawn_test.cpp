@@ -200,7 +200,7 @@ TEST_F(Respawn, AnAIFlownPlayerStartComesBackLaterAndAFullListDropsIt)
     multi_respawn_ai_clear();
     Ai_respawns[0].pobjp = start;
     Ai_respawns[0].timestamp = stamp_from_now(7000);
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     Net_players[2].flags = NETINFO_FLAG_CONNECTED;
     Net_players[2].player_id = 6;
     stamp_ticker += 7001;
@@ -226,7 +226,7 @@ TEST_F(Respawn, ARespawnedShipTakesTheStoredBanksAndEnergyAndIsProtectedAndAnnou
     Net_players[1].s_info.cur_link_status = RESPAWN_LINK_PRIMARY | RESPAWN_LINK_SECONDARY;
     Net_players[1].s_info.ship_ets = 0x0A48;
     start->initial_velocity = 140;
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
 
     dispatch(respawn_request(false), 4);
     object* back = GameHarness::ship_object("Alpha 2");
@@ -276,7 +276,7 @@ TEST_F(Respawn, InATeamGameTheRespawnedShipTakesTheTeamOfItsWing)
     TVT_wings[1] = wing;
     Netgame.type_flags = NG_TYPE_TVT;
     Net_players[1].flags |= NETINFO_FLAG_RESPAWN_PENDING;
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     dispatch(respawn_request(false), 4);
     object* back = GameHarness::ship_object("Alpha 2");
     ASSERT_NE(back, nullptr);
@@ -299,7 +299,7 @@ TEST_F(Respawn, ARequestThePlayersDeathDidNotAllowIsIgnored)
         {"to watch while it may respawn", NETINFO_FLAG_RESPAWN_PENDING, true,
          "This is a respawn observer request from a player who shouldn't be respawning as an observer!\n"},
     };
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Net_players[1].flags = NETINFO_FLAG_CONNECTED | row.flags;
@@ -319,7 +319,7 @@ TEST_F(Respawn, ARequestThePlayersDeathDidNotAllowIsIgnored)
 TEST_F(Respawn, AnObserverRequestGivesThePlayerAnObserverObject)
 {
     Net_players[1].flags |= NETINFO_FLAG_OBSERVER_ONLY;
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     dispatch(respawn_request(true), 4);
     EXPECT_EQ(Net_players[1].flags & (NETINFO_FLAG_OBSERVER | NETINFO_FLAG_OBS_PLAYER | NETINFO_FLAG_OBSERVER_ONLY),
               NETINFO_FLAG_OBSERVER | NETINFO_FLAG_OBS_PLAYER);
@@ -349,7 +349,7 @@ TEST_F(Respawn, APriorityShipOfAnotherTeamServesOnlyOutsideTeamGames)
     gunship->pos.z += 20000.0f;
     multi_respawn_collect_points();
     ASSERT_EQ(Multi_num_respawn_priority_ships, 2);
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
 
     for (const int type_flags : {0, NG_TYPE_TVT}) {
         SCOPED_TRACE(type_flags);
@@ -382,7 +382,7 @@ TEST_F(Respawn, ThePointsAreThePlayerShipsAndThoseThatMayBecomeOne)
 
 TEST_F(Respawn, RespawnPointsAreTriedThirteenTimesForOneOfTheTeam)
 {
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     // A team that is not the traitors', whom every point serves.
     const int team = Iff_traitor == 1 ? 2 : 1;
     struct Row {
@@ -416,7 +416,7 @@ TEST_F(Respawn, RespawnPointsAreTriedThirteenTimesForOneOfTheTeam)
 
 TEST_F(Respawn, APositionInsideAnotherShipsDoubledBoxMovesAwayUntilItIsClear)
 {
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     object* gunship = GameHarness::ship_object("Gunship");
     ASSERT_NE(gunship, nullptr);
     Multi_respawn_points.assign(1, respawn_point());
@@ -479,7 +479,7 @@ protected:
 
 TEST_F(RespawnClient, TheServersNoticeGivesTheShipItsSignatureAndPosition)
 {
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     const vec3d where = {{{100.0f, 200.0f, 300.0f}}};
     dispatch(respawn_notice(0x0123, where, 4, 0, 0, 0, 0x0444, "alpha 2"), 1, server_addr);
     object* back = GameHarness::ship_object("Alpha 2");
@@ -493,7 +493,7 @@ TEST_F(RespawnClient, TheServersNoticeGivesTheShipItsSignatureAndPosition)
 
 TEST_F(RespawnClient, NoticesThatNameNoPlayerNoShipOrComeFromElsewhereChangeNothing)
 {
-    lose_alpha2();
+    ASSERT_NO_FATAL_FAILURE(lose_alpha2());
     struct Row {
         const char* name;
         std::string packet;

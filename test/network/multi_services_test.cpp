@@ -233,7 +233,7 @@ TEST_F(Services, TwoGamesOfOneAddressOnTwoPortsAreTwoEntries)
     EXPECT_NE(first->ping.ping_start, -1);
     EXPECT_NE(first->timeout, -1);
     std::string datagram;
-    EXPECT_TRUE(game.receive(&datagram, 1000));
+    EXPECT_TRUE(game.receive(&datagram));
     EXPECT_EQ(u8_at(datagram, 1), PKT_PING);
 
     std::snprintf(info.name, sizeof(info.name), "%s", "Renamed");

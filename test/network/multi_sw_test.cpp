@@ -180,16 +180,16 @@ TEST_F(SquadWar, TheGameHostTakesTheAnswerOfItsServerAlone)
     EXPECT_EQ(reliable_buffer(*Net_player), (std::string{static_cast<char>(PKT_SW_STD), 1, 9} + "sw_01.mv2"));
 
     // Not from the server, and a code the host does not expect: ignored.
-    deliver(stranger, sw_std_datagram(SW_STD_OK));
+    ASSERT_NO_FATAL_FAILURE(deliver(stranger, sw_std_datagram(SW_STD_OK)));
     EXPECT_EQ(multi_sw_host_status(), 0);
-    deliver(server, sw_std_datagram(7));
+    ASSERT_NO_FATAL_FAILURE(deliver(server, sw_std_datagram(7)));
     EXPECT_EQ(multi_sw_host_status(), 0);
 
-    deliver(server, sw_std_datagram(SW_STD_OK));
+    ASSERT_NO_FATAL_FAILURE(deliver(server, sw_std_datagram(SW_STD_OK)));
     EXPECT_EQ(multi_sw_host_status(), 10);
 
     multi_sw_host_request("sw_01.mv2");
-    deliver(server, sw_std_datagram(SW_STD_BAD, "Squad mismatch", true));
+    ASSERT_NO_FATAL_FAILURE(deliver(server, sw_std_datagram(SW_STD_BAD, "Squad mismatch", true)));
     EXPECT_EQ(multi_sw_host_status(), 1);
     EXPECT_STREQ(multi_sw_host_reason(), "Squad mismatch");
 }
@@ -208,11 +208,11 @@ TEST_F(SquadWar, AStandaloneServerValidatesForItsGameHostAndAnswersIt)
 
     // Only the game host may ask.
     FakePeer* other_peer = peers.back().get();
-    deliver(*other_peer, sw_std_datagram(SW_STD_START, "sw_01.mv2", true));
+    ASSERT_NO_FATAL_FAILURE(deliver(*other_peer, sw_std_datagram(SW_STD_START, "sw_01.mv2", true)));
     EXPECT_EQ(reliable_buffer(host), "");
     EXPECT_EQ(reliable_buffer(other), "");
 
-    deliver(host_peer, sw_std_datagram(SW_STD_START, "sw_01.mv2", true));
+    ASSERT_NO_FATAL_FAILURE(deliver(host_peer, sw_std_datagram(SW_STD_START, "sw_01.mv2", true)));
     EXPECT_EQ(reliable_buffer(host), (std::string{static_cast<char>(PKT_SW_STD), SW_STD_OK}));
     EXPECT_STREQ(Multi_sw_validated_mission, "sw_01.mv2");
     const std::vector<std::string> events = service.events();
@@ -223,7 +223,7 @@ TEST_F(SquadWar, AStandaloneServerValidatesForItsGameHostAndAnswersIt)
     service.stop();
     service.squad_war_answer = field("Unknown squad", 255) + '\0';
     service.start_thread();
-    deliver(host_peer, sw_std_datagram(SW_STD_START, "sw_02.mv2", true));
+    ASSERT_NO_FATAL_FAILURE(deliver(host_peer, sw_std_datagram(SW_STD_START, "sw_02.mv2", true)));
     EXPECT_EQ(reliable_buffer(host), (std::string{static_cast<char>(PKT_SW_STD), SW_STD_BAD, 13} + "Unknown squad"));
     EXPECT_STREQ(Multi_sw_validated_mission, "");
 }

@@ -302,7 +302,7 @@ TEST_F(Voice, AClientIsDeniedUntilItLetsGoOfTheKey)
 // Another participant cannot speak or hand out the token past the server.
 TEST_F(Voice, AClientTakesTokensAndChunksOnlyFromItsServer)
 {
-    sound_on();
+    ASSERT_NO_FATAL_FAILURE(sound_on());
     with_capture();
     kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
     make_client(1, server);
@@ -330,7 +330,7 @@ TEST_F(Voice, AClientTakesTokensAndChunksOnlyFromItsServer)
 
 TEST_F(Voice, HoldingPastTheLongestMessageEndsTheRecordingAndPlaysItHere)
 {
-    sound_on();
+    ASSERT_NO_FATAL_FAILURE(sound_on());
     with_capture();
     kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
     make_client(1, server);
@@ -366,7 +366,7 @@ TEST_F(Voice, HoldingPastTheLongestMessageEndsTheRecordingAndPlaysItHere)
 
 TEST_F(Voice, AReceiverPlaysTheStoredChunksAfterHalfASecondOfQuiet)
 {
-    sound_on();
+    ASSERT_NO_FATAL_FAILURE(sound_on());
     kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
     make_client(1, server);
     add_participant(2, loopback_address(LoopbackFamily::V4Mapped, 4002), "Alpha", 3);
@@ -390,7 +390,7 @@ TEST_F(Voice, AReceiverPlaysTheStoredChunksAfterHalfASecondOfQuiet)
 
 TEST_F(Voice, NoMoreThanThePlaybackBufferIsPlayed)
 {
-    sound_on();
+    ASSERT_NO_FATAL_FAILURE(sound_on());
     kest::testing::FakePeer server(LoopbackFamily::V4Mapped);
     make_client(1, server);
     multi_voice_init();
@@ -415,7 +415,7 @@ TEST_F(Voice, AChunkLargerThanItsBufferRefusesThePacket)
 
 TEST_F(Voice, AMasterThatMutedTheSpeakerDoesNotPlay)
 {
-    sound_on();
+    ASSERT_NO_FATAL_FAILURE(sound_on());
     master_game();
     // The master's own list, as its screen would send it.
     receive(voice(VOICE_CODE_PLAYER_PREFS, std::string(1, '\0') + le16(1) + "\xFF"), Net_player->p_info.addr);

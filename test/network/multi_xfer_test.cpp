@@ -125,7 +125,7 @@ protected:
         make_master(false);
         multi_xfer_setup();
         multi_data_clear_all();
-        connect(1, "Pilot", 11);
+        ASSERT_NO_FATAL_FAILURE(connect(1, "Pilot", 11));
     }
 
     void TearDown() override
@@ -189,7 +189,7 @@ using FileTransfer = TransferTest;
 TEST_F(FileTransfer, AThousandByteFileGoesInThreeChunksAfterItsHeaderAndEndsOnTheLastAcknowledgement)
 {
     const std::string contents = pattern(1000);
-    write_game_file("pilot_12.pcx", CF_TYPE_MULTI_CACHE, contents);
+    ASSERT_NO_FATAL_FAILURE(write_game_file("pilot_12.pcx", CF_TYPE_MULTI_CACHE, contents));
     multi_xfer_set_next_signature(41);
     const int handle = multi_xfer_start_send(peers[1].socket, "pilot_12.pcx", CF_TYPE_MULTI_CACHE, 0);
     ASSERT_GE(handle, 0);
@@ -229,7 +229,7 @@ TEST_F(FileTransfer, AThousandByteFileGoesInThreeChunksAfterItsHeaderAndEndsOnTh
 
 TEST_F(FileTransfer, AnEmptyFileAnswersTheHeadersAcknowledgementWithTheFinal)
 {
-    write_game_file("empty.pcx", CF_TYPE_MULTI_CACHE, "");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("empty.pcx", CF_TYPE_MULTI_CACHE, ""));
     const int handle = multi_xfer_start_send(peers[1].socket, "empty.pcx", CF_TYPE_MULTI_CACHE, 0);
     ASSERT_GE(handle, 0);
     const ushort sig = Multi_xfer_entry[handle].signature;
@@ -294,7 +294,7 @@ TEST_F(FileTransfer, AReceivedMissionReplacesTheOldCopyWhichGoesWhenTheHeaderArr
     multi_xfer_setup();
 
     const std::string contents = pattern(300);
-    write_game_file("duel.mv2", CF_TYPE_MISSIONS, "the old copy");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("duel.mv2", CF_TYPE_MISSIONS, "the old copy"));
     feed(xfer_header(3, "Duel.MV2", 300, checksum_of(contents) ^ 1), 9);
     EXPECT_EQ(read_game_file("duel.mv2", CF_TYPE_MISSIONS), "(missing)");
     EXPECT_EQ(Net_player->state, NETPLAYER_STATE_MISSION_XFER);
@@ -355,8 +355,8 @@ TEST_F(FileTransfer, DataBeyondTheAnnouncedSizeRefuseTheTransfer)
 
 TEST_F(FileTransfer, OneAtATimeSendsToOneSocketWaitUntilTheFirstIsReleased)
 {
-    write_game_file("first.pcx", CF_TYPE_MULTI_CACHE, "1");
-    write_game_file("second.pcx", CF_TYPE_MULTI_CACHE, "2");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("first.pcx", CF_TYPE_MULTI_CACHE, "1"));
+    ASSERT_NO_FATAL_FAILURE(write_game_file("second.pcx", CF_TYPE_MULTI_CACHE, "2"));
     const int first = multi_xfer_start_send(peers[1].socket, "first.pcx", CF_TYPE_MULTI_CACHE, XFER_ONE_AT_A_TIME);
     const int second = multi_xfer_start_send(peers[1].socket, "second.pcx", CF_TYPE_MULTI_CACHE, XFER_ONE_AT_A_TIME);
     ASSERT_GE(first, 0);
@@ -385,7 +385,7 @@ TEST_F(FileTransfer, OneAtATimeSendsToOneSocketWaitUntilTheFirstIsReleased)
 
 TEST_F(FileTransfer, TenSecondsWithoutAPacketTimeOut)
 {
-    write_game_file("slow.pcx", CF_TYPE_MULTI_CACHE, "x");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("slow.pcx", CF_TYPE_MULTI_CACHE, "x"));
     const int kept = multi_xfer_start_send(peers[1].socket, "slow.pcx", CF_TYPE_MULTI_CACHE, 0);
     const int released =
         multi_xfer_start_send(peers[1].socket, "slow.pcx", CF_TYPE_MULTI_CACHE, XFER_RELEASE_WHEN_DONE);
@@ -401,7 +401,7 @@ TEST_F(FileTransfer, TenSecondsWithoutAPacketTimeOut)
 
 TEST_F(FileTransfer, ARefusedSendStaysReadableAsFailedUntilItsOwnerReleasesIt)
 {
-    write_game_file("refused.pcx", CF_TYPE_MULTI_CACHE, "abc");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("refused.pcx", CF_TYPE_MULTI_CACHE, "abc"));
     const int handle = multi_xfer_start_send(peers[1].socket, "refused.pcx", CF_TYPE_MULTI_CACHE, 0);
     multi_xfer_frame();
     feed(xfer_code(MULTI_XFER_CODE_NAK, Multi_xfer_entry[handle].signature));
@@ -414,7 +414,7 @@ TEST_F(FileTransfer, ARefusedSendStaysReadableAsFailedUntilItsOwnerReleasesIt)
 
 TEST_F(FileTransfer, TheSignatureAfter0xFFFFIs0)
 {
-    write_game_file("wrap.pcx", CF_TYPE_MULTI_CACHE, "w");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("wrap.pcx", CF_TYPE_MULTI_CACHE, "w"));
     multi_xfer_set_next_signature(0xFFFF);
     const int last = multi_xfer_start_send(peers[1].socket, "wrap.pcx", CF_TYPE_MULTI_CACHE, 0);
     const int wrapped = multi_xfer_start_send(peers[1].socket, "wrap.pcx", CF_TYPE_MULTI_CACHE, 0);
@@ -443,7 +443,7 @@ TEST_F(FileTransfer, PacketsOfNoTransferAreLoggedAndIgnored)
 
 TEST_F(FileTransfer, LookupsByNameIgnoreCaseAndAnEmptyNameGivesZero)
 {
-    write_game_file("named.pcx", CF_TYPE_MULTI_CACHE, "n");
+    ASSERT_NO_FATAL_FAILURE(write_game_file("named.pcx", CF_TYPE_MULTI_CACHE, "n"));
     const int handle = multi_xfer_start_send(peers[1].socket, "named.pcx", CF_TYPE_MULTI_CACHE, 0);
     EXPECT_EQ(multi_xfer_find_by_name("NAMED.pcx"), handle);
     EXPECT_EQ(multi_xfer_find_by_name("other.pcx"), -1);
@@ -532,8 +532,8 @@ TEST_F(PilotData, AFortyFirstFileFindsNoSlot)
 
 TEST_F(PilotData, TheMasterPassesAFileOnOnceToEachOtherPlayerAndNeverToItsOwner)
 {
-    connect(2, "Other", 12);
-    write_game_file("face.pcx", CF_TYPE_MULTI_CACHE, "face");
+    ASSERT_NO_FATAL_FAILURE(connect(2, "Other", 12));
+    ASSERT_NO_FATAL_FAILURE(write_game_file("face.pcx", CF_TYPE_MULTI_CACHE, "face"));
     ASSERT_TRUE(multi_data_register("face.pcx", 1));
     multi_data_clear_player(2);
 
@@ -571,7 +571,7 @@ TEST_F(PilotData, TheMasterPassesAFileOnOnceToEachOtherPlayerAndNeverToItsOwner)
 
 TEST_F(PilotData, ALeavingPlayersFilesAreDropped)
 {
-    connect(2, "Other", 12);
+    ASSERT_NO_FATAL_FAILURE(connect(2, "Other", 12));
     ASSERT_TRUE(multi_data_register("mine.pcx", 1));
     ASSERT_TRUE(multi_data_register("theirs.pcx", 2));
     ASSERT_TRUE(multi_data_register("mylogo.pcx", 1));

@@ -4,6 +4,7 @@
 #include "network/multi_frame.h"
 #include "network/multi_packet.h"
 #include "network/multi_respawn.h"
+#include "network/multi_voice.h"
 #include "network/stand_gui.h"
 #include "network/vlnet2.h"
 
@@ -93,6 +94,8 @@ void NetGameTest::TearDown()
         vlnet_rel_close_socket(np.reliable_socket);
     }
     vlnet_rel_reset();
+    // The level set-up (a standalone's start among it) starts the voice system.
+    multi_voice_close();
     // The frame follows the player's camera, which the registry made.
     camera_clear_all();
     clear_tables();
@@ -205,17 +208,17 @@ void NetGameTest::read_incoming()
     multi_read_incoming();
 }
 
-std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields)
+std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
 {
     EXPECT_TRUE(peer.send_raw(transport_port(), kest::testing::join_datagram(fields)));
     std::string datagram;
-    for (int tries = 0; tries < 100; ++tries) {
-        read_incoming();
-        if (peer.receive(&datagram, 2)) {
-            return datagram.substr(1);
-        }
-    }
-    return std::string();
+    const bool answered = kest::testing::wait_until(
+        [&] {
+            read_incoming();
+            return peer.receive(&datagram, 0);
+        },
+        wait_ms);
+    return answered ? datagram.substr(1) : std::string();
 }
 
 int NetGameTest::connect_peer(FakeReliablePeer& peer)

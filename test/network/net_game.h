@@ -51,8 +51,10 @@ public:
     net_player_record& add_participant(int index, const net_address& addr, const char* callsign, short id);
 
     // The peer sends the join request; the game datagram that answered it
-    // (kind byte taken off), empty when none came.
-    std::string join_answer(FakePeer& peer, const JoinRequestFields& fields);
+    // (kind byte taken off), empty when none came within wait_ms. A test
+    // that expects no answer waits a short time of its own.
+    std::string join_answer(FakePeer& peer, const JoinRequestFields& fields,
+                            int wait_ms = kest::testing::Wait_limit_ms);
     // Reads what the transport holds, as the frame's read step does.
     static void read_incoming();
     // The peer makes a reliable connection to this machine, up to its

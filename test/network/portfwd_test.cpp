@@ -108,7 +108,7 @@ public:
 
     // The next datagram the client sent, within the wait; the client's
     // address is kept for the answer.
-    bool receive(Request* out, int wait_ms = 2000)
+    bool receive(Request* out, int wait_ms = kest::testing::Wait_limit_ms)
     {
         pollfd entry = {m_fd, POLLIN, 0};
         if (::poll(&entry, 1, wait_ms) <= 0) {
@@ -215,7 +215,7 @@ TEST_F(PortfwdTest, MapsTheLocalPortRenewsItAndRemovesItAtTheEnd)
     EXPECT_EQ(request.suggested_addr(), std::string(10, '\0') + "\xFF\xFF" + std::string(4, '\0'));
     EXPECT_EQ(multi_log_count("Port forward => Initialized successfully"), 1);
 
-    m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000)));
     frame_after(PCP_INITIAL_RETRANSMIT_MS);
     char line[160];
     std::snprintf(line, sizeof(line),
@@ -249,7 +249,7 @@ TEST_F(PortfwdTest, MapsTheLocalPortRenewsItAndRemovesItAtTheEnd)
 TEST_F(PortfwdTest, ARefusedMappingFailsAndClosingOnlyShutsDown)
 {
     const Request request = start();
-    m_router.answer(answer_to(request, 2, 0, "0.0.0.0", 0)); // not authorised
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(answer_to(request, 2, 0, "0.0.0.0", 0))); // not authorised
     frame_after(PCP_INITIAL_RETRANSMIT_MS);
     EXPECT_EQ(multi_log_count("Port forward => Mapping failed!"), 1);
     EXPECT_EQ(multi_log_count("Mapping successful"), 0);
@@ -276,12 +276,12 @@ TEST_F(PortfwdTest, AnswersThatDoNotFitTheRequestAreDroppedAndTheMappingStaysPen
     other_nonce[24] = static_cast<char>(other_nonce[24] ^ 0x5A);
     std::string other_port = good;
     other_port[41] = static_cast<char>(other_port[41] ^ 1);
-    m_router.answer(good.substr(0, PCP_MAP_MESSAGE_SIZE - 1));
-    m_router.answer(other_version);
-    m_router.answer(other_opcode);
-    m_router.answer(other_nonce);
-    m_router.answer(other_port);
-    m_router.answer_from_elsewhere(good);
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(good.substr(0, PCP_MAP_MESSAGE_SIZE - 1)));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(other_version));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(other_opcode));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(other_nonce));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(other_port));
+    ASSERT_NO_FATAL_FAILURE(m_router.answer_from_elsewhere(good));
     frame_after(PCP_INITIAL_RETRANSMIT_MS);
     EXPECT_EQ(multi_log_count("Port forward => Mapping"), 0) << multi_log();
 
@@ -294,7 +294,7 @@ TEST_F(PortfwdTest, AnswersThatDoNotFitTheRequestAreDroppedAndTheMappingStaysPen
     frame_after(200);
     EXPECT_TRUE(m_router.receive(&retransmitted));
 
-    m_router.answer(good);
+    ASSERT_NO_FATAL_FAILURE(m_router.answer(good));
     frame_after(4 * PCP_INITIAL_RETRANSMIT_MS);
     EXPECT_EQ(multi_log_count("Port forward => Mapping successful"), 1) << multi_log();
 
@@ -354,8 +354,8 @@ TEST_F(PortfwdTest, TheLogLevelComesFromTheEnvironmentWhenItIsAWholeNumberUpToTh
     {
         auto log = capture_portfwd_log();
         const Request request = start();
-        m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000));
-        m_router.answer(request.bytes.substr(0, 10));
+        ASSERT_NO_FATAL_FAILURE(m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000)));
+        ASSERT_NO_FATAL_FAILURE(m_router.answer(request.bytes.substr(0, 10)));
         frame_after(PCP_INITIAL_RETRANSMIT_MS);
         portfwd_close();
         Request deletion;
@@ -368,7 +368,7 @@ TEST_F(PortfwdTest, TheLogLevelComesFromTheEnvironmentWhenItIsAWholeNumberUpToTh
     {
         auto log = capture_portfwd_log();
         const Request request = start();
-        m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000));
+        ASSERT_NO_FATAL_FAILURE(m_router.answer(answer_to(request, PCP_RESULT_SUCCESS, 7200, "203.0.113.9", 40000)));
         frame_after(PCP_INITIAL_RETRANSMIT_MS);
         const std::string text = log->text();
         EXPECT_NE(text.find("Port forward => Port " + std::to_string(vlnet_get_local_port()) +

@@ -61,8 +61,9 @@ protected:
         NetLoopbackTest::TearDown();
     }
 
-    // What a peer got within a short wait, "" when nothing came.
-    static std::string next(FakePeer& peer, int timeout_ms = 200)
+    // What a peer got within the wait, "" when nothing came; a test that
+    // expects nothing waits a short time of its own.
+    static std::string next(FakePeer& peer, int timeout_ms = kest::testing::Wait_limit_ms)
     {
         std::string bytes;
         return peer.receive(&bytes, timeout_ms) ? bytes : std::string();
@@ -133,7 +134,7 @@ TEST_F(TrackerClients, TheGameUpdateGoesAtTheFirstPollAgainEveryTwoSecondsAndFre
     EXPECT_TRUE(parse_gtrack(next(service.game_tracker()), &update));
     EXPECT_EQ(update.type, GTRACK_GAME_UPDATE);
 
-    send_game_tracker(gtrack_datagram(GTRACK_SERVER_ACK, 9));
+    ASSERT_NO_FATAL_FAILURE(send_game_tracker(gtrack_datagram(GTRACK_SERVER_ACK, 9)));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_GAME_TRACKER, gtrack_do_frame));
     GtrackDatagram ack;
     ASSERT_TRUE(parse_gtrack(next(service.game_tracker()), &ack));
@@ -172,7 +173,7 @@ TEST_F(TrackerClients, AGameOverGoesAgainEveryTwoSecondsUntilAcknowledged)
         ASSERT_TRUE(parse_gtrack(next(service.game_tracker()), &over));
         EXPECT_EQ(over.type, GTRACK_GAME_OVER);
     }
-    send_game_tracker(gtrack_datagram(GTRACK_SERVER_ACK, 0));
+    ASSERT_NO_FATAL_FAILURE(send_game_tracker(gtrack_datagram(GTRACK_SERVER_ACK, 0)));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_GAME_TRACKER, gtrack_do_frame));
     EXPECT_FALSE(gtrack_game_over_pending());
     next(service.game_tracker()); // the acknowledgement
@@ -196,7 +197,7 @@ std::string v4_list(const ubyte ipv4[4], ushort port)
 TEST_F(TrackerClients, AnIpv4GameListIsStoredInMappedFormWithItsPort)
 {
     const ubyte documentation[4] = {192, 0, 2, 7};
-    send_game_tracker(gtrack_datagram(GTRACK_GAME_LIST_V4, 31, v4_list(documentation, 7808)));
+    ASSERT_NO_FATAL_FAILURE(send_game_tracker(gtrack_datagram(GTRACK_GAME_LIST_V4, 31, v4_list(documentation, 7808))));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_GAME_TRACKER, gtrack_do_frame));
     GtrackDatagram ack;
     ASSERT_TRUE(parse_gtrack(next(service.game_tracker()), &ack));
@@ -217,7 +218,8 @@ TEST_F(TrackerClients, AnIpv4GameListIsStoredInMappedFormWithItsPort)
 
 TEST_F(TrackerClients, AChannelCountForAnUnknownChannelIsLoggedAndStillAcknowledged)
 {
-    send_game_tracker(gtrack_datagram(GTRACK_CHANNEL_COUNT, 44, le32(3) + "#nowhere" + std::string(1, '\0')));
+    ASSERT_NO_FATAL_FAILURE(
+        send_game_tracker(gtrack_datagram(GTRACK_CHANNEL_COUNT, 44, le32(3) + "#nowhere" + std::string(1, '\0'))));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_GAME_TRACKER, gtrack_do_frame));
     EXPECT_EQ(multi_log_count("CVO : unable to locate channel when trying to update count for #nowhere"), 1);
     GtrackDatagram ack;
@@ -308,7 +310,8 @@ TEST_F(TrackerClients, AMissionRequestGoesAtOnceAndOneWaitsAtATime)
     EXPECT_EQ(valid_mission_request(&request), -3);
     EXPECT_EQ(valid_mission_request(nullptr), 0);
 
-    send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, VALID_CODE_VALID, 77));
+    ASSERT_NO_FATAL_FAILURE(
+        send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, VALID_CODE_VALID, 77)));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = valid_mission_request(nullptr)) != 0; }));
     EXPECT_EQ(result, 1);
@@ -324,8 +327,8 @@ TEST_F(TrackerClients, AMissionRequestGoesAtOnceAndOneWaitsAtATime)
     // acknowledged back.
     EXPECT_EQ(valid_mission_request(&request), 0);
     next(service.tracker());
-    send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_ACK, VALID_ACK_CODE, 5));
-    send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, 1, 78));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_ACK, VALID_ACK_CODE, 5)));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_MISSION_RESULT, 1, 78)));
     ASSERT_TRUE(pump_until([&] { return (result = valid_mission_request(nullptr)) != 0; }));
     EXPECT_EQ(result, -1);
     ASSERT_TRUE(parse_tracker(next(service.tracker()), &ack));
@@ -346,8 +349,9 @@ TEST_F(TrackerClients, ATableAnswerRaisesTheSessionValueButNeverLowersIt)
         TrackerDatagram sent;
         ASSERT_TRUE(parse_tracker(next(service.tracker()), &sent));
         EXPECT_EQ(sent.header.type, VALID_TABLE_REQUEST);
-        send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_TABLE_RESULT, VALID_CODE_VALID, 1,
-                                      le16(c.value) + c.text + std::string(1, '\0')));
+        ASSERT_NO_FATAL_FAILURE(
+            send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_TABLE_RESULT, VALID_CODE_VALID, 1,
+                                          le16(c.value) + c.text + std::string(1, '\0'))));
         int result = 0;
         ASSERT_TRUE(pump_until([&] { return (result = valid_table_poll()) != 0; }));
         EXPECT_EQ(result, 1);
@@ -427,14 +431,15 @@ TEST_F(TrackerClients, AnAcceptedUserGetsTheFirstNineCharactersOfItsTrackerId)
     char tracker_id[VALID_TRACKER_ID_LEN] = "";
     ASSERT_EQ(valid_user_request("Maverick", "", tracker_id), 0);
     next(service.tracker());
-    send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_USER_ACCEPTED, 0, 1, "123456789012"));
+    ASSERT_NO_FATAL_FAILURE(
+        send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_USER_ACCEPTED, 0, 1, "123456789012")));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = valid_user_poll()) != 0; }));
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(tracker_id, "123456789");
 
     ASSERT_EQ(valid_user_request("Maverick", "", tracker_id), 0);
-    send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_USER_REFUSED, 0, 2));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_USER_REFUSED, 0, 2)));
     ASSERT_TRUE(pump_until([&] { return (result = valid_user_poll()) != 0; }));
     EXPECT_EQ(result, -1);
 }
@@ -470,7 +475,8 @@ TEST_F(TrackerClients, ASquadWarAnswerIsValidOnlyWhenWholeAndFlagged)
         EXPECT_EQ(le32_at(sent.data, 16), 22);
         EXPECT_EQ(sent.data.substr(32, 2), std::string("\1\1"));
         EXPECT_EQ(sent.data.substr(34, 34), field("sw_01.mv2", 34));
-        send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_SQUAD_WAR_RESPONSE, 0, 3, c.answer));
+        ASSERT_NO_FATAL_FAILURE(
+            send_tracker(tracker_datagram(VLNET_TYPE_VALIDATION, VALID_SQUAD_WAR_RESPONSE, 0, 3, c.answer)));
         squad_war_response response;
         int result = 0;
         ASSERT_TRUE(pump_until([&] { return (result = valid_squad_war_request(nullptr, &response)) != 0; }));
@@ -545,8 +551,8 @@ TEST_F(TrackerClients, StatisticsOfAnotherTrackerIdAreAcknowledgedAndCompleteNot
     ptrack_do_frame();
     next(service.tracker());
 
-    send_tracker(
-        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 61, stats_wire(43, "Goose", 1, 2)));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(
+        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 61, stats_wire(43, "Goose", 1, 2))));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
     TrackerDatagram ack;
     ASSERT_TRUE(parse_tracker(next(service.tracker()), &ack));
@@ -555,11 +561,12 @@ TEST_F(TrackerClients, StatisticsOfAnotherTrackerIdAreAcknowledgedAndCompleteNot
     EXPECT_EQ(ptrack_get_stats_state(), PTRACK_STATE_WAITING);
 
     // Another code counts for nothing either; the right answer completes it.
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, 12, 62, stats_wire(42, "Maverick", 1, 2)));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(
+        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, 12, 62, stats_wire(42, "Maverick", 1, 2))));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
     EXPECT_EQ(ptrack_get_stats_state(), PTRACK_STATE_WAITING);
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 63,
-                                  stats_wire(42, "Maverick", 1, 2, 5000)));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 63,
+                                                          stats_wire(42, "Maverick", 1, 2, 5000))));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_get_stats(nullptr, nullptr, nullptr, false)) != 0; }));
     EXPECT_EQ(result, 1);
@@ -592,14 +599,15 @@ TEST_F(TrackerClients, StatisticsClaimingMoreCountsThanTheRecordHoldsAreDropped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 5, c.data));
+        ASSERT_NO_FATAL_FAILURE(
+            send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 5, c.data)));
         ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
         EXPECT_EQ(ptrack_get_stats_state(), PTRACK_STATE_WAITING);
         EXPECT_EQ(next(service.tracker(), 20), "");
     }
     // 150 and 42 fill the record exactly.
-    send_tracker(
-        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 6, stats_wire(42, "Maverick", 150, 42)));
+    ASSERT_NO_FATAL_FAILURE(send_tracker(
+        tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_STATS, PTRACK_CODE, 6, stats_wire(42, "Maverick", 150, 42))));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_get_stats(nullptr, nullptr, nullptr, false)) != 0; }));
     EXPECT_EQ(result, 1);
@@ -639,18 +647,21 @@ TEST_F(TrackerClients, AnUpdateSendsTheMedalsAndOnlyTheKillClassesUpToTheLastKil
     EXPECT_EQ(le16_at(sent.data, 95 + 2 * 39), 2);
     EXPECT_EQ(le16_at(sent.data, 95 + 2 * 49), 10);
 
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_ACCEPTED, PTRACK_CODE, 8));
+    ASSERT_NO_FATAL_FAILURE(
+        send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_ACCEPTED, PTRACK_CODE, 8)));
     int result = 0;
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_update_stats(nullptr)) != 0; }));
     EXPECT_EQ(result, 1);
     // A late copy of the answer finds nothing waiting, and the next update
     // can start.
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_REFUSED, PTRACK_CODE, 9));
+    ASSERT_NO_FATAL_FAILURE(
+        send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_REFUSED, PTRACK_CODE, 9)));
     ASSERT_TRUE(poll_until_taken(VLNET_TYPE_PILOT_TRACKER, ptrack_do_frame));
     EXPECT_EQ(ptrack_update_state(), PTRACK_STATE_IDLE);
     EXPECT_EQ(ptrack_update_stats(nullptr), -3);
     ASSERT_EQ(ptrack_update_stats(&stats), 0);
-    send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_REFUSED, PTRACK_CODE, 10));
+    ASSERT_NO_FATAL_FAILURE(
+        send_tracker(tracker_datagram(VLNET_TYPE_PILOT_TRACKER, PTRACK_UPDATE_REFUSED, PTRACK_CODE, 10)));
     ASSERT_TRUE(pump_until([&] { return (result = ptrack_update_stats(nullptr)) != 0; }));
     EXPECT_EQ(result, 3);
     EXPECT_EQ(ptrack_update_stats(PTRACK_CANCEL_REQUEST), -3);

@@ -40,7 +40,7 @@ int hud_messages_with(const char* text)
 
 TEST_F(CollisionWorld, AShipNearAPlanetTakesGrowingDamageAndHearsOfItOnceASecond)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     m_harness.run_until(1.2f); // the warning waits for the first second of the mission
     const int planet = make_ship("Fixture Wedge", far_point(), vmd_identity_matrix, "Planet Rock");
     Objects[planet].radius = 100.0f;
@@ -65,7 +65,7 @@ TEST_F(CollisionWorld, AShipNearAPlanetTakesGrowingDamageAndHearsOfItOnceASecond
 
 TEST_F(CollisionWorld, OverlappingShipsAtRestSeparateWithoutNaN)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int a = make_ship("Fixture Wedge", far_point());
     const int b = make_ship("Fixture Wedge", far_point(0, 1, 0));
     Ships[Objects[a].instance].team = 1;
@@ -79,7 +79,7 @@ TEST_F(CollisionWorld, OverlappingShipsAtRestSeparateWithoutNaN)
 
 TEST_F(CollisionWorld, FriendlyShipsWithThePlayerOnlyBumpWhenFriendlyCollisionsAreOff)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     Collide_friendly = false;
     object* player = Player_obj;
     const vec3d beside{{{player->pos.x + 4.0f, player->pos.y, player->pos.z}}};
@@ -96,7 +96,7 @@ TEST_F(CollisionWorld, FriendlyShipsWithThePlayerOnlyBumpWhenFriendlyCollisionsA
 
 TEST_F(CollisionWorld, FriendlyShipsNeverDrawnNeverCollide)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int a = make_ship("Fixture Wedge", far_point());
     const int b = make_ship("Fixture Wedge", far_point(0, 1, 0));
     Ships[Objects[a].instance].team = 1;
@@ -113,7 +113,7 @@ TEST_F(CollisionWorld, FriendlyShipsNeverDrawnNeverCollide)
 
 TEST_F(CollisionWorld, AKamikazeRammingACapitalShipOfAnotherTeamDies)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     object* gunship = kest::testing::GameHarness::ship_object("Gunship");
     ASSERT_NE(gunship, nullptr);
     gunship->pos = far_point();
@@ -132,7 +132,7 @@ TEST_F(CollisionWorld, AKamikazeRammingACapitalShipOfAnotherTeamDies)
 
 TEST_F(CollisionWorld, AHeavyShipTurningTooFastIsWarnedAboutOnce)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int a = make_ship("Fixture Wedge", far_point());
     const int b = make_ship("Fixture Wedge", far_point(0, 1, 0));
     Ships[Objects[a].instance].team = 1;
@@ -156,8 +156,9 @@ TEST_F(CollisionWorld, AHeavyShipTurningTooFastIsWarnedAboutOnce)
 // makes no hit it never made.
 TEST_F(CollisionWorld, ASlowLaserInsideABigShipMakesNoHitBehindIt)
 {
-    load("#Primary Weapons\n$Name: Slow Bolt\n@Laser Bitmap: dart\n$Velocity: 10.0\n$Damage: 10\n"
-         "$Lifetime: 5.0\n$Flags: ( )\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(
+        load("#Primary Weapons\n$Name: Slow Bolt\n@Laser Bitmap: dart\n$Velocity: 10.0\n$Damage: 10\n"
+             "$Lifetime: 5.0\n$Flags: ( )\n#End\n"));
     object* gunship = kest::testing::GameHarness::ship_object("Gunship");
     ASSERT_NE(gunship, nullptr);
     gunship->flags.set(Object::Object_Flags::No_shields);
@@ -181,7 +182,7 @@ TEST_F(CollisionWorld, ASlowLaserInsideABigShipMakesNoHitBehindIt)
 
 TEST_F(CollisionWorld, RammingDamageIsSharedByMassAndScaledForFriendsAndThePlayer)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     // The hull both ships lose when b flies into a at 100 units a second.
     const auto rammed = [&](int a, int b) {
         for (const int objnum : {a, b}) {
@@ -232,7 +233,7 @@ TEST_F(CollisionWorld, RammingDamageIsSharedByMassAndScaledForFriendsAndThePlaye
 // light ship's hull takes its own.
 TEST_F(CollisionWorld, OfShipsOfEqualMassTheHigherObjectNumberIsTheHeavyShip)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     float x = 0.0f;
     for (const bool higher_moves : {true, false}) {
         SCOPED_TRACE(higher_moves ? "the higher object number rams" : "the lower object number rams");
@@ -316,7 +317,7 @@ const char* const Landing_classes = "#Ship Classes\n"
 TEST_F(CollisionWorld, AFighterTouchingALandingSurfaceSlowlyAndLevelLands)
 {
     m_harness.put_file("data/models/landpad.pof", landing_platform_model());
-    load(collision_test::Collision_weapons, Landing_classes);
+    ASSERT_NO_FATAL_FAILURE(load(collision_test::Collision_weapons, Landing_classes));
     struct landing_case {
         const char* name;
         vec3d velocity;

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         CollisionWorld::SetUp();
-        load(Hit_weapons, Spread_ship);
+        ASSERT_NO_FATAL_FAILURE(load(Hit_weapons, Spread_ship));
         m_shooter = make_ship("Fixture Wedge", far_point(0, 900, 0));
         Ships[Objects[m_shooter].instance].team = 1;
     }

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         CollisionWorld::SetUp();
-        load(Interceptable_weapons);
+        ASSERT_NO_FATAL_FAILURE(load(Interceptable_weapons));
     }
     void TearDown() override
     {

@@ -157,9 +157,9 @@ TEST_F(CollisionPass, TunedPassHandsTheSamePairsInTheSameOrderAsThePlainOne)
                 std::vector<int> list = alive;
                 std::shuffle(list.begin(), list.end(), gen);
                 list.resize(list.size() * 3 / 4);
-                expect_same_pairs(&list);
+                ASSERT_NO_FATAL_FAILURE(expect_same_pairs(&list));
             } else {
-                expect_same_pairs(nullptr);
+                ASSERT_NO_FATAL_FAILURE(expect_same_pairs(nullptr));
             }
             if (HasFatalFailure()) {
                 return;

@@ -49,7 +49,7 @@ bool same_pair(const recorded_pair& got, int kind, int a, int b)
 
 TEST_F(CollisionWorld, PairsReachTheirHandlersOnlyWhenTheyMayTouch)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     install_recorders();
     const int shooter = make_ship("Fixture Wedge", far_point(0, 800, 0));
     Ships[Objects[shooter].instance].team = 1;
@@ -150,7 +150,7 @@ TEST_F(CollisionWorld, PairsReachTheirHandlersOnlyWhenTheyMayTouch)
 
 TEST_F(CollisionWorld, ALaserFlyingAwayIsNeverTestedUntilItsSlotsAreReused)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     install_recorders();
     // Fired by the player's ship: no closeness rule keeps the pair out.
     const int player = OBJ_INDEX(Player_obj);
@@ -181,7 +181,7 @@ TEST_F(CollisionWorld, ALaserFlyingAwayIsNeverTestedUntilItsSlotsAreReused)
 
 TEST_F(CollisionWorld, TheCollideFriendlyCommandTogglesTheSwitch)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     EXPECT_EQ(kest::testing::GameHarness::run_console("collide_friendly"), "Collide_friendly set to FALSE");
     EXPECT_FALSE(Collide_friendly);
     EXPECT_EQ(kest::testing::GameHarness::run_console("collide_friendly ?"), "Collide_friendly = FALSE");
@@ -189,7 +189,7 @@ TEST_F(CollisionWorld, TheCollideFriendlyCommandTogglesTheSwitch)
 
 TEST_F(CollisionWorld, WeaponReachPredictionsSetTheNextCheck)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship = make_ship("Fixture Wedge", far_point(0, 0, 1000));
     object& target = Objects[ship];
     const float reach = target.radius + 10.0f;
@@ -272,7 +272,7 @@ TEST(CollisionSweptSpheres, TouchWhenThePathsComeWithinTheRadii)
 
 TEST_F(CollisionWorld, LargeShipPredictionLooksAlongTheFlightPath)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     object* gunship = kest::testing::GameHarness::ship_object("Gunship");
     ASSERT_NE(gunship, nullptr);
     const int fighter = make_ship("Fixture Wedge", far_point());
@@ -335,7 +335,7 @@ int delay_weapon_pair(collision_pair* pair)
 
 TEST_F(CollisionWorld, SlotReclaimDeletesFirstTheWeaponsThatExpireBeforeTheirNextCheck)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     Collision_pair_handlers[COLLISION_SHIP_WEAPON] = delay_weapon_pair;
     const int shooter = make_ship("Fixture Wedge", far_point(0, 800, 0));
     Ships[Objects[shooter].instance].team = 1;

@@ -38,7 +38,7 @@ void OptionStoreTest::SetUp()
     m_old_config = swap_env("XDG_CONFIG_HOME", m_root.path() + "/config");
     Cmdline_portable_mode = false;
     os_reset_config_decision_for_tests();
-    load_settings("[Default]\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Default]\n"));
 }
 
 void OptionStoreTest::TearDown()

@@ -138,7 +138,8 @@ TEST_F(OptionTest, DeclarationsAreRegisteredBeforeMain)
 
 TEST_F(OptionTest, ReadsTheStoredValueUnderSectionAndName)
 {
-    load_settings("[Input]\nUseMouse=false\nMouseSensitivity=6\n[Test]\nResolution={\"width\":800,\"height\":600}\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings(
+        "[Input]\nUseMouse=false\nMouseSensitivity=6\n[Test]\nResolution={\"width\":800,\"height\":600}\n"));
 
     EXPECT_FALSE(Test_use_mouse_option->getValue());
     EXPECT_EQ(Test_sensitivity_option->getValue(), 6);
@@ -170,13 +171,13 @@ TEST_F(OptionTest, UnusableStoredValuesGiveTheDefault)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        load_settings(c.settings);
+        ASSERT_NO_FATAL_FAILURE(load_settings(c.settings));
         EXPECT_EQ(Test_use_mouse_option->getValue(), c.use_mouse);
         EXPECT_EQ(Test_sensitivity_option->getValue(), c.sensitivity);
         EXPECT_FLOAT_EQ(Test_volume_option->getValue(), c.volume);
     }
 
-    load_settings("[Input]\nUseMouse=yes\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Input]\nUseMouse=yes\n"));
     const ValueDescription described = Test_use_mouse_option->getCurrentValueDescription();
     EXPECT_EQ(described.serialized, "true");
     EXPECT_EQ(described.display, "On");
@@ -195,7 +196,7 @@ TEST_F(OptionTest, AChangeIsPendingUntilPersistedThenStoredAndReported)
     EXPECT_EQ(Test_sensitivity_listener.calls[0], std::make_pair(7, false));
 
     // Read back from the file the next run would load.
-    load_settings(settings_text());
+    ASSERT_NO_FATAL_FAILURE(load_settings(settings_text()));
     EXPECT_EQ(Test_sensitivity_option->getValue(), 7);
 
     // A second persist has nothing to do.
@@ -235,7 +236,7 @@ TEST_F(OptionTest, PersistingReportsOptionsThatApplyOnlyLater)
 
 TEST_F(OptionTest, DescriptionsThatDoNotParseRecordNothing)
 {
-    load_settings("[Input]\nUseMouse=false\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Input]\nUseMouse=false\n"));
     Test_use_mouse_option->setValueDescription({"x", "not json"});
     EXPECT_FALSE(Test_use_mouse_option->getValue());
     EXPECT_TRUE(Test_use_mouse_option->persistChanges());
@@ -256,7 +257,7 @@ TEST_F(OptionTest, SelectionValuesAndTheirDisplay)
     EXPECT_EQ(valid[1].display, "High");
 
     // A stored value outside the list is returned as it is, but cannot be shown.
-    load_settings("[Test]\nQuality=5\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Test]\nQuality=5\n"));
     EXPECT_EQ(Test_quality_option->getValue(), 5);
     try {
         Test_quality_option->getCurrentValueDescription();
@@ -266,12 +267,12 @@ TEST_F(OptionTest, SelectionValuesAndTheirDisplay)
     }
 
     // Enumeration and flag-set values through their integer forms.
-    load_settings("[Test]\nAAMode=7\nEffects=2\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Test]\nAAMode=7\nEffects=2\n"));
     EXPECT_EQ(Test_aa_option->getValue(), AntiAliasMode::SMAA_Ultra);
     EXPECT_EQ(Test_aa_option->getCurrentValueDescription().display, "SMAA Ultra");
     EXPECT_EQ(Test_effects_option->getValue(), FramebufferEffectsSet{FramebufferEffects::Shockwaves});
     EXPECT_EQ(Test_effects_option->getCurrentValueDescription().display, "Shockwaves");
-    load_settings("[Test]\nEffects=7\nAAMode=true\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Test]\nEffects=7\nAAMode=true\n"));
     EXPECT_EQ(Test_effects_option->getCurrentValueDescription().display, "All"); // two low bits only
     EXPECT_EQ(Test_aa_option->getValue(), AntiAliasMode::None);
     EXPECT_EQ(Test_resolution_option->getCurrentValueDescription().display, "640x480");

@@ -59,7 +59,7 @@ TEST_F(RegistryTest, KeysSplitAtTheFirstPoint)
 
 TEST_F(RegistryTest, ValuesComeFromTheStoreUnlessForcedOrPending)
 {
-    load_settings("[Reg]\nStored=1\nBroken=[1\nText=\"a\\u00e9\"\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Reg]\nStored=1\nBroken=[1\nText=\"a\\u00e9\"\n"));
 
     EXPECT_EQ(read("Reg.Stored"), "1");
     EXPECT_EQ(read("Reg.Text"), "\"a\\u00E9\"");
@@ -126,7 +126,7 @@ TEST_F(RegistryTest, DuplicateKeysAreListedButTheFirstAnswers)
     EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& o) { return o->getConfigKey() == "Dup.Key"; }),
         2);
 
-    load_settings("[Dup]\nKey=12\n");
+    ASSERT_NO_FATAL_FAILURE(load_settings("[Dup]\nKey=12\n"));
     EXPECT_EQ(first->getValue(), 12);
     EXPECT_EQ(second->getValue(), 12);
 

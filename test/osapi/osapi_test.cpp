@@ -145,7 +145,7 @@ protected:
     {
         SDL_Event event{};
         event.type = m_type;
-        test_push(event);
+        ASSERT_NO_FATAL_FAILURE(test_push(event));
     }
 
     uint32_t m_type = 0;
@@ -169,14 +169,14 @@ TEST_F(OsEventListeners, LowerPriorityRunsFirstAndConsumingStopsTheRest)
         return true;
     });
 
-    push_own_event();
+    ASSERT_NO_FATAL_FAILURE(push_own_event());
     pump_os_events();
     EXPECT_EQ(calls, (std::vector<std::string>{"p-1", "p5"}));
 
     calls.clear();
     first_consumes = true;
-    push_own_event();
-    push_own_event();
+    ASSERT_NO_FATAL_FAILURE(push_own_event());
+    ASSERT_NO_FATAL_FAILURE(push_own_event());
     pump_os_events();
     EXPECT_EQ(calls, (std::vector<std::string>{"p-1", "p-1"}));
 }
@@ -200,7 +200,7 @@ TEST_F(OsEventListeners, EmptyHandlerIsReportedAndSkipped)
         kest::testing::ScopedExceptionMode exceptions;
         EXPECT_THROW(add_event_listener(m_type, 0, os_event_handler()), os::dialogs::AssertException);
     }
-    push_own_event();
+    ASSERT_NO_FATAL_FAILURE(push_own_event());
     pump_os_events();
     EXPECT_EQ(later_calls, 1);
 }
@@ -247,7 +247,7 @@ protected:
 
 TEST_F(OsWindows, EventsOfOtherWindowsAreNotForTheMainWindow)
 {
-    make_windows();
+    ASSERT_NO_FATAL_FAILURE(make_windows());
     EXPECT_EQ(main_viewport(), m_main);
     EXPECT_EQ(main_sdl_window(), m_main->toSDLWindow());
 
@@ -277,7 +277,7 @@ TEST_F(OsWindows, EventsOfOtherWindowsAreNotForTheMainWindow)
 
 TEST_F(OsWindows, FocusChangesOfTheMainWindowSwitchTheActiveState)
 {
-    make_windows();
+    ASSERT_NO_FATAL_FAILURE(make_windows());
     EXPECT_FALSE(app_is_active());
 
     // A second window's focus does not count and is left to other listeners.
@@ -286,21 +286,21 @@ TEST_F(OsWindows, FocusChangesOfTheMainWindowSwitchTheActiveState)
         ++unconsumed;
         return true;
     });
-    test_push(test_window_event(m_other->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_GAINED));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_other->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_GAINED)));
     pump_os_events();
     EXPECT_FALSE(app_is_active());
     EXPECT_EQ(unconsumed, 1);
     EXPECT_TRUE(Test_graphics_calls.empty());
 
-    test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_GAINED));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_GAINED)));
     pump_os_events();
     EXPECT_TRUE(app_is_active());
     EXPECT_EQ(Test_graphics_calls, std::vector<bool>{true});
 
     // Gaining the focus again only re-applies the state.
-    test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_RESTORED));
-    test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_MINIMIZED));
-    test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_RESTORED)));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_MINIMIZED)));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_FOCUS_LOST)));
     pump_os_events();
     EXPECT_FALSE(app_is_active());
     EXPECT_EQ(Test_graphics_calls, (std::vector<bool>{true, true, false, false}));
@@ -310,18 +310,18 @@ TEST_F(OsWindows, FocusChangesOfTheMainWindowSwitchTheActiveState)
 
 TEST_F(OsWindows, ClosingTheMainWindowOrQuittingQueuesTheQuitEvent)
 {
-    make_windows();
-    test_push(test_window_event(m_other->toSDLWindow(), SDL_WINDOWEVENT_CLOSE));
+    ASSERT_NO_FATAL_FAILURE(make_windows());
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_other->toSDLWindow(), SDL_WINDOWEVENT_CLOSE)));
     pump_os_events();
     EXPECT_TRUE(Test_game_events.empty());
 
-    test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_CLOSE));
+    ASSERT_NO_FATAL_FAILURE(test_push(test_window_event(m_main->toSDLWindow(), SDL_WINDOWEVENT_CLOSE)));
     pump_os_events();
     EXPECT_EQ(Test_game_events, std::vector<int>{OS_GS_EVENT_QUIT_GAME});
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    test_push(quit);
+    ASSERT_NO_FATAL_FAILURE(test_push(quit));
     pump_os_events();
     EXPECT_EQ(Test_game_events, (std::vector<int>{OS_GS_EVENT_QUIT_GAME, OS_GS_EVENT_QUIT_GAME}));
 }
@@ -417,16 +417,16 @@ TEST_F(OsConfigFolder, DecisionFollowsTheMoreRecentlyUsedLocation)
         const std::string ini = dir + "mv2_open.ini";
         const std::string new_cmdline = dir + "data/cmdline_mvo.cfg";
         ASSERT_TRUE(write_file(ini, "[Default]\n"));
-        set_mtime(ini, c.new_ini);
+        ASSERT_NO_FATAL_FAILURE(set_mtime(ini, c.new_ini));
         std::remove(new_cmdline.c_str());
         std::remove("data/cmdline_mvo.cfg");
         if (c.new_cmdline != 0) {
             ASSERT_TRUE(write_file(new_cmdline, "-window\n"));
-            set_mtime(new_cmdline, c.new_cmdline);
+            ASSERT_NO_FATAL_FAILURE(set_mtime(new_cmdline, c.new_cmdline));
         }
         if (c.old_cmdline != 0) {
             ASSERT_TRUE(write_file("data/cmdline_mvo.cfg", "-window\n"));
-            set_mtime("data/cmdline_mvo.cfg", c.old_cmdline);
+            ASSERT_NO_FATAL_FAILURE(set_mtime("data/cmdline_mvo.cfg", c.old_cmdline));
         }
         os_reset_config_decision_for_tests();
         EXPECT_EQ(legacy_config_mode_active(), c.legacy);
@@ -446,7 +446,7 @@ TEST_F(OsConfigFolder, RecentRegistryUseMeansLegacyMode)
     ASSERT_NE(registry_last_write_time(), 0);
 
     ASSERT_TRUE(write_file(pref() + "mv2_open.ini", "[Default]\n"));
-    set_mtime(pref() + "mv2_open.ini", std::time(nullptr) - 3600);
+    ASSERT_NO_FATAL_FAILURE(set_mtime(pref() + "mv2_open.ini", std::time(nullptr) - 3600));
     os_reset_config_decision_for_tests();
     EXPECT_TRUE(legacy_config_mode_active());
     EXPECT_STREQ(legacy_config_mode_reason(),
@@ -463,7 +463,7 @@ TEST_F(OsConfigFolder, RegistryCountsBeforeStartUp)
     ASSERT_TRUE(write_file(m_root.path() + "/config/qtkest/registry",
         "[HKEY_LOCAL_MACHINE:Software\\\\Brannock\\\\Morvane2]\n@time=" + std::to_string(now) + "\n"));
     ASSERT_TRUE(write_file(pref() + "mv2_open.ini", "[Default]\n"));
-    set_mtime(pref() + "mv2_open.ini", now - 3600);
+    ASSERT_NO_FATAL_FAILURE(set_mtime(pref() + "mv2_open.ini", now - 3600));
     os_reset_config_decision_for_tests();
     EXPECT_TRUE(legacy_config_mode_active());
     EXPECT_STREQ(legacy_config_mode_reason(),
@@ -477,7 +477,7 @@ TEST_F(OsConfigFolder, FileQueries)
 
     ASSERT_EQ(mkdir("sub", 0700), 0);
     ASSERT_TRUE(write_file("sub/f.txt", "keep"));
-    set_mtime("sub/f.txt", 1234567);
+    ASSERT_NO_FATAL_FAILURE(set_mtime("sub/f.txt", 1234567));
     EXPECT_EQ(file_modification_time(".\\sub\\f.txt"), 1234567);
     EXPECT_TRUE(file_exists_for_update(".\\sub\\f.txt"));
     EXPECT_EQ(kest::testing::read_file("sub/f.txt"), "keep");
@@ -561,7 +561,7 @@ protected:
 
 TEST_F(OsCpuAffinity, SettingRestrictsTheProcessors)
 {
-    restrict_to({0, 1});
+    ASSERT_NO_FATAL_FAILURE(restrict_to({0, 1}));
     os_startup();
     os_shutdown();
     EXPECT_EQ(current_cpus(), std::vector<int>{0});
@@ -570,7 +570,7 @@ TEST_F(OsCpuAffinity, SettingRestrictsTheProcessors)
 TEST_F(OsCpuAffinity, SingleUsableProcessorIsLeftAlone)
 {
     // Masks 1 and 2: the setting (processor 0) is not applied.
-    restrict_to({1});
+    ASSERT_NO_FATAL_FAILURE(restrict_to({1}));
     os_startup();
     os_shutdown();
     EXPECT_EQ(current_cpus(), std::vector<int>{1});
@@ -579,7 +579,7 @@ TEST_F(OsCpuAffinity, SingleUsableProcessorIsLeftAlone)
 TEST_F(OsCpuAffinity, WithoutTheSwitchNothingChanges)
 {
     Cmdline_set_cpu_affinity = false;
-    restrict_to({0, 1});
+    ASSERT_NO_FATAL_FAILURE(restrict_to({0, 1}));
     os_startup();
     os_shutdown();
     EXPECT_EQ(current_cpus(), (std::vector<int>{0, 1}));

@@ -71,22 +71,22 @@ protected:
 
 TEST_F(SettingsStore, IniLinesAreParsedWithCommentsAndBrokenSections)
 {
-    load_ini("stray=ignored\n"
-             "[Video]\n"
-             "  key = value ;comment\n"
-             "Mode=fast # also a comment\n"
-             "=no name\n"
-             "just text\n"
-             "[Broken\n"
-             "AfterBroken=video\n"
-             "[]\n"
-             "AfterEmpty=video\n"
-             "; whole-line comment\n"
-             "[Sound]  \n"
-             "Volume=5\n"
-             "[video]\n"
-             "Later=second section\n"
-             "Mode=shadowed\n");
+    ASSERT_NO_FATAL_FAILURE(load_ini("stray=ignored\n"
+                                     "[Video]\n"
+                                     "  key = value ;comment\n"
+                                     "Mode=fast # also a comment\n"
+                                     "=no name\n"
+                                     "just text\n"
+                                     "[Broken\n"
+                                     "AfterBroken=video\n"
+                                     "[]\n"
+                                     "AfterEmpty=video\n"
+                                     "; whole-line comment\n"
+                                     "[Sound]  \n"
+                                     "Volume=5\n"
+                                     "[video]\n"
+                                     "Later=second section\n"
+                                     "Mode=shadowed\n"));
 
     struct Expect {
         const char* section;
@@ -121,7 +121,7 @@ TEST_F(SettingsStore, IniLinesAreParsedWithCommentsAndBrokenSections)
 
 TEST_F(SettingsStore, WritesRewriteTheWholeFile)
 {
-    load_ini("[Default]\nA=1\nB=2\n[Video]\nC=3\n");
+    ASSERT_NO_FATAL_FAILURE(load_ini("[Default]\nA=1\nB=2\n[Video]\nC=3\n"));
 
     config_write_string(nullptr, "A", nullptr); // removes the key
     config_write_uint("Video", "D", 4000000000u);
@@ -139,7 +139,7 @@ TEST_F(SettingsStore, WritesRewriteTheWholeFile)
 
 TEST_F(SettingsStore, SectionCaseMattersWhenSettingButNotWhenFinding)
 {
-    load_ini("[Default]\nX=1\n");
+    ASSERT_NO_FATAL_FAILURE(load_ini("[Default]\nX=1\n"));
     EXPECT_STREQ(config_profile_find("default", "X"), "1");
     config_write_string("default", "X", "2");
     EXPECT_STREQ(config_profile_find("Default", "X"), "1");
@@ -148,7 +148,7 @@ TEST_F(SettingsStore, SectionCaseMattersWhenSettingButNotWhenFinding)
 
 TEST_F(SettingsStore, NumbersAreReadAsLeadingDecimalDigits)
 {
-    load_ini("[Default]\nA=12abc\nB=abc\nC=4294967295\n");
+    ASSERT_NO_FATAL_FAILURE(load_ini("[Default]\nA=12abc\nB=abc\nC=4294967295\n"));
     EXPECT_EQ(config_read_uint(nullptr, "A", 7), 12u);
     EXPECT_EQ(config_read_uint(nullptr, "B", 7), 0u);
     EXPECT_EQ(config_read_uint(nullptr, "C", 7), 4294967295u);
@@ -157,7 +157,7 @@ TEST_F(SettingsStore, NumbersAreReadAsLeadingDecimalDigits)
 
 TEST_F(SettingsStore, LongValuesAreCutToTheResultBuffer)
 {
-    load_ini("[Default]\nLong=" + std::string(2000, 'v') + "\n");
+    ASSERT_NO_FATAL_FAILURE(load_ini("[Default]\nLong=" + std::string(2000, 'v') + "\n"));
     EXPECT_EQ(std::string(os_config_read_string(nullptr, "Long", "")), std::string(1023, 'v'));
 }
 

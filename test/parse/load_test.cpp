@@ -28,7 +28,7 @@ protected:
 TEST_F(LoadText, TableIsReadByNameAndPreprocessed)
 {
     put_table("ships.tbl", "#Ships ; comment\r\n$Name: Alpha\r\n/* gone\r\n*/$Speed: 5\r\n#End");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(read_table("SHIPS.TBL"), "#Ships \n$Name: Alpha\n\n$Speed: 5\n#End");
     EXPECT_STREQ(Current_filename, "SHIPS.TBL");
     require_token("#Ships");
@@ -44,7 +44,7 @@ TEST_F(LoadText, OneByteFiles)
 {
     put_table("x.tbl", "x");
     put_table("semi.tbl", ";");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(read_table("x.tbl"), "x");
     EXPECT_EQ(read_table("semi.tbl"), "\n");
 }
@@ -52,7 +52,7 @@ TEST_F(LoadText, OneByteFiles)
 TEST_F(LoadText, MissingOrEmptyFilesThrowAfterALogLine)
 {
     put_table("empty.tbl", "");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     try {
         read_text_file("empty.tbl", CF_TYPE_TABLES);
@@ -75,7 +75,7 @@ TEST_F(LoadText, ByteOrderMarksAndTextMode)
 {
     put_table("bom.tbl", "\xEF\xBB\xBF$A: 1\n");
     put_table("wide.tbl", "\xFF\xFE$\0A\0");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     unicode_text_mode = true;
     EXPECT_EQ(read_table("bom.tbl"), "$A: 1\n");
 
@@ -99,7 +99,7 @@ TEST_F(LoadText, Latin1IsConvertedInUnicodeMode)
         latin1 += "caf\xE9 cr\xE8me ";
     }
     put_table("latin.tbl", latin1);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     unicode_text_mode = true;
     Cmdline_noninteractive = true;
     const int warnings = warning_count;
@@ -128,7 +128,7 @@ TEST_F(LoadText, Latin1IsConvertedInUnicodeMode)
 TEST_F(LoadText, Latin1InACallersBufferIsOnlyReported)
 {
     put_table("latin.tbl", "abc\xE9 def");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     unicode_text_mode = true;
     std::vector<char> raw;
     std::vector<char> processed;
@@ -154,7 +154,7 @@ TEST_F(LoadText, ScrambledTablesAreDescrambled)
     put_table("seven.tbl", scramble_testing::scramble_7bit(text + std::string(300, 'p')));
     put_table("eight.tbl", scramble_testing::scramble_8bit(text));
     put_table("block.tbl", scramble_testing::scramble_block(text));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::string expected = "#Weapons\n$Name: Laser \n#End\n";
     EXPECT_EQ(read_table("seven.tbl"), expected + std::string(300, 'p'));
     EXPECT_EQ(read_table("eight.tbl"), expected);
@@ -165,7 +165,7 @@ TEST_F(LoadText, SignatureBytesMeanScrambledEvenInText)
 {
     // EF BE AD DE is the 7-bit signature; what follows is taken as payload.
     put_table("sig.tbl", "\xEF\xBE\xAD\xDE");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(read_table("sig.tbl"), "");
 }
 
@@ -174,7 +174,7 @@ TEST_F(LoadText, NestedReadIntoOwnBuffersKeepsThePausedState)
     keep_going_past_reports();
     put_table("outer.tbl", "#Outer\n\n$Include: inner.tbl\n$After: 1\n");
     put_table("inner.tbl", "wrong\n$Inner: 2\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_table("outer.tbl");
     require_token("#Outer");
     require_token("$Include:");
@@ -202,7 +202,7 @@ TEST_F(LoadText, NestedReadIntoOwnBuffersKeepsThePausedState)
 TEST_F(LoadText, ReadingWhilePausedIntoTheGlobalBuffersIsAnError)
 {
     put_table("a.tbl", "a");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_table("a.tbl");
     pause_parse();
     kest::testing::ScopedExceptionMode exceptions;
@@ -213,7 +213,7 @@ TEST_F(LoadText, ReadingWhilePausedIntoTheGlobalBuffersIsAnError)
 TEST_F(LoadText, DiagnosticsNameTheFile)
 {
     put_table("diag.tbl", "#Start\n\n$Bad\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_table("diag.tbl");
     require_token("#Start");
     kest::testing::ScopedExceptionMode exceptions;

@@ -46,7 +46,7 @@ TEST_F(ModularTables, PartsOfEveryRootAreReadAfterTheMainTableInReverseListOrder
     put_table("b-shp.tbm", "part b\n");
     put_table("c-wep.tbm", "weapons\n");
     put_table("../../mymod/data/tables/m-shp.tbm", "mod part\n"); // below the game folder
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     read_ship_table("ships.tbl");
     LogCapture log;
@@ -72,7 +72,7 @@ TEST_F(ModularTables, PartsOfEveryRootAreReadAfterTheMainTableInReverseListOrder
 
 TEST_F(ModularTables, NoMatchAndBadArguments)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(parse_modular_table("*-xyz.tbm", read_ship_table), 0);
     EXPECT_TRUE(Tables_read.empty());
     EXPECT_FALSE(Parsing_modular_table);

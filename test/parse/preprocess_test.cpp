@@ -112,12 +112,12 @@ TEST_F(Preprocess, KnownBadLocalisationLineIsRepaired)
 TEST_F(Preprocess, LineNumbersMatchTheFile)
 {
     processed("l1\nl2\nkeep /* c\ninside\nc */ after\nl6 $here\n");
-    move_to("$here");
+    ASSERT_NO_FATAL_FAILURE(move_to("$here"));
     EXPECT_EQ(current_line_number(), 6);
 
     // A semicolon in a quoted text is no comment for the count either.
     processed("\"a;b\"\n\"c\"\nX");
-    move_to("X");
+    ASSERT_NO_FATAL_FAILURE(move_to("X"));
     EXPECT_EQ(current_line_number(), 3);
 
     processed("first");

@@ -251,7 +251,7 @@ protected:
     void SetUp() override
     {
         EffectTables::SetUp();
-        start_bitmaps();
+        ASSERT_NO_FATAL_FAILURE(start_bitmaps());
         m_boom = bm_load_animation("boom");
         ASSERT_GE(m_boom, 0);
     }

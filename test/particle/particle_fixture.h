@@ -48,7 +48,7 @@ protected:
     {
         put_file("data/effects/boom.ani",
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/ExpSmall.ani"));
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         gr_stub_backend_init();
         bm_graphics_interface graphics;
         graphics.record = &gr_screen;
@@ -61,6 +61,9 @@ protected:
     std::string read_effect_tables()
     {
         start_bitmaps();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         ParticleManager::shutdown();
         kest::testing::LogCapture log;
         ParticleManager::init();

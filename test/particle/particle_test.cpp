@@ -73,7 +73,7 @@ TEST_F(ParticleEffects, ReferencesByName)
 
 TEST_F(ParticleEffects, OneBitmapEffects)
 {
-    start_bitmaps();
+    ASSERT_NO_FATAL_FAILURE(start_bitmaps());
     const int boom = bm_load_animation("boom");
     ASSERT_GE(boom, 0);
 
@@ -94,7 +94,7 @@ TEST_F(ParticleEffects, OneBitmapEffects)
 
 TEST_F(ParticleCreation, RecordsAreCheckedAndAppended)
 {
-    start_bitmaps();
+    ASSERT_NO_FATAL_FAILURE(start_bitmaps());
     const int boom = bm_load_animation("boom");
     ASSERT_GE(boom, 0);
 
@@ -216,7 +216,7 @@ TEST_F(ParticleCreation, LifetimeFollowsTheBitmap)
 {
     put_file("data/effects/ten.ani", animation(10, 20));
     put_file("data/effects/still.png", still_png());
-    start_bitmaps();
+    ASSERT_NO_FATAL_FAILURE(start_bitmaps());
     const int ten = bm_load_animation("ten");
     const int still = bm_load("still");
     ASSERT_GE(ten, 0);

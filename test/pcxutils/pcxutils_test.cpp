@@ -54,7 +54,7 @@ std::vector<ubyte> read(const char* name, int bytes_per_pixel, int aabitmap, int
 
 TEST_F(PcxReader, HeaderGivesSizeDepthAndPalette)
 {
-    put("head.pcx", iw::pcx_encode(pcx(3, 2, {1, 2, 3, 4, 5, 6})));
+    ASSERT_NO_FATAL_FAILURE(put("head.pcx", iw::pcx_encode(pcx(3, 2, {1, 2, 3, 4, 5, 6}))));
     int w = 0;
     int h = 0;
     int bpp = 0;
@@ -69,8 +69,8 @@ TEST_F(PcxReader, HeaderGivesSizeDepthAndPalette)
 
 TEST_F(PcxReader, ConvertsToEachDepthALockAsksFor)
 {
-    put("ramp.pcx", iw::pcx_encode(pcx(5, 1, {0, 1, 14, 15, 16})));
-    put("colours.pcx", iw::pcx_encode(pcx(3, 1, {1, 2, 200})));
+    ASSERT_NO_FATAL_FAILURE(put("ramp.pcx", iw::pcx_encode(pcx(5, 1, {0, 1, 14, 15, 16}))));
+    ASSERT_NO_FATAL_FAILURE(put("colours.pcx", iw::pcx_encode(pcx(3, 1, {1, 2, 200}))));
     int result = -1;
 
     EXPECT_EQ(read("ramp", 1, 1, 0, &result), bytes_of({0, 17, 238, 17, 0}));
@@ -97,12 +97,12 @@ TEST_F(PcxReader, RowPaddingIsSkippedAndRunsCrossRows)
 {
     iw::PcxImage padded = pcx(3, 2, {1, 2, 3, 4, 5, 6});
     padded.bytes_per_line = 6;
-    put("padded.pcx", iw::pcx_encode(padded));
+    ASSERT_NO_FATAL_FAILURE(put("padded.pcx", iw::pcx_encode(padded)));
 
     // A 2 × 2 image whose single run 0xC3 0x07 fills row one and starts row two.
     std::string crossing = iw::pcx_encode(pcx(2, 2, {0, 0, 0, 0}));
     crossing = crossing.substr(0, 128) + std::string("\xC3\x07\x09", 3) + crossing.substr(crossing.size() - 769);
-    put("crossing.pcx", crossing);
+    ASSERT_NO_FATAL_FAILURE(put("crossing.pcx", crossing));
 
     int result = -1;
     EXPECT_EQ(read("padded", 1, 0, 1, &result), bytes_of({1, 2, 3, 4, 5, 6}));
@@ -138,7 +138,7 @@ TEST_F(PcxReader, RefusesUnsupportedHeadersAndShortData)
         {"short", std::string(100, '\x0a'), PCX_ERROR_NO_HEADER},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".pcx", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".pcx", c.bytes));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,17 +151,17 @@ TEST_F(PcxReader, RefusesUnsupportedHeadersAndShortData)
     // from the palette that follows.
     std::string cut = iw::pcx_encode(pcx(2, 2, {1, 2, 0, 0}));
     cut = cut.substr(0, 128) + std::string("\x01\x02", 2) + cut.substr(cut.size() - 768);
-    put("cut.pcx", cut);
+    ASSERT_NO_FATAL_FAILURE(put("cut.pcx", cut));
     std::vector<ubyte> data(4, 0xEE);
     EXPECT_EQ(pcx_read_bitmap("cut", data.data(), nullptr, 1, 0, 1, CF_TYPE_ANY, data.size()), PCX_ERROR_DATA);
     EXPECT_EQ(data, bytes_of({1, 2, 0xEE, 0xEE}));
 
     // A header without room for a palette behind it.
-    put("nopalette.pcx", iw::pcx_encode(pcx(2, 2, {1, 1, 1, 1})).substr(0, 140));
+    ASSERT_NO_FATAL_FAILURE(put("nopalette.pcx", iw::pcx_encode(pcx(2, 2, {1, 1, 1, 1})).substr(0, 140)));
     EXPECT_EQ(pcx_read_bitmap("nopalette", data.data(), nullptr, 1, 0, 1, CF_TYPE_ANY, data.size()),
               PCX_ERROR_NO_HEADER);
     // A buffer too small for the image.
-    put("grown.pcx", iw::pcx_encode(pcx(2, 2, {1, 1, 1, 1})));
+    ASSERT_NO_FATAL_FAILURE(put("grown.pcx", iw::pcx_encode(pcx(2, 2, {1, 1, 1, 1}))));
     EXPECT_EQ(pcx_read_bitmap("grown", data.data(), nullptr, 4, 0, 0, CF_TYPE_ANY, data.size()),
               PCX_ERROR_WRONG_VERSION);
     EXPECT_EQ(pcx_read_bitmap("absent", data.data(), nullptr, 1, 0, 1, CF_TYPE_ANY, data.size()), PCX_ERROR_OPENING);

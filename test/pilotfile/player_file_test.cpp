@@ -78,7 +78,7 @@ protected:
 
 TEST_F(PlayerFile, WritesTheHeaderAndEverySectionInOrder)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     ASSERT_TRUE(Pilot_file.write_player_file());
     const std::string text = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
     EXPECT_EQ(text.find("{\n    \"signature\": 1599229008,\n    \"version\": 2,\n    \"sections\": {\n"), 0u) << text;
@@ -97,7 +97,7 @@ TEST_F(PlayerFile, RoundTripsThroughBothEncodings)
 {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "JSON");
-        make_pilot("Bluejay");
+        ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
         Pilot_file.set_binary_player_files(binary);
         fill_settings();
         const player written = Players[0];
@@ -140,7 +140,7 @@ TEST_F(PlayerFile, RoundTripsThroughBothEncodings)
 
 TEST_F(PlayerFile, VersionsAndSections)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     std::strcpy(Players[0].language, "Deutsch");
     Players[0].was_multi = 1;
     ASSERT_TRUE(Pilot_file.write_player_file());
@@ -155,7 +155,8 @@ TEST_F(PlayerFile, VersionsAndSections)
     for (const Case c : {Case{0, 0, current_language}, Case{1, 1, current_language}, Case{2, 1, "Deutsch"},
              Case{3, 1, "Deutsch"}}) {
         SCOPED_TRACE(c.version);
-        edit("Bluejay", [&](json_t* root) { json_object_set_new(root, "version", json_integer(c.version)); });
+        ASSERT_NO_FATAL_FAILURE(
+            edit("Bluejay", [&](json_t* root) { json_object_set_new(root, "version", json_integer(c.version)); }));
         Players[0] = player();
         ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
         EXPECT_EQ(Players[0].was_multi, c.was_multi);
@@ -164,33 +165,33 @@ TEST_F(PlayerFile, VersionsAndSections)
 
     // A section the player file never holds is skipped; a name not in the
     // table fails the load.
-    edit("Bluejay", [](json_t* root) {
+    ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [](json_t* root) {
         json_object_set_new(json_object_get(root, "sections"), "loadout", json_object());
-    });
+    }));
     {
         LogCapture log;
         EXPECT_TRUE(Pilot_file.read_player_file("Bluejay"));
         EXPECT_NE(log.text().find("PLR => Skipping unknown section 0x0003!\n"), std::string::npos);
     }
-    edit("Bluejay", [](json_t* root) {
+    ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [](json_t* root) {
         json_object_set_new(json_object_get(root, "sections"), "garage", json_object());
-    });
+    }));
     EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
 }
 
 TEST_F(PlayerFile, ArraysLongerOrShorterThanTheTables)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     ASSERT_TRUE(Pilot_file.write_player_file());
 
     // 40 gauge colours: the 40th is read and dropped; 10 change only 10.
     for (const std::size_t count : {std::size_t{40}, std::size_t{10}}) {
         SCOPED_TRACE(count);
-        edit("Bluejay", [&](json_t* root) {
+        ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [&](json_t* root) {
             resize_array(root, "hud", "hud_gauges", count);
             json_t* first = json_array_get(json_object_get(section(root, "hud"), "hud_gauges"), 0);
             json_object_set_new(first, "red", json_integer(7));
-        });
+        }));
         for (gr_color& color : hud_gauge_config.colors) {
             color.red = 99;
         }
@@ -203,12 +204,12 @@ TEST_F(PlayerFile, ArraysLongerOrShorterThanTheTables)
     }
 
     // 130 controls store 124; joystick buttons outside -1..35 are unbound.
-    edit("Bluejay", [](json_t* root) {
+    ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [](json_t* root) {
         resize_array(root, "controls", "controls", 130);
         json_t* list = json_object_get(section(root, "controls"), "controls");
         json_object_set_new(json_array_get(list, 3), "joystick", json_integer(40));
         json_object_set_new(json_array_get(list, 129), "key", json_integer(77));
-    });
+    }));
     Control_actions[3].joy_button = 5;
     LogCapture log;
     ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
@@ -246,15 +247,15 @@ TEST_F(PlayerFile, ABinaryArrayLongerThanItsSectionKeepsTheElementsThere)
 
 TEST_F(PlayerFile, WhatReadingAppliesToTheGame)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     fill_settings();
     ASSERT_TRUE(Pilot_file.write_player_file());
 
     // The lobby flag comes on with protocol 3; 2 sets the protocol only.
     for (const int protocol : {3, 2}) {
-        edit("Bluejay", [&](json_t* root) {
+        ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [&](json_t* root) {
             json_object_set_new(section(root, "multiplayer"), "protocol", json_integer(protocol));
-        });
+        }));
         Multi_options_g.lobby = 0;
         Multi_options_g.protocol = 7;
         ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
@@ -272,25 +273,25 @@ TEST_F(PlayerFile, WhatReadingAppliesToTheGame)
     EXPECT_EQ(Detail_settings.stars, 1);
 
     // An out-of-range skill level is not taken.
-    edit("Bluejay", [](json_t* root) {
+    ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [](json_t* root) {
         json_object_set_new(section(root, "settings"), "game_skill_level", json_integer(1000));
-    });
+    }));
     ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
     EXPECT_EQ(Game_skill_level, 0);
 }
 
 TEST_F(PlayerFile, StatisticsByGameModeAndLostClasses)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     ASSERT_TRUE(Pilot_file.write_player_file());
-    edit("Bluejay", [](json_t* root) {
+    ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [](json_t* root) {
         json_t* kills = json_object_get(section(root, "scoring"), "kills");
         json_t* lost = json_object();
         json_object_set_new(lost, "name", json_string("Retired Wedge"));
         json_object_set_new(lost, "val", json_integer(9));
         json_array_append_new(kills, lost);
         json_object_set_new(section(root, "scoring_multi"), "score", json_integer(777));
-    });
+    }));
 
     Game_mode = GM_MULTIPLAYER;
     ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
@@ -319,7 +320,7 @@ TEST_F(PlayerFile, StatisticsByGameModeAndLostClasses)
 
 TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     ASSERT_TRUE(Pilot_file.write_player_file());
     const std::string good = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
 
@@ -350,7 +351,7 @@ TEST_F(PlayerFile, DamagedFilesFailWithALineNamingTheProblem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kest::testing::write_file(folder().file("data/players/Bluejay.json"), good);
-        edit("Bluejay", c.change);
+        ASSERT_NO_FATAL_FAILURE(edit("Bluejay", c.change));
         LogCapture log;
         EXPECT_FALSE(Pilot_file.read_player_file("Bluejay"));
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
@@ -423,7 +424,7 @@ TEST_F(PlayerFile, NamesThatWouldReachOtherFoldersAreRefused)
 
 TEST_F(PlayerFile, AFailedSaveKeepsTheOldFile)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     ASSERT_TRUE(Pilot_file.write_player_file());
     const std::string before = kest::testing::read_file(folder().file("data/players/Bluejay.json"));
     // A folder where the new file would be written first.
@@ -435,11 +436,12 @@ TEST_F(PlayerFile, AFailedSaveKeepsTheOldFile)
 
 TEST_F(PlayerFile, VerificationReadsRankAndLanguage)
 {
-    make_pilot("Bluejay");
+    ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
     std::strcpy(Players[0].current_campaign, "camp");
     std::strcpy(Players[0].language, "Francais");
     ASSERT_TRUE(Pilot_file.write_player_file());
-    edit("Bluejay", [](json_t* root) { json_object_set_new(section(root, "flags"), "multi_rank", json_integer(6)); });
+    ASSERT_NO_FATAL_FAILURE(edit(
+        "Bluejay", [](json_t* root) { json_object_set_new(section(root, "flags"), "multi_rank", json_integer(6)); }));
 
     // Without a campaign save the rank is the file's own.
     int rank = -1;

@@ -139,7 +139,7 @@ iw::ApngImage all_modes_animation()
 TEST_F(ApngReaderTest, ComposesEveryDisposeAndBlendOperation)
 {
     const iw::ApngImage anim = all_modes_animation();
-    put("modes.png", iw::apng_encode(anim));
+    ASSERT_NO_FATAL_FAILURE(put("modes.png", iw::apng_encode(anim)));
 
     apng::ApngReader reader("modes");
     EXPECT_EQ(reader.width(), 4u);
@@ -177,7 +177,7 @@ TEST_F(ApngReaderTest, FirstFrameDisposePreviousClearsLikeBackground)
     anim.frames.push_back(frame_of(0, 0, 2, 1, {{10, 20, 30, 255}}, iw::APNG_DISPOSE_PREVIOUS, iw::APNG_BLEND_SOURCE,
                                    1, 10));
     anim.frames.push_back(frame_of(1, 0, 1, 1, {{1, 2, 3, 255}}, iw::APNG_DISPOSE_NONE, iw::APNG_BLEND_OVER, 1, 10));
-    put("first.png", iw::apng_encode(anim));
+    ASSERT_NO_FATAL_FAILURE(put("first.png", iw::apng_encode(anim)));
 
     apng::ApngReader reader("first");
     reader.next_frame();
@@ -202,7 +202,7 @@ TEST_F(ApngReaderTest, PaletteFramesAndHiddenDefaultImage)
     iw::ApngFrame second = first;
     second.rgba = {2, 2, 1, 1};
     anim.frames = {first, second};
-    put("paletted.png", iw::apng_encode(anim));
+    ASSERT_NO_FATAL_FAILURE(put("paletted.png", iw::apng_encode(anim)));
 
     apng::ApngReader reader("paletted");
     reader.next_frame();
@@ -216,7 +216,7 @@ TEST_F(ApngReaderTest, PaletteFramesAndHiddenDefaultImage)
 TEST_F(ApngReaderTest, CacheServesPreviousFramesAndRewinds)
 {
     const iw::ApngImage anim = all_modes_animation();
-    put("cached.png", iw::apng_encode(anim));
+    ASSERT_NO_FATAL_FAILURE(put("cached.png", iw::apng_encode(anim)));
 
     apng::ApngReader reader("cached", true);
     std::vector<std::vector<ubyte>> frames;
@@ -325,7 +325,7 @@ TEST_F(ApngReaderTest, RefusesDamagedFilesWithAClearReason)
         {"no_ihdr", iw::png_signature() + iw::png_chunk("IEND", ""), "failed to read IHDR chunk"},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".png", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".png", c.bytes));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,12 +379,13 @@ TEST_F(ApngReaderTest, DamagedFrameDataThrowsWhenDecoded)
     for (std::size_t i = 4; i < damaged.size() - 4; ++i) {
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
     }
-    put("damaged.png", head + iw::png_chunk("fdAT", sequence + damaged) + iw::png_chunk("IEND", ""));
+    ASSERT_NO_FATAL_FAILURE(
+        put("damaged.png", head + iw::png_chunk("fdAT", sequence + damaged) + iw::png_chunk("IEND", "")));
 
     apng::ApngReader second("damaged");
     second.next_frame();
     EXPECT_THROW(second.next_frame(), apng::ApngException);
-    put("broken.png", bytes);
+    ASSERT_NO_FATAL_FAILURE(put("broken.png", bytes));
 
     apng::ApngReader reader("broken");
     reader.next_frame();

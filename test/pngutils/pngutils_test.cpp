@@ -67,7 +67,7 @@ TEST_F(PngReader, ReadsEachColourTypeToExactPixels)
 {
     for (const PngCase& c : png_cases()) {
         SCOPED_TRACE(c.name);
-        put(std::string(c.name) + ".png", iw::png_encode(c.image));
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".png", iw::png_encode(c.image)));
 
         int w = 0;
         int h = 0;
@@ -88,7 +88,8 @@ TEST_F(PngReader, ReadsEachColourTypeToExactPixels)
 
 TEST_F(PngReader, HeaderFromAnOpenFileLeavesItOpen)
 {
-    put("open.png", iw::png_encode(png_image(5, 4, iw::PNG_GREY_ALPHA, 8, std::vector<uint8_t>(40, 7))));
+    ASSERT_NO_FATAL_FAILURE(
+        put("open.png", iw::png_encode(png_image(5, 4, iw::PNG_GREY_ALPHA, 8, std::vector<uint8_t>(40, 7)))));
     cfile_stream* file = cfile_open(LOCATION, "open.png", "rb", CFILE_NORMAL, CF_TYPE_ANY);
     ASSERT_NE(file, nullptr);
     int w = 0;
@@ -111,9 +112,9 @@ std::string png_with_size(uint32_t w, uint32_t h)
 
 TEST_F(PngReader, RefusesSizesBeyondTheLimitWithoutWrapping)
 {
-    put("wraps.png", png_with_size(0x10000, 0x10000)); // 2^34 bytes: 0 in 32 bits
-    put("huge.png", png_with_size(30000, 30000));
-    put("limit.png", png_with_size(8192, 8192)); // exactly the limit
+    ASSERT_NO_FATAL_FAILURE(put("wraps.png", png_with_size(0x10000, 0x10000))); // 2^34 bytes: 0 in 32 bits
+    ASSERT_NO_FATAL_FAILURE(put("huge.png", png_with_size(30000, 30000)));
+    ASSERT_NO_FATAL_FAILURE(put("limit.png", png_with_size(8192, 8192))); // exactly the limit
     int w = 0;
     int h = 0;
     int bpp = 0;
@@ -129,9 +130,9 @@ TEST_F(PngReader, RefusesSizesBeyondTheLimitWithoutWrapping)
 TEST_F(PngReader, RefusesDamagedFilesAndBuffersTooSmall)
 {
     const std::string good = iw::png_encode(png_image(4, 4, iw::PNG_RGBA, 8, std::vector<uint8_t>(64, 9)));
-    put("cut.png", good.substr(0, good.size() - 20));
-    put("garbage.png", std::string("\x89PNG\r\n\x1a\nnot a chunk at all", 27));
-    put("good.png", good);
+    ASSERT_NO_FATAL_FAILURE(put("cut.png", good.substr(0, good.size() - 20)));
+    ASSERT_NO_FATAL_FAILURE(put("garbage.png", std::string("\x89PNG\r\n\x1a\nnot a chunk at all", 27)));
+    ASSERT_NO_FATAL_FAILURE(put("good.png", good));
 
     std::vector<ubyte> data(64);
     int bpp = 0;
@@ -147,12 +148,12 @@ TEST_F(PngReader, RefusesDamagedFilesAndBuffersTooSmall)
 
 TEST_F(PngReader, WriterStoresBottomRowFirstDataUpright)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // Two rows: bottom row red, top row blue.
     const std::vector<ubyte> data = bytes_of({255, 0, 0, 255, 255, 0, 0, 255, //
                                               0, 0, 255, 255, 0, 0, 255, 128});
     // A path with folders is written relative to the game folder.
-    put("placeholder.png", "");
+    ASSERT_NO_FATAL_FAILURE(put("placeholder.png", ""));
     ASSERT_TRUE(png_write_bitmap("data/maps/upright.png", 2, 2, false, data.data()));
     cfile_rescan_roots();
 

@@ -153,7 +153,7 @@ float popup_red(const gr_color& colour)
 
 TEST_F(PopupText, LinesAreCentredVerticallyInTheLowResolutionArea)
 {
-    start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(start(640, 480));
     // 162.5 - 3 x 16 / 2 = 138.5, rounded away from zero.
     const popup_record three = lines(3);
     EXPECT_EQ(ys(draw(three, 0)), (std::vector<int>{139, 155, 171}));
@@ -178,7 +178,7 @@ TEST_F(PopupText, LinesAreCentredVerticallyInTheLowResolutionArea)
 
 TEST_F(PopupText, HighResolutionScrollsThroughNineteenLines)
 {
-    start(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
     // What graphics start-up picks for this size.
     gr_screen.res = GR_1024;
     const popup_record record = lines(25);
@@ -210,7 +210,7 @@ TEST_F(PopupText, HighResolutionScrollsThroughNineteenLines)
 
 TEST_F(PopupText, TitleTakesItsFontAndColourFromTheFlags)
 {
-    start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(start(640, 480));
     const popup_record record = lines(2, "xxxx");
 
     // Title in font 1 (20 high), then the body: 162.5 - (20 + 32) / 2.

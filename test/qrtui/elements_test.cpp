@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         put("data/interface/sheet.png", png_picture(128, 64));
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
     AnimationElement* anim(qrtui::Document* document)
@@ -238,7 +238,7 @@ protected:
 TEST_F(RocketInclude, TheFilesElementsStandWhereTheTagStood)
 {
     put("data/interface/markup/two.rml", "<div id='b'></div>\n<div id='c'>XSTR(\"Two\", 99999)</div>");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Document* document = m_engine.show_text(
         "<html><body><div id='a'></div><include src='data/interface/markup/two.rml'/><div id='d'></div>"
         "</body></html>");
@@ -255,7 +255,7 @@ TEST_F(RocketInclude, ErrorsAddNothingAndParsingGoesOn)
         const char* tag;
         const char* error;
     };
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const Case& c : {Case{"<include/>", "'include' requires a 'src' attribute!"},
              Case{"<include src='data/interface/markup/gone.rml'>ignored</include>",
                  "Failed to open file 'data/interface/markup/gone.rml'!"}}) {
@@ -277,7 +277,7 @@ TEST_F(RocketInclude, ErrorsAddNothingAndParsingGoesOn)
 TEST_F(RocketInclude, AFileThatIncludesItselfStopsAtTheDepthLimit)
 {
     put("data/interface/markup/loop.rml", "<p class='level'>x</p><include src='data/interface/markup/loop.rml'/>");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string log;
     qrtui::Document* document = nullptr;
     {
@@ -296,7 +296,7 @@ TEST_F(RocketInclude, SelfIncludesThatMultiplyStopAtTheSizeLimit)
     const std::string include = "<include src='data/interface/markup/many.rml'/>";
     put("data/interface/markup/many.rml",
         "<p class='level'>" + std::string(200000, 'x') + "</p>" + include + include + include);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string log;
     qrtui::Document* document = nullptr;
     {
@@ -313,7 +313,7 @@ TEST_F(RocketInclude, SelfIncludesThatMultiplyStopAtTheSizeLimit)
 TEST_F(RocketInclude, OneDocumentIncludesAtMost32Files)
 {
     put("data/interface/markup/item.rml", "<p class='item'>x</p>");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string body;
     for (int i = 0; i < 40; ++i) {
         body += "<include src='data/interface/markup/item.rml'/>";
@@ -412,7 +412,7 @@ protected:
             Snds_iface.push_back(sound);
             Snds_iface_handle.emplace_back();
         }
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
     void TearDown() override
     {

@@ -36,7 +36,7 @@ TEST_P(RocketInput, EventTable)
 {
     const InputCase& c = GetParam();
     put("data/interface/markup/screen.rml", Screen);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Context& context = m_engine.context();
     qrtui::Document* document = m_engine.show("data/interface/markup/screen.rml");
     ASSERT_NE(document, nullptr);
@@ -144,7 +144,7 @@ class RocketInputContext : public QrtuiTest {};
 
 TEST_F(RocketInputContext, NothingIsHandledWithoutAnInputContext)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     m_engine.show_text(Screen);
     EXPECT_FALSE(qrtui::onKey(key_event(true, SDLK_a)));
     EXPECT_FALSE(qrtui::onMouseMotion(motion_event(10, 10)));
@@ -153,7 +153,7 @@ TEST_F(RocketInputContext, NothingIsHandledWithoutAnInputContext)
 
 TEST_F(RocketInputContext, TheInputContextHoldsOneReference)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Context& context = m_engine.context();
     const int references = context.GetReferenceCount();
     qrtui::enableInput(&context);
@@ -169,7 +169,7 @@ TEST_F(RocketInputContext, TheInputContextHoldsOneReference)
 
 TEST_F(RocketInputContext, TextInputGoesOutOneUnitAtATime)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Document* document = m_engine.show_text(Screen);
     qrtui::enableInput(&m_engine.context());
     EventRecorder recorder;
@@ -191,7 +191,7 @@ TEST_F(RocketInputContext, TextInputGoesOutOneUnitAtATime)
 
 TEST_F(RocketInputContext, MouseClicksAndHoverReachTheElements)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Document* document = m_engine.show_text(Screen);
     qrtui::Context& context = m_engine.context();
     qrtui::enableInput(&context);
@@ -225,7 +225,7 @@ TEST_F(RocketInputContext, MouseClicksAndHoverReachTheElements)
 TEST_F(RocketInputContext, ADocumentWithoutASourceUrlSurvivesAReload)
 {
     put("data/interface/markup/screen.rml", Screen);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::Context& context = m_engine.context();
     qrtui::Document* from_memory = m_engine.show_text("<html><body><p id='m'>memory</p></body></html>");
     qrtui::Document* from_file = m_engine.show("data/interface/markup/screen.rml");

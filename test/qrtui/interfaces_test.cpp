@@ -39,7 +39,7 @@ class RocketPaths : public QrtuiTest, public ::testing::WithParamInterface<PathC
 
 TEST_P(RocketPaths, FolderNamesThePathTypeAfterRepairs)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const PathCase& c = GetParam();
     std::string filename;
     int dir_type = -99;
@@ -78,7 +78,7 @@ class RocketFiles : public QrtuiTest {};
 TEST_F(RocketFiles, OpensReadsSeeksThroughTheFileLayer)
 {
     put("data/interface/markup/main.rml", "0123456789");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     RocketFileInterface files;
     const auto file = files.Open("data/interface/markup/main.rml");
     ASSERT_NE(file, 0u);
@@ -101,7 +101,7 @@ TEST_F(RocketFiles, OpensReadsSeeksThroughTheFileLayer)
 
 TEST_F(RocketFiles, OpeningWithoutUnicodeTextModeStops)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     RocketFileInterface files;
     unicode_text_mode = false;
     kest::testing::ScopedExceptionMode exceptions;
@@ -118,7 +118,7 @@ TEST_F(RocketFiles, OpeningWithoutUnicodeTextModeStops)
 
 TEST_F(RocketFiles, TranslationGivesTheTextAndAlwaysZero)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::RocketSystemInterface system;
     std::string out;
     EXPECT_EQ(system.TranslateString(out, "XSTR(\"Launch\", 99999)"), 0);
@@ -146,7 +146,7 @@ struct LogCase {
 
 TEST_F(RocketFiles, LogHookSortsMessagesByType)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     qrtui::RocketSystemInterface system;
     const LogCase cases[] = {{0, "libRocket message: hello"}, {1, "libRocket error: hello"},
         {3, "libRocket warning: hello"}, {4, "libRocket message: hello"}, {5, "libRocket message: hello"},
@@ -206,7 +206,7 @@ TEST_F(RocketLua, EachDocumentHasItsOwnEnvironmentOverTheGlobals)
 {
     put("data/interface/markup/a.rml", "<html><body><script>x = 'a'; seen = shared</script></body></html>");
     put("data/interface/markup/b.rml", "<html><body><script>x = 'b'</script></body></html>");
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_EQ(luaL_dostring(L(), "shared = 'from globals'"), 0);
 
     qrtui::Document* a = m_engine.show("data/interface/markup/a.rml");
@@ -223,7 +223,7 @@ TEST_F(RocketLua, AReloadedDocumentStartsAFreshEnvironment)
     put("data/interface/markup/count.rml",
         "<html><body><script>loads = (loads or 0) + 1</script><p id='p' onclick='clicked = loads'>x</p>"
         "</body></html>");
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     qrtui::Document* first = m_engine.show("data/interface/markup/count.rml");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(in_environment(first, "loads"), "1");
@@ -246,7 +246,7 @@ TEST_F(RocketLua, HandlersSeeTheEventTheElementAndTheDocument)
         "<html><body><div id='outer' onkeydown='outer_saw = event.type'>"
         "<p id='inner' onkeydown='key = event.parameters.key_identifier; tag = element.tag_name; "
         "root = document.tag_name; event.StopPropagation()'>x</p></div></body></html>");
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     qrtui::Document* document = m_engine.show("data/interface/markup/h.rml");
     ASSERT_NE(document, nullptr);
     qrtui::EventParameters parameters;
@@ -260,7 +260,7 @@ TEST_F(RocketLua, HandlersSeeTheEventTheElementAndTheDocument)
 
 TEST_F(RocketLua, AHandlerMayReplaceItsOwnElement)
 {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     qrtui::Document* document = m_engine.show_text(
         "<html><body><div id='box'><p id='p' onclick=\"box.inner_rml = '<p id=q>new</p>'; after = 1\">old</p>"
         "</div></body></html>");
@@ -278,7 +278,7 @@ TEST_F(RocketLua, AHandlerMayReplaceItsOwnElement)
 
 TEST_F(RocketLua, ScriptErrorsAreReportedWithTheirLocation)
 {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     qrtui::RocketLuaSystemInterface lua;
     lua_pushstring(L(), "boom");
     {
@@ -315,7 +315,7 @@ TEST_F(RocketLua, ScriptErrorsAreReportedWithTheirLocation)
 
 TEST_F(RocketLua, ContextAndElementValuesGoToLuaAndBack)
 {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     qrtui::Document* document = m_engine.show_text("<html><body><p id='p'>x</p></body></html>");
     litehtml::element* p = document->GetElementById("p").get();
     qrtui::Context* context = &m_engine.context();

@@ -153,7 +153,7 @@ class RocketTextures : public QrtuiTest {};
 TEST_F(RocketTextures, ExtensionsAreDroppedAndTheFolderNamesThePathType)
 {
     put("data/players/images/button.png", png_picture(12, 6));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto& ri = m_engine.rendering();
 
     TextureHandle png = 0;
@@ -196,7 +196,7 @@ TEST_F(RocketTextures, AnAnimationLoadsWithItsFrameSize)
         anim.frames.push_back(frame);
     }
     put("data/interface/spinner.png", imagewriters::apng_encode(anim));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto& ri = m_engine.rendering();
 
     TextureHandle texture = 0;
@@ -219,7 +219,7 @@ TEST_F(RocketTextures, AnAnimationLoadsWithItsFrameSize)
 
 TEST_F(RocketTextures, AFailedDpiQueryIsLoggedAndAnswered96)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // No display has this index.
     config_write_uint("Video", "Display", 99);
     kest::testing::LogCapture log;

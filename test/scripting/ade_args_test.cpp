@@ -224,7 +224,7 @@ TEST_F(AdeState, ArgumentsAreReadByTheFormat)
         SCOPED_TRACE(c.what);
         Reading = c.reading;
         Read = "unread";
-        run(std::string("return ") + c.call);
+        ASSERT_NO_FATAL_FAILURE(run(std::string("return ") + c.call));
         EXPECT_EQ(lua_tonumber(L, 1), c.result);
         EXPECT_EQ(Read, c.read);
         EXPECT_EQ(m_reports.take(), c.reports);
@@ -241,7 +241,7 @@ TEST_F(AdeState, ALightUserdataIsNoHandleAndAMissingTypeFieldMatchesNoType)
     ade_object_target<int> first_type{0, &payload, nullptr};
     Reading = [&](lua_State* state) { return ade_args_read(state, "o", first_type); };
 
-    run("return testlib.read(io.stdout)");
+    ASSERT_NO_FATAL_FAILURE(run("return testlib.read(io.stdout)"));
     EXPECT_EQ(lua_tonumber(L, 1), 0);
     EXPECT_EQ(payload, -1);
     ASSERT_EQ(m_reports.take().size(), 1u);
@@ -250,7 +250,7 @@ TEST_F(AdeState, ALightUserdataIsNoHandleAndAMissingTypeFieldMatchesNoType)
     lua_setglobal(L, "light");
     int* pointer = nullptr;
     Reading = [&](lua_State* state) { return ade_args_read(state, "o", l_TestObj().pointer_target(&pointer)); };
-    run("return testlib.read(light)");
+    ASSERT_NO_FATAL_FAILURE(run("return testlib.read(light)"));
     EXPECT_EQ(lua_tonumber(L, 1), 0);
     EXPECT_EQ(pointer, nullptr);
     EXPECT_EQ(m_reports.take(),
@@ -261,7 +261,7 @@ TEST_F(AdeState, ALongFunctionNameIsCut)
 {
     const std::string name(200, 'n');
     Reading = read_os_o;
-    run("local t = {" + name + " = testlib.read} return t." + name + "(h)");
+    ASSERT_NO_FATAL_FAILURE(run("local t = {" + name + " = testlib.read} return t." + name + "(h)"));
     EXPECT_EQ(lua_tonumber(L, 1), 0);
     const std::vector<std::string> reports = m_reports.take();
     ASSERT_EQ(reports.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(AdeState, InUnicodeModeInvalidTextsAreReportedAndReplaced)
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.literal);
         unicode_text_mode = c.unicode;
-        run(std::string("return testlib.read(") + c.literal + ")");
+        ASSERT_NO_FATAL_FAILURE(run(std::string("return testlib.read(") + c.literal + ")"));
         unicode_text_mode = false;
         EXPECT_EQ(lua_tonumber(L, 1), 1) << "the reading goes on";
         EXPECT_EQ(Read, c.read);
@@ -300,7 +300,7 @@ TEST_F(AdeState, InUnicodeModeInvalidTextsAreReportedAndReplaced)
 
 TEST_F(AdeState, CallResultsAreReadAboveTheSkipCount)
 {
-    run("return 1, 2, 3");
+    ASSERT_NO_FATAL_FAILURE(run("return 1, 2, 3"));
     lua_pushboolean(L, 1);
     bool flag = false;
     Ade_args_skip_count = 3;

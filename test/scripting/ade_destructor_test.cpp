@@ -60,13 +60,13 @@ TEST_F(AdeDestructors, ACollectedValueReleasesItsPayloadOnce)
     lua_setglobal(L, "dropped");
     EXPECT_EQ(token.use_count(), 3);
 
-    run("dropped = nil");
+    ASSERT_NO_FATAL_FAILURE(run("dropped = nil"));
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(token.use_count(), 2);
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(token.use_count(), 2) << "a second collection releases nothing more";
 
-    run("kept = nil");
+    ASSERT_NO_FATAL_FAILURE(run("kept = nil"));
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(token.use_count(), 1);
     EXPECT_TRUE(m_reports.take().empty());
@@ -87,7 +87,7 @@ TEST_F(AdeDestructors, AValueOfAnotherTypeIsReportedAndLeftAlone)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Argument 1 is the wrong type of userdata; 'testobj' given, but 'testowner' expected");
 
-    run("return h.Value");
+    ASSERT_NO_FATAL_FAILURE(run("return h.Value"));
     EXPECT_EQ(lua_tointeger(L, 1), 7) << "the other value is untouched";
     EXPECT_EQ(token.use_count(), 2);
 }

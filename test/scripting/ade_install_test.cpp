@@ -27,13 +27,13 @@ using AdeInstall = AdeState;
 
 TEST_F(AdeInstall, LibrariesAreGlobalsUnderBothNames)
 {
-    run("return tl.f == testlib.f, testlib.f(), type(testlib)");
+    ASSERT_NO_FATAL_FAILURE(run("return tl.f == testlib.f, testlib.f(), type(testlib)"));
     EXPECT_EQ(lua_toboolean(L, 1), 1);
     EXPECT_STREQ(lua_tostring(L, 2), "f called");
     EXPECT_STREQ(lua_tostring(L, 3), "userdata");
 
     // Assigning to a function's name changes nothing and says nothing.
-    run("local before = testlib.f testlib.f = 5 return testlib.f == before");
+    ASSERT_NO_FATAL_FAILURE(run("local before = testlib.f testlib.f = 5 return testlib.f == before"));
     EXPECT_EQ(lua_toboolean(L, 1), 1);
     EXPECT_TRUE(m_reports.take().empty());
 
@@ -41,7 +41,7 @@ TEST_F(AdeInstall, LibrariesAreGlobalsUnderBothNames)
     EXPECT_EQ(m_install_reports,
         (std::vector<std::string>{"ade_table_entry::SetTable - Couldn't create metatable for table entry 'testdup' - "
                                   "does a Lua object already exist with this name?"}));
-    run("return testdup.g()");
+    ASSERT_NO_FATAL_FAILURE(run("return testdup.g()"));
     EXPECT_STREQ(lua_tostring(L, 1), "g called") << "the first keeps its members";
 }
 
@@ -66,7 +66,7 @@ TEST_F(AdeInstall, VirtualVariablesAndIndexersLearnWhetherTheyAreAssigned)
     for (const access_case& c : cases) {
         SCOPED_TRACE(c.chunk);
         Last_member_call = scripting_test::member_call();
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         EXPECT_GE(Last_member_call.calls, 1);
         EXPECT_EQ(Last_member_call.setting, c.setting);
         EXPECT_EQ(Last_member_call.arguments, c.arguments);
@@ -110,14 +110,14 @@ TEST_F(AdeInstall, TheIndexHandlerHandsOnAnyNumberOfArguments)
 TEST_F(AdeInstall, MembersAndMetamethodsOfHandles)
 {
     set_handle(4);
-    run("return h:name(), #h, getmetatable(h).__adeid");
+    ASSERT_NO_FATAL_FAILURE(run("return h:name(), #h, getmetatable(h).__adeid"));
     EXPECT_STREQ(lua_tostring(L, 1), "testobj");
     EXPECT_EQ(lua_tonumber(L, 2), 4);
     EXPECT_EQ(lua_tonumber(L, 3), scripting_test::l_TestObj().index());
 
     // An error inside a virtual variable is reported at once; the script gets
     // the error object.
-    run("return h.Fail");
+    ASSERT_NO_FATAL_FAILURE(run("return h.Fail"));
     EXPECT_NE(std::string(lua_tostring(L, 1)).find("member failed"), std::string::npos);
     const std::vector<std::string> reports = m_reports.take();
     ASSERT_EQ(reports.size(), 1u);
@@ -144,15 +144,16 @@ TEST_F(AdeInstall, MissingMembersAreReportedAndReadAsNil)
     set_handle(1);
     for (const missing_case& c : cases) {
         SCOPED_TRACE(c.chunk);
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         EXPECT_TRUE(lua_isnil(L, 1));
         EXPECT_EQ(m_reports.take(), (std::vector<std::string>{c.report}));
     }
 
     // A script's own table with an API metatable keeps its fields and takes
     // new ones (the type has no indexer to take them).
-    run("local t = setmetatable({own = 1}, getmetatable(other)) t.added = 2 return t.own, t.added, "
-        "rawget(t, 'added'), t:name()");
+    ASSERT_NO_FATAL_FAILURE(
+        run("local t = setmetatable({own = 1}, getmetatable(other)) t.added = 2 return t.own, t.added, "
+            "rawget(t, 'added'), t:name()"));
     EXPECT_EQ(lua_tonumber(L, 1), 1);
     EXPECT_EQ(lua_tonumber(L, 2), 2);
     EXPECT_EQ(lua_tonumber(L, 3), 2);
@@ -184,7 +185,7 @@ TEST_F(AdeInstall, DeprecatedEntriesAreReplacedFromTheirVersionOn)
         ade_install_entries(L);
         m_reports.take();
         scripting_test::Old_function_calls = 0;
-        run("testlib.old() testlib.old()");
+        ASSERT_NO_FATAL_FAILURE(run("testlib.old() testlib.old()"));
         EXPECT_EQ(scripting_test::Old_function_calls, c.replaced ? 0 : 2);
         const std::vector<std::string> expected = c.replaced ? std::vector<std::string>{report, report}
                                                              : std::vector<std::string>();

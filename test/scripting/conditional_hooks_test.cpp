@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(The_script_state.create_lua_state());
         m_reports.take();
         L = The_script_state.get_lua_state();
-        run_lua("trace = ''");
+        ASSERT_NO_FATAL_FAILURE(run_lua("trace = ''"));
     }
     void TearDown() override { The_script_state.clear(); }
 
@@ -194,7 +194,7 @@ TEST_F(ConditionalHooks, OverridesComeOnlyFromOverrideFunctionsReturningTrue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         The_script_state.get_conditional_hooks().clear();
-        run_lua("trace = ''");
+        ASSERT_NO_FATAL_FAILURE(run_lua("trace = ''"));
         The_script_state.add_conditional_hook_block(block(CHA_DEATH, "trace = trace .. 'h'", c.override_code));
         EXPECT_EQ(The_script_state.conditional_hook_overrides(CHA_DEATH), c.overrides);
         EXPECT_EQ(The_script_state.conditional_hook_overrides(CHA_MISSIONSTART), false);

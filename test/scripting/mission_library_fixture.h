@@ -38,7 +38,7 @@ protected:
     void start(const std::string& mission = kest::testing::GameHarness::fixture_mission())
     {
         ASSERT_TRUE(m_game.start(mission)) << m_game.load_log();
-        open_lua();
+        ASSERT_NO_FATAL_FAILURE(open_lua());
     }
     void open_lua()
     {

@@ -84,7 +84,7 @@ protected:
 TEST_F(ScriptApi, AHandlePastTheLastWingIsInvalidEverywhere)
 {
     set_wing(Num_wings);
-    run("return w:isValid(), w.Name, #w, w[0], w[1], w[2]");
+    ASSERT_NO_FATAL_FAILURE(run("return w:isValid(), w.Name, #w, w[0], w[1], w[2]"));
     ASSERT_EQ(lua_gettop(L), 6);
     EXPECT_EQ(lua_toboolean(L, 1), 0);
     EXPECT_STREQ(lua_tostring(L, 2), "");
@@ -95,7 +95,7 @@ TEST_F(ScriptApi, AHandlePastTheLastWingIsInvalidEverywhere)
         EXPECT_EQ(h.sig, -1);
     }
     set_wing(-1);
-    run("return w:isValid()");
+    ASSERT_NO_FATAL_FAILURE(run("return w:isValid()"));
     EXPECT_EQ(lua_toboolean(L, 1), 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ScriptApi, WingShipsCountFromOne)
     const int n = w.current_count;
     ASSERT_GT(n, 0);
     set_wing(alpha);
-    run("return w:isValid(), w.Name, #w, w[0], w[1], w[" + std::to_string(n + 1) + "]");
+    ASSERT_NO_FATAL_FAILURE(run("return w:isValid(), w.Name, #w, w[0], w[1], w[" + std::to_string(n + 1) + "]"));
     EXPECT_EQ(lua_toboolean(L, 1), 1);
     EXPECT_STREQ(lua_tostring(L, 2), "Alpha");
     EXPECT_EQ(lua_tonumber(L, 3), n);
@@ -122,10 +122,10 @@ TEST_F(ScriptApi, AssignedNamesKeepThirtyOneCharacters)
 {
     const int alpha = alpha_wing();
     set_wing(alpha);
-    run("w.Name = string.rep('x', 40) return w.Name");
+    ASSERT_NO_FATAL_FAILURE(run("w.Name = string.rep('x', 40) return w.Name"));
     EXPECT_EQ(std::string(lua_tostring(L, 1)), std::string(31, 'x'));
     EXPECT_EQ(std::string(Wings[alpha].name), std::string(31, 'x'));
-    run("w.Name = 'Gold' return w.Name");
+    ASSERT_NO_FATAL_FAILURE(run("w.Name = 'Gold' return w.Name"));
     EXPECT_STREQ(lua_tostring(L, 1), "Gold");
 }
 
@@ -139,12 +139,12 @@ TEST_F(ScriptApi, StoringShipsChangesOnlyTheSlot)
     set_wing(alpha);
 
     // An invalid handle changes nothing and gives the slot's ship.
-    run("local nobody = w[0] w[1] = nobody return w[1]");
+    ASSERT_NO_FATAL_FAILURE(run("local nobody = w[0] w[1] = nobody return w[1]"));
     EXPECT_EQ(w.ship_index[0], first);
     EXPECT_EQ(ship_at(1).objp, &Objects[Ships[first].objnum]);
 
     // A valid one takes the slot at once; the count stays.
-    run("w[1] = w[2] return w[1], #w");
+    ASSERT_NO_FATAL_FAILURE(run("w[1] = w[2] return w[1], #w"));
     EXPECT_EQ(w.ship_index[0], second);
     EXPECT_EQ(ship_at(1).objp, &Objects[Ships[second].objnum]);
     EXPECT_EQ(lua_tonumber(L, 2), w.current_count);
@@ -157,19 +157,19 @@ TEST_F(ScriptApi, ScriptedGaugeCallsItsFunctionOncePerRenderWithItsHandle)
 
     EXPECT_NO_THROW(gauge.render(0.0f)) << "without a function nothing happens";
 
-    run("calls = 0\n"
-        "function draw(...)\n"
-        "  calls = calls + 1\n"
-        "  count = select('#', ...)\n"
-        "  handle = ...\n"
-        "end\n"
-        "return draw");
+    ASSERT_NO_FATAL_FAILURE(run("calls = 0\n"
+                                "function draw(...)\n"
+                                "  calls = calls + 1\n"
+                                "  count = select('#', ...)\n"
+                                "  handle = ...\n"
+                                "end\n"
+                                "return draw"));
     gauge.renderFunction().bind_reference(luacpp::UniqueLuaReference::from_stack(L, 1));
     lua_settop(L, 0);
     for (int i = 0; i < 3; ++i) {
         gauge.render(0.0f);
     }
-    run("return calls, count, handle");
+    ASSERT_NO_FATAL_FAILURE(run("return calls, count, handle"));
     EXPECT_EQ(lua_tonumber(L, 1), 3);
     EXPECT_EQ(lua_tonumber(L, 2), 1);
     ASSERT_EQ(lua_type(L, 3), LUA_TUSERDATA);
@@ -182,14 +182,14 @@ TEST_F(ScriptApi, ScriptedGaugeCallsItsFunctionOncePerRenderWithItsHandle)
 
     hud_scripting_gauges_clear();
     gauge.render(0.0f);
-    run("return calls");
+    ASSERT_NO_FATAL_FAILURE(run("return calls"));
     EXPECT_EQ(lua_tonumber(L, 1), 3) << "cleared: nothing is called";
 }
 
 TEST_F(ScriptApi, AFailingRenderFunctionDoesNotStopTheHud)
 {
     HudGaugeScripting gauge;
-    run("return function() error('cannot draw') end");
+    ASSERT_NO_FATAL_FAILURE(run("return function() error('cannot draw') end"));
     gauge.renderFunction().bind_reference(luacpp::UniqueLuaReference::from_stack(L, 1));
     lua_settop(L, 0);
     EXPECT_NO_THROW(gauge.render(0.0f));

@@ -40,7 +40,7 @@ protected:
                         "$Mission: one.mv2\n+Formula: ( true )\n+Level: 0\n+Position: 0\n"
                         "$Mission: two.mv2\n+Formula: ( true )\n+Level: 1\n+Position: 0\n"
                         "$Mission: three.mv2\n+Formula: ( true )\n+Level: 2\n+Position: 0\n#End\n");
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         std::strcpy(Player->callsign, "Pilot");
         std::strcpy(Player->current_campaign, "tour");
         ASSERT_EQ(campaign_load_file("tour"), 0);

@@ -5,6 +5,7 @@
 #include "game_harness.h"
 #include "gl_testing.h"
 #include "mediawriter.h"
+#include "wait_until.h"
 
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
@@ -21,8 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
-#include <SDL_timer.h>
 
 #include <array>
 #include <cstdint>
@@ -159,10 +158,7 @@ TEST_F(ScriptGraphicsGl, AMovieFrameIsDrawnAtItsOwnSize)
     clear_screen();
     ASSERT_EQ(run("movie = gr.openMovie('red') return movie:isValid()"), "true");
     // The decoder fills its queues on its own thread: a bounded wait.
-    for (int i = 0; i < 20000 && run("return movie:isPlaybackReady()") != "true"; ++i) {
-        SDL_Delay(1);
-    }
-    ASSERT_EQ(run("return movie:isPlaybackReady()"), "true");
+    ASSERT_TRUE(kest::testing::wait_until([&] { return run("return movie:isPlaybackReady()") == "true"; }));
     ade_args_push(L, "o", l_TimeSpan().wrap_value(std::int64_t{0}));
     lua_setglobal(L, "nothing");
     run("movie:update(nothing) movie:update(nothing) movie:drawMovie(100, 50)");

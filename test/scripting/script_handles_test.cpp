@@ -180,7 +180,7 @@ TEST_F(ScriptHandles, AShipIsAnObjectButAnObjectIsNoShip)
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.call);
-        run(std::string("return ") + c.call);
+        ASSERT_NO_FATAL_FAILURE(run(std::string("return ") + c.call));
         EXPECT_EQ(lua_tonumber(L, 1), c.result);
         EXPECT_EQ(Read_handle.objp, c.read ? &Objects[Ship_slot] : nullptr);
         EXPECT_EQ(m_reports.take(), c.reports);
@@ -189,8 +189,8 @@ TEST_F(ScriptHandles, AShipIsAnObjectButAnObjectIsNoShip)
 
 TEST_F(ScriptHandles, AShipAnswersTheMembersOfObjectItsOwnFirst)
 {
-    run("return s:testName(), o:testName(), s:testOnlyObject(), s.TestVar, s == o, "
-        "rawequal(getmetatable(s).__eq, getmetatable(o).__eq)");
+    ASSERT_NO_FATAL_FAILURE(run("return s:testName(), o:testName(), s:testOnlyObject(), s.TestVar, s == o, "
+                                "rawequal(getmetatable(s).__eq, getmetatable(o).__eq)"));
     EXPECT_STREQ(lua_tostring(L, 1), "ship");
     EXPECT_STREQ(lua_tostring(L, 2), "object");
     EXPECT_STREQ(lua_tostring(L, 3), "object");
@@ -199,14 +199,14 @@ TEST_F(ScriptHandles, AShipAnswersTheMembersOfObjectItsOwnFirst)
     EXPECT_EQ(lua_toboolean(L, 6), 1);
     EXPECT_TRUE(m_reports.take().empty());
 
-    run("return s:isValid(), testapi.readObject ~= nil");
+    ASSERT_NO_FATAL_FAILURE(run("return s:isValid(), testapi.readObject ~= nil"));
     EXPECT_EQ(lua_toboolean(L, 1), 1);
     Objects[Ship_slot].signature = 5;
-    run("return s:isValid()");
+    ASSERT_NO_FATAL_FAILURE(run("return s:isValid()"));
     EXPECT_EQ(lua_toboolean(L, 1), 0) << "the slot holds another object now";
 
     // A ship hands unknown keys to its subsystem indexer; an object has none.
-    run("return o.nothing");
+    ASSERT_NO_FATAL_FAILURE(run("return o.nothing"));
     EXPECT_TRUE(lua_isnil(L, 1));
     EXPECT_EQ(m_reports.take(), (std::vector<std::string>{"Could not find index 'nothing' in type 'object'"}));
 }

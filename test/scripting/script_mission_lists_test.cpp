@@ -43,7 +43,7 @@ protected:
     {
         std::string mission = GameHarness::fixture_mission();
         mission.insert(mission.find("#Messages\n"), "$Name: Return\n$List: (\n( 500, 0, 0 )\n( 600, 0, 0 )\n)\n");
-        start(mission);
+        ASSERT_NO_FATAL_FAILURE(start(mission));
     }
 
     void expect_all(const std::vector<lua_case>& cases)

@@ -243,7 +243,7 @@ protected:
     {
         m_game.put_file("data/sounds/voice.wav",
             mediawriter::wav_encode(mediawriter::tone(22050, 1, 2205, 440.0, 0.5)));
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         m_ear.start();
     }
     void TearDown() override
@@ -588,7 +588,7 @@ protected:
     void SetUp() override
     {
         m_game.put_file("data/tables/records-sexp.tbm", Operator_table);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         if (!dynamic_sexp_initialized()) {
             dynamic_sexp_init();
         } else {
@@ -669,7 +669,7 @@ protected:
         m_game.put_file("data/effects/RecordStar.tga", tiny_tga());
         m_game.put_file("data/tables/stars.tbl", "$Sun: RecordStar\n$Sunglow: RecordStar\n$SunRGBI: 1 1 1 1\n#end\n");
         m_game.put_file("data/tables/records-str.tbm", "$Bitmap: RecordStar\n#end\n");
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         starfield_init();
     }
 };

@@ -614,7 +614,7 @@ protected:
         m_game.put_file("data/effects/TestStar.tga", tiny_tga());
         m_game.put_file("data/tables/stars.tbl", "$Sun: TestStar\n$Sunglow: TestStar\n$SunRGBI: 1 1 1 1\n#end\n");
         m_game.put_file("data/tables/test-str.tbm", "$Bitmap: TestStar\n#end\n");
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         starfield_init();
         starfield_clear_instances();
     }

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         m_game.put_file("data/tables/mine.tbl", Table);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 };
 

@@ -166,7 +166,7 @@ protected:
 
 TEST_F(ScriptSubsystems, AHandleOfAGoneShipOrOfNoShipIsInvalid)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     ship_subsys* turret = subsystem("Gunship", "turret01");
     ASSERT_EQ(one("return s:isValid()"), "true");
     ASSERT_TRUE(m_game.destroy("Gunship"));
@@ -206,7 +206,7 @@ TEST_F(ScriptSubsystems, HitpointsLeftDestroysOnlyFromMinusOne)
         ship_subsys* radar = subsystem("Gunship", "radar");
         ASSERT_NE(radar, nullptr);
         radar->current_hits = 25.0f;
-        set_subsystem("s", "Gunship", "radar");
+        ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "radar"));
         EXPECT_EQ(one(std::string("s.HitpointsLeft = ") + c.value + " return s.HitpointsLeft"), c.reads);
         EXPECT_EQ(destroyed_logged("Gunship", "radar"), c.destroyed);
         EXPECT_EQ(!m_reports.take().empty(), c.reported);
@@ -215,7 +215,7 @@ TEST_F(ScriptSubsystems, HitpointsLeftDestroysOnlyFromMinusOne)
 
 TEST_F(ScriptSubsystems, PlainPropertiesReadBackAsStored)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     ship_subsys* turret = subsystem("Gunship", "turret01");
     const std::string definition_name = turret->system_info->name;
     const struct {
@@ -251,8 +251,8 @@ TEST_F(ScriptSubsystems, PlainPropertiesReadBackAsStored)
 
 TEST_F(ScriptSubsystems, DefinitionValuesAreSharedByTheClass)
 {
-    set_subsystem("s", "Gunship", "turret01");
-    set_subsystem("t", "Gunship 2", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("t", "Gunship 2", "turret01"));
     subsystem_definition* def = subsystem("Gunship", "turret01")->system_info;
     ASSERT_EQ(def, subsystem("Gunship 2", "turret01")->system_info);
 
@@ -272,7 +272,7 @@ TEST_F(ScriptSubsystems, DefinitionValuesAreSharedByTheClass)
 
 TEST_F(ScriptSubsystems, ReadOnlyPropertiesReportAssignments)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     const float radius = subsystem("Gunship", "turret01")->system_info->radius;
     char expected[32];
     std::snprintf(expected, sizeof(expected), "%g", static_cast<double>(radius));
@@ -286,7 +286,7 @@ TEST_F(ScriptSubsystems, ReadOnlyPropertiesReportAssignments)
 
 TEST_F(ScriptSubsystems, ScriptedTargetHoldsUntilReleasedAndDiesWithItsObject)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     set_ship("alpha2", "Alpha 2");
     ship_subsys* turret = subsystem("Gunship", "turret01");
     object* alpha2 = obj("Alpha 2");
@@ -309,8 +309,8 @@ TEST_F(ScriptSubsystems, ScriptedTargetHoldsUntilReleasedAndDiesWithItsObject)
 
 TEST_F(ScriptSubsystems, FiringAdvancesThroughTheFiringPoints)
 {
-    set_subsystem("s", "Gunship", "turret01");
-    set_subsystem("r", "Gunship", "radar");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("r", "Gunship", "radar"));
     ship_subsys* turret = subsystem("Gunship", "turret01");
     const int points = turret->system_info->turret_num_firing_points;
     ASSERT_EQ(points, 2);
@@ -355,7 +355,7 @@ TEST_F(ScriptSubsystems, FiringAdvancesThroughTheFiringPoints)
 
 TEST_F(ScriptSubsystems, ViewIsBlockedOnlyByTheShipsOwnHull)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     object* gunship = obj("Gunship");
     // Above and ahead the turret shows over the sloping hull; from below the
     // hull lies between.
@@ -375,8 +375,8 @@ TEST_F(ScriptSubsystems, ViewIsBlockedOnlyByTheShipsOwnHull)
 
 TEST_F(ScriptSubsystems, TurretsAimWithinTheirFieldOfView)
 {
-    set_subsystem("s", "Gunship", "turret01");
-    set_subsystem("r", "Gunship", "radar");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("r", "Gunship", "radar"));
     set_ship("alpha2", "Alpha 2");
     object* gunship = obj("Gunship");
     object* alpha2 = obj("Alpha 2");
@@ -407,7 +407,7 @@ TEST_F(ScriptSubsystems, TurretsAimWithinTheirFieldOfView)
 
 TEST_F(ScriptSubsystems, TheParentIsAnObjectHandleOfTheShip)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     run("return s:getParent()");
     ASSERT_EQ(lua_type(L, 1), LUA_TUSERDATA);
     ASSERT_TRUE(lua_getmetatable(L, 1));
@@ -554,8 +554,8 @@ TEST_F(ScriptSubsystems, AssigningABankCopiesTheSourceBankItself)
 
 TEST_F(ScriptSubsystems, ATurretTakesAnotherTurretsBanks)
 {
-    set_subsystem("s", "Gunship", "turret01");
-    set_subsystem("t", "Gunship 2", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("t", "Gunship 2", "turret01"));
     set_ship("alpha", "Alpha 1");
     ship_subsys* mine = subsystem("Gunship", "turret01");
     ship_subsys* other = subsystem("Gunship 2", "turret01");
@@ -586,7 +586,7 @@ TEST_F(ScriptSubsystems, ATurretTakesAnotherTurretsBanks)
 
 TEST_F(ScriptSubsystems, TheTurretPathHasItsPointsAndFollowsTheShip)
 {
-    set_subsystem("s", "Gunship", "turret01");
+    ASSERT_NO_FATAL_FAILURE(set_subsystem("s", "Gunship", "turret01"));
     EXPECT_EQ(run("path = s.ModelPath return #path, path:isValid(), path[0]:isValid(), path[6]:isValid(), "
                   "path[1]:isValid(), path[5]:isValid()"),
         (std::vector<std::string>{"5", "true", "false", "false", "true", "true"}));

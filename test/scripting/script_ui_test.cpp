@@ -280,9 +280,9 @@ TEST_F(UiLibrary, PilotsAreListedNewestFirstAndTheLastOneIsRemembered)
     EXPECT_EQ(one("return #ui.PilotSelect.enumeratePilots()"), "0");
     EXPECT_EQ(one("return ui.PilotSelect.getLastPilot()"), "<none>");
 
-    write_pilot("Older", 30);
-    write_pilot("Newer", 10);
-    write_pilot("Abroad", 20, "Elsewhere");
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Older", 30));
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Newer", 10));
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Abroad", 20, "Elsewhere"));
     EXPECT_EQ(all("return unpack(ui.PilotSelect.enumeratePilots())"), "Newer|Abroad|Older");
     EXPECT_EQ(all("local p = ui.PilotSelect return p.checkPilotLanguage('Older'), p.checkPilotLanguage('Abroad'), "
                   "p.checkPilotLanguage('Ghost')"),
@@ -299,7 +299,7 @@ TEST_F(UiLibrary, PilotsAreListedNewestFirstAndTheLastOneIsRemembered)
 
 TEST_F(UiLibrary, APilotThatCannotBeLoadedIsTheScriptsErrorNotTheEnd)
 {
-    write_pilot("Source");
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Source"));
     const struct {
         const char* chunk;
         const char* result;
@@ -338,7 +338,7 @@ TEST_F(UiLibrary, APilotThatCannotBeLoadedIsTheScriptsErrorNotTheEnd)
 
 TEST_F(UiLibrary, DeletingAndCreatingPilotsNeedTheirArguments)
 {
-    write_pilot("Doomed");
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Doomed"));
     const struct {
         const char* chunk;
         const char* result;
@@ -369,7 +369,7 @@ TEST_F(UiLibrary, BarracksListImagesAndAcceptAPilot)
     EXPECT_EQ(all("return unpack(ui.Barracks.listPilotImages())"), "Alpha|face");
     EXPECT_EQ(all("return unpack(ui.Barracks.listSquadImages())"), "wings");
 
-    write_pilot("Ace");
+    ASSERT_NO_FATAL_FAILURE(write_pilot("Ace"));
     EXPECT_EQ(one("return ui.Barracks.acceptPilot(ba.loadPlayer('Ghost'))"), "false");
     EXPECT_EQ(one("return ui.Barracks.acceptPilot('Ace')"), "false");
     EXPECT_EQ(errors().size(), 1u) << "the reader's report";

@@ -180,7 +180,7 @@ TEST_F(ScriptValueTypes, VectorOperatorsAndProducts)
     ScriptReports errors;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk);
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         ASSERT_EQ(lua_gettop(L), 1);
         expect_vector(vector_at(1), c.x, c.y, c.z);
     }
@@ -200,7 +200,7 @@ TEST_F(ScriptValueTypes, VectorOperatorsAndProducts)
     };
     for (const Number& c : numbers) {
         SCOPED_TRACE(c.chunk);
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, 1)), c.value);
     }
 }
@@ -210,7 +210,7 @@ TEST_F(ScriptValueTypes, VectorOperatorsGiveTheirErrorValues)
     ScriptReports errors;
     // A sum with an unreadable right operand gives the left vector back; a
     // product gives the null vector.
-    run("return V(1, 2, 3) + {}, V(1, 2, 3) * {}");
+    ASSERT_NO_FATAL_FAILURE(run("return V(1, 2, 3) + {}, V(1, 2, 3) * {}"));
     expect_vector(vector_at(1), 1, 2, 3);
     expect_vector(vector_at(2), 0, 0, 0);
     EXPECT_EQ(errors.take().size(), 2u);
@@ -218,7 +218,8 @@ TEST_F(ScriptValueTypes, VectorOperatorsGiveTheirErrorValues)
 
 TEST_F(ScriptValueTypes, VectorTextIsNeitherPaddedNorCut)
 {
-    run("local most = -3.4028234663852886e38 return tostring(V(0.5, 0, -1)), tostring(V(most, most, most))");
+    ASSERT_NO_FATAL_FAILURE(
+        run("local most = -3.4028234663852886e38 return tostring(V(0.5, 0, -1)), tostring(V(most, most, most))"));
     EXPECT_STREQ(lua_tostring(L, 1), "(0.500000,0.000000,-1.000000)");
     const double most = -FLT_MAX;
     char expected[512];
@@ -239,25 +240,26 @@ TEST_F(ScriptValueTypes, VectorKeysNameTheAxesOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        run(std::string("local v = V(1, 2, 3) return v") + c.key);
+        ASSERT_NO_FATAL_FAILURE(run(std::string("local v = V(1, 2, 3) return v") + c.key));
         EXPECT_EQ(lua_tonumber(L, 1), c.value);
     }
 
     // An assignment changes the handle itself, not values made from it before;
     // an unknown key changes nothing.
-    run("local v = V(1, 2, 3) local before = v * 1 v.y = 5 v.w = 7 v[3] = 9 return v, before");
+    ASSERT_NO_FATAL_FAILURE(run("local v = V(1, 2, 3) local before = v * 1 v.y = 5 v.w = 7 v[3] = 9 return v, before"));
     expect_vector(vector_at(1), 1, 5, 9);
     expect_vector(vector_at(2), 1, 2, 3);
 
     // The assignment's own result: the value now held, 0 for an unknown key.
-    run("local v = V(1, 2, 3) local set = getmetatable(v).__newindex return set(v, 'w', 7), set(v, 'y', 5)");
+    ASSERT_NO_FATAL_FAILURE(
+        run("local v = V(1, 2, 3) local set = getmetatable(v).__newindex return set(v, 'w', 7), set(v, 'y', 5)"));
     ASSERT_EQ(lua_gettop(L), 2);
     EXPECT_EQ(lua_tonumber(L, 1), 0);
     EXPECT_EQ(lua_tonumber(L, 2), 5);
 
     // A value that is no number is reported and leaves the reader's 0.
     ScriptReports errors;
-    run("local v = V(1, 2, 3) v.x = 'abc' return v");
+    ASSERT_NO_FATAL_FAILURE(run("local v = V(1, 2, 3) v.x = 'abc' return v"));
     expect_vector(vector_at(1), 0, 2, 3);
     const std::vector<std::string> reports = errors.take();
     ASSERT_EQ(reports.size(), 1u);
@@ -267,7 +269,7 @@ TEST_F(ScriptValueTypes, VectorKeysNameTheAxesOnly)
 TEST_F(ScriptValueTypes, NormalizingTheNullVectorGivesTheXAxisAndOneLogLine)
 {
     m_game.read_new_log();
-    run("return V(0, 0, 0):getNormalized()");
+    ASSERT_NO_FATAL_FAILURE(run("return V(0, 0, 0):getNormalized()"));
     expect_vector(vector_at(1), 1, 0, 0);
     const std::string log = m_game.read_new_log();
     const std::string line = "Null vec3d in vec3d normalize.";
@@ -294,7 +296,7 @@ TEST_F(ScriptValueTypes, NearestPointOnALine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk);
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         ASSERT_EQ(lua_gettop(L), 2);
         expect_vector(vector_at(1), c.x, c.y, c.z);
         EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, 2)), c.t);
@@ -328,13 +330,14 @@ TEST_F(ScriptValueTypes, PerturbedDirectionsStayInTheirCone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         const std::string axis = std::string(c.draw).find("A(") == 0 ? "A(0.4, 0, 0.3):getFvec()" : "V(0, 0.6, 0.8)";
-        run("local axis = " + axis +
-            " local least, most, err = 180, 0, 0 "
-            "for i = 1, 1000 do local d = " +
-            c.draw +
-            " local cos = math.max(-1, math.min(1, d:getDotProduct(axis))) "
-            "local a = math.deg(math.acos(cos)) least = math.min(least, a) most = math.max(most, a) "
-            "err = math.max(err, math.abs(d:getMagnitude() - 1)) end return least, most, err");
+        ASSERT_NO_FATAL_FAILURE(
+            run("local axis = " + axis +
+                " local least, most, err = 180, 0, 0 "
+                "for i = 1, 1000 do local d = " +
+                c.draw +
+                " local cos = math.max(-1, math.min(1, d:getDotProduct(axis))) "
+                "local a = math.deg(math.acos(cos)) least = math.min(least, a) most = math.max(most, a) "
+                "err = math.max(err, math.abs(d:getMagnitude() - 1)) end return least, most, err"));
         ConeDraws draws{lua_tonumber(L, 1), lua_tonumber(L, 2), lua_tonumber(L, 3)};
         EXPECT_GE(draws.least, c.least - slack);
         EXPECT_LE(draws.most, c.most + slack);
@@ -342,15 +345,16 @@ TEST_F(ScriptValueTypes, PerturbedDirectionsStayInTheirCone)
     }
 
     // A NaN angle or radius gives NaN components, not a failure.
-    run("local nan = 0 / 0 return V(0, 3, 4):perturb(nan), A(0, 0, 0):perturb(5, nan), V(1, 2, 3):randomInSphere(nan, "
-        "false)");
+    ASSERT_NO_FATAL_FAILURE(run(
+        "local nan = 0 / 0 return V(0, 3, 4):perturb(nan), A(0, 0, 0):perturb(5, nan), V(1, 2, 3):randomInSphere(nan, "
+        "false)"));
     ASSERT_EQ(lua_gettop(L), 3);
     EXPECT_TRUE(std::isnan(vector_at(1).x));
     EXPECT_TRUE(std::isnan(vector_at(2).z));
     EXPECT_TRUE(std::isnan(vector_at(3).y));
 
     // With the angle 0 every draw is the normalised direction itself.
-    run("local d = V(0, 3, 4):perturb(0) return d");
+    ASSERT_NO_FATAL_FAILURE(run("local d = V(0, 3, 4):perturb(0) return d"));
     expect_vector(vector_at(1), 0, 0.6f, 0.8f, 1e-6f);
 }
 
@@ -372,11 +376,12 @@ TEST_F(ScriptValueTypes, RandomPointsInCirclesAndSpheres)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
-        run(std::string("local c, o = V(10, 20, 30), A(0.3, 0.2, 1.0) local f = o:getFvec() "
-                        "local least, most, off = 1e9, 0, 0 for i = 1, 1000 do local p = ") +
-            c.draw +
-            " local d = p:getDistance(c) least = math.min(least, d) most = math.max(most, d) "
-            "off = math.max(off, math.abs((p - c):getDotProduct(f))) end return least, most, off");
+        ASSERT_NO_FATAL_FAILURE(
+            run(std::string("local c, o = V(10, 20, 30), A(0.3, 0.2, 1.0) local f = o:getFvec() "
+                            "local least, most, off = 1e9, 0, 0 for i = 1, 1000 do local p = ") +
+                c.draw +
+                " local d = p:getDistance(c) least = math.min(least, d) most = math.max(most, d) "
+                "off = math.max(off, math.abs((p - c):getDotProduct(f))) end return least, most, off"));
         EXPECT_GE(lua_tonumber(L, 1), c.least - 1e-3);
         EXPECT_LE(lua_tonumber(L, 2), c.most + 1e-3);
         if (c.in_plane) {
@@ -399,11 +404,11 @@ TEST_F(ScriptValueTypes, ScreenCoordsOfWorldPoints)
     g3_setup_eye(&eye, &vmd_identity_matrix, 1.0f);
     const float centre_x = 320.0f;
     const float centre_y = 240.0f;
-    run("return V(100, 0, 500):getScreenCoords()");
+    ASSERT_NO_FATAL_FAILURE(run("return V(100, 0, 500):getScreenCoords()"));
     ASSERT_EQ(lua_gettop(L), 2);
     EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, 1)), centre_x);
     EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, 2)), centre_y);
-    run("return V(100, 0, -500):getScreenCoords()");
+    ASSERT_NO_FATAL_FAILURE(run("return V(100, 0, -500):getScreenCoords()"));
     ASSERT_EQ(lua_gettop(L), 1);
     EXPECT_TRUE(lua_isboolean(L, 1));
     EXPECT_FALSE(lua_toboolean(L, 1));
@@ -411,7 +416,7 @@ TEST_F(ScriptValueTypes, ScreenCoordsOfWorldPoints)
     g3_finish_frame();
 
     // Without a frame the entry opens one on the last view and closes it.
-    run("return V(100, 0, 500):getScreenCoords()");
+    ASSERT_NO_FATAL_FAILURE(run("return V(100, 0, 500):getScreenCoords()"));
     ASSERT_EQ(lua_gettop(L), 2);
     EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, 1)), centre_x);
     EXPECT_EQ(G3_count, 0);
@@ -424,7 +429,7 @@ TEST_F(ScriptValueTypes, ScreenCoordsOfWorldPoints)
 TEST_F(ScriptValueTypes, OrientationKeysKeepAnglesAndMatrixInStep)
 {
     // A heading set on the identity shows in the forward row.
-    run("local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) o.h = 1.5 return o[7], o");
+    ASSERT_NO_FATAL_FAILURE(run("local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) o.h = 1.5 return o[7], o"));
     EXPECT_NEAR(lua_tonumber(L, 1), 0.997495, 1e-6);
     EXPECT_EQ(orientation_at(2).state, ORIENT_CURRENT);
 
@@ -445,25 +450,26 @@ TEST_F(ScriptValueTypes, OrientationKeysKeepAnglesAndMatrixInStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk);
-        run(c.chunk);
+        ASSERT_NO_FATAL_FAILURE(run(c.chunk));
         EXPECT_EQ(orientation_at(1).state, c.state);
     }
 
     for (const char* key : {"[0]", ".P", "[10]", ".pb", "['']", "['0']"}) {
         SCOPED_TRACE(key);
-        run(std::string("local o = A(0.5, 0.5, 0.5) return o") + key);
+        ASSERT_NO_FATAL_FAILURE(run(std::string("local o = A(0.5, 0.5, 0.5) return o") + key));
         EXPECT_EQ(lua_tonumber(L, 1), 0);
     }
 }
 
 TEST_F(ScriptValueTypes, OrientationOperations)
 {
-    run("return tostring(M(1, 0, 0, 0, 1, 0, 0, 0, 1))");
+    ASSERT_NO_FATAL_FAILURE(run("return tostring(M(1, 0, 0, 0, 1, 0, 0, 0, 1))"));
     EXPECT_STREQ(lua_tostring(L, 1),
         "[1.000000 0.000000 0.000000 | 0.000000 1.000000 0.000000 | 0.000000 0.000000 1.000000]");
 
     // A rotation times its transpose, and a vector there and back.
-    run("local r = A(0.3, -0.7, 1.9) return r * r:getTranspose(), r:unrotateVector(r:rotateVector(V(1, -2, 3)))");
+    ASSERT_NO_FATAL_FAILURE(
+        run("local r = A(0.3, -0.7, 1.9) return r * r:getTranspose(), r:unrotateVector(r:rotateVector(V(1, -2, 3)))"));
     const orientation_handle product = orientation_at(1);
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(product.matrix.a1d[i], vmd_identity_matrix.a1d[i], 1e-6) << i;
@@ -472,18 +478,20 @@ TEST_F(ScriptValueTypes, OrientationOperations)
 
     // Halfway between a rotation and its half-turn about the up axis the
     // forward row vanishes: the interpolation keeps no rotation.
-    run("local r = A(0, 0.4, 0.6) local half = A(0, 0.4, 0.6 + math.pi) return r:getInterpolated(half, 0.5):getFvec()");
+    ASSERT_NO_FATAL_FAILURE(run("local r = A(0, 0.4, 0.6) local half = A(0, 0.4, 0.6 + math.pi) return "
+                                "r:getInterpolated(half, 0.5):getFvec()"));
     expect_vector(vector_at(1), 0, 0, 0);
 
     // The product rotates by the first orientation, then by the second.
-    run("local a, b = A(0.2, 0, 0), A(0, 0, 0.9) local v = V(1, 2, 3) "
-        "return (a * b):rotateVector(v), b:rotateVector(a:rotateVector(v))");
+    ASSERT_NO_FATAL_FAILURE(run("local a, b = A(0.2, 0, 0), A(0, 0, 0.9) local v = V(1, 2, 3) "
+                                "return (a * b):rotateVector(v), b:rotateVector(a:rotateVector(v))"));
     const vec3d once = vector_at(1);
     const vec3d twice = vector_at(2);
     expect_vector(once, twice.x, twice.y, twice.z);
 
     // The rows, and a cone of angle 0 around the forward row.
-    run("local o = A(0.3, 0.2, 1.0) return o:getRvec(), o:getUvec(), o:getFvec(), o:perturb(0)");
+    ASSERT_NO_FATAL_FAILURE(
+        run("local o = A(0.3, 0.2, 1.0) return o:getRvec(), o:getUvec(), o:getFvec(), o:perturb(0)"));
     matrix m;
     const euler_angles a{0.3f, 0.2f, 1.0f};
     vm_matrix_from_angles(&m, &a);
@@ -494,7 +502,8 @@ TEST_F(ScriptValueTypes, OrientationOperations)
 
     // A direction with an up vector, and the error value of an unreadable one.
     ScriptReports errors;
-    run("return V(0, 0, 5):getOrientation(V(0, 2, 0)), V(0, 0, 1):getOrientation({}), M(1, 0, 0, 0, 1, 0, 0, 0, 1) * {}");
+    ASSERT_NO_FATAL_FAILURE(run("return V(0, 0, 5):getOrientation(V(0, 2, 0)), V(0, 0, 1):getOrientation({}), M(1, 0, "
+                                "0, 0, 1, 0, 0, 0, 1) * {}"));
     const orientation_handle made = orientation_at(1);
     EXPECT_EQ(made.state, ORIENT_ANGLES_STALE);
     for (int i = 0; i < 9; ++i) {
@@ -506,8 +515,8 @@ TEST_F(ScriptValueTypes, OrientationOperations)
     EXPECT_EQ(errors.take().size(), 2u);
 
     // Huge entries, which the keys allow, make a text past 128 characters.
-    run("local most = -3.4028234663852886e38 local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) "
-        "for i = 1, 9 do o[i] = most end return tostring(o)");
+    ASSERT_NO_FATAL_FAILURE(run("local most = -3.4028234663852886e38 local o = M(1, 0, 0, 0, 1, 0, 0, 0, 1) "
+                                "for i = 1, 9 do o[i] = most end return tostring(o)"));
     const double most = -FLT_MAX;
     char expected[1024];
     std::snprintf(expected, sizeof(expected), "[%f %f %f | %f %f %f | %f %f %f]", most, most, most, most, most, most,

@@ -101,10 +101,10 @@ protected:
         }
         ade_args_push(L, "o", l_Ship().wrap_value(object_handle()));
         lua_setglobal(L, "dead");
-        set_subsystem("turret", "Gunship", "turret01");
-        set_subsystem("radar", "Gunship", "radar");
-        set_subsystem("g2turret", "Gunship 2", "turret01");
-        set_subsystem("g2radar", "Gunship 2", "radar");
+        ASSERT_NO_FATAL_FAILURE(set_subsystem("turret", "Gunship", "turret01"));
+        ASSERT_NO_FATAL_FAILURE(set_subsystem("radar", "Gunship", "radar"));
+        ASSERT_NO_FATAL_FAILURE(set_subsystem("g2turret", "Gunship 2", "turret01"));
+        ASSERT_NO_FATAL_FAILURE(set_subsystem("g2radar", "Gunship 2", "radar"));
         m_turret = subsystem("Gunship", "turret01");
         ASSERT_NE(m_turret, nullptr);
         m_reports.take();

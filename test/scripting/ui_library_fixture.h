@@ -40,7 +40,7 @@ protected:
             m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
             return true;
         });
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         if (HasFatalFailure()) {
             return;
         }

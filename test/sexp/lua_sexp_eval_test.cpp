@@ -148,9 +148,10 @@ private:
 
 TEST_F(LuaSexpEvaluation, FixedAndRepeatedArguments)
 {
-    declare("lua-args-test", SEXP_RET_NUMBER,
-        {{"number", false}, {"string", false}, {"boolean", false}, {"number", true}, {"string", true}},
-        "return function(...) captured = {...}; return select('#', ...) end");
+    ASSERT_NO_FATAL_FAILURE(
+        declare("lua-args-test", SEXP_RET_NUMBER,
+                {{"number", false}, {"string", false}, {"boolean", false}, {"number", true}, {"string", true}},
+                "return function(...) captured = {...}; return select('#', ...) end"));
     const FormulaEvaluation e =
         game.evaluate("( lua-args-test 7 \"seven\" ( true ) 1 \"a\" 2 \"b\" )");
     EXPECT_TRUE(e.error.empty()) << e.error;
@@ -193,7 +194,8 @@ TEST_F(LuaSexpEvaluation, ResultsBecomeValues)
         const result_case& c = cases[i];
         const std::string name = "lua-result-" + std::to_string(i);
         SCOPED_TRACE(name);
-        declare(name, c.return_type, {}, std::string("return function() return ") + c.result + " end");
+        ASSERT_NO_FATAL_FAILURE(
+            declare(name, c.return_type, {}, std::string("return function() return ") + c.result + " end"));
         const FormulaEvaluation e = game.evaluate("( " + name + " )");
         EXPECT_TRUE(e.error.empty()) << e.error;
         const int value = c.return_type == SEXP_RET_NUMBER ? e.returned : e.stored;
@@ -208,9 +210,10 @@ TEST_F(LuaSexpEvaluation, ResultsBecomeValues)
 
 TEST_F(LuaSexpEvaluation, ErrorsAndMissingActions)
 {
-    declare("lua-failing-action", SEXP_RET_NONE, {}, "return function() error('broken') end");
-    declare("lua-failing-number", SEXP_RET_NUMBER, {}, "return function() error('broken') end");
-    declare("lua-no-action", SEXP_RET_NUMBER, {}, "");
+    ASSERT_NO_FATAL_FAILURE(declare("lua-failing-action", SEXP_RET_NONE, {}, "return function() error('broken') end"));
+    ASSERT_NO_FATAL_FAILURE(
+        declare("lua-failing-number", SEXP_RET_NUMBER, {}, "return function() error('broken') end"));
+    ASSERT_NO_FATAL_FAILURE(declare("lua-no-action", SEXP_RET_NUMBER, {}, ""));
     EXPECT_EQ(game.evaluate("( lua-failing-action )").stored, SEXP_TRUE);
     EXPECT_EQ(game.evaluate("( lua-failing-number )").stored, SEXP_NAN);
     const FormulaEvaluation missing = game.evaluate("( lua-no-action )");
@@ -222,8 +225,8 @@ TEST_F(LuaSexpEvaluation, ErrorsAndMissingActions)
 
 TEST_F(LuaSexpEvaluation, ShipsByNameOrHandle)
 {
-    declare("lua-ships", SEXP_RET_NONE, {{"shipname", false}, {"ship", false}, {"ship", false}},
-        "return function(a, b, c) first = a; second = b; third = c end");
+    ASSERT_NO_FATAL_FAILURE(declare("lua-ships", SEXP_RET_NONE, {{"shipname", false}, {"ship", false}, {"ship", false}},
+                                    "return function(a, b, c) first = a; second = b; third = c end"));
     game.evaluate("( lua-ships \"Raider\" \"Raider\" \"Alpha 2\" )");
     EXPECT_EQ(lua_text("first"), "Raider");
 
@@ -242,10 +245,17 @@ TEST_F(LuaSexpEvaluation, ShipsByNameOrHandle)
 
 TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
 {
-    declare("lua-handles", SEXP_RET_NONE,
-        {{"wing", false}, {"team", false}, {"message", false}, {"weaponclass", false}, {"shipclass", false},
-            {"variable", false}, {"soundentry", false}, {"waypointpath", false}, {"wing", false}},
-        "return function(...) handles = {...} end");
+    ASSERT_NO_FATAL_FAILURE(declare("lua-handles", SEXP_RET_NONE,
+                                    {{"wing", false},
+                                     {"team", false},
+                                     {"message", false},
+                                     {"weaponclass", false},
+                                     {"shipclass", false},
+                                     {"variable", false},
+                                     {"soundentry", false},
+                                     {"waypointpath", false},
+                                     {"wing", false}},
+                                    "return function(...) handles = {...} end"));
     const FormulaEvaluation e = game.evaluate("( lua-handles \"Alpha\" \"Friendly\" \"Welcome\" \"Turret Laser\" "
                                               "\"Fixture Wedge\" @Counter[0] \"Nothing\" \"Patrol\" \"Nobody\" )");
     EXPECT_TRUE(e.error.empty()) << e.error;
@@ -295,7 +305,7 @@ TEST_F(LuaSexpEvaluation, HandlesOfEachKind)
 
 TEST_F(LuaSexpEvaluation, OperatorsGoWithTheLuaState)
 {
-    declare("lua-dropped", SEXP_RET_NUMBER, {}, "return function() return 1 end");
+    ASSERT_NO_FATAL_FAILURE(declare("lua-dropped", SEXP_RET_NUMBER, {}, "return function() return 1 end"));
     EXPECT_EQ(game.evaluate("( lua-dropped )").returned, 1);
     const int formula = game.formula("( lua-dropped )");
     dynamic_sexp_drop_lua();

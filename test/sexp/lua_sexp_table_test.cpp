@@ -69,7 +69,7 @@ const char* const Declarations = "#Lua SEXPs\n"
 TEST_F(LuaSexpTable, DeclarationsBecomeOperators)
 {
     put_table("tests-sexp.tbm", Declarations);
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     run_in_child([] {
         const int highest_change_submenu = [] {
             int highest = 0;
@@ -128,7 +128,7 @@ TEST_F(LuaSexpTable, DeclarationsBecomeOperators)
 TEST_F(LuaSexpTable, OperatorsMadeBeforeTheStartUpWaitForIt)
 {
     put_table("broken-sexp.tbm", "#Lua SEXPs\n$Operator: lua-broken\n$Subcategory: x\n#End\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     run_in_child([] {
         auto first = std::make_unique<sexp::LuaSEXP>("lua-early-1");
         first->set_category(OP_CATEGORY_STATUS);

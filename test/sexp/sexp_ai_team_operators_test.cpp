@@ -96,12 +96,12 @@ TEST_F(AiTeamOperators, AiClassesAreChangedAndTestedWithTheirRecord)
 
     // The client repeats it; a class it does not have changes nothing.
     ai_named("Alpha 2").ai_class = 0;
-    replay(e.records[0], multi_sexp_change_ai_class_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(e.records[0], multi_sexp_change_ai_class_replay));
     EXPECT_EQ(ai_named("Alpha 2").ai_class, later_pilot);
     sexp_network_record bad = e.records[0];
     put_int(bad, 2, 999);
     ai_named("Alpha 2").ai_class = 0;
-    replay(bad, multi_sexp_change_ai_class_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(bad, multi_sexp_change_ai_class_replay));
     EXPECT_EQ(ai_named("Alpha 2").ai_class, 0);
 
     // Subsystems: names match without a plural 's', the ship keeps its class.
@@ -117,7 +117,7 @@ TEST_F(AiTeamOperators, AiClassesAreChangedAndTestedWithTheirRecord)
     EXPECT_EQ(evaluate("( is-ai-class \"Ace\" \"Gunship\" \"radar\" \"engine\" )"), SEXP_FALSE);
     ship_subsystem_by_name(&gunship, "radar")->subsystem_ai_class = 0;
     ASSERT_EQ(sub.records.size(), 1u);
-    replay(sub.records[0], multi_sexp_change_ai_class_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(sub.records[0], multi_sexp_change_ai_class_replay));
     EXPECT_EQ(ship_subsystem_by_name(&gunship, "radar")->subsystem_ai_class, ace);
 
     const FormulaEvaluation unknown = game.evaluate("( change-ai-class \"Nobody\" \"Alpha 2\" )");
@@ -276,12 +276,12 @@ TEST_F(AiTeamOperators, TeamsChangeWithTheirRecords)
     // A client repeats the record; a team it does not have changes nothing.
     ship_named("Alpha 1").team = friendly;
     ship_named("Gunship").team = friendly;
-    replay(e.records[0], multi_sexp_change_iff_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(e.records[0], multi_sexp_change_iff_replay));
     EXPECT_EQ(ship_named("Alpha 1").team, hostile);
     EXPECT_EQ(ship_named("Gunship").team, hostile);
     sexp_network_record bad = e.records[0];
     put_int(bad, 0, 12);
-    replay(bad, multi_sexp_change_iff_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(bad, multi_sexp_change_iff_replay));
     EXPECT_EQ(ship_named("Gunship").team, hostile);
 }
 
@@ -310,7 +310,7 @@ TEST_F(AiTeamOperators, TeamColoursWithTheirRecords)
 
     // The client repeats it; the colour reaches a ship that arrives later.
     ship_named("Gunship").ship_iff_color[friendly][hostile] = -1;
-    replay(e.records[0], multi_sexp_change_iff_color_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(e.records[0], multi_sexp_change_iff_color_replay));
     EXPECT_EQ(ship_named("Gunship").ship_iff_color[friendly][hostile], listed);
     ASSERT_TRUE(game.arrive("Raider"));
     EXPECT_EQ(ship_named("Raider").ship_iff_color[friendly][hostile], listed);

@@ -84,9 +84,9 @@ TEST_F(HudOperators, SwitchesAndRangeWithTheirRecords)
     EXPECT_NE(hud_is_drawn(), 0);
     ASSERT_EQ(off.records.size(), 1u);
     ASSERT_EQ(on.records.size(), 1u);
-    replay(off.records[0], multi_sexp_hud_disable_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(off.records[0], multi_sexp_hud_disable_replay));
     EXPECT_EQ(hud_is_drawn(), 0);
-    replay(on.records[0], multi_sexp_hud_disable_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(on.records[0], multi_sexp_hud_disable_replay));
     EXPECT_NE(hud_is_drawn(), 0);
 
     const FormulaEvaluation range = game.evaluate("( hud-set-max-targeting-range -5 )");
@@ -100,7 +100,7 @@ TEST_F(HudOperators, SwitchesAndRangeWithTheirRecords)
     EXPECT_EQ(hud_messages_only(), 1);
     ASSERT_EQ(messages.records.size(), 1u);
     hud_set_messages_only(0);
-    replay(messages.records[0], multi_sexp_hud_disable_except_messages_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(messages.records[0], multi_sexp_hud_disable_except_messages_replay));
     EXPECT_EQ(hud_messages_only(), 1);
     hud_set_messages_only(0);
 

@@ -44,8 +44,8 @@ protected:
     {
         modelwriter::Model model = model_testing::box_model();
         model.textures = {name};
-        put_model(name + ".pof", model);
-        put_texture(name);
+        ASSERT_NO_FATAL_FAILURE(put_model(name + ".pof", model));
+        ASSERT_NO_FATAL_FAILURE(put_texture(name));
     }
 
     // How often the model's base texture was marked for loading, -1 when the
@@ -65,9 +65,9 @@ private:
 
 TEST_F(SexpModelPreload, SkyboxModelsAreLoadedWithTheirTextures)
 {
-    put_textured_model("sky");
-    put_textured_model("nebula");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_textured_model("sky"));
+    ASSERT_NO_FATAL_FAILURE(put_textured_model("nebula"));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // "default" is the mission's own skybox, and nothing when it has none.
     ASSERT_GE(read("( set-skybox-model \"default\" )"), 0);
@@ -87,8 +87,8 @@ TEST_F(SexpModelPreload, SkyboxModelsAreLoadedWithTheirTextures)
 
 TEST_F(SexpModelPreload, ShipClassesAShipWillTakeHaveTheirModelsLoaded)
 {
-    put_textured_model("hauler");
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_textured_model("hauler"));
+    ASSERT_NO_FATAL_FAILURE(start());
     Ship_info.emplace_back();
     std::strcpy(Ship_info[0].name, "Hauler");
     std::strcpy(Ship_info[0].pof_file, "hauler.pof");

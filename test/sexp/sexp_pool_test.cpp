@@ -73,7 +73,7 @@ TEST_F(SexpPool, TrueAndFalseAreTheLockedNodes)
 
 TEST_F(SexpPool, AFullPoolGrowsBy250ZeroedNodes)
 {
-    fill_pool_to(250);
+    ASSERT_NO_FATAL_FAILURE(fill_pool_to(250));
     ASSERT_EQ(Num_sexp_nodes, 250);
 
     SexpLog log;
@@ -114,7 +114,7 @@ TEST_F(SexpPool, ResetKeepsPersistentNodesAndGivesBackTheRest)
     }
     for (const reset_case& c : cases) {
         sexp_nodes_reinit();
-        fill_pool_to(c.pool);
+        ASSERT_NO_FATAL_FAILURE(fill_pool_to(c.pool));
         ASSERT_EQ(Num_sexp_nodes, c.pool);
         if (c.persistent >= 0) {
             std::strcpy(Sexp_nodes[c.persistent].text, "kept");

@@ -227,7 +227,7 @@ TEST_F(TrainingChecks, TrainingMessageRecordsReplayAsQueued)
         ASSERT_EQ(e.records.size(), 1u);
         EXPECT_EQ(e.records[0].op_code, OP_TRAINING_MSG);
         training_message_queue_clear();
-        replay(e.records[0], multi_sexp_training_msg_replay);
+        ASSERT_NO_FATAL_FAILURE(replay(e.records[0], multi_sexp_training_msg_replay));
         ASSERT_EQ(Training_message_queue_count, 1);
         EXPECT_EQ(queued(0).num, hint);
         EXPECT_EQ(queued(0).timestamp, c.due);
@@ -236,7 +236,7 @@ TEST_F(TrainingChecks, TrainingMessageRecordsReplayAsQueued)
 
     // A record cut short before the name queues nothing.
     training_message_queue_clear();
-    replay(record_of_ints(OP_TRAINING_MSG, {-1, 0}), multi_sexp_training_msg_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(record_of_ints(OP_TRAINING_MSG, {-1, 0}), multi_sexp_training_msg_replay));
     EXPECT_EQ(Training_message_queue_count, 0);
 }
 
@@ -266,7 +266,7 @@ TEST_F(TrainingChecks, IgnoreKeyAndGaugeFlashRecordsReplay)
     for (const ignore_case& c : cases) {
         SCOPED_TRACE(c.items.front());
         Ignored_keys[c.control] = c.before;
-        replay(record_of_ints(OP_IGNORE_KEY, c.items), multi_sexp_ignore_key_replay);
+        ASSERT_NO_FATAL_FAILURE(replay(record_of_ints(OP_IGNORE_KEY, c.items), multi_sexp_ignore_key_replay));
         EXPECT_EQ(Ignored_keys[c.control], c.after);
     }
 
@@ -276,11 +276,11 @@ TEST_F(TrainingChecks, IgnoreKeyAndGaugeFlashRecordsReplay)
     HudGauge& radar = *sip.hud_gauges.back();
     for (int kind : {NUM_HUD_GAUGES, -1, 1000}) {
         SCOPED_TRACE(kind);
-        replay(record_of_ints(OP_FLASH_HUD_GAUGE, {kind}), multi_sexp_flash_hud_gauge_replay);
+        ASSERT_NO_FATAL_FAILURE(replay(record_of_ints(OP_FLASH_HUD_GAUGE, {kind}), multi_sexp_flash_hud_gauge_replay));
         game.step();
         EXPECT_EQ(radar.flashState(), -1);
     }
-    replay(record_of_ints(OP_FLASH_HUD_GAUGE, {HUD_RADAR}), multi_sexp_flash_hud_gauge_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(record_of_ints(OP_FLASH_HUD_GAUGE, {HUD_RADAR}), multi_sexp_flash_hud_gauge_replay));
     game.step();
     EXPECT_EQ(radar.flashState(), 1);
     // The host writes the kind it flashed.

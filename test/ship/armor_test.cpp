@@ -45,7 +45,7 @@ TEST_F(ShipTableTest, ArmorCalculations)
         {"+Calculation: additive\n+Value: -20\n+Calculation: exponential\n+Value: 0.5\n", 10, 1, false, 0},
         {"+Calculation: set\n+Value: 0\n+Calculation: exponential\n+Value: -1\n", 10, 1, false, 0},
     };
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Frame_time_seconds = 0.017f;
     for (const Case& c : cases) {
         Armor_types.clear();
@@ -71,7 +71,7 @@ TEST_F(ShipTableTest, ArmorRulesAndPiercing)
                            "$Damage Type: Ion\n+Calculation: sideways\n+Value: 3\n"
                            "$Flags: ( \"ignore subsystem armor\" )\n"
                            "$Name: plate\n$Damage Type: Laser\n+Calculation: set\n+Value: 1\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     parse_armor_table("armor.tbl");
     const std::string text = log.text();

@@ -59,7 +59,7 @@ TEST_F(ShipBanksTest, DefaultBanksAndCapacityCounts)
                         "$Name: Five Darts\n$Default SBanks: ( \"Dart\" \"Dart\" \"Dart\" \"Dart\" \"Dart\" )\n"
                         "$SBank Capacity: ( 1 2 3 4 )\n"
                         "$Show Secondary Models: ( YES YES YES YES YES )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -92,7 +92,7 @@ TEST_F(ShipBanksTest, FourPrimaryBanksStopAfterTheFlags)
     put_table("ships.tbl", classes_section("$Name: Overgunned\n$Default PBanks: ( \"Gun\" \"Gun\" \"Slug\" \"Gun\" )\n"
                                            "$Show Primary Models: ( YES YES YES YES )\n"
                                            "$Flags: ( \"fighter\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The program's log goes to standard output; the death is matched on
     // standard error.
     EXPECT_DEATH(
@@ -115,7 +115,7 @@ TEST_F(ShipBanksTest, AllowedBanksMarkTheirRestrictions)
                         "$Name: Mixed\n$Allowed PBanks: ( \"Gun\" \"Slug\" )\n"
                         "$Allowed Dogfight PBanks: ( \"Slug\" )\n$Allowed SBanks: ( \"Dart\" )\n"));
     put_table("x-shp.tbm", classes_section("$Name: Mixed\n$Allowed PBanks: ( \"Ray\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -176,7 +176,7 @@ TEST_F(ShipBanksTest, CountermeasuresFromTableOrSpecies)
                                            "$Name: Chosen\n$Countermeasure type: slug\n$Countermeasures: 20\n"
                                            "$Name: Beam\n$Countermeasure type: Ray\n"
                                            "$Name: Unknown\n$Countermeasure type: Chaff\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();

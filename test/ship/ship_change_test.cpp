@@ -49,7 +49,7 @@ class ShipChangeTest : public ShipWorldTest {
 protected:
     void load(const std::string& table, const std::vector<std::pair<std::string, modelwriter::Model>>& models)
     {
-        load_ship_tables(table, models);
+        ASSERT_NO_FATAL_FAILURE(load_ship_tables(table, models));
     }
 
     int create(const char* class_name)
@@ -106,7 +106,7 @@ TEST(SubsystemNames, OneTrailingSIsIgnored)
 
 TEST_F(ShipChangeTest, EngineStrengthCountsEachEngineAtLeastAFraction)
 {
-    load(Two_classes, two_models());
+    ASSERT_NO_FATAL_FAILURE(load(Two_classes, two_models()));
     Kest_running = false;
     const int n = create("Twin Wedge");
     ASSERT_GE(n, 0);
@@ -147,14 +147,14 @@ TEST_F(ShipChangeTest, SalvoOnAOnePointTurretIsDroppedOnce)
     turret.gun = 3;
     turret.firing_points = {{0.0f, 0.5f, 0.0f}};
     model.gun_turrets = {turret};
-    load("#Ship Classes\n"
-         "$Name: Turret Wedge\n"
-         "$POF file: turret.pof\n"
-         "$Detail distance: (0)\n"
-         "$Subsystem: turret01, 10, 1.0\n"
-         "$Flags: ( \"salvo mode\" )\n"
-         "#End\n",
-        {{"turret.pof", model}});
+    ASSERT_NO_FATAL_FAILURE(load("#Ship Classes\n"
+                                 "$Name: Turret Wedge\n"
+                                 "$POF file: turret.pof\n"
+                                 "$Detail distance: (0)\n"
+                                 "$Subsystem: turret01, 10, 1.0\n"
+                                 "$Flags: ( \"salvo mode\" )\n"
+                                 "#End\n",
+                                 {{"turret.pof", model}}));
     const int ship_class = ship_info_lookup("Turret Wedge");
     ASSERT_GE(ship_class, 0);
     LogCapture log;
@@ -169,7 +169,7 @@ TEST_F(ShipChangeTest, SalvoOnAOnePointTurretIsDroppedOnce)
 
 TEST_F(ShipChangeTest, ChangingToTheSameClassChangesNothing)
 {
-    load(Two_classes, two_models());
+    ASSERT_NO_FATAL_FAILURE(load(Two_classes, two_models()));
     const int n = create("Twin Wedge");
     ASSERT_GE(n, 0);
     const int instance = Ships[n].model_instance_num;
@@ -180,7 +180,7 @@ TEST_F(ShipChangeTest, ChangingToTheSameClassChangesNothing)
 
 TEST_F(ShipChangeTest, EditorChangeKeepsPercentagesAndDropsTheOldInstance)
 {
-    load(Two_classes, two_models());
+    ASSERT_NO_FATAL_FAILURE(load(Two_classes, two_models()));
     const int n = create("Twin Wedge");
     ASSERT_GE(n, 0);
     const auto live_instances = [] {
@@ -209,7 +209,7 @@ TEST_F(ShipChangeTest, EditorChangeKeepsPercentagesAndDropsTheOldInstance)
 
 TEST_F(ShipChangeTest, MissionChangeKeepsTheHullFractionAndMovesTargets)
 {
-    load(Two_classes, two_models());
+    ASSERT_NO_FATAL_FAILURE(load(Two_classes, two_models()));
     Kest_running = false;
     Game_mode = GM_NORMAL | GM_IN_MISSION;
     struct hull_case {

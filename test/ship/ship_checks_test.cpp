@@ -31,7 +31,7 @@ TEST_F(ShipTableTest, PrimaryCapacitiesNeedABallisticPrimary)
         classes_section("$Name: Energy\n$Allowed PBanks: ( \"Gun\" )\n$Default PBanks: ( \"Gun\" )\n"
                         "$PBank Capacity: ( 50 )\n"
                         "$Name: Kinetic\n$Allowed PBanks: ( \"Slug\" )\n$Default PBanks: ( \"Slug\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     LogCapture log;
     ship_check_classes();
@@ -56,7 +56,7 @@ TEST_F(ShipTableTest, CopiesIconsAndVelocities)
                         "$Name: Lonely\n$Flags: ( \"ship copy\" )\n"
                         "$Name: Orphan#1\n$Flags: ( \"ship copy\" )\n"
                         "$Name: Slow\n$Max Velocity: 10, 10, 50\n$Player Minimum Velocity: 20, -1, 5\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     LogCapture log;
     ship_check_classes();
@@ -87,7 +87,7 @@ TEST_F(ShipTableTest, FastTurningClassesWarn)
                                            "$Name: Slow\n$Rotation Time: 10, 10, 10\n"
                                            "$Name: Quick\n$Rotation Time: 1, 1, 1\n"
                                            "$Name: Ghost\n$Rotation Time: 1, 1, 1\n$Flags: ( \"no_collide\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     LogCapture log;
     ship_check_classes();
@@ -105,7 +105,7 @@ TEST_F(ShipTableTest, PriorityGroupsWithoutRulesWarn)
     put_table("objecttypes.tbl", "#Target Priorities\n$Name: Empty\n$Name: Ruled\n+Object Type: Ship\n"
                                  "$Name: Claimed\n#End\n");
     put_table("ships.tbl", classes_section("$Name: Claimer\n$Target Priority Groups: ( \"Claimed\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     parse_object_type_table("objecttypes.tbl");
     read_ship_tables();
     LogCapture log;

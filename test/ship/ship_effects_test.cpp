@@ -34,7 +34,7 @@ TEST_F(ShipTableTest, SpewValuesAreCheckedAndOrdered)
     put_table("ships.tbl", classes_section("$Name: Quiet\n$Impact Spew:\n+Max particles: 0\n"
                                            "$Damage Spew:\n+Max particles: -3\n+Max Radius: 0\n+Min Radius: 5\n"
                                            "+Normal Variance: 3\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -70,7 +70,7 @@ TEST_F(ShipTableTest, ContrailsStopAtTheirLimit)
                                                "+Spew Time: 60\n+Bitmap: none\n"));
     // The unread 25th entry ends the reading of its file.
     put_table("x-shp.tbm", classes_section("$Name: Many\n" + many));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -95,7 +95,7 @@ TEST_F(ShipTableTest, TrailsAndManeuveringThrusters)
                                            "$Thruster:\n+Used for: ( \"forward\" )\n"));
     put_table("x-shp.tbm", classes_section("$Name: Burner\n$Thruster:\n+index: 5\n+Radius: 9\n"
                                            "$Thruster:\n+index: 1\n+Length: 4\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -124,7 +124,7 @@ TEST_F(ShipTableTest, PlayerSoundOverridesKeepTheFirstValue)
     put_table("ships.tbl", classes_section("$Name: Loud\n$EngineSnd: whoosh\n$CockpitEngineSnd: engine-a\n"));
     put_table("x-shp.tbm", classes_section("$Name: Loud\n$EngineSnd: engine-b\n$CockpitEngineSnd: engine-b\n"
                                            "$DeathRollSnd: whoosh\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     const ship_info& loud = ship_class("Loud");
     EXPECT_EQ(loud.engine_sound.value(), 1);
@@ -142,7 +142,7 @@ TEST_F(ShipTableTest, TargetPriorityGroupsTakeTheClass)
     put_table("ships.tbl", classes_section("$Name: First\n$Target Priority Groups: ( \"Big\" \"Small\" )\n"
                                            "$Name: Second\n$Target Priority Groups: ( \"Fog\" \"Small\" \"Big\" )\n"
                                            "+Override\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     parse_object_type_table("objecttypes.tbl");
     Ai_tp_list[0].ship_classes = {7};
     LogCapture log;
@@ -163,7 +163,7 @@ TEST_F(ShipTableTest, ClassIffColours)
                                            "+As Color: ( 10 20 300 )\n"
                                            "$Ship IFF Colours:\n+Seen By: Nobody\n+When IFF Is: Friendly\n"
                                            "+As Color: ( 1 2 3 )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     iff_table_read();
     LogCapture log;
     read_ship_tables();
@@ -193,7 +193,7 @@ TEST_F(ShipTableTest, ThrusterGlowsLoadAtOnce)
     put_table("ships.tbl", classes_section("$Name: Glowing\n$Thruster Bitmap 1: none\n$Thruster Bitmap 1a: nothere\n"
                                            "$Thruster Bitmap 2: <none>\n$Thruster01 Length factor: 3\n"
                                            "$Thruster Bitmap 3: third\n"));
-    start_with_models();
+    ASSERT_NO_FATAL_FAILURE(start_with_models());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -220,7 +220,7 @@ TEST_F(ShipTableTest, GlowPointOverridesMapBanksToPresets)
     put_table("ships.tbl", classes_section("$Name: Lit\n$Glowpoint overrides: ( \"other:2-4,7\" \"preset:3\" "
                                            "\"nothing\" \"missing:1\" \"preset:1-5000\" )\n"
                                            "$Name: All\n$Glowpoint overrides: ( \"preset:*\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     glow_point_presets_init();
     LogCapture log;
     read_ship_tables();

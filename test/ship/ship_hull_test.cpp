@@ -32,7 +32,7 @@ TEST_F(ShipTableTest, DebrisMinimumFollowsASetMaximum)
                                            "+Lightning Arc Percent: 150\n"
                                            "$Name: Unset\n$Debris:\n+Min Speed: 30\n+Max Speed: -1\n"
                                            "$Name: Plain\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -69,7 +69,7 @@ TEST_F(ShipTableTest, DeathValuesAreClamped)
                         "$Vaporize Percent Chance: 250\n$Shockwave Damage Type: Blast\n"
                         "$Shockwave name: ring\n$Explosion Animations: ( 3 1 )\n"
                         "$Name: Vapour\n$Vaporize Percent Chance: 25\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -109,7 +109,7 @@ TEST_F(ShipTableTest, ShieldAndEnergyDefaultsOfNewClasses)
                                            "$Subsystem Repair Rate: 5\n$Armor Type: Paper\n"));
     put_table("x-shp.tbm", classes_section("$Name: Fresh\n$Max Velocity: 0, 0, 90\n$Hull Repair Rate: 150\n"
                                            "$Ask Help Shield Percent: 1.5\n$Ask Help Hull Percent: 0.5\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -148,7 +148,7 @@ TEST_F(ShipTableTest, HullRepairRateIsClampedBothWays)
 {
     put_table("ships.tbl", classes_section("$Name: Low\n$Hull Repair Rate: -250\n"
                                            "$Name: High\n$Hull Repair Rate: 150\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     EXPECT_FLOAT_EQ(ship_class("Low").hull_repair_rate, -1.0f);
     EXPECT_FLOAT_EQ(ship_class("High").hull_repair_rate, 1.0f);
@@ -164,7 +164,7 @@ TEST_F(ShipTableTest, ClassFlagsReplaceAllButTheReadersOwn)
                         "\"wobbly\" \"dont bank when turning\" )\n"));
     put_table("x-shp.tbm", classes_section("$Name: Burner\n$Flags: ( \"bomber\" )\n"
                                            "$Name: Sneak\n$Flags: ( \"drydock\" )\n+noreplace\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -196,7 +196,7 @@ TEST_F(ShipTableTest, ClassFlagsReplaceAllButTheReadersOwn)
 TEST_F(ShipTableTest, TechDatabaseFlagsSetTheirDefaults)
 {
     put_table("ships.tbl", classes_section("$Name: Known\n$Flags: ( \"in tech database\" \"in tech database multi\" )\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     const ship_info& known = ship_class("Known");
     EXPECT_TRUE(known.flags[Ship::Class_Flags::Default_in_tech_database]);

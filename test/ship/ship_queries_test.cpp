@@ -40,7 +40,7 @@ protected:
         ShipWorldTest::SetUp();
         Kest_running = false;
         mission_log_init();
-        load_ship_tables("", {});
+        ASSERT_NO_FATAL_FAILURE(load_ship_tables("", {}));
     }
 
     void TearDown() override

@@ -46,7 +46,7 @@ protected:
         ShipWorldTest::SetUp();
         Kest_running = false;
         mission_log_init();
-        load_ship_tables("", {});
+        ASSERT_NO_FATAL_FAILURE(load_ship_tables("", {}));
 
         // A support class: the wedge with the support flag.
         ship_info& support = add_wedge_class("Fixture Support");

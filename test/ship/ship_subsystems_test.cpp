@@ -35,7 +35,7 @@ TEST_F(ShipTableTest, SubsystemsAreModifiedByName)
                                            "$Name: Other\n$Subsystem: sensors\n"));
     put_table("x-shp.tbm", classes_section("$Name: Hauler\n$Hitpoints: 900\n"
                                            "$Subsystem: Engines\n$Turret Reset Delay: 500\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -85,7 +85,7 @@ TEST_F(ShipTableTest, TurretValuesAndFlags)
                         "$Flags: ( \"check hull\" )\n"));
     put_table("x-shp.tbm", classes_section("$Name: Base\n$Subsystem: turret02\n$Flags: ( \"salvo mode\" )\n"
                                            "+noreplace\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     parse_object_type_table("objecttypes.tbl");
     LogCapture log;
     read_ship_tables();
@@ -127,7 +127,7 @@ TEST_F(ShipTableTest, TwoHundredSubsystemsAtMost)
         entry += "$Subsystem: part" + std::to_string(i) + ", 1, 0\n";
     }
     put_table("ships.tbl", classes_section(entry + "$Name: After\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -143,7 +143,7 @@ TEST_F(ShipTableTest, TwoHundredSubsystemsAtMost)
 TEST_F(ShipTableTest, SubsystemWithoutTurningTimeStopsTheProgram)
 {
     put_table("ships.tbl", classes_section("$Name: Broken\n$Subsystem: radar, 25\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     stop_on_reports();
     ScopedExceptionMode exceptions;
     try {
@@ -162,7 +162,7 @@ TEST_F(ShipTableTest, TemplateSubsystemsEndAtTheNextTemplate)
                            "$Template: Empty\n#End\n" +
                                classes_section("$Name: Built\n+Use Template: Frame\n$Subsystem: bridge\n"
                                                "$Alt Subsystem Name: Deck\n$Subsystem: hangar,, 4\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -192,7 +192,7 @@ TEST_F(ShipTableTest, AnimationTriggersOfSubsystems)
                             "+velocity: 0, 0, 10\n+acceleration: 0, 0, 1\n"
                             "$animation: triggered\n$type: fighterbay\n+relative_angle: 0, 0, 5\n"
                             "+velocity: 0, 0, 10\n+time: 500\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();

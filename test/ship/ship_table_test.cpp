@@ -43,7 +43,7 @@ TEST_F(ShipTableTest, NocreateSkipsUnknownClassInModularTableButCreatesItInMainT
     put_table("ships.tbl", classes_section("$Name: Alpha\n+nocreate\n$Score: 3\n"));
     put_table("extra-shp.tbm", classes_section("$Name: Ghost\n+nocreate\n$Score: 9\n$Name: Alpha\n+nocreate\n"
                                                "$Score: 4\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -62,7 +62,7 @@ TEST_F(ShipTableTest, RemovedClassStaysOutAndLaterClassesMoveDown)
     put_table("a-shp.tbm", classes_section("$Name: Class 3\n+remove\n"));
     // Sorted after a-shp.tbm: the redefinition comes after the removal.
     put_table("b-shp.tbm", classes_section("$Name: Class 3\n$Score: 5\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -78,7 +78,7 @@ TEST_F(ShipTableTest, HashInNameGivesDisplayNameAndAtSignIsDropped)
 {
     put_table("ships.tbl", classes_section("$Name: Fighter#Red\n$Name: @Gunship\n$Name: Bomber #2\n"
                                            "$Alt name: Striker\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
 
     const ship_info& red = ship_class("Fighter#Red");
@@ -93,7 +93,7 @@ TEST_F(ShipTableTest, SectionsOutOfOrderAreNotRead)
 {
     put_table("ships.tbl", classes_section("$Name: Real\n+Use Template: Base\n") +
                                "#Ship Templates\n$Template: Base\n$Score: 7\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
 
     ASSERT_EQ(ship_info_size(), 1);
@@ -107,7 +107,7 @@ TEST_F(ShipTableTest, TemplateCopyKeepsClassValuesAndOwnsItsTexts)
                            "$Template: Derived\n+Use Template: Base\n$Score: 8\n#End\n" +
                                classes_section("$Name: Copy\n+Use Template: Derived\n+Length: 20 m\n"
                                                "$Name: Lost\n+Use Template: Nowhere\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -171,7 +171,7 @@ TEST_F(ShipTableTest, DefaultPlayerShipIsChosenInOrder)
 
     // A table's own choice stands.
     put_table("ships.tbl", "#Default Player Ship\n$Name: B\n#End\n" + classes_section("$Name: A\n$Name: B\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     EXPECT_STREQ(Default_player_ship, "B");
 }
@@ -179,7 +179,7 @@ TEST_F(ShipTableTest, DefaultPlayerShipIsChosenInOrder)
 TEST_F(ShipTableTest, FiveHundredAndFirstClassStopsTheProgram)
 {
     put_table("ships.tbl", classes_section(numbered_classes(0, MAX_SHIP_CLASSES + 1)));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     stop_on_reports();
     ScopedExceptionMode exceptions;
     try {
@@ -195,7 +195,7 @@ TEST_F(ShipTableTest, EngineWashDefaultsAndModularRepeat)
 {
     put_table("ships.tbl", "#Engine Wash Info\n$Name: Plain\n$Name: Strong\n$Length: 800\n$Intensity: 2\n#End\n");
     put_table("more-shp.tbm", "#Engine Wash Info\n$Name: Strong\n$Intensity: 3\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -223,7 +223,7 @@ TEST_F(ShipTableTest, WingFormationsNeedFivePositionsAndAnOwnName)
                                five + "$Name: Line\n" + five + "#End\n");
     put_table("more-shp.tbm", "#Wing Formations\n$Name: Line\n( (9, 0, 0) (8, 0, 0) (7, 0, 0) (6, 0, 0) "
                               "(5, 0, 0) )\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
 
     ASSERT_EQ(Wing_formations.size(), 1u);
@@ -250,7 +250,7 @@ TEST_F(ShipTableTest, SampleDataLoadsWithoutWarnings)
         put_table(std::string("../") + file,
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/" + file));
     }
-    start_with_models();
+    ASSERT_NO_FATAL_FAILURE(start_with_models());
     const int warnings_before = warning_count;
     LogCapture log;
     armor_tables_load();
@@ -318,7 +318,7 @@ TEST_F(ShipTableTest, RepeatedNamesInTheMainTable)
                            "$Name: Beta\n+nocreate\n+Use Template: Base\n#End\n"
                            "#Wing Formations\n$Name: Vee\n( (1, 0, 0) (2, 0, 0) (3, 0, 0) (4, 0, 0) (5, 0, 0) )\n"
                            "$Name: vee\n( (6, 0, 0) (2, 0, 0) (3, 0, 0) (4, 0, 0) (5, 0, 0) )\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();

@@ -62,7 +62,7 @@ protected:
     // bitmap manager.
     void start_with_models()
     {
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         m_recorder = std::make_unique<kest::testing::GrRecorder>();
         bm_graphics_interface gi;
         gi.record = &gr_screen;
@@ -131,7 +131,7 @@ protected:
         for (const auto& model : models) {
             put_table("../models/" + model.first, modelwriter::encode(model.second));
         }
-        start_with_models();
+        ASSERT_NO_FATAL_FAILURE(start_with_models());
         armor_tables_load();
         Ship_tables_read = false; // read them again, as a fresh start-up would
         ship_init();

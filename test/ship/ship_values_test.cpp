@@ -25,7 +25,7 @@ TEST_F(ShipTableTest, ShortNameDropsBlanksOnlyForNewClasses)
 {
     put_table("ships.tbl", classes_section("$Name: Heavy Fighter 2\n$Name: Plain\n$Short name: PL\n"));
     put_table("x-shp.tbm", classes_section("$Name: Plain\n$Score: 2\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     EXPECT_STREQ(ship_class("Heavy Fighter 2").short_name, "HeavyFighter2");
     EXPECT_STREQ(ship_class("Plain").short_name, "PL");
@@ -41,7 +41,7 @@ TEST_F(ShipTableTest, ModularModelNameMustExist)
     put_table("ships.tbl", classes_section("$Name: Hull\n$POF file: wedge.pof\n$POF target file: wedge.pof\n"));
     put_table("x-shp.tbm", classes_section("$Name: Hull\n$POF file: missing.pof\n$POF target file: box.pof\n"));
     put_table("../models/box.pof", "PSPO");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
     EXPECT_STREQ(ship_class("Hull").pof_file, "wedge.pof");
     EXPECT_STREQ(ship_class("Hull").pof_target_file, "box.pof");
@@ -66,7 +66,7 @@ TEST_F(ShipTableTest, DetailDistancesAndCollisionLod)
         entries += "$Name: C" + std::to_string(i) + "\n" + cases[i].values;
     }
     put_table("ships.tbl", classes_section(entries));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -87,7 +87,7 @@ TEST_F(ShipTableTest, CloseupPositionComesFromTheModelBox)
                                            "$Name: Gone\n$POF file: nothere.pof\n$Closeup_zoom: 0\n"));
     put_table("../models/box.pof",
         kest::testing::read_file(kest::testing::sample_data_dir() + "/data/models/box.pof"));
-    start_with_models();
+    ASSERT_NO_FATAL_FAILURE(start_with_models());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -117,7 +117,7 @@ TEST_F(ShipTableTest, MovementValues)
                         "$Path Metadata: bay01\n+arrive speed multiplier: 2\n"
                         "$Name: Calm\n$Autoaim FOV: -10\n$Afterburner: NO\n"));
     put_table("x-shp.tbm", classes_section("$Name: Mover\n$Convergence:\n+Offset: 0, 0, 0\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -163,7 +163,7 @@ TEST_F(ShipTableTest, DisplayValuesAndIconLists)
                         icons + "$Briefing wing icon:\n+Regular: a\n+Fade: b\n+Highlight: c\n" +
                         "$Name: Three\n$Briefing icon:\n+Regular: iconfighter\n+Fade: fadeiconfighter\n"
                         "+Highlight: highlighticonbomber\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -202,7 +202,7 @@ TEST_F(ShipTableTest, CockpitDisplaysAndTextureReplacements)
                                            "+Display Name: Right\n"
                                            "$Texture Replace:\n" +
                                            replacements));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -221,7 +221,7 @@ TEST_F(ShipTableTest, GlideValuesFollowTheGlideSetting)
 {
     put_table("ships.tbl", classes_section("$Name: Glider\n$Glide: YES\n+Max Glide Speed: 40\n"));
     put_table("x-shp.tbm", classes_section("$Name: Glider\n$Glide: NO\n+Max Glide Speed: 90\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();

@@ -11,7 +11,7 @@ using ship_testing::ShipTableTest;
 
 TEST_F(ShipTableTest, BuiltInObjectTypes)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     object_types_init();
     EXPECT_EQ(warnings_in(log.text()), 0) << log.text();
@@ -49,7 +49,7 @@ TEST_F(ShipTableTest, ModularObjectTypesChangeMergeAndResolve)
                              "#Ship Types\n$Name: sentrygun\n$EMP Multiplier: 3\n"
                              "$Name: escapepod\n$Scannable: YES\n"
                              "$Name: Ghost\n+nocreate\n$Scannable: YES\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     object_types_init();
     const std::string text = log.text();
@@ -91,7 +91,7 @@ TEST_F(ShipTableTest, WeaponTargetPriorityListSkipsUnknownGroups)
                                  "#Weapon Targeting Priorities\n"
                                  "$Name: flak gun\n+Target Priority: ( \"Fighters\" \"Clouds\" \"Bombers\" )\n"
                                  "$Name: Ray Gun\n+Target Priority: ( \"Fighters\" )\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     parse_object_type_table("objecttypes.tbl");
     const std::string text = log.text();

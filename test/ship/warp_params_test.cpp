@@ -48,7 +48,7 @@ TEST_F(WarpParamsTest, IdenticalBlocksShareOneRecord)
     put_table("ships.tbl", classes_section("$Name: A\n" + block + "$Name: B\n" + block +
                                            "$Name: C\n$Warpin type: Hyperspace\n$Warpin speed: 200\n"
                                            "$Warpin radius: 41\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
 
     const ship_info& a = ship_class("A");
@@ -70,7 +70,7 @@ TEST_F(WarpParamsTest, StylesAndRejectedValues)
                                            "$Player warpout speed: 30\n"
                                            "$Name: Odd\n$Warpout type: sideways\n"));
     put_table("x-shp.tbm", classes_section("$Name: Jumper\n$Warpin time: 0\n$Warpin decel exp: 2\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -97,7 +97,7 @@ TEST_F(WarpParamsTest, LongAnimationNameIsCut)
 {
     const std::string name(40, 'w');
     put_table("ships.tbl", classes_section("$Name: Long\n$Warpin animation: " + name + "\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     read_ship_tables();
     const std::string text = log.text();
@@ -111,7 +111,7 @@ TEST_F(WarpParamsTest, LongAnimationNameIsCut)
 TEST_F(WarpParamsTest, WarpEffectBindsToShipsOnly)
 {
     put_table("ships.tbl", classes_section("$Name: Jumper\n$Warpin speed: 90\n$Warpout speed: 70\n"));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     read_ship_tables();
 
     object ship_object;

@@ -149,7 +149,7 @@ TEST_F(AudioStreams, LoopingStreamsStartOverAndOthersStopAndStayOpen)
     const int piece = loop_stream.buffer_size;
 
     // Two buffers played: the looping stream reads from the start again.
-    render_seconds(0.55);
+    ASSERT_NO_FATAL_FAILURE(render_seconds(0.55));
     EXPECT_TRUE(loop_stream.service());
     EXPECT_EQ(loop_stream.bytes_read, 2 * piece);
     EXPECT_FALSE(loop_stream.reading_done);
@@ -158,7 +158,7 @@ TEST_F(AudioStreams, LoopingStreamsStartOverAndOthersStopAndStayOpen)
     EXPECT_EQ(audio_stream_is_playing(once), 1);
 
     // Past the end: one stops (and stays open), the other plays on.
-    render_seconds(0.6);
+    ASSERT_NO_FATAL_FAILURE(render_seconds(0.6));
     EXPECT_TRUE(loop_stream.service());
     EXPECT_FALSE(once_stream.service());
     EXPECT_EQ(audio_stream_is_playing(once), 0);
@@ -196,7 +196,7 @@ TEST_F(AudioStreams, AServiceAfterTheSourceRanDryStartsItAgain)
         ASSERT_NE(handle, -1);
         AudioStream& stream = Audio_streams[handle];
         audio_stream_play(handle, 1.0f, loop);
-        render_seconds(1.2);
+        ASSERT_NO_FATAL_FAILURE(render_seconds(1.2));
         ASSERT_EQ(source_state(handle), AL_STOPPED);
         EXPECT_TRUE(stream.service());
         EXPECT_EQ(source_state(handle), AL_PLAYING);
@@ -206,12 +206,12 @@ TEST_F(AudioStreams, AServiceAfterTheSourceRanDryStartsItAgain)
         // before the stream counts as done (a looping one never is).
         double heard = 1.0;
         while (heard < 2.7) {
-            render_seconds(0.25);
+            ASSERT_NO_FATAL_FAILURE(render_seconds(0.25));
             heard += 0.25;
             ASSERT_TRUE(stream.service()) << heard;
             ASSERT_EQ(source_state(handle), AL_PLAYING) << heard;
         }
-        render_seconds(0.5);
+        ASSERT_NO_FATAL_FAILURE(render_seconds(0.5));
         EXPECT_EQ(stream.service(), loop);
         EXPECT_EQ(audio_stream_is_playing(handle), loop ? 1 : 0);
         audio_stream_close(handle);
@@ -246,7 +246,7 @@ TEST_F(AudioStreams, ClosingWithFadeLowersTheGainUntilTheNinthService)
     // A stream that has already ended is closed at once.
     const int ended = audio_stream_open("short.wav", ASF_EVENTMUSIC);
     audio_stream_play(ended, 1.0f, false);
-    render_seconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(render_seconds(0.5));
     Audio_streams[ended].service();
     ASSERT_EQ(audio_stream_is_playing(ended), 0);
     audio_stream_close(ended, true);
@@ -283,7 +283,7 @@ TEST_F(AudioStreams, EventMusicVolumeAlsoSetsMenuMusic)
 
 TEST_F(AudioStreams, MenuMusicLooksForTheOggFirstEventMusicNeedsItsExtension)
 {
-    put_ogg("theme.ogg", 22050, 1, 2205);
+    ASSERT_NO_FATAL_FAILURE(put_ogg("theme.ogg", 22050, 1, 2205));
     put_wav("theme.wav", 44100, 2, 4410);
     ASSERT_TRUE(start_sound());
 
@@ -321,7 +321,7 @@ TEST_F(AudioStreams, AReachedCutOffFadesLaterAndMarksThePastLimit)
     const int start = timer_milliseconds();
     auto step = [&](int at) {
         Fake_clock_ms = 5000 + static_cast<std::uint64_t>(at);
-        render_seconds(0.26);
+        ASSERT_NO_FATAL_FAILURE(render_seconds(0.26));
         stream.service();
     };
     step(0);

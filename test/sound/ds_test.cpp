@@ -103,7 +103,7 @@ TEST_F(DeviceLayer, FullChannelsGiveWayToMustPlayAndMuchMoreImportantSounds)
         SCOPED_TRACE(::testing::Message() << "quiet " << c.quiet_channel << " volume " << c.volume << " retail "
                                           << c.retail_priority << " enhanced " << c.enhanced_priority);
         ds_close_all_channels();
-        fill_channels(sid, c.quiet_channel);
+        ASSERT_NO_FATAL_FAILURE(fill_channels(sid, c.quiet_channel));
         const EnhancedSoundData data(c.enhanced_priority, 3);
         const int handle = ds_play(sid, 999, c.retail_priority, &data, c.volume, 0.0f, 0);
         if (c.expected < 0) {

@@ -119,7 +119,7 @@ constexpr int Frame_ms = static_cast<int>((GameHarness::Frame_time * 1000 + 6553
 
 TEST_F(MusicFrames, TheFirstPatternBeginsTwoSecondsInAndNormalMusicGoesOn)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_EQ(Current_pattern, SONG_NRML_1);
     m_harness->run_until(1.9f);
     EXPECT_FALSE(Event_music_begun);
@@ -144,7 +144,7 @@ TEST_F(MusicFrames, TheFirstPatternBeginsTwoSecondsInAndNormalMusicGoesOn)
 
 TEST_F(MusicFrames, APatternWithoutMeasureDataLastsAsLongAsItsFile)
 {
-    start("+Cycle: MV1\n");
+    ASSERT_NO_FATAL_FAILURE(start("+Cycle: MV1\n"));
     // In the older cycle normal 2 follows normal 1, here after the file's
     // second rather than two measures.
     Patterns[SONG_NRML_1].samples_per_measure = 0;
@@ -160,7 +160,7 @@ TEST_F(MusicFrames, APatternWithoutMeasureDataLastsAsLongAsItsFile)
 
 TEST_F(MusicFrames, ARequestCutsAtTheMeasureEndAndAnArrivalPlaysToItsEnd)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     int began = step_until_begun();
     m_harness->run_until(static_cast<float>(began + 200) / 1000.0f);
 
@@ -206,7 +206,7 @@ TEST_F(MusicFrames, ARequestCutsAtTheMeasureEndAndAnArrivalPlaysToItsEnd)
 
 TEST_F(MusicFrames, BattleMusicGoesRoundUntilTheBattleIsOver)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     step_until_begun();
     ASSERT_TRUE(m_harness->arrive("Raider"));
     m_harness->step();
@@ -243,7 +243,7 @@ TEST_F(MusicFrames, BattleMusicGoesRoundUntilTheBattleIsOver)
 
 TEST_F(MusicFrames, TheDeadPatternEndsTheMusic)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     step_until_begun();
     Patterns[SONG_NRML_1].next = SONG_DEAD_1;
     Patterns[SONG_NRML_1].force = true;
@@ -262,7 +262,7 @@ TEST_F(MusicFrames, TheDeadPatternEndsTheMusic)
 
 TEST_F(MusicFrames, VolumeOffStopsTheMusicAndOnBeginsItShortlyAfter)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     step_until_begun();
     m_harness->step(5);
     event_music_apply_volume(0.0f);
@@ -282,7 +282,7 @@ TEST_F(MusicFrames, VolumeOffStopsTheMusicAndOnBeginsItShortlyAfter)
 
 TEST_F(MusicFrames, AFriendlyWingsArrivalPlaysOverTheMusic)
 {
-    start("");
+    ASSERT_NO_FATAL_FAILURE(start(""));
     step_until_begun();
     m_harness->step(3);
     ASSERT_TRUE(m_harness->arrive("Beta"));
@@ -298,7 +298,7 @@ TEST_F(MusicFrames, AFriendlyWingsArrivalPlaysOverTheMusic)
 // has and starts the named one afresh; its records do the same on a client.
 TEST_F(MusicFrames, ChangingTheSoundtrackAndItsReplay)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int frames = event_music_get_soundtrack_index("Frames");
     GameHarness& game = *m_harness;
     game.set_multiplayer_host(true);

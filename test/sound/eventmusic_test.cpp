@@ -63,7 +63,7 @@ protected:
             const std::string file = slot == SONG_NRML_3 ? "none.wav" : "p" + std::to_string(slot) + ".ogg";
             table += std::string("$") + Pattern_display_names[slot] + ": " + file + ", 2, 5000\n";
             if (slot != SONG_NRML_3) {
-                put_music(file);
+                ASSERT_NO_FATAL_FAILURE(put_music(file));
             }
         }
         m_game.put_table("music.tbl", table + "#SoundTrack End\n");
@@ -97,7 +97,7 @@ TEST_F(LevelMusic, LevelStartOpensEveryPatternWithItsSuccessor)
 {
     for (bool mv1 : {false, true}) {
         SCOPED_TRACE(mv1 ? "older cycle" : "standard cycle");
-        start_level(mv1 ? "+Cycle: MV1\n" : "");
+        ASSERT_NO_FATAL_FAILURE(start_level(mv1 ? "+Cycle: MV1\n" : ""));
         EXPECT_EQ(Current_pattern, SONG_NRML_1);
         EXPECT_EQ(Patterns[SONG_NRML_3].handle, -1);
         for (int slot = 0; slot < MAX_PATTERNS; ++slot) {
@@ -119,7 +119,7 @@ TEST_F(LevelMusic, LevelStartOpensEveryPatternWithItsSuccessor)
 
 TEST_F(LevelMusic, VolumeZeroForgetsThePatternAndALaterVolumeRequestsMusicAgain)
 {
-    start_level("");
+    ASSERT_NO_FATAL_FAILURE(start_level(""));
     audio_stream_play(Patterns[SONG_NRML_1].handle, 0.5f);
     ASSERT_TRUE(audio_stream_is_playing(Patterns[SONG_NRML_1].handle));
 
@@ -143,7 +143,7 @@ TEST_F(LevelMusic, VolumeZeroForgetsThePatternAndALaterVolumeRequestsMusicAgain)
 
 TEST_F(LevelMusic, EnemyArrivalsInBattleRequestTheNextBattlePattern)
 {
-    start_level("");
+    ASSERT_NO_FATAL_FAILURE(start_level(""));
     const struct {
         int playing;
         float hull;
@@ -177,7 +177,7 @@ TEST_F(LevelMusic, EnemyArrivalsInBattleRequestTheNextBattlePattern)
 
 TEST_F(LevelMusic, FriendlyArrivalsPlayTheOverlayOrRequestThePattern)
 {
-    start_level("");
+    ASSERT_NO_FATAL_FAILURE(start_level(""));
     playing(SONG_NRML_1);
     const int overlay = Patterns[SONG_AARV_1].handle;
     ASSERT_FALSE(audio_stream_is_playing(overlay));
@@ -189,7 +189,7 @@ TEST_F(LevelMusic, FriendlyArrivalsPlayTheOverlayOrRequestThePattern)
     EXPECT_FALSE(Patterns[SONG_NRML_1].force);
     event_music_level_close();
 
-    start_level("+Allied Arrival Overlay: no\n");
+    ASSERT_NO_FATAL_FAILURE(start_level("+Allied Arrival Overlay: no\n"));
     playing(SONG_NRML_1);
     EXPECT_EQ(event_music_friendly_arrival(), 0);
     EXPECT_FALSE(audio_stream_is_playing(Patterns[SONG_AARV_1].handle));
@@ -199,7 +199,7 @@ TEST_F(LevelMusic, FriendlyArrivalsPlayTheOverlayOrRequestThePattern)
 
 TEST_F(LevelMusic, GoalsReachTheMusicThroughTheGoalServices)
 {
-    start_level("");
+    ASSERT_NO_FATAL_FAILURE(start_level(""));
     ASSERT_NE(Mission_goal_services.event_music_goals_met, nullptr);
     ASSERT_NE(Mission_goal_services.event_music_goal_failed, nullptr);
 

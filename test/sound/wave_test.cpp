@@ -83,8 +83,8 @@ TEST_F(WaveFile, DeliversMonoOrStereoInTheSmallerOfTheQualityAndSourceWidths)
     put_wav("tone.wav", stereo);
     put_wav("low.wav", mediawriter::tone(11025, 1, 11025, 440.0, 0.5), 8);
     put_wav("six.wav", mediawriter::tone(22050, 6, 2205, 440.0, 0.5));
-    put_ogg("music.ogg", mediawriter::tone(22050, 2, 22050, 440.0, 0.5));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_ogg("music.ogg", mediawriter::tone(22050, 2, 22050, 440.0, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     struct Case {
         const char* name;
@@ -139,11 +139,11 @@ TEST_F(WaveFile, DeliversMonoOrStereoInTheSmallerOfTheQualityAndSourceWidths)
 
 TEST_F(WaveFile, NamesAreLookedUpByExtension)
 {
-    put_ogg("both.ogg", mediawriter::tone(22050, 2, 2205, 440.0, 0.5));
+    ASSERT_NO_FATAL_FAILURE(put_ogg("both.ogg", mediawriter::tone(22050, 2, 2205, 440.0, 0.5)));
     put_wav("both.wav", mediawriter::tone(11025, 1, 1102, 440.0, 0.5));
     put_wav("a.wav.mp3", mediawriter::tone(11025, 1, 1102, 440.0, 0.5));
     m_game.put("data/sounds/fake.wav", "#Sound Effects\n$Name: none\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     struct Case {
         const char* name;
@@ -192,8 +192,8 @@ TEST_F(WaveFile, ReadsFrameByFrameToTheEndAndRewinds)
     five.channels = 1;
     five.samples = {100, -200, 300, -400, 500};
     put_wav("five.wav", five);
-    put_ogg("loop.ogg", mediawriter::tone(22050, 2, 11025, 440.0, 0.5));
-    start();
+    ASSERT_NO_FATAL_FAILURE(put_ogg("loop.ogg", mediawriter::tone(22050, 2, 11025, 440.0, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(start());
 
     FFmpegWaveFile file;
     ASSERT_TRUE(file.open("five.wav", true));
@@ -223,7 +223,7 @@ TEST_F(WaveFile, OnlyMonoCanBeAskedFor)
 {
     const mediawriter::Sound stereo = mediawriter::tone(22050, 2, 2205, 440.0, 0.5);
     put_wav("stereo.wav", stereo);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     FFmpegWaveFile file;
     ASSERT_TRUE(file.open("stereo.wav", true));

@@ -22,7 +22,7 @@ protected:
     // The built-in teams, then the tables the test wrote.
     void start_with_teams()
     {
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         iff_table_read();
     }
 
@@ -50,7 +50,7 @@ TEST_F(SpeciesTable, BuiltInTableThenModularPartsOnce)
     table += Orvaths_entry;
     table += "#END\n";
     put_table("late-sdf.tbm", table);
-    start_with_teams();
+    ASSERT_NO_FATAL_FAILURE(start_with_teams());
     kest::testing::LogCapture log;
     species_init();
     const std::string text = log.text();
@@ -114,7 +114,7 @@ TEST_F(SpeciesTable, DefaultsAndSpellingsOfANewEntry)
                                   "$ThrustGlows:\n+Normal: g\n+Afterburn: ga\n"
                                   "$AwacsMultiplier: 3\n"
                                   "#END\n");
-    start_with_teams();
+    ASSERT_NO_FATAL_FAILURE(start_with_teams());
     kest::testing::LogCapture log;
     species_table_read("species_defs.tbl");
     const std::string text = log.text();
@@ -149,7 +149,7 @@ TEST_F(SpeciesTable, ParseFailureKeepsTheSpeciesBeforeIt)
     put_table("bad-sdf.tbm", "#SPECIES DEFS\n" + Orvaths_entry +
                                  "$Species_Name: Broken\n$Default IFF: Friendly\n$KEST Color: ( 1, 1, 1 )\n"
                                  "$ThrustAnims:\n#END\n");
-    start_with_teams();
+    ASSERT_NO_FATAL_FAILURE(start_with_teams());
     species_table_read(nullptr);
     kest::testing::LogCapture log;
     species_table_read("bad-sdf.tbm");

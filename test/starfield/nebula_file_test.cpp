@@ -80,7 +80,7 @@ TEST_F(NebulaFileTest, CurrentVersionsReadTheirPointsAndTriangles)
     put_file("data/effects/many.neb", neb_file(100, points, tris, 300));
     put_file("data/effects/negative.neb", neb_file(100, points, tris, 3, -1));
     put_file("data/effects/short.neb", neb_file(100, points, tris, 3, 2));
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
 
     for (const char* name : {"v99.neb", "v200.neb"}) {
         LogCapture log;
@@ -118,7 +118,7 @@ TEST_F(NebulaFileTest, CurrentVersionsReadTheirPointsAndTriangles)
 TEST_F(NebulaFileTest, InitAndTheConsoleCommand)
 {
     put_file("data/effects/Shell.neb", neb_file(100, {{0.5f, 0.5f, 1}}, {}));
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     const angles a = {0.5f, 0.0f, 0.0f};
     nebula_init("Shell", &a);
     EXPECT_EQ(Nebula_loaded, 1);

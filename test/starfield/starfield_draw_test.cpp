@@ -129,7 +129,7 @@ protected:
 
 TEST_F(StarfieldDrawTest, TheDetailLevelChoosesHowManyStarsAreLookedAt)
 {
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     starfield_level_init();
     Detail_settings.stars = 2;
     Num_stars = 500;
@@ -169,7 +169,7 @@ TEST_F(StarfieldDrawTest, TheDetailLevelChoosesHowManyStarsAreLookedAt)
 
 TEST_F(StarfieldDrawTest, StarsStreakWhenTheViewTurnsExceptInTheFirstFrame)
 {
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     starfield_level_init();
     Detail_settings.stars = 4;
     Num_stars = 2000;
@@ -229,7 +229,7 @@ TEST_F(StarfieldDrawTest, SunsAreLitAndDrawnUpToTheFirstRemovedOne)
 {
     put_image("SunA");
     put_table("stars.tbl", "$Sun: SunA\n$Sunglow: SunA\n$SunRGBI: 1 1 1 1\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     const starfield_entry sun = entry("SunA");
     ASSERT_EQ(starfield_add_sun(&sun), 0);
@@ -262,7 +262,7 @@ TEST_F(StarfieldDrawTest, SunsAreLitAndDrawnUpToTheFirstRemovedOne)
 
 TEST_F(StarfieldDrawTest, TheLastSecondsOfASupernovaDrawNoStars)
 {
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     starfield_level_init();
     Detail_settings.stars = 4;
     supernova_start(10);
@@ -276,7 +276,7 @@ TEST_F(StarfieldDrawTest, TheLastSecondsOfASupernovaDrawNoStars)
 
 TEST_F(StarfieldDrawTest, MotionDebrisIsSpawnedAroundTheViewerOnlyInTheGame)
 {
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     starfield_level_init();
     draw();
     for (const motion_debris_particle& d : Motion_debris) {
@@ -321,7 +321,7 @@ TEST_F(StarfieldDrawTest, SubspaceTunnelDrawsBothModels)
     put_file("data/models/subspace_small.pof", box);
     put_file("data/models/subspace_big.pof", box);
     put_image("SunGlow01");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     g3_begin_frame(false);
     const vec3d eye = vmd_zero_vector;
     g3_setup_eye(&eye, &vmd_identity_matrix, 1.0f);

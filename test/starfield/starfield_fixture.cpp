@@ -76,7 +76,7 @@ void StarfieldTest::TearDown()
 
 void StarfieldTest::start_all()
 {
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     recorder();
     bm_graphics_interface gi;
     gi.record = &gr_screen;

@@ -32,7 +32,7 @@ TEST_F(StarfieldTest, TableKeepsTheFirstEntryAndWarnsAboutRepeats)
                                "$DebrisNeb: n6\n#end\n");
     put_table("extra-str.tbm", "$Bitmap: a\n#end\n$Sun: SunA\n$Sunglow: OtherGlow\n$SunRGBI: 0 0 1 3\n$NoGlare:\n#end\n"
                                "$Bitmap: b\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     LogCapture log;
     read_tables();
     const std::string text = log.text();
@@ -70,7 +70,7 @@ TEST_F(StarfieldTest, FlareCountIsTheNumberOfGlowsRead)
                                "$Flare:\n+FlareCount: 5\n$FlareTexture1: fl1\n$FlareTexture2: fl2\n"
                                "$FlareGlow1:\n+FlareTexture: 0\n+FlarePos: 0.5\n+FlareScale: 1\n"
                                "$FlareGlow2:\n+FlareTexture: 1\n+FlarePos: 0.75\n+FlareScale: 2\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     ASSERT_EQ(Sun_defs.size(), 1u);
     const starfield_bitmap_def& sun = Sun_defs[0];
@@ -88,7 +88,7 @@ TEST_F(StarfieldTest, FlareCountIsTheNumberOfGlowsRead)
 TEST_F(StarfieldTest, TheFirstBackgroundWhollyInTheTableIsChosen)
 {
     put_table("stars.tbl", std::string(Sun_entry) + "#end\n$Bitmap: bmp\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     EXPECT_EQ(starfield_choose_background(), -1);
 
@@ -112,7 +112,7 @@ TEST_F(StarfieldTest, RemovedSunSlotsAreReusedOnlyOutsideTheEditor)
 {
     put_image("SunA");
     put_table("stars.tbl", std::string(Sun_entry) + "#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     for (bool editor : {false, true}) {
         SCOPED_TRACE(editor ? "editor" : "game");
@@ -143,7 +143,7 @@ TEST_F(StarfieldTest, BitmapMeshesLieOnTheSkySphere)
 {
     put_image("bmp");
     put_table("stars.tbl", "$Bitmap: bmp\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
 
     struct Case {
@@ -208,7 +208,7 @@ TEST_F(StarfieldTest, LevelInitAddsTheDefaultSunAndListsMissingNames)
 {
     put_image("SunA");
     put_table("stars.tbl", std::string(Sun_entry) + "#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
 
     Kest_running = false;
@@ -255,7 +255,7 @@ TEST_F(StarfieldTest, LevelCloseReleasesTheBitmapsOnlyOutsideTheEditor)
     put_image("GlowA");
     put_image("bmp");
     put_table("stars.tbl", std::string(Sun_entry) + "#end\n$Bitmap: bmp\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     for (bool editor : {true, false}) {
         SCOPED_TRACE(editor ? "editor" : "game");
@@ -284,7 +284,7 @@ TEST_F(StarfieldTest, MotionDebrisSetsLoadOnceAndMissingImagesOnlyWarn)
     for (const char* name : {"nebdeb01", "nebdeb02", "nebdeb03", "nebdeb04", "debris01", "debris02", "debris03"}) {
         put_image(name);
     }
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     // The built-in names (a table read earlier in this process may have
     // changed them).
     for (int i = 0; i < MAX_MOTION_DEBRIS_BITMAPS; ++i) {
@@ -320,7 +320,7 @@ TEST_F(StarfieldTest, TheSkyModelAndTheEnvironmentMapFollowTheMission)
         put_file("data/" + file.path, file.bytes);
     }
     put_image("envmap");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     std::strcpy(The_mission.skybox_model_file, "box.pof");
     The_mission.skybox_render_flags = 0x100;
     starfield_level_init();
@@ -364,7 +364,7 @@ TEST_F(StarfieldTest, TheSkyModelAndTheEnvironmentMapFollowTheMission)
 TEST_F(StarfieldTest, PreloadingMarksWhatTheMissionWillShow)
 {
     put_table("stars.tbl", std::string(Sun_entry) + "#end\n$Bitmap: bmp\n#end\n");
-    start_all();
+    ASSERT_NO_FATAL_FAILURE(start_all());
     read_tables();
     for (const char* text : {"2", "+1", "-4", "x", "", "3a"}) {
         starfield_preload_background(text);

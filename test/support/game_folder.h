@@ -29,9 +29,11 @@ public:
     std::string file(const std::string& relative) const { return m_game.file(relative); }
     const std::string& user_path() const { return m_user.path(); }
 
+    // A file that cannot be written fails the test without ending it: what
+    // follows finds the file missing, so callers need not check.
     void put(const std::string& relative, const std::string& contents)
     {
-        ASSERT_TRUE(write_file(m_game.file(relative), contents));
+        EXPECT_TRUE(write_file(m_game.file(relative), contents)) << "could not write " << relative;
     }
     // A table below data/tables.
     void put_table(const std::string& name, const std::string& contents) { put("data/tables/" + name, contents); }

@@ -106,5 +106,12 @@ void keep_drivers_loaded();
 // installs a provider of its own puts back the one it replaced.
 void answer_boxes_at_once();
 
+// Called first in a child forked from a test program: makes exit(), the code
+// under test's own among them, leave the child at once with its status, as
+// _exit() does. The handlers registered before the fork belong to the
+// parent: run in the child, a display library's would shut down the display
+// connection the parent goes on using.
+void leave_forked_child_without_exit_handlers();
+
 } // namespace testing
 } // namespace kest

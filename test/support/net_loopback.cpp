@@ -6,9 +6,10 @@
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
+#include "wait_until.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kest {
@@ -267,14 +267,12 @@ bool NetLoopbackTest::start_transport(LoopbackFamily family)
 
 bool NetLoopbackTest::pump_until(const std::function<bool()>& done, int timeout_ms)
 {
-    for (int waited = 0; waited <= timeout_ms; ++waited) {
-        socket_get_data();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return wait_until(
+        [&] {
+            socket_get_data();
+            return done();
+        },
+        timeout_ms);
 }
 
 int NetLoopbackTest::multi_log_count(const std::string& text) const
@@ -334,15 +332,12 @@ bool multi_frames_until(const std::function<bool()>& done, int seconds)
 
 bool multi_frames_until_ms(const std::function<bool()>& done, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        multi_frame();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return wait_until(
+        [&] {
+            multi_frame();
+            return done();
+        },
+        ms, 2);
 }
 
 ForkedMachine::~ForkedMachine()
@@ -372,6 +367,7 @@ bool ForkedMachine::start(const std::function<void(int report_fd, int command_fd
     }
     const pid_t child = fork();
     if (child == 0) {
+        leave_forked_child_without_exit_handlers();
         close(report[0]);
         close(command[1]);
         life(report[1], command[0]);
@@ -396,12 +392,8 @@ int ForkedMachine::finish(int wait_ms)
     if (m_pid <= 0) {
         return status;
     }
-    pid_t done = 0;
-    for (int waited = 0; waited < wait_ms && done == 0; waited += 10) {
-        done = waitpid(m_pid, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
+    const bool ended = wait_until([&] { return waitpid(m_pid, &status, WNOHANG) != 0; }, wait_ms, 10);
+    if (!ended) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, &status, 0);
     }

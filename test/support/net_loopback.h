@@ -3,12 +3,13 @@
 // same loopback address) that sends hand-built datagrams and receives what
 // the transport sends, and a clock that advances 1 ms each time it is read,
 // so that waits of seconds take no real time. Nothing leaves the loopback
-// interface, and every wait is bounded in count and time.
+// interface, and every wait is bounded in wall-clock time.
 #pragma once
 
 #include "network/vlnet2.h"
 
 #include "game_folder.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
     // peer's loopback address; false when the send failed.
     bool send_raw(ushort port, const std::string& datagram) const;
     // Waits up to timeout_ms for one datagram; false when none came.
-    bool receive(std::string* datagram, int timeout_ms = 5000) const;
+    bool receive(std::string* datagram, int timeout_ms = Wait_limit_ms) const;
 
 private:
     int m_socket = -1;
@@ -127,7 +128,7 @@ public:
     bool send_ack(ushort port, ushort seq, float send_time = 0.0f) const;
     // The next reliable datagram the transport sent; false when none came
     // within timeout_ms.
-    bool receive_rel(RelDatagram* out, int timeout_ms = 5000) const;
+    bool receive_rel(RelDatagram* out, int timeout_ms = Wait_limit_ms) const;
     // Every datagram already waiting, without waiting for more.
     std::vector<RelDatagram> drain() const;
     // This peer's address as the reliable layer keeps it.
@@ -167,9 +168,9 @@ protected:
     bool start_transport(LoopbackFamily family);
     ushort transport_port() const { return vlnet_get_local_port(); }
 
-    // Runs read passes until done() holds, at most about timeout_ms of real
-    // time; false when it never did.
-    bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000);
+    // Runs read passes until done() holds, at most timeout_ms of real time;
+    // false when it never did.
+    bool pump_until(const std::function<bool()>& done, int timeout_ms = Wait_limit_ms);
 
     // What the multiplayer log holds so far.
     std::string multi_log() const;

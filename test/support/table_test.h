@@ -53,7 +53,7 @@ protected:
         if (m_started) {
             cfile_rescan_roots();
         } else {
-            start();
+            ASSERT_NO_FATAL_FAILURE(start());
             m_started = true;
         }
     }

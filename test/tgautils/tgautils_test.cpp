@@ -77,7 +77,7 @@ TEST_F(TgaReader, StoresEveryLayoutTopRowFirst)
         {"rle32", rle32},         {"with_id", with_id},   {"footer", footer},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".tga", iw::tga_encode(c.image));
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".tga", iw::tga_encode(c.image)));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +101,7 @@ TEST_F(TgaReader, RunPacketRepeatsOnePixel)
         return image;
     }());
     bytes += std::string("\x83\x0a\x0b\x0c", 4);
-    put("run.tga", bytes);
+    ASSERT_NO_FATAL_FAILURE(put("run.tga", bytes));
     EXPECT_EQ(read("run"), bytes_of({10, 11, 12, 10, 11, 12, 10, 11, 12, 10, 11, 12}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(TgaReader, SixteenBitPixelsGoThroughThePackRoutine)
     // 0x03E0 is pure green, the transparency key; 0x7FFF white; 0x7C00 red.
     iw::TgaImage image = tga(3, 1, 16, {0xE0, 0x03, 0xFF, 0x7F, 0x00, 0x7C});
     image.top_down = true;
-    put("sixteen.tga", iw::tga_encode(image));
+    ASSERT_NO_FATAL_FAILURE(put("sixteen.tga", iw::tga_encode(image)));
 
     Gr_texture_components = {{5, 10, 8, 0x7C00}, {5, 5, 8, 0x3E0}, {5, 0, 8, 0x1F}, {1, 15, 255, 0x8000}};
     bm_select_pixel_format(&Gr_texture_components, bm_pack_texture_pixel);
@@ -165,7 +165,7 @@ TEST_F(TgaReader, RefusesUnsupportedAndDamagedFiles)
         {"tiny", "\x00\x00\x02", true},
     };
     for (const auto& c : cases) {
-        put(std::string(c.name) + ".tga", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(put(std::string(c.name) + ".tga", c.bytes));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +176,7 @@ TEST_F(TgaReader, RefusesUnsupportedAndDamagedFiles)
     EXPECT_EQ(targa_read_header("absent", nullptr, nullptr, nullptr, nullptr), 1);
 
     // A file larger than the caller's buffer (it changed since the header).
-    put("grown.tga", iw::tga_encode(tga(2, 2, 24, std::vector<uint8_t>(12, 1))));
+    ASSERT_NO_FATAL_FAILURE(put("grown.tga", iw::tga_encode(tga(2, 2, 24, std::vector<uint8_t>(12, 1)))));
     std::vector<ubyte> data(11);
     EXPECT_EQ(targa_read_bitmap("grown", data.data(), nullptr, 3, CF_TYPE_ANY, data.size()), 1);
 }

@@ -7,6 +7,7 @@
 
 #include "kest_testing.h"
 #include "trace_json.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -262,9 +263,8 @@ TEST(SyncBoundedQueue, ClosingWakesABlockedProducerWithAnException)
             thrown = std::string(e.what()) == "Sync Bounded Queue is closed";
         }
     });
-    while (queue.waiting_producers() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Without the wait the producer is freed all the same: the thread ends either way.
+    EXPECT_TRUE(kest::testing::wait_until([&] { return queue.waiting_producers() > 0; }));
     queue.close();
     producer.join();
     EXPECT_TRUE(thrown);
@@ -276,9 +276,7 @@ TEST(SyncBoundedQueue, BlockedProducerResumesWhenSpaceFrees)
     ASSERT_EQ(queue.push(1), tracing::queue_op_status::success);
 
     std::thread producer([&]() { queue.push(2); });
-    while (queue.waiting_producers() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(kest::testing::wait_until([&] { return queue.waiting_producers() > 0; }));
     int value = 0;
     ASSERT_EQ(queue.pull(value), tracing::queue_op_status::success);
     EXPECT_EQ(value, 1);

@@ -152,6 +152,8 @@ TEST_F(UnicodeTest, CursorsOfDifferentRangesDoNotCompare)
 {
     const std::string a = "abc";
     const std::string b = "abc";
+    // Each cursor walks a string of its own; the checker takes the two for one range.
+    // cppcheck-suppress mismatchingContainers
     unicode::utf8_cursor ca(a.c_str(), a.c_str(), a.c_str() + 3);
     unicode::utf8_cursor cb(b.c_str(), b.c_str(), b.c_str() + 3);
     kest::testing::ScopedExceptionMode exceptions;

@@ -51,7 +51,7 @@ protected:
     {
         m_harness.keep_log_category("Beam");
         m_harness.keep_log_category("BEAM");
-        load(Beam_classes);
+        ASSERT_NO_FATAL_FAILURE(load(Beam_classes));
         m_gunship = kest::testing::GameHarness::ship_object("Gunship");
         ASSERT_NE(m_gunship, nullptr);
         ship& gunship = Ships[m_gunship->instance];
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(BeamFiring, LaunchRefusesBadRequests)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
 
     beam_fire_request no_target = turret_request("Lance Beam", -1);
@@ -130,7 +130,7 @@ TEST_F(BeamFiring, LaunchRefusesBadRequests)
 
 TEST_F(BeamFiring, LaunchedBeamTakesItsClass)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam_fire_request request = turret_request("Lance Beam", target);
     const stamp before = stamp_now();
@@ -174,7 +174,7 @@ TEST_F(BeamFiring, LaunchedBeamTakesItsClass)
 
 TEST_F(BeamFiring, TypeChangesAtLaunch)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int wedge = target_above();
     const int wedge_radar = 0;
 
@@ -218,7 +218,7 @@ TEST_F(BeamFiring, TypeChangesAtLaunch)
 
 TEST_F(BeamFiring, DetonationFiresChildBeams)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int wedge = make_ship("Fixture Wedge", vec3d{0.0f, 500.0f, 0.0f});
     const int bomb = fire("Beam Bomb", wedge);
     ASSERT_GE(bomb, 0);
@@ -238,7 +238,7 @@ TEST_F(BeamFiring, DetonationFiresChildBeams)
 
 TEST_F(BeamFiring, FiringChecks)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam_fire_request request = turret_request("Lance Beam", target);
 
@@ -286,7 +286,7 @@ TEST_F(BeamFiring, FiringChecks)
 
 TEST_F(BeamFiring, TypeDShotAimsGrow)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam_fire_request request = turret_request("Flak Beam", target);
     const int objnum = beam_launch(&request);
@@ -313,7 +313,7 @@ TEST_F(BeamFiring, TypeDShotAimsGrow)
 
 TEST_F(BeamFiring, SlashUsesTheSeedsOctantRow)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     const object& target_obj = Objects[target];
     const int model_num = beam_target_model(&target_obj);
@@ -347,7 +347,7 @@ TEST_F(BeamFiring, SlashUsesTheSeedsOctantRow)
 
 TEST_F(BeamFiring, SharedFireDirectionSlashRunsItsRange)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     m_turret->system_info->flags.set(Model::Subsystem_Flags::Share_fire_direction);
     beam_fire_request request = turret_request("Slash Beam", target);
@@ -368,7 +368,7 @@ TEST_F(BeamFiring, SharedFireDirectionSlashRunsItsRange)
 
 TEST_F(BeamFiring, EndPointsByType)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
 
     // Type A at a subsystem passes through it to twice its distance.
@@ -416,7 +416,7 @@ protected:
 
 TEST_F(BeamCollisions, WarmingBeamTouchesNothing)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam& b = firing_beam_through(target);
     b.warmup_stamp = stamp_from_now(1000);
@@ -428,7 +428,7 @@ TEST_F(BeamCollisions, WarmingBeamTouchesNothing)
 
 TEST_F(BeamCollisions, WideBeamSweepsASphereAndKeepsEntryAndExit)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     Objects[target].radius = 10.0f;
     beam& b = firing_beam_through(target);
@@ -459,7 +459,7 @@ TEST_F(BeamCollisions, WideBeamSweepsASphereAndKeepsEntryAndExit)
 
 TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     Objects[target].hull_strength = 1.0e6f; // one entry hit, no exit
     beam& b = firing_beam_through(target);
@@ -490,7 +490,7 @@ TEST_F(BeamCollisions, ScriptOverridesKeepTheHitOut)
 
 TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam& b = firing_beam_through(target);
     model_collision_query mc;
@@ -513,7 +513,7 @@ TEST_F(BeamCollisions, FullRecordsReplaceTheFarthest)
 
 TEST_F(BeamCollisions, WeaponsTheBeamMeets)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam& b = firing_beam_through(target);
     ai_profile& profile = *const_cast<ai_profile*>(ai_profile_current());
@@ -552,7 +552,7 @@ TEST_F(BeamCollisions, WeaponsTheBeamMeets)
 
 TEST_F(BeamFiring, ShipDamage)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int target = target_above();
     beam_fire_request request = turret_request("Lance Beam", target);
     const int objnum = beam_launch(&request);
@@ -636,7 +636,7 @@ TEST_F(BeamFiring, ShipDamage)
 
 TEST_F(BeamFiring, ConsoleCommands)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::string listing = run_console("beam_list");
     int number = 0;
     std::string expected;

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(Countermeasures, LaunchVelocity)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     matrix orient;
     const angles turn{0.2f, 0.3f, 0.9f};
     vm_matrix_from_angles(&orient, &turn);
@@ -71,7 +71,7 @@ TEST_F(Countermeasures, LaunchVelocity)
 
 TEST_F(Countermeasures, SuccessAlertForThePlayerOnly)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     object* player = kest::testing::GameHarness::ship_object("Alpha 1");
     ASSERT_EQ(Player_obj, player);
     const int ai_ship = make_ship("Fixture Wedge", vec3d{0.0f, 100.0f, 0.0f});

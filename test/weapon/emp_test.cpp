@@ -40,13 +40,14 @@ protected:
 
 TEST_F(EmpBurst, MissilesWithinAQuarterOfTheOuterRadiusAreKilled)
 {
-    load("#Secondary Weapons\n"
-         "$Name: Tough Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n"
-         "$Flags: ( )\n$Weapon Hitpoints: 10\n"
-         "$Name: Soft Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n$Flags: ( )\n"
-         "$Name: Shielded Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n"
-         "$Flags: ( \"no emp kill\" )\n$Weapon Hitpoints: 10\n"
-         "#End\n");
+    ASSERT_NO_FATAL_FAILURE(
+        load("#Secondary Weapons\n"
+             "$Name: Tough Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n"
+             "$Flags: ( )\n$Weapon Hitpoints: 10\n"
+             "$Name: Soft Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n$Flags: ( )\n"
+             "$Name: Shielded Rocket\n@Laser Bitmap: dart\n$Velocity: 200.0\n$Damage: 5\n$Lifetime: 4.0\n"
+             "$Flags: ( \"no emp kill\" )\n$Weapon Hitpoints: 10\n"
+             "#End\n"));
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     struct Case {
         const char* weapon_class;
@@ -78,7 +79,7 @@ TEST_F(EmpBurst, MissilesWithinAQuarterOfTheOuterRadiusAreKilled)
 
 TEST_F(EmpBurst, SmallShipsByDistance)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     struct Case {
         float dist;
         float resistance;
@@ -124,7 +125,7 @@ TEST_F(EmpBurst, SmallShipsByDistance)
 
 TEST_F(EmpBurst, IntensitySaturatesAndTheTimeIsCapped)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int objnum = ship_at(0.0f);
     ship& shipp = Ships[Objects[objnum].instance];
     emp_burst_apply(&Burst, 50.0f, 100.0f, 300.0f, 40.0f, false);
@@ -137,7 +138,7 @@ TEST_F(EmpBurst, IntensitySaturatesAndTheTimeIsCapped)
 
 TEST_F(EmpBurst, BigShipsTurretsAreDisrupted)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int objnum = ship_at(0.0f, kest::testing::GameHarness::Turret_class);
     ship& shipp = Ships[Objects[objnum].instance];
     ship_subsys* turret = nullptr;
@@ -162,7 +163,7 @@ TEST_F(EmpBurst, BigShipsTurretsAreDisrupted)
 
 TEST_F(EmpBurst, ThePlayersHud)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     object* player = Player_obj;
     ASSERT_NE(player, nullptr);
     const vec3d at = player->pos;
@@ -185,7 +186,7 @@ TEST_F(EmpBurst, ThePlayersHud)
 
 TEST_F(EmpBurst, OnAClientOnlyMissilesAreMarked)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     m_harness.set_multiplayer_host(true);
     Net_player->flags &= ~NETINFO_FLAG_AM_MASTER;
     const int objnum = ship_at(0.0f);
@@ -200,7 +201,7 @@ TEST_F(EmpBurst, OnAClientOnlyMissilesAreMarked)
 
 TEST_F(EmpBurst, ZapCommand)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int shipnum = kest::testing::GameHarness::ship_index("Courier");
     ASSERT_GE(shipnum, 0);
     EXPECT_EQ(kest::testing::GameHarness::run_console("zap Nobody"), "");

@@ -20,7 +20,7 @@ protected:
     void load_with_default_class()
     {
         put_animation("shockwave");
-        load();
+        ASSERT_NO_FATAL_FAILURE(load());
         ASSERT_EQ(shockwave_class_load("shockwave", false), 0);
     }
 
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ShockwavePool, CreationFromSettings)
 {
-    load_with_default_class();
+    ASSERT_NO_FATAL_FAILURE(load_with_default_class());
     const shockwave_settings sw = settings(10.0f, 100.0f, 20.0f, "none");
     const vec3d where{5.0f, 6.0f, 7.0f};
     const int objnum = shockwave_spawn(-1, &where, &sw, 0);
@@ -73,7 +73,7 @@ TEST_F(ShockwavePool, CreationFromSettings)
 
 TEST_F(ShockwavePool, AWeaponsShockwaveBelongsToItsShip)
 {
-    load_with_default_class();
+    ASSERT_NO_FATAL_FAILURE(load_with_default_class());
     const int ship_obj = make_ship();
     const int dart = fire("Dart", ship_obj);
     const shockwave_settings sw = settings(5.0f, 20.0f, 10.0f);
@@ -87,7 +87,7 @@ TEST_F(ShockwavePool, AWeaponsShockwaveBelongsToItsShip)
 
 TEST_F(ShockwavePool, SixteenAtATime)
 {
-    load_with_default_class();
+    ASSERT_NO_FATAL_FAILURE(load_with_default_class());
     const shockwave_settings sw = settings(1.0f, 10.0f, 5.0f, "shockwave");
     for (int k = 0; k < MAX_SHOCKWAVES; ++k) {
         ASSERT_GE(shockwave_spawn(-1, &vmd_zero_vector, &sw, 0), 0) << k;
@@ -102,7 +102,7 @@ TEST_F(ShockwavePool, SixteenAtATime)
 
 TEST_F(ShockwavePool, NoClassNoShockwave)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const shockwave_settings sw = settings(1.0f, 10.0f, 5.0f, "missing");
     EXPECT_EQ(shockwave_spawn(-1, &vmd_zero_vector, &sw, 0), -1);
     EXPECT_TRUE(Shockwave_info.empty());
@@ -115,7 +115,7 @@ TEST_F(ShockwavePool, NoClassNoShockwave)
 TEST_F(ShockwavePool, AFailedReloadLeavesTheOtherClasses)
 {
     put_animation("shockwave");
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     shockwave_info gone;
     std::strcpy(gone.name, "gone");
     Shockwave_info.push_back(gone);

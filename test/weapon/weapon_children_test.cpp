@@ -26,7 +26,7 @@ protected:
 
 TEST_F(WeaponChildren, ScatterReleasesSixBomblets)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     const int scatter = fire("Scatter", ship_obj);
     ASSERT_GE(scatter, 0);
@@ -58,7 +58,8 @@ TEST_F(WeaponChildren, ScatterReleasesSixBomblets)
 
 TEST_F(WeaponChildren, ChanceIntervalAndLostParent)
 {
-    load(weapon_flight_test::secondaries("$Name: Chancy\n$Flags: ( \"Spawn Cluster Bomblet, 8\" )\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        load(weapon_flight_test::secondaries("$Name: Chancy\n$Flags: ( \"Spawn Cluster Bomblet, 8\" )\n")));
     const int chancy = weapon_class("Chancy");
     const int bomblet = weapon_class("Cluster Bomblet");
     weapon_spawn_info& spawn = Weapon_info[chancy].spawn_info[0];
@@ -97,7 +98,8 @@ TEST_F(WeaponChildren, ChanceIntervalAndLostParent)
 
 TEST_F(WeaponChildren, FlightPhases)
 {
-    load(weapon_flight_test::secondaries("$Name: Snap Seeker\n$Homing: YES\n+Type: HEAT\n$Free Flight Time: 0.0\n"));
+    ASSERT_NO_FATAL_FAILURE(load(
+        weapon_flight_test::secondaries("$Name: Snap Seeker\n$Homing: YES\n+Type: HEAT\n$Free Flight Time: 0.0\n")));
     const int shooter = make_ship();
     const int target = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 500.0f});
     Ships[Objects[target].instance].team = 1;

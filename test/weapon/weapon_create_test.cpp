@@ -32,7 +32,7 @@ protected:
 
 TEST_F(WeaponCreate, PulseLaserFromTheWedge)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     matrix orient;
     const angles turn{0.3f, 0.0f, 0.5f};
     vm_matrix_from_angles(&orient, &turn);
@@ -84,7 +84,7 @@ TEST_F(WeaponCreate, PulseLaserFromTheWedge)
 // points, and deleting the object gives everything back.
 TEST_F(WeaponCreate, DartTrailMissileListAndDeletion)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     const int objnum = fire("Dart", ship_obj);
     ASSERT_GE(objnum, 0);
@@ -122,7 +122,7 @@ TEST_F(WeaponCreate, DartTrailMissileListAndDeletion)
 
 TEST_F(WeaponCreate, BeamClassesAreRefused)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     log();
     EXPECT_EQ(fire("Lance Beam", ship_obj), -1);
@@ -145,7 +145,8 @@ TEST_F(WeaponCreate, GroupIdsWrapAfter255)
 
 TEST_F(WeaponCreate, SubstitutionPatterns)
 {
-    load(weapon_flight_test::primaries("$Name: Sub A\n$Name: Sub B\n$Name: Sub X\n$Name: Sub Y\n$Name: Sub Z\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        load(weapon_flight_test::primaries("$Name: Sub A\n$Name: Sub B\n$Name: Sub X\n$Name: Sub Y\n$Name: Sub Z\n")));
     const int a = weapon_class("Sub A");
     const int b = weapon_class("Sub B");
     const int x = weapon_class("Sub X");
@@ -178,7 +179,8 @@ TEST_F(WeaponCreate, SubstitutionPatterns)
 // shot is now made as it is.
 TEST_F(WeaponCreate, SubstitutesMetTwiceInOneShotAreMadeAsTheyAre)
 {
-    load(weapon_flight_test::primaries("$Name: Dud\n$Name: Ping\n$Name: Pong\n$Name: Fizzle\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        load(weapon_flight_test::primaries("$Name: Dud\n$Name: Ping\n$Name: Pong\n$Name: Fizzle\n")));
     const int dud = weapon_class("Dud");
     const int ping = weapon_class("Ping");
     const int pong = weapon_class("Pong");
@@ -206,7 +208,7 @@ TEST_F(WeaponCreate, SubstitutesMetTwiceInOneShotAreMadeAsTheyAre)
 // ship does not carry: logged, and the class is made without substitution.
 TEST_F(WeaponCreate, PatternClassTheShipDoesNotCarry)
 {
-    load(weapon_flight_test::primaries("$Name: Sub A\n"));
+    ASSERT_NO_FATAL_FAILURE(load(weapon_flight_test::primaries("$Name: Sub A\n")));
     const int a = weapon_class("Sub A");
     Weapon_info[a].num_substitution_patterns = 2;
     Weapon_info[a].weapon_substitution_pattern[0] = -1;
@@ -220,7 +222,7 @@ TEST_F(WeaponCreate, PatternClassTheShipDoesNotCarry)
 
 TEST_F(WeaponCreate, SlotsAreReclaimedWhenTheTableRunsFull)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     for (int k = 0; k < MAX_WEAPONS - 5; ++k) {
         ASSERT_GE(fire("Pulse Laser", ship_obj), 0) << k;

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(WeaponEffects, SampleWeaponNamesAnEffectAndADecal)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const weapon_info& ion = Weapon_info[static_cast<std::size_t>(weapon_class("Ion Cannon"))];
     EXPECT_EQ(ion.impact_weapon_expl_effect, effect("Ion Sparks"));
     EXPECT_EQ(ion.impact_decal.definition_handle, decals_find_definition("Scorch"));
@@ -50,7 +50,7 @@ TEST_F(WeaponEffects, SampleWeaponNamesAnEffectAndADecal)
 
 TEST_F(WeaponEffects, AnImpactPlacesTheClassEffectAtTheHit)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship = make_ship();
     ParticleManager::get()->m_sources.clear();
     const int ion = fire("Ion Cannon", ship);
@@ -72,8 +72,9 @@ TEST_F(WeaponEffects, FlightPhaseEffectsComeOutOfTheEngine)
     m_harness.put_file("data/tables/trail-part.tbm",
         "#Particle Effects\n$Effect: Exhaust\n$Type: Single\n+Filename: ExpSmall\n+Size: 1\n"
         "+Duration: Always\n#End\n");
-    load(weapon_flight_test::secondaries("$Name: Glow Missile\n$Model file: missile.pof\n$Velocity: 100\n"
-                                         "$Damage: 10\n$Unhomed Flight Effect: Exhaust\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        load(weapon_flight_test::secondaries("$Name: Glow Missile\n$Model file: missile.pof\n$Velocity: 100\n"
+                                             "$Damage: 10\n$Unhomed Flight Effect: Exhaust\n")));
     weapon_info& wi = Weapon_info[static_cast<std::size_t>(weapon_class("Glow Missile"))];
     if (wi.model_num < 0) {
         wi.model_num = model_load_file(wi.pof_name);

@@ -213,7 +213,7 @@ TEST_F(WeaponEntry, ImpactAndFlightEffects)
         {"no muzzle flash table", "#Primary Weapons", "$Muzzleflash: flash01\n", 0,
             [](const weapon_info& w, const std::string&) { EXPECT_EQ(w.muzzle_flash, -1); }},
     };
-    run(cases, std::size(cases));
+    ASSERT_NO_FATAL_FAILURE(run(cases, std::size(cases)));
 }
 
 TEST_F(WeaponEntry, ModularEffectsKeepWhatAClassHas)
@@ -327,7 +327,7 @@ TEST_F(WeaponEntry, BeamBlock)
                 EXPECT_FLOAT_EQ(piercing->getBackVelocity(), 0.0f);
             }},
     };
-    run(cases, std::size(cases));
+    ASSERT_NO_FATAL_FAILURE(run(cases, std::size(cases)));
 }
 
 TEST_F(WeaponEntry, BeamFlashFallsBackOnTheBuiltInSmoke)
@@ -434,7 +434,7 @@ TEST_F(WeaponEntry, SpewersTagsAndRemainingTokens)
                 EXPECT_EQ(w.score, 7);
             }},
     };
-    run(cases, std::size(cases));
+    ASSERT_NO_FATAL_FAILURE(run(cases, std::size(cases)));
 }
 
 TEST_F(WeaponEntry, SubstitutionPatterns)

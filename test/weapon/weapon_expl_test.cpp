@@ -66,7 +66,7 @@ TEST_F(WeaponExplosions, TheTableRecordsLevelCounts)
 {
     put_table("weapon_expl.tbl", expl_table("$Name: Four\n$LOD: 4\n$Name: Twice\n$LOD: 1\n$Name: Three\n$LOD: 3\n"
                                             "$Name: twice\n$LOD: 2\n$Name: Plain\n"));
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     weapon_expl_tbl_parse("weapon_expl.tbl");
     ASSERT_EQ(Weapon_expl_lod_counts.size(), 2u);
     EXPECT_STREQ(Weapon_expl_lod_counts[0].name, "Twice");
@@ -111,7 +111,7 @@ TEST_F(WeaponExplosions, StartUpLoadsTheLevelsThatExist)
 
 TEST_F(WeaponExplosions, AnExplosionWithoutItsAnimation)
 {
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     kest::testing::LogCapture capture;
     const int missing = weapon_explosion_load("nothing", 2);
     const std::string log = capture.text();
@@ -126,7 +126,7 @@ TEST_F(WeaponExplosions, TheLevelFollowsTheSizeOnScreen)
     for (const char* name : {"one", "four", "four_1", "four_2", "four_3"}) {
         put_animation(name);
     }
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     const int one = weapon_explosion_load("one");
     const int four = weapon_explosion_load("four", 4);
     ASSERT_EQ(Weapon_explosions[static_cast<std::size_t>(four)].lod_count, 4);
@@ -170,7 +170,7 @@ TEST_F(WeaponExplosions, MuzzleFlashTables)
                               "$Mflash:\n+name: spark\n+override\n+blob_name: c\n+blob_offset: 5\n+blob_radius: 6\n"
                               "+blob_name: d\n+blob_offset: 7\n+blob_radius: 8\n"
                               "#end\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     EXPECT_EQ(mflash_lookup("Spark"), -1);
 
     kest::testing::LogCapture capture;
@@ -201,7 +201,7 @@ TEST_F(WeaponExplosions, MuzzleFlashTables)
 TEST_F(WeaponExplosions, MuzzleFlashesMakeParticlesOfLoadedBlobs)
 {
     put_animation("flare");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     mflash_info flash;
     std::strcpy(flash.name, "Flash");
     flash.blobs.resize(3);

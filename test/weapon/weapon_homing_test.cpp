@@ -58,8 +58,8 @@ const char* const Seekers = "$Name: Cold Seeker\n$Velocity: 100.0\n$Lifetime: 5.
 // the shooter's forward speed.
 TEST_F(WeaponHoming, LaunchSpeeds)
 {
-    load(weapon_flight_test::secondaries(Seekers));
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load(weapon_flight_test::secondaries(Seekers)));
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     Objects[m_shooter].phys_info.vel = vec3d{0.0f, 0.0f, 10.0f};
     struct {
         const char* name;
@@ -81,8 +81,8 @@ TEST_F(WeaponHoming, LaunchSpeeds)
 
 TEST_F(WeaponHoming, UntargetedHeatSeekerKeepsItsTargetWithoutHoming)
 {
-    load(weapon_flight_test::secondaries(Seekers));
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load(weapon_flight_test::secondaries(Seekers)));
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     const int objnum = fire("Cold Seeker", m_shooter);
     ASSERT_GE(objnum, 0);
     weapon_set_homing_target(objnum, m_shooter, m_target, true, nullptr);
@@ -102,8 +102,8 @@ TEST_F(WeaponHoming, UntargetedHeatSeekerKeepsItsTargetWithoutHoming)
 // sound depends on the seeker.
 TEST_F(WeaponHoming, LockWarningOnThePlayerPlaysOnce)
 {
-    load();
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     Player_obj = &Objects[m_target];
     struct {
         const char* name;
@@ -129,8 +129,8 @@ TEST_F(WeaponHoming, LockWarningOnThePlayerPlaysOnce)
 
 TEST_F(WeaponHoming, LockedLockHomingShotsLiveLonger)
 {
-    load();
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     struct {
         const char* name;
         bool locked;
@@ -151,8 +151,8 @@ TEST_F(WeaponHoming, LockedLockHomingShotsLiveLonger)
 // A ship may not lock on its own team's ships.
 TEST_F(WeaponHoming, FriendlyTargetsAreRefused)
 {
-    load();
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     Ships[Objects[m_target].instance].team = 0;
     const int objnum = fire("Lancet", m_shooter);
     weapon_set_homing_target(objnum, m_shooter, m_target, true, nullptr);
@@ -162,8 +162,8 @@ TEST_F(WeaponHoming, FriendlyTargetsAreRefused)
 
 TEST_F(WeaponHoming, ShooterWithoutSecondaryLockOnNeverHomes)
 {
-    load();
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     ship& shooter = Ships[Objects[m_shooter].instance];
     shooter.flags.set(Ship::Ship_Flags::No_secondary_lockon);
     const int objnum = fire("Lancet", m_shooter);
@@ -183,8 +183,8 @@ TEST_F(WeaponHoming, ShooterWithoutSecondaryLockOnNeverHomes)
 
 TEST_F(WeaponHoming, LockRestrictions)
 {
-    load();
-    two_ships();
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(two_ships());
     const object* target = &Objects[m_target];
     const ship& target_ship = Ships[target->instance];
     const ship_info& target_class = Ship_info[target_ship.ship_info_index];

@@ -112,7 +112,7 @@ protected:
 TEST_F(WeaponImpact, DetonationsInEmptySpace)
 {
     put_animation("shockwave");
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     ASSERT_EQ(shockwave_class_load("shockwave", false), 0);
     const int ship_obj = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
 
@@ -141,7 +141,7 @@ TEST_F(WeaponImpact, DetonationsInEmptySpace)
 
 TEST_F(WeaponImpact, ForcedDetonationOfACorkscrewUsesItsLastPosition)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     const int ship_obj = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     // A bomb with hit points next to where the missile last was shows where
     // the blast went off.
@@ -171,7 +171,7 @@ TEST_F(WeaponImpact, ForcedDetonationOfACorkscrewUsesItsLastPosition)
 
 TEST_F(WeaponImpact, RemoteDetonationCountOfTheParentShip)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     const int ship_obj = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     ship_weapon_state& swp = Ships[Objects[ship_obj].instance].weapons;
     struct Case {
@@ -203,7 +203,7 @@ TEST_F(WeaponImpact, RemoteDetonationCountOfTheParentShip)
 
 TEST_F(WeaponImpact, EveryAiForgetsTheWeapon)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int dart = fire_at("Dart", shooter, vec3d{0.0f, 0.0f, 3000.0f});
     const int other = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 5000.0f});
@@ -235,7 +235,7 @@ TEST_F(WeaponImpact, EveryAiForgetsTheWeapon)
 
 TEST_F(WeaponImpact, ImpactSounds)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     give_test_sounds();
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int target = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2200.0f});
@@ -293,7 +293,7 @@ TEST_F(WeaponImpact, ImpactSounds)
 
 TEST_F(WeaponImpact, Arming)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     give_test_sounds();
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int target = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2200.0f});
@@ -364,7 +364,7 @@ TEST_F(WeaponImpact, Arming)
 
 TEST_F(WeaponImpact, DamageScaleAgainstShips)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     object* player = Player_obj;
     const int ai_shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int target = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2200.0f});
@@ -452,7 +452,7 @@ TEST_F(WeaponImpact, DamageScaleAgainstShips)
 
 TEST_F(WeaponImpact, AreaBlast)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int target = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 5000.0f});
     object& ship_obj = Objects[target];
@@ -511,7 +511,7 @@ TEST_F(WeaponImpact, AreaBlast)
 
 TEST_F(WeaponImpact, ElectronicsOnTheShipStruck)
 {
-    load(Impact_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Impact_classes));
     const int shooter = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 2000.0f});
     const int gunship = make_ship(kest::testing::GameHarness::Turret_class, vec3d{0.0f, 0.0f, 6000.0f});
     weapon_info& wi = Weapon_info[static_cast<std::size_t>(weapon_class("Test Rocket"))];

@@ -57,7 +57,7 @@ TEST_F(WeaponTable, TheRegroupingCarriesThePrecedenceList)
 {
     put_table("weapons.tbl", primaries(named("Child", "$Flags: ( \"child\" )\n") + named("Laser") + named("Other")) +
                                  "$Player Weapon Precedence: ( \"Laser\" \"Child\" \"Other\" )\n");
-    index_tables();
+    ASSERT_NO_FATAL_FAILURE(index_tables());
     weapon_init();
     EXPECT_EQ(class_names(), (std::vector<std::string>{"Laser", "Other", "Child"}));
     EXPECT_EQ(Player_weapon_precedence,

@@ -185,10 +185,10 @@ protected:
 
 TEST_F(WeaponPageIn, EachClassIsPreparedOnceHoweverOftenItIsNamed)
 {
-    start(primaries(named("Self", "$substitute: Other\n+period: 2\n") + named("Other")) +
-          secondaries(named("Mother", "$Flags: ( \"Spawn Kid, 1\" \"Spawn Kid, 1\" )\n") +
-                      named("Kid", "$Flags: ( \"child\" \"Spawn Kid2, 1\" )\n") +
-                      named("Kid2", "$Flags: ( \"child\" \"Spawn Kid, 1\" )\n")));
+    ASSERT_NO_FATAL_FAILURE(start(primaries(named("Self", "$substitute: Other\n+period: 2\n") + named("Other")) +
+                                  secondaries(named("Mother", "$Flags: ( \"Spawn Kid, 1\" \"Spawn Kid, 1\" )\n") +
+                                              named("Kid", "$Flags: ( \"child\" \"Spawn Kid2, 1\" )\n") +
+                                              named("Kid2", "$Flags: ( \"child\" \"Spawn Kid, 1\" )\n"))));
     ASSERT_EQ(cls("Self").num_substitution_patterns, 2);
     EXPECT_TRUE(weapon_page_in_class(weapon_info_lookup("Self")));
     EXPECT_EQ(used("Self"), 1);
@@ -206,8 +206,9 @@ TEST_F(WeaponPageIn, EachClassIsPreparedOnceHoweverOftenItIsNamed)
 
 TEST_F(WeaponPageIn, AUsedClassStillPreparesWhatItCanTurnInto)
 {
-    start(primaries(named("Main", "$substitute: Spare\n+period: 2\n") + named("Spare")) +
-          secondaries(named("Mother", "$Flags: ( \"Spawn Kid, 1\" )\n") + named("Kid", "$Flags: ( \"child\" )\n")));
+    ASSERT_NO_FATAL_FAILURE(start(
+        primaries(named("Main", "$substitute: Spare\n+period: 2\n") + named("Spare")) +
+        secondaries(named("Mother", "$Flags: ( \"Spawn Kid, 1\" )\n") + named("Kid", "$Flags: ( \"child\" )\n"))));
     Weapons_used[static_cast<std::size_t>(weapon_info_lookup("Main"))] = 1;
     Weapons_used[static_cast<std::size_t>(weapon_info_lookup("Mother"))] = 2;
     weapon_page_in_class(weapon_info_lookup("Main"));
@@ -222,7 +223,7 @@ TEST_F(WeaponPageIn, AUsedClassStillPreparesWhatItCanTurnInto)
 TEST_F(WeaponPageIn, AModelWithoutThrustersClearsTheThrusterFlag)
 {
     put_file("data/models/bolt.pof", modelwriter::encode(modelwriter::sample_wedge()));
-    start(secondaries(named("Bolt", "$Model file: bolt.pof\n")));
+    ASSERT_NO_FATAL_FAILURE(start(secondaries(named("Bolt", "$Model file: bolt.pof\n"))));
     weapon_info& bolt = cls("Bolt");
     bolt.wi_flags.set(WIF::Has_thrusters);
     weapon_page_in_class(weapon_info_lookup("Bolt"));
@@ -234,7 +235,8 @@ TEST_F(WeaponPageIn, AModelWithoutThrustersClearsTheThrusterFlag)
 
 TEST_F(WeaponPageIn, ClassQueries)
 {
-    start(primaries(named("Gun", "$Flags: ( \"player allowed\" )\n") + named("Other")) + secondaries(named("Rocket")));
+    ASSERT_NO_FATAL_FAILURE(start(primaries(named("Gun", "$Flags: ( \"player allowed\" )\n") + named("Other")) +
+                                  secondaries(named("Rocket"))));
     EXPECT_EQ(weapon_random_player_allowed(), weapon_info_lookup("Gun"));
     Weapon_info[static_cast<std::size_t>(weapon_info_lookup("Gun"))].wi_flags.remove(WIF::Player_allowed);
     EXPECT_EQ(weapon_random_player_allowed(), -1);

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(WeaponSlots, The101stSwarmMissileFliesWithoutASlot)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     for (int k = 0; k < MAX_SWARM_MISSILES; ++k) {
         ASSERT_EQ(weapon_of(fire("Dart", ship_obj)).swarm_index, k);
@@ -51,7 +51,7 @@ TEST_F(WeaponSlots, The101stSwarmMissileFliesWithoutASlot)
 
 TEST_F(WeaponSlots, AnEleventhTurretSalvoDropsTheOldest)
 {
-    load();
+    ASSERT_NO_FATAL_FAILURE(load());
     const int ship_obj = make_ship();
     const int enemy = make_ship("Fixture Wedge", vec3d{0.0f, 0.0f, 800.0f});
     subsystem_definition definition;
@@ -99,7 +99,7 @@ TEST_F(WeaponSlots, AnEleventhTurretSalvoDropsTheOldest)
 
 TEST_F(WeaponSlots, CorkscrewSlotsAndTheDownFirstSwitch)
 {
-    load(Extra_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Extra_classes));
     const int ship_obj = make_ship();
     const float radius = Weapon_info[weapon_class("Screw")].cs_radius;
     const int first = fire("Screw", ship_obj);
@@ -150,7 +150,7 @@ TEST_F(WeaponSlots, CorkscrewSettingsListing)
 
 TEST_F(WeaponSlots, FlakDetonationRanges)
 {
-    load(Extra_classes);
+    ASSERT_NO_FATAL_FAILURE(load(Extra_classes));
     const int ship_obj = make_ship();
     weapon_info& flak = Weapon_info[weapon_class("Flak Gun")];
     ASSERT_FLOAT_EQ(flak.flak_detonation_accuracy, 65.0f);

@@ -110,6 +110,9 @@ protected:
             put_table("test-wep.tbm", modular);
         }
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         return read_tables();
     }
 
@@ -118,6 +121,9 @@ protected:
     {
         put_table("weapons.tbl", main_table + "$Player Weapon Precedence: ( )\n");
         index_tables();
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
         kest::testing::LogCapture log;
         weapon_init();
         return log.text();

@@ -78,7 +78,7 @@ TEST_F(WeaponTable, SampleTablesStartUpWithoutWarnings)
         put_file(std::string("data/effects/") + effect,
             kest::testing::read_file(kest::testing::sample_data_dir() + "/data/effects/" + effect));
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The effect and decal tables that the weapon entries name, as start-up
     // reads them before the weapons.
     particle::ParticleManager::shutdown();
@@ -212,7 +212,7 @@ TEST_F(WeaponTable, EntryHeadsCreateChangeSkipAndRemove)
 
 TEST_F(WeaponTable, TooManyClassesIsFatal)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Weapon_info.resize(MAX_WEAPON_TYPES);
     for (int i = 0; i < MAX_WEAPON_TYPES; ++i) {
         std::snprintf(Weapon_info[i].name, NAME_LENGTH, "W%d", i);
@@ -437,7 +437,7 @@ TEST_F(WeaponTable, EntryTokensAndTheirOutcomes)
         if (c.warnings < 0) {
             // Fatal: the report ends the read.
             put_table("weapons.tbl", table);
-            index_tables();
+            ASSERT_NO_FATAL_FAILURE(index_tables());
             stop_on_reports();
             kest::testing::ScopedExceptionMode exceptions;
             try {

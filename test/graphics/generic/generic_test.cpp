@@ -125,7 +125,7 @@ TEST_F(GenericAnim, TheClockLoopsStopsReversesPausesAndRepeatsFromTheKeyFrame)
     put_eff("clock", 10, 10);
     put_eff("keyed", 10, 10, 5);
     put_eff("badkey", 10, 10, 10);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     struct clock_case {
         const char* name;
@@ -171,7 +171,7 @@ TEST_F(GenericAnim, RenderDrawsTheFrameAndRemembersIt)
 {
     put_eff("clock", 10, 10);
     put_data("still.tga", generic_tga(9));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     generic_animation ga;
     generic_animation_init(&ga, "clock");
     ASSERT_EQ(generic_animation_load(&ga), 0);
@@ -214,7 +214,7 @@ TEST_F(GenericAnim, EffStreamShowsTheFirstFrameAndReadsTheRestThroughOneSlot)
 {
     put_eff("ring", 3, 10);
     put_data("broken.eff", "$Type: gif\n$Frames: 3\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
     generic_animation_init(&ga, "ring");
@@ -260,7 +260,7 @@ TEST_F(GenericAnim, AniStreamDecodesEachNewFrameIntoOneTexture)
 {
     put_data("pulse.ani", generic_ani(10, 10, {0, 5}));
     put_data("flip.ani", generic_ani(10, 10, {}, true));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
     generic_animation_init(&ga, "pulse");
@@ -321,7 +321,7 @@ TEST_F(GenericAnim, ApngStreamStepsThroughItsFramesAndRefusesKeyFrames)
         image.frames.push_back(frame);
     }
     put_data("wave.png", imagewriters::apng_encode(image));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
     generic_animation_init(&ga, "wave");
@@ -361,7 +361,7 @@ TEST_F(GenericAnim, HighResolutionNamesArePreferredInTheHighClass)
     put_data("intro.ani", generic_ani(2, 10, {}));
     put_data("2_intro.ani", generic_ani(3, 10, {}));
     put_data("outro.ani", generic_ani(2, 10, {}));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
     gr_screen.res = GR_1024;

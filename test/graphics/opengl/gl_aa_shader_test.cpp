@@ -244,7 +244,7 @@ TEST_F(GlAntiAliasing, SmaaPassesApproachTheLinesCoverage)
     GL_state.BindFrameBuffer(0);
 
     double mean_error = 0.0;
-    gl_aa_check(gl_aa_read(output), 0.15, &mean_error);
+    ASSERT_NO_FATAL_FAILURE(gl_aa_check(gl_aa_read(output), 0.15, &mean_error));
     // Far better than the aliased picture.
     EXPECT_LT(mean_error, gl_aa_aliased_error() * 0.2);
 }
@@ -262,6 +262,6 @@ TEST_F(GlAntiAliasing, FxaaPassesApproachTheLinesCoverage)
     GL_state.BindFrameBuffer(0);
 
     double mean_error = 0.0;
-    gl_aa_check(gl_aa_read(output), 0.35, &mean_error);
+    ASSERT_NO_FATAL_FAILURE(gl_aa_check(gl_aa_read(output), 0.35, &mean_error));
     EXPECT_LT(mean_error, gl_aa_aliased_error() * 0.5);
 }

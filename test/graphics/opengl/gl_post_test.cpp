@@ -318,14 +318,14 @@ TEST_F(GlPost, BloomSpreadsAHighRangeSquareIntoItsNeighbours)
     const auto draw = [] { scene_fill(28, 28, 8, 8, 16.0f, 16.0f, 16.0f); };
 
     Gr_bloom_intensity = 0;
-    frame(draw);
+    ASSERT_NO_FATAL_FAILURE(frame(draw));
     const Pixel inside_off = env.pixel(31, 31);
     const Pixel near_off = env.pixel(40, 31);
     EXPECT_GT(inside_off[0], 200);
     EXPECT_TRUE(gl_draw_rgb_near(near_off, 0, 0, 0, 0)) << "bloom 0 adds black";
 
     Gr_bloom_intensity = 100;
-    frame(draw);
+    ASSERT_NO_FATAL_FAILURE(frame(draw));
     const Pixel near_on = env.pixel(40, 31);
     EXPECT_GT(near_on[0], 10) << "the glow reaches four pixels out";
 }
@@ -335,13 +335,13 @@ TEST_F(GlPost, SaturationChangesAColouredFrameAndTheDefaultsRestoreIt)
     env.start(64, 64);
     const auto draw = [] { scene_fill(0, 0, 64, 64, 0.6f, 0.3f, 0.1f); };
 
-    frame(draw);
+    ASSERT_NO_FATAL_FAILURE(frame(draw));
     const Pixel plain = env.pixel(20, 20);
     gr_screen.op_post_set_effect("saturation", 100, nullptr);
-    frame(draw);
+    ASSERT_NO_FATAL_FAILURE(frame(draw));
     const Pixel saturated = env.pixel(20, 20);
     gr_screen.op_post_set_defaults();
-    frame(draw);
+    ASSERT_NO_FATAL_FAILURE(frame(draw));
     const Pixel restored = env.pixel(20, 20);
 
     EXPECT_GT(saturated[0] - saturated[2], plain[0] - plain[2] + 10) << "colours move apart";
@@ -466,13 +466,13 @@ TEST_F(GlPost, FxaaModeMakesTheSmaaObjectsButRunsOnlyFxaaUntilTheModeChanges)
             "SMAA Blending widght calculation framebuffer");
     }
 
-    frame([] {});
+    ASSERT_NO_FATAL_FAILURE(frame([] {}));
     EXPECT_GE(opengl_find_shader(SDR_TYPE_FXAA, 0), 0);
     EXPECT_EQ(opengl_find_shader(SDR_TYPE_SMAA_EDGE_DETECTION, 0), -1) << "the SMAA pass did not run";
 
     Gr_aa_mode = AntiAliasMode::SMAA_Medium;
     kest::testing::LogCapture log;
-    frame([] {});
+    ASSERT_NO_FATAL_FAILURE(frame([] {}));
     EXPECT_NE(log.text().find("Recompiling AA shader(s)...\n"), std::string::npos);
     EXPECT_EQ(Post_aa_compiled_mode, AntiAliasMode::SMAA_Medium);
     EXPECT_EQ(opengl_find_shader(SDR_TYPE_FXAA, 0), -1);

@@ -485,7 +485,7 @@ TEST_F(GlScene, DistortionNoiseAdvancesWhenEnoughTimeHasPassed)
 
 TEST_F(GlScene, ExportReadsCubeTargetsAndSavingNeedsTheWholeImage)
 {
-    use_private_settings();
+    ASSERT_NO_FATAL_FAILURE(use_private_settings());
     env.start(64, 64);
     Cmdline_save_render_targets = true;
 

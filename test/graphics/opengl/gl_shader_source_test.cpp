@@ -87,7 +87,7 @@ TEST_F(GlShaderIncludes, IncludesExpandWithLineDirectives)
     put("one.sdr", "x\n#include \"three.sdr\"\ny\n");
     put("two.sdr", "z\n");
     put("three.sdr", "t\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_EQ(expand("main.sdr"), "a\n"
                                   "#line 1 2\n"
@@ -107,7 +107,7 @@ TEST_F(GlShaderIncludes, IncludesExpandWithLineDirectives)
 TEST_F(GlShaderIncludes, StageTextIsTheHeaderAndTheExpandedFile)
 {
     put("one.sdr", "x\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     Enable_external_shaders = false;
     // Built-in files: the model's fragment file includes four others.
     const std::vector<std::string> parts =
@@ -130,7 +130,7 @@ TEST_F(GlShaderIncludes, StageTextIsTheHeaderAndTheExpandedFile)
 TEST_F(GlShaderIncludes, SelfIncludeIsACyclicIncludeError)
 {
     put("self.sdr", "first\n#include \"self.sdr\"\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::ScopedExceptionMode exceptions;
     try {
         expand("self.sdr");
@@ -146,7 +146,7 @@ TEST_F(GlShaderIncludes, SelfIncludeIsACyclicIncludeError)
 TEST_F(GlShaderIncludes, IncludeWithoutBothQuotesIsMalformed)
 {
     put("bad.sdr", "ok\nok\n#include \"open.sdr\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kest::testing::ScopedExceptionMode exceptions;
     try {
         expand("bad.sdr");

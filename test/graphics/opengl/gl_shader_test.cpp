@@ -380,11 +380,12 @@ TEST(GlShaderLayouts, UniformBlocksMatchTheRenderersLayouts)
         {SDR_TYPE_FXAA, 0, "genericData", 16, {{"rt_w", 0}, {"rt_h", 4}}},
     };
     for (const gl_block_layout& layout : layouts) {
-        gl_shader_test_check_block(layout);
+        ASSERT_NO_FATAL_FAILURE(gl_shader_test_check_block(layout));
     }
 
     Gr_aa_mode = AntiAliasMode::SMAA_High;
-    gl_shader_test_check_block({SDR_TYPE_SMAA_BLENDING_WEIGHT, 0, "genericData", 16, {{"smaa_size", 0}}});
+    ASSERT_NO_FATAL_FAILURE(
+        gl_shader_test_check_block({SDR_TYPE_SMAA_BLENDING_WEIGHT, 0, "genericData", 16, {{"smaa_size", 0}}}));
 
     Post_processing_manager.reset();
     Gr_aa_mode = AntiAliasMode::None;

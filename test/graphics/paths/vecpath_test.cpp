@@ -327,6 +327,7 @@ TEST_F(ContextFixture, ScissorAndPaintsFollowTheTransformWhenSet)
     ctx->fillPaint(g);
     rec.calls.clear();
     ctx->fill();
+    ASSERT_EQ(rec.calls.size(), 1u);
     const vecpath::Paint& p = rec.calls[0].paint;
     const float* m = p.xform;
     const float det = m[0] * m[3] - m[2] * m[1];

@@ -140,7 +140,7 @@ struct FontTest : ::testing::Test {
 TEST_F(FontTest, BuiltInTableLoadsThreeBitmapFonts)
 {
     putFonts(3);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     ASSERT_EQ(FontManager::fontCount(), 3);
     EXPECT_EQ(FontManager::getCurrentFontIndex(), 0);
@@ -161,7 +161,7 @@ TEST_F(FontTest, TheSampleDataHoldsTheBuiltInFonts)
         ASSERT_FALSE(bytes.empty()) << name;
         folder->put(std::string("data/fonts/") + name, bytes);
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     EXPECT_EQ(FontManager::fontCount(), 3);
 }
@@ -170,7 +170,7 @@ TEST_F(FontTest, FewerThanThreeFontsIsFatal)
 {
     putFonts(2);
     folder->put_table("fonts.tbl", "#Fonts\n$Font: font01.vf\n$Font: font02.vf\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_THROW(font::fonts_init(), os::dialogs::ErrorException);
 }
 
@@ -205,7 +205,7 @@ TEST_F(FontTest, DamagedBitmapFontsAreRefused)
         folder->put("data/fonts/bad" + std::to_string(i) + ".vf", cases[i].bytes);
     }
     folder->put("data/fonts/good.vf", good);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(font::vfnt_load(("bad" + std::to_string(i) + ".vf").c_str()), nullptr) << cases[i].what;
     }
@@ -225,7 +225,7 @@ TEST_F(FontTest, DamagedBitmapFontsAreRefused)
 TEST_F(FontTest, BitmapFontsMeasureByLines)
 {
     putFonts(3);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     const font::MVFont* f = FontManager::getFont(0);
     float w = -1, h = -1;
@@ -255,7 +255,7 @@ TEST_F(FontTest, BitmapFontsMeasureByLines)
 TEST_F(FontTest, SixtyCharactersDrawInTwoBatches)
 {
     putFonts(3);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     rec->clear();
     const std::string text(60, 'x');
@@ -286,7 +286,7 @@ TEST_F(FontTest, SixtyCharactersDrawInTwoBatches)
 TEST_F(FontTest, FormattedStringsStopAt2046Characters)
 {
     putFonts(3);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     rec->clear();
     const std::string text(3000, 'x');
@@ -306,7 +306,7 @@ TEST_F(FontTest, TrueTypeEntriesAreNamedAndShareTheirBytes)
     putTtf();
     folder->put_table("extra-fnt.tbm",
         "#Fonts\n$TrueType: DejaVuSans.ttf\n$TrueType: DejaVuSans.ttf\n+Size: 12\n+Tab width: 30\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     ASSERT_EQ(FontManager::fontCount(), 5);
     auto* f8 = static_cast<font::NVGFont*>(FontManager::getFont(3));
@@ -331,7 +331,7 @@ TEST_F(FontTest, TrueTypeTextMeasuresAndDrawsThroughThePathRenderer)
     putFonts(3);
     putTtf();
     folder->put_table("tt-fnt.tbm", "#Fonts\n$TrueType: DejaVuSans.ttf\n+Name: Sans\n+Size: 16\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     const int index = font::font_index_by_name("Sans");
     ASSERT_EQ(index, 3);
@@ -368,7 +368,7 @@ TEST_F(FontTest, SpecialCharactersComeFromTheBitmapFontAfterTheText)
     putFonts(3);
     putTtf();
     folder->put_table("tt-fnt.tbm", "#Fonts\n$TrueType: DejaVuSans.ttf\n+Name: Sans\n+Size: 16\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     FontManager::setCurrentFontByIndex(3);
     const ScopedFirstSpecialChar special(120); // 'x' onwards is special
@@ -398,7 +398,7 @@ TEST_F(FontTest, SpecialCharacterWithoutASpecialFontClosesTheFrameBeforeTheRepor
 {
     putFonts(3);
     putTtf();
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     font::NVGFont* bare = FontManager::createTrueTypeFont("DejaVuSans.ttf", 16.0f);
     ASSERT_NE(bare, nullptr);
@@ -432,7 +432,7 @@ TEST_F(FontTest, LanguageListsGrowForEachNewFont)
     putFonts(4);
     Lcl_languages.emplace_back();
     std::strcpy(Lcl_languages[2].lang_name, "Polish");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     ASSERT_EQ(FontManager::fontCount(), 3);
     Lcl_languages[0].special_char_indexes = {10, 20};
@@ -458,7 +458,7 @@ TEST_F(FontTest, EntriesOfOneFileShareTheirDataAndTablesNameFonts)
     folder->put_table("fonts.tbl",
         "#Fonts\n$Font: font01.vf\n+Name: Small\n$Font: font02.vf\n$Font: font01.vf\n+Name: Again\n"
         "+Top offset: 2\n+Bottom offset: 3\n#End\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     ASSERT_EQ(FontManager::fontCount(), 3);
     auto* a = static_cast<font::VFNTFont*>(FontManager::getFont(0));
@@ -495,7 +495,7 @@ TEST_F(FontTest, MeasuringWithoutAFontAndTruncating)
     EXPECT_EQ(gr_font_height(), 16);
 
     putFonts(3);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     font::fonts_init();
     char text[64] = "A rather long piece of text to shorten";
     const int width = font_truncate_to_width(text, sizeof(text), 60);

@@ -41,7 +41,7 @@ bool near(const std::array<std::uint8_t, 4>& p, int r, int g, int b)
 TEST_F(StartUpTest, OneFrameWithAClearALineARectangleAndText)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     set_setting("VideocardMv2open", "OGL -(640x480)x32 bit");
     ASSERT_TRUE(start_graphics());
     font::fonts_init();
@@ -105,7 +105,7 @@ TEST_F(StartUpTest, OneFrameWithAClearALineARectangleAndText)
 TEST_F(StartUpTest, PopUpsHoldBackTheFrameHookOnly)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     set_setting("VideocardMv2open", "OGL -(640x480)x32 bit");
     ASSERT_TRUE(start_graphics());
 

@@ -44,7 +44,7 @@ bool in_order(const std::string& log, const std::vector<std::string>& lines)
 TEST_F(StartUpTest, EditorStartUpBringsUpEveryServiceAndShutDownTakesThemDown)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     // The editor draws through OpenGL whatever the setting asks for.
     set_setting("VideocardMv2open", "VK  -(1024x768)x32 bit");
 
@@ -110,7 +110,7 @@ TEST_F(StartUpTest, EditorStartUpBringsUpEveryServiceAndShutDownTakesThemDown)
 TEST_F(StartUpTest, WithoutTheWebCursorStartUpFails)
 {
     copy_sample_data({"interface/cursorweb.ani"});
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     set_setting("VideocardMv2open", "OGL -(1024x768)x32 bit");
     try {
         start_graphics();
@@ -145,7 +145,7 @@ TEST_F(StartUpTest, VideoModeFromSettingsSwitchesAndInterfaceArt)
         SCOPED_TRACE(std::string(c.setting) + " " + c.res);
         copy_sample_data(c.high_res_art ? std::initializer_list<const char*>{}
                                         : std::initializer_list<const char*>{"interface/2_ChoosePilot-m.pcx"});
-        start_files();
+        ASSERT_NO_FATAL_FAILURE(start_files());
         set_setting("VideocardMv2open", c.setting);
         Cmdline_res = c.res;
         ASSERT_TRUE(start_graphics());
@@ -161,7 +161,7 @@ TEST_F(StartUpTest, VideoModeFromSettingsSwitchesAndInterfaceArt)
 TEST_F(StartUpTest, MissingVideoSettingIsWrittenFromTheDesktopMode)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     ASSERT_TRUE(start_graphics());
     const char* written = os_config_read_string(nullptr, "VideocardMv2open", nullptr);
     ASSERT_NE(written, nullptr);
@@ -177,7 +177,7 @@ TEST_F(StartUpTest, MissingVideoSettingIsWrittenFromTheDesktopMode)
 TEST_F(StartUpTest, MalformedVideoSettingIsFatal)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     set_setting("VideocardMv2open", "OGL -(1024x)x32 bit");
     EXPECT_THROW(start_graphics(), os::dialogs::ErrorException);
 }
@@ -185,7 +185,7 @@ TEST_F(StartUpTest, MalformedVideoSettingIsFatal)
 TEST_F(StartUpTest, AFeatureTheGameDataRequiresMustBeThere)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     set_setting("VideocardMv2open", "OGL -(640x480)x32 bit");
     const std::vector<int> saved_features = Required_rendering_features;
     const bool saved_deferred = Cmdline_no_deferred;
@@ -206,7 +206,7 @@ TEST_F(StartUpTest, AFeatureTheGameDataRequiresMustBeThere)
 TEST_F(StartUpTest, StandaloneServerRunsTheStubBackEnd)
 {
     copy_sample_data();
-    start_files();
+    ASSERT_NO_FATAL_FAILURE(start_files());
     Kest_running = false;
     Cmdline_standalone = true;
     set_setting("VideocardMv2open", "OGL -(1024x768)x32 bit");

@@ -10,6 +10,7 @@
 #include "osapi/osapi.h"
 
 #include "kest_testing.h"
+#include "wait_until.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -196,14 +197,16 @@ TEST_F(VulkanRendererTest, AdmittedSoftwareDevicePresentsTheTriangleOnBlack)
     }
     // The X server shows a presented image a little later, later still on a
     // busy machine: flip until the triangle's top has reached the window.
-    for (int i = 0; i < 100; ++i) {
-        const WindowPixels shown(main_sdl_window());
-        if (shown.valid() && shown.at(32, 20)[0] > 40) {
-            break;
-        }
-        SDL_Delay(20);
-        renderer.flip();
-    }
+    kest::testing::wait_until(
+        [&] {
+            const WindowPixels shown(main_sdl_window());
+            if (shown.valid() && shown.at(32, 20)[0] > 40) {
+                return true;
+            }
+            renderer.flip();
+            return false;
+        },
+        kest::testing::Wait_limit_ms, 20);
     renderer.shutdown();
 
     const WindowPixels pixels(main_sdl_window());

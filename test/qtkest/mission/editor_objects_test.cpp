@@ -246,7 +246,7 @@ TEST_F(ObjectEditing, DeletingAWingMemberInvalidatesItsReferencesThenMovesTheLas
     const int a3 = ship();
     ASSERT_EQ(form("Alpha", {a1, a2, a3}), 0);
     ASSERT_STREQ(name_of(a3), "Alpha 3");
-    event("Ambush", "( is-destroyed-delay 0 \"Alpha 1\" \"Alpha 3\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Ambush", "( is-destroyed-delay 0 \"Alpha 1\" \"Alpha 3\" )"));
     provider.boxes.clear();
 
     provider.answers = {MessageButton::Yes};
@@ -296,7 +296,7 @@ TEST_F(ObjectEditing, TheOnlyShipOfAWingTakesTheWingAlongAfterTheWingsQuestion)
 {
     const int b = ship();
     ASSERT_EQ(form("Beta", {b}), 0);
-    event("Arrived", "( has-arrived-delay 0 \"Beta\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Arrived", "( has-arrived-delay 0 \"Beta\" )"));
     provider.boxes.clear();
 
     provider.answers = {MessageButton::No};
@@ -324,7 +324,7 @@ TEST_F(ObjectEditing, APathsOnlyWaypointAsksAboutThePathFirst)
     ASSERT_GE(wp, 0);
     obj_commit_created_objects();
     const std::string path = Mission_waypoint_lists.front().get_name();
-    event("Patrol", "( is-destroyed-delay 0 \"" + path + "\" \"" + path + ":1\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Patrol", "( is-destroyed-delay 0 \"" + path + "\" \"" + path + ":1\" )"));
 
     provider.answers = {MessageButton::Yes, MessageButton::Yes};
     deleteOne(wp);
@@ -365,7 +365,7 @@ TEST_F(ObjectEditing, CancelStopsAMultipleDeletionAndEarlierDeletionsStay)
     const int a = ship("A");
     const int b = ship("B");
     const int c = ship("C");
-    event("Watch", "( is-destroyed-delay 0 \"B\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Watch", "( is-destroyed-delay 0 \"B\" )"));
     editor.setObjectMarked(a);
     editor.setObjectMarked(b);
     editor.setObjectMarked(c);
@@ -436,7 +436,7 @@ TEST_F(ObjectEditing, AnInvalidatedLongNameStillFitsAName)
 {
     const std::string longName(NAME_LENGTH - 1, 'x');
     const int obj = ship(longName.c_str());
-    event("Long", "( is-destroyed-delay 0 \"" + longName + "\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Long", "( is-destroyed-delay 0 \"" + longName + "\" )"));
     provider.answers = {MessageButton::Yes};
     deleteOne(obj);
     const std::string replaced = atoms(Mission_events[0].formula).back();
@@ -511,7 +511,7 @@ TEST_F(WingEditing, NoFormsANewWingAndTheOldOneGoesAfterItsQuestion)
     const int a = ship();
     const int b = ship();
     ASSERT_EQ(form("Delta", {a, b}), 0);
-    event("Arrived", "( has-arrived-delay 0 \"Delta\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Arrived", "( has-arrived-delay 0 \"Delta\" )"));
     provider.boxes.clear();
 
     // Refusing the old wing's question abandons the formation untouched.
@@ -575,7 +575,7 @@ TEST_F(WingEditing, TakingOutAMemberMovesTheLastInAndNamesItAfterItsClass)
     // Taking out the last ship deletes the wing, after its question.
     const int single = ship();
     ASSERT_EQ(form("Echo", {single}), 0);
-    event("Echo arrives", "( has-arrived-delay 0 \"Echo\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Echo arrives", "( has-arrived-delay 0 \"Echo\" )"));
     provider.answers = {MessageButton::No};
     editor.removeShipFromWing(Objects[single].instance, 1);
     EXPECT_EQ(Wings[1].wave_count, 1) << "refused";
@@ -625,7 +625,7 @@ TEST_F(WingEditing, DisbandingAWingKeepsEveryReferenceWithItsShip)
     };
     const std::vector<std::string> raiderPlaces{"event:Raider down", "goal:Down the raider", "goal:Quick work"};
     ASSERT_EQ(watching("Raider"), raiderPlaces);
-    event("Courier safe", "( is-destroyed-delay 0 \"Courier\" )");
+    ASSERT_NO_FATAL_FAILURE(event("Courier safe", "( is-destroyed-delay 0 \"Courier\" )"));
 
     ASSERT_EQ(form("Delta", {Ships[courier].objnum, Ships[raider].objnum}), 0);
     EXPECT_STREQ(Ships[courier].ship_name, "Delta 1");
@@ -646,8 +646,8 @@ TEST_F(WingEditing, DisbandingAWingKeepsEveryReferenceWithItsShip)
     const int b = ship();
     const int c = ship();
     ASSERT_EQ(form("Echo", {a, b, c}), 0);
-    event("A", "( is-destroyed-delay 0 \"Echo 1\" )");
-    event("C", "( is-destroyed-delay 0 \"Echo 3\" )");
+    ASSERT_NO_FATAL_FAILURE(event("A", "( is-destroyed-delay 0 \"Echo 1\" )"));
+    ASSERT_NO_FATAL_FAILURE(event("C", "( is-destroyed-delay 0 \"Echo 3\" )"));
     editor.removeShipFromWing(Objects[a].instance, 0);
     EXPECT_STREQ(name_of(c), "Echo 1");
     EXPECT_EQ(watching(name_of(a)), std::vector<std::string>{"event:A"});

@@ -23,7 +23,7 @@ protected:
     // One idle update at the fixed-point time.
     void tick(int fixed)
     {
-        set_time(fixed);
+        ASSERT_NO_FATAL_FAILURE(set_time(fixed));
         view->idleUpdate(editor.currentObject);
     }
 };
@@ -33,52 +33,52 @@ constexpr int START = 10 * 65536;
 TEST_F(ViewportIdle, TimeAdvancesByClampedStepsAndShortTicksWait)
 {
     const fix before = Missiontime;
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     // The first update takes a fixed step whatever the clock says.
     EXPECT_EQ(Missiontime - before, 2184);
     EXPECT_EQ(Frametime, 2184);
     EXPECT_EQ(view->last_frame_stamp, START);
 
     // 3 ms later: nothing at all changes.
-    tick(START + 196);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 196));
     EXPECT_EQ(Missiontime - before, 2184);
     EXPECT_EQ(view->last_frame_stamp, START);
 
     // The least step counts from the last processed tick and takes the whole
     // interval, the waiting time included.
-    tick(START + 545);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 545));
     EXPECT_EQ(view->last_frame_stamp, START);
-    tick(START + 546);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 546));
     EXPECT_EQ(Missiontime - before, 2184 + 546);
     EXPECT_EQ(Frametime, 546);
     EXPECT_EQ(view->last_frame_stamp, START + 546);
 
     // A two-second stall advances a quarter second.
-    tick(START + 546 + 2 * 65536);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 546 + 2 * 65536));
     EXPECT_EQ(Missiontime - before, 2184 + 546 + 16384);
     EXPECT_EQ(Frametime, 16384);
 }
 
 TEST_F(ViewportIdle, AQuietTickAsksForNoRedrawAndSmallMovesDoNotCount)
 {
-    tick(START);
-    tick(START + 1000);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
+    ASSERT_NO_FATAL_FAILURE(tick(START + 1000));
     redraws = 0;
-    tick(START + 2000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 2000));
     EXPECT_EQ(redraws, 0);
 
     view->camera_pos.x += 0.004f;
-    tick(START + 3000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 3000));
     EXPECT_EQ(redraws, 0);
     view->camera_pos.x += 0.004f; // 0.008 from the last redraw decision
-    tick(START + 4000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 4000));
     EXPECT_GE(redraws, 1);
 
     redraws = 0;
-    tick(START + 5000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 5000));
     EXPECT_EQ(redraws, 0);
     view->hover_object = 3;
-    tick(START + 6000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 6000));
     EXPECT_EQ(redraws, 1);
 }
 
@@ -87,37 +87,37 @@ TEST_F(ViewportIdle, ADeletedViewObjectGivesTheEyeBackToTheCamera)
     const int ship = wedge(v(0, 0, 300));
     view->view_source = 1;
     view->view_object = ship;
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     EXPECT_EQ(view->view_source, 1);
     EXPECT_FLOAT_EQ(view->eye_pos.z, 300.0f);
 
     obj_delete(ship);
-    tick(START + 1000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 1000));
     EXPECT_EQ(view->view_source, 0);
     EXPECT_FLOAT_EQ(view->eye_pos.z, view->camera_pos.z);
 
     // Keyboard control of a view object that is gone moves nothing.
     view->control_target = EditorViewport::ControlViewObject;
     const vec3d camera = view->camera_pos;
-    tick(START + 2000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 2000));
     EXPECT_FLOAT_EQ(view->camera_pos.z, camera.z);
 }
 
 TEST_F(ViewportIdle, HeldTurnKeysAccumulateAndReversingRestarts)
 {
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     keyboard_mark_key(KEY_PAD6, 1);
     for (int i = 1; i <= 4; ++i) {
-        tick(START + i * 1000);
+        ASSERT_NO_FATAL_FAILURE(tick(START + i * 1000));
     }
     EXPECT_GT(view->controls.heading, 1.0f);
 
     keyboard_mark_key(KEY_PAD6, 0);
     keyboard_mark_key(KEY_PAD4, 1);
-    tick(START + 6000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 6000));
     EXPECT_LT(view->controls.heading, 0.0f);
     EXPECT_GE(view->controls.heading, -1.0f);
-    tick(START + 7000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 7000));
     EXPECT_LT(view->controls.heading, -1.0f);
     keyboard_mark_key(KEY_PAD4, 0);
 }
@@ -131,12 +131,12 @@ TEST_F(ViewportIdle, KeysHeldWithAModifierMoveNothing)
         view->last_frame_stamp = 0;
         const vec3d start = view->camera_pos;
         const matrix orient = view->camera_orient;
-        tick(START);
+        ASSERT_NO_FATAL_FAILURE(tick(START));
         keyboard_mark_key(modifier, 1);
         keyboard_mark_key(KEY_A, 1);
         keyboard_mark_key(KEY_PAD6, 1);
         for (int i = 1; i <= 5; ++i) {
-            tick(START + i * 2000);
+            ASSERT_NO_FATAL_FAILURE(tick(START + i * 2000));
         }
         EXPECT_FLOAT_EQ(view->camera_pos.z, start.z);
         EXPECT_FLOAT_EQ(view->camera_orient.fvec.x, orient.fvec.x);
@@ -151,10 +151,10 @@ TEST_F(ViewportIdle, KeysHeldWithAModifierMoveNothing)
     view->resetCameraAndGrid();
     view->last_frame_stamp = 0;
     const vec3d start = view->camera_pos;
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     keyboard_mark_key(KEY_A, 1);
     for (int i = 1; i <= 5; ++i) {
-        tick(START + i * 2000);
+        ASSERT_NO_FATAL_FAILURE(tick(START + i * 2000));
     }
     EXPECT_GT(view->camera_pos.z, start.z);
     keyboard_mark_key(KEY_A, 0);
@@ -199,14 +199,14 @@ TEST_F(ViewportIdle, TheKeyStepPathMovesByFixedStepsAndFiveTimesWithShift)
 
     // A queued key moves the camera along the grid's axes.
     view->physics_controls = 0;
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     const vec3d start = view->camera_pos;
     keyboard_mark_key(KEY_LSHIFT, 1);
     keyboard_mark_key(KEY_A, 1);
     // One queued key per update: the shift key's own, then A with the shift bit.
-    tick(START + 1000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 1000));
     EXPECT_FLOAT_EQ(view->camera_pos.z, start.z);
-    tick(START + 2000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 2000));
     EXPECT_FLOAT_EQ(view->camera_pos.z, start.z + 5.0f);
     EXPECT_FLOAT_EQ(view->camera_pos.y, start.y);
     keyboard_mark_key(KEY_A, 0);
@@ -215,10 +215,10 @@ TEST_F(ViewportIdle, TheKeyStepPathMovesByFixedStepsAndFiveTimesWithShift)
 
 TEST_F(ViewportIdle, TheSpaceBarTogglesTheSelectionLock)
 {
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     keyboard_mark_key(KEY_SPACEBAR, 1);
     keyboard_mark_key(KEY_SPACEBAR, 0);
-    tick(START + 1000);
+    ASSERT_NO_FATAL_FAILURE(tick(START + 1000));
     EXPECT_TRUE(view->selection_lock);
     view->handleSystemKey(KEY_SPACEBAR);
     EXPECT_FALSE(view->selection_lock);
@@ -234,10 +234,10 @@ TEST_F(ViewportIdle, KeyboardMovesTheMarkedObjectsWithTheCurrentOne)
     view->control_target = EditorViewport::ControlMarked;
     view->rotate_about_leader = false;
     editor_test::SignalLog log(editor);
-    tick(START);
+    ASSERT_NO_FATAL_FAILURE(tick(START));
     keyboard_mark_key(KEY_A, 1);
     for (int i = 1; i <= 10; ++i) {
-        tick(START + i * 2000);
+        ASSERT_NO_FATAL_FAILURE(tick(START + i * 2000));
     }
     keyboard_mark_key(KEY_A, 0);
     const float moved = Objects[lead].pos.z;

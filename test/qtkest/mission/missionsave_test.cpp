@@ -224,11 +224,23 @@ std::string complete_mission()
     std::string text = fixture_mission();
     replace_once(text, "#Briefing\n",
         "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     replace_once(text, "#Players\n",
         "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     replace_once(text, "\t\"Fixture Wedge\"\t4\n)\n",
         "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     replace_once(text, "$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     replace_once(text, "#Wings\n",
         "$Name: Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n$Location: 0, 0, 500\n"
         "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
@@ -237,11 +249,17 @@ std::string complete_mission()
         "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Misc Properties: towing\n"
         "$Determination: 10\n+Flags: ( \"red-alert-carry\" )\n\n#Wings\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     replace_once(text, "\n#Goals\n",
         "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
         "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
         "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
         "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n");
+    if (::testing::Test::HasFatalFailure()) {
+        return {};
+    }
     return text;
 }
 
@@ -284,8 +302,8 @@ protected:
         viewport = editor.createEditorViewport(nullptr);
         viewport->dialog_provider = &provider;
         editor.initialSetup();
-        put("fixture.mv2", fixture_mission());
-        put("crlf.mv2", fixture_mission("\r\n"));
+        ASSERT_NO_FATAL_FAILURE(put("fixture.mv2", fixture_mission()));
+        ASSERT_NO_FATAL_FAILURE(put("crlf.mv2", fixture_mission("\r\n")));
     }
 
     void TearDown() override
@@ -393,7 +411,7 @@ private:
 // save unchanged, and saving the copy again gives the same file.
 TEST_F(MissionSave, ReloadGivesTheSameTablesAndSavesTheSameBytes)
 {
-    put("complete.mv2", complete_mission());
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
     for (const char* name : {"fixture", "crlf", "sample", "duel", "relic", "complete"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
@@ -446,7 +464,7 @@ TEST_F(MissionSave, TheSampleMissionsKeepTheirMusic)
 // writes it where the reader reads it.
 TEST_F(MissionSave, EverythingLoadedComesBackFromASave)
 {
-    put("complete.mv2", complete_mission());
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
     std::string text;
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "loaded" : "saved and reloaded");
@@ -939,7 +957,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
     text.replace(text.find("\t\"Pulse Laser\"\t500"), 18, "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60");
     // The string variable names a class, for an alternate class taken from it.
     text.replace(text.find("\"hello\""), 7, "\"Fixture Wedge\"");
-    put("values.mv2", text);
+    ASSERT_NO_FATAL_FAILURE(put("values.mv2", text));
 
     ASSERT_TRUE(load("values")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
     // The starting wing's lasers and full missile banks left the pool: Alpha
@@ -1153,7 +1171,7 @@ TEST_F(MissionSave, AShipsDroppedVersionedLineLeavesTheNextShipsLine)
         text.insert(text.find("#Wings\n"),
             ship("Blaster", c.first_shockwave) +
                 ship("Second", ";;MVO 3.6.13;; +Special Exp Shockwave Speed: 30 ; its own comment\n"));
-        put("drops.mv2", text);
+        ASSERT_NO_FATAL_FAILURE(put("drops.mv2", text));
         ASSERT_TRUE(load("drops")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
         const int first = ship_name_lookup("Blaster", true);
         const int second = ship_name_lookup("Second", true);
@@ -1210,7 +1228,7 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
     std::string text = fixture_mission();
     text.insert(text.find("#Wings\n") + 7, wing);
     text.insert(text.find("#Wings\n"), ships);
-    put("orders.mv2", text);
+    ASSERT_NO_FATAL_FAILURE(put("orders.mv2", text));
     ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
 
     const auto goals_of = [](const char* name) -> const ai_goal* {
@@ -1279,7 +1297,8 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
         return text;
     };
     // An earlier mission puts the name into the run's pool in capitals.
-    put("shouted.mv2", mission(ship("PRIZE", "") + ship("Guard", "( ai-guard \"PRIZE\" 10 )")));
+    ASSERT_NO_FATAL_FAILURE(
+        put("shouted.mv2", mission(ship("PRIZE", "") + ship("Guard", "( ai-guard \"PRIZE\" 10 )"))));
     ASSERT_TRUE(load("shouted"));
 
     const std::vector<std::string> hunter1 = {"( ai-chase \"Prize\" 50 ( true ) )", "( ai-undock 10 \"Prize\" )",
@@ -1294,7 +1313,8 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
         }
         return text;
     };
-    put("orders.mv2", mission(ship("Prize", "") + ship("Hunter 1", joined(hunter1)) + ship("Hunter 2", joined(hunter2))));
+    ASSERT_NO_FATAL_FAILURE(put("orders.mv2", mission(ship("Prize", "") + ship("Hunter 1", joined(hunter1)) +
+                                                      ship("Hunter 2", joined(hunter2)))));
     ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
     EXPECT_TRUE(The_mission.command_sender_marked);
 
@@ -1317,8 +1337,8 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
 
     // A sender without its "#" stays without one; the default is not written.
     std::string plain = mission("");
-    replace_once(plain, "$Command Sender: #Command\n", "$Command Sender: Base\n");
-    put("plain.mv2", plain);
+    ASSERT_NO_FATAL_FAILURE(replace_once(plain, "$Command Sender: #Command\n", "$Command Sender: Base\n"));
+    ASSERT_NO_FATAL_FAILURE(put("plain.mv2", plain));
     ASSERT_TRUE(load("plain"));
     ASSERT_EQ(save("plain-copy.mv2"), 0);
     EXPECT_TRUE(contains(read("plain-copy.mv2"), "\n$Command Sender: Base\n"));
@@ -1332,8 +1352,8 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
 TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
 {
     std::string text = fixture_mission();
-    replace_once(text, "$Type: Primary\n", "$Type: Tertiary\n");
-    put("untyped.mv2", text);
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "$Type: Primary\n", "$Type: Tertiary\n"));
+    ASSERT_NO_FATAL_FAILURE(put("untyped.mv2", text));
     {
         kest::testing::LogCapture log;
         ASSERT_TRUE(load("untyped"));
@@ -1395,7 +1415,7 @@ TEST_F(MissionSave, SavingKeepsTheOldFileAsBackup)
     EXPECT_TRUE(temporaries().empty());
 
     // Saving over a file: the old one becomes the backup, an old backup goes.
-    put("fixture.bak", "stale");
+    ASSERT_NO_FATAL_FAILURE(put("fixture.bak", "stale"));
     ASSERT_EQ(save("fixture.mv2"), 0);
     EXPECT_EQ(read("fixture.bak"), original);
     EXPECT_TRUE(contains(read("fixture.mv2"), "; on the name's line"));
@@ -1517,13 +1537,13 @@ TEST_F(MissionSave, NewAndOpenStartFromACleanSlate)
         "\n#Command Briefing\n$Background 640: cmdtop\n$Background 1024: cmdhigh\n\n");
     insert(";;MVO 21.1;; +Interval: 2\n", "+Event Flags: ( \"interval & delay use msecs\" )\n+Event Log Flags: ( \"first repeat\" )\n");
     insert("+Subsystem Repair Ceiling: 100.000000\n", "+All Teams Attack\n+Player Entry Delay: 5.000000\n");
-    replace_once(marked, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n");
+    ASSERT_NO_FATAL_FAILURE(replace_once(marked, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n"));
     const std::string music = "$Event Music: None\n$Briefing Music: None\n";
     ASSERT_NE(marked.find(music), std::string::npos);
     marked.replace(marked.find(music), music.size(),
         "$Event Music: Thunder\n$Substitute Event Music: Drizzle\n$Briefing Music: Hush\n"
         "$Substitute Briefing Music: Murmur\n");
-    put("marked.mv2", marked);
+    ASSERT_NO_FATAL_FAILURE(put("marked.mv2", marked));
 
     // The plain fixture's own flags, read on a clean slate.
     ASSERT_TRUE(load("fixture"));
@@ -1564,7 +1584,7 @@ TEST_F(MissionSave, TwoProcessesSavingIntoOneFolderAtOnceEachKeepTheirOwnFile)
 {
     ASSERT_TRUE(load("fixture"));
     // A file of the name older saves used, as another editor may hold it.
-    put("saving.xxx", "another editor's save");
+    ASSERT_NO_FATAL_FAILURE(put("saving.xxx", "another editor's save"));
 
     // What each process saves: the fixture under a name of its own.
     const std::string targets[2] = {"first-process", "second-process"};

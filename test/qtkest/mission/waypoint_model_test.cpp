@@ -204,7 +204,7 @@ TEST_F(WaypointModel, OkRestoresTheOldNameAndTheCommitRenamesNothing)
 {
     const std::vector<int> patrol = path("Patrol", 1);
     editor_test::make_ship("Alpha 1");
-    event("( is-destroyed-delay 0 \"Patrol\" )");
+    ASSERT_NO_FATAL_FAILURE(event("( is-destroyed-delay 0 \"Patrol\" )"));
     editor.selectObject(patrol[0]);
     WaypointEditorDialogModel model(nullptr, view);
     QSignalSpy missionChanged(&editor, &Editor::missionChanged);
@@ -231,7 +231,7 @@ TEST_F(WaypointModel, RenamingAPathRenamesFormulasAndOrders)
 {
     const std::vector<int> patrol = path("Patrol", 2);
     const int ship = editor_test::make_ship("Alpha 1");
-    event("( is-destroyed-delay 0 \"Patrol\" \"Patrol:1\" \"patrol:2\" \"Other\" )");
+    ASSERT_NO_FATAL_FAILURE(event("( is-destroyed-delay 0 \"Patrol\" \"Patrol:1\" \"patrol:2\" \"Other\" )"));
     ai_goal& goal = Ai_info[0].goals[0];
     Ai_info[0].shipnum = Objects[ship].instance;
     goal.goal_code = AI_GOAL_WAYPOINTS_ONCE;
@@ -262,7 +262,7 @@ TEST_F(WaypointModel, RenamingAPathRenamesFormulasAndOrders)
 TEST_F(WaypointModel, RenamingAJumpNodeRenamesItsFormulas)
 {
     jump_node* gate = node("Gateway");
-    event("( depart-node-delay \"Alpha 1\" 0 \"Gateway\" )");
+    ASSERT_NO_FATAL_FAILURE(event("( depart-node-delay \"Alpha 1\" 0 \"Gateway\" )"));
     editor.selectObject(gate->get_objnum());
     WaypointEditorDialogModel model(nullptr, view);
 

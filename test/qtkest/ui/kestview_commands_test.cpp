@@ -424,7 +424,7 @@ TEST_F(Commands, TheViewPopupOverEmptySpaceKeepsTheMarking)
     editor.setObjectMarked(ship);
     look(v(0, 0, 0));
     draw();
-    right_click_centre([&](QMenu* popup) {
+    ASSERT_NO_FATAL_FAILURE(right_click_centre([&](QMenu* popup) {
         const QList<QAction*> items = popup->actions();
         ASSERT_EQ(items.size(), 10);
         const char* shown[] = {"actionShow_Ship_Models", "actionShow_Outlines",       "actionShow_Ship_Info",
@@ -438,7 +438,7 @@ TEST_F(Commands, TheViewPopupOverEmptySpaceKeepsTheMarking)
         EXPECT_EQ(entries(items[7]->menu()), (Lines{"Camera", "Current Ship"}));
         EXPECT_EQ(items[8]->menu(), window->findChild<QMenu*>("menuViewpoint"));
         EXPECT_TRUE(items[9]->isSeparator());
-    });
+    }));
     EXPECT_TRUE(marked(ship));
     EXPECT_EQ(editor.getNumMarked(), 1);
     EXPECT_EQ(editor.currentObject, ship);
@@ -454,7 +454,7 @@ TEST_F(Commands, TheEditPopupMarksTheShipAndNamesWhatItEdits)
     look(v(0, 0, 0));
     draw();
     editor_test::SignalLog log(editor);
-    right_click_centre([&](QMenu* popup) {
+    ASSERT_NO_FATAL_FAILURE(right_click_centre([&](QMenu* popup) {
         const auto items = entries(popup);
         ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[0], "Edit Marked Ships");
@@ -464,7 +464,7 @@ TEST_F(Commands, TheEditPopupMarksTheShipAndNamesWhatItEdits)
         EXPECT_TRUE(popup->actions()[1]->isEnabled());
         // Edit Wing has no handler.
         popup->actions()[2]->trigger();
-    });
+    }));
     EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
     EXPECT_TRUE(marked(hit));
     EXPECT_TRUE(marked(a));
@@ -475,7 +475,7 @@ TEST_F(Commands, TheEditPopupMarksTheShipAndNamesWhatItEdits)
     editor.clearAllMarks();
     view->selection_lock = true;
     draw();
-    right_click_centre([&](QMenu* popup) { EXPECT_EQ(entries(popup).size(), 10u); });
+    ASSERT_NO_FATAL_FAILURE(right_click_centre([&](QMenu* popup) { EXPECT_EQ(entries(popup).size(), 10u); }));
     EXPECT_EQ(editor.getNumMarked(), 0);
 }
 
@@ -486,11 +486,11 @@ TEST_F(Commands, TheEditPopupOfAPathsFirstPointShowsItsNumber)
     look(v(0, 0, 0));
     draw();
     const std::string path = Mission_waypoint_lists.front().get_name();
-    right_click_centre([&](QMenu* popup) {
+    ASSERT_NO_FATAL_FAILURE(right_click_centre([&](QMenu* popup) {
         EXPECT_EQ(entries(popup).front(), "Edit " + path + ":1");
         EXPECT_TRUE(popup->actions()[0]->isEnabled());
         EXPECT_TRUE(popup->actions()[1]->isEnabled());
-    });
+    }));
     EXPECT_EQ(editor.currentObject, first);
 }
 

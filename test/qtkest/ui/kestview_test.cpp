@@ -238,7 +238,7 @@ TEST(KestView, ButtonBoxAnswers)
     KestView view;
 
     // Question, Yes and No: No is the default, so Enter answers No.
-    answer_modal([](QWidget* box) {
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->windowTitle(), "Title");
@@ -246,43 +246,43 @@ TEST(KestView, ButtonBoxAnswers)
         EXPECT_EQ(message->icon(), QMessageBox::Question);
         EXPECT_EQ(message->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         QTest::keyClick(box, Qt::Key_Enter);
-    });
+    }));
     EXPECT_EQ(view.showButtonDialog(DialogType::Question, "Title", "Änderung?",
                                     buttons({MessageButton::Yes, MessageButton::No})),
               MessageButton::No);
 
     // Error, Ok and Cancel: Ok is the default, Escape answers Cancel.
-    answer_modal([](QWidget* box) {
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->icon(), QMessageBox::Critical);
         EXPECT_EQ(static_cast<QAbstractButton*>(message->defaultButton()), message->button(QMessageBox::Ok));
         QTest::keyClick(box, Qt::Key_Escape);
-    });
+    }));
     EXPECT_EQ(
         view.showButtonDialog(DialogType::Error, "E", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
         MessageButton::Cancel);
 
-    answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); });
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); }));
     EXPECT_EQ(
         view.showButtonDialog(DialogType::Warning, "W", "text", buttons({MessageButton::Ok, MessageButton::Cancel})),
         MessageButton::Ok);
 
     // Yes alone is the default then.
-    answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); });
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Enter); }));
     EXPECT_EQ(view.showButtonDialog(DialogType::Information, "I", "text", buttons({MessageButton::Yes})),
               MessageButton::Yes);
 
     // No buttons asked for: whatever Qt shows, closing it is Cancel.
-    answer_modal([](QWidget* box) {
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         // Qt's own Ok, pressed.
         ASSERT_NE(message->button(QMessageBox::Ok), nullptr);
         message->button(QMessageBox::Ok)->click();
-    });
+    }));
     EXPECT_EQ(view.showButtonDialog(DialogType::Information, "I", "text", MessageButtons()), MessageButton::Cancel);
-    answer_modal([](QWidget* box) { box->close(); });
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* box) { box->close(); }));
     EXPECT_EQ(view.showButtonDialog(static_cast<DialogType>(9), "?", "text", MessageButtons()), MessageButton::Cancel);
 }
 
@@ -295,15 +295,15 @@ TEST(KestView, ModalDialogRunsOverTheWindow)
 
     QWidget holder;
     AcceptingDialog dialog(&holder);
-    answer_modal([&view](QWidget* modal) {
+    ASSERT_NO_FATAL_FAILURE(answer_modal([&view](QWidget* modal) {
         EXPECT_EQ(modal->parentWidget(), &view);
         EXPECT_TRUE(modal->windowFlags() & Qt::Dialog);
         static_cast<QDialog*>(modal)->accept();
-    });
+    }));
     EXPECT_TRUE(view.showModalDialog(&dialog));
     EXPECT_EQ(dialog.parentWidget(), &holder);
 
-    answer_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    ASSERT_NO_FATAL_FAILURE(answer_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }));
     EXPECT_FALSE(view.showModalDialog(&dialog));
 }
 

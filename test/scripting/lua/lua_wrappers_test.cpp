@@ -106,7 +106,7 @@ TEST_F(LuaWrappers, PopsTakeOnlyWhatTheyAcceptAndLeaveTheRest)
     };
     for (const pop_case& c : cases) {
         SCOPED_TRACE(c.pushed);
-        push(c.pushed);
+        ASSERT_NO_FATAL_FAILURE(push(c.pushed));
         const int type_before = lua_type(L, 1);
         std::string read;
         EXPECT_EQ(pop_with(L, c.reader, read), c.accepted);

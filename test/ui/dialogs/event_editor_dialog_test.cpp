@@ -181,7 +181,7 @@ private:
 
 TEST_F(EventEditorTest, NewEventInAMissionWithoutEvents)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(dialog->objectName(), "mvo__kest__dialogs__EventEditorDialog");
     EXPECT_EQ(dialog->windowTitle(), "Mission Event Edit");
     EXPECT_EQ(dialog->size(), QSize(926, 857));
@@ -236,7 +236,7 @@ TEST_F(EventEditorTest, NewEventInAMissionWithoutEvents)
 // The formula tree offers the soundtracks of the sample music table.
 TEST_F(EventEditorTest, SoundtrackChoicesAreTheMusicTables)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     std::vector<std::string> texts;
     mvo::kest::sexp_choice_item* list = tree->getListing(SEXP_ARG_SOUNDTRACK_NAME, -1, 0);
     for (auto* entry = list; entry != nullptr; entry = entry->next) {
@@ -250,7 +250,7 @@ TEST_F(EventEditorTest, InsertedEventsTakeTheCurrentPlace)
 {
     add_event("A", "( when ( true ) ( do-nothing ) )");
     add_event("B", "( when ( false ) ( do-nothing ) )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(dialog->currentEvent(), -1);
 
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -286,7 +286,7 @@ TEST_F(EventEditorTest, NoMoreThan512Events)
     for (int i = 0; i < MAX_MISSION_EVENTS - 1; ++i) {
         add_event(("E" + std::to_string(i)).c_str(), "( when ( true ) ( do-nothing ) )");
     }
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     click("btnNewEvent");
     EXPECT_EQ(dialog->eventCount(), MAX_MISSION_EVENTS);
     EXPECT_FALSE(child<QPushButton>("btnNewEvent")->isEnabled());
@@ -308,7 +308,7 @@ TEST_F(EventEditorTest, CommitRenamesReferencesOfDeletedAndRenamedEvents)
     add_event("Watcher", "( when ( and ( is-event-true \"Target\" ) ( is-event-true \"Other\" ) ) ( do-nothing ) )");
     add_event("Target", "( when ( true ) ( do-nothing ) )");
     add_event("Other", "( when ( true ) ( do-nothing ) )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(1));
     click("btnDeleteEvent");
     // Renamed to the deleted event's name: its references are its own.
@@ -331,7 +331,7 @@ TEST_F(EventEditorTest, CommitRenamesReferencesOfDeletedAndRenamedEvents)
 TEST_F(EventEditorTest, ANameWithADoubleQuoteIsRefusedWhereTyped)
 {
     add_event("Plain", "( when ( true ) ( do-nothing ) )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     QTreeWidgetItem* label = tree->topLevelItem(0);
     tree->setCurrentItem(label);
     tree->editCurrentLabel();
@@ -357,7 +357,7 @@ TEST_F(EventEditorTest, AnnotationsFollowTheirEvents)
         Event_annotations.back().path = note.first;
         Event_annotations.back().comment = note.second;
     }
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
     click("btnInsertEvent");
     tree->setCurrentItem(tree->topLevelItem(2));
@@ -383,7 +383,7 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     event.interval = 5;
     event.chain_delay = 4;
     event.log_flags = MLF_SEXP_FALSE | MLF_STATE_CHANGE;
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
     EXPECT_EQ(child<QSpinBox>("scoreBox")->value(), 99);
     EXPECT_EQ(child<QSpinBox>("repeatCountBox")->value(), 1);
@@ -400,7 +400,7 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     EXPECT_FALSE(dialog->isVisible());
 
     // The boxes the user touches write; the others keep the mission's values.
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
     child<QCheckBox>("checkLogTrue")->setChecked(true);
     child<QComboBox>("teamCombo")->setCurrentIndex(1);
@@ -417,7 +417,7 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
 TEST_F(EventEditorTest, EscapeAsksAfterATreeEdit)
 {
     add_event("Loop", "( when ( true ) ( do-nothing ) )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     dialog->show();
     tree->selectNode(tree->node(dialog->event(0).formula).child);
     tree->replaceOperator("false");
@@ -440,7 +440,7 @@ TEST_F(EventEditorTest, EscapeAsksAfterATreeEdit)
 TEST_F(EventEditorTest, MessagesOfTheMissionOnly)
 {
     add_message("Arrive", true);
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     auto* list = child<QListWidget>("messageList");
     EXPECT_EQ(list->count(), 0);
     for (const char* name : {"messageName", "aniCombo", "btnAniBrowse", "btnBrowseWave", "waveCombo", "btnDeleteMsg",
@@ -491,7 +491,7 @@ TEST_F(EventEditorTest, PlayTogglesTheMessageVoiceAsAStream)
     setenv("ALSOFT_DRIVERS", "null", 1);
     ASSERT_TRUE(snd_init());
     add_message("Welcome", false, "welcome.ogg");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(dialog->currentMessage(), 0);
 
     auto open_streams = [] {
@@ -527,7 +527,7 @@ TEST_F(EventEditorTest, VoiceFileNamesChoosePersonaAndAnimation)
     add_persona("Support 1", PERSONA_FLAG_SUPPORT);
     add_persona("Support 2", PERSONA_FLAG_SUPPORT);
     add_message("Hello", false, "3_hello.ogg");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
 
     // Showing the message leaves it as the mission has it.
     ASSERT_EQ(dialog->currentMessage(), 0);
@@ -567,7 +567,7 @@ TEST_F(EventEditorTest, DoubleClicksStepThroughAMessagesUses)
     for (const char* name : {"One", "Two", "Three"}) {
         add_event(name, "( when ( true ) ( send-message \"Wing\" \"High\" \"Hello\" ) )");
     }
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     auto* list = child<QListWidget>("messageList");
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
@@ -606,7 +606,7 @@ TEST_F(EventEditorTest, MessageReferencesChangeOnlyWhenTheDialogCommits)
 
     // Bye deleted, Hello renamed: Cancel keeps the mission as it was.
     for (const bool commit : {false, true}) {
-        open();
+        ASSERT_NO_FATAL_FAILURE(open());
         auto* list = child<QListWidget>("messageList");
         list->setCurrentRow(1);
         click("btnDeleteMsg");

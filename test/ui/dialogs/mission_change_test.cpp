@@ -96,7 +96,7 @@ TEST_F(OpenWindowsOnAnotherMission, OpeningOneClosesThemWithoutCommitting)
     const int events_read = Num_mission_events;
     const int goals_read = Num_goals;
     ASSERT_TRUE(editor.loadMission("duel.mv2"));
-    openAndEdit();
+    ASSERT_NO_FATAL_FAILURE(openAndEdit());
 
     ASSERT_TRUE(editor.loadMission("sample.mv2"));
     expectClosedWithoutABox();
@@ -119,7 +119,7 @@ TEST_F(OpenWindowsOnAnotherMission, OpeningOneClosesThemWithoutCommitting)
 TEST_F(OpenWindowsOnAnotherMission, ANewOneClosesThemWithoutCommitting)
 {
     ASSERT_TRUE(editor.loadMission("sample.mv2"));
-    openAndEdit();
+    ASSERT_NO_FATAL_FAILURE(openAndEdit());
 
     editor.createDefaultMission();
     expectClosedWithoutABox();

@@ -105,7 +105,7 @@ protected:
 
 TEST_F(MissionGoalsDialogTest, FormAndInterface)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(dialog->objectName(), "mvo__kest__dialogs__MissionGoalsDialog");
     EXPECT_EQ(dialog->windowTitle(), "Mission Objectives");
     EXPECT_EQ(dialog->size(), QSize(578, 579));
@@ -125,7 +125,7 @@ TEST_F(MissionGoalsDialogTest, OneKindAtATimeAndNewGoalsOfTheShownKind)
 {
     add_goal("Scout", SECONDARY_GOAL, "( true )");
     add_goal("Guard", SECONDARY_GOAL | INVALID_GOAL, "( false )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(shown_names().isEmpty());
     child<QComboBox>("displayTypeCombo")->setCurrentIndex(1);
     EXPECT_EQ(shown_names(), QStringList({"Scout", "Guard"}));
@@ -170,7 +170,7 @@ TEST_F(MissionGoalsDialogTest, ThirtyGoalsAtMost)
     for (int i = 0; i < MAX_GOALS - 1; ++i) {
         add_goal(("Goal " + std::to_string(i)).c_str(), PRIMARY_GOAL, "( true )");
     }
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     QPushButton* button = child<QPushButton>("newObjectiveBtn");
     EXPECT_TRUE(button->isEnabled());
     click("newObjectiveBtn");
@@ -186,7 +186,7 @@ TEST_F(MissionGoalsDialogTest, ThirtyGoalsAtMost)
 
     // Opened with thirty, the button starts disabled.
     add_goal("Last", PRIMARY_GOAL, "( true )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(child<QPushButton>("newObjectiveBtn")->isEnabled());
 }
 
@@ -195,7 +195,7 @@ TEST_F(MissionGoalsDialogTest, ReferencesFollowRenamedAndDeletedGoals)
     add_goal("Alpha", PRIMARY_GOAL, "( true )");
     add_goal("Beta", PRIMARY_GOAL, "( true )");
     add_goal("Watch", PRIMARY_GOAL, "( and ( is-goal-true-delay \"Alpha\" 0 ) ( is-goal-true-delay \"Beta\" 0 ) )");
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
     QLineEdit* name = child<QLineEdit>("goalName");
     name->selectAll();
@@ -217,12 +217,12 @@ TEST_F(MissionGoalsDialogTest, ClosingAsksOnlyAfterAChange)
     add_goal("Alpha", PRIMARY_GOAL, "( true )");
 
     // Unchanged: no question, nothing written.
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     dialog->show();
     EXPECT_TRUE(dialog->close());
 
     // A formula edit alone asks; Cancel stays, No discards.
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     dialog->show();
     tree->selectNode(dialog->model()->goalList()[0].formula);
     tree->replaceOperator("false");
@@ -237,7 +237,7 @@ TEST_F(MissionGoalsDialogTest, ClosingAsksOnlyAfterAChange)
     EXPECT_STREQ(Sexp_nodes[Mission_goals[0].formula].text, "true");
 
     // Yes commits.
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     dialog->show();
     tree->selectNode(dialog->model()->goalList()[0].formula);
     tree->replaceOperator("false");

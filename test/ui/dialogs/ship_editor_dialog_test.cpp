@@ -147,7 +147,7 @@ protected:
     }
     static void chooseText(QComboBox* box, const char* text)
     {
-        choose(box, box->findText(QString::fromUtf8(text)));
+        ASSERT_NO_FATAL_FAILURE(choose(box, box->findText(QString::fromUtf8(text))));
     }
 
     // A click in the 3D view on the object: the marking becomes that object.
@@ -252,11 +252,11 @@ TEST_F(ShipEditorDialogTest, OneShipsFieldsReachTheShip)
     name->selectAll();
     QTest::keyClicks(name, "Beta");
 
-    chooseText(combo("shipClassCombo"), Ship_info[1].name);
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("shipClassCombo"), Ship_info[1].name));
     EXPECT_EQ(Ships[a].ship_info_index, 1) << "the class changes at once";
 
-    chooseText(combo("hotkeyCombo"), "Set 3 (F7)");
-    chooseText(combo("personaCombo"), "<none>");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("hotkeyCombo"), "Set 3 (F7)"));
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("personaCombo"), "<none>"));
 
     QLineEdit* cargo = combo("cargoCombo")->lineEdit();
     cargo->selectAll();
@@ -408,22 +408,22 @@ TEST_F(ShipEditorDialogTest, LocationsAndTheirTargets)
     const std::vector<std::string> carriers{"Carrier", "Other carrier"};
     EXPECT_EQ(items(combo("departureTargetCombo")), carriers);
 
-    chooseText(combo("arrivalLocationCombo"), "Near Ship");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("arrivalLocationCombo"), "Near Ship"));
     EXPECT_TRUE(combo("arrivalTargetCombo")->isEnabled());
     EXPECT_TRUE(child<QSpinBox>("arrivalDistanceEdit")->isEnabled());
     EXPECT_FALSE(button("restrictArrivalPathsButton")->isEnabled());
 
-    chooseText(combo("arrivalLocationCombo"), "Docking Bay");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("arrivalLocationCombo"), "Docking Bay"));
     EXPECT_TRUE(button("restrictArrivalPathsButton")->isEnabled());
     EXPECT_FALSE(button("customWarpinButton")->isEnabled());
     EXPECT_EQ(items(combo("arrivalTargetCombo")), carriers);
-    chooseText(combo("arrivalTargetCombo"), "Other carrier");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("arrivalTargetCombo"), "Other carrier"));
 
-    chooseText(combo("departureLocationCombo"), "Docking Bay");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("departureLocationCombo"), "Docking Bay"));
     EXPECT_EQ(items(combo("departureTargetCombo")), carriers);
     EXPECT_TRUE(button("restrictDeparturePathsButton")->isEnabled());
     EXPECT_FALSE(button("customWarpoutButton")->isEnabled());
-    chooseText(combo("departureTargetCombo"), "Carrier");
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("departureTargetCombo"), "Carrier"));
 
     dialog->close();
     EXPECT_EQ(Ships[edited].arrival_location, ARRIVE_FROM_DOCK_BAY);
@@ -515,7 +515,7 @@ TEST_F(ShipEditorDialogTest, TheWindowFollowsTheMarking)
     open();
 
     // Two ships given a team, then a click on a third.
-    chooseText(combo("teamCombo"), Iff_teams[1].iff_name);
+    ASSERT_NO_FATAL_FAILURE(chooseText(combo("teamCombo"), Iff_teams[1].iff_name));
     clickOn(c);
     EXPECT_EQ(Ships[a].team, 1);
     EXPECT_EQ(Ships[b].team, 1);

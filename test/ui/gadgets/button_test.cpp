@@ -125,7 +125,7 @@ TEST_F(Buttons, MissingPressedFrameDrawsNothingWhilePressed)
 {
     put_picture("btn0000", 30, 20);
     put_picture("btn0001", 30, 20);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     button.load_state_bitmaps("btn");
     ASSERT_GE(button.bitmap_ids[1], 0);
     ASSERT_EQ(button.bitmap_ids[2], -1);
@@ -150,7 +150,7 @@ TEST_F(Buttons, MissingPressedFrameDrawsNothingWhilePressed)
 
 TEST_F(Buttons, WindowTextsDropTheHotkeyMark)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(window.add_text("&Back", -1, 100, 100));
     ASSERT_TRUE(window.add_text("&", -1, 100, 120));
     ASSERT_TRUE(window.add_text("Plain", -1, 100, 140));
@@ -194,7 +194,7 @@ protected:
         put_picture("knob0000", 10, 20);
         put_picture("knob0001", 10, 20);
         put_picture("knob0002", 10, 20);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
     UI_SLIDER2 slider;

@@ -56,7 +56,7 @@ TEST_F(InputBoxes, LengthLimitRefusesKeysAndPastes)
 
 TEST_F(InputBoxes, PixelLimitRemovesTheCrossingCharacterAndLocksUntilEnter)
 {
-    start(); // 8 pixels a character
+    ASSERT_NO_FATAL_FAILURE(start()); // 8 pixels a character
     make(10, 0, 20);
     type(KEY_A);
     type(KEY_B);
@@ -142,7 +142,7 @@ TEST_F(InputBoxes, KeypadDigitsNeedNumLockAndItsMinusDoesNot)
 
 TEST_F(InputBoxes, PasswordShowsStarsAndTheTextDraws)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     make(10, UI_INPUTBOX_FLAG_PASSWD);
     type(KEY_A);
     type(KEY_B);

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SexpTreeEdit, TypedOperatorNamesSnapToTheNearestOperatorThatFits)
 {
-    load("( when ( true ) ( self-destruct \"Alpha 1\" ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( when ( true ) ( self-destruct \"Alpha 1\" ) )"));
     const int action = argument(0, 1);
     const struct {
         const char* typed;
@@ -83,7 +83,7 @@ TEST_F(SexpTreeEdit, TypedOperatorNamesSnapToTheNearestOperatorThatFits)
 
 TEST_F(SexpTreeEdit, NegativeNumberOnAPositiveArgumentIsRefused)
 {
-    load("( is-destroyed-delay 5 \"Alpha 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( is-destroyed-delay 5 \"Alpha 1\" )"));
     const int delay = argument(0, 0);
     QSignalSpy modified(tree.get(), &sexp_tree::modified);
     bool shown = false;
@@ -106,7 +106,7 @@ TEST_F(SexpTreeEdit, NegativeNumberOnAPositiveArgumentIsRefused)
 
 TEST_F(SexpTreeEdit, EmptyEditsChangeNothingAndLongLabelsAreCutOnCharacterBoundaries)
 {
-    load("( self-destruct \"Alpha 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( self-destruct \"Alpha 1\" )"));
     const int ship = argument(0, 0);
     QSignalSpy modified(tree.get(), &sexp_tree::modified);
     type_over(ship, "");
@@ -132,7 +132,7 @@ TEST_F(SexpTreeEdit, EmptyEditsChangeNothingAndLongLabelsAreCutOnCharacterBounda
 // after "Edit Data"; an edit given up with Escape leaves none pending.
 TEST_F(SexpTreeEdit, DoubleClickAndEditDataKeepTheTypedLabel)
 {
-    load("( is-destroyed-delay 5 \"Alpha 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( is-destroyed-delay 5 \"Alpha 1\" )"));
     const int delay = argument(0, 0);
     tree->show();
     QSignalSpy modified(tree.get(), &sexp_tree::modified);
@@ -178,7 +178,7 @@ TEST_F(SexpTreeEdit, DoubleClickAndEditDataKeepTheTypedLabel)
 
 TEST_F(SexpTreeEdit, ReplacingAnOperatorKeepsArgumentsOfTheSameKinds)
 {
-    load("( and ( true ) ( false ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( false ) )"));
     tree->selectNode(0);
     tree->applyOperatorChoice(op("or"), true);
     EXPECT_STREQ(tree->node(0).text, "or");
@@ -221,7 +221,7 @@ TEST_F(SexpTreeEdit, InsertingAboveARootWithoutALabelMakesTheNewOperatorTheRoot)
 {
     // A single formula (a ship's cue) under the default options, which give
     // roots labels: the loaded root has no label item.
-    load("( has-time-elapsed 30 )");
+    ASSERT_NO_FATAL_FAILURE(load("( has-time-elapsed 30 )"));
     ASSERT_TRUE(tree->editorInterface()->options()[mvo::kest::TreeOption::RootsHaveLabels]);
     QSignalSpy changed(tree.get(), &sexp_tree::rootNodeFormulaChanged);
     tree->selectNode(0);
@@ -262,7 +262,7 @@ TEST_F(SexpTreeEdit, DeletingALabelFreesItsFormula)
 
 TEST_F(SexpTreeEdit, DeletingAnArgumentFreesOnlyIt)
 {
-    load("( and ( true ) ( false ) ( true ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( false ) ( true ) )"));
     const int second = argument(0, 1);
     tree->selectNode(second);
     tree->deleteCurrent();
@@ -272,7 +272,7 @@ TEST_F(SexpTreeEdit, DeletingAnArgumentFreesOnlyIt)
 
 TEST_F(SexpTreeEdit, TheClipboardOutlivesItsTreeAndPastesIntoAnother)
 {
-    load("( and ( true ) ( is-destroyed-delay 0 \"Alpha 1\" ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( is-destroyed-delay 0 \"Alpha 1\" ) )"));
     tree->selectNode(argument(0, 1));
     tree->copyCurrent();
     ASSERT_GT(Sexp_clipboard, -1);
@@ -304,7 +304,7 @@ TEST_F(SexpTreeEdit, AVariableReferenceIsLabelledWithItsValueAndStoredByName)
 {
     const int count = sexp_add_variable("12", "count", SEXP_VARIABLE_NUMBER);
     ASSERT_GE(count, 0);
-    load("( is-destroyed-delay 0 \"Alpha 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( is-destroyed-delay 0 \"Alpha 1\" )"));
     tree->selectNode(argument(0, 0));
     tree->chooseVariable(count);
     const int node = argument(0, 0);
@@ -325,7 +325,7 @@ TEST_F(SexpTreeEdit, TextVariableOnANumberArgumentOnlyWhereTheVariableIsChanged)
 {
     const int name = sexp_add_variable("pilot", "name", SEXP_VARIABLE_STRING);
     ASSERT_GE(name, 0);
-    load("( is-destroyed-delay 0 \"Alpha 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( is-destroyed-delay 0 \"Alpha 1\" )"));
     tree->selectNode(argument(0, 0));
     EXPECT_DEATH(tree->chooseVariable(name), "");
 
@@ -340,7 +340,7 @@ TEST_F(SexpTreeEdit, ModifyVariableFollowsTheVariableItNames)
     const int name = sexp_add_variable("pilot", "name", SEXP_VARIABLE_STRING);
     ASSERT_GE(count, 0);
     ASSERT_GE(name, 0);
-    load("( when ( true ) ( modify-variable \"x\" 5 ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( when ( true ) ( modify-variable \"x\" 5 ) )"));
     const int modify = argument(0, 1);
     ASSERT_GE(modify, 0);
     tree->selectNode(argument(modify, 0));
@@ -358,7 +358,7 @@ TEST_F(SexpTreeEdit, ModifyVariableFollowsTheVariableItNames)
 
 TEST_F(SexpTreeEdit, OptionalArgumentsWithoutChoicesAreDropped)
 {
-    load("( is-destroyed-delay 0 \"Alpha 1\" \"Beta 1\" \"Gamma 1\" )");
+    ASSERT_NO_FATAL_FAILURE(load("( is-destroyed-delay 0 \"Alpha 1\" \"Beta 1\" \"Gamma 1\" )"));
     const int beta = argument(0, 2);
     const int gamma = argument(0, 3);
     tree->recheckArguments(0);

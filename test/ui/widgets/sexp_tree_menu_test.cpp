@@ -223,7 +223,7 @@ TEST_F(SexpTreeMenu, EntriesFollowTheNodeTheHostAndTheClipboard)
         if (c.clipboard != nullptr) {
             copy_first_argument(c.clipboard);
         }
-        load(c.formula);
+        ASSERT_NO_FATAL_FAILURE(load(c.formula));
         int node = 0;
         for (int position : c.path) {
             node = argument(node, position);
@@ -236,7 +236,7 @@ TEST_F(SexpTreeMenu, EntriesFollowTheNodeTheHostAndTheClipboard)
 
 TEST_F(SexpTreeMenu, RetiredOperatorsAreNeverOffered)
 {
-    load("( and ( true ) ( false ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( false ) )"));
     auto m = menu_for(0);
     std::set<std::string> all;
     collect(m.get(), all, false);
@@ -286,7 +286,7 @@ TEST_F(SexpTreeMenu, LabelItemsAndAnEventHost)
 
 TEST_F(SexpTreeMenu, ARightClickShowsTheMenuAndTheChosenEntryEditsTheTree)
 {
-    load("( and ( true ) ( false ) ( true ) )");
+    ASSERT_NO_FATAL_FAILURE(load("( and ( true ) ( false ) ( true ) )"));
     tree->resize(300, 300);
     tree->show();
     tree->expandAll();
