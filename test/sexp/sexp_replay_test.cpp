@@ -40,6 +40,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "scripting/scripting.h"
+#include "sound/audiostr.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -286,6 +287,37 @@ TEST_F(ReplayWalk, ValuesOutsideTheirRangesAreHeldOrRefused)
     EXPECT_EQ(Sexp_screen_fade.green, 0);
     EXPECT_EQ(Sexp_screen_fade.blue, 128);
     Sexp_screen_fade = sexp_screen_fade();
+}
+
+// A stream record naming a variable slot that holds no variable here keeps
+// the stream's handle nowhere, and the packet's later records are replayed.
+TEST_F(ReplayWalk, StreamRecordsForVariablesNotInUseStoreNoHandle)
+{
+    const int unused = sexp_variable_count();
+    ASSERT_LT(unused, MAX_SEXP_VARIABLES);
+    ASSERT_FALSE(Sexp_variables[unused].type & SEXP_VARIABLE_SET);
+    struct stream_case {
+        const char* name;
+        std::vector<ubyte> record;
+    };
+    const std::vector<stream_case> cases = {
+        {"play-sound-from-file into a slot past the variables",
+            record(OP_PLAY_SOUND_FROM_FILE, items().text("nostream.ogg").b(false).i32(ASF_MENUMUSIC).i32(unused))},
+        {"play-sound-from-file into the last slot",
+            record(OP_PLAY_SOUND_FROM_FILE,
+                items().text("nostream.ogg").b(true).i32(ASF_EVENTMUSIC).i32(MAX_SEXP_VARIABLES - 1))},
+    };
+    for (const stream_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud_set_draw(1);
+        receive(c.record + record(OP_HUD_DISABLE, items().i32(1)));
+        EXPECT_FALSE(Sexp_variables[unused].type & SEXP_VARIABLE_SET);
+        EXPECT_FALSE(Sexp_variables[MAX_SEXP_VARIABLES - 1].type & SEXP_VARIABLE_SET);
+        EXPECT_FALSE(hud_is_drawn()) << "the record behind it";
+    }
+    // A variable in use takes the handle: none, as the file is missing.
+    receive(record(OP_PLAY_SOUND_FROM_FILE, items().text("nostream.ogg").b(false).i32(ASF_MENUMUSIC).i32(1)));
+    EXPECT_STREQ(Sexp_variables[1].text, "-1");
 }
 
 // A text longer than its 32-byte buffer is counted and passed over, with a
