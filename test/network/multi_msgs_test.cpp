@@ -542,6 +542,28 @@ TEST_F(ObjectEventPackets, DirectivesLightningAndDockPointsFromTheServer)
     }
     EXPECT_FALSE(object_is_docked(alpha2));
 
+    // Docks the dock code cannot make: a ship with itself, at a point in use
+    // (the Courier's holds Cargo 1). A dock it can make is made.
+    object* courier = GameHarness::ship_object("Courier");
+    object* cargo = GameHarness::ship_object("Cargo 1");
+    const int bay = dock_point_used_with(courier, cargo);
+    ASSERT_GE(bay, 0);
+    const auto dock_of = [](const object* docker, int docker_point, const object* dockee, int dockee_point) {
+        multi_packet_builder dock(PKT_AI_INFO_UPDATE);
+        dock.add_ushort(docker->net_signature);
+        dock.add_ubyte(AI_UPDATE_DOCK);
+        dock.add_ushort(dockee->net_signature);
+        dock.add_ubyte(static_cast<ubyte>(docker_point));
+        dock.add_ubyte(static_cast<ubyte>(dockee_point));
+        return dock;
+    };
+    EXPECT_EQ(receive(dock_of(alpha2, 0, alpha2, 0), 0), 8);
+    EXPECT_FALSE(object_is_docked(alpha2)) << "docked to itself";
+    EXPECT_EQ(receive(dock_of(courier, bay, alpha2, 0), 0), 8);
+    EXPECT_FALSE(object_is_docked(alpha2)) << "at the Courier's point in use";
+    EXPECT_EQ(receive(dock_of(alpha2, 0, gunship, 0), 0), 8);
+    EXPECT_TRUE(dock_check_find_direct_docked_object(alpha2, gunship));
+
     // An asteroid type outside the table creates nothing.
     multi_packet_builder asteroid(PKT_ASTEROID_INFO);
     asteroid.add_ubyte(1);
