@@ -56,6 +56,7 @@
 #include "mission/missioncampaign.h"
 #include "mission/missionlevel.h"
 #include "mission/missionparse.h"
+#include "mission/missionships.h"
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "model/model_instance.h"
@@ -213,6 +214,12 @@ bool Level_touched = false;
 void reset_level()
 {
     mission_level_reset();
+    // The mission's parse objects too, which only the next mission's reading
+    // replaces: no later input finds the ships of this one still to come.
+    Parse_object_list.clear();
+    arrival_list_reset();
+    Player_start_pobject = nullptr;
+    Arriving_support_ship = nullptr;
     Level_touched = false;
 }
 
