@@ -343,16 +343,24 @@ constexpr int NET_TCP = 1;
 constexpr int MULTI_TRACKER_HOST_LEN = 255;
 constexpr ushort MULTI_TRACKER_DEFAULT_PORT = 9243;
 constexpr ushort MULTI_GAME_TRACKER_DEFAULT_PORT = 9202;
+// The bytes per window that a server at the high object update level shares
+// among its clients: the high level's own cap of one client. Shared among the
+// 11 clients of a full game it still leaves each more than the high level's
+// send intervals can ask for (a record of at most 1215 bytes per ship every
+// 66 ms, every 20 ms for the client's target: under 8 MB a second), so the
+// intervals alone pace the updates. A cap of 0 would send no client any.
+constexpr int MULTI_DATARATE_CAP_DEFAULT = 100000000;
+
 // The global options of the running program (not those of a game): the
 // protocol, whether the online lobby service is used (1) or not (0), the
 // object update level a standalone server runs at, the bytes per window a
-// server at the high level may send (nothing in this program fills it yet),
-// and the standalone server's host settings.
+// server at the high level may send, and the standalone server's host
+// settings.
 struct multi_global_options {
     int protocol = NET_TCP;
     int lobby = 0;
     int std_update_level = OBJ_UPDATE_HIGH;
-    int datarate_cap = 0;
+    int datarate_cap = MULTI_DATARATE_CAP_DEFAULT;
     char std_name[MAX_GAMENAME_LEN + 1] = ""; // the game name a standalone server shows; empty: the built-in one
     char std_passwd[MAX_PASSWD_LEN + 1] = "";
     int std_max_players = MAX_PLAYERS;

@@ -194,7 +194,7 @@ void process_mission_names(multi_packet_reader& reader)
 void process_campaign_update(multi_packet_reader& reader, header_info* hinfo)
 {
     const int code = reader.get_ubyte();
-    if (reader.failed()) {
+    if (reader.ran_out()) {
         return;
     }
     if (!multi_from_server(hinfo)) {
@@ -290,7 +290,7 @@ void process_ingame_names(multi_packet_reader& reader, bool events)
 void process_campaign_update_ingame(multi_packet_reader& reader, header_info* hinfo)
 {
     const int code = reader.get_ubyte();
-    if (reader.failed()) {
+    if (reader.ran_out()) {
         return;
     }
     if (!multi_from_server(hinfo)) {

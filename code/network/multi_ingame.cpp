@@ -589,7 +589,7 @@ void multi_ingame_process_ship_list(multi_packet_reader& reader, header_info* hi
     // made of it.
     std::vector<listed_ship> entries;
     ubyte marker = reader.get_ubyte();
-    while (marker == INGAME_SHIP_NEXT && !reader.failed()) {
+    while (marker == INGAME_SHIP_NEXT && !reader.ran_out()) {
         listed_ship entry;
         reader.get_string(entry.name, sizeof(entry.name));
         entry.signature = reader.get_ushort();
@@ -680,7 +680,7 @@ void multi_ingame_process_ship_update(multi_packet_reader& reader, header_info* 
     const std::uint64_t flags = get_u64(reader);
     const int quadrants = reader.get_int();
     const float hull = reader.get_float();
-    if (reader.failed()) {
+    if (reader.ran_out()) {
         return;
     }
     // A count the packet cannot hold ends it here.

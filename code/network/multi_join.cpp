@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -113,6 +114,19 @@ void notify_host_of_attempt(const char* callsign)
     }
 }
 
+// Whether a connected participant goes by the callsign, compared without
+// case: a second one of that name would be taken for the first in every
+// list, message and kick.
+bool callsign_in_game(const char* callsign)
+{
+    for (const net_player_record& np : Net_players) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr && ::strcasecmp(np.m_player->callsign, callsign) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Steps 4 to 16 of the join check, for a game that has participants.
 int eval_join_in_game(const join_request* jr, const net_address* addr, bool observer)
 {
@@ -167,7 +181,7 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     if (multi_kick_is_banned(addr)) {
         return JOIN_DENY_JR_BANNED;
     }
-    if (find_player_by_address(addr) >= 0) {
+    if (find_player_by_address(addr) >= 0 || callsign_in_game(jr->callsign)) {
         return JOIN_DENY_JR_DUP;
     }
     return -1;
@@ -605,7 +619,7 @@ void process_player_list(multi_packet_reader& reader, header_info* hinfo)
     std::vector<announced_player> listed;
     bool valid = true;
     ubyte stop = reader.get_ubyte();
-    while (stop == PLAYER_LIST_ENTRY && !reader.failed()) {
+    while (stop == PLAYER_LIST_ENTRY && !reader.ran_out()) {
         announced_player a;
         a.index = reader.get_ubyte();
         a.addr = reader.get_net_addr();

@@ -370,7 +370,7 @@ void process_player_settings(multi_packet_reader& reader, header_info* hinfo)
         int ship_class;
     };
     std::vector<setting> settings;
-    while (reader.get_ubyte() == PLAYER_SETTINGS_ENTRY && !reader.failed()) {
+    while (reader.get_ubyte() == PLAYER_SETTINGS_ENTRY && !reader.ran_out()) {
         setting s{};
         s.id = reader.get_short();
         s.team = reader.get_int();

@@ -250,9 +250,9 @@ void process_variable_update(multi_packet_reader& reader, header_info* hinfo)
 
 // ---- PKT_FORCE_END_MISSION ----
 
-void process_force_end_mission(multi_packet_reader& /*reader*/, header_info* hinfo)
+void process_force_end_mission(multi_packet_reader& reader, header_info* hinfo)
 {
-    if (!multi_from_server(hinfo)) {
+    if (reader.failed() || !multi_from_server(hinfo)) {
         return;
     }
     multi_log_printf("Receiving force end mission packet");

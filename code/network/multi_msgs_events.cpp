@@ -363,9 +363,9 @@ void process_player_hit(multi_packet_reader& reader, header_info* hinfo)
 
 // ---- PKT_COUNTERMEASURE_SUCCESS ----
 
-void process_countermeasure_success(multi_packet_reader& /*reader*/, header_info* hinfo)
+void process_countermeasure_success(multi_packet_reader& reader, header_info* hinfo)
 {
-    if (multi_from_server(hinfo)) {
+    if (!reader.failed() && multi_from_server(hinfo)) {
         cmeasure_success_notice();
     }
 }

@@ -289,8 +289,11 @@ void process_netgame_update(multi_packet_reader& reader, header_info* hinfo)
 
 // ---- Mission lists ----
 
-void process_mission_list_request(multi_packet_reader& /*reader*/, header_info* hinfo)
+void process_mission_list_request(multi_packet_reader& reader, header_info* hinfo)
 {
+    if (reader.failed()) {
+        return;
+    }
     const int index = find_player_by_address(&hinfo->addr);
     if (index < 0 || &Net_players[index] == Net_player) {
         log_printf_category("Network", "Could not find player to send mission list items to!\n");
@@ -328,7 +331,7 @@ void process_mission_item(multi_packet_reader& reader, header_info* hinfo)
 {
     const int list = reader.get_ubyte();
     std::vector<multi_create_info> batch;
-    while (!reader.failed() && reader.get_ubyte() == 0 && !reader.failed()) {
+    while (!reader.ran_out() && reader.get_ubyte() == 0 && !reader.ran_out()) {
         multi_create_info entry;
         reader.get_string(entry.filename, sizeof(entry.filename));
         reader.get_string(entry.name, sizeof(entry.name));

@@ -278,8 +278,8 @@ void get_net_addr(const ubyte* packet, int& offset, net_address* address)
 
 // ---- Reading ----
 
-multi_packet_reader::multi_packet_reader(const ubyte* packet, int available)
-    : m_packet(packet), m_available(available)
+multi_packet_reader::multi_packet_reader(const ubyte* packet, int available, bool stepping_over)
+    : m_packet(packet), m_available(available), m_stepping_over(stepping_over)
 {
     if (packet == nullptr || available < 1) {
         m_available = 0;
@@ -437,17 +437,17 @@ void multi_dispatch_packet(const ubyte* packet, int available, header_info* hinf
         return;
     }
     // Any connected peer can send any type: a packet written for the other
-    // role is refused here rather than run where its handler does not hold.
-    if (!role_holds(entry.role)) {
+    // role is only read for its length, so that nothing of it runs where its
+    // handler does not hold and the packets behind it are still found.
+    const bool other_role = !role_holds(entry.role);
+    if (other_role) {
         log_printf_category("Network", "Refused packet of type %d, which only %s handles\n", type,
             role_name(entry.role));
-        hinfo->bytes_processed = MULTI_PACKET_DROP_REST;
-        return;
     }
-    multi_packet_reader reader(packet, available);
+    multi_packet_reader reader(packet, available, other_role);
     hinfo->bytes_processed = 0;
     entry.handler(reader, hinfo);
-    if (reader.failed()) {
+    if (reader.ran_out()) {
         log_printf_category("Network", "Received packet of type %d that ends beyond its datagram\n", type);
         hinfo->bytes_processed = MULTI_PACKET_DROP_REST;
         return;

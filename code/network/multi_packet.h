@@ -192,10 +192,13 @@ void get_net_addr(const ubyte* packet, int& offset, net_address* address);
 // Reads a packet's fields in order from behind its type byte. A field that
 // would reach beyond the received bytes is not read: the reader fails, the
 // destination is zeroed, and the dispatcher refuses the packet and the rest
-// of the datagram.
+// of the datagram. A reader that steps over a packet (one that reached a
+// machine its handler is not written for) reads the fields as usual but
+// reports itself failed, so that the handler takes the packet's length and
+// leaves its content alone.
 class multi_packet_reader {
 public:
-    multi_packet_reader(const ubyte* packet, int available);
+    multi_packet_reader(const ubyte* packet, int available, bool stepping_over = false);
 
     ubyte get_ubyte();
     sbyte get_byte();
@@ -220,7 +223,14 @@ public:
 
     // Marks the packet unusable: the rest of the datagram is dropped.
     void refuse() { m_failed = true; }
-    bool failed() const { return m_failed; }
+    // Whether the handler must not act on what it read: the datagram ended
+    // inside the packet, the packet was refused, or it is only stepped over.
+    bool failed() const { return m_failed || m_stepping_over; }
+    // Whether reading must stop: the datagram ended inside the packet, or the
+    // packet was refused. A handler that reads on by what it has read (a
+    // count, entries up to a marker) tests this, so that a packet it steps
+    // over is still read to its end.
+    bool ran_out() const { return m_failed; }
     // Bytes used so far, type byte included.
     int offset() const { return m_offset; }
     // Bytes of the datagram from the type byte on.
@@ -236,19 +246,22 @@ private:
     int m_available;
     int m_offset = 1;
     bool m_failed = false;
+    bool m_stepping_over = false;
 };
 
 // ---- Dispatch ----
 
-// Which machine a handler is written for; the dispatcher refuses a packet
-// that reaches another, since any connected peer can send any type.
+// Which machine a handler is written for. Any connected peer can send any
+// type: a packet that reaches another machine is stepped over, its handler
+// reading its fields without acting on them, and the packets behind it are
+// handled.
 enum class multi_packet_role { Any, Master, Client, Standalone };
 
 // Reads the packet's fields through the reader, and acts on them only when
 // the reader has not failed: a failed reader means the datagram ended inside
-// the packet, which is then refused with the rest of the datagram. The
-// packet's length is where the reader stands afterwards; a handler that
-// cannot use a packet still reads its fields.
+// the packet, which is then refused with the rest of the datagram, or that
+// the packet is stepped over. The packet's length is where the reader stands
+// afterwards; a handler that cannot use a packet still reads its fields.
 using multi_packet_handler = void (*)(multi_packet_reader& reader, header_info* hinfo);
 
 // Registers the handler of a listed type, replacing any earlier one; false

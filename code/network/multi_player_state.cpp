@@ -361,7 +361,7 @@ void process_team_entry_list(multi_packet_reader& reader, header_info* hinfo)
     std::vector<int> kept;
     for (int team = 0; team < teams; ++team) {
         const int count = reader.get_int();
-        if (reader.failed() || count < 0 || count > MAX_PACKET_SIZE / 4) {
+        if (reader.ran_out() || count < 0 || count > MAX_PACKET_SIZE / 4) {
             reader.refuse();
             return;
         }

@@ -29,6 +29,15 @@ constexpr float IAMHERE_WAIT = 2.0f;
 constexpr float IAMHERE_REPEAT = 0.75f;
 constexpr float HEARTBEAT_INTERVAL = 3.0f;
 constexpr float CONNECTION_TIMEOUT = 30.0f;
+// Whoever can send a datagram can send connection requests, each of which
+// takes a socket until its handshake ends. A server lets a socket go when no
+// I-am-here came this long after the request (a client sends one at once on
+// the acknowledgement and repeats it every 0.75 s), and holds at most this
+// many unfinished handshakes for one address, so that a stranger's requests
+// cannot fill the table and keep everyone else out. Connected sockets are
+// never given up for a request.
+constexpr float LIMBO_WAIT = 5.0f;
+constexpr int MAX_UNFINISHED_PER_ADDRESS = 3;
 // A copy whose send would block is dated this far back, so that it goes out
 // again on the next pass.
 constexpr float WOULD_BLOCK_BACKDATE = 3.0f;
@@ -144,6 +153,7 @@ void rel_clear_socket(reliable_socket& rsocket)
     std::fill(std::begin(rsocket.ping_samples), std::end(rsocket.ping_samples), 0.0f);
     rsocket.ping_sample_count = 0;
     rsocket.ping_estimate = 0.0f;
+    rsocket.request_time = 0.0f;
 }
 
 int rel_first_unused()
@@ -172,6 +182,21 @@ void log_sender(const char* format, const sockaddr_in6& from)
     multi_log_printf(format, text[0] != '\0' ? text : "unknown", ntohs(from.sin6_port));
 }
 
+// Sockets whose handshake with a peer of that address (any port) has not
+// ended: in limbo, or waiting to be accepted.
+int rel_unfinished_from(const sockaddr_in6& from)
+{
+    int count = 0;
+    for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        const reliable_socket& rsocket = Reliable_sockets[i];
+        if ((rsocket.status == REL_STATUS_LIMBO || rsocket.status == REL_STATUS_IAMHERE) &&
+            std::memcmp(&rsocket.peer_addr.sin6_addr, &from.sin6_addr, sizeof(from.sin6_addr)) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& from, float now)
 {
     for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
@@ -183,6 +208,11 @@ void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& fr
             return;
         }
     }
+    if (rel_unfinished_from(from) >= MAX_UNFINISHED_PER_ADDRESS) {
+        log_sender("Refused connection request from [%s]:%d: its address has too many unfinished connections",
+            from);
+        return;
+    }
     const int id = rel_first_unused();
     if (id < 0) {
         multi_log_printf("Out of incoming reliable connection sockets");
@@ -193,6 +223,7 @@ void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& fr
     rsocket.peer_addr = from;
     rsocket.status = REL_STATUS_LIMBO;
     rsocket.last_received = now;
+    rsocket.request_time = now;
     log_sender("Connect from [%s]:%d", from);
     rel_send_ack(rsocket.peer_addr, header.seq, header.send_time);
 }
@@ -301,7 +332,7 @@ void rel_run_timers(float now)
     for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
         reliable_socket& rsocket = Reliable_sockets[id];
         if (rsocket.status == REL_STATUS_LIMBO) {
-            if (!client && rel_older_than(rsocket.last_received, now, CONNECTION_TIMEOUT)) {
+            if (!client && rel_older_than(rsocket.request_time, now, LIMBO_WAIT)) {
                 multi_log_printf("Reliable (but in limbo) socket (%d) timed out in vlnet_rel_work().", id);
                 rel_clear_socket(rsocket);
             } else if (client && rel_older_than(Server_connect_time, now, CONNECTION_TIMEOUT)) {

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <deque>
+#include <strings.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,6 +170,53 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
     ASSERT_EQ(second.size(), 5u);
     EXPECT_EQ(int_at(second, 1), JOIN_DENY_JR_DUP);
     EXPECT_EQ(multi_num_players(), 2);
+}
+
+// A callsign is a participant's name in every list, message and kick: a
+// second machine may not take one that a connected participant has, in any
+// case, while the name of a participant who has gone is free again.
+TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
+{
+    make_master(false);
+    const std::string first = join_answer(peer, request([](auto& f) { f.callsign = "Guest"; }));
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(static_cast<ubyte>(first[0]), PKT_ACCEPT);
+    FakePeer gone_peer(LoopbackFamily::V4Mapped);
+    net_player_record& gone = add_participant(5, gone_peer.address(), "Gone", 50);
+    gone.flags &= ~NETINFO_FLAG_CONNECTED;
+
+    const struct {
+        const char* callsign;
+        Answer answer;
+    } cases[] = {
+        {"Guest", Answer::Deny},
+        {"gUEST", Answer::Deny},
+        {"host", Answer::Deny}, // the host's own
+        {"Guest 2", Answer::Accept},
+        {"Gone", Answer::Accept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callsign);
+        FakePeer other(LoopbackFamily::V4Mapped);
+        ASSERT_TRUE(other.valid());
+        const int players_before = multi_num_players();
+        const std::string answer = join_answer(other, request([&](auto& f) { f.callsign = c.callsign; }));
+        ASSERT_FALSE(answer.empty());
+        if (c.answer == Answer::Deny) {
+            ASSERT_EQ(answer.size(), 5u);
+            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_DENY);
+            EXPECT_EQ(int_at(answer, 1), JOIN_DENY_JR_DUP);
+            EXPECT_EQ(multi_num_players(), players_before);
+        } else {
+            EXPECT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT);
+            EXPECT_EQ(multi_num_players(), players_before + 1);
+        }
+    }
+    int guests = 0;
+    for (const net_player_record& np : Net_players) {
+        guests += MULTI_CONNECTED(np) && np.m_player != nullptr && strcasecmp(np.m_player->callsign, "guest") == 0;
+    }
+    EXPECT_EQ(guests, 1);
 }
 
 // Observers in a mission of a restricted game: the first waits for the host,

@@ -404,7 +404,9 @@ TEST_F(PacketWalk, StrangersReachOnlyTheTypesTheyMaySend)
     EXPECT_EQ(text.find("Refused"), std::string::npos);
 }
 
-TEST_F(PacketWalk, APacketForTheOtherRoleIsRefusedWithTheRestOfItsDatagram)
+// Only the packet's length is taken: its handler acts on nothing, and the
+// packets behind it are handled.
+TEST_F(PacketWalk, APacketForTheOtherRoleIsSteppedOverAndThePacketsBehindItAreHandled)
 {
     const struct {
         const char* what;
@@ -433,10 +435,21 @@ TEST_F(PacketWalk, APacketForTheOtherRoleIsRefusedWithTheRestOfItsDatagram)
             ASSERT_EQ(Handled.size(), 2u);
             EXPECT_EQ(text.find("Refused packet"), std::string::npos);
         } else {
-            EXPECT_TRUE(Handled.empty());
+            ASSERT_EQ(Handled.size(), 1u);
+            EXPECT_EQ(Handled[0].type, PKT_CARGO_REVEALED);
+            EXPECT_EQ(Handled[0].value, 9);
             EXPECT_EQ(count(text, "Refused packet of type " + std::to_string(c.type)), 1);
         }
     }
+
+    // One cut short by the end of its datagram is refused as any other.
+    Handled.clear();
+    Net_players[0].flags = NETINFO_FLAG_CONNECTED;
+    Game_mode = GM_MULTIPLAYER;
+    auto log = capture_network_log();
+    walk(packet(PKT_CARGO_REVEALED, u16(1)) + packet(PKT_SELF_DESTRUCT, "\1"), known);
+    ASSERT_EQ(Handled.size(), 1u);
+    EXPECT_EQ(count(log->text(), "Received packet of type 171 that ends beyond its datagram"), 1);
 }
 
 TEST_F(PacketWalk, APacketThatEndsBeyondItsDatagramIsRefused)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,75 @@ TEST_F(Reliable, CopiesAreResentOnAnIntervalTakenFromTheEstimate)
         feed(REL_ACK, 0, now_seconds(), u16_bytes(seq)); // frees the copy
         rsocket.last_received = now_seconds();
     }
+}
+
+// Anyone can send connection requests, each from a port of its own: the
+// requests of one address hold at most three sockets, each only until an
+// I-am-here is late (5 s after the request, whatever else the port sends),
+// and take nothing from a connection already made.
+TEST_F(Reliable, RequestsFromOneAddressHoldAFewSocketsForAFewSecondsAndDisplaceNoConnection)
+{
+    ASSERT_EQ(accept_peer(), 1);
+    peer.drain();
+    std::vector<std::unique_ptr<FakeReliablePeer>> flood;
+    for (int i = 0; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        flood.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped));
+        ASSERT_TRUE(flood.back()->valid());
+        ASSERT_TRUE(flood.back()->send_connect_request(transport_port()));
+    }
+    const char* const refused = "its address has too many unfinished connections";
+    ASSERT_TRUE(work_until([&] {
+        return multi_log_count("Connect from [") + multi_log_count(refused) == 1 + VLNET_MAX_RELIABLE_SOCKETS;
+    }));
+    const auto limbo_sockets = [] {
+        std::vector<int> ids;
+        for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
+            if (Reliable_sockets[id].status == REL_STATUS_LIMBO) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    };
+    EXPECT_EQ(limbo_sockets().size(), 3u);
+    EXPECT_EQ(multi_log_count(refused), VLNET_MAX_RELIABLE_SOCKETS - 3);
+    FakeReliablePeer* busy = nullptr;
+    int acknowledged = 0;
+    for (const auto& p : flood) {
+        if (!p->drain().empty()) {
+            ++acknowledged;
+            busy = p.get();
+        }
+    }
+    EXPECT_EQ(acknowledged, 3);
+    ASSERT_NE(busy, nullptr);
+
+    // The connection carries on.
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+    ASSERT_TRUE(peer.send_data(transport_port(), 0, "still here"));
+    ubyte buffer[64];
+    int length = 0;
+    ASSERT_TRUE(work_until([&] { return (length = vlnet_rel_get(1, buffer, sizeof(buffer))) > 0; }));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length)), "still here");
+
+    // A port that keeps talking without its I-am-here keeps its socket no
+    // longer than the silent ones.
+    advance_test_clock(3000);
+    ASSERT_TRUE(busy->send_rel(transport_port(), REL_HEARTBEAT, 0, 0.0f));
+    ASSERT_TRUE(busy->send_connect_request(transport_port()));
+    ASSERT_TRUE(work_until([&] { return multi_log_count("Received duplicate connection request.") == 1; }));
+    EXPECT_EQ(limbo_sockets().size(), 3u);
+    advance_test_clock(2100);
+    vlnet_rel_work();
+    EXPECT_TRUE(limbo_sockets().empty());
+    EXPECT_EQ(multi_log_count("Reliable (but in limbo) socket ("), 3);
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+
+    // Then the address may ask again.
+    ASSERT_TRUE(flood.front()->send_connect_request(transport_port()));
+    ASSERT_TRUE(work_until([&] { return limbo_sockets().size() == 1; }));
+    RelDatagram ack;
+    EXPECT_TRUE(flood.front()->receive_rel(&ack));
+    EXPECT_EQ(ack.acked(), REL_CONNECT_SEQ);
 }
 
 TEST_F(Reliable, LimboSocketsTimeOutOnEitherSide)
