@@ -343,6 +343,29 @@ TEST_F(Services, RepeatedMismatchedAnswersHoldOneTransfer)
     multi_xfer_clear_all();
 }
 
+// A participant that leaves and answers in the same datagram is no longer
+// one when its answer is read: the answer is dropped.
+TEST_F(Services, AnAnswerBehindTheSendersLeaveIsDropped)
+{
+    m_folder->put("data/missions/duel.mv2", "#Mission Info\n");
+    cfile_rescan_roots();
+    make_master(false);
+    multi_xfer_setup();
+    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
+    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
+    multi_get_mission_checksum();
+    add_participant(1, address_of(1), "Ace", 11);
+    const std::string leave = std::string(1, static_cast<char>(PKT_LEAVE_GAME)) + '\xFF' + le16(11);
+    const std::string answer = std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) +
+                               le16(static_cast<ushort>(Multi_mission_checksum + 1)) + le32(Multi_mission_size);
+    receive(leave + answer, address_of(1));
+    EXPECT_EQ(net_player_index_by_id(11), -1) << "the participant left";
+    for (const multi_xfer_entry& xe : Multi_xfer_entry) {
+        EXPECT_EQ(xe.flags & XFER_USED, 0);
+    }
+    multi_xfer_clear_all();
+}
+
 // A client whose server starts sending a file, on socket 5.
 class ArrivingFiles : public Services {
 protected:
