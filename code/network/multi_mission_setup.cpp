@@ -332,6 +332,12 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
                 "Couldn't find object by net signature for ship delete in post sync data packet\n");
             continue;
         }
+        // The ships deleted are those killed before the mission, never the
+        // one this machine flies: its controls would act on an object gone.
+        if (objp == Player_obj) {
+            log_printf_category("Network", "Post sync data names this machine's own ship for deletion; it stays\n");
+            continue;
+        }
         obj_delete(OBJ_INDEX(objp));
     }
     for (std::size_t i = 0; i < ships.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include "game_harness.h"
 #include "hud/hudmessage.h"
+#include "io/controlsconfig.h"
 #include "localization/localize.h"
 #include "missionui/loadout.h"
 #include "object/object.h"
@@ -380,6 +381,25 @@ TEST_F(MissionShips, PostSyncDataBeyondAShipsBanksOrNamingAnUnknownShipChangesNo
     receive(sync(11, 0), Netgame.server_addr);
     EXPECT_EQ(s.ets_shield_index, 1);
     EXPECT_EQ(s.weapons.num_primary_banks, 0);
+}
+
+// The ships to delete never include the one this machine flies, whose
+// controls the server's button words then still work.
+TEST_F(MissionShips, PostSyncDataNeverDeletesThisMachinesOwnShip)
+{
+    become_client();
+    object* const own_before = Player_obj;
+    ship* const own_ship_before = Player_ship;
+    Player_obj = alpha2;
+    Player_ship = &Ships[alpha2->instance];
+    const std::string deletion = std::string("\x00\x01", 2) + le16(12) + '\0';
+    receive(packet_of(PKT_POST_SYNC_DATA, deletion), Netgame.server_addr);
+    EXPECT_EQ(GameHarness::ship_object("Alpha 2"), alpha2);
+    EXPECT_EQ(alpha2->type, OBJ_SHIP);
+    const std::string buttons = le32(0) + '\x01' + le32(1 << CYCLE_NEXT_PRIMARY);
+    receive(packet_of(PKT_BUTTON_INFO, buttons), Netgame.server_addr);
+    Player_obj = own_before;
+    Player_ship = own_ship_before;
 }
 
 // A bank of a class it cannot fire (none this program knows, a missile in a
