@@ -4,8 +4,8 @@
 // incoming lines; even, the rest is split at LF and each piece parsed
 // directly, as an outgoing line when bit 1 is set. The whole text is then
 // cut into tokens up to an index the first byte's upper bits choose. No
-// connection exists, so nothing is sent. Reports end the input; assertions
-// are findings.
+// connection exists, so nothing is sent. A warning ends the input;
+// assertions and errors are findings.
 #include "network/chat_api.h"
 
 #include "localization/localize.h"
@@ -74,10 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 __builtin_trap();
             }
         }
-    } catch (const os::dialogs::AssertException&) {
-        __builtin_trap();
-    } catch (const os::dialogs::DialogException&) {
-        // A report ends the input.
+    } catch (const os::dialogs::WarningException&) {
+        // The refusal of bad data ends the input.
     }
     // Each input starts with no users, channels or commands.
     chat_disconnect();

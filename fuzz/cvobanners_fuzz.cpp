@@ -4,7 +4,8 @@
 // the cached images (a few of the names it may list are cached); 3, the rest
 // is the chat client's channel-list text, made into channels; otherwise the
 // rest is a chat text, classified, wrapped and stored (message-of-the-day
-// lines included). Reports end the input; assertions are findings.
+// lines included). A warning ends the input; assertions and errors are
+// findings.
 #include "network/multi_cvo.h"
 
 #include "cfile/cfile.h"
@@ -90,10 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 __builtin_trap();
             }
         }
-    } catch (const os::dialogs::AssertException&) {
-        __builtin_trap();
-    } catch (const os::dialogs::DialogException&) {
-        // A report ends the input.
+    } catch (const os::dialogs::WarningException&) {
+        // The refusal of bad data ends the input.
     }
     return 0;
 }

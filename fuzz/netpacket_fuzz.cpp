@@ -56,6 +56,7 @@
 #include "mission/missioncampaign.h"
 #include "mission/missionlevel.h"
 #include "mission/missionparse.h"
+#include "mission/missionships.h"
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "model/model_instance.h"
@@ -205,6 +206,50 @@ void game(const std::uint8_t* data, std::size_t size, bool master, bool known)
 // The machine the game handlers meet the datagram on.
 enum class game_role { Host, Standalone, Client, HostFromStranger, Joining };
 
+// Whether an input may have left something in the mission's level (objects,
+// the log, the ship registry) since it was last reset: a mission is loaded
+// only into a level as the reset leaves it.
+bool Level_touched = false;
+
+void reset_level()
+{
+    mission_level_reset();
+    // The mission's parse objects too, which only the next mission's reading
+    // replaces: no later input finds the ships of this one still to come.
+    Parse_object_list.clear();
+    arrival_list_reset();
+    Player_start_pobject = nullptr;
+    Arriving_support_ship = nullptr;
+    Level_touched = false;
+}
+
+// Whether the campaign holds anything the campaign's reading, beginning or
+// packets put there: clearing its hundred mission records costs more than
+// most inputs, so it is cleared only when it does.
+bool campaign_used()
+{
+    const campaign& c = Campaign;
+    if (c.name[0] != '\0' || c.filename[0] != '\0' || c.desc != nullptr || c.num_missions != 0 ||
+        c.num_missions_completed != 0 || c.current_mission != -1 || c.next_mission != -1 || c.prev_mission != -1 ||
+        c.loop_enabled != 0 || c.loop_mission != -2 || c.loop_reentry != 0 || c.realign_required != 0 ||
+        c.num_players != 0 || c.type != CAMPAIGN_TYPE_SINGLE || c.flags != CF_DEFAULT_VALUE ||
+        !c.persistent_variables.empty() || !c.red_alert_variables.empty() || !c.granted_ships.empty() ||
+        !c.granted_weapons.empty()) {
+        return true;
+    }
+    for (const campaign_mission& cm : c.missions) {
+        if (cm.name != nullptr || cm.notes != nullptr || cm.goals != nullptr || cm.events != nullptr ||
+            cm.variables != nullptr || cm.mission_branch_desc != nullptr || cm.mission_branch_brief_anim != nullptr ||
+            cm.mission_branch_brief_sound != nullptr || cm.num_goals != 0 || cm.num_events != 0 ||
+            cm.num_variables != 0 || cm.completed != 0 || cm.formula != -1 || cm.mission_loop_formula != -1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the game handlers' inputs change, put back after each of them; the
+// first input finds it so too.
 void clear_game()
 {
     for (net_player_record& np : Net_players) {
@@ -220,6 +265,8 @@ void clear_game()
     multi_frame_reset_timers();
     multi_respawn_ai_clear();
     multi_ingame_join_reset();
+    // The transfers' files are closed, not only forgotten.
+    multi_xfer_clear_all();
     multi_xfer_setup();
     multi_data_clear_all();
     multi_free_active_games();
@@ -227,7 +274,11 @@ void clear_game()
     multi_ts_reset();
     multi_kick_reset_bans();
     multi_voice_reset();
-    campaign_free();
+    if (campaign_used()) {
+        campaign_free();
+    }
+    std::memset(Campaign.ships_allowed, 0, sizeof(Campaign.ships_allowed));
+    std::memset(Campaign.weapons_allowed, 0, sizeof(Campaign.weapons_allowed));
     Multi_mission_loaded = false;
     while (gameseq_get_event() != -1) {
     }
@@ -249,7 +300,6 @@ net_player_record& seat(int index, const net_address& addr, short id, int flags)
 
 void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
 {
-    clear_game();
     multi_clear_packet_handlers();
     multi_register_game_packet_handlers();
     Game_mode = GM_MULTIPLAYER;
@@ -292,6 +342,12 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
         multi_endgame_process();
     } catch (const os::dialogs::WarningException&) {
     }
+    Level_touched = true;
+    // Ships a joiner was sent go with the input, so that the next one does
+    // not meet them.
+    if (GET_FIRST(&obj_used_list) != END_OF_LIST(&obj_used_list)) {
+        reset_level();
+    }
     clear_game();
     register_handlers();
 }
@@ -331,6 +387,12 @@ void load_sample_tables()
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
+    // The sample mission's jump node keeps its model loaded between inputs
+    // (each mission would otherwise read and build it anew), as the ship
+    // classes keep theirs.
+    if (model_load_file("subspacenode.pof") < 0) {
+        std::abort();
+    }
     std::atexit([] {
         mission_level_reset();
         model_instance_delete_all();
@@ -344,7 +406,9 @@ void load_sample_tables()
 // server at record 0.
 bool load_network_mission(bool master)
 {
-    clear_game();
+    if (Level_touched) {
+        reset_level();
+    }
     Game_mode = GM_MULTIPLAYER;
     if (master) {
         Net_player = &seat(0, Own, 30000, NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_GAME_HOST);
@@ -357,7 +421,6 @@ bool load_network_mission(bool master)
         seat(4, Stranger, 13, 0);
     }
     Netgame.game_state = NG_STATE_IN_MISSION;
-    mission_level_reset();
     multi_reset_network_signatures(true);
     multi_oo_level_init();
     Player = &Players[master ? 0 : 2];
@@ -416,6 +479,8 @@ void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
     } catch (const os::dialogs::WarningException&) {
     }
     Current_sexp_network_packet.reset();
+    // The mission goes with the input, so that no later input meets it.
+    reset_level();
     Player_obj = nullptr;
     Player_ship = nullptr;
     Player_ai = nullptr;
@@ -453,6 +518,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The in-game join's handlers commit and look up objects.
     obj_init();
     multi_voice_init();
+    reset_level();
+    clear_game();
     register_handlers();
     return 0;
 }

@@ -9,8 +9,10 @@
 // team colour, jump node, camera, fade, bar, AI, team, HUD, table-sound,
 // music-stream, soundtrack, variable, nav point, respawn, escort and training
 // operators (no mission loaded: every reference is one to nothing). Sound is
-// started on OpenAL's silent device, so the sound replays reach the streams.
-// Reports throw and end the input; assertions are findings.
+// started on OpenAL's silent device, so the sound replays reach the streams,
+// and the bitmaps on no screen, so the replays that load images reach them.
+// A warning is the reader's refusal of bad data and ends the input;
+// assertions and errors are findings and end the run.
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "sexp/sexp_object_operators.h"
@@ -29,7 +31,11 @@
 #include "sexp/sexp_training_checks.h"
 
 #include "ai/autopilot.h"
+#include "bmpman/bmpman.h"
 #include "camera/camera.h"
+#include "cmdline/cmdline.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
@@ -52,6 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     obj_init();
     ship_obj_list_init();
     arrival_list_reset();
+    gr_stub_backend_init();
+    bm_graphics_interface graphics;
+    graphics.record = &gr_screen;
+    bm_set_graphics_interface(graphics);
+    bm_init();
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!snd_init()) {
         std::fprintf(stderr, "netsexp: sound did not start\n");
@@ -61,6 +72,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 }
 
 namespace {
+
+// The client's state a packet is handled in, put back however the handling
+// ends.
+class client_state {
+public:
+    client_state() : m_game_mode(Game_mode), m_net_player(Net_player), m_noninteractive(Cmdline_noninteractive)
+    {
+        Game_mode = GM_MULTIPLAYER;
+        Net_player = nullptr;
+        // The handler's warnings are only logged, so the walk goes on past
+        // them.
+        Cmdline_noninteractive = true;
+    }
+    ~client_state()
+    {
+        Game_mode = m_game_mode;
+        Net_player = m_net_player;
+        Cmdline_noninteractive = m_noninteractive;
+    }
+    client_state(const client_state&) = delete;
+    client_state& operator=(const client_state&) = delete;
+
+private:
+    int m_game_mode;
+    net_player_record* m_net_player;
+    bool m_noninteractive;
+};
 
 // Reads one item of the kind; false when the record has no such item left.
 bool read_item(sexp_network_packet& packet, int kind)
@@ -278,17 +316,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     packet.new_packet(data + 1, static_cast<int>(size - 1));
     try {
         if (choice % 3 == 1) {
-            // A client's packet handler: the walk and the replay table. Its
-            // warnings are only logged, so the walk goes on past them.
-            const int game_mode = Game_mode;
-            net_player_record* const local = Net_player;
-            Game_mode = GM_MULTIPLAYER;
-            Net_player = nullptr;
-            Cmdline_noninteractive = true;
-            multi_handle_sexp_packet(data + 1, static_cast<int>(size - 1));
-            Cmdline_noninteractive = false;
-            Game_mode = game_mode;
-            Net_player = local;
+            // A client's packet handler: the walk and the replay table.
+            {
+                const client_state client;
+                multi_handle_sexp_packet(data + 1, static_cast<int>(size - 1));
+            }
             if (size > 1 && Current_sexp_network_packet.sexp_bytes_left > 0) {
                 __builtin_trap(); // the walk ends only with the packet read
             }
@@ -329,8 +361,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 }
             }
         }
-    } catch (const os::dialogs::DialogException&) {
-        // A report ends the input.
+    } catch (const os::dialogs::WarningException&) {
+        // The refusal of bad data ends the input.
     }
     // The cameras and nav points the replays made end with the input, as with
     // a mission.

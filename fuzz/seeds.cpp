@@ -412,7 +412,9 @@ void sexp_seeds()
 }
 
 // Received operator records: one record of a number, a text and a ship, then
-// one cut short; the first byte chooses the kinds the items are read as.
+// one cut short; the first byte chooses the kinds the items are read as. And
+// the record of a stream (a file name, the loop flag, the stream type and a
+// variable slot in use by no variable) handed to the sound-from-file replay.
 void netsexp_seeds()
 {
     const std::string record = std::string("\x02\x29\x00\x00\x0a\x00", 6) + std::string("\xf9\xff\xff\xff", 4) +
@@ -420,6 +422,12 @@ void netsexp_seeds()
     const std::string cut = std::string("\x05\x07\x00\x00\x20\x00\x01", 7);
     seed("netsexp", "records.bin", std::string(1, '\0') + record + cut);
     seed("netsexp", "strings.bin", std::string(1, '\3') + record);
+    const std::string stream = std::string("\x01\x00x", 3) + std::string(1, '\0') + std::string("\x01\x00\x00\x00", 4) +
+                               std::string("\x07\x00\x00\x00", 4);
+    const std::string stream_record = std::string("\x01\x00\x00\x00", 4) + static_cast<char>(stream.size()) +
+                                      std::string(1, '\0') + stream + "\xff";
+    // 246: a replay choice whose first record goes to play-sound-from-file.
+    seed("netsexp", "stream_slot.bin", std::string(1, '\xf6') + stream_record);
 }
 
 // Transport input: datagrams of every kind, an unknown kind and an empty

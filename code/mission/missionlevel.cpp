@@ -13,6 +13,7 @@
 #include "object/object.h"
 #include "object/objectsnd.h"
 #include "object/waypoint.h"
+#include "observer/observer.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
@@ -49,6 +50,7 @@ void mission_level_reset()
     Player_ship = nullptr;
     Player_ai = nullptr;
     model_instance_delete_all();
+    observer_level_init();
     waypoint_clear_all();
     jump_node_clear_all();
     camera_clear_all();

@@ -225,7 +225,8 @@ parse_object* find_listed_parse_object(const listed_ship& entry)
     if (parse_object* pobjp = parse_object_by_net_signature(entry.signature)) {
         return pobjp;
     }
-    const int wave_offset = entry.wingnum >= 0 ? entry.wave - 1 : 0;
+    // Unsigned 16-bit arithmetic: any wave the server names gives a signature.
+    const unsigned wave_offset = entry.wingnum >= 0 ? static_cast<unsigned>(entry.wave) - 1u : 0u;
     return arrival_list_by_net_signature(static_cast<ushort>(entry.signature - wave_offset));
 }
 

@@ -427,6 +427,11 @@ void multi_check_mission_checksum(ushort checksum, short player_id, int size)
         }
         np.join_progress |= INGAME_JOIN_XFER_WATCHED;
     }
+    // One copy at a time: a new transfer replaces the participant's last one,
+    // so that a repeated answer cannot hold every transfer and open file.
+    if (np.s_info.xfer_handle >= 0 && multi_xfer_socket(np.s_info.xfer_handle) == np.reliable_socket) {
+        multi_xfer_release(np.s_info.xfer_handle);
+    }
     char filename[MAX_GAMENAME_LEN + 5] = "";
     multi_copy_text(filename, sizeof(filename), cfile_add_extension(Netgame.mission_name, ".mv2"));
     np.s_info.xfer_handle = multi_xfer_start_send(np.reliable_socket, filename, CF_TYPE_MISSIONS, 0);

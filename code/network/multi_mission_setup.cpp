@@ -191,14 +191,30 @@ void add_post_sync_body(multi_packet_builder& packet)
     }
 }
 
-// The bank counts a ship of the class may carry.
+// The bank counts a ship of the class may carry, each bank holding a class
+// of its kind: a primary bank no missile, a secondary bank a missile. Firing
+// a bank of any other class stops the game at an assertion.
 bool banks_fit(const synced_banks& b, int ship_class)
 {
     if (!ship_class_known(ship_class)) {
         return false;
     }
     const ship_info& sip = Ship_info[static_cast<std::size_t>(ship_class)];
-    return b.primaries <= sip.primary_bank_count && b.secondaries <= sip.secondary_bank_count;
+    if (b.primaries > sip.primary_bank_count || b.secondaries > sip.secondary_bank_count) {
+        return false;
+    }
+    const auto is_missile = [](int weapon) { return Weapon_info[static_cast<std::size_t>(weapon)].subtype == WP_MISSILE; };
+    for (int i = 0; i < b.primaries; ++i) {
+        if (!weapon_class_known(b.primary[i]) || is_missile(b.primary[i])) {
+            return false;
+        }
+    }
+    for (int i = 0; i < b.secondaries; ++i) {
+        if (!weapon_class_known(b.secondary[i]) || !is_missile(b.secondary[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void apply_banks(object* objp, const synced_banks& b)
@@ -208,10 +224,10 @@ void apply_banks(object* objp, const synced_banks& b)
     w.num_primary_banks = b.primaries;
     w.num_secondary_banks = b.secondaries;
     for (int i = 0; i < b.primaries; ++i) {
-        w.primary_bank_weapons[i] = weapon_class_known(b.primary[i]) ? b.primary[i] : -1;
+        w.primary_bank_weapons[i] = b.primary[i];
     }
     for (int i = 0; i < b.secondaries; ++i) {
-        w.secondary_bank_weapons[i] = weapon_class_known(b.secondary[i]) ? b.secondary[i] : -1;
+        w.secondary_bank_weapons[i] = b.secondary[i];
         w.secondary_bank_ammo[i] = std::max(b.ammo[i], 0);
     }
     w.current_primary_bank = b.current_primary < b.primaries ? b.current_primary : 0;
@@ -300,7 +316,9 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
             }
         }
         if (!banks_fit(banks[i], bank_class)) {
-            log_printf_category("Network", "Post sync data gives ship %u more banks than its class has; refused\n",
+            log_printf_category("Network",
+                "Post sync data gives ship %u more banks than its class has or a class its bank cannot fire; "
+                "refused\n",
                 static_cast<unsigned>(banks[i].signature));
             reader.refuse();
             return;
@@ -312,6 +330,12 @@ void process_post_sync_data(multi_packet_reader& reader, header_info* hinfo)
         if (ship_of(objp) == nullptr) {
             log_printf_category("Network",
                 "Couldn't find object by net signature for ship delete in post sync data packet\n");
+            continue;
+        }
+        // The ships deleted are those killed before the mission, never the
+        // one this machine flies: its controls would act on an object gone.
+        if (objp == Player_obj) {
+            log_printf_category("Network", "Post sync data names this machine's own ship for deletion; it stays\n");
             continue;
         }
         obj_delete(OBJ_INDEX(objp));

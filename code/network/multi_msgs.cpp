@@ -51,6 +51,35 @@ ship* participant_ship(const net_player_record& np)
     return &Ships[Objects[objnum].instance];
 }
 
+// The receivers of an order are those the squad message menu offers: a ship
+// present on the sender's team other than the sender's own, a wing whose
+// first ship is present and on that team. The order functions assert as
+// much (they compare the target's team with the receiver's), so a peer
+// naming any other receiver is refused here.
+bool ship_present(int index)
+{
+    if (index < 0 || index >= MAX_SHIPS) {
+        return false;
+    }
+    const ship& shipr = Ships[index];
+    return shipr.objnum >= 0 && shipr.objnum < MAX_OBJECTS && Objects[shipr.objnum].type == OBJ_SHIP &&
+           Objects[shipr.objnum].instance == index && shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO;
+}
+
+bool order_receiver_ship(int index, const ship& sender)
+{
+    return ship_present(index) && &Ships[index] != &sender && Ships[index].team == sender.team;
+}
+
+bool order_receiver_wing(int index, const ship& sender)
+{
+    if (index < 0 || index >= Num_wings) {
+        return false;
+    }
+    const int first = Wings[index].ship_index[0];
+    return ship_present(first) && Ships[first].team == sender.team;
+}
+
 void process_player_order(multi_packet_reader& reader, header_info* hinfo)
 {
     const int kind = reader.get_ubyte();
@@ -117,13 +146,19 @@ void process_player_order(multi_packet_reader& reader, header_info* hinfo)
     aip.targeted_subsys = subsystem;
     switch (kind) {
     case SQUAD_MSG_SHIP:
-        if (index >= 0 && index < MAX_SHIPS) {
+        if (order_receiver_ship(index, *shipp)) {
             squadmsg_send_ship_command(index, command, 1, 2, player_num);
+        } else {
+            log_printf_category("Network", "Player order for ship %d that is not a squadmate of the sender ignored\n",
+                index);
         }
         break;
     case SQUAD_MSG_WING:
-        if (index >= 0 && index < Num_wings) {
+        if (order_receiver_wing(index, *shipp)) {
             squadmsg_send_wing_command(index, command, 1, 2, player_num);
+        } else {
+            log_printf_category("Network", "Player order for wing %d that has no squadmate of the sender ignored\n",
+                index);
         }
         break;
     case SQUAD_MSG_ALL:

@@ -396,6 +396,15 @@ bool dock_point_valid(object* objp, int point)
     return pm != nullptr && point < pm->n_docks;
 }
 
+// A dock the dock code can make: two ships, each free at its point. The dock
+// code stops the program at a ship docked to itself and at a point in use,
+// both of which a packet can name.
+bool dock_possible(object* docker, int docker_point, object* dockee, int dockee_point)
+{
+    return docker != dockee && dock_object_at_point(docker, docker_point) == nullptr &&
+           dock_object_at_point(dockee, dockee_point) == nullptr;
+}
+
 void process_ai_info_update(multi_packet_reader& reader, header_info* hinfo)
 {
     const ushort signature = reader.get_ushort();
@@ -445,9 +454,16 @@ void process_ai_info_update(multi_packet_reader& reader, header_info* hinfo)
             log_printf_category("Network", "Couldn't find other object for ai update on dock\n");
             return;
         }
-        if (ship_of(other) != nullptr && dock_point_valid(objp, docker_point) && dock_point_valid(other, dockee_point)) {
-            ai_do_objects_docked_stuff(objp, docker_point, other, dockee_point, false);
+        if (ship_of(other) == nullptr || !dock_point_valid(objp, docker_point) || !dock_point_valid(other, dockee_point)) {
+            return;
         }
+        if (!dock_check_find_direct_docked_object(objp, other) &&
+            !dock_possible(objp, docker_point, other, dockee_point)) {
+            log_printf_category("Network", "Dock of %s and %s at points in use ignored\n", shipp->ship_name,
+                ship_of(other)->ship_name);
+            return;
+        }
+        ai_do_objects_docked_stuff(objp, docker_point, other, dockee_point, false);
         return;
     }
     if (code == AI_UPDATE_UNDOCK) {

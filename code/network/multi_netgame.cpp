@@ -399,7 +399,8 @@ void process_mission_checksum(multi_packet_reader& reader, header_info* hinfo)
         return;
     }
     // The sender's own copy: the id comes from its address, not the packet.
-    if (hinfo->id < 0) {
+    // A sender that left earlier in the same datagram is no participant now.
+    if (hinfo->id < 0 || net_player_index_by_id(hinfo->id) < 0) {
         return;
     }
     multi_check_mission_checksum(checksum, hinfo->id, size);

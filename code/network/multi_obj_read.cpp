@@ -106,8 +106,10 @@ bool unpack_client(net_player_record* pl, oo_cursor& c)
         }
     }
 
+    // A pilot never targets its own ship; the master's orders for that pilot
+    // assert as much, so such a target is not taken.
     object* target = multi_object_by_signature(target_sig);
-    if (target_sig != 0 && target != nullptr && own != nullptr) {
+    if (target_sig != 0 && target != nullptr && own != nullptr && target != own) {
         ship* target_ship = oo_ship_of(target);
         const int target_objnum = OBJ_INDEX(target);
         pl->oo_target_objnum = target_objnum;

@@ -70,3 +70,10 @@ void observer_delete(object* objp)
     Observers[num].target_objnum = -1;
     Observers[num].flags = 0;
 }
+
+void observer_level_init()
+{
+    for (observer& obs : Observers) {
+        obs = observer();
+    }
+}

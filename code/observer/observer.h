@@ -21,3 +21,6 @@ extern observer Observers[MAX_OBSERVER_OBS];
 int observer_create();
 // Frees the observer record of an observer object; obj_delete does it too.
 void observer_delete(object* objp);
+// Frees every record: the objects they flew go with the level, which clears
+// the objects without deleting them one by one.
+void observer_level_init();

@@ -63,6 +63,21 @@ int handle_variable(int node, const char* op)
     return index;
 }
 
+// The variable a host's record names for a stream's handle: one in use on
+// this machine, else none (-1), since storing a handle asserts that the
+// variable is in use.
+int replay_variable(int variable, const char* op_name)
+{
+    if (variable < 0) {
+        return -1;
+    }
+    if (variable >= MAX_SEXP_VARIABLES || !(Sexp_variables[variable].type & SEXP_VARIABLE_SET)) {
+        log_printf("%s: variable %d from the host names no variable; the handle is not stored\n", op_name, variable);
+        return -1;
+    }
+    return variable;
+}
+
 void play_table_sound(int sound, const vec3d& pos)
 {
     if (sound < 0 || sound >= static_cast<int>(Snds.size())) {
@@ -301,9 +316,7 @@ void multi_sexp_play_sound_from_file_replay()
         log_printf("play-sound-from-file: stream type %d from the host ignored\n", type);
         return;
     }
-    if (variable >= MAX_SEXP_VARIABLES) {
-        variable = -1;
-    }
+    variable = replay_variable(variable, "play-sound-from-file");
     sexp_music_load(filename, type, variable);
     sexp_music_start(loop, variable);
 }
@@ -332,7 +345,7 @@ void multi_sexp_close_sound_from_file_replay()
     bool fade = true;
     int variable = -1;
     if (Current_sexp_network_packet.get_bool(fade) && Current_sexp_network_packet.get_int(variable)) {
-        sexp_music_stop(fade, variable < MAX_SEXP_VARIABLES ? variable : -1);
+        sexp_music_stop(fade, replay_variable(variable, "close-sound-from-file"));
     }
 }
 
@@ -359,7 +372,7 @@ void multi_sexp_pause_sound_from_file_replay()
     bool pause = false;
     int variable = -1;
     if (Current_sexp_network_packet.get_bool(pause) && Current_sexp_network_packet.get_int(variable)) {
-        sexp_music_pause(pause, variable < MAX_SEXP_VARIABLES ? variable : -1);
+        sexp_music_pause(pause, replay_variable(variable, "pause-sound-from-file"));
     }
 }
 

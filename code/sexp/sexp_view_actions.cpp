@@ -34,6 +34,7 @@
 #include "ship/ship_instance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -150,13 +151,38 @@ bool optional_true(int node)
     return node >= 0 && node_is_true(node);
 }
 
-// Replay of a movement's three times (missing ones 0).
-void read_move_times(float times[3])
+// A host's camera records carry values made of its mission's whole numbers
+// (coordinates, degrees, milliseconds). One no host could send is held to
+// that range, and one that is not a number is 0: the camera's motion would
+// otherwise run away and stop the view at an assertion.
+constexpr float HOST_NUMBER_LIMIT = 2147483647.0f;
+
+float held_value(float value, float limit = HOST_NUMBER_LIMIT)
+{
+    return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
+}
+
+// Replay of three values (missing ones 0), each held.
+void read_held_values(float values[3])
 {
     for (int i = 0; i < 3; ++i) {
-        times[i] = 0.0f;
+        values[i] = 0.0f;
     }
-    for (int i = 0; i < 3 && packet().get_float(times[i]); ++i) {
+    for (int i = 0; i < 3 && packet().get_float(values[i]); ++i) {
+    }
+    for (int i = 0; i < 3; ++i) {
+        values[i] = held_value(values[i]);
+    }
+}
+
+// Replay of a movement's three times (missing ones 0): whole milliseconds,
+// none below 0, as a host's are.
+void read_move_times(float times[3])
+{
+    read_held_values(times);
+    for (int i = 0; i < 3; ++i) {
+        const float ms = std::round(std::max(held_value(times[i], HOST_NUMBER_LIMIT / 1000.0f), 0.0f) * 1000.0f);
+        times[i] = ms / 1000.0f;
     }
 }
 
@@ -693,9 +719,7 @@ void multi_sexp_set_camera_position()
         return;
     }
     vec3d pos = vmd_zero_vector;
-    packet().get_float(pos.x);
-    packet().get_float(pos.y);
-    packet().get_float(pos.z);
+    read_held_values(pos.a1d);
     float times[3];
     read_move_times(times);
     cam->move_to(&pos, times[0], times[1], times[2]);
@@ -706,9 +730,7 @@ namespace {
 void replay_face_point()
 {
     vec3d point = vmd_zero_vector;
-    packet().get_float(point.x);
-    packet().get_float(point.y);
-    packet().get_float(point.z);
+    read_held_values(point.a1d);
     float times[3];
     read_move_times(times);
     camera* cam = sexp_get_set_camera(false);
@@ -731,10 +753,12 @@ void multi_sexp_set_camera_facing_object()
 
 void multi_sexp_set_camera_rotation()
 {
+    float turn[3];
+    read_held_values(turn);
     angles rot{};
-    packet().get_float(rot.b);
-    packet().get_float(rot.h);
-    packet().get_float(rot.p);
+    rot.b = turn[0];
+    rot.h = turn[1];
+    rot.p = turn[2];
     float times[3];
     read_move_times(times);
     camera* cam = sexp_get_set_camera(false);
@@ -747,6 +771,7 @@ void multi_sexp_set_camera_fov()
 {
     float fov = 0.75f;
     packet().get_float(fov);
+    fov = held_value(fov);
     float times[3];
     read_move_times(times);
     camera* cam = sexp_get_set_camera(false);

@@ -223,6 +223,13 @@ void multi_sexp_set_weapon_replay()
     if (shipnum < 0 || Ships[shipnum].objnum < 0 || !weapon_class_valid(weapon_class)) {
         return;
     }
+    // A secondary bank fires missiles only (the network game asserts as much
+    // when it fires one), so any other class from the host is not taken.
+    if (!primary && Weapon_info[static_cast<std::size_t>(weapon_class)].subtype != WP_MISSILE) {
+        log_printf("set-secondary-weapon: class %s from the host is no missile; the bank keeps its own\n",
+            Weapon_info[static_cast<std::size_t>(weapon_class)].name);
+        return;
+    }
     ship* shipp = &Ships[shipnum];
     if (!store_bank_class(shipp, bank, weapon_class, primary)) {
         return;

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -660,6 +661,22 @@ TEST_F(IngameJoin, AWaveThreeShipIsFoundOnTheArrivalListUnderItsSignatureMinusTw
     EXPECT_EQ(objp->net_signature, 502);
     EXPECT_EQ(Wings[beta].current_wave, 3);
     EXPECT_EQ(Net_players[1].state, NETPLAYER_STATE_INGAME_SHIPS);
+}
+
+// The wave offset is taken in unsigned 16-bit arithmetic whatever wave the
+// server names: the lowest wave of all finds the ship one signature up.
+TEST_F(IngameJoin, TheLowestWaveOfAllIsFoundInSixteenBitArithmetic)
+{
+    parse_object* beta1 = GameHarness::parse_object_named("Beta 1");
+    ASSERT_NE(beta1, nullptr);
+    beta1->net_signature = 501;
+    const int beta = beta1->wingnum;
+    ASSERT_GE(beta, 0);
+    become_joiner();
+    dispatch("\xC6" + list_entry("Beta 1", 500, 0, 0x2, beta1->team, beta, INT_MIN) + "\x03", 1, server_addr);
+    object* objp = GameHarness::ship_object("Beta 1");
+    ASSERT_NE(objp, nullptr);
+    EXPECT_EQ(objp->net_signature, 500);
 }
 
 TEST_F(IngameJoin, AShipListEntryThisMissionCannotMatchLeavesTheGame)

@@ -9,6 +9,7 @@
 
 #include "game_harness.h"
 #include "hud/hudmessage.h"
+#include "io/controlsconfig.h"
 #include "localization/localize.h"
 #include "missionui/loadout.h"
 #include "object/object.h"
@@ -380,6 +381,79 @@ TEST_F(MissionShips, PostSyncDataBeyondAShipsBanksOrNamingAnUnknownShipChangesNo
     receive(sync(11, 0), Netgame.server_addr);
     EXPECT_EQ(s.ets_shield_index, 1);
     EXPECT_EQ(s.weapons.num_primary_banks, 0);
+}
+
+// The ships to delete never include the one this machine flies, whose
+// controls the server's button words then still work.
+TEST_F(MissionShips, PostSyncDataNeverDeletesThisMachinesOwnShip)
+{
+    become_client();
+    object* const own_before = Player_obj;
+    ship* const own_ship_before = Player_ship;
+    Player_obj = alpha2;
+    Player_ship = &Ships[alpha2->instance];
+    const std::string deletion = std::string("\x00\x01", 2) + le16(12) + '\0';
+    receive(packet_of(PKT_POST_SYNC_DATA, deletion), Netgame.server_addr);
+    EXPECT_EQ(GameHarness::ship_object("Alpha 2"), alpha2);
+    EXPECT_EQ(alpha2->type, OBJ_SHIP);
+    const std::string buttons = le32(0) + '\x01' + le32(1 << CYCLE_NEXT_PRIMARY);
+    receive(packet_of(PKT_BUTTON_INFO, buttons), Netgame.server_addr);
+    Player_obj = own_before;
+    Player_ship = own_ship_before;
+}
+
+// A bank of a class it cannot fire (none this program knows, a missile in a
+// primary bank, another class in a secondary bank) refuses the data: the
+// ship's banks stay what it can fire.
+TEST_F(MissionShips, PostSyncDataWithABankClassTheBankCannotFireChangesNothing)
+{
+    become_client();
+    ship& s = Ships[alpha1->instance];
+    const ship_info& sip = Ship_info[static_cast<std::size_t>(s.ship_info_index)];
+    ASSERT_GE(sip.primary_bank_count, 1);
+    ASSERT_GE(sip.secondary_bank_count, 1);
+    int laser = -1;
+    int missile = -1;
+    for (int i = 0; i < weapon_info_size(); ++i) {
+        const int subtype = Weapon_info[static_cast<std::size_t>(i)].subtype;
+        if (subtype == WP_MISSILE && missile < 0) {
+            missile = i;
+        } else if (subtype == WP_LASER && laser < 0) {
+            laser = i;
+        }
+    }
+    ASSERT_GE(laser, 0);
+    ASSERT_GE(missile, 0);
+    const auto sync = [&](int primary, int secondary) {
+        const std::string banks = le16(11) + '\x01' + '\x01' + '\0' + '\0' + le16(primary) + le16(secondary) +
+                                  le16(10) + '\0' + le16(0x111);
+        return packet_of(PKT_POST_SYNC_DATA, std::string("\x00\x01", 2) + le16(12) + '\x01' + le16(11) +
+                                                 le16(static_cast<short>(s.ship_info_index)) + '\0' + banks);
+    };
+    struct refused_case {
+        const char* name;
+        int primary;
+        int secondary;
+    };
+    const refused_case cases[] = {
+        {"no primary class", -1, missile},
+        {"a primary class past the table", weapon_info_size(), missile},
+        {"a missile in a primary bank", missile, missile},
+        {"a laser in a secondary bank", laser, laser},
+    };
+    const int first_primary = s.weapons.primary_bank_weapons[0];
+    s.ets_shield_index = 4;
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        receive(sync(c.primary, c.secondary), Netgame.server_addr);
+        EXPECT_EQ(s.ets_shield_index, 4);
+        EXPECT_EQ(s.weapons.primary_bank_weapons[0], first_primary);
+        EXPECT_NE(GameHarness::ship_object("Alpha 2"), nullptr) << "nothing is deleted";
+    }
+    receive(sync(laser, missile), Netgame.server_addr);
+    EXPECT_EQ(s.ets_shield_index, 1);
+    EXPECT_EQ(s.weapons.primary_bank_weapons[0], laser);
+    EXPECT_EQ(s.weapons.secondary_bank_weapons[0], missile);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ai/aigoals.h"
 #include "gamesequence/gamesequence.h"
 #include "hud/hudsquadmsg.h"
+#include "iff_defs/iff_defs.h"
 #include "io/controlsconfig.h"
 #include "io/timer.h"
 #include "keycontrol/keycontrol.h"
@@ -541,6 +542,28 @@ TEST_F(ObjectEventPackets, DirectivesLightningAndDockPointsFromTheServer)
     }
     EXPECT_FALSE(object_is_docked(alpha2));
 
+    // Docks the dock code cannot make: a ship with itself, at a point in use
+    // (the Courier's holds Cargo 1). A dock it can make is made.
+    object* courier = GameHarness::ship_object("Courier");
+    object* cargo = GameHarness::ship_object("Cargo 1");
+    const int bay = dock_point_used_with(courier, cargo);
+    ASSERT_GE(bay, 0);
+    const auto dock_of = [](const object* docker, int docker_point, const object* dockee, int dockee_point) {
+        multi_packet_builder dock(PKT_AI_INFO_UPDATE);
+        dock.add_ushort(docker->net_signature);
+        dock.add_ubyte(AI_UPDATE_DOCK);
+        dock.add_ushort(dockee->net_signature);
+        dock.add_ubyte(static_cast<ubyte>(docker_point));
+        dock.add_ubyte(static_cast<ubyte>(dockee_point));
+        return dock;
+    };
+    EXPECT_EQ(receive(dock_of(alpha2, 0, alpha2, 0), 0), 8);
+    EXPECT_FALSE(object_is_docked(alpha2)) << "docked to itself";
+    EXPECT_EQ(receive(dock_of(courier, bay, alpha2, 0), 0), 8);
+    EXPECT_FALSE(object_is_docked(alpha2)) << "at the Courier's point in use";
+    EXPECT_EQ(receive(dock_of(alpha2, 0, gunship, 0), 0), 8);
+    EXPECT_TRUE(dock_check_find_direct_docked_object(alpha2, gunship));
+
     // An asteroid type outside the table creates nothing.
     multi_packet_builder asteroid(PKT_ASTEROID_INFO);
     asteroid.add_ubyte(1);
@@ -631,6 +654,82 @@ TEST_F(OrderPackets, OrdersAreTenOrFourteenBytesAndReachTheMaster)
         odd.add_ushort(0xFFFF);
         EXPECT_EQ(receive(odd, 1), 14) << command;
     }
+}
+
+// Receivers the squad message menu would not offer the sender: the order
+// functions assert on them, so the master refuses them and keeps running.
+TEST_F(OrderPackets, OrdersForReceiversTheMenuWouldNotOfferAreRefused)
+{
+    make_master();
+    hud_squadmsg_init_order_names();
+    seat_in_ship(1, "Alpha 2");
+    object* alpha2 = GameHarness::ship_object("Alpha 2");
+    object* courier = GameHarness::ship_object("Courier");
+    const int gunship = GameHarness::ship_index("Gunship");
+    const int courier_team = Ships[courier->instance].team;
+    const auto order = [](int kind, int index, int command, const object* target) {
+        multi_packet_builder packet(PKT_PLAYER_ORDER);
+        packet.add_ubyte(static_cast<ubyte>(kind));
+        packet.add_int(index);
+        packet.add_int(command);
+        packet.add_ushort(target != nullptr ? target->net_signature : 0);
+        packet.add_ushort(0xFFFF);
+        return packet;
+    };
+    const auto goals_of = [](int shipnum) { return Ai_info[Ships[shipnum].ai_index].goals[0].goal_code; };
+    const int beta = wing_index_by_name("Beta");
+    ASSERT_GE(beta, 0);
+
+    struct refused_case {
+        const char* name;
+        std::function<multi_packet_builder()> arrange;
+        std::function<void()> undo;
+    };
+    const std::vector<refused_case> cases = {
+        {"a wing with no ship present",
+            [&] {
+                for (const char* name : {"Beta 1", "Beta 2"}) {
+                    ship_depart_with_docked_group(GameHarness::ship_index(name), SHIP_VANISHED);
+                }
+                m_game.step();
+                EXPECT_EQ(Wings[beta].ship_index[0], -1) << "the wing's ships are gone";
+                return order(SQUAD_MSG_WING, beta, FORMATION_ITEM, courier);
+            },
+            [] {}},
+        {"a ship of another team ordered to attack its teammate",
+            [&] {
+                const int hostile = iff_index_by_name("Hostile");
+                EXPECT_NE(hostile, courier_team);
+                Ships[gunship].team = hostile;
+                Ships[courier->instance].team = hostile;
+                return order(SQUAD_MSG_SHIP, gunship, ATTACK_TARGET_ITEM, courier);
+            },
+            [&] {
+                Ships[gunship].team = courier_team;
+                Ships[courier->instance].team = courier_team;
+            }},
+        {"the sender's own ship", [&] { return order(SQUAD_MSG_SHIP, alpha2->instance, COVER_ME_ITEM, courier); },
+            [] {}},
+        {"a ship record in use by no ship", [&] { return order(SQUAD_MSG_SHIP, MAX_SHIPS - 1, COVER_ME_ITEM, courier); },
+            [] {}},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int gunship_goal = goals_of(gunship);
+        const int alpha2_goal = goals_of(alpha2->instance);
+        log();
+        const multi_packet_builder packet = c.arrange();
+        EXPECT_EQ(receive(packet, 1), 14);
+        EXPECT_NE(log().find("ignored"), std::string::npos);
+        EXPECT_EQ(goals_of(gunship), gunship_goal);
+        EXPECT_EQ(goals_of(alpha2->instance), alpha2_goal);
+        c.undo();
+    }
+
+    // A squadmate of the sender takes the same order.
+    const int gunship_goal = goals_of(gunship);
+    EXPECT_EQ(receive(order(SQUAD_MSG_SHIP, gunship, COVER_ME_ITEM, courier), 1), 14);
+    EXPECT_NE(goals_of(gunship), gunship_goal);
 }
 
 TEST_F(OrderPackets, MessagesVariablesAndTheForcedEnd)

@@ -10,6 +10,7 @@
 #include "ai/ai.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "hud/hudsquadmsg.h"
 #include "io/timer.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -447,6 +448,36 @@ TEST(ClientRecords, ServerOnlySectionsFromAClientAreSkipped)
     NetMission::receive(1, update_packet(40, {client_record(OO_POS_NEW | OO_PLAYER_SHIP, data)}));
     EXPECT_NEAR(alpha2->pos.x, 4000.0f, 0.01f);
     EXPECT_NEAR(Net_players[1].view_position.x, 4000.0f, 0.01f);
+}
+
+// A client's target is taken from its records unless it names the client's
+// own ship: the master's orders on the client's behalf assert that it never
+// does.
+TEST(ClientRecords, AClientsOwnShipIsNeverTakenAsItsTarget)
+{
+    NetMission game;
+    ASSERT_TRUE(game.start_master()) << game.game().load_log();
+    game.seat(1, "Alpha 2");
+    hud_squadmsg_init_order_names();
+    object* alpha2 = NetMission::ship_object("Alpha 2");
+    object* courier = NetMission::ship_object("Courier");
+    const ai_info& aip = Ai_info[Ships[alpha2->instance].ai_index];
+    const auto targeting = [&](int frame, const object* target) {
+        const std::string control = u8(0) + u16(target->net_signature) + u16(0xFFFF) + u16(0xFFFF) + u16(0);
+        const std::string data = control + motion_section(alpha2->pos, alpha2->orient, {}, alpha2, true);
+        return update_packet(frame, {client_record(OO_POS_NEW | OO_PLAYER_SHIP, data)});
+    };
+    NetMission::receive(1, targeting(20, courier));
+    EXPECT_EQ(aip.target_objnum, OBJ_INDEX(courier));
+    NetMission::receive(1, targeting(21, alpha2));
+    EXPECT_EQ(aip.target_objnum, OBJ_INDEX(courier)) << "its own ship";
+
+    // An order the client then gives stands in its target for the moment and
+    // puts it back.
+    const std::string order = u8(PKT_PLAYER_ORDER) + u8(SQUAD_MSG_SHIP) + i32(courier->instance) +
+                              i32(COVER_ME_ITEM) + u16(courier->net_signature) + u16(0xFFFF);
+    EXPECT_EQ(NetMission::receive(1, order), 14);
+    EXPECT_EQ(aip.target_objnum, OBJ_INDEX(courier));
 }
 
 } // namespace

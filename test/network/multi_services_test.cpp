@@ -313,6 +313,59 @@ TEST_F(Services, AMissionFileThatDiffersInSizeOrSumIsSentAndAJoinerMayBeTurnedAw
     multi_xfer_clear_all();
 }
 
+// A participant answering again and again with a copy that differs is sent
+// one copy at a time: each answer's transfer replaces the last, so the
+// answers of one datagram cannot take every transfer record and file.
+TEST_F(Services, RepeatedMismatchedAnswersHoldOneTransfer)
+{
+    m_folder->put("data/missions/duel.mv2", "#Mission Info\n");
+    cfile_rescan_roots();
+    make_master(false);
+    multi_xfer_setup();
+    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
+    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
+    multi_get_mission_checksum();
+    net_player_record& np = add_participant(1, address_of(1), "Ace", 11);
+    np.reliable_socket = 3;
+    std::string answers;
+    for (int i = 0; i < MAX_XFER_ENTRIES + 5; ++i) {
+        answers += std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) +
+                   le16(static_cast<ushort>(Multi_mission_checksum + 1)) + le32(Multi_mission_size);
+    }
+    receive(answers, address_of(1));
+    int held = 0;
+    for (const multi_xfer_entry& xe : Multi_xfer_entry) {
+        held += (xe.flags & XFER_USED) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(held, 1);
+    ASSERT_GE(np.s_info.xfer_handle, 0);
+    EXPECT_EQ(multi_xfer_socket(np.s_info.xfer_handle), 3);
+    multi_xfer_clear_all();
+}
+
+// A participant that leaves and answers in the same datagram is no longer
+// one when its answer is read: the answer is dropped.
+TEST_F(Services, AnAnswerBehindTheSendersLeaveIsDropped)
+{
+    m_folder->put("data/missions/duel.mv2", "#Mission Info\n");
+    cfile_rescan_roots();
+    make_master(false);
+    multi_xfer_setup();
+    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
+    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
+    multi_get_mission_checksum();
+    add_participant(1, address_of(1), "Ace", 11);
+    const std::string leave = std::string(1, static_cast<char>(PKT_LEAVE_GAME)) + '\xFF' + le16(11);
+    const std::string answer = std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) +
+                               le16(static_cast<ushort>(Multi_mission_checksum + 1)) + le32(Multi_mission_size);
+    receive(leave + answer, address_of(1));
+    EXPECT_EQ(net_player_index_by_id(11), -1) << "the participant left";
+    for (const multi_xfer_entry& xe : Multi_xfer_entry) {
+        EXPECT_EQ(xe.flags & XFER_USED, 0);
+    }
+    multi_xfer_clear_all();
+}
+
 // A client whose server starts sending a file, on socket 5.
 class ArrivingFiles : public Services {
 protected:

@@ -3,6 +3,7 @@
 #include "observer/observer.h"
 
 #include "game_harness.h"
+#include "mission/missionlevel.h"
 #include "object/object.h"
 #include "physics/physics.h"
 
@@ -72,6 +73,25 @@ TEST_F(Observers_, TheEighteenthFailsAndAFreedRecordIsTheFirstReused)
     const int again = observer_create();
     ASSERT_GE(again, 0);
     EXPECT_EQ(Objects[again].instance, freed);
+}
+
+// A level's end takes its observers' objects, and their records with them.
+TEST_F(Observers_, TheLevelsEndFreesEveryRecord)
+{
+    for (int i = 0; i < MAX_OBSERVER_OBS; ++i) {
+        ASSERT_GE(observer_create(), 0) << i;
+    }
+    mission_level_reset();
+    int held = 0;
+    for (const observer& obs : Observers) {
+        held += obs.objnum != -1 || obs.flags != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(held, 0);
+    for (int i = 0; i < MAX_OBSERVER_OBS; ++i) {
+        const int objnum = observer_create();
+        ASSERT_GE(objnum, 0) << i;
+        EXPECT_EQ(Objects[objnum].instance, i);
+    }
 }
 
 } // namespace

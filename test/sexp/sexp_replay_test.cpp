@@ -40,6 +40,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "scripting/scripting.h"
+#include "sound/audiostr.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -286,6 +287,68 @@ TEST_F(ReplayWalk, ValuesOutsideTheirRangesAreHeldOrRefused)
     EXPECT_EQ(Sexp_screen_fade.green, 0);
     EXPECT_EQ(Sexp_screen_fade.blue, 128);
     Sexp_screen_fade = sexp_screen_fade();
+}
+
+// A stream record naming a variable slot that holds no variable here keeps
+// the stream's handle nowhere, and the packet's later records are replayed.
+TEST_F(ReplayWalk, StreamRecordsForVariablesNotInUseStoreNoHandle)
+{
+    const int unused = sexp_variable_count();
+    ASSERT_LT(unused, MAX_SEXP_VARIABLES);
+    ASSERT_FALSE(Sexp_variables[unused].type & SEXP_VARIABLE_SET);
+    struct stream_case {
+        const char* name;
+        std::vector<ubyte> record;
+    };
+    const std::vector<stream_case> cases = {
+        {"play-sound-from-file into a slot past the variables",
+            record(OP_PLAY_SOUND_FROM_FILE, items().text("nostream.ogg").b(false).i32(ASF_MENUMUSIC).i32(unused))},
+        {"play-sound-from-file into the last slot",
+            record(OP_PLAY_SOUND_FROM_FILE,
+                items().text("nostream.ogg").b(true).i32(ASF_EVENTMUSIC).i32(MAX_SEXP_VARIABLES - 1))},
+    };
+    for (const stream_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud_set_draw(1);
+        receive(c.record + record(OP_HUD_DISABLE, items().i32(1)));
+        EXPECT_FALSE(Sexp_variables[unused].type & SEXP_VARIABLE_SET);
+        EXPECT_FALSE(Sexp_variables[MAX_SEXP_VARIABLES - 1].type & SEXP_VARIABLE_SET);
+        EXPECT_FALSE(hud_is_drawn()) << "the record behind it";
+    }
+    // A variable in use takes the handle: none, as the file is missing.
+    receive(record(OP_PLAY_SOUND_FROM_FILE, items().text("nostream.ogg").b(false).i32(ASF_MENUMUSIC).i32(1)));
+    EXPECT_STREQ(Sexp_variables[1].text, "-1");
+}
+
+// Camera records with values no host sends (times below 0, below a
+// millisecond or beyond the host's numbers, coordinates and angles that are
+// no numbers) are held to what a host could send: the view stays a view.
+TEST_F(ReplayWalk, CameraRecordsWithValuesNoHostSendsAreHeld)
+{
+    const auto facing = [](float x, float y, float z, float time, float accel, float decel) {
+        return record(OP_SET_CAMERA_FACING, items().f32(x).f32(y).f32(z).f32(time).f32(accel).f32(decel));
+    };
+    std::vector<ubyte> packet;
+    for (int i = 0; i < 3; ++i) {
+        packet = packet + facing(5e-37f, 3.6e-15f, 2.3e-38f, 9.7e-42f, -4.25e37f, 0.125f) +
+                 facing(-2.3e38f, -1.8e38f, 3.6e-39f, 3.7e19f, -3.2e-20f, 0.125f);
+    }
+    packet = packet + facing(std::nanf(""), HUGE_VALF, 1.0f, 1.0f, 0.0f, 0.0f) +
+             record(OP_SET_CAMERA_ROTATION, items().f32(std::nanf("")).f32(0.0f).f32(HUGE_VALF).f32(0.5f).f32(0.0f).f32(0.0f)) +
+             record(OP_SET_CAMERA_POSITION, items().f32(HUGE_VALF).f32(0.0f).f32(0.0f).f32(-1.0f).f32(1e-30f).f32(0.0f));
+    receive(packet);
+    game.step(10);
+    camera* cam = camera_get_current().get_camera();
+    ASSERT_NE(cam, nullptr);
+    vec3d pos;
+    matrix orient;
+    cam->compute_view(&pos, &orient);
+    for (const float value : pos.a1d) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+    for (const float value : orient.a1d) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
 }
 
 // A text longer than its 32-byte buffer is counted and passed over, with a

@@ -363,4 +363,36 @@ TEST(WeaponBankReplays, RecordsOutsideTheTablesChangeNothing)
     EXPECT_EQ(alpha2.ets_weapon_index, before_weapon);
 }
 
+// A secondary bank takes no class but a missile from a host's record: firing
+// any other from it stops the network game at an assertion.
+TEST(WeaponBankReplays, ASecondaryBankTakesOnlyAMissile)
+{
+    GameHarness client;
+    ASSERT_TRUE(client.start()) << client.load_log();
+    sexp_replay_test::number_signatures();
+    arm_alpha2();
+    const auto record = [](int weapon_class) {
+        sexp_network_record weapon{OP_SET_SECONDARY_WEAPON, {}};
+        const ushort s = Objects[ship_named("Alpha 2").objnum].net_signature;
+        weapon.items = {static_cast<ubyte>(s & 0xFF), static_cast<ubyte>(s >> 8), 0};
+        for (const int value : {1, weapon_class, -1, -1}) {
+            for (int i = 0; i < 4; ++i) {
+                weapon.items.push_back(static_cast<ubyte>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
+            }
+        }
+        return weapon;
+    };
+    Replayed_records = {record(weapon_class("Pulse Laser"))};
+    sexp_set_operator_handler(OP_DO_NOTHING, replaying_operator);
+    client.evaluate("( do-nothing )");
+    const ship& alpha2 = ship_named("Alpha 2");
+    EXPECT_EQ(alpha2.weapons.secondary_bank_weapons[1], weapon_class("Scatter"));
+
+    Replayed_records = {record(weapon_class("Lancet"))};
+    client.evaluate("( do-nothing )");
+    sexp_set_operator_handler(OP_DO_NOTHING, nullptr);
+    Replayed_records.clear();
+    EXPECT_EQ(alpha2.weapons.secondary_bank_weapons[1], weapon_class("Lancet"));
+}
+
 } // namespace
