@@ -7,8 +7,8 @@ namespace headtracking {
 namespace {
 
 HeadTrackingStatus Status;
-// No device code fills it: providers need client libraries this platform
-// does not have (see each provider's create()).
+// Nothing in the program sets a provider, so this stays empty and every
+// query fails; the providers are what a caller that sets one relies on.
 std::unique_ptr<internal::HeadTrackingProvider> Current_provider;
 
 } // namespace
