@@ -736,7 +736,7 @@ TEST_F(ShipActions, SubsystemFlagsAndGuardians)
     run("( ship-subsys-vanish \"Gunship\" ( true ) \"turret01\" )");
     EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::Allow_vanishing]);
     run("( turret-subsys-target-disable \"Gunship\" \"turret01\" )");
-    EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::No_ss_targeting]);
+    EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::No_subsystem_targeting]);
 
     run("( ship-guardian \"Alpha 2\" \"Raider\" )");
     EXPECT_EQ(ship_named("Alpha 2").ship_guardian_threshold, 1);
