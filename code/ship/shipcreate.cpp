@@ -570,7 +570,7 @@ void ship_set_from_class(int shipnum, int objnum, int ship_type)
         shipp->current_viewpoint = -1;
     }
 
-    sip->shockwave.damage_type_idx = sip->shockwave.damage_type_idx_sav;
+    sip->shockwave.damage_type_idx = sip->shockwave.damage_type_as_read;
 
     shipp->team_color = "none";
     shipp->autoaim_fov = sip->autoaim_fov;

@@ -576,7 +576,7 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
     const int wedge = ship_info_lookup("Fixture Wedge");
     ASSERT_GE(wedge, 0);
     shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(wedge)].shockwave;
-    const int saved = shockwave.damage_type_idx_sav;
+    const int saved = shockwave.damage_type_as_read;
     run("( ship-set-shockwave-damage-type \"<none>\" ( true ) \"Fixture Wedge\" )");
     EXPECT_EQ(shockwave.damage_type_idx, -1);
     run("( ship-set-shockwave-damage-type \"<none>\" ( false ) \"Fixture Wedge\" )");
@@ -584,7 +584,7 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
 
     const std::vector<asteroid_info> kinds_before = Asteroid_info;
     asteroid_info rock;
-    rock.damage_type_idx = rock.damage_type_idx_sav = 3;
+    rock.damage_type_idx = rock.damage_type_as_read = 3;
     Asteroid_info.assign(2, rock);
     run("( field-set-damage-type \"No Such Type\" ( true ) )");
     EXPECT_EQ(Asteroid_info[1].damage_type_idx, 3);
