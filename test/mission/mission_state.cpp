@@ -456,7 +456,7 @@ void add_ship(state_lines& out, int index)
     if (shipp.ai_index >= 0 && shipp.ai_index < MAX_AI_INFO) {
         const ai_info& aip = Ai_info[shipp.ai_index];
         // The kamikaze damage counts only for a kamikaze.
-        const bool kamikaze = aip.ai_flags[AI::AI_Flags::Kamikaze];
+        const bool kamikaze = aip.ai_flags[AI::AI_Flags::No_hit_reaction];
         out.add(s + ".ai", std::to_string(aip.mode) + " " + ai_class_name(aip.ai_class) + " " + bits(aip.ai_flags) +
                                " " + std::to_string(kamikaze ? aip.kamikaze_damage : 0));
         add_goals(out, s, aip.goals);

@@ -204,14 +204,14 @@ TEST_F(ShipActionsWaitingWing, KamikazeReachesMembersAndShipsStillToArrive)
     const ai_info& aip = Ai_info[alpha2.ai_index];
 
     run("( kamikaze 500 \"Alpha\" \"Beta\" \"Raider\" )");
-    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::No_hit_reaction]);
     EXPECT_EQ(aip.kamikaze_damage, 500);
     EXPECT_TRUE(beta1->flags[PF::SF_Kamikaze]);
     EXPECT_EQ(beta1->kamikaze_damage, 500);
     EXPECT_TRUE(waiting("Raider")->flags[PF::SF_Kamikaze]);
 
     run("( kamikaze 0 \"Alpha\" \"Beta\" )");
-    EXPECT_FALSE(aip.ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_FALSE(aip.ai_flags[AI::AI_Flags::No_hit_reaction]);
     EXPECT_FALSE(beta1->flags[PF::SF_Kamikaze]);
     EXPECT_EQ(beta1->kamikaze_damage, 0);
 }
@@ -416,7 +416,7 @@ TEST_F(ShipActions, AlterShipFlagWithoutTargetsReachesPresentShipsAndOnRequestWa
     EXPECT_FALSE(waiting("Raider")->flags[PF::SF_Kamikaze]);
     run("( alter-ship-flag \"kamikaze\" ( true ) ( true ) \"Raider\" \"Alpha 2\" )");
     EXPECT_TRUE(waiting("Raider")->flags[PF::SF_Kamikaze]);
-    EXPECT_FALSE(Ai_info[ship_named("Alpha 2").ai_index].ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_FALSE(Ai_info[ship_named("Alpha 2").ai_index].ai_flags[AI::AI_Flags::No_hit_reaction]);
 
     // no-shields goes through the object's flag setter and the energy.
     ship_named("Alpha 2").ets_shield_index = 4;

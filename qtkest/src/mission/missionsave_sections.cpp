@@ -1331,8 +1331,8 @@ void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai
         {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
         {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
         {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
-        {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]},
-        {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_dynamic]},
+        {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]},
+        {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::Ignore_attackers]},
         {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
         {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
         {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
@@ -1506,7 +1506,7 @@ void MissionWriter::saveSpecialPoints(const ship& shipp)
 void MissionWriter::saveShipExtras(
     const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip)
 {
-    if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]) {
+    if (aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]) {
         placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
         write(" %d", aip->kamikaze_damage);
     }
