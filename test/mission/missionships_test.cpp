@@ -637,7 +637,7 @@ TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
 
     std::strcpy(Anchor_names[0], "Nobody");
     Num_anchor_names = 1;
-    Path_restrictions[0].num_paths = 1;
+    Path_restrictions[0].path_count = 1;
     std::strcpy(Path_restrictions[0].path_names[0], "bay1");
     Num_path_restrictions = 1;
     paths = 0;
@@ -645,7 +645,7 @@ TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
     path_mask_from_restriction(0, paths);
     EXPECT_EQ(paths, 0);
     EXPECT_TRUE(contains(log.text(), "\"Nobody\", which is not a ship")) << log.text();
-    Path_restrictions[0] = path_restriction_t();
+    Path_restrictions[0] = path_restriction();
     Num_path_restrictions = 0;
 }
 
@@ -1215,7 +1215,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
     std::strcpy(Anchor_names[0], "Carrier A");
     std::strcpy(Anchor_names[1], "Carrier B");
     Num_anchor_names = 2;
-    Path_restrictions[0].num_paths = 2;
+    Path_restrictions[0].path_count = 2;
     std::strcpy(Path_restrictions[0].path_names[0], "$bay01");
     std::strcpy(Path_restrictions[0].path_names[1], "$bay02");
     Num_path_restrictions = 1;
@@ -1227,7 +1227,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
     EXPECT_EQ(from_a, 0x3);
     EXPECT_EQ(from_b, 0x1);
 
-    Path_restrictions[0] = path_restriction_t();
+    Path_restrictions[0] = path_restriction();
     Num_path_restrictions = 0;
     Num_anchor_names = 0;
 }

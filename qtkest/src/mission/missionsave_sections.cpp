@@ -528,19 +528,19 @@ int MissionWriter::saveCutscenes()
         "$Briefing Cutscene:", "$Pre-game Cutscene:", "$Debriefing Cutscene:", "$Campaign End Cutscene:"};
     placeOptional("#Cutscenes", 2, "\n\n#Cutscenes\n\n", true);
     for (const mission_cutscene& scene : The_mission.cutscene_list) {
-        if (scene.filename[0] == '\0') {
+        if (scene.movie_file[0] == '\0') {
             continue;
         }
-        Assertion(scene.type >= 0 && scene.type < 6, "Unknown cutscene type %d", scene.type);
-        if (scene.type < 0 || scene.type >= 6) {
+        Assertion(scene.cutscene_kind >= 0 && scene.cutscene_kind < 6, "Unknown cutscene type %d", scene.cutscene_kind);
+        if (scene.cutscene_kind < 0 || scene.cutscene_kind >= 6) {
             continue;
         }
-        const char* token = tokens[scene.type];
+        const char* token = tokens[scene.cutscene_kind];
         if (accept_token_editor(token)) {
             copyComments(1);
-            write(" %s", scene.filename);
+            write(" %s", scene.movie_file);
         } else {
-            writeVersioned("%s %s\n", token, scene.filename);
+            writeVersioned("%s %s\n", token, scene.movie_file);
         }
         placeRequired("+formula:", 1);
         std::string text;
@@ -568,13 +568,13 @@ int MissionWriter::saveFiction()
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
         write("\n");
         placeRequired("$File:", 1);
-        write(" %s", stage.story_filename);
+        write(" %s", stage.story_file);
         struct named {
             const char* token;
             const char* value;
         };
-        const named names[] = {{"$Font:", stage.font_filename}, {"$Voice:", stage.voice_filename},
-            {"$UI:", stage.ui_name}};
+        const named names[] = {{"$Font:", stage.font_file}, {"$Voice:", stage.voice_file},
+            {"$UI:", stage.ui_layout}};
         for (const named& n : names) {
             if (n.value[0] != '\0') {
                 placeOptional(n.token, 1, std::string("\n") + n.token);
@@ -583,7 +583,7 @@ int MissionWriter::saveFiction()
                 accept_token_editor(n.token);
             }
         }
-        writeCustomBitmap("$Background 640:", "$Background 1024:", stage.background[0], stage.background[1], 0);
+        writeCustomBitmap("$Background 640:", "$Background 1024:", stage.backgrounds[0], stage.backgrounds[1], 0);
         if (stage.formula != -1 && stage.formula != Locked_sexp_true) {
             std::string text;
             if (!formulaText(text, stage.formula)) {
