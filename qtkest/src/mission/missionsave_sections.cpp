@@ -1131,7 +1131,11 @@ void MissionWriter::saveShip(int shipnum, bool first)
     write(" %s\t\t;! Object #%d", shipp.ship_name, shipnum);
     saveShipNames(shipp, shipnum);
     saveShipPlacementAndOrders(shipp, obj, sip, aip, shipnum);
-    saveShipCondition(shipp, obj, sip);
+    placeRequired("$Cargo 1:", 1);
+    const int cargo = shipp.cargo_index & 0xBF;
+    writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
+                                                                                          : "Nothing");
+    saveCommonObjectData(obj, shipp, sip);
 
     for (const ship_status_entry& status : shipp.status_entries) {
         placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
@@ -1254,13 +1258,8 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
 
 // Cargo, speed, hull and shields, weapons, and the subsystems that differ
 // from new.
-void MissionWriter::saveShipCondition(const ship& shipp, const object& obj, const ship_info* sip)
+void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, const ship_info* sip)
 {
-    placeRequired("$Cargo 1:", 1);
-    const int cargo = shipp.cargo_index & 0xBF;
-    writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
-                                                                                          : "Nothing");
-
     const int speed = static_cast<int>(obj.phys_info.speed);
     if (speed != 0) {
         placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
