@@ -92,8 +92,8 @@ enum class AI_Flags : int {
     Avoid_ship_shockwave = 12,
     Avoid_weapon_shockwave = 13,
     Repair_obstructed = 16, // the support ship cannot reach it
-    Kamikaze = 17,   // rams its targets, doing kamikaze_damage; no reaction to hits
-    No_dynamic = 18, // takes no goals of its own choosing; ignores attackers
+    No_hit_reaction = 17,  // the kamikaze flag: rams its targets, doing kamikaze_damage; no reaction to hits
+    Ignore_attackers = 18, // the no-dynamic flag: takes no goals of its own choosing; ignores attackers
     Avoiding_big_ship = 21,
     Avoiding_small_ship = 22,
     Stealth_aim_penalty = 23,

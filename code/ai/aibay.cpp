@@ -106,12 +106,18 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int path_mask, ve
     }
     object* parent = &Objects[parent_objnum];
     polygon_model* pm = ship_model(parent);
-    // Every model read gets a bay record; a model has a bay when it has bay
-    // paths.
-    if (pm == nullptr || !pm->ship_bay || pm->ship_bay->num_paths <= 0) {
+    if (pm == nullptr || !pm->ship_bay) {
         report_warning(LOCATION,
             "Ship %s was set to arrive from fighter bay on object %s, but no fighter bay exists on that ships' model "
             "(%s).\n",
+            Ships[pl_objp->instance].ship_name, Ships[parent->instance].ship_name, ship_model_file(parent));
+        return -1;
+    }
+    // Every model read gets a bay record, with no paths when it has no bay.
+    if (pm->ship_bay->num_paths <= 0) {
+        report_warning(LOCATION,
+            "Ship %s was set to arrive from fighter bay on object %s, but no fighter bay paths exist on that ships' "
+            "model (%s).\n",
             Ships[pl_objp->instance].ship_name, Ships[parent->instance].ship_name, ship_model_file(parent));
         return -1;
     }

@@ -724,11 +724,7 @@ void ai_update_goal_references(ai_goal* goals, int type, const char* old_name, c
     }
 }
 
-namespace {
-
-// A player order's fields: priority 10 for the formation and distance orders,
-// else 100 to a ship and 95 to a wing.
-void goals_fill_from_order(int goal_type, int goal_code, int submode, const char* target_name, ai_goal* goal)
+void ai_goal_fill_from_order(int goal_type, int goal_code, int submode, const char* target_name, ai_goal* goal)
 {
     goal->time_issued = Missiontime;
     goal->goal_type = goal_type;
@@ -747,8 +743,6 @@ void goals_fill_from_order(int goal_type, int goal_code, int submode, const char
     goal->signature = Goal_signature_counter++;
 }
 
-} // namespace
-
 void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* target_name, ai_info* aip)
 {
     if (aip == nullptr) {
@@ -756,7 +750,7 @@ void ai_goal_order_ship(int goal_type, int goal_code, int submode, const char* t
     }
     const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
     ai_goal& goal = aip->goals[slot];
-    goals_fill_from_order(goal_type, goal_code, submode, target_name, &goal);
+    ai_goal_fill_from_order(goal_type, goal_code, submode, target_name, &goal);
     if (goal_code == AI_GOAL_REARM_SHIP || (goal_code == AI_GOAL_DOCK && submode == AIS_DOCK_0)) {
         ai_goal_choose_dock_points(aip, &goal);
     }
@@ -770,7 +764,7 @@ void ai_goal_order_ship_with_priority(int goal_code, int submode, int priority, 
     }
     const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
     ai_goal& goal = aip->goals[slot];
-    goals_fill_from_order(AIG_TYPE_PLAYER_SHIP, goal_code, submode, target_name, &goal);
+    ai_goal_fill_from_order(AIG_TYPE_PLAYER_SHIP, goal_code, submode, target_name, &goal);
     goal.priority = priority;
     if (goal_code == AI_GOAL_DOCK) {
         goal.dockee.name = target_name != nullptr ? ai_dock_name_intern(target_name) : nullptr;
@@ -799,7 +793,7 @@ void ai_goal_order_wing(int goal_code, int submode, const char* target_name, int
         }
     }
     const int slot = ai_goal_free_slot(wingp.ai_goals, -1);
-    goals_fill_from_order(AIG_TYPE_PLAYER_WING, goal_code, submode, target_name, &wingp.ai_goals[slot]);
+    ai_goal_fill_from_order(AIG_TYPE_PLAYER_WING, goal_code, submode, target_name, &wingp.ai_goals[slot]);
 }
 
 // ---- Choosing and executing the active goal ----
@@ -1619,7 +1613,7 @@ void ai_wing_add_form_on_goals(int wingnum)
             continue;
         }
         const int slot = ai_goal_free_slot(aip->goals, aip->active_goal);
-        goals_fill_from_order(AIG_TYPE_PLAYER_SHIP, AI_GOAL_FORM_ON_WING, -1, target, &aip->goals[slot]);
+        ai_goal_fill_from_order(AIG_TYPE_PLAYER_SHIP, AI_GOAL_FORM_ON_WING, -1, target, &aip->goals[slot]);
     }
 }
 

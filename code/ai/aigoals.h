@@ -96,6 +96,10 @@ void ai_goals_clear_wing(wing* wingp);
 void ai_goal_copy_wing_goal_to_ship(const ai_goal* goal, ai_info* aip);
 int ai_goals_count(const ai_goal* goals);
 
+// Fills a goal record from a player order: issued now, a fresh signature, the
+// name interned; priority 10 for the formation and distance orders, else 100
+// to a ship and 95 to a wing.
+void ai_goal_fill_from_order(int goal_type, int goal_code, int submode, const char* target_name, ai_goal* goal);
 // A player's order to a ship (goal type AIG_TYPE_PLAYER_SHIP as a rule) in
 // the slot ai_goal_free_slot chooses, with a fresh signature; priority 10 for
 // formation and distance orders, else 100.

@@ -289,7 +289,7 @@ void guards_respond(object* hit, object* attacker)
         const bool guards_it = gaip->guard_objnum == OBJ_INDEX(hit) ||
                                (hit_ship.wingnum >= 0 && gaip->guard_wingnum == hit_ship.wingnum);
         if (!guards_it || guard == attacker || guard->type == OBJ_GHOST || attacker->type == OBJ_GHOST ||
-            gaip->ai_flags[AI::AI_Flags::No_dynamic]) {
+            gaip->ai_flags[AI::AI_Flags::Ignore_attackers]) {
             continue;
         }
         const bool ship_attacker = attacker->type == OBJ_SHIP;
@@ -601,7 +601,7 @@ void ai_ship_hit_reaction(object* objp, object* hitter, const vec3d* hit_normal)
         aaip->last_hit_target_sig = objp->signature;
     }
     aip->last_hit_time = Missiontime;
-    if (aip->ai_flags[AI::AI_Flags::Kamikaze] || aip->ai_flags[AI::AI_Flags::No_dynamic]) {
+    if (aip->ai_flags[AI::AI_Flags::No_hit_reaction] || aip->ai_flags[AI::AI_Flags::Ignore_attackers]) {
         return;
     }
     const ship& shipp = Ships[objp->instance];

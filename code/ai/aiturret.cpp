@@ -83,7 +83,7 @@ Lead turret_lead_point(const object* objp, ship_subsys* ssp, const vec3d* origin
     turret_update_enemy_picture(aip, enemy, ssp);
 
     vec3d aim;
-    if (ssp->targeted_subsys == nullptr || ssp->flags[Ship::Subsystem_Flags::No_ss_targeting]) {
+    if (ssp->targeted_subsys == nullptr || ssp->flags[Ship::Subsystem_Flags::No_subsystem_targeting]) {
         const ship_info* esip = enemy->type == OBJ_SHIP && Ships[enemy->instance].ship_info_index >= 0
                                     ? &Ship_info[static_cast<std::size_t>(Ships[enemy->instance].ship_info_index)]
                                     : nullptr;

@@ -60,7 +60,7 @@ struct asteroid_info {
     float fireball_radius_multiplier = -1.0f; // below 0: the default
     // The damage type of its hits (-1 none), and the one it was given first.
     int damage_type_idx = -1;
-    int damage_type_idx_sav = -1;
+    int damage_type_as_read = -1;
 };
 
 // Nothing reads an asteroid type table yet: whoever needs types fills this.

@@ -247,7 +247,7 @@ json_t* launcher_flags_json()
 json_t* launcher_displays_json()
 {
     json_t* displays = json_array();
-    for (const display_info& display : list_displays()) {
+    for (const display_info& display : gr_enumerate_displays()) {
         json_t* entry = json_object();
         json_object_set_new(entry, "index", json_integer(display.index));
         json_object_set_new(entry, "name", json_string(display.name.c_str()));

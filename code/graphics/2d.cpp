@@ -33,7 +33,7 @@ namespace {
 // earlier one are recomputed. Starts above the zero of an unset record.
 int Gr_signature_counter = 1;
 
-// The graphics layer's activation state, changed by graphics_set_active.
+// The graphics layer's activation state, changed by gr_window_activate.
 bool Gr_active = false;
 
 gr_screen_scale Gr_scale = {};
@@ -228,8 +228,8 @@ bool gr_setup_screen(int w, int h, int bits_per_pixel, int mode, float aspect)
 
     // The reports and the OS layer sit below this module; they reach the
     // graphics activation through these hooks.
-    dialogs_set_graphics_activation(graphics_set_active);
-    os_set_graphics_activation(graphics_set_active);
+    dialogs_set_graphics_activation(gr_window_activate);
+    os_set_graphics_activation(gr_window_activate);
 
     bool started = false;
     if (mode == GR_STUB) {
@@ -299,7 +299,7 @@ void gr_shutdown()
     gr_inited = false;
 }
 
-void graphics_set_active(bool active)
+void gr_window_activate(bool active)
 {
     if (Gr_active == active) {
         return;

@@ -324,7 +324,7 @@ void gr_set_services_shutdown(std::function<void()> stop);
 
 // The window gained (true) or lost the input focus. Installed into the
 // failure reports and the OS layer when graphics start.
-void graphics_set_active(bool active);
+void gr_window_activate(bool active);
 
 // ---- Front-end wrappers ----
 

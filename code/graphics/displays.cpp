@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-std::vector<display_info> list_displays()
+std::vector<display_info> gr_enumerate_displays()
 {
     std::vector<display_info> displays;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

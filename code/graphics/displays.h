@@ -24,4 +24,4 @@ struct display_info {
 
 // Starts SDL's video subsystem for the call and stops it again; empty when the
 // subsystem cannot start.
-std::vector<display_info> list_displays();
+std::vector<display_info> gr_enumerate_displays();

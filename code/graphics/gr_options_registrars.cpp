@@ -158,7 +158,7 @@ FramebufferEffectsSet gr_effects_from_json(const json_t* value)
     return FramebufferEffectsSet::from_u64(static_cast<std::uint64_t>(json_integer_value(value)) & 3u);
 }
 
-std::string gr_fov_display(const float& fov)
+std::string fov_option_display(const float& fov)
 {
     char text[64];
     std::snprintf(text, sizeof(text), "%.1f\xC2\xB0", static_cast<double>(fov * 57.295776f));
@@ -318,7 +318,7 @@ const auto Gr_fov_option =
         .option_level(1)
         .importance(60)
         .range(0.436332f, 1.5708f)
-        .displayer(gr_fov_display)
+        .displayer(fov_option_display)
         .default_value(0.75f)
         .bind_variable(&Gr_default_fov)
         .finish();

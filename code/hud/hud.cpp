@@ -388,20 +388,20 @@ int ship_briefing_icon_lookup()
     require_token("+Highlight:");
     stuff_string(highlight, F_NAME, NAME_LENGTH);
 
-    for (std::size_t i = 0; i < Briefing_icon_info.size(); ++i) {
-        const briefing_icon_info& icon = Briefing_icon_info[i];
+    for (std::size_t i = 0; i < Briefing_icons.size(); ++i) {
+        const brief_icon_info& icon = Briefing_icons[i];
         if (stricmp_ascii(icon.regular.filename, regular) == 0 && stricmp_ascii(icon.fade.filename, fade) == 0 &&
             stricmp_ascii(icon.highlight.filename, highlight) == 0) {
             return static_cast<int>(i);
         }
     }
 
-    briefing_icon_info icon;
+    brief_icon_info icon;
     generic_animation_init(&icon.regular, regular);
     hud_anim_init(&icon.fade, 0, 0, fade);
     hud_anim_init(&icon.highlight, 0, 0, highlight);
-    Briefing_icon_info.push_back(std::move(icon));
-    return static_cast<int>(Briefing_icon_info.size()) - 1;
+    Briefing_icons.push_back(std::move(icon));
+    return static_cast<int>(Briefing_icons.size()) - 1;
 }
 
 void hud_text_flash_start(const char* text, int duration, int interval)

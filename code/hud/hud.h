@@ -123,7 +123,7 @@ void hud_shield_icon_add(ship_info* sip, const char* name);
 
 // Reads "+Regular:", "+Fade:" and "+Highlight:" at the parse position and
 // returns the index of the briefing icon set with those three names in
-// Briefing_icon_info, appending it when new.
+// Briefing_icons, appending it when new.
 int ship_briefing_icon_lookup();
 
 // ---- Flashing warning text ----

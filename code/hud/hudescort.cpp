@@ -74,7 +74,7 @@ void clear_flash(escort_entry& e)
 }
 
 // Every flagged ship the player may watch, in ship list order; at most 20.
-int build_complete(escort_entry* complete)
+int hud_escort_build_complete(escort_entry* complete)
 {
     int count = 0;
     if (dogfight_game()) {
@@ -164,7 +164,7 @@ void sort_complete(escort_entry* complete, int count)
 
 // Puts the first rows of the sorted complete list on display; rows already
 // shown keep their flash state.
-void merge(escort_entry* complete, int count)
+void hud_escort_merge(escort_entry* complete, int count)
 {
     const int n = count < escort_limit() ? count : escort_limit();
     Num_escort_ships = n;
@@ -193,9 +193,9 @@ void merge(escort_entry* complete, int count)
 void rebuild_sort_merge_popup()
 {
     escort_entry complete[MAX_COMPLETE_ESCORT_LIST];
-    const int count = build_complete(complete);
+    const int count = hud_escort_build_complete(complete);
     sort_complete(complete, count);
-    merge(complete, count);
+    hud_escort_merge(complete, count);
     hud_gauge_popup_start(HUD_ESCORT_VIEW, Escort_popup_ms);
 }
 
@@ -219,7 +219,7 @@ void hud_escort_list_rebuild(bool show)
 {
     hud_escort_clear_all(false);
     escort_entry complete[MAX_COMPLETE_ESCORT_LIST];
-    const int count = build_complete(complete);
+    const int count = hud_escort_build_complete(complete);
     sort_complete(complete, count);
     Num_escort_ships = count < escort_limit() ? count : escort_limit();
     for (int i = 0; i < Num_escort_ships; ++i) {
@@ -237,7 +237,7 @@ void hud_escort_add_ship(int objnum, bool quiet)
         return;
     }
     escort_entry complete[MAX_COMPLETE_ESCORT_LIST];
-    int count = build_complete(complete);
+    int count = hud_escort_build_complete(complete);
     if (count >= MAX_COMPLETE_ESCORT_LIST) {
         return;
     }
@@ -260,7 +260,7 @@ void hud_escort_add_ship(int objnum, bool quiet)
         shipp.flags.set(Ship::Ship_Flags::Escort);
     }
     sort_complete(complete, count);
-    merge(complete, count);
+    hud_escort_merge(complete, count);
 
     if (Num_escort_ships == escort_limit() && !quiet) {
         bool shown = false;
@@ -319,7 +319,7 @@ void hud_escort_add_player(short player_id)
     }
     hud_escort_clear_all(false);
     escort_entry complete[MAX_COMPLETE_ESCORT_LIST];
-    const int count = build_complete(complete);
+    const int count = hud_escort_build_complete(complete);
     sort_complete(complete, count);
     Num_escort_ships = count < escort_limit() ? count : escort_limit();
     for (int i = 0; i < Num_escort_ships; ++i) {

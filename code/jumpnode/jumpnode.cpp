@@ -243,13 +243,13 @@ void jump_node_set_model(jump_node* node, const char* model_name, bool show_poly
     if (node->m_modelnum >= 0) {
         model_unload_slot(node->m_modelnum);
     }
-    node->m_flags |= JN_SPECIAL_MODEL;
+    node->m_flags |= jump_node::Special_model;
     node->m_modelnum = model;
     node->m_radius = model_get_radius(model);
     if (show_polys) {
-        node->m_flags |= JN_SHOW_POLYS;
+        node->m_flags |= jump_node::Show_polys;
     } else {
-        node->m_flags &= ~JN_SHOW_POLYS;
+        node->m_flags &= ~jump_node::Show_polys;
     }
     // The object is picked and targeted by its radius, and the instance turns
     // the model's submodels: both follow the new model.
@@ -266,7 +266,7 @@ void jump_node_set_color(jump_node* node, int r, int g, int b, int alpha)
     }
     auto clamp = [](int v) { return std::min(255, std::max(0, v)); };
     gr_color_init_alpha(&node->m_display_color, clamp(r), clamp(g), clamp(b), clamp(alpha), 0);
-    node->m_flags |= JN_USE_DISPLAY_COLOR;
+    node->m_flags |= jump_node::Use_display_color;
 }
 
 void jump_node_show(jump_node* node, bool show)
@@ -275,10 +275,10 @@ void jump_node_show(jump_node* node, bool show)
         return;
     }
     if (show) {
-        node->m_flags &= ~JN_HIDDEN;
+        node->m_flags &= ~jump_node::Hidden;
         return;
     }
-    node->m_flags |= JN_HIDDEN;
+    node->m_flags |= jump_node::Hidden;
     if (node->m_objnum >= 0 && Player_ai != nullptr && Player_ai->target_objnum == node->m_objnum) {
         Player_ai->target_objnum = -1;
         Player_ai->targeted_subsys = nullptr;
@@ -289,7 +289,7 @@ void jump_node_show(jump_node* node, bool show)
 
 void jump_node_get_draw_params(const jump_node* node, model_draw_params* params)
 {
-    if (node->get_flags() & JN_SHOW_POLYS) {
+    if (node->get_flags() & jump_node::Show_polys) {
         params->set_flags(MR_NO_LIGHTING | MR_NO_BATCH);
     } else {
         params->set_flags(MR_SHOW_OUTLINE | MR_NO_POLYGONS | MR_NO_LIGHTING | MR_NO_TEXTURING | MR_NO_CULL |

@@ -14,14 +14,15 @@ class object;
 class model_draw_params;
 class model_draw_queue;
 
-constexpr int JN_USE_DISPLAY_COLOR = 1 << 0; // drawn in its own colour
-constexpr int JN_SHOW_POLYS = 1 << 1;        // polygons rather than an outline
-constexpr int JN_HIDDEN = 1 << 2;
-constexpr int JN_SPECIAL_MODEL = 1 << 3; // a model other than the default
-
 class jump_node
 {
 public:
+    // Bits of get_flags().
+    static constexpr int Use_display_color = 1 << 0; // drawn in its own colour
+    static constexpr int Show_polys = 1 << 1;        // polygons rather than an outline
+    static constexpr int Hidden = 1 << 2;
+    static constexpr int Special_model = 1 << 3; // a model other than the default
+
     // Loads the default model and creates the node's object at position. A
     // full object table leaves the node without an object (warned).
     explicit jump_node(const vec3d* position);
@@ -43,9 +44,9 @@ public:
     float get_radius() const { return m_radius; }
     const vec3d* get_pos() const { return &m_pos; }
 
-    bool is_special_model() const { return (m_flags & JN_SPECIAL_MODEL) != 0; }
-    bool is_colored() const { return (m_flags & JN_USE_DISPLAY_COLOR) != 0; }
-    bool is_hidden() const { return (m_flags & JN_HIDDEN) != 0; }
+    bool is_special_model() const { return (m_flags & Special_model) != 0; }
+    bool is_colored() const { return (m_flags & Use_display_color) != 0; }
+    bool is_hidden() const { return (m_flags & Hidden) != 0; }
 
 private:
     friend void jump_node_rename(jump_node* node, const char* new_name);

@@ -17,7 +17,7 @@ std::vector<std::vector<main_hall_entry>> Main_hall_defines;
 QRT_string Main_hall_current_name;
 sound_instance_id Main_hall_ambient_loop;
 
-const std::vector<main_hall_region_action> Main_hall_region_actions = {
+const std::vector<main_hall_region_action> main_hall_region_actions = {
     {"Exit", 0},         {"Barracks", 1},     {"Readyroom", 2},   {"Techroom", 3},
     {"Options", 4},      {"Campaigns", 5},    {"Multiplayer", 10}, {"Load Mission", 11},
     {"Quickstart", 12},  {"Skilllevel", 13},  {"Script", MAIN_HALL_ACTION_SCRIPT}, {"Start", 15},
@@ -265,13 +265,13 @@ main_hall_region& main_hall_region_at(main_hall_entry& entry, int index)
 
 int main_hall_action_by_name(const QRT_string& text)
 {
-    for (const main_hall_region_action& action : Main_hall_region_actions) {
+    for (const main_hall_region_action& action : main_hall_region_actions) {
         if (text == action.name) {
             return action.action;
         }
     }
     QRT_string names;
-    for (const main_hall_region_action& action : Main_hall_region_actions) {
+    for (const main_hall_region_action& action : main_hall_region_actions) {
         if (!names.empty()) {
             names += ", ";
         }

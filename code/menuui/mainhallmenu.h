@@ -84,7 +84,7 @@ struct main_hall_region_action {
     const char* name;
     int action;
 };
-extern const std::vector<main_hall_region_action> Main_hall_region_actions;
+extern const std::vector<main_hall_region_action> main_hall_region_actions;
 
 // Reads one main hall table file (the main table, or a modular part while
 // Parsing_modular_table is set). A parse failure ends the file (logged).

@@ -79,18 +79,18 @@ void fiction_viewer_load_stage(int stage)
     }
     const fiction_viewer_stage& s = Fiction_viewer_stages[static_cast<std::size_t>(stage)];
 
-    if (s.ui_name[0] != '\0' && fiction_viewer_ui_index(s.ui_name) < 0) {
-        report_warning(LOCATION, "Unrecognized fiction viewer UI: %s", s.ui_name);
+    if (s.ui_layout[0] != '\0' && fiction_viewer_ui_index(s.ui_layout) < 0) {
+        report_warning(LOCATION, "Unrecognized fiction viewer UI: %s", s.ui_layout);
     }
 
-    Fiction_viewer_voice = snd_is_inited() ? audio_stream_open(s.voice_filename, ASF_VOICE) : -1;
+    Fiction_viewer_voice = snd_is_inited() ? audio_stream_open(s.voice_file, ASF_VOICE) : -1;
 
-    cfile_stream* file = cfile_open(LOCATION, s.story_filename, "rb", CFILE_NORMAL, CF_TYPE_FICTION);
+    cfile_stream* file = cfile_open(LOCATION, s.story_file, "rb", CFILE_NORMAL, CF_TYPE_FICTION);
     if (file == nullptr) {
-        report_warning(LOCATION, "Unable to load story file '%s'.", s.story_filename);
+        report_warning(LOCATION, "Unable to load story file '%s'.", s.story_file);
         return;
     }
-    const std::size_t length = check_file_encoding(file, s.story_filename);
+    const std::size_t length = check_file_encoding(file, s.story_file);
     char* text = static_cast<char*>(std::malloc(length + 1));
     if (text == nullptr) {
         cfile_close(file);

@@ -8,12 +8,12 @@
 #include <vector>
 
 struct fiction_viewer_stage {
-    char story_filename[MAX_FILENAME_LEN] = {}; // never empty in the list
-    char font_filename[MAX_FILENAME_LEN] = {};
-    char voice_filename[MAX_FILENAME_LEN] = {};
-    char ui_name[NAME_LENGTH] = {};
+    char story_file[MAX_FILENAME_LEN] = {}; // never empty in the list
+    char font_file[MAX_FILENAME_LEN] = {};
+    char voice_file[MAX_FILENAME_LEN] = {};
+    char ui_layout[NAME_LENGTH] = {};
     // The 640 and the 1024 interface.
-    char background[2][MAX_FILENAME_LEN] = {};
+    char backgrounds[2][MAX_FILENAME_LEN] = {};
     int formula = -1; // s-expression node: the stage is shown when true
 };
 

@@ -18,7 +18,7 @@ gr_color Brief_color_friendly;
 gr_color Brief_color_hostile;
 gr_color Brief_color_neutral;
 
-std::vector<briefing_icon_info> Briefing_icon_info;
+std::vector<brief_icon_info> Briefing_icons;
 
 int Brief_next_icon_id = 1;
 debriefing* Current_debriefing = nullptr;
@@ -91,7 +91,7 @@ void brief_hud_anim_name(hud_anim* anim, const char* filename)
 // The animation, fade and highlight names of one icons.tbl entry.
 void brief_icon_read_entry()
 {
-    briefing_icon_info icon;
+    brief_icon_info icon;
     char name[MAX_FILENAME_LEN];
     require_token("$Name:");
     stuff_string(name, F_NAME, MAX_FILENAME_LEN);
@@ -102,7 +102,7 @@ void brief_icon_read_entry()
     require_token("$Name:");
     stuff_string(name, F_NAME, MAX_FILENAME_LEN);
     brief_hud_anim_name(&icon.highlight, name);
-    Briefing_icon_info.push_back(std::move(icon));
+    Briefing_icons.push_back(std::move(icon));
 }
 
 } // namespace
@@ -224,9 +224,9 @@ void brief_icons_read()
         read_text_file("icons.tbl", CF_TYPE_TABLES);
         reset_parse_position();
         require_token("#Start");
-        Briefing_icon_info.clear();
+        Briefing_icons.clear();
         while (require_either_token("#End", "$Name:") == 1) {
-            if (Briefing_icon_info.size() >= limit) {
+            if (Briefing_icons.size() >= limit) {
                 report_warning(LOCATION, "Too many icons in icons.tbl; only the first %zu will be used", limit);
                 skip_to_line_starting_with("#End");
                 break;
@@ -239,7 +239,7 @@ void brief_icons_read()
         return;
     }
 
-    const std::size_t per_type = Briefing_icon_info.size() / MAX_BRIEF_ICONS;
+    const std::size_t per_type = Briefing_icons.size() / MAX_BRIEF_ICONS;
     for (std::size_t s = 0; s < Species_info.size(); ++s) {
         for (int type = 0; type < MAX_BRIEF_ICONS; ++type) {
             Species_info[s].brief_icon_index[type] =

@@ -22,7 +22,7 @@ void brief_init_colors(int iff_dim_brightness);
 
 // One briefing icon set: the regular animation and the fade and highlight HUD
 // animations. Nothing is loaded until a briefing shows it.
-struct briefing_icon_info {
+struct brief_icon_info {
     generic_animation regular;
     hud_anim fade;
     hud_anim highlight;
@@ -30,7 +30,7 @@ struct briefing_icon_info {
 
 // The briefing icon sets, filled by the ship table and the icon table; an
 // icon set is its index.
-extern std::vector<briefing_icon_info> Briefing_icon_info;
+extern std::vector<brief_icon_info> Briefing_icons;
 
 // The next unique briefing icon id; 1 after a reset.
 extern int Brief_next_icon_id;
@@ -51,5 +51,5 @@ void cmd_brief_reset();
 // an unknown one is warned about.
 bool brief_color_tag_valid(int tag);
 // Reads "icons.tbl": 35 icon sets per species, grouped by icon type, into
-// Briefing_icon_info and each species' brief_icon_index.
+// Briefing_icons and each species' brief_icon_index.
 void brief_icons_read();

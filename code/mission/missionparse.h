@@ -102,8 +102,8 @@ struct mission_sound_environment {
 
 // A movie of the mission, shown at the point its type names.
 struct mission_cutscene {
-    int type = 0;
-    char filename[MAX_FILENAME_LEN] = {};
+    int cutscene_kind = 0;
+    char movie_file[MAX_FILENAME_LEN] = {};
     int formula = -1; // s-expression node
 };
 
@@ -444,13 +444,13 @@ extern int Num_anchor_names;
 
 // A list of bay paths a ship or wing may use; mask is computed once, at
 // post-processing (0x80000000 until then).
-struct path_restriction_t {
-    int num_paths = 0;
-    int cached_mask = 0;
+struct path_restriction {
+    int path_count = 0;
+    int mask = 0;
     char path_names[MAX_PATH_RESTRICTION_NAMES][NAME_LENGTH] = {};
 };
 constexpr int PATH_RESTRICTION_MASK_UNSET = static_cast<int>(0x80000000u);
-extern path_restriction_t Path_restrictions[MAX_PATH_RESTRICTIONS];
+extern path_restriction Path_restrictions[MAX_PATH_RESTRICTIONS];
 extern int Num_path_restrictions;
 
 // Ships with "player-start".

@@ -44,7 +44,7 @@ initially_docked_entry Initially_docked[MAX_INITIALLY_DOCKED];
 int Total_initially_docked = 0;
 char Anchor_names[MAX_ANCHOR_NAMES][NAME_LENGTH] = {};
 int Num_anchor_names = 0;
-path_restriction_t Path_restrictions[MAX_PATH_RESTRICTIONS];
+path_restriction Path_restrictions[MAX_PATH_RESTRICTIONS];
 int Num_path_restrictions = 0;
 int Player_starts = 0;
 int Player_start_shipnum = -1;
@@ -521,8 +521,8 @@ int path_restriction_add()
         return -1;
     }
     for (int i = 0; i < Num_path_restrictions; ++i) {
-        const path_restriction_t& prp = Path_restrictions[i];
-        if (prp.num_paths != count) {
+        const path_restriction& prp = Path_restrictions[i];
+        if (prp.path_count != count) {
             continue;
         }
         bool same = true;
@@ -537,10 +537,10 @@ int path_restriction_add()
         report_warning(LOCATION, "Maximum number of path restrictions reached");
         return -1;
     }
-    path_restriction_t& prp = Path_restrictions[Num_path_restrictions];
-    prp = path_restriction_t();
-    prp.num_paths = count;
-    prp.cached_mask = PATH_RESTRICTION_MASK_UNSET;
+    path_restriction& prp = Path_restrictions[Num_path_restrictions];
+    prp = path_restriction();
+    prp.path_count = count;
+    prp.mask = PATH_RESTRICTION_MASK_UNSET;
     for (int j = 0; j < count; ++j) {
         std::memcpy(prp.path_names[j], names[j], NAME_LENGTH);
     }

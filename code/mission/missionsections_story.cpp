@@ -119,8 +119,8 @@ void mission_read_cutscenes()
             return;
         }
         mission_cutscene scene;
-        scene.type = kind;
-        stuff_string(scene.filename, F_NAME, MAX_FILENAME_LEN);
+        scene.cutscene_kind = kind;
+        stuff_string(scene.movie_file, F_NAME, MAX_FILENAME_LEN);
         scene.formula = accept_token("+formula:") ? sexp_read_formula() : Locked_sexp_true;
         The_mission.cutscene_list.push_back(scene);
     }
@@ -138,22 +138,22 @@ void mission_read_fiction_viewer()
         fiction_viewer_stage stage;
         stage.formula = Locked_sexp_true;
         require_token("$File:");
-        stuff_string(stage.story_filename, F_FILESPEC, MAX_FILENAME_LEN);
+        stuff_string(stage.story_file, F_FILESPEC, MAX_FILENAME_LEN);
         if (accept_token("$Font:")) {
-            stuff_string(stage.font_filename, F_FILESPEC, MAX_FILENAME_LEN);
+            stuff_string(stage.font_file, F_FILESPEC, MAX_FILENAME_LEN);
         }
         if (accept_token("$Voice:")) {
-            stuff_string(stage.voice_filename, F_FILESPEC, MAX_FILENAME_LEN);
+            stuff_string(stage.voice_file, F_FILESPEC, MAX_FILENAME_LEN);
         }
         if (accept_token("$UI:")) {
-            stuff_string(stage.ui_name, F_NAME, NAME_LENGTH);
+            stuff_string(stage.ui_layout, F_NAME, NAME_LENGTH);
         }
-        read_background_pair("$Background 640:", "$Background 1024:", stage.background[0], stage.background[1]);
+        read_background_pair("$Background 640:", "$Background 1024:", stage.backgrounds[0], stage.backgrounds[1]);
         if (accept_token("$Formula:")) {
             stage.formula = sexp_read_formula();
         }
 
-        if (stage.story_filename[0] == '\0') {
+        if (stage.story_file[0] == '\0') {
             report_parse_problem(0, "Fiction viewer story filename may not be empty!");
             continue;
         }

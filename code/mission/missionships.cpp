@@ -165,7 +165,7 @@ void add_docked_ship_to_wing(parse_object& p, int wingnum, int shipnum)
     p.wingman_gauge_row = Ships[shipnum].wingman_status_position;
     const int ai_index = Ships[shipnum].ai_index;
     if ((w.flags & WF_NO_DYNAMIC) && ai_index >= 0 && ai_index < MAX_AI_INFO)
-        Ai_info[ai_index].ai_flags.set(AI::AI_Flags::No_dynamic);
+        Ai_info[ai_index].ai_flags.set(AI::AI_Flags::Ignore_attackers);
     if (w.current_wave == 0) {
         w.current_wave = 1;
         mission_log_append_entry(LOG_WING_ARRIVED, w.name, nullptr, 1);
@@ -302,11 +302,11 @@ void apply_parse_object_flags(const parse_object& p, ship* shipp, object* objp, 
     if (shipp->ai_index >= 0) {
         ai_info* aip = &Ai_info[shipp->ai_index];
         if (p.flags[POF::SF_Kamikaze]) {
-            aip->ai_flags.set(AI::AI_Flags::Kamikaze);
+            aip->ai_flags.set(AI::AI_Flags::No_hit_reaction);
             aip->kamikaze_damage = p.kamikaze_damage;
         }
         if (p.flags[POF::SF_No_dynamic])
-            aip->ai_flags.set(AI::AI_Flags::No_dynamic);
+            aip->ai_flags.set(AI::AI_Flags::Ignore_attackers);
     }
 
     if (p.flags[POF::SF_Own_orders]) {

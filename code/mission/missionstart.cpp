@@ -117,14 +117,14 @@ void path_mask_from_restriction(int anchor, int& paths)
         paths = found->second;
         return;
     }
-    const path_restriction_t& prp = Path_restrictions[paths];
+    const path_restriction& prp = Path_restrictions[paths];
     int mask = 0;
-    for (int i = 0; i < prp.num_paths && i < MAX_PATH_RESTRICTION_NAMES; i++) {
+    for (int i = 0; i < prp.path_count && i < MAX_PATH_RESTRICTION_NAMES; i++) {
         const int bay = model_bay_path_index_by_name(model, prp.path_names[i]);
         if (bay >= 0 && bay < 32)
             mask |= 1 << bay;
     }
-    Path_restrictions[key.first].cached_mask = mask;
+    Path_restrictions[key.first].mask = mask;
     Path_masks_by_model[key] = mask;
     paths = mask;
 }

@@ -166,7 +166,7 @@ void give_wing_orders_to_member(const wing& w, int shipnum)
                 ai_goal_copy_wing_goal_to_ship(&goal, &aip);
         }
         if (w.flags & WF_NO_DYNAMIC)
-            aip.ai_flags.set(AI::AI_Flags::No_dynamic);
+            aip.ai_flags.set(AI::AI_Flags::Ignore_attackers);
     }
 }
 

@@ -421,7 +421,7 @@ void kamikaze_ram_check(object* a, object* b)
         object* other = self == a ? b : a;
         const ai_info* aip = ai_of(self);
         const ship_info* other_class = class_of(other);
-        if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze] && other_class != nullptr &&
+        if (aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction] && other_class != nullptr &&
             ship_class_is_big_or_huge(other_class)) {
             self->hull_strength = -1000.0f;
             shield_set_total_strength(self, 0.0f);

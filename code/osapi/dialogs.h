@@ -100,7 +100,7 @@ std::size_t dialogs_box_columns();
 void dialogs_set_exit_asks(bool on);
 
 // The graphics layer and the scripting core sit above this module; they install
-// their parts of the reports here when they start (graphics_set_active of the
+// their parts of the reports here when they start (gr_window_activate of the
 // graphics module, ade_dump_lua_stack of the scripting module). Until then the
 // reports skip those steps.
 using graphics_activation_fn = void (*)(bool active);

@@ -140,7 +140,7 @@ extern bool Os_inited;
 // The graphics layer and the game sequence sit above this module; they install
 // these at their start so that the OS layer can call up without linking them.
 // Until then (tools, tests) the OS layer skips those steps.
-// graphics_set_active: the application window gained (true) or lost the focus.
+// gr_window_activate: the application window gained (true) or lost the focus.
 using os_graphics_active_fn = void (*)(bool active);
 // gameseq_queue_event: queues a game event (the quit event on close and quit).
 using os_game_event_fn = void (*)(int event);

@@ -42,10 +42,10 @@ constexpr int POPUP_NOTHING = -1;
 constexpr int POPUP_ESCAPE = -2;
 constexpr int POPUP_ABORTED = -3;
 
-int Popup_flags = 0;
-int Popup_active = 0;
-int Popup_abort = 0;
-int Popup_current_choice = 0;
+int popup_flags = 0;
+int popup_active = 0;
+int popup_abort = 0;
+int current_choice = 0;
 
 // The popup's window and gadgets; one popup runs at a time.
 struct popup_gadgets {
@@ -86,7 +86,7 @@ int popup_text_width(const char* text, int length = -1)
 // its place; the message; and a log line naming both.
 void popup_take_message(int flags, int nchoices, const char* const* labels, const char* text)
 {
-    Popup_flags = flags;
+    popup_flags = flags;
     Popup_info.nchoices = nchoices;
     std::string logged_labels;
     for (int i = 0; i < POPUP_MAX_CHOICES; ++i) {
@@ -173,7 +173,7 @@ int popup_button_picture(int i, int n, int flags)
 // affirmative picture flag.
 int popup_row(int j)
 {
-    return (Popup_info.nchoices == 1 && (Popup_flags & POPUP_FLAG_AFFIRMATIVE_PICTURE)) ? 1 : j;
+    return (Popup_info.nchoices == 1 && (popup_flags & POPUP_FLAG_AFFIRMATIVE_PICTURE)) ? 1 : j;
 }
 
 // The cursor graphics start-up loaded from "cursorweb", when there is one.
@@ -211,7 +211,7 @@ void popup_open()
         UI_BUTTON& button = ui.buttons[j];
         button.init_button(&ui.window, popup_layout::Button_xy[res][row][0], popup_layout::Button_xy[res][row][1],
             popup_layout::Button_w, popup_layout::Button_h);
-        button.load_state_bitmaps(popup_layout::Button_picture[res][popup_button_picture(j, n, Popup_flags)]);
+        button.load_state_bitmaps(popup_layout::Button_picture[res][popup_button_picture(j, n, popup_flags)]);
         button.use_highlight_sound();
         if (Popup_info.shortcut[j] >= 0) {
             button.assign_hotkey(Popup_info.shortcut[j]);
@@ -224,18 +224,18 @@ void popup_open()
     }
 
     mouse_cursor* web = nullptr;
-    if (Popup_flags & (POPUP_FLAG_WEB_CURSOR_2 | POPUP_FLAG_WEB_CURSOR_3)) {
+    if (popup_flags & (POPUP_FLAG_WEB_CURSOR_2 | POPUP_FLAG_WEB_CURSOR_3)) {
         web = popup_web_cursor();
     }
-    if (web != nullptr && (Popup_flags & POPUP_FLAG_WEB_CURSOR_2) && n >= 2) {
+    if (web != nullptr && (popup_flags & POPUP_FLAG_WEB_CURSOR_2) && n >= 2) {
         ui.buttons[1].hover_cursor = web;
     }
-    if (web != nullptr && (Popup_flags & POPUP_FLAG_WEB_CURSOR_3) && n >= 3) {
+    if (web != nullptr && (popup_flags & POPUP_FLAG_WEB_CURSOR_3) && n >= 3) {
         ui.buttons[2].hover_cursor = web;
     }
 
     Popup_info.input_text.clear();
-    if (Popup_flags & POPUP_FLAG_INPUT) {
+    if (popup_flags & POPUP_FLAG_INPUT) {
         // Escape clears a text first and reaches the popup once the box is
         // empty; keys the box does not take reach the popup as well.
         ui.input.create(&ui.window, popup_layout::Text_x[res], by + popup_layout::Input_offset,
@@ -244,9 +244,9 @@ void popup_open()
         ui.input.take_selection();
     }
 
-    Popup_current_choice = 0;
-    Popup_abort = 0;
-    popup_split_text_lines(&Popup_info, Popup_flags);
+    current_choice = 0;
+    popup_abort = 0;
+    popup_split_text_lines(&Popup_info, popup_flags);
     const int* s = popup_layout::Slider[res];
     ui.slider.init_slider(&ui.window, s[0], s[1], s[2], s[3],
         std::max(0, Popup_info.nlines - popup_layout::Max_display[res]), popup_layout::Slider_knob[res]);
@@ -265,7 +265,7 @@ void popup_close()
         ui.saved_screen = -1;
     }
     ui.window.close_window();
-    Popup_active = 0;
+    popup_active = 0;
 }
 
 // Whether the pointer already marks a choice, so that moving the keyboard
@@ -290,7 +290,7 @@ void popup_move_choice(int step)
     if (n > 1 && !popup_pointer_marks_choice()) {
         ui_play_interface_sound(POPUP_SOUND_SELECTION);
     }
-    Popup_current_choice = ((Popup_current_choice + step) % n + n) % n;
+    current_choice = ((current_choice + step) % n + n) % n;
 }
 
 int popup_process_keys(int k)
@@ -318,9 +318,9 @@ int popup_process_keys(int k)
         popup_move_choice(-1);
         break;
     case KEY_ENTER:
-        return Popup_current_choice;
+        return current_choice;
     case KEY_ESC:
-        if (!(Popup_flags & POPUP_FLAG_IGNORE_ESCAPE)) {
+        if (!(popup_flags & POPUP_FLAG_IGNORE_ESCAPE)) {
             return POPUP_ESCAPE;
         }
         break;
@@ -357,7 +357,7 @@ int popup_frame_input(int frame)
             }
         }
     }
-    if (Popup_flags & POPUP_FLAG_INPUT) {
+    if (popup_flags & POPUP_FLAG_INPUT) {
         Popup_info.input_text = ui.input.text;
     }
     return choice;
@@ -375,13 +375,13 @@ void popup_draw_choices()
             button.render_frame(BUTTON_FRAME_PRESSED);
             drawn = true;
         } else if ((button.flags & BF_HIGHLIGHTED) || ((region.flags & BF_HIGHLIGHTED) && !button.looks_pressed())) {
-            Popup_current_choice = i;
+            current_choice = i;
             button.render_frame(BUTTON_FRAME_HIGHLIGHT);
             drawn = true;
         }
     }
     if (!drawn && n >= 2) {
-        ui.buttons[Popup_current_choice].render_frame(BUTTON_FRAME_HIGHLIGHT);
+        ui.buttons[current_choice].render_frame(BUTTON_FRAME_HIGHLIGHT);
     }
 }
 
@@ -412,7 +412,7 @@ void popup_draw_frame(int frame)
     ui.window.render_window();
     popup_draw_choices();
     Popup_scroll_position = ui.slider.current_item();
-    popup_draw_text(&Popup_info, Popup_flags);
+    popup_draw_text(&Popup_info, popup_flags);
     popup_draw_labels();
     if (Popup_test_frame_hook) {
         Popup_test_frame_hook(frame);
@@ -427,7 +427,7 @@ int popup_loop(int (*condition)())
     popup_gadgets& ui = popup_ui();
     popup_open();
     ui.saved_screen = -1;
-    if (!(Popup_flags & POPUP_FLAG_KEEP_SCREEN)) {
+    if (!(popup_flags & POPUP_FLAG_KEEP_SCREEN)) {
         ui.saved_screen = gr_screen.op_save_screen();
     }
     gr_restore_base_resolution_scale();
@@ -445,7 +445,7 @@ int popup_loop(int (*condition)())
             }
             result = popup_frame_input(frame);
         } else {
-            if (Popup_abort) {
+            if (popup_abort) {
                 result = POPUP_ABORTED;
                 break;
             }
@@ -483,7 +483,7 @@ void popup_cursor_pop()
 
 int popup_run(int flags, int nchoices, ...)
 {
-    if (Popup_active) {
+    if (popup_active) {
         Int3();
         return -1;
     }
@@ -509,7 +509,7 @@ int popup_run(int flags, int nchoices, ...)
 
     ui_play_interface_sound(POPUP_SOUND_OPEN);
     popup_cursor_push();
-    Popup_active = 1;
+    popup_active = 1;
     const int result = popup_loop(nullptr);
     popup_cursor_pop();
     return result < 0 ? -1 : result;
@@ -517,7 +517,7 @@ int popup_run(int flags, int nchoices, ...)
 
 int popup_until_condition(int (*condition)(), const char* label, const char* format, ...)
 {
-    if (Popup_active) {
+    if (popup_active) {
         Int3();
         return -1;
     }
@@ -536,7 +536,7 @@ int popup_until_condition(int (*condition)(), const char* label, const char* for
 
     ui_play_interface_sound(POPUP_SOUND_OPEN);
     popup_cursor_push();
-    Popup_active = 1;
+    popup_active = 1;
     const int result = popup_loop(condition);
     popup_cursor_pop();
     // The choice and Escape both give 0.
@@ -546,19 +546,19 @@ int popup_until_condition(int (*condition)(), const char* label, const char* for
 void popup_replace_text(const char* text)
 {
     std::snprintf(Popup_info.raw_text, sizeof(Popup_info.raw_text), "%s", text != nullptr ? text : "");
-    popup_split_text_lines(&Popup_info, Popup_flags);
+    popup_split_text_lines(&Popup_info, popup_flags);
 }
 
 int popup_abort_active()
 {
-    if (Popup_active) {
-        Popup_abort = 1;
+    if (popup_active) {
+        popup_abort = 1;
         return 1;
     }
-    return Popup_abort;
+    return popup_abort;
 }
 
 int popup_is_active()
 {
-    return Popup_active;
+    return popup_active;
 }

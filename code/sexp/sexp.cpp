@@ -342,7 +342,7 @@ const char* CTEXT(int node)
         if (top.second >= 0 && (Sexp_nodes[top.second].flags & SEXP_NODE_VARIABLE_CHECKED)) {
             variable = Sexp_nodes[top.second].cached_variable_index;
         } else {
-            variable = sexp_variable_index_for_text(top.first);
+            variable = sexp_variable_index_from_reference(top.first);
             if (top.second >= 0) {
                 Sexp_nodes[top.second].cached_variable_index = variable;
                 Sexp_nodes[top.second].flags |= SEXP_NODE_VARIABLE_CHECKED;
@@ -560,7 +560,7 @@ void sexp_visit_typed_arguments(int argument_type, int root, Visit&& visit)
 
 } // namespace
 
-void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root)
+void sexp_rename_arguments_in_formula(const char* old_name, const char* new_name, int argument_type, int root)
 {
     sexp_visit_typed_arguments(argument_type, root, [&](int argument) {
         if (sexp_renamable_atom(argument, old_name)) {
@@ -579,7 +579,7 @@ bool sexp_rename_references(const char* old_name, const char* new_name, int argu
     }
     for (int i = 0; i < Num_sexp_nodes; ++i) {
         if (sexp_node_is_top_level(i)) {
-            sexp_rename_in_formula(new_name, old_name, argument_type, i);
+            sexp_rename_arguments_in_formula(old_name, new_name, argument_type, i);
         }
     }
     return true;

@@ -144,7 +144,7 @@ bool sexp_rename_references(const char* old_name, const char* new_name, int argu
 // whose new name does not fit a node is left out with a warning.
 void sexp_rename_references_at_once(const std::vector<std::pair<std::string, std::string>>& pairs, int argument_type);
 // The same for one formula.
-void sexp_rename_in_formula(const char* new_name, const char* old_name, int argument_type, int root);
+void sexp_rename_arguments_in_formula(const char* old_name, const char* new_name, int argument_type, int root);
 
 // Owners reported by sexp_find_name_reference, as kind * 0x10000 + index.
 enum sexp_reference_owner : int {

@@ -158,9 +158,9 @@ int sexp_weapon_set_damage_type(int node)
         }
         weapon_info& wi = Weapon_info[static_cast<std::size_t>(weapon_class)];
         if (weapon) {
-            wi.damage_type_idx = set ? damage_type : wi.damage_type_idx_sav;
+            wi.damage_type_idx = set ? damage_type : wi.damage_type_as_read;
         } else {
-            wi.shockwave.damage_type_idx = set ? damage_type : wi.shockwave.damage_type_idx_sav;
+            wi.shockwave.damage_type_idx = set ? damage_type : wi.shockwave.damage_type_as_read;
         }
     }
     return SEXP_TRUE;

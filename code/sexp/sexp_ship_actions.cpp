@@ -177,7 +177,7 @@ void set_kamikaze_on_ship(ship* shipp, bool set, int damage)
         return;
     }
     ai_info& aip = Ai_info[shipp->ai_index];
-    aip.ai_flags.set(AI::AI_Flags::Kamikaze, set);
+    aip.ai_flags.set(AI::AI_Flags::No_hit_reaction, set);
     aip.kamikaze_damage = damage;
 }
 

@@ -24,16 +24,7 @@
 #include "ship/ship_instance.h"
 #include "weapon/weapon.h"
 
-int Training_context = 0;
-int Training_context_path = -1;
-int Training_context_goal_waypoint = 0;
-int Training_context_at_waypoint = -1;
-stamp Training_context_speed_set = 0;
-stamp Training_context_speed_timestamp = 0;
-
-int Players_target = UNINITIALIZED;
-ship_subsys* Players_targeted_subsys = nullptr;
-stamp Players_target_timestamp = 0;
+training_watch_record training_watch;
 
 namespace {
 
@@ -60,7 +51,7 @@ bool read_seconds(int node, int& ms, int& early)
 // The player's target, with the optional seconds test.
 int player_target_test(int objnum, int seconds_node)
 {
-    if (Player_ai == nullptr || Players_target == UNINITIALIZED || objnum != Players_target) {
+    if (Player_ai == nullptr || training_watch.target_object == UNINITIALIZED || objnum != training_watch.target_object) {
         return SEXP_FALSE;
     }
     if (seconds_node != -1) {
@@ -69,7 +60,7 @@ int player_target_test(int objnum, int seconds_node)
         if (!read_seconds(seconds_node, ms, early)) {
             return early;
         }
-        if (!stamp_time_elapsed(Players_target_timestamp, ms)) {
+        if (!stamp_time_elapsed(training_watch.target_stamp, ms)) {
             return SEXP_FALSE;
         }
     }
@@ -78,27 +69,19 @@ int player_target_test(int objnum, int seconds_node)
 
 waypoint_list* training_path()
 {
-    return Training_context_path >= 0 ? waypoint_list_by_index(Training_context_path) : nullptr;
+    return training_watch.path >= 0 ? waypoint_list_by_index(training_watch.path) : nullptr;
 }
 
 bool fly_path_armed()
 {
-    return (Training_context & TRAINING_CONTEXT_FLY_PATH) != 0;
+    return (training_watch.flags & TRAINING_CONTEXT_FLY_PATH) != 0;
 }
 
 } // namespace
 
 void training_context_reset()
 {
-    Training_context = 0;
-    Training_context_path = -1;
-    Training_context_goal_waypoint = 0;
-    Training_context_at_waypoint = -1;
-    Training_context_speed_set = 0;
-    Training_context_speed_timestamp = 0;
-    Players_target = UNINITIALIZED;
-    Players_targeted_subsys = nullptr;
-    Players_target_timestamp = 0;
+    training_watch = training_watch_record();
 }
 
 int sexp_key_pressed(int node)
@@ -160,10 +143,10 @@ int sexp_targeted(int node)
     }
     const int subsystem_node = seconds_node != -1 ? Sexp_nodes[seconds_node].rest : -1;
     if (subsystem_node != -1) {
-        if (Players_targeted_subsys == nullptr || Players_targeted_subsys->system_info == nullptr) {
+        if (training_watch.targeted_subsystem == nullptr || training_watch.targeted_subsystem->system_info == nullptr) {
             return SEXP_FALSE;
         }
-        return compare_ignoring_plural(Players_targeted_subsys->system_info->subobj_name, CTEXT(subsystem_node)) == 0
+        return compare_ignoring_plural(training_watch.targeted_subsystem->system_info->subobj_name, CTEXT(subsystem_node)) == 0
                    ? SEXP_TRUE
                    : SEXP_FALSE;
     }
@@ -181,7 +164,7 @@ int sexp_node_targeted(int node)
 
 int sexp_speed(int node)
 {
-    if (!(Training_context & TRAINING_CONTEXT_SPEED) || Training_context_speed_set == 0) {
+    if (!(training_watch.flags & TRAINING_CONTEXT_SPEED) || training_watch.speed_in_range == 0) {
         return SEXP_FALSE;
     }
     int ms = 0;
@@ -189,7 +172,7 @@ int sexp_speed(int node)
     if (!read_seconds(node, ms, early)) {
         return early;
     }
-    return stamp_time_elapsed(Training_context_speed_timestamp, ms) ? SEXP_KNOWN_TRUE : SEXP_FALSE;
+    return stamp_time_elapsed(training_watch.speed_stamp, ms) ? SEXP_KNOWN_TRUE : SEXP_FALSE;
 }
 
 int sexp_weapons_depleted(int node, bool primaries)
@@ -247,12 +230,12 @@ int sexp_reset_orders()
 
 int sexp_waypoint_missed()
 {
-    return fly_path_armed() && Training_context_at_waypoint > Training_context_goal_waypoint ? SEXP_TRUE : SEXP_FALSE;
+    return fly_path_armed() && training_watch.reached_waypoint > training_watch.goal_waypoint ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_waypoint_twice()
 {
-    return fly_path_armed() && Training_context_at_waypoint < Training_context_goal_waypoint - 1 ? SEXP_TRUE
+    return fly_path_armed() && training_watch.reached_waypoint < training_watch.goal_waypoint - 1 ? SEXP_TRUE
                                                                                                 : SEXP_FALSE;
 }
 
@@ -262,7 +245,7 @@ int sexp_path_flown()
     if (!fly_path_armed() || path == nullptr) {
         return SEXP_FALSE;
     }
-    return Training_context_goal_waypoint == static_cast<int>(path->get_waypoints().size()) ? SEXP_TRUE : SEXP_FALSE;
+    return training_watch.goal_waypoint == static_cast<int>(path->get_waypoints().size()) ? SEXP_TRUE : SEXP_FALSE;
 }
 
 int sexp_set_training_context_fly_path(int node)
@@ -278,10 +261,10 @@ int sexp_set_training_context_fly_path(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    Training_context |= TRAINING_CONTEXT_FLY_PATH;
-    Training_context_path = waypoint_list_index(path);
-    Training_context_goal_waypoint = 0;
-    Training_context_at_waypoint = -1;
+    training_watch.flags |= TRAINING_CONTEXT_FLY_PATH;
+    training_watch.path = waypoint_list_index(path);
+    training_watch.goal_waypoint = 0;
+    training_watch.reached_waypoint = -1;
     return SEXP_TRUE;
 }
 
@@ -296,8 +279,8 @@ int sexp_set_training_context_speed(int node)
     if (is_nan || is_nan_forever) {
         return SEXP_TRUE;
     }
-    Training_context |= TRAINING_CONTEXT_SPEED;
-    Training_context_speed_set = 0;
+    training_watch.flags |= TRAINING_CONTEXT_SPEED;
+    training_watch.speed_in_range = 0;
     return SEXP_TRUE;
 }
 

@@ -5,26 +5,31 @@
 #pragma once
 
 #include "io/timer.h"
+#include "sexp/sexp_types.h"
 
 class ship_subsys;
 
-// Bits of Training_context.
+// Bits of training_watch.flags.
 constexpr int TRAINING_CONTEXT_SPEED = 1 << 0;
 constexpr int TRAINING_CONTEXT_FLY_PATH = 1 << 1;
 
-extern int Training_context;
-extern int Training_context_path; // index of the fly path's waypoint list, -1 none
-extern int Training_context_goal_waypoint;  // waypoints passed
-extern int Training_context_at_waypoint;    // last waypoint reached, -1 none
-extern stamp Training_context_speed_set;     // in range since (0: not in range)
-extern stamp Training_context_speed_timestamp;
+// What the training operators watch: the speed range and the path armed by
+// the operators, and the player's target as the operators see it.
+struct training_watch_record {
+    int flags = 0;
+    int path = -1;             // index of the fly path's waypoint list, -1 none
+    int goal_waypoint = 0;     // waypoints passed
+    int reached_waypoint = -1; // last waypoint reached, -1 none
+    stamp speed_in_range = 0;  // in range since (0: not in range)
+    stamp speed_stamp = 0;
+    // An object number, UNINITIALIZED while none was recorded; the subsystem
+    // and the stamp the target was taken at.
+    int target_object = UNINITIALIZED;
+    ship_subsys* targeted_subsystem = nullptr;
+    stamp target_stamp = 0;
+};
 
-// The player's target as the training operators see it: an object number
-// (UNINITIALIZED while none was recorded), a subsystem and the stamp it was
-// taken at.
-extern int Players_target;
-extern ship_subsys* Players_targeted_subsys;
-extern stamp Players_target_timestamp;
+extern training_watch_record training_watch;
 
 // Everything back as at the start of a mission.
 void training_context_reset();

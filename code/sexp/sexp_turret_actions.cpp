@@ -576,7 +576,7 @@ int sexp_ship_set_shockwave_damage_type(int node)
             continue;
         }
         shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(ship_class)].shockwave;
-        shockwave.damage_type_idx = set ? damage_type : shockwave.damage_type_idx_sav;
+        shockwave.damage_type_idx = set ? damage_type : shockwave.damage_type_as_read;
     }
     return SEXP_TRUE;
 }
@@ -589,7 +589,7 @@ int sexp_field_set_damage_type(int node)
     }
     const bool set = sexp_evaluates_true(CDR(node));
     for (asteroid_info& kind : Asteroid_info) {
-        kind.damage_type_idx = set ? damage_type : kind.damage_type_idx_sav;
+        kind.damage_type_idx = set ? damage_type : kind.damage_type_as_read;
     }
     return SEXP_TRUE;
 }

@@ -332,7 +332,7 @@ void multi_sexp_modify_variable_replay()
     sexp_copy_bounded(variable.text, text);
 }
 
-int sexp_variable_index_for_text(const char* text)
+int sexp_variable_index_from_reference(const char* text)
 {
     const int index = get_index_sexp_variable_name(text);
     if (index >= 0 || text[0] != '@') {

@@ -47,7 +47,7 @@ int sexp_add_variable(const char* value, const char* name, int flags, int index 
 // First set variable named exactly name, -1 when none.
 int get_index_sexp_variable_name(const char* name);
 // The same; a text of the "@name[value]" form is also looked up by its name.
-int sexp_variable_index_for_text(const char* text);
+int sexp_variable_index_from_reference(const char* text);
 // Replaces each '$' followed by the name of a set variable by the variable's
 // value, trying slots from 249 down to 0 and taking the first whose name stands
 // right after the '$' (case-sensitive, no delimiter needed). Scanning resumes

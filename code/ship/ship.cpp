@@ -108,45 +108,6 @@ const ship_class_flag_name* ship_class_priority_flag_find(const char* name)
 
 // ---- The class record ----
 
-ship_info::ship_info()
-{
-    std::snprintf(short_name, sizeof(short_name), "ShipClass%d", static_cast<int>(Ship_info.size()));
-    countermeasure_type = default_countermeasure_class;
-    selection_effect = Default_ship_select_effect;
-    for (auto& row : iff_colors) {
-        std::fill(std::begin(row), std::end(row), -1);
-    }
-    generic_image_init(&trails_bitmap);
-}
-
-ship_info::~ship_info()
-{
-    destroy();
-}
-
-ship_info::ship_info(ship_info&& other) noexcept
-{
-    swap_fields(other);
-}
-
-ship_info& ship_info::operator=(ship_info&& other) noexcept
-{
-    if (this != &other) {
-        swap_fields(other);
-    }
-    return *this;
-}
-
-void ship_info::swap_fields(ship_info& other) noexcept
-{
-    std::swap(static_cast<ship_info_data&>(*this), static_cast<ship_info_data&>(other));
-    std::swap(hud_gauges, other.hud_gauges);
-    std::swap(thruster_particles, other.thruster_particles);
-    std::swap(afterburner_thruster_particles, other.afterburner_thruster_particles);
-    std::swap(thruster_normal_flame, other.thruster_normal_flame);
-    std::swap(thruster_afterburner_flame, other.thruster_afterburner_flame);
-}
-
 namespace {
 
 // The owned texts of a record, in one list so that copy and release treat
@@ -204,28 +165,83 @@ void ship_info_free_subsystems(ship_info_data& sip)
     sip.n_subsystems = 0;
 }
 
+void ship_info_free_strings(ship_info_data& sip)
+{
+    for (char** text : ship_info_texts(sip)) {
+        std::free(*text);
+        *text = nullptr;
+    }
+}
+
+void ship_info_destroy(ship_info& sip)
+{
+    ship_info_free_subsystems(sip);
+    ship_info_free_strings(sip);
+}
+
+// Exchanges every field of the two records: texts, arrays and owned pointers
+// change owner.
+void ship_info_move(ship_info& target, ship_info& other) noexcept
+{
+    std::swap(static_cast<ship_info_data&>(target), static_cast<ship_info_data&>(other));
+    std::swap(target.hud_gauges, other.hud_gauges);
+    std::swap(target.thruster_particles, other.thruster_particles);
+    std::swap(target.afterburner_thruster_particles, other.afterburner_thruster_particles);
+    std::swap(target.thruster_normal_flame, other.thruster_normal_flame);
+    std::swap(target.thruster_afterburner_flame, other.thruster_afterburner_flame);
+}
+
 } // namespace
 
-void ship_info::clone(const ship_info& other)
+ship_info::ship_info()
 {
-    Assertion(other.hud_gauges.empty(),
+    std::snprintf(short_name, sizeof(short_name), "ShipClass%d", static_cast<int>(Ship_info.size()));
+    countermeasure_type = default_countermeasure_class;
+    selection_effect = Default_ship_select_effect;
+    for (auto& row : iff_colors) {
+        std::fill(std::begin(row), std::end(row), -1);
+    }
+    generic_image_init(&trails_bitmap);
+}
+
+ship_info::~ship_info()
+{
+    ship_info_destroy(*this);
+}
+
+ship_info::ship_info(ship_info&& other) noexcept
+{
+    ship_info_move(*this, other);
+}
+
+ship_info& ship_info::operator=(ship_info&& other) noexcept
+{
+    if (this != &other) {
+        ship_info_move(*this, other);
+    }
+    return *this;
+}
+
+void ship_info_clone(ship_info* target, const ship_info& source)
+{
+    Assertion(source.hud_gauges.empty(),
         "Ship_info cloning is only possible if there are no HUD gauges in the ship class.");
-    if (&other == this) {
+    if (&source == target) {
         return;
     }
 
     std::array<char*, 9> own_texts;
-    const auto mine = ship_info_texts(*this);
+    const auto mine = ship_info_texts(*target);
     for (std::size_t i = 0; i < mine.size(); ++i) {
         own_texts[i] = *mine[i];
     }
-    ship_info_free_subsystems(*this);
+    ship_info_free_subsystems(*target);
 
     // Names, scalars and containers; the pointers copied here are replaced
     // just below.
-    static_cast<ship_info_data&>(*this) = static_cast<const ship_info_data&>(other);
+    static_cast<ship_info_data&>(*target) = static_cast<const ship_info_data&>(source);
 
-    const auto theirs = ship_info_texts(const_cast<ship_info&>(other));
+    const auto theirs = ship_info_texts(const_cast<ship_info&>(source));
     for (std::size_t i = 0; i < mine.size(); ++i) {
         if (*theirs[i] != nullptr) {
             std::free(own_texts[i]);
@@ -235,23 +251,24 @@ void ship_info::clone(const ship_info& other)
         }
     }
 
-    ship_thruster_particles_copy(thruster_particles, other.thruster_particles);
-    ship_thruster_particles_copy(afterburner_thruster_particles, other.afterburner_thruster_particles);
-    ship_animation_copy(thruster_normal_flame, other.thruster_normal_flame);
-    ship_animation_copy(thruster_afterburner_flame, other.thruster_afterburner_flame);
+    ship_thruster_particles_copy(target->thruster_particles, source.thruster_particles);
+    ship_thruster_particles_copy(target->afterburner_thruster_particles, source.afterburner_thruster_particles);
+    ship_animation_copy(target->thruster_normal_flame, source.thruster_normal_flame);
+    ship_animation_copy(target->thruster_afterburner_flame, source.thruster_afterburner_flame);
 
-    subsystems = nullptr;
-    n_subsystems = 0;
-    if (other.n_subsystems > 0) {
-        subsystems = new subsystem_definition[other.n_subsystems];
-        n_subsystems = other.n_subsystems;
-        for (int i = 0; i < n_subsystems; ++i) {
-            subsystems[i] = other.subsystems[i];
+    ship_info_data& t = *target;
+    t.subsystems = nullptr;
+    t.n_subsystems = 0;
+    if (source.n_subsystems > 0) {
+        t.subsystems = new subsystem_definition[source.n_subsystems];
+        t.n_subsystems = source.n_subsystems;
+        for (int i = 0; i < t.n_subsystems; ++i) {
+            t.subsystems[i] = source.subsystems[i];
             // A copy owns its own trigger array (malloc'd, as the reader makes them).
-            subsystems[i].triggers = nullptr;
-            subsystems[i].n_triggers = 0;
+            t.subsystems[i].triggers = nullptr;
+            t.subsystems[i].n_triggers = 0;
             static_assert(std::is_trivially_copyable_v<queued_animation>, "triggers are copied bytewise");
-            const int n_triggers = other.subsystems[i].n_triggers;
+            const int n_triggers = source.subsystems[i].n_triggers;
             if (n_triggers > 0) {
                 const std::size_t size = sizeof(queued_animation) * static_cast<std::size_t>(n_triggers);
                 auto* triggers = static_cast<queued_animation*>(std::malloc(size));
@@ -259,26 +276,12 @@ void ship_info::clone(const ship_info& other)
                     report_out_of_memory();
                     continue;
                 }
-                std::memcpy(static_cast<void*>(triggers), other.subsystems[i].triggers, size);
-                subsystems[i].triggers = triggers;
-                subsystems[i].n_triggers = n_triggers;
+                std::memcpy(static_cast<void*>(triggers), source.subsystems[i].triggers, size);
+                t.subsystems[i].triggers = triggers;
+                t.subsystems[i].n_triggers = n_triggers;
             }
         }
     }
-}
-
-void ship_info::free_strings()
-{
-    for (char** text : ship_info_texts(*this)) {
-        std::free(*text);
-        *text = nullptr;
-    }
-}
-
-void ship_info::destroy()
-{
-    ship_info_free_subsystems(*this);
-    free_strings();
 }
 
 bool ship_info::has_display_name() const

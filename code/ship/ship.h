@@ -422,27 +422,22 @@ public:
     ship_info(const ship_info&) = delete;
     ship_info& operator=(const ship_info&) = delete;
 
-    // Deep copy of other into this record (the "+Use Template:" copy). other
-    // must own no HUD gauges.
-    void clone(const ship_info& other);
-
     bool has_display_name() const;
     const char* get_display_name() const;
 
     // Filled by the HUD gauge table.
     std::vector<std::unique_ptr<HudGauge>> hud_gauges;
-    // Engine flames and particles; a copy made by clone() names the same
+    // Engine flames and particles; a copy made by ship_info_clone names the same
     // animations, unloaded.
     std::vector<thruster_particle_info> thruster_particles;
     std::vector<thruster_particle_info> afterburner_thruster_particles;
     generic_animation thruster_normal_flame;
     generic_animation thruster_afterburner_flame;
-
-private:
-    void swap_fields(ship_info& other) noexcept;
-    void free_strings();
-    void destroy();
 };
+
+// Deep copy of source into target (the "+Use Template:" copy). source must own
+// no HUD gauges.
+void ship_info_clone(ship_info* target, const ship_info& source);
 
 // Damage lightning types.
 constexpr int SLT_NONE = 0;

@@ -194,7 +194,7 @@ namespace Ship {
 enum class Subsystem_Flags : int {
     Cargo_revealed = 0,
     Untargetable = 1,
-    No_ss_targeting = 2,
+    No_subsystem_targeting = 2,
     Has_fired = 3, // the turret has fired
     Fov_required = 4,
     Fov_edge_check = 5,

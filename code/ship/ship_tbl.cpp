@@ -722,7 +722,7 @@ void parse_ship_template()
         ship_read_name(base);
         const int source = ship_template_lookup(base);
         if (source >= 0) {
-            sip->clone(Ship_templates[source]);
+            ship_info_clone(sip, Ship_templates[source]);
             safe_string_copy(LOCATION, sip->name, sizeof(sip->name), name.c_str());
             first_time = false;
         } else {
@@ -809,7 +809,7 @@ void parse_ship_class(const char* filename)
         } else {
             const int source = ship_template_lookup(base);
             if (source >= 0) {
-                sip->clone(Ship_templates[source]);
+                ship_info_clone(sip, Ship_templates[source]);
                 std::strcpy(sip->name, name);
                 first_time = false;
                 new_record = true;

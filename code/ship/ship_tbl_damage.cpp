@@ -343,7 +343,7 @@ void ship_parse_death(ship_info* sip, const char* kind, bool first_time)
 
     if (accept_token("$Shockwave Damage Type:")) {
         ship_read_damage_type(&sip->shockwave.damage_type_idx);
-        sip->shockwave.damage_type_idx_sav = sip->shockwave.damage_type_idx;
+        sip->shockwave.damage_type_as_read = sip->shockwave.damage_type_idx;
     }
     ship_read_float("$Shockwave Speed:", &sip->shockwave.speed);
     if (accept_token("$Shockwave Count:")) {

@@ -35,9 +35,10 @@ namespace {
 constexpr int Sound_engine_large = 71;
 constexpr int Sound_engine_huge = 75;
 
-// Creation times already handed out within one timer millisecond.
-int Creation_last_base = -1;
-int Creation_last_assigned = -1;
+// The last timer value seen and the last creation time handed out, so that
+// ships created within one timer millisecond get times of their own.
+int last_base = -1;
+int last_assigned = -1;
 
 bool weapon_is_ballistic(int weapon_class)
 {
@@ -88,8 +89,8 @@ int unique_creation_time()
                 continue;
             }
             collided = true;
-            if (tries == 0 && Creation_last_base == now) {
-                candidate = Creation_last_assigned + 1;
+            if (tries == 0 && last_base == now) {
+                candidate = last_assigned + 1;
                 tries = 1;
             } else {
                 ++candidate;
@@ -99,8 +100,8 @@ int unique_creation_time()
             break;
         }
     }
-    Creation_last_base = now;
-    Creation_last_assigned = candidate;
+    last_base = now;
+    last_assigned = candidate;
     return candidate;
 }
 
@@ -195,8 +196,8 @@ void ship_subsystems_allocation_failed(const ship* shipp)
 
 void ship_creation_times_reset()
 {
-    Creation_last_base = -1;
-    Creation_last_assigned = -1;
+    last_base = -1;
+    last_assigned = -1;
 }
 
 int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const char* ship_name)
@@ -569,7 +570,7 @@ void ship_set_from_class(int shipnum, int objnum, int ship_type)
         shipp->current_viewpoint = -1;
     }
 
-    sip->shockwave.damage_type_idx = sip->shockwave.damage_type_idx_sav;
+    sip->shockwave.damage_type_idx = sip->shockwave.damage_type_as_read;
 
     shipp->team_color = "none";
     shipp->autoaim_fov = sip->autoaim_fov;

@@ -288,7 +288,7 @@ void ship_begin_death_roll(object* objp, float percent_killed)
         return;
     }
     const bool kamikaze = shipp->ai_index >= 0 && shipp->ai_index < MAX_AI_INFO &&
-                          Ai_info[shipp->ai_index].ai_flags[AI::AI_Flags::Kamikaze];
+                          Ai_info[shipp->ai_index].ai_flags[AI::AI_Flags::No_hit_reaction];
 
     ai_notify_ship_dying(shipnum);
     ship_primary_stop_firing(objp);

@@ -68,7 +68,7 @@ void subsys_flags_from_definition(ship_subsys* ss, const subsystem_definition* d
         SSF to;
     } Map[] = {
         {MF::Untargetable, SSF::Untargetable},
-        {MF::No_ss_targeting, SSF::No_ss_targeting},
+        {MF::No_ss_targeting, SSF::No_subsystem_targeting},
         {MF::Fov_required, SSF::Fov_required},
         {MF::Fov_edge_check, SSF::Fov_edge_check},
         {MF::No_replace, SSF::No_replace},

@@ -27,7 +27,7 @@ struct shockwave_settings {
     bool rot_defined = false;     // a rotation was given
     bool damage_overridden = false; // the damage was given by its own token
     int damage_type_idx = -1;
-    int damage_type_idx_sav = -1; // the damage type as read
+    int damage_type_as_read = -1; // the damage type as read
 };
 
 // Names empty, numbers 0, both damage types -1.

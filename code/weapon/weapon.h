@@ -342,7 +342,7 @@ struct weapon_info {
     float weapon_submodel_rotate_vel;
 
     int damage_type_idx;
-    int damage_type_idx_sav; // as read; restored at each level reset
+    int damage_type_as_read; // as read; restored at each level reset
     int armor_type_idx;
 
     float alpha_max;

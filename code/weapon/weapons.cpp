@@ -294,7 +294,7 @@ void weapon_info::reset()
     weapon_submodel_rotate_vel = 0.0f;
 
     damage_type_idx = -1;
-    damage_type_idx_sav = -1;
+    damage_type_as_read = -1;
     armor_type_idx = -1;
 
     alpha_max = 1.0f;

@@ -347,8 +347,8 @@ void weapon_level_reset()
     }
 
     for (weapon_info& wi : Weapon_info) {
-        wi.damage_type_idx = wi.damage_type_idx_sav;
-        wi.shockwave.damage_type_idx = wi.shockwave.damage_type_idx_sav;
+        wi.damage_type_idx = wi.damage_type_as_read;
+        wi.shockwave.damage_type_idx = wi.shockwave.damage_type_as_read;
     }
 
     weapon_resolve_lock_restrictions();

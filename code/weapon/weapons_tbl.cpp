@@ -118,7 +118,7 @@ void weapon_parse_shockwave(shockwave_settings& sw, const char* prefix)
     if (accept_token(token("Shockwave damage type:"))) {
         char type[NAME_LENGTH];
         weapon_read_name(type);
-        sw.damage_type_idx = sw.damage_type_idx_sav = damage_type_add(type);
+        sw.damage_type_idx = sw.damage_type_as_read = damage_type_add(type);
     }
     if (accept_token(token("Blast Force:"))) {
         read_float_token(&sw.blast);
@@ -425,7 +425,7 @@ void weapon_parse_damage(weapon_entry& entry, const char* filename)
     if (accept_token("$Damage Type:")) {
         char type[NAME_LENGTH];
         weapon_read_name(type);
-        wi.damage_type_idx = wi.damage_type_idx_sav = damage_type_add(type);
+        wi.damage_type_idx = wi.damage_type_as_read = damage_type_add(type);
     }
 }
 

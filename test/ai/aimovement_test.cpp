@@ -566,12 +566,12 @@ TEST_F(AiMovement, BayArrivalsTakeTheSlotsInTurn)
         EXPECT_EQ(ship_of(fighter).bay_doors_launched_from, 2);
     }
 
-    // A fighter has no bay.
+    // A fighter's model has no bay paths.
     object* wedge = make_ship("Fixture Wedge", {0.0f, -500.0f, 0.0f});
     object* fighter = make_ship("Fixture Wedge", {0.0f, 500.0f, 0.0f});
     m_harness.read_new_log();
     EXPECT_EQ(ai_acquire_emerge_path(fighter, OBJ_INDEX(wedge), 0, nullptr, nullptr), -1);
-    EXPECT_NE(m_harness.read_new_log().find("but no fighter bay exists on that ships' model (fighter.pof)"),
+    EXPECT_NE(m_harness.read_new_log().find("but no fighter bay paths exist on that ships' model (fighter.pof)"),
         std::string::npos);
 }
 

@@ -251,7 +251,7 @@ TEST(LauncherDisplays, ListsTheDisplaysOfTheVideoDriver)
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = previous != nullptr ? previous : "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const std::vector<display_info> displays = list_displays();
+    const std::vector<display_info> displays = gr_enumerate_displays();
     if (previous != nullptr) {
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     } else {

@@ -178,28 +178,28 @@ TEST(GraphicsActivation, ActsOnTheMainViewportOnlyOnChange)
     WatchedViewport* viewport = owned.get();
     set_main_viewport(add_viewport(std::move(owned)));
 
-    graphics_set_active(true);
-    graphics_set_active(false);
+    gr_window_activate(true);
+    gr_window_activate(false);
     EXPECT_EQ(viewport->minimized, 0) << "nothing happens before graphics start";
 
     {
         GrRecorder rec;
         Gr_gamma = 1.8f;
-        graphics_set_active(true);
+        gr_window_activate(true);
         ASSERT_EQ(viewport->states.size(), 1u);
         EXPECT_EQ(viewport->states[0], os::ViewportState::Fullscreen);
         EXPECT_EQ(Gr_gamma, 1.0f);
-        graphics_set_active(true);
+        gr_window_activate(true);
         EXPECT_EQ(viewport->states.size(), 1u) << "no change, nothing done";
 
-        graphics_set_active(false);
+        gr_window_activate(false);
         EXPECT_EQ(viewport->minimized, 1);
 
         Cmdline_window = true;
-        graphics_set_active(true);
+        gr_window_activate(true);
         EXPECT_EQ(viewport->restored, 1);
         EXPECT_EQ(viewport->states.size(), 1u);
-        graphics_set_active(false);
+        gr_window_activate(false);
     }
 
     Cmdline_window = saved_window;
@@ -229,14 +229,14 @@ TEST(GraphicsActivation, FailureReportsDeactivateGraphicsAroundABox)
     {
         // Graphics start-up installs the activation into the reports.
         GrRecorder rec;
-        graphics_set_active(true);
+        gr_window_activate(true);
         const int restored = viewport->restored;
 
         report_warning(LOCATION, "a warning with a box");
         EXPECT_EQ(Boxes_shown, 1);
         EXPECT_EQ(viewport->minimized, 1) << "graphics give way to the box";
         EXPECT_EQ(viewport->restored, restored + 1) << "and come back after it";
-        graphics_set_active(false);
+        gr_window_activate(false);
     }
     release_os_viewports();
 

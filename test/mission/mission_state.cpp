@@ -310,13 +310,13 @@ void add_header(state_lines& out)
 
     int c = 0;
     for (const mission_cutscene& scene : m.cutscene_list) {
-        out.add(key("cutscene", c++), std::to_string(scene.type) + " " + scene.filename + " " + formula(scene.formula));
+        out.add(key("cutscene", c++), std::to_string(scene.cutscene_kind) + " " + scene.movie_file + " " + formula(scene.formula));
     }
     c = 0;
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
-        out.add(key("fiction", c++), std::string(stage.story_filename) + " " + stage.font_filename + " " +
-                                         stage.voice_filename + " " + stage.ui_name + " " + stage.background[0] + " " +
-                                         stage.background[1] + " " + formula(stage.formula));
+        out.add(key("fiction", c++), std::string(stage.story_file) + " " + stage.font_file + " " +
+                                         stage.voice_file + " " + stage.ui_layout + " " + stage.backgrounds[0] + " " +
+                                         stage.backgrounds[1] + " " + formula(stage.formula));
     }
 }
 
@@ -456,7 +456,7 @@ void add_ship(state_lines& out, int index)
     if (shipp.ai_index >= 0 && shipp.ai_index < MAX_AI_INFO) {
         const ai_info& aip = Ai_info[shipp.ai_index];
         // The kamikaze damage counts only for a kamikaze.
-        const bool kamikaze = aip.ai_flags[AI::AI_Flags::Kamikaze];
+        const bool kamikaze = aip.ai_flags[AI::AI_Flags::No_hit_reaction];
         out.add(s + ".ai", std::to_string(aip.mode) + " " + ai_class_name(aip.ai_class) + " " + bits(aip.ai_flags) +
                                " " + std::to_string(kamikaze ? aip.kamikaze_damage : 0));
         add_goals(out, s, aip.goals);

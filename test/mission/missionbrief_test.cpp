@@ -23,13 +23,13 @@ protected:
             Species_info.emplace_back();
             std::strcpy(Species_info.back().species_name, name);
         }
-        Briefing_icon_info.clear();
+        Briefing_icons.clear();
     }
 
     void TearDown() override
     {
         Species_info.clear();
-        Briefing_icon_info.clear();
+        Briefing_icons.clear();
         TableTest::TearDown();
     }
 
@@ -53,13 +53,13 @@ TEST_F(BriefIcons, EachSpeciesGetsItsIconOfEveryType)
     kest::testing::LogCapture log;
     brief_icons_read();
     EXPECT_EQ(warnings_in(log.text()), 0);
-    ASSERT_EQ(Briefing_icon_info.size(), 105u);
+    ASSERT_EQ(Briefing_icons.size(), 105u);
     EXPECT_EQ(Species_info[2].brief_icon_index[1], 5);
     EXPECT_EQ(Species_info[0].brief_icon_index[0], 0);
     EXPECT_EQ(Species_info[1].brief_icon_index[34], 103);
-    EXPECT_STREQ(Briefing_icon_info[5].regular.filename, "icon5");
-    EXPECT_STREQ(Briefing_icon_info[5].fade.filename, "fade5");
-    EXPECT_STREQ(Briefing_icon_info[5].highlight.filename, "high5");
+    EXPECT_STREQ(Briefing_icons[5].regular.filename, "icon5");
+    EXPECT_STREQ(Briefing_icons[5].fade.filename, "fade5");
+    EXPECT_STREQ(Briefing_icons[5].highlight.filename, "high5");
 }
 
 TEST_F(BriefIcons, TooManyIconsAreDroppedAndTheEndIsFound)
@@ -72,7 +72,7 @@ TEST_F(BriefIcons, TooManyIconsAreDroppedAndTheEndIsFound)
     EXPECT_EQ(warnings_in(text), 1);
     EXPECT_TRUE(contains(text, "only the first 105 will be used"));
     EXPECT_FALSE(contains(text, "Unable to parse"));
-    EXPECT_EQ(Briefing_icon_info.size(), 105u);
+    EXPECT_EQ(Briefing_icons.size(), 105u);
 }
 
 TEST_F(BriefIcons, TooFewIconsNameTheSpeciesWithout)
@@ -148,7 +148,7 @@ TEST_F(BriefIcons, SampleTableCoversTheSampleSpecies)
     kest::testing::LogCapture log;
     brief_icons_read();
     EXPECT_EQ(warnings_in(log.text()), 0);
-    EXPECT_EQ(Briefing_icon_info.size(), 105u);
+    EXPECT_EQ(Briefing_icons.size(), 105u);
     EXPECT_EQ(Species_info[2].brief_icon_index[34], 104);
 }
 

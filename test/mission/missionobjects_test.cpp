@@ -448,7 +448,7 @@ TEST_F(MissionObjects, PathRestrictionsAreShared)
     std::string log;
     ASSERT_TRUE(load_ships(objects, &log)) << log;
     EXPECT_EQ(Num_path_restrictions, MAX_PATH_RESTRICTIONS);
-    EXPECT_EQ(Path_restrictions[0].num_paths, 2);
+    EXPECT_EQ(Path_restrictions[0].path_count, 2);
     EXPECT_STREQ(Path_restrictions[0].path_names[0], "$bay02");
     EXPECT_STREQ(Path_restrictions[9].path_names[0], "bay10");
     EXPECT_TRUE(contains(log, "Maximum number of path restrictions reached"));

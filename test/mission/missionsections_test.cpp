@@ -294,8 +294,8 @@ TEST_F(MissionSections, CutscenesAndBackgroundPairs)
     parse("#Cutscenes\n$Debriefing Cutscene: outro\n+formula: ( false )\n$Briefing Cutscene: intro\n#end\n");
     mission_read_cutscenes();
     ASSERT_EQ(The_mission.cutscene_list.size(), 2u);
-    EXPECT_EQ(The_mission.cutscene_list[0].type, 4);
-    EXPECT_STREQ(The_mission.cutscene_list[0].filename, "outro");
+    EXPECT_EQ(The_mission.cutscene_list[0].cutscene_kind, 4);
+    EXPECT_STREQ(The_mission.cutscene_list[0].movie_file, "outro");
     EXPECT_NE(The_mission.cutscene_list[0].formula, Locked_sexp_true);
     EXPECT_EQ(The_mission.cutscene_list[1].formula, Locked_sexp_true);
 
@@ -337,7 +337,7 @@ TEST_F(MissionSections, FictionViewerStages)
     EXPECT_TRUE(contains(log.text(), "Fiction viewer story filename may not be empty!"));
     ASSERT_EQ(Fiction_viewer_stages.size(), 1u);
     EXPECT_EQ(Fiction_viewer_stages[0].formula, Locked_sexp_true);
-    EXPECT_STREQ(Fiction_viewer_stages[0].background[1], "bgh");
+    EXPECT_STREQ(Fiction_viewer_stages[0].backgrounds[1], "bgh");
     EXPECT_TRUE(fiction_viewer_has_content());
     EXPECT_EQ(Fiction_viewer_active_stage, -1);
     EXPECT_EQ(Fiction_viewer_text, nullptr);
@@ -667,11 +667,11 @@ TEST_F(MissionSections, StageLoadingWarnsOfUnknownLayoutsAndMissingStories)
     put_file("data/fiction/story.txt", "Once upon a time");
     ASSERT_NO_FATAL_FAILURE(index_tables());
     fiction_viewer_stage stage;
-    std::strcpy(stage.story_filename, "story.txt");
-    std::strcpy(stage.ui_name, "Scroll");
+    std::strcpy(stage.story_file, "story.txt");
+    std::strcpy(stage.ui_layout, "Scroll");
     Fiction_viewer_stages.push_back(stage);
-    std::strcpy(stage.story_filename, "gone.txt");
-    std::strcpy(stage.ui_name, "trv");
+    std::strcpy(stage.story_file, "gone.txt");
+    std::strcpy(stage.ui_layout, "trv");
     Fiction_viewer_stages.push_back(stage);
 
     LogCapture log;

@@ -264,8 +264,8 @@ TEST_F(MissionShips, AIFlagsDeathRollAndAlternateClasses)
         const ship& s = Ships[Objects[objnum].instance];
         ASSERT_GE(s.ai_index, 0);
         const ai_info& ai = Ai_info[s.ai_index];
-        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::Kamikaze]);
-        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::No_dynamic]);
+        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::No_hit_reaction]);
+        EXPECT_TRUE(ai.ai_flags[AI::AI_Flags::Ignore_attackers]);
         EXPECT_EQ(ai.kamikaze_damage, 750);
         EXPECT_EQ(s.special_exp_death_roll_time, 4);
         if (editor) {
@@ -637,7 +637,7 @@ TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
 
     std::strcpy(Anchor_names[0], "Nobody");
     Num_anchor_names = 1;
-    Path_restrictions[0].num_paths = 1;
+    Path_restrictions[0].path_count = 1;
     std::strcpy(Path_restrictions[0].path_names[0], "bay1");
     Num_path_restrictions = 1;
     paths = 0;
@@ -645,7 +645,7 @@ TEST_F(MissionStart, PathRestrictionsWithoutAShipAnchorAllowEveryPath)
     path_mask_from_restriction(0, paths);
     EXPECT_EQ(paths, 0);
     EXPECT_TRUE(contains(log.text(), "\"Nobody\", which is not a ship")) << log.text();
-    Path_restrictions[0] = path_restriction_t();
+    Path_restrictions[0] = path_restriction();
     Num_path_restrictions = 0;
 }
 
@@ -913,7 +913,7 @@ TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
         const ai_info& aip = Ai_info[Ships[Wings[0].ship_index[k]].ai_index];
         EXPECT_EQ(aip.goals[0].goal_code, AI_GOAL_WARP) << k;
         EXPECT_EQ(aip.goals[0].priority, 40) << k;
-        EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::No_dynamic]) << k;
+        EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::Ignore_attackers]) << k;
     }
     // Not the last wave: the members wait for the next one.
     EXPECT_TRUE(arrival_list_contains(&Parse_object_list[0]));
@@ -930,7 +930,7 @@ TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     EXPECT_EQ(ship_names(), "Member 0;Member 1;Member 2;");
     // Without the wing's "no-dynamic" its members may choose goals.
-    EXPECT_FALSE(Ai_info[Ships[Wings[0].ship_index[0]].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
+    EXPECT_FALSE(Ai_info[Ships[Wings[0].ship_index[0]].ai_index].ai_flags[AI::AI_Flags::Ignore_attackers]);
 
     TearDown();
     SetUp();
@@ -1155,8 +1155,8 @@ TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
     EXPECT_EQ(Wings[1].current_count, 1);
     EXPECT_EQ(Ships[member.ship_object->instance].wingnum, 1);
     // The wing's "no-dynamic" comes with the member.
-    EXPECT_TRUE(Ai_info[Ships[member.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
-    EXPECT_FALSE(Ai_info[Ships[depot.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
+    EXPECT_TRUE(Ai_info[Ships[member.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::Ignore_attackers]);
+    EXPECT_FALSE(Ai_info[Ships[depot.ship_object->instance].ai_index].ai_flags[AI::AI_Flags::Ignore_attackers]);
     EXPECT_TRUE(dock_check_find_direct_docked_object(member.ship_object, depot.ship_object));
     mission_log_init();
 }
@@ -1215,7 +1215,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
     std::strcpy(Anchor_names[0], "Carrier A");
     std::strcpy(Anchor_names[1], "Carrier B");
     Num_anchor_names = 2;
-    Path_restrictions[0].num_paths = 2;
+    Path_restrictions[0].path_count = 2;
     std::strcpy(Path_restrictions[0].path_names[0], "$bay01");
     std::strcpy(Path_restrictions[0].path_names[1], "$bay02");
     Num_path_restrictions = 1;
@@ -1227,7 +1227,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
     EXPECT_EQ(from_a, 0x3);
     EXPECT_EQ(from_b, 0x1);
 
-    Path_restrictions[0] = path_restriction_t();
+    Path_restrictions[0] = path_restriction();
     Num_path_restrictions = 0;
     Num_anchor_names = 0;
 }

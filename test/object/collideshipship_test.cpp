@@ -120,7 +120,7 @@ TEST_F(CollisionWorld, AKamikazeRammingACapitalShipOfAnotherTeamDies)
     gunship->last_pos = gunship->pos;
     const int rammer = make_ship("Fixture Wedge", far_point(0, 0, 24), vmd_identity_matrix);
     Ships[Objects[rammer].instance].team = Ships[gunship->instance].team == 1 ? 2 : 1;
-    Ai_info[Ships[Objects[rammer].instance].ai_index].ai_flags.set(AI::AI_Flags::Kamikaze);
+    Ai_info[Ships[Objects[rammer].instance].ai_index].ai_flags.set(AI::AI_Flags::No_hit_reaction);
     Objects[rammer].phys_info.vel = vec3d{{{0.0f, 0.0f, -150.0f}}};
     Objects[rammer].phys_info.desired_vel = Objects[rammer].phys_info.vel;
     for (int i = 0; i < 10 && Objects[rammer].hull_strength > 0.0f; ++i) {

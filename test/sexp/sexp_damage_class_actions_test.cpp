@@ -44,8 +44,8 @@ TEST_F(DamageAndClass, DamageTypesSetAndResetToTheirOwnSavedValues)
     ASSERT_GE(kinetic, 0);
     ASSERT_GE(energy, 0);
     weapon_info& sunder = Weapon_info[static_cast<std::size_t>(weapon_info_lookup("Sunder"))];
-    sunder.shockwave.damage_type_idx_sav = -1;
-    const int weapon_saved = sunder.damage_type_idx_sav;
+    sunder.shockwave.damage_type_as_read = -1;
+    const int weapon_saved = sunder.damage_type_as_read;
 
     run("( weapon-set-damage-type ( true ) \"Kinetic\" ( true ) \"Sunder\" \"No Such Gun\" )");
     run("( weapon-set-damage-type ( false ) \"Energy\" ( true ) \"Sunder\" )");

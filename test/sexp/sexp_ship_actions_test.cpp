@@ -204,14 +204,14 @@ TEST_F(ShipActionsWaitingWing, KamikazeReachesMembersAndShipsStillToArrive)
     const ai_info& aip = Ai_info[alpha2.ai_index];
 
     run("( kamikaze 500 \"Alpha\" \"Beta\" \"Raider\" )");
-    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_TRUE(aip.ai_flags[AI::AI_Flags::No_hit_reaction]);
     EXPECT_EQ(aip.kamikaze_damage, 500);
     EXPECT_TRUE(beta1->flags[PF::SF_Kamikaze]);
     EXPECT_EQ(beta1->kamikaze_damage, 500);
     EXPECT_TRUE(waiting("Raider")->flags[PF::SF_Kamikaze]);
 
     run("( kamikaze 0 \"Alpha\" \"Beta\" )");
-    EXPECT_FALSE(aip.ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_FALSE(aip.ai_flags[AI::AI_Flags::No_hit_reaction]);
     EXPECT_FALSE(beta1->flags[PF::SF_Kamikaze]);
     EXPECT_EQ(beta1->kamikaze_damage, 0);
 }
@@ -416,7 +416,7 @@ TEST_F(ShipActions, AlterShipFlagWithoutTargetsReachesPresentShipsAndOnRequestWa
     EXPECT_FALSE(waiting("Raider")->flags[PF::SF_Kamikaze]);
     run("( alter-ship-flag \"kamikaze\" ( true ) ( true ) \"Raider\" \"Alpha 2\" )");
     EXPECT_TRUE(waiting("Raider")->flags[PF::SF_Kamikaze]);
-    EXPECT_FALSE(Ai_info[ship_named("Alpha 2").ai_index].ai_flags[AI::AI_Flags::Kamikaze]);
+    EXPECT_FALSE(Ai_info[ship_named("Alpha 2").ai_index].ai_flags[AI::AI_Flags::No_hit_reaction]);
 
     // no-shields goes through the object's flag setter and the energy.
     ship_named("Alpha 2").ets_shield_index = 4;
@@ -576,7 +576,7 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
     const int wedge = ship_info_lookup("Fixture Wedge");
     ASSERT_GE(wedge, 0);
     shockwave_settings& shockwave = Ship_info[static_cast<std::size_t>(wedge)].shockwave;
-    const int saved = shockwave.damage_type_idx_sav;
+    const int saved = shockwave.damage_type_as_read;
     run("( ship-set-shockwave-damage-type \"<none>\" ( true ) \"Fixture Wedge\" )");
     EXPECT_EQ(shockwave.damage_type_idx, -1);
     run("( ship-set-shockwave-damage-type \"<none>\" ( false ) \"Fixture Wedge\" )");
@@ -584,7 +584,7 @@ TEST_F(ShipActions, ClearWeaponsAndShockwaveDamageTypes)
 
     const std::vector<asteroid_info> kinds_before = Asteroid_info;
     asteroid_info rock;
-    rock.damage_type_idx = rock.damage_type_idx_sav = 3;
+    rock.damage_type_idx = rock.damage_type_as_read = 3;
     Asteroid_info.assign(2, rock);
     run("( field-set-damage-type \"No Such Type\" ( true ) )");
     EXPECT_EQ(Asteroid_info[1].damage_type_idx, 3);
@@ -736,7 +736,7 @@ TEST_F(ShipActions, SubsystemFlagsAndGuardians)
     run("( ship-subsys-vanish \"Gunship\" ( true ) \"turret01\" )");
     EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::Allow_vanishing]);
     run("( turret-subsys-target-disable \"Gunship\" \"turret01\" )");
-    EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::No_ss_targeting]);
+    EXPECT_TRUE(turret->flags[Ship::Subsystem_Flags::No_subsystem_targeting]);
 
     run("( ship-guardian \"Alpha 2\" \"Raider\" )");
     EXPECT_EQ(ship_named("Alpha 2").ship_guardian_threshold, 1);

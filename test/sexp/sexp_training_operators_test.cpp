@@ -87,8 +87,8 @@ TEST_F(TrainingOperators, TargetsTaken)
     });
 
     object* gunship = GameHarness::ship_object("Gunship");
-    Players_target = OBJ_INDEX(gunship);
-    Players_target_timestamp = stamp_ticker;
+    training_watch.target_object = OBJ_INDEX(gunship);
+    training_watch.target_stamp = stamp_ticker;
     expect_values({
         {"( targeted \"Gunship\" )", SEXP_TRUE, SEXP_TRUE},
         {"( targeted \"Gunship\" 0 )", SEXP_TRUE, SEXP_TRUE},
@@ -97,15 +97,15 @@ TEST_F(TrainingOperators, TargetsTaken)
         // No subsystem targeted.
         {"( targeted \"Gunship\" 0 \"turret01\" )", SEXP_FALSE, SEXP_FALSE},
     });
-    Players_targeted_subsys = ship_subsystem_by_name(&Ships[gunship->instance], "turret01");
-    ASSERT_NE(Players_targeted_subsys, nullptr);
+    training_watch.targeted_subsystem = ship_subsystem_by_name(&Ships[gunship->instance], "turret01");
+    ASSERT_NE(training_watch.targeted_subsystem, nullptr);
     expect_values({
         {"( targeted \"Gunship\" 0 \"TURRET01s\" )", SEXP_TRUE, SEXP_TRUE},
         {"( targeted \"Gunship\" 0 \"radar\" )", SEXP_FALSE, SEXP_FALSE},
     });
 
     // A ship that left is known never to be targeted.
-    Players_targeted_subsys = nullptr;
+    training_watch.targeted_subsystem = nullptr;
     game.depart("Gunship");
     game.step();
     expect_values({{"( targeted \"Gunship\" )", 0, SEXP_KNOWN_FALSE}});
@@ -138,11 +138,11 @@ TEST_F(TrainingOperators, FlyPathAndSpeedContext)
         {"( speed 0 )", SEXP_FALSE, SEXP_FALSE},
         {"( set-training-context-fly-path \"Nowhere\" 10 )", SEXP_TRUE, SEXP_TRUE},
     });
-    EXPECT_EQ(Training_context, 0);
+    EXPECT_EQ(training_watch.flags, 0);
 
-    Training_context_at_waypoint = 4;
+    training_watch.reached_waypoint = 4;
     expect_values({{"( set-training-context-fly-path \"Patrol\" 10 )", SEXP_TRUE, SEXP_TRUE}});
-    EXPECT_EQ(Training_context, TRAINING_CONTEXT_FLY_PATH);
+    EXPECT_EQ(training_watch.flags, TRAINING_CONTEXT_FLY_PATH);
     expect_values({
         {"( waypoint-missed )", SEXP_FALSE, SEXP_FALSE},
         {"( waypoint-twice )", SEXP_FALSE, SEXP_FALSE},
@@ -163,20 +163,20 @@ TEST_F(TrainingOperators, FlyPathAndSpeedContext)
     };
     for (const progress_case& c : cases) {
         SCOPED_TRACE(c.passed * 10 + c.reached);
-        Training_context_goal_waypoint = c.passed;
-        Training_context_at_waypoint = c.reached;
+        training_watch.goal_waypoint = c.passed;
+        training_watch.reached_waypoint = c.reached;
         EXPECT_EQ(game.evaluate("( waypoint-missed )").returned, c.missed);
         EXPECT_EQ(game.evaluate("( waypoint-twice )").returned, c.twice);
         EXPECT_EQ(game.evaluate("( path-flown )").returned, c.flown);
     }
 
     expect_values({{"( set-training-context-speed 10 ( hits-left \"Raider\" ) )", SEXP_TRUE, SEXP_TRUE}});
-    EXPECT_EQ(Training_context & TRAINING_CONTEXT_SPEED, 0);
+    EXPECT_EQ(training_watch.flags & TRAINING_CONTEXT_SPEED, 0);
     expect_values({{"( set-training-context-speed 10 40 )", SEXP_TRUE, SEXP_TRUE}});
-    EXPECT_NE(Training_context & TRAINING_CONTEXT_SPEED, 0);
+    EXPECT_NE(training_watch.flags & TRAINING_CONTEXT_SPEED, 0);
     expect_values({{"( speed 0 )", SEXP_FALSE, SEXP_FALSE}});
-    Training_context_speed_set = stamp_ticker;
-    Training_context_speed_timestamp = stamp_ticker;
+    training_watch.speed_in_range = stamp_ticker;
+    training_watch.speed_stamp = stamp_ticker;
     expect_values({{"( speed 0 )", 1, SEXP_KNOWN_TRUE}, {"( speed 3 )", SEXP_FALSE, SEXP_FALSE}});
 }
 

@@ -198,9 +198,9 @@ TEST_F(SexpVariables, LookupsAndAdding)
 
     EXPECT_EQ(get_index_sexp_variable_name("Label"), 9);
     EXPECT_EQ(get_index_sexp_variable_name("label"), -1);
-    EXPECT_EQ(sexp_variable_index_for_text("Count"), 0);
-    EXPECT_EQ(sexp_variable_index_for_text("@Label[x]"), 9);
-    EXPECT_EQ(sexp_variable_index_for_text("@Nothing[x]"), -1);
+    EXPECT_EQ(sexp_variable_index_from_reference("Count"), 0);
+    EXPECT_EQ(sexp_variable_index_from_reference("@Label[x]"), 9);
+    EXPECT_EQ(sexp_variable_index_from_reference("@Nothing[x]"), -1);
     EXPECT_EQ(sexp_variable_count(), 3);
 
     // The parser reaches them through its services.

@@ -533,7 +533,7 @@ TEST_F(ViewReplays, ClientsSeeTheHostsColoursNodesAndSubtitles)
     jump_node* portal = jump_node_by_name("Portal");
     ASSERT_NE(portal, nullptr);
     EXPECT_TRUE(portal->is_hidden());
-    EXPECT_EQ(portal->get_flags() & JN_SHOW_POLYS, 0);
+    EXPECT_EQ(portal->get_flags() & jump_node::Show_polys, 0);
     const gr_color& exit_colour = jump_node_by_name("Exit")->get_color();
     EXPECT_EQ(exit_colour.red, 255);
     EXPECT_EQ(exit_colour.green, 0);

@@ -80,7 +80,7 @@ TEST_F(ShipDeath, TheDeathRollLastsByClassKillerAndSize)
         {"a kamikaze",
             [&] {
                 object* objp = sized(50.0f);
-                Ai_info[ship_of(objp).ai_index].ai_flags.set(AI::AI_Flags::Kamikaze);
+                Ai_info[ship_of(objp).ai_index].ai_flags.set(AI::AI_Flags::No_hit_reaction);
                 return objp;
             },
             false, 2},

@@ -92,7 +92,7 @@ TEST_F(ShipTableTest, DeathValuesAreClamped)
     EXPECT_TRUE(
         contains(text, "$Vaporize Percent Chance should be between 0 and 100.0 (read 250.000000). Setting to 0."));
     EXPECT_GE(doomed.shockwave.damage_type_idx, 0);
-    EXPECT_EQ(doomed.shockwave.damage_type_idx_sav, doomed.shockwave.damage_type_idx);
+    EXPECT_EQ(doomed.shockwave.damage_type_as_read, doomed.shockwave.damage_type_idx);
     EXPECT_STREQ(doomed.shockwave.name, "ring");
     EXPECT_EQ(doomed.explosion_animations, (std::vector<int>{3, 1}));
 

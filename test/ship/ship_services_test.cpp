@@ -95,7 +95,7 @@ protected:
     {
         const std::size_t wedge = static_cast<std::size_t>(ship_info_lookup("Fixture Wedge"));
         Ship_info.emplace_back();
-        Ship_info.back().clone(Ship_info[wedge]);
+        ship_info_clone(&Ship_info.back(), Ship_info[wedge]);
         std::strcpy(Ship_info.back().name, name);
         return Ship_info.back();
     }

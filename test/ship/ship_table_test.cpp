@@ -132,7 +132,7 @@ TEST_F(ShipTableTest, CloneKeepsOwnTextWhereTemplateHasNone)
     target.description = static_cast<char*>(std::malloc(5));
     std::strcpy(target.description, "mine");
     source.score = 12;
-    target.clone(source);
+    ship_info_clone(&target, source);
     EXPECT_EQ(target.score, 12);
     ASSERT_NE(target.description, nullptr);
     EXPECT_STREQ(target.description, "mine");

@@ -150,7 +150,7 @@ TEST_F(ShipTableTest, MovementValues)
 TEST_F(ShipTableTest, DisplayValuesAndIconLists)
 {
     const std::string icons = "+Regular: iconfighter\n+Fade: fadeiconfighter\n+Highlight: highlighticonfighter\n";
-    Briefing_icon_info.clear();
+    Briefing_icons.clear();
     Hud_shield_icon_names.clear();
     Hud_shield_icon_frames.clear();
     put_table("ships.tbl",
@@ -183,7 +183,7 @@ TEST_F(ShipTableTest, DisplayValuesAndIconLists)
     EXPECT_EQ(two.briefing_wing_icon, 1);
     // Another highlight alone makes another set.
     EXPECT_EQ(ship_class("Three").briefing_icon, 2);
-    EXPECT_EQ(Briefing_icon_info.size(), 3u);
+    EXPECT_EQ(Briefing_icons.size(), 3u);
     EXPECT_TRUE(contains(text, "Ship Class 'Two' has both a wing briefing icon and a ship-with-cargo briefing icon"));
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 // The cockpit depth texture is the depth attachment (between a save and its
 // restore).
-bool Scene_zbuffer_saved = false;
+bool zbuffer_saved = false;
 
 constexpr int DISTORTION_SIZE = 32;
 constexpr float DISTORTION_INTERVAL = 0.03f;
@@ -270,7 +270,7 @@ void gr_opengl_post_save_zbuffer()
     if (Post_processing_manager && Gr_post_processing_enabled && Cockpit_depth_texture != 0) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Cockpit_depth_texture, 0);
         gr_screen.op_clear_zbuffer(1);
-        Scene_zbuffer_saved = true;
+        zbuffer_saved = true;
     } else {
         gr_screen.op_clear_zbuffer(1);
     }
@@ -279,11 +279,11 @@ void gr_opengl_post_save_zbuffer()
 void gr_opengl_post_restore_zbuffer()
 {
     opengl_debug_scope group("Restore z-Buffer");
-    if (!Scene_zbuffer_saved) {
+    if (!zbuffer_saved) {
         return;
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Scene_depth_texture, 0);
-    Scene_zbuffer_saved = false;
+    zbuffer_saved = false;
 }
 
 // ---- Full-screen drawing ----

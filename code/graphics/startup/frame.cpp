@@ -20,7 +20,7 @@ namespace {
 const std::shared_ptr<scripting::Hook> Gr_on_frame_hook = scripting::Hook::create_shared("On Frame",
     "Called every frame as the last action before showing the frame result to the user.", 1);
 
-void gr_print_uniform_buffer_statistics()
+void gr_draw_uniform_buffer_usage()
 {
     gr_set_current_color(&Color_normal);
     const int x = gr_screen.center_x + 20;
@@ -53,7 +53,7 @@ void gr_present_frame()
     mouse_clear_motion();
 
     if (Cmdline_gr_debug) {
-        gr_print_uniform_buffer_statistics();
+        gr_draw_uniform_buffer_usage();
     }
 
     if (uniform_buffer_manager) {

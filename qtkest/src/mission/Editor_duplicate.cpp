@@ -89,7 +89,7 @@ int Editor::duplicateObject(object* source)
             toAi.mode = fromAi.mode;
             toAi.ai_class = fromAi.ai_class;
             toAi.kamikaze_damage = fromAi.kamikaze_damage;
-            for (const AI::AI_Flags flag : {AI::AI_Flags::Kamikaze, AI::AI_Flags::No_dynamic}) {
+            for (const AI::AI_Flags flag : {AI::AI_Flags::No_hit_reaction, AI::AI_Flags::Ignore_attackers}) {
                 if (fromAi.ai_flags[flag]) {
                     toAi.ai_flags.set(flag);
                 }

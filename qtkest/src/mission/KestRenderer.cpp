@@ -779,7 +779,7 @@ void KestRenderer::drawCompass()
 
 void KestRenderer::pageInBriefingIcons()
 {
-    for (briefing_icon_info& icon : Briefing_icon_info) {
+    for (brief_icon_info& icon : Briefing_icons) {
         generic_animation_load(&icon.regular);
         for (hud_anim* anim : {&icon.fade, &icon.highlight}) {
             if (anim->filename[0] != '\0' && anim->first_frame < 0) {

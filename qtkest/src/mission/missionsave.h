@@ -108,7 +108,8 @@ private:
     void saveShipNames(const ship& shipp, int shipnum);
     void saveShipPlacementAndOrders(
         const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip, int shipnum);
-    void saveShipCondition(const ship& shipp, const object& obj, const ship_info* sip);
+    // Speed, hull, shields, weapons and subsystems of a ship or player start.
+    void saveCommonObjectData(const object& obj, const ship& shipp, const ship_info* sip);
     void saveShipFlags(const ship& shipp, const object& obj, const ai_info* aip);
     void saveSpecialExplosion(const ship& shipp);
     void saveSpecialPoints(const ship& shipp);

@@ -528,19 +528,19 @@ int MissionWriter::saveCutscenes()
         "$Briefing Cutscene:", "$Pre-game Cutscene:", "$Debriefing Cutscene:", "$Campaign End Cutscene:"};
     placeOptional("#Cutscenes", 2, "\n\n#Cutscenes\n\n", true);
     for (const mission_cutscene& scene : The_mission.cutscene_list) {
-        if (scene.filename[0] == '\0') {
+        if (scene.movie_file[0] == '\0') {
             continue;
         }
-        Assertion(scene.type >= 0 && scene.type < 6, "Unknown cutscene type %d", scene.type);
-        if (scene.type < 0 || scene.type >= 6) {
+        Assertion(scene.cutscene_kind >= 0 && scene.cutscene_kind < 6, "Unknown cutscene type %d", scene.cutscene_kind);
+        if (scene.cutscene_kind < 0 || scene.cutscene_kind >= 6) {
             continue;
         }
-        const char* token = tokens[scene.type];
+        const char* token = tokens[scene.cutscene_kind];
         if (accept_token_editor(token)) {
             copyComments(1);
-            write(" %s", scene.filename);
+            write(" %s", scene.movie_file);
         } else {
-            writeVersioned("%s %s\n", token, scene.filename);
+            writeVersioned("%s %s\n", token, scene.movie_file);
         }
         placeRequired("+formula:", 1);
         std::string text;
@@ -568,13 +568,13 @@ int MissionWriter::saveFiction()
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
         write("\n");
         placeRequired("$File:", 1);
-        write(" %s", stage.story_filename);
+        write(" %s", stage.story_file);
         struct named {
             const char* token;
             const char* value;
         };
-        const named names[] = {{"$Font:", stage.font_filename}, {"$Voice:", stage.voice_filename},
-            {"$UI:", stage.ui_name}};
+        const named names[] = {{"$Font:", stage.font_file}, {"$Voice:", stage.voice_file},
+            {"$UI:", stage.ui_layout}};
         for (const named& n : names) {
             if (n.value[0] != '\0') {
                 placeOptional(n.token, 1, std::string("\n") + n.token);
@@ -583,7 +583,7 @@ int MissionWriter::saveFiction()
                 accept_token_editor(n.token);
             }
         }
-        writeCustomBitmap("$Background 640:", "$Background 1024:", stage.background[0], stage.background[1], 0);
+        writeCustomBitmap("$Background 640:", "$Background 1024:", stage.backgrounds[0], stage.backgrounds[1], 0);
         if (stage.formula != -1 && stage.formula != Locked_sexp_true) {
             std::string text;
             if (!formulaText(text, stage.formula)) {
@@ -1131,7 +1131,11 @@ void MissionWriter::saveShip(int shipnum, bool first)
     write(" %s\t\t;! Object #%d", shipp.ship_name, shipnum);
     saveShipNames(shipp, shipnum);
     saveShipPlacementAndOrders(shipp, obj, sip, aip, shipnum);
-    saveShipCondition(shipp, obj, sip);
+    placeRequired("$Cargo 1:", 1);
+    const int cargo = shipp.cargo_index & 0xBF;
+    writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
+                                                                                          : "Nothing");
+    saveCommonObjectData(obj, shipp, sip);
 
     for (const ship_status_entry& status : shipp.status_entries) {
         placeOptional("$Status Description:", 1, "\n$Status Description:", false, "$Name:");
@@ -1254,13 +1258,8 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
 
 // Cargo, speed, hull and shields, weapons, and the subsystems that differ
 // from new.
-void MissionWriter::saveShipCondition(const ship& shipp, const object& obj, const ship_info* sip)
+void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, const ship_info* sip)
 {
-    placeRequired("$Cargo 1:", 1);
-    const int cargo = shipp.cargo_index & 0xBF;
-    writeTranslatable(" ", "%s", cargo < Cargo_name_count && Cargo_names[cargo] != nullptr ? Cargo_names[cargo]
-                                                                                          : "Nothing");
-
     const int speed = static_cast<int>(obj.phys_info.speed);
     if (speed != 0) {
         placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
@@ -1331,8 +1330,8 @@ void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai
         {"invulnerable", obj.flags[Object::Object_Flags::Invulnerable]},
         {"hidden-from-sensors", shipp.flags[Ship::Ship_Flags::Hidden_from_sensors]},
         {"scannable", shipp.flags[Ship::Ship_Flags::Scannable]},
-        {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]},
-        {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_dynamic]},
+        {"kamikaze", aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]},
+        {"no-dynamic", aip != nullptr && aip->ai_flags[AI::AI_Flags::Ignore_attackers]},
         {"red-alert-carry", shipp.flags[Ship::Ship_Flags::Red_alert_store_status]},
         {"beam-protect-ship", obj.flags[Object::Object_Flags::Beam_protected]},
         {"flak-protect-ship", obj.flags[Object::Object_Flags::Flak_protected]},
@@ -1506,7 +1505,7 @@ void MissionWriter::saveSpecialPoints(const ship& shipp)
 void MissionWriter::saveShipExtras(
     const ship& shipp, const object& obj, const ship_info* sip, const ai_info* aip)
 {
-    if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze]) {
+    if (aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]) {
         placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
         write(" %d", aip->kamikaze_damage);
     }

@@ -120,7 +120,7 @@ std::vector<std::string> story_files()
 {
     std::vector<std::string> names;
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
-        names.emplace_back(stage.story_filename);
+        names.emplace_back(stage.story_file);
     }
     return names;
 }

@@ -101,8 +101,8 @@ TEST_F(ObjectDialogModels, OrientationMovesEveryMarkedObjectWithTheCurrentOne)
     ObjectOrientEditorDialogModel model(nullptr, view);
     EXPECT_EQ(model.qt_metacast("mvo::kest::dialogs::ObjectOrientEditorDialogModel"), nullptr);
     EXPECT_NE(model.qt_metacast("mvo::kest::dialogs::AbstractDialogModel"), nullptr);
-    ASSERT_EQ(model.getPointToEntries().size(), 4u) << "with several marked, every object is offered";
-    EXPECT_EQ(model.getPointToObject(), a);
+    ASSERT_EQ(model.getEntries().size(), 4u) << "with several marked, every object is offered";
+    EXPECT_EQ(model.getSelectedObject(), a);
     EXPECT_FALSE(model.hasPendingChanges());
 
     model.setPosition(v(10, 0, 0));
@@ -125,23 +125,23 @@ TEST_F(ObjectDialogModels, OrientationTurnsTowardsItsTargetButNotTowardsItself)
 
     ObjectOrientEditorDialogModel model(nullptr, view);
     std::vector<int> offered;
-    for (const auto& e : model.getPointToEntries()) {
+    for (const auto& e : model.getEntries()) {
         offered.push_back(e.object);
     }
     EXPECT_EQ(offered, (std::vector<int>{b, same})) << "a lone marked object is not its own target";
 
     model.setPointTo(true);
     EXPECT_TRUE(model.hasPendingChanges());
-    model.setPointToObject(same);
+    model.setSelectedObject(same);
     const matrix before = Objects[a].orient;
     model.commit();
     EXPECT_EQ(std::memcmp(&before, &Objects[a].orient, sizeof(matrix)), 0);
 
-    model.setPointToObject(b);
+    model.setSelectedObject(b);
     model.commit();
     EXPECT_NEAR(Objects[a].orient.fvec.y, 1.0f, 1e-5f);
 
-    model.setPointToMode(1);
+    model.setPointMode(1);
     model.setLocation(v(0, 0, -20));
     model.commit();
     EXPECT_NEAR(Objects[a].orient.fvec.z, -1.0f, 1e-5f);
@@ -154,7 +154,7 @@ TEST_F(ObjectDialogModels, OrientationOfALoneWaypointOnlyMoves)
     editor.setObjectMarked(wps[1]);
     ObjectOrientEditorDialogModel model(nullptr, view);
     EXPECT_FALSE(model.isPointToAllowed());
-    EXPECT_EQ(model.getPointToObject(), -1);
+    EXPECT_EQ(model.getSelectedObject(), -1);
 
     model.setPosition(v(100, 0, 30));
     model.setPointTo(true);

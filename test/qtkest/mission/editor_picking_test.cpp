@@ -361,8 +361,8 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     ai.goals[0].target_name = "Beta 1";
     ai.kamikaze_damage = 350;
     ai.mode = 13; // "Safety"
-    ai.ai_flags.set(AI::AI_Flags::Kamikaze);
-    ai.ai_flags.set(AI::AI_Flags::No_dynamic);
+    ai.ai_flags.set(AI::AI_Flags::No_hit_reaction);
+    ai.ai_flags.set(AI::AI_Flags::Ignore_attackers);
 
     const int copy = editor.duplicateObject(&Objects[start]);
     ASSERT_GE(copy, 0);
@@ -380,8 +380,8 @@ TEST_F(Picking, APlayerStartCopiesIntoAnOrdinaryShipWithItsSettings)
     EXPECT_STREQ(Ai_info[made.ai_index].goals[0].target_name, "Beta 1");
     EXPECT_EQ(Ai_info[made.ai_index].kamikaze_damage, 350);
     EXPECT_EQ(Ai_info[made.ai_index].mode, 13);
-    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::Kamikaze]);
-    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::No_dynamic]);
+    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::No_hit_reaction]);
+    EXPECT_TRUE(Ai_info[made.ai_index].ai_flags[AI::AI_Flags::Ignore_attackers]);
     EXPECT_STRNE(made.ship_name, source.ship_name);
 
     // A source without the flags gives a copy without them.

@@ -36,7 +36,7 @@ std::vector<std::string> story_files()
 {
     std::vector<std::string> names;
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
-        names.emplace_back(stage.story_filename);
+        names.emplace_back(stage.story_file);
     }
     return names;
 }
@@ -122,9 +122,9 @@ TEST_F(FictionModel, AMissionWithoutStoryGetsAStageOnlyFromACommittedStoryFile)
     EXPECT_TRUE(model.commit());
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(Fiction_viewer_stages.size(), 1u);
-    EXPECT_STREQ(Fiction_viewer_stages[0].story_filename, "story.txt");
-    EXPECT_STREQ(Fiction_viewer_stages[0].font_filename, "");
-    EXPECT_STREQ(Fiction_viewer_stages[0].voice_filename, "story.ogg");
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "story.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[0].font_file, "");
+    EXPECT_STREQ(Fiction_viewer_stages[0].voice_file, "story.ogg");
     EXPECT_EQ(Fiction_viewer_stages[0].formula, Locked_sexp_true);
     EXPECT_EQ(Mission_music[SCORE_FICTION_VIEWER], -1);
     EXPECT_FALSE(model.hasPendingChanges());
@@ -211,9 +211,9 @@ TEST_F(FictionModel, NamesAreCutToTheFieldOnACharacterBoundary)
     model.setVoiceFile(plain + "y");
     EXPECT_TRUE(model.commit());
     const fiction_viewer_stage& stage = Fiction_viewer_stages[0];
-    EXPECT_EQ(std::string(stage.story_filename), wide.substr(0, 30));
-    EXPECT_EQ(std::string(stage.font_filename), plain);
-    EXPECT_EQ(std::string(stage.voice_filename), plain);
+    EXPECT_EQ(std::string(stage.story_file), wide.substr(0, 30));
+    EXPECT_EQ(std::string(stage.font_file), plain);
+    EXPECT_EQ(std::string(stage.voice_file), plain);
 }
 
 } // namespace

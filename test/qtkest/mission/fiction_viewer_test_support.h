@@ -18,9 +18,9 @@ namespace editor_test {
 inline fiction_viewer_stage make_stage(const char* story, const char* font = "", const char* voice = "")
 {
     fiction_viewer_stage stage;
-    std::strcpy(stage.story_filename, story);
-    std::strcpy(stage.font_filename, font);
-    std::strcpy(stage.voice_filename, voice);
+    std::strcpy(stage.story_file, story);
+    std::strcpy(stage.font_file, font);
+    std::strcpy(stage.voice_file, voice);
     stage.formula = Locked_sexp_true;
     return stage;
 }

@@ -104,10 +104,10 @@ TEST_F(ShipEditorModel, DifferingValuesAreShownAsMixed)
     EXPECT_EQ(model.getHotkey(), -1);
     EXPECT_EQ(model.getPersona(), -2);
     EXPECT_EQ(model.getShipName(), "");
-    EXPECT_TRUE(model.getIsMultiEdit());
-    EXPECT_EQ(model.getShipCount(), 3);
+    EXPECT_TRUE(model.getMultiEdit());
+    EXPECT_EQ(model.getMarkedShipCount(), 3);
     EXPECT_EQ(model.getSingleShip(), -1);
-    EXPECT_TRUE(model.getControlsEnabled());
+    EXPECT_TRUE(model.getShipsEnabled());
     EXPECT_FALSE(model.isModified());
 
     Ships[b].ship_info_index = 0;
@@ -125,9 +125,9 @@ TEST_F(ShipEditorModel, APlayerStartOfAMultiplayerMissionCountsAsAShip)
     ship("Start", 0, OBJ_START);
     ship("Other", 0);
     ShipEditorDialogModel model(nullptr, view);
-    EXPECT_EQ(model.getShipCount(), 2);
-    EXPECT_EQ(model.getPlayerCount(), 0);
-    EXPECT_TRUE(model.getPlayerShip());
+    EXPECT_EQ(model.getMarkedShipCount(), 2);
+    EXPECT_EQ(model.getMarkedPlayerCount(), 0);
+    EXPECT_TRUE(model.getPlayer());
     EXPECT_EQ(model.getUnmarkedPlayerStarts(), 0);
 }
 
@@ -138,12 +138,12 @@ TEST_F(ShipEditorModel, CuesCompareByShapeAndTextIgnoringCase)
     Ships[a].arrival_cue = read_formula("( true )");
     Ships[b].arrival_cue = read_formula("( TRUE )");
     ShipEditorDialogModel model(nullptr, view);
-    EXPECT_EQ(model.getArrivalCue(), Ships[a].arrival_cue);
+    EXPECT_EQ(model.getArrivalFormula(), Ships[a].arrival_cue);
     EXPECT_TRUE(model.getUpdateArrival());
 
     Ships[b].arrival_cue = read_formula("( false )");
     model.initializeData();
-    EXPECT_EQ(model.getArrivalCue(), -1);
+    EXPECT_EQ(model.getArrivalFormula(), -1);
     EXPECT_FALSE(model.getUpdateArrival());
     EXPECT_TRUE(model.getUpdateDeparture());
 }
@@ -162,9 +162,9 @@ TEST_F(ShipEditorModel, ALoneMemberOfAPartlyMarkedWingEditsNoCues)
     ShipEditorDialogModel model(nullptr, view);
     EXPECT_FALSE(model.getUpdateArrival());
     EXPECT_FALSE(model.getUpdateDeparture());
-    EXPECT_EQ(model.getArrivalCue(), -1);
+    EXPECT_EQ(model.getArrivalFormula(), -1);
     EXPECT_EQ(model.getArrivalLocation(), -1);
-    EXPECT_EQ(model.getWing(), "Red");
+    EXPECT_EQ(model.getWingName(), "Red");
     EXPECT_EQ(model.getSingleShip(), red1);
     EXPECT_EQ(model.getShipName(), "Red 1");
 }
@@ -174,15 +174,15 @@ TEST_F(ShipEditorModel, PlayerStartsOfASinglePlayerMission)
     const int start = ship("Alpha 1", 1, OBJ_START);
     Ships[start].team = 1;
     ShipEditorDialogModel model(nullptr, view);
-    EXPECT_EQ(model.getShipCount(), 0);
-    EXPECT_EQ(model.getPlayerCount(), 1);
+    EXPECT_EQ(model.getMarkedShipCount(), 0);
+    EXPECT_EQ(model.getMarkedPlayerCount(), 1);
     EXPECT_EQ(model.getSinglePlayerStart(), start);
     EXPECT_EQ(model.getSingleShip(), -1);
     EXPECT_EQ(model.getShipName(), "Alpha 1");
     EXPECT_EQ(model.getShipClass(), 1);
     EXPECT_EQ(model.getTeam(), 1);
-    EXPECT_TRUE(model.getPlayerShip());
-    EXPECT_FALSE(model.getControlsEnabled());
+    EXPECT_TRUE(model.getPlayer());
+    EXPECT_FALSE(model.getShipsEnabled());
 
     editor.clearAllMarks();
     editor.currentObject = -1;
@@ -191,8 +191,8 @@ TEST_F(ShipEditorModel, PlayerStartsOfASinglePlayerMission)
     EXPECT_EQ(model.getShipClass(), -1);
     EXPECT_EQ(model.getTeam(), -1);
     EXPECT_EQ(model.getPersona(), -1);
-    EXPECT_FALSE(model.getPlayerShip());
-    EXPECT_EQ(model.getWing(), "None");
+    EXPECT_FALSE(model.getPlayer());
+    EXPECT_EQ(model.getWingName(), "None");
     EXPECT_EQ(model.getUnmarkedPlayerStarts(), 1);
 }
 
@@ -521,7 +521,7 @@ TEST_F(ShipEditorWriteBack, AMultiEditGivesEveryShipItsOwnCue)
     ShipEditorDialogModel model(nullptr, view);
     ASSERT_TRUE(model.getUpdateArrival());
     const int cue = read_formula("( has-time-elapsed 5 )");
-    model.setArrivalCue(-2, cue);
+    model.setArrivalFormula(-2, cue);
     model.applyToShips();
     ASSERT_GE(Ships[a].arrival_cue, 0);
     ASSERT_GE(Ships[b].arrival_cue, 0);
@@ -543,8 +543,8 @@ TEST_F(ShipEditorWriteBack, ThePlayerSwitchTurnsAStartIntoAShip)
     Player_start_shipnum = start;
 
     ShipEditorDialogModel model(nullptr, view);
-    ASSERT_TRUE(model.getPlayerShip());
-    model.setPlayerShip(false);
+    ASSERT_TRUE(model.getPlayer());
+    model.setPlayer(false);
     model.applyToShips();
     EXPECT_EQ(Objects[Ships[start].objnum].type, OBJ_SHIP);
     EXPECT_EQ(Player_starts, 1);
@@ -563,8 +563,8 @@ TEST_F(ShipEditorWriteBack, SetAsPlayerShipMovesTheStartOfASinglePlayerMission)
     editor.selectCurrentObject(Ships[other].objnum);
 
     ShipEditorDialogModel model(nullptr, view);
-    ASSERT_FALSE(model.getPlayerShip());
-    model.setPlayerShip(true);
+    ASSERT_FALSE(model.getPlayer());
+    model.setPlayer(true);
     QSignalSpy changed(&editor, &Editor::missionChanged);
     EXPECT_TRUE(model.commit());
     EXPECT_GT(changed.count(), 0);
@@ -702,7 +702,7 @@ TEST_F(ShipEditorWriteBack, AWriteBackWritesOnlyWhatWasSetSinceTheLoad)
 
     ShipEditorDialogModel older(nullptr, view);
     ShipEditorDialogModel model(nullptr, view);
-    ASSERT_TRUE(model.getPlayerShip()) << "a start and a ship show the switch on";
+    ASSERT_TRUE(model.getPlayer()) << "a start and a ship show the switch on";
     ASSERT_TRUE(model.getNoArrivalWarp());
     model.setScore(9);
     model.commit();
@@ -734,17 +734,17 @@ TEST_F(ShipEditorWriteBack, AHandedOverCueIsWrittenOnceAndNeverLeaked)
     ShipEditorDialogModel model(nullptr, view);
     const int used = nodes_in_use();
     const int first = read_formula("( has-time-elapsed 5 )");
-    model.setArrivalCue(first, first);
+    model.setArrivalFormula(first, first);
     const int second = read_formula("( has-time-elapsed 6 )");
-    model.setArrivalCue(second, second);
+    model.setArrivalFormula(second, second);
     model.initializeData();
     EXPECT_EQ(nodes_in_use(), used) << "neither cue was written: both are freed";
 
     const int third = read_formula("( has-time-elapsed 7 )");
-    model.setArrivalCue(third, third);
+    model.setArrivalFormula(third, third);
     model.commit();
     EXPECT_EQ(Ships[a].arrival_cue, third);
-    EXPECT_EQ(model.getArrivalCue(), third);
+    EXPECT_EQ(model.getArrivalFormula(), third);
     model.initializeData();
     EXPECT_TRUE(sexp_trees_equal(Ships[a].arrival_cue, read_formula("( has-time-elapsed 7 )")));
 }

@@ -129,9 +129,9 @@ TEST_F(FictionViewerDialogTest, FurtherStagesAreNotedOnceAndKept)
     press(QDialogButtonBox::Ok);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(Fiction_viewer_stages.size(), 3u);
-    EXPECT_STREQ(Fiction_viewer_stages[0].story_filename, "changed.txt");
-    EXPECT_STREQ(Fiction_viewer_stages[1].story_filename, "later.txt");
-    EXPECT_STREQ(Fiction_viewer_stages[2].story_filename, "last.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "changed.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[1].story_file, "later.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[2].story_file, "last.txt");
     EXPECT_EQ(provider.boxes.size(), 1u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(FictionViewerDialogTest, AMissionWithoutStoryOpensEmptyAndStaysSo)
     child<QComboBox>("musicComboBox")->setCurrentIndex(3);
     press(QDialogButtonBox::Ok);
     ASSERT_EQ(Fiction_viewer_stages.size(), 1u);
-    EXPECT_STREQ(Fiction_viewer_stages[0].story_filename, "new.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "new.txt");
     EXPECT_EQ(Mission_music[SCORE_FICTION_VIEWER], 2);
 }
 
@@ -166,8 +166,8 @@ TEST_F(FictionViewerDialogTest, EachFileNameTakesAtMost31Characters)
         EXPECT_EQ(child<QLineEdit>(name)->text(), longName.left(31)) << name;
     }
     press(QDialogButtonBox::Ok);
-    EXPECT_EQ(std::string(Fiction_viewer_stages[0].story_filename), std::string(31, 'a'));
-    EXPECT_EQ(std::string(Fiction_viewer_stages[0].voice_filename), std::string(31, 'a'));
+    EXPECT_EQ(std::string(Fiction_viewer_stages[0].story_file), std::string(31, 'a'));
+    EXPECT_EQ(std::string(Fiction_viewer_stages[0].voice_file), std::string(31, 'a'));
 }
 
 TEST_F(FictionViewerDialogTest, CancelDropsEditsWithoutAsking)
@@ -178,7 +178,7 @@ TEST_F(FictionViewerDialogTest, CancelDropsEditsWithoutAsking)
     press(QDialogButtonBox::Cancel);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(provider.boxes.empty());
-    EXPECT_STREQ(Fiction_viewer_stages[0].story_filename, "intro.txt");
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "intro.txt");
     EXPECT_EQ(Mission_music[SCORE_FICTION_VIEWER], 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(FictionViewerDialogTest, EscapeAsksOnlyAfterAnEdit)
     provider.answers = {MessageButton::No};
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_STREQ(Fiction_viewer_stages[0].font_filename, "font01.vf");
+    EXPECT_STREQ(Fiction_viewer_stages[0].font_file, "font01.vf");
 
     // Yes keeps it, as does the close control's Yes.
     open();
@@ -211,7 +211,7 @@ TEST_F(FictionViewerDialogTest, EscapeAsksOnlyAfterAnEdit)
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_STREQ(Fiction_viewer_stages[0].font_filename, "kept.vf");
+    EXPECT_STREQ(Fiction_viewer_stages[0].font_file, "kept.vf");
 
     open();
     child<QComboBox>("musicComboBox")->setCurrentIndex(0);

@@ -167,10 +167,10 @@ TEST_F(OrientationDialog, RadioButtonsCallTheModelOnlyForTheCheckedOne)
     ObjectOrientEditorDialog dialog(nullptr, view);
     QSignalSpy changed(dialog.model(), &AbstractDialogModel::modelChanged);
     find<QRadioButton>(&dialog, "locationRadio")->click();
-    EXPECT_EQ(dialog.model()->getPointToMode(), 1);
+    EXPECT_EQ(dialog.model()->getPointMode(), 1);
     EXPECT_EQ(changed.count(), 1);
     find<QRadioButton>(&dialog, "objectRadio")->click();
-    EXPECT_EQ(dialog.model()->getPointToMode(), 0);
+    EXPECT_EQ(dialog.model()->getPointMode(), 0);
     EXPECT_EQ(changed.count(), 2);
 }
 

@@ -47,9 +47,9 @@ void FictionViewerDialogModel::initializeData()
         m_voiceFile.clear();
     } else {
         const fiction_viewer_stage& stage = Fiction_viewer_stages.front();
-        m_storyFile = stage.story_filename;
-        m_fontFile = stage.font_filename;
-        m_voiceFile = stage.voice_filename;
+        m_storyFile = stage.story_file;
+        m_fontFile = stage.font_file;
+        m_voiceFile = stage.voice_file;
     }
     m_fictionMusic = Mission_music[SCORE_FICTION_VIEWER] + 1;
 
@@ -92,8 +92,8 @@ bool FictionViewerDialogModel::hasPendingChanges() const
     // Without a stage, against empty names: the mission has no story.
     static const fiction_viewer_stage no_stage;
     const fiction_viewer_stage& stage = Fiction_viewer_stages.empty() ? no_stage : Fiction_viewer_stages.front();
-    return m_storyFile != stage.story_filename || m_fontFile != stage.font_filename ||
-           m_voiceFile != stage.voice_filename || m_fictionMusic != Mission_music[SCORE_FICTION_VIEWER] + 1;
+    return m_storyFile != stage.story_file || m_fontFile != stage.font_file ||
+           m_voiceFile != stage.voice_file || m_fictionMusic != Mission_music[SCORE_FICTION_VIEWER] + 1;
 }
 
 bool FictionViewerDialogModel::commit()
@@ -115,9 +115,9 @@ bool FictionViewerDialogModel::commit()
         // Cut on a character boundary: a name of 31 characters can take more
         // than the field's 31 bytes.
         fiction_viewer_stage& stage = Fiction_viewer_stages.front();
-        copy_utf8_field(stage.story_filename, sizeof(stage.story_filename), m_storyFile);
-        copy_utf8_field(stage.font_filename, sizeof(stage.font_filename), m_fontFile);
-        copy_utf8_field(stage.voice_filename, sizeof(stage.voice_filename), m_voiceFile);
+        copy_utf8_field(stage.story_file, sizeof(stage.story_file), m_storyFile);
+        copy_utf8_field(stage.font_file, sizeof(stage.font_file), m_fontFile);
+        copy_utf8_field(stage.voice_file, sizeof(stage.voice_file), m_voiceFile);
         Mission_music[SCORE_FICTION_VIEWER] = m_fictionMusic - 1;
     }
     if (changed) {

@@ -136,7 +136,7 @@ bool ObjectOrientEditorDialogModel::commit()
 
 void ObjectOrientEditorDialogModel::discard() {}
 
-void ObjectOrientEditorDialogModel::setPointToObject(int obj)
+void ObjectOrientEditorDialogModel::setSelectedObject(int obj)
 {
     updateValue(point_to_object, obj);
 }
@@ -164,7 +164,7 @@ void ObjectOrientEditorDialogModel::setLocation(const vec3d& loc)
     emit modelChanged();
 }
 
-void ObjectOrientEditorDialogModel::setPointToMode(int mode)
+void ObjectOrientEditorDialogModel::setPointMode(int mode)
 {
     updateValue(point_to_mode, mode);
 }

@@ -34,20 +34,20 @@ public:
     // than 1e-4 on an axis, or when the objects are to turn.
     bool hasPendingChanges() const;
 
-    int getPointToObject() const { return point_to_object; }
+    int getSelectedObject() const { return point_to_object; }
     bool getPointTo() const { return point_to; }
     const vec3d& getPosition() const { return position; }
     const vec3d& getLocation() const { return location; }
     bool isPointToAllowed() const { return point_to_allowed; }
-    const std::vector<PointToEntry>& getPointToEntries() const { return point_to_entries; }
-    // 0: face getPointToObject(); 1: face getLocation().
-    int getPointToMode() const { return point_to_mode; }
+    const std::vector<PointToEntry>& getEntries() const { return point_to_entries; }
+    // 0: face getSelectedObject(); 1: face getLocation().
+    int getPointMode() const { return point_to_mode; }
 
-    void setPointToObject(int obj);
+    void setSelectedObject(int obj);
     void setPointTo(bool pointTo);
     void setPosition(const vec3d& pos);
     void setLocation(const vec3d& loc);
-    void setPointToMode(int mode);
+    void setPointMode(int mode);
 
 private:
     void initializeData();

@@ -995,7 +995,7 @@ bool ShipEditorDialogModel::setCue(int& cue, int oldNode, int newNode)
     return true;
 }
 
-void ShipEditorDialogModel::setArrivalCue(int oldNode, int newNode)
+void ShipEditorDialogModel::setArrivalFormula(int oldNode, int newNode)
 {
     // A cue handed over before and not written yet gives way to the new one.
     const int previous = m_ownsArrivalCue ? _arrival_cue : -1;
@@ -1008,7 +1008,7 @@ void ShipEditorDialogModel::setArrivalCue(int oldNode, int newNode)
     }
 }
 
-void ShipEditorDialogModel::setDepartureCue(int oldNode, int newNode)
+void ShipEditorDialogModel::setDepartureFormula(int oldNode, int newNode)
 {
     const int previous = m_ownsDepartureCue ? _departure_cue : -1;
     if (setCue(_departure_cue, oldNode, newNode)) {
@@ -1046,7 +1046,7 @@ void ShipEditorDialogModel::setAIClass(int aiClass)
 // clang-format off
 void ShipEditorDialogModel::setNoDepartureWarp(bool on) { noteSet(FieldNoDepartureWarp, updateValue(_no_departure_warp, on, &_modified)); }
 void ShipEditorDialogModel::setNoArrivalWarp(bool on) { noteSet(FieldNoArrivalWarp, updateValue(_no_arrival_warp, on, &_modified)); }
-void ShipEditorDialogModel::setPlayerShip(bool on) { noteSet(FieldPlayerShip, updateValue(_player_ship, on, &_modified)); }
+void ShipEditorDialogModel::setPlayer(bool on) { noteSet(FieldPlayerShip, updateValue(_player_ship, on, &_modified)); }
 void ShipEditorDialogModel::setShipName(const std::string& name) { noteSet(FieldName, updateValue(_ship_name, name, &_modified)); }
 void ShipEditorDialogModel::setCargo(const std::string& cargo) { noteSet(FieldCargo, updateValue(_cargo, cargo, &_modified)); }
 void ShipEditorDialogModel::setAltName(const std::string& name) { noteSet(FieldAltName, updateValue(_alt_name, name, &_modified)); }
@@ -1059,7 +1059,7 @@ void ShipEditorDialogModel::setHotkey(int hotkey) { noteSet(FieldHotkey, updateV
 void ShipEditorDialogModel::setUpdateArrival(bool on) { updateValue(_update_arrival, on, &_modified); }
 void ShipEditorDialogModel::setUpdateDeparture(bool on) { updateValue(_update_departure, on, &_modified); }
 void ShipEditorDialogModel::setScore(int score) { noteSet(FieldScore, updateValue(_score, score, &_modified)); }
-void ShipEditorDialogModel::setAssistScore(int percent) { noteSet(FieldAssist, updateValue(_assist_score, percent, &_modified)); }
+void ShipEditorDialogModel::setAssist(int percent) { noteSet(FieldAssist, updateValue(_assist_score, percent, &_modified)); }
 void ShipEditorDialogModel::setArrivalDistance(int distance) { noteSet(FieldArrivalDistance, updateValue(_arrival_dist, distance, &_modified)); }
 void ShipEditorDialogModel::setArrivalTarget(int anchor) { noteSet(FieldArrivalTarget, updateValue(_arrival_target, anchor, &_modified)); }
 void ShipEditorDialogModel::setDepartureTarget(int anchor) { noteSet(FieldDepartureTarget, updateValue(_departure_target, anchor, &_modified)); }

@@ -75,9 +75,9 @@ public:
 
     bool getNoDepartureWarp() const { return _no_departure_warp; }
     bool getNoArrivalWarp() const { return _no_arrival_warp; }
-    bool getPlayerShip() const { return _player_ship; }
-    int getDepartureCue() const { return _departure_cue; }
-    int getArrivalCue() const { return _arrival_cue; }
+    bool getPlayer() const { return _player_ship; }
+    int getDepartureFormula() const { return _departure_cue; }
+    int getArrivalFormula() const { return _arrival_cue; }
     std::string getShipName() const { return _ship_name; }
     std::string getCargo() const { return _cargo; }
     std::string getAltName() const { return _alt_name; }
@@ -93,34 +93,34 @@ public:
     bool getUpdateArrival() const { return _update_arrival; }
     bool getUpdateDeparture() const { return _update_departure; }
     int getScore() const { return _score; }
-    int getAssistScore() const { return _assist_score; }
+    int getAssist() const { return _assist_score; }
     int getArrivalDistance() const { return _arrival_dist; }
     int getArrivalTarget() const { return _arrival_target; }
     int getDepartureTarget() const { return _departure_target; }
     int getPersona() const { return _persona; }
-    std::string getWing() const { return _wing_name; }
+    std::string getWingName() const { return _wing_name; }
     bool getSinglePlayerMission() const { return _single_player_mission != 0; }
-    bool getControlsEnabled() const { return _controls_enabled; }
-    int getPlayerCount() const { return _player_count; }
-    int getShipCount() const { return ship_count; }
-    bool getIsMultiEdit() const { return _multi_edit != 0; }
-    int getNonWingShipCount() const { return _non_wing_ships; }
-    int getTotalCount() const { return _total_count; }
+    bool getShipsEnabled() const { return _controls_enabled; }
+    int getMarkedPlayerCount() const { return _player_count; }
+    int getMarkedShipCount() const { return ship_count; }
+    bool getMultiEdit() const { return _multi_edit != 0; }
+    int getOwnCueCount() const { return _non_wing_ships; }
+    int getMarkedCount() const { return _total_count; }
     int getPlayerCapableCount() const { return _player_capable; }
     int getUnmarkedPlayerStarts() const { return _unmarked_player_starts; }
     int getSinglePlayerStart() const { return _single_player_start; }
     int getSingleShip() const { return _single_ship; }
-    int getPlayerOrders() const { return _player_orders; }
+    int getOrdersMask() const { return _player_orders; }
 
     void setNoDepartureWarp(bool on);
     void setNoArrivalWarp(bool on);
-    void setPlayerShip(bool on);
+    void setPlayer(bool on);
     // oldNode is the tree's node the edit started from; nothing happens when
     // either node is the model's cue already. A new cue is an engine formula
     // handed to the model: it is written at the next write-back, and freed
     // when the model reloads or goes without having written it.
-    void setArrivalCue(int oldNode, int newNode);
-    void setDepartureCue(int oldNode, int newNode);
+    void setArrivalFormula(int oldNode, int newNode);
+    void setDepartureFormula(int oldNode, int newNode);
     void setShipName(const std::string& name);
     void setCargo(const std::string& cargo);
     void setAltName(const std::string& name);
@@ -136,7 +136,7 @@ public:
     void setUpdateArrival(bool on);
     void setUpdateDeparture(bool on);
     void setScore(int score);
-    void setAssistScore(int percent);
+    void setAssist(int percent);
     void setArrivalDistance(int distance);
     void setArrivalTarget(int anchor);
     void setDepartureTarget(int anchor);

@@ -44,16 +44,16 @@ ObjectOrientEditorDialog::ObjectOrientEditorDialog(QWidget* parent, EditorViewpo
     connect(ui->pointToCheck, &QCheckBox::toggled, this, [this](bool on) { _model->setPointTo(on); });
     connect(ui->objectRadio, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) {
-            _model->setPointToMode(0);
+            _model->setPointMode(0);
         }
     });
     connect(ui->locationRadio, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) {
-            _model->setPointToMode(1);
+            _model->setPointMode(1);
         }
     });
     connect(ui->objectComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        [this](int index) { _model->setPointToObject(ui->objectComboBox->itemData(index).toInt()); });
+        [this](int index) { _model->setSelectedObject(ui->objectComboBox->itemData(index).toInt()); });
 
     updateUI();
     resize(sizeHint());
@@ -75,17 +75,17 @@ void ObjectOrientEditorDialog::updateUI()
     ui->location_z->setValue(location.z);
 
     ui->pointToCheck->setChecked(_model->getPointTo());
-    if (_model->getPointToMode() == 0) {
+    if (_model->getPointMode() == 0) {
         ui->objectRadio->setChecked(true);
-    } else if (_model->getPointToMode() == 1) {
+    } else if (_model->getPointMode() == 1) {
         ui->locationRadio->setChecked(true);
     }
 
     ui->objectComboBox->clear();
-    for (const auto& entry : _model->getPointToEntries()) {
+    for (const auto& entry : _model->getEntries()) {
         ui->objectComboBox->addItem(QString::fromStdString(entry.name), entry.object);
     }
-    ui->objectComboBox->setCurrentIndex(ui->objectComboBox->findData(_model->getPointToObject()));
+    ui->objectComboBox->setCurrentIndex(ui->objectComboBox->findData(_model->getSelectedObject()));
 
     // A lone marked waypoint can only move: facing inputs go, the position
     // stays.

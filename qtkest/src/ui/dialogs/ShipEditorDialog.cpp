@@ -180,8 +180,8 @@ void ShipEditorDialog::connectFields()
     });
     connect(ui->killScoreEdit, QOverload<int>::of(&QSpinBox::valueChanged), model, &ShipEditorDialogModel::setScore);
     connect(ui->assistEdit, QOverload<int>::of(&QSpinBox::valueChanged), model,
-        &ShipEditorDialogModel::setAssistScore);
-    connect(ui->playerShipCheckBox, &QCheckBox::toggled, model, &ShipEditorDialogModel::setPlayerShip);
+        &ShipEditorDialogModel::setAssist);
+    connect(ui->playerShipCheckBox, &QCheckBox::toggled, model, &ShipEditorDialogModel::setPlayer);
 }
 
 void ShipEditorDialog::connectCuePanels()
@@ -242,9 +242,9 @@ void ShipEditorDialog::handOverCues()
         set(formula);
     };
     ShipEditorDialogModel* model = _model.get();
-    handOver(ui->arrivalTree, m_arrivalTreeEdited, [model](int formula) { model->setArrivalCue(formula, formula); });
+    handOver(ui->arrivalTree, m_arrivalTreeEdited, [model](int formula) { model->setArrivalFormula(formula, formula); });
     handOver(ui->departureTree, m_departureTreeEdited,
-        [model](int formula) { model->setDepartureCue(formula, formula); });
+        [model](int formula) { model->setDepartureFormula(formula, formula); });
 }
 
 void ShipEditorDialog::commitEdits()
@@ -267,9 +267,9 @@ void ShipEditorDialog::updateUI()
 
 void ShipEditorDialog::updateEnabling()
 {
-    const bool enabled = _model->getControlsEnabled();
-    const bool multi = _model->getIsMultiEdit();
-    const int total = _model->getTotalCount();
+    const bool enabled = _model->getShipsEnabled();
+    const bool multi = _model->getMultiEdit();
+    const int total = _model->getMarkedCount();
     const int shipClass = _model->getShipClass();
     const bool multiplayer = multiplayer_mission();
 
@@ -292,7 +292,7 @@ void ShipEditorDialog::updateEnabling()
         ordersClass = !flags[Ship::Class_Flags::Cargo] && !flags[Ship::Class_Flags::No_ship_type];
     }
     ui->initialOrdersButton->setEnabled(enabled && (multi || ordersClass));
-    ui->playerOrdersButton->setEnabled(multi ? _model->getPlayerOrders() != -1 : enabled);
+    ui->playerOrdersButton->setEnabled(multi ? _model->getOrdersMask() != -1 : enabled);
 
     const int unmarkedStarts = _model->getUnmarkedPlayerStarts();
     ui->playerShipCheckBox->setEnabled(multiplayer && unmarkedStarts != 0 && unmarkedStarts + total <= MAX_PLAYERS &&
@@ -312,14 +312,14 @@ void ShipEditorDialog::updateEnabling()
 
     if (multi) {
         setWindowTitle(tr("Edit Marked Ships"));
-    } else if (_model->getPlayerCount() > 0) {
+    } else if (_model->getMarkedPlayerCount() > 0) {
         setWindowTitle(tr("Edit Player Ship"));
     } else {
         setWindowTitle(tr("Edit Ship"));
     }
 
     // The arrival and departure panels.
-    const int ownCues = _model->getNonWingShipCount();
+    const int ownCues = _model->getOwnCueCount();
     const int arrival = _model->getArrivalLocation();
     const int departure = _model->getDepartureLocation();
     if (ownCues == 0) {
@@ -350,8 +350,8 @@ void ShipEditorDialog::updateEnabling()
 
 void ShipEditorDialog::updateFirstColumn()
 {
-    const bool enabled = _model->getControlsEnabled();
-    const bool multi = _model->getIsMultiEdit();
+    const bool enabled = _model->getShipsEnabled();
+    const bool multi = _model->getMultiEdit();
 
     // The same text set again would put the cursor at the end while typing.
     const QString name = QString::fromStdString(_model->getShipName());
@@ -373,7 +373,7 @@ void ShipEditorDialog::updateFirstColumn()
 
     ui->teamCombo->clear();
     int teams = Num_iffs;
-    if (_model->getPlayerCount() > 0) {
+    if (_model->getMarkedPlayerCount() > 0) {
         ui->teamCombo->setEnabled(_model->getTeam() != -1);
         teams = std::min(Num_iffs, 2);
     } else {
@@ -412,7 +412,7 @@ void ShipEditorDialog::updateFirstColumn()
 
 void ShipEditorDialog::updateMiddleColumn()
 {
-    ui->wing->setText(QString::fromStdString(_model->getWing()));
+    ui->wing->setText(QString::fromStdString(_model->getWingName()));
 
     ui->personaCombo->clear();
     ui->personaCombo->addItem(tr("<none>"), -1);
@@ -432,22 +432,22 @@ void ShipEditorDialog::updateMiddleColumn()
     const int hotkey = _model->getHotkey();
     ui->hotkeyCombo->setCurrentIndex(hotkey >= 0 && hotkey < ui->hotkeyCombo->count() ? hotkey : -1);
     ui->killScoreEdit->setValue(_model->getScore());
-    ui->assistEdit->setValue(_model->getAssistScore());
-    ui->playerShipCheckBox->setChecked(_model->getPlayerShip());
+    ui->assistEdit->setValue(_model->getAssist());
+    ui->playerShipCheckBox->setChecked(_model->getPlayer());
 }
 
 void ShipEditorDialog::loadCueTree(sexp_tree* tree, int formula, const char* defaultText)
 {
-    if (_model->getShipCount() > 0) {
-        if (_model->getIsMultiEdit()) {
+    if (_model->getMarkedShipCount() > 0) {
+        if (_model->getMultiEdit()) {
             tree->resetTree("");
         }
-        if (_model->getNonWingShipCount() > 0) {
+        if (_model->getOwnCueCount() > 0) {
             tree->loadFormula(formula, defaultText);
         } else {
             tree->resetTree("");
         }
-        if (!_model->getIsMultiEdit() && tree->pending_select_node != -1) {
+        if (!_model->getMultiEdit() && tree->pending_select_node != -1) {
             tree->revealNode(tree->pending_select_node);
         }
     } else {
@@ -486,7 +486,7 @@ void ShipEditorDialog::updateArrivalPanel()
     // A tree is reloaded only for a new working copy or a new cue, so that a
     // field edit keeps what the user did in it.
     ui->arrivalTree->initializeEditor(_viewport->editor, this);
-    const int cue = _model->getArrivalCue();
+    const int cue = _model->getArrivalFormula();
     if (m_arrivalTreeLoad != _model->getLoadCount() || m_arrivalTreeCue != cue) {
         loadCueTree(ui->arrivalTree, cue, "true");
         m_arrivalTreeLoad = _model->getLoadCount();
@@ -512,7 +512,7 @@ void ShipEditorDialog::updateDeparturePanel()
     ui->departureDelaySpinBox->setValue(_model->getDepartureDelay());
 
     ui->departureTree->initializeEditor(_viewport->editor, this);
-    const int cue = _model->getDepartureCue();
+    const int cue = _model->getDepartureFormula();
     if (m_departureTreeLoad != _model->getLoadCount() || m_departureTreeCue != cue) {
         loadCueTree(ui->departureTree, cue, "false");
         m_departureTreeLoad = _model->getLoadCount();
@@ -539,7 +539,7 @@ void ShipEditorDialog::onHideCuesClicked()
 
 void ShipEditorDialog::on_playerShipButton_clicked()
 {
-    _model->setPlayerShip(true);
+    _model->setPlayer(true);
 }
 
 void ShipEditorDialog::on_prevButton_clicked()
