@@ -733,6 +733,16 @@ void ai_goal_fill_from_order(int goal_type, int goal_code, int submode, const ch
     goal->wp_list = nullptr;
     goal->target_instance = -1;
     goal->target_signature = -1;
+    if (goal_code == AI_GOAL_WARP && submode >= 0) {
+        // The warp goal's path by its number; none when no such path exists.
+        goal->wp_list = waypoint_list_by_index(submode);
+    } else if (goal_code == AI_GOAL_CHASE_WEAPON && submode >= 0 && submode < MAX_WEAPONS &&
+               Weapons[submode].objnum >= 0) {
+        // The weapon is named by its slot; the signature tells later whether
+        // the slot still holds that weapon.
+        goal->target_instance = submode;
+        goal->target_signature = Objects[Weapons[submode].objnum].signature;
+    }
     goal->target_name = target_name != nullptr ? goals_intern(target_name, &goal->target_pool_index) : nullptr;
     if (goal_code == AI_GOAL_FORM_ON_WING || goal_code == AI_GOAL_STAY_NEAR_SHIP ||
         goal_code == AI_GOAL_KEEP_SAFE_DISTANCE) {

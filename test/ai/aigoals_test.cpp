@@ -10,6 +10,7 @@
 #include "mission/missionwings.h"
 #include "model/model.h"
 #include "object/objectdock.h"
+#include "object/waypoint.h"
 #include "ship/ship.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -17,6 +18,7 @@
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "ship/shiptype.h"
+#include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -471,6 +473,40 @@ TEST_F(AiGoalProcessing, PathsAndDepartures)
     process("Alpha 2");
     EXPECT_EQ(aip.mode, AIM_WARP_OUT);
     EXPECT_NE(m_game.read_new_log().find("Setting mode to warpout\n"), std::string::npos);
+}
+
+// A player's order to attack a weapon names that weapon's slot and its
+// object's signature, so the goal holds while the weapon flies; a warp
+// order by path number names that path, or none when there is no such path.
+TEST_F(AiGoalProcessing, OrdersNameTheWeaponTheyChaseAndThePathTheyWarpBy)
+{
+    ai_info& aip = ai_of("Alpha 2");
+    ai_goals_clear_all(&aip);
+    const object* from = GameHarness::ship_object("Courier");
+    ASSERT_NE(from, nullptr);
+    const int weapon_objnum =
+        weapon_create(&from->pos, &from->orient, weapon_info_lookup("Dart"), OBJ_INDEX(from));
+    ASSERT_GE(weapon_objnum, 0);
+    const int weapon_slot = Objects[weapon_objnum].instance;
+
+    ai_goal_order_ship(AIG_TYPE_PLAYER_SHIP, AI_GOAL_CHASE_WEAPON, weapon_slot, nullptr, &aip);
+    EXPECT_EQ(aip.goals[0].target_instance, weapon_slot);
+    EXPECT_EQ(aip.goals[0].target_signature, Objects[weapon_objnum].signature);
+    process("Alpha 2");
+    ASSERT_EQ(aip.goals[0].goal_code, AI_GOAL_CHASE_WEAPON) << "the order is kept while its weapon flies";
+    EXPECT_EQ(aip.target_objnum, weapon_objnum);
+
+    const struct {
+        int submode;
+        const waypoint_list* path;
+    } warps[] = {{0, waypoint_list_by_index(0)}, {-1, nullptr}, {40, nullptr}};
+    ASSERT_NE(warps[0].path, nullptr);
+    for (const auto& warp : warps) {
+        ai_goals_clear_all(&aip);
+        ai_goal_order_ship(AIG_TYPE_PLAYER_SHIP, AI_GOAL_WARP, warp.submode, nullptr, &aip);
+        EXPECT_EQ(aip.goals[0].wp_list, warp.path) << "path " << warp.submode;
+        EXPECT_EQ(aip.goals[0].target_instance, -1);
+    }
 }
 
 // A ship (or wing) the player told to depart takes its usual way out rather
