@@ -429,7 +429,7 @@ ushort subsystem_index_field(const ship_subsys* ss, int ship_objnum)
 
 // The client's control bits, target and locks (its own record is read and
 // cleared).
-void write_control_data(oo_writer& w)
+void multi_oo_write_control_data(oo_writer& w)
 {
     ubyte bits = Net_player->oo_pending_controls;
     Net_player->oo_pending_controls = 0;
@@ -689,7 +689,7 @@ int multi_oo_write_record(object* objp, net_player_record* pl, ushort oo_flags, 
     ubyte scratch[2 * MAX_PACKET_SIZE];
     oo_writer w{scratch, 0, static_cast<int>(sizeof(scratch))};
     if (!master && Net_player != nullptr) {
-        write_control_data(w);
+        multi_oo_write_control_data(w);
     }
     if (oo_flags & OO_POS_NEW) {
         if (objp->flags[Object::Object_Flags::Player_ship]) {
@@ -824,6 +824,12 @@ int multi_oo_select_sections(net_player_record* pl, object* objp, ubyte* data)
 }
 
 // ---- The master's frame ----
+
+void multi_oo_player_rate_reset(net_player_record* pl)
+{
+    pl->oo_send_stamp = -1;
+    pl->oo_bytes_sent = 0;
+}
 
 void multi_oo_rate_frame()
 {
