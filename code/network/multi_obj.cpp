@@ -378,6 +378,14 @@ int start_packet(ubyte* packet, ubyte time_byte)
 
 int append_record(ubyte* packet, int size, const ubyte* record, int record_size)
 {
+    // The model gives a ship its number of shield quadrants, and a record
+    // with very many of them may hold more than any packet has room for
+    // beside its marker and the stop byte: it is left out.
+    if (size + 1 + record_size + 1 > MAX_PACKET_SIZE - 1) {
+        log_printf_category("Network", "Left out an object update record of %d bytes, which no packet holds\n",
+            record_size);
+        return size;
+    }
     packet[size++] = 0xFF;
     std::memcpy(packet + size, record, static_cast<std::size_t>(record_size));
     if (Tally != nullptr) {
