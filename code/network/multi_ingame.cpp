@@ -364,6 +364,8 @@ void process_request(ushort signature, const header_info* hinfo)
         return;
     }
     net_player_record& np = Net_players[index];
+    // The search finds connected records only.
+    Assertion(MULTI_CONNECTED(np), "MULTI_CONNECTED(Net_players[player_num])");
     if (!MULTI_CONNECTED(np) || np.m_player == nullptr) {
         return;
     }
