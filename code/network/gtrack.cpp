@@ -31,15 +31,47 @@ struct gtrack_state {
 gtrack_state Gtrack;
 tracker_game_list Gtrack_list_out;
 
-// The 29-byte header of a sent packet of this type and size.
+// The 29 bytes every game tracker packet starts with; 14 reserved zero bytes
+// lie between the session value and the type.
+struct game_packet_header {
+    uint len = 0; // sent: the size without the kind byte; received: with it
+    ubyte game_type = GTRACK_GAME_TYPE;
+    ushort session = 0; // tracker_session_value
+    int type = 0;
+    uint sig = 0; // 0 in requests; an acknowledgement's is the acknowledged packet's
+};
+
+void write_header(tracker_bytes::writer& out, const game_packet_header& header)
+{
+    out.u32(header.len);
+    out.u8(header.game_type);
+    out.u16(header.session);
+    out.zeros(14);
+    out.u32(static_cast<uint>(header.type));
+    out.u32(header.sig);
+}
+
+// The header of a sent packet of this type and size.
 void write_header(tracker_bytes::writer& out, int type, int size, uint sig = 0)
 {
-    out.u32(static_cast<uint>(size));
-    out.u8(GTRACK_GAME_TYPE);
-    out.u16(static_cast<ushort>(tracker_session_value));
-    out.zeros(14);
-    out.u32(static_cast<uint>(type));
-    out.u32(sig);
+    game_packet_header header;
+    header.len = static_cast<uint>(size);
+    header.session = static_cast<ushort>(tracker_session_value);
+    header.type = type;
+    header.sig = sig;
+    write_header(out, header);
+}
+
+game_packet_header read_header(tracker_bytes::reader& in)
+{
+    game_packet_header header;
+    header.len = in.u32();
+    header.game_type = in.u8();
+    header.session = in.u16();
+    in.skip(14);
+    header.type = in.i32();
+    header.sig = in.u32();
+    return header;
 }
 
 void send_to_tracker(const ubyte* data, int size)
@@ -165,11 +197,9 @@ void take_datagram()
         return;
     }
     tracker_bytes::reader in(payload, length);
-    const uint len = in.u32();
-    in.skip(1 + 2 + 14);
-    const int type = in.i32();
-    const uint sig = in.u32();
-    if (len != static_cast<uint>(length) + 1 || !size_matches(type, payload, length)) {
+    const game_packet_header header = read_header(in);
+    const int type = header.type;
+    if (header.len != static_cast<uint>(length) + 1 || !size_matches(type, payload, length)) {
         return;
     }
     switch (type) {
@@ -189,7 +219,7 @@ void take_datagram()
     default:
         break;
     }
-    gtrack_send_ack(sig);
+    gtrack_send_ack(header.sig);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ ushort Next_ship_signature = SHIP_SIG_MIN;
 ushort Next_asteroid_signature = ASTEROID_SIG_MIN;
 ushort Next_non_perm_signature = NPERM_SIG_MIN;
 ushort Next_debris_signature = DEBRIS_SIG_MIN;
-ushort Next_waypoint_signature = WAYPOINT_SIG_MIN;
+ushort Next_waypoint_net_signature = WAYPOINT_SIG_MIN;
 
 short Next_player_id = 0;
 constexpr short MAX_PLAYER_ID = 20000;
@@ -269,7 +269,7 @@ ushort multi_assign_network_signature(int what_kind)
         end = DEBRIS_SIG_MAX;
         break;
     case MULTI_SIG_WAYPOINT:
-        counter = &Next_waypoint_signature;
+        counter = &Next_waypoint_net_signature;
         first = WAYPOINT_SIG_MIN;
         end = WAYPOINT_SIG_MAX;
         break;
@@ -354,7 +354,7 @@ void multi_reset_network_signatures(bool all_kinds)
     Next_non_perm_signature = NPERM_SIG_MIN;
     if (all_kinds) {
         Next_debris_signature = DEBRIS_SIG_MIN;
-        Next_waypoint_signature = WAYPOINT_SIG_MIN;
+        Next_waypoint_net_signature = WAYPOINT_SIG_MIN;
     }
 }
 

@@ -28,9 +28,9 @@ bool am_game_host()
 void eye_tog_command()
 {
     if (!(console_accept_either_token("status", "--status") || console_accept_either_token("?", "--?"))) {
-        Multi_eye_update = !Multi_eye_update;
+        eye_update = !eye_update;
     }
-    console_printf("proper eye stuff is %s\n", Multi_eye_update ? "ON" : "OFF");
+    console_printf("proper eye stuff is %s\n", eye_update ? "ON" : "OFF");
 }
 
 void netd_command()

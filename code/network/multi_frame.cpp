@@ -41,7 +41,7 @@
 
 #include <cstdint>
 
-bool Multi_eye_update = true;
+bool eye_update = true;
 stamp Multi_client_update_stamps[MAX_PLAYERS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
@@ -97,7 +97,7 @@ bool ship_departing(const ship* shipp)
 // The local view follows the player's camera.
 void follow_view_camera()
 {
-    if (Net_player == nullptr || !Multi_eye_update) {
+    if (Net_player == nullptr || !eye_update) {
         return;
     }
     camera* cam = player_camera_update().get_camera();

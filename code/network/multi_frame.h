@@ -11,7 +11,7 @@
 #include "io/timer.h"
 
 // When on, the local record's view follows the player's camera every frame.
-extern bool Multi_eye_update;
+extern bool eye_update;
 // The master's schedule of PKT_CLIENT_UPDATE per player index (-1 unset).
 extern stamp Multi_client_update_stamps[MAX_PLAYERS];
 

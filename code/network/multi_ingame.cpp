@@ -346,9 +346,7 @@ void grant_ship(int index, object* objp)
     multi_record_bank_state(&np, shipp);
     set_player_flown(objp, true);
     multi_send_player_settings(nullptr);
-    // A fresh object-update window.
-    np.oo_send_stamp = -1;
-    np.oo_bytes_sent = 0;
+    multi_oo_player_rate_reset(&np);
     multi_ingame_send_ship_request(INGAME_SR_CONFIRM, objp, &np);
     send_player_choice(index, objp->net_signature);
     Netgame.flags &= ~NG_FLAG_INGAME_JOINING;
@@ -366,6 +364,8 @@ void process_request(ushort signature, const header_info* hinfo)
         return;
     }
     net_player_record& np = Net_players[index];
+    // The search finds connected records only.
+    Assertion(MULTI_CONNECTED(np), "MULTI_CONNECTED(Net_players[player_num])");
     if (!MULTI_CONNECTED(np) || np.m_player == nullptr) {
         return;
     }

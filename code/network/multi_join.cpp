@@ -806,6 +806,18 @@ void multi_send_accept(int net_player_num, int code, int team)
     net_player_record& np = Net_players[net_player_num];
     np.last_heard_time = timer_fixed_seconds();
 
+    // The master chooses the code: one of the combinations a joiner takes.
+    if (code & ACCEPT_OBSERVER) {
+        Assertion(!(code & (ACCEPT_CLIENT | ACCEPT_HOST)), "!(code & (ACCEPT_CLIENT | ACCEPT_HOST))");
+    }
+    if (code & ACCEPT_HOST) {
+        Assertion(!(code & (ACCEPT_CLIENT | ACCEPT_OBSERVER | ACCEPT_INGAME)),
+            "!(code & (ACCEPT_CLIENT | ACCEPT_OBSERVER | ACCEPT_INGAME))");
+    }
+    if (code & ACCEPT_CLIENT) {
+        Assertion(!(code & (ACCEPT_HOST | ACCEPT_OBSERVER | ACCEPT_INGAME)),
+            "!(code & (ACCEPT_HOST | ACCEPT_OBSERVER | ACCEPT_INGAME))");
+    }
     multi_packet_builder packet(PKT_ACCEPT);
     packet.add_int(code);
     if (code & ACCEPT_INGAME) {

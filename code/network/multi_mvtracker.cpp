@@ -38,7 +38,6 @@ namespace
 enum store_stats_mode { STORE_START = 0, STORE_FETCH = 1, STORE_BETWEEN = 2, STORE_SEND = 3 };
 
 struct store_stats_state {
-    int player_index = -1;
     int mode = STORE_START;
     bool ready = false;
     tracker_pilot_stats stats;
@@ -55,6 +54,8 @@ struct login_state {
 };
 
 tracker_game_record Multi_tracker_game;
+// The player the statistics store is at, -1 before the first of a pass.
+int Multi_store_stats_player_index = -1;
 store_stats_state Multi_store_stats;
 login_state Multi_tracker_login;
 
@@ -141,12 +142,12 @@ int store_fetch_step()
 {
     store_stats_state& s = Multi_store_stats;
     if (s.ready) {
-        const int next = next_stats_player(s.player_index);
+        const int next = next_stats_player(Multi_store_stats_player_index);
         if (next < 0) {
             s.mode = STORE_BETWEEN;
             return 0;
         }
-        s.player_index = next;
+        Multi_store_stats_player_index = next;
         s.ready = false;
         net_player_record& np = Net_players[next];
         np.s_info.tracker_security_last = -1;
@@ -163,7 +164,7 @@ int store_fetch_step()
     if (result == 0) {
         return 0;
     }
-    net_player_record& np = Net_players[s.player_index];
+    net_player_record& np = Net_players[Multi_store_stats_player_index];
     if (result == 1 && MULTI_CONNECTED(np) && np.m_player != nullptr) {
         report_stats_ahead(np, s.stats);
         multi_mvtracker_stats_from_tracker(&np.m_player->stats, &s.stats);
@@ -176,7 +177,7 @@ int store_fetch_step()
         // store goes on with the next player.
         multi_log_printf("Could not get the tracker statistics of %s (%d)",
                          np.m_player != nullptr ? np.m_player->callsign : "", result);
-        s.fetch_failed[s.player_index] = true;
+        s.fetch_failed[Multi_store_stats_player_index] = true;
     }
     s.ready = true;
     return 0;
@@ -186,7 +187,7 @@ int store_send_step()
 {
     store_stats_state& s = Multi_store_stats;
     if (s.ready) {
-        int next = next_stats_player(s.player_index);
+        int next = next_stats_player(Multi_store_stats_player_index);
         while (next >= 0 && s.fetch_failed[next]) {
             Net_players[next].flags |= NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED;
             multi_log_printf("Skipped the tracker statistics update of %s", Net_players[next].m_player->callsign);
@@ -195,7 +196,7 @@ int store_send_step()
         if (next < 0) {
             return 1;
         }
-        s.player_index = next;
+        Multi_store_stats_player_index = next;
         s.ready = false;
         net_player_record& np = Net_players[next];
         multi_mvtracker_stats_to_tracker(&s.stats, &np.m_player->stats);
@@ -212,7 +213,7 @@ int store_send_step()
     if (result == 0) {
         return 0;
     }
-    net_player_record& np = Net_players[s.player_index];
+    net_player_record& np = Net_players[Multi_store_stats_player_index];
     np.flags |= result == 1 ? NETINFO_FLAG_STATS_DONE : (NETINFO_FLAG_STATS_DONE | NETINFO_FLAG_STATS_FAILED);
     s.ready = true;
     return 0;
@@ -304,6 +305,7 @@ void multi_mvtracker_close()
     }
     Multi_mv_tracker_inited = false;
     Multi_tracker_game = tracker_game_record();
+    Multi_store_stats_player_index = -1;
     Multi_store_stats = store_stats_state();
     Multi_tracker_login = login_state();
 }
@@ -483,14 +485,14 @@ int multi_mvtracker_store_stats()
     switch (s.mode) {
     case STORE_START:
         s.mode = STORE_FETCH;
-        s.player_index = -1;
+        Multi_store_stats_player_index = -1;
         s.ready = true;
         return 0;
     case STORE_FETCH:
         return store_fetch_step();
     case STORE_BETWEEN:
         multi_send_store_stats(1);
-        s.player_index = -1;
+        Multi_store_stats_player_index = -1;
         s.mode = STORE_SEND;
         s.ready = true;
         return 0;

@@ -378,6 +378,14 @@ int start_packet(ubyte* packet, ubyte time_byte)
 
 int append_record(ubyte* packet, int size, const ubyte* record, int record_size)
 {
+    // The model gives a ship its number of shield quadrants, and a record
+    // with very many of them may hold more than any packet has room for
+    // beside its marker and the stop byte: it is left out.
+    if (size + 1 + record_size + 1 > MAX_PACKET_SIZE - 1) {
+        log_printf_category("Network", "Left out an object update record of %d bytes, which no packet holds\n",
+            record_size);
+        return size;
+    }
     packet[size++] = 0xFF;
     std::memcpy(packet + size, record, static_cast<std::size_t>(record_size));
     if (Tally != nullptr) {
@@ -388,6 +396,9 @@ int append_record(ubyte* packet, int size, const ubyte* record, int record_size)
 
 int close_packet(ubyte* packet, int size)
 {
+    // Every record appended left room for the stop byte.
+    Assertion((static_cast<size_t>(size) + sizeof(ubyte)) < MAX_PACKET_SIZE,
+        "(static_cast<size_t>(packet_size) + sizeof(stop)) < MAX_PACKET_SIZE");
     packet[size++] = 0x00;
     if (Tally != nullptr) {
         Tally->stp += 1;
@@ -429,7 +440,7 @@ ushort subsystem_index_field(const ship_subsys* ss, int ship_objnum)
 
 // The client's control bits, target and locks (its own record is read and
 // cleared).
-void write_control_data(oo_writer& w)
+void multi_oo_write_control_data(oo_writer& w)
 {
     ubyte bits = Net_player->oo_pending_controls;
     Net_player->oo_pending_controls = 0;
@@ -471,6 +482,8 @@ void write_control_data(oo_writer& w)
                 break;
             }
             const int objnum = slot.obj != nullptr ? OBJ_INDEX(slot.obj) : -1;
+            Assertion((static_cast<size_t>(w.size) + 2 * sizeof(ushort)) < MAX_PACKET_SIZE,
+                "(static_cast<size_t>(packet_size) + sizeof(lock_list[i])) < MAX_PACKET_SIZE");
             w.ushort_at(oo_signature_of(objnum));
             w.ushort_at(subsystem_index_field(slot.subsys, objnum));
             ++count;
@@ -592,11 +605,6 @@ void write_support(oo_writer& w, const ship* shipp)
     w.ushort_at(ai.goal_objnum >= 0 && ai.goal_objnum < MAX_OBJECTS ? oo_signature_of(ai.goal_objnum) : 0);
 }
 
-void log_dropped(const char* section, const ship* shipp)
-{
-    log_printf_category("Network", "Had to remove %s section from data packet for %s\n", section, shipp->ship_name);
-}
-
 // The sections after the motion, each left out rather than overflow the
 // record.
 void write_later_sections(oo_writer& w, object* objp, ship* shipp, net_player_record* pl, ushort& flags)
@@ -619,7 +627,7 @@ void write_later_sections(oo_writer& w, object* objp, ship* shipp, net_player_re
         if (w.size > OO_MAX_DATA_SIZE) {
             w.size = before;
             flags &= ~OO_SHIELDS_NEW;
-            log_dropped("shields", shipp);
+            log_printf_category("Network", "Had to remove shields section from data packet for %s\n", shipp->ship_name);
         } else if (Tally != nullptr) {
             Tally->shl += w.size - before;
         }
@@ -637,10 +645,13 @@ void write_later_sections(oo_writer& w, object* objp, ship* shipp, net_player_re
             ubyte packed[512];
             const int n = multi_pack_unpack_subsystem_list(true, packed, &subsys_flags, &values);
             if (w.size + n <= OO_MAX_DATA_SIZE) {
+                Assertion((static_cast<size_t>(w.size) + static_cast<size_t>(n)) < MAX_PACKET_SIZE,
+                    "(static_cast<size_t>(packet_size) + sizeof(subsystems[i])) < MAX_PACKET_SIZE");
                 w.bytes_at(packed, n);
                 flags |= OO_SUBSYSTEMS_NEW;
             } else {
-                log_dropped("subsystems", shipp);
+                log_printf_category("Network", "Had to remove subsystems section from data packet for %s\n",
+                    shipp->ship_name);
             }
         }
     }
@@ -653,7 +664,7 @@ void write_later_sections(oo_writer& w, object* objp, ship* shipp, net_player_re
             }
         } else {
             flags &= ~OO_AI_NEW;
-            log_dropped("AI", shipp);
+            log_printf_category("Network", "Had to remove AI section from data packet for %s\n", shipp->ship_name);
         }
     }
     flags &= ~OO_SUPPORT_SHIP;
@@ -663,7 +674,8 @@ void write_later_sections(oo_writer& w, object* objp, ship* shipp, net_player_re
             write_support(w, shipp);
             flags |= OO_SUPPORT_SHIP;
         } else {
-            log_dropped("support ship", shipp);
+            log_printf_category("Network", "Had to remove support ship section from data packet for %s\n",
+                shipp->ship_name);
         }
     }
 }
@@ -689,7 +701,7 @@ int multi_oo_write_record(object* objp, net_player_record* pl, ushort oo_flags, 
     ubyte scratch[2 * MAX_PACKET_SIZE];
     oo_writer w{scratch, 0, static_cast<int>(sizeof(scratch))};
     if (!master && Net_player != nullptr) {
-        write_control_data(w);
+        multi_oo_write_control_data(w);
     }
     if (oo_flags & OO_POS_NEW) {
         if (objp->flags[Object::Object_Flags::Player_ship]) {
@@ -703,11 +715,12 @@ int multi_oo_write_record(object* objp, net_player_record* pl, ushort oo_flags, 
     } else {
         oo_flags &= ~OO_AFTERBURNER_ON;
     }
-    Assertion(w.size <= OO_MAX_DATA_SIZE,
+    const int packet_size = w.size;
+    Assertion(packet_size <= OO_MAX_DATA_SIZE,
         "Somehow, the buffer overflow safeguards that are supposed to keep the OO_packet from overflowing failed for "
         "%s and came up to a size of %d. Please report!!",
-        shipp->ship_name, w.size);
-    if (w.size > OO_MAX_DATA_SIZE) {
+        shipp->ship_name, packet_size);
+    if (packet_size > OO_MAX_DATA_SIZE) {
         return 0;
     }
 
@@ -716,7 +729,9 @@ int multi_oo_write_record(object* objp, net_player_record* pl, ushort oo_flags, 
         h.ushort_at(objp->net_signature);
     }
     h.ushort_at(oo_flags);
-    h.ushort_at(static_cast<ushort>(w.size));
+    Assertion((static_cast<size_t>(header + packet_size) + sizeof(ushort)) < MAX_PACKET_SIZE,
+        "(static_cast<size_t>(packet_size) + sizeof(data_size)) < MAX_PACKET_SIZE");
+    h.ushort_at(static_cast<ushort>(packet_size));
     std::memcpy(data + header, scratch, static_cast<std::size_t>(w.size));
     if (Tally != nullptr) {
         Tally->sig += master ? 2 : 0;
@@ -824,6 +839,12 @@ int multi_oo_select_sections(net_player_record* pl, object* objp, ubyte* data)
 }
 
 // ---- The master's frame ----
+
+void multi_oo_player_rate_reset(net_player_record* pl)
+{
+    pl->oo_send_stamp = -1;
+    pl->oo_bytes_sent = 0;
+}
 
 void multi_oo_rate_frame()
 {

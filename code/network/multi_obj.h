@@ -155,6 +155,9 @@ int multi_oo_select_sections(net_player_record* pl, object* objp, ubyte* data);
 // Sends the participant whose ship the object is one record of it at once
 // (its ship was moved by force).
 void multi_oo_push_player_ship(object* objp);
+// A fresh byte window for the participant: no window running, nothing sent
+// in it (an in-game joiner given its ship).
+void multi_oo_player_rate_reset(net_player_record* pl);
 
 // ---- Client ----
 

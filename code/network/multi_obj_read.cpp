@@ -400,7 +400,7 @@ object* record_object(net_player_record* sender, ushort sig, bool master)
 
 // One record: applied when it names a ship this machine may be told of.
 // Its length is its header and data size, whatever its sections held.
-void read_record(multi_packet_reader& reader, int frame, net_player_record* sender, bool usable)
+void multi_oo_read_record(multi_packet_reader& reader, int frame, net_player_record* sender, bool usable)
 {
     const bool master = oo_am_master();
     const ushort sig = master ? 0 : reader.get_ushort();
@@ -462,7 +462,7 @@ void multi_oo_process_packet(multi_packet_reader& reader, header_info* hinfo)
         multi_ship_record_add_timestamp(oo_player_slot(sender), frame, time_byte);
     }
     while (marker == 0xFF && !reader.failed()) {
-        read_record(reader, frame, sender, usable);
+        multi_oo_read_record(reader, frame, sender, usable);
         marker = reader.get_ubyte();
     }
 }

@@ -205,7 +205,7 @@ void collect_rolled_ships()
     }
 }
 
-void set_frame(int index)
+void multi_ship_record_set_frame(int index)
 {
     for (int objnum : Oo_info.rollback_ships) {
         object& o = Objects[objnum];
@@ -219,7 +219,7 @@ void set_frame(int index)
     }
 }
 
-void move_weapons(int index)
+void multi_ship_record_move_weapons(int index)
 {
     const float dt = static_cast<float>(Oo_info.timestamps[index] - Oo_info.timestamps[previous_of(index)]) / 1000.0f;
     for (int objnum : Oo_info.rollback_moving_weapons) {
@@ -233,7 +233,7 @@ void move_weapons(int index)
     }
 }
 
-void fire_frame(int index)
+void multi_ship_record_fire_frame(int index)
 {
     for (const oo_rollback_shot& shot : Oo_info.rollback_shots[index]) {
         if (shot.shooter_objnum < 0 || shot.shooter_objnum >= MAX_OBJECTS ||
@@ -258,7 +258,7 @@ void fire_frame(int index)
     Oo_info.rollback_weapon_tracker.clear();
 }
 
-void restore_ships()
+void multi_ship_record_restore()
 {
     for (const oo_rollback_restore& r : Oo_info.rollback_restore) {
         object& o = Objects[r.objnum];
@@ -288,12 +288,12 @@ void multi_ship_record_rollback_pass()
     }
     collect_rolled_ships();
     for (int k = start; k != current; k = (k + 1) % MAX_FRAMES_RECORDED) {
-        set_frame(k);
-        move_weapons(k);
-        fire_frame(k);
+        multi_ship_record_set_frame(k);
+        multi_ship_record_move_weapons(k);
+        multi_ship_record_fire_frame(k);
         obj_collision_sort_and_check(&Oo_info.rollback_collide_list);
     }
-    restore_ships();
+    multi_ship_record_restore();
 
     Oo_info.rollback_restore.clear();
     Oo_info.rollback_pending = false;

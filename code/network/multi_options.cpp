@@ -194,7 +194,9 @@ void take_mission_choice(const mission_choice_fields& f)
 
 // ---- PKT_MULTI_OPTIONS ----
 
-void process_multi_options(multi_packet_reader& reader, header_info* hinfo)
+} // namespace
+
+void multi_options_receive(multi_packet_reader& reader, header_info* hinfo)
 {
     const int code = reader.get_ubyte();
     net_player_record* sender = sender_of(hinfo);
@@ -265,6 +267,8 @@ void process_multi_options(multi_packet_reader& reader, header_info* hinfo)
         break;
     }
 }
+
+namespace {
 
 // ---- PKT_MISSION_REQUEST ----
 
@@ -463,7 +467,7 @@ void multi_options_send_mission_choice(const netgame_info* ng, bool campaign)
 
 void multi_options_register_packets()
 {
-    multi_register_packet_handler(PKT_MULTI_OPTIONS, process_multi_options);
+    multi_register_packet_handler(PKT_MULTI_OPTIONS, multi_options_receive);
     multi_register_packet_handler(PKT_MISSION_REQUEST, process_mission_request);
     multi_register_packet_handler(PKT_MISSION_FILENAME, process_mission_filename, multi_packet_role::Client);
 }

@@ -58,6 +58,10 @@ void multi_options_write_local(multi_packet_builder& packet, const multi_local_o
 void multi_options_read_server(multi_packet_reader& reader, multi_server_options* mso);
 void multi_options_read_local(multi_packet_reader& reader, multi_local_options* mlo);
 
+// The receiver of PKT_MULTI_OPTIONS.
+struct header_info;
+void multi_options_receive(multi_packet_reader& reader, header_info* hinfo);
+
 // Registers the handlers of PKT_MULTI_OPTIONS, PKT_MISSION_REQUEST and
 // PKT_MISSION_FILENAME.
 void multi_options_register_packets();

@@ -245,8 +245,8 @@ uint pack_floor(float value, int highest)
 int multi_pack_unpack_subsystem_list(bool write, ubyte* data, std::vector<ubyte>* flags,
     std::vector<float>* subsys_data, int available)
 {
-    Assertion(flags != nullptr, "flags != nullptr");
-    Assertion(subsys_data != nullptr, "subsys_data != nullptr");
+    Assertion(flags != nullptr && subsys_data != nullptr,
+        "Someone fed multi_pack_unpack_subsystem_list a nullptr. This is a coder mistake, please report.");
     if (flags == nullptr || subsys_data == nullptr) {
         return 0;
     }
@@ -303,8 +303,10 @@ int multi_pack_unpack_subsystem_list(bool write, ubyte* data, std::vector<ubyte>
         return bit_stream_end(&stream);
     }
 
-    Assertion(flags->empty(), "flags->empty()");
-    Assertion(subsys_data->empty(), "subsys_data->empty()");
+    Assertion(flags->empty(), "The flags vector was not empty before being sent to multi_pack_unpack_subsystem_list. "
+                              "This is a coder mistake, please report!");
+    Assertion(subsys_data->empty(), "The subsys_data vector was not empty before being sent to "
+                                    "multi_pack_unpack_subsystem_list. This is a coder mistake, please report!");
     flags->clear();
     subsys_data->clear();
     if (available >= 0) {

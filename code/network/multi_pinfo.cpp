@@ -6,6 +6,7 @@
 #include "bmpman/bmpman.h"
 #include "io/cursor.h"
 #include "localization/localize.h"
+#include "object/object.h"
 #include "playerman/player.h"
 #include "ui/ui.h"
 
@@ -203,6 +204,22 @@ void multi_pinfo_close()
         cursors->pop_status();
     }
     Open = false;
+}
+
+void multi_df_count_kill(net_player_record* killer, object* dead_objp)
+{
+    if (!(Netgame.type_flags & NG_TYPE_DOGFIGHT) || killer == nullptr || dead_objp == nullptr ||
+        killer->m_player == nullptr) {
+        return;
+    }
+    const int dead_index = net_player_index_for_object(OBJ_INDEX(dead_objp));
+    if (dead_index < 0) {
+        return;
+    }
+    Assertion(dead_index < MAX_PLAYERS, "dead_index < MAX_PLAYERS");
+    if (dead_index < MAX_PLAYERS && dead_index != static_cast<int>(killer - Net_players)) {
+        ++killer->m_player->stats.m_kills_of_player[dead_index];
+    }
 }
 
 void multi_pinfo_set_rank_names(multi_pinfo_rank_name_fn fn)

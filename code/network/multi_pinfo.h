@@ -8,6 +8,7 @@
 #include <string>
 
 struct net_player_record;
+struct object;
 
 // `player` must be an entry of Net_players; its own flags are not read, so it
 // may already have left. Null when no entry qualifies.
@@ -55,6 +56,12 @@ void multi_pinfo_player_gone(net_player_record* player);
 // When open: the closing sound, the screen's resources released, the mouse
 // cursor as before, and no longer open.
 void multi_pinfo_close();
+
+// The dogfight tally the popup shows: in a dogfight game, the killer's pilot
+// counts one more kill of the participant flying the dead object (none for
+// an object no participant flies, or the killer's own). Called by the kill
+// scoring.
+void multi_df_count_kill(net_player_record* killer, object* dead_objp);
 
 // The rank names come from the medal tables, above this module, which
 // install where to read them; without one a rank shows as its number.

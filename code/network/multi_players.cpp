@@ -449,8 +449,8 @@ void multi_remove_player(int net_player_num, int kick_reason)
         std::snprintf(notice, sizeof(notice), XSTR("<%s has left>", 901), callsign);
         show_departure_notice(notice, net_player_num, false);
     }
-    if (Game_mode & GM_STANDALONE_SERVER) {
-        standalone_remove_player(&np);
+    if ((Game_mode & GM_STANDALONE_SERVER) && standalone_remove_player(&np)) {
+        log_printf_category("Network", "Should reset!!\n");
     }
 
     np = net_player_record();

@@ -222,7 +222,7 @@ void clear_local_state()
     Deny_stamp = -1;
 }
 
-void take_token(int stream_index)
+void multi_voice_take_token(int stream_index)
 {
     voice_stream& s = Streams[stream_index];
     const int holder = s.token_status;
@@ -238,14 +238,14 @@ void take_token(int stream_index)
     s.token_stamp = -1;
 }
 
-void flush_stream(int stream_index)
+void multi_voice_flush_stream(int stream_index)
 {
     log_printf_category("Network", "MULTI VOICE : old stream flush\n");
     Decide_stamp = -1;
     voice_stream& s = Streams[stream_index];
     std::memset(s.accum_buffer_flags, 0, sizeof(s.accum_buffer_flags));
     if (am_master()) {
-        take_token(stream_index);
+        multi_voice_take_token(stream_index);
     }
     s.token_status = -1;
     s.token_stamp = -1;
@@ -255,7 +255,7 @@ void flush_stream(int stream_index)
 }
 
 // The master hands the token to player index p (its own index included).
-void request_token(int p)
+void multi_voice_request_token(int p)
 {
     if (voice_off_for_game() || p < 0 || p >= MAX_PLAYERS) {
         return;
@@ -301,7 +301,7 @@ void request_token(int p)
     }
 }
 
-void release_token()
+void multi_voice_release_token()
 {
     Has_token = false;
     if (!am_master()) {
@@ -335,7 +335,7 @@ int find_stream(ubyte id)
     }
     log_printf_category("Network", "MULTI VOICE : going to blast old voice stream while looking for a free one - "
                                    "beware!!\n");
-    flush_stream(0);
+    multi_voice_flush_stream(0);
     return 0;
 }
 
@@ -366,7 +366,7 @@ int fill_playback_buffer(const voice_stream& s)
     return size;
 }
 
-void play_stream(int stream_index)
+void multi_voice_play_stream(int stream_index)
 {
     log_printf_category("Network", "MULTI VOICE : PLAYING STREAM %d\n", stream_index);
     voice_stream& s = Streams[stream_index];
@@ -386,7 +386,7 @@ void play_stream(int stream_index)
         }
     }
     Decide_stamp = -1;
-    flush_stream(stream_index);
+    multi_voice_flush_stream(stream_index);
 }
 
 // On the capture's thread: one chunk per tick. The chunk is written whole
@@ -430,12 +430,12 @@ void end_recording()
         Capture.stop();
     }
     // The speaker hears the message too.
-    play_stream(0);
-    release_token();
+    multi_voice_play_stream(0);
+    multi_voice_release_token();
 }
 
 // Master: a packet goes unchanged to those who hear the source in the mode.
-void route_data(const ubyte* data, int size, int source, int mode, net_player_record* target)
+void multi_voice_route_data(const ubyte* data, int size, int source, int mode, net_player_record* target)
 {
     if (mode == MULTI_MSG_TARGET) {
         Assertion(target != nullptr, "target != NULL");
@@ -512,7 +512,7 @@ void send_chunks()
             packet.add_bytes(s.accum_buffer[index], s.accum_buffer_csize[index]);
         }
         if (am_master()) {
-            route_data(packet.data(), packet.size(), my_index(), Record_mode, target);
+            multi_voice_route_data(packet.data(), packet.size(), my_index(), Record_mode, target);
         } else {
             net_send_unreliable(Net_player, packet.data(), packet.size());
         }
@@ -526,7 +526,7 @@ void recording_control()
         if (key && Can_record && !voice_off_for_game()) {
             Token_requested = true;
             if (am_master()) {
-                request_token(my_index());
+                multi_voice_request_token(my_index());
             } else {
                 send_code(Net_player, VOICE_CODE_REQUEST_TOKEN);
             }
@@ -535,7 +535,7 @@ void recording_control()
     } else if (key && Can_record && Has_token) {
         if (!Recording) {
             log_printf_category("Network", "MULTI VOICE : RECORD %d\n", Local_stream_id);
-            flush_stream(0);
+            multi_voice_flush_stream(0);
             Chunk_count = 0;
             Record_full = false;
             if (Capture.start == nullptr || Capture.start(&capture_tick) != 0) {
@@ -586,7 +586,7 @@ void master_token_frame()
                 s.token_status = -1;
             }
         } else if (s.token_status >= 0 && s.token_stamp != -1 && stamp_passed(s.token_stamp)) {
-            take_token(i);
+            multi_voice_take_token(i);
         }
     }
     for (int i = 0; i < MAX_PLAYERS; ++i) {
@@ -642,7 +642,7 @@ void process_stream_data(multi_packet_reader& reader, int sender)
         voice_stream& s = Streams[si];
         if (index > MULTI_VOICE_MAX_CHUNK) {
             log_printf_category("Network", "MULTI VOICE : flushing stream because packet index is too high!!\n");
-            flush_stream(si);
+            multi_voice_flush_stream(si);
         } else {
             s.stream_from = speaker;
             s.stream_id = id;
@@ -663,7 +663,7 @@ void process_stream_data(multi_packet_reader& reader, int sender)
         }
     }
     if (am_master() && sender >= 0 && target_known) {
-        route_data(reader.packet(), reader.offset(), sender, mode, target);
+        multi_voice_route_data(reader.packet(), reader.offset(), sender, mode, target);
     }
 }
 
@@ -686,7 +686,7 @@ void process_stream_dummy(multi_packet_reader& reader, int sender)
         }
     }
     if (am_master() && sender >= 0 && target_known) {
-        route_data(reader.packet(), reader.offset(), sender, mode, target);
+        multi_voice_route_data(reader.packet(), reader.offset(), sender, mode, target);
     }
 }
 
@@ -723,7 +723,9 @@ void process_player_prefs(multi_packet_reader& reader, int sender)
     Player_prefs[sender] = mask;
 }
 
-void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
+} // namespace
+
+void multi_voice_process_packet(multi_packet_reader& reader, header_info* hinfo)
 {
     const ubyte code = reader.get_ubyte();
     if (reader.failed()) {
@@ -746,7 +748,7 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
         if (Token_requested) {
             Has_token = true;
         } else {
-            release_token(); // the key was let go meanwhile
+            multi_voice_release_token(); // the key was let go meanwhile
         }
         break;
     }
@@ -770,7 +772,7 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
         break;
     case VOICE_CODE_REQUEST_TOKEN:
         if (am_master() && sender >= 0) {
-            request_token(sender);
+            multi_voice_request_token(sender);
         }
         break;
     case VOICE_CODE_PLAYER_PREFS:
@@ -786,6 +788,8 @@ void process_voice_packet(multi_packet_reader& reader, header_info* hinfo)
         break;
     }
 }
+
+namespace {
 
 void first_init()
 {
@@ -928,17 +932,17 @@ void multi_voice_do_frame()
     if (Decide_stamp != -1 && stamp_passed(Decide_stamp)) {
         log_printf_category("Network", "MULTI VOICE : DECIDE, TIMEOUT\n");
         if (!am_master()) {
-            play_stream(0);
+            multi_voice_play_stream(0);
         } else {
             const int speaker = net_player_index_by_id(Streams[0].stream_from);
             const int me = my_index();
             const bool accepts = me >= 0 && !refuses_voice(*Net_player) && speaker >= 0 &&
                                  (Player_prefs[me] & (1u << speaker)) != 0;
             if (accepts) {
-                play_stream(0);
+                multi_voice_play_stream(0);
             } else {
                 Decide_stamp = -1;
-                flush_stream(0);
+                multi_voice_flush_stream(0);
                 log_printf_category("Network", "Server not playing sound because of set options!\n");
             }
         }
@@ -947,7 +951,7 @@ void multi_voice_do_frame()
 
 void multi_voice_register_packets()
 {
-    multi_register_packet_handler(PKT_VOICE, process_voice_packet);
+    multi_register_packet_handler(PKT_VOICE, multi_voice_process_packet);
 }
 
 void multi_voice_set_vars(int qos, int duration)

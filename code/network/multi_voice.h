@@ -8,6 +8,9 @@
 
 #include "globalincs/pstypes.h"
 
+class multi_packet_reader;
+struct header_info;
+
 // The most voice data one playback holds, in bytes.
 constexpr int MULTI_VOICE_MAX_BUFFER_SIZE = 81920;
 
@@ -50,6 +53,9 @@ void multi_voice_reset();
 void multi_voice_do_frame();
 // Registers the PKT_VOICE handler.
 void multi_voice_register_packets();
+// The PKT_VOICE handler: token traffic, mute lists and the chunks of a
+// message (which the master relays).
+void multi_voice_process_packet(multi_packet_reader& reader, header_info* hinfo);
 
 // Quality 1..10 and the longest message 1..5000 ms; a value out of range is
 // left as it is. The master also writes them into the netgame's options.

@@ -47,11 +47,12 @@ void standalone_add_player(const net_player_record* player)
     }
 }
 
-void standalone_remove_player(const net_player_record* player)
+bool standalone_remove_player(const net_player_record* player)
 {
     if (Standalone_hooks.remove_player != nullptr && player != nullptr) {
-        Standalone_hooks.remove_player(player);
+        return Standalone_hooks.remove_player(player);
     }
+    return false;
 }
 
 void standalone_update_ping(const net_player_record* player)

@@ -16,8 +16,10 @@ struct standalone_gui_hooks {
     // sender's name.
     void (*add_chat_text)(const char* text, int player_index, bool with_sender) = nullptr;
     // A participant joins or leaves the connection list and the selectors.
+    // The removal of the last connection ends the game, which resets the
+    // server: the removal then says true.
     void (*add_player)(const net_player_record* player) = nullptr;
-    void (*remove_player)(const net_player_record* player) = nullptr;
+    bool (*remove_player)(const net_player_record* player) = nullptr;
     // The participant's ping changed.
     void (*update_ping)(const net_player_record* player) = nullptr;
     // Once per frame: the refreshes of the window's texts.
@@ -55,7 +57,9 @@ void standalone_main();
 void standalone_add_log_line(const char* line);
 void standalone_add_chat_text(const char* text, int player_index, bool with_sender);
 void standalone_add_player(const net_player_record* player);
-void standalone_remove_player(const net_player_record* player);
+// True when the window ended the game, its last connection gone (false
+// without a window).
+bool standalone_remove_player(const net_player_record* player);
 void standalone_update_ping(const net_player_record* player);
 void standalone_do_frame();
 void standalone_reset_window();

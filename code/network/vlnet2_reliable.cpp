@@ -19,8 +19,8 @@ int vlnet_server_socket = -1;
 
 namespace {
 
-float Iamhere_sent_time = 0.0f;
-float Server_connect_time = 0.0f;
+float iamhere_sent_time = 0.0f;
+float server_connect_time = 0.0f;
 
 // How long the connect waits for the acknowledgement of its request, and
 // then for the I-am-here exchange.
@@ -318,11 +318,11 @@ void rel_repeat_iamhere(float now)
         return;
     }
     reliable_socket& rsocket = Reliable_sockets[vlnet_server_socket];
-    if (rsocket.status != REL_STATUS_LIMBO || !rel_older_than(Iamhere_sent_time, now, IAMHERE_REPEAT)) {
+    if (rsocket.status != REL_STATUS_LIMBO || !rel_older_than(iamhere_sent_time, now, IAMHERE_REPEAT)) {
         return;
     }
     const int sent = rel_send_packet(rsocket.peer_addr, REL_IAMHERE, REL_IAMHERE_SEQ, now, nullptr, 0);
-    Iamhere_sent_time = now;
+    iamhere_sent_time = now;
     rsocket.last_sent = sent < 0 && send_would_block() ? now - IAMHERE_REPEAT : now;
 }
 
@@ -335,7 +335,7 @@ void rel_run_timers(float now)
             if (!client && rel_older_than(rsocket.request_time, now, LIMBO_WAIT)) {
                 multi_log_printf("Reliable (but in limbo) socket (%d) timed out in vlnet_rel_work().", id);
                 rel_clear_socket(rsocket);
-            } else if (client && rel_older_than(Server_connect_time, now, CONNECTION_TIMEOUT)) {
+            } else if (client && rel_older_than(server_connect_time, now, CONNECTION_TIMEOUT)) {
                 multi_log_printf("Reliable socket (%d) timed out in vlnet_rel_work().", id);
                 rsocket.status = REL_STATUS_DISCONNECTED;
             }
@@ -529,14 +529,14 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
     rsocket.peer_addr = acked_by;
     rsocket.status = REL_STATUS_LIMBO;
     multi_log_printf("Successfully connected to server in vlnet_rel_connect_to_server().");
-    Server_connect_time = rel_now();
+    server_connect_time = rel_now();
 
     if (rel_send_packet(rsocket.peer_addr, REL_IAMHERE, REL_IAMHERE_SEQ, rel_now(), nullptr, 0) < 0) {
         rel_clear_socket(rsocket);
         multi_log_printf("Unable to send packet in vlnet_rel_connect_to_server()");
         return;
     }
-    Iamhere_sent_time = rel_now();
+    iamhere_sent_time = rel_now();
 
     *socket_out = id;
     vlnet_server_socket = id;
@@ -685,6 +685,6 @@ void vlnet_rel_reset()
         rel_clear_socket(rsocket);
     }
     vlnet_server_socket = -1;
-    Iamhere_sent_time = 0.0f;
-    Server_connect_time = 0.0f;
+    iamhere_sent_time = 0.0f;
+    server_connect_time = 0.0f;
 }

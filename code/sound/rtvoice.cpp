@@ -147,7 +147,7 @@ int rtvoice_create_playback_buffer()
 
 void rtvoice_stop_playback(int index)
 {
-    Assert(index == 0);
+    Assertion(index >= 0 && index < MAX_RTV_OUT_BUFFERS, "index >=0 && index < MAX_RTV_OUT_BUFFERS");
     if (index < 0 || index >= MAX_RTV_OUT_BUFFERS) {
         return;
     }

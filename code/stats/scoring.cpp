@@ -12,6 +12,7 @@
 #include "mission/missionparse.h"
 #include "network/multi.h"
 #include "network/multi_chat.h"
+#include "network/multi_pinfo.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -444,11 +445,8 @@ void scoring_credit_kill(player* killer, int killer_index, const ship* killer_sh
     }
     ++killer->stats.m_kill_count;
     if (multi && killer_index >= 0) {
-        if (dogfight && dead_index >= 0) {
-            Assertion(dead_index < MAX_PLAYERS, "dead_index < MAX_PLAYERS");
-            if (dead_index != killer_index) {
-                ++killer->stats.m_kills_of_player[dead_index];
-            }
+        if (dogfight) {
+            multi_df_count_kill(&Net_players[killer_index], &Objects[dead_ship->objnum]);
         }
         multi_send_player_stats(&Net_players[killer_index], dogfight ? MULTI_STATS_DOGFIGHT : MULTI_STATS_MISSION);
     }

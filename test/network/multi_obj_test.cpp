@@ -235,6 +235,42 @@ TEST_F(ObjectUpdates, FullShieldsAreSentOnceUntilAQuadrantChanges)
     EXPECT_FALSE(shields_sent());
 }
 
+// A model may give a ship so many shield quadrants that its record, kept
+// within OO_MAX_DATA_SIZE, still leaves no room in a packet for the marker
+// and the stop byte: no packet grows past what a packet may hold.
+TEST_F(ObjectUpdates, NoPacketGrowsPastItsSizeForARecordOfManyQuadrants)
+{
+    object* ship = NetMission::ship_object("Gunship");
+    ASSERT_NE(ship, nullptr);
+    const int kept_quadrants = ship->n_quadrants;
+    const std::vector<float> kept_strength = ship->shield_quadrant;
+    client->p_info.options.obj_update_level = OBJ_UPDATE_LAN;
+    client->oo_target_objnum = OBJ_INDEX(ship);
+
+    // 28 bytes of motion and a hull byte: the shields fill the data to the
+    // record's limit (or just below it), so the record takes 1213 to 1215
+    // bytes with its header.
+    for (int quadrants : {1176, 1178, 1180}) {
+        SCOPED_TRACE(quadrants);
+        ship->n_quadrants = quadrants;
+        ship->shield_quadrant.assign(static_cast<std::size_t>(quadrants), 1.0f);
+        send_record(1, ship).timestamp = -1;
+        send_record(1, ship).shields_full = false;
+        ship->hull_strength -= 1.0f;
+        NetMission::take_sent(1);
+        multi_oo_player_send_frame(client);
+        const std::vector<SentPacket> sent = NetMission::take_sent(1);
+        ASSERT_FALSE(sent.empty());
+        for (const SentPacket& packet : sent) {
+            EXPECT_LE(packet.bytes.size(), static_cast<std::size_t>(MAX_PACKET_SIZE - 1));
+            EXPECT_EQ(static_cast<ubyte>(packet.bytes.back()), 0x00); // the stop byte
+        }
+    }
+    ship->n_quadrants = kept_quadrants;
+    ship->shield_quadrant = kept_strength;
+    client->oo_target_objnum = -1;
+}
+
 TEST_F(ObjectUpdates, TheFrameTimeByteSaturatesAndGuessesOnNegativeGaps)
 {
     const std::pair<int, int> cases[] = {{33, 33}, {255, 255}, {256, 255}, {4000, 255}, {-1, 17}, {-500, 17}, {0, 0}};

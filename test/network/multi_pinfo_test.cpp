@@ -3,6 +3,7 @@
 #include "network/multi.h"
 
 #include "localization/localize.h"
+#include "object/object.h"
 #include "playerman/player.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,51 @@ TEST_F(PlayerInformation, TheShownParticipantLeavingMovesThePopupOn)
 
     multi_pinfo_close();
     EXPECT_FALSE(multi_pinfo_is_open());
+}
+
+TEST_F(PlayerInformation, DogfightKillsOfOtherParticipantsAreTallied)
+{
+    const int saved_type = Netgame.type_flags;
+    m_pilots[0].objnum = 10;
+    m_pilots[2].objnum = 20;
+    m_pilots[5].objnum = 30;
+    const int* tally = m_pilots[0].stats.m_kills_of_player;
+
+    struct Case {
+        const char* what;
+        int type_flags;
+        int dead_objnum;
+        int counted_index; // -1: no count changes
+    };
+    const Case cases[] = {
+        {"a participant's ship", NG_TYPE_DOGFIGHT, 20, 2},
+        {"another's, counted apart", NG_TYPE_DOGFIGHT, 30, 5},
+        {"the same one again", NG_TYPE_DOGFIGHT, 20, 2},
+        {"the killer's own ship", NG_TYPE_DOGFIGHT, 10, -1},
+        {"a ship nobody flies", NG_TYPE_DOGFIGHT, 40, -1},
+        {"outside a dogfight", NG_TYPE_COOP, 20, -1},
+    };
+    int expected[MAX_PLAYERS] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Netgame.type_flags = c.type_flags;
+        multi_df_count_kill(&Net_players[0], &Objects[c.dead_objnum]);
+        if (c.counted_index >= 0) {
+            ++expected[c.counted_index];
+        }
+        for (int i = 0; i < MAX_PLAYERS; ++i) {
+            EXPECT_EQ(tally[i], expected[i]) << "index " << i;
+        }
+    }
+
+    // A participant that has left no longer counts as the one flying.
+    Netgame.type_flags = NG_TYPE_DOGFIGHT;
+    Net_players[5].flags = 0;
+    multi_df_count_kill(&Net_players[0], &Objects[30]);
+    EXPECT_EQ(tally[5], expected[5]);
+    // Nothing is counted for a killer without a pilot or a missing object.
+    multi_df_count_kill(&Net_players[1], &Objects[20]);
+    multi_df_count_kill(&Net_players[0], nullptr);
+    EXPECT_EQ(tally[2], expected[2]);
+    Netgame.type_flags = saved_type;
 }

@@ -447,11 +447,11 @@ TEST_F(Services, FlushingThePilotDataCacheKeepsReadOnlyFiles)
 TEST_F(Services, TheNetworkConsoleCommands)
 {
     make_master(false);
-    Multi_eye_update = true;
+    eye_update = true;
     EXPECT_EQ(GameHarness::run_console("eye_tog status"), "proper eye stuff is ON");
     EXPECT_EQ(GameHarness::run_console("eye_tog"), "proper eye stuff is OFF");
-    EXPECT_FALSE(Multi_eye_update);
-    Multi_eye_update = true;
+    EXPECT_FALSE(eye_update);
+    eye_update = true;
 
     const bool sort = OO_sort;
     EXPECT_EQ(GameHarness::run_console("multi oo_sort"),

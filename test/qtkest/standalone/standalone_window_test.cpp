@@ -169,7 +169,7 @@ TEST_F(StandaloneWindowTest, ParticipantsComeAndGoWithTheirLinesSelectorsAndPing
 
     // The game host leaves: its line and entries go, the texts follow.
     host.flags &= ~NETINFO_FLAG_CONNECTED;
-    standalone_remove_player(&host);
+    EXPECT_FALSE(standalone_remove_player(&host));
     ASSERT_EQ(connections->count(), 1);
     EXPECT_EQ(connections->item(0)->text(), QStringLiteral("::ffff:127.0.0.1, > 1 sec"));
     EXPECT_EQ(info->count(), 1);
@@ -177,8 +177,8 @@ TEST_F(StandaloneWindowTest, ParticipantsComeAndGoWithTheirLinesSelectorsAndPing
     EXPECT_EQ(info->currentText(), QStringLiteral("Bravo"));
     EXPECT_EQ(text("hostConnectedLabel"), QStringLiteral("Host connected ? No"));
     EXPECT_FALSE(multi_game_exit_pending());
-    // The last one leaves: the game ends.
-    standalone_remove_player(&other);
+    // The last one leaves: the game ends, and the server must reset.
+    EXPECT_TRUE(standalone_remove_player(&other));
     EXPECT_EQ(connections->count(), 0);
     EXPECT_EQ(info->count(), 0);
     EXPECT_EQ(text("connectionCountLabel"), QStringLiteral("# Connections : 0"));

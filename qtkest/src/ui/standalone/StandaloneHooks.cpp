@@ -81,9 +81,7 @@ void installStandaloneHooks()
         }
     };
     hooks.remove_player = [](const net_player_record* player) {
-        if (window() != nullptr) {
-            window()->removePlayer(*player);
-        }
+        return window() != nullptr && window()->removePlayer(*player);
     };
     hooks.update_ping = [](const net_player_record* player) {
         if (window() != nullptr) {

@@ -64,7 +64,8 @@ public:
     void addLogLine(const char* text);
     void addChatText(const char* text, int playerIndex, bool withSender);
     void addPlayer(const net_player_record& player);
-    void removePlayer(const net_player_record& player);
+    // True when that was the last connection, which ends the game.
+    bool removePlayer(const net_player_record& player);
     void updatePing(const net_player_record& player);
     void doFrame();
     void resetWindow();

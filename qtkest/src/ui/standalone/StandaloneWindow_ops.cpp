@@ -85,7 +85,7 @@ void StandaloneWindow::addPlayer(const net_player_record& player)
     updateConnectionTexts();
 }
 
-void StandaloneWindow::removePlayer(const net_player_record& player)
+bool StandaloneWindow::removePlayer(const net_player_record& player)
 {
     delete lineOf(m_connections, player.player_id);
     removeSelectorEntry(m_infoSelector, player.player_id);
@@ -96,7 +96,9 @@ void StandaloneWindow::removePlayer(const net_player_record& player)
     updateConnectionTexts();
     if (m_connections->count() == 0) {
         multi_begin_game_exit(0, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_NONE);
+        return true;
     }
+    return false;
 }
 
 void StandaloneWindow::removeSelectorEntry(QComboBox* selector, int playerId)
