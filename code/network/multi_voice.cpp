@@ -23,8 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-ubyte Multi_voice_playback_buffer[MULTI_VOICE_MAX_BUFFER_SIZE];
+ubyte* Multi_voice_playback_buffer = nullptr;
 ubyte* Multi_voice_record_buffer = nullptr;
 bool Multi_voice_inited = false;
 
@@ -86,7 +87,6 @@ stamp Decide_stamp = -1;
 ubyte Next_stream_id = 0;
 int Sound_before_size = 0;
 int Sound_after_size = 0;
-bool Playback_buffer_allocated = false;
 
 // Raised by the capture tick after a chunk is complete; the main thread reads
 // the chunks below it only. Full: the tick stored the last chunk it may.
@@ -817,7 +817,14 @@ void first_init()
     Next_stream_id = 0;
 
     if (Can_play) {
-        Playback_buffer_allocated = true;
+        Multi_voice_playback_buffer = new (std::nothrow) ubyte[MULTI_VOICE_MAX_BUFFER_SIZE];
+        if (Multi_voice_playback_buffer == nullptr) {
+            log_printf_category("Network",
+                "MULTI VOICE : Error allocating playback buffer - playback will not be possible\n");
+            Can_play = false;
+        }
+    }
+    if (Can_play) {
         Sound_before_size = game_sound_size(SOUND_BEFORE_MESSAGE);
         Sound_after_size = game_sound_size(SOUND_AFTER_MESSAGE);
     }
@@ -880,7 +887,8 @@ void multi_voice_close()
     clear_local_state();
     Can_record = false;
     Can_play = false;
-    Playback_buffer_allocated = false;
+    delete[] Multi_voice_playback_buffer;
+    Multi_voice_playback_buffer = nullptr;
     Multi_voice_inited = false;
 }
 

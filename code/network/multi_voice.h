@@ -14,8 +14,10 @@ struct header_info;
 // The most voice data one playback holds, in bytes.
 constexpr int MULTI_VOICE_MAX_BUFFER_SIZE = 81920;
 
-// The voice data rtvoice_play plays.
-extern ubyte Multi_voice_playback_buffer[MULTI_VOICE_MAX_BUFFER_SIZE];
+// The voice data rtvoice_play plays, MULTI_VOICE_MAX_BUFFER_SIZE bytes:
+// allocated by multi_voice_init when this machine can play voice, freed by
+// multi_voice_close; null while there is none.
+extern ubyte* Multi_voice_playback_buffer;
 // The captured voice data: rtvoice_get_data points it at the capture buffer
 // (owned by the capture layer); null before.
 extern ubyte* Multi_voice_record_buffer;

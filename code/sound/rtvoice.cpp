@@ -169,7 +169,7 @@ int rtvoice_play(int index, int size)
     }
     // The playback data holds no more than this; the count comes from the
     // network.
-    if (size < 0 || size > MULTI_VOICE_MAX_BUFFER_SIZE) {
+    if (size < 0 || size > MULTI_VOICE_MAX_BUFFER_SIZE || Multi_voice_playback_buffer == nullptr) {
         return -1;
     }
     const ds_buffer& record = Sound_buffers[static_cast<std::size_t>(sid)];

@@ -382,6 +382,7 @@ TEST_F(Voice, AReceiverPlaysTheStoredChunksAfterHalfASecondOfQuiet)
     const int sid = Rtv_output_buffers[0].sid;
     ASSERT_GE(sid, 0);
     EXPECT_EQ(Sound_buffers[sid].nbytes, 500);
+    ASSERT_NE(Multi_voice_playback_buffer, nullptr);
     EXPECT_EQ(Multi_voice_playback_buffer[0], 'a');
     EXPECT_EQ(Multi_voice_playback_buffer[200], 'b');
     EXPECT_TRUE(chat_box_has("<Alpha is speaking>"));

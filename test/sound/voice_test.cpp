@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,9 @@ TEST_F(Voice, PlaybackOfTheVoiceData)
     EXPECT_EQ(Sound_buffers[sid].nchannels, 1);
     EXPECT_EQ(Sound_buffers[sid].nbytes, 88200);
 
+    // The network voice's playback data, which its set-up would allocate.
+    std::vector<ubyte> voice(MULTI_VOICE_MAX_BUFFER_SIZE);
+    Multi_voice_playback_buffer = voice.data();
     // An empty buffer plays.
     const int empty = rtvoice_play(0, 0);
     EXPECT_GT(empty, 0);
@@ -106,6 +110,9 @@ TEST_F(Voice, PlaybackOfTheVoiceData)
 
     rtvoice_stop_playback(0);
     EXPECT_LT(ds_find_playing_channel(handle), 0);
+    Multi_voice_playback_buffer = nullptr;
+    // Without playback data nothing plays.
+    EXPECT_EQ(rtvoice_play(0, 0), -1);
 }
 
 TEST(Speech, NothingIsSpokenWithoutASpeechService)
