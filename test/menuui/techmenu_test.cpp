@@ -9,7 +9,7 @@
 #include "weapon/weapon.h"
 
 #include "fontwriter.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "imagewriters.h"
 #include "scroll_sounds_fixture.h"
 #include "table_test.h"
@@ -172,12 +172,7 @@ protected:
         m_game.put("data/maps/still.tga", techroom_tga());
         ASSERT_NO_FATAL_FAILURE(start_with_scroll_sounds());
 
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
         ASSERT_EQ(font::FontManager::fontCount(), 3);
         font::FontManager::setCurrentFontByIndex(0);
         m_res = gr_screen.res;
@@ -190,11 +185,6 @@ protected:
         techroom_unload_animations();
         reset_lists();
         gr_screen.res = m_res;
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
         ScrollSoundsTest::TearDown();
     }
@@ -226,7 +216,7 @@ protected:
     int slots_used() const { return bm_get_num_used_slots() - m_font_slots; }
 
 private:
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     int m_res = GR_1024;
     int m_font_slots = 0;
 };
