@@ -8,7 +8,10 @@
 #include "graphics/grstub.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
+#include "mission/missionlevel.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/model_instance.h"
 #include "object/object.h"
 #include "particle/ParticleManager.h"
 #include "ship/armor.h"
@@ -59,6 +62,16 @@ void read_ship_tables()
     particle::ParticleManager::init();
     weapon_init();
     ship_init();
+}
+
+void close_engine_at_exit()
+{
+    std::atexit([] {
+        mission_level_reset();
+        model_instance_delete_all();
+        model_unload_all();
+        bm_close();
+    });
 }
 
 } // namespace fuzz

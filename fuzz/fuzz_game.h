@@ -20,4 +20,8 @@ void start_stub_engine();
 // order the game reads them.
 void read_ship_tables();
 
+// Has the run's end take the mission's objects, the model instances and the
+// models, then the bitmap manager that holds the models' textures.
+void close_engine_at_exit();
+
 } // namespace fuzz

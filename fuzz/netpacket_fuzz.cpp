@@ -42,7 +42,6 @@
 #include "network/vlnet2.h"
 
 #include "ai/ai.h"
-#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "fuzz_files.h"
 #include "fuzz_game.h"
@@ -57,7 +56,6 @@
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
 #include "model/model.h"
-#include "model/model_instance.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -364,12 +362,7 @@ void load_sample_tables()
     if (model_load_file("subspacenode.pof") < 0) {
         std::abort();
     }
-    std::atexit([] {
-        mission_level_reset();
-        model_instance_delete_all();
-        model_unload_all();
-        bm_close();
-    });
+    fuzz::close_engine_at_exit();
 }
 
 // The sample mission loaded afresh as a network game on this machine: the

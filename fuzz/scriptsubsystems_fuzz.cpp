@@ -21,12 +21,10 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "ai/aigoals.h"
-#include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
 #include "localization/localize.h"
 #include "mission/missionlevel.h"
 #include "model/model.h"
-#include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -213,13 +211,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (Ship_class < 0) {
         std::abort();
     }
-    // The model's textures go with the bitmap manager when the run ends.
-    std::atexit([] {
-        mission_level_reset();
-        model_instance_delete_all();
-        model_unload_all();
-        bm_close();
-    });
+    fuzz::close_engine_at_exit();
     // Script errors are raised as exceptions, not shown.
     dialog_exception_mode = true;
     Cmdline_noninteractive = false;
