@@ -6,6 +6,7 @@
 // findings. A mission the editor read is saved and read again: the reader's
 // state of the copy must be that of the file.
 #include "fuzz_files.h"
+#include "fuzz_game.h"
 #include "mission_state.h"
 
 #include "mission/Editor.h"
@@ -18,25 +19,17 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "globalincs/switches.h"
-#include "graphics/2d.h"
-#include "graphics/grstub.h"
-#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
-#include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "model/model_instance.h"
 #include "object/object.h"
 #include "object/waypoint.h"
-#include "particle/ParticleManager.h"
-#include "ship/armor.h"
 #include "ship/ship.h"
-#include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -114,35 +107,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The sample game's tables, models and the effects its tables name, so that
     // a mission's ships are made (and docked, placed and given waves) as the
     // editor and the game make them.
-    namespace fs = std::filesystem;
-    const fs::path game = fs::path(mission).parent_path().parent_path();
-    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
-    std::error_code failed;
-    for (const char* folder : {"tables", "models", "maps", "effects"}) {
-        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-            failed);
-        if (failed) {
-            std::abort();
-        }
-    }
-    cfile_rescan_roots();
+    fuzz::copy_sample_data({"tables", "models", "maps", "effects"});
     // Jump nodes and ships load their models (through the stub back end) and
     // make objects.
-    gr_stub_backend_init();
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
-    obj_init();
-    game_settings_init();
-    lcl_startup();
+    fuzz::start_stub_engine();
     Xstr_inited = true;
-    iff_table_read();
-    species_init();
-    armor_tables_load();
-    particle::ParticleManager::init();
-    weapon_init();
-    ship_init();
+    fuzz::read_ship_tables();
     // The editor as it starts: a new mission made with the default class's
     // player start, which it falls back to when a file does not read.
     Fuzz_editor = new mvo::kest::Editor;

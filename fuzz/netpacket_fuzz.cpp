@@ -42,15 +42,13 @@
 #include "network/vlnet2.h"
 
 #include "ai/ai.h"
-#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "fuzz_files.h"
+#include "fuzz_game.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
-#include "graphics/grstub.h"
 #include "hud/hudsquadmsg.h"
-#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "mission/missioncampaign.h"
@@ -58,26 +56,20 @@
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
 #include "model/model.h"
-#include "mod_table/mod_table.h"
-#include "model/model_instance.h"
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
-#include "particle/ParticleManager.h"
 #include "render/3d.h"
-#include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
-#include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -357,48 +349,20 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
 void load_sample_tables()
 {
     fuzz::start_game_folder("fuzz.mv2", "missions");
-    namespace fs = std::filesystem;
-    const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
-    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
-    std::error_code failed;
-    for (const char* folder : {"tables", "models", "maps", "effects", "missions"}) {
-        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-            failed);
-        if (failed) {
-            std::abort();
-        }
-    }
-    cfile_rescan_roots();
-    gr_stub_backend_init();
+    fuzz::copy_sample_data({"tables", "models", "maps", "effects", "missions"});
+    fuzz::start_stub_engine();
     // A screen to project what the handlers set off onto.
     gr_screen.width = gr_screen.clip_width = 1024;
     gr_screen.height = gr_screen.clip_height = 768;
     gr_screen.pixel_aspect = 1.0f;
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
-    obj_init();
-    game_settings_init();
-    lcl_startup();
-    iff_table_read();
-    species_init();
-    armor_tables_load();
-    particle::ParticleManager::init();
-    weapon_init();
-    ship_init();
+    fuzz::read_ship_tables();
     // The sample mission's jump node keeps its model loaded between inputs
     // (each mission would otherwise read and build it anew), as the ship
     // classes keep theirs.
     if (model_load_file("subspacenode.pof") < 0) {
         std::abort();
     }
-    std::atexit([] {
-        mission_level_reset();
-        model_instance_delete_all();
-        model_unload_all();
-        bm_close();
-    });
+    fuzz::close_engine_at_exit();
 }
 
 // The sample mission loaded afresh as a network game on this machine: the

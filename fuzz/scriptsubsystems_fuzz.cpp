@@ -13,6 +13,7 @@
 #include "scripting/api/objs/ship_bank.h"
 #include "scripting/api/objs/subsystem.h"
 
+#include "fuzz_game.h"
 #include "fuzz_script.h"
 #include "modelwriter.h"
 #include "samples.h"
@@ -20,25 +21,16 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "ai/aigoals.h"
-#include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
-#include "graphics/2d.h"
-#include "graphics/grstub.h"
-#include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
 #include "mission/missionlevel.h"
-#include "mod_table/mod_table.h"
 #include "model/model.h"
-#include "model/model_instance.h"
 #include "model/model_subsystem.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
-#include "particle/ParticleManager.h"
-#include "ship/armor.h"
 #include "ship/ship.h"
 #include "ship/ship_create.h"
 #include "ship/ship_instance.h"
-#include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
 #include <lua.hpp>
@@ -64,26 +56,7 @@ using fuzz::input;
 std::string turret_model()
 {
     modelwriter::Model model = modelwriter::sample_wedge();
-    modelwriter::Submodel base;
-    base.name = "turret01";
-    base.properties = "$special=subsystem";
-    base.parent = 0;
-    base.offset = {0.0f, 1.0f, -6.0f};
-    base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
-    const int base_index = static_cast<int>(model.submodels.size());
-    model.submodels.push_back(base);
-    modelwriter::Submodel barrel;
-    barrel.name = "turret01-arm";
-    barrel.parent = base_index;
-    barrel.offset = {0.0f, 0.5f, 0.0f};
-    barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
-    model.submodels.push_back(barrel);
-    modelwriter::Turret turret;
-    turret.base = base_index;
-    turret.gun = base_index + 1;
-    turret.normal = {0.0f, 1.0f, 0.0f};
-    turret.firing_points = {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}};
-    model.gun_turrets = {turret};
+    modelwriter::add_gun_turret(model, "turret01", 0, {0.0f, 1.0f, -6.0f}, {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}});
     modelwriter::Path path;
     path.name = "$path01";
     path.parent = "turret01";
@@ -221,49 +194,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The sample game's tables, models and effects, with the turreted class.
     fuzz::start_game_folder("fuzzgun.pof", "models");
     namespace fs = std::filesystem;
-    const fs::path game = fs::path(fuzz::input_path()).parent_path().parent_path();
-    const fs::path sample = fs::path(KEST_SOURCE_ROOT) / "sample" / "data";
-    std::error_code failed;
-    for (const char* folder : {"tables", "models", "maps", "effects"}) {
-        fs::copy(sample / folder, game / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-            failed);
-        if (failed) {
-            std::abort();
-        }
-    }
-    if (!write_file(game / "models" / "fuzzgun.pof", turret_model()) ||
-        !write_file(game / "tables" / "fuzz-shp.tbm", Ship_table)) {
+    const fs::path data = fs::path(fuzz::input_path()).parent_path().parent_path();
+    if (!write_file(data / "models" / "fuzzgun.pof", turret_model()) ||
+        !write_file(data / "tables" / "fuzz-shp.tbm", Ship_table)) {
         std::abort();
     }
-    cfile_rescan_roots();
-    gr_stub_backend_init();
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
-    obj_init();
-    game_settings_init();
-    lcl_startup();
+    fuzz::copy_sample_data({"tables", "models", "maps", "effects"});
+    fuzz::start_stub_engine();
     Xstr_inited = true;
-    iff_table_read();
-    species_init();
+    // The AI classes and profiles read no other table: before the ship
+    // classes, which name them, is soon enough.
     ai_classes_read();
     ai_profiles_init();
-    armor_tables_load();
-    particle::ParticleManager::init();
-    weapon_init();
-    ship_init();
+    fuzz::read_ship_tables();
     Ship_class = ship_info_lookup("Fuzz Gunship");
     if (Ship_class < 0) {
         std::abort();
     }
-    // The model's textures go with the bitmap manager when the run ends.
-    std::atexit([] {
-        mission_level_reset();
-        model_instance_delete_all();
-        model_unload_all();
-        bm_close();
-    });
+    fuzz::close_engine_at_exit();
     // Script errors are raised as exceptions, not shown.
     dialog_exception_mode = true;
     Cmdline_noninteractive = false;

@@ -8,6 +8,7 @@
 
 class object;
 class ship;
+class ship_subsys;
 
 // Explosion animations a ship type or class may list.
 constexpr int MAX_EXPLOSION_ANIMATIONS = 32;
@@ -87,3 +88,8 @@ void ship_parse_subsystems(ship_info* sip, const char* kind, bool is_template);
 // Reads the sub-tokens of one spew block into spew; spew_name names it in
 // messages.
 void parse_particle_spew(ship_info* sip, particle_spew_info* spew, const char* spew_name);
+
+// Stops the subsystem's looping sounds (alive, turret rotation, rotation) that
+// its sound_flags record as attached to the ship's object, and clears their
+// bits; the dead sound is left as it is.
+void ship_subsystem_detach_live_sounds(int objnum, ship_subsys* ss);

@@ -2,6 +2,7 @@
 
 #include "ship/ship.h"
 #include "ship/ship_geometry.h"
+#include "ship/ship_local.h"
 
 #include "gamesnd/gamesnd.h"
 #include "globalincs/string_copy.h"
@@ -435,6 +436,29 @@ bool ship_subsystems_setup(int objnum)
     return true;
 }
 
+void ship_subsystem_detach_live_sounds(int objnum, ship_subsys* ss)
+{
+    const subsystem_definition* def = ss->system_info;
+    const auto detach = [&](gamesnd_id sound) {
+        if (sound.isValid()) {
+            object_sound_detach(objnum, ss, sound.value());
+        }
+    };
+    if (ss->sound_flags & SSSF_ALIVE) {
+        detach(def->alive_sound);
+        ss->sound_flags &= ~SSSF_ALIVE;
+    }
+    if (ss->sound_flags & SSSF_TURRET_ROTATION) {
+        detach(def->turret_base_rotation_sound);
+        detach(def->turret_gun_rotation_sound);
+        ss->sound_flags &= ~SSSF_TURRET_ROTATION;
+    }
+    if (ss->sound_flags & SSSF_ROTATE) {
+        detach(def->rotation_sound);
+        ss->sound_flags &= ~SSSF_ROTATE;
+    }
+}
+
 void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss)
 {
     const subsystem_definition* def = ss->system_info;
@@ -448,30 +472,13 @@ void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss)
         return gamesnd_game_sound_valid(sound) &&
                object_sound_attach(objnum, &def->pnt, sound.value(), false, flags, ss) >= 0;
     };
-    const auto detach = [&](gamesnd_id sound) {
-        if (sound.isValid()) {
-            object_sound_detach(objnum, ss, sound.value());
-        }
-    };
 
     // The bits are those the subsystem's death and the rotation operators
     // read: the rotation sound has its own and plays only while the
     // subsystem may rotate (the operators lock and free it), both turret
     // rotation sounds share one. A sound whose bit is set is attached.
     if (ss->current_hits <= 0.0f) {
-        if (ss->sound_flags & SSSF_ALIVE) {
-            detach(def->alive_sound);
-            ss->sound_flags &= ~SSSF_ALIVE;
-        }
-        if (ss->sound_flags & SSSF_TURRET_ROTATION) {
-            detach(def->turret_base_rotation_sound);
-            detach(def->turret_gun_rotation_sound);
-            ss->sound_flags &= ~SSSF_TURRET_ROTATION;
-        }
-        if (ss->sound_flags & SSSF_ROTATE) {
-            detach(def->rotation_sound);
-            ss->sound_flags &= ~SSSF_ROTATE;
-        }
+        ship_subsystem_detach_live_sounds(objnum, ss);
         if (!(ss->sound_flags & SSSF_DEAD) && attach(def->dead_sound, Attached_dead)) {
             ss->sound_flags |= SSSF_DEAD;
         }
@@ -479,7 +486,9 @@ void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss)
     }
 
     if (ss->sound_flags & SSSF_DEAD) {
-        detach(def->dead_sound);
+        if (def->dead_sound.isValid()) {
+            object_sound_detach(objnum, ss, def->dead_sound.value());
+        }
         ss->sound_flags &= ~SSSF_DEAD;
     }
     if (!(ss->sound_flags & SSSF_ALIVE) && attach(def->alive_sound, Attached_alive)) {

@@ -596,24 +596,7 @@ void subsystem_explosion_sound(object* objp, const ship_info* sip, const subsyst
 void subsystem_death_sounds(const ship* shipp, ship_subsys* ss)
 {
     const subsystem_definition* def = ss->system_info;
-    const auto detach = [&](gamesnd_id sound) {
-        if (sound.isValid()) {
-            object_sound_detach(shipp->objnum, ss, sound.value());
-        }
-    };
-    if (ss->sound_flags & SSSF_ALIVE) {
-        detach(def->alive_sound);
-        ss->sound_flags &= ~SSSF_ALIVE;
-    }
-    if (ss->sound_flags & SSSF_TURRET_ROTATION) {
-        detach(def->turret_base_rotation_sound);
-        detach(def->turret_gun_rotation_sound);
-        ss->sound_flags &= ~SSSF_TURRET_ROTATION;
-    }
-    if (ss->sound_flags & SSSF_ROTATE) {
-        detach(def->rotation_sound);
-        ss->sound_flags &= ~SSSF_ROTATE;
-    }
+    ship_subsystem_detach_live_sounds(shipp->objnum, ss);
     // The bit records the dead sound, so that a later recompute of the
     // totals does not attach it again and a repair takes it off.
     if (def->dead_sound.isValid() && !(ss->sound_flags & SSSF_DEAD) &&

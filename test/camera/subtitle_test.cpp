@@ -11,7 +11,7 @@
 
 #include "fontwriter.h"
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "imagewriters.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +52,7 @@ protected:
         m_folder->put("data/effects/portrait_of_the_commander_1.png", png(4, 4));
         ASSERT_EQ(m_folder->start(), 0);
 
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
         ASSERT_EQ(font::FontManager::fontCount(), 3);
         gr_screen.center_x = 112;
         gr_screen.center_y = 84;
@@ -69,11 +64,6 @@ protected:
     void TearDown() override
     {
         sexp_variables_reset();
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
         m_folder.reset();
     }
@@ -86,7 +76,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
 };
 
 } // namespace

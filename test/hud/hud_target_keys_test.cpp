@@ -477,30 +477,10 @@ TEST_F(TargetKeys, StoppingClearsTargetAndLock)
 std::string battery_model()
 {
     modelwriter::Model model = modelwriter::sample_wedge();
-    std::vector<modelwriter::Turret> turrets;
     for (int i = 0; i < 4; ++i) {
-        modelwriter::Submodel base;
-        base.name = "turret0" + std::to_string(i + 1);
-        base.properties = "$special=subsystem";
-        base.parent = 0;
-        base.offset = {-3.0f + 2.0f * static_cast<float>(i), 1.0f, -6.0f};
-        base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
-        const int base_index = static_cast<int>(model.submodels.size());
-        model.submodels.push_back(base);
-        modelwriter::Submodel barrel;
-        barrel.name = base.name + "-arm";
-        barrel.parent = base_index;
-        barrel.offset = {0.0f, 0.5f, 0.0f};
-        barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
-        model.submodels.push_back(barrel);
-        modelwriter::Turret turret;
-        turret.base = base_index;
-        turret.gun = base_index + 1;
-        turret.normal = {0.0f, 1.0f, 0.0f};
-        turret.firing_points = {{0.0f, 0.5f, 0.0f}};
-        turrets.push_back(turret);
+        modelwriter::add_gun_turret(model, "turret0" + std::to_string(i + 1), 0,
+            {-3.0f + 2.0f * static_cast<float>(i), 1.0f, -6.0f}, {{0.0f, 0.5f, 0.0f}});
     }
-    model.gun_turrets = turrets;
     return modelwriter::encode(model);
 }
 

@@ -78,23 +78,13 @@ void HudWorld::SetUp()
     putFiles(*m_folder);
     ASSERT_EQ(m_folder->start(), 0);
 
-    m_recorder = std::make_unique<kest::testing::GrRecorder>(1280, 960);
-    bm_graphics_interface gi;
-    gi.record = &gr_screen;
-    bm_set_graphics_interface(gi);
-    bm_init();
-    font::fonts_init();
+    m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1280, 960);
     ASSERT_EQ(font::FontManager::fontCount(), 3);
 }
 
 void HudWorld::TearDown()
 {
     reset_hud_state();
-    font::fonts_close();
-    if (bm_inited) {
-        bm_close();
-    }
-    bm_set_graphics_interface(bm_graphics_interface());
     m_recorder.reset();
     m_folder.reset();
 }

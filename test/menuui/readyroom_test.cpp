@@ -9,7 +9,7 @@
 #include "mission/missionparse.h"
 #include "playerman/player.h"
 
-#include "playback_fixture.h"
+#include "scroll_sounds_fixture.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +40,12 @@ std::vector<std::string> listed(int type)
     return names;
 }
 
-class ReadyRoomScroll : public sound_testing::PlaybackTest {
+class ReadyRoomScroll : public menuui_testing::ScrollSoundsTest {
 protected:
     void SetUp() override
     {
-        PlaybackTest::SetUp();
-        put_wav("moved.wav", 22050, 1, 2205);
-        put_wav("stuck.wav", 22050, 1, 2205);
-        ASSERT_TRUE(start_sound());
-        Snds_iface.resize(11);
-        Snds_iface_handle.resize(11);
-        Snds_iface[9] = entry("moved.wav", 1.0f);
-        Snds_iface[10] = entry("stuck.wav", 1.0f);
+        ScrollSoundsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start_with_scroll_sounds());
         readyroom_clear_lines();
         Players[0] = player();
         Player = &Players[0];
@@ -60,7 +54,7 @@ protected:
     {
         readyroom_clear_lines();
         Player = nullptr;
-        PlaybackTest::TearDown();
+        ScrollSoundsTest::TearDown();
     }
 
     static void add_lines(int count)
@@ -68,20 +62,6 @@ protected:
         for (int i = 0; i < count; ++i) {
             readyroom_add_line(READYROOM_LINE_SINGLE_MISSION, "M", "m.mv2", 0, i * 18, 0);
         }
-    }
-    // Which of the two sounds the last scroll played: 9, 10 or 0.
-    static int sound_played()
-    {
-        int played = 0;
-        for (int sound : {9, 10}) {
-            sound_instance_id& handle = Snds_iface_handle[static_cast<std::size_t>(sound)];
-            if (handle.isValid()) {
-                played = sound;
-                snd_stop_instance(handle);
-                handle = sound_instance_id();
-            }
-        }
-        return played;
     }
 };
 

@@ -9,9 +9,9 @@
 #include "weapon/weapon.h"
 
 #include "fontwriter.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "imagewriters.h"
-#include "playback_fixture.h"
+#include "scroll_sounds_fixture.h"
 #include "table_test.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +157,11 @@ std::string techroom_tga()
 // The lists over a game folder with three fonts (16, 20 and 9 pixels high),
 // the scroll sounds 9 and 10, an EFF animation "spin" and a picture "still",
 // on the recording back end.
-class TechRoomLists : public sound_testing::PlaybackTest {
+class TechRoomLists : public menuui_testing::ScrollSoundsTest {
 protected:
     void SetUp() override
     {
-        PlaybackTest::SetUp();
+        ScrollSoundsTest::SetUp();
         m_game.put("data/fonts/font01.vf", techroom_font(16));
         m_game.put("data/fonts/font02.vf", techroom_font(20));
         m_game.put("data/fonts/font03.vf", techroom_font(9));
@@ -170,20 +170,9 @@ protected:
             m_game.put(std::string("data/maps/") + frame, techroom_tga());
         }
         m_game.put("data/maps/still.tga", techroom_tga());
-        put_wav("moved.wav", 22050, 1, 2205);
-        put_wav("stuck.wav", 22050, 1, 2205);
-        ASSERT_TRUE(start_sound());
-        Snds_iface.resize(11);
-        Snds_iface_handle.resize(11);
-        Snds_iface[9] = entry("moved.wav", 1.0f);
-        Snds_iface[10] = entry("stuck.wav", 1.0f);
+        ASSERT_NO_FATAL_FAILURE(start_with_scroll_sounds());
 
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
         ASSERT_EQ(font::FontManager::fontCount(), 3);
         font::FontManager::setCurrentFontByIndex(0);
         m_res = gr_screen.res;
@@ -196,13 +185,8 @@ protected:
         techroom_unload_animations();
         reset_lists();
         gr_screen.res = m_res;
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
-        PlaybackTest::TearDown();
+        ScrollSoundsTest::TearDown();
     }
 
     static void reset_lists()
@@ -231,23 +215,8 @@ protected:
     // The bitmap slots in use besides the fonts' own.
     int slots_used() const { return bm_get_num_used_slots() - m_font_slots; }
 
-    // Which of the two sounds the last scroll played: 9, 10 or 0.
-    static int sound_played()
-    {
-        int played = 0;
-        for (int sound : {9, 10}) {
-            sound_instance_id& handle = Snds_iface_handle[static_cast<std::size_t>(sound)];
-            if (handle.isValid()) {
-                played = sound;
-                snd_stop_instance(handle);
-                handle = sound_instance_id();
-            }
-        }
-        return played;
-    }
-
 private:
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     int m_res = GR_1024;
     int m_font_slots = 0;
 };

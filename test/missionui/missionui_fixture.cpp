@@ -70,12 +70,7 @@ void MissionUiWorld::SetUp()
     m_folder->put("data/fonts/font03.vf", fixed_width_font(1, 2));
     ASSERT_EQ(m_folder->start(), 0);
 
-    m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-    bm_graphics_interface gi;
-    gi.record = &gr_screen;
-    bm_set_graphics_interface(gi);
-    bm_init();
-    font::fonts_init();
+    m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
     ASSERT_EQ(font::FontManager::fontCount(), 3);
     font::FontManager::setCurrentFontByIndex(0);
 }
@@ -83,11 +78,6 @@ void MissionUiWorld::SetUp()
 void MissionUiWorld::TearDown()
 {
     reset_screen_state();
-    font::fonts_close();
-    if (bm_inited) {
-        bm_close();
-    }
-    bm_set_graphics_interface(bm_graphics_interface());
     m_recorder.reset();
     m_folder.reset();
     Xstr_inited = m_xstr_inited;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     bool m_xstr_inited = false;
 };
 

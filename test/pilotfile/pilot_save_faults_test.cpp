@@ -88,6 +88,32 @@ protected:
                exists(std::string("data/players/") + kind.file + ".old");
     }
 
+    // Each kind of save made while fault() (true when it took) holds fails
+    // and leaves the old file whole with nothing beside it; once mend() (true
+    // when it took) has undone the fault, the next save goes through. Called
+    // through ASSERT_NO_FATAL_FAILURE.
+    void expect_failed_saves_keep_the_old_file(const std::function<bool()>& fault, const std::function<bool()>& mend)
+    {
+        for (const SaveKind& kind : kinds()) {
+            SCOPED_TRACE(kind.what);
+            ASSERT_TRUE(kind.save(1));
+            const std::string before = contents(kind);
+            ASSERT_FALSE(before.empty());
+
+            ASSERT_TRUE(fault());
+            {
+                LogCapture log;
+                EXPECT_FALSE(kind.save(2));
+            }
+            EXPECT_EQ(contents(kind), before);
+            ASSERT_TRUE(mend());
+            EXPECT_FALSE(left_behind(kind));
+
+            EXPECT_TRUE(kind.save(3));
+            EXPECT_NE(contents(kind), before);
+        }
+    }
+
 private:
     std::unique_ptr<ScopedSmallFileSystem> m_small;
 };
@@ -119,25 +145,11 @@ TEST_F(PilotSaveFaults, ASaveOnAFullDiskFailsAndKeepsTheOldFile)
     if (!small_players_folder()) {
         GTEST_SKIP() << small().why_not();
     }
-    for (const SaveKind& kind : kinds()) {
-        SCOPED_TRACE(kind.what);
-        ASSERT_TRUE(kind.save(1));
-        const std::string before = contents(kind);
-        ASSERT_FALSE(before.empty());
-
-        ASSERT_TRUE(small().fill());
-        {
-            LogCapture log;
-            EXPECT_FALSE(kind.save(2));
-        }
-        EXPECT_EQ(contents(kind), before);
-        EXPECT_FALSE(left_behind(kind));
-
-        // With room again the next save goes through.
-        small().unfill();
-        EXPECT_TRUE(kind.save(3));
-        EXPECT_NE(contents(kind), before);
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_failed_saves_keep_the_old_file([this] { return small().fill(); },
+        [this] {
+            small().unfill();
+            return true;
+        }));
 }
 
 TEST_F(PilotSaveFaults, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
@@ -145,22 +157,9 @@ TEST_F(PilotSaveFaults, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
     if (!small_players_folder()) {
         GTEST_SKIP() << small().why_not();
     }
-    for (const SaveKind& kind : kinds()) {
-        SCOPED_TRACE(kind.what);
-        ASSERT_TRUE(kind.save(1));
-        const std::string before = contents(kind);
-
-        // Read-only for root as well.
-        ASSERT_TRUE(small().make_read_only());
-        {
-            LogCapture log;
-            EXPECT_FALSE(kind.save(2));
-        }
-        EXPECT_EQ(contents(kind), before);
-        ASSERT_TRUE(small().make_writable());
-        EXPECT_FALSE(left_behind(kind));
-        EXPECT_TRUE(kind.save(3));
-    }
+    // Read-only for root as well.
+    ASSERT_NO_FATAL_FAILURE(expect_failed_saves_keep_the_old_file([this] { return small().make_read_only(); },
+        [this] { return small().make_writable(); }));
 }
 
 } // namespace

@@ -54,12 +54,7 @@ void PilotFileFixture::SetUp()
         m_folder->use_user_folder();
     }
     ASSERT_EQ(m_folder->start(), 0);
-    m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-    bm_graphics_interface gi;
-    gi.record = &gr_screen;
-    bm_set_graphics_interface(gi);
-    bm_init();
-    font::fonts_init();
+    m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
 
     m_ships.swap(Ship_info);
     for (const char* name : Ship_names) {
@@ -98,11 +93,6 @@ void PilotFileFixture::TearDown()
     control_defaults_build();
     Using_in_game_options = false;
     Game_mode = m_game_mode;
-    font::fonts_close();
-    if (bm_inited) {
-        bm_close();
-    }
-    bm_set_graphics_interface(bm_graphics_interface());
     m_recorder.reset();
     m_folder.reset();
     Xstr_inited = m_xstr_inited;

@@ -13,7 +13,7 @@
 #include "weapon/weapon.h"
 
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     // The tables as they were, back in place after the test.
     std::vector<ship_info> m_ships;
     std::vector<weapon_info> m_weapons;

@@ -19,7 +19,7 @@
 
 #include "fontwriter.h"
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "imagewriters.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +52,7 @@ protected:
             m_folder->put(name, std::string(font.begin(), font.end()));
         }
         ASSERT_EQ(m_folder->start(), 0);
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
         std::strcpy(m_default_campaign, Default_campaign_file_name);
     }
 
@@ -67,11 +62,6 @@ protected:
         std::strcpy(Default_campaign_file_name, m_default_campaign);
         Num_pilot_images = 0;
         Num_pilot_squad_images = 0;
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
         m_folder.reset();
         Xstr_inited = m_xstr_inited;
@@ -82,7 +72,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     bool m_xstr_inited = false;
     char m_default_campaign[NAME_LENGTH] = {};
 };

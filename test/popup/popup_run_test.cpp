@@ -17,7 +17,7 @@
 
 #include "fontwriter.h"
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "hud_drawn_quads.h"
 #include "input_test_support.h"
 #include "kest_testing.h"
@@ -64,12 +64,7 @@ protected:
             m_folder->put(std::string("data/interface/") + name, bytes);
         }
         ASSERT_EQ(m_folder->start(), 0);
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(640, 480);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(640, 480);
         colors_table_init();
         uniform_buffer_manager = std::make_unique<UniformBufferManager>();
         graphics::paths::PathRenderer::init();
@@ -90,11 +85,6 @@ protected:
         Xstr_inited = m_xstr_inited;
         graphics::paths::PathRenderer::shutdown();
         uniform_buffer_manager.reset();
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
         m_folder.reset();
         reset_input();
@@ -177,7 +167,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     bool m_kest_running = true;
     bool m_xstr_inited = false;
 };

@@ -13,7 +13,7 @@
 
 #include "fontwriter.h"
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +73,6 @@ protected:
         if (!m_folder) {
             return;
         }
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
         m_recorder.reset();
         m_folder.reset();
         Xstr_inited = m_saved_xstr;
@@ -86,12 +81,7 @@ protected:
 
     void start(int width, int height)
     {
-        m_recorder = std::make_unique<kest::testing::GrRecorder>(width, height);
-        bm_graphics_interface gi;
-        gi.record = &gr_screen;
-        bm_set_graphics_interface(gi);
-        bm_init();
-        font::fonts_init();
+        m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(width, height);
         colors_table_init();
         ASSERT_EQ(font::FontManager::getFont(0)->getHeight(), 16.0f);
     }
@@ -140,7 +130,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     bool m_saved_xstr = false;
 };
 

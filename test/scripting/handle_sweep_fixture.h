@@ -8,6 +8,7 @@
 // answered with Continue and dropped.
 #pragma once
 
+#include "hud_gauge_table.h"
 #include "lua_error_capture.h"
 #include "script_chunk.h"
 #include "script_graphics_fixture.h"
@@ -96,15 +97,6 @@ namespace scripting_test {
 // The types are swept in this many groups, by their position among the
 // registry's types.
 constexpr int Sweep_groups = 6;
-
-const char* const Hud_table = "#Gauge Config\n"
-                              "$Base: 1024 768\n"
-                              "$Gauges:\n"
-                              "+Scripted Gauge:\nPosition: 100 50\nName: Probe\n"
-                              "+Custom:\nPosition: 3 4\nName: Box\nText: hello\nGauge Type: radar\n"
-                              "Filename: box\n"
-                              "$End Gauges\n"
-                              "#End\n";
 
 const char* const Document_text = "<html><body><p id='first' class='a'>one</p><div id='second'>two</div>"
                                    "</body></html>";
@@ -316,7 +308,7 @@ protected:
         game.put_file("data/fonts/font01.vf", scripting_test::fixture_font(8, 16));
         game.put_file("data/interface/still.png", scripting_test::fixture_png(32, 16));
         game.put_file("data/interface/ten.ani", scripting_test::fixture_animation(10, 8, 4, 10));
-        game.put_file("data/tables/hud_gauges.tbl", Hud_table);
+        game.put_file("data/tables/hud_gauges.tbl", scripting_test::Hud_gauge_table);
         const auto tone = mediawriter::tone(22050, 1, 2205, 440.0, 0.5);
         game.put_file("data/sounds/beep.wav", mediawriter::wav_encode(tone));
         std::string ogg;

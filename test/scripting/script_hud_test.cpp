@@ -4,6 +4,7 @@
 // scripted gauge at (100, 50) and a custom gauge. Lines and circles are taken
 // where the 2D front end hands them to the path renderer, so the tests see
 // the coordinates the gauges ask for. Script errors are answered and kept.
+#include "hud_gauge_table.h"
 #include "lua_error_capture.h"
 #include "script_snippets.h"
 
@@ -54,15 +55,6 @@ using scripting_test::LuaErrorCapture;
 using scripting_test::Results;
 
 namespace {
-
-const char* const Hud_table = "#Gauge Config\n"
-                              "$Base: 1024 768\n"
-                              "$Gauges:\n"
-                              "+Scripted Gauge:\nPosition: 100 50\nName: Probe\n"
-                              "+Custom:\nPosition: 3 4\nName: Box\nText: hello\nGauge Type: radar\n"
-                              "Filename: box\n"
-                              "$End Gauges\n"
-                              "#End\n";
 
 // What the 2D front end asked the path renderer to draw, in the coordinates
 // it was given, with the colour current at the time.
@@ -130,7 +122,7 @@ protected:
         });
         const auto font = fontwriter::serialise(fontwriter::fixed_width(8, 16));
         m_game->put_file("data/fonts/font01.vf", std::string(font.begin(), font.end()));
-        m_game->put_file("data/tables/hud_gauges.tbl", Hud_table);
+        m_game->put_file("data/tables/hud_gauges.tbl", scripting_test::Hud_gauge_table);
         ASSERT_TRUE(m_game->start()) << m_game->load_log();
         m_noninteractive = Cmdline_noninteractive;
         Cmdline_noninteractive = false;

@@ -117,26 +117,7 @@ void throw_harness_error(const std::string& message)
 std::string gunship_model()
 {
     modelwriter::Model model = modelwriter::sample_wedge();
-    modelwriter::Submodel base;
-    base.name = "turret01";
-    base.properties = "$special=subsystem";
-    base.parent = 0;
-    base.offset = {0.0f, 1.0f, -6.0f};
-    base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
-    const int base_index = static_cast<int>(model.submodels.size());
-    model.submodels.push_back(base);
-    modelwriter::Submodel barrel;
-    barrel.name = "turret01-arm";
-    barrel.parent = base_index;
-    barrel.offset = {0.0f, 0.5f, 0.0f};
-    barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
-    model.submodels.push_back(barrel);
-    modelwriter::Turret turret;
-    turret.base = base_index;
-    turret.gun = base_index + 1;
-    turret.normal = {0.0f, 1.0f, 0.0f};
-    turret.firing_points = {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}};
-    model.gun_turrets = {turret};
+    modelwriter::add_gun_turret(model, "turret01", 0, {0.0f, 1.0f, -6.0f}, {{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.2f}});
     // The turret's approach path: five points, the fourth without a radius.
     modelwriter::Path path;
     path.name = "$path01";

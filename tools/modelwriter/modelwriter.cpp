@@ -657,6 +657,32 @@ Dock make_dock(const std::string& name, const Vec3& point, const Vec3& normal, f
     return dock;
 }
 
+int add_gun_turret(Model& model, const std::string& name, int parent, const Vec3& offset,
+    const std::vector<Vec3>& firing_points)
+{
+    Submodel base;
+    base.name = name;
+    base.properties = "$special=subsystem";
+    base.parent = parent;
+    base.offset = offset;
+    base.add_box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    const int base_index = static_cast<int>(model.submodels.size());
+    model.submodels.push_back(base);
+    Submodel barrel;
+    barrel.name = name + "-arm";
+    barrel.parent = base_index;
+    barrel.offset = {0.0f, 0.5f, 0.0f};
+    barrel.add_box({-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 1.0f});
+    model.submodels.push_back(barrel);
+    Turret turret;
+    turret.base = base_index;
+    turret.gun = base_index + 1;
+    turret.normal = {0.0f, 1.0f, 0.0f};
+    turret.firing_points = firing_points;
+    model.gun_turrets.push_back(turret);
+    return base_index;
+}
+
 // ---- Derived values ----
 
 Vec3 polygon_normal(const Submodel& submodel, const Polygon& polygon)

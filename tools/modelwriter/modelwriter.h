@@ -258,6 +258,14 @@ struct Model {
     std::vector<Chunk> extra_chunks;
 };
 
+// Adds a gun turret on submodel parent: its base, submodel name (a subsystem,
+// a unit cube at offset from the parent), its barrel, submodel name + "-arm"
+// (a 0.2 x 0.2 x 1 box half a unit above the base), and its entry in
+// gun_turrets, facing up and firing from firing_points. Returns the base's
+// submodel index.
+int add_gun_turret(Model& model, const std::string& name, int parent, const Vec3& offset,
+    const std::vector<Vec3>& firing_points);
+
 // ---- Derived values ----
 
 Vec3 polygon_normal(const Submodel& submodel, const Polygon& polygon);

@@ -1316,6 +1316,19 @@ void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai
         const char* name;
         bool set;
     };
+    // The list "token ( ... )" of the names of the flags that are set, where
+    // the loaded text held the token (with its comments), else on a line of
+    // its own.
+    const auto saveFlagList = [this](const char* token, const auto& entries) {
+        placeOptional(token, 1, std::string("\n") + token, false, "$Name:");
+        write(" (");
+        for (const flag_entry& f : entries) {
+            if (f.set) {
+                write(" \"%s\"", f.name);
+            }
+        }
+        write(" )");
+    };
     const flag_entry flags[] = {
         {"cargo-known", shipp.flags[Ship::Ship_Flags::Cargo_revealed]},
         {"ignore-count", shipp.flags[Ship::Ship_Flags::Ignore_count]},
@@ -1346,18 +1359,7 @@ void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai
         {"locked", retail() && (shipp.flags[Ship::Ship_Flags::Ship_locked] ||
                                    shipp.flags[Ship::Ship_Flags::Weapons_locked])},
     };
-    if (accept_token_editor("+Flags:", "$Name:")) {
-        copyComments(1);
-        write(" (");
-    } else {
-        write("\n+Flags: (");
-    }
-    for (const flag_entry& f : flags) {
-        if (f.set) {
-            write(" \"%s\"", f.name);
-        }
-    }
-    write(" )");
+    saveFlagList("+Flags:", flags);
 
     if (!retail()) {
         const flag_entry flags2[] = {
@@ -1387,18 +1389,7 @@ void MissionWriter::saveShipFlags(const ship& shipp, const object& obj, const ai
             {"no_collide", !obj.flags[Object::Object_Flags::Collides]},
             {"no-disabled-self-destruct", shipp.flags[Ship::Ship_Flags::No_disabled_self_destruct]},
         };
-        if (accept_token_editor("+Flags2:", "$Name:")) {
-            copyComments(1);
-            write(" (");
-        } else {
-            write("\n+Flags2: (");
-        }
-        for (const flag_entry& f : flags2) {
-            if (f.set) {
-                write(" \"%s\"", f.name);
-            }
-        }
-        write(" )");
+        saveFlagList("+Flags2:", flags2);
     }
 }
 
@@ -1801,12 +1792,8 @@ int MissionWriter::saveWings()
             placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
             write(" %d", wg.hotkey);
         }
-        if (accept_token_editor("+Flags:", "$Name:")) {
-            copyComments(1);
-            write(" (");
-        } else {
-            write("\n+Flags: (");
-        }
+        placeOptional("+Flags:", 1, "\n+Flags:", false, "$Name:");
+        write(" (");
         for (std::size_t f = 0; f < sizeof(wing_flag_bits) / sizeof(wing_flag_bits[0]); ++f) {
             if (wg.flags & wing_flag_bits[f]) {
                 write(" \"%s\"", wing_flag_names[f]);

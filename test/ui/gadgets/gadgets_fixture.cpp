@@ -101,12 +101,7 @@ void GadgetWorld::put_picture(const std::string& name, int w, int h)
 void GadgetWorld::start()
 {
     ASSERT_EQ(m_folder->start(), 0);
-    m_recorder = std::make_unique<kest::testing::GrRecorder>(1024, 768);
-    bm_graphics_interface gi;
-    gi.record = &gr_screen;
-    bm_set_graphics_interface(gi);
-    bm_init();
-    font::fonts_init();
+    m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);
     font::FontManager::setCurrentFontByIndex(0);
     colors_table_init();
     uniform_buffer_manager = std::make_unique<UniformBufferManager>();
@@ -121,11 +116,6 @@ void GadgetWorld::TearDown()
     if (m_started) {
         graphics::paths::PathRenderer::shutdown();
         uniform_buffer_manager.reset();
-        font::fonts_close();
-        if (bm_inited) {
-            bm_close();
-        }
-        bm_set_graphics_interface(bm_graphics_interface());
     }
     m_recorder.reset();
     m_folder.reset();

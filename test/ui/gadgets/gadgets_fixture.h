@@ -10,7 +10,7 @@
 #include "ui/ui.h"
 
 #include "game_folder.h"
-#include "gr_recorder.h"
+#include "gr_recorder_fonts.h"
 #include "hud_drawn_quads.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
 
 private:
     std::unique_ptr<kest::testing::GameFolder> m_folder;
-    std::unique_ptr<kest::testing::GrRecorder> m_recorder;
+    std::unique_ptr<kest::testing::GrRecorderWithFonts> m_recorder;
     bool m_started = false;
 };
 

@@ -53,6 +53,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace mvo {
 namespace kest {
@@ -89,36 +90,37 @@ int listed_ship_index(const object* objp, bool ships_only = false)
     return listed && objp->instance >= 0 && objp->instance < MAX_SHIPS ? objp->instance : -1;
 }
 
-// Ships of the object list in its order; player starts too unless ships_only.
-void append_ships(sexp_choice_item& head, bool ships_only = false)
+// Ships of the object list in its order, player starts too unless
+// ships_only, for which keep(shipnum) holds.
+void append_ships_where(sexp_choice_item& head, const std::function<bool(int shipnum)>& keep, bool ships_only = false)
 {
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         const int n = listed_ship_index(objp, ships_only);
-        if (n >= 0) {
+        if (n >= 0 && keep(n)) {
             head.appendText(Ships[n].ship_name);
         }
     }
+}
+
+// Ships of the object list in its order; player starts too unless ships_only.
+void append_ships(sexp_choice_item& head, bool ships_only = false)
+{
+    append_ships_where(head, [](int) { return true; }, ships_only);
 }
 
 // Ships and player starts that can send messages: not of a cargo, navigation
 // buoy or sentry gun class.
 void append_message_senders(sexp_choice_item& head)
 {
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        const int n = listed_ship_index(objp);
-        if (n < 0) {
-            continue;
-        }
+    append_ships_where(head, [](int n) {
         const ship& shipp = Ships[n];
         if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
             const auto& flags = Ship_info[shipp.ship_info_index].flags;
-            if (flags[Ship::Class_Flags::Cargo] || flags[Ship::Class_Flags::Navbuoy] ||
-                flags[Ship::Class_Flags::Sentrygun]) {
-                continue;
-            }
+            return !(flags[Ship::Class_Flags::Cargo] || flags[Ship::Class_Flags::Navbuoy] ||
+                     flags[Ship::Class_Flags::Sentrygun]);
         }
-        head.appendText(shipp.ship_name);
-    }
+        return true;
+    });
 }
 
 void append_wings(sexp_choice_item& head)
@@ -313,28 +315,18 @@ const ship_info* class_of(const ship& shipp)
 // Ships and player starts whose class's model has a docking bay with paths.
 void append_ships_with_bay(sexp_choice_item& head)
 {
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        const int n = listed_ship_index(objp);
-        if (n < 0) {
-            continue;
-        }
+    append_ships_where(head, [](int n) {
         const ship_info* sip = class_of(Ships[n]);
         const polygon_model* pm = sip != nullptr && sip->model_num >= 0 ? model_get_by_id(sip->model_num) : nullptr;
-        if (pm != nullptr && pm->ship_bay && pm->ship_bay->num_paths > 0) {
-            head.appendText(Ships[n].ship_name);
-        }
-    }
+        return pm != nullptr && pm->ship_bay && pm->ship_bay->num_paths > 0;
+    });
 }
 
 // Ships for "cap-subsys-cargo-known-delay": big ships unless they toggle
 // subsystem scanning, small ships only when they do.
 void append_scan_toggled_ships(sexp_choice_item& head)
 {
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        const int n = listed_ship_index(objp);
-        if (n < 0) {
-            continue;
-        }
+    append_ships_where(head, [](int n) {
         const ship& shipp = Ships[n];
         const ship_info* sip = class_of(shipp);
         bool big = false;
@@ -344,10 +336,8 @@ void append_scan_toggled_ships(sexp_choice_item& head)
                   flags[Ship::Class_Flags::Drydock] || flags[Ship::Class_Flags::Aurest];
         }
         const bool toggled = shipp.flags[Ship::Ship_Flags::Toggle_subsystem_scanning];
-        if (big != toggled) {
-            head.appendText(shipp.ship_name);
-        }
-    }
+        return big != toggled;
+    });
 }
 
 // Docking point names of the model of a ship's class.
@@ -1071,12 +1061,7 @@ void sexp_tree::appendDockPartners(sexp_choice_item& head, int parent) const
     Assertion(z >= 0, "z >= 0");
     const int dock_ship = z >= 0 ? ship_name_lookup(tree_nodes[z].text, true) : -1;
     Assertion(dock_ship != -1, "dock_ship != -1");
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        const int n = listed_ship_index(objp);
-        if (n >= 0 && n != dock_ship) {
-            head.appendText(Ships[n].ship_name);
-        }
-    }
+    append_ships_where(head, [dock_ship](int n) { return n != dock_ship; });
 }
 
 // The orders the ship or wing named by the operator's first argument can take;
