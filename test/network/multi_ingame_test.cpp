@@ -144,7 +144,7 @@ std::string crowded_mission(int extra)
 class IngameJoin : public ::testing::Test
 {
 protected:
-    void SetUp() override { start(GameHarness::fixture_mission()); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(GameHarness::fixture_mission())); }
 
     void start(const std::string& mission)
     {

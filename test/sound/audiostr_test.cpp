@@ -324,19 +324,19 @@ TEST_F(AudioStreams, AReachedCutOffFadesLaterAndMarksThePastLimit)
         ASSERT_NO_FATAL_FAILURE(render_seconds(0.26));
         stream.service();
     };
-    step(0);
+    ASSERT_NO_FATAL_FAILURE(step(0));
     EXPECT_EQ(stream.max_bytes, -1);
     EXPECT_EQ(stream.fade_timestamp, start + 1700);
     EXPECT_EQ(stream.past_limit_timestamp, start + 2000);
-    step(1700);
+    ASSERT_NO_FATAL_FAILURE(step(1700));
     EXPECT_FALSE(stream.fade);
-    step(1701);
+    ASSERT_NO_FATAL_FAILURE(step(1701));
     EXPECT_TRUE(stream.fade);
     EXPECT_FALSE(stream.destroy_when_faded);
     EXPECT_FALSE(stream.past_limit);
-    step(2000);
+    ASSERT_NO_FATAL_FAILURE(step(2000));
     EXPECT_FALSE(stream.past_limit);
-    step(2001);
+    ASSERT_NO_FATAL_FAILURE(step(2001));
     EXPECT_TRUE(stream.past_limit);
     EXPECT_FLOAT_EQ(stream.volume, 0.65f * 0.65f);
 
