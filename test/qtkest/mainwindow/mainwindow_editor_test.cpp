@@ -281,7 +281,7 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     // display shows, and the windows of other test programs running at the
     // same time would cover it on a shared one.
     const std::string own_display =
-        access("/usr/bin/xvfb-run", X_OK) == 0 ? "/usr/bin/xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+        access("/usr/bin/xvfb-run", X_OK) == 0 ? "/usr/bin/xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' " : "";
     const std::string command =
         own_display + fs::read_symlink("/proc/self/exe").string() + " --child editor 2>&1";
     ChildRun child;
