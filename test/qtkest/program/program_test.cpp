@@ -123,13 +123,17 @@ void report_and_close(mvo::kest::KestView* view)
     if (Child_case == "grab" || Child_case == "gl33") {
         QWindow* window = view->getRenderWindow();
         // The software driver shows a window's new size some frames later,
-        // and a busy machine draws late: frames until the picture shows the
-        // grid and the compass, up to the shared limit.
+        // a busy machine draws late, and the test programs of a run share
+        // one X server without a window manager, where another program's
+        // window may come over this one: raise the window and draw frames
+        // until the picture shows the grid and the compass, up to the shared
+        // limit.
         QImage image;
         bool grid[2] = {};
         bool compass[2] = {};
         kest::testing::wait_until(
             [&] {
+                view->raise();
                 window->requestUpdate();
                 QTest::qWait(50);
                 image = window->screen()->grabWindow(window->winId()).toImage();
