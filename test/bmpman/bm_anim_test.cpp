@@ -22,9 +22,9 @@ std::string frame_name(const std::string& base, int i)
 
 TEST_F(BmTest, EffWithMissingFrameFilesLoadsTheFramesThatExist)
 {
-    put_data("boom.eff", "$Type: TGA\n$Frames: 10\n$FPS: 20\n$Keyframe: 2\n");
+    ASSERT_NO_FATAL_FAILURE(put_data("boom.eff", "$Type: TGA\n$Frames: 10\n$FPS: 20\n$Keyframe: 2\n"));
     for (int i = 0; i <= 6; ++i) {
-        put_data(frame_name("boom", i), tga(4, 4, 32));
+        ASSERT_NO_FATAL_FAILURE(put_data(frame_name("boom", i), tga(4, 4, 32)));
     }
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
@@ -60,12 +60,12 @@ TEST_F(BmTest, EffWithMissingFrameFilesLoadsTheFramesThatExist)
 
 TEST_F(BmTest, EffDescriptorsDefaultsAndFaults)
 {
-    put_data("slow.eff", "$Type: tga\n$Frames: 3\n");
-    put_data("odd.eff", "$Type: gif\n$Frames: 3\n");
-    put_data("none.eff", "$Type: tga\n$Frames: 0\n");
-    put_data("empty.eff", "$Type: tga\n$Frames: 2\n");
+    ASSERT_NO_FATAL_FAILURE(put_data("slow.eff", "$Type: tga\n$Frames: 3\n"));
+    ASSERT_NO_FATAL_FAILURE(put_data("odd.eff", "$Type: gif\n$Frames: 3\n"));
+    ASSERT_NO_FATAL_FAILURE(put_data("none.eff", "$Type: tga\n$Frames: 0\n"));
+    ASSERT_NO_FATAL_FAILURE(put_data("empty.eff", "$Type: tga\n$Frames: 2\n"));
     for (int i = 0; i < 3; ++i) {
-        put_data(frame_name("slow", i), tga(2, 2, 24));
+        ASSERT_NO_FATAL_FAILURE(put_data(frame_name("slow", i), tga(2, 2, 24)));
     }
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
@@ -90,9 +90,9 @@ TEST_F(BmTest, EffDescriptorsDefaultsAndFaults)
 
 TEST_F(BmTest, FramesOfDifferentSizesWarnPerFrame)
 {
-    put_data("mixed.eff", "$Type: tga\n$Frames: 4\n");
+    ASSERT_NO_FATAL_FAILURE(put_data("mixed.eff", "$Type: tga\n$Frames: 4\n"));
     for (int i = 0; i < 4; ++i) {
-        put_data(frame_name("mixed", i), tga(i % 2 == 1 ? 8 : 4, 4, 32));
+        ASSERT_NO_FATAL_FAILURE(put_data(frame_name("mixed", i), tga(i % 2 == 1 ? 8 : 4, 4, 32)));
     }
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
@@ -107,8 +107,8 @@ TEST_F(BmTest, AnimationNamesLeaveRoomForFrameNumbers)
 {
     const std::string fits(23, 'a');
     const std::string over(24, 'b');
-    put_data(fits + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
-    put_data(over + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data(fits + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2))));
+    ASSERT_NO_FATAL_FAILURE(put_data(over + ".ani", ani(ani_header(2, 2), flat_frames(2, 2, 2))));
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_GE(bm_load_animation(fits.c_str()), 0);
@@ -121,7 +121,7 @@ TEST_F(BmTest, LoadingAnAnimationTwiceSharesIt)
 {
     aniwriter::Header h = ani_header(3, 2, 8);
     h.keys = {{0, 0}, {4, 0}};
-    put_data("twice.ani", ani(h, flat_frames(6, 3, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("twice.ani", ani(h, flat_frames(6, 3, 2))));
     ASSERT_NO_FATAL_FAILURE(start());
     int n1 = 0, f1 = 0, k1 = 0, n2 = 0, f2 = 0, k2 = 0;
     float t1 = 0, t2 = 0;
@@ -143,13 +143,13 @@ TEST_F(BmTest, LoadingAnAnimationTwiceSharesIt)
 
 TEST_F(BmTest, AniHeadersThatCannotBeLoaded)
 {
-    put_data("huge.ani", ani(ani_header(1, 1), flat_frames(4096, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(put_data("huge.ani", ani(ani_header(1, 1), flat_frames(4096, 1, 1))));
     aniwriter::Header still = ani_header(2, 2, 0);
-    put_data("still.ani", ani(still, flat_frames(1, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("still.ani", ani(still, flat_frames(1, 2, 2))));
     aniwriter::Header bent = ani_header(2, 2);
     bent.height = -4;
-    put_data("bent.ani", aniwriter::build(bent, "\x03\x01"));
-    put_data("short.ani", ani(ani_header(2, 2), flat_frames(1, 2, 2)).substr(0, 50));
+    ASSERT_NO_FATAL_FAILURE(put_data("bent.ani", aniwriter::build(bent, "\x03\x01")));
+    ASSERT_NO_FATAL_FAILURE(put_data("short.ani", ani(ani_header(2, 2), flat_frames(1, 2, 2)).substr(0, 50)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_EQ(bm_load_animation("huge"), -1);
@@ -162,8 +162,8 @@ TEST_F(BmTest, AniHeadersThatCannotBeLoaded)
 
 TEST_F(BmTest, FrameAtTimeFollowsFpsOrTotalTime)
 {
-    put_data("ten.ani", ani(ani_header(1, 1, 10), flat_frames(10, 1, 1)));
-    put_data("one.ani", ani(ani_header(1, 1, 10), flat_frames(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(put_data("ten.ani", ani(ani_header(1, 1, 10), flat_frames(10, 1, 1))));
+    ASSERT_NO_FATAL_FAILURE(put_data("one.ani", ani(ani_header(1, 1, 10), flat_frames(1, 1, 1))));
     ASSERT_NO_FATAL_FAILURE(start());
     const int ten = bm_load_animation("ten");
     struct Case {
@@ -197,7 +197,7 @@ TEST_F(BmTest, AnimatedPngFramesEndAtTheirSummedDelays)
         frame.rgba.assign(16, static_cast<uint8_t>(40 * f));
         apng.frames.push_back(frame);
     }
-    put_data("pulse.png", imagewriters::apng_encode(apng));
+    ASSERT_NO_FATAL_FAILURE(put_data("pulse.png", imagewriters::apng_encode(apng)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     int nframes = 0;

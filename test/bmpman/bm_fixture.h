@@ -55,7 +55,10 @@ protected:
     kest::testing::GrRecorder& rec() { return *m_recorder; }
 
     // data/effects/<name> (with extension).
-    void put_data(const std::string& name, const std::string& contents) { put("data/effects/" + name, contents); }
+    void put_data(const std::string& name, const std::string& contents)
+    {
+        ASSERT_NO_FATAL_FAILURE(put("data/effects/" + name, contents));
+    }
 
     // A top-down uncompressed TGA whose pixel i is (i, i + 1, i + 2[, 255 - i]).
     static std::string tga(int w, int h, int bpp)

@@ -12,7 +12,7 @@ using bm_testing::BmTest;
 
 TEST_F(BmTest, LoadingANameTwiceSharesTheSlotUntilTheLastRelease)
 {
-    put_data("ship.tga", tga(4, 2, 24));
+    ASSERT_NO_FATAL_FAILURE(put_data("ship.tga", tga(4, 2, 24)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("ship");
     ASSERT_GE(handle, 0);
@@ -43,12 +43,12 @@ TEST_F(BmTest, LoadingANameTwiceSharesTheSlotUntilTheLastRelease)
 
 TEST_F(BmTest, LoadTakesTheFirstExtensionFoundAndCutsAGivenOne)
 {
-    put_data("order.tga", tga(2, 2, 24));
-    put_data("order.pcx", "never read");
-    put_data("order.png", "never read");
+    ASSERT_NO_FATAL_FAILURE(put_data("order.tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("order.pcx", "never read"));
+    ASSERT_NO_FATAL_FAILURE(put_data("order.png", "never read"));
     const auto dds = imagewriters::dds_uncompressed(4, 4, 32, 1);
-    put_data("pick.dds", imagewriters::dds_encode(dds, imagewriters::dds_payload(64)));
-    put_data("pick.tga", tga(2, 2, 24));
+    ASSERT_NO_FATAL_FAILURE(put_data("pick.dds", imagewriters::dds_encode(dds, imagewriters::dds_payload(64))));
+    ASSERT_NO_FATAL_FAILURE(put_data("pick.tga", tga(2, 2, 24)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     kest::testing::LogLines log({});
@@ -72,8 +72,8 @@ TEST_F(BmTest, LoadTakesTheFirstExtensionFoundAndCutsAGivenOne)
 TEST_F(BmTest, NameLengthsAndMissingOrDamagedFiles)
 {
     const std::string longest(27, 'n');
-    put_data(longest + ".tga", tga(2, 2, 24));
-    put_data("broken.tga", "not an image at all");
+    ASSERT_NO_FATAL_FAILURE(put_data(longest + ".tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("broken.tga", "not an image at all"));
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
 
@@ -94,7 +94,7 @@ TEST_F(BmTest, NameLengthsAndMissingOrDamagedFiles)
 
 TEST_F(BmTest, MemoryAccountingAddsUp)
 {
-    put_data("mem.tga", tga(8, 4, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("mem.tga", tga(8, 4, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
     const std::size_t base = bm_texture_ram;
     std::vector<ubyte> pixels(16 * 8 * 4);
@@ -126,7 +126,7 @@ TEST_F(BmTest, MemoryAccountingAddsUp)
 
 TEST_F(BmTest, LockedBitmapsAreNeverReleased)
 {
-    put_data("held.tga", tga(2, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("held.tga", tga(2, 2, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("held");
     ASSERT_NE(bm_lock(handle, 32, BMP_TEX_OTHER), nullptr);
@@ -211,8 +211,8 @@ TEST_F(BmTest, UserBitmapsOfEightBitsMustBeAntiAliased)
 
 TEST_F(BmTest, PageInMarksCoverEveryFrame)
 {
-    put_data("still.tga", tga(2, 2, 24));
-    put_data("anim.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("still.tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("anim.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2))));
     ASSERT_NO_FATAL_FAILURE(start());
     const int still = bm_load("still");
     const int first = bm_load_animation("anim");
@@ -232,8 +232,8 @@ TEST_F(BmTest, PageInMarksCoverEveryFrame)
 
 TEST_F(BmTest, LoadableNamesAndEitherKind)
 {
-    put_data("still.tga", tga(2, 2, 24));
-    put_data("anim.ani", ani(ani_header(2, 2, 20), flat_frames(3, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("still.tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("anim.ani", ani(ani_header(2, 2, 20), flat_frames(3, 2, 2))));
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(bm_is_loadable("none"));
     EXPECT_FALSE(bm_is_loadable("<None>"));
@@ -255,8 +255,8 @@ TEST_F(BmTest, LoadableNamesAndEitherKind)
 
 TEST_F(BmTest, NamesWithAFolderAreNotFoundAndWarnedOnce)
 {
-    put_data("ship.tga", tga(2, 2, 24));
-    put_data("wake.ani", ani(ani_header(2, 2), flat_frames(2, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("ship.tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("wake.ani", ani(ani_header(2, 2), flat_frames(2, 2, 2))));
     Cmdline_noninteractive = true;
     ASSERT_NO_FATAL_FAILURE(start());
 
@@ -309,8 +309,8 @@ TEST_F(BmTest, ReloadPointsTheSlotAtAnotherFileUnderItsNewName)
     grey.bpp = 32;
     grey.top_down = true;
     grey.pixels.assign(16, 200);
-    put_data("first.tga", imagewriters::tga_encode(grey));
-    put_data("second.tga", tga(2, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("first.tga", imagewriters::tga_encode(grey)));
+    ASSERT_NO_FATAL_FAILURE(put_data("second.tga", tga(2, 2, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     const int handle = bm_load("first");
@@ -344,7 +344,7 @@ TEST_F(BmTest, ReloadPointsTheSlotAtAnotherFileUnderItsNewName)
 
 TEST_F(BmTest, FastUnloadFreesThePixelsWithoutTheBackEnd)
 {
-    put_data("quick.tga", tga(4, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("quick.tga", tga(4, 2, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
     const std::size_t base = bm_texture_ram;
     const int handle = bm_load("quick");

@@ -33,20 +33,20 @@ std::vector<ubyte> le16(std::initializer_list<int> values)
 
 TEST_F(BmTest, FilesGiveTheirOwnDepthOrTheRequestedOne)
 {
-    put_data("deep.tga", tga(3, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("deep.tga", tga(3, 2, 32)));
     imagewriters::PcxImage pcx;
     pcx.width = 2;
     pcx.height = 1;
     pcx.indices = {1, 2};
     pcx.palette[3] = 255; // index 1: red
     pcx.palette[7] = 255; // index 2: green ... (0, 255, 0) is the transparent colour
-    put_data("flat.pcx", imagewriters::pcx_encode(pcx));
+    ASSERT_NO_FATAL_FAILURE(put_data("flat.pcx", imagewriters::pcx_encode(pcx)));
     imagewriters::PngImage png;
     png.width = 2;
     png.height = 1;
     png.colour = imagewriters::PNG_RGBA;
     png.samples = {10, 20, 30, 40, 50, 60, 70, 80};
-    put_data("shiny.png", imagewriters::png_encode(png));
+    ASSERT_NO_FATAL_FAILURE(put_data("shiny.png", imagewriters::png_encode(png)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     const int deep = bm_load("deep");
@@ -76,7 +76,7 @@ TEST_F(BmTest, FilesGiveTheirOwnDepthOrTheRequestedOne)
 
 TEST_F(BmTest, ASecondLockReadsNothingButHandsTheDataOnAgain)
 {
-    put_data("once.tga", tga(2, 2, 24));
+    ASSERT_NO_FATAL_FAILURE(put_data("once.tga", tga(2, 2, 24)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("once");
     const bitmap* first = bm_lock(handle, 24, BMP_TEX_OTHER);
@@ -102,7 +102,7 @@ TEST_F(BmTest, AnyFrameOfAnAniDecodesTheWholeAnimation)
     for (int f = 0; f < 6; ++f) {
         frames.push_back({static_cast<uint8_t>(f), 1, 2, 3, 4, static_cast<uint8_t>(f + 10)});
     }
-    put_data("six.ani", ani(h, frames));
+    ASSERT_NO_FATAL_FAILURE(put_data("six.ani", ani(h, frames)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int first = bm_load_animation("six");
     ASSERT_GE(first, 0);
@@ -141,7 +141,7 @@ TEST_F(BmTest, LockingConvertsAniPixelsToTheRequestedKind)
     h.palette[3] = 0;    // index 1: pure green
     h.palette[4] = 255;
     h.palette[5] = 0;
-    put_data("kinds.ani", ani(h, {{0, 1, 20}}));
+    ASSERT_NO_FATAL_FAILURE(put_data("kinds.ani", ani(h, {{0, 1, 20}})));
     ASSERT_NO_FATAL_FAILURE(start());
 
     struct Case {
@@ -196,7 +196,7 @@ TEST_F(BmTest, ADamagedAniFailsTheLockAndKeepsNothing)
     h.frames = 3;
     std::string packed;
     ASSERT_TRUE(aniwriter::pack_frame(aniwriter::METHOD_RLE_NOSKIP, {1, 2, 3, 4}, nullptr, packed));
-    put_data("torn.ani", aniwriter::build(h, packed));
+    ASSERT_NO_FATAL_FAILURE(put_data("torn.ani", aniwriter::build(h, packed)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     const int first = bm_load_animation("torn");
@@ -260,8 +260,8 @@ TEST_F(BmTest, RenderTargetSwitchKeepsTheScreenGeometry)
 
 TEST_F(BmTest, SurfacesAndAlphaLookupsCopyTheBitmap)
 {
-    put_data("icon.tga", tga(2, 2, 32));
-    put_data("map.tga", tga(3, 3, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("icon.tga", tga(2, 2, 32)));
+    ASSERT_NO_FATAL_FAILURE(put_data("map.tga", tga(3, 3, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("icon");
     SDL_Surface* surface = bm_to_sdl_surface(handle);

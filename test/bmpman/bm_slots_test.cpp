@@ -41,7 +41,7 @@ std::string run_command(const char* line)
 
 TEST_F(BmTest, The4097thImageLandsInTheSecondBlock)
 {
-    put_data("last.tga", tga(2, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(put_data("last.tga", tga(2, 2, 32)));
     ASSERT_NO_FATAL_FAILURE(start());
     std::vector<ubyte> pixels(4 * 4 * 4);
     for (int i = 0; i < BM_BLOCK_SIZE; ++i) {
@@ -82,8 +82,8 @@ TEST_F(BmTest, RunsOfFreeSlotsStayInsideOneBlock)
 
 TEST_F(BmTest, InfoOfNothingOfStillImagesAndOfAnimationFrames)
 {
-    put_data("still.tga", tga(6, 3, 24));
-    put_data("spin.ani", ani(ani_header(5, 2, 12), flat_frames(4, 5, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("still.tga", tga(6, 3, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("spin.ani", ani(ani_header(5, 2, 12), flat_frames(4, 5, 2))));
     ASSERT_NO_FATAL_FAILURE(start());
 
     int w = 9, h = 9, nframes = 9, fps = 9;
@@ -108,11 +108,11 @@ TEST_F(BmTest, InfoOfNothingOfStillImagesAndOfAnimationFrames)
 
 TEST_F(BmTest, ArrayIndexFollowsUniformFrames)
 {
-    put_data("uniform.ani", ani(ani_header(4, 4), flat_frames(5, 4, 4)));
-    put_data("mixed.eff", "$Type: tga\n$Frames: 5\n");
+    ASSERT_NO_FATAL_FAILURE(put_data("uniform.ani", ani(ani_header(4, 4), flat_frames(5, 4, 4))));
+    ASSERT_NO_FATAL_FAILURE(put_data("mixed.eff", "$Type: tga\n$Frames: 5\n"));
     for (int i = 0; i < 5; ++i) {
         const int side = i == 1 ? 8 : 4;
-        put_data("mixed_000" + std::to_string(i) + ".tga", tga(side, side, 32));
+        ASSERT_NO_FATAL_FAILURE(put_data("mixed_000" + std::to_string(i) + ".tga", tga(side, side, 32)));
     }
     Cmdline_noninteractive = true; // the size warning is logged, not shown
     ASSERT_NO_FATAL_FAILURE(start());
@@ -137,7 +137,7 @@ TEST_F(BmTest, ArrayIndexFollowsUniformFrames)
 
 TEST_F(BmTest, ReleasedSlotsAreMarkedAndTheirHandlesDie)
 {
-    put_data("gone.tga", tga(2, 2, 24));
+    ASSERT_NO_FATAL_FAILURE(put_data("gone.tga", tga(2, 2, 24)));
     ASSERT_NO_FATAL_FAILURE(start());
     const int handle = bm_load("gone");
     ASSERT_TRUE(bm_is_valid(handle));
@@ -160,8 +160,8 @@ TEST_F(BmTest, ReleasedSlotsAreMarkedAndTheirHandlesDie)
 
 TEST_F(BmTest, ConsoleCommandsReportAndChangeTheManager)
 {
-    put_data("a.tga", tga(2, 2, 24));
-    put_data("b.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2)));
+    ASSERT_NO_FATAL_FAILURE(put_data("a.tga", tga(2, 2, 24)));
+    ASSERT_NO_FATAL_FAILURE(put_data("b.ani", ani(ani_header(2, 2), flat_frames(3, 2, 2))));
     ASSERT_NO_FATAL_FAILURE(start());
     bm_load("a");
     bm_load_animation("b");

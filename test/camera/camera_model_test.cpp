@@ -64,11 +64,11 @@ protected:
         model.eyes.push_back(eye);
         put_model("eyes.pof", model);
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         start();
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         const int id = model_load_file("eyes.pof");
         EXPECT_GE(id, 0);

@@ -27,7 +27,7 @@ protected:
 
     // A settings file in the preference folder: the configuration lives
     // there (no legacy mode), so the user's folders become roots.
-    void use_user_folder() { m_folder->use_user_folder(); }
+    void use_user_folder() { ASSERT_NO_FATAL_FAILURE(m_folder->use_user_folder()); }
 
     // The preference folder with a trailing "/".
     std::string user_dir() const { return preference_path(); }

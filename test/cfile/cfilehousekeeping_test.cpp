@@ -72,10 +72,10 @@ TEST_F(CfileHousekeeping, DeleteRenameAndAccessFindFilesByPathType)
 // that name whatever the case it is written in.
 TEST_F(CfileHousekeeping, RenameReplacingTakesTheOldFilesPlaceInTheRootOfTheFlags)
 {
-    use_user_folder();
-    put(user_dir() + "data/players/Ace.json", "old");
-    put(user_dir() + "data/players/ace.json.tmp", "new");
-    put(game_file("data/players/ace.json.tmp"), "game");
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
+    ASSERT_NO_FATAL_FAILURE(put(user_dir() + "data/players/Ace.json", "old"));
+    ASSERT_NO_FATAL_FAILURE(put(user_dir() + "data/players/ace.json.tmp", "new"));
+    ASSERT_NO_FATAL_FAILURE(put(game_file("data/players/ace.json.tmp"), "game"));
     ASSERT_EQ(start(), 0);
 
     EXPECT_EQ(cfile_rename_replacing("ace.json.tmp", "ace.json", CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES),

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(CfileIndex, FirstRootWinsModOverBaseLooseOverArchiveDiskOverBuiltIn)
 {
-    use_user_folder();
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
     Cmdline_mod = "a,b";
     ASSERT_NO_FATAL_FAILURE(put(user_dir() + "b/data/tables/mod.tbl", "user b"));
     ASSERT_NO_FATAL_FAILURE(put(game_file("a/data/tables/mod.tbl"), "working a"));

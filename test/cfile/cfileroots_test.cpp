@@ -44,7 +44,7 @@ protected:
 
 TEST_F(CfileRoots, ModListOrdersUserThenWorkingFoldersEachWithItsArchives)
 {
-    use_user_folder();
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
     Cmdline_mod = "a,b";
     const std::string user = user_dir();
     const std::string game = game_dir() + "/";
@@ -76,7 +76,7 @@ TEST_F(CfileRoots, ModListOrdersUserThenWorkingFoldersEachWithItsArchives)
 
 TEST_F(CfileRoots, WithoutModsBaseFoldersAreFirstMods)
 {
-    use_user_folder();
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
     ASSERT_EQ(start(), 0);
     const uint32_t base = CF_LOCATION_TYPE_BASE | CF_LOCATION_TYPE_FIRST_MOD;
     ASSERT_NO_FATAL_FAILURE(expect_roots({
@@ -99,7 +99,7 @@ TEST_F(CfileRoots, LegacyAndPortableModesHaveNoUserRoots)
     EXPECT_EQ(std::string(path), layer_path(game_dir() + "/m/data/missions/x.mv2"));
     cfile_shutdown();
 
-    use_user_folder();
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
     os_reset_config_decision_for_tests();
     Cmdline_portable_mode = true;
     ASSERT_EQ(start(), 0);
@@ -212,7 +212,7 @@ TEST(CfilePathTypes, LocationMatching)
 
 TEST_F(CfileRoots, DefaultPathsAndDirectoryCreation)
 {
-    use_user_folder();
+    ASSERT_NO_FATAL_FAILURE(use_user_folder());
     ASSERT_EQ(start(), 0);
     char path[MAX_PATH_LEN];
     cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "x.mv2");

@@ -57,7 +57,7 @@ protected:
             "$SSM: " + name + "\n+Weapon: Shell\n" + count + "+WarpRadius: 30\n" + settings + "#end\n");
         start();
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         ssm_init();
         return ssm_info_lookup(name.c_str());
@@ -148,6 +148,7 @@ TEST_F(Artillery, CircleStrikesSpreadAcrossTheDirectionWithinTheirRadii)
 {
     const int index = strike("Ring", "+Min Count: 2\n+Max Count: 4\n", "+Min Radius: 100\n+Max Radius: 200\n"
                                      "+HUD Message: NO\n");
+    ASSERT_EQ(index, 0);
     const vec3d centre{{{10.0f, 0.0f, 0.0f}}};
     for (int round = 0; round < 10; ++round) {
         const ssm_strike& s = launch(index, centre);
@@ -171,6 +172,7 @@ TEST_F(Artillery, CircleStrikesSpreadAcrossTheDirectionWithinTheirRadii)
 TEST_F(Artillery, AStrikeCentredOnItsTargetFacesAlongX)
 {
     const int index = strike("Here", "", "+Radius: 50\n+Shape: Point\n+Custom Message: Incoming\n");
+    ASSERT_EQ(index, 0);
     kest::testing::LogCapture log;
     const ssm_strike& s = launch(index, Objects[1].pos);
     EXPECT_TRUE(contains(log.text(), "Null vec3d in vec3d normalize."));

@@ -31,7 +31,7 @@ protected:
     {
         m_ear.put_files(m_game);
         AiScene::SetUp();
-        m_ear.start();
+        ASSERT_NO_FATAL_FAILURE(m_ear.start());
         Player_obj = obj("Alpha 1");
         Player_ship = &shp("Alpha 1");
         m_kest = Kest_running;

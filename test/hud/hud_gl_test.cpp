@@ -52,7 +52,7 @@ TEST(HudGaugeGl, CustomGaugeDrawsItsTextAndItsFrameAtItsPosition)
     env.game().put("data/fonts/font02.vf", hud_testing::fixed_width_font(10, 20));
     env.game().put("data/fonts/font03.vf", hud_testing::fixed_width_font(1, 2));
     env.game().put("data/hud/square.ani", hud_testing::animation(1, 8, 8, 10, 255));
-    env.start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(env.start(640, 480));
     font::fonts_init();
 
     // The text "AB" 40 base units below the frame; base and screen agree.
@@ -85,7 +85,7 @@ TEST(HudGaugeGl, AGeneratedShieldIconDrawsTheModelFromAboveAndItsFourBands)
     env.game().put("data/models/wedge.pof", modelwriter::encode(modelwriter::sample_wedge()));
     const auto wedge_colour = modelwriter::sample_texture_colour("wedge");
     env.game().put("data/maps/wedge.png", modelwriter::solid_png(wedge_colour));
-    env.start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(env.start(640, 480));
     gr_heap_init();
     gr_init_lighting();
 

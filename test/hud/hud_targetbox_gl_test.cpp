@@ -81,7 +81,7 @@ void draw_monitor(const char* mask, int region_x1, int region_x2, int* inside, i
         image.frames.push_back(frame);
         env.game().put(std::string("data/hud/") + mask + ".png", imagewriters::apng_encode(image));
     }
-    env.start(Screen_w, Screen_h);
+    ASSERT_NO_FATAL_FAILURE(env.start(Screen_w, Screen_h));
     gr_heap_init();
     gr_init_lighting();
     font::fonts_init();
@@ -168,7 +168,7 @@ TEST(TargetBoxGl, TheTargetsModelIsDrawnOnlyInsideTheViewport)
 {
     int inside = 0;
     int outside = 0;
-    draw_monitor(nullptr, 110, 190, &inside, &outside);
+    ASSERT_NO_FATAL_FAILURE(draw_monitor(nullptr, 110, 190, &inside, &outside));
     EXPECT_GT(inside, 200) << "the model fills much of the viewport";
     EXPECT_EQ(outside, 0) << "nothing of it outside";
 }
@@ -178,7 +178,7 @@ TEST(TargetBoxGl, WithAMaskTheModelIsDrawnOnlyWhereTheMaskIsClear)
     int inside = 0;
     int outside = 0;
     int white = 0;
-    draw_monitor("mask", 150, 190, &inside, &outside, &white);
+    ASSERT_NO_FATAL_FAILURE(draw_monitor("mask", 150, 190, &inside, &outside, &white));
     EXPECT_EQ(white, 0) << "the mask itself is not drawn";
     EXPECT_GT(inside, 100) << "the clear half of the mask shows the model";
     EXPECT_EQ(outside, 0) << "the opaque half and the outside show nothing of it";
@@ -203,7 +203,7 @@ TEST(HardpointsGl, TheHullIsAnOutlineInTheGaugeColourInsideTheGaugesRectangle)
     GlDrawEnvironment env;
     env.game().put("data/maps/wedge.png", modelwriter::solid_png(modelwriter::sample_texture_colour("wedge")));
     env.game().put("data/models/wedge.pof", modelwriter::encode(modelwriter::sample_wedge()));
-    env.start(Screen_w, Screen_h);
+    ASSERT_NO_FATAL_FAILURE(env.start(Screen_w, Screen_h));
     gr_heap_init();
     gr_init_lighting();
     obj_init();

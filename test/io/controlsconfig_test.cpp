@@ -417,7 +417,7 @@ TEST_F(ControlDefaultsTable, SaveThatCannotWriteSaysSo)
 // in one rename: the table's name always holds a complete table.
 TEST_F(ControlDefaultsTable, SavingReplacesTheTableInOneStep)
 {
-    start_with("#ControlConfigOverride\n$Name: default\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(start_with("#ControlConfigOverride\n$Name: default\n#End\n"));
     kest::testing::FolderEvents events(game_file("data/tables"));
     ASSERT_TRUE(events.watching());
     EXPECT_EQ(run_command("save_ccd"), "Default bindings saved to controlconfigdefaults.tbl");
@@ -443,7 +443,7 @@ TEST_F(ControlDefaultsTable, ASaveThatCannotBeWrittenWholeKeepsTheOldTable)
         GTEST_SKIP() << tables.why_not();
     }
     const std::string table = "#ControlConfigOverride\n$Name: default\n#End\n";
-    start_with(table);
+    ASSERT_NO_FATAL_FAILURE(start_with(table));
     const std::string path = game_file("data/tables/controlconfigdefaults.tbl");
     const std::string failed = "Error: Unable to save Control Configuration Defaults.";
 

@@ -552,6 +552,7 @@ TEST_F(MissionStart, EditorCreatesEveryShipAndFillsTheWings)
     parse_object& a1 = add("Alpha 1", Locked_sexp_false);
     parse_object& a2 = add("Alpha 2", Locked_sexp_false);
     parse_object& cargo = add("Cargo", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     a1.wingnum = a2.wingnum = 0;
     a1.pos_in_wing = 1;
     a2.pos_in_wing = 0;
@@ -580,9 +581,11 @@ TEST_F(MissionStart, GameCreatesDueShipsAndListsTheRest)
     Parse_object_list.reserve(5);
     parse_object& now = add("Now", Locked_sexp_true);
     parse_object& later = add("Later", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     later.arrival_delay = -5;
     parse_object& never = add("Never", Locked_sexp_false);
     parse_object& reinforcement = add("Spare", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     reinforcement.flags.set(POF::SF_Reinforcement);
 
     const stamp before = stamp_now();
@@ -611,6 +614,7 @@ TEST_F(MissionStart, MismatchedStartAndTeamWingsEndTheLoad)
     Kest_running = false;
     std::strcpy(Team_vs_team_wing_names[0], "Beta");
     add("Now", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     LogCapture log;
     // As the mission reader runs it: the error ends the load.
     mission_read_scope scope;
@@ -624,6 +628,7 @@ TEST_F(MissionStart, AShipThatCannotBeMadeEndsTheLoad)
     std::strcpy(Ship_info.back().name, "Ghost");
     std::strcpy(Ship_info.back().pof_file, "ghost.pof");
     add("Phantom", Locked_sexp_true).ship_class = static_cast<int>(Ship_info.size()) - 1;
+    ASSERT_FALSE(HasFatalFailure());
     LogCapture log;
     mission_read_scope scope;
     EXPECT_TRUE(contains(load_error(), "Ship \"Phantom\" could not be created")) << log.text();
@@ -715,9 +720,11 @@ TEST_F(MissionStart, ArrivalListQueriesAndShipsThatCannotArrive)
     Parse_object_list.reserve(4);
     parse_object& never = add("Never", Locked_sexp_false);
     parse_object& later = add("Later", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     later.arrival_delay = -30;
     // The wings section leaves its members to their wing's arrival.
     parse_object& member = add("Beta 1", Locked_sexp_false);
+    ASSERT_FALSE(HasFatalFailure());
     member.wingnum = 1;
     member.net_signature = 77;
     Wings[1].wave_count = 1;
@@ -764,10 +771,17 @@ protected:
     parse_object& add_dock(const char* name, int cue)
     {
         parse_object& p = add(name, cue);
-        p.ship_class = ship_info_lookup("Cargo Box#Blue");
-        EXPECT_GE(p.ship_class, 0);
-        Ship_info[p.ship_class].flags.set(Ship::Class_Flags::Drydock);
+        if (!HasFatalFailure()) {
+            make_drydock(p);
+        }
         return p;
+    }
+
+    static void make_drydock(parse_object& p)
+    {
+        p.ship_class = ship_info_lookup("Cargo Box#Blue");
+        ASSERT_GE(p.ship_class, 0);
+        Ship_info[p.ship_class].flags.set(Ship::Class_Flags::Drydock);
     }
 };
 
@@ -778,6 +792,7 @@ TEST_F(MissionDocks, TheStrongestClassLeadsAndTheOthersWait)
     parse_object& a = add("Alpha 1", Locked_sexp_true);
     parse_object& b = add("Alpha 2", Locked_sexp_true);
     parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     dock("Alpha 1", "Depot", "topdock", "cargo bay");
     dock("Alpha 2", "Depot", "topdock", "cargo bay"); // the depot's point is taken
     dock("Alpha 2", "Alpha 1", "topdock", "bottom");
@@ -811,6 +826,7 @@ TEST_F(MissionDocks, EqualClassesKeepTheFirstAndAWingFollowsItsMember)
     parse_object& a = add("Alpha 1", Locked_sexp_true);
     parse_object& b = add("Beta 1", Locked_sexp_true);
     parse_object& c = add("Beta 2", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     b.wingnum = c.wingnum = 1;
     std::strcpy(Wings[1].name, "Beta");
     Wings[1].wave_count = 2;
@@ -834,6 +850,7 @@ TEST_F(MissionDocks, EditorCreatesTheGroupDocked)
     Parse_object_list.reserve(2);
     parse_object& a = add("Alpha 1", Locked_sexp_true);
     parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     dock("Alpha 1", "Depot", "topdock", "cargo bay");
 
     LogCapture log;
@@ -852,6 +869,7 @@ TEST_F(MissionDocks, AnUnknownDockPointLeavesThePairUndocked)
     Parse_object_list.reserve(2);
     parse_object& a = add("Alpha 1", Locked_sexp_true);
     parse_object& depot = add_dock("Depot", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     dock("Alpha 1", "Depot", "nosuchdock", "cargo bay");
 
     LogCapture log;
@@ -879,6 +897,7 @@ protected:
         Parse_object_list.reserve(3);
         for (int i = 0; i < 3; ++i) {
             parse_object& p = add(("Member " + std::to_string(i)).c_str(), Locked_sexp_false);
+            ASSERT_FALSE(HasFatalFailure());
             p.wingnum = 0;
             p.pos_in_wing = i;
         }
@@ -901,7 +920,7 @@ protected:
 
 TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
 {
-    wing_of_three("Alpha", 2);
+    ASSERT_NO_FATAL_FAILURE(wing_of_three("Alpha", 2));
     // The wing's order and its "no-dynamic" go to every member made.
     Wings[0].flags |= WF_NO_DYNAMIC;
     Wings[0].ai_goals[1].goal_code = AI_GOAL_WARP;
@@ -926,7 +945,7 @@ TEST_F(MissionWaves, WavesNameTheirShipsInTurn)
 
 TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
 {
-    wing_of_three("Alpha", 1);
+    ASSERT_NO_FATAL_FAILURE(wing_of_three("Alpha", 1));
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     EXPECT_EQ(ship_names(), "Member 0;Member 1;Member 2;");
     // Without the wing's "no-dynamic" its members may choose goals.
@@ -934,7 +953,7 @@ TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
 
     TearDown();
     SetUp();
-    wing_of_three("Alpha#North", 2);
+    ASSERT_NO_FATAL_FAILURE(wing_of_three("Alpha#North", 2));
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 3);
     const parse_object& first = Parse_object_list[0];
     EXPECT_STREQ(first.name, "Alpha 1#North");
@@ -945,7 +964,7 @@ TEST_F(MissionWaves, OneWaveKeepsTheNamesAndAHashNameShowsItsFirstPart)
 TEST_F(MissionWaves, SkippedMembersAndNamesThatWouldNotFit)
 {
     // 30 characters: "... 1" would need 32.
-    wing_of_three("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", 2);
+    ASSERT_NO_FATAL_FAILURE(wing_of_three("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", 2));
     Parse_object_list[1].flags.set(POF::SF_Skip_creation);
     LogCapture log;
     EXPECT_EQ(create_wing_wave(Wings[0], 3, true), 2);
@@ -956,7 +975,7 @@ TEST_F(MissionWaves, SkippedMembersAndNamesThatWouldNotFit)
 
 TEST_F(MissionWaves, ABayAnchorThatIsGoneCountsTheWavesDestroyed)
 {
-    wing_of_three("Alpha", 3);
+    ASSERT_NO_FATAL_FAILURE(wing_of_three("Alpha", 3));
     std::strcpy(Anchor_names[0], "Carrier");
     Num_anchor_names = 1;
     Wings[0].arrival_location = ARRIVE_FROM_DOCK_BAY;
@@ -1017,6 +1036,7 @@ TEST_F(MissionStart, ShipTypesCountPresentAndComingShips)
     add("Now", Locked_sexp_true);
     add("Later", Locked_sexp_false);
     parse_object& member = add("Alpha 1", Locked_sexp_false);
+    ASSERT_FALSE(HasFatalFailure());
     member.wingnum = 0;
     member.pos_in_wing = 0;
     Wings[0].wave_count = 1;
@@ -1037,6 +1057,7 @@ TEST_F(MissionStart, PlayerShipsLoseTheirGoals)
 {
     Kest_running = false;
     parse_object& p = add("Player", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     p.flags.set(POF::SF_Player_start);
     Game_mode = GM_MULTIPLAYER;
     const int objnum = create_ship_from_parse_object(p);
@@ -1062,6 +1083,7 @@ TEST_F(MissionStart, AShipArrivingInARunningMissionIsPlacedLoggedAndKeyed)
     std::strcpy(Anchor_names[0], "Mother");
     Num_anchor_names = 1;
     parse_object& p = add("Alpha 9", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     p.arrival_location = ARRIVE_NEAR_SHIP;
     p.arrival_anchor = 0;
     p.arrival_distance = 500;
@@ -1087,6 +1109,7 @@ TEST_F(MissionStart, ThePlayerStartShipOrItsAbsence)
 {
     Parse_object_list.reserve(1);
     parse_object& p = add("Alpha 1", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
     const int objnum = create_ship_from_parse_object(p);
     ASSERT_GE(objnum, 0);
 
@@ -1135,6 +1158,7 @@ TEST_F(MissionDocks, AGameDockGroupBringsItsWingMemberIn)
     Parse_object_list.reserve(2);
     parse_object& depot = add_dock("Depot", Locked_sexp_true);
     parse_object& member = add("Beta 2", Locked_sexp_false);
+    ASSERT_FALSE(HasFatalFailure());
     member.wingnum = 1;
     member.pos_in_wing = 1;
     std::strcpy(Wings[1].name, "Beta");
@@ -1212,6 +1236,7 @@ TEST_F(MissionStart, OneRestrictionGivesEachAnchorModelItsOwnMask)
     Parse_object_list.reserve(4);
     add("Carrier A", -1).ship_class = static_cast<int>(Ship_info.size()) - 2;
     add("Carrier B", -1).ship_class = static_cast<int>(Ship_info.size()) - 1;
+    ASSERT_FALSE(HasFatalFailure());
     std::strcpy(Anchor_names[0], "Carrier A");
     std::strcpy(Anchor_names[1], "Carrier B");
     Num_anchor_names = 2;

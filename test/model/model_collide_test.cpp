@@ -24,17 +24,17 @@ protected:
     {
         put_model("box.pof", modelwriter::sample_box());
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         if (with_texture) {
             put_texture("box");
             if (::testing::Test::HasFatalFailure()) {
-                return {};
+                return -1;
             }
         }
         start();
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         return model_load_file("box.pof");
     }
@@ -132,6 +132,7 @@ TEST_F(CollideTest, ARayDownHitsTheTopFaceWithItsPointNormalTextureAndCoordinate
 TEST_F(CollideTest, FacesSeenFromBehindOrBeyondTheSegmentAreNotHit)
 {
     const int id = load_box();
+    ASSERT_GE(id, 0);
     struct Case {
         vec3d p0;
         vec3d p1;
@@ -157,6 +158,7 @@ TEST_F(CollideTest, FacesSeenFromBehindOrBeyondTheSegmentAreNotHit)
 TEST_F(CollideTest, ASweptSphereGrazingAnEdgeHitsTheEdgeWithoutALeaf)
 {
     const int id = load_box();
+    ASSERT_GE(id, 0);
     // Half a unit above the top and half a unit beyond the back, radius 1.
     model_collision_query q = query(id, v3(-50, 10.5f, -10.5f), v3(50, 10.5f, -10.5f), MC_TEST_MODEL | MC_SWEPT_SPHERE);
     q.radius = 1.0f;
@@ -186,6 +188,7 @@ TEST_F(CollideTest, ASweptSphereGrazingAnEdgeHitsTheEdgeWithoutALeaf)
 TEST_F(CollideTest, ShieldAndModelTogetherIsAnError)
 {
     const int id = load_box();
+    ASSERT_GE(id, 0);
     model_collision_query q = query(id, v3(5, 50, -5), v3(5, -50, -5), MC_TEST_MODEL | MC_TEST_SHIELD);
     ThrowingReports reports;
     try {
@@ -379,7 +382,7 @@ TEST_F(CollideTest, DamagedGeometryBlocksAndShieldTreesAreRefused)
             }
             modelwriter::patch_int(bytes, at, c.value);
         }
-        put_bytes("damaged" + std::to_string(n++) + ".pof", bytes);
+        ASSERT_NO_FATAL_FAILURE(put_bytes("damaged" + std::to_string(n++) + ".pof", bytes));
     }
     ASSERT_NO_FATAL_FAILURE(put_texture("box"));
     ASSERT_NO_FATAL_FAILURE(put_texture("wedge"));

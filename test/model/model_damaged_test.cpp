@@ -139,7 +139,7 @@ TEST_F(ModelTest, DamagedFilesAreRefusedWithAWarning)
 {
     const std::vector<damage_case> cases = damage_cases();
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        put_bytes("c" + std::to_string(i) + ".pof", cases[i].file);
+        ASSERT_NO_FATAL_FAILURE(put_bytes("c" + std::to_string(i) + ".pof", cases[i].file));
     }
     ASSERT_NO_FATAL_FAILURE(put_model("good.pof", base_model()));
     ASSERT_NO_FATAL_FAILURE(start());

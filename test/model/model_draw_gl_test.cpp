@@ -119,7 +119,7 @@ protected:
 
     void start()
     {
-        env.start(SIZE, SIZE);
+        ASSERT_NO_FATAL_FAILURE(env.start(SIZE, SIZE));
         gr_heap_init();
         gr_init_lighting();
     }
@@ -576,7 +576,7 @@ TEST_F(ModelDrawGl, ShadowQualityChoosesTheShadowMapSize)
     for (const Case& c : {Case{2, 1024}, Case{7, 256}}) {
         Shadow_quality = static_cast<ShadowQuality>(c.quality);
         GlDrawEnvironment shadows;
-        shadows.start(SIZE, SIZE);
+        ASSERT_NO_FATAL_FAILURE(shadows.start(SIZE, SIZE));
         EXPECT_EQ(opengl_shadow_texture_size(), c.size);
         ASSERT_NE(Shadow_map_texture, 0u);
         GL_state.Texture.SetActiveUnit(0);

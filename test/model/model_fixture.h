@@ -36,7 +36,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(put("data/models/" + name, modelwriter::encode(model)));
     }
-    void put_bytes(const std::string& name, const std::string& bytes) { put("data/models/" + name, bytes); }
+    void put_bytes(const std::string& name, const std::string& bytes)
+    {
+        ASSERT_NO_FATAL_FAILURE(put("data/models/" + name, bytes));
+    }
     // An opaque texture of one colour in data/maps.
     void put_texture(const std::string& name)
     {

@@ -30,7 +30,10 @@ protected:
         ModelTest::TearDown();
     }
 
-    void put_table(const std::string& name, const std::string& text) { put("data/tables/" + name, text); }
+    void put_table(const std::string& name, const std::string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(put("data/tables/" + name, text));
+    }
 
     const glow_point_preset* find(const char* name)
     {
@@ -52,35 +55,35 @@ float cos_degrees(float degrees)
 TEST_F(GlowPresetTest, EntriesWithTheirTokensAndDefaults)
 {
     ASSERT_NO_FATAL_FAILURE(put_texture("blink"));
-    put_table("glowpoints.tbl", "#Glowpoint overrides\n"
-                                "$Name: Plain\n"
-                                "$Name: Full\n"
-                                "+nocreate\n"
-                                "$On: NO\n"
-                                "$Displacement time: 10\n"
-                                "$On time: 200\n"
-                                "$Off time: 300\n"
-                                "$Texture: blink\n"
-                                "$Type: 1\n"
-                                "$Pulse type: triangle\n"
-                                "$Pulse period: 1000\n"
-                                "$Pulse amplitude: 0.5\n"
-                                "+light\n"
-                                "$Light color: 255, 0, 51\n"
-                                "+lightcone\n"
-                                "$Cone angle: 10\n"
-                                "$Cone direction: (0, 0, 2)\n"
-                                "+dualcone\n"
-                                "$Name: Wide\n"
-                                "$Texture: none\n"
-                                "$Pulse type: square\n"
-                                "+light\n"
-                                "$Light color: 0, 0, 0\n"
-                                "+lightcone\n"
-                                "$Cone angle: 60\n"
-                                "$Cone direction: (1, 0, 0)\n"
-                                "$Name: wide\n"
-                                "#End\n");
+    ASSERT_NO_FATAL_FAILURE(put_table("glowpoints.tbl", "#Glowpoint overrides\n"
+                                                        "$Name: Plain\n"
+                                                        "$Name: Full\n"
+                                                        "+nocreate\n"
+                                                        "$On: NO\n"
+                                                        "$Displacement time: 10\n"
+                                                        "$On time: 200\n"
+                                                        "$Off time: 300\n"
+                                                        "$Texture: blink\n"
+                                                        "$Type: 1\n"
+                                                        "$Pulse type: triangle\n"
+                                                        "$Pulse period: 1000\n"
+                                                        "$Pulse amplitude: 0.5\n"
+                                                        "+light\n"
+                                                        "$Light color: 255, 0, 51\n"
+                                                        "+lightcone\n"
+                                                        "$Cone angle: 10\n"
+                                                        "$Cone direction: (0, 0, 2)\n"
+                                                        "+dualcone\n"
+                                                        "$Name: Wide\n"
+                                                        "$Texture: none\n"
+                                                        "$Pulse type: square\n"
+                                                        "+light\n"
+                                                        "$Light color: 0, 0, 0\n"
+                                                        "+lightcone\n"
+                                                        "$Cone angle: 60\n"
+                                                        "$Cone direction: (1, 0, 0)\n"
+                                                        "$Name: wide\n"
+                                                        "#End\n"));
     ASSERT_NO_FATAL_FAILURE(start());
     LogCapture log;
     glow_point_presets_init();
@@ -137,26 +140,26 @@ TEST_F(GlowPresetTest, EntriesWithTheirTokensAndDefaults)
 
 TEST_F(GlowPresetTest, ModularTablesReplaceWithNocreateAndDropDuplicates)
 {
-    put_table("glowpoints.tbl", "#Glowpoint overrides\n"
-                                "$Name: First\n"
-                                "$On time: 1\n"
-                                "$Name: Second\n"
-                                "#End\n");
-    put_table("more-gpo.tbm", "#Glowpoint overrides\n"
-                              "$Name: First\n"
-                              "+nocreate\n"
-                              "$Off time: 5\n"
-                              "$Name: Second\n"
-                              "$On time: 9\n"
-                              "$Name: Ghost\n"
-                              "+nocreate\n"
-                              "$Name: Nulled\n"
-                              "+light\n"
-                              "$Light color: 1, 1, 1\n"
-                              "+rotating\n"
-                              "$Rotation axis: (0, 0, 0)\n"
-                              "$Rotation speed: 1\n"
-                              "#End\n");
+    ASSERT_NO_FATAL_FAILURE(put_table("glowpoints.tbl", "#Glowpoint overrides\n"
+                                                        "$Name: First\n"
+                                                        "$On time: 1\n"
+                                                        "$Name: Second\n"
+                                                        "#End\n"));
+    ASSERT_NO_FATAL_FAILURE(put_table("more-gpo.tbm", "#Glowpoint overrides\n"
+                                                      "$Name: First\n"
+                                                      "+nocreate\n"
+                                                      "$Off time: 5\n"
+                                                      "$Name: Second\n"
+                                                      "$On time: 9\n"
+                                                      "$Name: Ghost\n"
+                                                      "+nocreate\n"
+                                                      "$Name: Nulled\n"
+                                                      "+light\n"
+                                                      "$Light color: 1, 1, 1\n"
+                                                      "+rotating\n"
+                                                      "$Rotation axis: (0, 0, 0)\n"
+                                                      "$Rotation speed: 1\n"
+                                                      "#End\n"));
     ASSERT_NO_FATAL_FAILURE(start());
     const int before = warnings();
     glow_point_presets_init();
@@ -174,7 +177,7 @@ TEST_F(GlowPresetTest, ModularTablesReplaceWithNocreateAndDropDuplicates)
 
 TEST_F(GlowPresetTest, NoTableOrNoSectionAddsNothing)
 {
-    put_table("empty-gpo.tbm", "; nothing here\n");
+    ASSERT_NO_FATAL_FAILURE(put_table("empty-gpo.tbm", "; nothing here\n"));
     ASSERT_NO_FATAL_FAILURE(start());
     glow_point_presets_init();
     EXPECT_TRUE(glow_point_presets.empty());

@@ -55,11 +55,11 @@ protected:
     {
         put_model("turret.pof", turret_model());
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         start();
         if (::testing::Test::HasFatalFailure()) {
-            return {};
+            return -1;
         }
         return model_load_file("turret.pof");
     }
@@ -118,6 +118,7 @@ TEST_F(InstanceTest, NumbersReuseTheHighestFreeEntry)
 TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)
 {
     const int id = load_turret_model();
+    ASSERT_GE(id, 0);
     const polygon_model* pm = model_get_by_id(id);
     polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
     ASSERT_NE(pmi, nullptr);
@@ -176,6 +177,7 @@ TEST_F(InstanceTest, PointsAndDirectionsFollowTheSubmodelTurnsToTheWorld)
 TEST_F(InstanceTest, TurretsTurnByTheirStepTheShortWayOrAwayFromPi)
 {
     const int id = load_turret_model();
+    ASSERT_GE(id, 0);
     const polygon_model* pm = model_get_by_id(id);
     polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
     ship_subsys ss;
@@ -221,6 +223,7 @@ TEST_F(InstanceTest, TurretsTurnByTheirStepTheShortWayOrAwayFromPi)
 TEST_F(InstanceTest, AGunWhoseRestUpOpposesTheTurretNormalAimsHalfATurnFurther)
 {
     const int id = load_turret_model();
+    ASSERT_GE(id, 0);
     const polygon_model* pm = model_get_by_id(id);
     polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
     ship_subsys ss;
@@ -314,6 +317,7 @@ TEST_F(InstanceTest, OnlySlowlyTurnedRotatingSubmodelsAreCollidedApart)
 TEST_F(InstanceTest, InitialTriggersSetTurretAnglesAndInstantTriggersTurnSubmodels)
 {
     const int id = load_turret_model();
+    ASSERT_GE(id, 0);
     const int instance = model_instance_create(true, id);
     polygon_model_instance* pmi = model_instance_get(instance);
 

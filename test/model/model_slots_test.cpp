@@ -100,7 +100,7 @@ TEST_F(ModelTest, A301stFileIsTooManyModels)
 {
     const std::string bytes = modelwriter::encode(box_model());
     for (int i = 0; i <= MAX_POLYGON_MODELS; ++i) {
-        put_bytes("n" + std::to_string(i) + ".pof", bytes);
+        ASSERT_NO_FATAL_FAILURE(put_bytes("n" + std::to_string(i) + ".pof", bytes));
     }
     ASSERT_NO_FATAL_FAILURE(start());
     for (int i = 0; i < MAX_POLYGON_MODELS; ++i) {

@@ -240,7 +240,7 @@ TEST(ModelWriter, LargeSubmodelsAreSplitIntoLeavesHoldingEveryPolygonOnce)
         const std::string block = encode_geometry(grid, version);
         ASSERT_EQ(int_at(block, 0), 1);
         tree_walk walk{block, version};
-        walk.node(static_cast<std::size_t>(int_at(block, 4)));
+        ASSERT_NO_FATAL_FAILURE(walk.node(static_cast<std::size_t>(int_at(block, 4))));
         EXPECT_EQ(walk.centres.size(), 20u) << version;
         EXPECT_LE(walk.largest_leaf, 4u);
         EXPECT_GE(walk.leaves, 5);

@@ -223,7 +223,10 @@ TEST_F(ThreeMachines, EveryClientHoldsTheOtherShipsNearWhereTheMasterHasThem)
     const std::string log = game.game().read_new_log();
     std::map<std::string, vec3d> truth;
     for (const char* name : Watched_ships) {
-        truth[name] = NetMission::ship_object(name)->pos;
+        // The flight fires guns: a ship it destroyed is gone.
+        const object* objp = NetMission::ship_object(name);
+        ASSERT_NE(objp, nullptr) << name << " did not live through the flight";
+        truth[name] = objp->pos;
     }
     // The flown ships went far enough for a copy left where it started to show.
     for (const char* name : {"Alpha 1", "Alpha 2", "Beta 1", "Gunship"}) {

@@ -144,7 +144,7 @@ std::string crowded_mission(int extra)
 class IngameJoin : public ::testing::Test
 {
 protected:
-    void SetUp() override { start(GameHarness::fixture_mission()); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(GameHarness::fixture_mission())); }
 
     void start(const std::string& mission)
     {
@@ -262,10 +262,20 @@ protected:
         ASSERT_TRUE(vlnet_init(&where));
         peer = std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped);
         ASSERT_TRUE(peer->send_connect_request(vlnet_get_local_port()));
-        for (int i = 0; i <= 50; ++i) {
+        // The request is taken once a socket waits in limbo for the peer's
+        // I-am-here.
+        const sockaddr_in6 from = peer->sockaddr();
+        ASSERT_TRUE(kest::testing::wait_until([&] {
             socket_get_data();
             vlnet_rel_work();
-        }
+            for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
+                if (Reliable_sockets[id].status == REL_STATUS_LIMBO &&
+                    vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
+                    return true;
+                }
+            }
+            return false;
+        }));
         ASSERT_TRUE(peer->send_iamhere(vlnet_get_local_port()));
         kest::testing::wait_until([&] {
             socket_get_data();

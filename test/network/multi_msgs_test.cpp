@@ -662,7 +662,7 @@ TEST_F(OrderPackets, OrdersForReceiversTheMenuWouldNotOfferAreRefused)
 {
     make_master();
     hud_squadmsg_init_order_names();
-    seat_in_ship(1, "Alpha 2");
+    ASSERT_NO_FATAL_FAILURE(seat_in_ship(1, "Alpha 2"));
     object* alpha2 = GameHarness::ship_object("Alpha 2");
     object* courier = GameHarness::ship_object("Courier");
     const int gunship = GameHarness::ship_index("Gunship");

@@ -9,6 +9,7 @@
 #include "network/multi_pmsg.h"
 #include "network/multi_xfer.h"
 
+#include "file_system_faults.h"
 #include "net_game.h"
 #include "net_packets.h"
 
@@ -43,6 +44,7 @@ namespace {
 using namespace net_game_testing;
 using kest::testing::GameHarness;
 using kest::testing::loopback_address;
+using kest::testing::ScopedSmallFileSystem;
 
 net_address address_of(int index)
 {
@@ -413,22 +415,32 @@ TEST_F(ArrivingFiles, AMissionFileGoesWhereTheLocalOptionsSay)
     EXPECT_EQ(Multi_xfer_entry[other].force_dir, CF_TYPE_MISSIONS);
 }
 
+// The copy lies on a file system mounted read-only, which refuses root
+// too; where none can be mounted, the file's permissions stand in for it,
+// unless this process writes read-only files all the same.
 TEST_F(ArrivingFiles, AReadOnlyOutdatedCopyEndsTheGameForThisPlayer)
 {
+    ScopedSmallFileSystem missions(m_folder->file("data/missions"), 64 * 1024);
     m_folder->put("data/missions/old.mv2", "locked");
     cfile_rescan_roots();
     const std::string locked = m_folder->file("data/missions/old.mv2");
-    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (missions.mounted()) {
+        ASSERT_TRUE(missions.make_read_only());
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    }
     if (::access(locked.c_str(), W_OK) == 0) {
         ::chmod(locked.c_str(), 0644);
-        GTEST_SKIP() << "this process writes read-only files";
+        GTEST_SKIP() << "this process writes read-only files, and " << missions.why_not();
     }
     header("old.mv2");
     EXPECT_EQ(Net_player->s_info.xfer_handle, -1);
     EXPECT_EQ(Net_player->flags & NETINFO_FLAG_ACTIVE, 0);
     EXPECT_NE(popup_text().find("An outdated copy of this file exists"), std::string::npos);
-    EXPECT_EQ(::access(locked.c_str(), F_OK), 0);
-    ::chmod(locked.c_str(), 0644);
+    EXPECT_EQ(kest::testing::read_file(locked), "locked");
+    if (!missions.mounted()) {
+        ::chmod(locked.c_str(), 0644);
+    }
 }
 
 TEST_F(Services, FlushingThePilotDataCacheKeepsReadOnlyFiles)

@@ -160,18 +160,19 @@ const std::string Ping = u8(PKT_PING);
 const std::string Pong_datagram = datagram(u8(PKT_PONG));
 
 // The peer sends the datagram; the first datagram that came back within
-// about a second (kind byte included), empty when none did.
-std::string answer_to(FakePeer& peer, const std::string& sent)
+// wait_ms (kind byte included), empty when none did. A test that expects no
+// answer waits a short time of its own.
+std::string answer_to(FakePeer& peer, const std::string& sent, int wait_ms = kest::testing::Wait_limit_ms)
 {
     EXPECT_TRUE(peer.send_raw(vlnet_get_local_port(), sent));
     std::string got;
-    for (int tries = 0; tries < 500; ++tries) {
-        NetGameTest::read_incoming();
-        if (peer.receive(&got, 2)) {
-            return got;
-        }
-    }
-    return std::string();
+    const bool answered = kest::testing::wait_until(
+        [&] {
+            NetGameTest::read_incoming();
+            return peer.receive(&got, 0);
+        },
+        wait_ms);
+    return answered ? got : std::string();
 }
 
 // The case as a client of H gets it from a second socket: a join
@@ -249,7 +250,8 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
         }
         const int players = multi_num_players();
         auto log = capture_network_log();
-        const std::string answer = answer_to(peer, datagram(c.packet + Ping));
+        const std::string answer =
+            answer_to(peer, datagram(c.packet + Ping), c.answered ? kest::testing::Wait_limit_ms : 500);
         std::string more;
         const bool more_came = peer.receive(&more, 20);
         const std::string logged = log->text();

@@ -124,12 +124,12 @@ public:
         out->bytes.assign(buffer, static_cast<std::size_t>(got));
         return true;
     }
-    void answer(const std::string& bytes) const { send_from(m_fd, bytes); }
+    void answer(const std::string& bytes) const { ASSERT_NO_FATAL_FAILURE(send_from(m_fd, bytes)); }
     // Sends from another socket of the same address, as a stranger would.
     void answer_from_elsewhere(const std::string& bytes) const
     {
         const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
-        send_from(other, bytes);
+        ASSERT_NO_FATAL_FAILURE(send_from(other, bytes));
         ::close(other);
     }
 

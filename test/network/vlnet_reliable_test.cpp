@@ -99,7 +99,7 @@ TEST_F(Reliable, ServerAcceptsTheHandshakeOnceAndAcknowledgesRepeatedRequests)
         EXPECT_EQ(again.acked(), REL_CONNECT_SEQ);
         EXPECT_EQ(Reliable_sockets[2].status, REL_STATUS_UNUSED);
     };
-    repeat_request(1);
+    ASSERT_NO_FATAL_FAILURE(repeat_request(1));
 
     ASSERT_TRUE(peer.send_iamhere(transport_port(), 2.25f));
     ASSERT_TRUE(work_until([] { return Reliable_sockets[1].status == REL_STATUS_IAMHERE; }));
@@ -114,7 +114,7 @@ TEST_F(Reliable, ServerAcceptsTheHandshakeOnceAndAcknowledgesRepeatedRequests)
     EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
     EXPECT_EQ(multi_log_count("New reliable connection in vlnet_rel_check_for_listen()."), 1);
     EXPECT_EQ(vlnet_rel_check_for_listen(&from), -1);
-    repeat_request(2);
+    ASSERT_NO_FATAL_FAILURE(repeat_request(2));
 }
 
 TEST_F(Reliable, ClientConnectsThroughRequestAndIAmHere)

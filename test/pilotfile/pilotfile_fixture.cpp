@@ -51,7 +51,7 @@ void PilotFileFixture::SetUp()
     m_folder->put("data/players/keep", "");
     m_folder->put("data/missions/camp.mc2", "");
     if (user_folder()) {
-        m_folder->use_user_folder();
+        ASSERT_NO_FATAL_FAILURE(m_folder->use_user_folder());
     }
     ASSERT_EQ(m_folder->start(), 0);
     m_recorder = std::make_unique<kest::testing::GrRecorderWithFonts>(1024, 768);

@@ -392,7 +392,7 @@ TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        make_pilot("Bluejay");
+        ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
         std::snprintf(Players[0].m_squad_name, sizeof(Players[0].m_squad_name), "%s", c.squad.c_str());
         std::snprintf(Players[0].persistent_variables[0].text, sizeof(Players[0].persistent_variables[0].text), "%s",
             c.variable.c_str());

@@ -33,7 +33,7 @@ TEST(PopupGl, FrameDrawsTheBackgroundAtItsPlace)
     for (const char* name : {"Pop2.pcx", "Pop_00.ani", "Pop_01.ani", "slider.ani"}) {
         env.game().put(std::string("data/interface/") + name, kest::testing::read_file(sample + name));
     }
-    env.start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(env.start(640, 480));
     if (!Timer_inited) {
         timer_start();
     }

@@ -154,7 +154,7 @@ TEST_F(RocketAnim, AMissingSourceLeavesNoTextureAndTheAttributeSize)
 
 class RocketScrollText : public QrtuiTest {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
     qrtui::Document* load(const char* duration)
     {
@@ -333,7 +333,7 @@ TEST_F(RocketInclude, OneDocumentIncludesAtMost32Files)
 
 class RocketLimits : public QrtuiTest {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 };
 
 TEST_F(RocketLimits, ElementsNestAtMost128Deep)

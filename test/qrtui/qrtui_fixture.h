@@ -95,7 +95,7 @@ protected:
     void start(bool with_lua = false)
     {
         ASSERT_EQ(m_folder.start(), 0);
-        m_engine.start(with_lua);
+        ASSERT_NO_FATAL_FAILURE(m_engine.start(with_lua));
     }
 
     kest::testing::GameFolder m_folder;

@@ -25,7 +25,7 @@ TEST(RocketGl, TheSampleScreenShowsItsPanelAndPictureWhereTheyAreLaidOut)
     for (const char* name : {"markup/sample_screen.rml", "css/sample_screen.rcss", "sample_badge.png"}) {
         env.game().put(std::string("data/interface/") + name, kest::testing::read_file(sample + name));
     }
-    env.start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(env.start(640, 480));
     if (!Timer_inited) {
         timer_start();
     }

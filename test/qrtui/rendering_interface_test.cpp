@@ -22,7 +22,7 @@ using qrtui::core::Vertex;
 
 class RocketRendering : public QrtuiTest {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
     std::vector<std::string> names_since(std::size_t first) const
     {

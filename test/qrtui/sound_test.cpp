@@ -24,7 +24,7 @@ protected:
             Snds_iface.push_back(sound);
             Snds_iface_handle.emplace_back();
         }
-        m_engine.start(false);
+        ASSERT_NO_FATAL_FAILURE(m_engine.start(false));
     }
     void TearDown() override
     {

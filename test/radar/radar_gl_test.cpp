@@ -45,7 +45,7 @@ TEST(OrbRadarGl, RingsShowInTheirColoursRoundTheCentreDot)
 {
     GlDrawEnvironment env;
     env.game().put("data/hud/orbback.ani", hud_testing::animation(2, 120, 120, 10, 0));
-    env.start(640, 480);
+    ASSERT_NO_FATAL_FAILURE(env.start(640, 480));
     const int skill = Game_skill_level;
     Game_skill_level = 0; // no player ship: the sensors are ignored
     const bool xstr = Xstr_inited;

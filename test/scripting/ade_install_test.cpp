@@ -92,9 +92,9 @@ TEST_F(AdeInstall, TheIndexHandlerHandsOnAnyNumberOfArguments)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.values));
         Last_member_call = scripting_test::member_call();
-        run("local t = {} for i = 1, " + std::to_string(c.values) +
-            " do t[i] = 1 end local index = getmetatable(h).__index return index(h, '" + c.member +
-            "', unpack(t))");
+        ASSERT_NO_FATAL_FAILURE(run("local t = {} for i = 1, " + std::to_string(c.values) +
+                                    " do t[i] = 1 end local index = getmetatable(h).__index return index(h, '" +
+                                    c.member + "', unpack(t))"));
         EXPECT_EQ(Last_member_call.calls, 1);
         EXPECT_EQ(Last_member_call.arguments, c.arguments);
     }
@@ -102,7 +102,7 @@ TEST_F(AdeInstall, TheIndexHandlerHandsOnAnyNumberOfArguments)
 
     // Copies beyond what Lua gives one native call: reported, nothing called.
     Last_member_call = scripting_test::member_call();
-    run("local index = getmetatable(h).__index return index(h, 'key', unpack({}, 1, 7000))");
+    ASSERT_NO_FATAL_FAILURE(run("local index = getmetatable(h).__index return index(h, 'key', unpack({}, 1, 7000))"));
     EXPECT_EQ(Last_member_call.calls, 0);
     EXPECT_EQ(m_reports.take().size(), 1u);
 }

@@ -27,7 +27,7 @@ namespace scripting_test {
 
 class MissionLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
     void TearDown() override
     {
         The_script_state.clear();

@@ -71,7 +71,7 @@ struct snippet_case {
 
 class ScriptRecords : public ::testing::Test {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
     void start(const std::string& mission = GameHarness::fixture_mission())
     {
         ASSERT_TRUE(m_game.start(mission)) << m_game.load_log();
@@ -244,7 +244,7 @@ protected:
         m_game.put_file("data/sounds/voice.wav",
             mediawriter::wav_encode(mediawriter::tone(22050, 1, 2205, 440.0, 0.5)));
         ASSERT_NO_FATAL_FAILURE(start());
-        m_ear.start();
+        ASSERT_NO_FATAL_FAILURE(m_ear.start());
     }
     void TearDown() override
     {
@@ -494,7 +494,7 @@ protected:
         replace_all(second, "Alpha 2", "Omega 2");
         replace_all(second, "$Cargo 1: Nothing\n", "$Cargo 1: Nothing\n+Subsystem: Pilot\n+Subsystem: engine\n");
         m_game.put_file("data/missions/second.mv2", second);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
     static void replace_all(std::string& text, const std::string& from, const std::string& to)
     {

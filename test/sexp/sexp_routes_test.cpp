@@ -338,16 +338,16 @@ TEST_F(SexpRoutes, EveryCodeFollowsItsRoute)
         EXPECT_EQ(route->extra, extra);
     };
     for (const char* name : Own_passed) {
-        check(name, T::own, R::passed, {});
+        ASSERT_NO_FATAL_FAILURE(check(name, T::own, R::passed, {}));
     }
     for (const char* name : Own_true) {
-        check(name, T::own, R::true_result, {});
+        ASSERT_NO_FATAL_FAILURE(check(name, T::own, R::true_result, {}));
     }
     for (const char* name : No_case) {
-        check(name, T::no_case, R::passed, {});
+        ASSERT_NO_FATAL_FAILURE(check(name, T::no_case, R::passed, {}));
     }
     for (const shared_row& row : Shared) {
-        check(row.name, row.target, row.rule, row.extra);
+        ASSERT_NO_FATAL_FAILURE(check(row.name, row.target, row.rule, row.extra));
     }
 
     // The table covers the operator list, each operator once.

@@ -35,7 +35,7 @@ class CockpitDisplayGl : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        env.start(64, 64);
+        ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
         Ship_info.clear();
         Ship_info.emplace_back();
         Ships[0].ship_info_index = 0;

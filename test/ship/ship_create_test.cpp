@@ -40,7 +40,10 @@ class ShipCreateTest : public ShipWorldTest {
 protected:
     // The sample tables and models, read as the start-up reads them; extra
     // models and a modular table may be added first.
-    void load_sample(const std::string& extra_table = std::string()) { load_ship_tables(extra_table, m_models); }
+    void load_sample(const std::string& extra_table = std::string())
+    {
+        ASSERT_NO_FATAL_FAILURE(load_ship_tables(extra_table, m_models));
+    }
 
     void add_model(const std::string& file, const modelwriter::Model& model) { m_models.emplace_back(file, model); }
 
@@ -54,7 +57,7 @@ protected:
 // order, each class keeping its own subsystem list.
 TEST_F(ShipCreateTest, ClassesOfOneModelWithDifferentSubsystemLists)
 {
-    load_sample("#Ship Classes\n$Name: Wedge Variant\n+Use Template: Light Hull\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(load_sample("#Ship Classes\n$Name: Wedge Variant\n+Use Template: Light Hull\n#End\n"));
     const int variant = ship_info_lookup("Wedge Variant");
     ASSERT_GE(variant, 0);
     ASSERT_EQ(Ship_info[variant].n_subsystems, 0);
@@ -75,7 +78,7 @@ TEST_F(ShipCreateTest, ClassesOfOneModelWithDifferentSubsystemLists)
 
 TEST_F(ShipCreateTest, EditorMakesTheSampleWedge)
 {
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     const int warnings = warning_count;
     LogCapture log;
     const int shipnum = ship_create(&Identity, &Origin, wedge_class());
@@ -127,7 +130,7 @@ TEST_F(ShipCreateTest, EditorMakesTheSampleWedge)
 
 TEST_F(ShipCreateTest, NamesOfNewShips)
 {
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     ASSERT_EQ(ship_create(&Identity, &Origin, wedge_class(), "Alpha 1"), 0);
     EXPECT_STREQ(Ships[0].ship_name, "Alpha 1");
     // A present ship's name is not given twice.
@@ -150,7 +153,7 @@ TEST_F(ShipCreateTest, NamesOfNewShips)
 
 TEST_F(ShipCreateTest, LimitsAndModelsThatDoNotLoad)
 {
-    load_sample("#Ship Classes\n$Name: Hollow\n$POF file: missing.pof\n$Name: Bare\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(load_sample("#Ship Classes\n$Name: Hollow\n$POF file: missing.pof\n$Name: Bare\n#End\n"));
     // 400 ships in the mission: the 401st is refused although records are free.
     std::vector<int> nodes;
     for (int i = 0; i < MAX_SHIP_OBJS; ++i) {
@@ -185,7 +188,7 @@ TEST_F(ShipCreateTest, LimitsAndModelsThatDoNotLoad)
 // mission still finds a record for each of its ships.
 TEST_F(ShipCreateTest, TheMissionResetFreesTheAIRecords)
 {
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         obj_init();
@@ -204,7 +207,7 @@ TEST_F(ShipCreateTest, TheMissionResetFreesTheAIRecords)
 
 TEST_F(ShipCreateTest, ShipsOfOneMillisecondGetDistinctTimes)
 {
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     timer_stop();
     timer_set_counter_source(frozen_counter, 1000);
     timer_start();
@@ -260,7 +263,7 @@ void arm_class(ship_info& sip)
 TEST_F(ShipCreateTest, EditorBanksHoldAHundredRounds)
 {
     add_model("armed.pof", armed_wedge());
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     add_bank_weapons();
     arm_class(Ship_info[wedge_class()]);
     const int n = ship_create(&Identity, &Origin, wedge_class());
@@ -278,7 +281,7 @@ TEST_F(ShipCreateTest, EditorBanksHoldAHundredRounds)
 TEST_F(ShipCreateTest, GameAmmunitionTruncatesThenRounds)
 {
     add_model("armed.pof", armed_wedge());
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     Kest_running = false;
     add_bank_weapons();
     arm_class(Ship_info[wedge_class()]);
@@ -295,7 +298,7 @@ TEST_F(ShipCreateTest, GameAmmunitionTruncatesThenRounds)
 
 TEST_F(ShipCreateTest, DeletingTheObjectFreesRecordSubsystemsAndInstance)
 {
-    load_sample();
+    ASSERT_NO_FATAL_FAILURE(load_sample());
     const int n = ship_create(&Identity, &Origin, wedge_class());
     ASSERT_GE(n, 0);
     const int instance = Ships[n].model_instance_num;
@@ -321,7 +324,8 @@ TEST_F(ShipCreateTest, MasslessModelWeighsByItsBox)
     box.submodels[0].polygons.clear();
     box.submodels[0].add_box({-5.0f, -5.0f, -5.0f}, {5.0f, 5.0f, 5.0f});
     add_model("massless.pof", box);
-    load_sample("#Ship Classes\n$Name: Massless\n$POF file: massless.pof\n$Detail distance: (0)\n#End\n");
+    ASSERT_NO_FATAL_FAILURE(
+        load_sample("#Ship Classes\n$Name: Massless\n$POF file: massless.pof\n$Detail distance: (0)\n#End\n"));
     const int massless = ship_info_lookup("Massless");
     ASSERT_GE(massless, 0);
     LogCapture log;

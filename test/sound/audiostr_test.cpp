@@ -9,8 +9,9 @@
 #include "sound/ds.h"
 
 #include "anim_test_env.h"
+#include "wait_until.h"
 
-#include <SDL_timer.h>
+#include <SDL_mutex.h>
 
 #include <cmath>
 #include <cstdint>
@@ -324,19 +325,19 @@ TEST_F(AudioStreams, AReachedCutOffFadesLaterAndMarksThePastLimit)
         ASSERT_NO_FATAL_FAILURE(render_seconds(0.26));
         stream.service();
     };
-    step(0);
+    ASSERT_NO_FATAL_FAILURE(step(0));
     EXPECT_EQ(stream.max_bytes, -1);
     EXPECT_EQ(stream.fade_timestamp, start + 1700);
     EXPECT_EQ(stream.past_limit_timestamp, start + 2000);
-    step(1700);
+    ASSERT_NO_FATAL_FAILURE(step(1700));
     EXPECT_FALSE(stream.fade);
-    step(1701);
+    ASSERT_NO_FATAL_FAILURE(step(1701));
     EXPECT_TRUE(stream.fade);
     EXPECT_FALSE(stream.destroy_when_faded);
     EXPECT_FALSE(stream.past_limit);
-    step(2000);
+    ASSERT_NO_FATAL_FAILURE(step(2000));
     EXPECT_FALSE(stream.past_limit);
-    step(2001);
+    ASSERT_NO_FATAL_FAILURE(step(2001));
     EXPECT_TRUE(stream.past_limit);
     EXPECT_FLOAT_EQ(stream.volume, 0.65f * 0.65f);
 
@@ -359,13 +360,16 @@ TEST_F(AudioStreams, TheTimerKeepsALoopPlayingOnTheNullDevice)
     audio_stream_play(handle, 1.0f, true);
     EXPECT_NE(Audio_streams[handle].service_timer.id, 0);
 
-    SDL_Delay(1500);
+    // Each service since the cue refills what the device has played: the
+    // first comes once the device has played a buffer and the timer ran.
+    const auto refilled = [&] {
+        SDL_LockMutex(Audio_streams[handle].mutex());
+        const int bytes = Audio_streams[handle].bytes_read;
+        SDL_UnlockMutex(Audio_streams[handle].mutex());
+        return bytes;
+    };
+    EXPECT_TRUE(kest::testing::wait_until([&] { return refilled() > 0; }));
     EXPECT_EQ(audio_stream_is_playing(handle), 1);
-    // Each service since the cue refilled what the device had played.
-    SDL_LockMutex(Audio_streams[handle].mutex());
-    const int refilled = Audio_streams[handle].bytes_read;
-    SDL_UnlockMutex(Audio_streams[handle].mutex());
-    EXPECT_GT(refilled, 0);
 
     audio_stream_close(handle, false);
     EXPECT_EQ(Audio_streams[handle].status, ASF_FREE);

@@ -123,15 +123,15 @@ TEST_F(SoundOperators, ClientsReplayTheMusicRecords)
         routine();
         EXPECT_EQ(Current_sexp_network_packet.current_argument_count, 0);
     };
-    replay(records[0], multi_sexp_play_sound_from_file_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(records[0], multi_sexp_play_sound_from_file_replay));
     const int handle = Sexp_music_handles[0];
     ASSERT_GE(handle, 0);
     EXPECT_NE(audio_stream_is_playing(handle), 0);
-    replay(records[1], multi_sexp_pause_sound_from_file_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(records[1], multi_sexp_pause_sound_from_file_replay));
     EXPECT_NE(audio_stream_is_paused(handle), 0);
-    replay(records[2], multi_sexp_pause_sound_from_file_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(records[2], multi_sexp_pause_sound_from_file_replay));
     EXPECT_EQ(audio_stream_is_paused(handle), 0);
-    replay(records[3], multi_sexp_close_sound_from_file_replay);
+    ASSERT_NO_FATAL_FAILURE(replay(records[3], multi_sexp_close_sound_from_file_replay));
     EXPECT_EQ(Sexp_music_handles[0], -1);
 
     // A stream type that names no kind of stream (the item after the file
@@ -144,7 +144,7 @@ TEST_F(SoundOperators, ClientsReplayTheMusicRecords)
         for (int i = 0; i < 4; ++i) {
             bad.items[at + i] = static_cast<ubyte>((static_cast<unsigned>(type) >> (8 * i)) & 0xFF);
         }
-        replay(bad, multi_sexp_play_sound_from_file_replay);
+        ASSERT_NO_FATAL_FAILURE(replay(bad, multi_sexp_play_sound_from_file_replay));
         EXPECT_EQ(Sexp_music_handles[0], -1);
     }
 }

@@ -55,11 +55,12 @@ protected:
     // Classes with round figures: a fire wait of 1, a rate of 1 shot a second.
     void read_classes()
     {
-        read(primaries(named("Gun", "$Flags: ( \"player allowed\" )\n") + named("Kid Gun", "$Flags: ( \"child\" )\n") +
-                       named("Locked Gun")) +
-             secondaries(named("Rocket", "$Flags: ( \"player allowed\" )\n") +
-                         named("Kid Rocket", "$Flags: ( \"child\" )\n") + named("Locked Rocket")) +
-             beams(named("Ray", "$Flags: ( \"player allowed\" \"beam\" )\n")));
+        ASSERT_NO_FATAL_FAILURE(
+            read(primaries(named("Gun", "$Flags: ( \"player allowed\" )\n") +
+                           named("Kid Gun", "$Flags: ( \"child\" )\n") + named("Locked Gun")) +
+                 secondaries(named("Rocket", "$Flags: ( \"player allowed\" )\n") +
+                             named("Kid Rocket", "$Flags: ( \"child\" )\n") + named("Locked Rocket")) +
+                 beams(named("Ray", "$Flags: ( \"player allowed\" \"beam\" )\n"))));
         for (weapon_info& wi : Weapon_info) {
             wi.fire_wait = 1.0f;
             wi.damage = 10.0f;
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(WeaponServices, TheDumpListsTheClassesTheSwitchAsksFor)
 {
-    read_classes();
+    ASSERT_NO_FATAL_FAILURE(read_classes());
     EXPECT_FALSE(contains(dump(0), "Name,Type"));
 
     const std::string all = dump(2);
@@ -102,7 +103,7 @@ TEST_F(WeaponServices, TheDumpListsTheClassesTheSwitchAsksFor)
 
 TEST_F(WeaponServices, TheDumpFiguresFollowBeamsBurstsAndAreaEffects)
 {
-    read_classes();
+    ASSERT_NO_FATAL_FAILURE(read_classes());
     cls("Ray").beam_info.beam_life = 2.0f;
     cls("Ray").armor_factor = 3.0f; // a beam ignores its factors without the game setting
     cls("Gun").burst_shots = 3;
@@ -134,7 +135,7 @@ TEST_F(WeaponServices, TheDumpFiguresFollowBeamsBurstsAndAreaEffects)
 
 TEST_F(WeaponServices, TheListingShortensWholeNumbers)
 {
-    read_classes();
+    ASSERT_NO_FATAL_FAILURE(read_classes());
     cls("Gun").fire_wait = 0.4f;
     cls("Gun").energy_consumed = 1.2f;
     const std::string log = dump(1);

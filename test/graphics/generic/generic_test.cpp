@@ -77,10 +77,12 @@ protected:
     // "<base>.eff" over n TGA frames of values 10 i + 1.
     void put_eff(const std::string& base, int n, int fps, int keyframe = 0)
     {
-        put_data(base + ".eff", "$Type: TGA\n$Frames: " + std::to_string(n) + "\n$FPS: " + std::to_string(fps) +
-                                    "\n$Keyframe: " + std::to_string(keyframe) + "\n");
+        ASSERT_NO_FATAL_FAILURE(put_data(base + ".eff", "$Type: TGA\n$Frames: " + std::to_string(n) +
+                                                            "\n$FPS: " + std::to_string(fps) +
+                                                            "\n$Keyframe: " + std::to_string(keyframe) + "\n"));
         for (int i = 0; i < n; ++i) {
-            put_data(generic_eff_frame(base, i), generic_tga(static_cast<uint8_t>(10 * i + 1)));
+            ASSERT_NO_FATAL_FAILURE(
+                put_data(generic_eff_frame(base, i), generic_tga(static_cast<uint8_t>(10 * i + 1))));
         }
     }
 
@@ -122,9 +124,9 @@ protected:
 
 TEST_F(GenericAnim, TheClockLoopsStopsReversesPausesAndRepeatsFromTheKeyFrame)
 {
-    put_eff("clock", 10, 10);
-    put_eff("keyed", 10, 10, 5);
-    put_eff("badkey", 10, 10, 10);
+    ASSERT_NO_FATAL_FAILURE(put_eff("clock", 10, 10));
+    ASSERT_NO_FATAL_FAILURE(put_eff("keyed", 10, 10, 5));
+    ASSERT_NO_FATAL_FAILURE(put_eff("badkey", 10, 10, 10));
     ASSERT_NO_FATAL_FAILURE(start());
 
     struct clock_case {
@@ -169,8 +171,8 @@ TEST_F(GenericAnim, TheClockLoopsStopsReversesPausesAndRepeatsFromTheKeyFrame)
 
 TEST_F(GenericAnim, RenderDrawsTheFrameAndRemembersIt)
 {
-    put_eff("clock", 10, 10);
-    put_data("still.tga", generic_tga(9));
+    ASSERT_NO_FATAL_FAILURE(put_eff("clock", 10, 10));
+    ASSERT_NO_FATAL_FAILURE(put_data("still.tga", generic_tga(9)));
     ASSERT_NO_FATAL_FAILURE(start());
     generic_animation ga;
     generic_animation_init(&ga, "clock");
@@ -212,8 +214,8 @@ TEST_F(GenericAnim, RenderDrawsTheFrameAndRemembersIt)
 
 TEST_F(GenericAnim, EffStreamShowsTheFirstFrameAndReadsTheRestThroughOneSlot)
 {
-    put_eff("ring", 3, 10);
-    put_data("broken.eff", "$Type: gif\n$Frames: 3\n");
+    ASSERT_NO_FATAL_FAILURE(put_eff("ring", 3, 10));
+    ASSERT_NO_FATAL_FAILURE(put_data("broken.eff", "$Type: gif\n$Frames: 3\n"));
     ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
@@ -258,8 +260,8 @@ TEST_F(GenericAnim, EffStreamShowsTheFirstFrameAndReadsTheRestThroughOneSlot)
 
 TEST_F(GenericAnim, AniStreamDecodesEachNewFrameIntoOneTexture)
 {
-    put_data("pulse.ani", generic_ani(10, 10, {0, 5}));
-    put_data("flip.ani", generic_ani(10, 10, {}, true));
+    ASSERT_NO_FATAL_FAILURE(put_data("pulse.ani", generic_ani(10, 10, {0, 5})));
+    ASSERT_NO_FATAL_FAILURE(put_data("flip.ani", generic_ani(10, 10, {}, true)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
@@ -320,7 +322,7 @@ TEST_F(GenericAnim, ApngStreamStepsThroughItsFramesAndRefusesKeyFrames)
         frame.rgba = {v, v, v, 255, v, v, v, 255};
         image.frames.push_back(frame);
     }
-    put_data("wave.png", imagewriters::apng_encode(image));
+    ASSERT_NO_FATAL_FAILURE(put_data("wave.png", imagewriters::apng_encode(image)));
     ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;
@@ -358,9 +360,9 @@ TEST_F(GenericAnim, ApngStreamStepsThroughItsFramesAndRefusesKeyFrames)
 
 TEST_F(GenericAnim, HighResolutionNamesArePreferredInTheHighClass)
 {
-    put_data("intro.ani", generic_ani(2, 10, {}));
-    put_data("2_intro.ani", generic_ani(3, 10, {}));
-    put_data("outro.ani", generic_ani(2, 10, {}));
+    ASSERT_NO_FATAL_FAILURE(put_data("intro.ani", generic_ani(2, 10, {})));
+    ASSERT_NO_FATAL_FAILURE(put_data("2_intro.ani", generic_ani(3, 10, {})));
+    ASSERT_NO_FATAL_FAILURE(put_data("outro.ani", generic_ani(2, 10, {})));
     ASSERT_NO_FATAL_FAILURE(start());
 
     generic_animation ga;

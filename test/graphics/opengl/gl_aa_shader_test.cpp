@@ -177,7 +177,7 @@ class GlAntiAliasing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        env.start(AA_SIZE, AA_SIZE);
+        ASSERT_NO_FATAL_FAILURE(env.start(AA_SIZE, AA_SIZE));
         const std::vector<ubyte> image = gl_aa_aliased_image();
         colour = gl_aa_texture(GL_RGBA8, GL_RGBA, AA_SIZE, AA_SIZE, image.data());
     }

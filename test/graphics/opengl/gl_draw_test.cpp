@@ -28,7 +28,7 @@ int gl_draw_test_channel(float value)
 
 class GlDraw : public ::testing::Test {
 protected:
-    void SetUp() override { env.start(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(env.start()); }
     void TearDown() override { env.stop(); }
 
     GlDrawEnvironment env;

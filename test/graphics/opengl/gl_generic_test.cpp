@@ -59,7 +59,7 @@ TEST(GlGenericAnimation, StreamingOverwritesOneTextureWithEachNewFrame)
 {
     GlDrawEnvironment env;
     env.game().put("data/effects/pulse.ani", gl_generic_ani(5));
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
 
     generic_animation ga;
     generic_animation_init(&ga, "pulse");

@@ -25,7 +25,7 @@ class GlPathShader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        env.start();
+        ASSERT_NO_FATAL_FAILURE(env.start());
         PathRenderer::init();
         gr_color_init_rgb(&white, 255, 255, 255);
         gl_draw_clear(0, 0, 0);

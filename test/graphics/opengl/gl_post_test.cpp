@@ -140,7 +140,7 @@ private:
 
 TEST_F(GlPost, BuiltInTableGivesTheEightEffectsAndAStartUpVariantWithoutDefines)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(Post_initialized);
     ASSERT_TRUE(Post_processing_manager);
 
@@ -199,7 +199,7 @@ TEST_F(GlPost, DataTableKeepsThirtyTwoEffectsAndReadsShipEffectsAndLightShafts)
             "#Light Shafts\n$AlwaysOn: true\n$Density: 0.4\n$Falloff: 0.5\n$Weight: 0.1\n$Intensity: 0.8\n"
             "$Sample Number: 3\n"));
     kest::testing::LogCapture log;
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     const std::string text = log.text();
 
     const std::string warning = "WARNING: post_processing.tbl can only have a max of 32 effects! Ignoring extra...\n";
@@ -236,7 +236,7 @@ TEST_F(GlPost, UnreadableTableSwitchesPostProcessingOff)
     Cmdline_noninteractive = true;
     Cmdline_noparseerrors = true;
     kest::testing::LogCapture log;
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     const std::string text = log.text();
     EXPECT_NE(text.find("Unable to parse 'post_processing.tbl'!"), std::string::npos) << text;
     EXPECT_NE(text.find("  Unable to read post-processing table! Disabling post-processing...\n"), std::string::npos);
@@ -250,7 +250,7 @@ TEST_F(GlPost, UnreadableTableSwitchesPostProcessingOff)
 
 TEST_F(GlPost, SetEffectChoosesTheVariantOfTheChangedEffects)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(Post_initialized);
     const auto& effects = Post_processing_manager->effects;
     const auto active_flags = [] {
@@ -294,7 +294,7 @@ TEST_F(GlPost, SetEffectChoosesTheVariantOfTheChangedEffects)
 
 TEST_F(GlPost, ShutDownForgetsTheChosenVariant)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     gr_screen.op_post_set_effect("saturation", 60, nullptr);
     ASSERT_GE(Post_active_shader_index, 0);
     env.stop();
@@ -313,7 +313,7 @@ TEST_F(GlPost, ShutDownForgetsTheChosenVariant)
 
 TEST_F(GlPost, BloomSpreadsAHighRangeSquareIntoItsNeighbours)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(Post_initialized);
     const auto draw = [] { scene_fill(28, 28, 8, 8, 16.0f, 16.0f, 16.0f); };
 
@@ -332,7 +332,7 @@ TEST_F(GlPost, BloomSpreadsAHighRangeSquareIntoItsNeighbours)
 
 TEST_F(GlPost, SaturationChangesAColouredFrameAndTheDefaultsRestoreIt)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     const auto draw = [] { scene_fill(0, 0, 64, 64, 0.6f, 0.3f, 0.1f); };
 
     ASSERT_NO_FATAL_FAILURE(frame(draw));
@@ -350,7 +350,7 @@ TEST_F(GlPost, SaturationChangesAColouredFrameAndTheDefaultsRestoreIt)
 
 TEST_F(GlPost, LightShaftsShineOnlyFromAGlareSunAhead)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     int glare_queries = 0;
     post_lightshaft_hooks hooks;
     hooks.sun_instance_count = [] { return 1; };
@@ -369,6 +369,9 @@ TEST_F(GlPost, LightShaftsShineOnlyFromAGlareSunAhead)
             light_add_directional(direction, false, 1.0f, 1.0f, 1.0f, 1.0f);
         }
         frame([] {});
+        if (::testing::Test::HasFatalFailure()) {
+            return Pixel{};
+        }
         return env.pixel(32, 32);
     };
 
@@ -394,7 +397,7 @@ TEST_F(GlPost, LightShaftsShineOnlyFromAGlareSunAhead)
 
 TEST_F(GlPost, FullHdScreenBlursFourHalfSizeLevels)
 {
-    env.start(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(env.start(1920, 1080));
     ASSERT_TRUE(Post_initialized);
     EXPECT_EQ(post_width, 1920);
     EXPECT_EQ(gl_post_texture_int(Bloom_textures[0], GL_TEXTURE_WIDTH), 960);
@@ -425,7 +428,7 @@ TEST_F(GlPost, FullHdScreenBlursFourHalfSizeLevels)
 
 TEST_F(GlPost, ModeZeroMakesNoSmaaObjects)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(Post_initialized);
     for (GLuint name : {Smaa_area_texture, Smaa_search_texture, Smaa_edge_texture, Smaa_edge_framebuffer,
              Smaa_blend_texture, Smaa_blend_framebuffer, Smaa_output_texture, Smaa_output_framebuffer}) {
@@ -436,7 +439,7 @@ TEST_F(GlPost, ModeZeroMakesNoSmaaObjects)
 TEST_F(GlPost, FxaaModeMakesTheSmaaObjectsButRunsOnlyFxaaUntilTheModeChanges)
 {
     Gr_aa_mode = AntiAliasMode::FXAA_Medium;
-    env.start(96, 48);
+    ASSERT_NO_FATAL_FAILURE(env.start(96, 48));
     ASSERT_TRUE(Post_initialized);
 
     struct expected_texture {
@@ -485,7 +488,7 @@ TEST_F(GlPost, FxaaModeMakesTheSmaaObjectsButRunsOnlyFxaaUntilTheModeChanges)
 
 TEST_F(GlPost, BothPassesSmoothAHardEdgeAndLeaveFlatAreas)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(Post_initialized);
     // A white wedge: its upper edge climbs three pixels every four.
     const auto draw = [] {
@@ -493,8 +496,11 @@ TEST_F(GlPost, BothPassesSmoothAHardEdgeAndLeaveFlatAreas)
         gl_draw_primitives(white, PRIM_TYPE_TRIS, {{0.0f, 64.0f, 0.0f}, {64.0f, 64.0f, 0.0f}, {64.0f, 16.0f, 0.0f}});
     };
     const auto picture = [&] {
-        frame(draw);
         std::vector<int> red;
+        frame(draw);
+        if (::testing::Test::HasFatalFailure()) {
+            return red;
+        }
         for (int y = 0; y < 64; ++y) {
             for (const Pixel& p : row(y, 0, 64)) {
                 red.push_back(p[0]);
@@ -503,7 +509,8 @@ TEST_F(GlPost, BothPassesSmoothAHardEdgeAndLeaveFlatAreas)
         return red;
     };
 
-    const std::vector<int> aliased = picture();
+    std::vector<int> aliased;
+    ASSERT_NO_FATAL_FAILURE(aliased = picture());
     const int white = *std::max_element(aliased.begin(), aliased.end());
     ASSERT_GT(white, 150);
     const auto intermediate = [white](const std::vector<int>& red) {
@@ -514,7 +521,8 @@ TEST_F(GlPost, BothPassesSmoothAHardEdgeAndLeaveFlatAreas)
     // From mode 0 the SMAA objects are made when the pass first needs them.
     for (AntiAliasMode mode : {AntiAliasMode::FXAA_High, AntiAliasMode::SMAA_High}) {
         Gr_aa_mode = mode;
-        const std::vector<int> smoothed = picture();
+        std::vector<int> smoothed;
+        ASSERT_NO_FATAL_FAILURE(smoothed = picture());
         EXPECT_GT(intermediate(smoothed), 20) << static_cast<int>(mode);
         for (int y = 4; y < 60; ++y) {
             for (int x = 4; x < 60; ++x) {
@@ -531,7 +539,7 @@ TEST_F(GlPost, BothPassesSmoothAHardEdgeAndLeaveFlatAreas)
 
 TEST_F(GlPost, ARenderTargetGetsNoAntiAliasing)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     const int target = bm_new_render_target(64, 64, BMP_FLAG_RENDER_TARGET_DYNAMIC);
     ASSERT_GE(target, 0);
     ASSERT_TRUE(bm_switch_render_target(target));

@@ -117,7 +117,7 @@ private:
 
 TEST_F(GlScene, DrawingIntoARenderTargetReadsBack)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     gl_draw_clear(0, 0, 255);
 
     const int target = bm_new_render_target(32, 16, BMP_FLAG_RENDER_TARGET_DYNAMIC);
@@ -156,7 +156,7 @@ TEST_F(GlScene, DrawingIntoARenderTargetReadsBack)
 
 TEST_F(GlScene, CubeTargetsAreSquareAndMipmappedTargetsHaveTheFullChain)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     struct Case {
         int width;
         int height;
@@ -184,7 +184,7 @@ TEST_F(GlScene, CubeTargetsAreSquareAndMipmappedTargetsHaveTheFullChain)
 
 TEST_F(GlScene, FreedFramebufferSlotsAreReusedUnderNewIds)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     const std::size_t slots_before = opengl_fbo_slots().size();
     int targets[3];
     for (int& target : targets) {
@@ -213,7 +213,7 @@ TEST_F(GlScene, DisabledFramebuffersLeaveTheSceneFeaturesOff)
     Gr_post_processing_enabled = true;
     Gr_enable_soft_particles = true;
     Gr_framebuffer_effects.set(FramebufferEffects::Thrusters);
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
 
     EXPECT_FALSE(scene_textures_ready);
     EXPECT_EQ(Scene_framebuffer, 0u);
@@ -229,7 +229,7 @@ TEST_F(GlScene, DisabledFramebuffersLeaveTheSceneFeaturesOff)
 
 TEST_F(GlScene, SceneFramebufferHasItsTexturesAndNoiseOnlyWithEffects)
 {
-    env.start(64, 48);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 48));
     ASSERT_TRUE(scene_textures_ready);
     EXPECT_NE(Scene_framebuffer, 0u);
     EXPECT_EQ(scene_width, 64);
@@ -246,7 +246,7 @@ TEST_F(GlScene, SceneFramebufferHasItsTexturesAndNoiseOnlyWithEffects)
     EXPECT_EQ(Scene_framebuffer, 0u);
 
     Gr_framebuffer_effects.set(FramebufferEffects::Shockwaves);
-    env.start(64, 48);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 48));
     ASSERT_TRUE(scene_textures_ready);
     EXPECT_NE(Distortion_framebuffer, 0u);
     for (GLuint texture : Distortion_texture) {
@@ -262,7 +262,7 @@ TEST_F(GlScene, SceneFramebufferHasItsTexturesAndNoiseOnlyWithEffects)
 
 TEST_F(GlScene, IncompleteSceneFramebufferSwitchesItsFeaturesOff)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(scene_textures_ready);
     opengl_scene_texture_shutdown();
 
@@ -289,7 +289,7 @@ TEST_F(GlScene, IncompleteSceneFramebufferSwitchesItsFeaturesOff)
 
 TEST_F(GlScene, SceneFrameDrawsIntoTheSceneAndCopiesItBack)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(scene_textures_ready);
     gl_draw_clear(0, 0, 255);
 
@@ -373,7 +373,7 @@ int effect_bitmap(std::vector<std::uint32_t>& pixels, std::uint32_t value)
 
 TEST_F(GlScene, ParticlesDrawInsideTheSceneFrame)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(scene_textures_ready);
     std::vector<std::uint32_t> white;
     const int texture = effect_bitmap(white, 0xFFFFFFFFu);
@@ -399,7 +399,7 @@ TEST_F(GlScene, ParticlesDrawInsideTheSceneFrame)
 
 TEST_F(GlScene, DistortionReadsTheSceneCopy)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(scene_textures_ready);
     // Red and green of one half: no offset, so the copy is read in place.
     std::vector<std::uint32_t> neutral;
@@ -430,7 +430,7 @@ TEST_F(GlScene, DistortionReadsTheSceneCopy)
 
 TEST_F(GlScene, SceneTextureScaleFollowsABoundRenderTarget)
 {
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_TRUE(scene_textures_ready);
     const int target = bm_new_render_target(32, 16, BMP_FLAG_RENDER_TARGET_DYNAMIC);
     ASSERT_GE(target, 0);
@@ -452,7 +452,7 @@ TEST_F(GlScene, SceneTextureScaleFollowsABoundRenderTarget)
 TEST_F(GlScene, DistortionNoiseAdvancesWhenEnoughTimeHasPassed)
 {
     Gr_framebuffer_effects.set(FramebufferEffects::Thrusters);
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     ASSERT_NE(Distortion_framebuffer, 0u);
     Distortion_timer = 0.0f;
     const int first = Distortion_switch;
@@ -486,7 +486,7 @@ TEST_F(GlScene, DistortionNoiseAdvancesWhenEnoughTimeHasPassed)
 TEST_F(GlScene, ExportReadsCubeTargetsAndSavingNeedsTheWholeImage)
 {
     ASSERT_NO_FATAL_FAILURE(use_private_settings());
-    env.start(64, 64);
+    ASSERT_NO_FATAL_FAILURE(env.start(64, 64));
     Cmdline_save_render_targets = true;
 
     // A cube of 64 x 64 with seven levels, read as 32-bit pixels.

@@ -202,7 +202,7 @@ protected:
 TEST_F(GlShaderFailures, CompileFailureLogsTheDriversMessageAndThrows)
 {
     put("video-f.sdr", "void main() { undeclared_colour = 1.0; }\n");
-    m_env.start();
+    ASSERT_NO_FATAL_FAILURE(m_env.start());
     const std::vector<std::string> text = stage_text("video-f.sdr");
     ASSERT_NE(text.back().find("undeclared_colour"), std::string::npos);
 
@@ -229,7 +229,7 @@ TEST_F(GlShaderFailures, CompileFailureLogsTheDriversMessageAndThrows)
 TEST_F(GlShaderFailures, LinkFailureLogsTheDriversMessageAndThrows)
 {
     put("video-v.sdr", "void not_main() {}\n");
-    m_env.start();
+    ASSERT_NO_FATAL_FAILURE(m_env.start());
 
     opengl::ShaderProgram program("unlinked");
     program.addShaderCode(opengl::ShaderStage::Vertex, "video-v.sdr", stage_text("video-v.sdr"));
@@ -248,7 +248,7 @@ TEST(GlShaderCache, SecondStartLoadsProgramsFromTheCache)
 {
     kest::testing::ScopedPostProcessing post(false);
     GlDrawEnvironment env;
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     ASSERT_FALSE(GL_binary_formats.empty());
     const std::string digest = gl_passthrough_digest();
 
@@ -268,7 +268,7 @@ TEST(GlShaderCache, SecondStartLoadsProgramsFromTheCache)
         "{\"format\": " + std::to_string(GL_binary_formats.front()) + "}");
 
     env.stop();
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     kest::testing::GlCallCounter calls;
     opengl_delete_shader(6);
     const int handle = gr_opengl_find_or_create_shader(SDR_TYPE_PASSTHROUGH, 0);
@@ -286,7 +286,7 @@ TEST(GlShaderCache, WithoutBinaryFormatsProgramsComeFromSource)
         {
             setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
             GlDrawEnvironment env;
-            env.start();
+            ASSERT_NO_FATAL_FAILURE(env.start());
             bool ok = GL_binary_formats.empty() && gl_all_cache_files(env.game(), ".bin").empty();
 
             // A cache entry in a format the driver does not offer is ignored.
@@ -294,7 +294,7 @@ TEST(GlShaderCache, WithoutBinaryFormatsProgramsComeFromSource)
             env.game().put("data/cache/ogl_shader-" + digest + ".json", "{\"format\": 1}");
             env.game().put("data/cache/ogl_shader-" + digest + ".bin", "not a program");
             env.stop();
-            env.start();
+            ASSERT_NO_FATAL_FAILURE(env.start());
             kest::testing::GlCallCounter calls;
             opengl_delete_shader(6);
             const int handle = gr_opengl_find_or_create_shader(SDR_TYPE_PASSTHROUGH, 0);

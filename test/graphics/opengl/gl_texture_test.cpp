@@ -193,7 +193,7 @@ private:
 TEST_F(GlTexture, DetailLevelThreeDropsTheTopLevelOfAMipmappedTexture)
 {
     env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(512, 5));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
 
     for (const int detail : {4, 3}) {
         SCOPED_TRACE(detail);
@@ -226,7 +226,7 @@ TEST_F(GlTexture, AlikeAnimationFramesShareOneArrayTexture)
     env.game().put("data/maps/anim.png", gl_texture_test_solid_animation(16, 10, [](int f) {
         return std::array<uint8_t, 4>{static_cast<uint8_t>(f * 20), static_cast<uint8_t>(255 - f * 20), 100, 255};
     }));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
 
     int frames = 0;
     const int first = bm_load_animation("anim", &frames);
@@ -257,7 +257,7 @@ TEST_F(GlTexture, CompressedDataReadsBackAsTheColoursItEncodes)
     }
     env.game().put("data/maps/plain.dds", imagewriters::dds_encode(imagewriters::dds_compressed(8, 8, "DXT1", 1), dxt1));
     env.game().put("data/maps/alpha.dds", imagewriters::dds_encode(imagewriters::dds_compressed(8, 8, "DXT5", 1), dxt5));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     ASSERT_TRUE(Use_compressed_textures);
 
     // DXT1 keeps no alpha: the RGB form of the format, read back as RGB.
@@ -294,7 +294,7 @@ TEST_F(GlTexture, CompressedDataReadsBackAsTheColoursItEncodes)
 TEST_F(GlTexture, AddressingModeReachesTexturesWhenBound)
 {
     env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(16, 1));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     const int handle = bm_load("mipped");
     bind(handle);
     GLint wrap = 0;
@@ -327,7 +327,7 @@ TEST_F(GlTexture, TexturedDefaultMaterialShowsItsTexels)
     image.height = 2;
     image.samples = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     env.game().put("data/maps/quad.png", imagewriters::png_encode(image));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
 
     const int handle = bm_load("quad");
     ASSERT_GE(handle, 0);
@@ -367,6 +367,9 @@ bool gl_texture_test_fresh_draws()
     GlDrawEnvironment env;
     env.game().put("data/maps/mipped.dds", gl_texture_test_mipped_dds(64, 4));
     env.start();
+    if (::testing::Test::HasFatalFailure()) {
+        return false;
+    }
     bool ok = !GLAD_GL_ARB_vertex_attrib_binding && !GLAD_GL_ARB_texture_storage;
 
     gl_draw_clear(0, 0, 0);
@@ -412,7 +415,7 @@ TEST_F(GlTexture, SharedArrayTextureGoesWithTheLastFrameUsingIt)
         const auto grey = static_cast<uint8_t>(f * 10);
         return std::array<uint8_t, 4>{grey, grey, grey, grey};
     }));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     const int first = bm_load_animation("anim");
     ASSERT_GE(first, 0);
     bind(first);
@@ -432,7 +435,7 @@ TEST_F(GlTexture, SharedArrayTextureGoesWithTheLastFrameUsingIt)
 
 TEST_F(GlTexture, PreloadingANegativeHandleFails)
 {
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     kest::testing::LogCapture log;
     EXPECT_EQ(gr_screen.op_preload_texture(-1, 0), 0);
     EXPECT_NE(log.text().find("Texture upload failed!"), std::string::npos);
@@ -464,7 +467,7 @@ TEST(GlTextureOptions, AnisotropyValuesDoubleUpToTheDriversMaximum)
 
 TEST_F(GlTexture, MovieFramesTurnTheirPlanesIntoRgb)
 {
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     // Flat planes: luma 150, chroma (100, 180).
     std::vector<ubyte> y_plane(16 * 16, 150);
     std::vector<ubyte> u_plane(8 * 8, 100);
@@ -504,7 +507,7 @@ TEST_F(GlTexture, BatchedBitmapsMultiplyTextureVertexAndMaterialColours)
     image.height = 1;
     image.samples = {200, 100, 50, 255};
     env.game().put("data/maps/texel.png", imagewriters::png_encode(image));
-    env.start();
+    ASSERT_NO_FATAL_FAILURE(env.start());
     const int handle = bm_load("texel");
     ASSERT_GE(handle, 0);
 

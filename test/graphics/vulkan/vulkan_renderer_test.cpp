@@ -87,6 +87,19 @@ private:
 
 using Rgb = std::array<int, 3>;
 
+// Puts the window above the others on its X server: the test programs of a
+// run share one server without a window manager, and a window another one
+// shows may lie over this one, whose pixels are then the other's.
+void raise_window(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XRaiseWindow(info.info.x11.display, info.info.x11.window);
+        XSync(info.info.x11.display, False);
+    }
+}
+
 // The window's pixels as the X server holds them.
 class WindowPixels {
 public:
@@ -121,6 +134,46 @@ public:
 private:
     XImage* m_image = nullptr;
 };
+
+std::string rgb_text(const Rgb& c)
+{
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+
+// What the window shows unlike the built-in triangle on black, one line
+// each; empty when it shows the triangle.
+std::string triangle_faults(const WindowPixels& pixels)
+{
+    if (!pixels.valid()) {
+        return "the window cannot be read\n";
+    }
+    std::string faults;
+    // The corners of the window, and a point outside the triangle's slanted
+    // sides, are the clear colour.
+    for (const auto& point : {std::array<int, 2>{1, 1}, {62, 1}, {1, 62}, {62, 62}, {20, 20}}) {
+        const Rgb c = pixels.at(point[0], point[1]);
+        if (c != Rgb{0, 0, 0}) {
+            faults += "not black at " + std::to_string(point[0]) + ", " + std::to_string(point[1]) + ": " +
+                      rgb_text(c) + "\n";
+        }
+    }
+    // Top corner red, bottom right green, bottom left blue: had the corners
+    // run the other way, the back face would have been culled.
+    const struct {
+        const char* what;
+        int x, y, channel;
+    } corners[] = {{"red top", 32, 20, 0}, {"green bottom right", 44, 46, 1}, {"blue bottom left", 20, 46, 2}};
+    for (const auto& corner : corners) {
+        const Rgb c = pixels.at(corner.x, corner.y);
+        for (int other = 0; other < 3; ++other) {
+            if (other != corner.channel && c[corner.channel] <= c[other] + 40) {
+                faults += std::string("no ") + corner.what + ": " + rgb_text(c) + "\n";
+                break;
+            }
+        }
+    }
+    return faults;
+}
 
 class VulkanRendererTest : public ::testing::Test {
 protected:
@@ -196,36 +249,17 @@ TEST_F(VulkanRendererTest, AdmittedSoftwareDevicePresentsTheTriangleOnBlack)
         renderer.flip();
     }
     // The X server shows a presented image a little later, later still on a
-    // busy machine: flip until the triangle's top has reached the window.
+    // busy machine, and another program's window may come over this one at
+    // any time: raise the window and flip until it shows the picture.
+    std::string faults;
     kest::testing::wait_until(
         [&] {
-            const WindowPixels shown(main_sdl_window());
-            if (shown.valid() && shown.at(32, 20)[0] > 40) {
-                return true;
-            }
+            raise_window(main_sdl_window());
             renderer.flip();
-            return false;
+            faults = triangle_faults(WindowPixels(main_sdl_window()));
+            return faults.empty();
         },
         kest::testing::Wait_limit_ms, 20);
     renderer.shutdown();
-
-    const WindowPixels pixels(main_sdl_window());
-    ASSERT_TRUE(pixels.valid());
-    // The corners of the window are the clear colour.
-    for (const auto& corner : {std::array<int, 2>{1, 1}, {62, 1}, {1, 62}, {62, 62}}) {
-        EXPECT_EQ(pixels.at(corner[0], corner[1]), (Rgb{0, 0, 0})) << corner[0] << ", " << corner[1];
-    }
-    // Top corner red, bottom right green, bottom left blue: had the corners
-    // run the other way, the back face would have been culled.
-    const Rgb top = pixels.at(32, 20);
-    const Rgb right = pixels.at(44, 46);
-    const Rgb left = pixels.at(20, 46);
-    EXPECT_GT(top[0], top[1] + 40);
-    EXPECT_GT(top[0], top[2] + 40);
-    EXPECT_GT(right[1], right[0] + 40);
-    EXPECT_GT(right[1], right[2] + 40);
-    EXPECT_GT(left[2], left[0] + 40);
-    EXPECT_GT(left[2], left[1] + 40);
-    // Outside the triangle's slanted sides.
-    EXPECT_EQ(pixels.at(20, 20), (Rgb{0, 0, 0}));
+    EXPECT_EQ(faults, "");
 }

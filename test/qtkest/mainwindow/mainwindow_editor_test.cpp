@@ -12,6 +12,7 @@
 #include "mission/management.h"
 
 #include "kest_testing.h"
+#include "wait_until.h"
 
 #include "globalincs/version.h"
 #include "object/object.h"
@@ -73,17 +74,19 @@ bool holds(const QImage& image, QRgb colour)
 
 int differing(const QImage& a, const QImage& b);
 
-// The picture once two grabs in a row agree: a busy machine draws late.
+// The picture once two grabs in a row agree, up to the shared limit: a busy
+// machine draws late.
 QImage grab(QWidget* view, QWindow* window)
 {
     QImage last = grabOnce(view, window);
-    for (int i = 0; i < 50; ++i) {
-        QImage next = grabOnce(view, window);
-        if (differing(last, next) == 0) {
-            return next;
-        }
-        last = next;
-    }
+    kest::testing::wait_until(
+        [&] {
+            QImage next = grabOnce(view, window);
+            const bool agree = differing(last, next) == 0;
+            last = next;
+            return agree;
+        },
+        kest::testing::Wait_limit_ms, 0);
     return last;
 }
 
@@ -278,7 +281,7 @@ TEST(WholeEditor, OpensDrawsFiltersAndEditsTheSampleMission)
     // display shows, and the windows of other test programs running at the
     // same time would cover it on a shared one.
     const std::string own_display =
-        access("/usr/bin/xvfb-run", X_OK) == 0 ? "/usr/bin/xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+        access("/usr/bin/xvfb-run", X_OK) == 0 ? "/usr/bin/xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' " : "";
     const std::string command =
         own_display + fs::read_symlink("/proc/self/exe").string() + " --child editor 2>&1";
     ChildRun child;

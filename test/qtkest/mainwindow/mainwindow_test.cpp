@@ -803,7 +803,7 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
         const int condition = tree->node(dialog->event(events).formula).child;
         tree->selectNode(condition);
         tree->applyOperatorChoice(get_operator_index("has-time-elapsed"), true);
-        typeArgument(dialog, "soon");
+        ASSERT_NO_FATAL_FAILURE(typeArgument(dialog, "soon"));
         pressOk(dialog);
     }
     ASSERT_EQ(Num_mission_events, events + 1);
@@ -832,7 +832,7 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
     {
         EventEditorDialog* dialog = openEventEditor();
         ASSERT_NE(dialog, nullptr);
-        typeArgument(dialog, "30");
+        ASSERT_NO_FATAL_FAILURE(typeArgument(dialog, "30"));
         dialog->findChild<QSpinBox*>("scoreBox")->setValue(12);
         pressOk(dialog);
     }

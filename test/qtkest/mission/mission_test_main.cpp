@@ -25,7 +25,7 @@ int main(int argc, char** argv)
 
     class Tables : public ::testing::Environment {
     public:
-        void SetUp() override { editor_test::start_sample_tables(); }
+        void SetUp() override { ASSERT_NO_FATAL_FAILURE(editor_test::start_sample_tables()); }
         void TearDown() override { editor_test::stop_sample_tables(); }
     };
     ::testing::AddGlobalTestEnvironment(new Tables);

@@ -1294,6 +1294,9 @@ TEST_F(MissionSave, OrdersAndTheSenderAreSavedAsWritten)
         replace_once(text, "+Subsystem Repair Ceiling: 100.000000\n",
             "+Subsystem Repair Ceiling: 100.000000\n+All Teams Attack\n+Player Entry Delay: 2.500000\n");
         replace_once(text, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n");
+        if (::testing::Test::HasFatalFailure()) {
+            return std::string();
+        }
         return text;
     };
     // An earlier mission puts the name into the run's pool in capitals.
@@ -1532,11 +1535,15 @@ TEST_F(MissionSave, NewAndOpenStartFromACleanSlate)
         ASSERT_NE(at, std::string::npos) << after;
         marked.insert(at + after.size(), text);
     };
-    insert("#Briefing\n$start_briefing\n", "$briefing_background_640: brieftop\n$briefing_background_1024: briefhigh\n");
+    ASSERT_NO_FATAL_FAILURE(insert("#Briefing\n$start_briefing\n",
+                                   "$briefing_background_640: brieftop\n$briefing_background_1024: briefhigh\n"));
     marked.replace(marked.find("\n#Briefing\n"), 1,
         "\n#Command Briefing\n$Background 640: cmdtop\n$Background 1024: cmdhigh\n\n");
-    insert(";;MVO 21.1;; +Interval: 2\n", "+Event Flags: ( \"interval & delay use msecs\" )\n+Event Log Flags: ( \"first repeat\" )\n");
-    insert("+Subsystem Repair Ceiling: 100.000000\n", "+All Teams Attack\n+Player Entry Delay: 5.000000\n");
+    ASSERT_NO_FATAL_FAILURE(
+        insert(";;MVO 21.1;; +Interval: 2\n",
+               "+Event Flags: ( \"interval & delay use msecs\" )\n+Event Log Flags: ( \"first repeat\" )\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        insert("+Subsystem Repair Ceiling: 100.000000\n", "+All Teams Attack\n+Player Entry Delay: 5.000000\n"));
     ASSERT_NO_FATAL_FAILURE(replace_once(marked, "$Ambient light level: 0\n", "$Ambient light level: 1052688\n"));
     const std::string music = "$Event Music: None\n$Briefing Music: None\n";
     ASSERT_NE(marked.find(music), std::string::npos);

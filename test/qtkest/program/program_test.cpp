@@ -13,6 +13,7 @@
 
 #include "kest_testing.h"
 #include "test_machine.h"
+#include "wait_until.h"
 
 #include "jumpnode/jumpnode.h"
 #include "osapi/dialogs.h"
@@ -121,19 +122,31 @@ void report_and_close(mvo::kest::KestView* view)
     }
     if (Child_case == "grab" || Child_case == "gl33") {
         QWindow* window = view->getRenderWindow();
-        // The software driver takes a window's new size at the frame after
-        // the next one: two more frames.
-        for (int i = 0; i < 2; ++i) {
-            window->requestUpdate();
-            QTest::qWait(50);
-        }
-        const QImage image = window->screen()->grabWindow(window->winId()).toImage();
-        const QRect all = image.rect();
-        const QRect corner(image.width() - 100, 0, 100, 100);
-        std::printf("GRAB %dx%d grid %d %d compass %d %d\n", image.width(), image.height(),
-                    has_colour(image, all, qRgb(64, 64, 64)) ? 1 : 0,
-                    has_colour(image, all, qRgb(128, 128, 128)) ? 1 : 0, has_axis_colour(image, corner, 0) ? 1 : 0,
-                    has_axis_colour(image, corner, 1) ? 1 : 0);
+        // The software driver shows a window's new size some frames later,
+        // a busy machine draws late, and the test programs of a run share
+        // one X server without a window manager, where another program's
+        // window may come over this one: raise the window and draw frames
+        // until the picture shows the grid and the compass, up to the shared
+        // limit.
+        QImage image;
+        bool grid[2] = {};
+        bool compass[2] = {};
+        kest::testing::wait_until(
+            [&] {
+                view->raise();
+                window->requestUpdate();
+                QTest::qWait(50);
+                image = window->screen()->grabWindow(window->winId()).toImage();
+                const QRect corner(image.width() - 100, 0, 100, 100);
+                grid[0] = has_colour(image, image.rect(), qRgb(64, 64, 64));
+                grid[1] = has_colour(image, image.rect(), qRgb(128, 128, 128));
+                compass[0] = has_axis_colour(image, corner, 0);
+                compass[1] = has_axis_colour(image, corner, 1);
+                return grid[0] && grid[1] && compass[0] && compass[1];
+            },
+            kest::testing::Wait_limit_ms, 0);
+        std::printf("GRAB %dx%d grid %d %d compass %d %d\n", image.width(), image.height(), grid[0] ? 1 : 0,
+                    grid[1] ? 1 : 0, compass[0] ? 1 : 0, compass[1] ? 1 : 0);
     }
     std::fflush(stdout);
     // As a window manager closes it: Qt drops the native windows at once.
