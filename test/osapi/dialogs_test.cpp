@@ -6,13 +6,19 @@
 #include "globalincs/switches.h"
 
 #include "kest_testing.h"
+#include "wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +37,115 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
+
+// An X server of the test's own for as long as it lives, named by DISPLAY, so
+// that the windows other test programs map on the shared server never count
+// as this process's. Without Xvfb there is none and DISPLAY stays unset. The
+// video subsystem a report starts on it (for the clipboard) ends with it, so
+// later tests of the process start theirs on the shared server again.
+class DialogsOwnXServer {
+public:
+    DialogsOwnXServer()
+    {
+        // A death test's child runs the test from its start again: it keeps
+        // the server its parent made.
+        if (::testing::internal::InDeathTestChild()) {
+            return;
+        }
+        m_owner = true;
+        m_video_before = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        const char* previous = std::getenv("DISPLAY");
+        m_had_display = previous != nullptr;
+        m_previous = m_had_display ? previous : "";
+        unsetenv("DISPLAY");
+        if (access("/usr/bin/Xvfb", X_OK) != 0) {
+            return;
+        }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        // The server writes its display number to the descriptor it is given,
+        // the one copy of the pipe's end that it inherits.
+        const int report = dup(fds[1]);
+        const std::string report_text = std::to_string(report);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        m_pid = report >= 0 && quiet >= 0 ? fork() : -1;
+        if (m_pid == 0) {
+            // It says nothing into the test's output and ends with the test.
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", report_text.c_str(), "-screen", "0", "640x480x24",
+                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (report >= 0) {
+            close(report);
+        }
+        if (quiet >= 0) {
+            close(quiet);
+        }
+        std::string number;
+        if (m_pid > 0) {
+            kest::testing::wait_until(
+                [&] {
+                    pollfd readable{fds[0], POLLIN, 0};
+                    if (poll(&readable, 1, 10) <= 0) {
+                        return false;
+                    }
+                    char c = 0;
+                    if (read(fds[0], &c, 1) != 1) {
+                        return true; // the server ended without a display
+                    }
+                    if (c == '\n') {
+                        return true;
+                    }
+                    number += c;
+                    return false;
+                },
+                kest::testing::Wait_limit_ms, 0);
+        }
+        close(fds[0]);
+        if (!number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+        }
+    }
+
+    ~DialogsOwnXServer()
+    {
+        if (!m_owner) {
+            return;
+        }
+        if (!m_video_before && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            if (!kest::testing::wait_until([&] { return waitpid(m_pid, &status, WNOHANG) != 0; })) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+            }
+        }
+        if (m_had_display) {
+            setenv("DISPLAY", m_previous.c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+
+    DialogsOwnXServer(const DialogsOwnXServer&) = delete;
+    DialogsOwnXServer& operator=(const DialogsOwnXServer&) = delete;
+
+private:
+    bool m_owner = false;
+    bool m_video_before = false;
+    pid_t m_pid = -1;
+    bool m_had_display = false;
+    std::string m_previous;
+};
 
 class DialogsScopedSwitch {
 public:
@@ -531,7 +646,9 @@ TEST(DialogsDeathTest, TestProgramsAnswerBoxesAtOnceWithoutAWindow)
     DialogsScopedSwitch interactive(Cmdline_noninteractive, false);
     DialogsScopedSwitch boxes_shown(dialog_exception_mode, false);
 
-    // Windows mapped on the display from here on are told to the root window.
+    // Windows mapped on the display from here on are told to the root window;
+    // the display is the test's own, which no other test program draws on.
+    DialogsOwnXServer own_server;
     Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
     if (display != nullptr) {
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
