@@ -396,13 +396,28 @@ bool dock_point_valid(object* objp, int point)
     return pm != nullptr && point < pm->n_docks;
 }
 
-// A dock the dock code can make: two ships, each free at its point. The dock
-// code stops the program at a ship docked to itself and at a point in use,
-// both of which a packet can name.
+// Whether the ship is a support ship already docked with another: it serves
+// one ship at a time.
+bool support_ship_serving(object* objp)
+{
+    const ship* shipp = ship_of(objp);
+    if (shipp == nullptr || shipp->ship_info_index < 0 ||
+        shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+        return false;
+    }
+    return Ship_info[static_cast<std::size_t>(shipp->ship_info_index)].flags[Ship::Class_Flags::Support] &&
+           dock_count_links(objp) > 0;
+}
+
+// A dock the dock code can make: two ships, each free at its point, neither a
+// support ship serving another. The dock code stops the program at a ship
+// docked to itself, at a point in use and at a support ship's second ship,
+// all of which a packet can name.
 bool dock_possible(object* docker, int docker_point, object* dockee, int dockee_point)
 {
     return docker != dockee && dock_object_at_point(docker, docker_point) == nullptr &&
-           dock_object_at_point(dockee, dockee_point) == nullptr;
+           dock_object_at_point(dockee, dockee_point) == nullptr && !support_ship_serving(docker) &&
+           !support_ship_serving(dockee);
 }
 
 void process_ai_info_update(multi_packet_reader& reader, header_info* hinfo)

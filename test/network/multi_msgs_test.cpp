@@ -564,6 +564,27 @@ TEST_F(ObjectEventPackets, DirectivesLightningAndDockPointsFromTheServer)
     EXPECT_EQ(receive(dock_of(alpha2, 0, gunship, 0), 0), 8);
     EXPECT_TRUE(dock_check_find_direct_docked_object(alpha2, gunship));
 
+    // A support ship serves one ship at a time: with a second free point on
+    // its model (as a mod's may have) a second ship does not dock with it.
+    object* leader = GameHarness::ship_object("Alpha 1");
+    ASSERT_NE(leader, nullptr);
+    ship_info& gunship_class = Ship_info[static_cast<std::size_t>(Ships[gunship->instance].ship_info_index)];
+    polygon_model* gunship_model = model_get_by_id(gunship_class.model_num);
+    ASSERT_NE(gunship_model, nullptr);
+    ASSERT_EQ(gunship_model->n_docks, 1);
+    gunship_model->docking_bays.push_back(gunship_model->docking_bays[0]);
+    gunship_model->n_docks = 2;
+    gunship_class.flags.set(Ship::Class_Flags::Support);
+    EXPECT_EQ(receive(dock_of(leader, 0, gunship, 1), 0), 8);
+    EXPECT_FALSE(object_is_docked(leader)) << "with a support ship serving another";
+    EXPECT_EQ(dock_count_links(gunship), 1);
+    gunship_class.flags.remove(Ship::Class_Flags::Support);
+    EXPECT_EQ(receive(dock_of(leader, 0, gunship, 1), 0), 8);
+    EXPECT_TRUE(dock_check_find_direct_docked_object(leader, gunship)) << "with a ship of another class";
+    dock_unlink_objects(leader, gunship);
+    gunship_model->docking_bays.pop_back();
+    gunship_model->n_docks = 1;
+
     // An asteroid type outside the table creates nothing.
     multi_packet_builder asteroid(PKT_ASTEROID_INFO);
     asteroid.add_ubyte(1);
