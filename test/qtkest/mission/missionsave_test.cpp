@@ -221,44 +221,38 @@ void replace_once(std::string& text, const std::string& from, const std::string&
 // with a long directive text and annotations at paths of several steps.
 std::string complete_mission()
 {
+    struct insertion {
+        const char* from;
+        const char* to;
+    };
+    const insertion insertions[] = {
+        {"#Briefing\n",
+            "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n"},
+        {"#Players\n",
+            "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n"},
+        {"\t\"Fixture Wedge\"\t4\n)\n",
+            "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n"},
+        {"$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n"},
+        {"#Wings\n",
+            "$Name: Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n$Location: 0, 0, 500\n"
+            "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+            "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
+            "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
+            "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
+            "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Misc Properties: towing\n"
+            "$Determination: 10\n+Flags: ( \"red-alert-carry\" )\n\n#Wings\n"},
+        {"\n#Goals\n",
+            "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
+            "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
+            "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
+            "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n"},
+    };
     std::string text = fixture_mission();
-    replace_once(text, "#Briefing\n",
-        "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "#Players\n",
-        "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "\t\"Fixture Wedge\"\t4\n)\n",
-        "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "#Wings\n",
-        "$Name: Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n$Location: 0, 0, 500\n"
-        "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
-        "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
-        "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
-        "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
-        "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Misc Properties: towing\n"
-        "$Determination: 10\n+Flags: ( \"red-alert-carry\" )\n\n#Wings\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "\n#Goals\n",
-        "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
-        "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
-        "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
-        "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
+    for (const insertion& i : insertions) {
+        replace_once(text, i.from, i.to);
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
     }
     return text;
 }
