@@ -65,8 +65,9 @@ using mvo::kest::SaveFormat;
 
 namespace {
 
-// A mission with comments of every kind, understood, two-number and newer
-// version markers and every variable kind; the sections the reader needs.
+// A mission with comments of every kind (a block comment holding a quoted ';'
+// and a line of a bare ';'), understood, two-number and newer version markers
+// and every variable kind; the sections the reader needs.
 std::string fixture_mission(const char* line_end = "\n")
 {
     const char* const lines[] = {
@@ -87,6 +88,9 @@ std::string fixture_mission(const char* line_end = "\n")
         "$end_multi_text",
         "",
         "+Game Type Flags: 1",
+        "/* a block holding \"a; b\"",
+        ";",
+        "   up to its end */",
         "+Flags: 0",
         "; a comment on its own line",
         "+Disallow Support: 0",
@@ -261,6 +265,7 @@ std::string complete_mission()
 const std::vector<std::string> Fixture_comments = {
     "; a comment before everything",
     "; on the name's line",
+    "/* a block holding \"a; b\"\n;\n   up to its end */",
     "; a comment on its own line",
     "/* a block comment\n   over two lines */",
     "!* a bang comment *!",
