@@ -1136,6 +1136,9 @@ TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
         if (Ships[raider].arrival_cue != Locked_sexp_true) {
             EXPECT_NE(Ships[raider].arrival_cue, Ships[wingmate].arrival_cue);
         }
+        if (Ships[raider].departure_cue != Locked_sexp_false) {
+            EXPECT_NE(Ships[raider].departure_cue, Ships[wingmate].departure_cue);
+        }
 
         // The copy reads back with the same ships arriving the same way.
         EXPECT_EQ(saveAndReload("disbanded-again"), "");
