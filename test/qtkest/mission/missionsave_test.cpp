@@ -1051,6 +1051,7 @@ std::string saved_arrival_departure(const std::string& text, const std::string& 
 // a formula of their own each: while in the wing their own cues were the
 // locked false node and a save cleared their locations, so the sample's
 // Raider, in a wing of its own for one save, would never have arrived again.
+// The wing is dissolved as made and again as its save reads back.
 TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
 {
     armed_class armed(editor);
@@ -1124,24 +1125,45 @@ TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
         c.setUp(Wings[delta], courier, carrier);
         ASSERT_EQ(save("in-wing.mv2"), 0);
         ASSERT_TRUE(contains(read("in-wing.mv2"), "$Name: Delta\n"));
+        const std::string raiderName = Ships[raider].ship_name;
+        const std::string wingmateName = Ships[wingmate].ship_name;
 
-        editor.disbandWing(delta);
-        ASSERT_EQ(Ships[raider].wingnum, -1);
-        ASSERT_EQ(save("disbanded.mv2"), 0);
-        const std::string saved = read("disbanded.mv2");
-        for (int member : {raider, wingmate}) {
-            EXPECT_EQ(saved_arrival_departure(saved, Ships[member].ship_name), c.lines);
-        }
-        // Each has a formula of its own (true and false are shared atoms).
-        if (Ships[raider].arrival_cue != Locked_sexp_true) {
-            EXPECT_NE(Ships[raider].arrival_cue, Ships[wingmate].arrival_cue);
-        }
-        if (Ships[raider].departure_cue != Locked_sexp_false) {
-            EXPECT_NE(Ships[raider].departure_cue, Ships[wingmate].departure_cue);
-        }
+        const auto disband = [&](int first, int second, int wingnum) {
+            editor.disbandWing(wingnum);
+            ASSERT_EQ(Ships[first].wingnum, -1);
+            ASSERT_EQ(save("disbanded.mv2"), 0);
+            const std::string saved = read("disbanded.mv2");
+            for (int member : {first, second}) {
+                EXPECT_EQ(saved_arrival_departure(saved, Ships[member].ship_name), c.lines);
+            }
+            // Each has a formula of its own (true and false are shared atoms).
+            if (Ships[first].arrival_cue != Locked_sexp_true) {
+                EXPECT_NE(Ships[first].arrival_cue, Ships[second].arrival_cue);
+            }
+            if (Ships[first].departure_cue != Locked_sexp_false) {
+                EXPECT_NE(Ships[first].departure_cue, Ships[second].departure_cue);
+            }
 
-        // The copy reads back with the same ships arriving the same way.
-        EXPECT_EQ(saveAndReload("disbanded-again"), "");
+            // The copy reads back with the same ships arriving the same way.
+            EXPECT_EQ(saveAndReload("disbanded-again"), "");
+        };
+        {
+            SCOPED_TRACE("the wing as made");
+            ASSERT_NO_FATAL_FAILURE(disband(raider, wingmate, delta));
+        }
+        // The wing as its save reads back: its bay paths become masks and its
+        // anchors are found again by name.
+        SCOPED_TRACE("the wing as read back");
+        ASSERT_TRUE(load("in-wing")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const int loadedRaider = ship_name_lookup(raiderName.c_str(), true);
+        const int loadedWingmate = ship_name_lookup(wingmateName.c_str(), true);
+        const int loadedDelta = wing_name_lookup("Delta", true);
+        ASSERT_GE(loadedRaider, 0);
+        ASSERT_GE(loadedWingmate, 0);
+        ASSERT_GE(loadedDelta, 0);
+        ASSERT_EQ(Ships[loadedRaider].wingnum, loadedDelta);
+        ASSERT_EQ(Ships[loadedWingmate].wingnum, loadedDelta);
+        ASSERT_NO_FATAL_FAILURE(disband(loadedRaider, loadedWingmate, loadedDelta));
     }
 }
 
