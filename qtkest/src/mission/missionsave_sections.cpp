@@ -1256,8 +1256,8 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
     }
 }
 
-// Cargo, speed, hull and shields, weapons, and the subsystems that differ
-// from new.
+// Speed, hull and shields, weapons, and the subsystems that differ from new
+// (damaged, turrets, or carrying cargo); the ship's own cargo is saveShip's.
 void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, const ship_info* sip)
 {
     const int speed = static_cast<int>(obj.phys_info.speed);

@@ -32,6 +32,7 @@
 #include "mission/missionwings.h"
 #include "ai/aigoals.h"
 #include "model/model.h"
+#include "nebula/neb2.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
@@ -65,8 +66,9 @@ using mvo::kest::SaveFormat;
 
 namespace {
 
-// A mission with comments of every kind, understood, two-number and newer
-// version markers and every variable kind; the sections the reader needs.
+// A mission with comments of every kind (a block comment holding a quoted ';'
+// and a line of a bare ';'), understood, two-number and newer version markers
+// and every variable kind; the sections the reader needs.
 std::string fixture_mission(const char* line_end = "\n")
 {
     const char* const lines[] = {
@@ -87,6 +89,9 @@ std::string fixture_mission(const char* line_end = "\n")
         "$end_multi_text",
         "",
         "+Game Type Flags: 1",
+        "/* a block holding \"a; b\"",
+        ";",
+        "   up to its end */",
         "+Flags: 0",
         "; a comment on its own line",
         "+Disallow Support: 0",
@@ -215,50 +220,64 @@ void replace_once(std::string& text, const std::string& from, const std::string&
 }
 
 // The fixture with every value a designer's mission may hold that the
-// reader keeps apart: a command briefing stage without a voice, alternate
-// names and callsigns, a default ship, status lines, miscellaneous
-// properties, a flag carried into red alerts, an event counting one trigger
-// with a long directive text and annotations at paths of several steps.
+// reader keeps apart: a full nebula with its storm, the contrail threshold,
+// a squadron to reassign the player to, squadron wing names, load screens
+// and a turned skybox with its own flags; a command briefing stage without a
+// voice, alternate names and callsigns, a default ship; a subsystem's cargo,
+// a display name, status lines, own warp settings, miscellaneous properties,
+// a flag carried into red alerts, an escort priority, own orders, the table
+// score, an assist share, a persona and a replaced texture; an event counting
+// one trigger with a long directive text and annotations at paths of several
+// steps.
 std::string complete_mission()
 {
+    struct insertion {
+        const char* from;
+        const char* to;
+    };
+    const insertion insertions[] = {
+        {"+Flags: 0\n", "+Flags: 4\n+NebAwacs: 3000.000000\n+Storm: s_light\n$Contrail Speed Threshold: 60\n"},
+        {";;MVO 22.0.0;; +Future Token: 5\n",
+            "+SquadReassignName: Red Squadron\n+SquadReassignLogo: wedge\n"
+            "$Squadron wing names: ( \"Red\" \"Blue\" \"Green\" \"Gold\" \"Grey\" )\n"
+            "$Load Screen 640: load640\n$Load Screen 1024: load1024\n$Skybox Model: box.pof\n"
+            "+Skybox Orientation:\n0, 0, 1,\n0, 1, 0,\n-1, 0, 0\n+Skybox Flags: 256\n"
+            ";;MVO 22.0.0;; +Future Token: 5\n"},
+        {"$Ambient light level: 0\n", "$Ambient light level: 0\n+Neb2: neb01\n+Neb2Flags: 63\n"},
+        {"#Briefing\n",
+            "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n"},
+        {"#Players\n",
+            "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n"},
+        {"\t\"Fixture Wedge\"\t4\n)\n",
+            "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n"},
+        {"$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n"},
+        {"$Cargo 1: Nothing\n$Arrival Location: Hyperspace\n",
+            "$Cargo 1: Nothing\n+Subsystem: radar\n+Cargo Name: Spare Parts\n$Arrival Location: Hyperspace\n"},
+        {"#Wings\n",
+            "$Name: Hauler\n$Display Name: Big Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n"
+            "$Location: 0, 0, 500\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n"
+            "$Cargo 1: Nothing\n"
+            "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
+            "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
+            "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
+            "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+            "$Warpin speed: 150.00\n$Warpin time: 3.50\n$Warpout engage time: 1.50\n$Warpout speed: 200.00\n"
+            "$Misc Properties: towing\n$Determination: 10\n+Flags: ( \"escort\" \"red-alert-carry\" )\n"
+            "+Escort Priority: 40\n+Orders Accepted: 33\n+Use Table Score:\n+Score: 50\n"
+            "+Assist Score Percentage: 0.25\n+Persona Index: 1\n$Texture Replace:\n+old: wedge\n+new: box\n"
+            "\n#Wings\n"},
+        {"\n#Goals\n",
+            "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
+            "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
+            "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
+            "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n"},
+    };
     std::string text = fixture_mission();
-    replace_once(text, "#Briefing\n",
-        "#Command Briefing\n$Stage Text:\nListen up.\n$end_multi_text\n$Ani Filename: cb_anim\n\n#Briefing\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "#Players\n",
-        "#Alternate Types:\n$Alt: Heavy Wedge\n#end\n\n#Callsigns:\n$Callsign: Maverick\n#end\n\n#Players\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "\t\"Fixture Wedge\"\t4\n)\n",
-        "\t\"Fixture Wedge\"\t4\n\t\"Fixture Wedge Mk2\"\t2\n)\n+Default_ship: Fixture Wedge Mk2\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "$Class: Fixture Wedge\n", "$Class: Fixture Wedge\n$Alt: Heavy Wedge\n$Callsign: Maverick\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "#Wings\n",
-        "$Name: Hauler\n$Class: Fixture Wedge Mk2\n$Team: Friendly\n$Location: 0, 0, 500\n"
-        "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
-        "$Status Description: Engines Damaged\n$Status: Disabled\n$Target: Engines\n"
-        "$Status Description: Shields Critical\n$Status: Damaged\n$Target: Weapons\n"
-        "$Arrival Location: Near Ship\n+Arrival Distance: 500\n$Arrival Anchor: Alpha 1\n$Arrival Cue: ( true )\n"
-        "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Misc Properties: towing\n"
-        "$Determination: 10\n+Flags: ( \"red-alert-carry\" )\n\n#Wings\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
-    }
-    replace_once(text, "\n#Goals\n",
-        "\n$Formula: ( when ( and ( true ) ( true ) ) ( do-nothing ) )\n+Name: Counted\n+Repeat Count: 1\n"
-        "+Trigger Count: 1\n+Interval: 1\n+Objective: Destroy the whole convoy before it jumps out\n"
-        "$Annotations Start\n+Comment: on the root\n$end_multi_text\n+Comment: on the second true\n"
-        "$end_multi_text\n+Path: 0 1\n$Annotations End\n\n#Goals\n");
-    if (::testing::Test::HasFatalFailure()) {
-        return {};
+    for (const insertion& i : insertions) {
+        replace_once(text, i.from, i.to);
+        if (::testing::Test::HasFatalFailure()) {
+            return {};
+        }
     }
     return text;
 }
@@ -267,6 +286,7 @@ std::string complete_mission()
 const std::vector<std::string> Fixture_comments = {
     "; a comment before everything",
     "; on the name's line",
+    "/* a block holding \"a; b\"\n;\n   up to its end */",
     "; a comment on its own line",
     "/* a block comment\n   over two lines */",
     "!* a bang comment *!",
@@ -499,6 +519,48 @@ TEST_F(MissionSave, EverythingLoadedComesBackFromASave)
         EXPECT_EQ(Event_annotations[1].path, (std::vector<int>{1, 0, 1}));
         EXPECT_EQ(Command_briefings[0].num_stages, 1);
         EXPECT_STREQ(Command_briefings[0].stage[0].wave_filename, "");
+
+        EXPECT_EQ(h.display_name, "Big Hauler");
+        const ship_subsys* radar = nullptr;
+        for (ship_subsys* ss = Ships[alpha].subsys_list.next; ss != &Ships[alpha].subsys_list; ss = ss->next) {
+            if (ss->system_info != nullptr && std::strcmp(ss->system_info->subobj_name, "radar") == 0) {
+                radar = ss;
+            }
+        }
+        ASSERT_NE(radar, nullptr);
+        ASSERT_GT(radar->cargo_index, 0);
+        EXPECT_STREQ(Cargo_names[radar->cargo_index], "Spare Parts");
+        ASSERT_GE(h.warpin_params, 0);
+        ASSERT_GE(h.warpout_params, 0);
+        EXPECT_EQ(Warp_param_table[h.warpin_params].speed, 150.0f);
+        EXPECT_EQ(Warp_param_table[h.warpin_params].time, 3500);
+        EXPECT_EQ(Warp_param_table[h.warpout_params].speed, 200.0f);
+        EXPECT_EQ(Warp_param_table[h.warpout_params].warpout_engage_time, 1500);
+        EXPECT_TRUE(h.flags[Ship::Ship_Flags::Escort]);
+        EXPECT_EQ(h.escort_priority, 40);
+        EXPECT_EQ(h.accepted_orders, 33);
+        // The table's score, not the one written after "+Use Table Score:".
+        EXPECT_EQ(h.score, Ship_info[ship_info_lookup("Fixture Wedge Mk2")].score);
+        EXPECT_EQ(h.assist_score_share, 0.25f);
+        EXPECT_EQ(h.persona_index, 1);
+        EXPECT_TRUE(std::any_of(Editor_texture_replacements.begin(), Editor_texture_replacements.end(),
+            [](const parse_texture_replace& r) {
+                return !r.from_class && std::strcmp(r.ship_name, "Hauler") == 0 &&
+                       std::strcmp(r.old_texture, "wedge") == 0 && std::strcmp(r.new_texture, "box") == 0;
+            }));
+
+        EXPECT_EQ(Neb2_awacs, 3000.0f);
+        EXPECT_STREQ(Neb2_storm_name, "s_light");
+        EXPECT_EQ(The_mission.contrail_min_speed, 60);
+        EXPECT_STREQ(The_mission.reassign_squadron, "Red Squadron");
+        EXPECT_STREQ(The_mission.reassign_logo, "wedge");
+        EXPECT_STREQ(Squadron_wing_name_list[0], "Red");
+        EXPECT_STREQ(Squadron_wing_name_list[4], "Grey");
+        EXPECT_STREQ(The_mission.load_screen_images[0], "load640");
+        EXPECT_STREQ(The_mission.load_screen_images[1], "load1024");
+        EXPECT_EQ(The_mission.skybox_matrix.rvec.z, 1.0f);
+        EXPECT_EQ(The_mission.skybox_matrix.fvec.x, -1.0f);
+        EXPECT_EQ(The_mission.skybox_render_flags, 256);
     }
     // Nothing the file did not set is added.
     for (const char* absent : {"+Wave Filename:", "+Initial Hull:", "+Special Hitpoints:", "+Special Shield Points:",
@@ -1052,6 +1114,7 @@ std::string saved_arrival_departure(const std::string& text, const std::string& 
 // a formula of their own each: while in the wing their own cues were the
 // locked false node and a save cleared their locations, so the sample's
 // Raider, in a wing of its own for one save, would never have arrived again.
+// The wing is dissolved as made and again as its save reads back.
 TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
 {
     armed_class armed(editor);
@@ -1125,21 +1188,45 @@ TEST_F(MissionSave, ShipsOfADisbandedWingArriveAndDepartAsTheWingDid)
         c.setUp(Wings[delta], courier, carrier);
         ASSERT_EQ(save("in-wing.mv2"), 0);
         ASSERT_TRUE(contains(read("in-wing.mv2"), "$Name: Delta\n"));
+        const std::string raiderName = Ships[raider].ship_name;
+        const std::string wingmateName = Ships[wingmate].ship_name;
 
-        editor.disbandWing(delta);
-        ASSERT_EQ(Ships[raider].wingnum, -1);
-        ASSERT_EQ(save("disbanded.mv2"), 0);
-        const std::string saved = read("disbanded.mv2");
-        for (int member : {raider, wingmate}) {
-            EXPECT_EQ(saved_arrival_departure(saved, Ships[member].ship_name), c.lines);
-        }
-        // Each has a formula of its own (true and false are shared atoms).
-        if (Ships[raider].arrival_cue != Locked_sexp_true) {
-            EXPECT_NE(Ships[raider].arrival_cue, Ships[wingmate].arrival_cue);
-        }
+        const auto disband = [&](int first, int second, int wingnum) {
+            editor.disbandWing(wingnum);
+            ASSERT_EQ(Ships[first].wingnum, -1);
+            ASSERT_EQ(save("disbanded.mv2"), 0);
+            const std::string saved = read("disbanded.mv2");
+            for (int member : {first, second}) {
+                EXPECT_EQ(saved_arrival_departure(saved, Ships[member].ship_name), c.lines);
+            }
+            // Each has a formula of its own (true and false are shared atoms).
+            if (Ships[first].arrival_cue != Locked_sexp_true) {
+                EXPECT_NE(Ships[first].arrival_cue, Ships[second].arrival_cue);
+            }
+            if (Ships[first].departure_cue != Locked_sexp_false) {
+                EXPECT_NE(Ships[first].departure_cue, Ships[second].departure_cue);
+            }
 
-        // The copy reads back with the same ships arriving the same way.
-        EXPECT_EQ(saveAndReload("disbanded-again"), "");
+            // The copy reads back with the same ships arriving the same way.
+            EXPECT_EQ(saveAndReload("disbanded-again"), "");
+        };
+        {
+            SCOPED_TRACE("the wing as made");
+            ASSERT_NO_FATAL_FAILURE(disband(raider, wingmate, delta));
+        }
+        // The wing as its save reads back: its bay paths become masks and its
+        // anchors are found again by name.
+        SCOPED_TRACE("the wing as read back");
+        ASSERT_TRUE(load("in-wing")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const int loadedRaider = ship_name_lookup(raiderName.c_str(), true);
+        const int loadedWingmate = ship_name_lookup(wingmateName.c_str(), true);
+        const int loadedDelta = wing_name_lookup("Delta", true);
+        ASSERT_GE(loadedRaider, 0);
+        ASSERT_GE(loadedWingmate, 0);
+        ASSERT_GE(loadedDelta, 0);
+        ASSERT_EQ(Ships[loadedRaider].wingnum, loadedDelta);
+        ASSERT_EQ(Ships[loadedWingmate].wingnum, loadedDelta);
+        ASSERT_NO_FATAL_FAILURE(disband(loadedRaider, loadedWingmate, loadedDelta));
     }
 }
 

@@ -203,7 +203,7 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
         setCurrentItem(item);
     }
 
-    // Rule 2: variables that may stand for the node.
+    // Variables that may stand for an argument node.
     if (item_index >= 0 && tree_nodes[item_index].parent >= 0) {
         addVariableEntries(m);
     }
@@ -212,7 +212,8 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
     addOperatorEntries(m);
 
     if (item_index == -1) {
-        // Rule 1: a formula's label item.
+        // A formula's label item: renamed where labels may be, never copied
+        // and no operator inserted around it.
         const bool labels = editor_interface != nullptr && editor_interface->options()[TreeOption::RootsHaveLabels];
         Assertion(labels, "item_index != -1");
         (void)labels;
@@ -227,7 +228,7 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
 
     const sexp_tree_node& current = tree_nodes[item_index];
 
-    // Rule 3.
+    // Only editable data is edited, and a formula's root is never deleted.
     if (!(current.flags & EDITABLE)) {
         m.edit_data->setEnabled(false);
     }
@@ -235,18 +236,19 @@ QMenu* sexp_tree::buildContextMenu(QTreeWidgetItem* item)
         m.delete_item->setEnabled(false);
     }
 
-    // Rules 4 and 5: what may be added as the node's next argument.
+    // What may be added as the node's next argument.
     const int add_kind = enableAddEntries(m, current);
-    // Rules 6 and 7: what may replace the node.
+    // What may replace the node.
     int insert_kind = SEXP_ARG_NONE;
     const int replace_kind = enableReplaceEntries(m, current, insert_kind);
-    // Rules 8 and 9: operators the node can become the first argument of.
+    // Operators the node can become the first argument of.
     disableUnfitInsertEntries(m, insert_kind);
-    // Rule 10: operator marks.
+    // Operators with the mark the editor chose are neither added, replacing
+    // nor inserted.
     disableMarkedOperators(m);
-    // Rule 11: the clipboard.
+    // Paste and Add Paste follow what the clipboard holds.
     enable_paste_entries(m, add_kind, replace_kind);
-    // Rule 12.
+    // Cut follows Delete.
     m.cut->setEnabled(m.delete_item->isEnabled());
 
     disable_empty_submenus(m.menu);
