@@ -95,6 +95,11 @@ void parse_particle_spew(ship_info* sip, particle_spew_info* spew, const char* s
 // number past its end): nothing could play it. True when it was attached.
 bool ship_attach_held_sound(int objnum, gamesnd_id sound, const vec3d* offset, bool main, int flags, ship_subsys* ss);
 
+// Outside the editor: a destroyed subsystem carries its dead sound, a working
+// one its alive and turret rotation sounds and, while it may rotate, its
+// rotation sound; each is attached once, as its bit in sound_flags records.
+void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss);
+
 // Stops the subsystem's looping sounds (alive, turret rotation, rotation) that
 // its sound_flags record as attached to the ship's object, and clears their
 // bits; the dead sound is left as it is.
