@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -177,13 +176,11 @@ protected:
 
     static ship_subsys* subsystem(ship* shipp, const char* name)
     {
-        for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
-            if (std::strcmp(ss->system_info->subobj_name, name) == 0) {
-                return ss;
-            }
+        ship_subsys* ss = ship_subsystem_by_name(shipp, name);
+        if (ss == nullptr) {
+            ADD_FAILURE() << "no subsystem " << name;
         }
-        ADD_FAILURE() << "no subsystem " << name;
-        return nullptr;
+        return ss;
     }
 
     // The sounds attached to the ship's object.
