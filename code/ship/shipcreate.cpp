@@ -9,6 +9,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "gamesnd/gamesnd.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "hud/hudets.h"
 #include "io/timer.h"
@@ -277,8 +278,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
                 "duplicates.",
                 ship_name);
         }
-        std::strncpy(shipp->ship_name, ship_name, NAME_LENGTH - 1);
-        shipp->ship_name[NAME_LENGTH - 1] = '\0';
+        string_copy_cut(shipp->ship_name, ship_name);
     } else {
         char suffix[16];
         std::snprintf(suffix, sizeof(suffix), " %d", n);

@@ -697,8 +697,7 @@ void ship_subsys_set_disrupted(ship_subsys* ss, int ms)
 
 void ship_subsys_set_name(ship_subsys* ss, const char* name)
 {
-    std::strncpy(ss->sub_name, name, NAME_LENGTH - 1);
-    ss->sub_name[NAME_LENGTH - 1] = '\0';
+    string_copy_cut(ss->sub_name, name);
 }
 
 bool ship_subsys_has_own_name(const ship_subsys* ss)
