@@ -26,9 +26,10 @@ int Text_size = 0;
 int Text_offset = 0;
 int List_offset = 0;
 
-int Tech_list_coords[2][4] = {{27, 98, 161, 234}, {43, 157, 253, 374}};
-
 namespace {
+
+// The list area per interface resolution: x, y, width and height.
+constexpr int Tech_list_coords[2][4] = {{27, 98, 161, 234}, {43, 157, 253, 374}};
 
 constexpr int Sound_list_moved = 9;
 constexpr int Sound_list_stuck = 10;

@@ -66,8 +66,6 @@ extern int Text_size;
 extern int Text_offset;
 // The first entry of Current_list shown, 0 at the top.
 extern int List_offset;
-// The list area per interface resolution: x, y, width and height.
-extern int Tech_list_coords[2][4];
 
 // Gives back the animation and the picture of every entry of both lists.
 void techroom_unload_animations();

@@ -4,6 +4,7 @@
 #include "ship/ship.h"
 #include "ship/ship_flags.h"
 
+#include "gamesnd/gamesnd.h"
 #include "parse/string_utils.h"
 
 class object;
@@ -88,6 +89,16 @@ void ship_parse_subsystems(ship_info* sip, const char* kind, bool is_template);
 // Reads the sub-tokens of one spew block into spew; spew_name names it in
 // messages.
 void parse_particle_spew(ship_info* sip, particle_spew_info* spew, const char* spew_name);
+
+// Attaches sound to object objnum (offset in its frame, ss the subsystem it
+// belongs to or null) unless the sounds table does not hold it (none, or a
+// number past its end): nothing could play it. True when it was attached.
+bool ship_attach_held_sound(int objnum, gamesnd_id sound, const vec3d* offset, bool main, int flags, ship_subsys* ss);
+
+// Outside the editor: a destroyed subsystem carries its dead sound, a working
+// one its alive and turret rotation sounds and, while it may rotate, its
+// rotation sound; each is attached once, as its bit in sound_flags records.
+void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss);
 
 // Stops the subsystem's looping sounds (alive, turret rotation, rotation) that
 // its sound_flags record as attached to the ship's object, and clears their

@@ -24,10 +24,6 @@ void ship_subsystems_release(ship* shipp);
 bool ship_subsystems_setup(int objnum);
 // The per-type totals, the subsystem sounds and the disabled state.
 void ship_recompute_subsystem_totals(ship* shipp);
-// Outside the editor: a destroyed subsystem carries its dead sound, a working
-// one its alive and turret rotation sounds and, while it may rotate, its
-// rotation sound; each is attached once, as its bit in sound_flags records.
-void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss);
 
 // index >= 0: the subsystem at that position; index < 0: a working subsystem
 // of type -index (the one best to attack from attacker_pos when given).

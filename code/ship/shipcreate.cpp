@@ -1,6 +1,7 @@
 #include "ship/ship_create.h"
 
 #include "ship/ship.h"
+#include "ship/ship_local.h"
 #include "ship/ship_lookup.h"
 #include "ship/ship_subsystems.h"
 #include "ship/shiptype.h"
@@ -8,6 +9,7 @@
 #include "ai/ai.h"
 #include "ai/aigoals.h"
 #include "gamesnd/gamesnd.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "hud/hudets.h"
 #include "io/timer.h"
@@ -19,7 +21,6 @@
 #include "network/multi_obj.h"
 #include "object/object.h"
 #include "object/objectshield.h"
-#include "object/objectsnd.h"
 #include "osapi/dialogs.h"
 #include "parse/string_utils.h"
 #include "weapon/weapon.h"
@@ -277,8 +278,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
                 "duplicates.",
                 ship_name);
         }
-        std::strncpy(shipp->ship_name, ship_name, NAME_LENGTH - 1);
-        shipp->ship_name[NAME_LENGTH - 1] = '\0';
+        string_copy_cut(shipp->ship_name, ship_name);
     } else {
         char suffix[16];
         std::snprintf(suffix, sizeof(suffix), " %d", n);
@@ -588,14 +588,7 @@ void ship_attach_sounds(ship* shipp)
     const ship_info* sip = &Ship_info[shipp->ship_info_index];
     const int objnum = shipp->objnum;
 
-    // A sound the table does not hold (none, or a number past its end) is
-    // left out: nothing could play it. True when it was attached.
-    const auto attach = [objnum](gamesnd_id sound, const vec3d* offset, bool main, int flags, ship_subsys* ss) {
-        return gamesnd_game_sound_valid(sound) &&
-               object_sound_attach(objnum, offset, sound.value(), main, flags, ss) >= 0;
-    };
-
-    attach(sip->engine_sound, &vmd_zero_vector, true, 0, nullptr);
+    ship_attach_held_sound(objnum, sip->engine_sound, &vmd_zero_vector, true, 0, nullptr);
 
     for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
         subsystem_definition* def = ss->system_info;
@@ -603,10 +596,10 @@ void ship_attach_sounds(ship* shipp)
             continue;
         }
         if (find_substring_nocase(def->subobj_name, "enginelarge") != nullptr) {
-            attach(gamesnd_id(Sound_engine_large), &def->pnt, false, 0, ss);
+            ship_attach_held_sound(objnum, gamesnd_id(Sound_engine_large), &def->pnt, false, 0, ss);
         }
         if (find_substring_nocase(def->subobj_name, "enginehuge") != nullptr) {
-            attach(gamesnd_id(Sound_engine_huge), &def->pnt, false, 0, ss);
+            ship_attach_held_sound(objnum, gamesnd_id(Sound_engine_huge), &def->pnt, false, 0, ss);
         }
 
         // The subsystems' own sounds came with their set-up (the totals'

@@ -436,6 +436,11 @@ bool ship_subsystems_setup(int objnum)
     return true;
 }
 
+bool ship_attach_held_sound(int objnum, gamesnd_id sound, const vec3d* offset, bool main, int flags, ship_subsys* ss)
+{
+    return gamesnd_game_sound_valid(sound) && object_sound_attach(objnum, offset, sound.value(), main, flags, ss) >= 0;
+}
+
 void ship_subsystem_detach_live_sounds(int objnum, ship_subsys* ss)
 {
     const subsystem_definition* def = ss->system_info;
@@ -466,11 +471,8 @@ void ship_subsystem_update_sounds(ship* shipp, ship_subsys* ss)
         return;
     }
     const int objnum = shipp->objnum;
-    // A sound the table does not hold (none, or a number past its end) is
-    // left out: nothing could play it. True when it was attached.
     const auto attach = [&](gamesnd_id sound, int flags) {
-        return gamesnd_game_sound_valid(sound) &&
-               object_sound_attach(objnum, &def->pnt, sound.value(), false, flags, ss) >= 0;
+        return ship_attach_held_sound(objnum, sound, &def->pnt, false, flags, ss);
     };
 
     // The bits are those the subsystem's death and the rotation operators
@@ -695,8 +697,7 @@ void ship_subsys_set_disrupted(ship_subsys* ss, int ms)
 
 void ship_subsys_set_name(ship_subsys* ss, const char* name)
 {
-    std::strncpy(ss->sub_name, name, NAME_LENGTH - 1);
-    ss->sub_name[NAME_LENGTH - 1] = '\0';
+    string_copy_cut(ss->sub_name, name);
 }
 
 bool ship_subsys_has_own_name(const ship_subsys* ss)

@@ -26,7 +26,6 @@
 #include "model/model_debris.h"
 #include "model/model_instance.h"
 #include "network/multi.h"
-#include "object/objectsnd.h"
 #include "playerman/player.h"
 #include "render/3d.h"
 #include "scripting/api/objs/subsystem.h"
@@ -592,19 +591,6 @@ void subsystem_explosion_sound(object* objp, const ship_info* sip, const subsyst
     }
 }
 
-// The subsystem's looping sounds stop; a dead subsystem may start its own.
-void subsystem_death_sounds(const ship* shipp, ship_subsys* ss)
-{
-    const subsystem_definition* def = ss->system_info;
-    ship_subsystem_detach_live_sounds(shipp->objnum, ss);
-    // The bit records the dead sound, so that a later recompute of the
-    // totals does not attach it again and a repair takes it off.
-    if (def->dead_sound.isValid() && !(ss->sound_flags & SSSF_DEAD) &&
-        object_sound_attach(shipp->objnum, &def->pnt, def->dead_sound.value(), false, 0x40, ss) >= 0) {
-        ss->sound_flags |= SSSF_DEAD;
-    }
-}
-
 } // namespace
 
 void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos, bool no_explosion)
@@ -663,5 +649,7 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
     if (logged && !no_explosion && sip != nullptr) {
         subsystem_explosion_sound(objp, sip, def, subsys_pos);
     }
-    subsystem_death_sounds(shipp, ss);
+    // Every caller has taken the subsystem's strength to nothing: its looping
+    // sounds stop and its dead sound, if any, starts.
+    ship_subsystem_update_sounds(shipp, ss);
 }

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -177,13 +176,11 @@ protected:
 
     static ship_subsys* subsystem(ship* shipp, const char* name)
     {
-        for (ship_subsys* ss = shipp->subsys_list.next; ss != &shipp->subsys_list; ss = ss->next) {
-            if (std::strcmp(ss->system_info->subobj_name, name) == 0) {
-                return ss;
-            }
+        ship_subsys* ss = ship_subsystem_by_name(shipp, name);
+        if (ss == nullptr) {
+            ADD_FAILURE() << "no subsystem " << name;
         }
-        ADD_FAILURE() << "no subsystem " << name;
-        return nullptr;
+        return ss;
     }
 
     // The sounds attached to the ship's object.
@@ -289,6 +286,17 @@ TEST_F(ShipSounds, SoundsTheTableDoesNotHoldAreLeftOut)
     attached_sounds expected = Hauler_sounds;
     expected.erase({75, OS_USED, "EngineHuge02"});
     EXPECT_EQ(attached(shipp), expected);
+
+    // Nor does a destroyed subsystem take up a dead sound past the table's
+    // end: its alive sound stops and nothing takes its place.
+    ship_subsys* pump = subsystem(shipp, "pump");
+    ASSERT_NE(pump, nullptr);
+    pump->system_info->dead_sound = gamesnd_id(static_cast<int>(Snds.size()));
+    pump->current_hits = 0.0f;
+    ship_subsystem_destroyed(shipp, pump, nullptr, true);
+    expected.erase({11, OS_USED | 0x20, "pump"});
+    EXPECT_EQ(attached(shipp), expected);
+    EXPECT_EQ(pump->sound_flags, 0);
 }
 
 TEST_F(ShipSounds, AShipMadeInTheEditorAttachesNone)

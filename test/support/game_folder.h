@@ -47,7 +47,6 @@ public:
         os_reset_config_decision_for_tests();
         m_user_folder = true;
     }
-    bool user_folder_mode() const { return m_user_folder; }
     // A path below the root the base data is written to: the preference
     // folder with use_user_folder(), else the game folder.
     std::string written_file(const std::string& relative) const
