@@ -175,16 +175,16 @@ std::string answer_to(FakePeer& peer, const std::string& sent, int wait_ms = kes
     return answered ? got : std::string();
 }
 
-// The case as a client of H gets it from a second socket: a join
-// request, which only a master takes, then a ping.
+// A stranger sends a client a join request, which only a master takes, and
+// then a ping.
 TEST_F(Strangers, AClientAnswersThePingBehindAJoinRequest)
 {
     FakePeer server(LoopbackFamily::V4Mapped);
     FakePeer stranger(LoopbackFamily::V4Mapped);
     make_client(1, server);
-    const std::string bytes("\x00\xb1\x00\x06\x68\x78\x5f\x61\x63\x65\x00\x00\x00\x00\xff\xff\xff\xff\x05\x00"
-                            "\x00\x00\x02\x00\x00\x00\x35\x35\x00\xd5",
-        30);
+    JoinRequestFields fields;
+    fields.callsign = "hx_ace";
+    const std::string bytes = kest::testing::join_datagram(fields) + Ping;
     const int players = multi_num_players();
     EXPECT_EQ(answer_to(stranger, bytes), Pong_datagram);
     EXPECT_EQ(multi_num_players(), players);
