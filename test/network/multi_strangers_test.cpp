@@ -146,22 +146,6 @@ std::string datagram(const std::string& packets)
 const std::string Ping = u8(PKT_PING);
 const std::string Pong_datagram = datagram(u8(PKT_PONG));
 
-// The peer sends the datagram; the first datagram that came back within
-// wait_ms (kind byte included), empty when none did. A test that expects no
-// answer waits a short time of its own.
-std::string answer_to(FakePeer& peer, const std::string& sent, int wait_ms = kest::testing::Wait_limit_ms)
-{
-    EXPECT_TRUE(peer.send_raw(vlnet_get_local_port(), sent));
-    std::string got;
-    const bool answered = kest::testing::wait_until(
-        [&] {
-            NetGameTest::read_incoming();
-            return peer.receive(&got, 0);
-        },
-        wait_ms);
-    return answered ? got : std::string();
-}
-
 // A stranger sends a client a join request, which only a master takes, and
 // then a ping.
 TEST_F(Strangers, AClientAnswersThePingBehindAJoinRequest)

@@ -208,17 +208,23 @@ void NetGameTest::read_incoming()
     multi_read_incoming();
 }
 
-std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
+std::string NetGameTest::answer_to(FakePeer& peer, const std::string& datagram, int wait_ms)
 {
-    EXPECT_TRUE(peer.send_raw(transport_port(), kest::testing::join_datagram(fields)));
-    std::string datagram;
+    EXPECT_TRUE(peer.send_raw(transport_port(), datagram));
+    std::string got;
     const bool answered = kest::testing::wait_until(
         [&] {
             read_incoming();
-            return peer.receive(&datagram, 0);
+            return peer.receive(&got, 0);
         },
         wait_ms);
-    return answered ? datagram.substr(1) : std::string();
+    return answered ? got : std::string();
+}
+
+std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
+{
+    const std::string got = answer_to(peer, kest::testing::join_datagram(fields), wait_ms);
+    return got.empty() ? got : got.substr(1);
 }
 
 int NetGameTest::connect_peer(FakeReliablePeer& peer)
