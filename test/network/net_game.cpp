@@ -229,19 +229,12 @@ std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fi
 
 int NetGameTest::connect_peer(FakeReliablePeer& peer)
 {
-    const sockaddr_in6 from = peer.sockaddr();
     if (!peer.send_connect_request(transport_port())) {
         return -1;
     }
     pump_until([&] {
         vlnet_rel_work();
-        for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-            if (Reliable_sockets[id].status == REL_STATUS_LIMBO &&
-                vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
-                return true;
-            }
-        }
-        return false;
+        return kest::testing::rel_socket_of(peer, REL_STATUS_LIMBO) >= 0;
     });
     if (!peer.send_iamhere(transport_port())) {
         return -1;
@@ -249,14 +242,8 @@ int NetGameTest::connect_peer(FakeReliablePeer& peer)
     int socket = -1;
     pump_until([&] {
         vlnet_rel_work();
-        for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-            if (Reliable_sockets[id].status == REL_STATUS_IAMHERE &&
-                vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
-                socket = id;
-                return true;
-            }
-        }
-        return false;
+        socket = kest::testing::rel_socket_of(peer, REL_STATUS_IAMHERE);
+        return socket >= 0;
     });
     peer.drain();
     return socket;
