@@ -211,13 +211,13 @@ void reset_level()
     Parse_object_list.clear();
     arrival_list_reset();
     Player_start_pobject = nullptr;
-    Arriving_support_ship = nullptr;
     Level_touched = false;
 }
 
 // Whether the campaign holds anything the campaign's reading, beginning or
 // packets put there: clearing its hundred mission records costs more than
-// most inputs, so it is cleared only when it does.
+// most inputs, so it is cleared only when it does. Each field is checked
+// against the value campaign_free leaves there, and changes with it.
 bool campaign_used()
 {
     const campaign& c = Campaign;
@@ -445,9 +445,6 @@ void mission_handlers(const std::uint8_t* data, std::size_t size, bool master)
     Current_sexp_network_packet.reset();
     // The mission goes with the input, so that no later input meets it.
     reset_level();
-    Player_obj = nullptr;
-    Player_ship = nullptr;
-    Player_ai = nullptr;
     Player = &Players[0];
     multi_oo_level_init();
     clear_game();

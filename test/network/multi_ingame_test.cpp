@@ -264,17 +264,10 @@ protected:
         ASSERT_TRUE(peer->send_connect_request(vlnet_get_local_port()));
         // The request is taken once a socket waits in limbo for the peer's
         // I-am-here.
-        const sockaddr_in6 from = peer->sockaddr();
         ASSERT_TRUE(kest::testing::wait_until([&] {
             socket_get_data();
             vlnet_rel_work();
-            for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-                if (Reliable_sockets[id].status == REL_STATUS_LIMBO &&
-                    vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
-                    return true;
-                }
-            }
-            return false;
+            return kest::testing::rel_socket_of(*peer, REL_STATUS_LIMBO) >= 0;
         }));
         ASSERT_TRUE(peer->send_iamhere(vlnet_get_local_port()));
         kest::testing::wait_until([&] {

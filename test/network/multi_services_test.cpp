@@ -79,6 +79,19 @@ protected:
         add_participant(3, address_of(3), "Watch", 13).flags |= NETINFO_FLAG_OBSERVER;
         Net_players[3].m_player->stats.rank = 9;
     }
+
+    // A master with its file transfers set up, playing duel.mv2 of the game
+    // folder, which holds the contents; the mission's sum and size taken.
+    void master_of_duel(const std::string& contents = "#Mission Info\n")
+    {
+        m_folder->put("data/missions/duel.mv2", contents);
+        cfile_rescan_roots();
+        make_master(false);
+        multi_xfer_setup();
+        std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
+        std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
+        multi_get_mission_checksum();
+    }
 };
 
 TEST_F(Services, TheHostsRulesForOrdersEndingsAndLimits)
@@ -277,13 +290,7 @@ TEST_F(Services, TheMissionFilesChecksumAndSizeAndTheServersFileName)
 TEST_F(Services, AMissionFileThatDiffersInSizeOrSumIsSentAndAJoinerMayBeTurnedAway)
 {
     const std::string contents = "#Mission Info\n";
-    m_folder->put("data/missions/duel.mv2", contents);
-    cfile_rescan_roots();
-    make_master(false);
-    multi_xfer_setup();
-    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
-    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
-    multi_get_mission_checksum();
+    master_of_duel(contents);
     const ushort sum = Multi_mission_checksum;
     const int size = Multi_mission_size;
     ASSERT_EQ(size, static_cast<int>(contents.size()));
@@ -320,13 +327,7 @@ TEST_F(Services, AMissionFileThatDiffersInSizeOrSumIsSentAndAJoinerMayBeTurnedAw
 // answers of one datagram cannot take every transfer record and file.
 TEST_F(Services, RepeatedMismatchedAnswersHoldOneTransfer)
 {
-    m_folder->put("data/missions/duel.mv2", "#Mission Info\n");
-    cfile_rescan_roots();
-    make_master(false);
-    multi_xfer_setup();
-    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
-    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
-    multi_get_mission_checksum();
+    master_of_duel();
     net_player_record& np = add_participant(1, address_of(1), "Ace", 11);
     np.reliable_socket = 3;
     std::string answers;
@@ -349,13 +350,7 @@ TEST_F(Services, RepeatedMismatchedAnswersHoldOneTransfer)
 // one when its answer is read: the answer is dropped.
 TEST_F(Services, AnAnswerBehindTheSendersLeaveIsDropped)
 {
-    m_folder->put("data/missions/duel.mv2", "#Mission Info\n");
-    cfile_rescan_roots();
-    make_master(false);
-    multi_xfer_setup();
-    std::snprintf(Game_current_mission_filename, sizeof(Game_current_mission_filename), "%s", "duel");
-    std::snprintf(Netgame.mission_name, sizeof(Netgame.mission_name), "%s", "duel");
-    multi_get_mission_checksum();
+    master_of_duel();
     add_participant(1, address_of(1), "Ace", 11);
     const std::string leave = std::string(1, static_cast<char>(PKT_LEAVE_GAME)) + '\xFF' + le16(11);
     const std::string answer = std::string(1, static_cast<char>(PKT_MISSION_CHECKSUM)) +

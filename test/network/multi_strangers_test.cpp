@@ -9,6 +9,7 @@
 #include "network/vlnet2.h"
 
 #include "net_game.h"
+#include "net_packets.h"
 
 #include "gamesequence/gamesequence.h"
 #include "mission/missionparse.h"
@@ -136,20 +137,6 @@ std::string u8(unsigned v)
     return std::string(1, static_cast<char>(v & 0xFF));
 }
 
-std::string le(unsigned long long v, int bytes)
-{
-    std::string out;
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-    return out;
-}
-
-std::string text(const std::string& value)
-{
-    return u8(static_cast<unsigned>(value.size())) + value;
-}
-
 // The unreliable datagram of the packets: kind byte, then the packets.
 std::string datagram(const std::string& packets)
 {
@@ -159,32 +146,16 @@ std::string datagram(const std::string& packets)
 const std::string Ping = u8(PKT_PING);
 const std::string Pong_datagram = datagram(u8(PKT_PONG));
 
-// The peer sends the datagram; the first datagram that came back within
-// wait_ms (kind byte included), empty when none did. A test that expects no
-// answer waits a short time of its own.
-std::string answer_to(FakePeer& peer, const std::string& sent, int wait_ms = kest::testing::Wait_limit_ms)
-{
-    EXPECT_TRUE(peer.send_raw(vlnet_get_local_port(), sent));
-    std::string got;
-    const bool answered = kest::testing::wait_until(
-        [&] {
-            NetGameTest::read_incoming();
-            return peer.receive(&got, 0);
-        },
-        wait_ms);
-    return answered ? got : std::string();
-}
-
-// The case as a client of H gets it from a second socket: a join
-// request, which only a master takes, then a ping.
+// A stranger sends a client a join request, which only a master takes, and
+// then a ping.
 TEST_F(Strangers, AClientAnswersThePingBehindAJoinRequest)
 {
     FakePeer server(LoopbackFamily::V4Mapped);
     FakePeer stranger(LoopbackFamily::V4Mapped);
     make_client(1, server);
-    const std::string bytes("\x00\xb1\x00\x06\x68\x78\x5f\x61\x63\x65\x00\x00\x00\x00\xff\xff\xff\xff\x05\x00"
-                            "\x00\x00\x02\x00\x00\x00\x35\x35\x00\xd5",
-        30);
+    JoinRequestFields fields;
+    fields.callsign = "hx_ace";
+    const std::string bytes = kest::testing::join_datagram(fields) + Ping;
     const int players = multi_num_players();
     EXPECT_EQ(answer_to(stranger, bytes), Pong_datagram);
     EXPECT_EQ(multi_num_players(), players);
@@ -200,9 +171,10 @@ TEST_F(Strangers, AClientAnswersThePingBehindAJoinRequest)
 TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
 {
     const std::string addr(18, '\0');
+    const std::string flags(8, '\0'); // 64 flag bits
     std::string team_lists;
     for (int team = 0; team < std::max(Num_teams, 1); ++team) {
-        team_lists += le(1, 4) + le(5, 4);
+        team_lists += le32(1) + le32(5);
     }
     const struct {
         const char* what;
@@ -211,30 +183,30 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
         bool answered;
     } cases[] = {
         {"a player list", true,
-            u8(PKT_PLAYER_LIST) + u8(PLAYER_LIST_ENTRY) + u8(4) + addr + le(9, 2) + text("Forged") + text("") +
-                text("") + text("") + le(1, 4) + u8(PLAYER_LIST_DONE),
+            u8(PKT_PLAYER_LIST) + u8(PLAYER_LIST_ENTRY) + u8(4) + addr + le16(9) + text_field("Forged") +
+                text_field("") + text_field("") + text_field("") + le32(1) + u8(PLAYER_LIST_DONE),
             true},
         {"mission list items", true,
-            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text("a.fs2") + text("A") + le(0, 4) + u8(8) + le(3, 4) + u8(1) +
-                u8(1),
+            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.fs2") + text_field("A") + le32(0) + u8(8) +
+                le32(3) + u8(1) + u8(1),
             true},
         {"player settings", true,
-            u8(PKT_PLAYER_SETTINGS) + u8(0) + le(9, 2) + le(0, 4) + u8(0) + le(0, 2) + u8(255), true},
+            u8(PKT_PLAYER_SETTINGS) + u8(0) + le16(9) + le32(0) + u8(0) + le16(0) + u8(255), true},
         {"a ship list", true,
-            u8(PKT_SHIP_CREATE) + u8(INGAME_SHIP_NEXT) + text("Forged") + le(300, 2) + le(0, 8) + le(0, 8) +
-                le(0, 4) + le(0xFFFF, 2) + u8(INGAME_SHIP_DONE),
+            u8(PKT_SHIP_CREATE) + u8(INGAME_SHIP_NEXT) + text_field("Forged") + le16(300) + flags + flags +
+                le32(0) + le16(0xFFFF) + u8(INGAME_SHIP_DONE),
             true},
         {"team entry lists", true, u8(PKT_TEAM_ENTRY_LIST) + team_lists, true},
         {"a ship update with two quadrants", true,
-            u8(PKT_INGAME_SHIP_UPDATE) + le(300, 2) + le(0, 8) + le(2, 4) + le(0, 4) + le(0, 4) + le(0, 4), true},
+            u8(PKT_INGAME_SHIP_UPDATE) + le16(300) + flags + le32(2) + le32(0) + le32(0) + le32(0), true},
         {"a forced end", true, u8(PKT_FORCE_END_MISSION), true},
         {"a countermeasure notice", true, u8(PKT_COUNTERMEASURE_SUCCESS), true},
-        {"a HUD text", true, u8(PKT_HUD_MSG) + text("forged"), true},
+        {"a HUD text", true, u8(PKT_HUD_MSG) + text_field("forged"), true},
         // Its length follows its code, which nobody but its server is
         // trusted to give.
         {"a campaign update", true, u8(PKT_CAMPAIGN_UPDATE) + u8(4) + u8(2), false},
         {"a mission list request", false, u8(PKT_MISSION_LIST_REQUEST), true},
-        {"a kick request", false, u8(PKT_KICK_PLAYER) + le(7, 2) + le(1, 4) + le(0, 4), true},
+        {"a kick request", false, u8(PKT_KICK_PLAYER) + le16(7) + le32(1) + le32(0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -208,34 +208,33 @@ void NetGameTest::read_incoming()
     multi_read_incoming();
 }
 
-std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
+std::string NetGameTest::answer_to(FakePeer& peer, const std::string& datagram, int wait_ms)
 {
-    EXPECT_TRUE(peer.send_raw(transport_port(), kest::testing::join_datagram(fields)));
-    std::string datagram;
+    EXPECT_TRUE(peer.send_raw(transport_port(), datagram));
+    std::string got;
     const bool answered = kest::testing::wait_until(
         [&] {
             read_incoming();
-            return peer.receive(&datagram, 0);
+            return peer.receive(&got, 0);
         },
         wait_ms);
-    return answered ? datagram.substr(1) : std::string();
+    return answered ? got : std::string();
+}
+
+std::string NetGameTest::join_answer(FakePeer& peer, const JoinRequestFields& fields, int wait_ms)
+{
+    const std::string got = answer_to(peer, kest::testing::join_datagram(fields), wait_ms);
+    return got.empty() ? got : got.substr(1);
 }
 
 int NetGameTest::connect_peer(FakeReliablePeer& peer)
 {
-    const sockaddr_in6 from = peer.sockaddr();
     if (!peer.send_connect_request(transport_port())) {
         return -1;
     }
     pump_until([&] {
         vlnet_rel_work();
-        for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-            if (Reliable_sockets[id].status == REL_STATUS_LIMBO &&
-                vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
-                return true;
-            }
-        }
-        return false;
+        return kest::testing::rel_socket_of(peer, REL_STATUS_LIMBO) >= 0;
     });
     if (!peer.send_iamhere(transport_port())) {
         return -1;
@@ -243,14 +242,8 @@ int NetGameTest::connect_peer(FakeReliablePeer& peer)
     int socket = -1;
     pump_until([&] {
         vlnet_rel_work();
-        for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-            if (Reliable_sockets[id].status == REL_STATUS_IAMHERE &&
-                vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
-                socket = id;
-                return true;
-            }
-        }
-        return false;
+        socket = kest::testing::rel_socket_of(peer, REL_STATUS_IAMHERE);
+        return socket >= 0;
     });
     peer.drain();
     return socket;

@@ -50,6 +50,10 @@ public:
     // record.
     net_player_record& add_participant(int index, const net_address& addr, const char* callsign, short id);
 
+    // The peer sends the datagram as it stands; the first datagram that came
+    // back (kind byte included), empty when none came within wait_ms. A test
+    // that expects no answer waits a short time of its own.
+    std::string answer_to(FakePeer& peer, const std::string& datagram, int wait_ms = kest::testing::Wait_limit_ms);
     // The peer sends the join request; the game datagram that answered it
     // (kind byte taken off), empty when none came within wait_ms. A test
     // that expects no answer waits a short time of its own.

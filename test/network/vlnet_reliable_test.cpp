@@ -427,10 +427,11 @@ TEST_F(Reliable, RequestsFromOneAddressHoldAFewSocketsForAFewSecondsAndDisplaceN
 
 TEST_F(Reliable, LimboSocketsTimeOutOnEitherSide)
 {
-    // Server: a limbo socket heard nothing for 30 s is cleared.
+    // Server: a limbo socket whose I-am-here has not come 5 s after its
+    // request is cleared.
     ASSERT_TRUE(peer.send_connect_request(transport_port()));
     ASSERT_TRUE(work_until([] { return Reliable_sockets[1].status == REL_STATUS_LIMBO; }));
-    advance_test_clock(30100);
+    advance_test_clock(5100);
     vlnet_rel_work();
     EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_UNUSED);
     EXPECT_NE(multi_log().find("Reliable (but in limbo) socket (1) timed out in vlnet_rel_work()."),

@@ -136,6 +136,17 @@ sockaddr_in6 FakeReliablePeer::sockaddr() const
     return result;
 }
 
+int rel_socket_of(const FakeReliablePeer& peer, int status)
+{
+    const sockaddr_in6 from = peer.sockaddr();
+    for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
+        if (Reliable_sockets[id].status == status && vlnet_sockaddr_same(&Reliable_sockets[id].peer_addr, &from)) {
+            return id;
+        }
+    }
+    return -1;
+}
+
 std::string join_packet(const JoinRequestFields& fields)
 {
     std::string bytes(1, static_cast<char>(0xB1));

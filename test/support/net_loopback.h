@@ -135,6 +135,10 @@ public:
     sockaddr_in6 sockaddr() const;
 };
 
+// The reliable socket of the transport that has the status and the peer's
+// address; -1 when none has.
+int rel_socket_of(const FakeReliablePeer& peer, int status);
+
 // A join request as a joining machine builds it (PKT_JOIN's sending side is
 // not part of the system).
 struct JoinRequestFields {
