@@ -122,6 +122,31 @@ int cfile_rename_replacing(const char* old_name, const char* new_name, int path_
     return cfhouse_rename_result(cf_os_rename_replacing(old_path, new_path));
 }
 
+std::string cfile_temp_name_for(const std::string& name)
+{
+    return name + ".tmp";
+}
+
+bool cfile_write_whole(const char* name, const void* data, std::size_t size, int path_type, uint32_t location_flags)
+{
+    const std::string temp_name = cfile_temp_name_for(name);
+    cfile_stream* file = cfile_open(LOCATION, temp_name.c_str(), "wb", CFILE_NORMAL, path_type, false, location_flags);
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = size == 0 || cfile_write(data, 1, static_cast<int>(size), file) == static_cast<int>(size);
+    ok = cfile_flush(file) == 0 && ok;
+    ok = cfile_close(file) == 0 && ok;
+    // One rename puts the new file in the old one's place, in the root the
+    // temp file was written to: at every moment the name holds a whole file,
+    // the old one or the new one.
+    if (!ok || cfile_rename_replacing(temp_name.c_str(), name, path_type, location_flags) != CF_RENAME_SUCCESS) {
+        cfile_delete(temp_name.c_str(), path_type, location_flags);
+        return false;
+    }
+    return true;
+}
+
 int cfile_access(const char* filename, int path_type, int mode, int type)
 {
     char path[MAX_PATH_LEN];

@@ -1239,7 +1239,8 @@ bool PilotSaveFile::write_campaign_save()
     }
     m_size_offset = 0;
 
-    const bool ok = write_whole_file(filename, Csg_out);
+    const bool ok =
+        cfile_write_whole(filename.c_str(), Csg_out.data(), Csg_out.size(), CF_TYPE_PLAYERS, Pilot_file_locations);
     Csg_out.clear();
     Csg_out.shrink_to_fit();
     if (!ok) {

@@ -649,7 +649,7 @@ bool PilotSaveFile::write_player_file(player* record)
         return false;
     }
     filename = std::string(p->callsign) + ".json";
-    const std::string temp_name = temp_name_for(filename);
+    const std::string temp_name = cfile_temp_name_for(filename);
 
     // In a network game no campaign save keeps the statistics: the record's
     // go into the multiplayer copy that is written.
