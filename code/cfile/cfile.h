@@ -7,6 +7,7 @@
 
 #include "globalincs/pstypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -420,6 +421,16 @@ int cfile_rename(const char* old_name, const char* new_name, int path_type, int 
 // new name holds either the file it held before or the new one. Results as
 // cfile_rename (a refused name or a denied access: CF_RENAME_FAIL_ACCESS).
 int cfile_rename_replacing(const char* old_name, const char* new_name, int path_type, uint32_t location_flags);
+// The file a whole-file write fills beside name before it takes name's
+// place: name with ".tmp" appended.
+std::string cfile_temp_name_for(const std::string& name);
+// Writes the size bytes at data to the temp file beside name (below the first
+// directory root matching location_flags), flushes and closes it and puts it
+// in name's place with cfile_rename_replacing. A failed open, write, flush,
+// close or rename deletes the temp file and leaves the old file as it was.
+// True when name holds the new bytes.
+bool cfile_write_whole(const char* name, const void* data, std::size_t size, int path_type,
+                       uint32_t location_flags);
 
 // The operating system's access test (mode 0 existence, 2 write, 4 read, 6
 // both): 0 when allowed, -1 otherwise.

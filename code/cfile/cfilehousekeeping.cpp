@@ -90,36 +90,61 @@ int cfhouse_rename_result(int error)
     return CF_RENAME_FAIL_OTHER;
 }
 
+// A rename of two names below the first directory root matching
+// location_flags; replacing puts the file in the place of an existing one of
+// the new name in one step, else such a file refuses the rename.
+int cfhouse_rename(const char* old_name, const char* new_name, int path_type, uint32_t location_flags, int type,
+                   bool replacing)
+{
+    const bool full_path = (type & CFILE_FULL_PATH) != 0;
+    if (!cf_check_path_allowed(old_name, full_path) || !cf_check_path_allowed(new_name, full_path)) {
+        return CF_RENAME_FAIL_ACCESS;
+    }
+    char old_path[CFHOUSE_RENAME_PATH];
+    char new_path[CFHOUSE_RENAME_PATH];
+    if (!cfhouse_full_path(old_path, CFHOUSE_RENAME_PATH, old_name, path_type, location_flags, type) ||
+        !cfhouse_full_path(new_path, CFHOUSE_RENAME_PATH, new_name, path_type, location_flags, type)) {
+        return CF_RENAME_FAIL_OTHER;
+    }
+    return cfhouse_rename_result(replacing ? cf_os_rename_replacing(old_path, new_path)
+                                           : cf_os_rename(old_path, new_path));
+}
+
 } // namespace
 
 int cfile_rename(const char* old_name, const char* new_name, int path_type, int type)
 {
-    char old_path[CFHOUSE_RENAME_PATH];
-    char new_path[CFHOUSE_RENAME_PATH];
-    const bool allowed = cf_check_path_allowed(old_name, (type & CFILE_FULL_PATH) != 0) &&
-                         cf_check_path_allowed(new_name, (type & CFILE_FULL_PATH) != 0);
-    if (!allowed) {
-        return CF_RENAME_FAIL_ACCESS;
-    }
-    if (!cfhouse_full_path(old_path, CFHOUSE_RENAME_PATH, old_name, path_type, CF_LOCATION_ANY, type) ||
-        !cfhouse_full_path(new_path, CFHOUSE_RENAME_PATH, new_name, path_type, CF_LOCATION_ANY, type)) {
-        return CF_RENAME_FAIL_OTHER;
-    }
-    return cfhouse_rename_result(cf_os_rename(old_path, new_path));
+    return cfhouse_rename(old_name, new_name, path_type, CF_LOCATION_ANY, type, false);
 }
 
 int cfile_rename_replacing(const char* old_name, const char* new_name, int path_type, uint32_t location_flags)
 {
-    if (!cf_check_path_allowed(old_name, false) || !cf_check_path_allowed(new_name, false)) {
-        return CF_RENAME_FAIL_ACCESS;
+    return cfhouse_rename(old_name, new_name, path_type, location_flags, CFILE_NORMAL, true);
+}
+
+std::string cfile_temp_name_for(const std::string& name)
+{
+    return name + ".tmp";
+}
+
+bool cfile_write_whole(const char* name, const void* data, std::size_t size, int path_type, uint32_t location_flags)
+{
+    const std::string temp_name = cfile_temp_name_for(name);
+    cfile_stream* file = cfile_open(LOCATION, temp_name.c_str(), "wb", CFILE_NORMAL, path_type, false, location_flags);
+    if (file == nullptr) {
+        return false;
     }
-    char old_path[CFHOUSE_RENAME_PATH];
-    char new_path[CFHOUSE_RENAME_PATH];
-    if (!cfhouse_full_path(old_path, CFHOUSE_RENAME_PATH, old_name, path_type, location_flags, CFILE_NORMAL) ||
-        !cfhouse_full_path(new_path, CFHOUSE_RENAME_PATH, new_name, path_type, location_flags, CFILE_NORMAL)) {
-        return CF_RENAME_FAIL_OTHER;
+    bool ok = size == 0 || cfile_write(data, 1, static_cast<int>(size), file) == static_cast<int>(size);
+    ok = cfile_flush(file) == 0 && ok;
+    ok = cfile_close(file) == 0 && ok;
+    // One rename puts the new file in the old one's place, in the root the
+    // temp file was written to: at every moment the name holds a whole file,
+    // the old one or the new one.
+    if (!ok || cfile_rename_replacing(temp_name.c_str(), name, path_type, location_flags) != CF_RENAME_SUCCESS) {
+        cfile_delete(temp_name.c_str(), path_type, location_flags);
+        return false;
     }
-    return cfhouse_rename_result(cf_os_rename_replacing(old_path, new_path));
+    return true;
 }
 
 int cfile_access(const char* filename, int path_type, int mode, int type)

@@ -20,8 +20,6 @@
 namespace {
 
 const char* const Defaults_table_name = "controlconfigdefaults.tbl";
-// Where the table is written before it takes the old one's place.
-const char* const Defaults_table_temp_name = "controlconfigdefaults.tbl.tmp";
 
 // The value a name has in a name map; a name the map lacks is added with 0.
 template <typename Value>
@@ -300,16 +298,7 @@ int control_defaults_table_write()
 
     // Written beside the table and put in its place once whole: a full disk
     // or a failed write leaves the old table as it was.
-    cfile_stream* file = cfile_open(LOCATION, Defaults_table_temp_name, "wt", CFILE_NORMAL, CF_TYPE_TABLES);
-    if (file == nullptr) {
-        return 1;
-    }
-    bool ok = cfile_put_string(out.c_str(), file) >= 0;
-    ok = cfile_flush(file) == 0 && ok;
-    ok = cfile_close(file) == 0 && ok;
-    if (!ok || cfile_rename_replacing(Defaults_table_temp_name, Defaults_table_name, CF_TYPE_TABLES, CF_LOCATION_ANY) !=
-                   CF_RENAME_SUCCESS) {
-        cfile_delete(Defaults_table_temp_name, CF_TYPE_TABLES, CF_LOCATION_ANY);
+    if (!cfile_write_whole(Defaults_table_name, out.data(), out.size(), CF_TYPE_TABLES, CF_LOCATION_ANY)) {
         return 1;
     }
     return 0;

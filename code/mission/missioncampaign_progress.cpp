@@ -25,9 +25,6 @@ constexpr const char* Campaign_save_extension = ".csg";
 // The campaign the built-in game settings start a new pilot in; never a
 // fallback when the default campaign fails.
 constexpr const char* Builtin_default_campaign = "Morvane2";
-// Pilot saves live where the pilot files do: the players' folder of the
-// user's or the game's own data, never a mod's.
-constexpr uint32_t Campaign_save_location = CF_LOCATION_PILOT_FILES;
 
 // A call sign or campaign name makes up a save's file name; one holding a
 // folder separator would name a file elsewhere.
@@ -250,7 +247,7 @@ void campaign_delete_current_save(const char* filename)
         log_printf("Campaign: not deleting the save '%s': not a file name of the players' folder\n", save.c_str());
         return;
     }
-    cfile_delete(save.c_str(), CF_TYPE_PLAYERS, Campaign_save_location);
+    cfile_delete(save.c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
 }
 
 void campaign_delete_all_saves(const char* callsign)
@@ -267,12 +264,12 @@ void campaign_delete_all_saves(const char* callsign)
     cfile_list_filter = nullptr;
     std::vector<std::string> names;
     cf_get_file_list(names, CF_TYPE_PLAYERS, (std::string("*") + Campaign_save_extension).c_str(), CF_SORT_NONE,
-        nullptr, Campaign_save_location);
+        nullptr, CF_LOCATION_PILOT_FILES);
     cfile_list_filter = filter;
 
     for (const std::string& name : names) {
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
-            cfile_delete((name + Campaign_save_extension).c_str(), CF_TYPE_PLAYERS, Campaign_save_location);
+            cfile_delete((name + Campaign_save_extension).c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
         }
     }
 }

@@ -784,7 +784,7 @@ bool PilotSaveFile::read_campaign_save(player* record, const char* campaign_file
         return false;
     }
     cfp = cfile_open(__FILE__, __LINE__, filename.c_str(), "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false,
-        Pilot_file_locations);
+        CF_LOCATION_PILOT_FILES);
     if (cfp == nullptr) {
         log_printf("CSG => Unable to open '%s' for reading!\n", filename.c_str());
         close_campaign_save();
@@ -883,7 +883,7 @@ bool PilotSaveFile::read_rank_only(int* rank)
         return false;
     }
     cfp = cfile_open(__FILE__, __LINE__, filename.c_str(), "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false,
-        Pilot_file_locations);
+        CF_LOCATION_PILOT_FILES);
     if (cfp == nullptr) {
         log_printf("CSG => Unable to open '%s'!\n", filename.c_str());
         p = nullptr;
@@ -1239,7 +1239,8 @@ bool PilotSaveFile::write_campaign_save()
     }
     m_size_offset = 0;
 
-    const bool ok = write_whole_file(filename, Csg_out);
+    const bool ok =
+        cfile_write_whole(filename.c_str(), Csg_out.data(), Csg_out.size(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
     Csg_out.clear();
     Csg_out.shrink_to_fit();
     if (!ok) {

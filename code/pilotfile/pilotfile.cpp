@@ -27,8 +27,6 @@
 
 PilotSaveFile Pilot_file;
 
-const std::uint32_t Pilot_file_locations = CF_LOCATION_PILOT_FILES;
-
 bool pilotfile_name_is_plain(const char* name, const char* what)
 {
     if (name == nullptr || std::strpbrk(name, "/\\:") != nullptr) {
@@ -52,15 +50,10 @@ player* record_or_local(player* p)
     return &Players[Player_num];
 }
 
-std::string temp_name_for(const std::string& name)
-{
-    return name + ".tmp";
-}
-
 cfile_stream* open_for_writing(const std::string& name)
 {
     return cfile_open(__FILE__, __LINE__, name.c_str(), "wb", CFILE_NORMAL, CF_TYPE_PLAYERS, false,
-        Pilot_file_locations);
+        CF_LOCATION_PILOT_FILES);
 }
 
 bool replace_file(const std::string& temp_name, const std::string& name)
@@ -68,30 +61,12 @@ bool replace_file(const std::string& temp_name, const std::string& name)
     // One rename puts the new file in the old one's place, in the root the
     // temporary file was written to: at every moment the name holds a whole
     // file, the old one or the new one.
-    if (cfile_rename_replacing(temp_name.c_str(), name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations) !=
+    if (cfile_rename_replacing(temp_name.c_str(), name.c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES) !=
         CF_RENAME_SUCCESS) {
-        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
+        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
         return false;
     }
     return true;
-}
-
-bool write_whole_file(const std::string& name, const std::vector<unsigned char>& bytes)
-{
-    const std::string temp_name = temp_name_for(name);
-    cfile_stream* file = open_for_writing(temp_name);
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = bytes.empty() ||
-              cfile_write(bytes.data(), 1, static_cast<int>(bytes.size()), file) == static_cast<int>(bytes.size());
-    ok = cfile_flush(file) == 0 && ok;
-    ok = cfile_close(file) == 0 && ok;
-    if (!ok) {
-        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
-        return false;
-    }
-    return replace_file(temp_name, name);
 }
 
 int medal_index_by_name(const char* name)

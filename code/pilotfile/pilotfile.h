@@ -188,10 +188,6 @@ constexpr std::uint8_t PLR_VERSION = 2;
 constexpr std::uint32_t CSG_FILE_ID = 0x5F475343; // "CSG_"
 constexpr std::uint8_t CSG_VERSION = 5;
 
-// Where pilot files live: the players folder of the user's or the game's own
-// data (CF_LOCATION_PILOT_FILES), never a mod's.
-extern const std::uint32_t Pilot_file_locations;
-
 // Whether a callsign or campaign name can make up a file name of the players'
 // folder (no folder separator or drive mark); logs the refusal otherwise.
 bool pilotfile_name_is_plain(const char* name, const char* what);

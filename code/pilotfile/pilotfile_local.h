@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 class player;
 struct scoring_struct;
@@ -15,17 +14,12 @@ namespace pilotfile_detail {
 // The record the name refers to: the given one, else the local player's
 // (null when Player_num is outside the table).
 player* record_or_local(player* p);
-// The file a save is written to before it replaces name.
-std::string temp_name_for(const std::string& name);
 // Opens a file of the players' folder for writing; null on failure.
 cfile_stream* open_for_writing(const std::string& name);
 // Puts the written temp file in place of name in one rename (the old file,
 // if any, is replaced in the same step); on failure the temp file is deleted
 // and the old file stays. False on failure.
 bool replace_file(const std::string& temp_name, const std::string& name);
-// Writes the bytes beside name and puts them in its place when every byte
-// reached the disk; the old file stays otherwise. False on failure.
-bool write_whole_file(const std::string& name, const std::vector<unsigned char>& bytes);
 
 // Copies the statistics into the record: the counters, then the kills and
 // medals of entries whose class or medal still exists.

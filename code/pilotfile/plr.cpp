@@ -418,7 +418,7 @@ bool PilotSaveFile::read_player_file(const char* callsign, player* record)
     filename = std::string(callsign) + ".json";
 
     cfile_stream* file = cfile_open(__FILE__, __LINE__, filename.c_str(), "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false,
-        Pilot_file_locations);
+        CF_LOCATION_PILOT_FILES);
     if (file == nullptr) {
         log_printf("PLR => Unable to open '%s' for reading!\n", filename.c_str());
         close_player_file();
@@ -649,7 +649,7 @@ bool PilotSaveFile::write_player_file(player* record)
         return false;
     }
     filename = std::string(p->callsign) + ".json";
-    const std::string temp_name = temp_name_for(filename);
+    const std::string temp_name = cfile_temp_name_for(filename);
 
     // In a network game no campaign save keeps the statistics: the record's
     // go into the multiplayer copy that is written.
@@ -720,7 +720,7 @@ bool PilotSaveFile::write_player_file(player* record)
     // Closes the file before it takes the old one's place.
     handler.reset();
     if (!ok || !replace_file(temp_name, filename)) {
-        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, Pilot_file_locations);
+        cfile_delete(temp_name.c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
         log_printf("PLR => Unable to save '%s'!\n", filename.c_str());
         close_player_file();
         return false;
@@ -744,7 +744,7 @@ bool PilotSaveFile::verify_player_file(const char* name, int* rank, char* valid_
     }
     filename = name;
     cfile_stream* file =
-        cfile_open(__FILE__, __LINE__, name, "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false, Pilot_file_locations);
+        cfile_open(__FILE__, __LINE__, name, "rb", CFILE_NORMAL, CF_TYPE_PLAYERS, false, CF_LOCATION_PILOT_FILES);
     if (file == nullptr) {
         log_printf("PLR => Unable to open '%s'!\n", name);
         close_player_file();

@@ -34,9 +34,6 @@ int Num_pilot_squad_images = 0;
 
 namespace {
 
-// Pilot files live in the players folder of the user's or the game's own
-// data, where the campaign saves are kept too; never in a mod's.
-constexpr uint32_t Pilot_file_location = CF_LOCATION_PILOT_FILES;
 constexpr int Max_start_campaigns = 128;
 constexpr int Callsign_fit_width = 80;
 
@@ -342,8 +339,8 @@ bool pilot_file_delete(const char* callsign)
         return false;
     }
 
-    cfile_delete((base + ".plr").c_str(), CF_TYPE_PLAYERS, Pilot_file_location);
-    if (!cfile_delete((base + ".json").c_str(), CF_TYPE_PLAYERS, Pilot_file_location)) {
+    cfile_delete((base + ".plr").c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES);
+    if (!cfile_delete((base + ".json").c_str(), CF_TYPE_PLAYERS, CF_LOCATION_PILOT_FILES)) {
         return false;
     }
     campaign_delete_all_saves(base.c_str());

@@ -422,13 +422,7 @@ TEST_F(ControlDefaultsTable, SavingReplacesTheTableInOneStep)
     ASSERT_TRUE(events.watching());
     EXPECT_EQ(run_command("save_ccd"), "Default bindings saved to controlconfigdefaults.tbl");
 
-    std::vector<std::string> on_the_table;
-    for (const std::string& event : events.take()) {
-        if (event.substr(event.find(' ') + 1) == "controlconfigdefaults.tbl") {
-            on_the_table.push_back(event);
-        }
-    }
-    EXPECT_EQ(on_the_table, std::vector<std::string>{"moved-to controlconfigdefaults.tbl"});
+    EXPECT_EQ(events.take("controlconfigdefaults.tbl"), std::vector<std::string>{"moved-to controlconfigdefaults.tbl"});
     EXPECT_FALSE(std::filesystem::exists(game_file("data/tables/controlconfigdefaults.tbl.tmp")));
     EXPECT_TRUE(contains(kest::testing::read_file(game_file("data/tables/controlconfigdefaults.tbl")),
         "$Bind Name: Target Next Ship\n"));

@@ -5,6 +5,7 @@
 
 #include "globalincs/switches.h"
 
+#include "forked_process.h"
 #include "kest_testing.h"
 #include "wait_until.h"
 
@@ -15,7 +16,6 @@
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,9 +40,10 @@ namespace {
 
 // An X server of the test's own for as long as it lives, named by DISPLAY, so
 // that the windows other test programs map on the shared server never count
-// as this process's. Without Xvfb there is none and DISPLAY stays unset. The
-// video subsystem a report starts on it (for the clipboard) ends with it, so
-// later tests of the process start theirs on the shared server again.
+// as this process's. Without Xvfb there is none and DISPLAY stays unset; a
+// server that starts but names no display fails the test. The video subsystem
+// a report starts on it (for the clipboard) ends with it, so later tests of
+// the process start theirs on the shared server again.
 class DialogsOwnXServer {
 public:
     DialogsOwnXServer()
@@ -58,59 +59,33 @@ public:
         m_had_display = previous != nullptr;
         m_previous = m_had_display ? previous : "";
         unsetenv("DISPLAY");
-        if (access("/usr/bin/Xvfb", X_OK) != 0) {
-            return;
-        }
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        // The server writes its display number to the descriptor it is given,
-        // the one copy of the pipe's end that it inherits.
-        const int report = dup(fds[1]);
-        const std::string report_text = std::to_string(report);
-        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        m_pid = report >= 0 && quiet >= 0 ? fork() : -1;
-        if (m_pid == 0) {
-            // It says nothing into the test's output and ends with the test.
+        // The server writes its display number to the report pipe's end it
+        // is given, says nothing into the test's output and ends with the test.
+        const bool started = m_server.start([](int report_fd, int command_fd) {
+            close(command_fd);
+            const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", report_text.c_str(), "-screen", "0", "640x480x24",
-                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (report >= 0) {
-            close(report);
-        }
-        if (quiet >= 0) {
             close(quiet);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const std::string report_text = std::to_string(report_fd);
+            execlp("Xvfb", "Xvfb", "-displayfd", report_text.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(No_server_code);
+        });
+        if (!started) {
+            ADD_FAILURE() << "no process for an X server of the test's own";
+            return;
         }
-        std::string number;
-        if (m_pid > 0) {
-            kest::testing::wait_until(
-                [&] {
-                    pollfd readable{fds[0], POLLIN, 0};
-                    if (poll(&readable, 1, 10) <= 0) {
-                        return false;
-                    }
-                    char c = 0;
-                    if (read(fds[0], &c, 1) != 1) {
-                        return true; // the server ended without a display
-                    }
-                    if (c == '\n') {
-                        return true;
-                    }
-                    number += c;
-                    return false;
-                },
-                kest::testing::Wait_limit_ms, 0);
+        const std::string number = kest::testing::read_pipe_line(m_server.report(), kest::testing::Wait_limit_ms);
+        if (number.empty()) {
+            const int status = m_server.terminate(kest::testing::Wait_limit_ms);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != No_server_code) {
+                ADD_FAILURE() << "Xvfb started but named no display (wait status " << status << ")";
+            }
+            return;
         }
-        close(fds[0]);
-        if (!number.empty()) {
-            setenv("DISPLAY", (":" + number).c_str(), 1);
-        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 
     ~DialogsOwnXServer()
@@ -121,14 +96,7 @@ public:
         if (!m_video_before && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            if (!kest::testing::wait_until([&] { return waitpid(m_pid, &status, WNOHANG) != 0; })) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-            }
-        }
+        m_server.terminate(kest::testing::Wait_limit_ms);
         if (m_had_display) {
             setenv("DISPLAY", m_previous.c_str(), 1);
         } else {
@@ -140,9 +108,12 @@ public:
     DialogsOwnXServer& operator=(const DialogsOwnXServer&) = delete;
 
 private:
+    // The child's code when there is no Xvfb to run, as a shell's.
+    static constexpr int No_server_code = 127;
+
     bool m_owner = false;
     bool m_video_before = false;
-    pid_t m_pid = -1;
+    kest::testing::ForkedMachine m_server;
     bool m_had_display = false;
     std::string m_previous;
 };

@@ -129,13 +129,7 @@ TEST_F(PilotSaveFaults, TheNewFileTakesTheOldOnesNameInOneStep)
 
         // The file's own name is never moved away, deleted or written in
         // place: it holds the old file until the new one replaces it.
-        std::vector<std::string> on_the_name;
-        for (const std::string& event : events.take()) {
-            if (event.substr(event.find(' ') + 1) == kind.file) {
-                on_the_name.push_back(event);
-            }
-        }
-        EXPECT_EQ(on_the_name, std::vector<std::string>{std::string("moved-to ") + kind.file});
+        EXPECT_EQ(events.take(kind.file), std::vector<std::string>{std::string("moved-to ") + kind.file});
         EXPECT_FALSE(left_behind(kind));
     }
 }

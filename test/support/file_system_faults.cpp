@@ -154,5 +154,16 @@ std::vector<std::string> FolderEvents::take()
     return events;
 }
 
+std::vector<std::string> FolderEvents::take(const std::string& name)
+{
+    std::vector<std::string> on_the_name;
+    for (const std::string& event : take()) {
+        if (event.substr(event.find(' ') + 1) == name) {
+            on_the_name.push_back(event);
+        }
+    }
+    return on_the_name;
+}
+
 } // namespace testing
 } // namespace kest

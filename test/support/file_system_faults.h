@@ -58,6 +58,8 @@ public:
     // queues them as the calls happen, so they are all there once the calls
     // returned.
     std::vector<std::string> take();
+    // The same, only those of the entry of that name.
+    std::vector<std::string> take(const std::string& name);
 
 private:
     int m_fd = -1;
