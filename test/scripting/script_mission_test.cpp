@@ -538,6 +538,20 @@ TEST_F(MissionWaits, AWaitBeyondEveryTimestampNeverPasses)
     EXPECT_TRUE(errors().empty());
 }
 
+// A wait longer than the longest stamp reaches never passes either: 12.43
+// days lie just beyond the point where stamps wrap round to the present, 20
+// days well beyond it, 10 days beyond half of it.
+TEST_F(MissionWaits, AWaitBeyondTheLongestStampDoesNotWrapRoundToThePresent)
+{
+    run("ten_days = mn.waitAsync(864000) wrap = mn.waitAsync(1073742) twenty_days = mn.waitAsync(1728000)");
+    m_game.step(30);
+    EXPECT_EQ(all("return ten_days:isResolved(), wrap:isResolved(), twenty_days:isResolved()"), "false|false|false");
+    gs_current_stack = -1;
+    m_game.step(1);
+    EXPECT_EQ(all("return ten_days:isErrored(), wrap:isErrored(), twenty_days:isErrored()"), "true|true|true");
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(MissionWaits, AWaitErrorsWhenItsGameStateEndsFirst)
 {
     run("waiting = mn.waitAsync(1)");
