@@ -429,9 +429,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (Counting_code < 0) {
         return 1;
     }
-
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
     return 0;
 }
 
