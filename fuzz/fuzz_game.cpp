@@ -42,13 +42,18 @@ void copy_sample_data(std::initializer_list<const char*> folders)
     cfile_rescan_roots();
 }
 
-void start_stub_engine()
+void start_stub_bitmaps()
 {
     gr_stub_backend_init();
     bm_graphics_interface graphics;
     graphics.record = &gr_screen;
     bm_set_graphics_interface(graphics);
     bm_init();
+}
+
+void start_stub_engine()
+{
+    start_stub_bitmaps();
     obj_init();
     game_settings_init();
     lcl_startup();

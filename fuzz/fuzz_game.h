@@ -12,8 +12,10 @@ namespace fuzz {
 // file layer. Called from LLVMFuzzerInitialize, after start_game_folder.
 void copy_sample_data(std::initializer_list<const char*> folders);
 
-// The stub graphics back end with the bitmap manager on its screen record,
-// the object table, the game settings and the text table.
+// The stub graphics back end with the bitmap manager on its screen record.
+void start_stub_bitmaps();
+
+// start_stub_bitmaps, the object table, the game settings and the text table.
 void start_stub_engine();
 
 // The IFF, species, armor, particle, weapon and ship class tables, in the

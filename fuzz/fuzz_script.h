@@ -13,8 +13,9 @@ struct lua_State;
 namespace fuzz {
 
 // A new Lua state with the standard libraries and every entry of the
-// scripting interface. Called once, from LLVMFuzzerInitialize; the state
-// lives as long as the process.
+// scripting interface, which the caller owns: renew_script_state makes each
+// input's with it, and a target that keeps one state for the whole run makes
+// that from LLVMFuzzerInitialize.
 lua_State* new_script_state();
 
 // The state of one input: the old state (may be null) is closed, its handles

@@ -196,7 +196,6 @@ void read_with(uint8_t selector)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     dialog_exception_mode = true;
-    L = fuzz::new_script_state();
     return 0;
 }
 

@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::start_game_folder("input.txt", "text");
     Cmdline_noninteractive = false;
     fuzz::answer_boxes_with_continue();
-    L = fuzz::new_script_state();
     return 0;
 }
 

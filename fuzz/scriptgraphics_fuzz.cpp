@@ -233,9 +233,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bm_init();
     Image = bm_create_from_pixels(32, 16, 8, Image_pixels.data());
     Target = bm_new_render_target(32, 32, BMP_FLAG_RENDER_TARGET_DYNAMIC);
-
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "scripting/api/objs/waypoint.h"
 #include "scripting/api/objs/wing.h"
 
+#include "fuzz_game.h"
 #include "fuzz_script.h"
 
 #include "bmpman/bmpman.h"
@@ -27,8 +28,6 @@
 #include "executor/Executor.h"
 #include "fireball/fireballs.h"
 #include "globalincs/switches.h"
-#include "graphics/2d.h"
-#include "graphics/grstub.h"
 #include "menuui/techmenu.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -402,11 +401,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     });
     // Operators that show images load them through the bitmap manager, on
     // the stub back end.
-    gr_stub_backend_init();
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
+    fuzz::start_stub_bitmaps();
     std::atexit([] { bm_close(); });
     // A mission plays, as in the game: formulas are evaluated only there.
     Kest_running = false;
@@ -429,9 +424,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (Counting_code < 0) {
         return 1;
     }
-
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
     return 0;
 }
 

@@ -361,9 +361,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::strcpy(brief.stage[i].ani_filename, "cb_ani");
     }
 
-    L = fuzz::new_script_state();
-    luaL_dostring(L, Helpers);
-
     qrtui::initialize();
     qrtui::Document* document = qrtui::GetContext("default")->LoadDocumentFromMemory(
         "<html><body><p id='a' style='-sound: (pressed) B, A'>x</p><p id='b'>y</p></body></html>");

@@ -233,7 +233,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // name.
     Weapon_info.emplace_back();
     Asteroid_info.emplace_back();
-    L = fuzz::new_script_state();
     return 0;
 }
 

@@ -279,14 +279,22 @@ bool misplaced_operator(int node, call_place place)
     return code == OP_DO_FOR_VALID_ARGUMENTS && place != call_place::argument_action;
 }
 
+// An operator of a formula text that cannot be run, and the checker's code
+// for what is wrong with it.
+struct unfit_operator {
+    int node = -1;
+    int code = 0;
+};
+
 // The first operator of the call at node, or of a call nested in its
-// arguments, given a number of arguments it does not take, or standing where
-// it has no evaluation (misplaced_operator); -1 when none is. The operators
-// read their arguments as the counts promise.
-int first_unfit_operator(int node, call_place place)
+// arguments, standing where it has no evaluation (misplaced_operator, a type
+// mismatch) or given a number of arguments it does not take (a bad argument
+// count); a node of -1 when none is. The operators read their arguments as
+// the counts promise.
+unfit_operator first_unfit_operator(int node, call_place place)
 {
     if (misplaced_operator(node, place)) {
-        return node;
+        return {node, SEXP_CHECK_TYPE_MISMATCH};
     }
     const int index = get_operator_index(node);
     const bool conditional = is_argument_conditional(sexp_node_operator_code(node));
@@ -299,20 +307,23 @@ int first_unfit_operator(int node, call_place place)
             } else if (conditional && count >= 2) {
                 nested = call_place::argument_action;
             }
-            const int unfit = first_unfit_operator(Sexp_nodes[arg].first, nested);
-            if (unfit != -1) {
+            const unfit_operator unfit = first_unfit_operator(Sexp_nodes[arg].first, nested);
+            if (unfit.node != -1) {
                 return unfit;
             }
         }
         ++count;
     }
-    return sexp_argument_count_ok(count, index) ? -1 : node;
+    if (!sexp_argument_count_ok(count, index)) {
+        return {node, SEXP_CHECK_BAD_ARG_COUNT};
+    }
+    return {};
 }
 
 // Reads one formula from the buffer; -1, with the reader's message in error,
 // when it is no formula, names no operator, gives one a number of arguments
-// it does not take or holds an operator where it has no evaluation. The parse cursor and the node
-// pool are as before on failure.
+// it does not take or holds an operator where it has no evaluation. The parse
+// cursor and the node pool are as before on failure.
 int read_formula_text(char* buffer, std::string& error)
 {
     std::vector<bool> used_before(static_cast<std::size_t>(Num_sexp_nodes));
@@ -337,15 +348,14 @@ int read_formula_text(char* buffer, std::string& error)
     // that; the mission checker, which would catch the rest, never sees this
     // text.
     const int unknown = root >= 0 ? first_unknown_operator(root) : -1;
-    const int unfit = root >= 0 && unknown == -1 ? first_unfit_operator(root, call_place::evaluated) : -1;
+    const unfit_operator unfit =
+        root >= 0 && unknown == -1 ? first_unfit_operator(root, call_place::evaluated) : unfit_operator{};
     if (unknown != -1) {
         error = std::string("Can't find operator ") + CTEXT(unknown) + " in operator list!";
-    } else if (unfit != -1) {
-        const int code = misplaced_operator(unfit, call_place::evaluated) ? SEXP_CHECK_TYPE_MISMATCH
-                                                                          : SEXP_CHECK_BAD_ARG_COUNT;
-        error = std::string(sexp_error_text(code)) + ": " + CTEXT(unfit);
+    } else if (unfit.node != -1) {
+        error = std::string(sexp_error_text(unfit.code)) + ": " + CTEXT(unfit.node);
     }
-    if (unknown != -1 || unfit != -1) {
+    if (unknown != -1 || unfit.node != -1) {
         sexp_free_formula(root);
         root = -1;
     }

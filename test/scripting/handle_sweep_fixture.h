@@ -62,6 +62,7 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "osapi/outwnd.h"
+#include "parse/string_utils.h"
 #include "qrtui/Context.h"
 #include "qrtui/Document.h"
 #include "qrtui/lua_values.h"
@@ -338,9 +339,7 @@ protected:
             for (const char* before : {"Name: ", "With: ", "\""}) {
                 const std::string from = std::string(before) + rename.first;
                 const std::string to = std::string(before) + rename.second;
-                for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-                    text.replace(at, from.size(), to);
-                }
+                replace_all(text, from, to);
             }
         }
         return text;
@@ -354,14 +353,6 @@ protected:
         Snds_iface.push_back(sound);
         Snds_iface_handle.resize(Snds_iface.size());
     }
-
-    template <typename Push>
-    void set_global(const char* name, Push&& push)
-    {
-        push(L_world());
-        lua_setglobal(L_world(), name);
-    }
-    lua_State* L_world() { return The_script_state.get_lua_state(); }
 
     // The things of the world no script makes: debris, an asteroid, a beam,
     // an operator defined in Lua, a briefing, an intelligence entry and an
@@ -431,20 +422,19 @@ protected:
     // The globals the makers name, from what the world holds now.
     void set_world_globals()
     {
-        lua_State* S = L_world();
         object* gunship = kest::testing::GameHarness::ship_object("Gunship");
         object* alpha2 = kest::testing::GameHarness::ship_object("Alpha 2");
         ASSERT_NE(gunship, nullptr);
         ASSERT_NE(alpha2, nullptr);
         ship& gs = Ships[gunship->instance];
         ship_info& sip = Ship_info[gs.ship_info_index];
-        const auto push_object = [S](const char* name, int objnum) {
-            ade_args_push(S, "o", ade_object_value_for_object(objnum));
-            lua_setglobal(S, name);
+        const auto push_object = [this](const char* name, int objnum) {
+            ade_args_push(L, "o", ade_object_value_for_object(objnum));
+            lua_setglobal(L, name);
         };
-        const auto push = [S](const char* name, auto&& value) {
-            ade_args_push(S, "o", std::move(value));
-            lua_setglobal(S, name);
+        const auto push = [this](const char* name, auto&& value) {
+            ade_args_push(L, "o", std::move(value));
+            lua_setglobal(L, name);
         };
         push("OBJECT", l_Object().wrap_value(object_handle(gunship)));
         push("NO_OBJECT", l_Object().wrap_value(object_handle()));
@@ -486,12 +476,12 @@ protected:
         gr_color colour{};
         gr_color_init_alpha(&colour, 10, 20, 30, 40, 0);
         push("COLOR", l_Color().wrap_value(colour));
-        qrtui::pushContext(S, qrtui::GetContext("default"));
-        lua_setglobal(S, "CONTEXT");
-        qrtui::pushElement(S, m_document->GetElementById("first").get());
-        lua_setglobal(S, "ELEMENT");
-        qrtui::pushElement(S, m_document->GetElementById("second").get());
-        lua_setglobal(S, "ELEMENT_2");
+        qrtui::pushContext(L, qrtui::GetContext("default"));
+        lua_setglobal(L, "CONTEXT");
+        qrtui::pushElement(L, m_document->GetElementById("first").get());
+        lua_setglobal(L, "ELEMENT");
+        qrtui::pushElement(L, m_document->GetElementById("second").get());
+        lua_setglobal(L, "ELEMENT_2");
     }
 
     // Runs the makers; each must run without an error.

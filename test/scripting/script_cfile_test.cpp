@@ -256,6 +256,11 @@ TEST_F(ScriptFiles, NamesThatLeaveTheLocationAreRefused)
         {"return cf.deleteFile('..\\\\outside-of-the-game.txt', 'data')", "false"},
         {"return cf.renameFile('../outside-of-the-game.txt', 'inside.txt', '/')", "false"},
         {"return cf.renameFile('moved.txt', 'sub/../../escaped.txt', '/')", "false"},
+        // A ".." alone names the folder above the location's.
+        {"return cf.deleteFile('..', 'data/scripts')", "false"},
+        {"return cf.renameFile('..', 'inside', 'data/scripts')", "false"},
+        {"return cf.renameFile('moved.txt', '..', '/')", "false"},
+        {"return cf.openFile('..', 'w', 'data/scripts'):isValid()", "false"},
     };
     m_game.put_file("moved.txt", "inside");
     for (const Case& c : cases) {

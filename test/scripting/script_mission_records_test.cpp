@@ -33,6 +33,7 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "parse/parse_services.h"
+#include "parse/string_utils.h"
 #include "scripting/lua/LuaUtil.h"
 #include "sexp/LuaSEXP.h"
 #include "sexp/dynamic_sexp.h"
@@ -495,12 +496,6 @@ protected:
         replace_all(second, "$Cargo 1: Nothing\n", "$Cargo 1: Nothing\n+Subsystem: Pilot\n+Subsystem: engine\n");
         m_game.put_file("data/missions/second.mv2", second);
         ASSERT_NO_FATAL_FAILURE(start());
-    }
-    static void replace_all(std::string& text, const std::string& from, const std::string& to)
-    {
-        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-            text.replace(at, from.size(), to);
-        }
     }
     static std::vector<std::string> parse_object_names()
     {

@@ -149,6 +149,31 @@ TEST_F(MissionFunctions, FormulaTextsOfWrongArgumentCountsAreRefused)
     EXPECT_EQ(variable_text("Counter"), "0");
 }
 
+// The log says which operator made a text refused, and why: its place, or
+// its count wherever it stands.
+TEST_F(MissionFunctions, RefusedFormulaTextsNameTheUnfitOperatorAndWhy)
+{
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"( + 2 ( hits-left ) )", "Argument count is illegal: hits-left"},
+        {"( ai-chase !Raider! 50 )", "Argument type mismatch: ai-chase"},
+        {"( and ( ai-warp-out 50 ) )", "Argument type mismatch: ai-warp-out"},
+        {"( add-goal !Alpha 2! ( ai-chase ) )", "Argument count is illegal: ai-chase"},
+        {"( do-for-valid-arguments ( true ) )", "Argument type mismatch: do-for-valid-arguments"},
+        {"( when-argument ( any-of !a! ) ( true ) ( do-for-valid-arguments ) )",
+            "Argument count is illegal: do-for-valid-arguments"},
+    };
+    m_game.read_new_log();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(one(std::string("return mn.evaluateSEXP('") + c.text + "')"), "false");
+        const std::string log = m_game.read_new_log();
+        EXPECT_NE(log.find(std::string("could not be read: ") + c.reason + "\n"), std::string::npos) << log;
+    }
+}
+
 // A formula text is not checked as a mission's formulas are: an argument
 // supplier met outside an operator that takes one, or one without its
 // arguments, is false, and a conditional without arguments does nothing.
@@ -510,6 +535,20 @@ TEST_F(MissionWaits, AWaitBeyondEveryTimestampNeverPasses)
     gs_current_stack = -1;
     m_game.step(1);
     EXPECT_EQ(all("return far:isErrored(), endless:isErrored()"), "true|true");
+    EXPECT_TRUE(errors().empty());
+}
+
+// A wait longer than the longest stamp reaches never passes either: 12.43
+// days lie just beyond the point where stamps wrap round to the present, 20
+// days well beyond it, 10 days beyond half of it.
+TEST_F(MissionWaits, AWaitBeyondTheLongestStampDoesNotWrapRoundToThePresent)
+{
+    run("ten_days = mn.waitAsync(864000) wrap = mn.waitAsync(1073742) twenty_days = mn.waitAsync(1728000)");
+    m_game.step(30);
+    EXPECT_EQ(all("return ten_days:isResolved(), wrap:isResolved(), twenty_days:isResolved()"), "false|false|false");
+    gs_current_stack = -1;
+    m_game.step(1);
+    EXPECT_EQ(all("return ten_days:isErrored(), wrap:isErrored(), twenty_days:isErrored()"), "true|true|true");
     EXPECT_TRUE(errors().empty());
 }
 

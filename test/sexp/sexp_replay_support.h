@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace sexp_replay_test {
@@ -52,6 +55,48 @@ inline std::vector<ubyte> packet_of(const sexp_network_record& record, bool term
     }
     return bytes;
 }
+
+// A record's items built by hand, each value as a host's packet writes it:
+// little-endian, a text after its 16-bit length.
+struct items {
+    std::vector<ubyte> bytes;
+
+    items& i32(int value)
+    {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<ubyte>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
+        }
+        return *this;
+    }
+    items& u16(int value)
+    {
+        bytes.push_back(static_cast<ubyte>(value & 0xFF));
+        bytes.push_back(static_cast<ubyte>((value >> 8) & 0xFF));
+        return *this;
+    }
+    items& f32(float value)
+    {
+        unsigned bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return i32(static_cast<int>(bits));
+    }
+    items& b(bool value)
+    {
+        bytes.push_back(value ? 1 : 0);
+        return *this;
+    }
+    items& text(const std::string& value)
+    {
+        u16(static_cast<int>(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        return *this;
+    }
+    items& raw(std::initializer_list<ubyte> values)
+    {
+        bytes.insert(bytes.end(), values);
+        return *this;
+    }
+};
 
 // The index of the weapon class of that name.
 inline int weapon_class(const char* name)

@@ -64,52 +64,13 @@ using kest::testing::read_pipe_line;
 using kest::testing::write_pipe_line;
 using kest::testing::FormulaEvaluation;
 using kest::testing::GameHarness;
+using sexp_replay_test::items;
 using sexp_replay_test::number_signatures;
 using sexp_replay_test::packet_of;
 
 namespace {
 
 // ---- Building records by hand ----
-
-struct items {
-    std::vector<ubyte> bytes;
-
-    items& i32(int value)
-    {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<ubyte>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
-        }
-        return *this;
-    }
-    items& u16(int value)
-    {
-        bytes.push_back(static_cast<ubyte>(value & 0xFF));
-        bytes.push_back(static_cast<ubyte>((value >> 8) & 0xFF));
-        return *this;
-    }
-    items& f32(float value)
-    {
-        unsigned bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        return i32(static_cast<int>(bits));
-    }
-    items& b(bool value)
-    {
-        bytes.push_back(value ? 1 : 0);
-        return *this;
-    }
-    items& text(const std::string& value)
-    {
-        u16(static_cast<int>(value.size()));
-        bytes.insert(bytes.end(), value.begin(), value.end());
-        return *this;
-    }
-    items& raw(std::initializer_list<ubyte> values)
-    {
-        bytes.insert(bytes.end(), values);
-        return *this;
-    }
-};
 
 std::vector<ubyte> record(int op_code, const items& with = {}, bool terminated = true)
 {

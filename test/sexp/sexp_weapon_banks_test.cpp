@@ -38,6 +38,7 @@ ship& ship_named(const char* name)
 }
 
 using sexp_replay_test::arm_alpha2;
+using sexp_replay_test::items;
 using sexp_replay_test::weapon_class;
 
 // The replay a client's evaluation of the record would call.
@@ -327,28 +328,11 @@ TEST(WeaponBankReplays, RecordsOutsideTheTablesChangeNothing)
     const int before_shield = alpha2.ets_shield_index;
     const int before_weapon = alpha2.ets_weapon_index;
 
-    const auto le = [](std::vector<ubyte>& items, int value) {
-        for (int i = 0; i < 4; ++i) {
-            items.push_back(static_cast<ubyte>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
-        }
-    };
-    const auto signature = [](std::vector<ubyte>& items, const char* name) {
-        const ushort s = Objects[ship_named(name).objnum].net_signature;
-        items.push_back(static_cast<ubyte>(s & 0xFF));
-        items.push_back(static_cast<ubyte>(s >> 8));
-    };
-    sexp_network_record weapon{OP_SET_SECONDARY_WEAPON, {}};
-    signature(weapon.items, "Alpha 2");
-    weapon.items.push_back(0); // secondary
-    le(weapon.items, 0);
-    le(weapon.items, weapon_info_size() + 5);
-    le(weapon.items, 1);
-    le(weapon.items, 1);
-    sexp_network_record levels{OP_SET_ETS_VALUES, {}};
-    signature(levels.items, "Alpha 2");
-    le(levels.items, 13);
-    le(levels.items, -1);
-    le(levels.items, 0);
+    const ushort signature = Objects[alpha2.objnum].net_signature;
+    // A secondary bank's class beyond the table, and levels out of range.
+    const sexp_network_record weapon{OP_SET_SECONDARY_WEAPON,
+        items().u16(signature).b(false).i32(0).i32(weapon_info_size() + 5).i32(1).i32(1).bytes};
+    const sexp_network_record levels{OP_SET_ETS_VALUES, items().u16(signature).i32(13).i32(-1).i32(0).bytes};
 
     Replayed_records = {weapon, levels};
     sexp_set_operator_handler(OP_DO_NOTHING, replaying_operator);
@@ -372,15 +356,9 @@ TEST(WeaponBankReplays, ASecondaryBankTakesOnlyAMissile)
     sexp_replay_test::number_signatures();
     arm_alpha2();
     const auto record = [](int weapon_class) {
-        sexp_network_record weapon{OP_SET_SECONDARY_WEAPON, {}};
-        const ushort s = Objects[ship_named("Alpha 2").objnum].net_signature;
-        weapon.items = {static_cast<ubyte>(s & 0xFF), static_cast<ubyte>(s >> 8), 0};
-        for (const int value : {1, weapon_class, -1, -1}) {
-            for (int i = 0; i < 4; ++i) {
-                weapon.items.push_back(static_cast<ubyte>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF));
-            }
-        }
-        return weapon;
+        const ushort signature = Objects[ship_named("Alpha 2").objnum].net_signature;
+        return sexp_network_record{OP_SET_SECONDARY_WEAPON,
+            items().u16(signature).b(false).i32(1).i32(weapon_class).i32(-1).i32(-1).bytes};
     };
     Replayed_records = {record(weapon_class("Pulse Laser"))};
     sexp_set_operator_handler(OP_DO_NOTHING, replaying_operator);

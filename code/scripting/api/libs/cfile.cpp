@@ -21,20 +21,15 @@ namespace {
 
 const ade_library_registrar CFile_library("CFile", nullptr, "cf", "CFile MV2 filesystem access");
 
-// A name a script may write, delete or rename in a path type's folder. The
-// file layer takes a name with a folder part from the game folder, whatever
-// the path type: such a name is accepted only where it names a file below
-// that path type's folder (the root's is the whole game folder), so it is not
-// absolute, has no ".." part and begins with the path type's directory.
+// A name a script may write, delete or rename in a path type's folder. No
+// part of it is "..", a name of one part included. The file layer takes a
+// name with a folder part from the game folder, whatever the path type: such
+// a name is accepted only where it names a file below that path type's folder
+// (the root's is the whole game folder), so it is not absolute and begins
+// with the path type's directory.
 bool name_stays_below(const char* name, int path_type)
 {
-    if (name == nullptr || name[0] == '\0') {
-        return false;
-    }
-    if (std::strpbrk(name, "/\\") == nullptr) {
-        return true;
-    }
-    if (name[0] == '/' || name[0] == '\\') {
+    if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\') {
         return false;
     }
     std::string normalised = name;
@@ -47,6 +42,10 @@ bool name_stays_below(const char* name, int path_type)
             }
             part = i + 1;
         }
+    }
+    // A name without a folder part names a file in the path type's folder.
+    if (normalised.find('\\') == std::string::npos) {
+        return true;
     }
     if (normalised.back() == '\\' || !CF_TYPE_SPECIFIED(path_type)) {
         return false;

@@ -2,8 +2,7 @@
 // drawn images and the 3D view that the library's 3D members set up.
 #pragma once
 
-#include <algorithm>
-#include <initializer_list>
+#include "scripting/api/pixels_local.h"
 
 // 1 while images are drawn blended (ALPHABLEND_FILTER), 0 without blending.
 extern int Lua_opacity_type;
@@ -18,22 +17,6 @@ constexpr int LE_TEXTURE_STATIC = 10;
 constexpr int LE_TEXTURE_DYNAMIC = 11;
 constexpr int LE_ALPHABLEND_FILTER = 14;
 constexpr int LE_ALPHABLEND_NONE = 27;
-
-// Pixel positions and sizes scripts give are clamped to this magnitude, far
-// beyond any render target, so that the sums of positions and sizes the front
-// end makes stay inside the range of int.
-constexpr int Script_pixel_limit = 1 << 24;
-inline int script_pixel(int value)
-{
-    return std::clamp(value, -Script_pixel_limit, Script_pixel_limit);
-}
-// Clamps each of the values in place, as script_pixel does one.
-inline void script_pixels(std::initializer_list<int*> values)
-{
-    for (int* value : values) {
-        *value = script_pixel(*value);
-    }
-}
 
 // Opens the 3D view that scripts draw in: a 3D frame (depth testing as asked)
 // with the eye of the script camera in free-camera mode, else of the player's

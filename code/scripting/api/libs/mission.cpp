@@ -58,6 +58,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 const ade_library_registrar& l_Mission()
@@ -215,14 +216,20 @@ void send_message_from_nobody(int message_index, int priority, int delay_ms)
     log_printf_category("messaging", "Couldn't find message id %s to send to player!\n", name);
 }
 
-// A script's delay in whole milliseconds, for a delay of 0 or more: bounded
-// before the conversion, and short of the point where stamps wrap round to
-// the past.
-int script_delay_ms(float seconds)
+// The longest time in milliseconds that a script's delay or wait runs: short
+// of the point where stamps wrap round to the past.
+constexpr int Script_longest_time_ms = STAMP_WRAP_LIMIT / 2;
+
+// A script's time of 0 or more seconds in whole milliseconds, bounded before
+// the conversion; none when it reaches the longest time or beyond (an endless
+// one included). A delay so long is the longest; a wait so long never passes.
+std::optional<int> script_time_ms(float seconds)
 {
     const float milliseconds = seconds * 1000.0f;
-    constexpr int Longest = STAMP_WRAP_LIMIT / 2;
-    return milliseconds < static_cast<float>(Longest) ? static_cast<int>(milliseconds) : Longest;
+    if (!(milliseconds < static_cast<float>(Script_longest_time_ms))) {
+        return std::nullopt;
+    }
+    return static_cast<int>(milliseconds);
 }
 
 int mission_send_message(lua_State* L)
@@ -266,7 +273,7 @@ int mission_send_message(lua_State* L)
         report_lua_error(L, "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.");
         return ade_args_push(L, "b", false);
     }
-    const int delay_ms = script_delay_ms(delay);
+    const int delay_ms = script_time_ms(delay).value_or(Script_longest_time_ms);
 
     if (source == MESSAGE_SOURCE_NONE) {
         send_message_from_nobody(message, queue_priority, delay_ms);
@@ -294,7 +301,7 @@ int mission_send_training_message(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     training_message_enqueue(Messages[static_cast<std::size_t>(message)].name,
-                             stamp_from_now(script_delay_ms(delay)), time);
+                             stamp_from_now(script_time_ms(delay).value_or(Script_longest_time_ms)), time);
     return ade_args_push(L, "b", true);
 }
 
@@ -750,11 +757,11 @@ int l_Mission_waitAsync_f(lua_State* L)
         stamp m_due;
     };
 
-    // A wait of more milliseconds than an int holds (an endless one included)
-    // is due at the stamp 0, which never passes: only the end of its game
-    // state settles it.
-    const float milliseconds = seconds * 1000.0f;
-    const stamp due = milliseconds < 2147483648.0f ? stamp_from_now(static_cast<int>(milliseconds)) : 0;
+    // A wait of the longest time or more (an endless one included) is due at
+    // the stamp 0, which never passes: only the end of its game state settles
+    // it.
+    const std::optional<int> milliseconds = script_time_ms(seconds);
+    const stamp due = milliseconds ? stamp_from_now(*milliseconds) : 0;
     auto context = std::make_shared<time_resolve_context>(due);
     return ade_args_push(L, "o", l_Promise().wrap_value(scripting::api::LuaPromise(context)));
 }

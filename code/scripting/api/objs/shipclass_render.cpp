@@ -2,6 +2,8 @@
 // the ship and model draw headers cannot be included together.
 #include "scripting/api/objs/shipclass.h"
 
+#include "scripting/api/pixels_local.h"
+
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
 #include "graphics/gr_aliases.h"
@@ -10,8 +12,6 @@
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "render/3d.h"
-
-#include <algorithm>
 
 matrix shipclass_tech_orientation(float rotation_percent, float pitch_percent, float bank_percent)
 {
@@ -47,13 +47,7 @@ void shipclass_tech_draw(int model_num, const shipclass_tech_view& view, int x1,
 {
     model_draw_params render_info;
     shipclass_tech_draw_params(view, &render_info);
-    // A script's corners: far beyond any screen, and small enough that the
-    // clip area's size stays inside the range of int.
-    const auto pixel = [](int v) { return std::clamp(v, -(1 << 24), 1 << 24); };
-    x1 = pixel(x1);
-    y1 = pixel(y1);
-    x2 = pixel(x2);
-    y2 = pixel(y2);
+    script_pixels({&x1, &y1, &x2, &y2});
 
     gr_set_clip_area(x1, y1, x2 - x1, y2 - y1, RESIZE_NONE);
     g3_begin_frame(true);

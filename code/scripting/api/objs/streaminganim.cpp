@@ -2,6 +2,7 @@
 
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/timestamp.h"
+#include "scripting/api/pixels_local.h"
 
 #include "bmpman/bmpman.h"
 #include "cutscene/player.h"
@@ -11,7 +12,6 @@
 #include "osapi/dialogs.h"
 #include "pngutils/apngreader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -236,16 +236,13 @@ int streaminganim_process(lua_State* L)
     if (sa == nullptr || !sa->isValid()) {
         return 0;
     }
-    // Far beyond any screen, and small enough that positions and sizes add up
-    // inside the range of int. The start is always a position (a script's
-    // -inf reads as the value that marks an end not given).
-    const auto pixel = [](int v) { return std::clamp(v, -(1 << 24), 1 << 24); };
+    // The start is always a position (a script's -inf reads as the value that
+    // marks an end not given).
     const bool x2_given = x2 != not_given;
     const bool y2_given = y2 != not_given;
-    x1 = pixel(x1);
-    y1 = pixel(y1);
-    x2 = x2_given ? pixel(x2) : x2;
-    y2 = y2_given ? pixel(y2) : y2;
+    script_pixels({&x1, &y1});
+    x2 = x2_given ? script_pixel(x2) : x2;
+    y2 = y2_given ? script_pixel(y2) : y2;
     generic_animation& ga = sa->ga;
     if (ga.use_hud_color) {
         process_grayscale(ga, x1, y1, x2, y2, x2_given, y2_given);

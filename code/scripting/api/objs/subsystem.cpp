@@ -45,13 +45,7 @@ bool ship_subsys_handle::isValid() const
     // The subsystem is still one of the ship's: a change of class, and the
     // end of the mission, free the subsystems a handle may have named (and
     // the next mission's ship may take the slot and the signature).
-    const ship_subsys* list = &Ships[objp->instance].subsys_list;
-    for (const ship_subsys* it = list->next; it != nullptr && it != list; it = it->next) {
-        if (it == ss) {
-            return true;
-        }
-    }
-    return false;
+    return ship_subsystem_list_index(&Ships[objp->instance], ss) >= 0;
 }
 
 bool subsystem_handle_is_valid(const ship_subsys_handle* handle)
