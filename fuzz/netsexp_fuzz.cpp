@@ -13,6 +13,7 @@
 // and the bitmaps on no screen, so the replays that load images reach them.
 // A warning is the reader's refusal of bad data and ends the input;
 // assertions and errors are findings and end the run.
+#include "fuzz_game.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "sexp/sexp_object_operators.h"
@@ -31,11 +32,8 @@
 #include "sexp/sexp_training_checks.h"
 
 #include "ai/autopilot.h"
-#include "bmpman/bmpman.h"
 #include "camera/camera.h"
 #include "cmdline/cmdline.h"
-#include "graphics/2d.h"
-#include "graphics/grstub.h"
 #include "globalincs/switches.h"
 #include "mission/missionparse.h"
 #include "mission/missionships.h"
@@ -58,11 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     obj_init();
     ship_obj_list_init();
     arrival_list_reset();
-    gr_stub_backend_init();
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
+    fuzz::start_stub_bitmaps();
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!snd_init()) {
         std::fprintf(stderr, "netsexp: sound did not start\n");

@@ -6,6 +6,7 @@
 // the HUD gauges table, the control defaults table, the HUD colour file,
 // medal, help overlay, main hall and credits table readers on arbitrary text:
 // each reads the same input as its own file, from a fresh state.
+#include "fuzz_game.h"
 #include "fuzz_files.h"
 
 #include "ai/ai.h"
@@ -55,9 +56,6 @@
 #include "weapon/weapon.h"
 #include "weapon/weapon_local.h"
 
-#include "bmpman/bmpman.h"
-#include "graphics/2d.h"
-#include "graphics/grstub.h"
 #include "particle/ParticleManager.h"
 
 #include <cstddef>
@@ -97,11 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Declared operators register at once from here on.
     dynamic_sexp_init();
     // Weapon entries load the animations they name and build particle effects.
-    gr_stub_backend_init();
-    bm_graphics_interface graphics;
-    graphics.record = &gr_screen;
-    bm_set_graphics_interface(graphics);
-    bm_init();
+    fuzz::start_stub_bitmaps();
     particle::ParticleManager::init();
     Standard_environments = EFX_presets.size();
     // Fatal reports of bad tables (an illegal homing type, too many classes)
