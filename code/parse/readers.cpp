@@ -8,6 +8,7 @@
 #include "math/vecmat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -54,9 +55,24 @@ int readers_scan_int(const char* p, int* value)
     return len;
 }
 
+// The characters of "inf" or "infinity" (any case) at p when the word ends
+// there, else 0: the text the writers give a value past the float range.
+int readers_infinity_length(const char* p)
+{
+    const auto word_ends = [](char c) { return !(std::isalnum(static_cast<unsigned char>(c)) || c == '_'); };
+    for (const char* word : {"infinity", "inf"}) {
+        const std::size_t n = std::strlen(word);
+        if (strnicmp_ascii(p, word, n) == 0 && word_ends(p[n])) {
+            return static_cast<int>(n);
+        }
+    }
+    return 0;
+}
+
 // Decimal floating-point number at p: optional sign, digits with an optional
-// point (at least one digit), optional exponent. Returns the characters it
-// takes (0 when there is no number) and its value. Independent of the locale.
+// point (at least one digit), optional exponent, or an infinity as the
+// standard conversion reads it. Returns the characters it takes (0 when there
+// is no number) and its value. Independent of the locale.
 int readers_scan_float(const char* p, float* value)
 {
     const char* start = p;
@@ -64,6 +80,10 @@ int readers_scan_float(const char* p, float* value)
     if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
+    }
+    if (const int infinity = readers_infinity_length(p); infinity > 0) {
+        *value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        return static_cast<int>(p + infinity - start);
     }
     const char* mantissa = p;
     int digits = 0;

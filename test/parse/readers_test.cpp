@@ -101,7 +101,8 @@ TEST_F(Readers, Floats)
     } cases[] = {
         {"1.5 x", 1.5f, " x"},   {"-2e3,y", -2000.0f, "y"}, {".5", 0.5f, ""},      {"5.", 5.0f, ""},
         {"1e x", 1.0f, "e x"},   {"+7.25", 7.25f, ""},      {"0x10", 0.0f, "x10"}, {"3.0E-2", 0.03f, ""},
-        {"1e999", HUGE_VALF, ""},
+        {"1e999", HUGE_VALF, ""}, {"inf, z", HUGE_VALF, " z"}, {"-INF", -HUGE_VALF, ""},
+        {"Infinity x", HUGE_VALF, " x"},
     };
     for (const auto& c : cases) {
         use_text(c.text);
@@ -116,6 +117,11 @@ TEST_F(Readers, Floats)
     char* before = Mp;
     EXPECT_EQ(read_optional_float(&value), 0);
     EXPECT_EQ(Mp, before);
+    EXPECT_EQ(value, 4.0f);
+
+    // A word that only begins like an infinity is no number.
+    use_text("info");
+    EXPECT_EQ(read_optional_float(&value), 0);
     EXPECT_EQ(value, 4.0f);
 
     keep_going_past_reports();
