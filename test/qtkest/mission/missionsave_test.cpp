@@ -1457,6 +1457,24 @@ TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
     EXPECT_EQ(read("untyped.mv2"), text);
 }
 
+// A goal read without a name is saved with its empty name, which the reader
+// requires, so the copy opens with the goal as it was.
+TEST_F(MissionSave, AGoalWithoutANameOpensAgainFromItsSave)
+{
+    std::string text = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "+Name: Live\n", "+Name:\n"));
+    ASSERT_NO_FATAL_FAILURE(put("unnamed.mv2", text));
+    ASSERT_TRUE(load("unnamed"));
+    ASSERT_EQ(Num_goals, 1);
+    EXPECT_STREQ(Mission_goals[0].name, "");
+    std::string saved;
+    EXPECT_EQ(saveAndReload("unnamed-copy", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Type: Primary\n+Name: \n$MessageNew:")) << saved;
+    ASSERT_EQ(Num_goals, 1);
+    EXPECT_STREQ(Mission_goals[0].name, "");
+    EXPECT_STREQ(Mission_goals[0].message, "Stay alive.");
+}
+
 // A docked pair reads back with each ship at its own dock point.
 TEST_F(MissionSave, DockedPairsReadBackAsTheyWere)
 {
