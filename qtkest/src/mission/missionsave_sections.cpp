@@ -1949,10 +1949,9 @@ int MissionWriter::saveGoals()
         require_either_token_editor("$Type:", "#Waypoints");
         placeRequired("$Type:", i == 0 ? 1 : 2);
         write(" %s", type_names[kind]);
-        if (goal.name[0] != '\0') {
-            placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
-            write(" %s", goal.name);
-        }
+        // The reader requires the name, an empty one too.
+        placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
+        write(" %s", goal.name);
         placeRequired("$MessageNew:", 1);
         writeTranslatable(" ", "%s", goal.message);
         write("\n");

@@ -20,8 +20,10 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using mvo::kest::DialogType;
@@ -340,6 +342,59 @@ TEST_F(FieldModel, TheFieldDriftsAlongXAtItsOwnSpeed)
     EXPECT_EQ(Asteroid_field.vel.z, 0.0f);
     EXPECT_EQ(Asteroid_field.speed, 12.5f);
     EXPECT_EQ(model->getAvgSpeed(), "12");
+}
+
+// A mission's field with more asteroids than a designer sets and corners
+// finer than the texts show: each commit changes only what was edited.
+TEST_F(FieldModel, ACommitKeepsTheCountAndCornersThatWereNotEdited)
+{
+    struct Case {
+        const char* name;
+        int held;
+        std::function<void(AsteroidEditorDialogModel&)> edit;
+        int count;
+        float outerMaxX;
+    };
+    auto corner = [](AsteroidEditorDialogModel& m) { m.setBoxText(Coord::OuterMaxX, "1200.5"); };
+    auto count = [](int n) { return [n](AsteroidEditorDialogModel& m) { m.setNumAsteroids(n); }; };
+    const float fineMaxX = 1000.37f;
+    const Case cases[] = {
+        {"a corner edited", 600, corner, 600, 1200.5f},
+        {"the count edited", 600, count(40), 40, fineMaxX},
+        {"a count below the mission's", 600, count(550), 550, fineMaxX},
+        {"a count above the mission's", 600, count(700), 600, fineMaxX},
+        {"a negative count of the mission's", -5, corner, -5, 1200.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetField();
+        Asteroid_field.density = c.held;
+        Asteroid_field.has_inner_bound = 1;
+        Asteroid_field.min_bound = vec(-1000.37f, -999.125f, -1000.04f);
+        Asteroid_field.max_bound.x = fineMaxX;
+        Asteroid_field.inner_min_bound = vec(-500.06f, -500.0f, -499.96f);
+        Asteroid_field.inner_max_bound.z = 500.01f;
+        const asteroid_field before = Asteroid_field;
+        auto model = open();
+        EXPECT_EQ(model->getNumAsteroids(), c.held);
+        EXPECT_EQ(model->getMaxNumAsteroids(), std::max(c.held, 512));
+        EXPECT_EQ(model->getBoxText(Coord::OuterMinX), "-1000.4");
+        c.edit(*model);
+        ASSERT_TRUE(model->commit());
+        EXPECT_EQ(Asteroid_field.density, c.count);
+        EXPECT_EQ(Asteroid_field.max_bound.x, c.outerMaxX);
+        for (const auto& [field, was] : {std::pair{&Asteroid_field.min_bound, &before.min_bound},
+                 {&Asteroid_field.inner_min_bound, &before.inner_min_bound},
+                 {&Asteroid_field.inner_max_bound, &before.inner_max_bound}}) {
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(field->a1d[axis], was->a1d[axis]) << axis;
+            }
+        }
+        // A second commit of the shown texts keeps them too.
+        ASSERT_TRUE(model->commit());
+        EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+        EXPECT_EQ(Asteroid_field.density, c.count);
+    }
 }
 
 TEST_F(FieldModel, AnAsteroidCommitMarksEachUsedSubtype)

@@ -147,6 +147,30 @@ TEST_F(GoalsModel, FormulaAndMusicChangesAreStoredWithoutCountingAsChanges)
     EXPECT_EQ(Mission_goals[0].team, 1);
 }
 
+// A team-versus-team mission may hold a goal of no team (-1): OK keeps it
+// and stops nothing.
+TEST_F(GoalsModel, AGoalOfNoTeamInATeamMissionIsCommittedAsItIs)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_TEAMS;
+    add_goal("Anyone", PRIMARY_GOAL, "( true )");
+    Mission_goals[0].team = -1;
+    add_goal("Second team", PRIMARY_GOAL, "( true )");
+    Mission_goals[1].team = 1;
+    MissionGoalsDialogModel model(nullptr, view);
+    load(model);
+    model.selectGoal(1);
+    model.setGoalScore(10);
+
+    dialog_exception_mode = true;
+    bool committed = false;
+    EXPECT_NO_THROW(committed = model.commit());
+    dialog_exception_mode = false;
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(Mission_goals[0].team, -1);
+    EXPECT_EQ(Mission_goals[1].team, 1);
+    EXPECT_EQ(Mission_goals[1].score, 10);
+}
+
 TEST_F(GoalsModel, CommitRenamesReferencesOfRenamedAndDeletedGoalsOnce)
 {
     const std::string long_name(31, 'L');

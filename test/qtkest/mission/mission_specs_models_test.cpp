@@ -217,6 +217,36 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
     EXPECT_FALSE(The_mission.command_sender_marked);
 }
 
+// Quotes go only from the texts the designer edited: the mission's own texts
+// stay as it holds them.
+TEST_F(SpecsModel, ACommitKeepsTheQuotesOfTextsThatWereNotEdited)
+{
+    std::strcpy(The_mission.name, "The \"Big\" One");
+    std::strcpy(The_mission.designer, "J. \"Ace\" Doe");
+    std::strcpy(The_mission.designer_notes, "He said \"go\"\n");
+    std::strcpy(The_mission.description, "A \"quoted\" text");
+    std::strcpy(The_mission.reassign_squadron, "The \"Aces\"");
+    std::strcpy(The_mission.reassign_logo, "aces.pcx");
+    {
+        MissionSpecDialogModel model(nullptr, view);
+        model.setMissionFlag(static_cast<int>(Flag::Red_alert_mission), true);
+        ASSERT_TRUE(model.commit());
+    }
+    EXPECT_TRUE(The_mission.flags[Flag::Red_alert_mission]);
+    EXPECT_STREQ(The_mission.name, "The \"Big\" One");
+    EXPECT_STREQ(The_mission.designer, "J. \"Ace\" Doe");
+    EXPECT_STREQ(The_mission.designer_notes, "He said \"go\"\n");
+    EXPECT_STREQ(The_mission.description, "A \"quoted\" text");
+    EXPECT_STREQ(The_mission.reassign_squadron, "The \"Aces\"");
+
+    MissionSpecDialogModel model(nullptr, view);
+    model.setDesigner("J. \"Ace\" Roe");
+    ASSERT_TRUE(model.commit());
+    EXPECT_STREQ(The_mission.designer, "J. Ace Roe");
+    EXPECT_STREQ(The_mission.name, "The \"Big\" One");
+    EXPECT_STREQ(The_mission.reassign_squadron, "The \"Aces\"");
+}
+
 TEST_F(SpecsModel, TextsAreCutToTheirFieldsOnCharacterBoundaries)
 {
     MissionSpecDialogModel model(nullptr, view);

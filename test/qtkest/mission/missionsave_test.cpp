@@ -4,6 +4,7 @@
 
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/dialogs/MissionSpecDialogModel.h"
 
 #include "editor_test_support.h"
 #include "game_folder.h"
@@ -1455,6 +1456,45 @@ TEST_F(MissionSave, AGoalWithoutATypeRefusesTheSave)
     EXPECT_EQ(writer.failureText(), "The section \"#Goals\" could not be written: the goal \"Live\" has no type; "
                                     "choose Primary, Secondary or Bonus for it.");
     EXPECT_EQ(read("untyped.mv2"), text);
+}
+
+// A goal read without a name is saved with its empty name, which the reader
+// requires, so the copy opens with the goal as it was.
+TEST_F(MissionSave, AGoalWithoutANameOpensAgainFromItsSave)
+{
+    std::string text = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "+Name: Live\n", "+Name:\n"));
+    ASSERT_NO_FATAL_FAILURE(put("unnamed.mv2", text));
+    ASSERT_TRUE(load("unnamed"));
+    ASSERT_EQ(Num_goals, 1);
+    EXPECT_STREQ(Mission_goals[0].name, "");
+    std::string saved;
+    EXPECT_EQ(saveAndReload("unnamed-copy", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Type: Primary\n+Name: \n$MessageNew:")) << saved;
+    ASSERT_EQ(Num_goals, 1);
+    EXPECT_STREQ(Mission_goals[0].name, "");
+    EXPECT_STREQ(Mission_goals[0].message, "Stay alive.");
+}
+
+// The author and the squadron hold quotes, which the file keeps: a commit of
+// the mission specs that changed only a flag keeps them through a save.
+TEST_F(MissionSave, QuotesOfTextsTheSpecsDidNotEditComeThroughASave)
+{
+    std::string text = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "$Author: Tester\n", "$Author: J. \"Ace\" Doe\n"));
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, ";;MVO 22.0.0;; +Future Token: 5\n",
+        "+SquadReassignName: The \"Aces\"\n+SquadReassignLogo: wedge\n;;MVO 22.0.0;; +Future Token: 5\n"));
+    ASSERT_NO_FATAL_FAILURE(put("quoted.mv2", text));
+    ASSERT_TRUE(load("quoted"));
+    {
+        mvo::kest::dialogs::MissionSpecDialogModel specs(nullptr, viewport);
+        specs.setMissionFlag(static_cast<int>(Mission::Spec_Flags::Red_alert_mission), true);
+        ASSERT_TRUE(specs.commit());
+    }
+    EXPECT_EQ(saveAndReload("quoted-copy"), "");
+    EXPECT_STREQ(The_mission.designer, "J. \"Ace\" Doe");
+    EXPECT_STREQ(The_mission.reassign_squadron, "The \"Aces\"");
+    EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
 }
 
 // A docked pair reads back with each ship at its own dock point.

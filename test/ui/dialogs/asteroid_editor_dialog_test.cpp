@@ -258,6 +258,34 @@ TEST_F(AsteroidDialogTest, EditsReachTheFieldOnOk)
     EXPECT_EQ(Asteroid_field.max_bound.y, 1500.0f);
 }
 
+// A mission's field with more asteroids than a designer sets and a corner
+// finer than its text: the box shows the count, OK keeps what was not edited.
+TEST_F(AsteroidDialogTest, OkKeepsTheCountAndCornersThatWereNotEdited)
+{
+    Asteroid_field.density = 600;
+    Asteroid_field.min_bound.x = -1000.37f;
+    open();
+    auto* number = child<QSpinBox>("spinBoxNumber");
+    EXPECT_EQ(number->value(), 600);
+    EXPECT_EQ(number->maximum(), 600);
+    EXPECT_EQ(child<QLineEdit>("lineEdit_obox_minX")->text(), "-1000.4");
+    type("lineEdit_obox_maxY", "1500");
+    press(QDialogButtonBox::Ok);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Asteroid_field.density, 600);
+    EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+    EXPECT_EQ(Asteroid_field.max_bound.y, 1500.0f);
+
+    // A count typed up to the mission's own is stored as typed.
+    open();
+    number = child<QSpinBox>("spinBoxNumber");
+    number->selectAll();
+    QTest::keyClicks(number, "550");
+    press(QDialogButtonBox::Ok);
+    EXPECT_EQ(Asteroid_field.density, 550);
+    EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+}
+
 TEST_F(AsteroidDialogTest, CoordinatesTakeNumbersWithOneDecimal)
 {
     open();

@@ -1,6 +1,7 @@
 // The designer's logic across a save: an event and a goal made in the event
 // editor and the goals dialog on the sample mission are back, with their
-// names, formulas and settings, once the saved file is opened again.
+// names, formulas and settings, once the saved file is opened again; so is a
+// goal whose name was cleared.
 #include "ui/dialogs/EventEditorDialog.h"
 #include "ui/dialogs/MissionGoalsDialog.h"
 
@@ -62,27 +63,62 @@ std::string formula_text(int node)
     return line;
 }
 
-TEST(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
-{
-    editor_test::reset_world();
-    Editor editor;
-    EditorViewport* view = editor.createEditorViewport(nullptr);
-    editor_test::FakeDialogProvider provider;
-    view->dialog_provider = &provider;
-    editor.initialSetup();
-    cfile_rescan_roots();
-    ASSERT_TRUE(editor.loadMission("sample.mv2"));
-    // The writer needs a player start ship.
-    int start = -1;
-    for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
-        if (objp->type == OBJ_START && start < 0) {
-            start = objp->instance;
+// The sample mission in the editor, with a player start ship for the writer.
+class LogicRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_test::reset_world();
+        view = editor.createEditorViewport(nullptr);
+        view->dialog_provider = &provider;
+        editor.initialSetup();
+        cfile_rescan_roots();
+        ASSERT_TRUE(editor.loadMission("sample.mv2"));
+        int start = -1;
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            if (objp->type == OBJ_START && start < 0) {
+                start = objp->instance;
+            }
         }
+        if (start < 0) {
+            start = Objects[editor_test::make_ship("Alpha 1", OBJ_START)].instance;
+        }
+        Player_start_shipnum = start;
     }
-    if (start < 0) {
-        start = Objects[editor_test::make_ship("Alpha 1", OBJ_START)].instance;
+    void TearDown() override
+    {
+        editor.clearMission();
+        editor_test::reset_world();
     }
-    Player_start_shipnum = start;
+
+    // Saves the mission and opens the saved file again; no box was shown.
+    void saveAndReopen()
+    {
+        char path[MAX_PATH_LEN];
+        cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "roundtrip.mv2");
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        {
+            MissionWriter writer(view, SaveFormat::Standard);
+            ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0);
+        }
+        editor.clearMission();
+        cfile_rescan_roots();
+        const bool reloaded = editor.loadMission("roundtrip.mv2");
+        ::unlink(native.c_str());
+        ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
+        cfile_rescan_roots();
+        ASSERT_TRUE(reloaded) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        EXPECT_TRUE(provider.boxes.empty());
+    }
+
+    Editor editor;
+    EditorViewport* view = nullptr;
+    editor_test::FakeDialogProvider provider;
+};
+
+TEST_F(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
+{
     const int events = Num_mission_events;
     const int goals = Num_goals;
 
@@ -121,22 +157,7 @@ TEST(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
     ASSERT_EQ(Num_mission_events, events + 1);
     ASSERT_EQ(Num_goals, goals + 1);
 
-    char path[MAX_PATH_LEN];
-    cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "roundtrip.mv2");
-    std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
-    {
-        MissionWriter writer(view, SaveFormat::Standard);
-        ASSERT_EQ(writer.saveMissionFile(native.c_str()), 0);
-    }
-    editor.clearMission();
-    cfile_rescan_roots();
-    const bool reloaded = editor.loadMission("roundtrip.mv2");
-    ::unlink(native.c_str());
-    ::unlink((native.substr(0, native.size() - 4) + ".bak").c_str());
-    cfile_rescan_roots();
-    ASSERT_TRUE(reloaded);
-    EXPECT_TRUE(provider.boxes.empty());
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
 
     ASSERT_EQ(Num_mission_events, events + 1);
     const mission_event& event = Mission_events[events];
@@ -154,9 +175,33 @@ TEST(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
     EXPECT_EQ(goal.type, SECONDARY_GOAL);
     EXPECT_EQ(goal.score, 25);
     EXPECT_EQ(formula_text(goal.formula), "( true )");
+}
 
-    editor.clearMission();
-    editor_test::reset_world();
+// A goal whose name the designer cleared is saved with its empty name and
+// opens again.
+TEST_F(LogicRoundTrip, AGoalWhoseNameWasClearedOpensAgain)
+{
+    ASSERT_GE(Num_goals, 1);
+    const int goals = Num_goals;
+    {
+        MissionGoalsDialog dialog(nullptr, view);
+        auto* tree = dialog.findChild<sexp_tree*>("goalEventTree");
+        ASSERT_GE(tree->topLevelItemCount(), 1);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        auto* name = dialog.findChild<QLineEdit*>("goalName");
+        ASSERT_EQ(name->text(), QString::fromUtf8(Mission_goals[0].name));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
+    ASSERT_STREQ(Mission_goals[0].name, "");
+    const std::string message = Mission_goals[0].message;
+
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    ASSERT_EQ(Num_goals, goals);
+    EXPECT_STREQ(Mission_goals[0].name, "");
+    EXPECT_EQ(Mission_goals[0].message, message);
 }
 
 } // namespace

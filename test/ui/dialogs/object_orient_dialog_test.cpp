@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,6 @@ TEST_F(OrientationDialog, OkMovesEveryMarkedObjectByTheTypedOffset)
     EXPECT_EQ(dialog.windowTitle(), "Object Orientation Editor");
     EXPECT_TRUE(dialog.isModal());
     auto* x = find<QDoubleSpinBox>(&dialog, "position_x");
-    EXPECT_EQ(x->minimum(), -9999.0);
-    EXPECT_EQ(x->maximum(), 9999.0);
     EXPECT_EQ(x->decimals(), 2);
     EXPECT_EQ(find<QComboBox>(&dialog, "objectComboBox")->currentText(), "A");
     EXPECT_TRUE(find<QRadioButton>(&dialog, "objectRadio")->isChecked());
@@ -135,6 +134,43 @@ TEST_F(OrientationDialog, OkMovesEveryMarkedObjectByTheTypedOffset)
     press(&again, QDialogButtonBox::Cancel);
     EXPECT_FLOAT_EQ(Objects[a].pos.y, 0.0f);
     EXPECT_FLOAT_EQ(Objects[b].pos.y, 20.0f);
+}
+
+// The boxes take every position a mission may hold, not only small ones;
+// an axis left alone moves nothing, where it is infinite too.
+TEST_F(OrientationDialog, FarPositionsAreShownTypedAndKept)
+{
+    constexpr float farthest = std::numeric_limits<float>::max();
+    const int a = ship("A", v(-20000.5f, 1e30f, 15000.0f));
+    const int b = ship("B", v(std::numeric_limits<float>::infinity(), -farthest, 0.0f));
+    editor.setObjectMarked(a);
+    editor.setObjectMarked(b);
+    ObjectOrientEditorDialog dialog(nullptr, view);
+    for (const char* name : {"position_x", "position_y", "position_z", "location_x", "location_y", "location_z"}) {
+        auto* box = find<QDoubleSpinBox>(&dialog, name);
+        EXPECT_EQ(box->minimum(), -static_cast<double>(farthest)) << name;
+        EXPECT_EQ(box->maximum(), static_cast<double>(farthest)) << name;
+    }
+    EXPECT_EQ(find<QDoubleSpinBox>(&dialog, "position_x")->value(), -20000.5);
+    EXPECT_EQ(find<QDoubleSpinBox>(&dialog, "position_z")->value(), 15000.0);
+    type(find<QDoubleSpinBox>(&dialog, "position_z"), "15100");
+    EXPECT_EQ(dialog.model()->getPosition().z, 15100.0f);
+    press(&dialog, QDialogButtonBox::Ok);
+    EXPECT_EQ(Objects[a].pos.x, -20000.5f);
+    EXPECT_EQ(Objects[a].pos.y, 1e30f);
+    EXPECT_EQ(Objects[a].pos.z, 15100.0f);
+    EXPECT_EQ(Objects[b].pos.y, -farthest);
+    EXPECT_EQ(Objects[b].pos.z, 100.0f);
+
+    // The current object far away on an axis that stays: the others keep it.
+    editor.selectObject(b);
+    editor.setObjectMarked(a);
+    ObjectOrientEditorDialog again(nullptr, view);
+    type(find<QDoubleSpinBox>(&again, "position_z"), "0");
+    press(&again, QDialogButtonBox::Ok);
+    EXPECT_EQ(Objects[b].pos.x, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Objects[a].pos.x, -20000.5f);
+    EXPECT_EQ(Objects[a].pos.z, 15000.0f);
 }
 
 TEST_F(OrientationDialog, FacingALocationTurnsShipsAndOnlyMovesWaypoints)

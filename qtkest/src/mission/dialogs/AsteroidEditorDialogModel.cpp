@@ -36,10 +36,16 @@ float velocity_length(const vec3d& velocity)
 
 const char AXES[] = {'X', 'Y', 'Z'};
 
+// A corner as the dialog shows it.
+QString box_text(float coordinate)
+{
+    return QString::number(coordinate, 'f', 1);
+}
+
 } // namespace
 
 AsteroidEditorDialogModel::AsteroidEditorDialogModel(QObject* parent, EditorViewport* viewport)
-    : AbstractDialogModel(parent, viewport), m_record(Asteroid_field)
+    : AbstractDialogModel(parent, viewport), m_record(Asteroid_field), m_missionCount(Asteroid_field.density)
 {
 }
 
@@ -55,7 +61,13 @@ float* AsteroidEditorDialogModel::coordinateOf(int coordinate)
 void AsteroidEditorDialogModel::updateWorkingCopy()
 {
     if (m_textsFilled) {
-        const int count = m_enabled ? std::clamp(m_numAsteroids, 0, MAX_ASTEROIDS) : 0;
+        int count = 0;
+        if (m_enabled) {
+            // The field's own count stays as it is; a count the designer set
+            // is held to the limit.
+            count = m_numAsteroids == m_record.density ? m_numAsteroids
+                                                       : std::clamp(m_numAsteroids, 0, getMaxNumAsteroids());
+        }
         if (m_record.density != count) {
             m_record.density = count;
             m_modified = true;
@@ -72,7 +84,12 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
         const int order[] = {OuterMinX, OuterMinY, OuterMinZ, OuterMaxX, OuterMaxY, OuterMaxZ, InnerMinX, InnerMinY,
             InnerMinZ, InnerMaxX, InnerMaxY, InnerMaxZ};
         for (const int coordinate : order) {
-            updateValue(*coordinateOf(coordinate), m_boxTexts[coordinate].toFloat(), &m_modified);
+            // A text left as shown keeps the corner's value, decimals the
+            // text does not show included.
+            float& corner = *coordinateOf(coordinate);
+            if (m_boxTexts[coordinate] != box_text(corner)) {
+                updateValue(corner, m_boxTexts[coordinate].toFloat(), &m_modified);
+            }
         }
 
         updateValue(m_record.field_type, m_fieldType, &m_modified);
@@ -102,7 +119,7 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
     m_debrisGenre = m_record.debris_genre;
     m_avgSpeed = static_cast<int>(velocity_length(m_record.vel));
     for (int coordinate = 0; coordinate < NumBoxCoordinates; ++coordinate) {
-        m_boxTexts[coordinate] = QString::number(*coordinateOf(coordinate), 'f', 1);
+        m_boxTexts[coordinate] = box_text(*coordinateOf(coordinate));
     }
     std::copy(std::begin(m_record.field_debris_type), std::end(m_record.field_debris_type), m_debrisSelections.begin());
     m_textsFilled = true;
@@ -131,6 +148,11 @@ void AsteroidEditorDialogModel::setFieldType(int type)
 void AsteroidEditorDialogModel::setDebrisGenre(int genre)
 {
     updateValue(m_debrisGenre, genre, &m_modified);
+}
+
+int AsteroidEditorDialogModel::getMaxNumAsteroids() const
+{
+    return std::max(static_cast<int>(MAX_ASTEROIDS), m_missionCount);
 }
 
 QString AsteroidEditorDialogModel::getAvgSpeed() const

@@ -67,6 +67,9 @@ public:
 
     int getNumAsteroids() const { return m_numAsteroids; }
     void setNumAsteroids(int count);
+    // The most asteroids the designer can set: MAX_ASTEROIDS, or the
+    // mission's own count where that is more.
+    int getMaxNumAsteroids() const;
     int getFieldType() const { return m_fieldType; }
     void setFieldType(int type);
     int getDebrisGenre() const { return m_debrisGenre; }
@@ -109,6 +112,8 @@ private:
     float* coordinateOf(int coordinate);
 
     asteroid_field m_record;
+    // The count of the mission's field when the dialog opened.
+    const int m_missionCount;
 
     bool m_enabled = false;
     bool m_innerBoxEnabled = false;

@@ -5,7 +5,6 @@
 #include "ui/widgets/sexp_tree.h"
 
 #include "globalincs/pstypes.h"
-#include "mission/missionparse.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
@@ -207,11 +206,10 @@ bool MissionGoalsDialogModel::commit()
 
     Num_goals = m_num_goals;
     for (int i = 0; i < m_num_goals; ++i) {
+        // A team of -1, which a mission file may hold, is no team's goal, in
+        // a team-versus-team mission too: it is stored as it is.
         Mission_goals[i] = goals[i];
         Mission_goals[i].formula = goal_tree != nullptr ? goal_tree->storeFormula(goals[i].formula) : -1;
-        if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
-            Assertion(Mission_goals[i].team != -1, "Mission_goals[i].team != -1");
-        }
     }
 
     // All pairs at once: a goal renamed to a deleted goal's name keeps its

@@ -23,9 +23,13 @@ constexpr int GAME_TYPE_BITS = MISSION_TYPE_SINGLE | MISSION_TYPE_MULTI | MISSIO
 constexpr int DEFAULT_CONTRAIL_THRESHOLD = 45;
 constexpr char NO_SQUADRON[] = "<none>";
 
-void remove_quotes(std::string& text)
+// A text the designer edited loses its double quotes; one left as the
+// mission holds it stays whole.
+void remove_quotes_if_edited(std::string& text, const char* held)
 {
-    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    if (text != held) {
+        text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    }
 }
 
 std::string cut_to_bytes(const std::string& text, std::size_t max_bytes)
@@ -238,11 +242,11 @@ bool MissionSpecDialogModel::commit()
     The_mission.flags = m_flags;
     The_mission.contrail_min_speed = m_trailThresholdEnabled ? m_trailThreshold : DEFAULT_CONTRAIL_THRESHOLD;
 
-    remove_quotes(m_title);
-    remove_quotes(m_designer);
-    remove_quotes(m_notes);
-    remove_quotes(m_description);
-    remove_quotes(m_squadronName);
+    remove_quotes_if_edited(m_title, The_mission.name);
+    remove_quotes_if_edited(m_designer, The_mission.designer);
+    remove_quotes_if_edited(m_notes, The_mission.designer_notes);
+    remove_quotes_if_edited(m_description, The_mission.description);
+    remove_quotes_if_edited(m_squadronName, The_mission.reassign_squadron);
 
     if (m_notes.empty() || (m_notes.back() != '\n' && m_notes.size() < NOTES_LENGTH - 1)) {
         m_notes += '\n';

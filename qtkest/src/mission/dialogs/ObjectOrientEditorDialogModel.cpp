@@ -115,8 +115,12 @@ void ObjectOrientEditorDialogModel::turnObject(object* objp) const
 
 bool ObjectOrientEditorDialogModel::commit()
 {
+    // An axis left as it was moves nothing, an infinite one too.
+    const vec3d& current = Objects[_editor->currentObject].pos;
     vec3d offset;
-    vm_vec_sub(&offset, &position, &Objects[_editor->currentObject].pos);
+    for (int axis = 0; axis < 3; ++axis) {
+        offset.a1d[axis] = position.a1d[axis] == current.a1d[axis] ? 0.0f : position.a1d[axis] - current.a1d[axis];
+    }
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if (!is_marked(objp)) {

@@ -86,7 +86,8 @@ void AsteroidEditorDialog::connectWidgets()
     refreshing(ui->checkBoxBlue, [model](bool on) { model->setAsteroidSubtypeUsed(1, on); });
     refreshing(ui->checkBoxOrange, [model](bool on) { model->setAsteroidSubtypeUsed(2, on); });
 
-    ui->spinBoxNumber->setRange(1, Model::MAX_ASTEROIDS);
+    // The box shows a count of the mission's beyond the limits too.
+    ui->spinBoxNumber->setRange(std::min(1, model->getNumAsteroids()), model->getMaxNumAsteroids());
     ui->spinBoxNumber->setValue(model->getNumAsteroids());
     connect(ui->spinBoxNumber, QOverload<int>::of(&QSpinBox::valueChanged), model, &Model::setNumAsteroids);
 

@@ -119,8 +119,8 @@ MissionGoalsDialog::MissionGoalsDialog(QWidget* parent, EditorViewport* viewport
             m_modified = true;
         }
     });
-    // "None" stores 2: a team of -1 would fail the commit of a
-    // team-versus-team mission.
+    // The item's index is the team, so "None" stores 2; a goal of team -1
+    // shows no item and keeps its team.
     connect(ui->goalTeamCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (_model->isCurrentGoalValid()) {
             _model->setGoalTeam(index);

@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace mvo {
 namespace kest {
 namespace dialogs {
@@ -19,6 +21,13 @@ ObjectOrientEditorDialog::ObjectOrientEditorDialog(QWidget* parent, EditorViewpo
       _model(new ObjectOrientEditorDialogModel(this, viewport))
 {
     ui->setupUi(this);
+
+    // The boxes take every position a mission holds: any finite float.
+    constexpr double farthest = std::numeric_limits<float>::max();
+    for (QDoubleSpinBox* box :
+        {ui->position_x, ui->position_y, ui->position_z, ui->location_x, ui->location_y, ui->location_z}) {
+        box->setRange(-farthest, farthest);
+    }
 
     connect(_model.get(), &AbstractDialogModel::modelChanged, this, [this]() { updateUI(); });
 
