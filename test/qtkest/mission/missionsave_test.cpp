@@ -36,6 +36,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
+#include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_variables.h"
@@ -1609,6 +1610,37 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Error);
     EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
+}
+
+// A report while the text is made may end the program (its Exit, after the
+// question): the save stops there, and nothing of it is left in the folder.
+// The exception mode ends the save at the report in the same way.
+TEST_F(MissionSave, ASaveEndedByAReportLeavesNoFile)
+{
+    ASSERT_TRUE(load("fixture"));
+    const std::string original = read("fixture.mv2");
+    const int ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(ship, 0);
+    ai_goal& order = Ai_info[Ships[ship].ai_index].goals[0];
+    order.goal_code = AI_GOAL_CHASE;
+    order.target_name = "";
+
+    // The test programs only log warnings; here the report reaches the
+    // exception that stands for the box.
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = false;
+    {
+        kest::testing::ScopedExceptionMode exceptions;
+        try {
+            save("fixture.mv2");
+            ADD_FAILURE() << "no report";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_STREQ(e.what(), "Ai goal has no target where one is required");
+        }
+    }
+    Cmdline_noninteractive = noninteractive;
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(read("fixture.mv2"), original);
 }
 
 
