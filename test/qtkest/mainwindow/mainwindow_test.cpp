@@ -1314,7 +1314,7 @@ TEST_F(MissionFiles, AMissingFileIsReportedAndLeavesAnUntitledMission)
     script.box(QMessageBox::Ok);
     window->loadMissionFile("nosuch.mv2");
     ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_EQ(script.boxes[0], "Load Error|Unable to load the file \"nosuch.mv2\".");
+    EXPECT_EQ(script.boxes[0], "Load Error|Unable to load the file \"nosuch.mv2\".\nThe file does not exist.");
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
     EXPECT_EQ(recent(), list);
     EXPECT_FALSE(window->isWindowModified());
