@@ -8,6 +8,7 @@
 #include "math/vecmat.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +232,37 @@ cfile_stream* cfile_open(const char* source, int line, const char* file_path, co
         return cfopen_mapped(source, line, file_path, location, path_type);
     }
     return cfile_open_location(source, line, location, "rb", path_type);
+}
+
+int cfile_open_error(const char* file_path, int type, int path_type)
+{
+    if (!cfile_ready || file_path == nullptr || file_path[0] == '\0' || std::strlen(file_path) > MAX_PATH_LEN - 1) {
+        return ENOENT;
+    }
+    const cfile_location location =
+        cf_find_location_for_open(file_path, path_type, false, CF_LOCATION_ANY, (type & CFILE_FULL_PATH) != 0);
+    if (location.found) {
+        if (location.data != nullptr) {
+            return 0;
+        }
+        errno = 0;
+        FILE* fp = cf_os_fopen(location.full_name, "rb");
+        if (fp == nullptr) {
+            return errno != 0 ? errno : EACCES;
+        }
+        std::fclose(fp);
+        return 0;
+    }
+    // The lookups take files only: a folder of the name is found on disk,
+    // by the path given or in the type's folder.
+    std::string path = file_path;
+    if (!cf_name_has_path(file_path)) {
+        char folder_path[MAX_PATH_LEN];
+        cfile_default_path(folder_path, MAX_PATH_LEN, path_type, file_path);
+        path = folder_path;
+    }
+    cf_dir_entry status;
+    return cf_os_stat(path, &status) && status.is_dir ? EISDIR : ENOENT;
 }
 
 cfile_stream* cfile_open_location(const char* source, int line, const cfile_location& location, const char* mode,

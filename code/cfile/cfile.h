@@ -289,6 +289,11 @@ public:
 cfile_stream* cfile_open(const char* source, int line, const char* file_path, const char* mode,
                          int type = CFILE_NORMAL, int path_type = CF_TYPE_ANY, bool localise = false,
                          uint32_t location_flags = CF_LOCATION_ANY);
+// Why cfile_open, given the same name, type and path type, cannot open a
+// file for reading: 0 when it can, ENOENT when no file of the name exists,
+// EISDIR when the name is a folder, else the system's error of the failed
+// open (EACCES for a file the user may not read).
+int cfile_open_error(const char* file_path, int type = CFILE_NORMAL, int path_type = CF_TYPE_ANY);
 // Opens what a lookup found, for reading.
 cfile_stream* cfile_open_location(const char* source, int line, const cfile_location& location, const char* mode,
                                   int path_type = CF_TYPE_ANY);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,25 @@ std::string load_report_line(const std::string& report)
         return std::string();
     }
     return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
+// Why the mission file of the name cannot be opened, as the second line of
+// the user's load report.
+std::string load_open_failure(const char* mission_name, int open_type)
+{
+    const int error = cfile_open_error(mission_name, open_type, CF_TYPE_MISSIONS);
+    switch (error) {
+    case ENOENT:
+        return "The file does not exist.";
+    case EISDIR:
+        return "It is a folder, not a file.";
+    case 0:
+        // It opens by now, or was kept shut by the program itself (no
+        // free file slot, reported on its own).
+        return "The file cannot be read.";
+    default:
+        return std::string("The file cannot be read: ") + std::strerror(error) + ".";
+    }
 }
 
 void load_throw_report(const std::string& message)
@@ -315,6 +335,7 @@ bool mission_parse_main(const char* mission_name, int open_type)
         if (!Kest_running) {
             report_error(LOCATION, "Couldn't open mission '%s'\n", mission_name);
         }
+        Mission_parse_failure = load_open_failure(mission_name, open_type);
         Mission_header_checksum = 0;
         return false;
     }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -931,6 +932,14 @@ void reset_object_runtime_fields(parse_object& p, bool keep)
 
 } // namespace
 
+void mission_warn_unless_finite(const vec3d& place, const std::string& object)
+{
+    if (!std::isfinite(place.x) || !std::isfinite(place.y) || !std::isfinite(place.z)) {
+        report_warning(LOCATION, "The location of %s is not a finite number (%f, %f, %f); it is kept as read.",
+            object.c_str(), static_cast<double>(place.x), static_cast<double>(place.y), static_cast<double>(place.z));
+    }
+}
+
 bool read_parse_object(parse_object& p)
 {
     p.ship_object = nullptr;
@@ -956,6 +965,7 @@ bool read_parse_object(parse_object& p)
 
     require_token("$Location:");
     read_vector3(&p.position);
+    mission_warn_unless_finite(p.position, std::string("ship ") + p.name);
     require_token("$Orientation:");
     read_matrix3(&p.orientation);
 

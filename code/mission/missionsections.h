@@ -5,6 +5,8 @@
 // next is left alone.
 #pragma once
 
+#include <string>
+
 // Counts of the #Objects reader that every parse starts from 0 (anchor names,
 // bay-path restrictions).
 void mission_sections_reset_counts();
@@ -36,6 +38,12 @@ void mission_read_background_entry(starfield_background& background);
 // Two optional background names, for the 640 and the 1024 interface (each
 // MAX_FILENAME_LEN bytes, emptied first). The editor logs a pair given half.
 void read_background_pair(const char* key_640, const char* key_1024, char* out_640, char* out_1024);
+
+struct vec3d;
+// Warns, naming the object ("ship Alpha 1"), when a place the file gives is
+// no finite number: a number past the float range reads as infinity. The
+// place is kept as read, so the file saves as it was; no view shows it.
+void mission_warn_unless_finite(const vec3d& place, const std::string& object);
 
 // After the last section: formulas checked, the ships present at the start
 // created, the player's start set. False when the mission cannot be used.

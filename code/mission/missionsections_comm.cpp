@@ -18,6 +18,7 @@
 #include "parse/string_utils.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 reinforcements Reinforcements[MAX_REINFORCEMENTS];
@@ -52,6 +53,7 @@ void comm_read_jump_node()
         read_bool_token(&hidden);
         jump_node_show(node, !hidden);
     }
+    mission_warn_unless_finite(pos, std::string("jump node ") + node->get_name());
 }
 
 // Whether the parse object of that name is a wing's member; -1 when there is
@@ -95,6 +97,9 @@ void mission_read_waypoints()
         require_token("$List:");
         std::vector<vec3d> points;
         read_vector3_list(points);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            mission_warn_unless_finite(points[i], "point " + std::to_string(i + 1) + " of waypoint path " + name);
+        }
         waypoint_add_list(name, points);
     }
 }

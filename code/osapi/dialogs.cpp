@@ -109,9 +109,11 @@ bool dialogs_confirm_exit()
     return button == Dialogs_warning_exit;
 }
 
-// The three-button box of the warning and Lua reports. Returns only when the
-// user continued (or resumed from the debugger); Exit ends the process.
-void dialogs_run_continue_box(Uint32 kind, const char* title, const std::string& message)
+// The box of the warning and Lua reports: Exit, Continue, and Debug when a
+// debugger can take the trap (without one the trap would end the program
+// unasked). Returns only when the user continued (or resumed from the
+// debugger); Exit ends the process.
+void dialogs_run_continue_box(Uint32 kind, const char* title, const std::string& message, bool offer_debug)
 {
     const Uint32 exit_flags = Dialogs_exit_asks ? 0 : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     const Uint32 continue_flags = Dialogs_exit_asks
@@ -122,9 +124,10 @@ void dialogs_run_continue_box(Uint32 kind, const char* title, const std::string&
         {continue_flags, Dialogs_warning_continue, "Continue"},
         {0, Dialogs_warning_debug, "Debug"},
     };
+    const int button_count = static_cast<int>(array_size(buttons)) - (offer_debug ? 0 : 1);
 
     dialogs_set_graphics_active(false);
-    int button = dialogs_show_button_box(kind, title, message, buttons, static_cast<int>(array_size(buttons)));
+    int button = dialogs_show_button_box(kind, title, message, buttons, button_count);
     if (button == Dialogs_warning_exit && Dialogs_exit_asks && !dialogs_confirm_exit()) {
         button = Dialogs_warning_continue;
     }
@@ -329,6 +332,25 @@ std::string clipboard_text()
     return out;
 }
 
+bool debugger_attached()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return false;
+    }
+    static const char tracer[] = "TracerPid:";
+    bool attached = false;
+    char line[256];
+    while (std::fgets(line, sizeof(line), status) != nullptr) {
+        if (std::strncmp(line, tracer, sizeof(tracer) - 1) == 0) {
+            attached = std::strtol(line + sizeof(tracer) - 1, nullptr, 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return attached;
+}
+
 SDL_Window* dialog_parent_window()
 {
     if (Cmdline_window || Cmdline_fullscreen_window) {
@@ -395,10 +417,13 @@ void show_warning_dialog(const char* file, int line, const char* message)
     copy_text_to_clipboard(stream.c_str());
     stream += "\n";
 
+    const bool offer_debug = debugger_attached();
     std::string box_text = truncate_report_lines(stream);
     box_text += Dialogs_clipboard_note;
-    box_text += Dialogs_warning_debug_note;
-    dialogs_run_continue_box(SDL_MESSAGEBOX_WARNING, "Warning!", box_text);
+    if (offer_debug) {
+        box_text += Dialogs_warning_debug_note;
+    }
+    dialogs_run_continue_box(SDL_MESSAGEBOX_WARNING, "Warning!", box_text, offer_debug);
 }
 
 void report_assertion_failure(const char* expression, const char* file, int line, const char* format, ...)
@@ -551,7 +576,7 @@ void report_lua_error(lua_State* L, const char* format, ...)
     std::string message = truncate_report_lines(text);
     message += "\n";
     message += Dialogs_clipboard_note;
-    dialogs_run_continue_box(SDL_MESSAGEBOX_ERROR, "Error!", message);
+    dialogs_run_continue_box(SDL_MESSAGEBOX_ERROR, "Error!", message, debugger_attached());
 }
 
 int show_message_box(int kind, const char* text)

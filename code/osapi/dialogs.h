@@ -82,6 +82,10 @@ void copy_text_to_clipboard(const char* text);
 // The text on the system clipboard; empty when it holds none or SDL's video
 // subsystem cannot be started.
 std::string clipboard_text();
+// Whether a debugger traces the process (the TracerPid line of its status
+// on Linux). The warning and Lua boxes offer Debug only then: without one the
+// breakpoint trap would end the program.
+bool debugger_attached();
 // The window a box is parented to: the main SDL window in the windowed modes
 // ("-window", "-fullscreen_window"), else none.
 SDL_Window* dialog_parent_window();

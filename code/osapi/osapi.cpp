@@ -509,6 +509,9 @@ void os_startup()
     SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     SDL_LogSetOutputFunction(osapi_sdl_log, nullptr);
 
+    // SIGINT and SIGTERM stay the program's: SDL would turn them into its
+    // quit event, which only a game loop reads, and the editor would run on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) < 0) {
         std::fprintf(stderr, "Couldn't init SDL: %s", SDL_GetError());
         log_printf("Couldn't init SDL: %s\n", SDL_GetError());

@@ -20,9 +20,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QSplashScreen>
 #include <QTimer>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +101,73 @@ void qt_message_handler(QtMsgType type, const QMessageLogContext& context, const
 
 namespace {
 
+// SIGINT and SIGTERM (a terminal's Ctrl+C, the end of a session) close the
+// main window as its close button does, so that unsaved work is asked about.
+// The handler only writes the signal's number to a pipe that the main thread
+// reads. Before the window is up and after it has gone, nothing is open to
+// lose: they end the program at once, as they do by default.
+int Quit_signal_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t Quit_signals_close_window = 0;
+
+void quit_signal_handler(int signal_number)
+{
+    if (Quit_signals_close_window == 0) {
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+        return;
+    }
+    const int saved_errno = errno;
+    const char number = static_cast<char>(signal_number);
+    // A full pipe already holds a request to close: nothing is lost.
+    [[maybe_unused]] const ssize_t written = ::write(Quit_signal_pipe[1], &number, 1);
+    errno = saved_errno;
+}
+
+// Installed before SDL starts, which then leaves both signals to the program
+// instead of turning them into a quit event that no loop of the editor reads.
+void install_quit_signals()
+{
+    if (::pipe2(Quit_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        log_printf("Could not make the pipe of the quit signals: %s\n", std::strerror(errno));
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = quit_signal_handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// From here on a quit signal closes the shown main windows, one question at
+// a time: a signal that comes while the window asks is taken by that
+// question. The notifier lives as long as the application.
+void send_quit_signals_to_windows(QObject* application)
+{
+    if (Quit_signal_pipe[0] < 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(Quit_signal_pipe[0], QSocketNotifier::Read, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, application, [] {
+        char numbers[16];
+        while (::read(Quit_signal_pipe[0], numbers, sizeof(numbers)) > 0) {
+        }
+        static bool closing = false;
+        if (closing) {
+            return;
+        }
+        closing = true;
+        log_printf("Received a quit signal: closing the editor's window\n");
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* view = qobject_cast<KestView*>(widget); view != nullptr && view->isVisible()) {
+                view->close();
+            }
+        }
+        closing = false;
+    });
+    Quit_signals_close_window = 1;
+}
+
 // Keeps the windows answering while the engine loads models and missions.
 void busy_pump(int)
 {
@@ -165,6 +236,7 @@ int editor_main(int argc, char** argv)
     // The log carries the editor's name from its first line.
     Kest_running = true;
     open_debug_log();
+    install_quit_signals();
     qInstallMessageHandler(qt_message_handler);
     SDL_SetMainReady();
 
@@ -221,6 +293,7 @@ int editor_main(int argc, char** argv)
                     view->showMaximized();
                 }
             }
+            send_quit_signals_to_windows(&app);
 
             emit kestApplication.initializeComplete();
 
@@ -231,6 +304,7 @@ int editor_main(int argc, char** argv)
             }
 
             exitCode = QGuiApplication::exec();
+            Quit_signals_close_window = 0;
         }
     }
     return exitCode;

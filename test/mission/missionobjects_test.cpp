@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@ struct ship_entry {
     std::string after_name; // "$Display Name:"
     std::string class_name = "Wedge";
     std::string team = "Friendly";
+    std::string location = "1, 2, 3";
     std::string before_cargo;  // "+AI Class:", "$AI Goals:"
     std::string after_cargo;   // initial status, subsystems, statuses
     std::string arrival = "$Arrival Location: Hyperspace\n";
@@ -48,7 +50,7 @@ struct ship_entry {
     std::string text() const
     {
         return "$Name: " + name + "\n" + after_name + "$Class: " + class_name + "\n$Team: " + team +
-               "\n$Location: 1, 2, 3\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n" +
+               "\n$Location: " + location + "\n$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n" +
                before_cargo + "$Cargo 1: Nothing\n" + after_cargo + arrival + after_arrival +
                "$Arrival Cue: ( true )\n" + departure + "$Departure Cue: ( false )\n$Determination: 10\n" +
                after_determination;
@@ -310,6 +312,16 @@ TEST_F(MissionObjects, EdgeCasesOfEntries)
                 EXPECT_EQ(p.ship_class, 0);
                 EXPECT_EQ(Num_unknown_ship_classes, 1);
             }},
+        // Past the float range a number reads as infinity: kept, and named.
+        {"location past the float range", with([](ship_entry& e) { e.location = "40, 1e39, 0"; }),
+            "The location of ship Alpha 1 is not a finite number (40.000000, inf, 0.000000); it is kept as read.",
+            [](const parse_object& p) {
+                EXPECT_EQ(p.position.x, 40.0f);
+                EXPECT_EQ(p.position.y, std::numeric_limits<float>::infinity());
+            }},
+        {"location at minus infinity", with([](ship_entry& e) { e.location = "0, 0, -inf"; }),
+            "The location of ship Alpha 1 is not a finite number (0.000000, 0.000000, -inf)",
+            [](const parse_object& p) { EXPECT_EQ(p.position.z, -std::numeric_limits<float>::infinity()); }},
         {"unknown team", with([](ship_entry& e) { e.team = "Nobody"; }), "Unable to find [Nobody] in team name list.",
             [](const parse_object& p) { EXPECT_EQ(p.team, 0); }},
         {"hotkey past 9", with([](ship_entry& e) { e.after_determination = "+Hotkey: 12\n"; }), "hotkey 12",

@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 using kest::testing::LogCapture;
@@ -136,6 +137,37 @@ TEST_F(MissionSections, CommandSenderPersonaAndJumpNodeNames)
         mission_read_waypoints);
     EXPECT_FALSE(error.empty());
     EXPECT_STREQ(Jump_nodes.back().get_name(), "One");
+}
+
+// A number past the float range reads as infinity; the places of jump nodes
+// and waypoints keep it, as a ship's location does, and the load names them.
+TEST_F(MissionSections, PlacesThatAreNoFiniteNumberAreNamedAndKept)
+{
+    put_file("data/models/subspacenode.pof",
+        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/models/subspacenode.pof"));
+    put_file("data/maps/subspacenode.png",
+        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/maps/subspacenode.png"));
+    ASSERT_NO_FATAL_FAILURE(index_tables());
+    mission_testing::jump_node_setup scene;
+
+    LogCapture log;
+    parse("#Waypoints\n$Jump Node: 0, 1e39, 0\n$Jump Node Name: Far Gate\n$Jump Node: 0, 0, 100\n"
+          "$Name: Path\n$List: ( ( 1, 2, 3 ) ( -inf, 5, 6 ) )\n#Messages\n");
+    mission_read_waypoints();
+    const std::string text = log.text();
+    EXPECT_TRUE(contains(text, "The location of jump node Far Gate is not a finite number (0.000000, inf, 0.000000); "
+                               "it is kept as read."))
+        << text;
+    EXPECT_TRUE(contains(text, "The location of point 2 of waypoint path Path is not a finite number (-inf, "
+                               "5.000000, 6.000000); it is kept as read."))
+        << text;
+    EXPECT_EQ(warnings_in(text), 2) << text;
+    ASSERT_EQ(Jump_nodes.size(), 2u);
+    EXPECT_EQ(Jump_nodes.front().get_pos()->y, std::numeric_limits<float>::infinity());
+    const waypoint_list* path = find_matching_waypoint_list("Path");
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->get_waypoints().size(), 2u);
+    EXPECT_EQ(path->get_waypoints()[1].get_pos()->x, -std::numeric_limits<float>::infinity());
 }
 
 TEST_F(MissionSections, ReinforcementsResolveToShipsAndWings)

@@ -17,15 +17,18 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,6 +222,69 @@ public:
 
 private:
     void (*m_previous)(int) = nullptr;
+};
+
+// A debugger of the test's own: a child process that traces this one from
+// construction to destruction and resumes it after every stop, as a debugger
+// does when the user goes on. A breakpoint trap goes no further (the child
+// says "trap"); every other signal is passed on. Where the system lets no
+// process trace another, attached() is false and refusal() says why.
+class DialogsAttachedDebugger {
+public:
+    DialogsAttachedDebugger()
+    {
+        // Systems that restrict tracing to ancestors let the process name
+        // its tracer.
+        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        const pid_t traced = getpid();
+        if (!m_tracer.start([traced](int report_fd, int) { trace(traced, report_fd); })) {
+            m_refusal = "no child process";
+            return;
+        }
+        m_refusal = kest::testing::read_pipe_line(m_tracer.report(), kest::testing::Wait_limit_ms);
+        m_attached = m_refusal == "attached";
+    }
+    // The tracer's end detaches this process.
+    ~DialogsAttachedDebugger() { m_tracer.finish(0); }
+    DialogsAttachedDebugger(const DialogsAttachedDebugger&) = delete;
+    DialogsAttachedDebugger& operator=(const DialogsAttachedDebugger&) = delete;
+
+    bool attached() const { return m_attached; }
+    const std::string& refusal() const { return m_refusal; }
+    // The next stop the debugger resumed ("trap"), empty when none came.
+    std::string nextStop() { return kest::testing::read_pipe_line(m_tracer.report(), kest::testing::Wait_limit_ms); }
+
+private:
+    static void trace(pid_t traced, int report_fd)
+    {
+        if (ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) != 0) {
+            kest::testing::write_pipe_line(report_fd, std::strerror(errno));
+            _exit(0);
+        }
+        kest::testing::write_pipe_line(report_fd, "attached");
+        for (;;) {
+            int status = 0;
+            if (waitpid(traced, &status, __WALL) != traced || !WIFSTOPPED(status)) {
+                _exit(0);
+            }
+            int passed = WSTOPSIG(status);
+            if ((status >> 16) == PTRACE_EVENT_STOP) {
+                // A stop of the whole process (SIGSTOP and its kin) is left to
+                // its own course.
+                ptrace(PTRACE_LISTEN, traced, nullptr, nullptr);
+                continue;
+            }
+            if (passed == SIGTRAP) {
+                kest::testing::write_pipe_line(report_fd, "trap");
+                passed = 0;
+            }
+            ptrace(PTRACE_CONT, traced, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(passed)));
+        }
+    }
+
+    kest::testing::ForkedMachine m_tracer;
+    bool m_attached = false;
+    std::string m_refusal;
 };
 
 // The debug log written into a scratch folder (the working folder, which is
@@ -433,20 +499,66 @@ TEST(Dialogs, WarningBoxContinuesAndRestoresGraphics)
     EXPECT_EQ(box.shown, 1);
     EXPECT_EQ(box.flags, static_cast<Uint32>(SDL_MESSAGEBOX_WARNING));
     EXPECT_EQ(box.title, "Warning!");
+    // No debugger traces the test: Debug is neither offered nor mentioned.
     EXPECT_EQ(box.message, "Warning: low fuel\nFile: x.cpp\nLine: 12\n\n"
-                           "\n[ This info is in the clipboard so you can paste it somewhere now ]\n"
-                           "\n\nUse Debug to break into Debugger\n");
-    ASSERT_EQ(box.buttons.size(), 3u);
+                           "\n[ This info is in the clipboard so you can paste it somewhere now ]\n");
+    ASSERT_EQ(box.buttons.size(), 2u);
     EXPECT_EQ(box.buttons[0].text, "Exit");
     EXPECT_EQ(box.buttons[0].id, 2);
     EXPECT_EQ(box.buttons[0].flags, static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT));
     EXPECT_EQ(box.buttons[1].text, "Continue");
     EXPECT_EQ(box.buttons[1].id, 1);
     EXPECT_EQ(box.buttons[1].flags, static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT));
-    EXPECT_EQ(box.buttons[2].text, "Debug");
-    EXPECT_EQ(box.buttons[2].id, 0);
-    EXPECT_EQ(box.buttons[2].flags, 0u);
     EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, true}));
+}
+
+// Debug breaks into a debugger that traces the program; without one its trap
+// would end the program unasked, losing unsaved work, so the warning and Lua
+// boxes offer it only with one attached. The error box, which ends the
+// program either way, keeps it.
+TEST(Dialogs, WarningAndLuaBoxesOfferDebugOnlyToADebugger)
+{
+    lua_State* L = luaL_newstate();
+    ASSERT_FALSE(debugger_attached()) << "the test runs under a debugger";
+    {
+        DialogsFakeBoxes boxes(1);
+        report_warning(LOCATION, "look at this");
+        EXPECT_EQ(boxes.record().buttons.size(), 2u);
+        EXPECT_THAT(boxes.record().message, Not(HasSubstr("Debug")));
+        report_lua_error(L, "script failed");
+        ASSERT_EQ(boxes.record().buttons.size(), 2u);
+        EXPECT_EQ(boxes.record().buttons[1].text, "Continue");
+        EXPECT_EQ(boxes.record().graphics_calls, (std::vector<bool>{false, true, false, true}));
+    }
+
+    DialogsAttachedDebugger debugger;
+    if (!debugger.attached()) {
+        lua_close(L);
+        GTEST_SKIP() << "no process may trace this one: " << debugger.refusal();
+    }
+    EXPECT_TRUE(debugger_attached());
+    {
+        DialogsFakeBoxes boxes(0);
+        report_warning(LOCATION, "look at this");
+        const DialogsBoxRecord& box = boxes.record();
+        ASSERT_EQ(box.buttons.size(), 3u);
+        EXPECT_EQ(box.buttons[2].text, "Debug");
+        EXPECT_EQ(box.buttons[2].id, 0);
+        EXPECT_EQ(box.buttons[2].flags, 0u);
+        EXPECT_THAT(box.message, ::testing::EndsWith("somewhere now ]\n\n\nUse Debug to break into Debugger\n"));
+        // The box, then the trap: graphics off twice, on twice.
+        EXPECT_EQ(box.graphics_calls, (std::vector<bool>{false, false, true, true}));
+        EXPECT_EQ(debugger.nextStop(), "trap");
+    }
+    {
+        DialogsFakeBoxes boxes(0);
+        report_lua_error(L, "script failed");
+        ASSERT_EQ(boxes.record().buttons.size(), 3u);
+        EXPECT_EQ(boxes.record().buttons[2].text, "Debug");
+        EXPECT_THAT(boxes.record().message, Not(HasSubstr("Use Debug")));
+        EXPECT_EQ(debugger.nextStop(), "trap");
+    }
+    lua_close(L);
 }
 
 // Where the user's unsaved work is at stake, a warning does not end the
@@ -463,7 +575,7 @@ TEST(Dialogs, WithExitAskingReturnContinuesAndExitAsksFirst)
         DialogsFakeBoxes boxes(1);
         report_warning(LOCATION, "an unknown goal type");
         const DialogsBoxRecord& box = boxes.record();
-        ASSERT_EQ(box.buttons.size(), 3u);
+        ASSERT_EQ(box.buttons.size(), 2u);
         EXPECT_EQ(box.buttons[0].text, "Exit");
         EXPECT_EQ(box.buttons[0].flags, 0u);
         EXPECT_EQ(box.buttons[1].text, "Continue");
@@ -557,12 +669,6 @@ TEST(Dialogs, WarningBoxThatCannotBeShownCountsAsContinue)
 TEST(Dialogs, DebugResumedFromTheDebuggerReturnsToTheCaller)
 {
     DialogsResumingDebugger debugger;
-    {
-        DialogsFakeBoxes boxes(0);
-        report_warning(LOCATION, "look at this");
-        // The box, then the trap: graphics off twice, on twice.
-        EXPECT_EQ(boxes.record().graphics_calls, (std::vector<bool>{false, false, true, true}));
-    }
     {
         DialogsFakeBoxes boxes(0);
         report_error("src/code/x.cpp", 40, "%s", dialogs_numbered_lines(40).c_str());
@@ -724,7 +830,7 @@ TEST(Dialogs, LuaErrorBoxOffersContinue)
     const DialogsBoxRecord& box = boxes.record();
     EXPECT_EQ(box.title, "Error!");
     EXPECT_EQ(box.flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
-    ASSERT_EQ(box.buttons.size(), 3u);
+    ASSERT_EQ(box.buttons.size(), 2u);
     EXPECT_EQ(box.buttons[1].text, "Continue");
     EXPECT_THAT(box.message, StartsWith("script intro failed\n"));
     EXPECT_THAT(box.message, ::testing::EndsWith("\n\n[ This info is in the clipboard so you can paste it somewhere now ]\n"));

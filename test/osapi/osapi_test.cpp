@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -324,6 +325,17 @@ TEST_F(OsWindows, ClosingTheMainWindowOrQuittingQueuesTheQuitEvent)
     ASSERT_NO_FATAL_FAILURE(test_push(quit));
     pump_os_events();
     EXPECT_EQ(Test_game_events, (std::vector<int>{OS_GS_EVENT_QUIT_GAME, OS_GS_EVENT_QUIT_GAME}));
+}
+
+// SDL would turn SIGINT and SIGTERM into its quit event, which only a game
+// loop reads: the program keeps them, to end it or to close its window.
+TEST_F(OsWindows, InterruptAndTerminateSignalsStayTheProgramsOwn)
+{
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction current = {};
+        ASSERT_EQ(sigaction(signal_number, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal_number;
+    }
 }
 
 TEST_F(OsWindows, ViewportsAreDeletedOnRelease)

@@ -121,22 +121,20 @@ int MissionWriter::saveMissionFile(const char* path)
     const std::string target = path != nullptr ? path : "";
     const std::size_t separator = save_last_separator(target);
     const std::string folder = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
-    // A mission without a start ship is refused before any file is made.
-    std::string temporary;
-    if (startShip() >= 0) {
-        temporary = save_make_temporary(folder);
-        if (temporary.empty()) {
-            log_printf_category("Error", "Can't open mission file to save.\n");
-            m_failure = "No file could be made in the folder \"" + folder + "\".";
-            return -1;
-        }
+    // The text is made whole before any file: a mission that cannot be
+    // written, and a report on the way whose Exit ends the program, leave
+    // nothing in the folder.
+    if (const int result = composeMission(); result != 0) {
+        return result;
     }
-
-    const int result = saveMissionInternal(temporary.c_str());
-    if (result != 0) {
-        if (!temporary.empty()) {
-            cfile_delete(temporary.c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ANY, CFILE_FULL_PATH);
-        }
+    const std::string temporary = save_make_temporary(folder);
+    if (temporary.empty()) {
+        log_printf_category("Error", "Can't open mission file to save.\n");
+        m_failure = "No file could be made in the folder \"" + folder + "\".";
+        return -1;
+    }
+    if (const int result = writeComposed(temporary.c_str()); result != 0) {
+        cfile_delete(temporary.c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ANY, CFILE_FULL_PATH);
         return result;
     }
 
@@ -189,6 +187,14 @@ int MissionWriter::startShip() const
 
 int MissionWriter::saveMissionInternal(const char* path)
 {
+    if (const int result = composeMission(); result != 0) {
+        return result;
+    }
+    return writeComposed(path);
+}
+
+int MissionWriter::composeMission()
+{
     // A file without a start ship names a stale or no ship and does not
     // reload as it was: refused before anything is written.
     if (startShip() < 0) {
@@ -222,14 +228,6 @@ int MissionWriter::saveMissionInternal(const char* path)
     m_raw = 0;
     m_raw_text = nullptr;
     m_out.clear();
-
-    cfile_stream* file = cfile_open(LOCATION, path, "wt", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
-    if (file == nullptr) {
-        log_printf_category("Error", "Can't open mission file to save.\n");
-        m_failure = "The file \"" + std::string(path) + "\" could not be opened for writing.";
-        m_error = -1;
-        return m_error;
-    }
 
     if (retail()) {
         convertSpecialTagsToRetail();
@@ -280,18 +278,26 @@ int MissionWriter::saveMissionInternal(const char* path)
         copyComments(1);
         write("\n");
     }
+    if (m_error != 0) {
+        log_printf("Mission saving error code #%d\n", m_error);
+    }
+    return m_error;
+}
 
-    if (m_error == 0) {
-        if (cfile_put_string(m_out.c_str(), file) < 0) {
+int MissionWriter::writeComposed(const char* path)
+{
+    cfile_stream* file = cfile_open(LOCATION, path, "wt", CFILE_FULL_PATH, CF_TYPE_MISSIONS);
+    if (file == nullptr) {
+        log_printf_category("Error", "Can't open mission file to save.\n");
+        m_failure = "The file \"" + std::string(path) + "\" could not be opened for writing.";
+        m_error = -1;
+    } else {
+        const bool written = cfile_put_string(m_out.c_str(), file) >= 0;
+        if (cfile_close(file) != 0 || !written) {
             log_printf_category("Error", "Can't write the mission file.\n");
             m_failure = "The file \"" + std::string(path) + "\" could not be written.";
             m_error = -1;
         }
-    }
-    if (cfile_close(file) != 0 && m_error == 0) {
-        log_printf_category("Error", "Can't write the mission file.\n");
-        m_failure = "The file \"" + std::string(path) + "\" could not be written.";
-        m_error = -1;
     }
     if (m_error != 0) {
         log_printf("Mission saving error code #%d\n", m_error);

@@ -49,8 +49,10 @@ public:
     // Saves to path through a temporary file of a name no other save uses
     // ("saving-<process>-<n>.xxx") in the same folder and a ".bak" backup of
     // the previous file. 0, or a negative code (see the class constants and
-    // the section codes of saveMissionInternal); a failed write leaves no
-    // temporary file, a failed rename keeps it with what was written.
+    // the section codes of saveMissionInternal). The temporary file is made
+    // once the whole text is, so a save that stops before leaves none; a
+    // failed write leaves none either, a failed rename keeps it with what
+    // was written.
     int saveMissionFile(const char* path);
     // Writes the whole mission to path. 0 or the error code.
     int saveMissionInternal(const char* path);
@@ -81,6 +83,11 @@ public:
     const std::string& failureText() const { return m_failure; }
 
 private:
+    // The two halves of a save: the whole text made in memory, then the
+    // text written to path. 0 or the error code.
+    int composeMission();
+    int writeComposed(const char* path);
+
     int saveMissionInfo();
     // The steps of saveMissionInfo, in the order of the section.
     void saveMissionHeader();

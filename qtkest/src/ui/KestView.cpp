@@ -37,6 +37,7 @@ KestView::KestView() : QMainWindow(nullptr), ui(new Ui::KestView())
     setFocusProxy(ui->centralWidget);
 
     assignStandardShortcuts();
+    disableActionsWithoutEffect();
 
     connect(ui->actionOpen, &QAction::triggered, this, &KestView::openLoadMissionDIalog);
     connect(ui->actionNew, &QAction::triggered, this, &KestView::newMission);
@@ -103,6 +104,22 @@ void KestView::assignStandardShortcuts()
         }
         entry.action->setShortcuts(sequences);
     }
+}
+
+void KestView::disableActionsWithoutEffect()
+{
+    for (QAction* action : {ui->actionSave, ui->actionRevert, ui->actionRun_Morvane_2_Open, ui->actionMV2_Open,
+             ui->actionMV2_Retail, ui->actionMV1_Mission, ui->actionMV1_Weapon_Loadouts, ui->actionUndo,
+             ui->actionDisable_Undo, ui->actionWings, ui->actionTeam_Loadout, ui->actionReinforcements,
+             ui->actionDebriefing, ui->actionCommand_Briefing, ui->actionSet_Global_Ship_Flags, ui->actionCampaign,
+             ui->actionDouble_Fine_Gridlines, ui->actionMark_Wing, ui->actionNext_Object, ui->actionPrev_Object,
+             ui->actionAdjust_Grid, ui->actionMission_Statistics, ui->actionHelp_Topics, ui->actionShow_SEXP_Help,
+             ui->actionShow_Friendly, ui->actionShow_Hostile, ui->actionSet_Group}) {
+        action->setEnabled(false);
+    }
+    // No entry of these submenus does anything: they are greyed whole.
+    ui->menuSave_Format->setEnabled(false);
+    ui->menuImport->setEnabled(false);
 }
 
 void KestView::setEditor(Editor* editor, EditorViewport* viewport)
@@ -207,6 +224,11 @@ void KestView::keyPressEvent(QKeyEvent* event)
     m_forwardingPress = true;
     QCoreApplication::sendEvent(ui->centralWidget, event);
     m_forwardingPress = false;
+}
+
+bool KestView::focusNextPrevChild(bool)
+{
+    return false;
 }
 
 void KestView::keyReleaseEvent(QKeyEvent* event)

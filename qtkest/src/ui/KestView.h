@@ -101,6 +101,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab move no focus: the keyboard stays with the 3D view.
+    bool focusNextPrevChild(bool next) override;
     // A double click on an object opens its editor.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -208,6 +210,9 @@ private:
     // One checkable Display Filter entry per team of the team table.
     void addIffEntries();
     void assignStandardShortcuts();
+    // Greys the entries that nothing does, so that neither they nor their
+    // keys seem to work.
+    void disableActionsWithoutEffect();
 
     // Unsaved work: marks the window modified on edits (not on marking or
     // loading), and asks before it would be thrown away. True when the

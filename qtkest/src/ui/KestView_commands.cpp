@@ -580,6 +580,9 @@ void KestView::createPopupMenus()
     _editOrientationAction = _editPopup->addAction(tr("Edit Position and Orientation"));
     connect(_editOrientationAction, &QAction::triggered, this, [this]() { ui->actionObjects->trigger(); });
     _editWingAction = _editPopup->addAction(tr("Edit Wing"));
+    // Nothing edits a wing from here: greyed, as the main menus' entries
+    // that do nothing are.
+    _editWingAction->setEnabled(false);
 }
 
 int KestView::objectAtGlobalPosition(const QPoint& globalPosition) const

@@ -376,7 +376,6 @@ TEST_F(MainWindow, DisplayActionsFollowTheirSwitches)
         {"actionShow_Model_Dock_Points", &view.show_dock_points, false},
         {"actionShow_Grid", &view.show_grid, true},
         {"actionShow_Horizon", &view.show_horizon, false},
-        {"actionDouble_Fine_Gridlines", &editor.doubleFineGridlines, false},
         {"actionAnti_Aliased_Gridlines", &view.antialiased_gridlines, false},
         {"actionShow_3D_Compass", &view.show_compass, true},
         {"actionShow_Background", &view.show_background, true},
@@ -482,7 +481,9 @@ TEST_F(MainWindow, TheBarsFollowOnlyTheirClicks)
     EXPECT_TRUE(bar->isVisible());
 }
 
-TEST_F(MainWindow, ActionsWithoutEffectChangeAndShowNothing)
+// The entries that nothing does are greyed, and so are their keys: a
+// designer who presses Ctrl+S is not led to believe the mission was saved.
+TEST_F(MainWindow, ActionsWithoutEffectAreGreyedAndChangeNothing)
 {
     bind();
     const int ship = editor_test::make_ship("Alpha 1");
@@ -492,11 +493,19 @@ TEST_F(MainWindow, ActionsWithoutEffectChangeAndShowNothing)
     for (const char* name : {"actionSave", "actionRevert", "actionRun_Morvane_2_Open", "actionMV2_Open",
              "actionMV2_Retail", "actionMV1_Mission", "actionMV1_Weapon_Loadouts", "actionUndo",
              "actionDisable_Undo", "actionWings", "actionTeam_Loadout", "actionReinforcements", "actionDebriefing",
-             "actionCommand_Briefing", "actionSet_Global_Ship_Flags", "actionCampaign", "actionMark_Wing",
-             "actionNext_Object", "actionPrev_Object", "actionAdjust_Grid", "actionMission_Statistics",
-             "actionHelp_Topics", "actionShow_SEXP_Help", "actionShow_Friendly", "actionShow_Hostile",
-             "actionSet_Group"}) {
+             "actionCommand_Briefing", "actionSet_Global_Ship_Flags", "actionCampaign",
+             "actionDouble_Fine_Gridlines", "actionMark_Wing", "actionNext_Object", "actionPrev_Object",
+             "actionAdjust_Grid", "actionMission_Statistics", "actionHelp_Topics", "actionShow_SEXP_Help",
+             "actionShow_Friendly", "actionShow_Hostile", "actionSet_Group"}) {
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
         action(name)->trigger();
+    }
+    for (const char* name : {"menuSave_Format", "menuImport"}) {
+        EXPECT_FALSE(window->findChild<QMenu*>(name)->menuAction()->isEnabled()) << name;
+    }
+    for (const char* name : {"actionNew", "actionOpen", "actionSave_As", "actionExit", "actionDelete",
+             "actionShow_Grid", "actionError_Checker", "actionAbout"}) {
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
     }
     QTest::qWait(50);
     EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
@@ -504,6 +513,37 @@ TEST_F(MainWindow, ActionsWithoutEffectChangeAndShowNothing)
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(editor.currentObject, ship);
     EXPECT_EQ(editor.getNumMarked(), 1);
+
+    if (!showWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    const struct {
+        const char* name;
+        QKeySequence key;
+    } keys[] = {
+        {"actionSave", QKeySequence::Save},
+        {"actionUndo", QKeySequence::Undo},
+        {"actionMark_Wing", QKeySequence(Qt::Key_W)},
+        {"actionMission_Statistics", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+    };
+    for (const auto& k : keys) {
+        QSignalSpy triggered(action(k.name), &QAction::triggered);
+        QTest::keySequence(window.get(), k.key);
+        EXPECT_EQ(triggered.count(), 0) << k.name;
+    }
+    EXPECT_FALSE(window->isWindowModified());
+    // The keys of the entries that work still do.
+    QSignalSpy grid(action("actionShow_Grid"), &QAction::triggered);
+    QTest::keySequence(window.get(), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_G));
+    EXPECT_EQ(grid.count(), 1);
+
+    // Tab, which Next Object held, leaves the keyboard with the 3D view.
+    window->centralWidget()->setFocus();
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(window->centralWidget(), Qt::Key_Tab, modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), window->centralWidget())
+            << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
 }
 
 TEST_F(MainWindow, KeysReachTheRenderWidgetOnce)
@@ -1314,7 +1354,7 @@ TEST_F(MissionFiles, AMissingFileIsReportedAndLeavesAnUntitledMission)
     script.box(QMessageBox::Ok);
     window->loadMissionFile("nosuch.mv2");
     ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_EQ(script.boxes[0], "Load Error|Unable to load the file \"nosuch.mv2\".");
+    EXPECT_EQ(script.boxes[0], "Load Error|Unable to load the file \"nosuch.mv2\".\nThe file does not exist.");
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
     EXPECT_EQ(recent(), list);
     EXPECT_FALSE(window->isWindowModified());

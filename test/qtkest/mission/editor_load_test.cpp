@@ -30,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -140,7 +143,7 @@ TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].type, DialogType::Error);
     EXPECT_EQ(provider.boxes[0].title, "Load Error");
-    EXPECT_EQ(provider.boxes[0].message, "Unable to load the file \"nosuch.mv2\".");
+    EXPECT_EQ(provider.boxes[0].message, "Unable to load the file \"nosuch.mv2\".\nThe file does not exist.");
     EXPECT_GE(Player_start_shipnum, 0);
     EXPECT_TRUE(provider.boxes[0].buttons[MessageButton::Ok]);
     EXPECT_FALSE(provider.boxes[0].buttons[MessageButton::Cancel]);
@@ -150,6 +153,49 @@ TEST_F(EditorLoading, AMissingFileIsReportedAndLeavesAnEmptyMission)
             EXPECT_EQ(line, "loaded:");
         }
     }
+}
+
+// A file that cannot be opened says why on the box's second line, named by
+// the path the designer picked (a recent file since deleted) or by its name
+// in the missions folder: it does not exist, is a folder, or may not be read.
+TEST_F(EditorLoading, AFileThatCannotBeOpenedSaysWhy)
+{
+    editor.initialSetup();
+    const std::string folder = editor_test::sample_game_path() + "/data/missions/";
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "folder.mv2"));
+    ASSERT_TRUE(kest::testing::write_file(folder + "locked.mv2", "#Mission Info\n"));
+    std::filesystem::permissions(folder + "locked.mv2", std::filesystem::perms::none);
+    cfile_build_index();
+    // Root reads every file; with the file-system user of nobody this thread
+    // is refused as a user is.
+    const int fileSystemUser = setfsuid(65534);
+
+    const std::string locked = "The file cannot be read: " + std::string(std::strerror(EACCES)) + ".";
+    const struct {
+        std::string given;
+        std::string shown; // the name the first line gives
+        std::string reason;
+    } cases[] = {
+        {"nosuch.mv2", "nosuch.mv2", "The file does not exist."},
+        {folder + "gone.mv2", folder + "gone.mv2", "The file does not exist."},
+        {"folder.mv2", "folder.mv2", "It is a folder, not a file."},
+        {folder + "folder.mv2", folder + "folder.mv2", "It is a folder, not a file."},
+        {"locked.mv2", folder + "locked.mv2", locked},
+        {folder + "locked.mv2", folder + "locked.mv2", locked},
+    };
+    for (const auto& c : cases) {
+        provider.boxes.clear();
+        EXPECT_FALSE(editor.loadMission(c.given)) << c.given;
+        ASSERT_EQ(provider.boxes.size(), 1u) << c.given;
+        EXPECT_EQ(provider.boxes[0].title, "Load Error");
+        EXPECT_EQ(provider.boxes[0].message, "Unable to load the file \"" + c.shown + "\".\n" + c.reason);
+        EXPECT_EQ(player_starts(), 1) << c.given;
+    }
+
+    setfsuid(fileSystemUser);
+    std::filesystem::remove(folder + "folder.mv2");
+    std::filesystem::remove(folder + "locked.mv2");
+    cfile_build_index();
 }
 
 // A file that opens but does not load says why on the box's second line:

@@ -37,6 +37,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
+#include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_variables.h"
@@ -58,6 +59,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1649,6 +1651,73 @@ TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Error);
     EXPECT_EQ(provider.boxes[0].message, "Can't save: the mission has no player start ship.");
+}
+
+// A location past the float range reads as infinity: the load names the
+// ship or waypoint, and the value is kept, so the file saves and reloads as
+// it was.
+TEST_F(MissionSave, ALocationThatIsNoFiniteNumberIsNamedAndKept)
+{
+    std::string text = fixture_mission();
+    for (const auto& [place, far] : {std::pair<std::string, std::string>{"$Location: 0.000000, 0.000000, 0.000000",
+                                         "$Location: 40, 1e39, 0"},
+             {"\t( 0.000000, 0.000000, 300.000000 )", "\t( -inf, 0, 300 )"}}) {
+        ASSERT_NE(text.find(place), std::string::npos) << place;
+        text.replace(text.find(place), place.size(), far);
+    }
+    ASSERT_NO_FATAL_FAILURE(put("far.mv2", text));
+
+    const int warnings = warning_count;
+    {
+        kest::testing::LogCapture log;
+        ASSERT_TRUE(load("far"));
+        EXPECT_EQ(warning_count, warnings + 2);
+        EXPECT_TRUE(contains(log.text(), "The location of ship Alpha 1 is not a finite number (40.000000, inf, "
+                                         "0.000000); it is kept as read."))
+            << log.text();
+        EXPECT_TRUE(contains(log.text(), "The location of point 1 of waypoint path Patrol is not a finite number"))
+            << log.text();
+    }
+    const int ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(ship, 0);
+    EXPECT_EQ(Objects[Ships[ship].objnum].pos.y, std::numeric_limits<float>::infinity());
+
+    std::string saved;
+    EXPECT_EQ(saveAndReload("far-copy", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Location: 40.000000, inf, 0.000000\n")) << saved;
+    EXPECT_TRUE(contains(saved, "( -inf, 0.000000, 300.000000 )")) << saved;
+    EXPECT_EQ(Objects[Ships[ship_name_lookup("Alpha 1", true)].objnum].pos.y, std::numeric_limits<float>::infinity());
+}
+
+// A report while the text is made may end the program (its Exit, after the
+// question): the save stops there, and nothing of it is left in the folder.
+// The exception mode ends the save at the report in the same way.
+TEST_F(MissionSave, ASaveEndedByAReportLeavesNoFile)
+{
+    ASSERT_TRUE(load("fixture"));
+    const std::string original = read("fixture.mv2");
+    const int ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(ship, 0);
+    ai_goal& order = Ai_info[Ships[ship].ai_index].goals[0];
+    order.goal_code = AI_GOAL_CHASE;
+    order.target_name = "";
+
+    // The test programs only log warnings; here the report reaches the
+    // exception that stands for the box.
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = false;
+    {
+        kest::testing::ScopedExceptionMode exceptions;
+        try {
+            save("fixture.mv2");
+            ADD_FAILURE() << "no report";
+        } catch (const os::dialogs::WarningException& e) {
+            EXPECT_STREQ(e.what(), "Ai goal has no target where one is required");
+        }
+    }
+    Cmdline_noninteractive = noninteractive;
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(read("fixture.mv2"), original);
 }
 
 

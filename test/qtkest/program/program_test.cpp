@@ -25,12 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QSplashScreen>
@@ -153,6 +155,50 @@ void report_and_close(mvo::kest::KestView* view)
     view->windowHandle()->close();
 }
 
+// The signal cases: the window, unchanged, is sent SIGTERM ("sigterm"), or,
+// holding unsaved work, SIGINT ("sigint") as a terminal's Ctrl+C. The first
+// question is answered Cancel, which keeps the editor ("KEPT"), and SIGINT
+// comes again; the second is answered No. A window still open after 20
+// seconds is closed ("FALLBACK").
+int Questions = 0;
+
+void start_signal_case(mvo::kest::KestView* view)
+{
+    // Once the first mission is set up, which the start-up's completion
+    // queues.
+    QTimer::singleShot(300, view, [view] {
+        const bool interrupt = Child_case == "sigint";
+        view->setWindowModified(interrupt);
+        std::raise(interrupt ? SIGINT : SIGTERM);
+    });
+    auto* watcher = new QTimer(view);
+    QObject::connect(watcher, &QTimer::timeout, view, [view] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        ++Questions;
+        std::printf("\nASKED %s\n", qPrintable(box->windowTitle()));
+        std::fflush(stdout);
+        if (Questions == 1) {
+            box->button(QMessageBox::Cancel)->click();
+            QTimer::singleShot(300, view, [view] {
+                std::printf("\nKEPT %d\n", view->isVisible() ? 1 : 0);
+                std::fflush(stdout);
+                std::raise(SIGINT);
+            });
+        } else {
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    watcher->start(20);
+    QTimer::singleShot(20000, view, [view] {
+        std::printf("\nFALLBACK\n");
+        std::fflush(stdout);
+        view->windowHandle()->close();
+    });
+}
+
 // Connects to the program's objects as soon as they exist.
 void observe()
 {
@@ -181,7 +227,11 @@ void observe()
                                              }
                                          }
                                      });
-                    QTimer::singleShot(loads ? 60000 : 800, view, [view] { report_and_close(view); });
+                    if (Child_case == "sigterm" || Child_case == "sigint") {
+                        start_signal_case(view);
+                    } else {
+                        QTimer::singleShot(loads ? 60000 : 800, view, [view] { report_and_close(view); });
+                    }
                 }
             }
         });
@@ -489,6 +539,27 @@ TEST(EditorProgram, QuittingWithAJumpNodeLoadedEndsCleanly)
     ASSERT_NE(child.line("LOAD"), "<missing>") << child.output;
     EXPECT_EQ(child.line("LEFT"), "jump nodes 0") << child.output;
     EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status << child.output;
+}
+
+// SIGTERM and SIGINT end the editor as closing its window does: at once with
+// nothing unsaved, else after the question, whose Cancel keeps it running.
+TEST(EditorProgram, InterruptAndTerminateSignalsCloseTheWindow)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    const ChildRun terminated = run("sigterm");
+    EXPECT_EQ(terminated.line("RESULT"), "0") << terminated.output;
+    EXPECT_EQ(terminated.output.find("\nASKED "), std::string::npos) << terminated.output;
+    EXPECT_EQ(terminated.output.find("\nFALLBACK"), std::string::npos) << terminated.output;
+
+    const ChildRun interrupted = run("sigint");
+    EXPECT_EQ(interrupted.line("RESULT"), "0") << interrupted.output;
+    EXPECT_EQ(interrupted.line("ASKED"), "Changes detected") << interrupted.output;
+    EXPECT_EQ(interrupted.line("KEPT"), "1") << interrupted.output;
+    const std::size_t first = interrupted.output.find("\nASKED ");
+    EXPECT_NE(interrupted.output.find("\nASKED ", first + 1), std::string::npos) << interrupted.output;
+    EXPECT_EQ(interrupted.output.find("\nFALLBACK"), std::string::npos) << interrupted.output;
 }
 
 TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)

@@ -462,7 +462,9 @@ TEST_F(Commands, TheEditPopupMarksTheShipAndNamesWhatItEdits)
         EXPECT_EQ(items[2], "Edit Wing");
         // The object became current just now: it can be moved.
         EXPECT_TRUE(popup->actions()[1]->isEnabled());
-        // Edit Wing has no handler.
+        // Edit Wing has no handler: it is greyed, and triggering it does
+        // nothing.
+        EXPECT_FALSE(popup->actions()[2]->isEnabled());
         popup->actions()[2]->trigger();
     }));
     EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());

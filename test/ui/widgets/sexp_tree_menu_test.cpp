@@ -134,6 +134,8 @@ TEST_F(SexpTreeMenu, EntriesFollowTheNodeTheHostAndTheClipboard)
          nullptr,
          [](QMenu* m) {
              EXPECT_EQ(m->title(), "Edit SEXP tree");
+             // Nothing adds a variable from the tree.
+             EXPECT_FALSE(entry(m, "Add Variable")->isEnabled());
              EXPECT_FALSE(entry(m, "&Delete Item")->isEnabled());
              EXPECT_FALSE(entry(m, "Cut")->isEnabled());
              EXPECT_TRUE(entry(m, "Copy")->isEnabled());

@@ -298,7 +298,8 @@ void sexp_tree::createMenuEntries(sexp_tree_menu& m)
     m.replace_data->addSeparator();
 
     m.menu->addSection(QStringLiteral("Variables"));
-    m.menu->addAction(tr("Add Variable"));
+    // Nothing adds a variable from here: the entry is greyed.
+    m.menu->addAction(tr("Add Variable"))->setEnabled(false);
     m.modify_variable = m.menu->addAction(tr("Modify Variable"));
     m.replace_variable = m.menu->addMenu(tr("Replace Variable"));
 }
