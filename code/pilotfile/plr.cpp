@@ -149,6 +149,10 @@ void PilotSaveFile::plr_read_info()
     handler->read_text_into("squad_name", p->m_squad_name, PLR_TEXT_LEN);
     handler->read_text_into("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
     handler->read_text_into("current_campaign", p->current_campaign, PLR_TEXT_LEN);
+    // The pictures by the names of their files: the file gives a name of
+    // 8-bit text back as UTF-8.
+    pilot_find_kept_picture(p->image_filename, sizeof(p->image_filename));
+    pilot_find_kept_picture(p->m_squad_filename, sizeof(p->m_squad_filename));
     m_info_read = true;
 }
 
