@@ -418,8 +418,10 @@ TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
 // The file keeps the names as UTF-8 whatever they were written in (the
 // form it has always stored, so a file saved by an earlier build reads the
 // same): a name of 8-bit text and one of UTF-8 are each found again after a
-// save, the mission's eternal variable of the name taking the kept value and
-// the pictures being those of the files named.
+// save. The mission's eternal variable of the name takes the kept value, the
+// pictures and the campaign are those of the files named, the kills and
+// medals count for the class and medal named, and the pilot of the current
+// language is still listed as one of it.
 TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
 {
     imagewriters::PngImage image;
@@ -429,25 +431,35 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
     const std::string picture_file = imagewriters::png_encode(image);
     const struct {
         const char* what;
-        std::string variable;
-        std::string picture;
-        std::string squad;
+        std::string word;
     } cases[] = {
-        {"8-bit names", "V\xE9rit\xE9", "visage\xE9", "\xE9quipe"},
-        {"UTF-8 names", "V\xC3\xA9rit\xC3\xA9", "visage\xC3\xA9", "\xC3\xA9quipe"},
+        {"8-bit names", "V\xE9rit\xE9"},
+        {"UTF-8 names", "V\xC3\xA9rit\xC3\xA9"},
     };
     const bool kest_running = Kest_running;
+    const std::vector<language_record> languages = Lcl_languages;
+    const int current_language = Lcl_current_lang;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        folder().put("data/players/images/" + c.picture + ".png", picture_file);
-        folder().put("data/players/squads/" + c.squad + ".png", picture_file);
+        const std::string picture = "face " + c.word;
+        const std::string squad = "squad " + c.word;
+        const std::string campaign = "camp " + c.word;
+        folder().put("data/players/images/" + picture + ".png", picture_file);
+        folder().put("data/players/squads/" + squad + ".png", picture_file);
+        folder().put("data/missions/" + campaign + ".mc2", "");
         cfile_rescan_roots();
+        // Named before the pilot is made: its statistics are the ones read.
+        std::snprintf(Ship_info[1].name, sizeof(Ship_info[1].name), "%s", c.word.c_str());
+        std::snprintf(Medals[1].name, sizeof(Medals[1].name), "%s", c.word.c_str());
         ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
-        sexp_variable& eternal = Players[0].persistent_variables[1];
+        player& p = Players[0];
+        sexp_variable& eternal = p.persistent_variables[1];
         ASSERT_TRUE(eternal.type & SEXP_VARIABLE_ETERNAL);
-        std::snprintf(eternal.variable_name, sizeof(eternal.variable_name), "%s", c.variable.c_str());
-        std::snprintf(Players[0].image_filename, sizeof(Players[0].image_filename), "%s", c.picture.c_str());
-        std::snprintf(Players[0].m_squad_filename, sizeof(Players[0].m_squad_filename), "%s", c.squad.c_str());
+        std::snprintf(eternal.variable_name, sizeof(eternal.variable_name), "%s", c.word.c_str());
+        std::snprintf(p.image_filename, sizeof(p.image_filename), "%s", picture.c_str());
+        std::snprintf(p.m_squad_filename, sizeof(p.m_squad_filename), "%s", squad.c_str());
+        std::snprintf(p.current_campaign, sizeof(p.current_campaign), "%s", campaign.c_str());
+        std::snprintf(p.language, sizeof(p.language), "%s", c.word.c_str());
         ASSERT_TRUE(Pilot_file.write_player_file());
 
         json_error_t error;
@@ -457,7 +469,8 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
         const json_t* variables = json_object_get(section(root, "variables"), "variables");
         EXPECT_STREQ(json_string_value(json_object_get(json_array_get(variables, 1), "variable_name")),
             "V\xC3\xA9rit\xC3\xA9");
-        EXPECT_STREQ(json_string_value(json_object_get(section(root, "info"), "image_filename")), "visage\xC3\xA9");
+        EXPECT_STREQ(json_string_value(json_object_get(section(root, "info"), "image_filename")),
+            "face V\xC3\xA9rit\xC3\xA9");
         json_decref(root);
 
         Players[0] = player();
@@ -465,11 +478,14 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
             LogCapture log;
             ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
         }
-        EXPECT_EQ(std::string(Players[0].image_filename), c.picture);
-        EXPECT_EQ(std::string(Players[0].m_squad_filename), c.squad);
-        EXPECT_GE(Players[0].insignia_texture, 0);
+        EXPECT_EQ(std::string(p.image_filename), picture);
+        EXPECT_EQ(std::string(p.m_squad_filename), squad);
+        EXPECT_GE(p.insignia_texture, 0);
+        EXPECT_EQ(std::string(p.current_campaign), campaign);
+        EXPECT_EQ(p.stats.kills[1], 12);
+        EXPECT_EQ(p.stats.medal_counts[1], 2);
 
-        const std::string mission_variables = "#Sexp_variables\n$Variables:\n(\n0 \"" + c.variable +
+        const std::string mission_variables = "#Sexp_variables\n$Variables:\n(\n0 \"" + c.word +
                                               "\" \"off\" \"string\" \"eternal\" \"save-on-mission-close\"\n)\n"
                                               "#Cutscenes\n";
         Kest_running = false;
@@ -480,9 +496,17 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
         mission_read_variables();
         Game_mode = GM_NORMAL;
         Kest_running = kest_running;
-        EXPECT_STREQ(Sexp_variables[0].variable_name, c.variable.c_str());
+        EXPECT_STREQ(Sexp_variables[0].variable_name, c.word.c_str());
         EXPECT_STREQ(Sexp_variables[0].text, "on");
         sexp_variables_reset();
+
+        language_record language;
+        std::snprintf(language.lang_name, sizeof(language.lang_name), "%s", c.word.c_str());
+        Lcl_languages.push_back(language);
+        Lcl_current_lang = static_cast<int>(Lcl_languages.size()) - 1;
+        EXPECT_TRUE(pilot_language_matches("Bluejay"));
+        Lcl_languages = languages;
+        Lcl_current_lang = current_language;
     }
 }
 
