@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 const char* const bm_ext_list[BM_NUM_TYPES] = {".dds", ".tga", ".png", ".jpg", ".pcx"};
@@ -201,6 +202,19 @@ bool bm_is_loadable(const char* name)
     }
     bm_release(handle);
     return true;
+}
+
+bool bm_file_exists(const char* filename)
+{
+    if (filename == nullptr || filename[0] == '\0') {
+        return false;
+    }
+    std::string base = filename;
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) {
+        base.erase(dot);
+    }
+    return cfile_find_with_extensions(base.c_str(), BM_NUM_TYPES, const_cast<const char**>(bm_ext_list), CF_TYPE_ANY)
+        .found;
 }
 
 int bm_create_from_pixels(int bpp, int w, int h, void* data, int flags)

@@ -243,6 +243,9 @@ int bm_load_either(const char* filename, int* nframes = nullptr, int* fps = null
     bool can_drop_frames = false, int dir_type = -1);
 // Whether an animation or image of that name exists (loads and releases it).
 bool bm_is_loadable(const char* name);
+// Whether bm_load finds a file for the name (an extension on it is dropped),
+// without loading it.
+bool bm_file_exists(const char* filename);
 // A slot over the caller's pixels (which must outlive it). bpp 8 needs
 // BMP_AABITMAP; otherwise 16, 24 or 32.
 int bm_create_from_pixels(int bpp, int w, int h, void* data, int flags = 0);

@@ -71,15 +71,6 @@ void object_submodel_point_to_world(vec3d* out, const vec3d* pnt, const object* 
 
 } // namespace
 
-// ---- Object references ----
-
-object_h::object_h(object* obj) : objp(obj), sig(obj != nullptr ? obj->signature : -1) {}
-
-bool object_h::is_valid() const
-{
-    return objp != nullptr && objp->signature == sig && sig > 0;
-}
-
 // ---- Cameras ----
 
 camera::camera(const char* name_, int sig)

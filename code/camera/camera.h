@@ -9,25 +9,13 @@
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
 #include "math/vecmat.h"
+#include "object/object_ref.h"
 #include "physics/physics.h"
 
 #include <string>
 #include <vector>
 
 class object;
-
-// An object reference that notices when the object is deleted: the pointer and
-// the object's signature when it was taken.
-struct object_h {
-    object* objp = nullptr;
-    int sig = -1;
-
-    object_h() = default;
-    explicit object_h(object* obj);
-
-    // Valid while the object holds the same signature and that is above 0.
-    bool is_valid() const;
-};
 
 constexpr int CAM_STATIONARY_FOV = 1 << 0;
 constexpr int CAM_STATIONARY_ORI = 1 << 1;

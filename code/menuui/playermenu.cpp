@@ -14,6 +14,7 @@
 #include "playerman/managepilot.h"
 #include "playerman/player.h"
 #include "stats/scoring.h"
+#include "utils/unicode.h"
 
 #include <cctype>
 #include <cstdio>
@@ -118,7 +119,9 @@ bool pilot_language_matches(const char* callsign)
     }
     char current[Language_buffer_size] = {};
     lcl_current_language_name(current);
-    return std::strcmp(language, current) == 0;
+    // Compared in the form the player file stores texts, in which it gives
+    // the name back.
+    return text_as_utf8(language) == text_as_utf8(current);
 }
 
 bool pilot_select(const char* callsign, bool multiplayer)

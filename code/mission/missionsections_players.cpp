@@ -14,6 +14,7 @@
 #include "parse/parselo_lists.h"
 #include "sexp/sexp_variables.h"
 #include "parse/string_utils.h"
+#include "playerman/managepilot.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -189,14 +190,15 @@ void mission_read_variables()
         }
     }
 
-    // The pilot's own persistent variables (eternal ones among them).
+    // The pilot's own persistent variables (eternal ones among them), named
+    // as the player file gave them back.
     static const std::vector<sexp_variable> no_variables;
     const std::vector<sexp_variable>& pilot_variables =
         Player != nullptr ? Player->persistent_variables : no_variables;
     for (int i = 0; i < count; ++i) {
         sexp_variable& var = Sexp_variables[i];
         for (const sexp_variable& kept : pilot_variables) {
-            if (stricmp_ascii(var.variable_name, kept.variable_name) != 0) {
+            if (!pilot_kept_name_matches(var.variable_name, kept.variable_name)) {
                 continue;
             }
             if (players_is_persistent(var.type)) {

@@ -1,6 +1,7 @@
 #include "object/object.h"
 
 #include "object/objcollide.h"
+#include "object/object_ref.h"
 #include "object/objectdock.h"
 #include "render/3d.h"
 #include "object/objectshield.h"
@@ -42,6 +43,7 @@ object obj_pending_list;
 
 int Num_objects = 0;
 int Object_next_signature = 1;
+unsigned int Object_table_generation = 0;
 int Highest_object_index = -1;
 int Highest_ever_object_index = 0;
 int Num_objects_peak = 0;
@@ -167,6 +169,7 @@ void obj_init()
     }
 
     Object_next_signature = 1;
+    ++Object_table_generation;
     Num_objects = 0;
     Highest_object_index = 0;
 
@@ -533,6 +536,16 @@ int obj_by_signature(int sig)
         }
     }
     return -1;
+}
+
+object_h::object_h(object* obj)
+    : objp(obj), sig(obj != nullptr ? obj->signature : -1), generation(Object_table_generation)
+{
+}
+
+bool object_h::is_valid() const
+{
+    return objp != nullptr && objp->signature == sig && sig > 0 && generation == Object_table_generation;
 }
 
 namespace {

@@ -139,6 +139,10 @@ extern object obj_pending_list;
 
 extern int Num_objects;
 extern int Object_next_signature;
+// Counts the resets of the table (obj_init), one per mission: the signatures
+// restart at 1 with each, so a reference kept past its mission also keeps the
+// count it was taken under.
+extern unsigned int Object_table_generation;
 extern int Highest_object_index;
 extern int Highest_ever_object_index;
 extern int Num_objects_peak;

@@ -28,10 +28,12 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 using namespace pilotfile_detail;
 
@@ -69,6 +71,29 @@ std::string plr_fitted_text(const char* text, std::size_t field_size)
     }
     value.resize(kept);
     return value;
+}
+
+// The entry of the table (its first count entries) that a name the file kept
+// names: found by the table's own lookup, else the first entry of the same
+// stored form, as the file gives a name of 8-bit text back as UTF-8; -1 for
+// none.
+template <typename Entry>
+int plr_kept_entry(int found, const std::string& kept, const std::vector<Entry>& table, std::size_t count)
+{
+    if (found >= 0) {
+        return found;
+    }
+    for (std::size_t i = 0; i < count && i < table.size(); ++i) {
+        if (pilot_kept_name_matches(table[i].name, kept.c_str())) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool campaign_file_exists(const std::string& base)
+{
+    return cfile_exists((base + ".mc2").c_str(), CF_TYPE_MISSIONS);
 }
 
 } // namespace
@@ -149,6 +174,11 @@ void PilotSaveFile::plr_read_info()
     handler->read_text_into("squad_name", p->m_squad_name, PLR_TEXT_LEN);
     handler->read_text_into("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
     handler->read_text_into("current_campaign", p->current_campaign, PLR_TEXT_LEN);
+    // The pictures and the campaign by the names of their files: the file
+    // gives a name of 8-bit text back as UTF-8.
+    pilot_find_kept_picture(p->image_filename, sizeof(p->image_filename));
+    pilot_find_kept_picture(p->m_squad_filename, sizeof(p->m_squad_filename));
+    pilot_find_kept_file_name(p->current_campaign, sizeof(p->current_campaign), campaign_file_exists);
     m_info_read = true;
 }
 
@@ -176,7 +206,7 @@ void PilotSaveFile::plr_read_stats(saved_stats& stats)
     for (std::size_t i = 0; i < count; ++i) {
         name_index_entry entry;
         entry.name = handler->read_text("name");
-        entry.index = ship_info_lookup(entry.name.c_str());
+        entry.index = plr_kept_entry(ship_info_lookup(entry.name.c_str()), entry.name, Ship_info, Ship_info.size());
         entry.val = handler->read_i32("val");
         stats.ship_kills.push_back(std::move(entry));
         handler->next_array_element();
@@ -188,7 +218,8 @@ void PilotSaveFile::plr_read_stats(saved_stats& stats)
     for (std::size_t i = 0; i < count; ++i) {
         name_index_entry entry;
         entry.name = handler->read_text("name");
-        entry.index = medal_index_by_name(entry.name.c_str());
+        entry.index = plr_kept_entry(medal_index_by_name(entry.name.c_str()), entry.name, Medals,
+            static_cast<std::size_t>(std::max(Num_medals, 0)));
         entry.val = handler->read_i32("val");
         stats.medals_earned.push_back(std::move(entry));
         handler->next_array_element();

@@ -1,11 +1,15 @@
 // Pilot management: the defaults of a new pilot, the pilot and squad image
 // lists with the random choice among them, squad images and names, the
-// campaign a new pilot starts, the callsign as the interface shows it, and
-// the deletion of a pilot's files from the players folder. Main thread only.
+// campaign a new pilot starts, the callsign as the interface shows it, the
+// names the player file keeps found again, and the deletion of a pilot's
+// files from the players folder. Main thread only.
 #pragma once
 
 #include "globalincs/pstypes.h"
 #include "playerman/player.h"
+
+#include <cstddef>
+#include <string>
 
 // The image lists hold at most this many names of up to 31 characters.
 constexpr int MAX_PILOT_IMAGES = 64;
@@ -59,3 +63,17 @@ int pilot_update_callsign_fitted(player* p);
 // is dropped first. False when the pilot file could not be deleted; the
 // campaign saves are then left alone.
 bool pilot_file_delete(const char* callsign);
+
+// The player file keeps its texts as UTF-8, a text of other bytes read as
+// ISO-8859-1 (text_as_utf8), and gives them back in that form, so a name of
+// 8-bit text comes back other than it was written. Whether a name is the one
+// the file kept: the same in the stored form, ASCII case aside.
+bool pilot_kept_name_matches(const char* name, const char* kept);
+// Turns a file name the player file kept (no folder, an extension or none)
+// into the name of the file it names: unchanged when exists() finds a file
+// of the name (without the extension), else its one 8-bit form of the same
+// stored form (text_latin1_alike) when exists() finds that, with the kept
+// extension; unchanged when neither is found. name holds size bytes.
+void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& base));
+// The same for a picture, found as bm_load finds it.
+void pilot_find_kept_picture(char* name, std::size_t size);

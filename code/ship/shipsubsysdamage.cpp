@@ -639,7 +639,7 @@ void ship_subsystem_destroyed(ship* shipp, ship_subsys* ss, const vec3d* hitpos,
     log_disarmed_or_disabled(shipp, sip, type);
 
     The_script_state.push_hook_objects({{"Ship", objp}});
-    The_script_state.set_hook_variable("Subsystem", ship_subsys_handle(objp, objp->signature, ss));
+    The_script_state.set_hook_variable("Subsystem", ship_subsys_handle(objp, ss));
     The_script_state.run_conditional_hooks(CHA_ONSUBSYSTEMDESTROYED, objp);
     The_script_state.pop_hook_variables({"Ship", "Subsystem"});
 

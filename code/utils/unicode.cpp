@@ -3,7 +3,9 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 bool unicode_text_mode = false;
 
@@ -289,7 +291,7 @@ std::size_t check_text_encoding(const char* first_bytes, std::size_t count, cons
     return 0;
 }
 
-QRT_string text_coerce_utf8(const QRT_string& text)
+QRT_string text_as_utf8(const QRT_string& text)
 {
     if (utf8::is_valid(text.begin(), text.end())) {
         return text;
@@ -305,6 +307,36 @@ QRT_string text_coerce_utf8(const QRT_string& text)
             converted.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
         }
     }
-    log_printf("Re-encoding non-UTF-8 string '%s' to '%s'!\n", text.c_str(), converted.c_str());
+    return converted;
+}
+
+bool text_latin1_alike(const QRT_string& text, QRT_string& out)
+{
+    if (!utf8::is_valid(text.begin(), text.end())) {
+        return false;
+    }
+    QRT_string latin1;
+    bool above_ascii = false;
+    for (auto it = text.begin(); it != text.end();) {
+        const std::uint32_t cp = utf8::next(it, text.end());
+        if (cp > 0xFF) {
+            return false;
+        }
+        above_ascii = above_ascii || cp > 0x7F;
+        latin1.push_back(static_cast<char>(cp));
+    }
+    if (!above_ascii) {
+        return false;
+    }
+    out = std::move(latin1);
+    return true;
+}
+
+QRT_string text_coerce_utf8(const QRT_string& text)
+{
+    QRT_string converted = text_as_utf8(text);
+    if (converted != text) {
+        log_printf("Re-encoding non-UTF-8 string '%s' to '%s'!\n", text.c_str(), converted.c_str());
+    }
     return converted;
 }

@@ -118,3 +118,12 @@ std::size_t check_text_encoding(const char* first_bytes, std::size_t count, cons
 // The text unchanged when it is valid UTF-8; otherwise read as ISO-8859-1 and
 // converted to UTF-8, with the log line "Re-encoding non-UTF-8 string ...".
 QRT_string text_coerce_utf8(const QRT_string& text);
+// The same conversion without the log line: the form in which a store that
+// coerces its texts (the player file) keeps the text, where two texts that
+// store alike are told apart no more.
+QRT_string text_as_utf8(const QRT_string& text);
+// The other text that text_as_utf8 turns into this one, when there is one:
+// this text is valid UTF-8 with a character above U+007F and none above
+// U+00FF, and the other is the same characters one byte each (ISO-8859-1).
+// False, out left alone, when there is none.
+bool text_latin1_alike(const QRT_string& text, QRT_string& out);

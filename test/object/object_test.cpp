@@ -1,6 +1,7 @@
 #include "object/object.h"
 
 #include "object/objcollide.h"
+#include "object/object_ref.h"
 #include "object/objectsnd.h"
 
 #include "globalincs/switches.h"
@@ -65,6 +66,23 @@ TEST_F(ObjectTable, SlotsAndSignaturesInCreationOrderAndFreedSlotsQueueLast)
     obj_delete(first);
     EXPECT_EQ(obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 0.0f, {}), 2);
     EXPECT_EQ(Objects[2].signature, 3);
+}
+
+// The signatures start again with each reset of the table (each mission): a
+// reference taken before the reset names nothing after it, though its slot
+// holds the same signature again; one taken after it names the new object.
+TEST_F(ObjectTable, AReferenceTakenBeforeTheTablesResetNamesNothingAfterIt)
+{
+    const int slot = obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 0.0f, {});
+    ASSERT_EQ(slot, 0);
+    const object_h kept(&Objects[slot]);
+    EXPECT_TRUE(kept.is_valid());
+
+    obj_init();
+    ASSERT_EQ(obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 0.0f, {}), slot);
+    ASSERT_EQ(Objects[slot].signature, kept.sig);
+    EXPECT_FALSE(kept.is_valid());
+    EXPECT_TRUE(object_h(&Objects[slot]).is_valid());
 }
 
 TEST_F(ObjectTable, FullTableRefusesCreation)

@@ -5,6 +5,8 @@
 #include "pilotfile/pilotfile.h"
 
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/software/FontManager.h"
 #include "hud/hud.h"
@@ -15,9 +17,11 @@
 #include "localization/localize.h"
 #include "menuui/medals.h"
 #include "menuui/playermenu.h"
+#include "mission/missionsections.h"
 #include "menuui/techmenu.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "parse/parselo.h"
 #include "playerman/player.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
@@ -27,6 +31,7 @@
 #include "fontwriter.h"
 #include "game_folder.h"
 #include "gr_recorder.h"
+#include "imagewriters.h"
 #include "kest_testing.h"
 #include "pilotfile_fixture.h"
 
@@ -407,6 +412,101 @@ TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
         ASSERT_EQ(Players[0].persistent_variables.size(), 2u);
         EXPECT_EQ(std::string(Players[0].persistent_variables[0].text), c.variable_read);
         EXPECT_EQ(pilot_file_list(), std::vector<std::string>{"Bluejay"});
+    }
+}
+
+// The file keeps the names as UTF-8 whatever they were written in (the
+// form it has always stored, so a file saved by an earlier build reads the
+// same): a name of 8-bit text and one of UTF-8 are each found again after a
+// save. The mission's eternal variable of the name takes the kept value, the
+// pictures and the campaign are those of the files named, the kills and
+// medals count for the class and medal named, and the pilot of the current
+// language is still listed as one of it.
+TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
+{
+    imagewriters::PngImage image;
+    image.width = 2;
+    image.height = 2;
+    image.samples.assign(2 * 2 * 4, 200);
+    const std::string picture_file = imagewriters::png_encode(image);
+    const struct {
+        const char* what;
+        std::string word;
+    } cases[] = {
+        {"8-bit names", "V\xE9rit\xE9"},
+        {"UTF-8 names", "V\xC3\xA9rit\xC3\xA9"},
+    };
+    const bool kest_running = Kest_running;
+    const std::vector<language_record> languages = Lcl_languages;
+    const int current_language = Lcl_current_lang;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string picture = "face " + c.word;
+        const std::string squad = "squad " + c.word;
+        const std::string campaign = "camp " + c.word;
+        folder().put("data/players/images/" + picture + ".png", picture_file);
+        folder().put("data/players/squads/" + squad + ".png", picture_file);
+        folder().put("data/missions/" + campaign + ".mc2", "");
+        cfile_rescan_roots();
+        // Named before the pilot is made: its statistics are the ones read.
+        std::snprintf(Ship_info[1].name, sizeof(Ship_info[1].name), "%s", c.word.c_str());
+        std::snprintf(Medals[1].name, sizeof(Medals[1].name), "%s", c.word.c_str());
+        ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
+        player& p = Players[0];
+        sexp_variable& eternal = p.persistent_variables[1];
+        ASSERT_TRUE(eternal.type & SEXP_VARIABLE_ETERNAL);
+        std::snprintf(eternal.variable_name, sizeof(eternal.variable_name), "%s", c.word.c_str());
+        std::snprintf(p.image_filename, sizeof(p.image_filename), "%s", picture.c_str());
+        std::snprintf(p.m_squad_filename, sizeof(p.m_squad_filename), "%s", squad.c_str());
+        std::snprintf(p.current_campaign, sizeof(p.current_campaign), "%s", campaign.c_str());
+        std::snprintf(p.language, sizeof(p.language), "%s", c.word.c_str());
+        ASSERT_TRUE(Pilot_file.write_player_file());
+
+        json_error_t error;
+        json_t* root =
+            json_loads(kest::testing::read_file(folder().file("data/players/Bluejay.json")).c_str(), 0, &error);
+        ASSERT_NE(root, nullptr) << error.text;
+        const json_t* variables = json_object_get(section(root, "variables"), "variables");
+        EXPECT_STREQ(json_string_value(json_object_get(json_array_get(variables, 1), "variable_name")),
+            "V\xC3\xA9rit\xC3\xA9");
+        EXPECT_STREQ(json_string_value(json_object_get(section(root, "info"), "image_filename")),
+            "face V\xC3\xA9rit\xC3\xA9");
+        json_decref(root);
+
+        Players[0] = player();
+        {
+            LogCapture log;
+            ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
+        }
+        EXPECT_EQ(std::string(p.image_filename), picture);
+        EXPECT_EQ(std::string(p.m_squad_filename), squad);
+        EXPECT_GE(p.insignia_texture, 0);
+        EXPECT_EQ(std::string(p.current_campaign), campaign);
+        EXPECT_EQ(p.stats.kills[1], 12);
+        EXPECT_EQ(p.stats.medal_counts[1], 2);
+
+        const std::string mission_variables = "#Sexp_variables\n$Variables:\n(\n0 \"" + c.word +
+                                              "\" \"off\" \"string\" \"eternal\" \"save-on-mission-close\"\n)\n"
+                                              "#Cutscenes\n";
+        Kest_running = false;
+        Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+        sexp_variables_reset();
+        load_default_file_text(mission_variables.c_str(), mission_variables.size());
+        reset_parse_position();
+        mission_read_variables();
+        Game_mode = GM_NORMAL;
+        Kest_running = kest_running;
+        EXPECT_STREQ(Sexp_variables[0].variable_name, c.word.c_str());
+        EXPECT_STREQ(Sexp_variables[0].text, "on");
+        sexp_variables_reset();
+
+        language_record language;
+        std::snprintf(language.lang_name, sizeof(language.lang_name), "%s", c.word.c_str());
+        Lcl_languages.push_back(language);
+        Lcl_current_lang = static_cast<int>(Lcl_languages.size()) - 1;
+        EXPECT_TRUE(pilot_language_matches("Bluejay"));
+        Lcl_languages = languages;
+        Lcl_current_lang = current_language;
     }
 }
 

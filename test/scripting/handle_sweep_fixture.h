@@ -359,9 +359,40 @@ protected:
     // interface document.
     void set_up_world()
     {
-        ASSERT_TRUE(m_harness->arrive("Raider"));
+        ASSERT_NO_FATAL_FAILURE(spawn_world_objects("Gunship", "Raider"));
+        ASSERT_GT(sweep_operator_code(), 0);
+
+        cmd_brief& brief = Command_briefings[0];
+        brief = cmd_brief();
+        brief.num_stages = 2;
+        brief.stage[0].text = "first";
+        brief.stage[1].text = "second";
+        std::strcpy(brief.stage[0].ani_filename, "ten");
+        std::strcpy(brief.stage[1].wave_filename, "beep");
+
+        intel_entry intel;
+        std::strcpy(intel.name, "Sweep Intel");
+        intel.description = "described";
+        Intel_entries.push_back(intel);
+        m_intel_loaded = Intel_entries_loaded;
+        Intel_entries_loaded = true;
+
+        m_document = qrtui::GetContext("default") != nullptr
+                         ? qrtui::GetContext("default")->LoadDocumentFromMemory(Document_text)
+                         : nullptr;
+        ASSERT_NE(m_document, nullptr);
+        m_document->Show();
+    }
+
+    // The objects of the world no script makes, after the target arrived: a
+    // debris piece of the gunship, an asteroid, and a beam of the gunship's
+    // first turret at the target. Two missions of the same layout that make
+    // them alike give them the same slots and signatures.
+    void spawn_world_objects(const char* gunship_name, const char* target_name)
+    {
+        ASSERT_TRUE(m_harness->arrive(target_name));
         m_harness->step();
-        object* gunship = kest::testing::GameHarness::ship_object("Gunship");
+        object* gunship = kest::testing::GameHarness::ship_object(gunship_name);
         ASSERT_NE(gunship, nullptr);
         ship& gunship_ship = Ships[gunship->instance];
         m_turret = GET_FIRST(&gunship_ship.subsys_list);
@@ -390,33 +421,10 @@ protected:
         request.shooter = gunship;
         request.turret = m_turret;
         request.accuracy = 1.0f;
-        request.target = kest::testing::GameHarness::ship_object("Raider");
+        request.target = kest::testing::GameHarness::ship_object(target_name);
         request.fire_method = BeamFireMethod::Turret;
         m_beam = request.beam_info_index >= 0 ? beam_launch(&request) : -1;
         obj_commit_created_objects();
-
-        ASSERT_GT(sweep_operator_code(), 0);
-
-        cmd_brief& brief = Command_briefings[0];
-        brief = cmd_brief();
-        brief.num_stages = 2;
-        brief.stage[0].text = "first";
-        brief.stage[1].text = "second";
-        std::strcpy(brief.stage[0].ani_filename, "ten");
-        std::strcpy(brief.stage[1].wave_filename, "beep");
-
-        intel_entry intel;
-        std::strcpy(intel.name, "Sweep Intel");
-        intel.description = "described";
-        Intel_entries.push_back(intel);
-        m_intel_loaded = Intel_entries_loaded;
-        Intel_entries_loaded = true;
-
-        m_document = qrtui::GetContext("default") != nullptr
-                         ? qrtui::GetContext("default")->LoadDocumentFromMemory(Document_text)
-                         : nullptr;
-        ASSERT_NE(m_document, nullptr);
-        m_document->Show();
     }
 
     // The globals the makers name, from what the world holds now.

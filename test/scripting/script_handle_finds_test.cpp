@@ -1,12 +1,19 @@
 // Faults the handle sweep found, each shown on its own on the sweep's world:
-// drawing at the ends of the numbers, and subsystem handles whose subsystem
-// went with a change of class or with the mission.
+// drawing at the ends of the numbers, subsystem handles whose subsystem went
+// with a change of class or with the mission, and handles of a mission that
+// ended, whose slots and signatures the next mission's objects take again.
 #include "handle_sweep_fixture.h"
 #include "script_chunk.h"
 
 #include "mission/missionlevel.h"
+#include "object/object.h"
+#include "scripting/ade_args.h"
+#include "scripting/api/objs/object.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using scripting_test::HandleSweepTest;
 
@@ -62,6 +69,108 @@ TEST_F(HandleSweepTest, SubsystemHandlesGoWithTheirSubsystems)
     ASSERT_TRUE(m_harness->start_next("second")) << m_harness->load_log();
     scripting_test::run_chunk(L, reads);
     scripting_test::run_chunk(L, "mn.Ships['Alpha 2']:giveOrder(ORDER_ATTACK, mn.Ships['Pirate'], t)");
+    m_reports.take();
+}
+
+// Every kind of handle that holds an object names nothing once its mission
+// ended, also when the next mission (made the same way) puts its objects in
+// the same slots under the same signatures: none is valid, and writing
+// through them changes nothing of the next mission. Handles taken as the
+// next mission loads are valid in it.
+TEST_F(HandleSweepTest, HandlesOfAnEndedMissionNameNothingInTheNext)
+{
+    const char* const kinds[] = {"ship", "wingman", "object", "subsystem", "path", "weapon", "banks", "bank", "orders",
+        "order", "physics", "shields", "textures", "debris", "asteroid", "beam"};
+    // Made alike in both missions: the wingman's order and a weapon, after
+    // the objects of the fixture's world.
+    const auto make_more = [this](const std::string& target) {
+        return scripting_test::run_joined(L, "mn.Ships['Alpha 2']:giveOrder(ORDER_ATTACK, mn.Ships['" + target +
+                                                 "']) WEAPON = mn.createWeapon(tb.WeaponClasses['Viper'], nil, "
+                                                 "ba.createVector(0, 0, 120), mn.Ships['Alpha 1'], -1) "
+                                                 "return WEAPON:isValid()");
+    };
+    const auto push_world = [this](const char* gunship) {
+        const auto push = [this](const char* name, auto&& value) {
+            ade_args_push(L, "o", std::move(value));
+            lua_setglobal(L, name);
+        };
+        push("OBJECT", l_Object().wrap_value(object_handle(kest::testing::GameHarness::ship_object(gunship))));
+        push("DEBRIS", ade_object_value_for_object(m_debris));
+        push("ASTEROID", ade_object_value_for_object(m_asteroid));
+        push("BEAM", ade_object_value_for_object(m_beam));
+    };
+    // Each object's slot and signature.
+    const auto slots = [this](const char* gunship) {
+        std::vector<std::pair<int, int>> taken;
+        const object* weapon = nullptr;
+        lua_getglobal(L, "WEAPON");
+        object_handle handle;
+        if (ade_args_read(L, "o", l_Weapon().value_target(&handle))) {
+            weapon = handle.objp;
+        }
+        lua_settop(L, 0);
+        const object* const kept[] = {kest::testing::GameHarness::ship_object(gunship),
+            kest::testing::GameHarness::ship_object("Alpha 2"), weapon, &Objects[m_debris], &Objects[m_asteroid],
+            &Objects[m_beam]};
+        for (const object* objp : kept) {
+            taken.emplace_back(objp != nullptr ? OBJ_INDEX(objp) : -1, objp != nullptr ? objp->signature : 0);
+        }
+        return taken;
+    };
+    std::string all_valid;
+    std::string none_valid;
+    std::string validity = "return ";
+    for (const char* kind : kinds) {
+        all_valid += std::string(all_valid.empty() ? "" : " ") + kind + " true";
+        none_valid += std::string(none_valid.empty() ? "" : " ") + kind + " false";
+        validity += std::string(validity == "return " ? "" : " .. ' ' .. ") + "'" + kind + " ' .. tostring(kept." +
+                    kind + ":isValid())";
+    }
+
+    ASSERT_GE(m_debris, 0);
+    ASSERT_GE(m_asteroid, 0);
+    ASSERT_GE(m_beam, 0);
+    ASSERT_EQ(make_more("Raider"), "true");
+    push_world("Gunship");
+    scripting_test::run_chunk(L, "local g = mn.Ships['Gunship'] local w = mn.Ships['Alpha 2'] "
+                                 "kept = {ship = g, wingman = w, object = OBJECT, subsystem = g['turret01'], "
+                                 "path = g['turret01'].ModelPath, weapon = WEAPON, banks = w.PrimaryBanks, "
+                                 "bank = w.PrimaryBanks[1], orders = w.Orders, order = w.Orders[1], "
+                                 "physics = g.Physics, shields = g.Shields, textures = g.Textures, debris = DEBRIS, "
+                                 "asteroid = ASTEROID, beam = BEAM}");
+    ASSERT_EQ(scripting_test::run_joined(L, validity), all_valid);
+    const std::vector<std::pair<int, int>> first = slots("Gunship");
+
+    ASSERT_TRUE(m_harness->start_next("second")) << m_harness->load_log();
+    ASSERT_NO_FATAL_FAILURE(spawn_world_objects("Warden", "Pirate"));
+    ASSERT_EQ(make_more("Pirate"), "true");
+    push_world("Warden");
+    ASSERT_EQ(slots("Warden"), first) << "the next mission's objects take the kept ones' slots and signatures";
+
+    EXPECT_EQ(scripting_test::run_joined(L, validity), none_valid);
+    scripting_test::run_chunk(L, "NEXT = {g = mn.Ships['Warden'], w = mn.Ships['Alpha 2']}");
+    const char* const next_state =
+        "local g, w = NEXT.g, NEXT.w "
+        "return g.HitpointsLeft, w.Name, g.Position, g['turret01'].HitpointsLeft, WEAPON.LifeLeft, "
+        "w.PrimaryBanks[1].WeaponClass.Name, w.PrimaryBanks.Linked, w.Orders[1].Priority, g.Physics.Velocity, "
+        "g.Shields.CombinedLeft, DEBRIS.Position, ASTEROID.Position, BEAM.Position, OBJECT.Position";
+    const std::string before = scripting_test::run_joined(L, next_state);
+    scripting_test::run_chunk(L, "kept.ship.HitpointsLeft = 1 kept.wingman.Name = 'Renamed' "
+                                 "kept.object.Position = ba.createVector(7, 7, 7) kept.subsystem.HitpointsLeft = 0 "
+                                 "kept.weapon.LifeLeft = 0 kept.bank.WeaponClass = tb.WeaponClasses['Heavy Pulse Laser'] "
+                                 "kept.banks.Linked = not kept.banks.Linked kept.order.Priority = 1 "
+                                 "kept.physics.Velocity = ba.createVector(0, 0, 500) "
+                                 "kept.shields.CombinedLeft = 0 "
+                                 "for _, k in ipairs({'debris', 'asteroid', 'beam'}) do "
+                                 "kept[k].Position = ba.createVector(9, 9, 9) end");
+    EXPECT_EQ(scripting_test::run_joined(L, next_state), before);
+
+    // A script that loads the next mission itself takes handles of it at once.
+    EXPECT_EQ(scripting_test::run_joined(L, "local loaded = mn.loadMission('second') "
+                                            "local g = mn.Ships['Warden'] "
+                                            "return loaded, g:isValid(), g['turret01']:isValid(), g.Physics:isValid(), "
+                                            "kept.ship:isValid()"),
+        "true, true, true, true, false");
     m_reports.take();
 }
 

@@ -222,8 +222,7 @@ TEST_F(ScriptObject, ASignatureOfZeroOrLessIsNeverValid)
     for (int sig : {0, -5}) {
         SCOPED_TRACE(sig);
         point->signature = sig;
-        object_handle handle;
-        handle.objp = point;
+        object_handle handle(point);
         handle.sig = sig;
         for (const char* global : {"h", "h2"}) {
             ade_args_push(L, "o", l_Object().wrap_value(handle));

@@ -251,3 +251,28 @@ TEST(UnicodeTruncate, CutsOnACharacterBoundary)
         EXPECT_EQ(text, c.expected) << c.text << " / " << c.max;
     }
 }
+
+// The form a store that coerces its texts keeps (UTF-8, other text read as
+// ISO-8859-1), and the one 8-bit text of the same form.
+TEST(UnicodeStoredForm, EightBitTextAndItsUtf8FormStoreAlike)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+        const char* latin1_alike; // null: none
+    };
+    const Case cases[] = {
+        {"caf\xE9", "caf\xC3\xA9", nullptr},
+        {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xE9"},
+        {"plain", "plain", nullptr},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC", nullptr},
+        {"\xC3", "\xC3\x83", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text_as_utf8(c.text), c.stored);
+        std::string alike = "kept";
+        EXPECT_EQ(text_latin1_alike(c.text, alike), c.latin1_alike != nullptr);
+        EXPECT_EQ(alike, c.latin1_alike != nullptr ? c.latin1_alike : "kept");
+    }
+}

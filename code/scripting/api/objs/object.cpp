@@ -32,9 +32,7 @@ ade_object_value<object_handle> ade_object_value_for_object(int objnum)
     }
     // The slot is taken as it is: a handle of a free slot is simply invalid.
     object& objp = Objects[objnum];
-    object_handle handle;
-    handle.objp = &objp;
-    handle.sig = objp.signature;
+    const object_handle handle(&objp);
     switch (objp.type) {
     case OBJ_SHIP:
         return l_Ship().wrap_value(handle);

@@ -7,7 +7,7 @@
 
 #include "scripting/ade.h"
 
-#include "camera/camera.h"
+#include "object/object_ref.h"
 
 // {null, -1} is the invalid handle.
 using object_handle = object_h;

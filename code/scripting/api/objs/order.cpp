@@ -47,8 +47,7 @@ bool same_name(const char* a, const char* b)
 
 } // namespace
 
-order_h::order_h(object* objp_in, int slot)
-    : objp(objp_in), sig(objp_in != nullptr ? objp_in->signature : -1)
+order_h::order_h(object* objp_in, int slot) : object_h(objp_in)
 {
     ai_info* aip = ai_of(objp_in);
     if (aip == nullptr || slot < 0 || slot >= MAX_AI_GOALS) {
@@ -61,10 +60,7 @@ order_h::order_h(object* objp_in, int slot)
 
 bool order_h::isValid() const
 {
-    if (objp == nullptr || aigp == nullptr) {
-        return false;
-    }
-    if (sig != objp->signature || sig <= 0 || objp->type != OBJ_SHIP) {
+    if (aigp == nullptr || !object_h::is_valid() || objp->type != OBJ_SHIP) {
         return false;
     }
     if (odx < 0 || odx >= MAX_AI_GOALS) {

@@ -8,9 +8,10 @@
 
 struct ai_goal;
 
-struct order_h {
-    object* objp = nullptr;
-    int sig = -1;
+// The ship's object reference is private: isValid is the test to ask.
+struct order_h : private object_h {
+    using object_h::objp;
+    using object_h::sig;
     int odx = -1;     // goal slot, 0 to 4
     int sig_goal = -1; // the goal's signature when the handle was made
     ai_goal* aigp = nullptr;

@@ -9,15 +9,12 @@
 
 #include <cmath>
 
-physics_info_h::physics_info_h(object* obj)
-    : objp(obj), sig(obj != nullptr ? obj->signature : -1), pi(obj != nullptr ? &obj->phys_info : nullptr)
-{
-}
+physics_info_h::physics_info_h(object* obj) : object_h(obj), pi(obj != nullptr ? &obj->phys_info : nullptr) {}
 
 bool physics_info_h::is_valid() const
 {
     if (objp != nullptr) {
-        return objp->signature == sig && sig > 0;
+        return object_h::is_valid();
     }
     return pi != nullptr;
 }

@@ -3,14 +3,14 @@
 // the record's fields as they stand, without frame conversion or clamping.
 #pragma once
 
+#include "object/object_ref.h"
 #include "scripting/ade.h"
 
-class object;
 struct physics_record;
 
-struct physics_info_h {
-    object* objp = nullptr;
-    int sig = -1;
+// The object reference is private: is_valid is the test to ask.
+struct physics_info_h : private object_h {
+    using object_h::objp;
     physics_record* pi = nullptr;
 
     // The invalid handle.
@@ -18,8 +18,8 @@ struct physics_info_h {
     // The object's own record, under the object's current signature.
     explicit physics_info_h(object* obj);
 
-    // With an object: the object still holds the (positive) signature. With
-    // none: a record is set.
+    // With an object: the object reference is valid. With none: a record is
+    // set.
     bool is_valid() const;
 };
 

@@ -130,7 +130,7 @@ int ship_indexer(lua_State* L)
     if (ss == nullptr) {
         return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle()));
     }
-    return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(handle.objp, handle.sig, ss)));
+    return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(handle.objp, ss)));
 }
 
 int ship_len(lua_State* L)
@@ -567,8 +567,7 @@ int ship_target_subsystem(lua_State* L)
         return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle()));
     }
     object* target_objp = &Objects[aip->target_objnum];
-    return ade_args_push(L, "o",
-        l_Subsystem().wrap_value(ship_subsys_handle(target_objp, target_objp->signature, aip->targeted_subsys)));
+    return ade_args_push(L, "o", l_Subsystem().wrap_value(ship_subsys_handle(target_objp, aip->targeted_subsys)));
 }
 
 int ship_team(lua_State* L)

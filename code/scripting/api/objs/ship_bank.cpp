@@ -19,11 +19,6 @@
 
 namespace {
 
-bool object_alive(const object* objp, int sig)
-{
-    return objp != nullptr && sig == objp->signature && sig > 0;
-}
-
 int bank_count(const ship_weapon_state* sw, int type)
 {
     switch (type) {
@@ -57,13 +52,13 @@ int rounded_ammo(int capacity, const weapon_info& wip)
 } // namespace
 
 ship_banktype_h::ship_banktype_h(object* objp_in, ship_weapon_state* sw_in, int type_in)
-    : objp(objp_in), sig(objp_in != nullptr ? objp_in->signature : -1), type(type_in), sw(sw_in)
+    : object_h(objp_in), type(type_in), sw(sw_in)
 {
 }
 
 bool ship_banktype_h::isValid() const
 {
-    return object_alive(objp, sig) && sw != nullptr && type >= SWH_PRIMARY && type <= SWH_TERTIARY;
+    return object_h::is_valid() && sw != nullptr && type >= SWH_PRIMARY && type <= SWH_TERTIARY;
 }
 
 ship_bank_h::ship_bank_h(object* objp_in, ship_weapon_state* sw_in, int type_in, int bank_in)

@@ -4,9 +4,9 @@
 // name the ship that owns the record and go stale with it.
 #pragma once
 
+#include "object/object_ref.h"
 #include "scripting/ade.h"
 
-class object;
 struct ship_weapon_state;
 
 constexpr int SWH_NONE = 0;
@@ -14,9 +14,9 @@ constexpr int SWH_PRIMARY = 1;
 constexpr int SWH_SECONDARY = 2;
 constexpr int SWH_TERTIARY = 3;
 
-struct ship_banktype_h {
-    object* objp = nullptr;
-    int sig = -1;
+// The ship's object reference is private: isValid is the test to ask.
+struct ship_banktype_h : private object_h {
+    using object_h::objp;
     int type = SWH_NONE;
     ship_weapon_state* sw = nullptr;
 

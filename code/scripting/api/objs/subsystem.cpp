@@ -31,15 +31,10 @@
 #include <cmath>
 #include <cstring>
 
-ship_subsys_handle::ship_subsys_handle(object* objp_in, ship_subsys* ss_in)
-    : objp(objp_in), sig(objp_in != nullptr ? objp_in->signature : -1), ss(ss_in)
-{
-}
-
 bool ship_subsys_handle::isValid() const
 {
-    if (objp == nullptr || sig != objp->signature || sig <= 0 || objp->type != OBJ_SHIP || ss == nullptr ||
-        objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+    if (!object_h::is_valid() || objp->type != OBJ_SHIP || ss == nullptr || objp->instance < 0 ||
+        objp->instance >= MAX_SHIPS) {
         return false;
     }
     // The subsystem is still one of the ship's: a change of class, and the
