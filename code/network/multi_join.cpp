@@ -27,8 +27,10 @@
 #include "popup/popup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -114,13 +116,31 @@ void notify_host_of_attempt(const char* callsign)
     }
 }
 
+// The callsign without the white space at its ends, which no list or
+// message shows.
+std::string bare_callsign(const char* callsign)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* begin = callsign;
+    while (*begin != '\0' && space(*begin)) {
+        ++begin;
+    }
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && space(end[-1])) {
+        --end;
+    }
+    return std::string(begin, end);
+}
+
 // Whether a connected participant goes by the callsign, compared without
-// case: a second one of that name would be taken for the first in every
-// list, message and kick.
+// case and without white space at the ends: a second one of that name would
+// be taken for the first in every list, message and kick.
 bool callsign_in_game(const char* callsign)
 {
+    const std::string wanted = bare_callsign(callsign);
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr && ::strcasecmp(np.m_player->callsign, callsign) == 0) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
+            ::strcasecmp(bare_callsign(np.m_player->callsign).c_str(), wanted.c_str()) == 0) {
             return true;
         }
     }
@@ -155,9 +175,10 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     if (Netgame.mode == NG_MODE_RANK_BELOW && jr->player_rank > Netgame.rank_base) {
         return JOIN_DENY_JR_RANK_HIGH;
     }
-    if (standalone() && standalone_is_banned_name(jr->callsign)) {
+    const std::string callsign = bare_callsign(jr->callsign);
+    if (standalone() && standalone_is_banned_name(callsign.c_str())) {
         char text[64];
-        multi_log_printf("Banned user %s with IP: %s attempted to join server", jr->callsign,
+        multi_log_printf("Banned user %s with IP: %s attempted to join server", callsign.c_str(),
             vlnet_addr_to_string(vlnet_mask_addr(addr->addr), text, sizeof(text)));
         return JOIN_DENY_JR_BANNED;
     }
