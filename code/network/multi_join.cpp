@@ -813,6 +813,11 @@ int multi_eval_join_request(const join_request* jr, const net_address* addr)
         if (observer) {
             return JOIN_DENY_JR_NOOBS;
         }
+        // The server's own record goes by "server": the first joiner may not
+        // take its name any more than a later one.
+        if (callsign_in_game(jr->callsign)) {
+            return JOIN_DENY_JR_DUP;
+        }
         return find_free_player_slot() >= 0 && find_free_pilot_record() >= 0 ? -1 : JOIN_DENY_JR_FULL;
     }
     return eval_join_in_game(jr, addr, observer);

@@ -105,6 +105,15 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
         {"the first on a standalone server hosts", empty_standalone, request(), Answer::Accept, ACCEPT_HOST},
         {"no observer hosts a standalone game", empty_standalone, request([](auto& f) { f.flags = 1; }),
             Answer::Deny, 10},
+        {"the standalone server's own callsign, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "Server"; }), Answer::Deny, 6},
+        {"the standalone server's own callsign, to a later one",
+            [](JoinGame& t) {
+                t.make_master(true);
+                FakePeer other(LoopbackFamily::V4Mapped);
+                t.add_participant(1, other.address(), "Someone", 5);
+            },
+            request([](auto& f) { f.callsign = "server "; }), Answer::Deny, 6},
         {"the tracker wants a tracker id",
             [](JoinGame& t) {
                 t.make_master(true);
