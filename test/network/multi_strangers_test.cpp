@@ -164,10 +164,9 @@ TEST_F(Strangers, AClientAnswersThePingBehindAJoinRequest)
 }
 
 // Packets of every shape a handler reads (fixed fields, a count, entries up
-// to a marker, none at all) sent to the machine they are not written for,
-// each followed by a ping: the ping is answered, nothing of the packet is
-// taken, and only a packet whose length its handler reads from content it
-// refuses takes the rest of its datagram with it.
+// to a marker, fields that follow a code, none at all) sent to the machine
+// they are not written for, each followed by a ping: the ping is answered
+// and nothing of the packet is taken.
 TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
 {
     const std::string addr(18, '\0');
@@ -176,37 +175,50 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
     for (int team = 0; team < std::max(Num_teams, 1); ++team) {
         team_lists += le32(1) + le32(5);
     }
+    const std::string campaign = u8(PKT_CAMPAIGN_UPDATE);
+    const std::string ingame = u8(PKT_CAMPAIGN_UPDATE_INGAME);
+    const std::string names = text_field("m1.mv2") + text_field("m2.mv2");
     const struct {
         const char* what;
         bool on_master; // else on a client, from its server
         std::string packet;
-        bool answered;
     } cases[] = {
         {"a player list", true,
             u8(PKT_PLAYER_LIST) + u8(PLAYER_LIST_ENTRY) + u8(4) + addr + le16(9) + text_field("Forged") +
-                text_field("") + text_field("") + text_field("") + le32(1) + u8(PLAYER_LIST_DONE),
-            true},
+                text_field("") + text_field("") + text_field("") + le32(1) + u8(PLAYER_LIST_DONE)},
         {"mission list items", true,
             u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.fs2") + text_field("A") + le32(0) + u8(8) +
-                le32(3) + u8(1) + u8(1),
-            true},
+                le32(3) + u8(1) + u8(1)},
         {"player settings", true,
-            u8(PKT_PLAYER_SETTINGS) + u8(0) + le16(9) + le32(0) + u8(0) + le16(0) + u8(255), true},
+            u8(PKT_PLAYER_SETTINGS) + u8(0) + le16(9) + le32(0) + u8(0) + le16(0) + u8(255)},
         {"a ship list", true,
             u8(PKT_SHIP_CREATE) + u8(INGAME_SHIP_NEXT) + text_field("Forged") + le16(300) + flags + flags +
-                le32(0) + le16(0xFFFF) + u8(INGAME_SHIP_DONE),
-            true},
-        {"team entry lists", true, u8(PKT_TEAM_ENTRY_LIST) + team_lists, true},
+                le32(0) + le16(0xFFFF) + u8(INGAME_SHIP_DONE)},
+        {"team entry lists", true, u8(PKT_TEAM_ENTRY_LIST) + team_lists},
         {"a ship update with two quadrants", true,
-            u8(PKT_INGAME_SHIP_UPDATE) + le16(300) + flags + le32(2) + le32(0) + le32(0) + le32(0), true},
-        {"a forced end", true, u8(PKT_FORCE_END_MISSION), true},
-        {"a countermeasure notice", true, u8(PKT_COUNTERMEASURE_SUCCESS), true},
-        {"a HUD text", true, u8(PKT_HUD_MSG) + text_field("forged"), true},
-        // Its length follows its code, which nobody but its server is
-        // trusted to give.
-        {"a campaign update", true, u8(PKT_CAMPAIGN_UPDATE) + u8(4) + u8(2), false},
-        {"a mission list request", false, u8(PKT_MISSION_LIST_REQUEST), true},
-        {"a kick request", false, u8(PKT_KICK_PLAYER) + le16(7) + le32(1) + le32(0), true},
+            u8(PKT_INGAME_SHIP_UPDATE) + le16(300) + flags + le32(2) + le32(0) + le32(0) + le32(0)},
+        {"a forced end", true, u8(PKT_FORCE_END_MISSION)},
+        {"a countermeasure notice", true, u8(PKT_COUNTERMEASURE_SUCCESS)},
+        {"a HUD text", true, u8(PKT_HUD_MSG) + text_field("forged")},
+        {"the campaign's ship and weapon pool", true,
+            campaign + u8(0) + u8(1) + le16(2) + le16(3) + le16(4) + le16(1) + le16(7)},
+        {"the campaign's pool of every class", true, campaign + u8(0) + u8(0)},
+        {"the campaign's end", true, campaign + u8(1)},
+        {"a campaign mission's results", true,
+            campaign + u8(2) + u8(0) + u8(1) + text_field("m1.mv2") + u8(2) + le16(1) + u8(1) + u8(2) + u8(3)},
+        {"the campaign's mission count", true, campaign + u8(3) + u8(2)},
+        {"the campaign's mission names", true, campaign + u8(4) + u8(2) + u8(0) + names},
+        {"a campaign update of an unknown code", true, campaign + u8(9)},
+        {"a joiner's campaign mission count", true, ingame + u8(1) + u8(2)},
+        {"a joiner's campaign goal and event statuses", true,
+            ingame + u8(2) + u8(0) + u8(2) + u8(1) + u8(2) + le16(1) + u8(3)},
+        {"a joiner's campaign goal names", true, ingame + u8(3) + u8(0) + u8(2) + u8(0) + names},
+        {"a joiner's campaign event names", true, ingame + u8(4) + u8(0) + le16(2) + le16(0) + names},
+        {"a joiner's campaign mission names", true, ingame + u8(5) + u8(2) + u8(0) + names},
+        {"a joiner's campaign information done", true, ingame + u8(6)},
+        {"a joiner's campaign update of an unknown code", true, ingame + u8(0)},
+        {"a mission list request", false, u8(PKT_MISSION_LIST_REQUEST)},
+        {"a kick request", false, u8(PKT_KICK_PLAYER) + le16(7) + le32(1) + le32(0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,16 +234,11 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
         }
         const int players = multi_num_players();
         auto log = capture_network_log();
-        const std::string answer =
-            answer_to(peer, datagram(c.packet + Ping), c.answered ? kest::testing::Wait_limit_ms : 500);
+        const std::string answer = answer_to(peer, datagram(c.packet + Ping));
         std::string more;
         const bool more_came = peer.receive(&more, 20);
         const std::string logged = log->text();
-        if (c.answered) {
-            EXPECT_EQ(answer, Pong_datagram);
-        } else {
-            EXPECT_TRUE(answer.empty());
-        }
+        EXPECT_EQ(answer, Pong_datagram);
         EXPECT_FALSE(more_came);
         for (const net_player_record& np : Net_players) {
             EXPECT_EQ(np.s_info.reliable_buffer_size + np.s_info.unreliable_buffer_size, 0); // nothing to send
