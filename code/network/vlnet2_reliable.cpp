@@ -1,5 +1,6 @@
 #include "network/vlnet2.h"
 
+#include "network/multi_frame.h"
 #include "network/multi_log.h"
 #include "network/multi_rate.h"
 
@@ -36,8 +37,12 @@ constexpr float CONNECTION_TIMEOUT = 30.0f;
 // did not accept the connection this long after its I-am-here (a master
 // accepts one each frame, a client none), and holds at most this many
 // unfinished handshakes for one address, so that a stranger's requests
-// cannot fill the table and keep everyone else out. Connected sockets are
-// never given up for a request.
+// cannot fill the table and keep everyone else out. A stranger with many
+// addresses still can: a peer the game expects (a participant the master
+// accepted waits for its connection) is held to no such limit, takes the
+// socket of a stranger's unfinished handshake when none is free, and is
+// accepted ahead of strangers. Connected sockets are never given up for a
+// request.
 constexpr float HANDSHAKE_WAIT = 5.0f;
 constexpr int MAX_UNFINISHED_PER_ADDRESS = 3;
 // A copy whose send would block is dated this far back, so that it goes out
@@ -199,6 +204,37 @@ int rel_unfinished_from(const sockaddr_in6& from)
     return count;
 }
 
+// Whether the game waits for a connection from the peer.
+bool rel_expected(const sockaddr_in6& peer)
+{
+    net_address addr;
+    vlnet_sockaddr_to_addr(&peer, &addr);
+    return multi_awaits_reliable_connection(&addr);
+}
+
+// Clears the socket of the oldest unfinished handshake that no one expects,
+// for an expected peer: its id, -1 when there is none.
+int rel_give_way()
+{
+    int oldest = -1;
+    for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        const reliable_socket& rsocket = Reliable_sockets[i];
+        if (i == vlnet_server_socket ||
+            (rsocket.status != REL_STATUS_LIMBO && rsocket.status != REL_STATUS_IAMHERE) ||
+            rel_expected(rsocket.peer_addr)) {
+            continue;
+        }
+        if (oldest < 0 || rsocket.handshake_time < Reliable_sockets[oldest].handshake_time) {
+            oldest = i;
+        }
+    }
+    if (oldest >= 0) {
+        multi_log_printf("Reliable socket (%d) of an unfinished connection gives way to an expected one", oldest);
+        rel_clear_socket(Reliable_sockets[oldest]);
+    }
+    return oldest;
+}
+
 void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& from, float now)
 {
     for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
@@ -210,12 +246,16 @@ void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& fr
             return;
         }
     }
-    if (rel_unfinished_from(from) >= MAX_UNFINISHED_PER_ADDRESS) {
+    const bool expected = rel_expected(from);
+    if (!expected && rel_unfinished_from(from) >= MAX_UNFINISHED_PER_ADDRESS) {
         log_sender("Refused connection request from [%s]:%d: its address has too many unfinished connections",
             from);
         return;
     }
-    const int id = rel_first_unused();
+    int id = rel_first_unused();
+    if (id < 0 && expected) {
+        id = rel_give_way();
+    }
     if (id < 0) {
         multi_log_printf("Out of incoming reliable connection sockets");
         return;
@@ -565,19 +605,30 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
 int vlnet_rel_check_for_listen(net_address* from_out)
 {
     vlnet_rel_work();
-    for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-        reliable_socket& rsocket = Reliable_sockets[id];
-        if (rsocket.status != REL_STATUS_IAMHERE) {
+    // The lowest id, unless a peer the game expects waits behind it.
+    int id = -1;
+    for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        if (Reliable_sockets[i].status != REL_STATUS_IAMHERE) {
             continue;
         }
-        rsocket.status = REL_STATUS_CONNECTED;
-        multi_log_printf("New reliable connection in vlnet_rel_check_for_listen().");
-        if (from_out != nullptr) {
-            vlnet_sockaddr_to_addr(&rsocket.peer_addr, from_out);
+        if (id < 0) {
+            id = i;
         }
-        return id;
+        if (rel_expected(Reliable_sockets[i].peer_addr)) {
+            id = i;
+            break;
+        }
     }
-    return -1;
+    if (id < 0) {
+        return -1;
+    }
+    reliable_socket& rsocket = Reliable_sockets[id];
+    rsocket.status = REL_STATUS_CONNECTED;
+    multi_log_printf("New reliable connection in vlnet_rel_check_for_listen().");
+    if (from_out != nullptr) {
+        vlnet_sockaddr_to_addr(&rsocket.peer_addr, from_out);
+    }
+    return id;
 }
 
 int vlnet_rel_send(int socket, const ubyte* data, int length, int np_index)

@@ -1,7 +1,7 @@
 // What a game withstands from datagrams of strangers and of its own peers:
-// the master, on 127.0.0.1, keeps taking joiners while another address
-// floods it with connection requests, and a packet written for the other
-// role is stepped over so that the ping behind it is still answered.
+// the master, on 127.0.0.1, keeps taking joiners while other addresses flood
+// it with connection requests, and a packet written for the other role is
+// stepped over so that the ping behind it is still answered.
 #include "network/multi_frame.h"
 #include "network/multi_ingame.h"
 #include "network/multi_join.h"
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,21 +24,23 @@
 
 namespace {
 
-using kest::testing::rel_datagram_bytes;
 using namespace net_game_testing;
 
 class Strangers : public NetGameTest {};
 
-// Connection requests from ever new ports of ::1. A socket there cannot
-// reach the transport, which listens on 127.0.0.1, so the requests are
-// handed to the reliable layer as its read of the socket hands datagrams on;
-// the layer's answers to ::1 find no way from 127.0.0.1 and go nowhere.
+// Strangers on the addresses 127.0.0.first, 127.0.0.first+1, ... that ask
+// for connections from a few ports each, and go on with an I-am-here at once.
+// Their sockets take the layer's answers, so that nothing reaches anyone
+// else's port.
 class RequestFlood {
 public:
-    RequestFlood()
+    RequestFlood(int first, int addresses, int ports_each)
     {
-        for (int i = 0; i < 2 * VLNET_MAX_RELIABLE_SOCKETS; ++i) {
-            m_ports.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V6));
+        for (int a = 0; a < addresses; ++a) {
+            for (int p = 0; p < ports_each; ++p) {
+                m_ports.push_back(
+                    std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(first + a)));
+            }
         }
     }
 
@@ -53,25 +54,24 @@ public:
         return true;
     }
 
-    void send(int requests)
+    // The next ports in turn each send a request and an I-am-here.
+    void send(ushort to, int ports)
     {
-        const std::string bytes = rel_datagram_bytes(REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f).substr(1);
-        for (int i = 0; i < requests; ++i) {
+        for (int i = 0; i < ports; ++i) {
             const FakeReliablePeer& port = *m_ports[m_next++ % m_ports.size()];
-            vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(bytes.data()), static_cast<int>(bytes.size()),
-                port.sockaddr());
+            port.send_connect_request(to);
+            port.send_iamhere(to);
         }
     }
 
-    // The sockets its requests hold.
-    static int sockets_held()
+    // The sockets held by anyone but the peer.
+    static int sockets_held_besides(const FakeReliablePeer& peer)
     {
-        const net_address v6 = kest::testing::loopback_address(LoopbackFamily::V6, 0);
+        const sockaddr_in6 own = peer.sockaddr();
         int held = 0;
         for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
             const reliable_socket& rsocket = Reliable_sockets[id];
-            held += rsocket.status != REL_STATUS_UNUSED &&
-                    std::memcmp(&rsocket.peer_addr.sin6_addr, v6.addr, sizeof(v6.addr)) == 0;
+            held += rsocket.status != REL_STATUS_UNUSED && !vlnet_sockaddr_same(&rsocket.peer_addr, &own);
         }
         return held;
     }
@@ -81,53 +81,74 @@ private:
     std::size_t m_next = 0;
 };
 
-TEST_F(Strangers, WhileOneAddressFloodsConnectionRequestsAPeerFromAnotherJoins)
+// One address holds three sockets at most, the joiner's own address too;
+// thirteen take all 39. Still the joiner the master accepted gets its
+// connection, from its one request as a joining machine sends it.
+TEST_F(Strangers, WhileStrangersFloodConnectionRequestsAnAcceptedJoinerConnects)
 {
-    make_master(false);
-    RequestFlood flood;
-    ASSERT_TRUE(flood.valid());
-    flood.send(2 * VLNET_MAX_RELIABLE_SOCKETS);
-    EXPECT_LE(RequestFlood::sockets_held(), 3);
+    const struct {
+        const char* what;
+        int first;
+        int addresses;
+    } cases[] = {
+        {"the joiner's own address", 1, 1},
+        {"another address", 2, 1},
+        {"thirteen other addresses", 2, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        make_master(false);
+        FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
+        RequestFlood flood(c.first, c.addresses, 4);
+        ASSERT_TRUE(flood.valid());
+        const int most = std::min(3 * c.addresses, VLNET_MAX_RELIABLE_SOCKETS - 1);
+        ASSERT_TRUE(pump_until([&] {
+            flood.send(transport_port(), 8);
+            vlnet_rel_work();
+            return RequestFlood::sockets_held_besides(joiner) == most;
+        }));
 
-    FakeReliablePeer joiner(LoopbackFamily::V4Mapped);
-    JoinRequestFields request;
-    request.callsign = "Newcomer";
-    const std::string answer = join_answer(joiner, request);
-    ASSERT_FALSE(answer.empty());
-    ASSERT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT);
-    const int index = find_player_by_address(&joiner.address());
-    ASSERT_GT(index, 0);
+        JoinRequestFields request;
+        request.callsign = "Newcomer";
+        const std::string answer = join_answer(joiner, request);
+        ASSERT_FALSE(answer.empty());
+        ASSERT_EQ(static_cast<ubyte>(answer[0]), PKT_ACCEPT);
+        const int index = find_player_by_address(&joiner.address());
+        ASSERT_GT(index, 0);
 
-    // The handshake, with the flood going on all the while.
-    flood.send(VLNET_MAX_RELIABLE_SOCKETS);
-    ASSERT_TRUE(joiner.send_connect_request(transport_port()));
-    bool acknowledged = false;
-    ASSERT_TRUE(pump_until([&] {
-        flood.send(8);
-        vlnet_rel_work();
-        for (const kest::testing::RelDatagram& d : joiner.drain()) {
-            acknowledged = acknowledged || (d.type == REL_ACK && d.acked() == REL_CONNECT_SEQ);
-        }
-        return acknowledged;
-    }));
-    ASSERT_TRUE(joiner.send_iamhere(transport_port()));
-    ASSERT_TRUE(pump_until([&] {
-        flood.send(8);
-        multi_frame();
-        return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
-    }));
+        // The handshake, with the flood going on all the while (in bursts the
+        // transport's queue holds).
+        flood.send(transport_port(), 8);
+        ASSERT_TRUE(joiner.send_connect_request(transport_port()));
+        bool acknowledged = false;
+        ASSERT_TRUE(pump_until([&] {
+            flood.send(transport_port(), 8);
+            vlnet_rel_work();
+            for (const kest::testing::RelDatagram& d : joiner.drain()) {
+                acknowledged = acknowledged || (d.type == REL_ACK && d.acked() == REL_CONNECT_SEQ);
+            }
+            return acknowledged;
+        }));
+        ASSERT_TRUE(joiner.send_iamhere(transport_port()));
+        ASSERT_TRUE(pump_until([&] {
+            flood.send(transport_port(), 8);
+            multi_frame();
+            return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+        }));
 
-    // The list of the others comes over the new connection.
-    std::map<ushort, std::string> by_seq;
-    ASSERT_TRUE(pump_until([&] {
-        flood.send(8);
-        multi_frame();
-        reliable_data(joiner, &by_seq);
-        return !by_seq.empty();
-    }));
-    EXPECT_EQ(static_cast<ubyte>(by_seq.begin()->second[0]), PKT_PLAYER_LIST);
-    EXPECT_LE(RequestFlood::sockets_held(), 3);
-    EXPECT_EQ(multi_log_count("Out of incoming reliable connection sockets"), 0);
+        // The list of the others comes over the new connection.
+        std::map<ushort, std::string> by_seq;
+        ASSERT_TRUE(pump_until([&] {
+            flood.send(transport_port(), 8);
+            multi_frame();
+            reliable_data(joiner, &by_seq);
+            return !by_seq.empty();
+        }));
+        EXPECT_EQ(static_cast<ubyte>(by_seq.begin()->second[0]), PKT_PLAYER_LIST);
+        EXPECT_LE(RequestFlood::sockets_held_besides(joiner), most);
+    }
 }
 
 // ---- Packets for the other role ----
