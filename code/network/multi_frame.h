@@ -23,6 +23,9 @@ void multi_check_reliable_connections();
 // Master: takes one new reliable connection and ties it to the participant
 // of its address and port; one from nobody's address is closed.
 void multi_accept_connections();
+// Master: whether the participant, accepted by its join, still waits for its
+// reliable connection.
+bool multi_waits_for_reliable_connection(const net_player_record& np);
 // Master: whether a participant of the address and port waits for its
 // reliable connection. The reliable layer serves such a peer's handshake
 // ahead of strangers'.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,6 +150,84 @@ TEST_F(Strangers, WhileStrangersFloodConnectionRequestsAnAcceptedJoinerConnects)
         EXPECT_EQ(static_cast<ubyte>(by_seq.begin()->second[0]), PKT_PLAYER_LIST);
         EXPECT_LE(RequestFlood::sockets_held_besides(joiner), most);
     }
+}
+
+// Joins that never open their reliable connection, first from the joiners'
+// own address, then from several: an address has at most three waiting, and
+// a joiner that finds the game full of them takes the place of the oldest
+// that has waited longer than a connection takes, never of a joiner that
+// connects within that time. Those refused are told the game is full.
+TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
+{
+    make_master(false);
+    const std::int64_t start = calendar();
+    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
+    int stranger_number = 0;
+    // A stranger's join from the host of 127.0.0.0/8; what it was answered.
+    const auto stranger_joins = [&](int host) {
+        strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
+        EXPECT_TRUE(strangers.back()->valid());
+        JoinRequestFields request;
+        request.callsign = "hx_" + std::to_string(stranger_number++);
+        const std::string answer = join_answer(*strangers.back(), request);
+        return answer.empty() ? -1 : static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
+    };
+    const auto joins = [&](FakeReliablePeer& joiner, const char* callsign) {
+        JoinRequestFields request;
+        request.callsign = callsign;
+        const std::string answer = join_answer(joiner, request);
+        return answer.empty() ? -1 : static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
+    };
+    const auto connects = [&](FakeReliablePeer& joiner) {
+        const int index = find_player_by_address(&joiner.address());
+        ASSERT_GT(index, 0);
+        ASSERT_GT(connect_peer(joiner), 0);
+        ASSERT_TRUE(pump_until([&] {
+            multi_frame();
+            return (Net_players[index].flags & NETINFO_FLAG_RELIABLE_CONNECTED) != 0;
+        }));
+    };
+    const auto in_game = [](const FakeReliablePeer& peer) { return find_player_by_address(&peer.address()) > 0; };
+
+    // Eleven from ports of 127.0.0.1: three are taken.
+    std::vector<int> answers;
+    for (int i = 0; i < 11; ++i) {
+        answers.push_back(stranger_joins(1));
+    }
+    EXPECT_EQ(answers, std::vector<int>({0, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7}));
+    FakeReliablePeer ace(LoopbackFamily::V4Mapped);
+    EXPECT_EQ(joins(ace, "Ace"), JOIN_DENY_JR_FULL);
+    set_calendar(start + 7);
+    EXPECT_EQ(joins(ace, "Ace"), 0);
+    EXPECT_FALSE(in_game(*strangers[0]));
+    EXPECT_EQ(multi_log_count("hx_0 gives way to a joiner: its reliable connection has not come"), 1);
+    ASSERT_NO_FATAL_FAILURE(connects(ace));
+
+    // Eight more from other addresses fill the game.
+    for (int host = 2; host < 10; ++host) {
+        EXPECT_EQ(stranger_joins(host), 0);
+    }
+    EXPECT_EQ(multi_num_players(), MAX_PLAYERS);
+    FakeReliablePeer bee(LoopbackFamily::V4Mapped);
+    EXPECT_EQ(joins(bee, "Bee"), 0);
+    EXPECT_FALSE(in_game(*strangers[1]));
+    // The last old one goes; then the game is full of joins still in time.
+    EXPECT_EQ(stranger_joins(10), 0);
+    EXPECT_FALSE(in_game(*strangers[2]));
+    EXPECT_EQ(stranger_joins(11), JOIN_DENY_JR_FULL);
+    EXPECT_TRUE(in_game(bee));
+    ASSERT_NO_FATAL_FAILURE(connects(bee));
+
+    // Later the joins of the second wave give way in turn, never the joiners
+    // that connected.
+    set_calendar(start + 14);
+    for (int host = 12; host < 15; ++host) {
+        EXPECT_EQ(stranger_joins(host), 0);
+    }
+    EXPECT_TRUE(in_game(ace));
+    EXPECT_TRUE(in_game(bee));
+    EXPECT_EQ(multi_num_players(), MAX_PLAYERS);
+    EXPECT_EQ(multi_log_count("gives way to a joiner"), 6);
 }
 
 // ---- Packets for the other role ----
