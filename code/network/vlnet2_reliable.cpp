@@ -41,8 +41,9 @@ constexpr float CONNECTION_TIMEOUT = 30.0f;
 // addresses still can: a peer the game expects (a participant the master
 // accepted waits for its connection) is held to no such limit, takes the
 // socket of a stranger's unfinished handshake when none is free, and is
-// accepted ahead of strangers. Connected sockets are never given up for a
-// request.
+// accepted ahead of strangers; and this machine's own connection to its
+// server takes such a socket too. Connected sockets are never given up for
+// a request.
 constexpr float HANDSHAKE_WAIT = 5.0f;
 constexpr int MAX_UNFINISHED_PER_ADDRESS = 3;
 // A copy whose send would block is dated this far back, so that it goes out
@@ -213,7 +214,8 @@ bool rel_expected(const sockaddr_in6& peer)
 }
 
 // Clears the socket of the oldest unfinished handshake that no one expects,
-// for an expected peer: its id, -1 when there is none.
+// for an expected peer or this machine's own connection to its server: its
+// id, -1 when there is none.
 int rel_give_way()
 {
     int oldest = -1;
@@ -229,7 +231,7 @@ int rel_give_way()
         }
     }
     if (oldest >= 0) {
-        multi_log_printf("Reliable socket (%d) of an unfinished connection gives way to an expected one", oldest);
+        multi_log_printf("Reliable socket (%d) of an unfinished connection gives way", oldest);
         rel_clear_socket(Reliable_sockets[oldest]);
     }
     return oldest;
@@ -573,7 +575,10 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
         return;
     }
 
-    const int id = rel_first_unused();
+    int id = rel_first_unused();
+    if (id < 0) {
+        id = rel_give_way();
+    }
     if (id < 0) {
         multi_log_printf("Out of reliable socket space in vlnet_rel_connect_to_server().");
         return;

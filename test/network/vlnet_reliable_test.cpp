@@ -168,6 +168,33 @@ TEST_F(Reliable, ConnectGivesUpOnSilenceAndWhenEverySocketIsTaken)
     EXPECT_EQ(vlnet_server_socket, -1);
 }
 
+// Strangers on thirteen addresses hold every socket with unfinished
+// handshakes: this machine's own connection to its server takes the socket
+// of the oldest.
+TEST_F(Reliable, AConnectTakesTheSocketOfAStrangersUnfinishedHandshake)
+{
+    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
+    const std::string request = rel_datagram_bytes(REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f).substr(1);
+    for (int i = 0; i < VLNET_MAX_RELIABLE_SOCKETS - 1; ++i) {
+        strangers.push_back(
+            std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(2 + i / 3)));
+        ASSERT_TRUE(strangers.back()->valid());
+        vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(request.data()), static_cast<int>(request.size()),
+            strangers.back()->sockaddr());
+        advance_test_clock(10);
+    }
+    ASSERT_EQ(multi_log_count("Connect from ["), VLNET_MAX_RELIABLE_SOCKETS - 1);
+
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
+    int id = 0;
+    vlnet_rel_connect_to_server(&id, &peer.address());
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+    EXPECT_NE(multi_log().find("Reliable socket (1) of an unfinished connection gives way"), std::string::npos);
+    EXPECT_EQ(multi_log().find("Out of reliable socket space"), std::string::npos);
+}
+
 TEST_F(Reliable, DeliversInSequenceAcrossTheWrapWhateverTheArrivalOrder)
 {
     const int id = accept_peer();
