@@ -23,13 +23,6 @@ void multi_check_reliable_connections();
 // Master: takes one new reliable connection and ties it to the participant
 // of its address and port; one from nobody's address is closed.
 void multi_accept_connections();
-// Master: whether the participant, accepted by its join, still waits for its
-// reliable connection.
-bool multi_waits_for_reliable_connection(const net_player_record& np);
-// Master: whether a participant of the address and port waits for its
-// reliable connection. The reliable layer serves such a peer's handshake
-// ahead of strangers'.
-bool multi_awaits_reliable_connection(const net_address* addr);
 // Client: notes whether the server is silent, and outside a mission asks the
 // player to wait for it or leave.
 void multi_client_contact_check();

@@ -2,7 +2,6 @@
 
 #include "network/multi_chat.h"
 #include "network/multi_endgame.h"
-#include "network/multi_frame.h"
 #include "network/multi_ingame_services.h"
 #include "network/multi_kick.h"
 #include "network/multi_options.h"
@@ -324,7 +323,8 @@ int give_way_to(const join_request& jr, const net_address& addr)
         return JOIN_DENY_JR_FULL;
     }
     const player* pl = Net_players[oldest].m_player;
-    multi_log_printf("%s gives way to a joiner: its reliable connection has not come", pl != nullptr ? pl->callsign : "");
+    multi_log_printf("%s gives way to a joiner: its reliable connection has not come",
+        pl != nullptr ? pl->callsign : "");
     multi_remove_player(oldest, -1);
     return multi_eval_join_request(&jr, &addr);
 }

@@ -1,6 +1,6 @@
 #include "network/vlnet2.h"
 
-#include "network/multi_frame.h"
+#include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_rate.h"
 
