@@ -10,8 +10,9 @@
 //   and mission choices, teams, kicks and squadmate orders): on a
 //   forming host from a known
 //   client, on a standalone server in a restricted mission from its game
-//   host, on a client from its server, on a host from a stranger, and on a
-//   machine waiting for the answer to its join.
+//   host, on a client from its server, on a host full of joins that never
+//   connected from a stranger, and on a machine waiting for the answer to
+//   its join.
 //   12, 13 one game datagram met by the game's handlers with the sample
 //   mission's ships loaded as a network game loads them: object updates,
 //   weapon fire and the mission state packets on the master from the client
@@ -305,6 +306,16 @@ void game_handlers(const std::uint8_t* data, std::size_t size, game_role role)
         Netgame.game_state = NG_STATE_FORMING;
         Netgame.max_players = MAX_PLAYERS;
         from = role == game_role::Host ? &Known : &Stranger;
+        if (role == game_role::HostFromStranger) {
+            // The game full of joins that never opened their reliable
+            // connection, three of them from the stranger's address: a join
+            // takes the place of one.
+            for (int i = 3; i < MAX_PLAYERS; ++i) {
+                net_address addr = i < 6 ? Stranger : Known;
+                addr.port = static_cast<ushort>(7808 + i);
+                seat(i, addr, static_cast<short>(40 + i), 0).reliable_wait_since = multi_calendar_seconds() - 60;
+            }
+        }
         break;
     case game_role::Standalone:
         Game_mode |= GM_STANDALONE_SERVER | GM_IN_MISSION;

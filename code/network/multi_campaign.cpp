@@ -99,11 +99,11 @@ void process_pool(multi_packet_reader& reader)
     std::vector<int> weapons;
     if (listed == 1) {
         const int ship_count = reader.get_ushort();
-        for (int i = 0; i < ship_count && !reader.failed(); ++i) {
+        for (int i = 0; i < ship_count && !reader.ran_out(); ++i) {
             ships.push_back(reader.get_ushort());
         }
         const int weapon_count = reader.get_ushort();
-        for (int i = 0; i < weapon_count && !reader.failed(); ++i) {
+        for (int i = 0; i < weapon_count && !reader.ran_out(); ++i) {
             weapons.push_back(reader.get_ushort());
         }
     }
@@ -146,10 +146,10 @@ void process_mission_results(multi_packet_reader& reader)
     const int event_count = reader.get_ushort();
     std::vector<char> goals;
     std::vector<char> events;
-    for (int i = 0; i < goal_count && !reader.failed(); ++i) {
+    for (int i = 0; i < goal_count && !reader.ran_out(); ++i) {
         goals.push_back(static_cast<char>(reader.get_ubyte()));
     }
-    for (int i = 0; i < event_count && !reader.failed(); ++i) {
+    for (int i = 0; i < event_count && !reader.ran_out(); ++i) {
         events.push_back(static_cast<char>(reader.get_ubyte()));
     }
     if (reader.failed()) {
@@ -172,7 +172,7 @@ void process_mission_names(multi_packet_reader& reader)
     const int count = reader.get_ubyte();
     const int start = reader.get_ubyte();
     std::vector<std::string> names;
-    for (int i = 0; i < count && !reader.failed(); ++i) {
+    for (int i = 0; i < count && !reader.ran_out(); ++i) {
         char name[MISSION_NAME_KEPT] = "";
         reader.get_string(name, sizeof(name));
         names.emplace_back(name);
@@ -191,24 +191,31 @@ void process_mission_names(multi_packet_reader& reader)
     }
 }
 
+// Only the server's campaign is followed; an update from anyone else, or one
+// that reached the master, is read by the fields of its code and stepped over.
+void hear_only_the_server(multi_packet_reader& reader, header_info* hinfo)
+{
+    if (!reader.failed() && !multi_from_server(hinfo)) {
+        log_printf_category("Network", "MULTI CAMPAIGN : update from a machine that is not the server ignored\n");
+        reader.step_over();
+    }
+}
+
 void process_campaign_update(multi_packet_reader& reader, header_info* hinfo)
 {
     const int code = reader.get_ubyte();
     if (reader.ran_out()) {
         return;
     }
-    if (!multi_from_server(hinfo)) {
-        // Its length depends on its code: the rest of the datagram goes.
-        log_printf_category("Network", "MULTI CAMPAIGN : update from a machine that is not the server ignored\n");
-        reader.refuse();
-        return;
-    }
+    hear_only_the_server(reader, hinfo);
     switch (code) {
     case MULTI_CAMPAIGN_CODE_POOL:
         process_pool(reader);
         break;
     case MULTI_CAMPAIGN_CODE_COMPLETE:
-        multi_campaign_complete_popup();
+        if (!reader.failed()) {
+            multi_campaign_complete_popup();
+        }
         break;
     case MULTI_CAMPAIGN_CODE_MISSION_RESULTS:
         process_mission_results(reader);
@@ -237,12 +244,12 @@ void process_ingame_results(multi_packet_reader& reader)
     const int mission_num = reader.get_ubyte();
     const int goal_count = reader.get_ubyte();
     std::vector<char> goals;
-    for (int i = 0; i < goal_count && !reader.failed(); ++i) {
+    for (int i = 0; i < goal_count && !reader.ran_out(); ++i) {
         goals.push_back(static_cast<char>(reader.get_ubyte()));
     }
     const int event_count = reader.get_ushort();
     std::vector<char> events;
-    for (int i = 0; i < event_count && !reader.failed(); ++i) {
+    for (int i = 0; i < event_count && !reader.ran_out(); ++i) {
         events.push_back(static_cast<char>(reader.get_ubyte()));
     }
     if (reader.failed()) {
@@ -268,7 +275,7 @@ void process_ingame_names(multi_packet_reader& reader, bool events)
     const int count = events ? reader.get_ushort() : reader.get_ubyte();
     const int start = events ? reader.get_ushort() : reader.get_ubyte();
     std::vector<std::string> names;
-    for (int i = 0; i < count && !reader.failed(); ++i) {
+    for (int i = 0; i < count && !reader.ran_out(); ++i) {
         char name[NAME_LENGTH] = "";
         reader.get_string(name, sizeof(name));
         names.emplace_back(name);
@@ -293,11 +300,7 @@ void process_campaign_update_ingame(multi_packet_reader& reader, header_info* hi
     if (reader.ran_out()) {
         return;
     }
-    if (!multi_from_server(hinfo)) {
-        log_printf_category("Network", "MULTI CAMPAIGN : update from a machine that is not the server ignored\n");
-        reader.refuse();
-        return;
-    }
+    hear_only_the_server(reader, hinfo);
     switch (code) {
     case 1: {
         const int count = reader.get_ubyte();
@@ -321,7 +324,9 @@ void process_campaign_update_ingame(multi_packet_reader& reader, header_info* hi
         process_mission_names(reader);
         break;
     case 6:
-        send_state(NETPLAYER_STATE_INGAME_CINFO);
+        if (!reader.failed()) {
+            send_state(NETPLAYER_STATE_INGAME_CINFO);
+        }
         break;
     default:
         break;

@@ -341,6 +341,24 @@ void multi_accept_connections()
     multi_log_printf("Accepted TCP connection from %s", np.m_player != nullptr ? np.m_player->callsign : "Unknown");
 }
 
+bool multi_waits_for_reliable_connection(const net_player_record& np)
+{
+    return &np != Net_player && MULTI_CONNECTED(np) && np.reliable_wait_since != -1 && np.reliable_socket == -1;
+}
+
+bool multi_awaits_reliable_connection(const net_address* addr)
+{
+    if (addr == nullptr || !(Game_mode & GM_MULTIPLAYER) || !multi_am_master()) {
+        return false;
+    }
+    for (const net_player_record& np : Net_players) {
+        if (multi_waits_for_reliable_connection(np) && vlnet_same(&np.p_info.addr, addr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int multi_server_silent()
 {
     if (Netgame.server == nullptr) {

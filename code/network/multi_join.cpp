@@ -27,8 +27,11 @@
 #include "popup/popup.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -39,6 +42,16 @@ constexpr int RESTRICTED_ANSWER_MS = 5000;
 // A new PKT_PLAYER_LIST packet starts past this size.
 constexpr int PLAYER_LIST_SPLIT_SIZE = MAX_PACKET_SIZE - 100;
 constexpr int DENY_POPUP_FLAGS = 0x200000;
+// Anyone can send joins that never open their reliable connection, each of
+// which holds a record until its wait ends. At most this many joins of one
+// address wait at once; and a joiner that finds the game full only because
+// of such joins takes the place of the oldest of them (of its own address's,
+// when that address has its share) that has waited longer than a joiner that
+// connects ever does: its connection request follows the acceptance at once,
+// and the reliable layer lets go of a handshake 5 s after it moved on. A
+// joiner refused for either is told the game is full.
+constexpr int MAX_WAITING_JOINS_PER_ADDRESS = 3;
+constexpr std::int64_t JOIN_GIVE_WAY_SECONDS = 6;
 
 // The restricted request kept while the game host decides (on the master),
 // or the question put to this game host; the pending marker is a stamp.
@@ -114,17 +127,50 @@ void notify_host_of_attempt(const char* callsign)
     }
 }
 
+// The callsign without the white space at its ends, which no list or
+// message shows.
+std::string bare_callsign(const char* callsign)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* begin = callsign;
+    while (*begin != '\0' && space(*begin)) {
+        ++begin;
+    }
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && space(end[-1])) {
+        --end;
+    }
+    return std::string(begin, end);
+}
+
 // Whether a connected participant goes by the callsign, compared without
-// case: a second one of that name would be taken for the first in every
-// list, message and kick.
+// case and without white space at the ends: a second one of that name would
+// be taken for the first in every list, message and kick.
 bool callsign_in_game(const char* callsign)
 {
+    const std::string wanted = bare_callsign(callsign);
     for (const net_player_record& np : Net_players) {
-        if (MULTI_CONNECTED(np) && np.m_player != nullptr && ::strcasecmp(np.m_player->callsign, callsign) == 0) {
+        if (MULTI_CONNECTED(np) && np.m_player != nullptr &&
+            ::strcasecmp(bare_callsign(np.m_player->callsign).c_str(), wanted.c_str()) == 0) {
             return true;
         }
     }
     return false;
+}
+
+bool same_host(const net_address& a, const net_address& b)
+{
+    return std::memcmp(a.addr, b.addr, sizeof(a.addr)) == 0;
+}
+
+// Joins from the address (any port) that wait for their reliable connection.
+int waiting_joins_from(const net_address& addr)
+{
+    int count = 0;
+    for (const net_player_record& np : Net_players) {
+        count += multi_waits_for_reliable_connection(np) && same_host(np.p_info.addr, addr) ? 1 : 0;
+    }
+    return count;
 }
 
 // Steps 4 to 16 of the join check, for a game that has participants.
@@ -134,7 +180,7 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     const int players = multi_num_players();
     if (multi_num_connections() > 15 || (observer && multi_num_observers() > 3) ||
         players > (standalone() ? 10 : 11) || players >= Netgame.max_players || find_free_player_slot() < 0 ||
-        find_free_pilot_record() < 0) {
+        find_free_pilot_record() < 0 || waiting_joins_from(*addr) >= MAX_WAITING_JOINS_PER_ADDRESS) {
         return JOIN_DENY_JR_FULL;
     }
     if (multi_tracker_game() && jr->tracker_id < 0) {
@@ -155,9 +201,10 @@ int eval_join_in_game(const join_request* jr, const net_address* addr, bool obse
     if (Netgame.mode == NG_MODE_RANK_BELOW && jr->player_rank > Netgame.rank_base) {
         return JOIN_DENY_JR_RANK_HIGH;
     }
-    if (standalone() && standalone_is_banned_name(jr->callsign)) {
+    const std::string callsign = bare_callsign(jr->callsign);
+    if (standalone() && standalone_is_banned_name(callsign.c_str())) {
         char text[64];
-        multi_log_printf("Banned user %s with IP: %s attempted to join server", jr->callsign,
+        multi_log_printf("Banned user %s with IP: %s attempted to join server", callsign.c_str(),
             vlnet_addr_to_string(vlnet_mask_addr(addr->addr), text, sizeof(text)));
         return JOIN_DENY_JR_BANNED;
     }
@@ -255,6 +302,33 @@ void grant_restricted(int team)
     multi_accept_join_request(&Restr_request, &Restr_addr, team_game() ? team : -1);
 }
 
+// A join the check found full: the oldest join that has waited past the
+// give-way time for its reliable connection, of the joiner's own address
+// when that address has its share, gives way, and the join is checked
+// again. Full when none has waited that long.
+int give_way_to(const join_request& jr, const net_address& addr)
+{
+    const bool own_share = waiting_joins_from(addr) >= MAX_WAITING_JOINS_PER_ADDRESS;
+    const std::int64_t now = multi_calendar_seconds();
+    int oldest = -1;
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+        const net_player_record& np = Net_players[i];
+        if (multi_waits_for_reliable_connection(np) && now - np.reliable_wait_since > JOIN_GIVE_WAY_SECONDS &&
+            (!own_share || same_host(np.p_info.addr, addr)) &&
+            (oldest < 0 || np.reliable_wait_since < Net_players[oldest].reliable_wait_since)) {
+            oldest = i;
+        }
+    }
+    if (oldest < 0) {
+        return JOIN_DENY_JR_FULL;
+    }
+    const player* pl = Net_players[oldest].m_player;
+    multi_log_printf("%s gives way to a joiner: its reliable connection has not come",
+        pl != nullptr ? pl->callsign : "");
+    multi_remove_player(oldest, -1);
+    return multi_eval_join_request(&jr, &addr);
+}
+
 void process_join(multi_packet_reader& reader, header_info* hinfo)
 {
     join_request jr;
@@ -278,7 +352,10 @@ void process_join(multi_packet_reader& reader, header_info* hinfo)
     // The level indexes the update tables.
     jr.player_options.obj_update_level = std::clamp(jr.player_options.obj_update_level, OBJ_UPDATE_LOW, OBJ_UPDATE_LAN);
 
-    const int result = multi_eval_join_request(&jr, &hinfo->addr);
+    int result = multi_eval_join_request(&jr, &hinfo->addr);
+    if (result == JOIN_DENY_JR_FULL) {
+        result = give_way_to(jr, hinfo->addr);
+    }
     if (result == -1) {
         multi_accept_join_request(&jr, &hinfo->addr, -1);
     } else if (result == JOIN_QUERY_RESTRICTED) {
@@ -791,6 +868,11 @@ int multi_eval_join_request(const join_request* jr, const net_address* addr)
         }
         if (observer) {
             return JOIN_DENY_JR_NOOBS;
+        }
+        // The server's own record goes by "server": the first joiner may not
+        // take its name any more than a later one.
+        if (callsign_in_game(jr->callsign)) {
+            return JOIN_DENY_JR_DUP;
         }
         return find_free_player_slot() >= 0 && find_free_pilot_record() >= 0 ? -1 : JOIN_DENY_JR_FULL;
     }

@@ -43,6 +43,13 @@ struct net_player_record;
 bool multi_am_master();
 // Whether the packet came from this machine's server.
 bool multi_from_server(const header_info* hinfo);
+// Master: whether the participant, accepted by its join, still waits for its
+// reliable connection (multi_frame.cpp, which ends the wait).
+bool multi_waits_for_reliable_connection(const net_player_record& np);
+// Master: whether a participant of the address and port waits for its
+// reliable connection. The reliable layer serves such a peer's handshake
+// ahead of strangers'.
+bool multi_awaits_reliable_connection(const net_address* addr);
 
 // What a new participant's record and pilot record hold, observer or not:
 // address, connected, the command line's object-update level, heard from

@@ -103,7 +103,9 @@ void process_ship_kill(multi_packet_reader& reader, header_info* hinfo)
         }
     }
     multi_respawn_note_ai(objp);
-    shipp->debris_net_signature = debris_base;
+    // The hull's debris is numbered from the base: one outside the debris
+    // signatures numbers nothing.
+    shipp->debris_net_signature = debris_base >= DEBRIS_SIG_MIN && debris_base <= DEBRIS_SIG_MAX ? debris_base : 0;
     if (objp == Player_obj) {
         Game_mode |= GM_DEAD_DIED;
     }

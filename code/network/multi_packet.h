@@ -223,6 +223,10 @@ public:
 
     // Marks the packet unusable: the rest of the datagram is dropped.
     void refuse() { m_failed = true; }
+    // Reads the rest of the packet only for its length, as for a packet that
+    // reached a machine its handler is not written for: for a handler that
+    // learns from what it read that it must not act on the packet.
+    void step_over() { m_stepping_over = true; }
     // Whether the handler must not act on what it read: the datagram ended
     // inside the packet, the packet was refused, or it is only stepped over.
     bool failed() const { return m_failed || m_stepping_over; }

@@ -223,8 +223,9 @@ struct reliable_socket {
     float ping_samples[VLNET_PING_SAMPLES] = {};
     uint ping_sample_count = 0;
     float ping_estimate = 0.0f;
-    // Server side: when the connection request that took the socket arrived.
-    float request_time = 0.0f;
+    // When the handshake of a peer connecting to this machine last moved on:
+    // the connection request that took the socket, then its I-am-here.
+    float handshake_time = 0.0f;
 };
 
 // The socket table; read-only outside the reliable layer.

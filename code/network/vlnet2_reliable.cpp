@@ -1,5 +1,6 @@
 #include "network/vlnet2.h"
 
+#include "network/multi_local.h"
 #include "network/multi_log.h"
 #include "network/multi_rate.h"
 
@@ -30,13 +31,20 @@ constexpr float IAMHERE_REPEAT = 0.75f;
 constexpr float HEARTBEAT_INTERVAL = 3.0f;
 constexpr float CONNECTION_TIMEOUT = 30.0f;
 // Whoever can send a datagram can send connection requests, each of which
-// takes a socket until its handshake ends. A server lets a socket go when no
-// I-am-here came this long after the request (a client sends one at once on
-// the acknowledgement and repeats it every 0.75 s), and holds at most this
-// many unfinished handshakes for one address, so that a stranger's requests
-// cannot fill the table and keep everyone else out. Connected sockets are
-// never given up for a request.
-constexpr float LIMBO_WAIT = 5.0f;
+// takes a socket until its handshake ends. A machine lets such a socket go
+// when no I-am-here came this long after the request (a client sends one at
+// once on the acknowledgement and repeats it every 0.75 s), or when the game
+// did not accept the connection this long after its I-am-here (a master
+// accepts one each frame, a client none), and holds at most this many
+// unfinished handshakes for one address, so that a stranger's requests
+// cannot fill the table and keep everyone else out. A stranger with many
+// addresses still can: a peer the game expects (a participant the master
+// accepted waits for its connection) is held to no such limit, takes the
+// socket of a stranger's unfinished handshake when none is free, and is
+// accepted ahead of strangers; and this machine's own connection to its
+// server takes such a socket too. Connected sockets are never given up for
+// a request.
+constexpr float HANDSHAKE_WAIT = 5.0f;
 constexpr int MAX_UNFINISHED_PER_ADDRESS = 3;
 // A copy whose send would block is dated this far back, so that it goes out
 // again on the next pass.
@@ -153,7 +161,7 @@ void rel_clear_socket(reliable_socket& rsocket)
     std::fill(std::begin(rsocket.ping_samples), std::end(rsocket.ping_samples), 0.0f);
     rsocket.ping_sample_count = 0;
     rsocket.ping_estimate = 0.0f;
-    rsocket.request_time = 0.0f;
+    rsocket.handshake_time = 0.0f;
 }
 
 int rel_first_unused()
@@ -197,6 +205,38 @@ int rel_unfinished_from(const sockaddr_in6& from)
     return count;
 }
 
+// Whether the game waits for a connection from the peer.
+bool rel_expected(const sockaddr_in6& peer)
+{
+    net_address addr;
+    vlnet_sockaddr_to_addr(&peer, &addr);
+    return multi_awaits_reliable_connection(&addr);
+}
+
+// Clears the socket of the oldest unfinished handshake that no one expects,
+// for an expected peer or this machine's own connection to its server: its
+// id, -1 when there is none.
+int rel_give_way()
+{
+    int oldest = -1;
+    for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        const reliable_socket& rsocket = Reliable_sockets[i];
+        if (i == vlnet_server_socket ||
+            (rsocket.status != REL_STATUS_LIMBO && rsocket.status != REL_STATUS_IAMHERE) ||
+            rel_expected(rsocket.peer_addr)) {
+            continue;
+        }
+        if (oldest < 0 || rsocket.handshake_time < Reliable_sockets[oldest].handshake_time) {
+            oldest = i;
+        }
+    }
+    if (oldest >= 0) {
+        multi_log_printf("Reliable socket (%d) of an unfinished connection gives way", oldest);
+        rel_clear_socket(Reliable_sockets[oldest]);
+    }
+    return oldest;
+}
+
 void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& from, float now)
 {
     for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
@@ -208,12 +248,16 @@ void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& fr
             return;
         }
     }
-    if (rel_unfinished_from(from) >= MAX_UNFINISHED_PER_ADDRESS) {
+    const bool expected = rel_expected(from);
+    if (!expected && rel_unfinished_from(from) >= MAX_UNFINISHED_PER_ADDRESS) {
         log_sender("Refused connection request from [%s]:%d: its address has too many unfinished connections",
             from);
         return;
     }
-    const int id = rel_first_unused();
+    int id = rel_first_unused();
+    if (id < 0 && expected) {
+        id = rel_give_way();
+    }
     if (id < 0) {
         multi_log_printf("Out of incoming reliable connection sockets");
         return;
@@ -223,7 +267,7 @@ void rel_handle_connect_request(const rel_header& header, const sockaddr_in6& fr
     rsocket.peer_addr = from;
     rsocket.status = REL_STATUS_LIMBO;
     rsocket.last_received = now;
-    rsocket.request_time = now;
+    rsocket.handshake_time = now;
     log_sender("Connect from [%s]:%d", from);
     rel_send_ack(rsocket.peer_addr, header.seq, header.send_time);
 }
@@ -328,16 +372,26 @@ void rel_repeat_iamhere(float now)
 
 void rel_run_timers(float now)
 {
-    const bool client = vlnet_server_socket != -1;
     for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
         reliable_socket& rsocket = Reliable_sockets[id];
-        if (rsocket.status == REL_STATUS_LIMBO) {
-            if (!client && rel_older_than(rsocket.request_time, now, LIMBO_WAIT)) {
-                multi_log_printf("Reliable (but in limbo) socket (%d) timed out in vlnet_rel_work().", id);
-                rel_clear_socket(rsocket);
-            } else if (client && rel_older_than(server_connect_time, now, CONNECTION_TIMEOUT)) {
+        // A client's own connection to its server gives up 30 s after the
+        // connect; every other unfinished handshake is a peer's that
+        // connects to this machine, on a client as on a server.
+        if (id == vlnet_server_socket && rsocket.status == REL_STATUS_LIMBO) {
+            if (rel_older_than(server_connect_time, now, CONNECTION_TIMEOUT)) {
                 multi_log_printf("Reliable socket (%d) timed out in vlnet_rel_work().", id);
                 rsocket.status = REL_STATUS_DISCONNECTED;
+            }
+            continue;
+        }
+        if (rsocket.status == REL_STATUS_LIMBO || rsocket.status == REL_STATUS_IAMHERE) {
+            if (rel_older_than(rsocket.handshake_time, now, HANDSHAKE_WAIT)) {
+                if (rsocket.status == REL_STATUS_LIMBO) {
+                    multi_log_printf("Reliable (but in limbo) socket (%d) timed out in vlnet_rel_work().", id);
+                } else {
+                    multi_log_printf("Reliable socket (%d) was not accepted in time in vlnet_rel_work().", id);
+                }
+                rel_clear_socket(rsocket);
             }
             continue;
         }
@@ -413,7 +467,9 @@ void vlnet_rel_process_datagram(const ubyte* data, int length, const sockaddr_in
     }
     reliable_socket& rsocket = Reliable_sockets[id];
     rsocket.last_received = now;
-    const bool client = vlnet_server_socket != -1;
+    // The client's side of the handshake belongs to its own connection to
+    // its server; any other socket is a peer's connecting to this machine.
+    const bool client = id == vlnet_server_socket;
     switch (rsocket.status) {
     case REL_STATUS_CONNECTED:
         rel_handle_connected(rsocket, header, now);
@@ -429,6 +485,7 @@ void vlnet_rel_process_datagram(const ubyte* data, int length, const sockaddr_in
             }
         } else if (header.type == REL_IAMHERE) {
             rsocket.status = REL_STATUS_IAMHERE;
+            rsocket.handshake_time = now;
             rel_send_ack(rsocket.peer_addr, REL_IAMHERE_SEQ, header.send_time);
             multi_log_printf("Got IAMHERE!");
         }
@@ -518,7 +575,10 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
         return;
     }
 
-    const int id = rel_first_unused();
+    int id = rel_first_unused();
+    if (id < 0) {
+        id = rel_give_way();
+    }
     if (id < 0) {
         multi_log_printf("Out of reliable socket space in vlnet_rel_connect_to_server().");
         return;
@@ -550,19 +610,30 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
 int vlnet_rel_check_for_listen(net_address* from_out)
 {
     vlnet_rel_work();
-    for (int id = 1; id < VLNET_MAX_RELIABLE_SOCKETS; ++id) {
-        reliable_socket& rsocket = Reliable_sockets[id];
-        if (rsocket.status != REL_STATUS_IAMHERE) {
+    // The lowest id, unless a peer the game expects waits behind it.
+    int id = -1;
+    for (int i = 1; i < VLNET_MAX_RELIABLE_SOCKETS; ++i) {
+        if (Reliable_sockets[i].status != REL_STATUS_IAMHERE) {
             continue;
         }
-        rsocket.status = REL_STATUS_CONNECTED;
-        multi_log_printf("New reliable connection in vlnet_rel_check_for_listen().");
-        if (from_out != nullptr) {
-            vlnet_sockaddr_to_addr(&rsocket.peer_addr, from_out);
+        if (id < 0) {
+            id = i;
         }
-        return id;
+        if (rel_expected(Reliable_sockets[i].peer_addr)) {
+            id = i;
+            break;
+        }
     }
-    return -1;
+    if (id < 0) {
+        return -1;
+    }
+    reliable_socket& rsocket = Reliable_sockets[id];
+    rsocket.status = REL_STATUS_CONNECTED;
+    multi_log_printf("New reliable connection in vlnet_rel_check_for_listen().");
+    if (from_out != nullptr) {
+        vlnet_sockaddr_to_addr(&rsocket.peer_addr, from_out);
+    }
+    return id;
 }
 
 int vlnet_rel_send(int socket, const ubyte* data, int length, int np_index)

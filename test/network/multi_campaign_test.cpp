@@ -130,8 +130,12 @@ TEST_F(Campaigns, AClientTakesNamesAndResultsOnlyWithinTheList)
     receive(std::string{'\xA8', 2, 0, 1, 1, 0, 0}, server.address());
     EXPECT_EQ(Campaign.missions[0].num_goals, 2);
 
-    // A machine other than the server is not heard.
+    // A machine other than the server is not heard, a stranger or a
+    // participant.
     receive(std::string{'\xA7', 3, 9}, address(5));
+    EXPECT_EQ(Campaign.num_missions, 2);
+    add_participant(2, address(2), "Other", 2);
+    receive(std::string{'\xA7', 3, 9} + std::string{'\xA8', 1, 9}, address(2));
     EXPECT_EQ(Campaign.num_missions, 2);
 }
 

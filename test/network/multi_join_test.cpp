@@ -105,6 +105,15 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
         {"the first on a standalone server hosts", empty_standalone, request(), Answer::Accept, ACCEPT_HOST},
         {"no observer hosts a standalone game", empty_standalone, request([](auto& f) { f.flags = 1; }),
             Answer::Deny, 10},
+        {"the standalone server's own callsign, to the first", empty_standalone,
+            request([](auto& f) { f.callsign = "Server"; }), Answer::Deny, 6},
+        {"the standalone server's own callsign, to a later one",
+            [](JoinGame& t) {
+                t.make_master(true);
+                FakePeer other(LoopbackFamily::V4Mapped);
+                t.add_participant(1, other.address(), "Someone", 5);
+            },
+            request([](auto& f) { f.callsign = "server "; }), Answer::Deny, 6},
         {"the tracker wants a tracker id",
             [](JoinGame& t) {
                 t.make_master(true);
@@ -131,6 +140,14 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
                 t.add_participant(1, other.address(), "Someone", 5);
             },
             request([](auto& f) { f.callsign = "Villain"; }), Answer::Deny, 9},
+        {"a banned callsign with white space at its ends",
+            [](JoinGame& t) {
+                t.make_master(true);
+                Banned_name = "Villain";
+                FakePeer other(LoopbackFamily::V4Mapped);
+                t.add_participant(1, other.address(), "Someone", 5);
+            },
+            request([](auto& f) { f.callsign = " Villain\t"; }), Answer::Deny, 9},
         {"a mission in progress that does not take joiners",
             [](JoinGame& t) {
                 t.make_master(false);
@@ -177,7 +194,8 @@ TEST_F(JoinGame, ASecondRequestFromTheSameAddressAndPortIsADuplicate)
 
 // A callsign is a participant's name in every list, message and kick: a
 // second machine may not take one that a connected participant has, in any
-// case, while the name of a participant who has gone is free again.
+// case or with white space at its ends, while the name of a participant who
+// has gone is free again.
 TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
 {
     make_master(false);
@@ -187,6 +205,8 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
     FakePeer gone_peer(LoopbackFamily::V4Mapped);
     net_player_record& gone = add_participant(5, gone_peer.address(), "Gone", 50);
     gone.flags &= ~NETINFO_FLAG_CONNECTED;
+    FakePeer spaced_peer(LoopbackFamily::V4Mapped);
+    add_participant(6, spaced_peer.address(), " Ace\t", 60);
 
     const struct {
         const char* callsign;
@@ -195,6 +215,11 @@ TEST_F(JoinGame, NoOneJoinsUnderTheCallsignOfAConnectedParticipant)
         {"Guest", Answer::Deny},
         {"gUEST", Answer::Deny},
         {"host", Answer::Deny}, // the host's own
+        {"Guest ", Answer::Deny},
+        {" Guest", Answer::Deny},
+        {"\tguest\r", Answer::Deny},
+        {"Host ", Answer::Deny},
+        {"ace", Answer::Deny},
         {"Guest 2", Answer::Accept},
         {"Gone", Answer::Accept},
     };

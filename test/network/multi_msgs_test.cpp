@@ -40,6 +40,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -275,6 +276,25 @@ TEST_F(MissionEventPackets, OutOfRangeIndicesFromThePeerAreIgnored)
     met.add_int(-1);
     receive(met, 0);
     EXPECT_EQ(Mission_goals[0].satisfied, GOAL_COMPLETE);
+
+    // A kill whose debris number lies outside the debris signatures numbers
+    // the hull's debris from nothing; one inside them is kept.
+    for (const auto& [name, base, kept] : {std::tuple<const char*, int, int>{"Courier", 0x1FFF, 0},
+             {"Cargo 1", 0x4000, 0}, {"Beta 1", 0x3FFF, 0x3FFF}}) {
+        SCOPED_TRACE(name);
+        object* objp = GameHarness::ship_object(name);
+        ASSERT_NE(objp, nullptr);
+        multi_packet_builder kill(PKT_SHIP_KILL);
+        kill.add_ushort(objp->net_signature);
+        kill.add_ushort(0);
+        kill.add_ushort(static_cast<ushort>(base));
+        kill.add_float(100.0f);
+        kill.add_ubyte(0);
+        kill.add_ubyte(0);
+        kill.add_ubyte(0);
+        EXPECT_EQ(receive(kill, 0), kill.size());
+        EXPECT_EQ(Ships[objp->instance].debris_net_signature, kept);
+    }
 }
 
 // The statistics: per-class blocks outside the class table and a dogfight

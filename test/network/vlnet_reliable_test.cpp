@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,33 @@ TEST_F(Reliable, ConnectGivesUpOnSilenceAndWhenEverySocketIsTaken)
     EXPECT_EQ(id, -1);
     EXPECT_NE(multi_log().find("Out of reliable socket space in vlnet_rel_connect_to_server()."), std::string::npos);
     EXPECT_EQ(vlnet_server_socket, -1);
+}
+
+// Strangers on thirteen addresses hold every socket with unfinished
+// handshakes: this machine's own connection to its server takes the socket
+// of the oldest.
+TEST_F(Reliable, AConnectTakesTheSocketOfAStrangersUnfinishedHandshake)
+{
+    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
+    const std::string request = rel_datagram_bytes(REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f).substr(1);
+    for (int i = 0; i < VLNET_MAX_RELIABLE_SOCKETS - 1; ++i) {
+        strangers.push_back(
+            std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(2 + i / 3)));
+        ASSERT_TRUE(strangers.back()->valid());
+        vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(request.data()), static_cast<int>(request.size()),
+            strangers.back()->sockaddr());
+        advance_test_clock(10);
+    }
+    ASSERT_EQ(multi_log_count("Connect from ["), VLNET_MAX_RELIABLE_SOCKETS - 1);
+
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
+    int id = 0;
+    vlnet_rel_connect_to_server(&id, &peer.address());
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+    EXPECT_NE(multi_log().find("Reliable socket (1) of an unfinished connection gives way"), std::string::npos);
+    EXPECT_EQ(multi_log().find("Out of reliable socket space"), std::string::npos);
 }
 
 TEST_F(Reliable, DeliversInSequenceAcrossTheWrapWhateverTheArrivalOrder)
@@ -428,13 +456,26 @@ TEST_F(Reliable, RequestsFromOneAddressHoldAFewSocketsForAFewSecondsAndDisplaceN
 TEST_F(Reliable, LimboSocketsTimeOutOnEitherSide)
 {
     // Server: a limbo socket whose I-am-here has not come 5 s after its
-    // request is cleared.
+    // request is cleared, and so is one that the game has not accepted 5 s
+    // after its I-am-here.
     ASSERT_TRUE(peer.send_connect_request(transport_port()));
     ASSERT_TRUE(work_until([] { return Reliable_sockets[1].status == REL_STATUS_LIMBO; }));
     advance_test_clock(5100);
     vlnet_rel_work();
     EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_UNUSED);
     EXPECT_NE(multi_log().find("Reliable (but in limbo) socket (1) timed out in vlnet_rel_work()."),
+        std::string::npos);
+    feed(REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f);
+    advance_test_clock(4000);
+    feed(REL_IAMHERE, REL_IAMHERE_SEQ, 0.0f);
+    ASSERT_EQ(vlnet_rel_get_status(1), REL_STATUS_IAMHERE);
+    advance_test_clock(4000);
+    vlnet_rel_work();
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_IAMHERE);
+    advance_test_clock(1100);
+    vlnet_rel_work();
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_UNUSED);
+    EXPECT_NE(multi_log().find("Reliable socket (1) was not accepted in time in vlnet_rel_work()."),
         std::string::npos);
 
     // Client: the I-am-here goes again every 0.75 s while no answer comes,
@@ -464,6 +505,50 @@ TEST_F(Reliable, LimboSocketsTimeOutOnEitherSide)
     EXPECT_EQ(vlnet_rel_get(1, buffer, 2), 0);
     EXPECT_NE(multi_log().find("Data too large for buffer - size 4, max 2. socket = 1"), std::string::npos);
     EXPECT_EQ(vlnet_rel_get(1, buffer, sizeof(buffer)), 4);
+}
+
+// Strangers ask a client for connections too, though a client accepts none:
+// it lets their sockets go as a server does, whatever they send, and keeps
+// its own connection.
+TEST_F(Reliable, AClientLetsGoOfTheSocketsStrangersRequestsTake)
+{
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
+    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
+    int id = 0;
+    vlnet_rel_connect_to_server(&id, &peer.address());
+    ASSERT_EQ(id, 1);
+    ASSERT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+
+    // Every 6 s for two minutes three new ports ask; one of them goes on with
+    // its I-am-here, another with data.
+    const auto from = [](const FakeReliablePeer& sender, ubyte type, ushort seq, const std::string& data = "") {
+        const std::string bytes = rel_datagram_bytes(type, seq, 0.0f, data).substr(1);
+        vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(bytes.data()), static_cast<int>(bytes.size()),
+            sender.sockaddr());
+    };
+    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
+    int most_held = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped));
+            ASSERT_TRUE(strangers.back()->valid());
+            from(*strangers.back(), REL_CONNECT_REQUEST, REL_CONNECT_SEQ);
+        }
+        from(*strangers[strangers.size() - 2], REL_IAMHERE, REL_IAMHERE_SEQ);
+        from(*strangers.back(), REL_DATA, 0, "forged");
+        int held = 0;
+        for (int other = 2; other < VLNET_MAX_RELIABLE_SOCKETS; ++other) {
+            held += Reliable_sockets[other].status != REL_STATUS_UNUSED ? 1 : 0;
+        }
+        most_held = std::max(most_held, held);
+        feed(REL_HEARTBEAT, 0, 0.0f);
+        advance_test_clock(6000);
+        vlnet_rel_work();
+    }
+    EXPECT_EQ(most_held, 3);
+    EXPECT_EQ(multi_log_count("Connect from ["), 60);
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+    EXPECT_EQ(vlnet_server_socket, 1);
 }
 
 } // namespace

@@ -176,7 +176,7 @@ std::string join_datagram(const JoinRequestFields& fields)
     return std::string(1, static_cast<char>(VLNET_TYPE_UNRELIABLE)) + join_packet(fields);
 }
 
-net_address loopback_address(LoopbackFamily family, ushort port)
+net_address loopback_address(LoopbackFamily family, ushort port, ubyte host)
 {
     net_address address;
     if (family == LoopbackFamily::V6) {
@@ -185,13 +185,13 @@ net_address loopback_address(LoopbackFamily family, ushort port)
         address.addr[10] = 0xFF;
         address.addr[11] = 0xFF;
         address.addr[12] = 127;
-        address.addr[15] = 1;
+        address.addr[15] = host;
     }
     address.port = port;
     return address;
 }
 
-FakePeer::FakePeer(LoopbackFamily family)
+FakePeer::FakePeer(LoopbackFamily family, ubyte host) : m_family(family)
 {
     m_socket = ::socket(AF_INET6, SOCK_DGRAM, 0);
     if (m_socket < 0) {
@@ -200,7 +200,7 @@ FakePeer::FakePeer(LoopbackFamily family)
     const int off = 0;
     ::setsockopt(m_socket, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
     sockaddr_in6 local = {};
-    const net_address where = loopback_address(family, 0);
+    const net_address where = loopback_address(family, 0, host);
     vlnet_addr_to_sockaddr(&where, &local);
     socklen_t length = sizeof(local);
     if (::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
@@ -221,8 +221,7 @@ FakePeer::~FakePeer()
 
 bool FakePeer::send_raw(ushort port, const std::string& datagram) const
 {
-    net_address to = m_address;
-    to.port = port;
+    const net_address to = loopback_address(m_family, port);
     sockaddr_in6 destination = {};
     vlnet_addr_to_sockaddr(&to, &destination);
     const ssize_t sent = ::sendto(m_socket, datagram.data(), datagram.size(), 0,

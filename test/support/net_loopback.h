@@ -26,13 +26,15 @@ namespace testing {
 // transport and the peer share a family.
 enum class LoopbackFamily { V4Mapped, V6 };
 
-// ::ffff:127.0.0.1 or ::1 at the port.
-net_address loopback_address(LoopbackFamily family, ushort port);
+// ::ffff:127.0.0.1 or ::1 at the port. Another host byte gives another
+// address of 127.0.0.0/8 (the IPv6 loopback has one address only).
+net_address loopback_address(LoopbackFamily family, ushort port, ubyte host = 1);
 
-// A plain UDP socket on a loopback address, standing in for another machine.
+// A plain UDP socket on a loopback address, standing in for another machine:
+// by default the transport's own address, or 127.0.0.host, another machine's.
 class FakePeer {
 public:
-    explicit FakePeer(LoopbackFamily family);
+    explicit FakePeer(LoopbackFamily family, ubyte host = 1);
     ~FakePeer();
     FakePeer(const FakePeer&) = delete;
     FakePeer& operator=(const FakePeer&) = delete;
@@ -41,13 +43,15 @@ public:
     // Where the peer listens.
     const net_address& address() const { return m_address; }
     // Sends the bytes as they stand (kind byte included) to the port on the
-    // peer's loopback address; false when the send failed.
+    // family's loopback address, where the transport listens; false when the
+    // send failed.
     bool send_raw(ushort port, const std::string& datagram) const;
     // Waits up to timeout_ms for one datagram; false when none came.
     bool receive(std::string* datagram, int timeout_ms = Wait_limit_ms) const;
 
 private:
     int m_socket = -1;
+    LoopbackFamily m_family;
     net_address m_address;
 };
 
