@@ -385,7 +385,7 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     event.log_flags = MLF_SEXP_FALSE | MLF_STATE_CHANGE;
     ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
-    EXPECT_EQ(child<QSpinBox>("scoreBox")->value(), 99);
+    EXPECT_EQ(child<QSpinBox>("scoreBox")->value(), 150);
     EXPECT_EQ(child<QSpinBox>("repeatCountBox")->value(), 1);
     EXPECT_TRUE(child<QSpinBox>("intervalTimeBox")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>("chainedCheckBox")->isChecked());
@@ -412,6 +412,59 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     EXPECT_EQ(Mission_events[0].log_flags, MLF_SEXP_TRUE | MLF_SEXP_FALSE | MLF_STATE_CHANGE);
     EXPECT_EQ(Mission_events[0].team, 1);
     EXPECT_EQ(Mission_events[0].chain_delay, 7);
+}
+
+// Counts, times and scores far above 99, and a penalty score, show and are
+// kept when another setting changes; large values typed in are committed
+// whole.
+TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
+{
+    mission_event& event = add_event("Waves", "( when ( true ) ( do-nothing ) )");
+    event.repeat_count = 150;
+    event.trigger_count = 200;
+    event.interval = 300;
+    event.score = -250;
+    event.chain_delay = 400;
+    struct Box {
+        const char* name;
+        int mission_event::*field;
+        int shown;
+        const char* typed;
+        int saved;
+    };
+    const Box boxes[] = {
+        {"repeatCountBox", &mission_event::repeat_count, 150, "1000", 1000},
+        {"triggerCountBox", &mission_event::trigger_count, 200, "2000", 2000},
+        {"intervalTimeBox", &mission_event::interval, 300, "3000", 3000},
+        {"scoreBox", &mission_event::score, -250, "-5000", -5000},
+        {"chainDelayBox", &mission_event::chain_delay, 400, "86400", 86400},
+    };
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (const Box& box : boxes) {
+        EXPECT_EQ(child<QSpinBox>(box.name)->value(), box.shown) << box.name;
+    }
+    child<QCheckBox>("checkLogTrue")->setChecked(true);
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(Mission_events[0].log_flags, MLF_SEXP_TRUE);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Mission_events[0].*box.field, box.shown) << box.name;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (const Box& box : boxes) {
+        QSpinBox* spin = child<QSpinBox>(box.name);
+        ASSERT_TRUE(spin->isEnabled()) << box.name;
+        spin->selectAll();
+        QTest::keyClicks(spin, box.typed);
+        EXPECT_EQ(spin->text(), box.typed) << box.name;
+    }
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;
+    }
 }
 
 TEST_F(EventEditorTest, EscapeAsksAfterATreeEdit)
