@@ -525,10 +525,10 @@ TEST_F(EventEditorTest, MessagesOfTheMissionOnly)
     name->setText("greeting");
     EXPECT_STREQ(dialog->message(0).name, "<new message>");
 
-    // A text is escaped and cut on a character boundary.
+    // A text is kept as typed and cut on a character boundary.
     auto* content = child<QPlainTextEdit>("messageContent");
-    content->setPlainText("say \"hi\"");
-    EXPECT_STREQ(dialog->message(0).message, "say $quotehi$quote");
+    content->setPlainText("say \"hi\"; go");
+    EXPECT_STREQ(dialog->message(0).message, "say \"hi\"; go");
     content->setPlainText(QString(510, 'x') + QString::fromUtf8("\xc3\xa9"));
     EXPECT_EQ(std::strlen(dialog->message(0).message), 510u);
 
