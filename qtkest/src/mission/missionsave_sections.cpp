@@ -220,7 +220,7 @@ void MissionWriter::saveMissionFlags()
     write(" %llu", static_cast<unsigned long long>(The_mission.flags.to_u64()));
 
     if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
-        Assertion(Neb2_awacs > 0.0f, "Neb2_awacs > 0.0f");
+        // The range as the reader took it: -1 when the file gave none.
         write("\n+NebAwacs: %f\n", Neb2_awacs);
         write("\n+Storm: %s\n", Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none");
     }

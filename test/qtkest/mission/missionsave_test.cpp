@@ -857,6 +857,22 @@ TEST_F(MissionSave, FreeTextsReadBackAsWritten)
     fhash_flush();
 }
 
+// A full nebula whose file gave no sensor range opens, and saves as it was
+// read.
+TEST_F(MissionSave, AFullNebulaWithoutItsSensorRangeSavesAsRead)
+{
+    std::string mission = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "+Flags: 0\n", "+Flags: 4\n"));
+    ASSERT_NO_FATAL_FAILURE(put("nebula.mv2", mission));
+    ASSERT_TRUE(load("nebula"));
+    ASSERT_TRUE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+    const float read_range = Neb2_awacs;
+    std::string saved;
+    ASSERT_EQ(saveAndReload("nebula", &saved), "");
+    EXPECT_EQ(Neb2_awacs, read_range);
+    EXPECT_TRUE(contains(saved, "+Flags: 4\n")) << saved;
+}
+
 // Ships made, copied or given another class in the editor are saved with
 // what the designer set and nothing more; a copy arriving near a ship keeps
 // that ship and the distance.
