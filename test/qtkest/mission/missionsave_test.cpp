@@ -873,6 +873,20 @@ TEST_F(MissionSave, AFullNebulaWithoutItsSensorRangeSavesAsRead)
     EXPECT_TRUE(contains(saved, "+Flags: 4\n")) << saved;
 }
 
+// An operator the reader did not know is written as the file gave it, so
+// that the designer still sees the word and can mend it.
+TEST_F(MissionSave, AnUnknownOperatorIsSavedAsWritten)
+{
+    std::string mission = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "$Formula: ( when ( true ) ( do-nothing ) )",
+        "$Formula: ( when ( no-such-operator 5 ) ( do-nothing ) )"));
+    ASSERT_NO_FATAL_FAILURE(put("unknown.mv2", mission));
+    ASSERT_TRUE(load("unknown"));
+    std::string saved;
+    ASSERT_EQ(saveAndReload("unknown", &saved), "");
+    EXPECT_TRUE(contains(saved, "( no-such-operator 5 )")) << saved;
+}
+
 // Ships made, copied or given another class in the editor are saved with
 // what the designer set and nothing more; a copy arriving near a ship keeps
 // that ship and the distance.

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <cstdlib>
 #include <cstring>
@@ -464,6 +465,33 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
     QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
     for (const Box& box : boxes) {
         EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;
+    }
+}
+
+// A word in an operator's place that names no operator (a typo in a file)
+// shows as an operator with its arguments below it and comes back from the
+// commit as it was written, nested or as a whole formula.
+TEST_F(EventEditorTest, AnUnknownOperatorKeepsItsPlaceThroughTheCommit)
+{
+    add_event("Nested", "( when ( no-such-operator 5 ) ( do-nothing ) )");
+    add_event("Whole", "( no-such-operator 6 )");
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTreeWidgetItem* when = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(when, nullptr);
+    QTreeWidgetItem* typo = when->child(0);
+    ASSERT_NE(typo, nullptr);
+    EXPECT_EQ(typo->text(0), "no-such-operator");
+    ASSERT_EQ(typo->childCount(), 1);
+    EXPECT_EQ(typo->child(0)->text(0), "5");
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    const std::pair<int, const char*> expected[] = {
+        {0, "( when ( no-such-operator 5 ) ( do-nothing ) )"}, {1, "( no-such-operator 6 )"}};
+    for (const auto& event : expected) {
+        QRT_string text;
+        ASSERT_TRUE(sexp_formula_to_text(text, Mission_events[event.first].formula, SEXP_SAVE_MODE));
+        QString flat = QString::fromUtf8(text.c_str()).simplified();
+        EXPECT_EQ(flat, event.second);
     }
 }
 
