@@ -244,7 +244,8 @@ private:
     // fills: the shared wing emptied for a reform, or a free one named
     // through the form-wing dialog; -1 when refused or cancelled.
     int takeWingSlotForFormation(int commonWing, const std::vector<int>& members);
-    int emptyWingForReform(int wing, int memberCount);
+    // The members left out of the reformed wing arrive and depart as it did.
+    int emptyWingForReform(int wing, const std::vector<int>& members);
     int newWingSlot(const std::vector<int>& members);
     // Whether the wings the members would leave empty may be deleted.
     bool emptiedWingsMayGo(const std::vector<int>& members);

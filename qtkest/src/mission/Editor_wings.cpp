@@ -310,7 +310,7 @@ int Editor::takeWingSlotForFormation(int commonWing, const std::vector<int>& mem
         const MessageButton answer = showButtonDialog(DialogType::Question, "Query", text,
             MessageButtons{MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
         if (answer == MessageButton::Yes) {
-            return emptyWingForReform(commonWing, static_cast<int>(members.size()));
+            return emptyWingForReform(commonWing, members);
         }
         if (answer != MessageButton::No) {
             return -1;
@@ -319,16 +319,21 @@ int Editor::takeWingSlotForFormation(int commonWing, const std::vector<int>& mem
     return newWingSlot(members);
 }
 
-int Editor::emptyWingForReform(int wing, int memberCount)
+int Editor::emptyWingForReform(int wing, const std::vector<int>& members)
 {
-    if (!wingMemberNamesFit(Wings[wing].name, memberCount)) {
+    if (!wingMemberNamesFit(Wings[wing].name, static_cast<int>(members.size()))) {
         return -1;
     }
     for (int k = std::min(Wings[wing].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
         const int obj = Wing_objects[wing][k];
-        if (is_ship_object(obj)) {
-            removeShipFromWing(Objects[obj].instance, 0);
+        if (!is_ship_object(obj)) {
+            continue;
         }
+        const int shipnum = Objects[obj].instance;
+        if (std::find(members.begin(), members.end(), shipnum) == members.end()) {
+            take_wing_arrival_and_departure(Ships[shipnum], Wings[wing]);
+        }
+        removeShipFromWing(shipnum, 0);
     }
     Assertion(!Wings[wing].wave_count, "!Wings[wing].wave_count");
     Wings[wing].wave_count = 0;

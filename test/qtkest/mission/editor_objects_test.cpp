@@ -506,6 +506,46 @@ TEST_F(WingEditing, ReformingAWingInPlaceNamesItsShipsInListOrder)
     EXPECT_TRUE(editor.isWholeWingMarked());
 }
 
+// A wing reformed from some of its ships: those left out arrive and depart
+// as the wing did, each with cues of its own, as the ships of a disbanded
+// wing do; the members go on arriving with the wing.
+TEST_F(WingEditing, ShipsLeftOutOfAReformedWingArriveAndDepartAsTheWingDid)
+{
+    const int a = ship();
+    const int b = ship();
+    const int c = ship();
+    const int anchor = Objects[ship("Anchor")].instance;
+    ASSERT_EQ(form("Delta", {a, b, c}), 0);
+    wing& w = Wings[0];
+    w.arrival_location = ARRIVE_NEAR_SHIP;
+    w.arrival_distance = 500;
+    w.arrival_anchor = anchor;
+    w.arrival_delay = 7;
+    w.arrival_cue = read_formula("( has-time-elapsed 30 )");
+    w.departure_delay = 3;
+    w.departure_cue = read_formula("( has-time-elapsed 90 )");
+
+    provider.answers = {MessageButton::Yes};
+    ASSERT_EQ(form("unused", {a, b}), 0);
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(w.wave_count, 2);
+    const ::ship& left = Ships[Objects[c].instance];
+    EXPECT_EQ(left.wingnum, -1);
+    EXPECT_EQ(left.arrival_location, ARRIVE_NEAR_SHIP);
+    EXPECT_EQ(left.arrival_distance, 500);
+    EXPECT_EQ(left.arrival_anchor, anchor);
+    EXPECT_EQ(left.arrival_delay, 7);
+    EXPECT_EQ(left.departure_delay, 3);
+    EXPECT_EQ(atoms(left.arrival_cue), (std::vector<std::string>{"has-time-elapsed", "30"}));
+    EXPECT_EQ(atoms(left.departure_cue), (std::vector<std::string>{"has-time-elapsed", "90"}));
+    EXPECT_NE(left.arrival_cue, w.arrival_cue);
+    EXPECT_NE(left.departure_cue, w.departure_cue);
+    for (int member : {a, b}) {
+        EXPECT_EQ(Ships[Objects[member].instance].wingnum, 0);
+        EXPECT_EQ(Ships[Objects[member].instance].arrival_cue, Locked_sexp_false);
+    }
+}
+
 TEST_F(WingEditing, NoFormsANewWingAndTheOldOneGoesAfterItsQuestion)
 {
     const int a = ship();
