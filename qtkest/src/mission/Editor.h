@@ -237,6 +237,8 @@ private:
     // error box, the name kept) when that name would not fit.
     bool renameWingMember(int ship, int wing, int position);
     void freeWingCues(int wing);
+    // A wing that goes (deleted or disbanded) leaves the reinforcements.
+    void dropWingReinforcement(int wing);
     // Set while a formation empties wings whose questions were answered.
     bool wingReferencesAsked = false;
 

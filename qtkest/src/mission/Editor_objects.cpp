@@ -657,6 +657,7 @@ void Editor::disbandWing(int wing)
     }
     Assertion(!w.wave_count, "!Wings[wing_num].wave_count");
 
+    dropWingReinforcement(wing);
     w.wave_count = 0;
     w.squad_logo_file[0] = '\0';
     w.wing_insignia_texture = -1;

@@ -521,13 +521,7 @@ int Editor::deleteWingChecked(int wing, bool keepShips, bool askReferences)
     char name[NAME_LENGTH];
     copy_text(name, w.name);
     wingDeleteInProgress = true;
-    for (int i = 0; i < Num_reinforcements; ++i) {
-        if (strcasecmp(Reinforcements[i].name, name) == 0) {
-            removeReinforcementAt(i);
-            break;
-        }
-    }
-    w.flags &= ~WF_REINFORCEMENT;
+    dropWingReinforcement(wing);
     invalidateReferences(name, REF_TYPE_WING);
 
     int members[MAX_SHIPS_PER_WING];
@@ -558,6 +552,17 @@ int Editor::deleteWingChecked(int wing, bool keepShips, bool askReferences)
     emit missionChanged();
     update_custom_wing_indices();
     return 0;
+}
+
+void Editor::dropWingReinforcement(int wing)
+{
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        if (strcasecmp(Reinforcements[i].name, Wings[wing].name) == 0) {
+            removeReinforcementAt(i);
+            break;
+        }
+    }
+    Wings[wing].flags &= ~WF_REINFORCEMENT;
 }
 
 void Editor::forgetCurrentWing()

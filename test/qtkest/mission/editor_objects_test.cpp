@@ -546,6 +546,28 @@ TEST_F(WingEditing, ShipsLeftOutOfAReformedWingArriveAndDepartAsTheWingDid)
     }
 }
 
+// Disbanding a reinforcement wing takes its entry off the list, as deleting
+// it does: no entry is left naming a wing that is gone.
+TEST_F(WingEditing, DisbandingAReinforcementWingRemovesItsEntry)
+{
+    const int a = ship();
+    const int b = ship();
+    ASSERT_EQ(form("Delta", {a, b}), 0);
+    Wings[0].flags |= WF_REINFORCEMENT;
+    Num_reinforcements = 2;
+    std::strcpy(Reinforcements[0].name, "Delta");
+    std::strcpy(Reinforcements[1].name, "Other");
+    provider.boxes.clear();
+    provider.answers = {MessageButton::Yes};
+    editor.disbandWing(0);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "Ship \"Delta\" is a reinforcement unit.\nDo you want to delete it anyway?");
+    EXPECT_EQ(Num_wings, 0);
+    ASSERT_EQ(Num_reinforcements, 1);
+    EXPECT_STREQ(Reinforcements[0].name, "Other");
+    EXPECT_EQ(Wings[0].flags & WF_REINFORCEMENT, 0);
+}
+
 TEST_F(WingEditing, NoFormsANewWingAndTheOldOneGoesAfterItsQuestion)
 {
     const int a = ship();
