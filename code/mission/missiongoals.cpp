@@ -129,7 +129,7 @@ void goals_read_annotations(int event_index)
     while (accept_token("+Comment:")) {
         event_annotation note;
         note.path.push_back(event_index);
-        stuff_string(note.comment, F_MULTITEXT);
+        mission_read_free_text(note.comment, F_MULTITEXT);
         if (accept_token("+Path:")) {
             goals_read_annotation_path(note.path);
         }
@@ -241,12 +241,12 @@ void mission_read_event()
     std::string text;
     event.objective_text.reset();
     if (accept_token("+Objective:")) {
-        stuff_string(text, F_NAME);
+        mission_read_free_text(text, F_NAME);
         event.objective_text = goals_copy_text(text.c_str());
     }
     event.objective_key_text.reset();
     if (accept_token("+Objective key:")) {
-        stuff_string(text, F_NAME);
+        mission_read_free_text(text, F_NAME);
         event.objective_key_text = goals_copy_text(text.c_str());
     }
 
@@ -306,10 +306,10 @@ void mission_read_goal()
     stuff_string(goal.name, F_NAME, NAME_LENGTH);
 
     if (accept_token("$Message:")) {
-        stuff_string(goal.message, F_NAME, MAX_GOAL_TEXT);
+        mission_read_free_text(goal.message, F_NAME, MAX_GOAL_TEXT);
     } else {
         require_token("$MessageNew:");
-        stuff_string(goal.message, F_MULTITEXT, MAX_GOAL_TEXT);
+        mission_read_free_text(goal.message, F_MULTITEXT, MAX_GOAL_TEXT);
     }
 
     if (accept_token("$Rating:")) {

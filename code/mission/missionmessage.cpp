@@ -350,10 +350,10 @@ void message_read_entry()
     }
 
     if (accept_token("$Message:")) {
-        stuff_string(msg.message, F_MESSAGE, MESSAGE_LENGTH);
+        mission_read_free_text(msg.message, F_MESSAGE, MESSAGE_LENGTH);
     } else {
         require_token("$MessageNew:");
-        stuff_string(msg.message, F_MULTITEXT, MESSAGE_LENGTH);
+        mission_read_free_text(msg.message, F_MULTITEXT, MESSAGE_LENGTH);
     }
 
     if (accept_token("+Persona:")) {

@@ -197,6 +197,20 @@ int mission_read_info(const char* filename, mission* mission_record = nullptr, b
 int mission_probe_multi(const char* filename, char* mission_name);
 int mission_multi_player_count(const char* filename);
 
+// ---- Free texts ----
+// The texts a designer writes (the mission's name, author, notes and
+// description, the squadron's name, briefing, message and goal texts,
+// directives, annotations, icon labels, display names, alternate names and
+// callsigns), which the editor's writer saves with the escape words for the
+// characters the file syntax takes: read in the kind's string form, the words
+// turned back in the editor too (the game's reader turns them back already),
+// then cut on a character boundary to a field of size bytes, with the
+// reader's warning. Names that formulas refer to are read as they stand.
+void mission_read_free_text(char* field, int kind, int size);
+void mission_read_free_text(std::string& text, int kind);
+// The escape words of a free text read another way, turned back in the editor.
+void mission_free_text_turn_back(std::string& text);
+
 // ---- The record and its section ----
 void mission_record_reset(mission* pm);
 void mission_read_info_section(mission* pm, bool basic);

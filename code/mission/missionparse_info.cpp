@@ -7,6 +7,7 @@
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "globalincs/switches.h"
+#include "localization/localize.h"
 #include "nebula/neb2.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
@@ -15,6 +16,7 @@
 #include "ship/ship.h"
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
+#include "utils/unicode.h"
 
 #include <cstring>
 
@@ -189,6 +191,31 @@ void info_read_sound_environment(mission* pm)
 
 } // namespace
 
+void mission_free_text_turn_back(std::string& text)
+{
+    if (Kest_running) {
+        lcl_unescape_text(text, true);
+    }
+}
+
+void mission_read_free_text(std::string& text, int kind)
+{
+    stuff_string(text, kind);
+    mission_free_text_turn_back(text);
+}
+
+void mission_read_free_text(char* field, int kind, int size)
+{
+    std::string text;
+    mission_read_free_text(text, kind);
+    if (text.size() >= static_cast<std::size_t>(size)) {
+        report_parse_problem(
+            0, "Token too long: [%s].  Length = %zu.  Max is %i.\n", text.c_str(), text.size(), size - 1);
+        unicode::truncate_to_bytes(text, static_cast<std::size_t>(size) - 1);
+    }
+    std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
 void mission_record_reset(mission* pm)
 {
     // The text fields are cleared whole, not only their first character: the
@@ -241,18 +268,18 @@ void info_read_header(mission* pm)
     }
 
     require_token("$Name:");
-    stuff_string(pm->name, F_NAME, NAME_LENGTH);
+    mission_read_free_text(pm->name, F_NAME, NAME_LENGTH);
     require_token("$Author:");
-    stuff_string(pm->designer, F_NAME, NAME_LENGTH);
+    mission_read_free_text(pm->designer, F_NAME, NAME_LENGTH);
     require_token("$Created:");
     stuff_string(pm->created_on, F_DATE, DATE_TIME_LENGTH);
     require_token("$Modified:");
     stuff_string(pm->modified_on, F_DATE, DATE_TIME_LENGTH);
     require_token("$Notes:");
-    stuff_string(pm->designer_notes, F_NOTES, NOTES_LENGTH);
+    mission_read_free_text(pm->designer_notes, F_NOTES, NOTES_LENGTH);
 
     if (accept_token("$Mission Desc:")) {
-        stuff_string(pm->description, F_MULTITEXT, MISSION_DESC_LENGTH);
+        mission_read_free_text(pm->description, F_MULTITEXT, MISSION_DESC_LENGTH);
     } else {
         std::strcpy(pm->description, "No description\n");
     }
@@ -343,7 +370,7 @@ void info_read_squadron_reassign(mission* pm)
     pm->reassign_squadron[0] = '\0';
     pm->reassign_logo[0] = '\0';
     if (accept_token("+SquadReassignName:")) {
-        stuff_string(pm->reassign_squadron, F_NAME, NAME_LENGTH);
+        mission_read_free_text(pm->reassign_squadron, F_NAME, NAME_LENGTH);
         if (accept_token("+SquadReassignLogo:")) {
             stuff_string(pm->reassign_logo, F_NAME, MAX_FILENAME_LEN);
         }

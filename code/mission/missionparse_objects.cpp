@@ -673,6 +673,7 @@ void read_object_name(parse_object& p)
     if (accept_token("$Display Name:")) {
         skip_spaces_and_tabs();
         read_rest_of_line(p.display_name);
+        mission_free_text_turn_back(p.display_name);
         p.flags.set(POF::SF_Display_name_set);
     }
 }
@@ -702,7 +703,7 @@ void read_alt_type_and_callsign(parse_object& p)
     p.alt_type = -1;
     if (accept_token("$Alt:")) {
         char name[NAME_LENGTH];
-        stuff_string(name, F_NAME, NAME_LENGTH);
+        mission_read_free_text(name, F_NAME, NAME_LENGTH);
         p.alt_type = mission_alt_type_lookup(name);
         if (p.alt_type < 0) {
             report_extra_warning(
@@ -714,7 +715,7 @@ void read_alt_type_and_callsign(parse_object& p)
     p.callsign = -1;
     if (accept_token("$Callsign:")) {
         char name[NAME_LENGTH];
-        stuff_string(name, F_NAME, NAME_LENGTH);
+        mission_read_free_text(name, F_NAME, NAME_LENGTH);
         p.callsign = mission_callsign_lookup(name);
         if (p.callsign < 0) {
             report_extra_warning(LOCATION, "Mission %s\nError looking up callsign %s!\n", The_mission.name, name);

@@ -1,5 +1,7 @@
 #include "mission/missionplayers.h"
 
+#include "mission/missionparse.h"
+
 #include "globalincs/string_copy.h"
 #include "parse/parselo.h"
 
@@ -93,7 +95,7 @@ void name_list_read(name_list& list, const char* section, const char* entry_toke
         }
         require_token(entry_token);
         char name[NAME_LENGTH];
-        stuff_string(name, F_NAME, NAME_LENGTH);
+        mission_read_free_text(name, F_NAME, NAME_LENGTH);
         name_list_add(list, name);
     }
     require_token("#end");

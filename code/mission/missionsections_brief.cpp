@@ -81,7 +81,7 @@ void brief_read_icon(briefing& brief, int stage_num, brief_icon& icon)
 
     std::memset(icon.label, 0, sizeof(icon.label));
     if (accept_token("$label:")) {
-        stuff_string(icon.label, F_NAME, MAX_ICON_TEXT_LEN);
+        mission_read_free_text(icon.label, F_NAME, MAX_ICON_TEXT_LEN);
     }
 
     if (accept_token("+id:")) {
@@ -135,7 +135,7 @@ void brief_read_stage(briefing& brief, int stage_num)
 {
     brief_stage& bs = brief.stages[stage_num];
     require_token("$multi_text");
-    stuff_string(bs.text, F_MULTITEXT);
+    mission_read_free_text(bs.text, F_MULTITEXT);
     require_token("$voice:");
     stuff_string(bs.voice, F_FILESPEC, MAX_FILENAME_LEN);
     require_token("$camera_pos:");
@@ -262,7 +262,7 @@ void mission_read_command_briefings()
         while (accept_token("$Stage Text:")) {
             brief_check_limit(stage + 1, CMD_BRIEF_STAGES_MAX, "command briefing stages");
             cmd_brief_stage& cs = brief.stage[stage];
-            stuff_string(cs.text, F_MULTITEXT);
+            mission_read_free_text(cs.text, F_MULTITEXT);
             require_token("$Ani Filename:");
             stuff_string(cs.ani_filename, F_FILESPEC, MAX_FILENAME_LEN);
             cs.wave_filename[0] = '\0';
@@ -312,11 +312,11 @@ void mission_read_debriefings()
             require_token("$Formula:");
             ds.formula = sexp_read_formula();
             require_token("$multi text");
-            stuff_string(ds.text, F_MULTITEXT);
+            mission_read_free_text(ds.text, F_MULTITEXT);
             require_token("$Voice:");
             stuff_string(ds.voice, F_FILESPEC, MAX_FILENAME_LEN);
             require_token("$Recommendation text:");
-            stuff_string(ds.recommendation_text, F_MULTITEXT);
+            mission_read_free_text(ds.recommendation_text, F_MULTITEXT);
             ++stage_num;
         }
         if (stage_num != db.num_stages) {

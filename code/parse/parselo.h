@@ -159,6 +159,10 @@ int skip_to_line_starting_with_either(const char* token1, const char* token2, co
 int require_either_token_editor(const char* token1, const char* token2);
 int accept_token_editor(const char* token, const char* end1 = nullptr, const char* end2 = nullptr);
 int require_token_editor(const char* token, const char* end = nullptr);
+// The end marker of a multi-line text, found as the text's reader finds it:
+// anywhere after the position, so that a line of the text starting with '#'
+// or with a token ends nothing. 1 when found.
+int require_text_end_editor(const char* marker);
 
 // ---- Diagnostics ----
 // level 0: warning, otherwise error. Counted, logged with file and line, and

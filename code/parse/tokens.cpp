@@ -405,6 +405,23 @@ int require_token_editor(const char* token, const char* end)
     return tokens_editor_search(token, end, nullptr, true);
 }
 
+int require_text_end_editor(const char* marker)
+{
+    Token_found = marker;
+    if (Editor_parse_flag != 0) {
+        return 0;
+    }
+    char* found = find_substring_nocase(Mp, marker);
+    Editor_token_found = found != nullptr ? 1 : 0;
+    if (found == nullptr) {
+        log_printf_category("Parse", "Required string [%s] not found\n", marker);
+        return 0;
+    }
+    Mp = found + std::strlen(marker);
+    log_printf_category("Parse", "Found required string [%s]\n", marker);
+    return 1;
+}
+
 // ---- Diagnostics ----
 
 void report_parse_problem(int level, const char* format, ...)

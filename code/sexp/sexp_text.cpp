@@ -347,6 +347,17 @@ QRT_string sexp_atom_text(int node, int mode, bool report)
     }
 }
 
+// An element of a list; in the operator's place (the list's first element) a
+// word that names no operator is kept as the file gave it, so that it can be
+// seen and mended.
+QRT_string sexp_element_atom_text(int element, bool operator_place, int mode, bool report)
+{
+    if (operator_place && sexp_is_unknown_operator(element)) {
+        return QRT_string(Sexp_nodes[element].text) + " ";
+    }
+    return sexp_atom_text(element, mode, report);
+}
+
 // Whether the list from node, with every nested list on one line too, takes
 // at most SEXP_ONE_LINE_LIMIT characters. Counting stops past the limit, so
 // that deep formulas are not measured again at every level.
@@ -364,21 +375,21 @@ bool sexp_fits_one_line(int node, int mode, std::size_t& length)
         } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
             length += 4; // "( ) "
         } else {
-            length += sexp_atom_text(element, mode, false).size();
+            length += sexp_element_atom_text(element, element == node, mode, false).size();
         }
     }
     length += 2; // ") "
     return length <= SEXP_ONE_LINE_LIMIT;
 }
 
-void sexp_append_element(QRT_string& out, int element, int depth, int mode)
+void sexp_append_element(QRT_string& out, int element, bool operator_place, int depth, int mode)
 {
     if (Sexp_nodes[element].first != -1) {
         sexp_append_as_text(out, Sexp_nodes[element].first, depth + 1, mode);
     } else if (SEXP_NODE_TYPE(element) == SEXP_LIST) {
         out += "( ) "; // a nested list without elements
     } else {
-        out += sexp_atom_to_text(element, mode);
+        out += sexp_element_atom_text(element, operator_place, mode, true);
     }
 }
 
@@ -457,7 +468,7 @@ bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)
         if (!one_line && element != node) {
             out.append(3 * (depth + 1), ' ');
         }
-        sexp_append_element(out, element, depth, mode);
+        sexp_append_element(out, element, element == node, depth, mode);
         if (!one_line) {
             out += "\n";
         }
@@ -474,6 +485,13 @@ bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode)
 QRT_string sexp_atom_to_text(int node, int mode)
 {
     return sexp_atom_text(node, mode, true);
+}
+
+bool sexp_is_unknown_operator(int node)
+{
+    const sexp_node& atom = Sexp_nodes[node];
+    return atom.subtype == SEXP_ATOM_NUMBER && !(atom.type & SEXP_FLAG_VARIABLE_REF) && atom.text[0] != '\0' &&
+           !sexp_is_integer_text(atom.text);
 }
 
 void sexp_apply_xstr(int text_node, int number_node)

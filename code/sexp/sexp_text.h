@@ -39,6 +39,10 @@ bool sexp_formula_to_text(QRT_string& out, int node, int mode);
 bool sexp_append_as_text(QRT_string& out, int node, int depth, int mode);
 // One atom with its trailing space.
 QRT_string sexp_atom_to_text(int node, int mode);
+// Whether the atom is a word that names no operator, which the reader keeps as
+// a number atom. Standing first in a list it holds the operator's place: the
+// writer and the editor's formula trees keep it there as written.
+bool sexp_is_unknown_operator(int node);
 
 // Replaces the text of text_node by its translation as the XSTR text with the
 // id in number_node. Either node -1: nothing.

@@ -237,6 +237,8 @@ private:
     // error box, the name kept) when that name would not fit.
     bool renameWingMember(int ship, int wing, int position);
     void freeWingCues(int wing);
+    // A wing that goes (deleted or disbanded) leaves the reinforcements.
+    void dropWingReinforcement(int wing);
     // Set while a formation empties wings whose questions were answered.
     bool wingReferencesAsked = false;
 
@@ -244,7 +246,8 @@ private:
     // fills: the shared wing emptied for a reform, or a free one named
     // through the form-wing dialog; -1 when refused or cancelled.
     int takeWingSlotForFormation(int commonWing, const std::vector<int>& members);
-    int emptyWingForReform(int wing, int memberCount);
+    // The members left out of the reformed wing arrive and depart as it did.
+    int emptyWingForReform(int wing, const std::vector<int>& members);
     int newWingSlot(const std::vector<int>& members);
     // Whether the wings the members would leave empty may be deleted.
     bool emptiedWingsMayGo(const std::vector<int>& members);

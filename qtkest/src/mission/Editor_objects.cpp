@@ -46,30 +46,6 @@ constexpr int DEPART_ORDER = 0x4000;
 constexpr float KAMIKAZE_BASE_DAMAGE = 200.0f;
 constexpr float KAMIKAZE_MAX_DAMAGE = 1000.0f;
 
-// A ship leaving a dissolved wing arrives and departs as the wing did: while
-// it was a member its own cues were the locked false node and its saved
-// locations were cleared, so without this it would never arrive.
-void take_wing_arrival_and_departure(ship& shipp, const wing& w)
-{
-    shipp.arrival_location = w.arrival_location;
-    shipp.arrival_distance = w.arrival_distance;
-    shipp.arrival_anchor = w.arrival_anchor;
-    shipp.arrival_path_mask = std::max(w.arrival_paths, 0);
-    shipp.arrival_delay = w.arrival_delay;
-    shipp.departure_location = w.departure_location;
-    shipp.departure_anchor = w.departure_anchor;
-    shipp.departure_path_mask = std::max(w.departure_paths, 0);
-    shipp.departure_delay = w.departure_delay;
-    if (shipp.arrival_cue >= 0) {
-        sexp_free_formula(shipp.arrival_cue);
-    }
-    if (shipp.departure_cue >= 0) {
-        sexp_free_formula(shipp.departure_cue);
-    }
-    shipp.arrival_cue = sexp_copy_tree(w.arrival_cue);
-    shipp.departure_cue = sexp_copy_tree(w.departure_cue);
-}
-
 void undock_from_all(object* objp)
 {
     while (object_is_docked(objp)) {
@@ -681,6 +657,7 @@ void Editor::disbandWing(int wing)
     }
     Assertion(!w.wave_count, "!Wings[wing_num].wave_count");
 
+    dropWingReinforcement(wing);
     w.wave_count = 0;
     w.squad_logo_file[0] = '\0';
     w.wing_insignia_texture = -1;

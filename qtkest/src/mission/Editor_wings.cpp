@@ -310,7 +310,7 @@ int Editor::takeWingSlotForFormation(int commonWing, const std::vector<int>& mem
         const MessageButton answer = showButtonDialog(DialogType::Question, "Query", text,
             MessageButtons{MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
         if (answer == MessageButton::Yes) {
-            return emptyWingForReform(commonWing, static_cast<int>(members.size()));
+            return emptyWingForReform(commonWing, members);
         }
         if (answer != MessageButton::No) {
             return -1;
@@ -319,16 +319,21 @@ int Editor::takeWingSlotForFormation(int commonWing, const std::vector<int>& mem
     return newWingSlot(members);
 }
 
-int Editor::emptyWingForReform(int wing, int memberCount)
+int Editor::emptyWingForReform(int wing, const std::vector<int>& members)
 {
-    if (!wingMemberNamesFit(Wings[wing].name, memberCount)) {
+    if (!wingMemberNamesFit(Wings[wing].name, static_cast<int>(members.size()))) {
         return -1;
     }
     for (int k = std::min(Wings[wing].wave_count, MAX_SHIPS_PER_WING) - 1; k >= 0; --k) {
         const int obj = Wing_objects[wing][k];
-        if (is_ship_object(obj)) {
-            removeShipFromWing(Objects[obj].instance, 0);
+        if (!is_ship_object(obj)) {
+            continue;
         }
+        const int shipnum = Objects[obj].instance;
+        if (std::find(members.begin(), members.end(), shipnum) == members.end()) {
+            take_wing_arrival_and_departure(Ships[shipnum], Wings[wing]);
+        }
+        removeShipFromWing(shipnum, 0);
     }
     Assertion(!Wings[wing].wave_count, "!Wings[wing].wave_count");
     Wings[wing].wave_count = 0;
@@ -516,13 +521,7 @@ int Editor::deleteWingChecked(int wing, bool keepShips, bool askReferences)
     char name[NAME_LENGTH];
     copy_text(name, w.name);
     wingDeleteInProgress = true;
-    for (int i = 0; i < Num_reinforcements; ++i) {
-        if (strcasecmp(Reinforcements[i].name, name) == 0) {
-            removeReinforcementAt(i);
-            break;
-        }
-    }
-    w.flags &= ~WF_REINFORCEMENT;
+    dropWingReinforcement(wing);
     invalidateReferences(name, REF_TYPE_WING);
 
     int members[MAX_SHIPS_PER_WING];
@@ -553,6 +552,17 @@ int Editor::deleteWingChecked(int wing, bool keepShips, bool askReferences)
     emit missionChanged();
     update_custom_wing_indices();
     return 0;
+}
+
+void Editor::dropWingReinforcement(int wing)
+{
+    for (int i = 0; i < Num_reinforcements; ++i) {
+        if (strcasecmp(Reinforcements[i].name, Wings[wing].name) == 0) {
+            removeReinforcementAt(i);
+            break;
+        }
+    }
+    Wings[wing].flags &= ~WF_REINFORCEMENT;
 }
 
 void Editor::forgetCurrentWing()

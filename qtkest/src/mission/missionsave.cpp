@@ -62,6 +62,12 @@ void save_append_without_cr(std::string& out, const char* begin, const char* end
     }
 }
 
+// A text as a failure names it: its first 60 characters.
+std::string save_excerpt(const std::string& text)
+{
+    return text.size() > 60 ? text.substr(0, 60) + "..." : text;
+}
+
 // The first text of the formula at node that holds a double quote.
 std::string save_quoted_text(int node)
 {
@@ -384,12 +390,53 @@ int MissionWriter::writeTranslatable(const char* prefix, const char* format, ...
     // a text would not read back: the save is refused with the reason.
     if (text.find('"') != std::string::npos) {
         m_error = 1;
-        m_failure = "a text holds a double quote, which a mission file cannot hold: " +
-                    (text.size() > 60 ? text.substr(0, 60) + "..." : text);
+        m_failure = "a text holds a double quote, which a mission file cannot hold: " + save_excerpt(text);
         return m_error;
     }
+    return writeTag(prefix, text, text);
+}
 
+int MissionWriter::writeFreeText(const char* prefix, const char* text, const char* end_marker)
+{
+    if (m_error != 0) {
+        return m_error;
+    }
+    if (retail() && !m_markers.empty()) {
+        return 0;
+    }
+    const std::string file_form = fileText(text, end_marker, true);
+    if (m_error != 0) {
+        return m_error;
+    }
+    return writeTag(prefix, file_form, text);
+}
+
+std::string MissionWriter::fileText(const char* text, const char* end_marker, bool quoted)
+{
+    std::string out = text;
+    lcl_escape_text(out);
+    const char* held = nullptr;
+    if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
+        held = end_marker;
+    } else if (!quoted && out.find("!*") != std::string::npos) {
+        held = "!*";
+    }
+    if (held != nullptr && m_error == 0) {
+        m_error = 1;
+        m_failure = std::string("a text holds \"") + held + "\", which a mission file cannot hold: " +
+                    save_excerpt(text);
+    }
+    return out;
+}
+
+int MissionWriter::writeTag(const char* prefix, const std::string& text, const std::string& kept)
+{
+    // A text read from a tag keeps the tag's number, whichever of the two
+    // spellings the file gave it.
     int id = fhash_find(text.c_str());
+    if (id == -2 && kept != text) {
+        id = fhash_find(kept.c_str());
+    }
     if (id == -2) {
         id = -1;
         if (fhash_is_active()) {
@@ -456,6 +503,12 @@ int MissionWriter::writeCustomBitmap(const char* token640, const char* token1024
 int MissionWriter::placeRequired(const char* token, int newlines, const char* end)
 {
     require_token_editor(token, end);
+    return copyComments(newlines);
+}
+
+int MissionWriter::placeTextEnd(const char* marker, int newlines)
+{
+    require_text_end_editor(marker);
     return copyComments(newlines);
 }
 
@@ -837,10 +890,14 @@ void save_replace_all(std::string& text, const char* from, const char* to, bool 
     }
 }
 
+// The retail game knows no escape words: quotes and semicolons, as typed or
+// as words, become the marks that stand in for them there.
 void save_retail_tags(std::string& text, bool ignore_case)
 {
     save_replace_all(text, "$quote", "''", ignore_case);
     save_replace_all(text, "$semicolon", ",", ignore_case);
+    save_replace_all(text, "\"", "''", false);
+    save_replace_all(text, ";", ",", false);
 }
 
 } // namespace

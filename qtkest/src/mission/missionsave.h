@@ -61,6 +61,14 @@ public:
     int write(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
     int writeVersioned(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
     int writeTranslatable(const char* prefix, const char* format, ...) KEST_PRINTF_FORMAT(3, 4);
+    // A text the designer wrote, in the translatable form: its file form (see
+    // fileText), under the number the reader found for it.
+    int writeFreeText(const char* prefix, const char* text, const char* end_marker = nullptr);
+    // The file form of a text the designer wrote: the characters the file
+    // syntax takes become escape words, which the reader turns back. A text
+    // the file cannot hold even so (it holds the end marker of its kind, or,
+    // outside a quoted tag, "!*", which opens a comment) fails the save.
+    std::string fileText(const char* text, const char* end_marker = nullptr, bool quoted = false);
     int writeVector(const vec3d& v);
     int writeMatrix(const matrix& m);
     int writeCustomBitmap(const char* token640, const char* token1024, const char* value640,
@@ -152,6 +160,9 @@ private:
 
     // Required placement: the token searched, then written with its comments.
     int placeRequired(const char* token, int newlines, const char* end = nullptr);
+    // The end marker of a multi-line text, searched as the reader finds it,
+    // then written with its comments.
+    int placeTextEnd(const char* marker, int newlines);
     // Optional placement: true when the loaded text held the token (written
     // with its comments); otherwise fallback is written (versioned or plain).
     bool placeOptional(const char* token, int newlines, const std::string& fallback, bool versioned = false,
@@ -159,6 +170,9 @@ private:
     // The formula's text in save form; false (the error set) when it cannot be
     // written.
     bool formulaText(std::string& out, int node);
+    // The translatable form of text, under the number the reader found for it
+    // or for kept, the same text as the editor holds it.
+    int writeTag(const char* prefix, const std::string& text, const std::string& kept);
     void writeText(const std::string& text);
     void writeVersionedText(const std::string& text);
     void warnRetail(const std::string& message);

@@ -140,32 +140,6 @@ void save_trim(char* text)
     }
 }
 
-// The comment form of an annotation: characters the reader would take for
-// syntax become tags.
-std::string save_escape_special_characters(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "$quote";
-            break;
-        case ';':
-            out += "$semicolon";
-            break;
-        case '/':
-            out += "$slash";
-            break;
-        case '\\':
-            out += "$backslash";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // A ship's alternate type name or callsign: the editor's text of the ship,
 // else (a mission no editor took over) the name its index gives.
 const char* save_ship_text(int ship, bool callsign)
@@ -220,20 +194,20 @@ void MissionWriter::saveMissionHeader()
     placeRequired("$Version:", 2);
     write(" %.2f", 0.10);
     placeRequired("$Name:", 1);
-    writeTranslatable(" ", "%s", The_mission.name);
+    writeFreeText(" ", The_mission.name);
     placeRequired("$Author:", 1);
-    write(" %s", The_mission.designer);
+    write(" %s", fileText(The_mission.designer).c_str());
     placeRequired("$Created:", 1);
     write(" %s", The_mission.created_on);
     placeRequired("$Modified:", 1);
     write(" %s", The_mission.modified_on);
     placeRequired("$Notes:", 1);
-    write("\n%s", The_mission.designer_notes);
-    placeRequired("$End Notes:", 0);
+    write("\n%s", fileText(The_mission.designer_notes, "$End Notes:").c_str());
+    placeTextEnd("$End Notes:", 0);
     placeRequired("$Mission Desc:", 2);
-    writeTranslatable("\n", "%s", The_mission.description);
+    writeFreeText("\n", The_mission.description, "$end_multi_text");
     write("\n");
-    placeRequired("$end_multi_text", 0);
+    placeTextEnd("$end_multi_text", 0);
 }
 
 // Game type and mission flags, the nebula and fog values and the contrail
@@ -246,7 +220,7 @@ void MissionWriter::saveMissionFlags()
     write(" %llu", static_cast<unsigned long long>(The_mission.flags.to_u64()));
 
     if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
-        Assertion(Neb2_awacs > 0.0f, "Neb2_awacs > 0.0f");
+        // The range as the reader took it: -1 when the file gave none.
         write("\n+NebAwacs: %f\n", Neb2_awacs);
         write("\n+Storm: %s\n", Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none");
     }
@@ -313,7 +287,7 @@ void MissionWriter::saveViewerAndSquadron()
     writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient);
 
     if (!multi && The_mission.reassign_squadron[0] != '\0') {
-        write("\n+SquadReassignName: %s", The_mission.reassign_squadron);
+        write("\n+SquadReassignName: %s", fileText(The_mission.reassign_squadron).c_str());
         if (The_mission.reassign_logo[0] != '\0') {
             write("\n+SquadReassignLogo: %s", The_mission.reassign_logo);
         }
@@ -613,8 +587,8 @@ int MissionWriter::saveCommandBriefings()
         for (int i = 0; i < brief.num_stages && i < CMD_BRIEF_STAGES_MAX; ++i) {
             const cmd_brief_stage& stage = brief.stage[i];
             placeRequired("$Stage Text:", 2);
-            writeTranslatable("\n", "%s", stage.text.c_str());
-            placeRequired("$end_multi_text", 1, "$Stage Text:");
+            writeFreeText("\n", stage.text.c_str(), "$end_multi_text");
+            placeTextEnd("$end_multi_text", 1);
             placeRequired("$Ani Filename:", 1);
             write(" %s", stage.ani_filename);
             // A stage without a voice has no voice line: the reader takes an
@@ -653,8 +627,8 @@ int MissionWriter::saveBriefings()
             brief_stage& stage = brief.stages[i];
             placeRequired("$start_stage", 1);
             placeRequired("$multi_text", 1);
-            writeTranslatable("\n", "%s", stage.text.c_str());
-            placeRequired("$end_multi_text", 1, "$start_stage");
+            writeFreeText("\n", stage.text.c_str(), "$end_multi_text");
+            placeTextEnd("$end_multi_text", 1);
 
             save_trim(stage.voice);
             if (stage.voice[0] == '\0') {
@@ -710,7 +684,7 @@ int MissionWriter::saveBriefings()
                 save_trim(icon.label);
                 if (icon.label[0] != '\0') {
                     placeOptional("$label:", 1, "\n$label:");
-                    writeTranslatable(" ", "%s", icon.label);
+                    writeFreeText(" ", icon.label);
                 }
                 placeOptional("+id:", 1, "\n+id:");
                 write(" %d", icon.id);
@@ -757,8 +731,8 @@ int MissionWriter::saveDebriefings()
             }
             write(" %s", formula.c_str());
             placeRequired("$Multi text", 1);
-            writeTranslatable("\n   ", "%s", stage.text.c_str());
-            placeRequired("$end_multi_text", 1);
+            writeFreeText("\n   ", stage.text.c_str(), "$end_multi_text");
+            placeTextEnd("$end_multi_text", 1);
             save_trim(stage.voice);
             if (stage.voice[0] == '\0') {
                 std::strcpy(stage.voice, "None");
@@ -766,8 +740,8 @@ int MissionWriter::saveDebriefings()
             placeRequired("$Voice:", 1);
             write(" %s", stage.voice);
             placeRequired("$Recommendation text:", 1);
-            writeTranslatable("\n   ", "%s", stage.recommendation_text.c_str());
-            placeRequired("$end_multi_text", 1);
+            writeFreeText("\n   ", stage.recommendation_text.c_str(), "$end_multi_text");
+            placeTextEnd("$end_multi_text", 1);
             popVersionMarker();
         }
     }
@@ -788,14 +762,14 @@ int MissionWriter::savePlayers()
     if (Alt_type_count > 0) {
         write("\n\n#Alternate Types:\n");
         for (int i = 0; i < Alt_type_count; ++i) {
-            write("$Alt: %s\n", Alt_type_names[i]);
+            write("$Alt: %s\n", fileText(Alt_type_names[i]).c_str());
         }
         write("\n#end\n");
     }
     if (!retail() && Callsign_count > 0) {
         write("\n\n#Callsigns:\n");
         for (int i = 0; i < Callsign_count; ++i) {
-            write("$Callsign: %s\n", Callsign_names[i]);
+            write("$Callsign: %s\n", fileText(Callsign_names[i]).c_str());
         }
         write("\n#end\n");
     }
@@ -1195,7 +1169,7 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
         }
         if (shipp.display_name != plain) {
             write("\n$Display name:");
-            writeTranslatable(" ", "%s", shipp.display_name.c_str());
+            writeFreeText(" ", shipp.display_name.c_str());
         }
     }
 
@@ -1217,11 +1191,11 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
     }
     const char* alt = save_ship_text(shipnum, false);
     if (alt[0] != '\0') {
-        write("\n$Alt: %s\n", alt);
+        write("\n$Alt: %s\n", fileText(alt).c_str());
     }
     const char* callsign = save_ship_text(shipnum, true);
     if (!retail() && callsign[0] != '\0') {
-        write("\n$Callsign: %s\n", callsign);
+        write("\n$Callsign: %s\n", fileText(callsign).c_str());
     }
 }
 
@@ -1862,11 +1836,11 @@ int MissionWriter::saveEvents()
         }
         if (event.objective_text) {
             placeOptional("+Objective:", 1, "\n+Objective:", false, "$Formula:");
-            writeTranslatable(" ", "%s", event.objective_text.get());
+            writeFreeText(" ", event.objective_text.get());
         }
         if (event.objective_key_text) {
             placeOptional("+Objective key:", 1, "\n+Objective key:", false, "$Formula:");
-            writeTranslatable(" ", "%s", event.objective_key_text.get());
+            writeFreeText(" ", event.objective_key_text.get());
         }
         if (event.team >= 0) {
             placeOptional("+Team:", 1, "\n+Team:");
@@ -1905,7 +1879,7 @@ int MissionWriter::saveEvents()
                     }
                     if (!note.comment.empty()) {
                         placeOptional("+Comment:", 1, "\n+Comment:", true, "$Formula:");
-                        write(" %s", save_escape_special_characters(note.comment).c_str());
+                        write(" %s", fileText(note.comment.c_str(), "$end_multi_text").c_str());
                         placeOptional("$end_multi_text", 1, "\n$end_multi_text", true, "$Formula:");
                     }
                     if (note.path.size() > 1) {
@@ -1953,9 +1927,9 @@ int MissionWriter::saveGoals()
         placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
         write(" %s", goal.name);
         placeRequired("$MessageNew:", 1);
-        writeTranslatable(" ", "%s", goal.message);
+        writeFreeText(" ", goal.message, "$end_multi_text");
         write("\n");
-        placeRequired("$end_multi_text", 0);
+        placeTextEnd("$end_multi_text", 0);
         std::string formula;
         if (!formulaText(formula, goal.formula)) {
             return m_error;
@@ -2064,9 +2038,9 @@ int MissionWriter::saveMessages()
         placeRequired("$Team:", 1);
         write(" %d", message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
         placeRequired("$MessageNew:", 1);
-        writeTranslatable(" ", "%s", message.message);
+        writeFreeText(" ", message.message, "$end_multi_text");
         write("\n");
-        placeRequired("$end_multi_text", 0);
+        placeTextEnd("$end_multi_text", 0);
         if (message.persona_index != -1 && message.persona_index >= 0 &&
             message.persona_index < static_cast<int>(Personas.size())) {
             placeOptional("+Persona:", 1, "\n+Persona:", false, "$Name:");

@@ -10,6 +10,7 @@
 #include "object/objectdock.h"
 #include "object/waypoint.h"
 #include "render/3d.h"
+#include "sexp/sexp.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
@@ -273,4 +274,25 @@ void special_arrival_anchor_name_from_value(int anchor, char* buffer, bool retai
     const int team = anchor & ~(0x1000 | 0x100);
     const bool players_only = (anchor & 0x100) != 0;
     special_arrival_anchor_name(buffer, team, players_only, retail);
+}
+
+void take_wing_arrival_and_departure(ship& shipp, const wing& w)
+{
+    shipp.arrival_location = w.arrival_location;
+    shipp.arrival_distance = w.arrival_distance;
+    shipp.arrival_anchor = w.arrival_anchor;
+    shipp.arrival_path_mask = std::max(w.arrival_paths, 0);
+    shipp.arrival_delay = w.arrival_delay;
+    shipp.departure_location = w.departure_location;
+    shipp.departure_anchor = w.departure_anchor;
+    shipp.departure_path_mask = std::max(w.departure_paths, 0);
+    shipp.departure_delay = w.departure_delay;
+    if (shipp.arrival_cue >= 0) {
+        sexp_free_formula(shipp.arrival_cue);
+    }
+    if (shipp.departure_cue >= 0) {
+        sexp_free_formula(shipp.departure_cue);
+    }
+    shipp.arrival_cue = sexp_copy_tree(w.arrival_cue);
+    shipp.departure_cue = sexp_copy_tree(w.departure_cue);
 }

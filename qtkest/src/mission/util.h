@@ -12,8 +12,10 @@
 #include <string>
 
 class object;
+class ship;
 struct matrix;
 struct vec3d;
+struct wing;
 
 // A bounded copy that always ends the text; a longer text is cut.
 template <std::size_t N>
@@ -60,6 +62,12 @@ void strip_double_quotes(std::string& text);
 // The effective user's name, at most 255 characters; empty when none can be
 // had.
 std::string os_user_name();
+
+// A ship leaving a wing that is dissolved, or reformed without it, arrives
+// and departs as the wing did: while it was a member its own cues were the
+// locked false node and its saved locations were cleared, so without this it
+// would never arrive. The cues are copies of its own.
+void take_wing_arrival_and_departure(ship& shipp, const wing& w);
 
 // One count per weapon class slot.
 constexpr int WEAPON_COUNT_SLOTS = 500;

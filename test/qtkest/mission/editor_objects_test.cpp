@@ -506,6 +506,68 @@ TEST_F(WingEditing, ReformingAWingInPlaceNamesItsShipsInListOrder)
     EXPECT_TRUE(editor.isWholeWingMarked());
 }
 
+// A wing reformed from some of its ships: those left out arrive and depart
+// as the wing did, each with cues of its own, as the ships of a disbanded
+// wing do; the members go on arriving with the wing.
+TEST_F(WingEditing, ShipsLeftOutOfAReformedWingArriveAndDepartAsTheWingDid)
+{
+    const int a = ship();
+    const int b = ship();
+    const int c = ship();
+    const int anchor = Objects[ship("Anchor")].instance;
+    ASSERT_EQ(form("Delta", {a, b, c}), 0);
+    wing& w = Wings[0];
+    w.arrival_location = ARRIVE_NEAR_SHIP;
+    w.arrival_distance = 500;
+    w.arrival_anchor = anchor;
+    w.arrival_delay = 7;
+    w.arrival_cue = read_formula("( has-time-elapsed 30 )");
+    w.departure_delay = 3;
+    w.departure_cue = read_formula("( has-time-elapsed 90 )");
+
+    provider.answers = {MessageButton::Yes};
+    ASSERT_EQ(form("unused", {a, b}), 0);
+    EXPECT_EQ(Num_wings, 1);
+    EXPECT_EQ(w.wave_count, 2);
+    const ::ship& left = Ships[Objects[c].instance];
+    EXPECT_EQ(left.wingnum, -1);
+    EXPECT_EQ(left.arrival_location, ARRIVE_NEAR_SHIP);
+    EXPECT_EQ(left.arrival_distance, 500);
+    EXPECT_EQ(left.arrival_anchor, anchor);
+    EXPECT_EQ(left.arrival_delay, 7);
+    EXPECT_EQ(left.departure_delay, 3);
+    EXPECT_EQ(atoms(left.arrival_cue), (std::vector<std::string>{"has-time-elapsed", "30"}));
+    EXPECT_EQ(atoms(left.departure_cue), (std::vector<std::string>{"has-time-elapsed", "90"}));
+    EXPECT_NE(left.arrival_cue, w.arrival_cue);
+    EXPECT_NE(left.departure_cue, w.departure_cue);
+    for (int member : {a, b}) {
+        EXPECT_EQ(Ships[Objects[member].instance].wingnum, 0);
+        EXPECT_EQ(Ships[Objects[member].instance].arrival_cue, Locked_sexp_false);
+    }
+}
+
+// Disbanding a reinforcement wing takes its entry off the list, as deleting
+// it does: no entry is left naming a wing that is gone.
+TEST_F(WingEditing, DisbandingAReinforcementWingRemovesItsEntry)
+{
+    const int a = ship();
+    const int b = ship();
+    ASSERT_EQ(form("Delta", {a, b}), 0);
+    Wings[0].flags |= WF_REINFORCEMENT;
+    Num_reinforcements = 2;
+    std::strcpy(Reinforcements[0].name, "Delta");
+    std::strcpy(Reinforcements[1].name, "Other");
+    provider.boxes.clear();
+    provider.answers = {MessageButton::Yes};
+    editor.disbandWing(0);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message, "Ship \"Delta\" is a reinforcement unit.\nDo you want to delete it anyway?");
+    EXPECT_EQ(Num_wings, 0);
+    ASSERT_EQ(Num_reinforcements, 1);
+    EXPECT_STREQ(Reinforcements[0].name, "Other");
+    EXPECT_EQ(Wings[0].flags & WF_REINFORCEMENT, 0);
+}
+
 TEST_F(WingEditing, NoFormsANewWingAndTheOldOneGoesAfterItsQuestion)
 {
     const int a = ship();

@@ -298,6 +298,21 @@ const std::vector<std::string> Fixture_comments = {
     "/* same-line block */",
 };
 
+// The mission as another tool may write it: the same values, no comment.
+std::string uncommented(std::string text)
+{
+    std::vector<std::string> comments = Fixture_comments;
+    comments.insert(comments.end(), {";! a line the writer makes anew", ";;MVO 3.6.11;; ", ";;MVO 21.1;; ",
+                                        ";;MVO 3.6.9;; ", "; after the end"});
+    for (const std::string& comment : comments) {
+        const std::size_t at = text.find(comment);
+        if (at != std::string::npos) {
+            text.erase(at, comment.size());
+        }
+    }
+    return text;
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -742,6 +757,137 @@ TEST_F(MissionSave, SectionCases)
     EXPECT_EQ(provider.boxes[0].title, "Incompatibility with retail mission format");
     EXPECT_EQ(provider.boxes[0].type, mvo::kest::DialogType::Warning);
     EXPECT_TRUE(contains(provider.boxes[0].message, "cutscene data"));
+}
+
+// Every text a designer writes is saved so that it reads back as written:
+// quotes, semicolons, slashes, backslashes and comment marks become the
+// format's escape words, which the reader turns back; lines starting with "$"
+// or "#" and bytes above 127 stay as they are. A second save writes the same
+// file, with every comment in its place.
+TEST_F(MissionSave, FreeTextsReadBackAsWritten)
+{
+    // A mission written by hand whose notes hold one double quote: saved
+    // raw, the quote would hide the comments the writer adds, and the copy
+    // would not open.
+    std::string mission = uncommented(complete_mission());
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "He said \"stay; close\" twice", "A 5\" screen"));
+    ASSERT_NO_FATAL_FAILURE(put("texts.mv2", mission));
+    ASSERT_TRUE(load("texts"));
+    ASSERT_STREQ(The_mission.designer_notes, "A 5\" screen\n");
+    std::string saved;
+    ASSERT_EQ(saveAndReload("quoted", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Notes:\nA 5$quote screen\n$End Notes:")) << saved;
+
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
+    ASSERT_TRUE(load("complete"));
+
+    const std::string line = "5\" gun; a/b /* c */ \\d \xc3\xa9 !e *!";
+    // The reader drops blanks at the end of a text of several lines.
+    const std::string lines = line + "\n$Name: Alpha 1\n#Objects\n+Flags: 4\n$Formula: ( true )\n\xe2\x86\x92 end";
+    const auto put_text = [](char* field, std::size_t size, const std::string& text) {
+        ASSERT_LT(text.size(), size);
+        std::strcpy(field, text.c_str());
+    };
+    const auto copy = [](const std::string& text) {
+        std::unique_ptr<char[]> held(new char[text.size() + 1]);
+        std::strcpy(held.get(), text.c_str());
+        return held;
+    };
+    ASSERT_NO_FATAL_FAILURE(put_text(The_mission.name, sizeof(The_mission.name), line));
+    ASSERT_NO_FATAL_FAILURE(put_text(The_mission.designer, sizeof(The_mission.designer), line));
+    ASSERT_NO_FATAL_FAILURE(put_text(The_mission.designer_notes, sizeof(The_mission.designer_notes), lines + "\n"));
+    ASSERT_NO_FATAL_FAILURE(put_text(The_mission.description, sizeof(The_mission.description), lines));
+    ASSERT_EQ(Num_mission_events, 2);
+    Mission_events[0].objective_text = copy(line);
+    Mission_events[0].objective_key_text = copy(line);
+    ASSERT_EQ(Event_annotations.size(), 2u);
+    Event_annotations[0].comment = lines;
+    ASSERT_NO_FATAL_FAILURE(put_text(Mission_goals[0].message, sizeof(Mission_goals[0].message), lines));
+    mission_message& message = Messages[static_cast<std::size_t>(Num_builtin_messages)];
+    ASSERT_NO_FATAL_FAILURE(put_text(message.message, sizeof(message.message), lines));
+    Command_briefings[0].stage[0].text = lines;
+    briefing& brief = Briefings[0];
+    brief.num_stages = 1;
+    brief.stages[0].text = lines;
+    brief.stages[0].num_icons = 1;
+    brief.stages[0].icons.assign(1, brief_icon());
+    brief.stages[0].icons[0].ship_class = 0;
+    std::strcpy(brief.stages[0].voice, "None");
+    ASSERT_NO_FATAL_FAILURE(put_text(brief.stages[0].icons[0].label, sizeof(brief.stages[0].icons[0].label), line));
+    Debriefings[0].num_stages = 1;
+    Debriefings[0].stages[0].text = lines;
+    Debriefings[0].stages[0].recommendation_text = lines;
+    std::strcpy(Debriefings[0].stages[0].voice, "None");
+    const int hauler = ship_name_lookup("Hauler", true);
+    ASSERT_GE(hauler, 0);
+    Ships[hauler].display_name = line;
+    ASSERT_NO_FATAL_FAILURE(put_text(The_mission.reassign_squadron, sizeof(The_mission.reassign_squadron), line));
+    const int alpha = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(mission_alt_type_add(line.c_str()), 0);
+    ASSERT_GE(mission_callsign_add(line.c_str()), 0);
+    std::strcpy(Ship_editor_strings.alt_class_name[alpha], line.c_str());
+    std::strcpy(Ship_editor_strings.callsign[alpha], line.c_str());
+
+    ASSERT_EQ(saveAndReload("texts", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Author: 5$quote gun$semicolon a$slashb $slash* c *$slash $backslashd \xc3\xa9 !e *!\n"))
+        << saved;
+    EXPECT_STREQ(Debriefings[0].stages[0].recommendation_text.c_str(), lines.c_str());
+    EXPECT_STREQ(Ship_editor_strings.callsign[alpha], line.c_str());
+    std::string again;
+    ASSERT_EQ(saveAndReload("texts", &again), "");
+    EXPECT_EQ(without_modified(again), without_modified(saved));
+    for (const std::string& comment : Fixture_comments) {
+        EXPECT_TRUE(contains(again, comment)) << comment;
+    }
+    // The retail game knows no escape words: its marks for quotes and
+    // semicolons stand in for them in messages and briefings.
+    ASSERT_EQ(save("retail.mv2", SaveFormat::Retail), 0);
+    EXPECT_TRUE(contains(read("retail.mv2"), "$MessageNew:  XSTR(\"5'' gun, a$slashb")) << read("retail.mv2");
+
+    // A tag's number stays with its text, however the file spelled it.
+    mission = complete_mission();
+    ASSERT_NO_FATAL_FAILURE(
+        replace_once(mission, "Guard the point.", "XSTR(\"Guard nav/1; then \\\\ jump\", 4321)"));
+    ASSERT_NO_FATAL_FAILURE(put("tagged.mv2", mission));
+    fhash_activate();
+    ASSERT_TRUE(load("tagged"));
+    ASSERT_EQ(saveAndReload("tagged", &saved), "");
+    EXPECT_TRUE(contains(saved, "XSTR(\"Guard nav$slash1$semicolon then $backslash$backslash jump\", 4321)")) << saved;
+    EXPECT_STREQ(The_mission.description, "Guard nav/1; then \\\\ jump");
+    ASSERT_EQ(save("tagged.mv2"), 0);
+    EXPECT_TRUE(contains(read("tagged.mv2"), "jump\", 4321)"));
+    fhash_flush();
+}
+
+// A full nebula whose file gave no sensor range opens, and saves as it was
+// read.
+TEST_F(MissionSave, AFullNebulaWithoutItsSensorRangeSavesAsRead)
+{
+    std::string mission = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "+Flags: 0\n", "+Flags: 4\n"));
+    ASSERT_NO_FATAL_FAILURE(put("nebula.mv2", mission));
+    ASSERT_TRUE(load("nebula"));
+    ASSERT_TRUE(The_mission.flags[Mission::Spec_Flags::Full_nebula]);
+    const float read_range = Neb2_awacs;
+    std::string saved;
+    ASSERT_EQ(saveAndReload("nebula", &saved), "");
+    EXPECT_EQ(Neb2_awacs, read_range);
+    EXPECT_TRUE(contains(saved, "+Flags: 4\n")) << saved;
+}
+
+// An operator the reader did not know is written as the file gave it, so
+// that the designer still sees the word and can mend it.
+TEST_F(MissionSave, AnUnknownOperatorIsSavedAsWritten)
+{
+    std::string mission = fixture_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "$Formula: ( when ( true ) ( do-nothing ) )",
+        "$Formula: ( when ( no-such-operator 5 ) ( do-nothing ) )"));
+    ASSERT_NO_FATAL_FAILURE(put("unknown.mv2", mission));
+    ASSERT_TRUE(load("unknown"));
+    std::string saved;
+    ASSERT_EQ(saveAndReload("unknown", &saved), "");
+    EXPECT_TRUE(contains(saved, "( no-such-operator 5 )")) << saved;
 }
 
 // Ships made, copied or given another class in the editor are saved with
@@ -1579,14 +1725,22 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
                                     "quote, which a mission file cannot hold: say \"hi\".");
     EXPECT_TRUE(contains(read("fixture.mv2"), "$Formula: ( when ( true ) ( do-nothing ) )"));
 
-    // A translatable text holding a double quote would end its tag early.
+    // Notes holding their own end marker would end early, whatever the
+    // escape words do.
     Mission_events[0].formula = -1;
-    std::strcpy(The_mission.name, "The \"Gate\"");
-    MissionWriter named(viewport, SaveFormat::Standard);
-    EXPECT_EQ(named.saveMissionFile(path("fixture.mv2").c_str()), -2);
-    EXPECT_EQ(named.failureText(), "The section \"#Mission Info\" could not be written: a text holds a double quote, "
-                                   "which a mission file cannot hold: The \"Gate\".");
-    EXPECT_TRUE(contains(read("fixture.mv2"), "$Name:"));
+    std::strcpy(The_mission.designer_notes, "Keep\n$end notes: here\n");
+    MissionWriter noted(viewport, SaveFormat::Standard);
+    EXPECT_EQ(noted.saveMissionFile(path("fixture.mv2").c_str()), -2);
+    EXPECT_EQ(noted.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"$End Notes:\", "
+                                   "which a mission file cannot hold: Keep\n$end notes: here\n.");
+    EXPECT_TRUE(contains(read("fixture.mv2"), "$Notes:"));
+    // Outside a quoted tag "!*" opens a comment that no escape word avoids.
+    std::strcpy(The_mission.designer_notes, "Go!\n");
+    std::strcpy(The_mission.designer, "Wow!*");
+    MissionWriter author(viewport, SaveFormat::Standard);
+    EXPECT_EQ(author.saveMissionFile(path("fixture.mv2").c_str()), -2);
+    EXPECT_EQ(author.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"!*\", "
+                                    "which a mission file cannot hold: Wow!*.");
 }
 
 TEST_F(MissionSave, FailedStepsKeepThePreviousFile)
@@ -1842,3 +1996,4 @@ TEST_F(MissionSave, TwoProcessesSavingIntoOneFolderAtOnceEachKeepTheirOwnFile)
 }
 
 } // namespace
+

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <cstdlib>
 #include <cstring>
@@ -385,7 +386,7 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     event.log_flags = MLF_SEXP_FALSE | MLF_STATE_CHANGE;
     ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
-    EXPECT_EQ(child<QSpinBox>("scoreBox")->value(), 99);
+    EXPECT_EQ(child<QSpinBox>("scoreBox")->value(), 150);
     EXPECT_EQ(child<QSpinBox>("repeatCountBox")->value(), 1);
     EXPECT_TRUE(child<QSpinBox>("intervalTimeBox")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>("chainedCheckBox")->isChecked());
@@ -412,6 +413,86 @@ TEST_F(EventEditorTest, SettingsOutsideTheBoxesSurviveUnchanged)
     EXPECT_EQ(Mission_events[0].log_flags, MLF_SEXP_TRUE | MLF_SEXP_FALSE | MLF_STATE_CHANGE);
     EXPECT_EQ(Mission_events[0].team, 1);
     EXPECT_EQ(Mission_events[0].chain_delay, 7);
+}
+
+// Counts, times and scores far above 99, and a penalty score, show and are
+// kept when another setting changes; large values typed in are committed
+// whole.
+TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
+{
+    mission_event& event = add_event("Waves", "( when ( true ) ( do-nothing ) )");
+    event.repeat_count = 150;
+    event.trigger_count = 200;
+    event.interval = 300;
+    event.score = -250;
+    event.chain_delay = 400;
+    struct Box {
+        const char* name;
+        int mission_event::*field;
+        int shown;
+        const char* typed;
+        int saved;
+    };
+    const Box boxes[] = {
+        {"repeatCountBox", &mission_event::repeat_count, 150, "1000", 1000},
+        {"triggerCountBox", &mission_event::trigger_count, 200, "2000", 2000},
+        {"intervalTimeBox", &mission_event::interval, 300, "3000", 3000},
+        {"scoreBox", &mission_event::score, -250, "-5000", -5000},
+        {"chainDelayBox", &mission_event::chain_delay, 400, "86400", 86400},
+    };
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (const Box& box : boxes) {
+        EXPECT_EQ(child<QSpinBox>(box.name)->value(), box.shown) << box.name;
+    }
+    child<QCheckBox>("checkLogTrue")->setChecked(true);
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(Mission_events[0].log_flags, MLF_SEXP_TRUE);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Mission_events[0].*box.field, box.shown) << box.name;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (const Box& box : boxes) {
+        QSpinBox* spin = child<QSpinBox>(box.name);
+        ASSERT_TRUE(spin->isEnabled()) << box.name;
+        spin->selectAll();
+        QTest::keyClicks(spin, box.typed);
+        EXPECT_EQ(spin->text(), box.typed) << box.name;
+    }
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;
+    }
+}
+
+// A word in an operator's place that names no operator (a typo in a file)
+// shows as an operator with its arguments below it and comes back from the
+// commit as it was written, nested or as a whole formula.
+TEST_F(EventEditorTest, AnUnknownOperatorKeepsItsPlaceThroughTheCommit)
+{
+    add_event("Nested", "( when ( no-such-operator 5 ) ( do-nothing ) )");
+    add_event("Whole", "( no-such-operator 6 )");
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTreeWidgetItem* when = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(when, nullptr);
+    QTreeWidgetItem* typo = when->child(0);
+    ASSERT_NE(typo, nullptr);
+    EXPECT_EQ(typo->text(0), "no-such-operator");
+    ASSERT_EQ(typo->childCount(), 1);
+    EXPECT_EQ(typo->child(0)->text(0), "5");
+    QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    const std::pair<int, const char*> expected[] = {
+        {0, "( when ( no-such-operator 5 ) ( do-nothing ) )"}, {1, "( no-such-operator 6 )"}};
+    for (const auto& event : expected) {
+        QRT_string text;
+        ASSERT_TRUE(sexp_formula_to_text(text, Mission_events[event.first].formula, SEXP_SAVE_MODE));
+        QString flat = QString::fromUtf8(text.c_str()).simplified();
+        EXPECT_EQ(flat, event.second);
+    }
 }
 
 TEST_F(EventEditorTest, EscapeAsksAfterATreeEdit)
@@ -472,10 +553,10 @@ TEST_F(EventEditorTest, MessagesOfTheMissionOnly)
     name->setText("greeting");
     EXPECT_STREQ(dialog->message(0).name, "<new message>");
 
-    // A text is escaped and cut on a character boundary.
+    // A text is kept as typed and cut on a character boundary.
     auto* content = child<QPlainTextEdit>("messageContent");
-    content->setPlainText("say \"hi\"");
-    EXPECT_STREQ(dialog->message(0).message, "say $quotehi$quote");
+    content->setPlainText("say \"hi\"; go");
+    EXPECT_STREQ(dialog->message(0).message, "say \"hi\"; go");
     content->setPlainText(QString(510, 'x') + QString::fromUtf8("\xc3\xa9"));
     EXPECT_EQ(std::strlen(dialog->message(0).message), 510u);
 

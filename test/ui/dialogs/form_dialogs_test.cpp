@@ -7,6 +7,13 @@
 #include "ui/dialogs/TeamLoadoutDialog.h"
 #include "ui/dialogs/VoiceActingManager.h"
 
+#include "ui_BackgroundEditor.h"
+#include "ui_BriefingEditorDialog.h"
+#include "ui_EventEditorDialog.h"
+#include "ui_MissionGoalsDialog.h"
+#include "ui_MissionSpecDialog.h"
+#include "ui_ShipEditorDialog.h"
+
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 
@@ -33,6 +40,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 
 using mvo::kest::Editor;
@@ -146,7 +156,6 @@ TEST_F(FormDialogs, BackgroundEditorShowsTheFormsDefaults)
     EXPECT_EQ(spins.size(), 9);
     for (QSpinBox* spin : spins) {
         EXPECT_EQ(spin->value(), 0) << spin->objectName().toStdString();
-        EXPECT_EQ(spin->maximum(), 99) << spin->objectName().toStdString();
     }
     const auto sliders = dialog.findChildren<QSlider*>();
     EXPECT_EQ(sliders.size(), 4);
@@ -251,6 +260,76 @@ TEST_F(FormDialogs, BriefingEditorsWidgetsAndMenusDoNothing)
     EXPECT_TRUE(dialog.isVisible());
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Each spin box takes every value a mission holds for its field: distances,
+// delays, counts and times up to the largest whole number, scores of either
+// sign, angles the full circle either way. None keeps the toolkit's 0 to 99.
+TEST_F(FormDialogs, SpinBoxesTakeTheMissionsWholeRange)
+{
+    using namespace mvo::kest::dialogs;
+    const int most = std::numeric_limits<int>::max();
+    struct Form {
+        const char* name;
+        std::function<void(QDialog*)> setup;
+    };
+    const Form forms[] = {
+        {"ship", [](QDialog* d) { Ui::ShipEditorDialog().setupUi(d); }},
+        {"events", [](QDialog* d) { Ui::EventEditorDialog().setupUi(d); }},
+        {"goals", [](QDialog* d) { Ui::MissionGoalsDialog().setupUi(d); }},
+        {"specs", [](QDialog* d) { Ui::MissionSpecDialog().setupUi(d); }},
+        {"background", [](QDialog* d) { Ui::BackgroundEditor().setupUi(d); }},
+        {"briefing", [](QDialog* d) { Ui::BriefingEditorDialog().setupUi(d); }},
+    };
+    struct Box {
+        const char* form;
+        const char* name;
+        int minimum;
+        int maximum;
+    };
+    const Box boxes[] = {
+        {"ship", "arrivalDistanceEdit", 0, most},
+        {"ship", "arrivalDelaySpinBox", 0, most},
+        {"ship", "departureDelaySpinBox", 0, most},
+        {"events", "repeatCountBox", 1, most},
+        {"events", "triggerCountBox", 1, most},
+        {"events", "intervalTimeBox", 0, most},
+        {"events", "scoreBox", -most, most},
+        {"events", "chainDelayBox", 0, most},
+        {"goals", "goalScore", -most, most},
+        {"specs", "maxRespawnCount", 0, most},
+        {"specs", "minDisplaySpeed", 0, most},
+        {"background", "bitmapPitchSpin", -359, 359},
+        {"background", "bitmapBankSpin", -359, 359},
+        {"background", "bitmapHeadingSpin", -359, 359},
+        {"background", "sunPitchSpin", -359, 359},
+        {"background", "sunBankSpin", -359, 359},
+        {"background", "sunHeadingSpin", -359, 359},
+        {"background", "skyboxPitchSpin", -359, 359},
+        {"background", "skyboxBankSpin", -359, 359},
+        {"background", "skyboxHeadingSpin", -359, 359},
+        {"briefing", "transitionTime", 0, most},
+    };
+    for (const Form& form : forms) {
+        QDialog bare;
+        form.setup(&bare);
+        int listed = 0;
+        for (const Box& box : boxes) {
+            if (std::strcmp(box.form, form.name) != 0) {
+                continue;
+            }
+            ++listed;
+            auto* spin = bare.findChild<QSpinBox*>(box.name);
+            ASSERT_NE(spin, nullptr) << box.name;
+            EXPECT_EQ(spin->minimum(), box.minimum) << box.name;
+            EXPECT_EQ(spin->maximum(), box.maximum) << box.name;
+        }
+        // The form's other spin boxes have ranges of their own.
+        for (QSpinBox* spin : bare.findChildren<QSpinBox*>()) {
+            EXPECT_FALSE(spin->minimum() == 0 && spin->maximum() == 99) << spin->objectName().toStdString();
+        }
+        EXPECT_GT(listed, 0) << form.name;
+    }
 }
 
 TEST_F(FormDialogs, TheLoadoutDialogIsAClassWithoutForm)

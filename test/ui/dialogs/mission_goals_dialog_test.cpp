@@ -165,6 +165,41 @@ TEST_F(MissionGoalsDialogTest, OneKindAtATimeAndNewGoalsOfTheShownKind)
     EXPECT_STREQ(Sexp_nodes[Mission_goals[2].formula].text, "true");
 }
 
+// Scores far above 99, and penalties, show and are kept when another setting
+// changes; a large score typed in is committed whole.
+TEST_F(MissionGoalsDialogTest, ScoresKeepLargeAndNegativeValues)
+{
+    add_goal("Escort", PRIMARY_GOAL, "( true )");
+    add_goal("Spare", PRIMARY_GOAL, "( true )");
+    Mission_goals[0].score = 150;
+    Mission_goals[1].score = -300;
+    ASSERT_NO_FATAL_FAILURE(open());
+    child<QComboBox>("displayTypeCombo")->setCurrentIndex(0);
+    QSpinBox* score = child<QSpinBox>("goalScore");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_EQ(score->value(), -300);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(score->value(), 150);
+    child<QCheckBox>("noCompletionMusicCheck")->setChecked(true);
+    ok();
+    EXPECT_EQ(Mission_goals[0].goal_flags, MGF_NO_MUSIC);
+    EXPECT_EQ(Mission_goals[0].score, 150);
+    EXPECT_EQ(Mission_goals[1].score, -300);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    child<QComboBox>("displayTypeCombo")->setCurrentIndex(0);
+    score = child<QSpinBox>("goalScore");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    score->selectAll();
+    QTest::keyClicks(score, "2500");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    score->selectAll();
+    QTest::keyClicks(score, "-4000");
+    ok();
+    EXPECT_EQ(Mission_goals[0].score, 2500);
+    EXPECT_EQ(Mission_goals[1].score, -4000);
+}
+
 TEST_F(MissionGoalsDialogTest, ThirtyGoalsAtMost)
 {
     for (int i = 0; i < MAX_GOALS - 1; ++i) {

@@ -213,6 +213,38 @@ TEST_F(MissionSpecDialogTest, TypeButtonsFollowTheGameType)
     EXPECT_EQ(Num_teams, 2);
 }
 
+// The respawn count and the trail speed show and keep values far above 99
+// when another setting changes; large values typed in reach the mission.
+TEST_F(MissionSpecDialogTest, RespawnsAndTrailSpeedKeepLargeValues)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_COOP;
+    The_mission.max_respawns = 150;
+    The_mission.contrail_min_speed = 250;
+    open();
+    auto* respawns = child<QSpinBox>("maxRespawnCount");
+    auto* speed = child<QSpinBox>("minDisplaySpeed");
+    ASSERT_TRUE(respawns->isEnabled());
+    ASSERT_TRUE(speed->isEnabled());
+    EXPECT_EQ(respawns->value(), 150);
+    EXPECT_EQ(speed->value(), 250);
+    click("toggleRedAlert");
+    ok();
+    EXPECT_TRUE(The_mission.flags[Flag::Red_alert_mission]);
+    EXPECT_EQ(The_mission.max_respawns, 150u);
+    EXPECT_EQ(The_mission.contrail_min_speed, 250);
+
+    open();
+    respawns = child<QSpinBox>("maxRespawnCount");
+    speed = child<QSpinBox>("minDisplaySpeed");
+    respawns->selectAll();
+    QTest::keyClicks(respawns, "500");
+    speed->selectAll();
+    QTest::keyClicks(speed, "1000");
+    ok();
+    EXPECT_EQ(The_mission.max_respawns, 500u);
+    EXPECT_EQ(The_mission.contrail_min_speed, 1000);
+}
+
 TEST_F(MissionSpecDialogTest, EditsReachTheMissionOnOk)
 {
     open();

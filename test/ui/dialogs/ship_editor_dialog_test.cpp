@@ -304,6 +304,57 @@ TEST_F(ShipEditorDialogTest, ScoresShowTheShipsOwnValuesAndLookingIsNoEdit)
     EXPECT_GT(changed.count(), 0);
 }
 
+// The arrival distance and the two delays show and keep values far above 99:
+// an edit elsewhere writes them back unchanged, and large values typed in
+// reach the ship whole.
+TEST_F(ShipEditorDialogTest, ArrivalAndDepartureBoxesKeepLargeValues)
+{
+    const int target = ship("Target", 0, false);
+    const int a = ship("Raider", 0);
+    Ships[a].arrival_location = ARRIVE_NEAR_SHIP;
+    Ships[a].arrival_anchor = target;
+    Ships[a].arrival_distance = 500;
+    Ships[a].arrival_delay = 150;
+    Ships[a].departure_delay = 240;
+    struct Box {
+        const char* name;
+        int ship::*field;
+        int shown;
+        const char* typed;
+        int saved;
+    };
+    const Box boxes[] = {
+        {"arrivalDistanceEdit", &ship::arrival_distance, 500, "750", 750},
+        {"arrivalDelaySpinBox", &ship::arrival_delay, 150, "1200", 1200},
+        {"departureDelaySpinBox", &ship::departure_delay, 240, "86400", 86400},
+    };
+
+    open();
+    for (const Box& box : boxes) {
+        EXPECT_EQ(child<QSpinBox>(box.name)->value(), box.shown) << box.name;
+    }
+    child<QSpinBox>("killScoreEdit")->setValue(12);
+    dialog->close();
+    EXPECT_EQ(Ships[a].score, 12);
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Ships[a].*box.field, box.shown) << box.name;
+    }
+
+    open();
+    for (const Box& box : boxes) {
+        QSpinBox* spin = child<QSpinBox>(box.name);
+        ASSERT_TRUE(spin->isEnabled()) << box.name;
+        spin->selectAll();
+        QTest::keyClicks(spin, box.typed);
+        EXPECT_EQ(spin->text(), box.typed) << box.name;
+    }
+    dialog->close();
+    for (const Box& box : boxes) {
+        EXPECT_EQ(Ships[a].*box.field, box.saved) << box.name;
+    }
+    EXPECT_TRUE(provider.boxes.empty()) << provider.shown().front();
+}
+
 TEST_F(ShipEditorDialogTest, EscapeWritesNothingUntilTheNextCommit)
 {
     const int a = ship("Alpha", 0);

@@ -10,7 +10,6 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
-#include "localization/localize.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "sexp/sexp.h"
@@ -114,8 +113,9 @@ void EventEditorDialog::setUpMessages()
         if (m_cur_msg < 0) {
             return;
         }
-        std::string text = ui->messageContent->toPlainText().toUtf8().toStdString();
-        lcl_escape_text(text);
+        // Kept as typed: the writer saves it with the escape words, which the
+        // reader turns back.
+        const std::string text = ui->messageContent->toPlainText().toUtf8().toStdString();
         copy_utf8_field(m_messages[m_cur_msg].message, sizeof(m_messages[m_cur_msg].message), text);
     });
     connect(ui->messageTeamCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {

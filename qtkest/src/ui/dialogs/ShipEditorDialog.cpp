@@ -478,7 +478,8 @@ void ShipEditorDialog::updateArrivalPanel()
     }
     select_by_value(ui->arrivalTargetCombo, _model->getArrivalTarget());
 
-    ui->arrivalDistanceEdit->clear();
+    // Set without clearing first: each typed digit refreshes the dialog, and
+    // a cleared box would take the next digit in front of the others.
     ui->arrivalDistanceEdit->setValue(_model->getArrivalDistance());
     ui->arrivalDelaySpinBox->setValue(_model->getArrivalDelay());
     ui->updateArrivalCueCheckBox->setChecked(_model->getUpdateArrival());

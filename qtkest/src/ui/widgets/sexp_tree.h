@@ -323,6 +323,9 @@ private:
     // A new item after the existing children of parent (null: top level).
     QTreeWidgetItem* appendItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent);
     int operatorOfNode(int node) const;
+    // The operator atom at index (or a word in an operator's place that names
+    // no operator) as an operator node under parent, its arguments below it.
+    int loadOperator(int index, int parent);
     void fillShipList(sexp_choice_item& head) const;
     // The n-th argument (from 0) of node, -1 when it has fewer.
     int nthArgument(int node, int n) const;

@@ -6,6 +6,7 @@
 #include "ui/widgets/sexp_tree_p.h"
 
 #include "sexp/sexp.h"
+#include "sexp/sexp_text.h"
 #include "sexp/sexp_variables.h"
 
 #include <QTreeWidgetItem>
@@ -42,6 +43,8 @@ void sexp_tree::loadFormula(int index, const char* default_text)
     if (index == -1) {
         const int node = attachNode(-1, -1);
         setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, default_text);
+    } else if (sexp_is_unknown_operator(index)) {
+        loadOperator(index, -1);
     } else if (Sexp_nodes[index].subtype == SEXP_ATOM_NUMBER) {
         // A number standing for a whole formula reads as a truth value.
         const int node = attachNode(-1, -1);
@@ -62,6 +65,9 @@ int sexp_tree::loadRootFormula(int index, bool valid, const char* default_text)
         setNodeContent(node, valid ? (SEXPT_OPERATOR | SEXPT_VALID) : SEXPT_OPERATOR, default_text);
         return node;
     }
+    if (sexp_is_unknown_operator(index)) {
+        return loadOperator(index, -1);
+    }
     Assertion(Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR, "Sexp_nodes[index].subtype == SEXP_ATOM_OPERATOR");
     return loadBranch(index, -1);
 }
@@ -74,16 +80,14 @@ int sexp_tree::loadBranch(int index, int parent)
         const int subtype = Sexp_nodes[index].subtype;
 
         if (subtype == SEXP_ATOM_LIST) {
-            loadBranch(Sexp_nodes[index].first, parent);
-        } else if (subtype == SEXP_ATOM_OPERATOR) {
-            const int node = attachNode(parent, -1);
-            setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, Sexp_nodes[index].text);
-            if (index == pending_select_node && !pending_select_found) {
-                pending_select_node = node;
-                pending_select_found = 1;
+            const int first = Sexp_nodes[index].first;
+            if (first != -1 && sexp_is_unknown_operator(first)) {
+                loadOperator(first, parent);
+            } else {
+                loadBranch(first, parent);
             }
-            loadBranch(Sexp_nodes[index].rest, node);
-            return node;
+        } else if (subtype == SEXP_ATOM_OPERATOR) {
+            return loadOperator(index, parent);
         } else if (subtype == SEXP_ATOM_NUMBER || subtype == SEXP_ATOM_STRING) {
             const int kind = subtype == SEXP_ATOM_NUMBER ? SEXPT_NUMBER : SEXPT_STRING;
             cur = attachNode(parent, -1);
@@ -105,6 +109,18 @@ int sexp_tree::loadBranch(int index, int parent)
         index = Sexp_nodes[index].rest;
     }
     return cur;
+}
+
+int sexp_tree::loadOperator(int index, int parent)
+{
+    const int node = attachNode(parent, -1);
+    setNodeContent(node, SEXPT_OPERATOR | SEXPT_VALID, Sexp_nodes[index].text);
+    if (index == pending_select_node && !pending_select_found) {
+        pending_select_node = node;
+        pending_select_found = 1;
+    }
+    loadBranch(Sexp_nodes[index].rest, node);
+    return node;
 }
 
 void sexp_tree::buildItems(int node, QTreeWidgetItem* parent_item)
