@@ -5,12 +5,15 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 
+#include "debris/debris.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "model/model.h"
+#include "model/model_debris.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "physics/physics.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
@@ -47,6 +50,34 @@ bool arrival_cue_true_now(const parse_object& p)
         return false;
     const int result = eval_sexp(p.arrival_cue);
     return result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
+}
+
+// A ship destroyed before the mission began: its model breaks into hull
+// debris where it stands, the ship has left as destroyed, and the pieces,
+// which never expire, have drifted for the seconds since.
+void leave_wreck(object& obj, int seconds)
+{
+    ship& shipr = Ships[obj.instance];
+    model_release_submodel_debris(&obj, 0, 0, &obj.pos);
+    obj.flags.set(Object::Object_Flags::Should_be_dead);
+    ship_record_exit(&shipr, static_cast<int>(Ship::Exit_Flags::Destroyed));
+    // The object goes at the end of the first frame: nothing may find the
+    // ship through its name meanwhile or afterwards.
+    if (ship_registry_record* record = ship_registry_find(shipr.ship_name)) {
+        record->status = Registry_exited;
+        record->objp = nullptr;
+        record->shipp = nullptr;
+        record->cleanup_mode = SHIP_DESTROYED;
+    }
+    for (debris& db : Debris) {
+        if (!(db.flags & DEBRIS_USED) || db.objnum < 0 || db.source_ship_value != obj.signature)
+            continue;
+        debris_unmark_expirable(&db);
+        db.flags |= DEBRIS_NEVER_EXPIRE;
+        db.lifeleft = -1.0f;
+        object& piece = Objects[db.objnum];
+        physics_simulate_step(&piece.pos, &piece.orient, &piece.phys_info, static_cast<float>(seconds));
+    }
 }
 
 } // namespace
@@ -204,12 +235,14 @@ void create_or_list_parse_object(parse_object& p)
     }
 
     const int objnum = create_parse_object(p);
-    if (objnum < 0)
+    if (objnum < 0 || p.destroy_before_mission_time < 0)
         return;
-    if (p.destroy_before_mission_time >= 0 && Kest_running) {
+    if (Kest_running) {
         ship& s = Ships[Objects[objnum].instance];
         s.final_death_time = p.destroy_before_mission_time;
         s.flags.set(Ship::Ship_Flags::Kill_before_mission);
+    } else {
+        leave_wreck(Objects[objnum], p.destroy_before_mission_time);
     }
 }
 
