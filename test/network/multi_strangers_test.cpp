@@ -187,7 +187,7 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
                 text_field("") + text_field("") + text_field("") + le32(1) + u8(PLAYER_LIST_DONE),
             true},
         {"mission list items", true,
-            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.fs2") + text_field("A") + le32(0) + u8(8) +
+            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.mv2") + text_field("A") + le32(0) + u8(8) +
                 le32(3) + u8(1) + u8(1),
             true},
         {"player settings", true,
