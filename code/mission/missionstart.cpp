@@ -19,6 +19,7 @@
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_queries.h"
 #include "ship/shipfx.h"
 
 #include <cstring>
@@ -206,10 +207,16 @@ int create_parse_object(parse_object& p)
     if (p.ship_object == nullptr)
         return -1;
 
+    // A ship that arrives through a portal ship first lines up with the
+    // portal's plane, in a game of one player.
+    object* objp = p.ship_object;
+    if (p.flags[Mission::Parse_Object_Flags::SF_Special_warp] && !(Game_mode & GM_MULTIPLAYER) && !Kest_running &&
+        objp->type == OBJ_SHIP)
+        ship_align_with_warp_portal(objp);
+
     // A lone ship arriving while the mission runs comes through its warp (a
     // docked group through its leader's); wing members start theirs once the
     // wing is placed, and a ship from a docking bay flies out of it instead.
-    object* objp = p.ship_object;
     if ((Game_mode & GM_IN_MISSION) && !Kest_running && objp->type == OBJ_SHIP && objp->instance >= 0 &&
         Ships[objp->instance].wingnum < 0 && p.arrival_location != ARRIVE_FROM_DOCK_BAY)
         shipfx_warpin_start(objp);
