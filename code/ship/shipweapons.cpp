@@ -75,10 +75,21 @@ void refuse_cycle(const object* objp, int num_banks, int bank0_weapon, const cha
     play_ship_sound(objp, SND_CYCLE_FAIL);
 }
 
-void run_bank_hooks(object* objp)
+// The selection hooks see the ship as "User" and its target (the player's
+// HUD target is its AI's) as "Target".
+void run_bank_hooks(object* objp, const ship& shipr)
 {
+    object* target = nullptr;
+    if (shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO) {
+        const int target_objnum = Ai_info[shipr.ai_index].target_objnum;
+        if (target_objnum >= 0 && target_objnum < MAX_OBJECTS && Objects[target_objnum].type != OBJ_NONE) {
+            target = &Objects[target_objnum];
+        }
+    }
+    The_script_state.push_hook_objects({{"User", objp}, {"Target", target}});
     The_script_state.run_conditional_hooks(CHA_ONWEAPONSELECTED, objp);
     The_script_state.run_conditional_hooks(CHA_ONWEAPONDESELECTED, objp);
+    The_script_state.pop_hook_variables({"User", "Target"});
 }
 
 } // namespace
@@ -250,7 +261,7 @@ bool ship_select_next_primary(object* objp, int direction)
             play_ship_sound(objp, SND_PRIMARY_CYCLE);
         }
         ship_primary_bank_changed(shipp);
-        run_bank_hooks(objp);
+        run_bank_hooks(objp, *shipp);
         return true;
     }
     if (objp == Player_obj) {
@@ -303,7 +314,7 @@ bool ship_select_next_secondary(object* objp)
         lock_slot_clear(&slot);
     }
     shipp->missile_locks_firing.clear();
-    run_bank_hooks(objp);
+    run_bank_hooks(objp, *shipp);
     return true;
 }
 

@@ -1,18 +1,23 @@
 // The player's weapon cycling and failed shots as the player reads and hears
 // them, in the running game with sound on the loopback device: the HUD's
 // refusal texts of a ship with fewer than two banks, the class's cycling
-// sounds, the failure sound of a cycle that changes nothing, and the pace of
-// the out-of-energy and out-of-missiles sounds with the weapon line flash.
+// sounds, the failure sound of a cycle that changes nothing, the selection
+// hooks' view of the ship and its target, and the pace of the out-of-energy
+// and out-of-missiles sounds with the weapon line flash.
 #include "ship/ship_weapons.h"
 
 #include "hud_sound_ear.h"
 
+#include "ai/ai.h"
 #include "game_harness.h"
 #include "hud/hudmessage.h"
 #include "hud/hudtarget.h"
 #include "io/timer.h"
 #include "object/object.h"
+#include "parse/parselo.h"
 #include "playerman/player.h"
+#include "script_override.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -159,6 +164,34 @@ TEST_F(PlayerWeaponSounds, CyclingTellsThePlayerWhatHappened)
     forget();
     EXPECT_TRUE(ship_select_next_primary(Player_obj, CYCLE_PRIMARY_NEXT));
     EXPECT_EQ(m_ear.heard(), std::vector<int>{Override});
+}
+
+TEST_F(PlayerWeaponSounds, TheSelectionHooksSeeTheShipAndItsTarget)
+{
+    ASSERT_TRUE(The_script_state.create_lua_state());
+    ASSERT_TRUE(kest::testing::run_script_code("seen = ''"));
+    const std::string note = "[ seen = seen .. tostring(hv.User) .. '>' .. "
+                             "(hv.Target:isValid() and tostring(hv.Target) or 'none') .. ',' ]\n";
+    const std::string table = "#Conditional Hooks\n$Ship: Alpha 2\n$On Weapon Selected: " + note +
+                              "$On Weapon Deselected: " + note + "#End\n";
+    load_default_file_text(table.c_str(), table.size());
+    reset_parse_position();
+    ASSERT_TRUE(accept_token("#Conditional Hooks"));
+    ASSERT_TRUE(script_parse_conditional_hook_block("test-sct.tbm"));
+    const int laser = weapon("Pulse Laser");
+    arm("Alpha 2", {{laser, 0}, {laser, 0}}, {{weapon("Dart"), 5}, {weapon("Viper"), 5}});
+    object* alpha2 = GameHarness::ship_object("Alpha 2");
+    ASSERT_TRUE(ship_select_next_primary(alpha2, CYCLE_PRIMARY_NEXT));
+    EXPECT_EQ(kest::testing::script_global_text("seen"), "Alpha 2>none,Alpha 2>none,");
+
+    ASSERT_TRUE(kest::testing::run_script_code("seen = ''"));
+    Ai_info[Ships[alpha2->instance].ai_index].target_objnum = OBJ_INDEX(GameHarness::ship_object("Gunship"));
+    ASSERT_TRUE(ship_select_next_secondary(alpha2));
+    EXPECT_EQ(kest::testing::script_global_text("seen"), "Alpha 2>Gunship,Alpha 2>Gunship,");
+    // Outside the hooks neither is seen.
+    ASSERT_TRUE(kest::testing::run_script_code("outside = tostring(hv.User)"));
+    EXPECT_EQ(kest::testing::script_global_text("outside"), "nil");
+    The_script_state.clear();
 }
 
 TEST_F(PlayerWeaponSounds, ThePrimaryFailSoundPlaysAtMostOncePer500MsForABallisticGun)
