@@ -6,6 +6,7 @@
 #include "mission/missionwings.h"
 
 #include "debris/debris.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "model/model.h"
@@ -262,7 +263,7 @@ bool finish_ships_and_wings()
     for (parse_object& p : Parse_object_list) {
         ship_registry_record record;
         record.status = Registry_not_arrived;
-        std::strncpy(record.name, p.name, NAME_LENGTH - 1);
+        string_copy_cut(record.name, p.name);
         record.p_objp = &p;
         ship_registry_add(record);
     }
