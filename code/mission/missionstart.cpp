@@ -236,7 +236,13 @@ void create_or_list_parse_object(parse_object& p)
                 p.flags[Mission::Parse_Object_Flags::SF_Reinforcement];
     }
     if (waits) {
-        Assertion(p.destroy_before_mission_time < 0, "p.destroy_before_mission_time < 0");
+        // Only a ship there from the start can have been destroyed before it.
+        if (p.destroy_before_mission_time >= 0) {
+            report_warning(LOCATION, "Ship %s waits to arrive, so it cannot be destroyed before the mission; it arrives "
+                                     "whole.",
+                p.name);
+            p.destroy_before_mission_time = -1;
+        }
         arrival_list_append(&p);
         preload_parse_object_model(p);
         return;
