@@ -8,8 +8,9 @@
 #                    what outlives its memory, run every test, then build the
 #                    release program and start it once
 #   ./kest.sh asan   install what is missing, build the fast-debug flavour with
-#                    the address and undefined-behaviour sanitizers and run
-#                    every test under them, leak checking on
+#                    the address and undefined-behaviour sanitizers (failing
+#                    on a compiler warning) and run every test under them,
+#                    leak checking on
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -108,6 +109,7 @@ cmd_asan() {
     scripts/install_deps.sh
     setup_ccache
     build asan
+    fail_on_warnings asan "$ROOT/build/asan.log"
     # The test preset carries the sanitizers' options and the leak suppression
     # list (test/lsan.supp). Always under Xvfb: the test programs keep only the
     # software drivers loaded, so a desktop's own GL driver would add the

@@ -1,7 +1,7 @@
 # Compiler settings shared by every target of both flavours.
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
-    -fno-strict-aliasing)
+include(KestWarnings)
+add_compile_options(${KEST_WARNING_FLAGS} -fno-strict-aliasing)
 
 # Paths in objects are relative to the source root so that a clone in another
 # folder produces identical objects (and hits the same ccache entries).

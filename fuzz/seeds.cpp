@@ -1319,7 +1319,7 @@ void csg_seeds()
     end();
     begin(21);
     u32(1);
-    text("m1.fs2");
+    text("m1.mv2");
     end();
     seed("csg", "save.csg", out);
     seed("csg", "cut.csg", out.substr(0, out.size() / 2));

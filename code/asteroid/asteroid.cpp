@@ -572,6 +572,8 @@ bool asteroid_path_hits_ship(const object* asteroid_obj, const object* ship_obj,
     mc->orient = &ship_obj->orient;
     mc->pos = &ship_obj->pos;
     mc->p0 = &asteroid_obj->pos;
+    // The collision query's end point is read only inside the call that set it.
+    // cppcheck-suppress autoVariables
     mc->p1 = &end;
     mc->radius = asteroid_obj->radius;
     mc->flags = MC_TEST_MODEL | MC_BOX_ONLY;

@@ -9,7 +9,7 @@
 #include "graphics/2d.h"
 #include "hud/hudgauge.h"
 
-class ai_info;
+struct ai_info;
 class ship;
 
 struct hud_config_record {

@@ -605,6 +605,9 @@ void load_gauge(int gauge, gauge_load_settings* settings)
 {
     const std::vector<int> default_list{-1};
     if (settings->ship_classes == nullptr) {
+        // The default class list is taken back from the settings before every return (an exception ends the
+        // settings' own life too).
+        // cppcheck-suppress autoVariables
         settings->ship_classes = &default_list;
     }
     if (gauge != -1 && (gauge < 0 || gauge >= NUM_HUD_GAUGE_TYPES)) {

@@ -73,7 +73,6 @@ constexpr int Emp_speed = 21;
 constexpr int Emp_cargo = 22;
 constexpr int Emp_hull = 23;
 constexpr int Emp_name = 24;
-constexpr int Emp_status = 25;
 constexpr int Emp_orders = 15;
 constexpr int Emp_time = 16;
 constexpr int Emp_dock = 17;

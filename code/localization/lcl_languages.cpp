@@ -3,6 +3,7 @@
 #include "localization/localize_local.h"
 
 #include "cfile/cfile.h"
+#include "globalincs/string_copy.h"
 #include "osapi/dialogs.h"
 #include "parse/encrypt.h"
 #include "parse/parselo.h"
@@ -361,8 +362,7 @@ void lcl_set_language(int lang)
 void lcl_current_language_name(char* out)
 {
     const language_record* record = lcl_current_record();
-    std::strncpy(out, record != nullptr ? record->lang_name : "English", LCL_LANG_NAME_LEN);
-    out[LCL_LANG_NAME_LEN] = '\0';
+    string_copy_cut(out, LCL_LANG_NAME_LEN + 1, record != nullptr ? record->lang_name : "English");
 }
 
 int lcl_font_special_index(int font_num)

@@ -61,7 +61,6 @@ using POF = Mission::Parse_Object_Flags;
 
 constexpr int SUBSYS_STATUS_GROWTH = 25;
 constexpr int TEXTURE_INVISIBLE = -47;
-constexpr int MAX_SPECIAL_SLOT = MAX_SEXP_VARIABLES - 1;
 
 void objects_copy_name(char* dest, const char* text)
 {

@@ -5,17 +5,22 @@
 #include "mission/missionships.h"
 #include "mission/missionwings.h"
 
+#include "debris/debris.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "io/timer.h"
 #include "model/model.h"
+#include "model/model_debris.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "physics/physics.h"
 #include "sexp/sexp_eval.h"
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_queries.h"
 #include "ship/shipfx.h"
 
 #include <cstring>
@@ -47,6 +52,34 @@ bool arrival_cue_true_now(const parse_object& p)
         return false;
     const int result = eval_sexp(p.arrival_cue);
     return result == SEXP_TRUE || result == SEXP_KNOWN_TRUE;
+}
+
+// A ship destroyed before the mission began: its model breaks into hull
+// debris where it stands, the ship has left as destroyed, and the pieces,
+// which never expire, have drifted for the seconds since.
+void leave_wreck(object& obj, int seconds)
+{
+    ship& shipr = Ships[obj.instance];
+    model_release_submodel_debris(&obj, 0, 0, &obj.pos);
+    obj.flags.set(Object::Object_Flags::Should_be_dead);
+    ship_record_exit(&shipr, static_cast<int>(Ship::Exit_Flags::Destroyed));
+    // The object goes at the end of the first frame: nothing may find the
+    // ship through its name meanwhile or afterwards.
+    if (ship_registry_record* record = ship_registry_find(shipr.ship_name)) {
+        record->status = Registry_exited;
+        record->objp = nullptr;
+        record->shipp = nullptr;
+        record->cleanup_mode = SHIP_DESTROYED;
+    }
+    for (debris& db : Debris) {
+        if (!(db.flags & DEBRIS_USED) || db.objnum < 0 || db.source_ship_value != obj.signature)
+            continue;
+        debris_unmark_expirable(&db);
+        db.flags |= DEBRIS_NEVER_EXPIRE;
+        db.lifeleft = -1.0f;
+        object& piece = Objects[db.objnum];
+        physics_simulate_step(&piece.pos, &piece.orient, &piece.phys_info, static_cast<float>(seconds));
+    }
 }
 
 } // namespace
@@ -175,10 +208,16 @@ int create_parse_object(parse_object& p)
     if (p.ship_object == nullptr)
         return -1;
 
+    // A ship that arrives through a portal ship first lines up with the
+    // portal's plane, in a game of one player.
+    object* objp = p.ship_object;
+    if (p.flags[Mission::Parse_Object_Flags::SF_Special_warp] && !(Game_mode & GM_MULTIPLAYER) && !Kest_running &&
+        objp->type == OBJ_SHIP)
+        ship_align_with_warp_portal(objp);
+
     // A lone ship arriving while the mission runs comes through its warp (a
     // docked group through its leader's); wing members start theirs once the
     // wing is placed, and a ship from a docking bay flies out of it instead.
-    object* objp = p.ship_object;
     if ((Game_mode & GM_IN_MISSION) && !Kest_running && objp->type == OBJ_SHIP && objp->instance >= 0 &&
         Ships[objp->instance].wingnum < 0 && p.arrival_location != ARRIVE_FROM_DOCK_BAY)
         shipfx_warpin_start(objp);
@@ -197,19 +236,27 @@ void create_or_list_parse_object(parse_object& p)
                 p.flags[Mission::Parse_Object_Flags::SF_Reinforcement];
     }
     if (waits) {
-        Assertion(p.destroy_before_mission_time < 0, "p.destroy_before_mission_time < 0");
+        // Only a ship there from the start can have been destroyed before it.
+        if (p.destroy_before_mission_time >= 0) {
+            report_warning(LOCATION, "Ship %s waits to arrive, so it cannot be destroyed before the mission; it arrives "
+                                     "whole.",
+                p.name);
+            p.destroy_before_mission_time = -1;
+        }
         arrival_list_append(&p);
         preload_parse_object_model(p);
         return;
     }
 
     const int objnum = create_parse_object(p);
-    if (objnum < 0)
+    if (objnum < 0 || p.destroy_before_mission_time < 0)
         return;
-    if (p.destroy_before_mission_time >= 0 && Kest_running) {
+    if (Kest_running) {
         ship& s = Ships[Objects[objnum].instance];
         s.final_death_time = p.destroy_before_mission_time;
         s.flags.set(Ship::Ship_Flags::Kill_before_mission);
+    } else {
+        leave_wreck(Objects[objnum], p.destroy_before_mission_time);
     }
 }
 
@@ -222,7 +269,7 @@ bool finish_ships_and_wings()
     for (parse_object& p : Parse_object_list) {
         ship_registry_record record;
         record.status = Registry_not_arrived;
-        std::strncpy(record.name, p.name, NAME_LENGTH - 1);
+        string_copy_cut(record.name, p.name);
         record.p_objp = &p;
         ship_registry_add(record);
     }

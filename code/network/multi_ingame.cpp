@@ -19,6 +19,7 @@
 #include "network/vlnet2.h"
 
 #include "gamesequence/gamesequence.h"
+#include "globalincs/string_copy.h"
 #include "hud/hudets.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
@@ -270,7 +271,7 @@ bool create_listed_ship(const listed_ship& entry)
     obj_set_flags(objp, object_flags::from_u64(entry.object_flags & INGAME_OBJECT_FLAG_MASK));
     objp->net_signature = entry.signature;
     multi_ship_record_register(objnum);
-    std::snprintf(shipp->ship_name, sizeof(shipp->ship_name), "%s", entry.name);
+    string_copy_cut(shipp->ship_name, entry.name);
     shipp->team = entry.team;
     shipp->wingnum = entry.wingnum;
     shipp->flags = ship_flagset::from_u64(entry.ship_flags);

@@ -9,6 +9,7 @@
 #include "network/multi_rate.h"
 #include "network/multi_send.h"
 
+#include "globalincs/string_copy.h"
 #include "hud/hudshield.h"
 #include "mission/missionlog.h"
 #include "model/model.h"
@@ -98,8 +99,7 @@ void process_ship_kill(multi_packet_reader& reader, header_info* hinfo)
             pl.killer_objtype = killer_type;
             pl.killer_species = killer_species;
             pl.killer_weapon_index = killer_weapon;
-            std::strncpy(pl.killer_parent_name, killer_parent, sizeof(pl.killer_parent_name) - 1);
-            pl.killer_parent_name[sizeof(pl.killer_parent_name) - 1] = '\0';
+            string_copy_cut(pl.killer_parent_name, killer_parent);
         }
     }
     multi_respawn_note_ai(objp);

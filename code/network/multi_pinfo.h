@@ -8,7 +8,7 @@
 #include <string>
 
 struct net_player_record;
-struct object;
+class object;
 
 // `player` must be an entry of Net_players; its own flags are not read, so it
 // may already have left. Null when no entry qualifies.

@@ -906,9 +906,8 @@ int collision_handler_ship_ship(collision_pair* pair)
 
     if (dist < A->radius + B->radius) {
         ship_collision_info info;
-        const bool a_heavy = std::fabs(A->phys_info.mass - B->phys_info.mass) < 1.0f
-            ? OBJ_INDEX(A) > OBJ_INDEX(B)
-            : A->phys_info.mass > B->phys_info.mass;
+        const bool same_mass = std::fabs(A->phys_info.mass - B->phys_info.mass) < 1.0f;
+        const bool a_heavy = same_mass ? OBJ_INDEX(A) > OBJ_INDEX(B) : A->phys_info.mass > B->phys_info.mass;
         info.heavy = a_heavy ? A : B;
         info.light = a_heavy ? B : A;
         info.is_landing = false;

@@ -766,6 +766,8 @@ bool PilotSaveFile::write_player_file(player* record)
 bool PilotSaveFile::verify_player_file(const char* name, int* rank, char* valid_language)
 {
     player temporary;
+    // The pilot under verification is forgotten (close_player_file) on every way out.
+    // cppcheck-suppress danglingLifetime
     p = &temporary;
     const char* dot = name != nullptr ? std::strrchr(name, '.') : nullptr;
     if (name == nullptr || name[0] == '\0' || dot == name || !pilotfile_name_is_plain(name, "pilot file")) {

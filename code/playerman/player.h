@@ -20,7 +20,7 @@
 
 class object;
 class ship;
-class ai_info;
+struct ai_info;
 class ship_subsys;
 struct sexp_variable;
 

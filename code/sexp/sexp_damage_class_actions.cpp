@@ -8,6 +8,7 @@
 #include "sexp/sexp_types.h"
 
 #include "globalincs/pstypes.h"
+#include "globalincs/string_copy.h"
 #include "mission/missionparse.h"
 #include "model/model_instance.h"
 #include "model/model_subsystem.h"
@@ -106,8 +107,7 @@ void copy_damage_to_parse_object(const ship* source, const object* source_obj, p
         if (status == nullptr) {
             const int index = parse_object_insert_subsys_status(*target);
             status = &Subsys_status[static_cast<std::size_t>(index)];
-            std::strncpy(status->name, name, sizeof(status->name) - 1);
-            status->name[sizeof(status->name) - 1] = '\0';
+            string_copy_cut(status->name, name);
         }
         if (ss->max_hits == 0.0f) {
             report_warning(LOCATION, "Why does %s's subsystem %s have a maximum strength of 0?", source->ship_name,

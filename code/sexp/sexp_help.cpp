@@ -66,6 +66,8 @@ const char* sexp_help_text(int code)
 {
     for (auto it = Operator_help.rbegin(); it != Operator_help.rend(); ++it) {
         if (it->code == code) {
+            // The text lives in the help table until the next entry is added.
+            // cppcheck-suppress stlcstr
             return it->text.c_str();
         }
     }

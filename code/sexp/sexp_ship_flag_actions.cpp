@@ -35,7 +35,6 @@ using OF = Object::Object_Flags;
 using SF = Ship::Ship_Flags;
 
 constexpr int OBJECT_FLAG_NO_SHIELDS = 7;
-constexpr int SHIP_FLAG_ESCORT = 2;
 constexpr int SHIP_FLAG_HIDDEN = 25;
 constexpr int SHIP_FLAG_FRIENDLY_STEALTH_INVIS = 34;
 constexpr int SHIP_FLAG_STEALTH = 35;

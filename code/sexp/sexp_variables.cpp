@@ -1,5 +1,6 @@
 #include "sexp/sexp_variables.h"
 
+#include "globalincs/string_copy.h"
 #include "network/multi.h"
 #include "network/multi_msgs.h"
 #include "network/multi_sexp.h"
@@ -34,8 +35,7 @@ void sexp_copy_variable_field(char* target, const std::string& text, const char*
 
 void sexp_copy_bounded(char* target, const char* text)
 {
-    std::strncpy(target, text, TOKEN_LENGTH - 1);
-    target[TOKEN_LENGTH - 1] = '\0';
+    string_copy_cut(target, TOKEN_LENGTH, text);
 }
 
 // One of the entry's quoted fields: after spaces and tabs, the text up to the

@@ -67,7 +67,6 @@ const subsystem_flag_name Subsystem_flag_names[] = {
     {"no damage spew", SSF::No_damage_spew},
     {"no impact debris", SSF::No_impact_debris},
 };
-constexpr int NUM_SUBSYSTEM_FLAG_NAMES = static_cast<int>(array_size(Subsystem_flag_names));
 
 // What a definition that the table creates starts with, after the reset.
 void subsystem_table_defaults(subsystem_definition* sp, const char* name)

@@ -26,9 +26,12 @@ bool ship_secondary_has_ammo(int shipnum);
 float ship_current_secondary_range(const ship* shipp);
 
 // Selects the next (or previous) primary bank; past the last bank all banks
-// link, and once more they unlink. False when nothing changed.
+// link, and once more they unlink. False when nothing changed. The player
+// hears the class's cycling sound on a change and the failure sound
+// otherwise; a ship with fewer than two banks also tells the HUD why.
 bool ship_select_next_primary(object* objp, int direction);
-// Selects the next secondary bank that has ammunition.
+// Selects the next secondary bank that has ammunition; sounds and texts as
+// for the primaries.
 bool ship_select_next_secondary(object* objp);
 // Starts (or reverses) the launch animations of the selected banks.
 void ship_primary_bank_changed(ship* shipp);
@@ -40,8 +43,10 @@ bool ship_primary_bank_stop_firing(object* objp, int bank);
 int ship_primary_stop_firing(object* objp);
 bool ship_weapons_may_fail(const ship* shipp);
 
-// The player's failure sounds, at most one per 500 ms (50 ms for weapons
-// that are not ballistic); true when the sound played.
+// The player's failed shots: the selected bank's line flashes on the HUD,
+// and the out-of-energy (primary) or out-of-missiles (secondary) sound plays
+// at most once per 500 ms (50 ms for a primary that is not ballistic or a
+// secondary without weapon flag 10); true when the sound played.
 bool ship_play_primary_fail_sound();
 bool ship_play_secondary_fail_sound(const weapon_info* wip);
 // Both failure sounds due again (a new mission).

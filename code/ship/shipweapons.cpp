@@ -5,17 +5,30 @@
 
 #include "ai/ai.h"
 #include "bmpman/bmpman.h"
+#include "hud/hudmessage.h"
+#include "hud/hudtarget.h"
+#include "localization/localize.h"
 #include "math/random.h"
 #include "model/modelanim.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
+#include "sound/sound.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Game sounds of bank selection and of the player's failed shots.
+constexpr int SND_PRIMARY_CYCLE = 2;
+constexpr int SND_SECONDARY_CYCLE = 3;
+constexpr int SND_CYCLE_FAIL = 10;
+constexpr int SND_OUT_OF_MISSILES = 26;
+constexpr int SND_OUT_OF_WEAPON_ENERGY = 27;
+// The HUD message source of refusals.
+constexpr int HUD_SOURCE_REFUSAL = 2;
 
 stamp Primary_fail_sound_stamp = 1;
 stamp Secondary_fail_sound_stamp = 1;
@@ -38,10 +51,45 @@ ship* ship_of_object(object* objp)
     return &Ships[objp->instance];
 }
 
-void run_bank_hooks(object* objp)
+// The object's class's version of the game sound, in 2D at full volume;
+// nothing when no sound table names it.
+void play_ship_sound(const object* objp, int sound)
 {
+    const gamesnd_id id = ship_resolve_sound(objp, gamesnd_id(sound));
+    if (gamesnd_game_sound_valid(id)) {
+        snd_play_2d(gamesnd_entry_for_handle(id), 0.0f, 1.0f);
+    }
+}
+
+// The player's ship has fewer than two banks of a kind to cycle: the player
+// is told why and hears the failure. none: the text for no bank; only: the
+// text for one bank, naming the weapon of bank 0.
+void refuse_cycle(const object* objp, int num_banks, int bank0_weapon, const char* none, const char* only)
+{
+    if (num_banks <= 0) {
+        HUD_sourced_printf(HUD_SOURCE_REFUSAL, "%s", none);
+    } else {
+        HUD_sourced_printf(HUD_SOURCE_REFUSAL, only,
+            valid_weapon(bank0_weapon) ? weapon_display_name(&Weapon_info[bank0_weapon]) : "");
+    }
+    play_ship_sound(objp, SND_CYCLE_FAIL);
+}
+
+// The selection hooks see the ship as "User" and its target (the player's
+// HUD target is its AI's) as "Target".
+void run_bank_hooks(object* objp, const ship& shipr)
+{
+    object* target = nullptr;
+    if (shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO) {
+        const int target_objnum = Ai_info[shipr.ai_index].target_objnum;
+        if (target_objnum >= 0 && target_objnum < MAX_OBJECTS && Objects[target_objnum].type != OBJ_NONE) {
+            target = &Objects[target_objnum];
+        }
+    }
+    The_script_state.push_hook_objects({{"User", objp}, {"Target", target}});
     The_script_state.run_conditional_hooks(CHA_ONWEAPONSELECTED, objp);
     The_script_state.run_conditional_hooks(CHA_ONWEAPONDESELECTED, objp);
+    The_script_state.pop_hook_variables({"User", "Target"});
 }
 
 } // namespace
@@ -148,9 +196,9 @@ bool ship_select_next_primary(object* objp, int direction)
     ship_weapon_state* swp = &shipp->weapons;
     const int num_banks = swp->num_primary_banks;
     if (num_banks <= 1) {
-        // The HUD names the only weapon; the player hears the failure sound.
         if (objp == Player_obj) {
-            ship_play_primary_fail_sound();
+            refuse_cycle(objp, num_banks, swp->primary_bank_weapons[0], XSTR("This ship has no primary weapons", 490),
+                XSTR("This ship has only one primary weapon: %s", 491));
         }
         return false;
     }
@@ -209,12 +257,15 @@ bool ship_select_next_primary(object* objp, int direction)
 
     swp->previous_primary_bank = original_bank;
     if (swp->current_primary_bank != original_bank || shipp->flags[SF::Primary_linked] != original_link) {
+        if (objp == Player_obj) {
+            play_ship_sound(objp, SND_PRIMARY_CYCLE);
+        }
         ship_primary_bank_changed(shipp);
-        run_bank_hooks(objp);
+        run_bank_hooks(objp, *shipp);
         return true;
     }
     if (objp == Player_obj) {
-        ship_play_primary_fail_sound();
+        play_ship_sound(objp, SND_CYCLE_FAIL);
     }
     return false;
 }
@@ -229,6 +280,10 @@ bool ship_select_next_secondary(object* objp)
     ship_weapon_state* swp = &shipp->weapons;
     const int num_banks = swp->num_secondary_banks;
     if (num_banks <= 1) {
+        if (objp == Player_obj) {
+            refuse_cycle(objp, num_banks, swp->secondary_bank_weapons[0],
+                XSTR("This ship has no secondary weapons", 492), XSTR("This ship has only one secondary weapon: %s", 493));
+        }
         return false;
     }
     Assertion(num_banks <= MAX_SHIP_SECONDARY_BANKS, "swp->num_secondary_banks <= MAX_SHIP_SECONDARY_BANKS");
@@ -246,14 +301,20 @@ bool ship_select_next_secondary(object* objp)
         }
     }
     if (swp->current_secondary_bank == original_bank) {
+        if (objp == Player_obj) {
+            play_ship_sound(objp, SND_CYCLE_FAIL);
+        }
         return false;
     }
     swp->previous_secondary_bank = original_bank;
+    if (objp == Player_obj) {
+        play_ship_sound(objp, SND_SECONDARY_CYCLE);
+    }
     for (lock_slot& slot : shipp->missile_locks) {
         lock_slot_clear(&slot);
     }
     shipp->missile_locks_firing.clear();
-    run_bank_hooks(objp);
+    run_bank_hooks(objp, *shipp);
     return true;
 }
 
@@ -365,28 +426,41 @@ bool ship_weapons_may_fail(const ship* shipp)
 
 bool ship_play_primary_fail_sound()
 {
-    if (!stamp_passed(Primary_fail_sound_stamp)) {
-        return false;
-    }
     bool ballistic = false;
     if (Player_ship != nullptr) {
         const ship_weapon_state& swp = Player_ship->weapons;
         if (swp.current_primary_bank >= 0 && swp.current_primary_bank < MAX_SHIP_PRIMARY_BANKS) {
+            hud_weapon_flash_start(swp.current_primary_bank);
             ballistic = weapon_ballistic(swp.primary_bank_weapons[swp.current_primary_bank]);
         }
     }
+    if (!stamp_passed(Primary_fail_sound_stamp)) {
+        return false;
+    }
     Primary_fail_sound_stamp = stamp_from_now(ballistic ? 500 : 50);
-    // Only the pacing is kept: the failure sound itself is not played.
+    if (Player_obj != nullptr) {
+        play_ship_sound(Player_obj, SND_OUT_OF_WEAPON_ENERGY);
+    }
     return true;
 }
 
 bool ship_play_secondary_fail_sound(const weapon_info* wip)
 {
+    if (Player_ship != nullptr) {
+        const ship_weapon_state& swp = Player_ship->weapons;
+        const int line = swp.num_primary_banks + swp.current_secondary_bank;
+        if (swp.current_secondary_bank >= 0 && line < NUM_WEAPON_LINES) {
+            hud_weapon_flash_start(line);
+        }
+    }
     if (!stamp_passed(Secondary_fail_sound_stamp)) {
         return false;
     }
     const bool slow = wip != nullptr && wip->wi_flags[static_cast<Weapon::Info_Flags>(10)];
     Secondary_fail_sound_stamp = stamp_from_now(slow ? 500 : 50);
+    if (Player_obj != nullptr) {
+        play_ship_sound(Player_obj, SND_OUT_OF_MISSILES);
+    }
     return true;
 }
 

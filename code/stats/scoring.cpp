@@ -3,6 +3,7 @@
 #include "ai/ai_profiles.h"
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "globalincs/string_copy.h"
 #include "hud/hud.h"
 #include "hud/hudgauge.h"
 #include "hud/hudmessage.h"
@@ -137,8 +138,7 @@ int scoring_kill_class(const ship* shipp)
         return cls;
     }
     char base[NAME_LENGTH];
-    std::strncpy(base, sip.name, sizeof(base) - 1);
-    base[sizeof(base) - 1] = '\0';
+    string_copy_cut(base, sip.name);
     if (char* hash = std::strchr(base, '#')) {
         *hash = '\0';
     }

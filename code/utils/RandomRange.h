@@ -71,7 +71,7 @@ class normal_float_range {
 public:
     // The constant 0.
     normal_float_range() = default;
-    explicit normal_float_range(float value) : m_min(value), m_max(value) {}
+    explicit normal_float_range(float value) : m_min(value) {}
     normal_float_range(float mean, float deviation)
         : m_generator(random_range<float, std::uniform_real_distribution<float>>::seed_value()), m_mean(mean),
           m_deviation(deviation), m_constant(false)
@@ -114,7 +114,6 @@ private:
     float m_kept = 0.0f;
     bool m_constant = true;
     float m_min = 0.0f;
-    float m_max = 0.0f;
 };
 
 } // namespace util

@@ -1,6 +1,8 @@
 // Ships arriving while a mission runs, in the game harness: a lone ship and
 // every ship of a later wave come through their warp, one from a docking bay
-// flies out of it instead, and a wave of which no ship comes has not arrived.
+// flies out of it instead, one that arrives through portals first moves onto
+// the plane of the nearest portal ship, and a wave of which no ship comes has
+// not arrived.
 #include "game_harness.h"
 
 #include "mission/missionlog.h"
@@ -11,6 +13,7 @@
 #include "object/object.h"
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,32 @@ std::string mission_with_raider_from_bay()
     const std::string hyperspace = "$Arrival Location: Hyperspace\n";
     const std::size_t at = text.find(hyperspace, raider);
     text.replace(at, hyperspace.size(), "$Arrival Location: Docking Bay\n$Arrival Anchor: Gunship\n");
+    return text;
+}
+
+const char* const Portal_table = "#Ship Classes\n"
+                                 "$Name: Portal Ring\n"
+                                 "$POF file: box.pof\n"
+                                 "$Detail distance: (0)\n"
+                                 "$Max Velocity: 0.0, 0.0, 0.0\n"
+                                 "$Rotation Time: 8.0, 8.0, 8.0\n"
+                                 "$Shields: 100\n"
+                                 "$Hitpoints: 1000\n"
+                                 "$Flags: ( \"aurest\" )\n"
+                                 "#End\n";
+
+// The fixture mission with a portal ship 200 m ahead of the Raider, which
+// arrives through portals; and the Raider's class.
+std::string mission_with_portal_for_raider()
+{
+    std::string text = GameHarness::fixture_mission();
+    const std::size_t raider = text.find("$Name: Raider");
+    const std::string end = "$Determination: 10\n";
+    text.insert(text.find(end, raider) + end.size(), "+Flags: ( \"special-warp\" )\n");
+    text.insert(raider, "$Name: Portal\n$Class: Portal Ring\n$Team: Friendly\n$Location: 0, 0, 1000\n"
+                        "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+                        "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+                        "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n\n");
     return text;
 }
 
@@ -107,4 +136,28 @@ TEST(MissionArrivals, AForcedWaveOfWhichNoShipComesHasNotArrived)
     EXPECT_EQ(create_wing_wave(w, w.wave_count, true), 0);
     EXPECT_EQ(w.current_count, 0);
     EXPECT_EQ(mission_log_count(LOG_WING_ARRIVED, "Beta"), arrivals_logged);
+}
+
+TEST(MissionArrivals, AShipArrivingThroughAPortalShipMovesOntoItsPlane)
+{
+    GameHarness game;
+    game.put_file("data/tables/portal-shp.tbm", Portal_table);
+    ASSERT_TRUE(game.start(mission_with_portal_for_raider())) << game.load_log();
+    const object* portal = GameHarness::ship_object("Portal");
+    ASSERT_NE(portal, nullptr);
+    // A ship that does not arrive through portals stays where the mission
+    // puts it.
+    EXPECT_EQ(Ships[GameHarness::ship_index("Gunship")].warp_portal_objnum, -1);
+
+    ASSERT_TRUE(game.arrive("Raider"));
+    const ship& raider = Ships[GameHarness::ship_index("Raider")];
+    EXPECT_EQ(raider.warp_portal_objnum, OBJ_INDEX(portal));
+    // Its front reaches the portal's plane, 1000 m along the z axis.
+    const ship_info& sip = Ship_info[static_cast<std::size_t>(raider.ship_info_index)];
+    vec3d center;
+    ship_class_center(&sip, &center);
+    const vec3d& pos = Objects[raider.objnum].pos;
+    EXPECT_NEAR(pos.z + center.z + ship_class_length(&sip) / 2.0f, 1000.0f, 0.01f);
+    EXPECT_FLOAT_EQ(pos.x, 0.0f);
+    EXPECT_FLOAT_EQ(pos.y, 0.0f);
 }

@@ -609,6 +609,21 @@ TEST_F(MissionStart, GameCreatesDueShipsAndListsTheRest)
     EXPECT_EQ(later.next, &reinforcement);
 }
 
+TEST_F(MissionStart, AShipThatWaitsToArriveCannotBeDestroyedBeforeTheMission)
+{
+    Kest_running = false;
+    parse_object& spare = add("Spare", Locked_sexp_true);
+    ASSERT_FALSE(HasFatalFailure());
+    spare.flags.set(POF::SF_Reinforcement);
+    spare.destroy_before_mission_time = 30;
+    LogCapture log;
+    ASSERT_TRUE(finish_ships_and_wings()) << log.text();
+    EXPECT_TRUE(contains(log.text(), "Ship Spare waits to arrive, so it cannot be destroyed before the mission"))
+        << log.text();
+    EXPECT_TRUE(arrival_list_contains(&spare));
+    EXPECT_EQ(spare.destroy_before_mission_time, -1);
+}
+
 TEST_F(MissionStart, MismatchedStartAndTeamWingsEndTheLoad)
 {
     Kest_running = false;

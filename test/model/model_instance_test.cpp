@@ -181,6 +181,8 @@ TEST_F(InstanceTest, TurretsTurnByTheirStepTheShortWayOrAwayFromPi)
     const polygon_model* pm = model_get_by_id(id);
     polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
     ship_subsys ss;
+    // The turret's record is reached only through the model hook, which the fixture resets before the record goes.
+    // cppcheck-suppress danglingLifetime
     Turret_subsys = &ss;
     Model_ship_hooks.subsys_of_definition = the_turret_subsys;
 
@@ -227,6 +229,8 @@ TEST_F(InstanceTest, AGunWhoseRestUpOpposesTheTurretNormalAimsHalfATurnFurther)
     const polygon_model* pm = model_get_by_id(id);
     polygon_model_instance* pmi = model_instance_get(model_instance_create(true, id));
     ship_subsys ss;
+    // The turret's record is reached only through the model hook, which the fixture resets before the record goes.
+    // cppcheck-suppress danglingLifetime
     Turret_subsys = &ss;
     Model_ship_hooks.subsys_of_definition = the_turret_subsys;
     object ship_object;

@@ -287,7 +287,7 @@ TEST_F(Strangers, APacketForTheOtherRoleIsSteppedOverAndThePingBehindItAnswered)
             u8(PKT_PLAYER_LIST) + u8(PLAYER_LIST_ENTRY) + u8(4) + addr + le16(9) + text_field("Forged") +
                 text_field("") + text_field("") + text_field("") + le32(1) + u8(PLAYER_LIST_DONE)},
         {"mission list items", true,
-            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.fs2") + text_field("A") + le32(0) + u8(8) +
+            u8(PKT_MISSION_ITEM) + u8(1) + u8(0) + text_field("a.mv2") + text_field("A") + le32(0) + u8(8) +
                 le32(3) + u8(1) + u8(1)},
         {"player settings", true,
             u8(PKT_PLAYER_SETTINGS) + u8(0) + le16(9) + le32(0) + u8(0) + le16(0) + u8(255)},

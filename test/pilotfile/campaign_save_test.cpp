@@ -165,7 +165,7 @@ TEST_F(CampaignSave, WrittenSaveReadsBackAfterAShipClassWasInserted)
     m.goals[0].status = 1;
     m.stats.kills[2] = 3;
     Ship_info[2].flags.set(Ship::Class_Flags::In_tech_database);
-    std::strcpy(Loadout_mission_name, "m1.fs2");
+    std::strcpy(Loadout_mission_name, "m1.mv2");
     Player_loadout.ship_pool[2] = 6;
     Player_loadout.slots[0].ship_class = 2;
     Player_loadout.slots[0].wep[0] = 1;
@@ -220,7 +220,7 @@ TEST_F(CampaignSave, WrittenSaveReadsBackAfterAShipClassWasInserted)
     EXPECT_EQ(Campaign.missions[1].flags, 4);
     EXPECT_EQ(Campaign.missions[1].stats.kills[3], 3);
     EXPECT_TRUE(Ship_info[3].flags[Ship::Class_Flags::In_tech_database]);
-    EXPECT_STREQ(Loadout_mission_name, "m1.fs2");
+    EXPECT_STREQ(Loadout_mission_name, "m1.mv2");
     EXPECT_EQ(Player_loadout.ship_pool[3], 6);
     EXPECT_EQ(Player_loadout.slots[0].ship_class, 3);
     EXPECT_EQ(Player_loadout.slots[0].wep[0], 1);

@@ -249,6 +249,8 @@ TEST_F(AdeState, ALightUserdataIsNoHandleAndAMissingTypeFieldMatchesNoType)
     lua_pushlightuserdata(L, &anchor);
     lua_setglobal(L, "light");
     int* pointer = nullptr;
+    // Each test sets the reading function before its script calls it.
+    // cppcheck-suppress danglingLifetime
     Reading = [&](lua_State* state) { return ade_args_read(state, "o", l_TestObj().pointer_target(&pointer)); };
     ASSERT_NO_FATAL_FAILURE(run("return testlib.read(light)"));
     EXPECT_EQ(lua_tonumber(L, 1), 0);

@@ -108,14 +108,14 @@ protected:
 
 TEST_F(MissionActions, CampaignBranchesAndEnds)
 {
-    campaign_of({"one.fs2", "Two.fs2", "three.fs2"});
+    campaign_of({"one.mv2", "Two.mv2", "three.mv2"});
     game.evaluate("( end-of-campaign )");
     EXPECT_EQ(Campaign.next_mission, -1);
-    game.evaluate("( next-mission \"two.FS2\" )");
+    game.evaluate("( next-mission \"two.MV2\" )");
     EXPECT_EQ(Campaign.next_mission, 1);
 
-    const FormulaEvaluation unknown = game.evaluate("( next-mission \"four.fs2\" )");
-    EXPECT_NE(unknown.error.find("Mission name four.fs2 not found in campaign file for next-mission command"),
+    const FormulaEvaluation unknown = game.evaluate("( next-mission \"four.mv2\" )");
+    EXPECT_NE(unknown.error.find("Mission name four.mv2 not found in campaign file for next-mission command"),
               std::string::npos)
         << unknown.error;
     EXPECT_EQ(Campaign.next_mission, 1);

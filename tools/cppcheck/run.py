@@ -12,9 +12,12 @@ left out: the checker reads the test framework's and Qt's macros from the
 files beside this one, and knows the standard library itself. Findings are kept in DIR/cppcheck, so a second run checks
 only what changed.
 
-Fails (exit status 1) on any finding of the checked kinds that is not
-listed in suppressions.txt; --all also prints the checker's other warnings,
-for a review by hand, without failing on them.
+Fails (exit status 1) on any finding of the checked kinds, and on every
+file the checker gave up on (a file it could not read is a file nothing was
+checked in). A finding that was read and found sound is suppressed on its
+own line: a "// cppcheck-suppress <id>" comment on the line before it, under
+a comment that gives the reason; never for a whole file. --all also prints
+the checker's other warnings, for a review by hand, without failing on them.
 """
 
 import argparse
@@ -56,6 +59,20 @@ FAILING_IDS = {
     "stlcstr",
 }
 
+# The checker gave up on the file (or on a part of it) and checked nothing
+# there: it could not parse it, met a macro it could not expand, reached an
+# #error, or failed itself.
+UNREAD_IDS = {
+    "syntaxError",
+    "unknownMacro",
+    "preprocessorErrorDirective",
+    "noValidConfiguration",
+    "internalAstError",
+    "internalError",
+    "cppcheckError",
+    "instantiationError",
+}
+
 TEMPLATE = "{file}:{line}: {severity} [{id}] {message}"
 
 
@@ -93,18 +110,6 @@ def project_entries(build_dir):
         kept += ["-c", source]
         entries.append({"directory": entry["directory"], "file": source, "command": shlex.join(kept)})
     return entries
-
-
-def read_suppressions():
-    """Lines "id:path" (path relative to the source root); # starts a comment."""
-    suppressed = set()
-    with open(os.path.join(HERE, "suppressions.txt"), encoding="utf-8") as handle:
-        for line in handle:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                check, _, path = line.partition(":")
-                suppressed.add((check.strip(), path.strip()))
-    return suppressed
 
 
 def main():
@@ -148,7 +153,6 @@ def main():
         print("cppcheck: the checker itself failed (status %d)" % result.returncode, file=sys.stderr)
         return 2
 
-    suppressed = read_suppressions()
     failing = []
     others = []
     seen = set()
@@ -162,7 +166,7 @@ def main():
             continue
         seen.add(line)
         shown = path + line[len(head.rsplit(":", 1)[0]):]
-        if check in FAILING_IDS and (check, path) not in suppressed:
+        if check in FAILING_IDS or check in UNREAD_IDS:
             failing.append(shown)
         elif options.all:
             others.append(shown)

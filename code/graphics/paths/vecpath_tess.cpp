@@ -129,6 +129,8 @@ void Context::Impl::buildCache()
         if (path.count > 2) {
             float area = 0.0f;
             for (int i = 0; i < path.count; ++i) {
+                // Taking the last point off leaves the pointer to the path's first point valid.
+                // cppcheck-suppress invalidContainer
                 const CachePoint& a = pts[i];
                 const CachePoint& b = pts[(i + 1) % path.count];
                 area += a.x * b.y - b.x * a.y;

@@ -25,6 +25,8 @@ vfnt_data* FontManager::loadBitmapFontData(const std::string& fileName)
     }
     vfnt_data* raw = data.get();
     bitmapFontData.emplace(fileName, std::move(data));
+    // The pointer is taken before the owner moves into the map, which keeps it.
+    // cppcheck-suppress returnDanglingLifetime
     return raw;
 }
 

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int BRIEFING_LOOKAT_INSTANCE = 99999;
-
 // The radius picking gives an object too small to hit.
 float pick_radius(const object* objp)
 {

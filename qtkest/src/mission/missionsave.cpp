@@ -34,9 +34,6 @@ namespace kest {
 
 namespace {
 
-// The version markers are compared with.
-constexpr int Save_program_version[4] = {21, 1, 0, 20210204};
-
 std::string save_vformat(const char* format, va_list args)
 {
     va_list copy;

@@ -823,7 +823,7 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
     // Types over the argument of the new event's condition.
     auto typeArgument = [events](EventEditorDialog* dialog, const char* text) {
         auto* tree = dialog->findChild<sexp_tree*>("eventTree");
-        const int argument = tree->node(tree->node(dialog->event(events).formula).child).child;
+        const int argument = tree->node(tree->node(dialog->workingEvent(events).formula).child).child;
         ASSERT_GE(argument, 0);
         tree->selectNode(argument);
         tree->editCurrentLabel();
@@ -840,7 +840,7 @@ TEST_F(MissionFiles, LogicMadeInTheEditorsIsCheckedSavedAndOpenedAgain)
         tree->setCurrentItem(label);
         tree->editCurrentLabel();
         label->setText(0, "Reinforce");
-        const int condition = tree->node(dialog->event(events).formula).child;
+        const int condition = tree->node(dialog->workingEvent(events).formula).child;
         tree->selectNode(condition);
         tree->applyOperatorChoice(get_operator_index("has-time-elapsed"), true);
         ASSERT_NO_FATAL_FAILURE(typeArgument(dialog, "soon"));

@@ -425,11 +425,11 @@ TEST_F(StandaloneWindowTest, ButtonsTrackBarChatAndTheMessageWindow)
     EXPECT_EQ(message->windowTitle(), QStringLiteral("Validating missions"));
     standalone_open_message("Another");
     EXPECT_EQ(m_window->messageWindow(), message);
-    standalone_set_message_line("duel.fs2", 1);
+    standalone_set_message_line("duel.mv2", 1);
     standalone_set_message_line("out of range", 3);
     const auto lines = message->findChildren<QLabel*>();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1]->text(), QStringLiteral("duel.fs2"));
+    EXPECT_EQ(lines[1]->text(), QStringLiteral("duel.mv2"));
     standalone_close_message();
     EXPECT_EQ(m_window->messageWindow(), nullptr);
 

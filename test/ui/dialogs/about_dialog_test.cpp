@@ -3,6 +3,7 @@
 #include "ui/dialogs/AboutDialog.h"
 
 #include "dialog_test_support.h"
+#include "url_catcher.h"
 
 #include "globalincs/version.h"
 #include "graphics/2d.h"
@@ -24,17 +25,6 @@
 #include <vector>
 
 using mvo::kest::dialogs::AboutDialog;
-
-// Takes the addresses the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url.toString()); }
-
-public:
-    std::vector<QString> opened;
-};
 
 namespace {
 
@@ -137,5 +127,3 @@ TEST_F(AboutDialogTest, AboutQtShowsQtsBox)
 }
 
 } // namespace
-
-#include "about_dialog_test.moc"

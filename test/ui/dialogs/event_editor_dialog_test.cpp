@@ -201,7 +201,7 @@ TEST_F(EventEditorTest, NewEventInAMissionWithoutEvents)
 
     click("btnNewEvent");
     ASSERT_EQ(dialog->eventCount(), 1);
-    const mission_event& event = dialog->event(0);
+    const mission_event& event = dialog->workingEvent(0);
     EXPECT_STREQ(event.name, "Event name");
     EXPECT_STREQ(tree->node(event.formula).text, "when");
     EXPECT_EQ(arguments(event.formula), (std::vector<std::string>{"true", "do-nothing"}));
@@ -223,7 +223,7 @@ TEST_F(EventEditorTest, NewEventInAMissionWithoutEvents)
     tree->setCurrentItem(label);
     tree->editCurrentLabel();
     label->setText(0, "Patrol");
-    EXPECT_STREQ(dialog->event(0).name, "Patrol");
+    EXPECT_STREQ(dialog->workingEvent(0).name, "Patrol");
 
     QSignalSpy changed(&editor, &Editor::missionChanged);
     QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -258,9 +258,9 @@ TEST_F(EventEditorTest, InsertedEventsTakeTheCurrentPlace)
     ASSERT_EQ(dialog->currentEvent(), 0);
     click("btnInsertEvent");
     ASSERT_EQ(dialog->eventCount(), 3);
-    EXPECT_STREQ(dialog->event(0).name, "Event name");
+    EXPECT_STREQ(dialog->workingEvent(0).name, "Event name");
     EXPECT_EQ(dialog->eventOrigin(0), -1);
-    EXPECT_STREQ(dialog->event(1).name, "A");
+    EXPECT_STREQ(dialog->workingEvent(1).name, "A");
     EXPECT_EQ(dialog->eventOrigin(1), 0);
     EXPECT_EQ(dialog->currentEvent(), 0);
     EXPECT_EQ(labels(), QStringList({"Event name", "A", "B"}));
@@ -340,7 +340,7 @@ TEST_F(EventEditorTest, ANameWithADoubleQuoteIsRefusedWhereTyped)
     label->setText(0, "Say \"hi\"");
     EXPECT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Invalid Event Name");
-    EXPECT_STREQ(dialog->event(0).name, "Plain");
+    EXPECT_STREQ(dialog->workingEvent(0).name, "Plain");
     EXPECT_EQ(label->text(0), "Plain");
 }
 
@@ -500,7 +500,7 @@ TEST_F(EventEditorTest, EscapeAsksAfterATreeEdit)
     add_event("Loop", "( when ( true ) ( do-nothing ) )");
     ASSERT_NO_FATAL_FAILURE(open());
     dialog->show();
-    tree->selectNode(tree->node(dialog->event(0).formula).child);
+    tree->selectNode(tree->node(dialog->workingEvent(0).formula).child);
     tree->replaceOperator("false");
     tree->replaceOperator("true");
 

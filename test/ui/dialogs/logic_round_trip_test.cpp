@@ -131,7 +131,7 @@ TEST_F(LogicRoundTrip, EventsAndGoalsMadeInTheDialogsSurviveASave)
         tree->editCurrentLabel();
         label->setText(0, "Reinforce");
         // "true" becomes has-time-elapsed, its argument 30.
-        const int condition = tree->node(dialog.event(events).formula).child;
+        const int condition = tree->node(dialog.workingEvent(events).formula).child;
         tree->selectNode(condition);
         tree->applyOperatorChoice(get_operator_index("has-time-elapsed"), true);
         const int argument = tree->node(condition).child;

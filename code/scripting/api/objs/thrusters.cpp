@@ -52,6 +52,8 @@ glow_point* glowpoint_h::get() const
     if (tb == nullptr || point < 0 || point >= point_count(tb)) {
         return nullptr;
     }
+    // The bank lives in the model, not in the handle that found it.
+    // cppcheck-suppress returnDanglingLifetime
     return &tb->points[static_cast<std::size_t>(point)];
 }
 

@@ -47,7 +47,7 @@ public:
 
     // The working copy, for the dialog's callers and tests.
     int eventCount() const { return m_num_events; }
-    const mission_event& event(int index) const { return m_events[index]; }
+    const mission_event& workingEvent(int index) const { return m_events[index]; }
     // The mission event a working event came from, -1 for a new one.
     int eventOrigin(int index) const { return m_sig[index]; }
     int currentEvent() const { return m_cur_event; }
