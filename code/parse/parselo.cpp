@@ -385,6 +385,25 @@ void load_default_file_text(const char* contents, std::size_t size)
     preprocess_table_text(Parse_text, Parse_text_raw);
 }
 
+namespace {
+
+void parse_throw_report(const std::string& message)
+{
+    throw parse::ParseException(message);
+}
+
+} // namespace
+
+parse::ErrorsEndReadScope::ErrorsEndReadScope() : m_previous(Error_report_hook)
+{
+    Error_report_hook = parse_throw_report;
+}
+
+parse::ErrorsEndReadScope::~ErrorsEndReadScope()
+{
+    Error_report_hook = m_previous;
+}
+
 void reset_parse_position(char* text)
 {
     Mp = text != nullptr ? text : Parse_text;

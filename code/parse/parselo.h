@@ -26,6 +26,23 @@ public:
     explicit ParseException(const std::string& msg) : std::runtime_error(msg) {}
 };
 
+// While alive, an error report (report_error) ends the work in hand with a
+// ParseException instead of ending the program: for text that is outside
+// input rather than the game's own data (a script's table or file, a formula
+// text typed at the console or handed over by a script), where a fault must
+// not stop the editor. The report hook set before (the mission reader's, or
+// none) comes back afterwards.
+class ErrorsEndReadScope {
+public:
+    ErrorsEndReadScope();
+    ~ErrorsEndReadScope();
+    ErrorsEndReadScope(const ErrorsEndReadScope&) = delete;
+    ErrorsEndReadScope& operator=(const ErrorsEndReadScope&) = delete;
+
+private:
+    void (*m_previous)(const std::string& message);
+};
+
 } // namespace parse
 
 // Work buffer of the char-buffer string readers and the preprocessor's lines.
