@@ -78,7 +78,9 @@ cfile_stream* cfopen_write(const char* source, int line, const char* file_path, 
         }
         cf_create_directory(path_type, location_flags);
         char buffer[MAX_PATH_LEN];
-        cfile_default_path(buffer, MAX_PATH_LEN, path_type, file_path, false, location_flags);
+        if (!cfile_default_path(buffer, MAX_PATH_LEN, path_type, file_path, false, location_flags)) {
+            return nullptr;
+        }
         path = buffer;
     }
     Assertion(!(type & CFILE_MEMORY_MAPPED), "!(type & CFILE_MEMORY_MAPPED)");

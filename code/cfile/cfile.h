@@ -142,7 +142,8 @@ bool cfile_location_matches(uint32_t check_flags, uint32_t wanted_flags);
 
 // Full path where a file of the type would be written: below the first
 // directory root matching the wanted flags. filename may be nullptr (the
-// directory itself). A filename with a folder in it is copied as it is. Returns 1.
+// directory itself). A filename with a folder in it is copied as it is. Returns 1;
+// 0, with the buffer empty, when the path would not fit it.
 int cfile_default_path(char* path, int path_max, int path_type, const char* filename, bool localise = false,
                        uint32_t location_flags = CF_LOCATION_ANY);
 

@@ -22,6 +22,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -340,6 +341,55 @@ TEST_P(ScriptFilesInBothModes, WritesDeletesAndRenamesStayBelowThePathTypesFolde
     }
     EXPECT_TRUE(m_reports.take().empty());
     EXPECT_EQ(m_game.read_new_log().find("Refused the file name"), std::string::npos) << "refused without a word";
+}
+
+// A name whose path (root, folder and name together) would not fit a path is
+// refused without a word, as any name the library cannot use; such a name
+// used to end the editor. The longest name that fits is used.
+TEST_P(ScriptFilesInBothModes, NamesWhosePathDoesNotFitAreRefused)
+{
+    char folder[MAX_PATH_LEN];
+    ASSERT_EQ(cfile_default_path(folder, sizeof(folder), CF_TYPE_SCRIPTS, nullptr), 1);
+    const std::size_t room = MAX_PATH_LEN - 1 - std::strlen(folder);
+    ASSERT_GT(room, 8u);
+    const std::string fits = std::string(room - 4, 'f') + ".lua";
+    // One past a path, past a renamed file's path, and past anything.
+    const std::string over_path = "o" + fits;
+    const std::string over_rename = "rrrrr" + fits;
+    const std::string huge = std::string(300, 'h') + ".lua";
+    for (const std::string& name : {over_path, over_rename, huge}) {
+        const std::string quoted = "'" + name + "'";
+        EXPECT_EQ(lua("return cf.openFile(" + quoted + ", 'w', 'data/scripts'):isValid(), "
+                      "cf.openFile(" + quoted + ", 'a', 'data/scripts'):isValid(), "
+                      "cf.openFile(" + quoted + ", 'r', 'data/scripts'):isValid(), "
+                      "cf.fileExists(" + quoted + ", 'data/scripts'), "
+                      "cf.deleteFile(" + quoted + ", 'data/scripts')"),
+            "false, false, false, false, false")
+            << name.size();
+    }
+    for (const std::string& name : {over_rename, huge}) {
+        const std::string quoted = "'" + name + "'";
+        EXPECT_EQ(lua("return cf.renameFile(" + quoted + ", 'x.lua', 'data/scripts'), "
+                      "cf.renameFile('alpha.lua', " + quoted + ", 'data/scripts')"),
+            "false, false")
+            << name.size();
+    }
+    EXPECT_TRUE(fs::exists(game_file("data/scripts/alpha.lua")));
+    EXPECT_TRUE(m_reports.take().empty());
+
+    // Where the mode writes the path type's files.
+    std::string written = folder;
+    std::replace(written.begin(), written.end(), '\\', '/');
+    written += fits;
+
+    EXPECT_EQ(lua("local f = cf.openFile('" + fits + "', 'w', 'data/scripts') local valid = f:isValid() "
+                  "f:write('long') f:close() return valid, cf.renameFile('" + fits + "', 'short.lua', 'data/scripts'), "
+                  "cf.renameFile('short.lua', '" + fits + "', 'data/scripts')"),
+        "true, true, true");
+    EXPECT_EQ(kest::testing::read_file(written), "long");
+    EXPECT_EQ(lua("return cf.deleteFile('" + fits + "', 'data/scripts')"), "true");
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_TRUE(m_reports.take().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigurationModes, ScriptFilesInBothModes, ::testing::Values(false, true),
