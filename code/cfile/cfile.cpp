@@ -7,6 +7,7 @@
 
 #include "math/vecmat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -319,6 +320,12 @@ int cfile_close(cfile_stream* cfile)
     }
     *cfile = cfile_stream{};
     return result;
+}
+
+int cfile_free_slots()
+{
+    return static_cast<int>(
+        std::count_if(std::begin(Cfile_block), std::end(Cfile_block), [](const cfile_stream& slot) { return !slot.used; }));
 }
 
 bool cfile_is_valid(const cfile_stream* cfile)

@@ -219,6 +219,45 @@ TEST_F(ScriptFiles, AFileLeftOpenIsReportedAndClosedWhenCollected)
     EXPECT_EQ(m_game.read_new_log().find("left open"), std::string::npos);
 }
 
+// A script keeping files open gets an invalid handle once only the slots kept
+// for the program are free (it used to end the editor when the last one
+// went); the program's own opens still find slots, and closing the kept files
+// gives them back.
+TEST_F(ScriptFiles, KeptFilesLeaveTheSlotsKeptForTheProgram)
+{
+    const int free_before = cfile_free_slots();
+    ASSERT_GT(free_before, CFILE_RESERVED_BLOCKS);
+    m_game.read_new_log();
+    EXPECT_EQ(lua("held = {} "
+                  "for i = 1, 2 * 64 do local f = cf.openTempFile() if not f:isValid() then break end held[i] = f end "
+                  "local f = cf.openFile('digits.txt', 'r', 'data/text') "
+                  "return #held, f:isValid(), cf.openFile('new.txt', 'w', 'data/text'):isValid()"),
+        std::to_string(free_before - CFILE_RESERVED_BLOCKS) + ", false, false");
+    EXPECT_EQ(cfile_free_slots(), CFILE_RESERVED_BLOCKS);
+    EXPECT_NE(m_game.read_new_log().find("A script's file was not opened: only 16 file slots are free"),
+        std::string::npos);
+
+    std::vector<cfile_stream*> own;
+    for (int i = 0; i < CFILE_RESERVED_BLOCKS; ++i) {
+        own.push_back(cfile_open(LOCATION, "digits.txt", "rb", CFILE_NORMAL, CF_TYPE_ANY));
+        EXPECT_NE(own.back(), nullptr) << i;
+    }
+    for (cfile_stream* file : own) {
+        if (file != nullptr) {
+            cfile_close(file);
+        }
+    }
+
+    EXPECT_EQ(lua("held[1]:close() local f = cf.openFile('digits.txt', 'r', 'data/text') local g = cf.openTempFile() "
+                  "local valid = f:isValid() f:close() return valid, g:isValid()"),
+        "true, false");
+    EXPECT_EQ(lua("for _, f in ipairs(held) do f:close() end held = nil collectgarbage() "
+                  "local f = cf.openTempFile() local valid = f:isValid() f:close() return valid"),
+        "true");
+    EXPECT_EQ(cfile_free_slots(), free_before);
+    EXPECT_TRUE(m_reports.take().empty());
+}
+
 // ---- The CFile library ----
 
 TEST_F(ScriptFiles, DeleteAndRenameActInTheNamedLocationOnly)
