@@ -454,6 +454,14 @@ void unpause_parse()
 void release_parse_buffers()
 {
     Assertion(Bookmarks.empty(), "Bookmarks.empty()");
+    // Nothing may point into the freed text: a reader that later points the
+    // position at text of its own would count lines from a stale start.
+    if (parse_offset_in(Mp, Parse_text, static_cast<std::size_t>(Parse_text_size)) >= 0) {
+        Mp = nullptr;
+    }
+    if (parse_offset_in(Parse_text_start, Parse_text, static_cast<std::size_t>(Parse_text_size)) >= 0) {
+        Parse_text_start = nullptr;
+    }
     std::free(Parse_text);
     std::free(Parse_text_raw);
     Parse_text = nullptr;

@@ -106,7 +106,9 @@ void reset_parse_position(char* text = nullptr);
 void restart_parse(bool keep_pools = false);
 void pause_parse();
 void unpause_parse();
-// Program-exit clean-up of the buffers.
+// Frees the texts (at program exit, or when a script stops its reading); the
+// position and the start its line numbers count from no longer point into
+// them. No parse state may be saved (pause_parse) at the time.
 void release_parse_buffers();
 // Checks the byte-order mark of an open file against the text mode (reporting
 // an encoding this run cannot read) and leaves the file positioned after a

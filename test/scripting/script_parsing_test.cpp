@@ -173,4 +173,40 @@ TEST_F(ParsingLibrary, ErrorsInAScriptsFileAreRefusedAsInTheEditor)
     EXPECT_EQ(Error_report_hook, nullptr);
 }
 
+// After a script's stop nothing points into the freed text: a report made
+// while a formula text runs counts lines from the start (it used to read the
+// freed text).
+TEST_F(ParsingLibrary, ReportsAfterAStopReadNoFreedText)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    all("parse.requiredString('#Start') parse.requiredString('$Count:') parse.stop() "
+        "mn.evaluateNumericSEXP('( tech-add-intel-xstr \"\" 266500 \"\" 266500 )')");
+    int too_long = 0;
+    for (const std::string& warning : warnings()) {
+        EXPECT_EQ(warning.find("Unexpected end-of-file while looking for line number!"), std::string::npos);
+        if (warning.find("XSTR() id# is too long") != std::string::npos) {
+            ++too_long;
+            EXPECT_NE(warning.find("(line 1):"), std::string::npos) << warning;
+        }
+    }
+    EXPECT_EQ(too_long, 2);
+    EXPECT_TRUE(errors().empty());
+}
+
+// While the engine's own reading is paused around a nested one, a script may
+// neither stop it nor load a file over it.
+TEST_F(ParsingLibrary, TheEnginesPausedReadingIsLeftAlone)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    pause_parse();
+    const char* const text = Parse_text;
+    const std::string name = Current_filename_save;
+    EXPECT_EQ(all("return parse.stop(), parse.readFileText('speed.tbl')"), "false|false");
+    EXPECT_EQ(Parse_text, text);
+    EXPECT_EQ(Current_filename_save, name);
+    unpause_parse();
+    EXPECT_EQ(all("parse.requiredString('#Start') parse.requiredString('$Count:') return parse.getInt()"), "7");
+    EXPECT_TRUE(errors().empty());
+}
+
 } // namespace

@@ -45,6 +45,14 @@ bool run_parse_step(Step&& step)
     }
 }
 
+// While the engine's own reading is paused around a nested one, its text, its
+// place in it and its file name stay: a script may neither free nor replace
+// them.
+bool engine_reading_paused()
+{
+    return !Bookmarks.empty();
+}
+
 int parsing_read_file_text(lua_State* L)
 {
     const char* filename = nullptr;
@@ -59,7 +67,7 @@ int parsing_read_file_text(lua_State* L)
             return ade_args_push(L, "b", false);
         }
     }
-    if (!script_text_fits(L, filename, MAX_PATH_LEN)) {
+    if (!script_text_fits(L, filename, MAX_PATH_LEN) || engine_reading_paused()) {
         return ade_args_push(L, "b", false);
     }
     return ade_args_push(L, "b", run_parse_step([&] {
@@ -75,6 +83,9 @@ int parsing_read_file_text(lua_State* L)
 
 int parsing_stop(lua_State* L)
 {
+    if (engine_reading_paused()) {
+        return ade_args_push(L, "b", false);
+    }
     return ade_args_push(L, "b", run_parse_step([] { release_parse_buffers(); }));
 }
 
