@@ -15,6 +15,7 @@
 
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "globalincs/switches.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
 #include "sexp/sexp_text.h"
@@ -364,7 +365,15 @@ int run_formula_text(const char* text, bool as_number, bool* is_nan_result, std:
             c = '"';
         }
     }
-    const int root = read_formula_text(buffer.data(), error);
+    // Formulas run while a mission plays. In the editor the mission is the
+    // designer's work, which a formula's actions would change, and the
+    // formula readers keep names there, not what the evaluator looks up.
+    int root = -1;
+    if (Kest_running) {
+        error = "Formulas do not run in the editor.";
+    } else {
+        root = read_formula_text(buffer.data(), error);
+    }
     if (root < 0) {
         log_printf_category("SEXP", "Formula text '%s' could not be read: %s\n", buffer.c_str(), error.c_str());
         return UNINITIALIZED;

@@ -239,6 +239,21 @@ TEST_F(MissionFunctions, OperatorsRefuseWhatAnUncheckedFormulaTextHolds)
     EXPECT_TRUE(errors().empty());
 }
 
+// In the editor no formula text runs: the mission is the designer's work,
+// which the formula's actions would change. It used to stop the editor.
+TEST_F(MissionFunctions, FormulaTextsDoNotRunInTheEditor)
+{
+    Kest_running = true;
+    m_game.read_new_log();
+    EXPECT_EQ(one("return mn.evaluateNumericSEXP('( + 1 2 )')"), std::to_string(UNINITIALIZED));
+    EXPECT_EQ(all("return mn.runSEXP('( modify-variable @Counter[0] 5 )'), mn.evaluateSEXP('( true )')"),
+        "false|false");
+    EXPECT_NE(m_game.read_new_log().find("could not be read: Formulas do not run in the editor."), std::string::npos);
+    Kest_running = false;
+    EXPECT_EQ(variable_text("Counter"), "0");
+    EXPECT_EQ(one("return mn.evaluateNumericSEXP('( + 1 2 )')"), "3");
+}
+
 TEST_F(MissionFunctions, RunSexpWrapsItsTextInAWhenAndWarnsOfBareTextOnce)
 {
     EXPECT_EQ(one("return mn.runSEXP('( modify-variable @Counter[0] 7 )')"), "true");
