@@ -21,11 +21,14 @@ endif()
 
 # The sanitizer build (preset "asan"): the fast-debug flavour with the address
 # and undefined-behaviour sanitizers. Undefined behaviour stops the program, so
-# a test that meets it fails instead of printing a line nobody reads.
+# a test that meets it fails instead of printing a line nobody reads. The
+# compiler's "undefined" set leaves out float-to-integer conversions out of
+# range (a NaN cast to int quietly gives INT_MIN): they are checked as well.
 option(KEST_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 if(KEST_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Call stacks name our own functions through the dynamic symbol table.

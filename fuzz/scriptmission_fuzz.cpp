@@ -7,7 +7,9 @@
 // engine knows (one defined in Lua among them) with arguments of any count,
 // numbers, names, variables and stray bytes, or texts of a fixed list. Script
 // error reports are answered with Continue, as by a user who lets the script
-// go on. Each input starts on the same mission tables and a new Lua state.
+// go on. The input's first byte picks whether the parser's errors are errors
+// (as in the editor) or warnings (as "-noparseerrors" has them). Each input
+// starts on the same mission tables and a new Lua state.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/ade_services.h"
@@ -405,9 +407,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::atexit([] { bm_close(); });
     // A mission plays, as in the game: formulas are evaluated only there.
     Kest_running = false;
-    // Script errors are answered; parse errors are warned, as "-noparseerrors" has them.
+    // Script errors are answered.
     Cmdline_noninteractive = false;
-    Cmdline_noparseerrors = true;
     fuzz::answer_boxes_with_continue();
 
     Personas.resize(1);
@@ -436,6 +437,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     dynamic_sexp_hold(Counting_code, counting_operator());
     L = fuzz::renew_script_state(L, Helpers);
     input in(data, size);
+    Cmdline_noparseerrors = (in.byte() & 1) != 0;
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         run_one(in);
     }

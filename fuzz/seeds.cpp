@@ -1047,6 +1047,8 @@ void scriptfile_seeds()
     seed("scriptfile", "text.bin", std::string("\0\"a\\u0000b\"", 11));
     seed("scriptfile", "lines.bin", "12 3.5e1\r\nsecond line\n  -7e\n");
     seed("scriptfile", "deep.bin", std::string(1, '\0') + std::string(3000, '[') + std::string(3000, ']'));
+    // A table the parsing library reads; its first bytes keep many files open.
+    seed("scriptfile", "table.tbl", "\x08\x4f$Name: fast\n+Flag: 7\n$Name: 2.5\n#End\n");
 }
 
 // Script calls on object handles: a ship's Position read, its shields'
@@ -1132,18 +1134,22 @@ void scriptweapons_seeds()
 
 // Mission library calls: a message whose name fills its buffer, a variable
 // made through the list, a list keyed past the int range, a file read and
-// read on.
+// read on, as the editor reads it and as "-noparseerrors" has it. The first
+// byte picks how parse errors are reported.
 void scriptmission_seeds()
 {
-    const char long_name[] = {0, 1, 2, 5, 12, 3, 0, 5, 1, 'x'};
+    const char long_name[] = {1, 0, 1, 2, 5, 12, 3, 0, 5, 1, 'x'};
     seed("scriptmission", "long_name.bin", std::string(long_name, sizeof(long_name)));
-    const char variable[] = {2, 4, 5, 3, 'n', 'e', 'w', 3, 5};
+    const char variable[] = {1, 2, 4, 5, 3, 'n', 'e', 'w', 3, 5};
     seed("scriptmission", "variable.bin", std::string(variable, sizeof(variable)));
-    const char huge_key[] = {1, 19, 4, 1, 4, 3, 4, 0};
+    const char huge_key[] = {1, 1, 19, 4, 1, 4, 3, 4, 0};
     seed("scriptmission", "huge_key.bin", std::string(huge_key, sizeof(huge_key)));
-    const char parse_file[] = {0, 23, 1, 5, 9, 'f', 'u', 'z', 'z', '.', 't', 'b', 'l', 0, 0, 26, 1, 5, 7, '#', 'S', 't',
-        'a', 'r', 't', 0, 0, 29, 0};
+    const char parse_file[] = {0, 0, 23, 1, 5, 9, 'f', 'u', 'z', 'z', '.', 't', 'b', 'l', 0, 0, 26, 1, 5, 7, '#', 'S',
+        't', 'a', 'r', 't', 0, 0, 29, 0};
     seed("scriptmission", "parse_file.bin", std::string(parse_file, sizeof(parse_file)));
+    std::string warned(parse_file, sizeof(parse_file));
+    warned[0] = 1;
+    seed("scriptmission", "parse_file_warned.bin", warned);
 }
 
 // Graphics calls: a string drawn into a box, an image drawn from a texture

@@ -7,6 +7,7 @@
 
 #include "math/vecmat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -79,7 +80,9 @@ cfile_stream* cfopen_write(const char* source, int line, const char* file_path, 
         }
         cf_create_directory(path_type, location_flags);
         char buffer[MAX_PATH_LEN];
-        cfile_default_path(buffer, MAX_PATH_LEN, path_type, file_path, false, location_flags);
+        if (!cfile_default_path(buffer, MAX_PATH_LEN, path_type, file_path, false, location_flags)) {
+            return nullptr;
+        }
         path = buffer;
     }
     Assertion(!(type & CFILE_MEMORY_MAPPED), "!(type & CFILE_MEMORY_MAPPED)");
@@ -349,6 +352,12 @@ int cfile_close(cfile_stream* cfile)
     }
     *cfile = cfile_stream{};
     return result;
+}
+
+int cfile_free_slots()
+{
+    return static_cast<int>(
+        std::count_if(std::begin(Cfile_block), std::end(Cfile_block), [](const cfile_stream& slot) { return !slot.used; }));
 }
 
 bool cfile_is_valid(const cfile_stream* cfile)

@@ -142,7 +142,8 @@ bool cfile_location_matches(uint32_t check_flags, uint32_t wanted_flags);
 
 // Full path where a file of the type would be written: below the first
 // directory root matching the wanted flags. filename may be nullptr (the
-// directory itself). A filename with a folder in it is copied as it is. Returns 1.
+// directory itself). A filename with a folder in it is copied as it is. Returns 1;
+// 0, with the buffer empty, when the path would not fit it.
 int cfile_default_path(char* path, int path_max, int path_type, const char* filename, bool localise = false,
                        uint32_t location_flags = CF_LOCATION_ANY);
 
@@ -253,6 +254,11 @@ void cf_sort_filenames(int n, char** list, int method);
 struct cfile_stream;
 
 constexpr int MAX_CFILE_BLOCKS = 64;
+// Slots that opens made for outside input (a script's files, movies and
+// streams, which it may keep open) leave free, so that the program's own
+// opens (a save, a model, a table) still find one however many a script
+// keeps; the program running out of slots is a fault of its own.
+constexpr int CFILE_RESERVED_BLOCKS = 16;
 
 // Open type flags.
 constexpr int CFILE_NORMAL = 0;
@@ -301,6 +307,8 @@ cfile_stream* cfile_open_location(const char* source, int line, const cfile_loca
 cfile_stream* cfile_open_temporary();
 // 0 on success, else the stream's close result.
 int cfile_close(cfile_stream* cfile);
+// The number of slots not in use.
+int cfile_free_slots();
 
 // True for an open handle that can be read.
 bool cfile_is_valid(const cfile_stream* cfile);

@@ -45,8 +45,7 @@ bool cfhouse_full_path(char* path, int path_max, const char* filename, int path_
     if (has_path && std::strlen(filename) >= static_cast<std::size_t>(path_max)) {
         return false;
     }
-    cfile_default_path(path, path_max, path_type, filename, false, location_flags);
-    return path[0] != '\0';
+    return cfile_default_path(path, path_max, path_type, filename, false, location_flags) != 0 && path[0] != '\0';
 }
 
 void cfhouse_dc_cvospew()

@@ -140,13 +140,15 @@ void cfindex_fill_location(cfile_location& location, int index)
 bool cfindex_probe_disk(cfile_location& location, int path_type, const char* name, uint32_t location_flags)
 {
     char folder[MAX_PATH_LEN];
-    cfile_default_path(folder, MAX_PATH_LEN, path_type, nullptr, false, location_flags);
+    char path[MAX_PATH_LEN];
+    if (!cfile_default_path(folder, MAX_PATH_LEN, path_type, nullptr, false, location_flags) ||
+        !cfile_default_path(path, MAX_PATH_LEN, path_type, name, false, location_flags)) {
+        return false;
+    }
     cf_dir_entry status;
     if (!cf_os_find_file(folder, name, nullptr, &status)) {
         return false;
     }
-    char path[MAX_PATH_LEN];
-    cfile_default_path(path, MAX_PATH_LEN, path_type, name, false, location_flags);
     location.found = true;
     location.name_ext = name;
     location.full_name = path;
@@ -754,9 +756,9 @@ template <typename Take>
 void cfindex_list_disk(int path_type, const char* filter, uint32_t location_flags, Take&& take)
 {
     char dir[MAX_PATH_LEN];
-    cfile_default_path(dir, MAX_PATH_LEN, path_type, nullptr, false, location_flags);
     std::vector<cf_dir_entry> entries;
-    if (!cf_os_list_dir(dir, entries)) {
+    if (!cfile_default_path(dir, MAX_PATH_LEN, path_type, nullptr, false, location_flags) ||
+        !cf_os_list_dir(dir, entries)) {
         return;
     }
     for (const cf_dir_entry& item : entries) {

@@ -391,7 +391,7 @@ int cfile_default_path(char* path, int path_max, int path_type, const char* file
                        uint32_t location_flags)
 {
     if (path == nullptr || path_max <= 0) {
-        return 1;
+        return 0;
     }
     if (filename != nullptr && cf_name_has_path(filename)) {
         std::strncpy(path, filename, static_cast<std::size_t>(path_max) - 1);
@@ -409,26 +409,29 @@ int cfile_default_path(char* path, int path_max, int path_type, const char* file
         }
     }
 
-    const auto size = static_cast<std::size_t>(path_max);
+    std::string built;
     if (root == nullptr) {
         Assertion(filename != nullptr, "filename != NULL");
-        safe_string_copy(LOCATION, path, size, filename != nullptr ? filename : "");
-        return 1;
+        built = filename != nullptr ? filename : "";
+    } else {
+        Assertion(CF_TYPE_SPECIFIED(path_type), "CF_TYPE_SPECIFIED(pathtype)");
+        const char* directory = CF_TYPE_SPECIFIED(path_type) ? Pathtypes[path_type].path : "";
+        built = root->path;
+        built += directory;
+        if (directory[0] != '\0' && !built.empty() && built.back() != '\\') {
+            built += '\\';
+        }
+        if (filename != nullptr) {
+            built += filename;
+        }
     }
-
-    Assertion(CF_TYPE_SPECIFIED(path_type), "CF_TYPE_SPECIFIED(pathtype)");
-    const char* directory = CF_TYPE_SPECIFIED(path_type) ? Pathtypes[path_type].path : "";
-
-    std::strncpy(path, root->path, size - 1);
-    path[size - 1] = '\0';
-    safe_string_append(LOCATION, path, size, directory);
-    const std::size_t length = std::strlen(path);
-    if (directory[0] != '\0' && length > 0 && path[length - 1] != '\\') {
-        safe_string_append(LOCATION, path, size, "\\");
+    // A path that does not fit is refused rather than cut: a cut one would
+    // name another file. Names come from scripts and other outside input.
+    if (built.size() >= static_cast<std::size_t>(path_max)) {
+        path[0] = '\0';
+        return 0;
     }
-    if (filename != nullptr) {
-        safe_string_append(LOCATION, path, size, filename);
-    }
+    std::memcpy(path, built.c_str(), built.size() + 1);
     return 1;
 }
 
@@ -469,8 +472,8 @@ void cf_create_directory(int path_type, uint32_t location_flags)
 
     char dir_path[MAX_PATH_LEN];
     for (int i = num_dirs - 1; i >= 0; --i) {
-        cfile_default_path(dir_path, MAX_PATH_LEN, chain[i], nullptr, false, location_flags);
-        if (cf_os_stat(dir_path, nullptr)) {
+        if (!cfile_default_path(dir_path, MAX_PATH_LEN, chain[i], nullptr, false, location_flags) ||
+            cf_os_stat(dir_path, nullptr)) {
             continue;
         }
         log_printf("CFILE: Creating new directory '%s'\n", dir_path);

@@ -60,7 +60,9 @@ bool start_download(const std::string& url, const char* name)
     drop_download();
     cf_create_directory(CF_TYPE_MULTI_CACHE);
     char path[MAX_PATH_LEN];
-    cfile_default_path(path, sizeof(path), CF_TYPE_MULTI_CACHE, name);
+    if (!cfile_default_path(path, sizeof(path), CF_TYPE_MULTI_CACHE, name)) {
+        return false;
+    }
     Multi_cvo_ban_get = new InetGetFile(url.c_str(), path);
     if (Multi_cvo_ban_get->status() != INET_STATUS_RUNNING) {
         drop_download();

@@ -385,6 +385,25 @@ void load_default_file_text(const char* contents, std::size_t size)
     preprocess_table_text(Parse_text, Parse_text_raw);
 }
 
+namespace {
+
+void parse_throw_report(const std::string& message)
+{
+    throw parse::ParseException(message);
+}
+
+} // namespace
+
+parse::ErrorsEndReadScope::ErrorsEndReadScope() : m_previous(Error_report_hook)
+{
+    Error_report_hook = parse_throw_report;
+}
+
+parse::ErrorsEndReadScope::~ErrorsEndReadScope()
+{
+    Error_report_hook = m_previous;
+}
+
 void reset_parse_position(char* text)
 {
     Mp = text != nullptr ? text : Parse_text;
@@ -435,6 +454,14 @@ void unpause_parse()
 void release_parse_buffers()
 {
     Assertion(Bookmarks.empty(), "Bookmarks.empty()");
+    // Nothing may point into the freed text: a reader that later points the
+    // position at text of its own would count lines from a stale start.
+    if (parse_offset_in(Mp, Parse_text, static_cast<std::size_t>(Parse_text_size)) >= 0) {
+        Mp = nullptr;
+    }
+    if (parse_offset_in(Parse_text_start, Parse_text, static_cast<std::size_t>(Parse_text_size)) >= 0) {
+        Parse_text_start = nullptr;
+    }
     std::free(Parse_text);
     std::free(Parse_text_raw);
     Parse_text = nullptr;

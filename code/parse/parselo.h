@@ -26,6 +26,23 @@ public:
     explicit ParseException(const std::string& msg) : std::runtime_error(msg) {}
 };
 
+// While alive, an error report (report_error) ends the work in hand with a
+// ParseException instead of ending the program: for text that is outside
+// input rather than the game's own data (a script's table or file, a formula
+// text typed at the console or handed over by a script), where a fault must
+// not stop the editor. The report hook set before (the mission reader's, or
+// none) comes back afterwards.
+class ErrorsEndReadScope {
+public:
+    ErrorsEndReadScope();
+    ~ErrorsEndReadScope();
+    ErrorsEndReadScope(const ErrorsEndReadScope&) = delete;
+    ErrorsEndReadScope& operator=(const ErrorsEndReadScope&) = delete;
+
+private:
+    void (*m_previous)(const std::string& message);
+};
+
 } // namespace parse
 
 // Work buffer of the char-buffer string readers and the preprocessor's lines.
@@ -89,7 +106,9 @@ void reset_parse_position(char* text = nullptr);
 void restart_parse(bool keep_pools = false);
 void pause_parse();
 void unpause_parse();
-// Program-exit clean-up of the buffers.
+// Frees the texts (at program exit, or when a script stops its reading); the
+// position and the start its line numbers count from no longer point into
+// them. No parse state may be saved (pause_parse) at the time.
 void release_parse_buffers();
 // Checks the byte-order mark of an open file against the text mode (reporting
 // an encoding this run cannot read) and leaves the file positioned after a

@@ -6,7 +6,6 @@
 #include "scripting/doc_output.h"
 
 #include "cfile/cfile.h"
-#include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "parse/parselo_modular.h"
 
@@ -30,24 +29,6 @@ const global_hook_token Global_hook_tokens[] = {
     {"$HUD:", CHA_HUDDRAW, "HUD"},
 };
 
-void table_throw_report(const std::string& message)
-{
-    throw parse::ParseException(message);
-}
-
-// While a table is read, an error report (an unclosed bracket pair, a
-// missing token) ends the file instead of the program.
-class table_read_scope {
-public:
-    table_read_scope() : m_previous(Error_report_hook) { Error_report_hook = table_throw_report; }
-    ~table_read_scope() { Error_report_hook = m_previous; }
-    table_read_scope(const table_read_scope&) = delete;
-    table_read_scope& operator=(const table_read_scope&) = delete;
-
-private:
-    error_report_hook_fn m_previous;
-};
-
 } // namespace
 
 void script_parse_global_hook(int action_type, const char* chunk_name)
@@ -63,7 +44,9 @@ void script_parse_global_hook(int action_type, const char* chunk_name)
 
 void script_parse_table(const char* filename)
 {
-    table_read_scope scope;
+    // An error report (an unclosed bracket pair, a missing token) ends the
+    // file instead of the program.
+    parse::ErrorsEndReadScope scope;
     try {
         read_text_file(filename, CF_TYPE_TABLES);
         reset_parse_position();

@@ -211,8 +211,14 @@ int LuaSEXP::check_result(const std::vector<luacpp::LuaValue>& results) const
 int LuaSEXP::evaluate(int node)
 {
     if (!m_action.has_reference()) {
-        report_error(LOCATION, "Lua SEXP called without a valid action function! A script probably failed to set the "
-                               "action for some reason.");
+        // A mod whose start-up script failed leaves its operators so; each
+        // formula using one would otherwise end the program.
+        if (!m_warned_without_action) {
+            m_warned_without_action = true;
+            log_printf("Lua SEXP '%s' has no action and cannot be evaluated.\n", m_name.c_str());
+            report_warning(LOCATION, "Lua SEXP called without a valid action function! A script probably failed to set "
+                                     "the action for some reason.");
+        }
         return SEXP_CANT_EVALUATE;
     }
     lua_State* L = m_action.get_state();

@@ -64,6 +64,9 @@ private:
     int m_return_type;
     int m_category;
     int m_subcategory;
+    // Whether a call without an action has been warned about: a script may
+    // evaluate the operator many times.
+    bool m_warned_without_action = false;
 };
 
 } // namespace sexp

@@ -162,6 +162,17 @@ void sexp_set_operator_handler(int op_code, sexp_operator_handler handler)
     }
 }
 
+namespace {
+
+bool returns_number(int node)
+{
+    const int index = get_operator_index(node);
+    const int kind = index >= 0 ? query_operator_return_type(index) : SEXP_RET_UNKNOWN;
+    return kind == SEXP_RET_NUMBER || kind == SEXP_RET_POSITIVE;
+}
+
+} // namespace
+
 int eval_sexp(int cur_node, int condition_node)
 {
     if (cur_node == -1) {
@@ -223,7 +234,10 @@ int eval_sexp(int cur_node, int condition_node)
     if (!Current_sexp_operator.empty()) {
         Current_sexp_operator.pop_back();
     }
-    Assertion(sexp_val != UNINITIALIZED, "SEXP %s didn't return a value!", Sexp_nodes[cur_node].text);
+    // A number may be any value, the marker's included (a sum in a formula
+    // text can make it); any other result is a truth or reserved value.
+    Assertion(sexp_val != UNINITIALIZED || returns_number(cur_node), "SEXP %s didn't return a value!",
+        Sexp_nodes[cur_node].text);
 
     switch (sexp_val) {
     case SEXP_KNOWN_TRUE:

@@ -15,6 +15,9 @@ extern std::vector<int> Current_sexp_operator;
 // the status operators raise it by the listed items not yet done; -999 marks
 // a listed wing that is empty while more waves come.
 extern int Directive_value;
+// Raises the directive value, held at the ends of the integers: the amounts
+// come from formulas.
+void directive_value_add(int amount);
 
 // While set, every operator result goes to the current event's log.
 extern bool Log_current_event;

@@ -521,9 +521,10 @@ int sexp_perform_actions(int node)
 
 int sexp_functional_if_then_else(int node)
 {
-    Assertion(node >= 0 && Sexp_nodes[node].first >= 0, "The condition in functional-if-then-else must be an operator!");
-    if (node < 0) {
-        return 0;
+    // A mission's formulas are checked to hold an operator there; a formula
+    // text a script hands over is not, and such a formula never gives a number.
+    if (node < 0 || Sexp_nodes[node].first < 0) {
+        return SEXP_NAN_FOREVER;
     }
     const int condition = eval_sexp(node);
     int then_number = 0;

@@ -198,8 +198,10 @@ void sexp_set_player_throttle_speed(int node)
 void sexp_next_mission(int node)
 {
     const char* name = node >= 0 ? CTEXT(node) : nullptr;
+    // A wrong name is warned about and leaves the next mission as it is:
+    // it may come from a formula text a script hands over.
     if (name == nullptr || name[0] == '\0') {
-        report_error(LOCATION, "Mission name is NULL in campaign file for next-mission command!");
+        report_warning(LOCATION, "Mission name is NULL in campaign file for next-mission command!");
         return;
     }
     for (int i = 0; i < Campaign.num_missions; ++i) {
@@ -209,7 +211,7 @@ void sexp_next_mission(int node)
             return;
         }
     }
-    report_error(LOCATION, "Mission name %s not found in campaign file for next-mission command", name);
+    report_warning(LOCATION, "Mission name %s not found in campaign file for next-mission command", name);
 }
 
 void sexp_end_of_campaign()

@@ -24,6 +24,8 @@
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 int Directive_value = 0;
@@ -324,6 +326,12 @@ int sexp_player_is_cheating()
     return Player_cheated ? SEXP_KNOWN_TRUE : SEXP_FALSE;
 }
 
+void directive_value_add(int amount)
+{
+    const long long sum = static_cast<long long>(Directive_value) + amount;
+    Directive_value = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
 int sexp_directive_value(int node)
 {
     Assertion(node >= 0, "n >= 0");
@@ -335,7 +343,7 @@ int sexp_directive_value(int node)
     const int value = sexp_eval_number(node, is_nan, is_nan_forever);
     const int replace_node = Sexp_nodes[node].rest;
     if (replace_node != -1 && eval_sexp(replace_node) == 0) {
-        Directive_value += value;
+        directive_value_add(value);
     } else {
         Directive_value = value;
     }

@@ -15,6 +15,7 @@
 
 #include "debugconsole/console.h"
 #include "debugconsole/consoleparse.h"
+#include "globalincs/switches.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
 #include "sexp/sexp_text.h"
@@ -203,26 +204,6 @@ void multi_sexp_multi_eval_replay()
 
 namespace {
 
-void throw_formula_text_report(const std::string& message)
-{
-    throw parse::ParseException(message);
-}
-
-// While alive, an error the formula reader reports ends the read instead of
-// the program: text typed at the console or handed over by a script is not a
-// mission file, and a typo in it must not stop the game. The hook that was
-// set before (the mission reader's, or none) comes back afterwards.
-class formula_text_read_scope {
-public:
-    formula_text_read_scope() : m_previous(Error_report_hook) { Error_report_hook = throw_formula_text_report; }
-    ~formula_text_read_scope() { Error_report_hook = m_previous; }
-    formula_text_read_scope(const formula_text_read_scope&) = delete;
-    formula_text_read_scope& operator=(const formula_text_read_scope&) = delete;
-
-private:
-    error_report_hook_fn m_previous;
-};
-
 // Gives back the nodes a failed read took: those in use now that were free
 // (or not yet there) before it. A read that fails half-way leaves them linked
 // only among themselves.
@@ -338,7 +319,9 @@ int read_formula_text(char* buffer, std::string& error)
     Mp = buffer;
     int root = -1;
     try {
-        formula_text_read_scope scope;
+        // Text typed at the console or handed over by a script is not a
+        // mission file: a typo in it must not stop the game.
+        parse::ErrorsEndReadScope scope;
         root = sexp_read_formula();
     } catch (const parse::ParseException& e) {
         error = e.what();
@@ -382,7 +365,15 @@ int run_formula_text(const char* text, bool as_number, bool* is_nan_result, std:
             c = '"';
         }
     }
-    const int root = read_formula_text(buffer.data(), error);
+    // Formulas run while a mission plays. In the editor the mission is the
+    // designer's work, which a formula's actions would change, and the
+    // formula readers keep names there, not what the evaluator looks up.
+    int root = -1;
+    if (Kest_running) {
+        error = "Formulas do not run in the editor.";
+    } else {
+        root = read_formula_text(buffer.data(), error);
+    }
     if (root < 0) {
         log_printf_category("SEXP", "Formula text '%s' could not be read: %s\n", buffer.c_str(), error.c_str());
         return UNINITIALIZED;

@@ -50,7 +50,7 @@ void directive_add_pending(const wing* wingp)
         }
         Directive_value = 0;
     }
-    Directive_value += wingp != nullptr ? wingp->current_count : 1;
+    directive_value_add(wingp != nullptr ? wingp->current_count : 1);
 }
 
 // The result of a test over a list: known true when every name is done.
@@ -574,7 +574,7 @@ int known_for_each(int first, int delay, bool remember_present, Revealed reveale
             all = false;
         }
     }
-    Directive_value += pending;
+    directive_value_add(pending);
     return all ? SEXP_TRUE : SEXP_FALSE;
 }
 
@@ -670,6 +670,6 @@ int sexp_cap_subsys_cargo_known_delay(int node)
             ++pending;
         }
     }
-    Directive_value += pending;
+    directive_value_add(pending);
     return pending == 0 ? SEXP_TRUE : SEXP_FALSE;
 }

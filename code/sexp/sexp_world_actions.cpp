@@ -300,7 +300,12 @@ void sexp_cargo_no_deplete(int node)
     if (value_node >= 0 && !read_number(value_node, value)) {
         value = 0;
     }
-    Assertion(value == 0 || value == 1, "(no_deplete == 0) || (no_deplete == 1)");
+    // Nothing checks the number of a formula text a script hands over.
+    if (value != 0 && value != 1) {
+        log_printf_category("SEXP", "cargo-no-deplete takes 0 or 1, not %d; the cargo of %s is left as it is.\n",
+            value, entry->shipp->ship_name);
+        return;
+    }
     if (value != 0) {
         entry->shipp->cargo_index |= CARGO_NO_DEPLETE;
     } else {

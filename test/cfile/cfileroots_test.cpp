@@ -3,6 +3,7 @@
 #include "osapi/dialogs.h"
 #include "rkwriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -105,6 +106,30 @@ TEST_F(CfileRoots, LegacyAndPortableModesHaveNoUserRoots)
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(cfile_num_roots(), 3);
     EXPECT_EQ(cfile_get_root(0)->location_flags & CF_LOCATION_ROOT_PREFDIR, 0u);
+}
+
+// A path that does not fit is refused, not cut (a cut one would name another
+// file); a name longer than any path used to end the program.
+TEST_F(CfileRoots, DefaultPathRefusesAPathThatDoesNotFit)
+{
+    ASSERT_EQ(start(), 0);
+    char path[MAX_PATH_LEN];
+    ASSERT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "x.mv2"), 1);
+    const std::string full = path;
+    std::vector<char> buffer(full.size() + 1, 'z');
+    EXPECT_EQ(cfile_default_path(buffer.data(), static_cast<int>(buffer.size()), CF_TYPE_MISSIONS, "x.mv2"), 1);
+    EXPECT_EQ(std::string(buffer.data()), full) << "exactly fitting";
+    for (const int size : {static_cast<int>(full.size()), 3}) {
+        std::fill(buffer.begin(), buffer.end(), 'z');
+        EXPECT_EQ(cfile_default_path(buffer.data(), size, CF_TYPE_MISSIONS, "x.mv2"), 0) << size;
+        EXPECT_EQ(buffer[0], '\0') << size;
+    }
+    const std::string long_name = std::string(300, 'n') + ".mv2";
+    EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, long_name.c_str()), 0);
+    EXPECT_STREQ(path, "");
+    // A folder alone fits as before.
+    EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, nullptr), 1);
+    EXPECT_EQ(std::string(path) + "x.mv2", full);
 }
 
 TEST_F(CfileRoots, ModFolderWithSlashGetsBackslashes)

@@ -133,6 +133,20 @@ TEST_F(Preprocess, LineNumberOfAnotherTextCountsInThatText)
     EXPECT_EQ(current_line_number(), 3);
 }
 
+// Freeing the text leaves nothing pointing into it: a reader that then points
+// the position at text of its own counts its lines there, never in the freed
+// text.
+TEST_F(Preprocess, FreedTextLeavesNothingPointingIntoIt)
+{
+    processed("a\nb\nc\n");
+    Mp = Parse_text + 4;
+    release_parse_buffers();
+    EXPECT_EQ(Mp, nullptr);
+    char own[] = "x\ny\nz";
+    Mp = own + 4;
+    EXPECT_EQ(current_line_number(), 1);
+}
+
 TEST_F(Preprocess, MissionTextQuotesAreProtected)
 {
     use_text("#Messages\n$Message: say \"hi\" now\n$Message: \"x\"\n#Reinforcements\n$Message: \"out\"\n"

@@ -3,6 +3,7 @@
 // OpenAL Soft's loopback device (which mixes only when the test renders, so
 // started sounds stay playing until then). Script errors are answered and
 // kept for the tests.
+#include "held_file_slots.h"
 #include "lua_error_capture.h"
 #include "script_snippets.h"
 
@@ -33,6 +34,7 @@
 #include <vector>
 
 using kest::testing::GameHarness;
+using scripting_test::HeldFileSlots;
 using scripting_test::LuaErrorCapture;
 using scripting_test::Results;
 
@@ -434,6 +436,20 @@ TEST_F(ScriptAudio, StreamTypesMapToTheirKinds)
     EXPECT_EQ(one("return ad.openAudioStream('theme.ogg', MOUSE_LEFT_BUTTON):isValid()"), "false");
     EXPECT_EQ(m_reports.take(), std::vector<std::string>{"Invalid audio stream type 1."});
     EXPECT_EQ(one("return ad.openAudioStream('missing.ogg', AUDIOSTREAM_MENUMUSIC):isValid()"), "false");
+}
+
+// A stream keeps its file open: with only the file slots kept for the
+// program free, a script's stream or music is refused as its files are.
+TEST_F(ScriptAudio, StreamsLeaveTheFileSlotsKeptForTheProgram)
+{
+    {
+        const HeldFileSlots held(CFILE_RESERVED_BLOCKS);
+        EXPECT_EQ(run("return ad.openAudioStream('theme.ogg', AUDIOSTREAM_MENUMUSIC):isValid(), ad.playMusic('theme.ogg')"),
+            (Results{"false", "-1"}));
+    }
+    EXPECT_EQ(run("a = ad.openAudioStream('theme.ogg', AUDIOSTREAM_MENUMUSIC) return a:isValid(), a:close(false)"),
+        (Results{"true", "true"}));
+    EXPECT_TRUE(m_reports.take().empty());
 }
 
 TEST_F(ScriptAudio, MusicPlaysAtTheMusicVolumeAndStopsByHandle)

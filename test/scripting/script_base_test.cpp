@@ -480,6 +480,9 @@ TEST_F(ScriptBase, MessagesLogAndWarnTheLastArgument)
     lua("ba.warning('careful now')");
     EXPECT_NE(m_game.read_new_log().find("WARNING: \"careful now\""), std::string::npos);
     EXPECT_TRUE(m_reports.take().empty());
+    // A script's error is a script error, not the end of the program.
+    EXPECT_EQ(lua("ba.error('gone wrong') return 'went on'"), "went on");
+    EXPECT_EQ(m_reports.take(), std::vector<std::string>{"gone wrong"});
 }
 
 TEST_F(ScriptBase, TheMultiplayerModeFollowsTheGameMode)

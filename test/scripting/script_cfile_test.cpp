@@ -22,6 +22,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -218,6 +219,45 @@ TEST_F(ScriptFiles, AFileLeftOpenIsReportedAndClosedWhenCollected)
     EXPECT_EQ(m_game.read_new_log().find("left open"), std::string::npos);
 }
 
+// A script keeping files open gets an invalid handle once only the slots kept
+// for the program are free (it used to end the editor when the last one
+// went); the program's own opens still find slots, and closing the kept files
+// gives them back.
+TEST_F(ScriptFiles, KeptFilesLeaveTheSlotsKeptForTheProgram)
+{
+    const int free_before = cfile_free_slots();
+    ASSERT_GT(free_before, CFILE_RESERVED_BLOCKS);
+    m_game.read_new_log();
+    EXPECT_EQ(lua("held = {} "
+                  "for i = 1, 2 * 64 do local f = cf.openTempFile() if not f:isValid() then break end held[i] = f end "
+                  "local f = cf.openFile('digits.txt', 'r', 'data/text') "
+                  "return #held, f:isValid(), cf.openFile('new.txt', 'w', 'data/text'):isValid()"),
+        std::to_string(free_before - CFILE_RESERVED_BLOCKS) + ", false, false");
+    EXPECT_EQ(cfile_free_slots(), CFILE_RESERVED_BLOCKS);
+    EXPECT_NE(m_game.read_new_log().find("A script's file was not opened: only 16 file slots are free"),
+        std::string::npos);
+
+    std::vector<cfile_stream*> own;
+    for (int i = 0; i < CFILE_RESERVED_BLOCKS; ++i) {
+        own.push_back(cfile_open(LOCATION, "digits.txt", "rb", CFILE_NORMAL, CF_TYPE_ANY));
+        EXPECT_NE(own.back(), nullptr) << i;
+    }
+    for (cfile_stream* file : own) {
+        if (file != nullptr) {
+            cfile_close(file);
+        }
+    }
+
+    EXPECT_EQ(lua("held[1]:close() local f = cf.openFile('digits.txt', 'r', 'data/text') local g = cf.openTempFile() "
+                  "local valid = f:isValid() f:close() return valid, g:isValid()"),
+        "true, false");
+    EXPECT_EQ(lua("for _, f in ipairs(held) do f:close() end held = nil collectgarbage() "
+                  "local f = cf.openTempFile() local valid = f:isValid() f:close() return valid"),
+        "true");
+    EXPECT_EQ(cfile_free_slots(), free_before);
+    EXPECT_TRUE(m_reports.take().empty());
+}
+
 // ---- The CFile library ----
 
 TEST_F(ScriptFiles, DeleteAndRenameActInTheNamedLocationOnly)
@@ -340,6 +380,55 @@ TEST_P(ScriptFilesInBothModes, WritesDeletesAndRenamesStayBelowThePathTypesFolde
     }
     EXPECT_TRUE(m_reports.take().empty());
     EXPECT_EQ(m_game.read_new_log().find("Refused the file name"), std::string::npos) << "refused without a word";
+}
+
+// A name whose path (root, folder and name together) would not fit a path is
+// refused without a word, as any name the library cannot use; such a name
+// used to end the editor. The longest name that fits is used.
+TEST_P(ScriptFilesInBothModes, NamesWhosePathDoesNotFitAreRefused)
+{
+    char folder[MAX_PATH_LEN];
+    ASSERT_EQ(cfile_default_path(folder, sizeof(folder), CF_TYPE_SCRIPTS, nullptr), 1);
+    const std::size_t room = MAX_PATH_LEN - 1 - std::strlen(folder);
+    ASSERT_GT(room, 8u);
+    const std::string fits = std::string(room - 4, 'f') + ".lua";
+    // One past a path, past a renamed file's path, and past anything.
+    const std::string over_path = "o" + fits;
+    const std::string over_rename = "rrrrr" + fits;
+    const std::string huge = std::string(300, 'h') + ".lua";
+    for (const std::string& name : {over_path, over_rename, huge}) {
+        const std::string quoted = "'" + name + "'";
+        EXPECT_EQ(lua("return cf.openFile(" + quoted + ", 'w', 'data/scripts'):isValid(), "
+                      "cf.openFile(" + quoted + ", 'a', 'data/scripts'):isValid(), "
+                      "cf.openFile(" + quoted + ", 'r', 'data/scripts'):isValid(), "
+                      "cf.fileExists(" + quoted + ", 'data/scripts'), "
+                      "cf.deleteFile(" + quoted + ", 'data/scripts')"),
+            "false, false, false, false, false")
+            << name.size();
+    }
+    for (const std::string& name : {over_rename, huge}) {
+        const std::string quoted = "'" + name + "'";
+        EXPECT_EQ(lua("return cf.renameFile(" + quoted + ", 'x.lua', 'data/scripts'), "
+                      "cf.renameFile('alpha.lua', " + quoted + ", 'data/scripts')"),
+            "false, false")
+            << name.size();
+    }
+    EXPECT_TRUE(fs::exists(game_file("data/scripts/alpha.lua")));
+    EXPECT_TRUE(m_reports.take().empty());
+
+    // Where the mode writes the path type's files.
+    std::string written = folder;
+    std::replace(written.begin(), written.end(), '\\', '/');
+    written += fits;
+
+    EXPECT_EQ(lua("local f = cf.openFile('" + fits + "', 'w', 'data/scripts') local valid = f:isValid() "
+                  "f:write('long') f:close() return valid, cf.renameFile('" + fits + "', 'short.lua', 'data/scripts'), "
+                  "cf.renameFile('short.lua', '" + fits + "', 'data/scripts')"),
+        "true, true, true");
+    EXPECT_EQ(kest::testing::read_file(written), "long");
+    EXPECT_EQ(lua("return cf.deleteFile('" + fits + "', 'data/scripts')"), "true");
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_TRUE(m_reports.take().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigurationModes, ScriptFilesInBothModes, ::testing::Values(false, true),

@@ -2,6 +2,7 @@
 // 10-frame animation), cameras, fonts, persistent particles, streaming
 // animations and movie players, on the fixture mission and the recording
 // back end.
+#include "held_file_slots.h"
 #include "script_graphics_fixture.h"
 
 #include "scripting/api/objs/camera.h"
@@ -435,6 +436,20 @@ TEST_F(ScriptGraphicsHandles, OpenedMoviesTellTheirSizeAndWholeFrameRate)
         (std::vector<std::string>{"true", "29", "32", "16"}));
     EXPECT_EQ(run("local m = gr.openMovie('missing') return m:isValid(), m.FPS, m:isPlaybackReady()"),
         (std::vector<std::string>{"false", "-1", "false"}));
+    run("collectgarbage() collectgarbage()");
+}
+
+// Movies and animated images stream from their files, which stay open: with
+// only the file slots kept for the program free, a script's are refused as
+// its files are.
+TEST_F(ScriptGraphicsHandles, StreamedFilesLeaveTheFileSlotsKeptForTheProgram)
+{
+    const char* const chunk = "return gr.openMovie('ntsc.mp4'):isValid(), gr.loadStreamingAnim('apng'):isValid()";
+    {
+        const scripting_test::HeldFileSlots held(CFILE_RESERVED_BLOCKS);
+        EXPECT_EQ(run(chunk), (std::vector<std::string>{"false", "false"}));
+    }
+    EXPECT_EQ(run(chunk), (std::vector<std::string>{"true", "true"}));
     run("collectgarbage() collectgarbage()");
 }
 

@@ -300,6 +300,12 @@ TEST_F(ScriptHud, DrawingIsRelativeToTheGaugeAndCutTowardZero)
     EXPECT_FLOAT_EQ(shapes()[0].y1, -2147483648.0f);
     EXPECT_FLOAT_EQ(shapes()[0].x2, 0.0f);
     EXPECT_FLOAT_EQ(shapes()[0].y2, 50.0f);
+    // A text held at the ends of the integers is on no screen: nothing is
+    // drawn, and no conversion leaves the integers.
+    for (const char* chunk : {"return d_:drawString('x', 1e10, 0)", "return d_:drawString('x', 0, -1e10)"}) {
+        EXPECT_EQ(draws(chunk), "true") << chunk;
+        EXPECT_TRUE(textured().empty()) << chunk;
+    }
 
     // Unfilled: top, bottom, left, right.
     EXPECT_EQ(draws("return d_:drawRectangle(10, 10, 4, 4, false)"), "true");

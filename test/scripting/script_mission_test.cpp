@@ -27,6 +27,7 @@
 #include "parse/parselo.h"
 #include "scripting/hook_api.h"
 #include "scripting/lua/LuaReference.h"
+#include "sexp/sexp_eval.h"
 #include "sexp/sexp_types.h"
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
@@ -34,6 +35,7 @@
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +195,63 @@ TEST_F(MissionFunctions, UncheckedFormulaTextsOfArgumentOperatorsAreFalse)
         EXPECT_EQ(one(std::string("return mn.evaluateSEXP('") + text + "')"), "false");
     }
     errors();
+}
+
+// A formula text is read with the operator checks only, not with a mission's
+// argument checks: an operator that asserted on what a checked formula holds
+// refuses instead, and sums of its numbers stay inside the integers. Each of
+// these used to stop the program.
+TEST_F(MissionFunctions, OperatorsRefuseWhatAnUncheckedFormulaTextHolds)
+{
+    const struct {
+        std::string chunk;
+        std::string result;
+    } cases[] = {
+        // A condition that is no operator: never a number.
+        {"local v = mn.evaluateNumericSEXP('( functional-if-then-else 1 1 1 )') return v ~= v", "true"},
+        {"return mn.runSEXP('( functional-if-then-else !x! 1 1 )')", "true"},
+        {"return mn.evaluateNumericSEXP('( functional-if-then-else ( true ) 4 5 )')", "4"},
+        // A number equal to the evaluator's marker of no value.
+        {"return mn.evaluateNumericSEXP('( + " + std::to_string(UNINITIALIZED) + " )')", std::to_string(UNINITIALIZED)},
+        // A mission that is not the campaign's: warned, and nothing changes.
+        {"return mn.runSEXP('( next-mission !nowhere! )')", "true"},
+        {"return mn.runSEXP('( next-mission !! )')", "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(one(c.chunk), c.result);
+    }
+    const std::vector<std::string> warned = warnings();
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "Mission name nowhere not found in campaign file for next-mission command",
+                          "Mission name is NULL in campaign file for next-mission command!"}));
+
+    // The directive value is held at the ends of the integers.
+    const struct {
+        const char* value;
+        int held;
+    } sums[] = {{"1694588930", INT_MAX}, {"-1694588930", INT_MIN}};
+    for (const auto& s : sums) {
+        const std::string add = std::string("mn.runSEXP('( directive-value ") + s.value + " 0 )') ";
+        run(std::string("mn.runSEXP('( directive-value ") + s.value + " )') " + add + add);
+        EXPECT_EQ(Directive_value, s.held) << s.value;
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+// In the editor no formula text runs: the mission is the designer's work,
+// which the formula's actions would change. It used to stop the editor.
+TEST_F(MissionFunctions, FormulaTextsDoNotRunInTheEditor)
+{
+    Kest_running = true;
+    m_game.read_new_log();
+    EXPECT_EQ(one("return mn.evaluateNumericSEXP('( + 1 2 )')"), std::to_string(UNINITIALIZED));
+    EXPECT_EQ(all("return mn.runSEXP('( modify-variable @Counter[0] 5 )'), mn.evaluateSEXP('( true )')"),
+        "false|false");
+    EXPECT_NE(m_game.read_new_log().find("could not be read: Formulas do not run in the editor."), std::string::npos);
+    Kest_running = false;
+    EXPECT_EQ(variable_text("Counter"), "0");
+    EXPECT_EQ(one("return mn.evaluateNumericSEXP('( + 1 2 )')"), "3");
 }
 
 TEST_F(MissionFunctions, RunSexpWrapsItsTextInAWhenAndWarnsOfBareTextOnce)

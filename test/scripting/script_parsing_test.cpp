@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         m_game.put_file("data/tables/mine.tbl", Table);
+        m_game.put_file("data/tables/speed.tbl", "$Speed: fast\n$Size: 3\n");
         ASSERT_NO_FATAL_FAILURE(start());
     }
 };
@@ -131,22 +132,81 @@ TEST_F(ParsingLibrary, MessagesNameTheFileAndLine)
     EXPECT_NE(warned[0].find("mine.tbl(line 2):\nWarning: A word"), std::string::npos) << warned[0];
     EXPECT_NE(warned[1].find("mine.tbl(line 2):\nError: Bad value"), std::string::npos) << warned[1];
 
-    // Without "-noparseerrors" an error report ends the work in hand; the
-    // caller's read scope turns it into the parser's exception.
-    static std::string Reported;
-    Reported.clear();
-    const error_report_hook_fn previous = Error_report_hook;
-    const bool noparseerrors = Cmdline_noparseerrors;
+    // Without "-noparseerrors", as in the editor, the script's error ends the
+    // call instead of the program: false, with the message, the file and the
+    // line in the log.
     Cmdline_noparseerrors = false;
-    Error_report_hook = [](const std::string& message) {
-        Reported = message;
-        throw parse::ParseException(message);
-    };
     EXPECT_EQ(one("return parse.displayMessage('Bad value', true)"), "false");
-    Error_report_hook = previous;
-    Cmdline_noparseerrors = noparseerrors;
-    EXPECT_NE(Reported.find("mine.tbl(line 2):\nError: Bad value"), std::string::npos) << Reported;
-    EXPECT_NE(m_game.read_new_log().find("PARSE: Error while parsing: "), std::string::npos);
+    const std::string log = m_game.read_new_log();
+    EXPECT_NE(log.find("mine.tbl(line 2): Error: Bad value"), std::string::npos) << log;
+    EXPECT_NE(log.find("PARSE: Error while parsing: mine.tbl(line 2):\nError: Bad value"), std::string::npos) << log;
+    EXPECT_EQ(one("return parse.displayMessage('A word')"), "true");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(Error_report_hook, nullptr) << "the program's own errors are fatal again";
+}
+
+// Without "-noparseerrors", as in the editor, an error the parser reports
+// about a script's file used to end the program. The call gives its error
+// value, the text stays loaded where it was, and the reading goes on.
+TEST_F(ParsingLibrary, ErrorsInAScriptsFileAreRefusedAsInTheEditor)
+{
+    Cmdline_noparseerrors = false;
+    ASSERT_EQ(one("return parse.readFileText('speed.tbl')"), "true");
+    const std::vector<lua_case> cases = {
+        {"return parse.requiredString('$Colour:')", "false"},
+        {"return parse.requiredString('$Speed:')", "true"},
+        {"return select('#', parse.getFloat()), select('#', parse.getInt())", "0|0"},
+        {"return parse.getString(), parse.requiredString('$Size:'), parse.getInt()", "fast|true|3"},
+    };
+    for (const lua_case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(all(c.chunk), c.result);
+    }
+    const std::string log = m_game.read_new_log();
+    for (const char* reported : {"Missing required token: [$Colour:]", "Expecting float, found [fast]",
+             "Expecting int, found [fast]"}) {
+        EXPECT_NE(log.find(std::string("PARSE: Error while parsing: speed.tbl(line 1):\nError: ") + reported),
+            std::string::npos)
+            << reported << "\n" << log;
+    }
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(Error_report_hook, nullptr);
+}
+
+// After a script's stop nothing points into the freed text: a report made
+// while a formula text runs counts lines from the start (it used to read the
+// freed text).
+TEST_F(ParsingLibrary, ReportsAfterAStopReadNoFreedText)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    all("parse.requiredString('#Start') parse.requiredString('$Count:') parse.stop() "
+        "mn.evaluateNumericSEXP('( tech-add-intel-xstr \"\" 266500 \"\" 266500 )')");
+    int too_long = 0;
+    for (const std::string& warning : warnings()) {
+        EXPECT_EQ(warning.find("Unexpected end-of-file while looking for line number!"), std::string::npos);
+        if (warning.find("XSTR() id# is too long") != std::string::npos) {
+            ++too_long;
+            EXPECT_NE(warning.find("(line 1):"), std::string::npos) << warning;
+        }
+    }
+    EXPECT_EQ(too_long, 2);
+    EXPECT_TRUE(errors().empty());
+}
+
+// While the engine's own reading is paused around a nested one, a script may
+// neither stop it nor load a file over it.
+TEST_F(ParsingLibrary, TheEnginesPausedReadingIsLeftAlone)
+{
+    ASSERT_EQ(one("return parse.readFileText('mine.tbl')"), "true");
+    pause_parse();
+    const char* const text = Parse_text;
+    const std::string name = Current_filename_save;
+    EXPECT_EQ(all("return parse.stop(), parse.readFileText('speed.tbl')"), "false|false");
+    EXPECT_EQ(Parse_text, text);
+    EXPECT_EQ(Current_filename_save, name);
+    unpause_parse();
+    EXPECT_EQ(all("parse.requiredString('#Start') parse.requiredString('$Count:') return parse.getInt()"), "7");
+    EXPECT_TRUE(errors().empty());
 }
 
 } // namespace

@@ -531,8 +531,11 @@ TEST_F(ScriptShip, DeathStagesAndTheTimeUntilExplosion)
     EXPECT_EQ(run("return courier:hasShipExploded(), courier:getTimeUntilExplosion()"), "3, 4");
     courier.pre_death_explosion_happened = 1;
     EXPECT_EQ(run("return courier:hasShipExploded()"), "1");
-    EXPECT_EQ(run("return courier:setTimeUntilExplosion(0)"), "true");
-    EXPECT_EQ(courier.final_death_time, stamp_from_now(2));
+    // No time, a time far in the past and not a number are the shortest wait.
+    for (const char* seconds : {"0", "-1e13", "0/0"}) {
+        EXPECT_EQ(run(std::string("return courier:setTimeUntilExplosion(") + seconds + ")"), "true") << seconds;
+        EXPECT_EQ(courier.final_death_time, stamp_from_now(2)) << seconds;
+    }
     EXPECT_EQ(run("return courier:setTimeUntilExplosion(1e30)"), "true") << "a huge time is held, not wrapped";
     EXPECT_GT(stamp_until(courier.final_death_time), 0);
     courier.final_death_time = 0;

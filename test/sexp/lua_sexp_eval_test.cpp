@@ -216,11 +216,19 @@ TEST_F(LuaSexpEvaluation, ErrorsAndMissingActions)
     ASSERT_NO_FATAL_FAILURE(declare("lua-no-action", SEXP_RET_NUMBER, {}, ""));
     EXPECT_EQ(game.evaluate("( lua-failing-action )").stored, SEXP_TRUE);
     EXPECT_EQ(game.evaluate("( lua-failing-number )").stored, SEXP_NAN);
+    // A mod whose start-up script failed: the operator cannot be evaluated,
+    // with one warning however often it is met (it used to end the game).
     const FormulaEvaluation missing = game.evaluate("( lua-no-action )");
-    EXPECT_NE(missing.error.find("Lua SEXP called without a valid action function! A script probably failed to set "
-                                 "the action for some reason."),
-        std::string::npos)
-        << missing.error;
+    EXPECT_TRUE(missing.error.empty()) << missing.error;
+    EXPECT_EQ(missing.stored, SEXP_CANT_EVALUATE);
+    EXPECT_EQ(missing.warnings, (std::vector<std::string>{"Lua SEXP called without a valid action function! A script "
+                                                          "probably failed to set the action for some reason."}));
+    EXPECT_TRUE(missing.logged("Lua SEXP 'lua-no-action' has no action and cannot be evaluated.")) << missing.log;
+    const FormulaEvaluation again = game.evaluate("( lua-no-action )");
+    EXPECT_TRUE(again.error.empty()) << again.error;
+    EXPECT_EQ(again.stored, SEXP_CANT_EVALUATE);
+    EXPECT_TRUE(again.warnings.empty()) << again.log;
+    EXPECT_FALSE(again.logged("lua-no-action")) << again.log;
 }
 
 TEST_F(LuaSexpEvaluation, ShipsByNameOrHandle)

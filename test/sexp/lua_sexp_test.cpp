@@ -125,16 +125,23 @@ TEST(LuaSexp, AnswersFromItsDeclaration)
     EXPECT_NE(quiet.log().find("Not enough parameters specified for Lua SEXP lua-fixed!"), std::string::npos);
 }
 
+// A script that failed at start-up leaves its operators without actions: each
+// evaluation yields "cannot evaluate", with one warning per operator.
 TEST(LuaSexp, WithoutAnActionItCannotBeEvaluated)
 {
     sexp::LuaSEXP op("lua-idle");
-    kest::testing::ScopedExceptionMode exceptions;
-    try {
-        op.evaluate(0);
-        ADD_FAILURE() << "a missing action is an error";
-    } catch (const os::dialogs::ErrorException& e) {
-        EXPECT_NE(std::string(e.what()).find("Lua SEXP called without a valid action function!"), std::string::npos);
-    }
+    QuietWarnings quiet;
+    EXPECT_EQ(op.evaluate(0), SEXP_CANT_EVALUATE);
+    EXPECT_EQ(op.evaluate(0), SEXP_CANT_EVALUATE);
+    const std::string log = quiet.log();
+    const std::string warning = "Lua SEXP called without a valid action function!";
+    const std::size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
+
+    sexp::LuaSEXP other("lua-idle-too");
+    EXPECT_EQ(other.evaluate(0), SEXP_CANT_EVALUATE);
+    EXPECT_NE(quiet.log().find(warning), std::string::npos) << "each operator warns once";
 }
 
 TEST(LuaSexp, DestroyingThroughTheBaseReleasesTheLuaFunction)

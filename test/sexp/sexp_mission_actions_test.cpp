@@ -114,10 +114,12 @@ TEST_F(MissionActions, CampaignBranchesAndEnds)
     game.evaluate("( next-mission \"two.MV2\" )");
     EXPECT_EQ(Campaign.next_mission, 1);
 
+    // A mission the campaign does not hold is warned about and changes
+    // nothing (it used to stop the game).
     const FormulaEvaluation unknown = game.evaluate("( next-mission \"four.mv2\" )");
-    EXPECT_NE(unknown.error.find("Mission name four.mv2 not found in campaign file for next-mission command"),
-              std::string::npos)
-        << unknown.error;
+    EXPECT_TRUE(unknown.error.empty()) << unknown.error;
+    EXPECT_TRUE(unknown.warned("Mission name four.mv2 not found in campaign file for next-mission command"))
+        << unknown.log;
     EXPECT_EQ(Campaign.next_mission, 1);
 
     // end-campaign acts in a campaign only.

@@ -186,6 +186,30 @@ TEST_F(WorldActions, HandingCargoOver)
     EXPECT_EQ(courier.cargo_index, medicine);
 }
 
+// cargo-no-deplete takes 0 or 1; another number (a formula text a script hands
+// over is not checked) leaves the cargo as it is. It used to stop the game.
+TEST_F(WorldActions, NoDepleteTakesZeroOrOne)
+{
+    ship& courier = ship_named("Courier");
+    Ship_info[static_cast<std::size_t>(courier.ship_info_index)].flags.set(Ship::Class_Flags::Freighter);
+    courier.cargo_index = 3;
+    const struct {
+        const char* formula;
+        int cargo;
+    } cases[] = {
+        {"( cargo-no-deplete \"Courier\" 5 )", 3},
+        {"( cargo-no-deplete \"Courier\" -1 )", 3},
+        {"( cargo-no-deplete \"Courier\" )", 3 | 0x40},
+        {"( cargo-no-deplete \"Courier\" 2 )", 3 | 0x40},
+        {"( cargo-no-deplete \"Courier\" 0 )", 3},
+    };
+    for (const auto& c : cases) {
+        const FormulaEvaluation e = game.evaluate(c.formula);
+        EXPECT_TRUE(e.error.empty()) << c.formula << ": " << e.error;
+        EXPECT_EQ(courier.cargo_index, c.cargo) << c.formula;
+    }
+}
+
 TEST_F(WorldActions, JettisonReleasesEverythingDocked)
 {
     object* courier = GameHarness::ship_object("Courier");

@@ -12,6 +12,7 @@
 #include "graphics/vertex_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -277,6 +278,12 @@ void VFNTFont::getStringSize(const char* text, int textLen, int /*resize_mode*/,
 void gr_string_bitmap_font(const char* start, const char* end, float sx, float sy, font::vfnt_data* fnt,
     float line_height, int resize_mode)
 {
+    // A string placed this far out (or at no number) is on no screen; nearer
+    // in, the pixel sums below stay inside int.
+    constexpr float Farthest = 16777216.0f;
+    if (!(std::fabs(sx) < Farthest) || !(std::fabs(sy) < Farthest)) {
+        return;
+    }
     gr_push_debug_group("Render VFNT string");
 
     material mat;

@@ -4,6 +4,7 @@
 // sound handles.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
+#include "scripting/api/libs/libs_local.h"
 #include "scripting/api/objs/audio_stream.h"
 #include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/handles.h"
@@ -217,7 +218,7 @@ int l_Audio_playMusic_f(lua_State* L)
     }
     // The volume is the player's music volume, whatever the script asks.
     (void)volume;
-    if (!audiostream_is_inited() || !Sound_enabled) {
+    if (!audiostream_is_inited() || !Sound_enabled || !script_may_keep_file()) {
         return ade_args_push(L, "i", -1);
     }
     // Menu music: an extension of two or more letters is dropped.
@@ -306,7 +307,9 @@ int l_Audio_openAudioStream_f(lua_State* L)
         return ade_args_push(L, "o", l_AudioStream().wrap_value(audio_stream_h()));
     }
     audio_stream_h handle;
-    handle.stream = audio_stream_open(filename, kind);
+    if (script_may_keep_file()) {
+        handle.stream = audio_stream_open(filename, kind);
+    }
     return ade_args_push(L, "o", l_AudioStream().wrap_value(handle));
 }
 

@@ -84,9 +84,11 @@ int l_Base_warning_f(lua_State* L)
     return 0;
 }
 
+// A script's error is reported as a script error, which the user may let go
+// on: a mod's script must not end the program and lose the user's work.
 int l_Base_error_f(lua_State* L)
 {
-    report_error(LOCATION, "%s", shown(message_text(L)));
+    report_lua_error(L, "%s", shown(message_text(L)));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // names a location by its directory ("data/scripts"; "/" is the root).
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
+#include "scripting/api/libs/libs_local.h"
 #include "scripting/api/objs/file.h"
 
 #include "cfile/cfile.h"
@@ -161,6 +162,9 @@ int l_CFile_openFile_f(lua_State* L)
     if (writes && (path_type == CF_TYPE_ANY || !name_stays_below(name, path_type))) {
         return ade_args_push(L, "o", l_File().wrap_value(file_h()));
     }
+    if (!script_may_keep_file()) {
+        return ade_args_push(L, "o", l_File().wrap_value(file_h()));
+    }
     file_h file(cfile_open(LOCATION, name, mode, CFILE_NORMAL, path_type, false, CF_LOCATION_ANY));
     if (!cfile_is_valid(file.cf)) {
         file.cf = nullptr;
@@ -170,6 +174,9 @@ int l_CFile_openFile_f(lua_State* L)
 
 int l_CFile_openTempFile_f(lua_State* L)
 {
+    if (!script_may_keep_file()) {
+        return ade_args_push(L, "o", l_File().wrap_value(file_h()));
+    }
     return ade_args_push(L, "o", l_File().wrap_value(file_h(cfile_open_temporary())));
 }
 

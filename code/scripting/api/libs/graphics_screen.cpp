@@ -4,6 +4,7 @@
 // and models, and the sub-libraries Cameras, Fonts and PostEffects.
 #include "scripting/api/libs/graphics.h"
 #include "scripting/api/libs/graphics_local.h"
+#include "scripting/api/libs/libs_local.h"
 
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/camera.h"
@@ -508,7 +509,7 @@ int l_Graphics_openMovie_f(lua_State* L)
 {
     const char* name = nullptr;
     bool looping = false;
-    if (!ade_args_read(L, "s|b", &name, &looping)) {
+    if (!ade_args_read(L, "s|b", &name, &looping) || !script_may_keep_file()) {
         return ade_args_push(L, "o", l_MoviePlayer().wrap_value(movie_player_h()));
     }
     cutscene::MoviePlaybackOptions options;
@@ -535,6 +536,9 @@ int l_Graphics_loadStreamingAnim_f(lua_State* L)
     if (std::strlen(name) + Anim_extension_length >= static_cast<std::size_t>(GENERIC_NAME_LENGTH)) {
         report_lua_error(L, "Animation file name '%s' is too long: at most %d characters are allowed!", name,
             GENERIC_NAME_LENGTH - 1 - static_cast<int>(Anim_extension_length));
+        return ade_args_push(L, "o", l_Streaminganim().wrap_value(streaminganim_h()));
+    }
+    if (!script_may_keep_file()) {
         return ade_args_push(L, "o", l_Streaminganim().wrap_value(streaminganim_h()));
     }
     streaminganim_h anim(name);

@@ -1,8 +1,10 @@
 // What the script libraries share among themselves only: the check that a
 // script's text fits one of the engine's fixed buffers before it is copied,
-// and the number a list's key stands for.
+// the check before a script opens a file it may keep open, and the number a
+// list's key stands for.
 #pragma once
 
+#include "cfile/cfile.h"
 #include "osapi/dialogs.h"
 
 #include <climits>
@@ -24,6 +26,21 @@ inline bool script_text_fits(lua_State* L, const char* text, std::size_t buffer_
     }
     report_lua_error(L, "ERANGE: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s", buffer_size,
                      text);
+    return false;
+}
+
+// Whether a script may open a file that it can keep open (a file handle, a
+// movie, a streamed sound or animation): only while more slots than the file
+// layer's reserve are free. A refusal is logged; the caller answers with its
+// invalid handle, and the script gets the slots back as it closes its files.
+inline bool script_may_keep_file()
+{
+    const int free_slots = cfile_free_slots();
+    if (free_slots > CFILE_RESERVED_BLOCKS) {
+        return true;
+    }
+    log_printf("A script's file was not opened: only %d file slots are free, and they are kept for the program.\n",
+               free_slots);
     return false;
 }
 

@@ -1,7 +1,8 @@
 // The Parsing library ("parse"): scripts read a text file with the engine's
 // own token parser. The parser is one global state shared with the engine,
 // so a script's reading replaces whatever text the engine read last; the
-// parser's exceptions are caught here and never reach Lua.
+// parser's exceptions and error reports are caught here and never reach Lua
+// or end the program.
 #include "scripting/ade_args.h"
 #include "scripting/api/libs/libs_local.h"
 
@@ -27,9 +28,29 @@ bool parser_active(lua_State* L)
     return true;
 }
 
-void log_parse_exception(const parse::ParseException& e)
+// Runs a step of the parser for a script. The parser's exceptions, and the
+// error reports it makes about the text (a missing token, a number that is
+// not there; fatal unless "-noparseerrors" is given), end the step instead of
+// the program: they are logged and the caller gives its error value.
+template <typename Step>
+bool run_parse_step(Step&& step)
 {
-    log_printf("PARSE: Error while parsing: %s\n", e.what());
+    try {
+        parse::ErrorsEndReadScope scope;
+        step();
+        return true;
+    } catch (const parse::ParseException& e) {
+        log_printf("PARSE: Error while parsing: %s\n", e.what());
+        return false;
+    }
+}
+
+// While the engine's own reading is paused around a nested one, its text, its
+// place in it and its file name stay: a script may neither free nor replace
+// them.
+bool engine_reading_paused()
+{
+    return !Bookmarks.empty();
 }
 
 int parsing_read_file_text(lua_State* L)
@@ -46,10 +67,10 @@ int parsing_read_file_text(lua_State* L)
             return ade_args_push(L, "b", false);
         }
     }
-    if (!script_text_fits(L, filename, MAX_PATH_LEN)) {
+    if (!script_text_fits(L, filename, MAX_PATH_LEN) || engine_reading_paused()) {
         return ade_args_push(L, "b", false);
     }
-    try {
+    return ade_args_push(L, "b", run_parse_step([&] {
         // The file layer takes an empty name for a program error; from a
         // script it is a file that cannot be read.
         if (filename[0] == '\0') {
@@ -57,24 +78,20 @@ int parsing_read_file_text(lua_State* L)
         }
         read_text_file(filename, path_type);
         reset_parse_position();
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
-        return ade_args_push(L, "b", false);
-    }
-    return ade_args_push(L, "b", true);
+    }));
 }
 
 int parsing_stop(lua_State* L)
 {
-    try {
-        release_parse_buffers();
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
+    if (engine_reading_paused()) {
         return ade_args_push(L, "b", false);
     }
-    return ade_args_push(L, "b", true);
+    return ade_args_push(L, "b", run_parse_step([] { release_parse_buffers(); }));
 }
 
+// An error the script reports is one about its file: without "-noparseerrors"
+// it ends the call (false) as the parser's own errors do, with the message
+// and the file's name and line in the log, and the program goes on.
 int parsing_display_message(lua_State* L)
 {
     const char* message = nullptr;
@@ -82,13 +99,7 @@ int parsing_display_message(lua_State* L)
     if (!parser_active(L) || !ade_args_read(L, "s|b", &message, &error)) {
         return ade_args_push(L, "b", false);
     }
-    try {
-        report_parse_problem(error ? 1 : 0, "%s", message);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
-        return ade_args_push(L, "b", false);
-    }
-    return ade_args_push(L, "b", true);
+    return ade_args_push(L, "b", run_parse_step([&] { report_parse_problem(error ? 1 : 0, "%s", message); }));
 }
 
 int parsing_required_string(lua_State* L)
@@ -97,13 +108,7 @@ int parsing_required_string(lua_State* L)
     if (!parser_active(L) || !ade_args_read(L, "s", &token)) {
         return ade_args_push(L, "b", false);
     }
-    try {
-        require_token(token);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
-        return ade_args_push(L, "b", false);
-    }
-    return ade_args_push(L, "b", true);
+    return ade_args_push(L, "b", run_parse_step([&] { require_token(token); }));
 }
 
 int parsing_optional_string(lua_State* L)
@@ -112,24 +117,15 @@ int parsing_optional_string(lua_State* L)
     if (!parser_active(L) || !ade_args_read(L, "s", &token)) {
         return ade_args_push(L, "b", false);
     }
-    try {
-        return ade_args_push(L, "b", accept_token(token) != 0);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
-        return ade_args_push(L, "b", false);
-    }
+    bool found = false;
+    run_parse_step([&] { found = accept_token(token) != 0; });
+    return ade_args_push(L, "b", found);
 }
 
 int parsing_get_string(lua_State* L)
 {
-    if (!parser_active(L)) {
-        return 0;
-    }
     std::string text;
-    try {
-        stuff_string(text, F_NAME);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
+    if (!parser_active(L) || !run_parse_step([&] { stuff_string(text, F_NAME); })) {
         return 0;
     }
     return ade_args_push(L, "s", text);
@@ -137,14 +133,8 @@ int parsing_get_string(lua_State* L)
 
 int parsing_get_float(lua_State* L)
 {
-    if (!parser_active(L)) {
-        return 0;
-    }
     float value = 0.0f;
-    try {
-        read_float_token(&value, false);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
+    if (!parser_active(L) || !run_parse_step([&] { read_float_token(&value, false); })) {
         return 0;
     }
     return ade_args_push(L, "f", value);
@@ -152,14 +142,8 @@ int parsing_get_float(lua_State* L)
 
 int parsing_get_int(lua_State* L)
 {
-    if (!parser_active(L)) {
-        return 0;
-    }
     int value = 0;
-    try {
-        read_int_token(&value, false);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
+    if (!parser_active(L) || !run_parse_step([&] { read_int_token(&value, false); })) {
         return 0;
     }
     return ade_args_push(L, "i", value);
@@ -167,14 +151,8 @@ int parsing_get_int(lua_State* L)
 
 int parsing_get_boolean(lua_State* L)
 {
-    if (!parser_active(L)) {
-        return 0;
-    }
     bool value = false;
-    try {
-        read_bool_token(&value, true);
-    } catch (const parse::ParseException& e) {
-        log_parse_exception(e);
+    if (!parser_active(L) || !run_parse_step([&] { read_bool_token(&value, true); })) {
         return 0;
     }
     return ade_args_push(L, "b", value);

@@ -1321,11 +1321,14 @@ int ship_set_time_until_explosion(lua_State* L)
     }
     // Bounded before the conversion, and short of the point where stamps
     // wrap round to the past.
+    // Not a number, or below 2 ms (however far), is 2 ms.
     const float millis = seconds * 1000.0f;
     constexpr int Longest = STAMP_WRAP_LIMIT / 2;
-    int delay = millis >= static_cast<float>(Longest) ? Longest : static_cast<int>(millis);
-    if (!(millis >= 2.0f)) {
-        delay = 2;
+    int delay = 2;
+    if (millis >= static_cast<float>(Longest)) {
+        delay = Longest;
+    } else if (millis >= 2.0f) {
+        delay = static_cast<int>(millis);
     }
     shipp.final_death_time = stamp_from_now(delay);
     return ade_args_push(L, "b", true);
