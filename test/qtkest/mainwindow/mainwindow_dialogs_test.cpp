@@ -208,14 +208,19 @@ TEST_F(MenuDialogs, CancellingTheFictionViewerOnANewMissionLeavesNoStage)
         window->newMission();
     }
     ASSERT_TRUE(Fiction_viewer_stages.empty());
-    ModalScript script;
-    script.drive([](QWidget* dialog) {
-        EXPECT_EQ(child<QLineEdit>(dialog, "storyFileEdit")->text(), "");
-        EXPECT_TRUE(Fiction_viewer_stages.empty());
-        press(dialog, QDialogButtonBox::Cancel);
-    });
-    action("actionFiction_Viewer")->trigger();
-    EXPECT_TRUE(script.done());
+    // The script ends before the save: one that is still alive would take
+    // the save's file dialog for a window it did not expect and close it.
+    {
+        ModalScript script;
+        script.drive([](QWidget* dialog) {
+            EXPECT_EQ(child<QLineEdit>(dialog, "storyFileEdit")->text(), "");
+            EXPECT_TRUE(Fiction_viewer_stages.empty());
+            press(dialog, QDialogButtonBox::Cancel);
+        });
+        action("actionFiction_Viewer")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    }
     EXPECT_TRUE(Fiction_viewer_stages.empty());
     EXPECT_FALSE(saveAs("new.mv2").contains("#Fiction Viewer"));
 }
