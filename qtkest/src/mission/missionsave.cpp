@@ -6,6 +6,7 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/IDialogProvider.h"
+#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "localization/localize.h"
@@ -79,6 +80,27 @@ std::string save_quoted_text(int node)
         }
     }
     return std::string();
+}
+
+// Whether the reader gives name back from a line of its own: the comments
+// taken out as it takes them, with its quote state, then the line without the
+// blanks at its ends. A quote or a comment left open would also swallow what
+// follows the name.
+bool save_name_reads_back(const char* name)
+{
+    if (std::strpbrk(name, "\r\n") != nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(name);
+    std::vector<char> line(name, name + length);
+    line.insert(line.end(), {'\n', '\0'});
+    bool in_quotes = false;
+    bool in_slash = false;
+    bool in_bang = false;
+    strip_comments_from_line(line.data(), in_quotes, in_slash, in_bang);
+    std::string read = line.data();
+    trim_blanks(read);
+    return !in_quotes && !in_slash && !in_bang && read == name;
 }
 
 // The last folder separator of path, npos when none.
@@ -460,6 +482,17 @@ int MissionWriter::writeTag(const char* prefix, const std::string& text, const s
         writeText(out);
     }
     return 0;
+}
+
+int MissionWriter::writeName(const char* name)
+{
+    if (m_error == 0 && !save_name_reads_back(name)) {
+        m_error = 1;
+        m_failure = "the name \"" + std::string(name) + "\" holds " + name_file_problem(name) +
+                    ", which a mission file cannot keep in a name";
+        return m_error;
+    }
+    return write(" %s", name);
 }
 
 int MissionWriter::writeVector(const vec3d& v)

@@ -69,6 +69,12 @@ public:
     // the file cannot hold even so (it holds the end marker of its kind, or,
     // outside a quoted tag, "!*", which opens a comment) fails the save.
     std::string fileText(const char* text, const char* end_marker = nullptr, bool quoted = false);
+    // " name" for a name of a ship, wing, waypoint path, jump node, event,
+    // goal or message, raw on its line, as formulas and lookups compare names
+    // as they stand. A name the reader would not give back from that line
+    // fails the save: the dialogs refuse such names, but a script may give
+    // one. Paired double quotes read back, as a mission file may hold them.
+    int writeName(const char* name);
     int writeVector(const vec3d& v);
     int writeMatrix(const matrix& m);
     int writeCustomBitmap(const char* token640, const char* token1024, const char* value640,

@@ -1102,7 +1102,8 @@ void MissionWriter::saveShip(int shipnum, bool first)
 
     require_either_token_editor("$Name:", "#Wings");
     placeRequired("$Name:", first ? 1 : 2);
-    write(" %s\t\t;! Object #%d", shipp.ship_name, shipnum);
+    writeName(shipp.ship_name);
+    write("\t\t;! Object #%d", shipnum);
     saveShipNames(shipp, shipnum);
     saveShipPlacementAndOrders(shipp, obj, sip, aip, shipnum);
     placeRequired("$Cargo 1:", 1);
@@ -1731,7 +1732,7 @@ int MissionWriter::saveWings()
         ++count;
         require_either_token_editor("$Name:", "#Events");
         placeRequired("$Name:", 2);
-        write(" %s", wg.name);
+        writeName(wg.name);
         if (!retail() && wg.squad_logo_file[0] != '\0') {
             placeOptional("+Squad Logo:", 1, "\n+Squad Logo:", false, "$Name:");
             write(" %s", wg.squad_logo_file);
@@ -1754,9 +1755,19 @@ int MissionWriter::saveWings()
 
         placeRequired("$Ships:", 1);
         write(" (\t\t;! %d total\n", wg.wave_count);
-        for (int k = 0; k < wg.wave_count && k < MAX_SHIPS_PER_WING; ++k) {
+        for (int k = 0; k < wg.wave_count && k < MAX_SHIPS_PER_WING && m_error == 0; ++k) {
             const int member = wg.ship_index[k];
-            write("\t\"%s\"\n", member >= 0 && member < MAX_SHIPS ? Ships[member].ship_name : "");
+            const char* name = member >= 0 && member < MAX_SHIPS ? Ships[member].ship_name : "";
+            // A quote of the name's own would end it in the list: a wing read
+            // with one in its name gives it to its members.
+            if (std::strchr(name, '"') != nullptr) {
+                m_error = 1;
+                m_failure = std::string("the name \"") + name +
+                            "\" of a ship in a wing holds a double quote (\"), which the wing's list of ships "
+                            "cannot keep";
+                break;
+            }
+            write("\t\"%s\"\n", name);
         }
         write(")");
 
@@ -1807,7 +1818,7 @@ int MissionWriter::saveEvents()
         write(" %s", formula.c_str());
         if (event.name[0] != '\0') {
             placeOptional("+Name:", 1, "\n+Name:", false, "$Formula:");
-            write(" %s", event.name);
+            writeName(event.name);
         }
         placeOptional("+Repeat Count:", 1, "\n+Repeat Count:", false, "$Formula:");
         // A count of triggers, even of one, makes the repeat count -1 when the
@@ -1925,7 +1936,7 @@ int MissionWriter::saveGoals()
         write(" %s", type_names[kind]);
         // The reader requires the name, an empty one too.
         placeOptional("+Name:", 1, "\n+Name:", false, "$Type:");
-        write(" %s", goal.name);
+        writeName(goal.name);
         placeRequired("$MessageNew:", 1);
         writeFreeText(" ", goal.message, "$end_multi_text");
         write("\n");
@@ -1969,7 +1980,7 @@ int MissionWriter::saveWaypoints()
         const object* objp = node.get_obj();
         writeVector(objp != nullptr ? objp->pos : vmd_zero_vector);
         placeRequired("$Jump Node Name:", 1, "$Jump Node:");
-        write(" %s", node.get_name());
+        writeName(node.get_name());
         if (!retail()) {
             if (node.is_special_model()) {
                 const polygon_model* pm = model_get_by_id(node.get_model_num());
@@ -1997,7 +2008,7 @@ int MissionWriter::saveWaypoints()
         require_either_token_editor("$Name:", "#Messages");
         placeRequired("$Name:", first ? 1 : 2);
         first = false;
-        write(" %s", list.get_name());
+        writeName(list.get_name());
         placeRequired("$List:", 1);
         write(" (\t\t;! %d points in list\n", static_cast<int>(list.get_waypoints().size()));
         for (const waypoint& point : list.get_waypoints()) {
@@ -2034,7 +2045,7 @@ int MissionWriter::saveMessages()
         const mission_message& message = Messages[static_cast<std::size_t>(i)];
         require_either_token_editor("$Name:", "#Reinforcements");
         placeRequired("$Name:", 2);
-        write(" %s", message.name);
+        writeName(message.name);
         placeRequired("$Team:", 1);
         write(" %d", message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
         placeRequired("$MessageNew:", 1);

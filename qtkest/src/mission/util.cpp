@@ -184,6 +184,29 @@ void strip_double_quotes(std::string& text)
     text.swap(kept);
 }
 
+std::string name_file_problem(const std::string& name)
+{
+    if (name.find('"') != std::string::npos) {
+        return "a double quote (\")";
+    }
+    if (name.find(';') != std::string::npos) {
+        return "a semicolon (;)";
+    }
+    if (name.find_first_of("\r\n") != std::string::npos) {
+        return "a line break";
+    }
+    for (const char* opener : {"/*", "!*"}) {
+        if (name.find(opener) != std::string::npos) {
+            return std::string("\"") + opener + "\"";
+        }
+    }
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!name.empty() && (blank(name.front()) || blank(name.back()))) {
+        return "a blank at the start or end";
+    }
+    return {};
+}
+
 std::string os_user_name()
 {
     std::string name;

@@ -1,7 +1,8 @@
 // Small helpers the editor's mission model, views, dialog models and mission
 // writer share: testing and naming objects, finishing a move, turning a
 // marked group with its leader, projecting a point to the screen, two text
-// clean-ups, the user's name and the text of a team arrival anchor.
+// clean-ups, the check of a name the designer gives, the user's name and the
+// text of a team arrival anchor.
 // Main thread only.
 #pragma once
 
@@ -58,6 +59,15 @@ bool project_to_screen(const vec3d* pos, float* sx, float* sy);
 void ensure_trailing_newline(std::string& text);
 
 void strip_double_quotes(std::string& text);
+
+// What a name the designer gives a ship, wing, waypoint path, jump node,
+// event, goal or message holds that a mission file cannot keep in a name, in
+// words that follow "may not hold": "a double quote (\")". A name goes raw on
+// a line of its own, which a line break or ";" ends, "/*" and "!*" turn into
+// a comment and the reader takes without blanks at either end; formulas and
+// a wing's list of ships give it in double quotes. Empty when the file keeps
+// the name as it stands.
+std::string name_file_problem(const std::string& name);
 
 // The effective user's name, at most 255 characters; empty when none can be
 // had.

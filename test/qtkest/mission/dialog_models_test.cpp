@@ -142,6 +142,10 @@ TEST_F(DialogModels, FormWingRefusesNamesInUseInItsOrder)
         {team, "The name \"" + team + "\" is already being used by a team"},
         {"path a", "This wing name is already being used by a waypoint path"},
         {"<Gamma", "Wing names not allowed to begin with <"},
+        {"Red \"1\"", "Wing names may not hold a double quote (\"), which a mission file cannot keep in a name"},
+        {"Red;1", "Wing names may not hold a semicolon (;), which a mission file cannot keep in a name"},
+        {"Red\r\n", "Wing names may not hold a line break, which a mission file cannot keep in a name"},
+        {"Red !* 1", "Wing names may not hold \"!*\", which a mission file cannot keep in a name"},
         {std::string(30, 'W'), "Wing names may be at most 29 bytes long"},
     };
     for (const Case& c : cases) {

@@ -209,6 +209,34 @@ TEST_F(GoalsModel, CommitRenamesReferencesOfRenamedAndDeletedGoalsOnce)
     sexp_free_formula(watcher);
 }
 
+// A name the mission file cannot keep is refused as it is typed, and the
+// goal keeps its name; blanks at the ends, which the reader drops, are taken
+// while the name is typed and left out by the commit.
+TEST_F(GoalsModel, NamesAreTakenAsTheFileKeepsThem)
+{
+    add_goal("Escort", PRIMARY_GOAL, "( true )");
+    MissionGoalsDialogModel model(nullptr, view);
+    load(model);
+    model.selectGoal(0);
+    for (const char* name : {"Escort \"A\"", "Escort;A", "Escort\nA", "Escort !* A"}) {
+        SCOPED_TRACE(name);
+        provider.boxes.clear();
+        EXPECT_FALSE(model.setGoalName(name));
+        ASSERT_EQ(provider.boxes.size(), 1u);
+        EXPECT_EQ(provider.boxes[0].title, "Invalid Goal Name");
+        EXPECT_STREQ(model.goalList()[0].name, "Escort");
+    }
+    EXPECT_EQ(provider.boxes[0].message,
+        "Goal names may not hold \"!*\", which a mission file cannot keep in a name.\nThe goal keeps its name.");
+
+    provider.boxes.clear();
+    EXPECT_TRUE(model.setGoalName(" Escort "));
+    EXPECT_TRUE(model.setGoalName(" Escort A\t"));
+    EXPECT_TRUE(provider.boxes.empty());
+    EXPECT_TRUE(model.commit());
+    EXPECT_STREQ(Mission_goals[0].name, "Escort A");
+}
+
 TEST_F(GoalsModel, NamesAreCutOnACharacterBoundaryAndNewGoalsAreBounded)
 {
     MissionGoalsDialogModel model(nullptr, view);

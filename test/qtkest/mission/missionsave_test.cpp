@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -1741,6 +1742,102 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     EXPECT_EQ(author.saveMissionFile(path("fixture.mv2").c_str()), -2);
     EXPECT_EQ(author.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"!*\", "
                                     "which a mission file cannot hold: Wow!*.");
+}
+
+// A name goes raw on its line, so a name the reader would not give back
+// from it (cut at a ";", swallowed by a quote or a comment left open, without
+// its blanks) refuses the save with the reason; the dialogs refuse such
+// names, a script may still give one. A name a mission file gave, paired
+// quotes included, saves and reads back, and so does every name the dialogs
+// take.
+TEST_F(MissionSave, ANameTheFileCannotKeepRefusesTheSave)
+{
+    std::string mission = complete_mission();
+    ASSERT_NO_FATAL_FAILURE(replace_once(mission, "$Name: Hauler\n", "$Name: Bob \"Ace\"\n"));
+    ASSERT_NO_FATAL_FAILURE(put("names.mv2", mission));
+    ASSERT_TRUE(load("names"));
+    std::string saved;
+    ASSERT_EQ(saveAndReload("names", &saved), "");
+    EXPECT_TRUE(contains(saved, "$Name: Bob \"Ace\"\t\t;! Object #")) << saved;
+    const int bob = ship_name_lookup("Bob \"Ace\"", true);
+    ASSERT_GE(bob, 0);
+
+    ASSERT_EQ(Num_mission_events, 2);
+    ASSERT_EQ(Num_goals, 1);
+    ASSERT_EQ(Mission_waypoint_lists.size(), 1u);
+    ASSERT_EQ(Num_messages, Num_builtin_messages + 1);
+    char* const ship_name = Ships[bob].ship_name;
+    char* const message_name = Messages[static_cast<std::size_t>(Num_builtin_messages)].name;
+    waypoint_list& patrol = Mission_waypoint_lists.front();
+    const auto rename_path = [&patrol](const char* name) { patrol.set_name(name); };
+    const auto field = [](char* name) { return [name](const char* text) { std::strcpy(name, text); }; };
+    const struct {
+        std::function<void(const char*)> rename;
+        std::string original;
+        const char* name;
+        int code;
+        const char* section;
+        const char* held;
+    } cases[] = {
+        {field(ship_name), ship_name, "A;B", -7, "#Objects", "a semicolon (;)"},
+        {field(ship_name), ship_name, "Bob \"Ace", -7, "#Objects", "a double quote (\")"},
+        {field(Mission_events[0].name), Mission_events[0].name, "Go /* now", -9, "#Events", "\"/*\""},
+        {field(Mission_goals[0].name), Mission_goals[0].name, "Live\nlong", -10, "#Goals", "a line break"},
+        {rename_path, patrol.get_name(), " Patrol", -11, "#Waypoints", "a blank at the start or end"},
+        {field(message_name), message_name, "Welcome !* all", -12, "#Messages", "\"!*\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.rename(c.name);
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        EXPECT_EQ(writer.saveMissionFile(path("refused.mv2").c_str()), c.code);
+        EXPECT_EQ(writer.failureText(), std::string("The section \"") + c.section +
+                                            "\" could not be written: the name \"" + c.name + "\" holds " + c.held +
+                                            ", which a mission file cannot keep in a name.");
+        EXPECT_FALSE(exists("refused.mv2"));
+        c.rename(c.original.c_str());
+    }
+
+    // What the dialogs take reads back, whatever else it holds.
+    const char* odd = "A/B *! x */ (1) $x \\z \xc3\xa9";
+    editor.renameShip(bob, odd);
+    for (const auto& c : cases) {
+        if (c.section != std::string("#Objects")) {
+            c.rename(odd);
+        }
+    }
+    ASSERT_EQ(saveAndReload("odd", &saved), "");
+    EXPECT_GE(ship_name_lookup(odd, true), 0);
+    EXPECT_STREQ(Mission_events[0].name, odd);
+    EXPECT_STREQ(Mission_goals[0].name, odd);
+    EXPECT_STREQ(Mission_waypoint_lists.front().get_name(), odd);
+    EXPECT_STREQ(Messages[static_cast<std::size_t>(Num_builtin_messages)].name, odd);
+}
+
+// A wing read with a double quote in its name gives it to its members, whose
+// names the wing's list gives in double quotes: the save is refused, not
+// written so that the wing no longer finds its ships.
+TEST_F(MissionSave, AWingWhoseMembersNamesHoldAQuoteRefusesTheSave)
+{
+    const std::string ship = "$Name: Bravo\n$Class: Fixture Wedge\n$Team: Friendly\n$Location: 0, 0, 100\n"
+                             "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
+                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n"
+                             "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
+    const std::string wing = "$Name: Red \"1\"\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
+                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
+                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Bravo\"\n)\n";
+    std::string text = fixture_mission();
+    text.insert(text.find("#Wings\n") + 7, wing);
+    text.insert(text.find("#Wings\n"), ship);
+    ASSERT_NO_FATAL_FAILURE(put("quoted-wing.mv2", text));
+    ASSERT_TRUE(load("quoted-wing"));
+    ASSERT_STREQ(Ships[Wings[0].ship_index[0]].ship_name, "Red \"1\" 1");
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("quoted-wing.mv2").c_str()), -8);
+    EXPECT_EQ(writer.failureText(),
+        "The section \"#Wings\" could not be written: the name \"Red \"1\" 1\" of a ship in a wing holds a double "
+        "quote (\"), which the wing's list of ships cannot keep.");
+    EXPECT_EQ(read("quoted-wing.mv2"), text);
 }
 
 TEST_F(MissionSave, FailedStepsKeepThePreviousFile)

@@ -354,6 +354,14 @@ TEST_F(ShipEditorWriteBack, ANameInUseAsksWhetherToRestoreTheOldOne)
         {"<Alpha", "Ship names not allowed to begin with <.\n Press OK to restore old name"},
         {std::string(32, 'N'), "Ship names may be at most 31 characters long.\n Press OK to restore old name"},
         {"  \t ", "Ship names may not be empty.\n Press OK to restore old name"},
+        {"Alpha \"1\"", "Ship names may not hold a double quote (\"), which a mission file cannot keep in a "
+                        "name.\n Press OK to restore old name"},
+        {"A;B", "Ship names may not hold a semicolon (;), which a mission file cannot keep in a name.\n Press OK "
+                "to restore old name"},
+        {"A\nB", "Ship names may not hold a line break, which a mission file cannot keep in a name.\n Press OK to "
+                 "restore old name"},
+        {"A /* B", "Ship names may not hold \"/*\", which a mission file cannot keep in a name.\n Press OK to "
+                   "restore old name"},
     };
     for (const auto& c : cases) {
         provider.boxes.clear();
@@ -363,6 +371,15 @@ TEST_F(ShipEditorWriteBack, ANameInUseAsksWhetherToRestoreTheOldOne)
         EXPECT_EQ(provider.boxes[0].message, c.message);
         EXPECT_STREQ(Ships[alpha].ship_name, "Alpha");
     }
+
+    // A name a mission file gave the ship (its reader takes paired quotes on
+    // a name's line) is kept when the field is given it again.
+    std::strcpy(Ships[alpha].ship_name, "Bob \"Ace\"");
+    provider.boxes.clear();
+    model.setShipName("Bob \"Ace\"");
+    EXPECT_TRUE(model.applyToShips());
+    EXPECT_TRUE(provider.boxes.empty());
+    EXPECT_STREQ(Ships[alpha].ship_name, "Bob \"Ace\"");
 }
 
 // The player's start of a single-player mission is renamed with its team,

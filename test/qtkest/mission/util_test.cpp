@@ -8,6 +8,7 @@
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "parse/parselo.h"
 #include "ship/ship_instance.h"
 #include "ship/ship_lookup.h"
 #include "weapon/weapon.h"
@@ -176,6 +177,43 @@ TEST(EditorText, DoubleQuotesAreStripped)
     std::string plain = "no quotes";
     strip_double_quotes(plain);
     EXPECT_EQ(plain, "no quotes");
+}
+
+// Each name the check refuses is named by what it holds; each it lets through
+// comes back from a name's line as the mission writer makes it.
+TEST(EditorText, NamesAFileCannotKeepAreNamedByWhatTheyHold)
+{
+    const struct {
+        std::string name;
+        std::string held;
+    } cases[] = {
+        {"Alpha 1", ""},
+        {"A/B *! x */ (1) $x #y \\z \xc3\xa9", ""},
+        {"A\tB", ""},
+        {"Alpha \"1\"", "a double quote (\")"},
+        {"A;B", "a semicolon (;)"},
+        {"A\nB", "a line break"},
+        {"A\rB", "a line break"},
+        {"A/*B", "\"/*\""},
+        {"A!*B", "\"!*\""},
+        {" A", "a blank at the start or end"},
+        {"A\t", "a blank at the start or end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(name_file_problem(c.name), c.held);
+        if (!c.held.empty()) {
+            continue;
+        }
+        const std::string text = "$Name: " + c.name + "\t\t;! Object #1\n$Next:\n";
+        load_default_file_text(text.data(), text.size());
+        reset_parse_position();
+        require_token("$Name:");
+        char read[NAME_LENGTH];
+        stuff_string(read, F_NAME, NAME_LENGTH);
+        EXPECT_EQ(std::string(read), c.name);
+        EXPECT_EQ(accept_token("$Next:"), 1);
+    }
 }
 
 TEST(EditorText, UserNameIsShortAndSet)

@@ -169,6 +169,7 @@ TEST_F(WaypointModel, EveryNameCheckOfPathsAndJumpNodesInItsOrder)
         {true, "other path", "This waypoint path name is already being used by another waypoint path"},
         {true, "gate", "This waypoint path name is already being used by a jump node"},
         {true, "<new", "Waypoint names not allowed to begin with <"},
+        {true, "Patrol;2", "Waypoint names may not hold a semicolon (;), which a mission file cannot keep in a name"},
         // A wing's and a ship's at once: the wing is checked first.
         {true, "Blue Wing", "This waypoint path name is already being used by a wing"},
         {false, "Blue wing", "This jump node name is already being used by a wing"},
@@ -178,6 +179,8 @@ TEST_F(WaypointModel, EveryNameCheckOfPathsAndJumpNodesInItsOrder)
         {false, "PATROL", "This jump node name is already being used by a waypoint path"},
         {false, "<new", "Jump node names not allowed to begin with <"},
         {false, "other gate", "This jump node name is already being used by another jump node"},
+        {false, "Gate \"2\"",
+            "Jump node names may not hold a double quote (\"), which a mission file cannot keep in a name"},
     };
     editor_test::make_ship("Blue Wing");
     for (const auto& c : cases) {
@@ -294,6 +297,41 @@ TEST_F(WaypointModel, ALongNameIsCutOnACharacterBoundary)
     model.setCurrentName("b" + longName);
     EXPECT_TRUE(model.commit());
     EXPECT_EQ(std::string(gate->get_name()), "b" + fitted);
+}
+
+// The reader drops blanks at a name's ends, so the name is taken without
+// them, also where the cut leaves one; a name the file cannot keep is
+// refused, and OK restores the old one, which is kept even when a file gave
+// it what a designer may not type.
+TEST_F(WaypointModel, ANameIsTakenAsTheFileKeepsIt)
+{
+    const std::vector<int> patrol = path("Patrol", 1);
+    jump_node* gate = node("Gate");
+    editor.selectObject(patrol[0]);
+    WaypointEditorDialogModel model(nullptr, view);
+    model.setCurrentName(" \tSweep  ");
+    EXPECT_TRUE(model.commit());
+    EXPECT_STREQ(Mission_waypoint_lists.front().get_name(), "Sweep");
+    EXPECT_EQ(model.getCurrentName(), "Sweep");
+
+    provider.answers = {MessageButton::Ok};
+    model.setCurrentName("Sweep /* 2");
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(model.getCurrentName(), "Sweep");
+    EXPECT_STREQ(Mission_waypoint_lists.front().get_name(), "Sweep");
+
+    Mission_waypoint_lists.front().set_name("Sweep \"2\"");
+    model.setCurrentName("Sweep \"2\"");
+    provider.boxes.clear();
+    EXPECT_TRUE(model.commit());
+    EXPECT_TRUE(provider.boxes.empty());
+
+    editor.selectObject(-1);
+    editor.selectObject(gate->get_objnum());
+    model.setCurrentName(std::string(30, 'g') + " tail");
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(std::string(gate->get_name()), std::string(30, 'g'));
 }
 
 TEST_F(WaypointModel, WithoutACurrentObjectTheCommitChangesNothing)

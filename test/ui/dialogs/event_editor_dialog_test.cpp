@@ -327,21 +327,42 @@ TEST_F(EventEditorTest, CommitRenamesReferencesOfDeletedAndRenamedEvents)
     EXPECT_STREQ(Sexp_nodes[engine_argument(second, 0)].text, "Target");
 }
 
-// A double quote in a typed label is refused where it is typed: formulas
-// name events in double quotes.
-TEST_F(EventEditorTest, ANameWithADoubleQuoteIsRefusedWhereTyped)
+// A typed label that a mission file cannot keep as a name is refused where
+// it is typed (formulas name events in double quotes, the file gives the name
+// raw on its line); blanks at its ends, which the reader drops, are left out.
+TEST_F(EventEditorTest, ANameTheFileCannotKeepIsRefusedWhereTyped)
 {
     add_event("Plain", "( when ( true ) ( do-nothing ) )");
     ASSERT_NO_FATAL_FAILURE(open());
     QTreeWidgetItem* label = tree->topLevelItem(0);
+    const struct {
+        const char* typed;
+        const char* text;
+    } refused[] = {
+        {"Say \"hi\"", "An event name may not hold a double quote (\"), which a mission file cannot keep in a "
+                       "name.\nThe event keeps its name."},
+        {"Wait; go", "An event name may not hold a semicolon (;), which a mission file cannot keep in a name.\nThe "
+                     "event keeps its name."},
+        {"Go /* now", "An event name may not hold \"/*\", which a mission file cannot keep in a name.\nThe event "
+                      "keeps its name."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        tree->setCurrentItem(label);
+        tree->editCurrentLabel();
+        auto seen = dialog_test::answer_next_box(QMessageBox::Ok);
+        label->setText(0, c.typed);
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, "Invalid Event Name");
+        EXPECT_EQ(seen->text, c.text);
+        EXPECT_STREQ(dialog->workingEvent(0).name, "Plain");
+        EXPECT_EQ(label->text(0), "Plain");
+    }
     tree->setCurrentItem(label);
     tree->editCurrentLabel();
-    auto seen = dialog_test::answer_next_box(QMessageBox::Ok);
-    label->setText(0, "Say \"hi\"");
-    EXPECT_TRUE(seen->shown);
-    EXPECT_EQ(seen->title, "Invalid Event Name");
-    EXPECT_STREQ(dialog->workingEvent(0).name, "Plain");
-    EXPECT_EQ(label->text(0), "Plain");
+    label->setText(0, "  Spaced out\t");
+    EXPECT_STREQ(dialog->workingEvent(0).name, "Spaced out");
+    EXPECT_EQ(label->text(0), "Spaced out");
 }
 
 // Annotations belong to their events: an inserted event moves them along, a
@@ -552,6 +573,22 @@ TEST_F(EventEditorTest, MessagesOfTheMissionOnly)
     list->setCurrentRow(0);
     name->setText("greeting");
     EXPECT_STREQ(dialog->message(0).name, "<new message>");
+    // A name a mission file cannot keep is refused as it is typed, with a
+    // box; blanks at the ends, which its reader drops, are left out while
+    // the field keeps what is typed.
+    for (const char* typed : {"Hail; now", "Hail \"now\"", "Hail !* now"}) {
+        SCOPED_TRACE(typed);
+        auto seen = dialog_test::answer_next_box(QMessageBox::Ok);
+        name->setText(typed);
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, "Invalid Message Name");
+        EXPECT_STREQ(dialog->message(0).name, "<new message>");
+        EXPECT_EQ(name->text(), "<new message>");
+    }
+    name->setText("Hail ");
+    EXPECT_STREQ(dialog->message(0).name, "Hail");
+    EXPECT_EQ(name->text(), "Hail ");
+    EXPECT_EQ(list->item(0)->text(), "Hail");
 
     // A text is kept as typed and cut on a character boundary.
     auto* content = child<QPlainTextEdit>("messageContent");

@@ -156,6 +156,13 @@ TEST_F(MissionGoalsDialogTest, OneKindAtATimeAndNewGoalsOfTheShownKind)
     name->selectAll();
     QTest::keyClicks(name, "Rescue");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "Rescue");
+    // A character a mission file cannot keep in a name is refused as it is
+    // typed: the field and the tree show the goal's name.
+    QTest::keyClicks(name, ";");
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].title, "Invalid Goal Name");
+    EXPECT_EQ(name->text(), "Rescue");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Rescue");
     child<QCheckBox>("noCompletionMusicCheck")->setChecked(true);
     ok();
     ASSERT_EQ(Num_goals, 3);

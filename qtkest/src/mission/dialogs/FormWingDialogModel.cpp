@@ -1,6 +1,7 @@
 #include "mission/dialogs/FormWingDialogModel.h"
 
 #include "mission/Editor.h"
+#include "mission/util.h"
 
 #include "globalincs/pstypes.h"
 #include "iff_defs/iff_defs.h"
@@ -103,6 +104,10 @@ std::string FormWingDialogModel::nameProblem() const
     }
     if (name[0] == '<') {
         return tr("Wing names not allowed to begin with <").toStdString();
+    }
+    const std::string held = name_file_problem(name);
+    if (!held.empty()) {
+        return format_name("Wing names may not hold %1, which a mission file cannot keep in a name", held);
     }
     if (name.size() > MAX_WING_NAME_BYTES) {
         return tr("Wing names may be at most %1 bytes long").arg(MAX_WING_NAME_BYTES).toStdString();

@@ -2,6 +2,7 @@
 
 #include "mission/Editor.h"
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 #include "ui/widgets/sexp_tree.h"
 
 #include "globalincs/pstypes.h"
@@ -58,11 +59,26 @@ bool MissionGoalsDialogModel::isGoalShown(const mission_goal& goal) const
     return (goal.type & GOAL_TYPE_MASK) == shown_goal_type;
 }
 
-void MissionGoalsDialogModel::setGoalName(const std::string& name)
+bool MissionGoalsDialogModel::setGoalName(const std::string& name)
 {
     Assertion(isCurrentGoalValid(), "Current goal is not valid!");
-    copy_utf8_field(goals[cur_goal].name, sizeof(goals[cur_goal].name), name);
+    // Blanks at the ends are dropped by the commit: one typed before the
+    // next word is no fault.
+    std::string trimmed = name;
+    trim_blanks(trimmed);
+    const std::string problem = name_file_problem(trimmed);
+    const bool taken = problem.empty();
+    if (taken) {
+        copy_utf8_field(goals[cur_goal].name, sizeof(goals[cur_goal].name), name);
+    } else {
+        showButtonDialog(DialogType::Error, tr("Invalid Goal Name").toStdString(),
+            tr("Goal names may not hold %1, which a mission file cannot keep in a name.\nThe goal keeps its name.")
+                .arg(QString::fromStdString(problem))
+                .toStdString(),
+            {MessageButton::Ok});
+    }
     emit modelChanged();
+    return taken;
 }
 
 void MissionGoalsDialogModel::setGoalMessage(const std::string& message)
@@ -183,6 +199,9 @@ bool MissionGoalsDialogModel::hasPendingChanges() const
 bool MissionGoalsDialogModel::commit()
 {
     Assertion(goal_tree != nullptr, "goal_tree != nullptr");
+    for (int i = 0; i < m_num_goals; ++i) {
+        trim_blanks(goals[i].name);
+    }
     for (int i = 0; i < Num_goals; ++i) {
         sexp_free_formula(Mission_goals[i].formula);
     }

@@ -44,8 +44,10 @@ public:
     void setGoalTree(sexp_tree* tree) { goal_tree = tree; }
 
     // Setters of the selected goal. Texts are UTF-8, cut on a character
-    // boundary to fit their fields.
-    void setGoalName(const std::string& name);
+    // boundary to fit their fields. A name the mission file cannot keep (see
+    // name_file_problem; blanks at its ends are trimmed by the commit) is
+    // refused with a box, and the goal keeps its name: false.
+    bool setGoalName(const std::string& name);
     void setGoalMessage(const std::string& message);
     void setGoalScore(int score);
     void setGoalTeam(int team);
@@ -64,7 +66,8 @@ public:
     // from the mission's (formulas and flags are not compared).
     bool hasPendingChanges() const;
 
-    // Writes the working goals into the mission; always true.
+    // Writes the working goals into the mission, their names without blanks
+    // at the ends; always true.
     bool commit() override;
     void discard() override;
 

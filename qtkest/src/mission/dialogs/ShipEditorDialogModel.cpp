@@ -389,7 +389,12 @@ bool ShipEditorDialogModel::commit()
 
 bool ShipEditorDialogModel::confirmNameRestore(const char* text, int ship)
 {
-    if (showButtonDialog(DialogType::Error, tr("Ship Name Error").toStdString(), tr(text).toStdString(),
+    return confirmNameRestore(tr(text), ship);
+}
+
+bool ShipEditorDialogModel::confirmNameRestore(const QString& text, int ship)
+{
+    if (showButtonDialog(DialogType::Error, tr("Ship Name Error").toStdString(), text.toStdString(),
             {MessageButton::Ok, MessageButton::Cancel}) != MessageButton::Ok) {
         return false;
     }
@@ -445,6 +450,15 @@ bool ShipEditorDialogModel::checkNewName(int ship)
     }
     if (!_ship_name.empty() && _ship_name[0] == '<' &&
         !confirmNameRestore("Ship names not allowed to begin with <.\n Press OK to restore old name", ship)) {
+        return false;
+    }
+    // A name the ship has (read from a file) is kept as it is.
+    const std::string problem = name_file_problem(_ship_name);
+    if (!problem.empty() && _ship_name != Ships[ship].ship_name &&
+        !confirmNameRestore(tr("Ship names may not hold %1, which a mission file cannot keep in a name.\n Press OK "
+                               "to restore old name")
+                                .arg(QString::fromStdString(problem)),
+            ship)) {
         return false;
     }
     // A longer name would be cut in the ship record and in every reference.

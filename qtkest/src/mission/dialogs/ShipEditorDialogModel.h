@@ -185,6 +185,7 @@ private:
     // Asks whether the old name is to be restored; false when the user
     // cancelled.
     bool confirmNameRestore(const char* text, int ship);
+    bool confirmNameRestore(const QString& text, int ship);
     bool checkNewName(int ship);
     void renameShip(int ship);
     void writeShipText(int ship, bool callsign);

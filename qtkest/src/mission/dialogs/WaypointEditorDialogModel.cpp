@@ -10,6 +10,7 @@
 #include "mission/missionwings.h"
 #include "object/object.h"
 #include "object/waypoint.h"
+#include "parse/string_utils.h"
 #include "sexp/sexp.h"
 #include "ship/ship_instance.h"
 #include "ship/shiptype.h"
@@ -151,11 +152,14 @@ jump_node* jump_node_of_object(int obj)
     return nullptr;
 }
 
-// The name cut to what a path's or jump node's name field holds.
-std::string fitted_name(const std::string& name)
+// The name cut to what a path's or jump node's name field holds, without
+// the blanks at its ends, which the mission file's reader drops.
+std::string fitted_name(std::string name)
 {
+    trim_blanks(name);
     char field[NAME_LENGTH];
     copy_utf8_field(field, sizeof(field), name);
+    trim_blanks(field);
     return field;
 }
 
@@ -291,6 +295,19 @@ bool WaypointEditorDialogModel::showConflictError(const std::string& message, co
     return showButtonDialog(DialogType::Error, title, message, buttons) == MessageButton::Cancel;
 }
 
+bool WaypointEditorDialogModel::refuseFileProblem(const QString& message, const char* oldName, const std::string& title)
+{
+    const std::string problem = name_file_problem(_currentName);
+    if (problem.empty() || _currentName == oldName) {
+        return false;
+    }
+    if (showConflictError(message.arg(QString::fromStdString(problem)).toStdString(), title)) {
+        return true;
+    }
+    setCurrentName(oldName);
+    return false;
+}
+
 bool WaypointEditorDialogModel::commit()
 {
     if (_committing) {
@@ -329,6 +346,11 @@ bool WaypointEditorDialogModel::commitPathName()
             return false;
         }
         setCurrentName(path->get_name());
+    }
+    if (refuseFileProblem(tr("Waypoint names may not hold %1, which a mission file cannot keep in a name\nPress OK "
+                             "to restore old name"),
+            path->get_name(), title)) {
+        return false;
     }
 
     const std::string oldName = path->get_name();
@@ -372,6 +394,11 @@ bool WaypointEditorDialogModel::commitJumpNodeName()
             return false;
         }
         setCurrentName(node->get_name());
+    }
+    if (refuseFileProblem(tr("Jump node names may not hold %1, which a mission file cannot keep in a name\nPress "
+                             "OK to restore old name"),
+            node->get_name(), title)) {
+        return false;
     }
 
     const std::string oldName = node->get_name();

@@ -61,6 +61,10 @@ private:
     void checkCurrentWaypoint() const;
     bool commitPathName();
     bool commitJumpNodeName();
+    // A new name the mission file cannot keep (see name_file_problem) is
+    // refused as a conflict is: message takes what it holds as %1, OK
+    // restores oldName; true when the commit must stop.
+    bool refuseFileProblem(const QString& message, const char* oldName, const std::string& title);
 
     std::string _currentName;
     int _currentElementId = -1;

@@ -6,6 +6,7 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 
 #include "globalincs/pstypes.h"
 #include "mission/missionparse.h"
@@ -484,12 +485,16 @@ void EventEditorDialog::rootNodeRenamed(int node)
         if (m_events[i].formula == node) {
             QTreeWidgetItem* item = itemOfEvent(i);
             if (item != nullptr) {
-                const std::string typed = item->text(0).toUtf8().toStdString();
-                // Formulas name events in double quotes: a name holding one
-                // could be neither referred to nor saved.
-                if (typed.find('"') != std::string::npos) {
+                std::string typed = item->text(0).toUtf8().toStdString();
+                trim_blanks(typed);
+                // Formulas name events in double quotes and the file gives
+                // the name raw on its line.
+                const std::string problem = name_file_problem(typed);
+                if (!problem.empty()) {
                     QMessageBox::critical(this, tr("Invalid Event Name"),
-                        tr("An event name may not hold a double quote (\").\nThe event keeps its name."),
+                        tr("An event name may not hold %1, which a mission file cannot keep in a name.\nThe event "
+                           "keeps its name.")
+                            .arg(QString::fromStdString(problem)),
                         QMessageBox::Ok);
                 } else {
                     copy_utf8_field(m_events[i].name, sizeof(m_events[i].name), typed);

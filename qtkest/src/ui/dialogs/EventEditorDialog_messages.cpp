@@ -7,6 +7,7 @@
 #include "ui_EventEditorDialog.h"
 
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
@@ -220,6 +221,20 @@ void EventEditorDialog::renameMessage(const QString& text)
     }
     std::string name = text.toUtf8().toStdString();
     unicode::truncate_to_bytes(name, NAME_LENGTH - 1);
+    // The reader drops blanks at the ends: the message takes the name
+    // without them, and one typed before the next word is no fault.
+    trim_blanks(name);
+    const std::string problem = name_file_problem(name);
+    if (!problem.empty()) {
+        QMessageBox::critical(this, tr("Invalid Message Name"),
+            tr("A message name may not hold %1, which a mission file cannot keep in a name.\nThe message keeps its "
+               "name.")
+                .arg(QString::fromStdString(problem)),
+            QMessageBox::Ok);
+        QSignalBlocker blocker(ui->messageName);
+        ui->messageName->setText(QString::fromUtf8(m_messages[m_cur_msg].name));
+        return;
+    }
     for (int i = 0; i < Num_builtin_messages; ++i) {
         if (stricmp_ascii(Messages[i].name, name.c_str()) == 0) {
             return;

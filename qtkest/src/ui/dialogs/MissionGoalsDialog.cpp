@@ -104,8 +104,9 @@ MissionGoalsDialog::MissionGoalsDialog(QWidget* parent, EditorViewport* viewport
             item = item->parent();
         }
         if (item != nullptr) {
+            // The goal's name, which a refused one left as it was.
             QSignalBlocker blocker(ui->goalEventTree);
-            item->setText(0, text);
+            item->setText(0, QString::fromUtf8(_model->selectedGoal().name));
         }
     });
     connect(ui->objectiveInvalidCheck, &QCheckBox::stateChanged, this, [this](int state) {
