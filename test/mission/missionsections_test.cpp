@@ -51,6 +51,16 @@ protected:
         MissionTest::TearDown();
     }
 
+    // The sample's jump node model and its texture in the game folder, the
+    // tables indexed again.
+    void put_jump_node_model()
+    {
+        for (const char* file : {"data/models/subspacenode.pof", "data/maps/subspacenode.png"}) {
+            put_file(file, kest::testing::read_file(kest::testing::sample_data_dir() + "/" + file));
+        }
+        ASSERT_NO_FATAL_FAILURE(index_tables());
+    }
+
     // Makes the text the parse input.
     void parse(const std::string& text)
     {
@@ -94,11 +104,7 @@ private:
 
 TEST_F(MissionSections, CommandSenderPersonaAndJumpNodeNames)
 {
-    put_file("data/models/subspacenode.pof",
-        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/models/subspacenode.pof"));
-    put_file("data/maps/subspacenode.png",
-        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/maps/subspacenode.png"));
-    ASSERT_NO_FATAL_FAILURE(index_tables());
+    ASSERT_NO_FATAL_FAILURE(put_jump_node_model());
     mission_testing::jump_node_setup scene;
 
     // No command persona in the table: the warning names none rather than
@@ -143,11 +149,7 @@ TEST_F(MissionSections, CommandSenderPersonaAndJumpNodeNames)
 // and waypoints keep it, as a ship's location does, and the load names them.
 TEST_F(MissionSections, PlacesThatAreNoFiniteNumberAreNamedAndKept)
 {
-    put_file("data/models/subspacenode.pof",
-        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/models/subspacenode.pof"));
-    put_file("data/maps/subspacenode.png",
-        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/maps/subspacenode.png"));
-    ASSERT_NO_FATAL_FAILURE(index_tables());
+    ASSERT_NO_FATAL_FAILURE(put_jump_node_model());
     mission_testing::jump_node_setup scene;
 
     LogCapture log;
