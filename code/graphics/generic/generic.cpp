@@ -455,33 +455,11 @@ int generic_animation_load_hires(generic_animation* ga, const char* filename)
 
 void generic_animation_unload(generic_animation* ga)
 {
-    if (ga->num_frames > 0) {
-        if (ga->streaming) {
-            switch (ga->type) {
-            case BM_TYPE_ANI:
-                ga->ani_instance.reset();
-                ga->ani.reset();
-                break;
-            case BM_TYPE_EFF:
-                if (ga->eff_stream_bitmap >= 0) {
-                    bm_release(ga->eff_stream_bitmap);
-                }
-                if (ga->bitmap_id >= 0) {
-                    bm_release(ga->bitmap_id);
-                }
-                break;
-            case BM_TYPE_PNG:
-                if (ga->bitmap_id >= 0) {
-                    bm_release(ga->bitmap_id);
-                }
-                ga->png_reader.reset();
-                break;
-            default:
-                break;
-            }
-        } else {
-            bm_release(ga->first_frame);
-        }
+    // A stream holds its bitmap whatever its kind and frame count.
+    if (ga->streaming) {
+        generic_stream_release(ga);
+    } else if (ga->num_frames > 0) {
+        bm_release(ga->first_frame);
     }
     generic_animation_init(ga);
 }
