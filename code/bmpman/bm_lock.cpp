@@ -127,6 +127,11 @@ void bm_lock_tga(int handle, bitmap_slot* slot, const char* filename, ushort fla
         log_printf("tga: %s has an unsupported depth of %d bits\n", filename, depth);
         return;
     }
+    // A coverage mask has one byte a pixel; the file's colours are none.
+    if ((flags & BMP_AABITMAP) != 0 && depth != 8) {
+        log_printf("tga: %s has %d bits a pixel and cannot be drawn as a coverage mask\n", filename, depth);
+        return;
+    }
     const int byte_size = depth / 8;
     Assertion(byte_size != 0, "byte_size");
     Assertion(be->mem_taken > 0, "be->mem_taken > 0");

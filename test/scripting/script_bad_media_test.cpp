@@ -13,6 +13,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "io/timer.h"
 
 #include <string>
 #include <vector>
@@ -144,6 +145,24 @@ TEST_F(ScriptBadMedia, AModelWhoseTextureIsRefusedLoadsWithoutIt)
     script_puts_bad_files();
     EXPECT_EQ(one("return gr.loadModel('badtexture.pof'):isValid()"), "true");
     EXPECT_NE(m_game->read_new_log().find("has invalid fps of 0"), std::string::npos);
+}
+
+// A grayscale stream draws its frames as coverage masks: frames of a kind
+// that holds colours (a 32-bit TGA) cannot be one, and the frame shown stays.
+TEST_F(ScriptBadMedia, AGrayscaleStreamOfColourFramesKeepsItsFrame)
+{
+    imagewriters::TgaImage frame;
+    frame.width = 8;
+    frame.height = 8;
+    frame.bpp = 32;
+    frame.pixels.assign(8 * 8 * 4, 200);
+    script_puts("tinted.eff", "data", "$Type: tga\n$Frames: 2\n$FPS: 10\n");
+    script_puts("tinted_0000.tga", "data", imagewriters::tga_encode(frame));
+    script_puts("tinted_0001.tga", "data", imagewriters::tga_encode(frame));
+    run("a = gr.loadStreamingAnim('tinted', true, false, false, true, true)");
+    Frame_time_seconds = 0.15f;
+    EXPECT_EQ(run("return a:isValid(), a:process(0, 0), a:getFrameIndex()"),
+        (std::vector<std::string>{"true", "true", "2"}));
 }
 
 } // namespace
