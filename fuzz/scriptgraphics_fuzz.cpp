@@ -4,9 +4,14 @@
 // particles, streaming animations and movie players, valid and not), a member
 // by name, whether it is read, called or assigned, and the values handed over
 // (numbers, texts of any length, booleans, nil, enumerations, vectors,
-// orientations, handles of every kind). Drawing goes to the recording back
-// end with the path renderer running, as after the program's graphics start.
-// Script error reports are answered with Continue.
+// orientations, handles of every kind). Or the script writes bytes of the
+// input into a file of the data folder (an animation, an EFF descriptor or
+// one of its frames, an image of each kind) and loads it as a texture, an
+// animation or a stream, which it plays, draws and measures; the pixels are
+// locked at each depth as a back end that draws them does. Drawing goes to
+// the recording back end with the path renderer running, as after the
+// program's graphics start. Script error reports are answered with Continue;
+// a fatal report ends the run.
 #include "scripting/ade.h"
 #include "scripting/ade_args.h"
 #include "scripting/ade_services.h"
@@ -30,6 +35,7 @@
 #include "graphics/2d.h"
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/util/UniformBufferManager.h"
+#include "parse/string_utils.h"
 #include "particle/particle.h"
 
 #include <lua.hpp>
@@ -40,6 +46,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,16 +185,92 @@ void push_value(input& in)
     }
 }
 
-const char* const Helpers = "function read(h, k) return h[k] end "
-                            "function assign(h, k, v) h[k] = v end "
-                            "function call(h, k, ...) return h[k](h, ...) end "
-                            "function libcall(h, k, ...) return h[k](...) end "
-                            "function index(h, k) return h[k] end "
-                            "function length(h) return #h end";
+const char* const Helpers =
+    "function read(h, k) return h[k] end "
+    "function assign(h, k, v) h[k] = v end "
+    "function call(h, k, ...) return h[k](h, ...) end "
+    "function libcall(h, k, ...) return h[k](...) end "
+    "function index(h, k) return h[k] end "
+    "function length(h) return #h end "
+    "function put(name, bytes) local f = cf.openFile(name, 'wb', 'data') f:write(bytes) f:close() end "
+    "function drop(name) cf.deleteFile(name, 'data') end "
+    "function load_written(how, flags) "
+    "  if how == 0 then local t = gr.loadTexture('fz', flags % 2 == 1, true) "
+    "    gr.drawImage(t, 0, 0) gr.drawMonochromeImage(t, 0, 0) return t:getFPS(), t:getFramesLeft() "
+    "  elseif how == 1 then local a = gr.loadStreamingAnim('fz', flags % 2 == 1, flags % 4 >= 2, false, "
+    "      flags % 8 >= 4, flags % 16 >= 8) "
+    "    for i = 1, 3 do a:process(0, 0) end a:preload() a:unload() "
+    "  else return gr.getImageWidth('fz'), gr.getImageHeight('fz') end "
+    "end";
+
+// The files a written input may be: the name a load finds first by its kind,
+// and the frames of an EFF descriptor.
+const char* const Written_names[] = {"fz.eff", "fz.ani", "fz.png", "fz.tga", "fz.pcx", "fz.jpg", "fz.dds",
+    "fz_0000.png", "fz_0000.tga", "fz_0001.tga", "fz_0000.pcx", "fz_0000.dds"};
+constexpr int Written_name_count = static_cast<int>(sizeof(Written_names) / sizeof(Written_names[0]));
+
+// What a load of a written file left: the bitmaps named after it go however
+// often they were loaded (once locked at each depth, as a back end drawing
+// them locks them), and the files, so that the next input finds none.
+void forget_written_files()
+{
+    for (const auto& block : bm_blocks) {
+        for (const bitmap_slot& slot : *block) {
+            const bitmap_slot_entry& entry = slot.entry;
+            if (entry.type == BM_TYPE_NONE || strnicmp_ascii(entry.filename, "fz", 2) != 0 ||
+                (bm_is_anim(&entry) && entry.info.ani.first_frame != entry.handle)) {
+                continue;
+            }
+            const int handle = entry.handle;
+            for (const auto& [bpp, flags] : {std::pair<int, ushort>{32, BMP_TEX_OTHER}, {16, BMP_TEX_XPARENT},
+                     {8, BMP_AABITMAP}}) {
+                if (bm_lock(handle, bpp, flags) != nullptr) {
+                    bm_release_lock(handle);
+                }
+                bm_unload_pixels(handle, true);
+            }
+            for (int i = 0; i < 1000 && bm_is_valid(handle); ++i) {
+                bm_release(handle);
+            }
+        }
+    }
+    for (const char* name : Written_names) {
+        lua_getglobal(L, "drop");
+        lua_pushstring(L, name);
+        lua_pcall(L, 1, 0, 0);
+    }
+}
+
+// The script writes up to 4 kB of the input into one of the names (twice for
+// an EFF descriptor and a frame of it) and loads it.
+void load_written_file(input& in)
+{
+    const int files = 1 + in.byte() % 3;
+    for (int f = 0; f < files; ++f) {
+        const char* name = Written_names[in.byte() % Written_name_count];
+        const std::size_t length = (in.byte() | (in.byte() << 8)) % 4096;
+        const std::string bytes = in.bytes(length);
+        lua_getglobal(L, "put");
+        lua_pushstring(L, name);
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        lua_pcall(L, 2, 0, 0);
+    }
+    lua_getglobal(L, "load_written");
+    lua_pushinteger(L, in.byte() % 3);
+    lua_pushinteger(L, in.byte());
+    lua_pcall(L, 2, 0, 0);
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    forget_written_files();
+}
 
 void run_one(input& in)
 {
-    const uint8_t mode = in.byte() % 6;
+    const uint8_t mode = in.byte() % 7;
+    if (mode == 6) {
+        load_written_file(in);
+        return;
+    }
     static const char* const helper_names[] = {"read", "assign", "call", "libcall", "index", "length"};
     lua_getglobal(L, helper_names[mode]);
     push_handle(in);
@@ -216,6 +299,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Script error reports are answered, not fatal.
     fuzz::answer_boxes_with_continue();
     Cmdline_noninteractive = false;
+    // As in the editor: a parse error in a written descriptor is an error.
+    Cmdline_noparseerrors = false;
     Recorder = new kest::testing::GrRecorder(640, 480);
     // Render targets as the OpenGL back end makes them, of a size it can hold.
     gr_screen.op_bm_make_render_target = [](int, int* w, int* h, int*, int* levels, int) {

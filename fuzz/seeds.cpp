@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace iw = imagewriters;
@@ -1165,6 +1166,48 @@ void scriptgraphics_seeds()
     seed("scriptgraphics", "texture.bin", std::string(texture, sizeof(texture)));
     const char camera[] = {1, 3, 1, 60, 4, 0, 0};
     seed("scriptgraphics", "camera.bin", std::string(camera, sizeof(camera)));
+
+    // Files the script writes (each a name of the target's list and its
+    // bytes) and then loads: 0 as a texture, 1 as a stream, 2 measured.
+    const auto written = [](const std::vector<std::pair<int, std::string>>& files, int how, int flags) {
+        std::string input(1, '\x06');
+        input += static_cast<char>(files.size() - 1);
+        for (const auto& [name, bytes] : files) {
+            input += static_cast<char>(name);
+            input += static_cast<char>(bytes.size() & 0xFF);
+            input += static_cast<char>(bytes.size() >> 8);
+            input += bytes;
+        }
+        input += static_cast<char>(how);
+        input += static_cast<char>(flags);
+        return input;
+    };
+    const auto animation = [](uint16_t fps) {
+        aniwriter::Header ani;
+        ani.width = 4;
+        ani.height = 2;
+        ani.fps = fps;
+        std::string file;
+        aniwriter::build_frames(ani, aniwriter::METHOD_RLE_NOSKIP,
+            {std::vector<uint8_t>(8, 1), std::vector<uint8_t>(8, 2)}, file);
+        return file;
+    };
+    seed("scriptgraphics", "written_ani_stream.bin", written({{1, animation(15)}}, 1, 8));
+    // Of no frame rate: refused.
+    seed("scriptgraphics", "written_ani.bin", written({{1, animation(0)}}, 0, 1));
+    iw::PngImage png;
+    png.width = 4;
+    png.height = 4;
+    png.samples.assign(64, 90);
+    iw::TgaImage tga;
+    tga.width = 4;
+    tga.height = 4;
+    tga.bpp = 32;
+    tga.pixels.assign(64, 90);
+    const std::string eff = "$Type: tga\n$Frames: 2\n$FPS: 5\n";
+    seed("scriptgraphics", "written_eff.bin",
+        written({{0, eff}, {8, iw::tga_encode(tga)}, {9, iw::tga_encode(tga)}}, 1, 9));
+    seed("scriptgraphics", "written_png.bin", written({{2, iw::png_encode(png)}}, 2, 0));
 }
 
 // A player file with every section, one with a lost ship class and a

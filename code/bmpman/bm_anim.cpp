@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -296,7 +297,10 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
     if (!location.found || location.extension_index < 0 || location.extension_index >= BM_ANI_NUM_TYPES) {
         return -1;
     }
-    cfile_stream* img_cfp = cfile_open_location(LOCATION, location, "rb", dir_type);
+    // Closed however the load ends: an error report may throw through it
+    // (a read scope's report hook).
+    const std::unique_ptr<cfile_stream, int (*)(cfile_stream*)> img_cfp(
+        cfile_open_location(LOCATION, location, "rb", dir_type), &cfile_close);
     if (img_cfp == nullptr) {
         return -1;
     }
@@ -312,18 +316,15 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
             "Passed filename, '%s', is too long to support an extension and frames!!\n\nMaximum length for an "
             "ANI/EFF/APNG, minus the extension, is %i characters.\n",
             filename, BM_ANI_NAME_LIMIT_SHOWN);
-        cfile_close(img_cfp);
         return -1;
     }
 
     bm_anim_header header;
-    if (!bm_read_anim_header(type, filename, img_cfp, dir_type, header) || !bm_anim_fits(filename, header)) {
-        cfile_close(img_cfp);
+    if (!bm_read_anim_header(type, filename, img_cfp.get(), dir_type, header) || !bm_anim_fits(filename, header)) {
         return -1;
     }
     const int first_handle = bm_find_free_slots(header.frames, 0);
     if (first_handle < 0) {
-        cfile_close(img_cfp);
         return -1;
     }
 
@@ -338,7 +339,6 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
             if (!bm_read_header(eff_filename, header.eff_type, nullptr, frame_info)) {
                 if (i == 0) {
                     report_warning(LOCATION, "EFF: No frame images were found.  EFF, %s, is invalid.\n", filename);
-                    cfile_close(img_cfp);
                     return -1;
                 }
                 report_warning(LOCATION, "EFF: Unable to load all frames for '%s', stopping at #%d\n", filename, i);
@@ -371,7 +371,6 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
 
     bm_get_entry(first_handle)->info.ani.frames_as_array = frames_as_array ? 1 : 0;
     bm_set_anim_outputs(nframes, fps, keyframe, total_time, frames, header.fps, header.keyframe, header.total_time);
-    cfile_close(img_cfp);
     return first_handle;
 }
 

@@ -6,6 +6,7 @@
 #include "anim/animplay.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
+#include "osapi/dialogs.h"
 #include "pngutils/apngreader.h"
 #include "tracing/tracing.h"
 
@@ -127,6 +128,11 @@ void bm_lock_tga(int handle, bitmap_slot* slot, const char* filename, ushort fla
         log_printf("tga: %s has an unsupported depth of %d bits\n", filename, depth);
         return;
     }
+    // A coverage mask has one byte a pixel; the file's colours are none.
+    if ((flags & BMP_AABITMAP) != 0 && depth != 8) {
+        log_printf("tga: %s has %d bits a pixel and cannot be drawn as a coverage mask\n", filename, depth);
+        return;
+    }
     const int byte_size = depth / 8;
     Assertion(byte_size != 0, "byte_size");
     Assertion(be->mem_taken > 0, "be->mem_taken > 0");
@@ -245,7 +251,14 @@ void bm_lock_ani(int handle, int bpp, ushort flags)
     const bitmap_slot_entry* first_entry = bm_get_entry(first);
     const int num_frames = first_entry->info.ani.num_frames;
 
-    anim* the_anim = anim_load(first_entry->filename, first_entry->dir_type);
+    // The header was taken when the animation was loaded: a file changed
+    // since then into one the reader reports fails the lock, whoever locks
+    // it (a frame drawn by the game or by a script).
+    anim* the_anim = nullptr;
+    {
+        const os::dialogs::ErrorsRefuseScope refusals;
+        the_anim = anim_load(first_entry->filename, first_entry->dir_type);
+    }
     if (the_anim == nullptr) {
         log_printf_category("BMPMAN", "Error opening %s in bm_lock\n", first_entry->filename);
         return;

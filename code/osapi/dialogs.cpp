@@ -25,6 +25,9 @@ error_report_hook_fn Error_report_hook = nullptr;
 
 namespace {
 
+// How many ErrorsRefuseScope are alive.
+int Dialogs_errors_refused = 0;
+
 dialog_box_provider Dialogs_box_provider{nullptr, nullptr};
 graphics_activation_fn Dialogs_graphics_activation = nullptr;
 lua_stack_dump_fn Dialogs_lua_stack_dump = nullptr;
@@ -474,6 +477,11 @@ void report_error(const char* file, int line, const char* format, ...)
     if (Error_report_hook != nullptr) {
         Error_report_hook(message);
     }
+    if (Dialogs_errors_refused > 0) {
+        log_printf("ERROR (refused, the program goes on): \"%s\" at %s:%d\n", message.c_str(), file_name_of_path(file),
+            line);
+        return;
+    }
 
     std::string text = "Error: ";
     text += message;
@@ -693,4 +701,16 @@ int safe_string_append(const char* file, int line, char* dest, std::size_t size,
     }
     std::memcpy(dest + used, source, needed);
     return 0;
+}
+
+os::dialogs::ErrorsRefuseScope::ErrorsRefuseScope() : m_previous_hook(Error_report_hook)
+{
+    Error_report_hook = nullptr;
+    ++Dialogs_errors_refused;
+}
+
+os::dialogs::ErrorsRefuseScope::~ErrorsRefuseScope()
+{
+    --Dialogs_errors_refused;
+    Error_report_hook = m_previous_hook;
 }

@@ -116,4 +116,30 @@ void dialogs_set_graphics_activation(graphics_activation_fn fn);
 // (the mission reader's read scope). Null: errors stop the program.
 using error_report_hook_fn = void (*)(const std::string& message);
 extern error_report_hook_fn Error_report_hook;
+
+namespace os {
+namespace dialogs {
+
+// While alive, report_error logs its report and returns to its caller, which
+// gives up the work in hand with a failure, instead of passing the report to
+// the hook or ending the program: around a load a script asks for, where the
+// file is outside input (a script can write any bytes into a file and load
+// it). The readers report bad data and then close their files, give back
+// their bitmap slots and return their failure; an exception thrown through
+// them would leave those behind. The hook set before comes back afterwards,
+// and one set inside (a reader's own read scope) takes the reports while it
+// lasts. Scopes nest.
+class ErrorsRefuseScope {
+public:
+    ErrorsRefuseScope();
+    ~ErrorsRefuseScope();
+    ErrorsRefuseScope(const ErrorsRefuseScope&) = delete;
+    ErrorsRefuseScope& operator=(const ErrorsRefuseScope&) = delete;
+
+private:
+    error_report_hook_fn m_previous_hook;
+};
+
+} // namespace dialogs
+} // namespace os
 void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn);

@@ -537,10 +537,10 @@ sound_instance_id snd_play_positional(game_snd* gs, const vec3d* pos, const vec3
     if (final_volume < MIN_SOUND_VOLUME) {
         return sound_instance_id();
     }
-    Assertion(snd->info.n_channels == 1, "Sound should be mono! Sound file: %s", snd->filename);
-
     sound_instance_id handle;
-    if (Cmdline_no_3d_sound) {
+    // A sound of more channels than one (an entry not read as a 3D sound)
+    // cannot be placed in space: it is panned towards its place.
+    if (Cmdline_no_3d_sound || snd->info.n_channels != 1) {
         const float pan = distance <= 0.0f ? 0.0f : vm_vec_dot_product(&to_sound, &Eye_orientation.rvec);
         handle = sound_instance_id(ds_play(snd->sid, snd->sig, ds_priority(priority), &gs->enhanced_sound_data,
             final_volume / drawn, pan, 0, false));

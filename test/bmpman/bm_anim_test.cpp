@@ -1,5 +1,6 @@
 #include "bm_fixture.h"
 
+#include "cfile/cfile.h"
 #include "osapi/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -155,9 +156,20 @@ TEST_F(BmTest, AniHeadersThatCannotBeLoaded)
     EXPECT_EQ(bm_load_animation("huge"), -1);
     EXPECT_EQ(bm_load_animation("short"), -1);
     EXPECT_EQ(bm_get_num_used_slots(), 0);
+    const int free_files = cfile_free_slots();
     kest::testing::ScopedExceptionMode exceptions;
     EXPECT_THROW(bm_load_animation("still"), os::dialogs::ErrorException);
     EXPECT_THROW(bm_load_animation("bent"), os::dialogs::ErrorException);
+    // A report that throws leaves no file open.
+    EXPECT_EQ(cfile_free_slots(), free_files);
+    {
+        // Refused, they give -1 as the other faults do.
+        const os::dialogs::ErrorsRefuseScope refusals;
+        EXPECT_EQ(bm_load_animation("still"), -1);
+        EXPECT_EQ(bm_load_animation("bent"), -1);
+    }
+    EXPECT_EQ(cfile_free_slots(), free_files);
+    EXPECT_EQ(bm_get_num_used_slots(), 0);
 }
 
 TEST_F(BmTest, FrameAtTimeFollowsFpsOrTotalTime)

@@ -1,6 +1,7 @@
 #include "bm_fixture.h"
 
 #include "bmpman/pixel_format.h"
+#include "cfile/cfile.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -167,6 +168,24 @@ TEST_F(BmTest, LockingConvertsAniPixelsToTheRequestedKind)
         ASSERT_EQ(bm_unload_pixels(anim), 1);
         EXPECT_EQ(bm_get_entry(anim)->load_count, 1);
     }
+}
+
+// The header was read when the animation was loaded; a file that has
+// changed since then so that it is refused fails the lock, whoever locks it.
+TEST_F(BmTest, AnAniChangedToABadHeaderAfterItsLoadFailsTheLock)
+{
+    ASSERT_NO_FATAL_FAILURE(put_data("changed.ani", ani(ani_header(2, 2), flat_frames(2, 2, 2))));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const int anim = bm_load_animation("changed");
+    ASSERT_GE(anim, 0);
+    aniwriter::Header bent = ani_header(2, 2);
+    bent.width = -2;
+    ASSERT_NO_FATAL_FAILURE(put_data("changed.ani", aniwriter::build(bent, "\x03\x01")));
+    const int free_files = cfile_free_slots();
+    kest::testing::ScopedExceptionMode exceptions;
+    EXPECT_EQ(bm_lock(anim, 32, BMP_TEX_OTHER), nullptr);
+    EXPECT_EQ(bm_get_entry(anim)->ref_count, 0);
+    EXPECT_EQ(cfile_free_slots(), free_files);
 }
 
 TEST_F(BmTest, TransparentGreenIsClearedOnceOnly)

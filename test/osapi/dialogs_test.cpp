@@ -715,6 +715,49 @@ TEST(DialogsDeathTest, ExitAndUnshownErrorBoxesEndTheProcess)
         "");
 }
 
+namespace {
+
+struct dialogs_hook_report {
+    std::string message;
+};
+
+} // namespace
+
+// While a refusal scope lives, an error returns to its caller and is
+// counted; a hook set inside it (a reader's own read scope) takes the
+// reports, and the hook set before comes back after it.
+TEST(Dialogs, ErrorsInARefusalScopeReturnToTheirCaller)
+{
+    ScopedExceptionMode exceptions;
+    const error_report_hook_fn hook = Error_report_hook;
+    Error_report_hook = [](const std::string& message) { throw dialogs_hook_report{"outer " + message}; };
+    const int errors = error_count;
+    {
+        const os::dialogs::ErrorsRefuseScope refusals;
+        EXPECT_NO_THROW(report_error("src/code/x.cpp", 3, "bad %s", "data"));
+        Error_report_hook = [](const std::string& message) { throw dialogs_hook_report{"inner " + message}; };
+        try {
+            report_error("src/code/x.cpp", 4, "inside");
+            ADD_FAILURE() << "the inner hook saw nothing";
+        } catch (const dialogs_hook_report& report) {
+            EXPECT_EQ(report.message, "inner inside");
+        }
+        Error_report_hook = nullptr;
+        {
+            const os::dialogs::ErrorsRefuseScope nested;
+        }
+        EXPECT_NO_THROW(report_error("src/code/x.cpp", 5, "after a nested scope"));
+    }
+    EXPECT_EQ(error_count, errors + 3);
+    try {
+        report_error("src/code/x.cpp", 6, "outside");
+        ADD_FAILURE() << "the outer hook saw nothing";
+    } catch (const dialogs_hook_report& report) {
+        EXPECT_EQ(report.message, "outer outside");
+    }
+    Error_report_hook = hook;
+}
+
 // The test programs' own provider (installed by every test program's entry):
 // a report's box is written to standard error and answered at once, and no
 // window appears on the display.

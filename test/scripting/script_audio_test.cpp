@@ -362,6 +362,33 @@ TEST_F(ScriptAudio, GameSoundsPlayWithinTheirLimits)
     }
 }
 
+// A sound of two channels cannot be placed in space: played positionally it
+// is heard panned towards its place, as without 3D sound.
+TEST_F(ScriptAudio, AStereoSoundPlayedPositionallyIsPanned)
+{
+    // Found at once: the data folder is looked up on disk.
+    m_harness->put_file("data/wide.wav", mediawriter::wav_encode(mediawriter::tone(Tone_rate, 2, Tone_rate, 440.0, 0.5)));
+    Snds.push_back(entry("wide.wav", 1.0f));
+    Snds.back().name = "Wide";
+    Snds.back().attenuation_start = 20;
+    Snds.back().attenuation_end = 100;
+    ASSERT_EQ(one("return ad.play3DSound(ad.getSoundentry('Wide'), ba.createVector(10, 0, 0), "
+                  "ba.createVector(0, 0, 0)):isValid()"),
+        "true");
+    int channel = -1;
+    for (int ch = 0; ch < Num_channels; ++ch) {
+        if (ds_channel_is_playing(ch)) {
+            channel = ch;
+        }
+    }
+    ASSERT_NE(channel, -1);
+    ALfloat x = 0.0f;
+    ALfloat y = 0.0f;
+    ALfloat z = 0.0f;
+    alGetSource3f(Channels[channel].source_id, AL_POSITION, &x, &y, &z);
+    EXPECT_GT(x, 0.0f) << "panned to the right";
+}
+
 TEST_F(ScriptAudio, MasterVolumesAreReadOnly)
 {
     Master_voice_volume = 0.7f;

@@ -453,4 +453,16 @@ TEST_F(ScriptGraphicsHandles, StreamedFilesLeaveTheFileSlotsKeptForTheProgram)
     run("collectgarbage() collectgarbage()");
 }
 
+// Each kind of streamed animation gives back its bitmap when it is unloaded
+// or collected, however often a script streams it.
+TEST_F(ScriptGraphicsHandles, StreamedAnimationsGiveBackTheirBitmap)
+{
+    const int used = bm_get_num_used_slots();
+    for (const char* name : {"ten", "apng"}) {
+        run(std::string("for i = 1, 40 do local a = gr.loadStreamingAnim('") + name +
+            "') if i % 2 == 0 then a:unload() end end collectgarbage() collectgarbage()");
+        EXPECT_EQ(bm_get_num_used_slots(), used) << name;
+    }
+}
+
 } // namespace

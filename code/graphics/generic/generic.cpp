@@ -61,6 +61,26 @@ void generic_eff_frame_name(char (&out)[GENERIC_NAME_LENGTH], const char* base, 
 
 // ---- Streaming set-up ----
 
+// Gives back what a stream took (its bitmaps first: they show the buffers of
+// the ANI instance and the animated-PNG reader), leaving the record without
+// frames under its name.
+void generic_stream_release(generic_animation* ga)
+{
+    for (int* handle : {&ga->bitmap_id, &ga->eff_stream_bitmap}) {
+        if (*handle >= 0) {
+            bm_release(*handle);
+            *handle = -1;
+        }
+    }
+    ga->ani_instance.reset();
+    ga->ani.reset();
+    ga->png_reader.reset();
+    ga->buffer = nullptr;
+    ga->num_frames = 0;
+    ga->type = 0;
+    ga->streaming = false;
+}
+
 int generic_stream_ani(generic_animation* ga, int* fps)
 {
     const int depth = generic_ani_depth(ga);
@@ -387,6 +407,7 @@ int generic_animation_stream(generic_animation* ga, bool cache)
         break;
     }
     if (result != 0) {
+        generic_stream_release(ga);
         return -1;
     }
 
@@ -396,6 +417,7 @@ int generic_animation_stream(generic_animation* ga, bool cache)
     } else {
         if (fps == 0) {
             report_error(LOCATION, "animation (%s) has invalid fps of zero, fix this!", ga->filename);
+            generic_stream_release(ga);
             return -1;
         }
         ga->total_time = static_cast<float>(ga->num_frames) / static_cast<float>(fps);
@@ -433,33 +455,11 @@ int generic_animation_load_hires(generic_animation* ga, const char* filename)
 
 void generic_animation_unload(generic_animation* ga)
 {
-    if (ga->num_frames > 0) {
-        if (ga->streaming) {
-            switch (ga->type) {
-            case BM_TYPE_ANI:
-                ga->ani_instance.reset();
-                ga->ani.reset();
-                break;
-            case BM_TYPE_EFF:
-                if (ga->eff_stream_bitmap >= 0) {
-                    bm_release(ga->eff_stream_bitmap);
-                }
-                if (ga->bitmap_id >= 0) {
-                    bm_release(ga->bitmap_id);
-                }
-                break;
-            case BM_TYPE_PNG:
-                if (ga->bitmap_id >= 0) {
-                    bm_release(ga->bitmap_id);
-                }
-                ga->png_reader.reset();
-                break;
-            default:
-                break;
-            }
-        } else {
-            bm_release(ga->first_frame);
-        }
+    // A stream holds its bitmap whatever its kind and frame count.
+    if (ga->streaming) {
+        generic_stream_release(ga);
+    } else if (ga->num_frames > 0) {
+        bm_release(ga->first_frame);
     }
     generic_animation_init(ga);
 }

@@ -5,11 +5,14 @@
 
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
+#include "osapi/dialogs.h"
 
 namespace {
 
+// A script names the file: its bad data refuses the load.
 int load_bitmap(const char* name)
 {
+    const os::dialogs::ErrorsRefuseScope refusals;
     return bm_load(name);
 }
 

@@ -99,6 +99,7 @@ int l_Audio_loadSoundfile_f(lua_State* L)
         return ade_args_push(L, "o", l_Soundfile().wrap_value(soundfile_h()));
     }
     std::strncpy(entry.file_name, filename, sizeof(entry.file_name) - 1);
+    const os::dialogs::ErrorsRefuseScope refusals;
     const sound_load_id id = snd_load_entry(&entry, 0);
     return ade_args_push(L, "o", l_Soundfile().wrap_value(soundfile_h(id.value())));
 }
@@ -222,6 +223,7 @@ int l_Audio_playMusic_f(lua_State* L)
         return ade_args_push(L, "i", -1);
     }
     // Menu music: an extension of two or more letters is dropped.
+    const os::dialogs::ErrorsRefuseScope refusals;
     const int stream = audio_stream_open(filename, ASF_MENUMUSIC);
     if (stream < 0) {
         return ade_args_push(L, "i", -1);
@@ -308,6 +310,7 @@ int l_Audio_openAudioStream_f(lua_State* L)
     }
     audio_stream_h handle;
     if (script_may_keep_file()) {
+        const os::dialogs::ErrorsRefuseScope refusals;
         handle.stream = audio_stream_open(filename, kind);
     }
     return ade_args_push(L, "o", l_AudioStream().wrap_value(handle));

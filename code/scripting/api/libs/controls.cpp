@@ -120,6 +120,7 @@ int l_Controls_setCursorImage_f(lua_State* L)
     if (cursors == nullptr) {
         return ade_args_push(L, "b", false);
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     mouse_cursor* cursor = cursors->load_file(filename);
     if (cursor == nullptr) {
         return ade_args_push(L, "b", false);

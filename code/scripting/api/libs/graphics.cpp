@@ -19,6 +19,7 @@
 #include "graphics/render.h"
 #include "graphics/software/FontManager.h"
 #include "graphics/software/font.h"
+#include "osapi/dialogs.h"
 #include "parse/string_utils.h"
 #include "utils/unicode.h"
 
@@ -544,6 +545,7 @@ int image_size(lua_State* L, bool want_width)
     if (!ade_args_read(L, "s", &name)) {
         return ade_args_push(L, "i", 0);
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     const int bitmap = bm_load(name);
     int w = 0;
     int h = 0;

@@ -257,6 +257,7 @@ int l_Graphics_loadTexture_f(lua_State* L)
     if (!ade_args_read(L, "s|bb", &name, &load_animation, &may_drop_frames)) {
         return ade_args_push(L, "o", l_Texture().wrap_value(texture_handle()));
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     int handle = -1;
     if (load_animation) {
         handle = bm_load_animation(name, nullptr, nullptr, nullptr, nullptr, may_drop_frames, -1);
@@ -512,6 +513,7 @@ int l_Graphics_openMovie_f(lua_State* L)
     if (!ade_args_read(L, "s|b", &name, &looping) || !script_may_keep_file()) {
         return ade_args_push(L, "o", l_MoviePlayer().wrap_value(movie_player_h()));
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     cutscene::MoviePlaybackOptions options;
     options.withAudio = false;
     options.loopMovie = looping;
@@ -553,6 +555,7 @@ int l_Graphics_loadStreamingAnim_f(lua_State* L)
     }
     anim.ga.use_hud_color = grayscale;
     // A failed start leaves the handle invalid (no frames).
+    const os::dialogs::ErrorsRefuseScope refusals;
     generic_animation_stream(&anim.ga, cache);
     return ade_args_push(L, "o", l_Streaminganim().wrap_value(std::move(anim)));
 }
@@ -563,6 +566,7 @@ int l_Graphics_loadModel_f(lua_State* L)
     if (!ade_args_read(L, "s", &name) || name[0] == '\0') {
         return ade_args_push(L, "o", l_Model().wrap_value(model_h()));
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     const int id = model_load_file(name, 0, nullptr, 0);
     if (id <= 0) {
         return ade_args_push(L, "o", l_Model().wrap_value(model_h(id, nullptr)));

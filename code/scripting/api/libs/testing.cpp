@@ -11,6 +11,7 @@
 #include "graphics/2d.h"
 #include "graphics/render.h"
 #include "network/multi.h"
+#include "osapi/dialogs.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
 
@@ -102,6 +103,7 @@ int l_Testing_playCutscene_f(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     // Plays to the end; what the playback reports does not matter here.
+    const os::dialogs::ErrorsRefuseScope refusals;
     movie_play(filename);
     return ade_args_push(L, "b", true);
 }

@@ -295,6 +295,7 @@ void reload_squad_image(player& pilot)
     const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
     char name[PLAYER_FILENAME_LEN];
     std::snprintf(name, sizeof(name), "%s", multi ? pilot.m_squad_filename : pilot.s_squad_filename);
+    const os::dialogs::ErrorsRefuseScope refusals;
     pilot_set_squad_image(&pilot, name, multi);
 }
 

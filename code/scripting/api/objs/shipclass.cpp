@@ -20,11 +20,22 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// The class's model, loaded for a script: a missing file is a warning, and
+// the bad data of a file is refused, as the script's own loads are.
+int shipclass_load_model(ship_info& sip)
+{
+    const os::dialogs::ErrorsRefuseScope refusals;
+    sip.model_num = model_load_file(sip.pof_file, sip.n_subsystems, sip.subsystems, 0);
+    return sip.model_num;
+}
+
+} // namespace
+
 bool shipclass_render_tech_model(ship_info& sip, int x1, int y1, int x2, int y2, float zoom, const matrix* orient)
 {
-    // A missing file is reported as a warning: a script cannot end the game.
-    sip.model_num = model_load_file(sip.pof_file, sip.n_subsystems, sip.subsystems, 0);
-    if (sip.model_num < 0) {
+    if (shipclass_load_model(sip) < 0) {
         return false;
     }
     shipclass_tech_view view;
@@ -390,10 +401,9 @@ int shipclass_is_model_loaded(lua_State* L)
         return ade_args_push(L, "b", false);
     }
     ship_info& sip = *class_at(index);
-    // A file that cannot be opened is warned about and gives false, as in the
-    // drawing: a script's question does not end the game.
+    // A file that cannot be loaded gives false, as in the drawing.
     if (load) {
-        sip.model_num = model_load_file(sip.pof_file, sip.n_subsystems, sip.subsystems, 0);
+        shipclass_load_model(sip);
     }
     return ade_args_push(L, "b", sip.model_num >= 0);
 }

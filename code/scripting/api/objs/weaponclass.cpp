@@ -237,6 +237,7 @@ int weaponclass_load(lua_State* L)
     if (class_at(index) == nullptr) {
         return ade_args_push(L, "b", false);
     }
+    const os::dialogs::ErrorsRefuseScope refusals;
     return ade_args_push(L, "b", weapon_page_in_class(index));
 }
 
