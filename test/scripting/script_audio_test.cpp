@@ -122,6 +122,28 @@ protected:
         return value;
     }
 
+    // The last channel that plays; -1 when none does.
+    static int last_playing_channel()
+    {
+        int channel = -1;
+        for (int ch = 0; ch < Num_channels; ++ch) {
+            if (ds_channel_is_playing(ch)) {
+                channel = ch;
+            }
+        }
+        return channel;
+    }
+
+    // How far right of the listener the channel's source stands.
+    static float source_x(int channel)
+    {
+        ALfloat x = 0.0f;
+        ALfloat y = 0.0f;
+        ALfloat z = 0.0f;
+        alGetSource3f(Channels[channel].source_id, AL_POSITION, &x, &y, &z);
+        return x;
+    }
+
     // The playing instance the global holds.
     int instance_of(const char* global) { return m_lua->payload<sound_h>(std::string("return ") + global).instance; }
 
@@ -318,18 +340,9 @@ TEST_F(ScriptAudio, EntriesAreFoundByNumberNameOrFile)
 TEST_F(ScriptAudio, GameSoundsPlayWithinTheirLimits)
 {
     EXPECT_EQ(one("return ad.playGameSound(1, 5.0, 250, 7)"), "true");
-    int channel = -1;
-    for (int ch = 0; ch < Num_channels; ++ch) {
-        if (ds_channel_is_playing(ch)) {
-            channel = ch;
-        }
-    }
+    const int channel = last_playing_channel();
     ASSERT_NE(channel, -1);
-    ALfloat x = 0.0f;
-    ALfloat y = 0.0f;
-    ALfloat z = 0.0f;
-    alGetSource3f(Channels[channel].source_id, AL_POSITION, &x, &y, &z);
-    EXPECT_FLOAT_EQ(x, 1.0f) << "pan clamped to the right";
+    EXPECT_FLOAT_EQ(source_x(channel), 1.0f) << "pan clamped to the right";
     EXPECT_FLOAT_EQ(source_float(channel, AL_GAIN), 1.0f) << "volume clamped to 100 percent";
     EXPECT_EQ(Channels[channel].priority, SND_ENHANCED_PRIORITY_MUST_PLAY) << "priority 7 plays as 0";
 
@@ -375,18 +388,9 @@ TEST_F(ScriptAudio, AStereoSoundPlayedPositionallyIsPanned)
     ASSERT_EQ(one("return ad.play3DSound(ad.getSoundentry('Wide'), ba.createVector(10, 0, 0), "
                   "ba.createVector(0, 0, 0)):isValid()"),
         "true");
-    int channel = -1;
-    for (int ch = 0; ch < Num_channels; ++ch) {
-        if (ds_channel_is_playing(ch)) {
-            channel = ch;
-        }
-    }
+    const int channel = last_playing_channel();
     ASSERT_NE(channel, -1);
-    ALfloat x = 0.0f;
-    ALfloat y = 0.0f;
-    ALfloat z = 0.0f;
-    alGetSource3f(Channels[channel].source_id, AL_POSITION, &x, &y, &z);
-    EXPECT_GT(x, 0.0f) << "panned to the right";
+    EXPECT_GT(source_x(channel), 0.0f) << "panned to the right";
 }
 
 TEST_F(ScriptAudio, MasterVolumesAreReadOnly)
