@@ -27,6 +27,12 @@ namespace scripting_test {
 
 class MissionLibraryTest : public ::testing::Test {
 protected:
+    // A chunk of Lua and its results joined by '|'.
+    struct lua_case {
+        std::string chunk;
+        std::string result;
+    };
+
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
     void TearDown() override
     {
@@ -70,6 +76,14 @@ protected:
             joined += (joined.empty() ? "" : "|") + result;
         }
         return joined;
+    }
+    // Each case's chunk gives its results.
+    void expect_all(const std::vector<lua_case>& cases)
+    {
+        for (const lua_case& c : cases) {
+            SCOPED_TRACE(c.chunk);
+            EXPECT_EQ(all(c.chunk), c.result);
+        }
     }
 
     // The Lua error reports since the last call.

@@ -26,11 +26,6 @@ using scripting_test::MissionLibraryTest;
 
 namespace {
 
-struct lua_case {
-    std::string chunk;
-    std::string result;
-};
-
 class CampaignLibrary : public MissionLibraryTest {
 protected:
     void SetUp() override
@@ -153,10 +148,7 @@ TEST_F(TablesLibrary, KeysByNumberAndByName)
         {"return tb.ShipClasses[{}]:isValid(), tb.WeaponClasses[{}] == nil, tb.FireballClasses[{}] == nil",
          "false|true|true"},
     };
-    for (const lua_case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(all(c.chunk), c.result);
-    }
+    expect_all(cases);
     EXPECT_EQ(errors().size(), 3u) << "the reader's reports of the three table keys";
 
     // A class named by the number wins over the number.

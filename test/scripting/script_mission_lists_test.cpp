@@ -32,11 +32,6 @@ using scripting_test::MissionLibraryTest;
 
 namespace {
 
-struct lua_case {
-    std::string chunk;
-    std::string result;
-};
-
 class MissionLists : public MissionLibraryTest {
 protected:
     void SetUp() override
@@ -44,14 +39,6 @@ protected:
         std::string mission = GameHarness::fixture_mission();
         mission.insert(mission.find("#Messages\n"), "$Name: Return\n$List: (\n( 500, 0, 0 )\n( 600, 0, 0 )\n)\n");
         ASSERT_NO_FATAL_FAILURE(start(mission));
-    }
-
-    void expect_all(const std::vector<lua_case>& cases)
-    {
-        for (const lua_case& c : cases) {
-            SCOPED_TRACE(c.chunk);
-            EXPECT_EQ(all(c.chunk), c.result);
-        }
     }
 
     // The name of the ship in the n-th used Ships slot.
@@ -169,10 +156,7 @@ TEST_F(MissionLists, SexpVariablesAreReadSetAndMade)
         {"local v = mn.SEXPVariables['200'] local w = mn.SEXPVariables[200] return v:isValid(), w:isValid()",
          "false|false"},
     };
-    for (const lua_case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(all(c.chunk), c.result);
-    }
+    expect_all(cases);
     const int made = get_index_sexp_variable_name("new");
     ASSERT_GE(made, 0);
     EXPECT_TRUE(Sexp_variables[made].type & SEXP_VARIABLE_STRING);

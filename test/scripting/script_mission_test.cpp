@@ -203,10 +203,7 @@ TEST_F(MissionFunctions, UncheckedFormulaTextsOfArgumentOperatorsAreFalse)
 // these used to stop the program.
 TEST_F(MissionFunctions, OperatorsRefuseWhatAnUncheckedFormulaTextHolds)
 {
-    const struct {
-        std::string chunk;
-        std::string result;
-    } cases[] = {
+    expect_all({
         // A condition that is no operator: never a number.
         {"local v = mn.evaluateNumericSEXP('( functional-if-then-else 1 1 1 )') return v ~= v", "true"},
         {"return mn.runSEXP('( functional-if-then-else !x! 1 1 )')", "true"},
@@ -216,11 +213,7 @@ TEST_F(MissionFunctions, OperatorsRefuseWhatAnUncheckedFormulaTextHolds)
         // A mission that is not the campaign's: warned, and nothing changes.
         {"return mn.runSEXP('( next-mission !nowhere! )')", "true"},
         {"return mn.runSEXP('( next-mission !! )')", "true"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(one(c.chunk), c.result);
-    }
+    });
     const std::vector<std::string> warned = warnings();
     EXPECT_EQ(warned, (std::vector<std::string>{
                           "Mission name nowhere not found in campaign file for next-mission command",

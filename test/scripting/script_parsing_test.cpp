@@ -25,11 +25,6 @@ const char* const Table = "#Start\n"
                           "$Last: 1\n"
                           "#End\n";
 
-struct lua_case {
-    std::string chunk;
-    std::string result;
-};
-
 class ParsingLibrary : public MissionLibraryTest {
 protected:
     void SetUp() override
@@ -56,10 +51,7 @@ TEST_F(ParsingLibrary, ReadsATableWithTheEngineParser)
         {"local b = parse.getBoolean() parse.requiredString('$Flag:') return b", "true"},
         {"return parse.getBoolean(), parse.requiredString('$Last:')", "false|true"},
     };
-    for (const lua_case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(all(c.chunk), c.result);
-    }
+    expect_all(cases);
     const std::vector<std::string> warned = warnings();
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_NE(warned[0].find("Boolean 'maybe' type unknown; assuming 'no/false'"), std::string::npos) << warned[0];
@@ -158,10 +150,7 @@ TEST_F(ParsingLibrary, ErrorsInAScriptsFileAreRefusedAsInTheEditor)
         {"return select('#', parse.getFloat()), select('#', parse.getInt())", "0|0"},
         {"return parse.getString(), parse.requiredString('$Size:'), parse.getInt()", "fast|true|3"},
     };
-    for (const lua_case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(all(c.chunk), c.result);
-    }
+    expect_all(cases);
     const std::string log = m_game.read_new_log();
     for (const char* reported : {"Missing required token: [$Colour:]", "Expecting float, found [fast]",
              "Expecting int, found [fast]"}) {

@@ -81,6 +81,8 @@ void generic_stream_release(generic_animation* ga)
     ga->streaming = false;
 }
 
+// The set-up of each kind of stream: 0, or -1 leaving what it took for the
+// caller to give back (generic_stream_release).
 int generic_stream_ani(generic_animation* ga, int* fps)
 {
     const int depth = generic_ani_depth(ga);
@@ -89,14 +91,12 @@ int generic_stream_ani(generic_animation* ga, int* fps)
     }
     if (!ga->ani) {
         log_printf("Cannot load ani for streaming. ani Filename: %s\n", ga->filename);
-        ga->type = 0;
         return -1;
     }
     if (!ga->ani_instance) {
         ga->ani_instance.reset(init_anim_instance(ga->ani.get(), depth));
     }
     if (!ga->ani_instance) {
-        ga->type = 0;
         return -1;
     }
     anim* record = ga->ani.get();
@@ -132,8 +132,6 @@ int generic_stream_eff(generic_animation* ga, int* fps)
     int keyframe = 0;
     if (!bm_parse_eff(ga->filename, CF_TYPE_ANY, &ga->num_frames, fps, &keyframe, nullptr)) {
         log_printf("Cannot read eff descriptor for streaming. eff Filename: %s\n", ga->filename);
-        ga->num_frames = 0;
-        ga->type = 0;
         return -1;
     }
     ga->keyframe = generic_valid_keyframe(keyframe, ga->num_frames);
@@ -167,8 +165,6 @@ int generic_stream_png(generic_animation* ga, bool cache)
         ga->png_reader->goto_start();
     } catch (const apng::ApngException& e) {
         log_printf("Failed to load apng: %s\n", e.what());
-        ga->png_reader.reset();
-        ga->type = 0;
         return -1;
     }
     apng::ApngReader& reader = *ga->png_reader;
