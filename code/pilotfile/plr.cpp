@@ -91,9 +91,10 @@ int plr_kept_entry(int found, const std::string& kept, const std::vector<Entry>&
     return -1;
 }
 
-bool campaign_file_exists(const std::string& base)
+// The player file keeps a campaign by its file's name without the extension.
+bool campaign_file_exists(const std::string& file)
 {
-    return cfile_exists((base + ".mc2").c_str(), CF_TYPE_MISSIONS);
+    return cfile_exists((file + ".mc2").c_str(), CF_TYPE_MISSIONS);
 }
 
 } // namespace

@@ -357,27 +357,21 @@ bool pilot_kept_name_matches(const char* name, const char* kept)
     return stricmp_ascii(text_as_utf8(name).c_str(), text_as_utf8(kept).c_str()) == 0;
 }
 
-void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& base))
+void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file))
 {
     if (name == nullptr || size == 0 || name[0] == '\0' || exists == nullptr) {
         return;
     }
-    std::string base = name;
-    std::string extension;
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) {
-        extension = base.substr(dot);
-        base.erase(dot);
-    }
     std::string latin1;
-    if (exists(base) || !text_latin1_alike(base, latin1) || !exists(latin1)) {
+    if (exists(name) || !text_latin1_alike(name, latin1) || !exists(latin1)) {
         return;
     }
     // Shorter than the kept name: each of its characters above U+007F took
     // two bytes there.
-    std::snprintf(name, size, "%s%s", latin1.c_str(), extension.c_str());
+    std::snprintf(name, size, "%s", latin1.c_str());
 }
 
 void pilot_find_kept_picture(char* name, std::size_t size)
 {
-    pilot_find_kept_file_name(name, size, [](const std::string& base) { return bm_file_exists(base.c_str()); });
+    pilot_find_kept_file_name(name, size, [](const std::string& file) { return bm_file_exists(file.c_str()); });
 }

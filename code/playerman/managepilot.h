@@ -69,11 +69,12 @@ bool pilot_file_delete(const char* callsign);
 // 8-bit text comes back other than it was written. Whether a name is the one
 // the file kept: the same in the stored form, ASCII case aside.
 bool pilot_kept_name_matches(const char* name, const char* kept);
-// Turns a file name the player file kept (no folder, an extension or none)
-// into the name of the file it names: unchanged when exists() finds a file
-// of the name (without the extension), else its one 8-bit form of the same
-// stored form (text_latin1_alike) when exists() finds that, with the kept
-// extension; unchanged when neither is found. name holds size bytes.
-void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& base));
-// The same for a picture, found as bm_load finds it.
+// Turns a file name the player file kept (no folder) into the name of the
+// file it names: unchanged when exists() finds a file of the name, else its
+// one 8-bit form of the same stored form (text_latin1_alike) when exists()
+// finds that; unchanged when neither is found. exists() is given the whole
+// name, whatever dots it holds. name holds size bytes.
+void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file));
+// The same for a picture, found as bm_load finds it (an extension on the
+// name is dropped).
 void pilot_find_kept_picture(char* name, std::size_t size);

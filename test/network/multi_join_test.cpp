@@ -84,6 +84,15 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
 {
     const auto hosted = [](JoinGame& t) { t.make_master(false); };
     const auto empty_standalone = [](JoinGame& t) { t.make_master(true); };
+    const auto standalone_with_one = [](JoinGame& t) {
+        t.make_master(true);
+        FakePeer other(LoopbackFamily::V4Mapped);
+        t.add_participant(1, other.address(), "Someone", 5);
+    };
+    const auto villain_banned = [standalone_with_one](JoinGame& t) {
+        standalone_with_one(t);
+        Banned_name = "Villain";
+    };
     const auto full = [](JoinGame& t) {
         t.make_master(false);
         Netgame.max_players = 1;
@@ -107,12 +116,7 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
             Answer::Deny, 10},
         {"the standalone server's own callsign, to the first", empty_standalone,
             request([](auto& f) { f.callsign = "Server"; }), Answer::Deny, 6},
-        {"the standalone server's own callsign, to a later one",
-            [](JoinGame& t) {
-                t.make_master(true);
-                FakePeer other(LoopbackFamily::V4Mapped);
-                t.add_participant(1, other.address(), "Someone", 5);
-            },
+        {"the standalone server's own callsign, to a later one", standalone_with_one,
             request([](auto& f) { f.callsign = "server "; }), Answer::Deny, 6},
         {"the tracker wants a tracker id",
             [](JoinGame& t) {
@@ -132,21 +136,9 @@ TEST_F(JoinGame, TheJoinCheckAnswersEachRequest)
                 Standalone_password = "abcdefghijklmnop";
             },
             request([](auto& f) { f.password = "abcdefghijklmnopqrst"; }), Answer::Accept, ACCEPT_HOST},
-        {"a banned callsign on a standalone server",
-            [](JoinGame& t) {
-                t.make_master(true);
-                Banned_name = "Villain";
-                FakePeer other(LoopbackFamily::V4Mapped);
-                t.add_participant(1, other.address(), "Someone", 5);
-            },
+        {"a banned callsign on a standalone server", villain_banned,
             request([](auto& f) { f.callsign = "Villain"; }), Answer::Deny, 9},
-        {"a banned callsign with white space at its ends",
-            [](JoinGame& t) {
-                t.make_master(true);
-                Banned_name = "Villain";
-                FakePeer other(LoopbackFamily::V4Mapped);
-                t.add_participant(1, other.address(), "Someone", 5);
-            },
+        {"a banned callsign with white space at its ends", villain_banned,
             request([](auto& f) { f.callsign = " Villain\t"; }), Answer::Deny, 9},
         {"a mission in progress that does not take joiners",
             [](JoinGame& t) {

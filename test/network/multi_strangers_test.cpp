@@ -161,22 +161,21 @@ TEST_F(Strangers, JoinsThatNeverConnectKeepNoJoinerOut)
 {
     make_master(false);
     const std::int64_t start = calendar();
-    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
-    int stranger_number = 0;
-    // A stranger's join from the host of 127.0.0.0/8; what it was answered.
-    const auto stranger_joins = [&](int host) {
-        strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
-        EXPECT_TRUE(strangers.back()->valid());
-        JoinRequestFields request;
-        request.callsign = "hx_" + std::to_string(stranger_number++);
-        const std::string answer = join_answer(*strangers.back(), request);
-        return answer.empty() ? -1 : static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
-    };
-    const auto joins = [&](FakeReliablePeer& joiner, const char* callsign) {
+    // What a join was answered: 0 for an acceptance, else the deny reason;
+    // -1 for no answer.
+    const auto joins = [&](FakeReliablePeer& joiner, const std::string& callsign) {
         JoinRequestFields request;
         request.callsign = callsign;
         const std::string answer = join_answer(joiner, request);
         return answer.empty() ? -1 : static_cast<ubyte>(answer[0]) == PKT_DENY ? int_at(answer, 1) : 0;
+    };
+    std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
+    int stranger_number = 0;
+    // A stranger's join from the host of 127.0.0.0/8.
+    const auto stranger_joins = [&](int host) {
+        strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(host)));
+        EXPECT_TRUE(strangers.back()->valid());
+        return joins(*strangers.back(), "hx_" + std::to_string(stranger_number++));
     };
     const auto connects = [&](FakeReliablePeer& joiner) {
         const int index = find_player_by_address(&joiner.address());

@@ -54,12 +54,31 @@ protected:
         return vlnet_rel_check_for_listen(nullptr);
     }
 
-    // Hands one reliable datagram from the peer to the layer directly.
-    void feed(ubyte type, ushort seq, float send_time, const std::string& data = "", int data_len = -1)
+    // This machine connects to the peer as its server, on socket 1. The
+    // peer's answers wait on the socket before the connect starts: the
+    // connect blocks this thread, and the peer has nobody else to answer it.
+    void connect_to_peer()
+    {
+        ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
+        ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
+        int id = 0;
+        vlnet_rel_connect_to_server(&id, &peer.address());
+        ASSERT_EQ(id, 1);
+    }
+
+    // Hands one reliable datagram from the sender to the layer directly.
+    static void feed_from(const FakeReliablePeer& sender, ubyte type, ushort seq, float send_time,
+        const std::string& data = "", int data_len = -1)
     {
         const std::string bytes = rel_datagram_bytes(type, seq, send_time, data, data_len).substr(1);
         vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(bytes.data()), static_cast<int>(bytes.size()),
-            peer.sockaddr());
+            sender.sockaddr());
+    }
+
+    // The same from the peer.
+    void feed(ubyte type, ushort seq, float send_time, const std::string& data = "", int data_len = -1)
+    {
+        feed_from(peer, type, seq, send_time, data, data_len);
     }
 
     // The sequence numbers the peer got acknowledgements for, in order.
@@ -120,13 +139,7 @@ TEST_F(Reliable, ServerAcceptsTheHandshakeOnceAndAcknowledgesRepeatedRequests)
 
 TEST_F(Reliable, ClientConnectsThroughRequestAndIAmHere)
 {
-    // The peer's answers wait on the socket before the connect starts: the
-    // connect blocks this thread, and the peer has nobody else to answer it.
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
-    int id = 0;
-    vlnet_rel_connect_to_server(&id, &peer.address());
-    ASSERT_EQ(id, 1);
+    ASSERT_NO_FATAL_FAILURE(connect_to_peer());
     EXPECT_EQ(vlnet_server_socket, 1);
     EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
     const std::string log = multi_log();
@@ -174,22 +187,16 @@ TEST_F(Reliable, ConnectGivesUpOnSilenceAndWhenEverySocketIsTaken)
 TEST_F(Reliable, AConnectTakesTheSocketOfAStrangersUnfinishedHandshake)
 {
     std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
-    const std::string request = rel_datagram_bytes(REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f).substr(1);
     for (int i = 0; i < VLNET_MAX_RELIABLE_SOCKETS - 1; ++i) {
         strangers.push_back(
             std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped, static_cast<ubyte>(2 + i / 3)));
         ASSERT_TRUE(strangers.back()->valid());
-        vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(request.data()), static_cast<int>(request.size()),
-            strangers.back()->sockaddr());
+        feed_from(*strangers.back(), REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f);
         advance_test_clock(10);
     }
     ASSERT_EQ(multi_log_count("Connect from ["), VLNET_MAX_RELIABLE_SOCKETS - 1);
 
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
-    int id = 0;
-    vlnet_rel_connect_to_server(&id, &peer.address());
-    ASSERT_EQ(id, 1);
+    ASSERT_NO_FATAL_FAILURE(connect_to_peer());
     EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
     EXPECT_NE(multi_log().find("Reliable socket (1) of an unfinished connection gives way"), std::string::npos);
     EXPECT_EQ(multi_log().find("Out of reliable socket space"), std::string::npos);
@@ -512,30 +519,21 @@ TEST_F(Reliable, LimboSocketsTimeOutOnEitherSide)
 // its own connection.
 TEST_F(Reliable, AClientLetsGoOfTheSocketsStrangersRequestsTake)
 {
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_CONNECT_SEQ));
-    ASSERT_TRUE(peer.send_ack(transport_port(), REL_IAMHERE_SEQ));
-    int id = 0;
-    vlnet_rel_connect_to_server(&id, &peer.address());
-    ASSERT_EQ(id, 1);
+    ASSERT_NO_FATAL_FAILURE(connect_to_peer());
     ASSERT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
 
     // Every 6 s for two minutes three new ports ask; one of them goes on with
     // its I-am-here, another with data.
-    const auto from = [](const FakeReliablePeer& sender, ubyte type, ushort seq, const std::string& data = "") {
-        const std::string bytes = rel_datagram_bytes(type, seq, 0.0f, data).substr(1);
-        vlnet_rel_process_datagram(reinterpret_cast<const ubyte*>(bytes.data()), static_cast<int>(bytes.size()),
-            sender.sockaddr());
-    };
     std::vector<std::unique_ptr<FakeReliablePeer>> strangers;
     int most_held = 0;
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 3; ++i) {
             strangers.push_back(std::make_unique<FakeReliablePeer>(LoopbackFamily::V4Mapped));
             ASSERT_TRUE(strangers.back()->valid());
-            from(*strangers.back(), REL_CONNECT_REQUEST, REL_CONNECT_SEQ);
+            feed_from(*strangers.back(), REL_CONNECT_REQUEST, REL_CONNECT_SEQ, 0.0f);
         }
-        from(*strangers[strangers.size() - 2], REL_IAMHERE, REL_IAMHERE_SEQ);
-        from(*strangers.back(), REL_DATA, 0, "forged");
+        feed_from(*strangers[strangers.size() - 2], REL_IAMHERE, REL_IAMHERE_SEQ, 0.0f);
+        feed_from(*strangers.back(), REL_DATA, 0, 0.0f, "forged");
         int held = 0;
         for (int other = 2; other < VLNET_MAX_RELIABLE_SOCKETS; ++other) {
             held += Reliable_sockets[other].status != REL_STATUS_UNUSED ? 1 : 0;

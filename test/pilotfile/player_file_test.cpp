@@ -421,7 +421,8 @@ TEST_F(PlayerFile, TextsThatAreNotUtf8ReadBackAndThePilotStaysListed)
 // save. The mission's eternal variable of the name takes the kept value, the
 // pictures and the campaign are those of the files named, the kills and
 // medals count for the class and medal named, and the pilot of the current
-// language is still listed as one of it.
+// language is still listed as one of it. A campaign's name is the whole name
+// of its file before the extension, dots and all.
 TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
 {
     imagewriters::PngImage image;
@@ -432,9 +433,11 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
     const struct {
         const char* what;
         std::string word;
+        const char* campaign;
     } cases[] = {
-        {"8-bit names", "V\xE9rit\xE9"},
-        {"UTF-8 names", "V\xC3\xA9rit\xC3\xA9"},
+        {"8-bit names", "V\xE9rit\xE9", "camp "},
+        {"8-bit names, a campaign name with a dot", "V\xE9rit\xE9", "camp 1.2 "},
+        {"UTF-8 names", "V\xC3\xA9rit\xC3\xA9", "camp "},
     };
     const bool kest_running = Kest_running;
     const std::vector<language_record> languages = Lcl_languages;
@@ -443,7 +446,7 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
         SCOPED_TRACE(c.what);
         const std::string picture = "face " + c.word;
         const std::string squad = "squad " + c.word;
-        const std::string campaign = "camp " + c.word;
+        const std::string campaign = c.campaign + c.word;
         folder().put("data/players/images/" + picture + ".png", picture_file);
         folder().put("data/players/squads/" + squad + ".png", picture_file);
         folder().put("data/missions/" + campaign + ".mc2", "");
