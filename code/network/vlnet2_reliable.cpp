@@ -542,7 +542,6 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
     }
 
     const float requested = rel_now();
-    sockaddr_in6 acked_by = {};
     bool acked = false;
     while (!acked && !rel_older_than(requested, rel_now(), CONNECT_WAIT)) {
         socket_get_data();
@@ -566,9 +565,12 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
             multi_log_printf("Received something that isn't an ACK in vlnet_rel_connect_to_server().");
         } else if (header.data_len < 2 || read_u16(header.data) != REL_CONNECT_SEQ) {
             multi_log_printf("Received out of sequence ACK in vlnet_rel_connect_to_server().");
+        } else if (!vlnet_sockaddr_same(&from, &server_addr)) {
+            // Whoever answers in the server's place would become the
+            // connection's other end.
+            log_sender("Ignored an ACK from [%s]:%d, not the server, in vlnet_rel_connect_to_server().", from);
         } else {
             acked = true;
-            acked_by = from;
         }
     }
     if (!acked) {
@@ -586,7 +588,7 @@ void vlnet_rel_connect_to_server(int* socket_out, const net_address* server)
     reliable_socket& rsocket = Reliable_sockets[id];
     rel_clear_socket(rsocket);
     rsocket.last_received = rel_now();
-    rsocket.peer_addr = acked_by;
+    rsocket.peer_addr = server_addr;
     rsocket.status = REL_STATUS_LIMBO;
     multi_log_printf("Successfully connected to server in vlnet_rel_connect_to_server().");
     server_connect_time = rel_now();

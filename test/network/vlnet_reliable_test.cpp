@@ -161,6 +161,27 @@ TEST_F(Reliable, ClientConnectsThroughRequestAndIAmHere)
     EXPECT_EQ(sent.type, REL_CLOSE);
 }
 
+// A stranger that answers the connection request first, on the server's
+// address at another port or on another address, does not become the
+// connection's other end: the server's own answer makes the connection.
+TEST_F(Reliable, AConnectTakesTheAcknowledgementOfTheServerOnly)
+{
+    FakeReliablePeer same_host{LoopbackFamily::V4Mapped};
+    FakeReliablePeer other_host{LoopbackFamily::V4Mapped, 9};
+    ASSERT_TRUE(same_host.valid());
+    ASSERT_TRUE(other_host.valid());
+    ASSERT_TRUE(same_host.send_ack(transport_port(), REL_CONNECT_SEQ));
+    ASSERT_TRUE(other_host.send_ack(transport_port(), REL_CONNECT_SEQ));
+    ASSERT_NO_FATAL_FAILURE(connect_to_peer());
+
+    EXPECT_EQ(vlnet_rel_get_status(1), REL_STATUS_CONNECTED);
+    EXPECT_EQ(rel_socket_of(peer, REL_STATUS_CONNECTED), 1);
+    EXPECT_EQ(multi_log_count("not the server, in vlnet_rel_connect_to_server()."), 2);
+    for (const FakeReliablePeer* stranger : {&same_host, &other_host}) {
+        EXPECT_TRUE(stranger->drain().empty()); // no I-am-here went there
+    }
+}
+
 TEST_F(Reliable, ConnectGivesUpOnSilenceAndWhenEverySocketIsTaken)
 {
     int id = 0;
