@@ -29,6 +29,14 @@ if(KEST_SANITIZE)
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow
         -fno-sanitize-recover=undefined,float-cast-overflow)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+    # The sanitizers' checks change what GCC inlines, and it then loses track
+    # of values it reports as maybe used uninitialized, inside the standard
+    # library's own headers (the states std::regex's compiler moves through
+    # std::function). The fast-debug build, optimised alike, still gives that
+    # warning on our own code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # Call stacks name our own functions through the dynamic symbol table.

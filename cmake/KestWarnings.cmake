@@ -8,14 +8,3 @@ set(KEST_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-in
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND KEST_WARNING_FLAGS -Wno-missing-braces)
 endif()
-
-# In the sanitizer build GCC reports the states that std::regex's compiler
-# moves through std::function as maybe used uninitialized, inside the
-# library's own headers: the sanitizers' checks change what it inlines, and it
-# loses track of the move. The sources that instantiate std::regex are built
-# without that one warning there.
-function(kest_sources_using_regex)
-    if(KEST_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
-    endif()
-endfunction()

@@ -37,15 +37,10 @@ bool cfhouse_full_path(char* path, int path_max, const char* filename, int path_
         return false;
     }
     Assertion(CF_TYPE_SPECIFIED(path_type), "CF_TYPE_SPECIFIED(path_type)");
-    const bool has_path = cf_name_has_path(filename);
-    if (!has_path && !CF_TYPE_SPECIFIED(path_type)) {
+    if (!cf_name_has_path(filename) && !CF_TYPE_SPECIFIED(path_type)) {
         return false;
     }
-    // A path is copied as it is; a cut one would name another file.
-    if (has_path && std::strlen(filename) >= static_cast<std::size_t>(path_max)) {
-        return false;
-    }
-    return cfile_default_path(path, path_max, path_type, filename, false, location_flags) != 0 && path[0] != '\0';
+    return cfile_default_path(path, path_max, path_type, filename, false, location_flags) != 0;
 }
 
 void cfhouse_dc_cvospew()

@@ -225,6 +225,20 @@ int cfroots_count_components(const char* path)
     return count;
 }
 
+// The first directory root of the wanted location, where files are written;
+// null when there is none.
+const cfile_root* cfroots_first_directory(uint32_t location_flags)
+{
+    for (int i = 0; i < Num_roots; ++i) {
+        const cfile_root* candidate = cfile_get_root(i);
+        if (candidate != nullptr && candidate->kind == CF_ROOT_DIRECTORY &&
+            cfile_location_matches(candidate->location_flags, location_flags)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool cfile_path_type_is_volatile(int path_type)
@@ -393,27 +407,10 @@ int cfile_default_path(char* path, int path_max, int path_type, const char* file
     if (path == nullptr || path_max <= 0) {
         return 0;
     }
-    if (filename != nullptr && cf_name_has_path(filename)) {
-        std::strncpy(path, filename, static_cast<std::size_t>(path_max) - 1);
-        path[path_max - 1] = '\0';
-        return 1;
-    }
-
-    const cfile_root* root = nullptr;
-    for (int i = 0; i < Num_roots; ++i) {
-        const cfile_root* candidate = cfile_get_root(i);
-        if (candidate != nullptr && candidate->kind == CF_ROOT_DIRECTORY &&
-            cfile_location_matches(candidate->location_flags, location_flags)) {
-            root = candidate;
-            break;
-        }
-    }
-
     std::string built;
-    if (root == nullptr) {
-        Assertion(filename != nullptr, "filename != NULL");
-        built = filename != nullptr ? filename : "";
-    } else {
+    if (filename != nullptr && cf_name_has_path(filename)) {
+        built = filename;
+    } else if (const cfile_root* root = cfroots_first_directory(location_flags)) {
         Assertion(CF_TYPE_SPECIFIED(path_type), "CF_TYPE_SPECIFIED(pathtype)");
         const char* directory = CF_TYPE_SPECIFIED(path_type) ? Pathtypes[path_type].path : "";
         built = root->path;
@@ -424,6 +421,9 @@ int cfile_default_path(char* path, int path_max, int path_type, const char* file
         if (filename != nullptr) {
             built += filename;
         }
+    } else {
+        Assertion(filename != nullptr, "filename != NULL");
+        built = filename != nullptr ? filename : "";
     }
     // A path that does not fit is refused rather than cut: a cut one would
     // name another file. Names come from scripts and other outside input.

@@ -110,6 +110,7 @@ void dialogs_set_exit_asks(bool on);
 using graphics_activation_fn = void (*)(bool active);
 using lua_stack_dump_fn = void (*)(lua_State* L, std::string& out);
 void dialogs_set_graphics_activation(graphics_activation_fn fn);
+void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn);
 
 // While set, report_error passes its message to the hook before anything else
 // happens; a hook that throws ends the work in hand instead of the program
@@ -142,4 +143,3 @@ private:
 
 } // namespace dialogs
 } // namespace os
-void dialogs_set_lua_stack_dump(lua_stack_dump_fn fn);

@@ -127,6 +127,11 @@ TEST_F(CfileRoots, DefaultPathRefusesAPathThatDoesNotFit)
     const std::string long_name = std::string(300, 'n') + ".mv2";
     EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, long_name.c_str()), 0);
     EXPECT_STREQ(path, "");
+    // A name with a folder in it stands as it is, or not at all.
+    EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, "data\\x.mv2"), 1);
+    EXPECT_STREQ(path, "data\\x.mv2");
+    EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, ("data\\" + long_name).c_str()), 0);
+    EXPECT_STREQ(path, "");
     // A folder alone fits as before.
     EXPECT_EQ(cfile_default_path(path, sizeof(path), CF_TYPE_MISSIONS, nullptr), 1);
     EXPECT_EQ(std::string(path) + "x.mv2", full);

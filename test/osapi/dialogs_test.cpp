@@ -721,6 +721,17 @@ struct dialogs_hook_report {
     std::string message;
 };
 
+// What the hook threw for an error report; empty when it threw nothing.
+std::string dialogs_hook_report_of(const char* message)
+{
+    try {
+        report_error("src/code/x.cpp", 4, "%s", message);
+    } catch (const dialogs_hook_report& report) {
+        return report.message;
+    }
+    return std::string();
+}
+
 } // namespace
 
 // While a refusal scope lives, an error returns to its caller and is
@@ -736,12 +747,7 @@ TEST(Dialogs, ErrorsInARefusalScopeReturnToTheirCaller)
         const os::dialogs::ErrorsRefuseScope refusals;
         EXPECT_NO_THROW(report_error("src/code/x.cpp", 3, "bad %s", "data"));
         Error_report_hook = [](const std::string& message) { throw dialogs_hook_report{"inner " + message}; };
-        try {
-            report_error("src/code/x.cpp", 4, "inside");
-            ADD_FAILURE() << "the inner hook saw nothing";
-        } catch (const dialogs_hook_report& report) {
-            EXPECT_EQ(report.message, "inner inside");
-        }
+        EXPECT_EQ(dialogs_hook_report_of("inside"), "inner inside");
         Error_report_hook = nullptr;
         {
             const os::dialogs::ErrorsRefuseScope nested;
@@ -749,12 +755,7 @@ TEST(Dialogs, ErrorsInARefusalScopeReturnToTheirCaller)
         EXPECT_NO_THROW(report_error("src/code/x.cpp", 5, "after a nested scope"));
     }
     EXPECT_EQ(error_count, errors + 3);
-    try {
-        report_error("src/code/x.cpp", 6, "outside");
-        ADD_FAILURE() << "the outer hook saw nothing";
-    } catch (const dialogs_hook_report& report) {
-        EXPECT_EQ(report.message, "outer outside");
-    }
+    EXPECT_EQ(dialogs_hook_report_of("outside"), "outer outside");
     Error_report_hook = hook;
 }
 

@@ -328,13 +328,15 @@ TEST_F(OsWindows, ClosingTheMainWindowOrQuittingQueuesTheQuitEvent)
 }
 
 // SDL would turn SIGINT and SIGTERM into its quit event, which only a game
-// loop reads: the program keeps them, to end it or to close its window.
+// loop reads: the program keeps them, to end it or to close its window. They
+// stay as the process was started with them: the default, or ignored where
+// the shell that started it ignores them (a background job of a script).
 TEST_F(OsWindows, InterruptAndTerminateSignalsStayTheProgramsOwn)
 {
     for (int signal_number : {SIGINT, SIGTERM}) {
         struct sigaction current = {};
         ASSERT_EQ(sigaction(signal_number, nullptr, &current), 0);
-        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal_number;
+        EXPECT_TRUE(current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) << signal_number;
     }
 }
 
