@@ -363,6 +363,13 @@ TEST_F(EventEditorTest, ANameTheFileCannotKeepIsRefusedWhereTyped)
     label->setText(0, "  Spaced out\t");
     EXPECT_STREQ(dialog->workingEvent(0).name, "Spaced out");
     EXPECT_EQ(label->text(0), "Spaced out");
+    // Nor is a blank left at the end where a long name is cut.
+    const std::string kept(NAME_LENGTH - 2, 'a');
+    tree->setCurrentItem(label);
+    tree->editCurrentLabel();
+    label->setText(0, QString::fromStdString(kept + " b"));
+    EXPECT_EQ(std::string(dialog->workingEvent(0).name), kept);
+    EXPECT_EQ(label->text(0).toStdString(), kept);
 }
 
 // Annotations belong to their events: an inserted event moves them along, a
