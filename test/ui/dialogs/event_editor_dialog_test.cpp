@@ -454,13 +454,7 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
     event.interval = 300;
     event.score = -250;
     event.chain_delay = 400;
-    struct Box {
-        const char* name;
-        int mission_event::*field;
-        int shown;
-        const char* typed;
-        int saved;
-    };
+    using Box = dialog_test::SpinField<mission_event>;
     const Box boxes[] = {
         {"repeatCountBox", &mission_event::repeat_count, 150, "1000", 1000},
         {"triggerCountBox", &mission_event::trigger_count, 200, "2000", 2000},
@@ -483,13 +477,7 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
 
     ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
-    for (const Box& box : boxes) {
-        QSpinBox* spin = child<QSpinBox>(box.name);
-        ASSERT_TRUE(spin->isEnabled()) << box.name;
-        spin->selectAll();
-        QTest::keyClicks(spin, box.typed);
-        EXPECT_EQ(spin->text(), box.typed) << box.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dialog_test::type_into_boxes(dialog.get(), boxes));
     QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
     for (const Box& box : boxes) {
         EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;
