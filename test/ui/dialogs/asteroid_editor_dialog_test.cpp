@@ -8,6 +8,7 @@
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/AsteroidEditorDialogModel.h"
 
+#include "dialog_test_support.h"
 #include "editor_test_support.h"
 
 #include "asteroid/asteroid.h"
@@ -99,12 +100,7 @@ protected:
     {
         QTest::mouseClick(child<QDialogButtonBox>("dialogButtonBox")->button(button), Qt::LeftButton);
     }
-    void type(const char* name, const QString& text)
-    {
-        auto* edit = child<QLineEdit>(name);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    void type(const char* name, const QString& text) { dialog_test::type_over(child<QLineEdit>(name), text); }
     bool enabled(const char* name) const { return child<QWidget>(name)->isEnabled(); }
     bool checked(const char* name) const { return child<QAbstractButton>(name)->isChecked(); }
 
@@ -279,8 +275,7 @@ TEST_F(AsteroidDialogTest, OkKeepsTheCountAndCornersThatWereNotEdited)
     // A count typed up to the mission's own is stored as typed.
     open();
     number = child<QSpinBox>("spinBoxNumber");
-    number->selectAll();
-    QTest::keyClicks(number, "550");
+    dialog_test::type_over(number, "550");
     press(QDialogButtonBox::Ok);
     EXPECT_EQ(Asteroid_field.density, 550);
     EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);

@@ -1,16 +1,21 @@
 // Helpers of the dialog tests: working the next modal window a dialog opens
-// (answering a message box), and a formula read from text into the engine's
-// pool.
+// (answering a message box), typing over a field, and a formula read from
+// text into the engine's pool.
 #pragma once
 
 #include "parse/parselo.h"
 #include "sexp/sexp_text.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -65,6 +70,39 @@ inline std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton butt
         },
         50);
     return seen;
+}
+
+// Types text over all that a line edit or spin box holds, as a designer does.
+template <typename Field>
+void type_over(Field* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// A spin box bound to a whole-number field of Record: the value it shows for
+// the record, a text typed over it and the value the field then holds.
+template <typename Record>
+struct SpinField {
+    const char* name;
+    int Record::*field;
+    int shown;
+    const char* typed;
+    int saved;
+};
+
+// Types each box's text over the box, which must be enabled and then show
+// the text as typed.
+template <typename Record, std::size_t N>
+void type_into_boxes(const QWidget* dialog, const SpinField<Record> (&boxes)[N])
+{
+    for (const SpinField<Record>& box : boxes) {
+        auto* spin = dialog->findChild<QSpinBox*>(box.name);
+        ASSERT_NE(spin, nullptr) << box.name;
+        ASSERT_TRUE(spin->isEnabled()) << box.name;
+        type_over(spin, box.typed);
+        EXPECT_EQ(spin->text(), box.typed) << box.name;
+    }
 }
 
 inline int read_formula(const std::string& text)

@@ -363,6 +363,13 @@ TEST_F(EventEditorTest, ANameTheFileCannotKeepIsRefusedWhereTyped)
     label->setText(0, "  Spaced out\t");
     EXPECT_STREQ(dialog->workingEvent(0).name, "Spaced out");
     EXPECT_EQ(label->text(0), "Spaced out");
+    // Nor is a blank left at the end where a long name is cut.
+    const std::string kept(NAME_LENGTH - 2, 'a');
+    tree->setCurrentItem(label);
+    tree->editCurrentLabel();
+    label->setText(0, QString::fromStdString(kept + " b"));
+    EXPECT_EQ(std::string(dialog->workingEvent(0).name), kept);
+    EXPECT_EQ(label->text(0).toStdString(), kept);
 }
 
 // Annotations belong to their events: an inserted event moves them along, a
@@ -447,13 +454,7 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
     event.interval = 300;
     event.score = -250;
     event.chain_delay = 400;
-    struct Box {
-        const char* name;
-        int mission_event::*field;
-        int shown;
-        const char* typed;
-        int saved;
-    };
+    using Box = dialog_test::SpinField<mission_event>;
     const Box boxes[] = {
         {"repeatCountBox", &mission_event::repeat_count, 150, "1000", 1000},
         {"triggerCountBox", &mission_event::trigger_count, 200, "2000", 2000},
@@ -476,13 +477,7 @@ TEST_F(EventEditorTest, CountsTimesAndScoresKeepLargeValues)
 
     ASSERT_NO_FATAL_FAILURE(open());
     tree->setCurrentItem(tree->topLevelItem(0));
-    for (const Box& box : boxes) {
-        QSpinBox* spin = child<QSpinBox>(box.name);
-        ASSERT_TRUE(spin->isEnabled()) << box.name;
-        spin->selectAll();
-        QTest::keyClicks(spin, box.typed);
-        EXPECT_EQ(spin->text(), box.typed) << box.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dialog_test::type_into_boxes(dialog.get(), boxes));
     QTest::mouseClick(box_button(QDialogButtonBox::Ok), Qt::LeftButton);
     for (const Box& box : boxes) {
         EXPECT_EQ(Mission_events[0].*box.field, box.saved) << box.name;

@@ -197,11 +197,9 @@ TEST_F(MissionGoalsDialogTest, ScoresKeepLargeAndNegativeValues)
     child<QComboBox>("displayTypeCombo")->setCurrentIndex(0);
     score = child<QSpinBox>("goalScore");
     tree->setCurrentItem(tree->topLevelItem(0));
-    score->selectAll();
-    QTest::keyClicks(score, "2500");
+    dialog_test::type_over(score, "2500");
     tree->setCurrentItem(tree->topLevelItem(1));
-    score->selectAll();
-    QTest::keyClicks(score, "-4000");
+    dialog_test::type_over(score, "-4000");
     ok();
     EXPECT_EQ(Mission_goals[0].score, 2500);
     EXPECT_EQ(Mission_goals[1].score, -4000);

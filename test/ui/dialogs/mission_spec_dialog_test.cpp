@@ -125,12 +125,7 @@ protected:
     {
         QTest::mouseClick(child<QDialogButtonBox>("dialogButtonBox")->button(button), Qt::LeftButton);
     }
-    void type(const char* name, const QString& text)
-    {
-        auto* edit = child<QLineEdit>(name);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    void type(const char* name, const QString& text) { dialog_test::type_over(child<QLineEdit>(name), text); }
 
     static QStringList items(const QComboBox* combo)
     {
@@ -236,10 +231,8 @@ TEST_F(MissionSpecDialogTest, RespawnsAndTrailSpeedKeepLargeValues)
     open();
     respawns = child<QSpinBox>("maxRespawnCount");
     speed = child<QSpinBox>("minDisplaySpeed");
-    respawns->selectAll();
-    QTest::keyClicks(respawns, "500");
-    speed->selectAll();
-    QTest::keyClicks(speed, "1000");
+    dialog_test::type_over(respawns, "500");
+    dialog_test::type_over(speed, "1000");
     ok();
     EXPECT_EQ(The_mission.max_respawns, 500u);
     EXPECT_EQ(The_mission.contrail_min_speed, 1000);
@@ -481,9 +474,7 @@ TEST_F(MissionSpecDialogTest, OfTwoDialogsTheLastAcceptedWins)
     first->show();
     second->show();
     auto title = [](MissionSpecDialog* d, const char* text) {
-        auto* edit = d->findChild<QLineEdit*>("missionTitle");
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        dialog_test::type_over(d->findChild<QLineEdit*>("missionTitle"), text);
     };
     auto okOf = [](MissionSpecDialog* d) {
         QTest::mouseClick(
@@ -522,11 +513,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void typeName(const char* name, const QString& text)
-    {
-        edit(name)->selectAll();
-        QTest::keyClicks(edit(name), text);
-    }
+    void typeName(const char* name, const QString& text) { dialog_test::type_over(edit(name), text); }
     void okNames()
     {
         QTest::mouseClick(names->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),

@@ -7,6 +7,7 @@
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/ObjectOrientEditorDialogModel.h"
 
+#include "dialog_test_support.h"
 #include "editor_test_support.h"
 
 #include "object/object.h"
@@ -90,8 +91,7 @@ protected:
     }
     static void type(QDoubleSpinBox* box, const char* text)
     {
-        box->selectAll();
-        QTest::keyClicks(box, text);
+        dialog_test::type_over(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
 

@@ -8,6 +8,7 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 
+#include "dialog_test_support.h"
 #include "editor_test_support.h"
 
 #include "ai/ai.h"
@@ -316,13 +317,7 @@ TEST_F(ShipEditorDialogTest, ArrivalAndDepartureBoxesKeepLargeValues)
     Ships[a].arrival_distance = 500;
     Ships[a].arrival_delay = 150;
     Ships[a].departure_delay = 240;
-    struct Box {
-        const char* name;
-        int ship::*field;
-        int shown;
-        const char* typed;
-        int saved;
-    };
+    using Box = dialog_test::SpinField<::ship>;
     const Box boxes[] = {
         {"arrivalDistanceEdit", &ship::arrival_distance, 500, "750", 750},
         {"arrivalDelaySpinBox", &ship::arrival_delay, 150, "1200", 1200},
@@ -341,13 +336,7 @@ TEST_F(ShipEditorDialogTest, ArrivalAndDepartureBoxesKeepLargeValues)
     }
 
     open();
-    for (const Box& box : boxes) {
-        QSpinBox* spin = child<QSpinBox>(box.name);
-        ASSERT_TRUE(spin->isEnabled()) << box.name;
-        spin->selectAll();
-        QTest::keyClicks(spin, box.typed);
-        EXPECT_EQ(spin->text(), box.typed) << box.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dialog_test::type_into_boxes(dialog.get(), boxes));
     dialog->close();
     for (const Box& box : boxes) {
         EXPECT_EQ(Ships[a].*box.field, box.saved) << box.name;

@@ -324,5 +324,48 @@ TEST_F(SexpTreeMenu, ARightClickShowsTheMenuAndTheChosenEntryEditsTheTree)
     EXPECT_FALSE(any);
 }
 
+// A word in an operator's place that names no operator (a typo in a file)
+// shows as an operator: its menu and its arguments' open, and the designer
+// replaces it from the menu with an operator that fits its place.
+TEST_F(SexpTreeMenu, AWordNamingNoOperatorIsReplacedFromItsMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(load("( when ( no-such-operator 5 ) ( do-nothing ) )"));
+    const int typo = argument(0, 0);
+    ASSERT_STREQ(tree->node(typo).text, "no-such-operator");
+    const int number = argument(typo, 0);
+    ASSERT_GE(number, 0);
+    tree->selectNode(number);
+    auto m = menu_for(number);
+    EXPECT_TRUE(entry(m.get(), "&Delete Item")->isEnabled());
+
+    tree->selectNode(typo);
+    m = menu_for(typo);
+    EXPECT_FALSE(submenu(m.get(), "Add Operator")->menuAction()->isEnabled());
+    QMenu* replace = submenu(m.get(), "Replace Operator");
+    std::set<std::string> offered;
+    collect(replace, offered, true);
+    EXPECT_EQ(offered.count("true"), 1u);
+    EXPECT_EQ(offered.count("do-nothing"), 0u);
+    QAction* choice = nullptr;
+    for (QAction* group : replace->actions()) {
+        if (group->menu() != nullptr && entry(group->menu(), "true") != nullptr) {
+            choice = entry(group->menu(), "true");
+        }
+    }
+    ASSERT_NE(choice, nullptr);
+    choice->trigger();
+    EXPECT_STREQ(tree->node(argument(0, 0)).text, "true");
+    EXPECT_EQ(arguments(argument(0, 0)), list{});
+
+    // The word standing for a whole formula.
+    ASSERT_NO_FATAL_FAILURE(load("( no-such-operator 6 )"));
+    ASSERT_STREQ(tree->node(0).text, "no-such-operator");
+    tree->selectNode(0);
+    m = menu_for(0);
+    offered.clear();
+    collect(submenu(m.get(), "Replace Operator"), offered, true);
+    EXPECT_EQ(offered.count("true"), 1u);
+}
+
 } // namespace
 } // namespace sexp_tree_test

@@ -13,6 +13,7 @@
 #include "sexp/sexp.h"
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
+#include "utils/unicode.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -356,6 +357,22 @@ bool EventEditorDialog::refuseNewEvent()
     return true;
 }
 
+std::optional<std::string> EventEditorDialog::nameForFile(const QString& typed, const QString& title,
+    const QString& refusal)
+{
+    std::string name = typed.toUtf8().toStdString();
+    trim_blanks(name);
+    unicode::truncate_to_bytes(name, NAME_LENGTH - 1);
+    // Again: the cut may end the name on a blank.
+    trim_blanks(name);
+    const std::string problem = name_file_problem(name);
+    if (!problem.empty()) {
+        QMessageBox::critical(this, title, refusal.arg(QString::fromStdString(problem)), QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return name;
+}
+
 void EventEditorDialog::createEventAt(int position, QTreeWidgetItem* after)
 {
     sexp_tree* tree = ui->eventTree;
@@ -485,19 +502,13 @@ void EventEditorDialog::rootNodeRenamed(int node)
         if (m_events[i].formula == node) {
             QTreeWidgetItem* item = itemOfEvent(i);
             if (item != nullptr) {
-                std::string typed = item->text(0).toUtf8().toStdString();
-                trim_blanks(typed);
                 // Formulas name events in double quotes and the file gives
                 // the name raw on its line.
-                const std::string problem = name_file_problem(typed);
-                if (!problem.empty()) {
-                    QMessageBox::critical(this, tr("Invalid Event Name"),
-                        tr("An event name may not hold %1, which a mission file cannot keep in a name.\nThe event "
-                           "keeps its name.")
-                            .arg(QString::fromStdString(problem)),
-                        QMessageBox::Ok);
-                } else {
-                    copy_utf8_field(m_events[i].name, sizeof(m_events[i].name), typed);
+                const std::optional<std::string> name = nameForFile(item->text(0), tr("Invalid Event Name"),
+                    tr("An event name may not hold %1, which a mission file cannot keep in a name.\nThe event keeps "
+                       "its name."));
+                if (name) {
+                    copy_utf8_field(m_events[i].name, sizeof(m_events[i].name), *name);
                 }
                 QSignalBlocker blocker(ui->eventTree);
                 item->setText(0, QString::fromUtf8(m_events[i].name));

@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ private:
     void updateEventIcon();
     bool queryModified() const;
     bool refuseNewEvent();
+    // A typed event or message name as a mission file keeps it: without
+    // blanks at its ends (its reader drops them), cut to a name's length on a
+    // character boundary. Nothing, after a box with title and refusal (%1
+    // for what the name holds), when the file cannot keep the name.
+    std::optional<std::string> nameForFile(const QString& typed, const QString& title, const QString& refusal);
 
     // ---- Messages ----
     void setUpMessages();

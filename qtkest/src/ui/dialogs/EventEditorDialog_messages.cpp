@@ -7,7 +7,6 @@
 #include "ui_EventEditorDialog.h"
 
 #include "mission/dialogs/reference_names.h"
-#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
@@ -17,7 +16,6 @@
 #include "sexp/sexp_types.h"
 #include "parse/string_utils.h"
 #include "sound/audiostr.h"
-#include "utils/unicode.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -219,22 +217,17 @@ void EventEditorDialog::renameMessage(const QString& text)
     if (m_cur_msg < 0) {
         return;
     }
-    std::string name = text.toUtf8().toStdString();
-    unicode::truncate_to_bytes(name, NAME_LENGTH - 1);
-    // The reader drops blanks at the ends: the message takes the name
-    // without them, and one typed before the next word is no fault.
-    trim_blanks(name);
-    const std::string problem = name_file_problem(name);
-    if (!problem.empty()) {
-        QMessageBox::critical(this, tr("Invalid Message Name"),
-            tr("A message name may not hold %1, which a mission file cannot keep in a name.\nThe message keeps its "
-               "name.")
-                .arg(QString::fromStdString(problem)),
-            QMessageBox::Ok);
+    // The field keeps what is typed: a blank typed before the next word is no
+    // fault.
+    const std::optional<std::string> fitted = nameForFile(text, tr("Invalid Message Name"),
+        tr("A message name may not hold %1, which a mission file cannot keep in a name.\nThe message keeps its "
+           "name."));
+    if (!fitted) {
         QSignalBlocker blocker(ui->messageName);
         ui->messageName->setText(QString::fromUtf8(m_messages[m_cur_msg].name));
         return;
     }
+    const std::string& name = *fitted;
     for (int i = 0; i < Num_builtin_messages; ++i) {
         if (stricmp_ascii(Messages[i].name, name.c_str()) == 0) {
             return;

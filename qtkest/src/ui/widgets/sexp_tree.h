@@ -322,6 +322,9 @@ private:
                               QTreeWidgetItem* preceding);
     // A new item after the existing children of parent (null: top level).
     QTreeWidgetItem* appendItem(const QString& text, const QIcon& icon, QTreeWidgetItem* parent);
+    // The operator that node names; -1 for no node and for an operator node
+    // holding a word that names no operator (a typo a file gave), which the
+    // designer may still open a menu on, edit or replace.
     int operatorOfNode(int node) const;
     // The operator atom at index (or a word in an operator's place that names
     // no operator) as an operator node under parent, its arguments below it.

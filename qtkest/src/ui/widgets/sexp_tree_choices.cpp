@@ -1503,7 +1503,6 @@ void sexp_tree::applyOperatorChoice(int op, bool replace)
 {
     if (replace && item_index >= 0 && (tree_nodes[item_index].flags & OPERAND)) {
         const int op2 = operatorOfNode(item_index);
-        Assertion(op2 >= 0, "op2 >= 0");
         if (op2 >= 0) {
             const int count = countSiblings(tree_nodes[item_index].child);
             bool same_kinds = count >= Operators[op].min_args && count <= Operators[op].max_args;

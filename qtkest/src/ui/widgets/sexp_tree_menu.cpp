@@ -308,7 +308,6 @@ void sexp_tree::addVariableEntries(sexp_tree_menu& m)
 {
     const int parent = tree_nodes[item_index].parent;
     const int op = operatorOfNode(parent);
-    Assertion(op >= 0, "op >= 0");
     const int p = childPosition(parent, item_index);
     replace_argument_index = p;
     const int k = op >= 0 ? query_operator_argument_type(op, p) : SEXP_ARG_NONE;
@@ -401,7 +400,6 @@ int sexp_tree::enableAddEntries(sexp_tree_menu& m, const sexp_tree_node& current
         const int n = countSiblings(current.child);
         add_argument_index = n;
         const int op = operatorOfNode(item_index);
-        Assertion(op >= 0, "op >= 0");
         const int k = op >= 0 ? query_operator_argument_type(op, n) : SEXP_ARG_NONE;
         sexp_choice_item* list = getListing(k, item_index, n);
         int i = 0;
@@ -438,7 +436,6 @@ int sexp_tree::enableReplaceEntries(sexp_tree_menu& m, const sexp_tree_node& cur
     } else {
         const int parent = current.parent;
         const int op = operatorOfNode(parent);
-        Assertion(op >= 0, "op >= 0");
         const int c = countSiblings(tree_nodes[parent].child);
         if (op >= 0) {
             if (c <= Operators[op].min_args) {
