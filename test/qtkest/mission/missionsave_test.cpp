@@ -314,6 +314,28 @@ std::string uncommented(std::string text)
     return text;
 }
 
+// A wing of one wave that arrives at once and never departs, listing ships;
+// more follows the list.
+std::string wing_text(const std::string& name, const std::vector<std::string>& ships, const std::string& more = "")
+{
+    std::string text = "$Name: " + name +
+                       "\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
+                       "$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships: (\n";
+    for (const std::string& ship : ships) {
+        text += "\t\"" + ship + "\"\n";
+    }
+    return text + ")\n" + more;
+}
+
+// The fixture with ships added to its objects and a wing to its wings.
+std::string with_wing(const std::string& ships, const std::string& wing)
+{
+    std::string text = fixture_mission();
+    text.insert(text.find("#Wings\n") + 7, wing);
+    text.insert(text.find("#Wings\n"), ships);
+    return text;
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -1160,12 +1182,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail + "+Destroy At: 20\n"
         "$Name: Alpha 2\n$Class: Armed Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n" + plain_tail;
-    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ships);
+    std::string text = with_wing(ships, wing_text("Alpha", {"Alpha 1", "Alpha 2"}));
     text.replace(text.find("\t\"Pulse Laser\"\t500"), 18, "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60");
     // The string variable names a class, for an alternate class taken from it.
     text.replace(text.find("\"hello\""), 7, "\"Fixture Wedge\"");
@@ -1457,14 +1474,10 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
         ship("Hunter 5", "( ai-play-dead-persistent 23 ) ( ai-warp-out 22 ) ( ai-warp \"Patrol\" 21 ) "
                          "( ai-form-on-wing \"Target\" )") +
         ship("Alpha 2", "");
-    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n"
-                             "$AI Goals: ( goals ( ai-chase \"Target\" 70 ) ( ai-guard \"Target\" 60 ) "
-                             "( ai-waypoints-once \"Patrol\" 50 ) ( ai-chase-any 40 ) ( ai-warp-out 30 ) )\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ships);
+    const std::string wing = wing_text("Alpha", {"Alpha 1", "Alpha 2"},
+        "$AI Goals: ( goals ( ai-chase \"Target\" 70 ) ( ai-guard \"Target\" 60 ) "
+        "( ai-waypoints-once \"Patrol\" 50 ) ( ai-chase-any 40 ) ( ai-warp-out 30 ) )\n");
+    const std::string text = with_wing(ships, wing);
     ASSERT_NO_FATAL_FAILURE(put("orders.mv2", text));
     ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
 
@@ -1823,12 +1836,7 @@ TEST_F(MissionSave, AWingWhoseMembersNamesHoldAQuoteRefusesTheSave)
                              "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
                              "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n"
                              "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
-    const std::string wing = "$Name: Red \"1\"\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Bravo\"\n)\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ship);
+    const std::string text = with_wing(ship, wing_text("Red \"1\"", {"Bravo"}));
     ASSERT_NO_FATAL_FAILURE(put("quoted-wing.mv2", text));
     ASSERT_TRUE(load("quoted-wing"));
     ASSERT_STREQ(Ships[Wings[0].ship_index[0]].ship_name, "Red \"1\" 1");
