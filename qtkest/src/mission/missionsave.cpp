@@ -352,6 +352,9 @@ int MissionWriter::write(const char* format, ...)
     return 0;
 }
 
+// In the compatibility format each line carries the marker: a token's line
+// after a blank, a further line of a text right after it, as the reader
+// keeps what follows the marker.
 void MissionWriter::writeVersionedText(const std::string& text)
 {
     if (m_format != SaveFormat::Compatibility || m_markers.empty()) {
@@ -372,7 +375,6 @@ void MissionWriter::writeVersionedText(const std::string& text)
         m_out += text[i];
         if (text[i] == '\n' && i + 1 < text.size()) {
             m_out += marker;
-            m_out += ' ';
         }
     }
 }

@@ -644,6 +644,25 @@ TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
     EXPECT_TRUE(contains(compat, ";;MVO 22.0.0;; +Future Token: 5")) << compat;
 }
 
+// An annotation of several lines carries the marker on each of its lines in
+// the compatibility format, so that an older game skips all of it, and reads
+// back whole.
+TEST_F(MissionSave, AnAnnotationOfSeveralLinesIsMarkedOnEveryLine)
+{
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
+    ASSERT_TRUE(load("complete"));
+    ASSERT_FALSE(Event_annotations.empty());
+    Event_annotations[0].comment = "line one\nline two";
+    ASSERT_EQ(save("compat.mv2", SaveFormat::Compatibility), 0);
+    const std::string compat = read("compat.mv2");
+    EXPECT_TRUE(contains(compat, "\n;;MVO 21.0.0;; +Comment: line one\n;;MVO 21.0.0;;line two\n"
+                                 ";;MVO 21.0.0;; $end_multi_text\n"))
+        << compat;
+    ASSERT_TRUE(load("compat"));
+    ASSERT_FALSE(Event_annotations.empty());
+    EXPECT_EQ(Event_annotations[0].comment, "line one\nline two");
+}
+
 TEST_F(MissionSave, NewMissionWritesEveryTokenFresh)
 {
     editor.createDefaultMission();
