@@ -4,7 +4,10 @@
 
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/dialogs/AsteroidEditorDialogModel.h"
+#include "mission/dialogs/MissionGoalsDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
+#include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
 #include "game_folder.h"
@@ -63,6 +66,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using mvo::kest::MissionWriter;
@@ -1676,6 +1680,73 @@ TEST_F(MissionSave, QuotesOfTextsTheSpecsDidNotEditComeThroughASave)
     EXPECT_STREQ(The_mission.designer, "J. \"Ace\" Doe");
     EXPECT_STREQ(The_mission.reassign_squadron, "The \"Aces\"");
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
+}
+
+// A designer opens a mission, presses OK in the mission specs, the asteroid
+// field and the goals without changing anything, saves it and opens the
+// copy: every value the file gave is there as it was read. The file holds
+// quotes, semicolons and slashes in free texts, lines of a text starting with
+// "$" and "#", ship and goal names with paired quotes, a goal formula holding
+// an unknown operator, a field of more than 512 asteroids with corners finer
+// than the dialog shows, and a full nebula without its range.
+TEST_F(MissionSave, AMissionTheDialogsLeftAsTheyWereComesBackAsRead)
+{
+    std::string text = complete_mission();
+    const std::pair<const char*, const char*> changes[] = {
+        {"+NebAwacs: 3000.000000\n", ""},
+        {"$Author: Tester\n", "$Author: J. \"Ace\" Doe$semicolon 1$slash2\n"},
+        {"Guard the point.\n", "Guard $quotenav 1$quote$semicolon then\n$Name: jump\n#Objects\n"},
+        {"$Name: Hauler\n", "$Name: Bob \"Ace\"\n"},
+        {"+Name: Live\n", "+Name: Live \"A\" 1/2 $x #y\n"},
+        {"$Formula: ( true )\t\t/*", "$Formula: ( no-such-operator 5 )\t\t/*"},
+        {"#Asteroid Fields\n",
+            "#Asteroid Fields\n$Density: 600\n+Field Type: 0\n+Debris Genre: 0\n+Field Debris Type: 1\n"
+            "$Average Speed: 12.5\n$Minimum: -1000.37, -999.125, -1000.04\n$Maximum: 1000.37, 1000, 1000\n"
+            "+Inner Bound:\n$Minimum: -500.06, -500, -499.96\n$Maximum: 500, 500, 500.01\n"},
+    };
+    for (const auto& [from, to] : changes) {
+        ASSERT_NO_FATAL_FAILURE(replace_once(text, from, to));
+    }
+    ASSERT_NO_FATAL_FAILURE(put("designer.mv2", text));
+    ASSERT_TRUE(load("designer"));
+    ASSERT_STREQ(The_mission.designer, "J. \"Ace\" Doe; 1/2");
+    ASSERT_STREQ(The_mission.description, "Guard \"nav 1\"; then\n$Name: jump\n#Objects");
+    ASSERT_GE(ship_name_lookup("Bob \"Ace\"", true), 0);
+    ASSERT_STREQ(Mission_goals[0].name, "Live \"A\" 1/2 $x #y");
+    ASSERT_EQ(Asteroid_field.density, 600);
+    ASSERT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+    const std::string loaded = mission_testing::mission_state_text();
+
+    {
+        mvo::kest::dialogs::MissionSpecDialogModel specs(nullptr, viewport);
+        ASSERT_TRUE(specs.commit());
+        mvo::kest::dialogs::AsteroidEditorDialogModel field(nullptr, viewport);
+        field.updateWorkingCopy();
+        ASSERT_TRUE(field.commit());
+        // The goals' formulas go through the dialog's tree, as the dialog
+        // loads and stores them.
+        mvo::kest::sexp_tree tree;
+        tree.initializeEditor(&editor, nullptr);
+        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+        goals.setGoalTree(&tree);
+        goals.initializeData();
+        tree.resetPool();
+        for (int i = 0; i < goals.goalCount(); ++i) {
+            mission_goal& goal = goals.goalList()[i];
+            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+        }
+        ASSERT_TRUE(goals.commit());
+    }
+    EXPECT_EQ(mission_testing::mission_state_difference(loaded, mission_testing::mission_state_text()), "");
+
+    std::string saved;
+    EXPECT_EQ(saveAndReload("designer-copy", &saved), "");
+    EXPECT_EQ(mission_testing::mission_state_difference(loaded, mission_testing::mission_state_text()), "");
+    EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+    EXPECT_EQ(Asteroid_field.inner_max_bound.z, 500.01f);
+    EXPECT_TRUE(contains(saved, "( no-such-operator 5 )")) << saved;
+    ASSERT_EQ(save("designer-again.mv2"), 0);
+    EXPECT_EQ(without_modified(read("designer-again.mv2")), without_modified(saved));
 }
 
 // A docked pair reads back with each ship at its own dock point.
