@@ -470,19 +470,9 @@ int MissionWriter::writeTag(const char* prefix, const std::string& text, const s
     out += "\", ";
     out += std::to_string(id);
     out += ")";
-    if (m_format == SaveFormat::Compatibility && !m_markers.empty()) {
-        // Only the lines after the first carry the marker.
-        const std::string& marker = m_markers.back();
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            m_out += out[i];
-            if (out[i] == '\n' && i + 1 < out.size()) {
-                m_out += marker;
-                m_out += ' ';
-            }
-        }
-    } else {
-        writeText(out);
-    }
+    // The tag goes on its token's line, or on a line of its own after the
+    // prefix's line break, marked as a versioned token's value is.
+    writeVersionedText(out);
     return 0;
 }
 
