@@ -436,16 +436,18 @@ std::string MissionWriter::fileText(const char* text, const char* end_marker, bo
 {
     std::string out = text;
     lcl_escape_text(out);
-    const char* held = nullptr;
+    std::string problem;
     if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
-        held = end_marker;
+        problem = std::string("a text holds \"") + end_marker + "\", which a mission file cannot hold";
+    } else if (end_marker == nullptr && out.find_first_of("\r\n") != std::string::npos) {
+        // A text without an end marker is read to the end of its line.
+        problem = "a text of one line holds a line break, which would end it in a mission file";
     } else if (!quoted && out.find("!*") != std::string::npos) {
-        held = "!*";
+        problem = "a text holds \"!*\", which a mission file cannot hold";
     }
-    if (held != nullptr && m_error == 0) {
+    if (!problem.empty() && m_error == 0) {
         m_error = 1;
-        m_failure = std::string("a text holds \"") + held + "\", which a mission file cannot hold: " +
-                    save_excerpt(text);
+        m_failure = problem + ": " + save_excerpt(text);
     }
     return out;
 }

@@ -1845,6 +1845,18 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     EXPECT_EQ(author.saveMissionFile(path("fixture.mv2").c_str()), -2);
     EXPECT_EQ(author.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"!*\", "
                                     "which a mission file cannot hold: Wow!*.");
+    // A text of one line, in a tag or raw, is read to its line's end: a line
+    // break in it would leave the rest to the next token.
+    std::strcpy(The_mission.designer, "Ace");
+    for (char* field : {The_mission.name, The_mission.designer}) {
+        const std::string kept = field;
+        std::strcpy(field, "two\nlines");
+        MissionWriter broken(viewport, SaveFormat::Standard);
+        EXPECT_EQ(broken.saveMissionFile(path("fixture.mv2").c_str()), -2);
+        EXPECT_EQ(broken.failureText(), "The section \"#Mission Info\" could not be written: a text of one line holds "
+                                        "a line break, which would end it in a mission file: two\nlines.");
+        std::strcpy(field, kept.c_str());
+    }
 }
 
 // A name goes raw on its line, so a name the reader would not give back
