@@ -352,6 +352,9 @@ int MissionWriter::write(const char* format, ...)
     return 0;
 }
 
+// In the compatibility format each line carries the marker: a token's line
+// after a blank, a further line of a text right after it, as the reader
+// keeps what follows the marker.
 void MissionWriter::writeVersionedText(const std::string& text)
 {
     if (m_format != SaveFormat::Compatibility || m_markers.empty()) {
@@ -372,7 +375,6 @@ void MissionWriter::writeVersionedText(const std::string& text)
         m_out += text[i];
         if (text[i] == '\n' && i + 1 < text.size()) {
             m_out += marker;
-            m_out += ' ';
         }
     }
 }
@@ -434,16 +436,18 @@ std::string MissionWriter::fileText(const char* text, const char* end_marker, bo
 {
     std::string out = text;
     lcl_escape_text(out);
-    const char* held = nullptr;
+    std::string problem;
     if (end_marker != nullptr && find_substring_nocase(out.c_str(), end_marker) != nullptr) {
-        held = end_marker;
+        problem = std::string("a text holds \"") + end_marker + "\", which a mission file cannot hold";
+    } else if (end_marker == nullptr && out.find_first_of("\r\n") != std::string::npos) {
+        // A text without an end marker is read to the end of its line.
+        problem = "a text of one line holds a line break, which would end it in a mission file";
     } else if (!quoted && out.find("!*") != std::string::npos) {
-        held = "!*";
+        problem = "a text holds \"!*\", which a mission file cannot hold";
     }
-    if (held != nullptr && m_error == 0) {
+    if (!problem.empty() && m_error == 0) {
         m_error = 1;
-        m_failure = std::string("a text holds \"") + held + "\", which a mission file cannot hold: " +
-                    save_excerpt(text);
+        m_failure = problem + ": " + save_excerpt(text);
     }
     return out;
 }
@@ -468,19 +472,9 @@ int MissionWriter::writeTag(const char* prefix, const std::string& text, const s
     out += "\", ";
     out += std::to_string(id);
     out += ")";
-    if (m_format == SaveFormat::Compatibility && !m_markers.empty()) {
-        // Only the lines after the first carry the marker.
-        const std::string& marker = m_markers.back();
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            m_out += out[i];
-            if (out[i] == '\n' && i + 1 < out.size()) {
-                m_out += marker;
-                m_out += ' ';
-            }
-        }
-    } else {
-        writeText(out);
-    }
+    // The tag goes on its token's line, or on a line of its own after the
+    // prefix's line break, marked as a versioned token's value is.
+    writeVersionedText(out);
     return 0;
 }
 

@@ -66,8 +66,9 @@ public:
     int writeFreeText(const char* prefix, const char* text, const char* end_marker = nullptr);
     // The file form of a text the designer wrote: the characters the file
     // syntax takes become escape words, which the reader turns back. A text
-    // the file cannot hold even so (it holds the end marker of its kind, or,
-    // outside a quoted tag, "!*", which opens a comment) fails the save.
+    // the file cannot hold even so (it holds the end marker of its kind, a
+    // line break when it has no end marker and so is read to its line's end,
+    // or, outside a quoted tag, "!*", which opens a comment) fails the save.
     std::string fileText(const char* text, const char* end_marker = nullptr, bool quoted = false);
     // " name" for a name of a ship, wing, waypoint path, jump node, event,
     // goal or message, raw on its line, as formulas and lookups compare names

@@ -1890,7 +1890,7 @@ int MissionWriter::saveEvents()
                     }
                     if (!note.comment.empty()) {
                         placeOptional("+Comment:", 1, "\n+Comment:", true, "$Formula:");
-                        write(" %s", fileText(note.comment.c_str(), "$end_multi_text").c_str());
+                        writeVersioned(" %s", fileText(note.comment.c_str(), "$end_multi_text").c_str());
                         placeOptional("$end_multi_text", 1, "\n$end_multi_text", true, "$Formula:");
                     }
                     if (note.path.size() > 1) {

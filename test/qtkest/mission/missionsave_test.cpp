@@ -4,7 +4,10 @@
 
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
+#include "mission/dialogs/AsteroidEditorDialogModel.h"
+#include "mission/dialogs/MissionGoalsDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
+#include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
 #include "game_folder.h"
@@ -63,6 +66,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using mvo::kest::MissionWriter;
@@ -311,6 +315,28 @@ std::string uncommented(std::string text)
             text.erase(at, comment.size());
         }
     }
+    return text;
+}
+
+// A wing of one wave that arrives at once and never departs, listing ships;
+// more follows the list.
+std::string wing_text(const std::string& name, const std::vector<std::string>& ships, const std::string& more = "")
+{
+    std::string text = "$Name: " + name +
+                       "\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
+                       "$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Ships: (\n";
+    for (const std::string& ship : ships) {
+        text += "\t\"" + ship + "\"\n";
+    }
+    return text + ")\n" + more;
+}
+
+// The fixture with ships added to its objects and a wing to its wings.
+std::string with_wing(const std::string& ships, const std::string& wing)
+{
+    std::string text = fixture_mission();
+    text.insert(text.find("#Wings\n") + 7, wing);
+    text.insert(text.find("#Wings\n"), ships);
     return text;
 }
 
@@ -620,6 +646,25 @@ TEST_F(MissionSave, CommentsComeThroughInOrderAndMarkersByTheReadersRule)
     EXPECT_TRUE(contains(compat, "\n;;MVO 3.6.11;; +Trigger Count: 3")) << compat;
     EXPECT_TRUE(contains(compat, "\n;;MVO 3.6.9;; $AI Profile: MV2 RETAIL")) << compat;
     EXPECT_TRUE(contains(compat, ";;MVO 22.0.0;; +Future Token: 5")) << compat;
+}
+
+// An annotation of several lines carries the marker on each of its lines in
+// the compatibility format, so that an older game skips all of it, and reads
+// back whole.
+TEST_F(MissionSave, AnAnnotationOfSeveralLinesIsMarkedOnEveryLine)
+{
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
+    ASSERT_TRUE(load("complete"));
+    ASSERT_FALSE(Event_annotations.empty());
+    Event_annotations[0].comment = "line one\nline two";
+    ASSERT_EQ(save("compat.mv2", SaveFormat::Compatibility), 0);
+    const std::string compat = read("compat.mv2");
+    EXPECT_TRUE(contains(compat, "\n;;MVO 21.0.0;; +Comment: line one\n;;MVO 21.0.0;;line two\n"
+                                 ";;MVO 21.0.0;; $end_multi_text\n"))
+        << compat;
+    ASSERT_TRUE(load("compat"));
+    ASSERT_FALSE(Event_annotations.empty());
+    EXPECT_EQ(Event_annotations[0].comment, "line one\nline two");
 }
 
 TEST_F(MissionSave, NewMissionWritesEveryTokenFresh)
@@ -1160,12 +1205,7 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n" + plain_tail + "+Destroy At: 20\n"
         "$Name: Alpha 2\n$Class: Armed Wedge\n" + ship_head + "$Cargo 1: Nothing\n"
         "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n" + plain_tail;
-    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ships);
+    std::string text = with_wing(ships, wing_text("Alpha", {"Alpha 1", "Alpha 2"}));
     text.replace(text.find("\t\"Pulse Laser\"\t500"), 18, "\t\"Pulse Laser\"\t500\n\t\"Viper\"\t60");
     // The string variable names a class, for an alternate class taken from it.
     text.replace(text.find("\"hello\""), 7, "\"Fixture Wedge\"");
@@ -1457,14 +1497,10 @@ TEST_F(MissionSave, EveryGoalOperatorComesThroughASave)
         ship("Hunter 5", "( ai-play-dead-persistent 23 ) ( ai-warp-out 22 ) ( ai-warp \"Patrol\" 21 ) "
                          "( ai-form-on-wing \"Target\" )") +
         ship("Alpha 2", "");
-    const std::string wing = "$Name: Alpha\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Alpha 1\"\n\t\"Alpha 2\"\n)\n"
-                             "$AI Goals: ( goals ( ai-chase \"Target\" 70 ) ( ai-guard \"Target\" 60 ) "
-                             "( ai-waypoints-once \"Patrol\" 50 ) ( ai-chase-any 40 ) ( ai-warp-out 30 ) )\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ships);
+    const std::string wing = wing_text("Alpha", {"Alpha 1", "Alpha 2"},
+        "$AI Goals: ( goals ( ai-chase \"Target\" 70 ) ( ai-guard \"Target\" 60 ) "
+        "( ai-waypoints-once \"Patrol\" 50 ) ( ai-chase-any 40 ) ( ai-warp-out 30 ) )\n");
+    const std::string text = with_wing(ships, wing);
     ASSERT_NO_FATAL_FAILURE(put("orders.mv2", text));
     ASSERT_TRUE(load("orders")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
 
@@ -1646,6 +1682,73 @@ TEST_F(MissionSave, QuotesOfTextsTheSpecsDidNotEditComeThroughASave)
     EXPECT_TRUE(The_mission.flags[Mission::Spec_Flags::Red_alert_mission]);
 }
 
+// A designer opens a mission, presses OK in the mission specs, the asteroid
+// field and the goals without changing anything, saves it and opens the
+// copy: every value the file gave is there as it was read. The file holds
+// quotes, semicolons and slashes in free texts, lines of a text starting with
+// "$" and "#", ship and goal names with paired quotes, a goal formula holding
+// an unknown operator, a field of more than 512 asteroids with corners finer
+// than the dialog shows, and a full nebula without its range.
+TEST_F(MissionSave, AMissionTheDialogsLeftAsTheyWereComesBackAsRead)
+{
+    std::string text = complete_mission();
+    const std::pair<const char*, const char*> changes[] = {
+        {"+NebAwacs: 3000.000000\n", ""},
+        {"$Author: Tester\n", "$Author: J. \"Ace\" Doe$semicolon 1$slash2\n"},
+        {"Guard the point.\n", "Guard $quotenav 1$quote$semicolon then\n$Name: jump\n#Objects\n"},
+        {"$Name: Hauler\n", "$Name: Bob \"Ace\"\n"},
+        {"+Name: Live\n", "+Name: Live \"A\" 1/2 $x #y\n"},
+        {"$Formula: ( true )\t\t/*", "$Formula: ( no-such-operator 5 )\t\t/*"},
+        {"#Asteroid Fields\n",
+            "#Asteroid Fields\n$Density: 600\n+Field Type: 0\n+Debris Genre: 0\n+Field Debris Type: 1\n"
+            "$Average Speed: 12.5\n$Minimum: -1000.37, -999.125, -1000.04\n$Maximum: 1000.37, 1000, 1000\n"
+            "+Inner Bound:\n$Minimum: -500.06, -500, -499.96\n$Maximum: 500, 500, 500.01\n"},
+    };
+    for (const auto& [from, to] : changes) {
+        ASSERT_NO_FATAL_FAILURE(replace_once(text, from, to));
+    }
+    ASSERT_NO_FATAL_FAILURE(put("designer.mv2", text));
+    ASSERT_TRUE(load("designer"));
+    ASSERT_STREQ(The_mission.designer, "J. \"Ace\" Doe; 1/2");
+    ASSERT_STREQ(The_mission.description, "Guard \"nav 1\"; then\n$Name: jump\n#Objects");
+    ASSERT_GE(ship_name_lookup("Bob \"Ace\"", true), 0);
+    ASSERT_STREQ(Mission_goals[0].name, "Live \"A\" 1/2 $x #y");
+    ASSERT_EQ(Asteroid_field.density, 600);
+    ASSERT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+    const std::string loaded = mission_testing::mission_state_text();
+
+    {
+        mvo::kest::dialogs::MissionSpecDialogModel specs(nullptr, viewport);
+        ASSERT_TRUE(specs.commit());
+        mvo::kest::dialogs::AsteroidEditorDialogModel field(nullptr, viewport);
+        field.updateWorkingCopy();
+        ASSERT_TRUE(field.commit());
+        // The goals' formulas go through the dialog's tree, as the dialog
+        // loads and stores them.
+        mvo::kest::sexp_tree tree;
+        tree.initializeEditor(&editor, nullptr);
+        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+        goals.setGoalTree(&tree);
+        goals.initializeData();
+        tree.resetPool();
+        for (int i = 0; i < goals.goalCount(); ++i) {
+            mission_goal& goal = goals.goalList()[i];
+            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+        }
+        ASSERT_TRUE(goals.commit());
+    }
+    EXPECT_EQ(mission_testing::mission_state_difference(loaded, mission_testing::mission_state_text()), "");
+
+    std::string saved;
+    EXPECT_EQ(saveAndReload("designer-copy", &saved), "");
+    EXPECT_EQ(mission_testing::mission_state_difference(loaded, mission_testing::mission_state_text()), "");
+    EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
+    EXPECT_EQ(Asteroid_field.inner_max_bound.z, 500.01f);
+    EXPECT_TRUE(contains(saved, "( no-such-operator 5 )")) << saved;
+    ASSERT_EQ(save("designer-again.mv2"), 0);
+    EXPECT_EQ(without_modified(read("designer-again.mv2")), without_modified(saved));
+}
+
 // A docked pair reads back with each ship at its own dock point.
 TEST_F(MissionSave, DockedPairsReadBackAsTheyWere)
 {
@@ -1742,6 +1845,18 @@ TEST_F(MissionSave, AFailedSaveSaysWhy)
     EXPECT_EQ(author.saveMissionFile(path("fixture.mv2").c_str()), -2);
     EXPECT_EQ(author.failureText(), "The section \"#Mission Info\" could not be written: a text holds \"!*\", "
                                     "which a mission file cannot hold: Wow!*.");
+    // A text of one line, in a tag or raw, is read to its line's end: a line
+    // break in it would leave the rest to the next token.
+    std::strcpy(The_mission.designer, "Ace");
+    for (char* field : {The_mission.name, The_mission.designer}) {
+        const std::string kept = field;
+        std::strcpy(field, "two\nlines");
+        MissionWriter broken(viewport, SaveFormat::Standard);
+        EXPECT_EQ(broken.saveMissionFile(path("fixture.mv2").c_str()), -2);
+        EXPECT_EQ(broken.failureText(), "The section \"#Mission Info\" could not be written: a text of one line holds "
+                                        "a line break, which would end it in a mission file: two\nlines.");
+        std::strcpy(field, kept.c_str());
+    }
 }
 
 // A name goes raw on its line, so a name the reader would not give back
@@ -1823,12 +1938,7 @@ TEST_F(MissionSave, AWingWhoseMembersNamesHoldAQuoteRefusesTheSave)
                              "$Orientation:\n1, 0, 0,\n0, 1, 0,\n0, 0, 1\n$AI Behavior: None\n$Cargo 1: Nothing\n"
                              "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n"
                              "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n$Determination: 10\n";
-    const std::string wing = "$Name: Red \"1\"\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
-                             "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-                             "$Departure Cue: ( false )\n$Ships: (\n\t\"Bravo\"\n)\n";
-    std::string text = fixture_mission();
-    text.insert(text.find("#Wings\n") + 7, wing);
-    text.insert(text.find("#Wings\n"), ship);
+    const std::string text = with_wing(ship, wing_text("Red \"1\"", {"Bravo"}));
     ASSERT_NO_FATAL_FAILURE(put("quoted-wing.mv2", text));
     ASSERT_TRUE(load("quoted-wing"));
     ASSERT_STREQ(Ships[Wings[0].ship_index[0]].ship_name, "Red \"1\" 1");
