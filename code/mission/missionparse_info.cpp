@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "localization/localize.h"
 #include "nebula/neb2.h"
@@ -213,7 +214,7 @@ void mission_read_free_text(char* field, int kind, int size)
             0, "Token too long: [%s].  Length = %zu.  Max is %i.\n", text.c_str(), text.size(), size - 1);
         unicode::truncate_to_bytes(text, static_cast<std::size_t>(size) - 1);
     }
-    std::memcpy(field, text.c_str(), text.size() + 1);
+    string_copy_cut(field, static_cast<std::size_t>(size), text.c_str());
 }
 
 void mission_record_reset(mission* pm)

@@ -10,6 +10,7 @@
 #include "bmpman/bmpman.h"
 #include "globalincs/switches.h"
 #include "iff_defs/iff_defs.h"
+#include "math/vecmat.h"
 #include "network/multi.h"
 #include "parse/parse_services.h"
 #include "parse/parselo.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -934,7 +934,7 @@ void reset_object_runtime_fields(parse_object& p, bool keep)
 
 void mission_warn_unless_finite(const vec3d& place, const std::string& object)
 {
-    if (!std::isfinite(place.x) || !std::isfinite(place.y) || !std::isfinite(place.z)) {
+    if (!vm_vec_is_finite(&place)) {
         report_warning(LOCATION, "The location of %s is not a finite number (%f, %f, %f); it is kept as read.",
             object.c_str(), static_cast<double>(place.x), static_cast<double>(place.y), static_cast<double>(place.z));
     }

@@ -33,6 +33,9 @@ const ship_class_flag_name* ship_class_priority_flag_find(const char* name);
 const ship_info* ship_class_of(const ship* shipp);
 // Whether objp is a ship object whose instance lies inside the ship table.
 bool ship_object_valid(const object* objp);
+// The object of the number; null for a number outside the table or a free
+// slot (a target number an AI keeps may be either).
+object* object_or_null(int objnum);
 // The damage type that damage from other_obj carries: a weapon's or beam's
 // class's, a shockwave's, a debris piece's, a ship's collision damage type;
 // -1 for anything else or an instance outside the table of its kind.

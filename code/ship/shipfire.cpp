@@ -4,6 +4,7 @@
 #include "ship/ship.h"
 #include "ship/ship_effects.h"
 #include "ship/ship_instance.h"
+#include "ship/ship_local.h"
 #include "ship/ship_queries.h"
 #include "ship/ship_subsystems.h"
 #include "ship/ship_weapons.h"
@@ -40,6 +41,11 @@
 void (*Ship_fire_fail_sound_observer)(bool primary) = nullptr;
 void (*Ship_countermeasure_hook_observer)(object* ship_objp, object* cmeasure_objp, int left) = nullptr;
 void (*Ship_flak_muzzle_flash_observer)(const vec3d* pos) = nullptr;
+
+object* object_or_null(int objnum)
+{
+    return objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type != OBJ_NONE ? &Objects[objnum] : nullptr;
+}
 
 namespace {
 
@@ -121,11 +127,6 @@ void play_3d(gamesnd_id sound, const vec3d* pos, float radius = 0.0f)
         return;
     }
     snd_play_positional(gamesnd_entry_for_handle(sound), pos, &View_position, radius);
-}
-
-object* object_or_null(int objnum)
-{
-    return objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].type != OBJ_NONE ? &Objects[objnum] : nullptr;
 }
 
 // Sets "User" and "Target", runs the two hooks of a shot and removes them.

@@ -1,6 +1,7 @@
 #include "ship/ship_weapons.h"
 
 #include "ship/ship.h"
+#include "ship/ship_local.h"
 #include "ship/ship_subsystems.h"
 
 #include "ai/ai.h"
@@ -51,10 +52,13 @@ ship* ship_of_object(object* objp)
     return &Ships[objp->instance];
 }
 
-// The object's class's version of the game sound, in 2D at full volume;
-// nothing when no sound table names it.
-void play_ship_sound(const object* objp, int sound)
+// When objp is the player's object, the player hears its class's version of
+// the game sound, in 2D at full volume; nothing when no sound table names it.
+void player_hears(const object* objp, int sound)
 {
+    if (objp == nullptr || objp != Player_obj) {
+        return;
+    }
     const gamesnd_id id = ship_resolve_sound(objp, gamesnd_id(sound));
     if (gamesnd_game_sound_valid(id)) {
         snd_play_2d(gamesnd_entry_for_handle(id), 0.0f, 1.0f);
@@ -72,20 +76,16 @@ void refuse_cycle(const object* objp, int num_banks, int bank0_weapon, const cha
         HUD_sourced_printf(HUD_SOURCE_REFUSAL, only,
             valid_weapon(bank0_weapon) ? weapon_display_name(&Weapon_info[bank0_weapon]) : "");
     }
-    play_ship_sound(objp, SND_CYCLE_FAIL);
+    player_hears(objp, SND_CYCLE_FAIL);
 }
 
 // The selection hooks see the ship as "User" and its target (the player's
 // HUD target is its AI's) as "Target".
 void run_bank_hooks(object* objp, const ship& shipr)
 {
-    object* target = nullptr;
-    if (shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO) {
-        const int target_objnum = Ai_info[shipr.ai_index].target_objnum;
-        if (target_objnum >= 0 && target_objnum < MAX_OBJECTS && Objects[target_objnum].type != OBJ_NONE) {
-            target = &Objects[target_objnum];
-        }
-    }
+    object* target = shipr.ai_index >= 0 && shipr.ai_index < MAX_AI_INFO
+                         ? object_or_null(Ai_info[shipr.ai_index].target_objnum)
+                         : nullptr;
     The_script_state.push_hook_objects({{"User", objp}, {"Target", target}});
     The_script_state.run_conditional_hooks(CHA_ONWEAPONSELECTED, objp);
     The_script_state.run_conditional_hooks(CHA_ONWEAPONDESELECTED, objp);
@@ -257,16 +257,12 @@ bool ship_select_next_primary(object* objp, int direction)
 
     swp->previous_primary_bank = original_bank;
     if (swp->current_primary_bank != original_bank || shipp->flags[SF::Primary_linked] != original_link) {
-        if (objp == Player_obj) {
-            play_ship_sound(objp, SND_PRIMARY_CYCLE);
-        }
+        player_hears(objp, SND_PRIMARY_CYCLE);
         ship_primary_bank_changed(shipp);
         run_bank_hooks(objp, *shipp);
         return true;
     }
-    if (objp == Player_obj) {
-        play_ship_sound(objp, SND_CYCLE_FAIL);
-    }
+    player_hears(objp, SND_CYCLE_FAIL);
     return false;
 }
 
@@ -301,15 +297,11 @@ bool ship_select_next_secondary(object* objp)
         }
     }
     if (swp->current_secondary_bank == original_bank) {
-        if (objp == Player_obj) {
-            play_ship_sound(objp, SND_CYCLE_FAIL);
-        }
+        player_hears(objp, SND_CYCLE_FAIL);
         return false;
     }
     swp->previous_secondary_bank = original_bank;
-    if (objp == Player_obj) {
-        play_ship_sound(objp, SND_SECONDARY_CYCLE);
-    }
+    player_hears(objp, SND_SECONDARY_CYCLE);
     for (lock_slot& slot : shipp->missile_locks) {
         lock_slot_clear(&slot);
     }
@@ -438,9 +430,7 @@ bool ship_play_primary_fail_sound()
         return false;
     }
     Primary_fail_sound_stamp = stamp_from_now(ballistic ? 500 : 50);
-    if (Player_obj != nullptr) {
-        play_ship_sound(Player_obj, SND_OUT_OF_WEAPON_ENERGY);
-    }
+    player_hears(Player_obj, SND_OUT_OF_WEAPON_ENERGY);
     return true;
 }
 
@@ -458,9 +448,7 @@ bool ship_play_secondary_fail_sound(const weapon_info* wip)
     }
     const bool slow = wip != nullptr && wip->wi_flags[static_cast<Weapon::Info_Flags>(10)];
     Secondary_fail_sound_stamp = stamp_from_now(slow ? 500 : 50);
-    if (Player_obj != nullptr) {
-        play_ship_sound(Player_obj, SND_OUT_OF_MISSILES);
-    }
+    player_hears(Player_obj, SND_OUT_OF_MISSILES);
     return true;
 }
 

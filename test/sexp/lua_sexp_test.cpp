@@ -139,9 +139,16 @@ TEST(LuaSexp, WithoutAnActionItCannotBeEvaluated)
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
 
+    // Another operator without an action warns once of its own (the first
+    // log is closed by now).
+    QuietWarnings other_quiet;
     sexp::LuaSEXP other("lua-idle-too");
     EXPECT_EQ(other.evaluate(0), SEXP_CANT_EVALUATE);
-    EXPECT_NE(quiet.log().find(warning), std::string::npos) << "each operator warns once";
+    EXPECT_EQ(other.evaluate(0), SEXP_CANT_EVALUATE);
+    const std::string other_log = other_quiet.log();
+    const std::size_t other_first = other_log.find(warning);
+    EXPECT_NE(other_first, std::string::npos) << "each operator warns once";
+    EXPECT_EQ(other_log.find(warning, other_first + 1), std::string::npos) << other_log;
 }
 
 TEST(LuaSexp, DestroyingThroughTheBaseReleasesTheLuaFunction)
