@@ -1,5 +1,6 @@
 // Entry of the main window tests: the settings go to a private folder; one
 // Qt application and one editor application object serve the whole run.
+#include "forgotten_boxes.h"
 #include "kest_testing.h"
 #include "test_machine.h"
 #include "KestApplication.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kest::testing::close_forgotten_boxes();
     QApplication::setOrganizationName("FarvaneProductions");
     QApplication::setApplicationName("qtKEST");
     mvo::kest::KestApplication kest;

@@ -1,5 +1,6 @@
 // Entry of the standalone window's tests: one QApplication for the whole
 // run. A forked client process never touches it.
+#include "forgotten_boxes.h"
 #include "kest_testing.h"
 #include "test_machine.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kest::testing::close_forgotten_boxes();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // Entry of the main window's command tests: one QApplication for the whole
 // run and the sample tables the editor's ships are made of.
+#include "forgotten_boxes.h"
 #include "kest_testing.h"
 #include "test_machine.h"
 #include "editor_test_support.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kest::testing::close_forgotten_boxes();
 
     class Tables : public ::testing::Environment {
     public:

@@ -1,5 +1,6 @@
 // Entry of the dialog tests: one QApplication for the whole run and the
 // sample tables the dialog models check names against.
+#include "forgotten_boxes.h"
 #include "kest_testing.h"
 #include "test_machine.h"
 #include "editor_test_support.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kest::testing::close_forgotten_boxes();
 
     class Tables : public ::testing::Environment {
     public:

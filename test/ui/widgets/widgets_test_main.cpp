@@ -1,5 +1,6 @@
 // Entry of the widget tests: one QApplication for the whole program, on the
 // offscreen platform unless the environment names another.
+#include "forgotten_boxes.h"
 #include "kest_testing.h"
 #include "test_machine.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    kest::testing::close_forgotten_boxes();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     return RUN_ALL_TESTS();
