@@ -32,9 +32,7 @@ int bm_names_find(const char* base, const std::function<bool(const bitmap_slot_e
 // a 32-bit byte count); logs the refusal under name otherwise.
 bool bm_size_fits_slot(const char* name, int w, int h, std::size_t size);
 
-// The still-image extensions in search order and their types.
-constexpr int BM_NUM_TYPES = 5;
-extern const char* const bm_ext_list[BM_NUM_TYPES];
+// The types of the still-image extensions (bm_ext_list), in the same order.
 extern const BM_TYPE bm_type_list[BM_NUM_TYPES];
 
 // What a header reader tells about one image file.

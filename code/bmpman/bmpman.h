@@ -243,6 +243,9 @@ int bm_load_either(const char* filename, int* nframes = nullptr, int* fps = null
     bool can_drop_frames = false, int dir_type = -1);
 // Whether an animation or image of that name exists (loads and releases it).
 bool bm_is_loadable(const char* name);
+// The still-image extensions bm_load tries, in its search order.
+constexpr int BM_NUM_TYPES = 5;
+extern const char* const bm_ext_list[BM_NUM_TYPES];
 // Whether bm_load finds a file for the name (an extension on it is dropped),
 // without loading it.
 bool bm_file_exists(const char* filename);

@@ -226,7 +226,8 @@ struct file_list_info {
     int64_t write_time = 0;
 };
 
-// Optional filter for the next list call, which clears it when it ends.
+// Optional filter for the next list call, which takes it (leaving it clear)
+// as it starts: a list call the filter itself makes lists without it.
 extern std::function<bool(const char* filename)> cfile_list_filter;
 
 // Names (without extension) of the type's files matching the pattern ("*.tbm",

@@ -208,9 +208,20 @@ bool cfindex_wildcard_match(const char* pattern, const char* name)
     return *pattern == '\0';
 }
 
-bool cfindex_filter_accepts(const char* name)
+// The filter of a list call that starts, taken out of cfile_list_filter: a
+// listing the filter itself makes (the check of a pilot file looking up a
+// kept file name) runs without it, and ends without clearing the filter
+// still running.
+std::function<bool(const char* filename)> cfindex_take_filter()
 {
-    return !cfile_list_filter || cfile_list_filter(name);
+    std::function<bool(const char* filename)> taken = std::move(cfile_list_filter);
+    cfile_list_filter = nullptr;
+    return taken;
+}
+
+bool cfindex_filter_accepts(const std::function<bool(const char* filename)>& filter, const char* name)
+{
+    return !filter || filter(name);
 }
 
 void cfindex_scan_directory_root(int root_index)
@@ -797,6 +808,7 @@ void cfindex_list_index(int path_type, const char* filter, uint32_t location_fla
 int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* filter, int sort,
                      std::vector<file_list_info>* info, uint32_t location_flags)
 {
+    const std::function<bool(const char* filename)> accept = cfindex_take_filter();
     if (!list.empty() && sort != CF_SORT_NONE) {
         Int3();
         sort = CF_SORT_NONE;
@@ -813,7 +825,6 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
     // files of every extension of the type.
     Assertion(filter != nullptr, "filter != nullptr");
     if (!CF_TYPE_SPECIFIED(path_type) || filter == nullptr || !cfile_ready) {
-        cfile_list_filter = nullptr;
         return static_cast<int>(list.size());
     }
     const char* filter_ext = std::strrchr(filter, '.');
@@ -839,7 +850,7 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
     cfindex_list_disk(path_type, filter, location_flags, [&](const cf_dir_entry& item) {
         const std::size_t dot = item.name.rfind('.');
         if (dot != std::string::npos && item.name.compare(dot, std::string::npos, extension) == 0 &&
-            cfindex_filter_accepts(item.name.c_str())) {
+            cfindex_filter_accepts(accept, item.name.c_str())) {
             add_name(item.name, item.write_time);
         }
         return true;
@@ -847,7 +858,8 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
     cfindex_sort_range(list, disk_start, CF_SORT_NAME, info);
 
     cfindex_list_index(path_type, filter, location_flags, [&](const cfile_file_entry& entry) {
-        if (!listed.contains(cfindex_without_extension(entry.name_ext)) && cfindex_filter_accepts(entry.name_ext)) {
+        if (!listed.contains(cfindex_without_extension(entry.name_ext)) &&
+            cfindex_filter_accepts(accept, entry.name_ext)) {
             add_name(entry.name_ext, entry.write_time);
         }
         return true;
@@ -856,21 +868,20 @@ int cf_get_file_list(std::vector<std::string>& list, int path_type, const char* 
     if (sort != CF_SORT_NONE) {
         cf_sort_filenames(list, sort, info);
     }
-    cfile_list_filter = nullptr;
     return static_cast<int>(list.size());
 }
 
 int cfile_list_into_array(int max, char** list, const char* filter)
 {
+    const std::function<bool(const char* filename)> accept = cfindex_take_filter();
     int count = 0;
     if (list == nullptr || filter == nullptr || max <= 0 || !cfile_ready) {
-        cfile_list_filter = nullptr;
         return 0;
     }
     cfindex_listed_names listed;
     // Each stored name is a new text the caller owns; false once the array is full.
     auto store = [&](const char* name_ext) {
-        if (!cfindex_filter_accepts(name_ext)) {
+        if (!cfindex_filter_accepts(accept, name_ext)) {
             return true;
         }
         const std::string bare = cfindex_without_extension(name_ext);
@@ -887,19 +898,18 @@ int cfile_list_into_array(int max, char** list, const char* filter)
         cfindex_list_index(CF_TYPE_MISSIONS, filter, CF_LOCATION_ANY,
                            [&](const cfile_file_entry& entry) { return store(entry.name_ext); });
     }
-    cfile_list_filter = nullptr;
     return count;
 }
 
 int cfile_list_into_slots(char (*slots)[MAX_FILENAME_LEN], char** pointers, int path_type, const char* filter)
 {
+    const std::function<bool(const char* filename)> accept = cfindex_take_filter();
     if (pointers != nullptr && slots != nullptr) {
         for (int i = 0; i < CF_MAX_LIST_SLOTS; ++i) {
             pointers[i] = slots[i];
         }
     }
     if (slots == nullptr || filter == nullptr || !CF_TYPE_SPECIFIED(path_type) || !cfile_ready) {
-        cfile_list_filter = nullptr;
         return 0;
     }
     const char* filter_dot = std::strchr(filter, '.');
@@ -923,16 +933,16 @@ int cfile_list_into_slots(char (*slots)[MAX_FILENAME_LEN], char** pointers, int 
         const std::size_t first_dot = item.name.find('.');
         if (first_dot == std::string::npos || item.name.compare(first_dot, std::string::npos, extension) != 0 ||
             item.name.size() >= static_cast<std::size_t>(MAX_FILENAME_LEN) ||
-            !cfindex_filter_accepts(item.name.c_str())) {
+            !cfindex_filter_accepts(accept, item.name.c_str())) {
             return true;
         }
         return store(item.name.substr(0, first_dot));
     });
     if (count < CF_MAX_LIST_SLOTS) {
         cfindex_list_index(path_type, filter, CF_LOCATION_ANY, [&](const cfile_file_entry& entry) {
-            return !cfindex_filter_accepts(entry.name_ext) || store(cfindex_without_extension(entry.name_ext));
+            return !cfindex_filter_accepts(accept, entry.name_ext) ||
+                   store(cfindex_without_extension(entry.name_ext));
         });
     }
-    cfile_list_filter = nullptr;
     return count;
 }

@@ -14,7 +14,6 @@
 #include "playerman/managepilot.h"
 #include "playerman/player.h"
 #include "stats/scoring.h"
-#include "utils/unicode.h"
 
 #include <cctype>
 #include <cstdio>
@@ -119,9 +118,9 @@ bool pilot_language_matches(const char* callsign)
     }
     char current[Language_buffer_size] = {};
     lcl_current_language_name(current);
-    // Compared in the form the player file stores texts, in which it gives
-    // the name back.
-    return text_as_utf8(language) == text_as_utf8(current);
+    // Compared in the form the player file keeps the pilot's language in,
+    // in which it gives the name back.
+    return pilot_kept_name_match(language, current, sizeof(player::language)) == pilot_kept_match::exact;
 }
 
 bool pilot_select(const char* callsign, bool multiplayer)

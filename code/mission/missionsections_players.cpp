@@ -195,22 +195,32 @@ void mission_read_variables()
     static const std::vector<sexp_variable> no_variables;
     const std::vector<sexp_variable>& pilot_variables =
         Player != nullptr ? Player->persistent_variables : no_variables;
+    // Those kept under the variable's name with its case first, so that
+    // variables whose names differ only by case each take their own value.
     for (int i = 0; i < count; ++i) {
         sexp_variable& var = Sexp_variables[i];
-        for (const sexp_variable& kept : pilot_variables) {
-            if (!pilot_kept_name_matches(var.variable_name, kept.variable_name)) {
-                continue;
-            }
-            if (players_is_persistent(var.type)) {
-                if (!((kept.type & SEXP_VARIABLE_ETERNAL) && !(var.type & SEXP_VARIABLE_ETERNAL))) {
-                    players_take_value(var, kept);
+        bool found = false;
+        for (const pilot_kept_match wanted : {pilot_kept_match::exact, pilot_kept_match::case_aside}) {
+            for (const sexp_variable& kept : pilot_variables) {
+                if (pilot_kept_name_match(var.variable_name, kept.variable_name, sizeof(kept.variable_name)) !=
+                    wanted) {
+                    continue;
                 }
+                if (players_is_persistent(var.type)) {
+                    if (!((kept.type & SEXP_VARIABLE_ETERNAL) && !(var.type & SEXP_VARIABLE_ETERNAL))) {
+                        players_take_value(var, kept);
+                    }
+                    found = true;
+                    break;
+                }
+                report_parse_problem(0,
+                    "Variable %s has the same name as an eternal variable. One of these should be renamed to avoid "
+                    "confusion",
+                    var.variable_name);
+            }
+            if (found) {
                 break;
             }
-            report_parse_problem(0,
-                "Variable %s has the same name as an eternal variable. One of these should be renamed to avoid "
-                "confusion",
-                var.variable_name);
         }
     }
 }

@@ -24,9 +24,6 @@
 #include "sexp/sexp_variables.h"
 #include "ship/ship.h"
 #include "systemvars/systemvars.h"
-#include "utils/unicode.h"
-
-#include <utf8.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,61 +44,36 @@ bool standalone_server()
     return (Game_mode & GM_MULTIPLAYER) && (Game_mode & GM_STANDALONE_SERVER);
 }
 
-// The start of a text that its field takes back when read (field_size bytes
-// with the terminator), cut between two characters. The JSON encoding keeps
-// UTF-8 as it is and reads any other text as ISO-8859-1, where every byte
-// above 0x7F becomes two: the cut is made on the text as given, so that the
-// re-encoded text fits as well.
-std::string plr_fitted_text(const char* text, std::size_t field_size)
-{
-    std::string value = text != nullptr ? text : "";
-    const std::size_t room = field_size - 1;
-    if (utf8::is_valid(value.begin(), value.end())) {
-        unicode::truncate_to_bytes(value, room);
-        return value;
-    }
-    std::size_t encoded = 0;
-    std::size_t kept = 0;
-    for (; kept < value.size(); ++kept) {
-        const std::size_t width = static_cast<unsigned char>(value[kept]) < 0x80 ? 1 : 2;
-        if (encoded + width > room) {
-            break;
-        }
-        encoded += width;
-    }
-    value.resize(kept);
-    return value;
-}
-
 // The entry of the table (its first count entries) that a name the file kept
-// names: found by the table's own lookup, else the first entry of the same
-// stored form, as the file gives a name of 8-bit text back as UTF-8; -1 for
-// none.
+// whole names: found by the table's own lookup, else the entry the file keeps
+// alike (pilot_find_kept_name), as the file gives a name of 8-bit text back
+// as UTF-8; -1 for none.
 template <typename Entry>
 int plr_kept_entry(int found, const std::string& kept, const std::vector<Entry>& table, std::size_t count)
 {
     if (found >= 0) {
         return found;
     }
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < count && i < table.size(); ++i) {
-        if (pilot_kept_name_matches(table[i].name, kept.c_str())) {
-            return static_cast<int>(i);
-        }
+        names.emplace_back(table[i].name);
     }
-    return -1;
+    return pilot_find_kept_name(names, kept.c_str(), PILOT_KEPT_WHOLE);
 }
 
 // The player file keeps a campaign by its file's name without the extension.
+const char* const Campaign_file_extensions[] = {".mc2"};
+
 bool campaign_file_exists(const std::string& file)
 {
-    return cfile_exists((file + ".mc2").c_str(), CF_TYPE_MISSIONS);
+    return cfile_exists((file + Campaign_file_extensions[0]).c_str(), CF_TYPE_MISSIONS);
 }
 
 } // namespace
 
 void PilotSaveFile::plr_write_field_text(const char* key, const char* text, std::size_t field_size)
 {
-    const std::string fitted = plr_fitted_text(text, field_size);
+    const std::string fitted = pilot_fitted_text(text, field_size);
     if (text != nullptr && fitted.size() < std::strlen(text)) {
         log_printf("PLR => Warning: the %s '%s' is cut to '%s' to fit its %zu-byte field!\n", key, text,
             fitted.c_str(), field_size);
@@ -176,10 +148,11 @@ void PilotSaveFile::plr_read_info()
     handler->read_text_into("squad_filename", p->m_squad_filename, PLR_TEXT_LEN);
     handler->read_text_into("current_campaign", p->current_campaign, PLR_TEXT_LEN);
     // The pictures and the campaign by the names of their files: the file
-    // gives a name of 8-bit text back as UTF-8.
-    pilot_find_kept_picture(p->image_filename, sizeof(p->image_filename));
-    pilot_find_kept_picture(p->m_squad_filename, sizeof(p->m_squad_filename));
-    pilot_find_kept_file_name(p->current_campaign, sizeof(p->current_campaign), campaign_file_exists);
+    // gives a name of 8-bit text back as UTF-8, and cut to its field.
+    pilot_find_kept_picture(p->image_filename, PLR_TEXT_LEN, CF_TYPE_PLAYER_IMAGES);
+    pilot_find_kept_picture(p->m_squad_filename, PLR_TEXT_LEN, CF_TYPE_SQUAD_IMAGES);
+    pilot_find_kept_file_name(p->current_campaign, PLR_TEXT_LEN, campaign_file_exists, CF_TYPE_MISSIONS,
+        Campaign_file_extensions, 1);
     m_info_read = true;
 }
 

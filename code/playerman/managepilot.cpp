@@ -22,6 +22,8 @@
 #include "systemvars/systemvars.h"
 #include "utils/unicode.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -349,21 +351,95 @@ bool pilot_file_delete(const char* callsign)
     return true;
 }
 
-bool pilot_kept_name_matches(const char* name, const char* kept)
+std::string pilot_fitted_text(const char* text, std::size_t field_size)
 {
-    if (name == nullptr || kept == nullptr) {
-        return false;
+    std::string value = text != nullptr ? text : "";
+    if (field_size == PILOT_KEPT_WHOLE) {
+        return value;
     }
-    return stricmp_ascii(text_as_utf8(name).c_str(), text_as_utf8(kept).c_str()) == 0;
+    const std::size_t room = field_size - 1;
+    if (utf8::is_valid(value.begin(), value.end())) {
+        unicode::truncate_to_bytes(value, room);
+        return value;
+    }
+    // Read as ISO-8859-1, each byte above 0x7F takes two.
+    std::size_t encoded = 0;
+    std::size_t kept = 0;
+    for (; kept < value.size(); ++kept) {
+        const std::size_t width = static_cast<unsigned char>(value[kept]) < 0x80 ? 1 : 2;
+        if (encoded + width > room) {
+            break;
+        }
+        encoded += width;
+    }
+    value.resize(kept);
+    return value;
 }
 
-void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file))
+std::string pilot_kept_form(const char* text, std::size_t field_size)
+{
+    return text_as_utf8(pilot_fitted_text(text, field_size));
+}
+
+pilot_kept_match pilot_kept_name_match(const char* name, const char* kept, std::size_t field_size)
+{
+    if (name == nullptr || kept == nullptr) {
+        return pilot_kept_match::none;
+    }
+    // A name the file gave back is in its kept form already.
+    const std::string a = pilot_kept_form(name, field_size);
+    const std::string b = pilot_kept_form(kept, field_size);
+    if (a == b) {
+        return pilot_kept_match::exact;
+    }
+    return stricmp_ascii(a.c_str(), b.c_str()) == 0 ? pilot_kept_match::case_aside : pilot_kept_match::none;
+}
+
+int pilot_find_kept_name(const std::vector<std::string>& names, const char* kept, std::size_t field_size)
+{
+    int case_aside = -1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const pilot_kept_match match = pilot_kept_name_match(names[i].c_str(), kept, field_size);
+        if (match == pilot_kept_match::exact) {
+            return static_cast<int>(i);
+        }
+        if (match == pilot_kept_match::case_aside && case_aside < 0) {
+            case_aside = static_cast<int>(i);
+        }
+    }
+    return case_aside;
+}
+
+void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file), int path_type,
+    const char* const* extensions, std::size_t extension_count)
 {
     if (name == nullptr || size == 0 || name[0] == '\0' || exists == nullptr) {
         return;
     }
+    if (exists(name)) {
+        return;
+    }
+    // A name the file cut, or gave back as UTF-8: the file whose name it
+    // keeps alike. Only a name that fits the field can have been kept there.
+    std::vector<std::string> candidates;
+    for (std::size_t e = 0; extensions != nullptr && e < extension_count; ++e) {
+        std::vector<std::string> files;
+        cf_get_file_list(files, path_type, (std::string("*") + extensions[e]).c_str());
+        for (const std::string& file : files) {
+            for (const std::string& candidate : {file, file + extensions[e]}) {
+                if (candidate.size() < size) {
+                    candidates.push_back(candidate);
+                }
+            }
+        }
+    }
+    const int found = pilot_find_kept_name(candidates, name, size);
+    if (found >= 0) {
+        std::snprintf(name, size, "%s", candidates[static_cast<std::size_t>(found)].c_str());
+        return;
+    }
     std::string latin1;
-    if (exists(name) || !text_latin1_alike(name, latin1) || !exists(latin1)) {
+    if (!text_latin1_alike(name, latin1) || !exists(latin1)) {
         return;
     }
     // Shorter than the kept name: each of its characters above U+007F took
@@ -371,7 +447,8 @@ void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(cons
     std::snprintf(name, size, "%s", latin1.c_str());
 }
 
-void pilot_find_kept_picture(char* name, std::size_t size)
+void pilot_find_kept_picture(char* name, std::size_t size, int path_type)
 {
-    pilot_find_kept_file_name(name, size, [](const std::string& file) { return bm_file_exists(file.c_str()); });
+    pilot_find_kept_file_name(name, size, [](const std::string& file) { return bm_file_exists(file.c_str()); },
+        path_type, bm_ext_list, BM_NUM_TYPES);
 }

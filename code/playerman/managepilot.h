@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The image lists hold at most this many names of up to 31 characters.
 constexpr int MAX_PILOT_IMAGES = 64;
@@ -65,16 +66,40 @@ int pilot_update_callsign_fitted(player* p);
 bool pilot_file_delete(const char* callsign);
 
 // The player file keeps its texts as UTF-8, a text of other bytes read as
-// ISO-8859-1 (text_as_utf8), and gives them back in that form, so a name of
-// 8-bit text comes back other than it was written. Whether a name is the one
-// the file kept: the same in the stored form, ASCII case aside.
-bool pilot_kept_name_matches(const char* name, const char* kept);
-// Turns a file name the player file kept (no folder) into the name of the
-// file it names: unchanged when exists() finds a file of the name, else its
-// one 8-bit form of the same stored form (text_latin1_alike) when exists()
-// finds that; unchanged when neither is found. exists() is given the whole
-// name, whatever dots it holds. name holds size bytes.
-void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file));
-// The same for a picture, found as bm_load finds it (an extension on the
-// name is dropped).
-void pilot_find_kept_picture(char* name, std::size_t size);
+// ISO-8859-1 (text_as_utf8), and most of them in fields of a fixed size, cut
+// to fit: a name comes back other than it was written, 8-bit text as UTF-8
+// and a name cut. Every lookup of a name the file kept compares in the form
+// the file keeps it in, through pilot_kept_name_match.
+
+// The field size of a text the file keeps whole.
+constexpr std::size_t PILOT_KEPT_WHOLE = 0;
+
+// What the file writes of a text for a field of field_size bytes with the
+// terminator (PILOT_KEPT_WHOLE: the whole text): its start, cut between two
+// characters so that its UTF-8 form fits the field as well.
+std::string pilot_fitted_text(const char* text, std::size_t field_size);
+// The form the file gives that text back in: fitted, as UTF-8.
+std::string pilot_kept_form(const char* text, std::size_t field_size);
+
+// How a name is one the file kept in a field of field_size bytes: both in
+// their kept forms, the same (exact) or the same ASCII case aside.
+enum class pilot_kept_match { none, case_aside, exact };
+pilot_kept_match pilot_kept_name_match(const char* name, const char* kept, std::size_t field_size);
+// The name that a kept name names among names: the first kept exactly alike,
+// else the first alike ASCII case aside, so that names that differ only by
+// case each find their own; -1 for none.
+int pilot_find_kept_name(const std::vector<std::string>& names, const char* kept, std::size_t field_size);
+
+// Turns a file name the player file kept (no folder; name holds size bytes,
+// the field it was kept in) into the name of the file it names: unchanged
+// when exists() finds a file of the name; else the name of a file of the path
+// type with one of the extensions, with or without the extension, that the
+// file keeps alike (pilot_find_kept_name), which fits the field; else its one
+// 8-bit form of the same stored form (text_latin1_alike) when exists() finds
+// that; unchanged when none is found. exists() is given the whole name,
+// whatever dots it holds.
+void pilot_find_kept_file_name(char* name, std::size_t size, bool (*exists)(const std::string& file), int path_type,
+    const char* const* extensions, std::size_t extension_count);
+// The same for a picture of the path type's folder, found as bm_load finds
+// it (an extension on the name is dropped).
+void pilot_find_kept_picture(char* name, std::size_t size, int path_type);

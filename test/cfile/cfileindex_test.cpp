@@ -4,6 +4,7 @@
 #include "osapi/dialogs.h"
 #include "rkwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +347,39 @@ TEST_F(CfileIndex, FileListsCombineDiskAndIndex)
     cf_get_file_list(names, CF_TYPE_TABLES, "*.tbm", CF_SORT_TIME);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names.back(), "c-lcl"); // written in 1970: the oldest comes last
+}
+
+// A list filter may list files itself (the check of a pilot file looks up a
+// kept file name): that list runs without the filter, and the filter still
+// judges the rest of its own list.
+TEST_F(CfileIndex, AListTheFilterMakesRunsWithoutIt)
+{
+    for (const char* name : {"data/tables/a-lcl.tbm", "data/tables/b-lcl.tbm", "data/tables/c-lcl.tbm",
+             "data/tables/x.tbl", "data/tables/y.tbl"}) {
+        ASSERT_NO_FATAL_FAILURE(put(game_file(name), "t"));
+    }
+    ASSERT_EQ(start(), 0);
+
+    std::vector<std::string> judged;
+    std::vector<std::string> inner;
+    const std::string refused = "b-lcl.tbm";
+    cfile_list_filter = [&judged, &inner, refused](const char* name) {
+        judged.emplace_back(name);
+        inner.clear();
+        cf_get_file_list(inner, CF_TYPE_TABLES, "*.tbl");
+        return name != refused;
+    };
+    std::vector<std::string> names;
+    cf_get_file_list(names, CF_TYPE_TABLES, "*.tbm");
+    EXPECT_EQ(names, (std::vector<std::string>{"a-lcl", "c-lcl"}));
+    // Judged once from disk and again from the index; the inner list also
+    // holds the built-in tables.
+    std::sort(judged.begin(), judged.end());
+    judged.erase(std::unique(judged.begin(), judged.end()), judged.end());
+    EXPECT_EQ(judged, (std::vector<std::string>{"a-lcl.tbm", "b-lcl.tbm", "c-lcl.tbm"}));
+    ASSERT_GE(inner.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(inner.begin(), inner.begin() + 2), (std::vector<std::string>{"x", "y"}));
+    EXPECT_FALSE(cfile_list_filter);
 }
 
 TEST(CfileLists, PatternsAndSorting)

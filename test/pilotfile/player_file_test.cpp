@@ -52,7 +52,9 @@ protected:
     // Rewrites the callsign's player file through a change of its document.
     void edit(const char* callsign, const std::function<void(json_t* root)>& change)
     {
-        const std::string path = folder().file(std::string("data/players/") + callsign + ".json");
+        std::string relative = "data/players/";
+        relative.append(callsign).append(".json");
+        const std::string path = folder().file(relative);
         json_error_t error;
         json_t* root = json_loads(kest::testing::read_file(path).c_str(), 0, &error);
         ASSERT_NE(root, nullptr) << error.text;
@@ -66,6 +68,34 @@ protected:
     static json_t* section(json_t* root, const char* name)
     {
         return json_object_get(json_object_get(root, "sections"), name);
+    }
+
+    // The texts a mission's eternal string variables of these names, each
+    // "off" in the mission, hold once read in a campaign.
+    static std::vector<std::string> mission_eternal_values(const std::vector<std::string>& names)
+    {
+        std::string text = "#Sexp_variables\n$Variables:\n(\n";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            text += std::to_string(i) + " \"" + names[i] +
+                    "\" \"off\" \"string\" \"eternal\" \"save-on-mission-close\"\n";
+        }
+        text += ")\n#Cutscenes\n";
+        const bool kest_running = Kest_running;
+        const int game_mode = Game_mode;
+        Kest_running = false;
+        Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+        sexp_variables_reset();
+        load_default_file_text(text.c_str(), text.size());
+        reset_parse_position();
+        mission_read_variables();
+        Game_mode = game_mode;
+        Kest_running = kest_running;
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            values.push_back(Sexp_variables[i].text);
+        }
+        sexp_variables_reset();
+        return values;
     }
 
     // The array member of a section as n copies of its first element.
@@ -510,6 +540,165 @@ TEST_F(PlayerFile, NamesThePilotKeepsAreFoundAgainAfterASave)
         EXPECT_TRUE(pilot_language_matches("Bluejay"));
         Lcl_languages = languages;
         Lcl_current_lang = current_language;
+    }
+}
+
+// Each name the pilot keeps is found again after every save, whatever its
+// length. The file keeps a name as UTF-8 in a field of 31 bytes, cut between
+// two characters so that it fits: an 8-bit name that fits the field as bytes
+// is kept cut when its accented letters take it past 31 bytes, as a file an
+// earlier build wrote holds it too, and must still name its variable,
+// language, picture, campaign and campaign save. The kills' ship classes and
+// the medals are kept whole. A file's name has at most 27 bytes before its
+// extension. The earlier file is written here as those builds wrote it; new
+// and earlier files are read after each of two saves.
+TEST_F(PlayerFile, NamesOfEveryLengthAreFoundAgainAfterEachSave)
+{
+    imagewriters::PngImage image;
+    image.width = 2;
+    image.height = 2;
+    image.samples.assign(2 * 2 * 4, 200);
+    const std::string picture_file = imagewriters::png_encode(image);
+    // What the file holds for a name: in a field of 31 bytes and the
+    // terminator, in the language's of 32, and whole.
+    struct kept_name {
+        std::string name;
+        std::string in_field;
+        std::string in_language;
+        std::string whole;
+    };
+    auto unchanged = [](const std::string& name) { return kept_name{name, name, name, name}; };
+    // 31 bytes; 27 bytes, the longest a file's name is before its extension.
+    const std::string utf8_text = "V\xC3\xA9rit\xC3\xA9s_de_la_premi\xC3\xA8re_\xC3\xA9tap";
+    const std::string utf8_file = "V\xC3\xA9rit\xC3\xA9s_\xC3\xA0_la_premi\xC3\xA8re_x";
+    const struct {
+        const char* what;
+        // Of a variable, a language, a ship class and a medal...
+        kept_name text;
+        // ...and of a picture and a campaign file.
+        kept_name file;
+    } names[] = {
+        {"short", unchanged("Verite"), unchanged("Verite")},
+        // 30 bytes, 34 as UTF-8; 27 bytes, 32 as UTF-8.
+        {"8-bit, fits the field as bytes but not as UTF-8",
+            {"V\xE9rit\xE9s_de_la_premi\xE8re_\xE9tape_2", utf8_text, utf8_text + "e", utf8_text + "e_2"},
+            {"V\xE9rit\xE9s_\xE0_la_premi\xE8re_\xE9tape", "V\xC3\xA9rit\xC3\xA9s_\xC3\xA0_la_premi\xC3\xA8re_\xC3\xA9tap",
+                "V\xC3\xA9rit\xC3\xA9s_\xC3\xA0_la_premi\xC3\xA8re_\xC3\xA9tape",
+                "V\xC3\xA9rit\xC3\xA9s_\xC3\xA0_la_premi\xC3\xA8re_\xC3\xA9tape"}},
+        {"UTF-8 at the field's length", unchanged(utf8_text), unchanged(utf8_file)},
+    };
+    const std::vector<language_record> languages = Lcl_languages;
+    const int current_language = Lcl_current_lang;
+    for (const auto& n : names) {
+        // A new file, one of an earlier build, and a new one in the binary
+        // encoding, which keeps the bytes as written and which the pilot
+        // list does not check.
+        for (const int kind : {0, 1, 2}) {
+            const bool earlier = kind == 1;
+            const bool binary = kind == 2;
+            SCOPED_TRACE(std::string(n.what) +
+                         (earlier ? ", a file of an earlier build" : binary ? ", a new binary file" : ", a new file"));
+            const std::string& file = n.file.name;
+            folder().put("data/players/images/" + file + ".png", picture_file);
+            folder().put("data/players/squads/" + file + ".png", picture_file);
+            folder().put("data/missions/" + file + ".mc2", "");
+            put_campaign_save("Bluejay." + file + ".csg", 4);
+            cfile_rescan_roots();
+            std::snprintf(Ship_info[1].name, sizeof(Ship_info[1].name), "%s", n.text.name.c_str());
+            std::snprintf(Medals[1].name, sizeof(Medals[1].name), "%s", n.text.name.c_str());
+            language_record language;
+            std::snprintf(language.lang_name, sizeof(language.lang_name), "%s", n.text.name.c_str());
+            Lcl_languages.push_back(language);
+            Lcl_current_lang = static_cast<int>(Lcl_languages.size()) - 1;
+
+            ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
+            player& p = Players[0];
+            sexp_variable& eternal = p.persistent_variables[1];
+            std::snprintf(eternal.variable_name, sizeof(eternal.variable_name), "%s", n.text.name.c_str());
+            std::snprintf(p.language, sizeof(p.language), "%s", n.text.name.c_str());
+            for (char* field : {p.image_filename, p.m_squad_filename, p.current_campaign}) {
+                std::snprintf(field, PLAYER_FILENAME_LEN, "%s", file.c_str());
+            }
+            Pilot_file.set_binary_player_files(binary);
+            ASSERT_TRUE(Pilot_file.write_player_file());
+            if (earlier) {
+                ASSERT_NO_FATAL_FAILURE(edit("Bluejay", [&n](json_t* root) {
+                    json_t* variable = json_array_get(json_object_get(section(root, "variables"), "variables"), 1);
+                    json_object_set_new(variable, "variable_name", json_string(n.text.in_field.c_str()));
+                    json_object_set_new(section(root, "flags"), "language", json_string(n.text.in_language.c_str()));
+                    json_t* info = section(root, "info");
+                    for (const char* key : {"image_filename", "squad_filename", "current_campaign"}) {
+                        json_object_set_new(info, key, json_string(n.file.in_field.c_str()));
+                    }
+                    for (const char* list : {"kills", "medals"}) {
+                        json_t* entry = json_array_get(json_object_get(section(root, "scoring"), list), 0);
+                        json_object_set_new(entry, "name", json_string(n.text.whole.c_str()));
+                    }
+                }));
+            }
+
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "after one save" : "after two saves");
+                if (save == 2) {
+                    ASSERT_TRUE(Pilot_file.write_player_file());
+                }
+                Players[0] = player();
+                {
+                    LogCapture log;
+                    ASSERT_TRUE(Pilot_file.read_player_file("Bluejay")) << log.text();
+                }
+                EXPECT_EQ(std::string(p.image_filename), file);
+                EXPECT_EQ(std::string(p.m_squad_filename), file);
+                EXPECT_GE(p.insignia_texture, 0);
+                EXPECT_EQ(std::string(p.current_campaign), file);
+                EXPECT_EQ(p.stats.kills[1], 12);
+                EXPECT_EQ(p.stats.medal_counts[1], 2);
+                EXPECT_EQ(mission_eternal_values({n.text.name}), std::vector<std::string>{"on"});
+                if (!binary) {
+                    EXPECT_TRUE(pilot_language_matches("Bluejay"));
+                    int rank = -1;
+                    ASSERT_TRUE(Pilot_file.verify_player_file("Bluejay.json", &rank));
+                    EXPECT_EQ(rank, 4);
+                }
+            }
+            Pilot_file.set_binary_player_files(false);
+            Lcl_languages = languages;
+            Lcl_current_lang = current_language;
+        }
+    }
+}
+
+// A mission's variables whose names differ only by case each take the value
+// the pilot keeps under their own name, also when the file kept the names cut;
+// a name kept under one case only is still found in another.
+TEST_F(PlayerFile, EternalVariablesWhoseNamesDifferByCaseKeepTheirOwnValues)
+{
+    const struct {
+        const char* what;
+        std::string first;
+        std::string second;
+        std::string other_case;
+    } cases[] = {
+        {"short", "Score", "SCORE", "score"},
+        {"8-bit, cut in the file", "V\xE9rit\xE9s_de_la_premi\xE8re_\xE9tape_2", "v\xE9rit\xE9s_de_la_premi\xE8re_\xE9tape_2",
+            "V\xE9RIT\xE9s_de_la_premi\xE8re_\xE9tape_2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(make_pilot("Bluejay"));
+        player& p = Players[0];
+        p.persistent_variables[0] = p.persistent_variables[1];
+        std::snprintf(p.persistent_variables[0].variable_name, sizeof(p.persistent_variables[0].variable_name), "%s",
+            c.first.c_str());
+        std::strcpy(p.persistent_variables[0].text, "one");
+        std::snprintf(p.persistent_variables[1].variable_name, sizeof(p.persistent_variables[1].variable_name), "%s",
+            c.second.c_str());
+        std::strcpy(p.persistent_variables[1].text, "two");
+        ASSERT_TRUE(Pilot_file.write_player_file());
+        Players[0] = player();
+        ASSERT_TRUE(Pilot_file.read_player_file("Bluejay"));
+        EXPECT_EQ(mission_eternal_values({c.second, c.first, c.other_case}),
+            (std::vector<std::string>{"two", "one", "one"}));
     }
 }
 
