@@ -10,6 +10,7 @@
 #include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
+#include "fiction_viewer_test_support.h"
 #include "game_folder.h"
 #include "armed_model.h"
 #include "kest_testing.h"
@@ -20,12 +21,14 @@
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "gamesnd/eventmusic.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
+#include "mission/fictionviewer.h"
 #include "mission/missionbriefstages.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
@@ -2048,6 +2051,98 @@ TEST_F(MissionSave, ALocationThatIsNoFiniteNumberIsNamedAndKept)
     EXPECT_TRUE(contains(saved, "$Location: 40.000000, inf, 0.000000\n")) << saved;
     EXPECT_TRUE(contains(saved, "( -inf, 0.000000, 300.000000 )")) << saved;
     EXPECT_EQ(Objects[Ships[ship_name_lookup("Alpha 1", true)].objnum].pos.y, std::numeric_limits<float>::infinity());
+}
+
+// Every value goes through a writer that writes only what the reader gives
+// back: a file name, a name from a list, a float or a place the file cannot
+// hold refuses the save with the value and the reason, and leaves no file.
+TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(put("values.mv2", complete_mission()));
+    ASSERT_TRUE(load("values"));
+    Fiction_viewer_stages = {editor_test::make_stage("story.txt")};
+    ASSERT_EQ(Num_messages, Num_builtin_messages + 1);
+    mission_message& message = Messages[static_cast<std::size_t>(Num_builtin_messages)];
+    const int ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(ship, 0);
+    object& ship_object = Objects[Ships[ship].objnum];
+
+    const auto text_field = [](char* field, std::size_t size) {
+        return [field, size](const char* value) { string_copy_cut(field, size, value); };
+    };
+    const auto float_field = [](float* field) {
+        return [field](const char* value) { *field = std::strtof(value, nullptr); };
+    };
+    fiction_viewer_stage& stage = Fiction_viewer_stages.front();
+    const struct {
+        std::function<void(const char*)> set;
+        const char* value;
+        int code;
+        const char* reason;
+    } cases[] = {
+        {text_field(stage.story_file, sizeof(stage.story_file)), "5\" story.txt", -3,
+            "the file name \"5\" story.txt\" holds a double quote (\")"},
+        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)"},
+        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\""},
+        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\""},
+        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)"},
+        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")"},
+        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon"},
+        {text_field(The_mission.load_screen_images[0], sizeof(The_mission.load_screen_images[0])), " load", -2,
+            "a blank at the start or end"},
+        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)"},
+        {float_field(&viewport->camera_orient.fvec.z), "nan", -2,
+            "the value of \"+Viewer orient:\" is not a number (NaN)"},
+        {float_field(&The_mission.support_ships.hull_repair_ceiling), "nan", -2,
+            "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)"},
+        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)"},
+        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        c.set(c.value);
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        EXPECT_EQ(writer.saveMissionFile(path("refused-value.mv2").c_str()), c.code);
+        EXPECT_TRUE(contains(writer.failureText(), c.reason)) << writer.failureText();
+        EXPECT_FALSE(exists("refused-value.mv2"));
+        // Back to a value the file holds.
+        c.set(std::string(c.value) == "nan" ? "0" : "ok");
+    }
+
+    // An infinite place is written as the reader takes it, and comes back.
+    ship_object.pos = vmd_zero_vector;
+    ship_object.orient = vmd_identity_matrix;
+    viewport->camera_pos = {{{std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()}}};
+    viewport->camera_orient = vmd_identity_matrix;
+    The_mission.support_ships.hull_repair_ceiling = 0.0f;
+    std::string saved;
+    ASSERT_EQ(save("infinite-camera.mv2"), 0);
+    saved = read("infinite-camera.mv2");
+    EXPECT_TRUE(contains(saved, "+Viewer pos: inf, 0.000000, -inf\n")) << saved;
+    ASSERT_TRUE(load("infinite-camera"));
+    EXPECT_EQ(Editor_camera_pos.x, std::numeric_limits<float>::infinity());
+}
+
+// A mission written by hand may hold a file name the writer cannot keep:
+// it opens, and its save is refused with the reason rather than written so
+// that the copy no longer opens.
+TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
+{
+    std::string text = fixture_mission();
+    // The second stage's quote closes the first one's, so the comments that
+    // follow are still taken out.
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "#Briefing\n",
+        "#Fiction Viewer\n\n$File: 5\" story.txt\n\n$File: end\".txt\n\n#Briefing\n"));
+    ASSERT_NO_FATAL_FAILURE(put("hand.mv2", text));
+    ASSERT_TRUE(load("hand")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+    ASSERT_EQ(Fiction_viewer_stages.size(), 2u);
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "5\" story.txt");
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("hand-copy.mv2").c_str()), -3);
+    EXPECT_EQ(writer.failureText(), "The section \"#Fiction Viewer\" could not be written: the file name \"5\" "
+                                    "story.txt\" holds a double quote (\"), which a mission file cannot keep in a "
+                                    "file name.");
+    EXPECT_FALSE(exists("hand-copy.mv2"));
 }
 
 // A report while the text is made may end the program (its Exit, after the

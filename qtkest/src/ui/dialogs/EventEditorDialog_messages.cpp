@@ -7,6 +7,7 @@
 #include "ui_EventEditorDialog.h"
 
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
@@ -92,14 +93,14 @@ void EventEditorDialog::setUpMessages()
     ui->messageName->setMaxLength(NAME_LENGTH - 1);
 
     connect(ui->aniCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (m_cur_msg < 0) {
+        if (m_cur_msg < 0 || refuseMediaName(ui->aniCombo, text, m_messages[m_cur_msg].avi_info.name)) {
             return;
         }
         const QByteArray name = text.toUtf8();
         m_messages[m_cur_msg].avi_info.name = is_valid_filename_text(name.constData()) ? name.toStdString() : "";
     });
     connect(ui->waveCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (m_cur_msg < 0) {
+        if (m_cur_msg < 0 || refuseMediaName(ui->waveCombo, text, m_messages[m_cur_msg].wave_info.name)) {
             return;
         }
         const QByteArray name = text.toUtf8();
@@ -242,6 +243,29 @@ void EventEditorDialog::renameMessage(const QString& text)
     if (QListWidgetItem* item = ui->messageList->item(m_cur_msg)) {
         item->setText(QString::fromUtf8(m_messages[m_cur_msg].name));
     }
+}
+
+bool EventEditorDialog::refuseMediaName(QComboBox* combo, const QString& typed, const std::string& held)
+{
+    // The reader takes the name to its line's end, without comments and
+    // blanks at either end: a name it would not give back is refused as it
+    // is typed, and the field shows the name kept.
+    const std::string name = typed.toUtf8().toStdString();
+    std::string problem = name_file_problem(name);
+    if (problem.empty() && name.size() >= MAX_FILENAME_LEN) {
+        problem = tr("more than %1 bytes").arg(MAX_FILENAME_LEN - 1).toStdString();
+    }
+    if (problem.empty()) {
+        return false;
+    }
+    QMessageBox::critical(this, tr("Invalid File Name"),
+        tr("A file name may not hold %1, which a mission file cannot keep in a file name.\nThe message keeps its "
+           "file name.")
+            .arg(QString::fromStdString(problem)),
+        QMessageBox::Ok);
+    QSignalBlocker blocker(combo);
+    combo->setEditText(QString::fromStdString(held));
+    return true;
 }
 
 void EventEditorDialog::newMessage()
