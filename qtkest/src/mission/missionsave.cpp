@@ -531,6 +531,17 @@ int MissionWriter::writeFloat(float value, const char* format, const char* what)
     return write(format, static_cast<double>(value));
 }
 
+int MissionWriter::writeFloatWithin(float value, float low, float high, const char* what)
+{
+    if (m_error == 0 && !std::isnan(value) && (value < low || value > high)) {
+        char range[96];
+        std::snprintf(range, sizeof(range), "%g, which the reader takes only from %g to %g", static_cast<double>(value),
+            static_cast<double>(low), static_cast<double>(high));
+        return refuseSave("the value of \"" + std::string(what) + "\" is " + range);
+    }
+    return writeFloat(value, " %f", what);
+}
+
 int MissionWriter::writeVector(const vec3d& v, const char* what)
 {
     if (refuseNotANumber(v.a1d, 3, what)) {

@@ -93,6 +93,9 @@ public:
     // is written as "inf", which it takes.
     // what names the value in the reason; the token last placed when none.
     int writeFloat(float value, const char* format = " %f", const char* what = nullptr);
+    // " %f" of a value the reader takes only from low to high; another fails
+    // the save.
+    int writeFloatWithin(float value, float low, float high, const char* what);
     int writeVector(const vec3d& v, const char* what = nullptr);
     int writeMatrix(const matrix& m, const char* what = nullptr);
     // " p b h", each a float as writeFloat takes it.

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -268,9 +269,9 @@ void MissionWriter::saveMissionPlayValues()
     write(" %d", The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
     if (!retail()) {
         placeOptional("+Hull Repair Ceiling:", 1, "\n+Hull Repair Ceiling:");
-        writeFloat(The_mission.support_ships.hull_repair_ceiling);
+        writeFloatWithin(The_mission.support_ships.hull_repair_ceiling, 0.0f, 100.0f, "+Hull Repair Ceiling:");
         placeOptional("+Subsystem Repair Ceiling:", 1, "\n+Subsystem Repair Ceiling:");
-        writeFloat(The_mission.support_ships.subsystem_repair_ceiling);
+        writeFloatWithin(The_mission.support_ships.subsystem_repair_ceiling, 0.0f, 100.0f, "+Subsystem Repair Ceiling:");
     }
     if (All_teams_attack_mode) {
         placeOptional("+All Teams Attack", 1, "\n+All Teams Attack");
@@ -856,7 +857,11 @@ int MissionWriter::savePlayers()
             } else {
                 int count = loadout.weapon_available[i];
                 if (!class_variable && cls >= 0 && cls < WEAPON_COUNT_SLOTS) {
-                    count += usage[static_cast<std::size_t>(cls)];
+                    // The file's count and what the wings carry, no more
+                    // than an int holds.
+                    const int carried = usage[static_cast<std::size_t>(cls)];
+                    count = count > std::numeric_limits<int>::max() - carried ? std::numeric_limits<int>::max()
+                                                                              : count + carried;
                     usage[static_cast<std::size_t>(cls)] = 0;
                 }
                 write("%d\n", count);

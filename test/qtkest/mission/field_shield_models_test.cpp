@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -160,14 +161,31 @@ TEST_F(FieldModel, ChoicesMapToDebrisEntriesAndBack)
     EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
 }
 
-TEST_F(FieldModel, SettersTrackChangesExceptTheTwoSwitches)
+// The two switches signal nothing, but a change of either marks the model
+// modified, so that closing the dialog asks about it.
+TEST_F(FieldModel, SettersTrackChangesTheSwitchesWithoutASignal)
 {
+    for (const bool inner : {false, true}) {
+        SCOPED_TRACE(inner ? "inner box" : "field");
+        auto model = open();
+        QSignalSpy changed(model.get(), &AbstractDialogModel::modelChanged);
+        if (inner) {
+            model->setInnerBoxEnabled(false);
+        } else {
+            model->setFieldEnabled(true);
+        }
+        EXPECT_FALSE(model->isModified()) << "switched to what it was";
+        if (inner) {
+            model->setInnerBoxEnabled(true);
+        } else {
+            model->setFieldEnabled(false);
+        }
+        EXPECT_TRUE(model->isModified());
+        EXPECT_EQ(changed.count(), 0);
+    }
+
     auto model = open();
     QSignalSpy changed(model.get(), &AbstractDialogModel::modelChanged);
-    model->setFieldEnabled(false);
-    model->setInnerBoxEnabled(true);
-    EXPECT_FALSE(model->isModified());
-    EXPECT_EQ(changed.count(), 0);
 
     model->setNumAsteroids(30);
     model->setBoxText(Coord::OuterMaxX, "1000.0");
@@ -395,6 +413,26 @@ TEST_F(FieldModel, ACommitKeepsTheCountAndCornersThatWereNotEdited)
         EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
         EXPECT_EQ(Asteroid_field.density, c.count);
     }
+}
+
+// An OK that changes nothing leaves the field as it was and tells of no
+// change; one that changes it tells once.
+TEST_F(FieldModel, AnUntouchedCommitTellsOfNoChange)
+{
+    const asteroid_field before = Asteroid_field;
+    {
+        auto model = open();
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        ASSERT_TRUE(model->commit());
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(std::memcmp(&before, &Asteroid_field, sizeof(before)), 0);
+    }
+    auto model = open();
+    model->setFieldEnabled(false);
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    ASSERT_TRUE(model->commit());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Asteroid_field.density, 0);
 }
 
 TEST_F(FieldModel, AnAsteroidCommitMarksEachUsedSubtype)

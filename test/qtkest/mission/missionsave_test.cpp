@@ -5,8 +5,10 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/AsteroidEditorDialogModel.h"
+#include "mission/dialogs/FictionViewerDialogModel.h"
 #include "mission/dialogs/MissionGoalsDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
+#include "mission/dialogs/reference_names.h"
 #include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
@@ -1256,6 +1258,17 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
         EXPECT_TRUE(contains(first, part)) << part << "\n" << first;
     }
 
+    // A pool count at the int's end, with what the wing carries, stays there.
+    {
+        team_loadout& full = Team_loadouts[0];
+        const int held = full.weapon_available[0];
+        full.weapon_available[0] = std::numeric_limits<int>::max();
+        ASSERT_EQ(save("full-pool.mv2"), 0);
+        EXPECT_TRUE(contains(read("full-pool.mv2"), "+Weaponry Pool: (\n\t\"Pulse Laser\"\t2147483647\n"))
+            << read("full-pool.mv2");
+        full.weapon_available[0] = held;
+    }
+
     // The retail format has no alternate classes and no death-roll time.
     ASSERT_EQ(save("values-retail.mv2", SaveFormat::Retail), 0);
     const std::string retail = read("values-retail.mv2");
@@ -2143,6 +2156,153 @@ TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
                                     "story.txt\" holds a double quote (\"), which a mission file cannot keep in a "
                                     "file name.");
     EXPECT_FALSE(exists("hand-copy.mv2"));
+}
+
+// Every text and number field of the dialogs that write to the mission,
+// fed what a designer may type, then OK, Save As and open again: each value
+// comes back as typed, or cut to its field's length on a character boundary
+// (the field's limit), or is refused at the OK or at the save with the
+// reason. None comes back changed in another way.
+TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
+{
+    const std::string long_text(300, 'x');
+    const std::vector<std::string> texts = {"a \"quoted\" word", "semi;colon", "open /* block", "bang !* word",
+        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text};
+    const auto goal_model = [this](const std::function<bool(mvo::kest::dialogs::MissionGoalsDialogModel&)>& edit) {
+        mvo::kest::sexp_tree tree;
+        tree.initializeEditor(&editor, nullptr);
+        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+        goals.setGoalTree(&tree);
+        goals.initializeData();
+        tree.resetPool();
+        for (int i = 0; i < goals.goalCount(); ++i) {
+            mission_goal& goal = goals.goalList()[i];
+            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+        }
+        goals.selectGoal(0);
+        return edit(goals) && goals.commit();
+    };
+    using Specs = mvo::kest::dialogs::MissionSpecDialogModel;
+    const auto specs = [this](const std::function<void(Specs&)>& edit) {
+        Specs model(nullptr, viewport);
+        edit(model);
+        return model.commit();
+    };
+    struct text_field {
+        const char* name;
+        std::function<bool(const std::string&)> type;
+        std::function<std::string()> held;
+        std::size_t limit;
+        // What the field's Part adds on purpose (the notes' line break).
+        const char* added;
+    };
+    const text_field text_fields[] = {
+        {"title", [&](const std::string& t) { return specs([&](Specs& m) { m.setMissionTitle(t); }); },
+            [] { return std::string(The_mission.name); }, NAME_LENGTH - 1, ""},
+        {"designer", [&](const std::string& t) { return specs([&](Specs& m) { m.setDesigner(t); }); },
+            [] { return std::string(The_mission.designer); }, NAME_LENGTH - 1, ""},
+        {"notes", [&](const std::string& t) { return specs([&](Specs& m) { m.setDesignerNotes(t); }); },
+            [] { return std::string(The_mission.designer_notes); }, NOTES_LENGTH - 1, "\n"},
+        {"description", [&](const std::string& t) { return specs([&](Specs& m) { m.setMissionDescription(t); }); },
+            [] { return std::string(The_mission.description); }, MISSION_DESC_LENGTH - 1, ""},
+        {"squadron", [&](const std::string& t) { return specs([&](Specs& m) { m.setSquadronName(t); }); },
+            [] { return std::string(The_mission.reassign_squadron); }, NAME_LENGTH - 1, ""},
+        {"goal name",
+            [&](const std::string& t) {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) { return m.setGoalName(t); });
+            },
+            [] { return std::string(Mission_goals[0].name); }, NAME_LENGTH - 1, ""},
+        {"goal text",
+            [&](const std::string& t) {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) {
+                    m.setGoalMessage(t);
+                    return true;
+                });
+            },
+            [] { return std::string(Mission_goals[0].message); }, MAX_GOAL_TEXT - 1, ""},
+        {"story file",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::FictionViewerDialogModel model(nullptr, viewport);
+                model.setStoryFile(t);
+                return model.commit();
+            },
+            [] { return Fiction_viewer_stages.empty() ? std::string() : Fiction_viewer_stages[0].story_file; },
+            MAX_FILENAME_LEN - 1, ""},
+    };
+    const auto cut = [](std::string text, std::size_t limit) {
+        char field[2048];
+        mvo::kest::dialogs::copy_utf8_field(field, limit + 1, text);
+        return std::string(field);
+    };
+
+    // One value through one field: the outcome, or a failure naming what
+    // came back instead.
+    const auto through = [&](const std::function<bool()>& type, const std::function<std::string()>& held,
+                             const std::string& expected_kept, const std::string& expected_cut) {
+        ASSERT_NO_FATAL_FAILURE(put("typed.mv2", complete_mission()));
+        ASSERT_TRUE(load("typed"));
+        provider.boxes.clear();
+        if (!type()) {
+            EXPECT_FALSE(provider.boxes.empty()) << "refused at the OK without a reason";
+            return;
+        }
+        ::unlink(path("typed-copy.mv2").c_str());
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        if (writer.saveMissionFile(path("typed-copy.mv2").c_str()) != 0) {
+            EXPECT_FALSE(writer.failureText().empty()) << "refused at the save without a reason";
+            EXPECT_FALSE(exists("typed-copy.mv2"));
+            return;
+        }
+        ASSERT_TRUE(load("typed-copy")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const std::string back = held();
+        EXPECT_TRUE(back == expected_kept || back == expected_cut) << "came back as [" << back << "]";
+    };
+    for (const text_field& field : text_fields) {
+        for (const std::string& typed : texts) {
+            SCOPED_TRACE(std::string(field.name) + ": " + typed.substr(0, 40));
+            const std::string kept = typed + field.added;
+            ASSERT_NO_FATAL_FAILURE(through([&] { return field.type(typed); }, field.held, kept,
+                cut(typed, field.limit) + (typed.size() > field.limit ? "" : field.added)));
+        }
+    }
+
+    // Numbers: the int range's ends and -1; NaN and infinity for a float.
+    const int ends[] = {std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max()};
+    for (const int value : ends) {
+        SCOPED_TRACE(value);
+        const std::string number = std::to_string(value);
+        ASSERT_NO_FATAL_FAILURE(through(
+            [&] {
+                return specs([&](Specs& m) {
+                    m.setTrailThresholdEnabled(true);
+                    m.setTrailThreshold(value);
+                });
+            },
+            [] { return std::to_string(The_mission.contrail_min_speed); }, number, number));
+        ASSERT_NO_FATAL_FAILURE(through(
+            [&] {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) {
+                    m.setGoalScore(value);
+                    return true;
+                });
+            },
+            [] { return std::to_string(Mission_goals[0].score); }, number, number));
+    }
+    const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f,
+        12.345678f};
+    for (const float value : floats) {
+        SCOPED_TRACE(value);
+        char shown[64];
+        std::snprintf(shown, sizeof(shown), "%f", static_cast<double>(value));
+        ASSERT_NO_FATAL_FAILURE(through([&] { return specs([&](Specs& m) { m.setHullRepairCeiling(value); }); },
+            [] {
+                char text[64];
+                std::snprintf(
+                    text, sizeof(text), "%f", static_cast<double>(The_mission.support_ships.hull_repair_ceiling));
+                return std::string(text);
+            },
+            shown, shown));
+    }
 }
 
 // A report while the text is made may end the program (its Exit, after the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mvo {
 namespace kest {
@@ -127,11 +128,13 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
 
 void AsteroidEditorDialogModel::setFieldEnabled(bool enabled)
 {
+    m_modified = m_modified || m_enabled != enabled;
     m_enabled = enabled;
 }
 
 void AsteroidEditorDialogModel::setInnerBoxEnabled(bool enabled)
 {
+    m_modified = m_modified || m_innerBoxEnabled != enabled;
     m_innerBoxEnabled = enabled;
 }
 
@@ -296,8 +299,13 @@ bool AsteroidEditorDialogModel::commit()
     if (!checkField()) {
         return false;
     }
+    // The record holds plain values only: an OK that changed none of them
+    // tells of no change.
+    const bool changed = std::memcmp(&Asteroid_field, &m_record, sizeof(m_record)) != 0;
     Asteroid_field = m_record;
-    emit _editor->missionChanged();
+    if (changed) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 
