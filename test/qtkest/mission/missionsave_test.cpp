@@ -5,10 +5,15 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/AsteroidEditorDialogModel.h"
+#include "mission/dialogs/CustomWingNamesDialogModel.h"
 #include "mission/dialogs/FictionViewerDialogModel.h"
 #include "mission/dialogs/MissionGoalsDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
+#include "mission/dialogs/ObjectOrientEditorDialogModel.h"
 #include "mission/dialogs/reference_names.h"
+#include "mission/dialogs/ShieldSystemDialogModel.h"
+#include "mission/dialogs/ShipEditorDialogModel.h"
+#include "mission/dialogs/WaypointEditorDialogModel.h"
 #include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
@@ -58,6 +63,8 @@
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -2302,6 +2309,78 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
                 return std::string(text);
             },
             shown, shown));
+    }
+}
+
+// Every dialog's OK, untouched, on the sample missions and on each fixture
+// mission leaves the saved file as it was and tells of no change. What a
+// dialog does to a value on purpose (a goal without a name becomes
+// "<unnamed>", notes without a final line break get one) would show here;
+// these missions hold no such value.
+TEST_F(MissionSave, EveryDialogsUntouchedOkLeavesTheSavedFileAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
+    for (const char* name : {"fixture", "crlf", "sample", "duel", "relic", "complete"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        Editor_camera_pos = viewport->camera_pos;
+        Editor_camera_orient = viewport->camera_orient;
+        ASSERT_EQ(save("untouched-before.mv2"), 0);
+        const std::string before = without_modified(read("untouched-before.mv2"));
+
+        QSignalSpy changed(&editor, &mvo::kest::Editor::missionChanged);
+        std::vector<std::string> told;
+        const auto ok = [&](const char* dialog, mvo::kest::dialogs::AbstractDialogModel& model) {
+            const int count = changed.count();
+            EXPECT_TRUE(model.commit()) << dialog;
+            if (changed.count() != count) {
+                told.push_back(dialog);
+            }
+        };
+        {
+            mvo::kest::dialogs::MissionSpecDialogModel specs(nullptr, viewport);
+            ok("mission specs", specs);
+            mvo::kest::dialogs::AsteroidEditorDialogModel field(nullptr, viewport);
+            field.updateWorkingCopy();
+            ok("asteroid field", field);
+            mvo::kest::dialogs::FictionViewerDialogModel fiction(nullptr, viewport);
+            ok("fiction viewer", fiction);
+            mvo::kest::dialogs::CustomWingNamesDialogModel wings(nullptr, viewport);
+            ok("custom wing names", wings);
+            mvo::kest::dialogs::ShieldSystemDialogModel shields(nullptr, viewport);
+            ok("shield system", shields);
+            mvo::kest::dialogs::WaypointEditorDialogModel waypoints(nullptr, viewport);
+            ok("waypoint editor", waypoints);
+            // The goals' formulas go through the dialog's tree, as the dialog
+            // loads and stores them.
+            mvo::kest::sexp_tree tree;
+            tree.initializeEditor(&editor, nullptr);
+            mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+            goals.setGoalTree(&tree);
+            goals.initializeData();
+            tree.resetPool();
+            for (int i = 0; i < goals.goalCount(); ++i) {
+                mission_goal& goal = goals.goalList()[i];
+                goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+            }
+            ok("mission goals", goals);
+        }
+        // The ship dialogs work on the current ship.
+        const int start = Player_start_shipnum;
+        if (start >= 0 && Ships[start].objnum >= 0) {
+            editor.selectCurrentObject(Ships[start].objnum);
+            editor.setObjectMarked(Ships[start].objnum);
+            mvo::kest::dialogs::ObjectOrientEditorDialogModel orient(nullptr, viewport);
+            ok("orientation", orient);
+            mvo::kest::dialogs::ShipEditorDialogModel ship(nullptr, viewport);
+            ok("ship editor", ship);
+            editor.clearAllMarks();
+        }
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
+
+        ASSERT_EQ(save("untouched-after.mv2"), 0);
+        EXPECT_EQ(without_modified(read("untouched-after.mv2")), before);
     }
 }
 
