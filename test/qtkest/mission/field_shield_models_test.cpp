@@ -161,31 +161,14 @@ TEST_F(FieldModel, ChoicesMapToDebrisEntriesAndBack)
     EXPECT_EQ(Asteroid_field.field_debris_type[2], -1);
 }
 
-// The two switches signal nothing, but a change of either marks the model
-// modified, so that closing the dialog asks about it.
-TEST_F(FieldModel, SettersTrackChangesTheSwitchesWithoutASignal)
+TEST_F(FieldModel, SettersTrackChangesExceptTheTwoSwitches)
 {
-    for (const bool inner : {false, true}) {
-        SCOPED_TRACE(inner ? "inner box" : "field");
-        auto model = open();
-        QSignalSpy changed(model.get(), &AbstractDialogModel::modelChanged);
-        if (inner) {
-            model->setInnerBoxEnabled(false);
-        } else {
-            model->setFieldEnabled(true);
-        }
-        EXPECT_FALSE(model->isModified()) << "switched to what it was";
-        if (inner) {
-            model->setInnerBoxEnabled(true);
-        } else {
-            model->setFieldEnabled(false);
-        }
-        EXPECT_TRUE(model->isModified());
-        EXPECT_EQ(changed.count(), 0);
-    }
-
     auto model = open();
     QSignalSpy changed(model.get(), &AbstractDialogModel::modelChanged);
+    model->setFieldEnabled(false);
+    model->setInnerBoxEnabled(true);
+    EXPECT_FALSE(model->isModified());
+    EXPECT_EQ(changed.count(), 0);
 
     model->setNumAsteroids(30);
     model->setBoxText(Coord::OuterMaxX, "1000.0");

@@ -128,13 +128,11 @@ void AsteroidEditorDialogModel::updateWorkingCopy()
 
 void AsteroidEditorDialogModel::setFieldEnabled(bool enabled)
 {
-    m_modified = m_modified || m_enabled != enabled;
     m_enabled = enabled;
 }
 
 void AsteroidEditorDialogModel::setInnerBoxEnabled(bool enabled)
 {
-    m_modified = m_modified || m_innerBoxEnabled != enabled;
     m_innerBoxEnabled = enabled;
 }
 

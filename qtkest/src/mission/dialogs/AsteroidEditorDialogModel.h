@@ -58,8 +58,8 @@ public:
     // values from the record.
     void updateWorkingCopy();
 
-    // The field exists / has an inner box; neither setter signals, a change
-    // marks the model modified, so that closing the dialog asks about it.
+    // The field exists / has an inner box; neither setter marks the model
+    // modified nor signals (the commit still tells of the change they make).
     bool getFieldEnabled() const { return m_enabled; }
     void setFieldEnabled(bool enabled);
     bool getInnerBoxEnabled() const { return m_innerBoxEnabled; }
