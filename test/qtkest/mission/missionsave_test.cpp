@@ -2202,6 +2202,9 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         std::size_t limit;
         // What the field's Part adds on purpose (the notes' line break).
         const char* added;
+        // What the field's Part takes out on purpose: the custom wing names
+        // lose their double quotes, which their quoted list cannot keep.
+        bool unquoted = false;
     };
     const text_field text_fields[] = {
         {"title", [&](const std::string& t) { return specs([&](Specs& m) { m.setMissionTitle(t); }); },
@@ -2235,6 +2238,30 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
             },
             [] { return Fiction_viewer_stages.empty() ? std::string() : Fiction_viewer_stages[0].story_file; },
             MAX_FILENAME_LEN - 1, ""},
+        {"voice file",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::FictionViewerDialogModel model(nullptr, viewport);
+                model.setStoryFile("story.txt");
+                model.setVoiceFile(t);
+                return model.commit();
+            },
+            [] { return Fiction_viewer_stages.empty() ? std::string() : Fiction_viewer_stages[0].voice_file; },
+            MAX_FILENAME_LEN - 1, ""},
+        {"waypoint path",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::WaypointEditorDialogModel model(nullptr, viewport);
+                model.selectElement(mvo::kest::dialogs::WaypointEditorDialogModel::WAYPOINT_ID_BASE);
+                model.setCurrentName(t);
+                return model.commit();
+            },
+            [] { return std::string(Mission_waypoint_lists.front().get_name()); }, NAME_LENGTH - 1, ""},
+        {"squadron wing",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::CustomWingNamesDialogModel model(nullptr, viewport);
+                model.setSquadronWing(t, 4);
+                return model.commit();
+            },
+            [] { return std::string(Squadron_wing_name_list[4]); }, NAME_LENGTH - 1, "", true},
     };
     const auto cut = [](std::string text, std::size_t limit) {
         char field[2048];
@@ -2249,8 +2276,12 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         ASSERT_NO_FATAL_FAILURE(put("typed.mv2", complete_mission()));
         ASSERT_TRUE(load("typed"));
         provider.boxes.clear();
-        if (!type()) {
+        const std::string held_before = held();
+        const bool taken = type();
+        if (!taken || !provider.boxes.empty()) {
+            // Refused at the OK: with a reason, and the mission keeps its value.
             EXPECT_FALSE(provider.boxes.empty()) << "refused at the OK without a reason";
+            EXPECT_EQ(held(), held_before);
             return;
         }
         ::unlink(path("typed-copy.mv2").c_str());
@@ -2267,9 +2298,13 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
     for (const text_field& field : text_fields) {
         for (const std::string& typed : texts) {
             SCOPED_TRACE(std::string(field.name) + ": " + typed.substr(0, 40));
-            const std::string kept = typed + field.added;
+            std::string stored = typed;
+            if (field.unquoted) {
+                stored.erase(std::remove(stored.begin(), stored.end(), '"'), stored.end());
+            }
+            const std::string kept = stored + field.added;
             ASSERT_NO_FATAL_FAILURE(through([&] { return field.type(typed); }, field.held, kept,
-                cut(typed, field.limit) + (typed.size() > field.limit ? "" : field.added)));
+                cut(stored, field.limit) + (stored.size() > field.limit ? "" : field.added)));
         }
     }
 
