@@ -216,7 +216,7 @@ void MissionWriter::saveMissionHeader()
 void MissionWriter::saveMissionFlags()
 {
     placeOptional("+Game Type Flags:", 1, "\n+Game Type Flags:");
-    write(" %d", The_mission.game_type);
+    writeInt(The_mission.game_type);
     placeOptional("+Flags:", 1, "\n+Flags:");
     write(" %llu", static_cast<unsigned long long>(The_mission.flags.to_u64()));
 
@@ -246,27 +246,27 @@ void MissionWriter::saveMissionPlayValues()
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     if (multi) {
         placeOptional("+Num Players:", 2, "\n+Num Players:");
-        write(" %d", The_mission.player_count);
+        writeInt(The_mission.player_count);
         placeOptional("+Num Respawns:", 2, "\n+Num Respawns:");
-        write(" %d", static_cast<int>(The_mission.max_respawns));
+        writeInt(static_cast<int>(The_mission.max_respawns));
         if (!retail()) {
             pushVersionMarker(";;MVO 3.6.11;;");
             placeOptional("+Max Respawn Time:", 2, "\n+Max Respawn Time:", true);
             popVersionMarker();
-            write(" %d", The_mission.respawn_delay_limit);
+            writeInt(The_mission.respawn_delay_limit);
         } else {
             dropVersionedLine(";;MVO 3.6.11;; +Max Respawn Time:");
         }
     }
     if (retail()) {
         placeOptional("+Red Alert:", 2, "\n+Red Alert:");
-        write(" %d", The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
+        writeInt(The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
         placeOptional("+Scramble:", 2, "\n+Scramble:");
-        write(" %d", The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
+        writeInt(The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
     }
 
     placeOptional("+Disallow Support:", 1, "\n+Disallow Support:");
-    write(" %d", The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
+    writeInt(The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
     if (!retail()) {
         placeOptional("+Hull Repair Ceiling:", 1, "\n+Hull Repair Ceiling:");
         writeFloatWithin(The_mission.support_ships.hull_repair_ceiling, 0.0f, 100.0f, "+Hull Repair Ceiling:");
@@ -379,7 +379,7 @@ void MissionWriter::saveSkybox()
         pushVersionMarker(";;MVO 3.6.11;;");
         if (placeOptional("+Skybox Flags:", 1, "\n+Skybox Flags: " + std::to_string(The_mission.skybox_render_flags),
                 true)) {
-            write(" %d", The_mission.skybox_render_flags);
+            writeInt(The_mission.skybox_render_flags);
         }
         popVersionMarker();
     } else {
@@ -640,7 +640,7 @@ int MissionWriter::saveBriefings()
         Assertion(brief.num_stages <= MAX_BRIEF_STAGES, "Briefings[nb].num_stages <= MAX_BRIEF_STAGES");
         const int stages = std::min(brief.num_stages, MAX_BRIEF_STAGES);
         placeRequired("$num_stages:", 1);
-        write(" %d", stages);
+        writeInt(stages);
         for (int i = 0; i < stages; ++i) {
             brief_stage& stage = brief.stages[i];
             placeRequired("$start_stage", 1);
@@ -659,25 +659,25 @@ int MissionWriter::saveBriefings()
             placeRequired("$camera_orient:", 1);
             writeMatrix(stage.camera_orient, "$camera_orient:");
             placeRequired("$camera_time:", 1);
-            write(" %d", stage.camera_time);
+            writeInt(stage.camera_time);
 
             const int lines = std::min(stage.num_lines, static_cast<int>(stage.lines.size()));
             placeRequired("$num_lines:", 1);
-            write(" %d", lines);
+            writeInt(lines);
             for (int l = 0; l < lines; ++l) {
                 placeRequired("$line_start:", 1);
-                write(" %d", stage.lines[static_cast<std::size_t>(l)].start_icon);
+                writeInt(stage.lines[static_cast<std::size_t>(l)].start_icon);
                 placeRequired("$line_end:", 1);
-                write(" %d", stage.lines[static_cast<std::size_t>(l)].end_icon);
+                writeInt(stage.lines[static_cast<std::size_t>(l)].end_icon);
                 popVersionMarker();
             }
 
             Assertion(stage.num_icons <= MAX_STAGE_ICONS, "bs->num_icons <= MAX_STAGE_ICONS");
             const int icons = std::min(std::min(stage.num_icons, MAX_STAGE_ICONS), static_cast<int>(stage.icons.size()));
             placeRequired("$num_icons:", 1);
-            write(" %d", icons);
+            writeInt(icons);
             placeRequired("$Flags:", 1);
-            write(" %d", stage.flags);
+            writeInt(stage.flags);
             placeRequired("$Formula:", 1);
             std::string formula;
             if (!formulaText(formula, stage.formula)) {
@@ -689,7 +689,7 @@ int MissionWriter::saveBriefings()
                 brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
                 placeRequired("$start_icon", 1);
                 placeRequired("$type:", 1);
-                write(" %d", icon.type);
+                writeInt(icon.type);
                 placeRequired("$team:", 1);
                 writeFileName(save_team_name(icon.team), "team name");
                 if (icon.ship_class < 0) {
@@ -705,15 +705,15 @@ int MissionWriter::saveBriefings()
                     writeFreeText(" ", icon.label);
                 }
                 placeOptional("+id:", 1, "\n+id:");
-                write(" %d", icon.id);
+                writeInt(icon.id);
                 placeRequired("$hlight:", 1);
-                write(" %d", (icon.flags & BI_HIGHLIGHT) ? 1 : 0);
+                writeInt((icon.flags & BI_HIGHLIGHT) ? 1 : 0);
                 if (!retail()) {
                     placeRequired("$mirror:", 1);
-                    write(" %d", (icon.flags & BI_MIRROR_ICON) ? 1 : 0);
+                    writeInt((icon.flags & BI_MIRROR_ICON) ? 1 : 0);
                     if (icon.flags & BI_USE_WING_ICON) {
                         placeRequired("$use wing icon:", 1);
-                        write(" %d", 1);
+                        writeInt(1);
                     }
                 }
                 placeRequired("$multi_text", 1);
@@ -739,7 +739,7 @@ int MissionWriter::saveDebriefings()
         writeCustomBitmap("$Background 640:", "$Background 1024:", debrief.background[0], debrief.background[1], 1);
         const int stages = std::min(debrief.num_stages, MAX_DEBRIEF_STAGES);
         placeRequired("$Num stages:", 2);
-        write(" %d", stages);
+        writeInt(stages);
         for (int i = 0; i < stages; ++i) {
             debrief_stage& stage = debrief.stages[i];
             placeRequired("$Formula:", 2);
@@ -1046,7 +1046,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
                                                                                : Arrival_location_names[0]);
     if (arrival_location != ARRIVE_AT_LOCATION) {
         placeOptional("+Arrival Distance:", 1, "\n+Arrival Distance:", false, "$Name:");
-        write(" %d", arrival_distance);
+        writeInt(arrival_distance);
         placeOptional("$Arrival Anchor:", 1, "\n$Arrival Anchor:", false, "$Name:");
         if (arrival_anchor >= 0 && (arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG)) {
             char text[SPECIAL_ANCHOR_NAME_LENGTH];
@@ -1062,7 +1062,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
     if (arrival_delay != 0) {
         const char* token = ship_tokens ? "+Arrival Delay:" : "+Arrival delay:";
         placeOptional(token, 1, std::string("\n") + token, false, "$Name:");
-        write(" %d", arrival_delay);
+        writeInt(arrival_delay);
     }
     std::string cue;
     if (!formulaText(cue, arrival_cue)) {
@@ -1084,7 +1084,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
     }
     if (departure_delay != 0) {
         placeOptional("+Departure delay:", 1, "\n+Departure delay:", false, "$Name:");
-        write(" %d", departure_delay);
+        writeInt(departure_delay);
     }
     if (!formulaText(cue, departure_cue)) {
         return;
@@ -1172,7 +1172,7 @@ void MissionWriter::saveShip(int shipnum, bool first)
     write("\n+Respawn priority: %d", shipp.respawn_priority);
     if (shipp.flags[Ship::Ship_Flags::Escort]) {
         placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
-        write(" %d", shipp.escort_priority);
+        writeInt(shipp.escort_priority);
     }
     saveSpecialExplosion(shipp);
     saveSpecialPoints(shipp);
@@ -1270,13 +1270,13 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
     const int speed = static_cast<int>(obj.phys_info.speed);
     if (speed != 0) {
         placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
-        write(" %d", speed);
+        writeInt(speed);
     }
     // In the editor the hull is a percentage of the ship's maximum, whatever
     // that maximum is.
     if (static_cast<int>(obj.hull_strength) != 100) {
         placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
-        write(" %d", static_cast<int>(obj.hull_strength));
+        writeInt(static_cast<int>(obj.hull_strength));
     }
     float shields = 0.0f;
     for (float quadrant : obj.shield_quadrant) {
@@ -1284,7 +1284,7 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
     }
     if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
         placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
-        write(" %d", static_cast<int>(obj.shield_quadrant[0]));
+        writeInt(static_cast<int>(obj.shield_quadrant[0]));
     }
     placeRequired("+Subsystem:", 1, "$Name:");
     write(" Pilot");
@@ -1304,7 +1304,7 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
         writeFileName(ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name, "subsystem name");
         if (damage != 0) {
             placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
-            write(" %d", damage);
+            writeInt(damage);
         }
         if (cargo) {
             placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
@@ -1407,7 +1407,7 @@ void MissionWriter::saveSpecialExplosion(const ship& shipp)
             int slot = -1;
             if (sexp_find_block_for_ship(shipp, &slot)) {
                 write("\n+Special Exp index:");
-                write(" %d", slot);
+                writeInt(slot);
             } else {
                 warnRetail(std::string("Ship ") + shipp.ship_name +
                            " loses its special explosion data: there is no room for it among the variables. "
@@ -1420,44 +1420,44 @@ void MissionWriter::saveSpecialExplosion(const ship& shipp)
             if (accept_token_editor("$Special Explosion:", "$Name:")) {
                 copyComments(1);
                 placeRequired("+Special Exp Damage:", 1);
-                write(" %d", shipp.special_exp_damage);
+                writeInt(shipp.special_exp_damage);
                 placeRequired("+Special Exp Blast:", 1);
-                write(" %d", shipp.special_exp_blast);
+                writeInt(shipp.special_exp_blast);
                 placeRequired("+Special Exp Inner Radius:", 1);
-                write(" %d", shipp.special_exp_inner);
+                writeInt(shipp.special_exp_inner);
                 placeRequired("+Special Exp Outer Radius:", 1);
-                write(" %d", shipp.special_exp_outer);
+                writeInt(shipp.special_exp_outer);
                 if (shockwave) {
                     accept_token_editor("+Special Exp Shockwave Speed:", "$Name:");
                     copyComments(1);
-                    write(" %d", shipp.special_exp_shockwave_speed);
+                    writeInt(shipp.special_exp_shockwave_speed);
                 } else {
                     dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
                 }
                 if (death_roll) {
                     accept_token_editor("+Special Exp Death Roll Time:", "$Name:");
                     copyComments(1);
-                    write(" %d", shipp.special_exp_death_roll_time);
+                    writeInt(shipp.special_exp_death_roll_time);
                 } else {
                     dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
                 }
             } else {
                 writeVersioned("\n$Special Explosion:");
                 writeVersioned("\n+Special Exp Damage:");
-                write(" %d", shipp.special_exp_damage);
+                writeInt(shipp.special_exp_damage);
                 writeVersioned("\n+Special Exp Blast:");
-                write(" %d", shipp.special_exp_blast);
+                writeInt(shipp.special_exp_blast);
                 writeVersioned("\n+Special Exp Inner Radius:");
-                write(" %d", shipp.special_exp_inner);
+                writeInt(shipp.special_exp_inner);
                 writeVersioned("\n+Special Exp Outer Radius:");
-                write(" %d", shipp.special_exp_outer);
+                writeInt(shipp.special_exp_outer);
                 if (shockwave) {
                     writeVersioned("\n+Special Exp Shockwave Speed:");
-                    write(" %d", shipp.special_exp_shockwave_speed);
+                    writeInt(shipp.special_exp_shockwave_speed);
                 }
                 if (death_roll) {
                     writeVersioned("\n+Special Exp Death Roll Time:");
-                    write(" %d", shipp.special_exp_death_roll_time);
+                    writeInt(shipp.special_exp_death_roll_time);
                 }
             }
             popVersionMarker();
@@ -1490,7 +1490,7 @@ void MissionWriter::saveSpecialPoints(const ship& shipp)
                 pushVersionMarker(";;MVO 3.6.13;;");
                 placeOptional(special.token, 1, std::string("\n") + special.token, true, "$Name:");
                 popVersionMarker();
-                write(" %d", special.value);
+                writeInt(special.value);
             } else {
                 dropVersionedLine(special.drop, "$Name:");
             }
@@ -1505,11 +1505,11 @@ void MissionWriter::saveShipExtras(
 {
     if (aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]) {
         placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
-        write(" %d", aip->kamikaze_damage);
+        writeInt(aip->kamikaze_damage);
     }
     if (shipp.hotkey != -1) {
         placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
-        write(" %d", shipp.hotkey);
+        writeInt(shipp.hotkey);
     }
     if (object_is_docked(&obj)) {
         // One-on-one pairs are written once, by the ship that does not
@@ -1526,7 +1526,7 @@ void MissionWriter::saveShipExtras(
     }
     if (shipp.flags[Ship::Ship_Flags::Kill_before_mission]) {
         placeOptional("+Destroy At:", 1, "\n+Destroy At: ", false, "$Name:");
-        write(" %d", shipp.final_death_time);
+        writeInt(shipp.final_death_time);
     }
     const int default_orders = sip != nullptr ? ship_class_default_orders(sip) : 0;
     if (shipp.accepted_orders != default_orders) {
@@ -1535,7 +1535,7 @@ void MissionWriter::saveShipExtras(
     }
     if (shipp.group >= 0) {
         placeOptional("+Group:", 1, "\n+Group:", false, "$Name:");
-        write(" %d", shipp.group);
+        writeInt(shipp.group);
     }
 }
 
@@ -1552,7 +1552,7 @@ void MissionWriter::saveShipScore(const ship& shipp)
         dropVersionedLine(";;MVO 3.6.10;; +Use Table Score:", "$Name:");
     }
     placeOptional("+Score:", 1, "\n+Score:", false, "$Name:");
-    write(" %d", shipp.score);
+    writeInt(shipp.score);
     if (!retail() && shipp.assist_score_share != 0.0f) {
         pushVersionMarker(";;MVO 3.6.10;;");
         placeOptional("+Assist Score Percentage:", 1, "\n+Assist Score Percentage:", true);
@@ -1563,7 +1563,7 @@ void MissionWriter::saveShipScore(const ship& shipp)
     }
     if (shipp.persona_index != -1) {
         placeOptional("+Persona Index:", 1, "\n+Persona Index:", false, "$Name:");
-        write(" %d", shipp.persona_index);
+        writeInt(shipp.persona_index);
     }
 }
 
@@ -1778,9 +1778,9 @@ int MissionWriter::saveWings()
             writeFileName(wg.squad_logo_file);
         }
         placeRequired("$Waves:", 1);
-        write(" %d", wg.num_waves);
+        writeInt(wg.num_waves);
         placeRequired("$Wave Threshold:", 1);
-        write(" %d", wg.threshold);
+        writeInt(wg.threshold);
         placeRequired("$Special Ship:", 1);
         const int special = wg.special_ship >= 0 && wg.special_ship < MAX_SHIPS_PER_WING ? wg.ship_index[wg.special_ship]
                                                                                         : -1;
@@ -1815,7 +1815,7 @@ int MissionWriter::saveWings()
 
         if (wg.hotkey != -1) {
             placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
-            write(" %d", wg.hotkey);
+            writeInt(wg.hotkey);
         }
         placeOptional("+Flags:", 1, "\n+Flags:", false, "$Name:");
         write(" (");
@@ -1827,11 +1827,11 @@ int MissionWriter::saveWings()
         write(" )");
         if (wg.wave_delay_min != 0) {
             placeOptional("+Wave Delay Min:", 1, "\n+Wave Delay Min:", false, "$Name:");
-            write(" %d", wg.wave_delay_min);
+            writeInt(wg.wave_delay_min);
         }
         if (wg.wave_delay_max != 0) {
             placeOptional("+Wave Delay Max:", 1, "\n+Wave Delay Max:", false, "$Name:");
-            write(" %d", wg.wave_delay_max);
+            writeInt(wg.wave_delay_max);
         }
         popVersionMarker();
     }
@@ -1867,23 +1867,23 @@ int MissionWriter::saveEvents()
         if (event.repeat_count == 1 && counts_triggers) {
             write(" -1");
         } else {
-            write(" %d", event.repeat_count);
+            writeInt(event.repeat_count);
         }
         if (!retail() && counts_triggers) {
             pushVersionMarker(";;MVO 3.6.11;;");
             placeOptional("+Trigger Count:", 1, "\n+Trigger Count:", true, "$Formula:");
             popVersionMarker();
-            write(" %d", event.trigger_count);
+            writeInt(event.trigger_count);
         }
         placeOptional("+Interval:", 1, "\n+Interval:", false, "$Formula:");
-        write(" %d", event.interval);
+        writeInt(event.interval);
         if (event.score != 0) {
             placeOptional("+Score:", 1, "\n+Score:", false, "$Formula:");
-            write(" %d", event.score);
+            writeInt(event.score);
         }
         if (event.chain_delay >= 0) {
             placeOptional("+Chained:", 1, "\n+Chained:", false, "$Formula:");
-            write(" %d", event.chain_delay);
+            writeInt(event.chain_delay);
         }
         if (event.objective_text) {
             placeOptional("+Objective:", 1, "\n+Objective:", false, "$Formula:");
@@ -1895,7 +1895,7 @@ int MissionWriter::saveEvents()
         }
         if (event.team >= 0) {
             placeOptional("+Team:", 1, "\n+Team:");
-            write(" %d", event.team);
+            writeInt(event.team);
         }
         if (!retail()) {
             if (event.event_flags & MEF_USE_MSECS) {
@@ -1937,7 +1937,7 @@ int MissionWriter::saveEvents()
                         placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");
                         // Blank-separated, as the reader takes them.
                         for (std::size_t k = 1; k < note.path.size(); ++k) {
-                            write(" %d", note.path[k]);
+                            writeInt(note.path[k]);
                         }
                     }
                 }
@@ -1995,11 +1995,11 @@ int MissionWriter::saveGoals()
         }
         if (goal.score != 0) {
             placeOptional("+Score:", 1, "\n+Score:", false, "$Type:");
-            write(" %d", goal.score);
+            writeInt(goal.score);
         }
         if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
             placeOptional("+Team:", 1, "\n+Team:", false, "$Type:");
-            write(" %d", goal.team);
+            writeInt(goal.team);
         }
         popVersionMarker();
     }
@@ -2092,7 +2092,7 @@ int MissionWriter::saveMessages()
         placeRequired("$Name:", 2);
         writeName(message.name);
         placeRequired("$Team:", 1);
-        write(" %d", message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
+        writeInt(message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
         placeRequired("$MessageNew:", 1);
         writeFreeText(" ", message.message, "$end_multi_text");
         write("\n");
@@ -2141,9 +2141,9 @@ int MissionWriter::saveReinforcements()
         placeRequired("$Type:", 1);
         write(" %s", type);
         placeRequired("$Num times:", 1);
-        write(" %d", rf.num_times);
+        writeInt(rf.num_times);
         placeOptional("+Arrival Delay:", 1, "\n+Arrival Delay:", false, "$Name:");
-        write(" %d", rf.arrival_delay);
+        writeInt(rf.arrival_delay);
         placeOptional("+No Messages:", 1, "\n+No Messages:", false, "$Name:");
         write(" (");
         for (const auto& name : rf.no_message_names) {
@@ -2174,9 +2174,9 @@ int MissionWriter::saveBackgroundBitmaps()
     placeRequired("#Background bitmaps", 2);
     write("\t\t;! %d total\n", starfield_entry_count(false, false));
     placeRequired("$Num stars:", 1);
-    write(" %d", Num_stars);
+    writeInt(Num_stars);
     placeRequired("$Ambient light level:", 1);
-    write(" %d", The_mission.ambient_light_rgb);
+    writeInt(The_mission.ambient_light_rgb);
 
     if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
         placeRequired("+Neb2:", 1);
@@ -2191,11 +2191,11 @@ int MissionWriter::saveBackgroundBitmaps()
         writeFileName(Mission_palette >= 0 && Mission_palette < NUM_NEBULA_COLORS ? Nebula_colors[Mission_palette] : "", "colour name");
         constexpr float degrees = 57.29578f;
         placeRequired("+Pitch:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.p * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.p * degrees)));
         placeRequired("+Bank:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.b * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.b * degrees)));
         placeRequired("+Heading:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.h * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.h * degrees)));
     }
     popVersionMarker();
 
@@ -2224,9 +2224,9 @@ int MissionWriter::saveBackgroundBitmaps()
             placeRequired("+ScaleY:", 1);
             writeFloat(bitmap.scale_y);
             placeRequired("+DivX:", 1);
-            write(" %d", bitmap.div_x);
+            writeInt(bitmap.div_x);
             placeRequired("+DivY:", 1);
-            write(" %d", bitmap.div_y);
+            writeInt(bitmap.div_y);
         }
         popVersionMarker();
     }
@@ -2250,17 +2250,17 @@ int MissionWriter::saveAsteroidFields()
     const asteroid_field& field = Asteroid_field;
     if (field.density != 0) {
         placeRequired("$Density:", 2);
-        write(" %d", field.density);
+        writeInt(field.density);
         placeOptional("+Field Type:", 1, "\n+Field Type:");
-        write(" %d", field.field_type);
+        writeInt(field.field_type);
         placeOptional("+Debris Genre:", 1, "\n+Debris Genre:");
-        write(" %d", field.debris_genre);
+        writeInt(field.debris_genre);
         for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
             if (field.field_debris_type[slot] == -1) {
                 continue;
             }
             placeOptional("+Field Debris Type:", 1, "\n+Field Debris Type:");
-            write(" %d", field.debris_genre == DG_DEBRIS ? field.field_debris_type[slot] : slot);
+            writeInt(field.debris_genre == DG_DEBRIS ? field.field_debris_type[slot] : slot);
         }
         // The velocity is the speed read in a random direction; its length
         // differs from that speed in the last digit, by a different amount on
