@@ -2200,9 +2200,9 @@ TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
         std::function<bool(const std::string&)> type;
         std::function<std::string()> held;
         std::size_t limit;
-        // What the field's Part adds on purpose (the notes' line break).
+        // What the dialog adds on purpose (the notes' line break).
         const char* added;
-        // What the field's Part takes out on purpose: the custom wing names
+        // What the dialog takes out on purpose: the custom wing names
         // lose their double quotes, which their quoted list cannot keep.
         bool unquoted = false;
     };
