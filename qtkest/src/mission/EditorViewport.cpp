@@ -157,7 +157,7 @@ void EditorViewport::idleUpdate(int currentObject)
         break;
     }
 
-    if (orbit_selected && query_valid_object(currentObject)) {
+    if (orbit_selected && query_valid_object(currentObject) && vm_vec_is_finite(&Objects[currentObject].pos)) {
         const vec3d& centre = Objects[currentObject].pos;
         const float distance = vm_vec_dist(&camera_pos, &centre);
         vm_vec_scale_add(&camera_pos, &centre, &camera_orient.fvec, -distance);
@@ -344,8 +344,10 @@ void EditorViewport::applyMovementSpeed()
 
 void EditorViewport::frameObjects(bool marked_only)
 {
+    // A place that is no finite number (kept as the file gave it) has no
+    // spot in the view: framing it would make the camera one too.
     const auto considered = [marked_only](const object* ptr) {
-        return !marked_only || ptr->flags[Object::Object_Flags::Marked];
+        return (!marked_only || ptr->flags[Object::Object_Flags::Marked]) && vm_vec_is_finite(&ptr->pos);
     };
     const object* first = nullptr;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
@@ -359,11 +361,10 @@ void EditorViewport::frameObjects(bool marked_only)
         return;
     }
 
-    vec3d minimum;
-    if (marked_only && query_valid_object(editor->currentObject)) {
+    vec3d minimum = first->pos;
+    if (marked_only && query_valid_object(editor->currentObject) &&
+        vm_vec_is_finite(&Objects[editor->currentObject].pos)) {
         minimum = Objects[editor->currentObject].pos;
-    } else {
-        minimum = marked_only ? first->pos : GET_FIRST(&obj_used_list)->pos;
     }
     vec3d maximum = minimum;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
@@ -523,7 +524,12 @@ void EditorViewport::zoomToObject(int obj)
         return;
     }
     const object& target = Objects[obj];
-    vm_vec_scale_add(&camera_pos, &target.pos, &camera_orient.fvec, -3.0f * target.radius);
+    vec3d place;
+    vm_vec_scale_add(&place, &target.pos, &camera_orient.fvec, -3.0f * target.radius);
+    if (!vm_vec_is_finite(&place)) {
+        return;
+    }
+    camera_pos = place;
     requestRedraw();
 }
 

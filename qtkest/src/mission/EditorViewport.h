@@ -85,7 +85,7 @@ public:
 
     // Moves the camera back along its view until every used object (only
     // the marked ones with marked_only) is on screen; nothing to frame
-    // leaves the camera as it is.
+    // leaves the camera as it is. Objects at no finite place are left out.
     void frameObjects(bool marked_only);
     // Up along the grid's normal.
     void levelToGrid(matrix* orient) const;
@@ -96,7 +96,8 @@ public:
     // The space bar toggles the selection lock.
     void handleSystemKey(int key);
     void requestRedraw();
-    // The camera three radii in front of the object, looking on.
+    // The camera three radii in front of the object, looking on; an object at
+    // no finite place leaves the camera as it is.
     void zoomToObject(int obj);
 
     // ---- Mouse operations ----

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,9 @@ bool save_name_reads_back(const char* name)
     strip_comments_from_line(line.data(), in_quotes, in_slash, in_bang);
     std::string read = line.data();
     trim_blanks(read);
-    return !in_quotes && !in_slash && !in_bang && read == name;
+    // A name that is a translatable tag reads back as the tag's text.
+    const bool tag = strnicmp_ascii(read.c_str(), "XSTR", 4) == 0 && read.find('"') != std::string::npos;
+    return !in_quotes && !in_slash && !in_bang && !tag && read == name;
 }
 
 // The last folder separator of path, npos when none.
@@ -480,25 +483,115 @@ int MissionWriter::writeTag(const char* prefix, const std::string& text, const s
 
 int MissionWriter::writeName(const char* name)
 {
+    return writeFileName(name, "name");
+}
+
+int MissionWriter::writeFileName(const char* name, const char* what)
+{
     if (m_error == 0 && !save_name_reads_back(name)) {
-        m_error = 1;
-        m_failure = "the name \"" + std::string(name) + "\" holds " + name_file_problem(name) +
-                    ", which a mission file cannot keep in a name";
-        return m_error;
+        std::string problem = name_file_problem(name);
+        if (problem.empty()) {
+            problem = "text the reader takes for something else";
+        }
+        return refuseSave("the " + std::string(what) + " \"" + name + "\" holds " + problem +
+                          ", which a mission file cannot keep in a " + what);
     }
     return write(" %s", name);
 }
 
-int MissionWriter::writeVector(const vec3d& v)
+int MissionWriter::writeLine(const char* text)
 {
+    const std::string file_form = fileText(text);
+    if (m_error != 0) {
+        return m_error;
+    }
+    return write(" %s", file_form.c_str());
+}
+
+int MissionWriter::writeQuoted(const char* prefix, const char* name, const char* suffix)
+{
+    if (m_error == 0 && std::strpbrk(name, "\"\r\n") != nullptr) {
+        return refuseSave("the name \"" + std::string(name) + "\" in a list holds " +
+                          (std::strchr(name, '"') != nullptr ? "a double quote (\")" : "a line break") +
+                          ", which would end it there");
+    }
+    return write("%s\"%s\"%s", prefix, name, suffix);
+}
+
+int MissionWriter::writeInt(int value)
+{
+    return write(" %d", value);
+}
+
+int MissionWriter::writeFloat(float value, const char* format, const char* what)
+{
+    if (refuseNotANumber(&value, 1, what)) {
+        return m_error;
+    }
+    return write(format, static_cast<double>(value));
+}
+
+int MissionWriter::writeFloatWithin(float value, float low, float high, const char* what)
+{
+    if (m_error == 0 && !std::isnan(value) && (value < low || value > high)) {
+        char range[96];
+        std::snprintf(range, sizeof(range), "%g, which the reader takes only from %g to %g", static_cast<double>(value),
+            static_cast<double>(low), static_cast<double>(high));
+        return refuseSave("the value of \"" + std::string(what) + "\" is " + range);
+    }
+    return writeFloat(value, " %f", what);
+}
+
+int MissionWriter::writeVector(const vec3d& v, const char* what)
+{
+    if (refuseNotANumber(v.a1d, 3, what)) {
+        return m_error;
+    }
     return write(" %f, %f, %f", v.x, v.y, v.z);
 }
 
-int MissionWriter::writeMatrix(const matrix& m)
+int MissionWriter::writeMatrix(const matrix& m, const char* what)
 {
+    if (refuseNotANumber(m.a1d, 9, what)) {
+        return m_error;
+    }
     write("\n\t%f, %f, %f,\n", m.rvec.x, m.rvec.y, m.rvec.z);
     write("\t%f, %f, %f,\n", m.uvec.x, m.uvec.y, m.uvec.z);
     return write("\t%f, %f, %f", m.fvec.x, m.fvec.y, m.fvec.z);
+}
+
+int MissionWriter::writeAngles(const angles& a, const char* what)
+{
+    const float values[] = {a.p, a.b, a.h};
+    if (refuseNotANumber(values, 3, what)) {
+        return m_error;
+    }
+    return write(" %f %f %f", a.p, a.b, a.h);
+}
+
+int MissionWriter::refuseSave(const std::string& reason)
+{
+    if (m_error == 0) {
+        m_error = 1;
+        m_failure = reason;
+    }
+    return m_error;
+}
+
+bool MissionWriter::refuseNotANumber(const float* values, int count, const char* what)
+{
+    if (m_error != 0) {
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(values[i])) {
+            const std::string name = what != nullptr ? what : (Token_found != nullptr ? Token_found : "a value");
+            refuseSave("the value of \"" + name +
+                       "\" is not a number (NaN), which a mission file cannot hold; give it a number");
+            return true;
+        }
+    }
+    return false;
 }
 
 int MissionWriter::writeCustomBitmap(const char* token640, const char* token1024, const char* value640,
@@ -514,10 +607,12 @@ int MissionWriter::writeCustomBitmap(const char* token640, const char* token1024
         write("\n");
     }
     if (value640[0] != '\0') {
-        write("\n%s %s", token640, value640);
+        write("\n%s", token640);
+        writeFileName(value640);
     }
     if (value1024[0] != '\0') {
-        write("\n%s %s", token1024, value1024);
+        write("\n%s", token1024);
+        writeFileName(value1024);
     }
     return m_error;
 }

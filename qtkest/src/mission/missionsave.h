@@ -76,8 +76,30 @@ public:
     // fails the save: the dialogs refuse such names, but a script may give
     // one. Paired double quotes read back, as a mission file may hold them.
     int writeName(const char* name);
-    int writeVector(const vec3d& v);
-    int writeMatrix(const matrix& m);
+    // The typed writers of the values that follow a token on its line. Each
+    // writes only what the reader gives back and otherwise fails the save,
+    // naming the value and why.
+    // " name" for a file name (or a name of a table entry) raw on its line,
+    // under the rule of writeName; what names the kind in the reason.
+    int writeFileName(const char* name, const char* what = "file name");
+    // " text" for a one-line text the designer wrote, in its file form.
+    int writeLine(const char* text);
+    // prefix, the name in double quotes, suffix: a name in a list, which the
+    // reader takes up to the next double quote.
+    int writeQuoted(const char* prefix, const char* name, const char* suffix = "");
+    int writeInt(int value);
+    // A float in format (" %f" unless given, "%f" keeping six decimals). NaN
+    // fails the save, as the reader takes no such number; an infinite value
+    // is written as "inf", which it takes.
+    // what names the value in the reason; the token last placed when none.
+    int writeFloat(float value, const char* format = " %f", const char* what = nullptr);
+    // " %f" of a value the reader takes only from low to high; another fails
+    // the save.
+    int writeFloatWithin(float value, float low, float high, const char* what);
+    int writeVector(const vec3d& v, const char* what = nullptr);
+    int writeMatrix(const matrix& m, const char* what = nullptr);
+    // " p b h", each a float as writeFloat takes it.
+    int writeAngles(const angles& a, const char* what = nullptr);
     int writeCustomBitmap(const char* token640, const char* token1024, const char* value640,
         const char* value1024, int blankLines);
 
@@ -183,6 +205,10 @@ private:
     void writeText(const std::string& text);
     void writeVersionedText(const std::string& text);
     void warnRetail(const std::string& message);
+    // Fails the save with reason unless it failed already; the error code.
+    int refuseSave(const std::string& reason);
+    // Fails the save when a value holds NaN; what names it (see writeFloat).
+    bool refuseNotANumber(const float* values, int count, const char* what);
     bool retail() const { return m_format == SaveFormat::Retail; }
     int startShip() const;
 

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,11 +197,11 @@ void MissionWriter::saveMissionHeader()
     placeRequired("$Name:", 1);
     writeFreeText(" ", The_mission.name);
     placeRequired("$Author:", 1);
-    write(" %s", fileText(The_mission.designer).c_str());
+    writeLine(The_mission.designer);
     placeRequired("$Created:", 1);
-    write(" %s", The_mission.created_on);
+    writeFileName(The_mission.created_on, "date");
     placeRequired("$Modified:", 1);
-    write(" %s", The_mission.modified_on);
+    writeFileName(The_mission.modified_on, "date");
     placeRequired("$Notes:", 1);
     write("\n%s", fileText(The_mission.designer_notes, "$End Notes:").c_str());
     placeTextEnd("$End Notes:", 0);
@@ -215,18 +216,23 @@ void MissionWriter::saveMissionHeader()
 void MissionWriter::saveMissionFlags()
 {
     placeOptional("+Game Type Flags:", 1, "\n+Game Type Flags:");
-    write(" %d", The_mission.game_type);
+    writeInt(The_mission.game_type);
     placeOptional("+Flags:", 1, "\n+Flags:");
     write(" %llu", static_cast<unsigned long long>(The_mission.flags.to_u64()));
 
     if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
         // The range as the reader took it: -1 when the file gave none.
-        write("\n+NebAwacs: %f\n", Neb2_awacs);
-        write("\n+Storm: %s\n", Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none");
+        write("\n+NebAwacs:");
+        writeFloat(Neb2_awacs, " %f\n", "+NebAwacs:");
+        write("\n+Storm:");
+        writeFileName(Neb2_storm_name[0] != '\0' ? Neb2_storm_name : "none", "storm name");
+        write("\n");
     }
     if (!retail()) {
-        write("\n+Fog Near Mult: %f\n", Neb2_fog_near_mult);
-        write("\n+Fog Far Mult: %f\n", Neb2_fog_far_mult);
+        write("\n+Fog Near Mult:");
+        writeFloat(Neb2_fog_near_mult, " %f\n", "+Fog Near Mult:");
+        write("\n+Fog Far Mult:");
+        writeFloat(Neb2_fog_far_mult, " %f\n", "+Fog Far Mult:");
         if (The_mission.contrail_min_speed != 45) {
             write("\n$Contrail Speed Threshold: %d\n", The_mission.contrail_min_speed);
         }
@@ -240,39 +246,39 @@ void MissionWriter::saveMissionPlayValues()
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     if (multi) {
         placeOptional("+Num Players:", 2, "\n+Num Players:");
-        write(" %d", The_mission.player_count);
+        writeInt(The_mission.player_count);
         placeOptional("+Num Respawns:", 2, "\n+Num Respawns:");
-        write(" %d", static_cast<int>(The_mission.max_respawns));
+        writeInt(static_cast<int>(The_mission.max_respawns));
         if (!retail()) {
             pushVersionMarker(";;MVO 3.6.11;;");
             placeOptional("+Max Respawn Time:", 2, "\n+Max Respawn Time:", true);
             popVersionMarker();
-            write(" %d", The_mission.respawn_delay_limit);
+            writeInt(The_mission.respawn_delay_limit);
         } else {
             dropVersionedLine(";;MVO 3.6.11;; +Max Respawn Time:");
         }
     }
     if (retail()) {
         placeOptional("+Red Alert:", 2, "\n+Red Alert:");
-        write(" %d", The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
+        writeInt(The_mission.flags[Mission::Spec_Flags::Red_alert_mission] ? 1 : 0);
         placeOptional("+Scramble:", 2, "\n+Scramble:");
-        write(" %d", The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
+        writeInt(The_mission.flags[Mission::Spec_Flags::Scramble_mission] ? 1 : 0);
     }
 
     placeOptional("+Disallow Support:", 1, "\n+Disallow Support:");
-    write(" %d", The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
+    writeInt(The_mission.support_ships.support_ship_limit == 0 ? 1 : 0);
     if (!retail()) {
         placeOptional("+Hull Repair Ceiling:", 1, "\n+Hull Repair Ceiling:");
-        write(" %f", The_mission.support_ships.hull_repair_ceiling);
+        writeFloatWithin(The_mission.support_ships.hull_repair_ceiling, 0.0f, 100.0f, "+Hull Repair Ceiling:");
         placeOptional("+Subsystem Repair Ceiling:", 1, "\n+Subsystem Repair Ceiling:");
-        write(" %f", The_mission.support_ships.subsystem_repair_ceiling);
+        writeFloatWithin(The_mission.support_ships.subsystem_repair_ceiling, 0.0f, 100.0f, "+Subsystem Repair Ceiling:");
     }
     if (All_teams_attack_mode) {
         placeOptional("+All Teams Attack", 1, "\n+All Teams Attack");
     }
     if (Player_entry_delay != 0) {
         placeOptional("+Player Entry Delay:", 2, "\n\n+Player Entry Delay:");
-        write("\n%f", static_cast<float>(Player_entry_delay) / 65536.0f);
+        writeFloat(static_cast<float>(Player_entry_delay) / 65536.0f, "\n%f");
     }
 }
 
@@ -282,14 +288,16 @@ void MissionWriter::saveViewerAndSquadron()
 {
     const bool multi = (The_mission.game_type & MISSION_TYPE_MULTI) != 0;
     placeOptional("+Viewer pos:", 2, "\n\n+Viewer pos:");
-    writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos);
+    writeVector(m_viewport != nullptr ? m_viewport->camera_pos : Editor_camera_pos, "+Viewer pos:");
     placeOptional("+Viewer orient:", 1, "\n+Viewer orient:");
-    writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient);
+    writeMatrix(m_viewport != nullptr ? m_viewport->camera_orient : Editor_camera_orient, "+Viewer orient:");
 
     if (!multi && The_mission.reassign_squadron[0] != '\0') {
-        write("\n+SquadReassignName: %s", fileText(The_mission.reassign_squadron).c_str());
+        write("\n+SquadReassignName:");
+        writeLine(The_mission.reassign_squadron);
         if (The_mission.reassign_logo[0] != '\0') {
-            write("\n+SquadReassignLogo: %s", The_mission.reassign_logo);
+            write("\n+SquadReassignLogo:");
+            writeFileName(The_mission.reassign_logo);
         }
     }
 }
@@ -323,7 +331,7 @@ void MissionWriter::saveSpecialWingNamesAndLoadScreens()
         }
         write("%s", list.token);
         for (int i = 0; i < list.count; ++i) {
-            write("\"%s\" ", list.names[i]);
+            writeQuoted("", list.names[i], " ");
         }
         write(")");
     }
@@ -331,10 +339,12 @@ void MissionWriter::saveSpecialWingNamesAndLoadScreens()
     if (The_mission.load_screen_images[0][0] != '\0' || The_mission.load_screen_images[1][0] != '\0') {
         write("\n");
         if (The_mission.load_screen_images[0][0] != '\0') {
-            write("\n%s %s", "$Load Screen 640:", The_mission.load_screen_images[0]);
+            write("\n$Load Screen 640:");
+            writeFileName(The_mission.load_screen_images[0]);
         }
         if (The_mission.load_screen_images[1][0] != '\0') {
-            write("\n%s %s", "$Load Screen 1024:", The_mission.load_screen_images[1]);
+            write("\n$Load Screen 1024:");
+            writeFileName(The_mission.load_screen_images[1]);
         }
     }
 }
@@ -348,9 +358,8 @@ void MissionWriter::saveSkybox()
             *dot = '\0';
         }
         pushVersionMarker(";;MVO 3.6.0;;");
-        if (placeOptional("$Skybox Model:", 2, std::string("\n\n$Skybox Model: ") + skybox + ".pof", true)) {
-            write(" %s.pof", skybox);
-        }
+        placeOptional("$Skybox Model:", 2, "\n\n$Skybox Model:", true);
+        writeFileName((std::string(skybox) + ".pof").c_str());
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.0;; $Skybox Model:");
@@ -360,7 +369,7 @@ void MissionWriter::saveSkybox()
         !save_floats_equal_exactly(The_mission.skybox_matrix, vmd_identity_matrix)) {
         pushVersionMarker(";;MVO 3.6.14;;");
         placeOptional("+Skybox Orientation:", 1, "\n+Skybox Orientation:", true);
-        writeMatrix(The_mission.skybox_matrix);
+        writeMatrix(The_mission.skybox_matrix, "+Skybox Orientation:");
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.14;; +Skybox Orientation:");
@@ -370,7 +379,7 @@ void MissionWriter::saveSkybox()
         pushVersionMarker(";;MVO 3.6.11;;");
         if (placeOptional("+Skybox Flags:", 1, "\n+Skybox Flags: " + std::to_string(The_mission.skybox_render_flags),
                 true)) {
-            write(" %d", The_mission.skybox_render_flags);
+            writeInt(The_mission.skybox_render_flags);
         }
         popVersionMarker();
     } else {
@@ -386,9 +395,8 @@ void MissionWriter::saveAiProfile()
         "profile_index >= 0 && profile_index < MAX_AI_PROFILES");
     (void)profile_index;
     pushVersionMarker(";;MVO 3.6.9;;");
-    if (placeOptional("$AI Profile:", 2, std::string("\n\n$AI Profile: ") + profile->profile_name, true)) {
-        write(" %s", profile->profile_name);
-    }
+    placeOptional("$AI Profile:", 2, "\n\n$AI Profile:", true);
+    writeFileName(profile->profile_name, "AI profile name");
     popVersionMarker();
 }
 
@@ -397,17 +405,21 @@ void MissionWriter::saveSoundEnvironment()
     const int preset = The_mission.sound_env.preset_id;
     if (preset >= 0 && preset < static_cast<int>(EFX_presets.size())) {
         pushVersionMarker(";;MVO 3.6.12;;");
-        writeVersioned("\n\n$Sound Environment: %s", EFX_presets[static_cast<std::size_t>(preset)].name.c_str());
+        writeVersioned("\n\n$Sound Environment:");
+        writeFileName(EFX_presets[static_cast<std::size_t>(preset)].name.c_str(), "sound environment name");
         sound_env env;
         if (ds_query_environment(&env, preset) == 0) {
             if (The_mission.sound_env.volume != env.volume) {
-                writeVersioned("\n+Volume: %f", The_mission.sound_env.volume);
+                writeVersioned("\n+Volume:");
+                writeFloat(The_mission.sound_env.volume, " %f", "+Volume:");
             }
             if (The_mission.sound_env.damping != env.damping) {
-                writeVersioned("\n+Damping: %f", The_mission.sound_env.damping);
+                writeVersioned("\n+Damping:");
+                writeFloat(The_mission.sound_env.damping, " %f", "+Damping:");
             }
             if (The_mission.sound_env.decay_time != env.decay) {
-                writeVersioned("\n+Decay Time: %f", The_mission.sound_env.decay_time);
+                writeVersioned("\n+Decay Time:");
+                writeFloat(The_mission.sound_env.decay_time, " %f", "+Decay Time:");
             }
         }
         popVersionMarker();
@@ -458,8 +470,10 @@ int MissionWriter::saveVariables()
         write("\n(");
         for (int i = 0; i < in_use; ++i) {
             const sexp_variable& var = Sexp_variables[i];
-            write("\n\t\t%d\t\t\"%s\"\t\t\"%s\"\t\t\"%s\"", i, var.variable_name, var.text,
-                (var.type & SEXP_VARIABLE_NUMBER) ? "number" : "string");
+            write("\n\t\t%d", i);
+            writeQuoted("\t\t", var.variable_name);
+            writeQuoted("\t\t", var.text);
+            write("\t\t\"%s\"", (var.type & SEXP_VARIABLE_NUMBER) ? "number" : "string");
             if (!retail()) {
                 if (var.type & SEXP_VARIABLE_NETWORK) {
                     write("\t\t\"%s\"", "network-variable");
@@ -476,8 +490,10 @@ int MissionWriter::saveVariables()
             }
         }
         for (int i = MAX_SEXP_VARIABLES - 6 * blocks; i < MAX_SEXP_VARIABLES; ++i) {
-            write("\n\t\t%d\t\t\"%s\"\t\t\"%s\"\t\t\"block\"", i, Block_variables[i].variable_name,
-                Block_variables[i].text);
+            write("\n\t\t%d", i);
+            writeQuoted("\t\t", Block_variables[i].variable_name);
+            writeQuoted("\t\t", Block_variables[i].text);
+            write("\t\t\"block\"");
         }
         write("\n)");
         popVersionMarker();
@@ -512,9 +528,11 @@ int MissionWriter::saveCutscenes()
         const char* token = tokens[scene.cutscene_kind];
         if (accept_token_editor(token)) {
             copyComments(1);
-            write(" %s", scene.movie_file);
+            writeFileName(scene.movie_file);
         } else {
-            writeVersioned("%s %s\n", token, scene.movie_file);
+            writeVersioned("%s", token);
+            writeFileName(scene.movie_file);
+            write("\n");
         }
         placeRequired("+formula:", 1);
         std::string text;
@@ -542,7 +560,7 @@ int MissionWriter::saveFiction()
     for (const fiction_viewer_stage& stage : Fiction_viewer_stages) {
         write("\n");
         placeRequired("$File:", 1);
-        write(" %s", stage.story_file);
+        writeFileName(stage.story_file);
         struct named {
             const char* token;
             const char* value;
@@ -552,7 +570,7 @@ int MissionWriter::saveFiction()
         for (const named& n : names) {
             if (n.value[0] != '\0') {
                 placeOptional(n.token, 1, std::string("\n") + n.token);
-                write(" %s", n.value);
+                writeFileName(n.value);
             } else {
                 accept_token_editor(n.token);
             }
@@ -590,12 +608,12 @@ int MissionWriter::saveCommandBriefings()
             writeFreeText("\n", stage.text.c_str(), "$end_multi_text");
             placeTextEnd("$end_multi_text", 1);
             placeRequired("$Ani Filename:", 1);
-            write(" %s", stage.ani_filename);
+            writeFileName(stage.ani_filename);
             // A stage without a voice has no voice line: the reader takes an
             // empty file name for an error.
             if (stage.wave_filename[0] != '\0') {
                 placeRequired("+Wave Filename:", 1, "$Ani Filename:");
-                write(" %s", stage.wave_filename);
+                writeFileName(stage.wave_filename);
             } else {
                 accept_token_editor("+Wave Filename:", "$Ani Filename:");
             }
@@ -622,7 +640,7 @@ int MissionWriter::saveBriefings()
         Assertion(brief.num_stages <= MAX_BRIEF_STAGES, "Briefings[nb].num_stages <= MAX_BRIEF_STAGES");
         const int stages = std::min(brief.num_stages, MAX_BRIEF_STAGES);
         placeRequired("$num_stages:", 1);
-        write(" %d", stages);
+        writeInt(stages);
         for (int i = 0; i < stages; ++i) {
             brief_stage& stage = brief.stages[i];
             placeRequired("$start_stage", 1);
@@ -635,31 +653,31 @@ int MissionWriter::saveBriefings()
                 std::strcpy(stage.voice, "None");
             }
             placeRequired("$voice:", 1);
-            write(" %s", stage.voice);
+            writeFileName(stage.voice);
             placeRequired("$camera_pos:", 1);
-            writeVector(stage.camera_pos);
+            writeVector(stage.camera_pos, "$camera_pos:");
             placeRequired("$camera_orient:", 1);
-            writeMatrix(stage.camera_orient);
+            writeMatrix(stage.camera_orient, "$camera_orient:");
             placeRequired("$camera_time:", 1);
-            write(" %d", stage.camera_time);
+            writeInt(stage.camera_time);
 
             const int lines = std::min(stage.num_lines, static_cast<int>(stage.lines.size()));
             placeRequired("$num_lines:", 1);
-            write(" %d", lines);
+            writeInt(lines);
             for (int l = 0; l < lines; ++l) {
                 placeRequired("$line_start:", 1);
-                write(" %d", stage.lines[static_cast<std::size_t>(l)].start_icon);
+                writeInt(stage.lines[static_cast<std::size_t>(l)].start_icon);
                 placeRequired("$line_end:", 1);
-                write(" %d", stage.lines[static_cast<std::size_t>(l)].end_icon);
+                writeInt(stage.lines[static_cast<std::size_t>(l)].end_icon);
                 popVersionMarker();
             }
 
             Assertion(stage.num_icons <= MAX_STAGE_ICONS, "bs->num_icons <= MAX_STAGE_ICONS");
             const int icons = std::min(std::min(stage.num_icons, MAX_STAGE_ICONS), static_cast<int>(stage.icons.size()));
             placeRequired("$num_icons:", 1);
-            write(" %d", icons);
+            writeInt(icons);
             placeRequired("$Flags:", 1);
-            write(" %d", stage.flags);
+            writeInt(stage.flags);
             placeRequired("$Formula:", 1);
             std::string formula;
             if (!formulaText(formula, stage.formula)) {
@@ -671,31 +689,31 @@ int MissionWriter::saveBriefings()
                 brief_icon& icon = stage.icons[static_cast<std::size_t>(k)];
                 placeRequired("$start_icon", 1);
                 placeRequired("$type:", 1);
-                write(" %d", icon.type);
+                writeInt(icon.type);
                 placeRequired("$team:", 1);
-                write(" %s", save_team_name(icon.team));
+                writeFileName(save_team_name(icon.team), "team name");
                 if (icon.ship_class < 0) {
                     icon.ship_class = 0;
                 }
                 placeRequired("$class:", 1);
-                write(" %s", save_ship_class_name(icon.ship_class));
+                writeFileName(save_ship_class_name(icon.ship_class), "ship class name");
                 placeRequired("$pos:", 1);
-                writeVector(icon.pos);
+                writeVector(icon.pos, "$pos:");
                 save_trim(icon.label);
                 if (icon.label[0] != '\0') {
                     placeOptional("$label:", 1, "\n$label:");
                     writeFreeText(" ", icon.label);
                 }
                 placeOptional("+id:", 1, "\n+id:");
-                write(" %d", icon.id);
+                writeInt(icon.id);
                 placeRequired("$hlight:", 1);
-                write(" %d", (icon.flags & BI_HIGHLIGHT) ? 1 : 0);
+                writeInt((icon.flags & BI_HIGHLIGHT) ? 1 : 0);
                 if (!retail()) {
                     placeRequired("$mirror:", 1);
-                    write(" %d", (icon.flags & BI_MIRROR_ICON) ? 1 : 0);
+                    writeInt((icon.flags & BI_MIRROR_ICON) ? 1 : 0);
                     if (icon.flags & BI_USE_WING_ICON) {
                         placeRequired("$use wing icon:", 1);
-                        write(" %d", 1);
+                        writeInt(1);
                     }
                 }
                 placeRequired("$multi_text", 1);
@@ -721,7 +739,7 @@ int MissionWriter::saveDebriefings()
         writeCustomBitmap("$Background 640:", "$Background 1024:", debrief.background[0], debrief.background[1], 1);
         const int stages = std::min(debrief.num_stages, MAX_DEBRIEF_STAGES);
         placeRequired("$Num stages:", 2);
-        write(" %d", stages);
+        writeInt(stages);
         for (int i = 0; i < stages; ++i) {
             debrief_stage& stage = debrief.stages[i];
             placeRequired("$Formula:", 2);
@@ -738,7 +756,7 @@ int MissionWriter::saveDebriefings()
                 std::strcpy(stage.voice, "None");
             }
             placeRequired("$Voice:", 1);
-            write(" %s", stage.voice);
+            writeFileName(stage.voice);
             placeRequired("$Recommendation text:", 1);
             writeFreeText("\n   ", stage.recommendation_text.c_str(), "$end_multi_text");
             placeTextEnd("$end_multi_text", 1);
@@ -762,14 +780,18 @@ int MissionWriter::savePlayers()
     if (Alt_type_count > 0) {
         write("\n\n#Alternate Types:\n");
         for (int i = 0; i < Alt_type_count; ++i) {
-            write("$Alt: %s\n", fileText(Alt_type_names[i]).c_str());
+            write("$Alt:");
+            writeLine(Alt_type_names[i]);
+            write("\n");
         }
         write("\n#end\n");
     }
     if (!retail() && Callsign_count > 0) {
         write("\n\n#Callsigns:\n");
         for (int i = 0; i < Callsign_count; ++i) {
-            write("$Callsign: %s\n", fileText(Callsign_names[i]).c_str());
+            write("$Callsign:");
+            writeLine(Callsign_names[i]);
+            write("\n");
         }
         write("\n#end\n");
     }
@@ -788,7 +810,7 @@ int MissionWriter::savePlayers()
     for (int team = 0; team < Num_teams; ++team) {
         const team_loadout& loadout = Team_loadouts[team];
         placeRequired("$Starting Shipname:", 1);
-        write(" %s", start_ship >= 0 ? Ships[start_ship].ship_name : "");
+        writeName(start_ship >= 0 ? Ships[start_ship].ship_name : "");
 
         placeRequired("$Ship Choices:", 1);
         write(" (\n");
@@ -797,7 +819,7 @@ int MissionWriter::savePlayers()
                 write("\t@%s\t", loadout.ship_class_variables[i]);
                 used_variables = true;
             } else {
-                write("\t\"%s\"\t", save_ship_class_name(loadout.ship_list[i]));
+                writeQuoted("\t", save_ship_class_name(loadout.ship_list[i]), "\t");
             }
             if (loadout.ship_available_variables[i][0] != '\0') {
                 write("@%s\n", loadout.ship_available_variables[i]);
@@ -811,7 +833,7 @@ int MissionWriter::savePlayers()
         const int first_choice = loadout.ship_choice_count > 0 ? loadout.ship_list[0] : -1;
         if (loadout.default_ship_class >= 0 && loadout.default_ship_class != first_choice) {
             placeOptional("+Default_ship:", 1, "\n+Default_ship:", false, "+Weaponry Pool:", "$Starting Shipname:");
-            write(" %s", save_ship_class_name(loadout.default_ship_class));
+            writeFileName(save_ship_class_name(loadout.default_ship_class), "ship class name");
         }
 
         placeOptional("+Weaponry Pool:", 2, "\n\n+Weaponry Pool:", false, "$Starting Shipname:");
@@ -827,7 +849,7 @@ int MissionWriter::savePlayers()
                 write("\t@%s\t", loadout.weapon_pool_variables[i]);
                 used_variables = true;
             } else {
-                write("\t\"%s\"\t", save_weapon_class_name(cls));
+                writeQuoted("\t", save_weapon_class_name(cls), "\t");
             }
             if (loadout.weapon_available_variables[i][0] != '\0') {
                 write("@%s\n", loadout.weapon_available_variables[i]);
@@ -835,7 +857,11 @@ int MissionWriter::savePlayers()
             } else {
                 int count = loadout.weapon_available[i];
                 if (!class_variable && cls >= 0 && cls < WEAPON_COUNT_SLOTS) {
-                    count += usage[static_cast<std::size_t>(cls)];
+                    // The file's count and what the wings carry, no more
+                    // than an int holds.
+                    const int carried = usage[static_cast<std::size_t>(cls)];
+                    count = count > std::numeric_limits<int>::max() - carried ? std::numeric_limits<int>::max()
+                                                                              : count + carried;
                     usage[static_cast<std::size_t>(cls)] = 0;
                 }
                 write("%d\n", count);
@@ -843,7 +869,8 @@ int MissionWriter::savePlayers()
         }
         for (int cls = 0; cls < weapon_info_size() && cls < WEAPON_COUNT_SLOTS; ++cls) {
             if (usage[static_cast<std::size_t>(cls)] > 0) {
-                write("\t\"%s\"\t%d\n", save_weapon_class_name(cls), usage[static_cast<std::size_t>(cls)]);
+                writeQuoted("\t", save_weapon_class_name(cls), "\t");
+                write("%d\n", usage[static_cast<std::size_t>(cls)]);
             }
         }
         write(")");
@@ -866,7 +893,7 @@ int MissionWriter::savePlayers()
                 write(" (");
                 for (int w = 0; w < MAX_WEAPON_TYPES_LOADOUT && w < static_cast<int>(Weapon_info.size()); ++w) {
                     if (loadout.required_weapons[w]) {
-                        write(" \"%s\"", save_weapon_class_name(w));
+                        writeQuoted(" ", save_weapon_class_name(w));
                     }
                 }
                 write(" )");
@@ -1019,14 +1046,14 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
                                                                                : Arrival_location_names[0]);
     if (arrival_location != ARRIVE_AT_LOCATION) {
         placeOptional("+Arrival Distance:", 1, "\n+Arrival Distance:", false, "$Name:");
-        write(" %d", arrival_distance);
+        writeInt(arrival_distance);
         placeOptional("$Arrival Anchor:", 1, "\n$Arrival Anchor:", false, "$Name:");
         if (arrival_anchor >= 0 && (arrival_anchor & SPECIAL_ARRIVAL_ANCHOR_FLAG)) {
             char text[SPECIAL_ANCHOR_NAME_LENGTH];
             special_arrival_anchor_name_from_value(arrival_anchor, text, retail());
             write(" %s", text);
         } else {
-            write(" %s", anchor_name(arrival_anchor).c_str());
+            writeName(anchor_name(arrival_anchor).c_str());
         }
     }
     if (arrival_location == ARRIVE_FROM_DOCK_BAY) {
@@ -1035,7 +1062,7 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
     if (arrival_delay != 0) {
         const char* token = ship_tokens ? "+Arrival Delay:" : "+Arrival delay:";
         placeOptional(token, 1, std::string("\n") + token, false, "$Name:");
-        write(" %d", arrival_delay);
+        writeInt(arrival_delay);
     }
     std::string cue;
     if (!formulaText(cue, arrival_cue)) {
@@ -1050,14 +1077,14 @@ void MissionWriter::saveArrivalDeparture(int arrival_location, int arrival_dista
                      : Departure_location_names[0]);
     if (departure_location != DEPART_AT_LOCATION) {
         placeRequired("$Departure Anchor:", 1);
-        write(" %s", anchor_name(departure_anchor).c_str());
+        writeName(anchor_name(departure_anchor).c_str());
     }
     if (departure_location == DEPART_AT_DOCK_BAY) {
         write_paths("+Departure Paths:", departure_anchor, departure_paths);
     }
     if (departure_delay != 0) {
         placeOptional("+Departure delay:", 1, "\n+Departure delay:", false, "$Name:");
-        write(" %d", departure_delay);
+        writeInt(departure_delay);
     }
     if (!formulaText(cue, departure_cue)) {
         return;
@@ -1136,7 +1163,7 @@ void MissionWriter::saveShip(int shipnum, bool first)
     }
     if (!shipp.misc_properties.empty()) {
         placeOptional("$Misc Properties:", 1, "\n$Misc Properties:", false, "$Name:");
-        write(" %s", shipp.misc_properties.c_str());
+        writeFileName(shipp.misc_properties.c_str(), "misc properties name");
     }
     placeRequired("$Determination:", 1);
     write(" 10");
@@ -1145,7 +1172,7 @@ void MissionWriter::saveShip(int shipnum, bool first)
     write("\n+Respawn priority: %d", shipp.respawn_priority);
     if (shipp.flags[Ship::Ship_Flags::Escort]) {
         placeOptional("+Escort priority:", 1, "\n+Escort priority:", false, "$Name:");
-        write(" %d", shipp.escort_priority);
+        writeInt(shipp.escort_priority);
     }
     saveSpecialExplosion(shipp);
     saveSpecialPoints(shipp);
@@ -1176,14 +1203,15 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
 
     // Always fresh on a line of its own.
     require_token_editor("$Class:");
-    write("\n$Class: %s", save_ship_class_name(shipp.ship_info_index));
+    write("\n$Class:");
+    writeFileName(save_ship_class_name(shipp.ship_info_index), "ship class name");
     if (!retail()) {
         for (const alt_class& alternate : shipp.alternate_classes) {
             const int variable = alternate.variable_index;
             if (variable >= 0 && variable < MAX_SEXP_VARIABLES) {
                 write("\n$Alt Ship Class: @%s", Sexp_variables[variable].variable_name);
             } else {
-                write("\n$Alt Ship Class: \"%s\"", save_ship_class_name(alternate.ship_class));
+                writeQuoted("\n$Alt Ship Class: ", save_ship_class_name(alternate.ship_class));
             }
             if (alternate.only_if_available) {
                 write("\n+Default Class:");
@@ -1192,11 +1220,15 @@ void MissionWriter::saveShipNames(const ship& shipp, int shipnum)
     }
     const char* alt = save_ship_text(shipnum, false);
     if (alt[0] != '\0') {
-        write("\n$Alt: %s\n", fileText(alt).c_str());
+        write("\n$Alt:");
+        writeLine(alt);
+        write("\n");
     }
     const char* callsign = save_ship_text(shipnum, true);
     if (!retail() && callsign[0] != '\0') {
-        write("\n$Callsign: %s\n", fileText(callsign).c_str());
+        write("\n$Callsign:");
+        writeLine(callsign);
+        write("\n");
     }
 }
 
@@ -1205,15 +1237,15 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
     const ai_info* aip, int shipnum)
 {
     placeRequired("$Team:", 1);
-    write(" %s", save_team_name(shipp.team));
+    writeFileName(save_team_name(shipp.team), "team name");
     if (!retail() && sip != nullptr && sip->uses_team_colors) {
         placeRequired("$Team Color Setting:", 1);
-        write(" %s", shipp.team_color.c_str());
+        writeFileName(shipp.team_color.c_str(), "team colour name");
     }
     placeRequired("$Location:", 1);
-    writeVector(obj.pos);
+    writeVector(obj.pos, "$Location:");
     placeRequired("$Orientation:", 1);
-    writeMatrix(obj.orient);
+    writeMatrix(obj.orient, "$Orientation:");
     if (retail()) {
         placeRequired("$IFF:", 1);
         write(" %s", "IFF 1");
@@ -1224,7 +1256,7 @@ void MissionWriter::saveShipPlacementAndOrders(const ship& shipp, const object& 
     write(" %s", behavior >= 0 && behavior < MAX_AI_BEHAVIORS ? Ai_behavior_names[behavior] : "None");
     if (aip != nullptr && sip != nullptr && aip->ai_class != sip->ai_class) {
         placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:");
-        write(" %s", save_ai_class_name(aip->ai_class));
+        writeFileName(save_ai_class_name(aip->ai_class), "AI class name");
     }
     if (aip != nullptr) {
         saveAiGoals(aip->goals, shipnum);
@@ -1238,13 +1270,13 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
     const int speed = static_cast<int>(obj.phys_info.speed);
     if (speed != 0) {
         placeOptional("+Initial Velocity:", 1, "\n+Initial Velocity:", false, "$Name:", "+Subsystem:");
-        write(" %d", speed);
+        writeInt(speed);
     }
     // In the editor the hull is a percentage of the ship's maximum, whatever
     // that maximum is.
     if (static_cast<int>(obj.hull_strength) != 100) {
         placeOptional("+Initial Hull:", 1, "\n+Initial Hull:", false, "$Name:", "+Subsystem:");
-        write(" %d", static_cast<int>(obj.hull_strength));
+        writeInt(static_cast<int>(obj.hull_strength));
     }
     float shields = 0.0f;
     for (float quadrant : obj.shield_quadrant) {
@@ -1252,7 +1284,7 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
     }
     if (!obj.shield_quadrant.empty() && static_cast<int>(shields) != 100) {
         placeOptional("+Initial Shields:", 1, "\n+Initial Shields:", false, "$Name:", "+Subsystem:");
-        write(" %d", static_cast<int>(obj.shield_quadrant[0]));
+        writeInt(static_cast<int>(obj.shield_quadrant[0]));
     }
     placeRequired("+Subsystem:", 1, "$Name:");
     write(" Pilot");
@@ -1269,10 +1301,10 @@ void MissionWriter::saveCommonObjectData(const object& obj, const ship& shipp, c
             continue;
         }
         placeOptional("+Subsystem:", 1, "\n+Subsystem:", false, "$Name:");
-        write(" %s", ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name);
+        writeFileName(ss->system_info != nullptr ? ss->system_info->subobj_name : ss->sub_name, "subsystem name");
         if (damage != 0) {
             placeOptional("$Damage:", 1, "\n$Damage:", false, "$Name:", "+Subsystem:");
-            write(" %d", damage);
+            writeInt(damage);
         }
         if (cargo) {
             placeOptional("+Cargo Name:", 1, "\n+Cargo Name:", false, "$Name:", "+Subsystem:");
@@ -1375,7 +1407,7 @@ void MissionWriter::saveSpecialExplosion(const ship& shipp)
             int slot = -1;
             if (sexp_find_block_for_ship(shipp, &slot)) {
                 write("\n+Special Exp index:");
-                write(" %d", slot);
+                writeInt(slot);
             } else {
                 warnRetail(std::string("Ship ") + shipp.ship_name +
                            " loses its special explosion data: there is no room for it among the variables. "
@@ -1388,44 +1420,44 @@ void MissionWriter::saveSpecialExplosion(const ship& shipp)
             if (accept_token_editor("$Special Explosion:", "$Name:")) {
                 copyComments(1);
                 placeRequired("+Special Exp Damage:", 1);
-                write(" %d", shipp.special_exp_damage);
+                writeInt(shipp.special_exp_damage);
                 placeRequired("+Special Exp Blast:", 1);
-                write(" %d", shipp.special_exp_blast);
+                writeInt(shipp.special_exp_blast);
                 placeRequired("+Special Exp Inner Radius:", 1);
-                write(" %d", shipp.special_exp_inner);
+                writeInt(shipp.special_exp_inner);
                 placeRequired("+Special Exp Outer Radius:", 1);
-                write(" %d", shipp.special_exp_outer);
+                writeInt(shipp.special_exp_outer);
                 if (shockwave) {
                     accept_token_editor("+Special Exp Shockwave Speed:", "$Name:");
                     copyComments(1);
-                    write(" %d", shipp.special_exp_shockwave_speed);
+                    writeInt(shipp.special_exp_shockwave_speed);
                 } else {
                     dropVersionedLine(";;MVO 3.6.13;; +Special Exp Shockwave Speed:", "$Name:");
                 }
                 if (death_roll) {
                     accept_token_editor("+Special Exp Death Roll Time:", "$Name:");
                     copyComments(1);
-                    write(" %d", shipp.special_exp_death_roll_time);
+                    writeInt(shipp.special_exp_death_roll_time);
                 } else {
                     dropVersionedLine(";;MVO 3.6.13;; +Special Exp Death Roll Time:", "$Name:");
                 }
             } else {
                 writeVersioned("\n$Special Explosion:");
                 writeVersioned("\n+Special Exp Damage:");
-                write(" %d", shipp.special_exp_damage);
+                writeInt(shipp.special_exp_damage);
                 writeVersioned("\n+Special Exp Blast:");
-                write(" %d", shipp.special_exp_blast);
+                writeInt(shipp.special_exp_blast);
                 writeVersioned("\n+Special Exp Inner Radius:");
-                write(" %d", shipp.special_exp_inner);
+                writeInt(shipp.special_exp_inner);
                 writeVersioned("\n+Special Exp Outer Radius:");
-                write(" %d", shipp.special_exp_outer);
+                writeInt(shipp.special_exp_outer);
                 if (shockwave) {
                     writeVersioned("\n+Special Exp Shockwave Speed:");
-                    write(" %d", shipp.special_exp_shockwave_speed);
+                    writeInt(shipp.special_exp_shockwave_speed);
                 }
                 if (death_roll) {
                     writeVersioned("\n+Special Exp Death Roll Time:");
-                    write(" %d", shipp.special_exp_death_roll_time);
+                    writeInt(shipp.special_exp_death_roll_time);
                 }
             }
             popVersionMarker();
@@ -1458,7 +1490,7 @@ void MissionWriter::saveSpecialPoints(const ship& shipp)
                 pushVersionMarker(";;MVO 3.6.13;;");
                 placeOptional(special.token, 1, std::string("\n") + special.token, true, "$Name:");
                 popVersionMarker();
-                write(" %d", special.value);
+                writeInt(special.value);
             } else {
                 dropVersionedLine(special.drop, "$Name:");
             }
@@ -1473,11 +1505,11 @@ void MissionWriter::saveShipExtras(
 {
     if (aip != nullptr && aip->ai_flags[AI::AI_Flags::No_hit_reaction]) {
         placeOptional("+Kamikaze Damage:", 1, "\n+Kamikaze Damage:", false, "$Name:");
-        write(" %d", aip->kamikaze_damage);
+        writeInt(aip->kamikaze_damage);
     }
     if (shipp.hotkey != -1) {
         placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
-        write(" %d", shipp.hotkey);
+        writeInt(shipp.hotkey);
     }
     if (object_is_docked(&obj)) {
         // One-on-one pairs are written once, by the ship that does not
@@ -1494,7 +1526,7 @@ void MissionWriter::saveShipExtras(
     }
     if (shipp.flags[Ship::Ship_Flags::Kill_before_mission]) {
         placeOptional("+Destroy At:", 1, "\n+Destroy At: ", false, "$Name:");
-        write(" %d", shipp.final_death_time);
+        writeInt(shipp.final_death_time);
     }
     const int default_orders = sip != nullptr ? ship_class_default_orders(sip) : 0;
     if (shipp.accepted_orders != default_orders) {
@@ -1503,7 +1535,7 @@ void MissionWriter::saveShipExtras(
     }
     if (shipp.group >= 0) {
         placeOptional("+Group:", 1, "\n+Group:", false, "$Name:");
-        write(" %d", shipp.group);
+        writeInt(shipp.group);
     }
 }
 
@@ -1520,18 +1552,18 @@ void MissionWriter::saveShipScore(const ship& shipp)
         dropVersionedLine(";;MVO 3.6.10;; +Use Table Score:", "$Name:");
     }
     placeOptional("+Score:", 1, "\n+Score:", false, "$Name:");
-    write(" %d", shipp.score);
+    writeInt(shipp.score);
     if (!retail() && shipp.assist_score_share != 0.0f) {
         pushVersionMarker(";;MVO 3.6.10;;");
         placeOptional("+Assist Score Percentage:", 1, "\n+Assist Score Percentage:", true);
         popVersionMarker();
-        write(" %f", shipp.assist_score_share);
+        writeFloat(shipp.assist_score_share, " %f", "+Assist Score Percentage:");
     } else {
         dropVersionedLine(";;MVO 3.6.10;; +Assist Score Percentage:", "$Name:");
     }
     if (shipp.persona_index != -1) {
         placeOptional("+Persona Index:", 1, "\n+Persona Index:", false, "$Name:");
-        write(" %d", shipp.persona_index);
+        writeInt(shipp.persona_index);
     }
 }
 
@@ -1548,12 +1580,10 @@ void MissionWriter::saveTextureReplacements(const ship& shipp)
                 placeOptional("$Texture Replace:", 1, "\n$Texture Replace:", true);
                 first_replacement = false;
             }
-            if (placeOptional("+old:", 1, std::string("\n+old: ") + tr.old_texture, true)) {
-                write(" %s", tr.old_texture);
-            }
-            if (placeOptional("+new:", 1, std::string("\n+new: ") + tr.new_texture, true)) {
-                write(" %s", tr.new_texture);
-            }
+            placeOptional("+old:", 1, "\n+old:", true);
+            writeFileName(tr.old_texture, "texture name");
+            placeOptional("+new:", 1, "\n+new:", true);
+            writeFileName(tr.new_texture, "texture name");
         }
         popVersionMarker();
     } else {
@@ -1607,7 +1637,7 @@ void MissionWriter::saveBanks(const ship_weapon_state& weapons, const int* prima
         placeOptional(bank.token, 1, std::string("\n") + bank.token, false, "$Name:", "+Subsystem:");
         write(" ( ");
         for (int k = 0; k < bank.count; ++k) {
-            write("\"%s\" ", bank.weapons[k] >= 0 ? save_weapon_class_name(bank.weapons[k]) : "");
+            writeQuoted("", bank.weapons[k] >= 0 ? save_weapon_class_name(bank.weapons[k]) : "", " ");
         }
         write(")");
     }
@@ -1632,7 +1662,7 @@ void MissionWriter::saveTurretInfo(const ship_subsys& turret, const ship_info& s
 {
     if (turret.subsystem_ai_class != sip.ai_class) {
         placeOptional("+AI Class:", 1, "\n+AI Class:", false, "$Name:", "+Subsystem:");
-        write(" %s", save_ai_class_name(turret.subsystem_ai_class));
+        writeFileName(save_ai_class_name(turret.subsystem_ai_class), "AI class name");
     }
     if (turret.system_info != nullptr) {
         saveBanks(turret.weapons, turret.system_info->primary_banks, turret.system_info->secondary_banks);
@@ -1650,14 +1680,14 @@ void MissionWriter::saveDockInstance(const object& obj, const dock_link* link)
     Assertion(partner->type == OBJ_SHIP || partner->type == OBJ_START,
         "dock_ptr->docked_objp->type == OBJ_SHIP || dock_ptr->docked_objp->type == OBJ_START");
     placeOptional("+Docked With:", 1, "\n+Docked With:", false, "$Name:");
-    write(" %s", partner->instance >= 0 && partner->instance < MAX_SHIPS ? Ships[partner->instance].ship_name : "");
+    writeName(partner->instance >= 0 && partner->instance < MAX_SHIPS ? Ships[partner->instance].ship_name : "");
     // The reader takes the point after "$Docker Point:" for the partner's and
     // the one after "$Dockee Point:" for this ship's: written so that a reload
     // docks the pair as it was.
     placeRequired("$Docker Point:", 1, "$Name:");
-    write(" %s", save_dock_point_name(*partner, dock_point_used_with(partner, &obj)));
+    writeFileName(save_dock_point_name(*partner, dock_point_used_with(partner, &obj)), "dock point name");
     placeRequired("$Dockee Point:", 1, "$Name:");
-    write(" %s", save_dock_point_name(obj, link->dock_point));
+    writeFileName(save_dock_point_name(obj, link->dock_point), "dock point name");
     popVersionMarker(true);
 }
 
@@ -1678,38 +1708,48 @@ void MissionWriter::saveWarpParameters(const char* word, int index, int class_in
         if (own.warp_type & WT_DEFAULT_WITH_FIREBALL) {
             const int fireball = own.warp_type & ~WT_DEFAULT_WITH_FIREBALL;
             if (fireball >= 0 && fireball < Num_fireball_types) {
-                write("\n%s type: %s", word, Fireball_classes[fireball].unique_id);
+                write("\n%s type:", word);
+                writeFileName(Fireball_classes[fireball].unique_id, "fireball name");
             }
         } else if (own.warp_type >= 0 && own.warp_type <= WT_HYPERSPACE) {
             write("\n%s type: %s", word, type_names[own.warp_type]);
         }
     }
     if (own.snd_start != base.snd_start && own.snd_start.isValid()) {
-        write("\n%s Start Sound: %s", word, sound_name(own.snd_start));
+        write("\n%s Start Sound:", word);
+        writeFileName(sound_name(own.snd_start), "sound name");
     }
     if (own.snd_end != base.snd_end && own.snd_end.isValid()) {
-        write("\n%s End Sound: %s", word, sound_name(own.snd_end));
+        write("\n%s End Sound:", word);
+        writeFileName(sound_name(own.snd_end), "sound name");
     }
     if (warp_out && own.warpout_engage_time != base.warpout_engage_time && own.warpout_engage_time > 0) {
-        write("\n%s engage time: %.2f", word, static_cast<float>(own.warpout_engage_time) / 1000.0f);
+        write("\n%s engage time:", word);
+        writeFloat(static_cast<float>(own.warpout_engage_time) / 1000.0f, " %.2f");
     }
     if (own.speed != base.speed && own.speed > 0.0f) {
-        write("\n%s speed: %.2f", word, own.speed);
+        write("\n%s speed:", word);
+        writeFloat(own.speed, " %.2f");
     }
     if (own.time != base.time && own.time > 0) {
-        write("\n%s time: %.2f", word, static_cast<float>(own.time) / 1000.0f);
+        write("\n%s time:", word);
+        writeFloat(static_cast<float>(own.time) / 1000.0f, " %.2f");
     }
     if (own.accel_exp != base.accel_exp && own.accel_exp > 0.0f) {
-        write("\n%s %s exp: %.2f", word, warp_out ? "accel" : "decel", own.accel_exp);
+        write("\n%s %s exp:", word, warp_out ? "accel" : "decel");
+        writeFloat(own.accel_exp, " %.2f");
     }
     if (own.radius != base.radius && own.radius > 0.0f) {
-        write("\n%s radius: %.2f", word, own.radius);
+        write("\n%s radius:", word);
+        writeFloat(own.radius, " %.2f");
     }
     if (own.anim[0] != '\0' && stricmp_ascii(own.anim, base.anim) != 0) {
-        write("\n%s animation: %s", word, own.anim);
+        write("\n%s animation:", word);
+        writeFileName(own.anim);
     }
     if (warp_out && own.warpout_player_speed != base.warpout_player_speed && own.warpout_player_speed > 0.0f) {
-        write("\n$Player warpout speed: %.2f", own.warpout_player_speed);
+        write("\n$Player warpout speed:");
+        writeFloat(own.warpout_player_speed, " %.2f");
     }
 }
 
@@ -1735,19 +1775,19 @@ int MissionWriter::saveWings()
         writeName(wg.name);
         if (!retail() && wg.squad_logo_file[0] != '\0') {
             placeOptional("+Squad Logo:", 1, "\n+Squad Logo:", false, "$Name:");
-            write(" %s", wg.squad_logo_file);
+            writeFileName(wg.squad_logo_file);
         }
         placeRequired("$Waves:", 1);
-        write(" %d", wg.num_waves);
+        writeInt(wg.num_waves);
         placeRequired("$Wave Threshold:", 1);
-        write(" %d", wg.threshold);
+        writeInt(wg.threshold);
         placeRequired("$Special Ship:", 1);
         const int special = wg.special_ship >= 0 && wg.special_ship < MAX_SHIPS_PER_WING ? wg.ship_index[wg.special_ship]
                                                                                         : -1;
         write(" %d\t\t;! %s", wg.special_ship, special >= 0 && special < MAX_SHIPS ? Ships[special].ship_name : "");
         if (!retail() && wg.formation >= 0 && wg.formation < static_cast<int>(Wing_formations.size())) {
             placeOptional("+Formation:", 1, "\n+Formation:", false, "$Name:");
-            write(" %s", Wing_formations[static_cast<std::size_t>(wg.formation)].name);
+            writeFileName(Wing_formations[static_cast<std::size_t>(wg.formation)].name, "formation name");
         }
         saveArrivalDeparture(wg.arrival_location, wg.arrival_distance, wg.arrival_anchor, wg.arrival_paths,
             wg.arrival_delay, wg.arrival_cue, wg.departure_location, wg.departure_anchor, wg.departure_paths,
@@ -1775,7 +1815,7 @@ int MissionWriter::saveWings()
 
         if (wg.hotkey != -1) {
             placeOptional("+Hotkey:", 1, "\n+Hotkey:", false, "$Name:");
-            write(" %d", wg.hotkey);
+            writeInt(wg.hotkey);
         }
         placeOptional("+Flags:", 1, "\n+Flags:", false, "$Name:");
         write(" (");
@@ -1787,11 +1827,11 @@ int MissionWriter::saveWings()
         write(" )");
         if (wg.wave_delay_min != 0) {
             placeOptional("+Wave Delay Min:", 1, "\n+Wave Delay Min:", false, "$Name:");
-            write(" %d", wg.wave_delay_min);
+            writeInt(wg.wave_delay_min);
         }
         if (wg.wave_delay_max != 0) {
             placeOptional("+Wave Delay Max:", 1, "\n+Wave Delay Max:", false, "$Name:");
-            write(" %d", wg.wave_delay_max);
+            writeInt(wg.wave_delay_max);
         }
         popVersionMarker();
     }
@@ -1827,23 +1867,23 @@ int MissionWriter::saveEvents()
         if (event.repeat_count == 1 && counts_triggers) {
             write(" -1");
         } else {
-            write(" %d", event.repeat_count);
+            writeInt(event.repeat_count);
         }
         if (!retail() && counts_triggers) {
             pushVersionMarker(";;MVO 3.6.11;;");
             placeOptional("+Trigger Count:", 1, "\n+Trigger Count:", true, "$Formula:");
             popVersionMarker();
-            write(" %d", event.trigger_count);
+            writeInt(event.trigger_count);
         }
         placeOptional("+Interval:", 1, "\n+Interval:", false, "$Formula:");
-        write(" %d", event.interval);
+        writeInt(event.interval);
         if (event.score != 0) {
             placeOptional("+Score:", 1, "\n+Score:", false, "$Formula:");
-            write(" %d", event.score);
+            writeInt(event.score);
         }
         if (event.chain_delay >= 0) {
             placeOptional("+Chained:", 1, "\n+Chained:", false, "$Formula:");
-            write(" %d", event.chain_delay);
+            writeInt(event.chain_delay);
         }
         if (event.objective_text) {
             placeOptional("+Objective:", 1, "\n+Objective:", false, "$Formula:");
@@ -1855,7 +1895,7 @@ int MissionWriter::saveEvents()
         }
         if (event.team >= 0) {
             placeOptional("+Team:", 1, "\n+Team:");
-            write(" %d", event.team);
+            writeInt(event.team);
         }
         if (!retail()) {
             if (event.event_flags & MEF_USE_MSECS) {
@@ -1897,7 +1937,7 @@ int MissionWriter::saveEvents()
                         placeOptional("+Path:", 1, "\n+Path:", true, "$Formula:");
                         // Blank-separated, as the reader takes them.
                         for (std::size_t k = 1; k < note.path.size(); ++k) {
-                            write(" %d", note.path[k]);
+                            writeInt(note.path[k]);
                         }
                     }
                 }
@@ -1955,11 +1995,11 @@ int MissionWriter::saveGoals()
         }
         if (goal.score != 0) {
             placeOptional("+Score:", 1, "\n+Score:", false, "$Type:");
-            write(" %d", goal.score);
+            writeInt(goal.score);
         }
         if (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) {
             placeOptional("+Team:", 1, "\n+Team:", false, "$Type:");
-            write(" %d", goal.team);
+            writeInt(goal.team);
         }
         popVersionMarker();
     }
@@ -1978,14 +2018,14 @@ int MissionWriter::saveWaypoints()
         Assertion(node.get_objnum() != -1, "m_objnum != -1");
         placeRequired("$Jump Node:", 2, "$Jump Node Name:");
         const object* objp = node.get_obj();
-        writeVector(objp != nullptr ? objp->pos : vmd_zero_vector);
+        writeVector(objp != nullptr ? objp->pos : vmd_zero_vector, "$Jump Node:");
         placeRequired("$Jump Node Name:", 1, "$Jump Node:");
         writeName(node.get_name());
         if (!retail()) {
             if (node.is_special_model()) {
                 const polygon_model* pm = model_get_by_id(node.get_model_num());
                 placeOptional("+Model File:", 1, "\n+Model File:", false, "$Jump Node:");
-                write(" %s", pm != nullptr ? pm->filename : "");
+                writeFileName(pm != nullptr ? pm->filename : "");
             }
             if (node.is_colored()) {
                 const gr_color& color = node.get_color();
@@ -2013,6 +2053,9 @@ int MissionWriter::saveWaypoints()
         write(" (\t\t;! %d points in list\n", static_cast<int>(list.get_waypoints().size()));
         for (const waypoint& point : list.get_waypoints()) {
             const vec3d* pos = point.get_pos();
+            if (refuseNotANumber(pos->a1d, 3, "$List:")) {
+                break;
+            }
             write("\t( %f, %f, %f )\n", pos->x, pos->y, pos->z);
         }
         write(")");
@@ -2031,14 +2074,16 @@ int MissionWriter::saveMessages()
         // A sender the file wrote with its "#" is written so again, even the
         // default one.
         if (The_mission.command_sender_marked) {
-            write("\n$Command Sender: #%s", The_mission.command_sender_name);
+            write("\n$Command Sender:");
+            writeFileName(("#" + std::string(The_mission.command_sender_name)).c_str(), "command sender name");
         } else if (stricmp_ascii(The_mission.command_sender_name, "Command") != 0) {
-            write("\n$Command Sender: %s", The_mission.command_sender_name);
+            write("\n$Command Sender:");
+            writeFileName(The_mission.command_sender_name, "command sender name");
         }
         if (The_mission.command_persona_index != Command_persona && The_mission.command_persona_index >= 0 &&
             The_mission.command_persona_index < static_cast<int>(Personas.size())) {
-            write("\n$Command Persona: %s",
-                Personas[static_cast<std::size_t>(The_mission.command_persona_index)].name);
+            write("\n$Command Persona:");
+            writeFileName(Personas[static_cast<std::size_t>(The_mission.command_persona_index)].name, "persona name");
         }
     }
     for (int i = Num_builtin_messages; i < Num_messages && i < static_cast<int>(Messages.size()); ++i) {
@@ -2047,7 +2092,7 @@ int MissionWriter::saveMessages()
         placeRequired("$Name:", 2);
         writeName(message.name);
         placeRequired("$Team:", 1);
-        write(" %d", message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
+        writeInt(message.multi_team == 0 || message.multi_team == 1 ? message.multi_team : -1);
         placeRequired("$MessageNew:", 1);
         writeFreeText(" ", message.message, "$end_multi_text");
         write("\n");
@@ -2055,15 +2100,15 @@ int MissionWriter::saveMessages()
         if (message.persona_index != -1 && message.persona_index >= 0 &&
             message.persona_index < static_cast<int>(Personas.size())) {
             placeOptional("+Persona:", 1, "\n+Persona:", false, "$Name:");
-            write(" %s", Personas[static_cast<std::size_t>(message.persona_index)].name);
+            writeFileName(Personas[static_cast<std::size_t>(message.persona_index)].name, "persona name");
         }
         if (!message.avi_info.name.empty()) {
             placeOptional("+AVI Name:", 1, "\n+AVI Name:", false, "$Name:");
-            write(" %s", message.avi_info.name.c_str());
+            writeFileName(message.avi_info.name.c_str());
         }
         if (!message.wave_info.name.empty()) {
             placeOptional("+Wave Name:", 1, "\n+Wave Name:", false, "$Name:");
-            write(" %s", message.wave_info.name.c_str());
+            writeFileName(message.wave_info.name.c_str());
         }
         popVersionMarker();
     }
@@ -2080,7 +2125,7 @@ int MissionWriter::saveReinforcements()
         const reinforcements& rf = Reinforcements[i];
         require_either_token_editor("$Name:", "#Background bitmaps");
         placeRequired("$Name:", i == 0 ? 1 : 2);
-        write(" %s", rf.name);
+        writeName(rf.name);
 
         const char* type = "Attack/Protect";
         for (int s = 0; s < MAX_SHIPS; ++s) {
@@ -2096,14 +2141,14 @@ int MissionWriter::saveReinforcements()
         placeRequired("$Type:", 1);
         write(" %s", type);
         placeRequired("$Num times:", 1);
-        write(" %d", rf.num_times);
+        writeInt(rf.num_times);
         placeOptional("+Arrival Delay:", 1, "\n+Arrival Delay:", false, "$Name:");
-        write(" %d", rf.arrival_delay);
+        writeInt(rf.arrival_delay);
         placeOptional("+No Messages:", 1, "\n+No Messages:", false, "$Name:");
         write(" (");
         for (const auto& name : rf.no_message_names) {
             if (name[0] != '\0') {
-                write(" \"%s\"", name);
+                writeQuoted(" ", name);
             }
         }
         write(" )");
@@ -2111,7 +2156,7 @@ int MissionWriter::saveReinforcements()
         write(" (");
         for (const auto& name : rf.yes_message_names) {
             if (name[0] != '\0') {
-                write(" \"%s\"", name);
+                writeQuoted(" ", name);
             }
         }
         write(" )");
@@ -2129,27 +2174,28 @@ int MissionWriter::saveBackgroundBitmaps()
     placeRequired("#Background bitmaps", 2);
     write("\t\t;! %d total\n", starfield_entry_count(false, false));
     placeRequired("$Num stars:", 1);
-    write(" %d", Num_stars);
+    writeInt(Num_stars);
     placeRequired("$Ambient light level:", 1);
-    write(" %d", The_mission.ambient_light_rgb);
+    writeInt(The_mission.ambient_light_rgb);
 
     if (The_mission.flags[Mission::Spec_Flags::Full_nebula]) {
         placeRequired("+Neb2:", 1);
-        write(" %s\n", Neb2_texture_name);
+        writeFileName(Neb2_texture_name);
+        write("\n");
         placeRequired("+Neb2Flags:", 1);
         write(" %d\n", Neb2_poof_flags);
     } else if (Nebula_index >= 0 && Nebula_index < NUM_NEBULAS) {
         placeOptional("+Nebula:", 1, "\n+Nebula:");
-        write(" %s", Nebula_filenames[Nebula_index]);
+        writeFileName(Nebula_filenames[Nebula_index]);
         placeRequired("+Color:", 1);
-        write(" %s", Mission_palette >= 0 && Mission_palette < NUM_NEBULA_COLORS ? Nebula_colors[Mission_palette] : "");
+        writeFileName(Mission_palette >= 0 && Mission_palette < NUM_NEBULA_COLORS ? Nebula_colors[Mission_palette] : "", "colour name");
         constexpr float degrees = 57.29578f;
         placeRequired("+Pitch:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.p * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.p * degrees)));
         placeRequired("+Bank:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.b * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.b * degrees)));
         placeRequired("+Heading:", 1);
-        write(" %d", static_cast<int>(std::lround(Nebula_angles.h * degrees)));
+        writeInt(static_cast<int>(std::lround(Nebula_angles.h * degrees)));
     }
     popVersionMarker();
 
@@ -2162,35 +2208,33 @@ int MissionWriter::saveBackgroundBitmaps()
         }
         for (const starfield_entry& sun : background.suns) {
             placeRequired("$Sun:", 1);
-            write(" %s", sun.name);
+            writeFileName(sun.name);
             placeRequired("+Angles:", 1);
-            write(" %f %f %f", sun.ang.p, sun.ang.b, sun.ang.h);
+            writeAngles(sun.ang);
             placeRequired("+Scale:", 1);
-            write(" %f", sun.scale_x);
+            writeFloat(sun.scale_x);
         }
         for (const starfield_entry& bitmap : background.bitmaps) {
             placeRequired("$Starbitmap:", 1);
-            write(" %s", bitmap.name);
+            writeFileName(bitmap.name);
             placeRequired("+Angles:", 1);
-            write(" %f %f %f", bitmap.ang.p, bitmap.ang.b, bitmap.ang.h);
+            writeAngles(bitmap.ang);
             placeRequired("+ScaleX:", 1);
-            write(" %f", bitmap.scale_x);
+            writeFloat(bitmap.scale_x);
             placeRequired("+ScaleY:", 1);
-            write(" %f", bitmap.scale_y);
+            writeFloat(bitmap.scale_y);
             placeRequired("+DivX:", 1);
-            write(" %d", bitmap.div_x);
+            writeInt(bitmap.div_x);
             placeRequired("+DivY:", 1);
-            write(" %d", bitmap.div_y);
+            writeInt(bitmap.div_y);
         }
         popVersionMarker();
     }
 
     if (The_mission.environment_map[0] != '\0') {
         pushVersionMarker(";;MVO 3.6.9;;");
-        if (placeOptional("$Environment Map:", 2, std::string("\n\n$Environment Map: ") + The_mission.environment_map,
-                true)) {
-            write(" %s", The_mission.environment_map);
-        }
+        placeOptional("$Environment Map:", 2, "\n\n$Environment Map:", true);
+        writeFileName(The_mission.environment_map);
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.9;; $Environment Map:");
@@ -2206,17 +2250,17 @@ int MissionWriter::saveAsteroidFields()
     const asteroid_field& field = Asteroid_field;
     if (field.density != 0) {
         placeRequired("$Density:", 2);
-        write(" %d", field.density);
+        writeInt(field.density);
         placeOptional("+Field Type:", 1, "\n+Field Type:");
-        write(" %d", field.field_type);
+        writeInt(field.field_type);
         placeOptional("+Debris Genre:", 1, "\n+Debris Genre:");
-        write(" %d", field.debris_genre);
+        writeInt(field.debris_genre);
         for (int slot = 0; slot < MAX_ACTIVE_DEBRIS_TYPES; ++slot) {
             if (field.field_debris_type[slot] == -1) {
                 continue;
             }
             placeOptional("+Field Debris Type:", 1, "\n+Field Debris Type:");
-            write(" %d", field.debris_genre == DG_DEBRIS ? field.field_debris_type[slot] : slot);
+            writeInt(field.debris_genre == DG_DEBRIS ? field.field_debris_type[slot] : slot);
         }
         // The velocity is the speed read in a random direction; its length
         // differs from that speed in the last digit, by a different amount on
@@ -2225,7 +2269,7 @@ int MissionWriter::saveAsteroidFields()
         const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
         const bool speed_holds = std::fabs(length - field.speed) <= 1e-5f * std::max(1.0f, length);
         placeRequired("$Average Speed:", 1);
-        write(" %f", speed_holds ? field.speed : length);
+        writeFloat(speed_holds ? field.speed : length);
         placeRequired("$Minimum:", 1);
         writeVector(field.min_bound);
         placeRequired("$Maximum:", 1);
@@ -2248,30 +2292,26 @@ int MissionWriter::saveMusic()
     auto name_or_none = [](const char* name) { return name[0] != '\0' ? name : "None"; };
     placeRequired("#Music", 2);
     placeRequired("$Event Music:", 2);
-    write(" %s", name_or_none(The_mission.soundtrack_name));
+    writeFileName(name_or_none(The_mission.soundtrack_name), "music name");
 
     const char* substitute = The_mission.substitute_soundtrack;
     if (substitute[0] != '\0' && stricmp_ascii(substitute, "None") != 0) {
         pushVersionMarker(";;MVO 3.6.9;;");
-        if (placeOptional("$Substitute Event Music:", 1, std::string("\n$Substitute Event Music: ") + substitute,
-                true)) {
-            write(" %s", substitute);
-        }
+        placeOptional("$Substitute Event Music:", 1, "\n$Substitute Event Music:", true);
+        writeFileName(substitute, "music name");
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.9;; $Substitute Event Music:");
     }
 
     placeRequired("$Briefing Music:", 1);
-    write(" %s", name_or_none(The_mission.briefing_music));
+    writeFileName(name_or_none(The_mission.briefing_music), "music name");
 
     const char* substitute_briefing = The_mission.substitute_briefing_music;
     if (substitute_briefing[0] != '\0' && stricmp_ascii(substitute_briefing, "None") != 0) {
         pushVersionMarker(";;MVO 3.6.9;;");
-        if (placeOptional("$Substitute Briefing Music:", 1,
-                std::string("\n$Substitute Briefing Music: ") + substitute_briefing, true)) {
-            write(" %s", substitute_briefing);
-        }
+        placeOptional("$Substitute Briefing Music:", 1, "\n$Substitute Briefing Music:", true);
+        writeFileName(substitute_briefing, "music name");
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.9;; $Substitute Briefing Music:");
@@ -2295,9 +2335,7 @@ int MissionWriter::saveMusic()
             continue;
         }
         placeOptional(s.token, 1, std::string("\n") + s.token);
-        write(" %s", chosen >= 0 && chosen < Num_music_files
-                         ? Spooled_music[chosen].name
-                         : "None");
+        writeFileName(chosen >= 0 && chosen < Num_music_files ? Spooled_music[chosen].name : "None", "music name");
     }
 
     const int fiction_music = Mission_music[SCORE_FICTION_VIEWER];
@@ -2305,9 +2343,8 @@ int MissionWriter::saveMusic()
         fiction_music < Num_music_files) {
         const char* name = Spooled_music[fiction_music].name;
         pushVersionMarker(";;MVO 3.6.11;;");
-        if (placeOptional("$Fiction Viewer Music:", 1, std::string("\n$Fiction Viewer Music: ") + name, true)) {
-            write(" %s", name);
-        }
+        placeOptional("$Fiction Viewer Music:", 1, "\n$Fiction Viewer Music:", true);
+        writeFileName(name, "music name");
         popVersionMarker();
     } else {
         dropVersionedLine(";;MVO 3.6.11;; $Fiction Viewer Music:");

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <vector>
 
@@ -254,7 +255,10 @@ void count_wing_weapons(int* counts, int wing)
                 // The editor keeps a secondary bank's load as a percentage.
                 const double load = static_cast<double>(weapons.secondary_bank_ammo[bank]) *
                                     weapons.secondary_bank_capacity[bank] / 100.0 / Weapon_info[cls].cargo_size;
-                counts[cls] += static_cast<int>(load + 0.5);
+                // A load a table makes huge (a tiny cargo size) counts as
+                // many as an int holds, never past it.
+                const double room = static_cast<double>(std::numeric_limits<int>::max() - counts[cls]);
+                counts[cls] += load >= room ? static_cast<int>(room) : load > 0.0 ? static_cast<int>(load + 0.5) : 0;
             }
         }
     }

@@ -262,7 +262,8 @@ void KestView::on_actionOrbitSelected_triggered(bool enabled)
     }
     vec3d direction;
     vm_vec_sub(&direction, &Objects[kest->currentObject].pos, &_viewport->camera_pos);
-    if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f) {
+    // An object at no finite place gives the camera no direction.
+    if (!vm_vec_is_finite(&direction) || (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
         return;
     }
     vm_vec_normalize(&direction);

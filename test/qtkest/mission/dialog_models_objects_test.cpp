@@ -17,7 +17,9 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,52 @@ TEST_F(ObjectDialogModels, OrientationTurnsTowardsItsTargetButNotTowardsItself)
     model.setLocation(v(0, 0, -20));
     model.commit();
     EXPECT_NEAR(Objects[a].orient.fvec.z, -1.0f, 1e-5f);
+}
+
+// A target at no finite place (a file may give one, kept as read) gives no
+// direction: Point to refuses it with the reason and turns nothing. An OK
+// that moves and turns nothing tells of no change; a place that is no
+// number stays as read.
+TEST_F(ObjectDialogModels, OrientationRefusesToPointAtAPlaceThatIsNoFiniteNumber)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int a = ship("A", v(0, 0, 0));
+    const int undefined = ship("Undefined", v(nan, 0, 0));
+    const int infinite = ship("Infinite", v(0, inf, 0));
+    editor.setObjectMarked(a);
+    const matrix before = Objects[a].orient;
+
+    for (int target : {undefined, infinite}) {
+        SCOPED_TRACE(target);
+        provider.boxes.clear();
+        ObjectOrientEditorDialogModel model(nullptr, view);
+        model.setPointTo(true);
+        model.setSelectedObject(target);
+        EXPECT_FALSE(model.commit());
+        ASSERT_EQ(provider.boxes.size(), 1u);
+        EXPECT_NE(provider.boxes[0].message.find("no finite number"), std::string::npos) << provider.boxes[0].message;
+        EXPECT_EQ(std::memcmp(&before, &Objects[a].orient, sizeof(matrix)), 0);
+    }
+    {
+        ObjectOrientEditorDialogModel model(nullptr, view);
+        model.setPointTo(true);
+        model.setPointMode(1);
+        model.setLocation(v(0, 0, -inf));
+        EXPECT_FALSE(model.commit());
+        EXPECT_EQ(std::memcmp(&before, &Objects[a].orient, sizeof(matrix)), 0);
+    }
+
+    // The ship at no number, marked and left as it was: nothing changes.
+    editor.clearAllMarks();
+    editor.setObjectMarked(undefined);
+    editor.selectCurrentObject(undefined);
+    ObjectOrientEditorDialogModel model(nullptr, view);
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(std::isnan(Objects[undefined].pos.x));
+    EXPECT_EQ(Objects[undefined].pos.y, 0.0f);
 }
 
 TEST_F(ObjectDialogModels, OrientationOfALoneWaypointOnlyMoves)

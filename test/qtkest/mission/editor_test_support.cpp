@@ -52,7 +52,6 @@ void start_sample_tables()
     namespace fs = std::filesystem;
     Kest_running = true;
     Cmdline_noninteractive = true;
-    Cmdline_noparseerrors = true;
     Sample_tables = std::make_unique<SampleTables>();
     fs::copy(fs::path(kest::testing::sample_data_dir()) / "data", fs::path(Sample_tables->folder.path()) / "data",
         fs::copy_options::recursive | fs::copy_options::overwrite_existing);

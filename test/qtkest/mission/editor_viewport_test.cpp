@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,40 @@ TEST_F(ViewportCamera, ZoomingPutsTheCameraThreeRadiiBeforeTheObject)
     vm_vec_scale_add(&expected, &Objects[obj].pos, &view->camera_orient.fvec, -3.0f * Objects[obj].radius);
     EXPECT_NEAR(vm_vec_dist(&view->camera_pos, &expected), 0.0f, 1e-3f);
     EXPECT_EQ(redraws, 1);
+}
+
+// A place that is no finite number (a file may give one, and it is kept as
+// read) is left out of every view command: the camera stays a number.
+TEST_F(ViewportCamera, ViewCommandsLeaveOutPlacesThatAreNoFiniteNumber)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int near_ship = wedge(v(0, 0, 0));
+    wedge(v(100, 0, 0));
+    const int undefined = wedge(v(nan, 0, 0));
+    const int infinite = wedge(v(0, -inf, inf));
+    const auto finite_camera = [this]() {
+        return vm_vec_is_finite(&view->camera_pos) && std::isfinite(view->camera_orient.fvec.x) &&
+               std::isfinite(view->camera_orient.fvec.y) && std::isfinite(view->camera_orient.fvec.z);
+    };
+    look(v(0, 0, -50));
+
+    view->frameObjects(false);
+    EXPECT_TRUE(finite_camera());
+    EXPECT_LT(vm_vec_dist(&view->camera_pos, &Objects[near_ship].pos), 1000.0f);
+
+    for (int obj : {undefined, infinite}) {
+        SCOPED_TRACE(obj);
+        editor.clearAllMarks();
+        editor.setObjectMarked(obj);
+        editor.selectCurrentObject(obj);
+        const vec3d before = view->camera_pos;
+        view->frameObjects(true);
+        view->zoomToObject(obj);
+        EXPECT_TRUE(finite_camera());
+        EXPECT_EQ(std::memcmp(&before, &view->camera_pos, sizeof(before)), 0);
+    }
+    EXPECT_TRUE(std::isnan(Objects[undefined].pos.x)) << "the place is kept as read";
 }
 
 } // namespace

@@ -197,23 +197,64 @@ TEST_F(FictionModel, SettersReportRealChangesOnly)
 
 // A name of 31 characters fits the dialog's limit but may take more bytes
 // than the stage's field: it is cut on a character boundary.
-TEST_F(FictionModel, NamesAreCutToTheFieldOnACharacterBoundary)
+// A typed name is kept as typed or refused with a box, the mission
+// unchanged: one longer than the stage's field (31 bytes), and one the
+// mission file would not give back.
+TEST_F(FictionModel, NamesAreKeptAsTypedOrRefused)
 {
-    Fiction_viewer_stages = {make_stage("one.txt")};
-    FictionViewerDialogModel model(nullptr, view);
     std::string wide;
     for (int i = 0; i < 31; ++i) {
         wide += "\xC3\xA9"; // e with acute accent, two bytes
     }
     const std::string plain(31, 'x');
-    model.setStoryFile(wide);
+    const struct {
+        const char* field;
+        std::string name;
+        const char* held;
+    } refused[] = {
+        {"story", wide, "more than 31 bytes"},
+        {"voice", plain + "y", "more than 31 bytes"},
+        {"story", "5\" story.txt", "a double quote (\")"},
+        {"story", "story;1.txt", "a semicolon (;)"},
+        {"font", "a/*b", "\"/*\""},
+        {"voice", "v!*x.ogg", "\"!*\""},
+        {"font", "two\nlines", "a line break"},
+        {"story", " lead.txt", "a blank at the start or end"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        Fiction_viewer_stages = {make_stage("one.txt")};
+        provider.boxes.clear();
+        FictionViewerDialogModel model(nullptr, view);
+        const std::string field = c.field;
+        if (field == "story") {
+            model.setStoryFile(c.name);
+        } else if (field == "font") {
+            model.setFontFile(c.name);
+        } else {
+            model.setVoiceFile(c.name);
+        }
+        EXPECT_FALSE(model.commit());
+        ASSERT_EQ(provider.boxes.size(), 1u);
+        EXPECT_NE(provider.boxes[0].message.find(c.held), std::string::npos) << provider.boxes[0].message;
+        EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "one.txt");
+        EXPECT_STREQ(Fiction_viewer_stages[0].font_file, "");
+        EXPECT_STREQ(Fiction_viewer_stages[0].voice_file, "");
+    }
+
+    Fiction_viewer_stages = {make_stage("one.txt")};
+    provider.boxes.clear();
+    FictionViewerDialogModel model(nullptr, view);
+    const std::string accented = wide.substr(0, 30);
+    model.setStoryFile(accented);
     model.setFontFile(plain);
-    model.setVoiceFile(plain + "y");
+    model.setVoiceFile("a$b #c (1).ogg");
     EXPECT_TRUE(model.commit());
+    EXPECT_TRUE(provider.boxes.empty());
     const fiction_viewer_stage& stage = Fiction_viewer_stages[0];
-    EXPECT_EQ(std::string(stage.story_file), wide.substr(0, 30));
+    EXPECT_EQ(std::string(stage.story_file), accented);
     EXPECT_EQ(std::string(stage.font_file), plain);
-    EXPECT_EQ(std::string(stage.voice_file), plain);
+    EXPECT_EQ(std::string(stage.voice_file), "a$b #c (1).ogg");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -395,6 +396,26 @@ TEST_F(FieldModel, ACommitKeepsTheCountAndCornersThatWereNotEdited)
         EXPECT_EQ(Asteroid_field.min_bound.x, -1000.37f);
         EXPECT_EQ(Asteroid_field.density, c.count);
     }
+}
+
+// An OK that changes nothing leaves the field as it was and tells of no
+// change; one that changes it tells once.
+TEST_F(FieldModel, AnUntouchedCommitTellsOfNoChange)
+{
+    const asteroid_field before = Asteroid_field;
+    {
+        auto model = open();
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        ASSERT_TRUE(model->commit());
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(std::memcmp(&before, &Asteroid_field, sizeof(before)), 0);
+    }
+    auto model = open();
+    model->setFieldEnabled(false);
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    ASSERT_TRUE(model->commit());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Asteroid_field.density, 0);
 }
 
 TEST_F(FieldModel, AnAsteroidCommitMarksEachUsedSubtype)

@@ -9,6 +9,7 @@
 
 #include "editor_test_support.h"
 #include "mission_specs_test_support.h"
+#include "mission_state.h"
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
@@ -150,7 +151,7 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
         {"a line break appended", "abc", "abc\n"},
         {"already ending in one", "abc\n", "abc\n"},
         {"empty", "", "\n"},
-        {"quotes removed first", "say \"hi\"", "say hi\n"},
+        {"quotes kept", "say \"hi\"", "say \"hi\"\n"},
     };
     for (const Case& c : notes) {
         SCOPED_TRACE(c.what);
@@ -175,10 +176,10 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
     QSignalSpy changed(&editor, &Editor::missionChanged);
     ASSERT_TRUE(model.commit());
 
-    EXPECT_STREQ(The_mission.name, "Patrol Two");
-    EXPECT_STREQ(The_mission.designer, "J. Doe");
-    EXPECT_STREQ(The_mission.description, "A quoted text");
-    EXPECT_STREQ(The_mission.reassign_squadron, "The Few");
+    EXPECT_STREQ(The_mission.name, "\"Patrol\" Two");
+    EXPECT_STREQ(The_mission.designer, "J. \"Doe\"");
+    EXPECT_STREQ(The_mission.description, "A \"quoted\" text");
+    EXPECT_STREQ(The_mission.reassign_squadron, "The \"Few\"");
     EXPECT_STREQ(The_mission.reassign_logo, "logo.pcx");
     EXPECT_STREQ(The_mission.command_sender_name, "Command");
     EXPECT_TRUE(The_mission.command_sender_marked) << "written with its \"#\" again";
@@ -217,9 +218,8 @@ TEST_F(SpecsModel, CommitWritesTheWorkingCopy)
     EXPECT_FALSE(The_mission.command_sender_marked);
 }
 
-// Quotes go only from the texts the designer edited: the mission's own texts
-// stay as it holds them.
-TEST_F(SpecsModel, ACommitKeepsTheQuotesOfTextsThatWereNotEdited)
+// Quotes stay, in the texts the designer edited and in the mission's own.
+TEST_F(SpecsModel, ACommitKeepsTheQuotesOfTexts)
 {
     std::strcpy(The_mission.name, "The \"Big\" One");
     std::strcpy(The_mission.designer, "J. \"Ace\" Doe");
@@ -242,9 +242,36 @@ TEST_F(SpecsModel, ACommitKeepsTheQuotesOfTextsThatWereNotEdited)
     MissionSpecDialogModel model(nullptr, view);
     model.setDesigner("J. \"Ace\" Roe");
     ASSERT_TRUE(model.commit());
-    EXPECT_STREQ(The_mission.designer, "J. Ace Roe");
+    EXPECT_STREQ(The_mission.designer, "J. \"Ace\" Roe");
     EXPECT_STREQ(The_mission.name, "The \"Big\" One");
     EXPECT_STREQ(The_mission.reassign_squadron, "The \"Aces\"");
+}
+
+// An OK that changes nothing leaves the mission as it was and unmodified: a
+// respawn count the file gave as -1, which the spin box cannot show, and the
+// notes' line break, which the mission already holds, stay.
+TEST_F(SpecsModel, AnUntouchedCommitKeepsEveryValueAndChangesNothing)
+{
+    The_mission.game_type = MISSION_TYPE_MULTI | MISSION_TYPE_MULTI_COOP;
+    The_mission.max_respawns = static_cast<unsigned int>(-1);
+    std::strcpy(The_mission.designer_notes, "notes\n");
+    const std::string before = mission_testing::mission_state_text();
+    {
+        MissionSpecDialogModel model(nullptr, view);
+        QSignalSpy changed(&editor, &Editor::missionChanged);
+        ASSERT_TRUE(model.commit());
+        EXPECT_EQ(changed.count(), 0);
+    }
+    EXPECT_EQ(The_mission.max_respawns, static_cast<unsigned int>(-1));
+    EXPECT_EQ(mission_testing::mission_state_difference(before, mission_testing::mission_state_text()), "");
+
+    // An edit is written, and tells of itself once.
+    MissionSpecDialogModel model(nullptr, view);
+    model.setNumRespawns(2);
+    QSignalSpy changed(&editor, &Editor::missionChanged);
+    ASSERT_TRUE(model.commit());
+    EXPECT_EQ(The_mission.max_respawns, 2u);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(SpecsModel, TextsAreCutToTheirFieldsOnCharacterBoundaries)

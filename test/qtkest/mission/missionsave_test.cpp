@@ -5,11 +5,19 @@
 #include "mission/Editor.h"
 #include "mission/EditorViewport.h"
 #include "mission/dialogs/AsteroidEditorDialogModel.h"
+#include "mission/dialogs/CustomWingNamesDialogModel.h"
+#include "mission/dialogs/FictionViewerDialogModel.h"
 #include "mission/dialogs/MissionGoalsDialogModel.h"
 #include "mission/dialogs/MissionSpecDialogModel.h"
+#include "mission/dialogs/ObjectOrientEditorDialogModel.h"
+#include "mission/dialogs/reference_names.h"
+#include "mission/dialogs/ShieldSystemDialogModel.h"
+#include "mission/dialogs/ShipEditorDialogModel.h"
+#include "mission/dialogs/WaypointEditorDialogModel.h"
 #include "ui/widgets/sexp_tree.h"
 
 #include "editor_test_support.h"
+#include "fiction_viewer_test_support.h"
 #include "game_folder.h"
 #include "armed_model.h"
 #include "kest_testing.h"
@@ -20,12 +28,14 @@
 #include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
 #include "gamesnd/eventmusic.h"
+#include "globalincs/string_copy.h"
 #include "globalincs/switches.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "localization/localize.h"
+#include "mission/fictionviewer.h"
 #include "mission/missionbriefstages.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
@@ -53,6 +63,8 @@
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1253,6 +1265,17 @@ TEST_F(MissionSave, ShipValuesAndStartingWingWeaponsComeThroughASave)
         EXPECT_TRUE(contains(first, part)) << part << "\n" << first;
     }
 
+    // A pool count at the int's end, with what the wing carries, stays there.
+    {
+        team_loadout& full = Team_loadouts[0];
+        const int held = full.weapon_available[0];
+        full.weapon_available[0] = std::numeric_limits<int>::max();
+        ASSERT_EQ(save("full-pool.mv2"), 0);
+        EXPECT_TRUE(contains(read("full-pool.mv2"), "+Weaponry Pool: (\n\t\"Pulse Laser\"\t2147483647\n"))
+            << read("full-pool.mv2");
+        full.weapon_available[0] = held;
+    }
+
     // The retail format has no alternate classes and no death-roll time.
     ASSERT_EQ(save("values-retail.mv2", SaveFormat::Retail), 0);
     const std::string retail = read("values-retail.mv2");
@@ -2048,6 +2071,352 @@ TEST_F(MissionSave, ALocationThatIsNoFiniteNumberIsNamedAndKept)
     EXPECT_TRUE(contains(saved, "$Location: 40.000000, inf, 0.000000\n")) << saved;
     EXPECT_TRUE(contains(saved, "( -inf, 0.000000, 300.000000 )")) << saved;
     EXPECT_EQ(Objects[Ships[ship_name_lookup("Alpha 1", true)].objnum].pos.y, std::numeric_limits<float>::infinity());
+}
+
+// Every value goes through a writer that writes only what the reader gives
+// back: a file name, a name from a list, a float or a place the file cannot
+// hold refuses the save with the value and the reason, and leaves no file.
+TEST_F(MissionSave, AValueTheReaderWouldNotGiveBackRefusesTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(put("values.mv2", complete_mission()));
+    ASSERT_TRUE(load("values"));
+    Fiction_viewer_stages = {editor_test::make_stage("story.txt")};
+    ASSERT_EQ(Num_messages, Num_builtin_messages + 1);
+    mission_message& message = Messages[static_cast<std::size_t>(Num_builtin_messages)];
+    const int ship = ship_name_lookup("Alpha 1", true);
+    ASSERT_GE(ship, 0);
+    object& ship_object = Objects[Ships[ship].objnum];
+
+    const auto text_field = [](char* field, std::size_t size) {
+        return [field, size](const char* value) { string_copy_cut(field, size, value); };
+    };
+    const auto float_field = [](float* field) {
+        return [field](const char* value) { *field = std::strtof(value, nullptr); };
+    };
+    fiction_viewer_stage& stage = Fiction_viewer_stages.front();
+    const struct {
+        std::function<void(const char*)> set;
+        const char* value;
+        int code;
+        const char* reason;
+    } cases[] = {
+        {text_field(stage.story_file, sizeof(stage.story_file)), "5\" story.txt", -3,
+            "the file name \"5\" story.txt\" holds a double quote (\")"},
+        {text_field(stage.story_file, sizeof(stage.story_file)), "story;1.txt", -3, "a semicolon (;)"},
+        {text_field(stage.font_file, sizeof(stage.font_file)), "font/*x", -3, "\"/*\""},
+        {text_field(stage.voice_file, sizeof(stage.voice_file)), "v !* w", -3, "\"!*\""},
+        {[&message](const char* value) { message.wave_info.name = value; }, "a;b.ogg", -12, "a semicolon (;)"},
+        {[&message](const char* value) { message.avi_info.name = value; }, "head\"1", -12, "a double quote (\")"},
+        {text_field(The_mission.reassign_logo, sizeof(The_mission.reassign_logo)), "we;dge", -2, "a semicolon"},
+        {text_field(The_mission.load_screen_images[0], sizeof(The_mission.load_screen_images[0])), " load", -2,
+            "a blank at the start or end"},
+        {float_field(&viewport->camera_pos.y), "nan", -2, "the value of \"+Viewer pos:\" is not a number (NaN)"},
+        {float_field(&viewport->camera_orient.fvec.z), "nan", -2,
+            "the value of \"+Viewer orient:\" is not a number (NaN)"},
+        {float_field(&The_mission.support_ships.hull_repair_ceiling), "nan", -2,
+            "the value of \"+Hull Repair Ceiling:\" is not a number (NaN)"},
+        {float_field(&ship_object.pos.x), "nan", -7, "the value of \"$Location:\" is not a number (NaN)"},
+        {float_field(&ship_object.orient.rvec.y), "nan", -7, "the value of \"$Orientation:\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        c.set(c.value);
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        EXPECT_EQ(writer.saveMissionFile(path("refused-value.mv2").c_str()), c.code);
+        EXPECT_TRUE(contains(writer.failureText(), c.reason)) << writer.failureText();
+        EXPECT_FALSE(exists("refused-value.mv2"));
+        // Back to a value the file holds.
+        c.set(std::string(c.value) == "nan" ? "0" : "ok");
+    }
+
+    // An infinite place is written as the reader takes it, and comes back.
+    ship_object.pos = vmd_zero_vector;
+    ship_object.orient = vmd_identity_matrix;
+    viewport->camera_pos = {{{std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()}}};
+    viewport->camera_orient = vmd_identity_matrix;
+    The_mission.support_ships.hull_repair_ceiling = 0.0f;
+    std::string saved;
+    ASSERT_EQ(save("infinite-camera.mv2"), 0);
+    saved = read("infinite-camera.mv2");
+    EXPECT_TRUE(contains(saved, "+Viewer pos: inf, 0.000000, -inf\n")) << saved;
+    ASSERT_TRUE(load("infinite-camera"));
+    EXPECT_EQ(Editor_camera_pos.x, std::numeric_limits<float>::infinity());
+}
+
+// A mission written by hand may hold a file name the writer cannot keep:
+// it opens, and its save is refused with the reason rather than written so
+// that the copy no longer opens.
+TEST_F(MissionSave, AHandWrittenFileNameTheFileCannotKeepOpensAndRefusesTheSave)
+{
+    std::string text = fixture_mission();
+    // The second stage's quote closes the first one's, so the comments that
+    // follow are still taken out.
+    ASSERT_NO_FATAL_FAILURE(replace_once(text, "#Briefing\n",
+        "#Fiction Viewer\n\n$File: 5\" story.txt\n\n$File: end\".txt\n\n#Briefing\n"));
+    ASSERT_NO_FATAL_FAILURE(put("hand.mv2", text));
+    ASSERT_TRUE(load("hand")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+    ASSERT_EQ(Fiction_viewer_stages.size(), 2u);
+    EXPECT_STREQ(Fiction_viewer_stages[0].story_file, "5\" story.txt");
+    MissionWriter writer(viewport, SaveFormat::Standard);
+    EXPECT_EQ(writer.saveMissionFile(path("hand-copy.mv2").c_str()), -3);
+    EXPECT_EQ(writer.failureText(), "The section \"#Fiction Viewer\" could not be written: the file name \"5\" "
+                                    "story.txt\" holds a double quote (\"), which a mission file cannot keep in a "
+                                    "file name.");
+    EXPECT_FALSE(exists("hand-copy.mv2"));
+}
+
+// Every text and number field of the dialogs that write to the mission,
+// fed what a designer may type, then OK, Save As and open again: each value
+// comes back as typed, or cut to its field's length on a character boundary
+// (the field's limit), or is refused at the OK or at the save with the
+// reason. None comes back changed in another way.
+TEST_F(MissionSave, EveryTypedValueComesBackOrIsRefused)
+{
+    const std::string long_text(300, 'x');
+    const std::vector<std::string> texts = {"a \"quoted\" word", "semi;colon", "open /* block", "bang !* word",
+        "line\nbreak", "$Name: at the start", "#Objects at the start", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", long_text};
+    const auto goal_model = [this](const std::function<bool(mvo::kest::dialogs::MissionGoalsDialogModel&)>& edit) {
+        mvo::kest::sexp_tree tree;
+        tree.initializeEditor(&editor, nullptr);
+        mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+        goals.setGoalTree(&tree);
+        goals.initializeData();
+        tree.resetPool();
+        for (int i = 0; i < goals.goalCount(); ++i) {
+            mission_goal& goal = goals.goalList()[i];
+            goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+        }
+        goals.selectGoal(0);
+        return edit(goals) && goals.commit();
+    };
+    using Specs = mvo::kest::dialogs::MissionSpecDialogModel;
+    const auto specs = [this](const std::function<void(Specs&)>& edit) {
+        Specs model(nullptr, viewport);
+        edit(model);
+        return model.commit();
+    };
+    struct text_field {
+        const char* name;
+        std::function<bool(const std::string&)> type;
+        std::function<std::string()> held;
+        std::size_t limit;
+        // What the dialog adds on purpose (the notes' line break).
+        const char* added;
+        // What the dialog takes out on purpose: the custom wing names
+        // lose their double quotes, which their quoted list cannot keep.
+        bool unquoted = false;
+    };
+    const text_field text_fields[] = {
+        {"title", [&](const std::string& t) { return specs([&](Specs& m) { m.setMissionTitle(t); }); },
+            [] { return std::string(The_mission.name); }, NAME_LENGTH - 1, ""},
+        {"designer", [&](const std::string& t) { return specs([&](Specs& m) { m.setDesigner(t); }); },
+            [] { return std::string(The_mission.designer); }, NAME_LENGTH - 1, ""},
+        {"notes", [&](const std::string& t) { return specs([&](Specs& m) { m.setDesignerNotes(t); }); },
+            [] { return std::string(The_mission.designer_notes); }, NOTES_LENGTH - 1, "\n"},
+        {"description", [&](const std::string& t) { return specs([&](Specs& m) { m.setMissionDescription(t); }); },
+            [] { return std::string(The_mission.description); }, MISSION_DESC_LENGTH - 1, ""},
+        {"squadron", [&](const std::string& t) { return specs([&](Specs& m) { m.setSquadronName(t); }); },
+            [] { return std::string(The_mission.reassign_squadron); }, NAME_LENGTH - 1, ""},
+        {"goal name",
+            [&](const std::string& t) {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) { return m.setGoalName(t); });
+            },
+            [] { return std::string(Mission_goals[0].name); }, NAME_LENGTH - 1, ""},
+        {"goal text",
+            [&](const std::string& t) {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) {
+                    m.setGoalMessage(t);
+                    return true;
+                });
+            },
+            [] { return std::string(Mission_goals[0].message); }, MAX_GOAL_TEXT - 1, ""},
+        {"story file",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::FictionViewerDialogModel model(nullptr, viewport);
+                model.setStoryFile(t);
+                return model.commit();
+            },
+            [] { return Fiction_viewer_stages.empty() ? std::string() : Fiction_viewer_stages[0].story_file; },
+            MAX_FILENAME_LEN - 1, ""},
+        {"voice file",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::FictionViewerDialogModel model(nullptr, viewport);
+                model.setStoryFile("story.txt");
+                model.setVoiceFile(t);
+                return model.commit();
+            },
+            [] { return Fiction_viewer_stages.empty() ? std::string() : Fiction_viewer_stages[0].voice_file; },
+            MAX_FILENAME_LEN - 1, ""},
+        {"waypoint path",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::WaypointEditorDialogModel model(nullptr, viewport);
+                model.selectElement(mvo::kest::dialogs::WaypointEditorDialogModel::WAYPOINT_ID_BASE);
+                model.setCurrentName(t);
+                return model.commit();
+            },
+            [] { return std::string(Mission_waypoint_lists.front().get_name()); }, NAME_LENGTH - 1, ""},
+        {"squadron wing",
+            [&](const std::string& t) {
+                mvo::kest::dialogs::CustomWingNamesDialogModel model(nullptr, viewport);
+                model.setSquadronWing(t, 4);
+                return model.commit();
+            },
+            [] { return std::string(Squadron_wing_name_list[4]); }, NAME_LENGTH - 1, "", true},
+    };
+    const auto cut = [](std::string text, std::size_t limit) {
+        char field[2048];
+        mvo::kest::dialogs::copy_utf8_field(field, limit + 1, text);
+        return std::string(field);
+    };
+
+    // One value through one field: the outcome, or a failure naming what
+    // came back instead.
+    const auto through = [&](const std::function<bool()>& type, const std::function<std::string()>& held,
+                             const std::string& expected_kept, const std::string& expected_cut) {
+        ASSERT_NO_FATAL_FAILURE(put("typed.mv2", complete_mission()));
+        ASSERT_TRUE(load("typed"));
+        provider.boxes.clear();
+        const std::string held_before = held();
+        const bool taken = type();
+        if (!taken || !provider.boxes.empty()) {
+            // Refused at the OK: with a reason, and the mission keeps its value.
+            EXPECT_FALSE(provider.boxes.empty()) << "refused at the OK without a reason";
+            EXPECT_EQ(held(), held_before);
+            return;
+        }
+        ::unlink(path("typed-copy.mv2").c_str());
+        MissionWriter writer(viewport, SaveFormat::Standard);
+        if (writer.saveMissionFile(path("typed-copy.mv2").c_str()) != 0) {
+            EXPECT_FALSE(writer.failureText().empty()) << "refused at the save without a reason";
+            EXPECT_FALSE(exists("typed-copy.mv2"));
+            return;
+        }
+        ASSERT_TRUE(load("typed-copy")) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        const std::string back = held();
+        EXPECT_TRUE(back == expected_kept || back == expected_cut) << "came back as [" << back << "]";
+    };
+    for (const text_field& field : text_fields) {
+        for (const std::string& typed : texts) {
+            SCOPED_TRACE(std::string(field.name) + ": " + typed.substr(0, 40));
+            std::string stored = typed;
+            if (field.unquoted) {
+                stored.erase(std::remove(stored.begin(), stored.end(), '"'), stored.end());
+            }
+            const std::string kept = stored + field.added;
+            ASSERT_NO_FATAL_FAILURE(through([&] { return field.type(typed); }, field.held, kept,
+                cut(stored, field.limit) + (stored.size() > field.limit ? "" : field.added)));
+        }
+    }
+
+    // Numbers: the int range's ends and -1; NaN and infinity for a float.
+    const int ends[] = {std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max()};
+    for (const int value : ends) {
+        SCOPED_TRACE(value);
+        const std::string number = std::to_string(value);
+        ASSERT_NO_FATAL_FAILURE(through(
+            [&] {
+                return specs([&](Specs& m) {
+                    m.setTrailThresholdEnabled(true);
+                    m.setTrailThreshold(value);
+                });
+            },
+            [] { return std::to_string(The_mission.contrail_min_speed); }, number, number));
+        ASSERT_NO_FATAL_FAILURE(through(
+            [&] {
+                return goal_model([&](mvo::kest::dialogs::MissionGoalsDialogModel& m) {
+                    m.setGoalScore(value);
+                    return true;
+                });
+            },
+            [] { return std::to_string(Mission_goals[0].score); }, number, number));
+    }
+    const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f,
+        12.345678f};
+    for (const float value : floats) {
+        SCOPED_TRACE(value);
+        char shown[64];
+        std::snprintf(shown, sizeof(shown), "%f", static_cast<double>(value));
+        ASSERT_NO_FATAL_FAILURE(through([&] { return specs([&](Specs& m) { m.setHullRepairCeiling(value); }); },
+            [] {
+                char text[64];
+                std::snprintf(
+                    text, sizeof(text), "%f", static_cast<double>(The_mission.support_ships.hull_repair_ceiling));
+                return std::string(text);
+            },
+            shown, shown));
+    }
+}
+
+// Every dialog's OK, untouched, on the sample missions and on each fixture
+// mission leaves the saved file as it was and tells of no change. What a
+// dialog does to a value on purpose (a goal without a name becomes
+// "<unnamed>", notes without a final line break get one) would show here;
+// these missions hold no such value.
+TEST_F(MissionSave, EveryDialogsUntouchedOkLeavesTheSavedFileAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(put("complete.mv2", complete_mission()));
+    for (const char* name : {"fixture", "crlf", "sample", "duel", "relic", "complete"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(name)) << (provider.boxes.empty() ? "" : provider.boxes.back().message);
+        Editor_camera_pos = viewport->camera_pos;
+        Editor_camera_orient = viewport->camera_orient;
+        ASSERT_EQ(save("untouched-before.mv2"), 0);
+        const std::string before = without_modified(read("untouched-before.mv2"));
+
+        QSignalSpy changed(&editor, &mvo::kest::Editor::missionChanged);
+        std::vector<std::string> told;
+        const auto ok = [&](const char* dialog, mvo::kest::dialogs::AbstractDialogModel& model) {
+            const int count = changed.count();
+            EXPECT_TRUE(model.commit()) << dialog;
+            if (changed.count() != count) {
+                told.push_back(dialog);
+            }
+        };
+        {
+            mvo::kest::dialogs::MissionSpecDialogModel specs(nullptr, viewport);
+            ok("mission specs", specs);
+            mvo::kest::dialogs::AsteroidEditorDialogModel field(nullptr, viewport);
+            field.updateWorkingCopy();
+            ok("asteroid field", field);
+            mvo::kest::dialogs::FictionViewerDialogModel fiction(nullptr, viewport);
+            ok("fiction viewer", fiction);
+            mvo::kest::dialogs::CustomWingNamesDialogModel wings(nullptr, viewport);
+            ok("custom wing names", wings);
+            mvo::kest::dialogs::ShieldSystemDialogModel shields(nullptr, viewport);
+            ok("shield system", shields);
+            mvo::kest::dialogs::WaypointEditorDialogModel waypoints(nullptr, viewport);
+            ok("waypoint editor", waypoints);
+            // The goals' formulas go through the dialog's tree, as the dialog
+            // loads and stores them.
+            mvo::kest::sexp_tree tree;
+            tree.initializeEditor(&editor, nullptr);
+            mvo::kest::dialogs::MissionGoalsDialogModel goals(nullptr, viewport);
+            goals.setGoalTree(&tree);
+            goals.initializeData();
+            tree.resetPool();
+            for (int i = 0; i < goals.goalCount(); ++i) {
+                mission_goal& goal = goals.goalList()[i];
+                goal.formula = tree.loadRootFormula(goal.formula, true, "true");
+            }
+            ok("mission goals", goals);
+        }
+        // The ship dialogs work on the current ship.
+        const int start = Player_start_shipnum;
+        if (start >= 0 && Ships[start].objnum >= 0) {
+            editor.selectCurrentObject(Ships[start].objnum);
+            editor.setObjectMarked(Ships[start].objnum);
+            mvo::kest::dialogs::ObjectOrientEditorDialogModel orient(nullptr, viewport);
+            ok("orientation", orient);
+            mvo::kest::dialogs::ShipEditorDialogModel ship(nullptr, viewport);
+            ok("ship editor", ship);
+            editor.clearAllMarks();
+        }
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_TRUE(provider.boxes.empty()) << provider.boxes.front().message;
+
+        ASSERT_EQ(save("untouched-after.mv2"), 0);
+        EXPECT_EQ(without_modified(read("untouched-after.mv2")), before);
+    }
 }
 
 // A report while the text is made may end the program (its Exit, after the

@@ -33,7 +33,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,33 @@ TEST_F(Commands, SpeedsSetTheirValuesAndRescaleTheCamera)
         idle();
         EXPECT_TRUE(action(r.name)->isChecked());
     }
+}
+
+// A ship at a place that is no finite number (kept as the file gave it) is
+// left out of the view commands: Zoom Extents (Shift+Z), Zoom Selected and
+// Orbit leave the camera a number.
+TEST_F(Commands, ViewCommandsLeaveOutAPlaceThatIsNoFiniteNumber)
+{
+    wedge(v(10, 20, 30));
+    const int lost = wedge(v(std::numeric_limits<float>::quiet_NaN(), 0, -std::numeric_limits<float>::infinity()));
+    look(v(0, 0, -100));
+    const auto finite_camera = [this]() {
+        return vm_vec_is_finite(&view->camera_pos) && vm_vec_is_finite(&view->camera_orient.fvec) &&
+               vm_vec_is_finite(&view->camera_orient.uvec) && vm_vec_is_finite(&view->camera_orient.rvec);
+    };
+    click("actionZoomExtents");
+    EXPECT_TRUE(finite_camera());
+
+    editor.selectCurrentObject(lost);
+    editor.setObjectMarked(lost);
+    idle();
+    click("actionZoomSelected");
+    EXPECT_TRUE(finite_camera());
+    click("actionOrbitSelected");
+    idle();
+    EXPECT_TRUE(finite_camera());
+    click("actionOrbitSelected");
+    EXPECT_TRUE(std::isnan(Objects[lost].pos.x)) << "the place is kept as read";
 }
 
 TEST_F(Commands, ZoomOrbitSaveAndLevel)

@@ -673,6 +673,36 @@ TEST_F(EventEditorTest, VoiceFileNamesChoosePersonaAndAnimation)
     EXPECT_EQ(dialog->message(0).wave_info.name, "");
 }
 
+// A message's voice or animation file name that a mission file cannot keep
+// as typed is refused as it is typed, with a box: the message and the field
+// keep the name it had. What the file keeps is taken as typed.
+TEST_F(EventEditorTest, AFileNameTheFileCannotKeepIsRefusedWhereTyped)
+{
+    add_message("Hello", false, "hello.ogg");
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* wave = child<QComboBox>("waveCombo");
+    auto* animation = child<QComboBox>("aniCombo");
+    animation->setEditText("head-a");
+    ASSERT_EQ(dialog->message(0).avi_info.name, "head-a");
+    for (const char* typed : {"a;b.ogg", "a \"b\".ogg", "a/*b.ogg", "a!*b.ogg"}) {
+        for (QComboBox* combo : {wave, animation}) {
+            SCOPED_TRACE(std::string(typed) + (combo == wave ? " (voice)" : " (animation)"));
+            auto seen = dialog_test::answer_next_box(QMessageBox::Ok);
+            combo->setEditText(typed);
+            EXPECT_TRUE(seen->shown);
+            EXPECT_EQ(seen->title, "Invalid File Name");
+            EXPECT_EQ(dialog->message(0).wave_info.name, "hello.ogg");
+            EXPECT_EQ(dialog->message(0).avi_info.name, "head-a");
+            EXPECT_EQ(combo->currentText(), combo == wave ? "hello.ogg" : "head-a");
+        }
+    }
+    wave->setEditText("a$b #c (1).ogg");
+    EXPECT_EQ(dialog->message(0).wave_info.name, "a$b #c (1).ogg");
+    // Blanks at the ends, which the reader drops, are left out.
+    wave->setEditText("two words.ogg ");
+    EXPECT_EQ(dialog->message(0).wave_info.name, "two words.ogg");
+}
+
 TEST_F(EventEditorTest, DoubleClicksStepThroughAMessagesUses)
 {
     add_message("Hello");

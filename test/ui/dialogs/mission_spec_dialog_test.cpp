@@ -275,7 +275,7 @@ TEST_F(MissionSpecDialogTest, EditsReachTheMissionOnOk)
 
     ok();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_STREQ(The_mission.name, "Patrol Two");
+    EXPECT_STREQ(The_mission.name, "Patrol \"Two\"") << "double quotes are kept";
     EXPECT_TRUE(The_mission.flags[Flag::Red_alert_mission]);
     EXPECT_TRUE(The_mission.flags[Flag::All_teams_at_war]);
     EXPECT_EQ(All_teams_attack_mode, 1);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mvo {
 namespace kest {
@@ -296,8 +297,19 @@ bool AsteroidEditorDialogModel::commit()
     if (!checkField()) {
         return false;
     }
+    // The record holds plain values only: an OK that changed none of them
+    // tells of no change. The drift is turned along X at its own speed,
+    // which the file keeps, so that turn alone is no change either.
+    asteroid_field held = Asteroid_field;
+    const float held_speed = velocity_length(held.vel);
+    if (std::fabs(held_speed - velocity_length(m_record.vel)) <= 1e-5f * std::max(1.0f, held_speed)) {
+        held.vel = m_record.vel;
+    }
+    const bool changed = std::memcmp(&held, &m_record, sizeof(m_record)) != 0;
     Asteroid_field = m_record;
-    emit _editor->missionChanged();
+    if (changed) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 

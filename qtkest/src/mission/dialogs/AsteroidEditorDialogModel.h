@@ -59,7 +59,7 @@ public:
     void updateWorkingCopy();
 
     // The field exists / has an inner box; neither setter marks the model
-    // modified nor signals.
+    // modified nor signals (the commit still tells of the change they make).
     bool getFieldEnabled() const { return m_enabled; }
     void setFieldEnabled(bool enabled);
     bool getInnerBoxEnabled() const { return m_innerBoxEnabled; }

@@ -6,6 +6,7 @@
 #include "parse/string_utils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mvo {
 namespace kest {
@@ -56,12 +57,18 @@ bool has_duplicates(const std::array<std::string, N>& names)
 
 // A name longer than an entry is cut on a character boundary: the bounded
 // copy of the tables would empty the entry and stop the program.
+// True when an entry changed.
 template <std::size_t N>
-void copy_to_table(const std::array<std::string, N>& names, char (*table)[NAME_LENGTH])
+bool copy_to_table(const std::array<std::string, N>& names, char (*table)[NAME_LENGTH])
 {
+    bool changed = false;
     for (std::size_t i = 0; i < N; ++i) {
-        copy_utf8_field(table[i], NAME_LENGTH, names[i]);
+        char entry[NAME_LENGTH];
+        copy_utf8_field(entry, NAME_LENGTH, names[i]);
+        changed = changed || std::strcmp(entry, table[i]) != 0;
+        std::memcpy(table[i], entry, NAME_LENGTH);
     }
+    return changed;
 }
 
 } // namespace
@@ -126,11 +133,14 @@ bool CustomWingNamesDialogModel::commit()
         return false;
     }
 
-    copy_to_table(m_starting, Player_start_wing_names);
-    copy_to_table(m_squadron, Squadron_wing_name_list);
-    copy_to_table(m_tvt, Team_vs_team_wing_names);
+    bool changed = copy_to_table(m_starting, Player_start_wing_names);
+    changed = copy_to_table(m_squadron, Squadron_wing_name_list) || changed;
+    changed = copy_to_table(m_tvt, Team_vs_team_wing_names) || changed;
     update_custom_wing_indices();
-    emit _editor->missionChanged();
+    // An OK that renames no wing leaves the mission unmodified.
+    if (changed) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "mission/Editor.h"
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "gamesnd/eventmusic.h"
@@ -98,6 +99,33 @@ bool FictionViewerDialogModel::hasPendingChanges() const
 
 bool FictionViewerDialogModel::commit()
 {
+    // A typed name the mission file would not give back, or one longer than
+    // the stage keeps, is refused here rather than changed on the way.
+    static const fiction_viewer_stage no_stage;
+    const fiction_viewer_stage& held = Fiction_viewer_stages.empty() ? no_stage : Fiction_viewer_stages.front();
+    const struct {
+        const char* label;
+        const std::string& typed;
+        const char* held;
+    } names[] = {{"story file", m_storyFile, held.story_file}, {"font file", m_fontFile, held.font_file},
+        {"voice file", m_voiceFile, held.voice_file}};
+    for (const auto& name : names) {
+        if (name.typed == name.held) {
+            continue;
+        }
+        std::string problem = name_file_problem(name.typed);
+        if (problem.empty() && name.typed.size() > static_cast<std::size_t>(MAX_STAGE_NAME_LENGTH)) {
+            problem = "more than " + std::to_string(MAX_STAGE_NAME_LENGTH) + " bytes";
+        }
+        if (!problem.empty()) {
+            showButtonDialog(DialogType::Error, "Invalid File Name",
+                std::string("The ") + name.label + " name \"" + name.typed + "\" may not hold " + problem +
+                    ", which a mission file cannot keep in a file name.",
+                MessageButtons({MessageButton::Ok}));
+            return false;
+        }
+    }
+
     const bool changed = m_storyFile.empty()
                              ? !Fiction_viewer_stages.empty() || Mission_music[SCORE_FICTION_VIEWER] != -1
                              : hasPendingChanges();

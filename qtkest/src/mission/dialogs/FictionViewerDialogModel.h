@@ -55,8 +55,9 @@ public:
 
     // An empty story file removes the first stage (if any) and the music;
     // otherwise the names go into the first stage (made for a mission without
-    // one, shown always), each cut to 31 bytes on a character boundary, and
-    // the music is stored. Never refuses.
+    // one, shown always) and the music is stored. An edited name that a
+    // mission file cannot keep as typed (see name_file_problem) or that is
+    // longer than 31 bytes is refused with a box, the mission unchanged.
     bool commit() override;
     void discard() override;
 

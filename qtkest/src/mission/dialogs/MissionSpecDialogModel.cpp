@@ -10,6 +10,7 @@
 #include "utils/unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace mvo {
@@ -23,13 +24,39 @@ constexpr int GAME_TYPE_BITS = MISSION_TYPE_SINGLE | MISSION_TYPE_MULTI | MISSIO
 constexpr int DEFAULT_CONTRAIL_THRESHOLD = 45;
 constexpr char NO_SQUADRON[] = "<none>";
 
-// A text the designer edited loses its double quotes; one left as the
-// mission holds it stays whole.
-void remove_quotes_if_edited(std::string& text, const char* held)
+// What commit writes, in one text, so that an OK that changes none of it
+// leaves the mission unmodified.
+std::string spec_state()
 {
-    if (text != held) {
-        text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    std::string state;
+    const auto add = [&state](const void* bytes, std::size_t size) {
+        state.append(static_cast<const char*>(bytes), size);
+        state += '\x1f';
+    };
+    const auto text = [&add](const char* value) { add(value, std::strlen(value)); };
+    const unsigned long long flags = The_mission.flags.to_u64();
+    add(&The_mission.game_type, sizeof(The_mission.game_type));
+    add(&The_mission.max_respawns, sizeof(The_mission.max_respawns));
+    add(&The_mission.respawn_delay_limit, sizeof(The_mission.respawn_delay_limit));
+    add(&The_mission.support_ships.support_ship_limit, sizeof(The_mission.support_ships.support_ship_limit));
+    add(&The_mission.support_ships.hull_repair_ceiling, sizeof(The_mission.support_ships.hull_repair_ceiling));
+    add(&The_mission.support_ships.subsystem_repair_ceiling,
+        sizeof(The_mission.support_ships.subsystem_repair_ceiling));
+    add(&flags, sizeof(flags));
+    add(&The_mission.contrail_min_speed, sizeof(The_mission.contrail_min_speed));
+    for (const char* value : {The_mission.name, The_mission.designer, The_mission.load_screen_images[0],
+             The_mission.load_screen_images[1], The_mission.designer_notes, The_mission.description,
+             The_mission.reassign_squadron, The_mission.reassign_logo, The_mission.substitute_soundtrack,
+             The_mission.command_sender_name}) {
+        text(value);
     }
+    add(&The_mission.ai_profile, sizeof(The_mission.ai_profile));
+    add(&Current_soundtrack_num, sizeof(Current_soundtrack_num));
+    add(&The_mission.command_persona_index, sizeof(The_mission.command_persona_index));
+    add(&The_mission.command_sender_marked, sizeof(The_mission.command_sender_marked));
+    add(&All_teams_attack_mode, sizeof(All_teams_attack_mode));
+    add(&Num_teams, sizeof(Num_teams));
+    return state;
 }
 
 std::string cut_to_bytes(const std::string& text, std::size_t max_bytes)
@@ -233,8 +260,13 @@ bool MissionSpecDialogModel::commit()
         return false;
     }
 
+    const std::string before = spec_state();
     The_mission.game_type = m_gameType;
-    The_mission.max_respawns = static_cast<unsigned int>(std::max(m_numRespawns, 0));
+    // The count as read is kept until it is edited: a file's -1 comes back
+    // as -1, which the spin box cannot show.
+    if (m_numRespawns != static_cast<int>(The_mission.max_respawns)) {
+        The_mission.max_respawns = static_cast<unsigned int>(std::max(m_numRespawns, 0));
+    }
     The_mission.respawn_delay_limit = m_maxRespawnDelay;
     The_mission.support_ships.support_ship_limit = m_disallowSupport ? 0 : -1;
     The_mission.support_ships.hull_repair_ceiling = m_hullRepairCeiling;
@@ -242,12 +274,8 @@ bool MissionSpecDialogModel::commit()
     The_mission.flags = m_flags;
     The_mission.contrail_min_speed = m_trailThresholdEnabled ? m_trailThreshold : DEFAULT_CONTRAIL_THRESHOLD;
 
-    remove_quotes_if_edited(m_title, The_mission.name);
-    remove_quotes_if_edited(m_designer, The_mission.designer);
-    remove_quotes_if_edited(m_notes, The_mission.designer_notes);
-    remove_quotes_if_edited(m_description, The_mission.description);
-    remove_quotes_if_edited(m_squadronName, The_mission.reassign_squadron);
-
+    // Double quotes stay as typed: the writer keeps them in the file's own
+    // escape words, which the reader turns back.
     if (m_notes.empty() || (m_notes.back() != '\n' && m_notes.size() < NOTES_LENGTH - 1)) {
         m_notes += '\n';
     }
@@ -293,7 +321,9 @@ bool MissionSpecDialogModel::commit()
     All_teams_attack_mode = m_allTeamsAttack ? 1 : 0;
     Num_teams = (m_gameType & MISSION_TYPE_MULTI) != 0 && (m_gameType & MISSION_TYPE_MULTI_TEAMS) != 0 ? 2 : 1;
 
-    emit _editor->missionChanged();
+    if (spec_state() != before) {
+        emit _editor->missionChanged();
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "ship/ship_instance.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace mvo {
 namespace kest {
@@ -115,20 +116,68 @@ void ObjectOrientEditorDialogModel::turnObject(object* objp) const
 
 bool ObjectOrientEditorDialogModel::commit()
 {
-    // An axis left as it was moves nothing, an infinite one too.
-    const vec3d& current = Objects[_editor->currentObject].pos;
+    // A target at no finite place (kept as the file gave it) gives no
+    // direction: turning to it would make the orientation no number.
+    if (point_to) {
+        const bool target_finite = point_to_mode == 0
+                                       ? point_to_object < 0 || vm_vec_is_finite(&Objects[point_to_object].pos)
+                                       : vm_vec_is_finite(&location);
+        bool marked_finite = true;
+        for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
+            if (is_marked(objp) && objp->type != OBJ_WAYPOINT && !vm_vec_is_finite(&objp->pos)) {
+                marked_finite = false;
+            }
+        }
+        if (!target_finite || !marked_finite) {
+            showButtonDialog(DialogType::Error, "Point to",
+                target_finite ? "A marked object's place is no finite number, so it cannot be turned to point "
+                                "anywhere. Give it a place first."
+                              : "The place to point to is no finite number, so no object can be turned to it. "
+                                "Give it a place first, or point to another.",
+                MessageButtons({MessageButton::Ok}));
+            return false;
+        }
+    }
+
+    // An axis left as it was moves nothing, an infinite or undefined one too;
+    // a typed value for an axis that is no finite number moves the current
+    // object alone there, as no offset from it exists.
+    const int current_obj = _editor->currentObject;
+    const vec3d current = Objects[current_obj].pos;
     vec3d offset;
+    bool own_axis[3] = {false, false, false};
     for (int axis = 0; axis < 3; ++axis) {
-        offset.a1d[axis] = position.a1d[axis] == current.a1d[axis] ? 0.0f : position.a1d[axis] - current.a1d[axis];
+        const float typed = position.a1d[axis];
+        const float was = current.a1d[axis];
+        const bool same = typed == was || (std::isnan(typed) && std::isnan(was));
+        offset.a1d[axis] = same ? 0.0f : typed - was;
+        if (!std::isfinite(offset.a1d[axis])) {
+            offset.a1d[axis] = 0.0f;
+            own_axis[axis] = !same;
+        }
     }
 
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if (!is_marked(objp)) {
             continue;
         }
+        const vec3d old_pos = objp->pos;
+        const matrix old_orient = objp->orient;
         vm_vec_add_in_place(&objp->pos, &offset);
+        if (OBJ_INDEX(objp) == current_obj) {
+            for (int axis = 0; axis < 3; ++axis) {
+                if (own_axis[axis]) {
+                    objp->pos.a1d[axis] = position.a1d[axis];
+                }
+            }
+        }
         turnObject(objp);
-        emit _editor->missionChanged();
+        // Each object moved or turned tells of itself; one left as it was
+        // changes nothing.
+        if (std::memcmp(&old_pos, &objp->pos, sizeof(old_pos)) != 0 ||
+            std::memcmp(&old_orient, &objp->orient, sizeof(old_orient)) != 0) {
+            emit _editor->missionChanged();
+        }
     }
     for (object* objp = GET_FIRST(&obj_used_list); objp != END_OF_LIST(&obj_used_list); objp = GET_NEXT(objp)) {
         if (is_marked(objp)) {

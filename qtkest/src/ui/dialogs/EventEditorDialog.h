@@ -83,6 +83,11 @@ private:
     // character boundary. Nothing, after a box with title and refusal (%1
     // for what the name holds), when the file cannot keep the name.
     std::optional<std::string> nameForFile(const QString& typed, const QString& title, const QString& refusal);
+    // A message's typed animation or voice file name that a mission file
+    // cannot keep as typed (see name_file_problem), or that is longer than a
+    // file name's field: true after a box, with the combo's text set back to
+    // held.
+    bool refuseMediaName(QComboBox* combo, const QString& typed, const std::string& held);
 
     // ---- Messages ----
     void setUpMessages();

@@ -7,6 +7,7 @@
 #include "ui_EventEditorDialog.h"
 
 #include "mission/dialogs/reference_names.h"
+#include "mission/util.h"
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
@@ -71,6 +72,15 @@ void copy_message_fields(mission_message& to, const mission_message& from)
     to.wave_info.name = from.wave_info.name;
 }
 
+// A typed file name as the mission file keeps it: without blanks at its
+// ends, which the reader drops.
+std::string media_name(const QString& typed)
+{
+    std::string name = typed.toUtf8().toStdString();
+    trim_blanks(name);
+    return name;
+}
+
 } // namespace
 
 void addUniqueComboItem(QComboBox* combo, const QString& text)
@@ -92,18 +102,18 @@ void EventEditorDialog::setUpMessages()
     ui->messageName->setMaxLength(NAME_LENGTH - 1);
 
     connect(ui->aniCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (m_cur_msg < 0) {
+        if (m_cur_msg < 0 || refuseMediaName(ui->aniCombo, text, m_messages[m_cur_msg].avi_info.name)) {
             return;
         }
-        const QByteArray name = text.toUtf8();
-        m_messages[m_cur_msg].avi_info.name = is_valid_filename_text(name.constData()) ? name.toStdString() : "";
+        const std::string name = media_name(text);
+        m_messages[m_cur_msg].avi_info.name = is_valid_filename_text(name.c_str()) ? name : "";
     });
     connect(ui->waveCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (m_cur_msg < 0) {
+        if (m_cur_msg < 0 || refuseMediaName(ui->waveCombo, text, m_messages[m_cur_msg].wave_info.name)) {
             return;
         }
-        const QByteArray name = text.toUtf8();
-        m_messages[m_cur_msg].wave_info.name = is_valid_filename_text(name.constData()) ? name.toStdString() : "";
+        const std::string name = media_name(text);
+        m_messages[m_cur_msg].wave_info.name = is_valid_filename_text(name.c_str()) ? name : "";
         matchPersonaToWave();
         setCurrentMessage(m_cur_msg);
     });
@@ -242,6 +252,30 @@ void EventEditorDialog::renameMessage(const QString& text)
     if (QListWidgetItem* item = ui->messageList->item(m_cur_msg)) {
         item->setText(QString::fromUtf8(m_messages[m_cur_msg].name));
     }
+}
+
+bool EventEditorDialog::refuseMediaName(QComboBox* combo, const QString& typed, const std::string& held)
+{
+    // The reader takes the name to its line's end, without comments and
+    // blanks at either end: a name it would not give back is refused as it
+    // is typed, and the field shows the name kept. Blanks at the ends, which
+    // the reader drops, are no fault: one typed before the next word.
+    const std::string name = media_name(typed);
+    std::string problem = name_file_problem(name);
+    if (problem.empty() && name.size() >= MAX_FILENAME_LEN) {
+        problem = tr("more than %1 bytes").arg(MAX_FILENAME_LEN - 1).toStdString();
+    }
+    if (problem.empty()) {
+        return false;
+    }
+    QMessageBox::critical(this, tr("Invalid File Name"),
+        tr("A file name may not hold %1, which a mission file cannot keep in a file name.\nThe message keeps its "
+           "file name.")
+            .arg(QString::fromStdString(problem)),
+        QMessageBox::Ok);
+    QSignalBlocker blocker(combo);
+    combo->setEditText(QString::fromStdString(held));
+    return true;
 }
 
 void EventEditorDialog::newMessage()
