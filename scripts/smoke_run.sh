@@ -2,9 +2,10 @@
 # The smoke run: starts the editor once on the display given, lets the
 # project's X client find its window, check it and close it as a window
 # manager does, and expects the program to end with exit code 0. A program
-# that does not end within 120 s is stopped and fails the run (killed when it
-# does not answer the termination request: SDL takes SIGTERM as a quit event
-# that nothing reads).
+# that does not end within 120 s is stopped and fails the run: SIGTERM, which
+# SDL leaves to the editor, closes its main window as the close button does
+# (or ends the program at once while no window is up); a program that still
+# runs 5 s later is killed.
 #   scripts/smoke_run.sh PROGRAM CLIENT [client options] [-- program options]
 # Run from the game folder (sample/).
 set -uo pipefail

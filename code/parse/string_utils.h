@@ -109,8 +109,10 @@ void set_text_width_function(text_width_fn fn);
 // is current.
 int text_pixel_width(const char* text, int length);
 
-// Splits text into at most max_lines lines no wider than max_pixel_w. Line i
-// starts at p_str[i] and has n_chars[i] bytes. ignore_char is a code point that
+// Splits text into at most max_lines lines no wider than max_pixel_w and no
+// longer than SPLIT_STR_BUFFER_SIZE - 1 bytes (a line that is not yet that wide
+// is broken there with a warning). Line i starts at p_str[i] and has n_chars[i]
+// bytes. ignore_char is a code point that
 // hides everything up to the next blank (-1 for none). Returns the line count.
 int split_str(const char* src, int max_pixel_w, int* n_chars, const char** p_str, int max_lines,
     int ignore_char = -1);

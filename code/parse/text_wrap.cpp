@@ -26,6 +26,7 @@ bool wrap_is_blank(unicode::codepoint_t cp)
 struct wrap_line_buffer {
     char text[SPLIT_STR_BUFFER_SIZE];
     int used = 0;
+    bool overflow_reported = false;
 
     void clear()
     {
@@ -33,15 +34,20 @@ struct wrap_line_buffer {
         text[0] = '\0';
     }
 
-    // Appends cp; false (after the overflow report) when it does not fit.
-    bool append(unicode::codepoint_t cp)
+    // Appends cp; false when it does not fit, and the line has to end in front
+    // of it. That happens to any line long enough while no font is current
+    // (every text is 16 pixels wide then), so it is a warning on the text,
+    // once per split, and not a fault of the caller.
+    bool append(unicode::codepoint_t cp, int max_pixel_w)
     {
         const int width = static_cast<int>(unicode::encoded_size(cp));
         if (used + width >= SPLIT_STR_BUFFER_SIZE) {
-            // Checked in every build: the buffer is a fixed array.
-            report_assertion_failure("buf_index + encoded_width < SPLIT_STR_BUFFER_SIZE", LOCATION,
-                "buffer overflow in split_str: screen width causes this text to be longer than %d characters!",
-                SPLIT_STR_BUFFER_SIZE - 1);
+            if (!overflow_reported) {
+                overflow_reported = true;
+                report_warning(LOCATION,
+                    "A line of this text is longer than %d bytes before it is %d pixels wide; it is broken there.",
+                    SPLIT_STR_BUFFER_SIZE - 1, max_pixel_w);
+            }
             return false;
         }
         char* end = unicode::encode_to_buffer(cp, text + used);
@@ -161,7 +167,7 @@ int split_str(const char* src, int max_pixel_w, int* n_chars, const char** p_str
                 last_was_blank = false;
             }
 
-            const bool fits = buffer.append(cp);
+            const bool fits = buffer.append(cp, max_pixel_w);
             if (fits && text_pixel_width(buffer.text, buffer.used) < max_pixel_w) {
                 it.advance();
                 continue;
@@ -238,7 +244,7 @@ int split_text_to_lines(const char* src, int max_pixel_w, std::vector<int>& n_ch
                 last_was_blank = false;
             }
 
-            const bool fits = buffer.append(cp);
+            const bool fits = buffer.append(cp, max_pixel_w);
             if (fits && text_pixel_width(buffer.text, buffer.used) < max_pixel_w) {
                 it.advance();
                 continue;

@@ -363,13 +363,20 @@ bool ship_primary_bank_stop_firing(object* objp, int bank)
     if (shipp == nullptr || bank < 0 || bank >= MAX_SHIP_PRIMARY_BANKS) {
         return false;
     }
-    // No weapon class reads a barrel acceleration yet: the barrel keeps its
-    // spin; the angle still turns with it.
-    constexpr float TWO_PI = 6.28318530718f;
-    shipp->barrel_angle[bank] = std::fmod(shipp->barrel_angle[bank] + shipp->barrel_spin_rate[bank] * Frame_time_seconds,
-        TWO_PI);
-    if (shipp->barrel_angle[bank] < 0.0f) {
-        shipp->barrel_angle[bank] += TWO_PI;
+    // A stopped gun's barrel spins down at the rate it spins up while firing.
+    float& rate = shipp->barrel_spin_rate[bank];
+    const int weapon_class = shipp->weapons.primary_bank_weapons[bank];
+    if (valid_weapon(weapon_class)) {
+        rate = std::max(rate - Weapon_info[weapon_class].weapon_submodel_rotate_accel * Frame_time_seconds, 0.0f);
+    }
+    const int ship_class = shipp->ship_info_index;
+    if (ship_class >= 0 && ship_class < ship_info_size() && Ship_info[ship_class].show_primary_models[bank]) {
+        constexpr float TWO_PI = 6.28318530718f;
+        float& angle = shipp->barrel_angle[bank];
+        angle = std::fmod(angle + rate * Frame_time_seconds, TWO_PI);
+        if (angle < 0.0f) {
+            angle += TWO_PI;
+        }
     }
     if (shipp->was_firing[bank] != 0) {
         shipp->was_firing[bank] = 0;

@@ -1,5 +1,6 @@
 // The credits table: clamped settings, the staff heading of the first table
-// only, and the text wrapped to the credits area's width.
+// only, and the text wrapped to the credits area's width, or to the wrapper's
+// line buffer without a font.
 #include "menuui/credits.h"
 
 #include "parse/string_utils.h"
@@ -98,6 +99,18 @@ TEST_F(CreditsTable, WideLinesWrapAndEachPieceEndsItsLine)
     read("credits.tbl", "$Text scroll rate: 20\n" + word + " " + word + " " + word + "\nshort\n");
     ASSERT_EQ(Credit_texts.size(), 1u);
     EXPECT_EQ(Credit_texts[0], word + "\n" + word + "\n" + word + "\nshort\n");
+}
+
+TEST_F(CreditsTable, LongLineWithoutAFontIsBrokenWithAWarning)
+{
+    // No font is current: no line ever reaches the width, so the wrapper's
+    // line buffer ends each piece.
+    set_text_width_function(nullptr);
+    const std::string log = read("credits.tbl", std::string(1100, 'c') + "\nshort\n");
+    EXPECT_NE(log.find("A line of this text is longer than 511 bytes"), std::string::npos) << log;
+    ASSERT_EQ(Credit_texts.size(), 1u);
+    EXPECT_EQ(Credit_texts[0],
+        std::string(511, 'c') + "\n" + std::string(511, 'c') + "\n" + std::string(78, 'c') + "\nshort\n");
 }
 
 TEST_F(CreditsTable, NoFileNameIsALoggedParseError)

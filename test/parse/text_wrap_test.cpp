@@ -1,6 +1,8 @@
 #include "parse/string_utils.h"
 
 #include "kest_testing.h"
+
+#include "globalincs/switches.h"
 #include "osapi/dialogs.h"
 #include "utils/unicode.h"
 
@@ -112,19 +114,69 @@ TEST_F(TextWrap, CodePointsInUnicodeMode)
     EXPECT_EQ(lines_of("\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9", 30), (lines{"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}));
 }
 
-TEST_F(TextWrap, OverfullLineBufferIsReportedInEveryBuild)
+TEST_F(TextWrap, LineLongerThanTheBufferIsBrokenWithOneWarning)
 {
-    set_text_width_function(fraction_of_a_pixel);
-    const std::string text(600, 'x');
-    kest::testing::ScopedExceptionMode exceptions;
-    try {
-        lines_of(text.c_str(), 100000);
-        FAIL() << "no report";
-    } catch (const os::dialogs::AssertException& e) {
-        EXPECT_NE(std::string(e.what()).find(
-                      "buffer overflow in split_str: screen width causes this text to be longer than 511 characters!"),
-            std::string::npos);
+    // Without a font, or with one this narrow, a long line never reaches the
+    // width: it is broken where the next code point would not fit in the line
+    // buffer, at its last blank when it has one.
+    const std::string words = [] {
+        std::string text;
+        for (int i = 0; i < 120; ++i) {
+            text += "word ";
+        }
+        return text;
+    }();
+    std::string accents;
+    for (int i = 0; i < 300; ++i) {
+        accents += "\xC3\xA9";
     }
+    const struct {
+        const char* name;
+        text_width_fn font;
+        bool unicode;
+        std::string text;
+        lines expected;
+    } cases[] = {
+        {"no font", nullptr, false, std::string(1200, 'x'),
+            {std::string(511, 'x'), std::string(511, 'x'), std::string(178, 'x')}},
+        {"narrow font", fraction_of_a_pixel, false, std::string(600, 'x'), {std::string(511, 'x'), std::string(89, 'x')}},
+        {"blanks", nullptr, false, words,
+            // 102 words with their blanks are 510 bytes: the line ends at the
+            // blank after the 102nd word.
+            {words.substr(0, 102 * 5 - 1), words.substr(102 * 5)}},
+        {"code points stay whole", nullptr, true, accents, {accents.substr(0, 510), accents.substr(510)}},
+    };
+
+    const bool noninteractive = Cmdline_noninteractive;
+    Cmdline_noninteractive = true; // warnings are logged
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text_width_function(c.font);
+        unicode_text_mode = c.unicode;
+        kest::testing::LogCapture log;
+        EXPECT_EQ(lines_of(c.text.c_str(), 100000), c.expected);
+        std::vector<int> n_chars;
+        std::vector<const char*> p_str;
+        ASSERT_EQ(split_text_to_lines(c.text.c_str(), 100000, n_chars, p_str), static_cast<int>(c.expected.size()));
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(std::string(p_str[i], static_cast<std::size_t>(n_chars[i])), c.expected[i]) << "line " << i;
+        }
+        const std::string text = log.text();
+        const std::string warning = "A line of this text is longer than 511 bytes before it is 100000 pixels wide";
+        // One warning for each of the two splits.
+        const std::size_t first = text.find(warning);
+        ASSERT_NE(first, std::string::npos) << text;
+        const std::size_t second = text.find(warning, first + 1);
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_EQ(text.find(warning, second + 1), std::string::npos) << text;
+    }
+    Cmdline_noninteractive = noninteractive;
+
+    // In exception mode the warning ends the split as any warning does.
+    kest::testing::ScopedExceptionMode exceptions;
+    set_text_width_function(nullptr);
+    unicode_text_mode = false;
+    EXPECT_THROW(lines_of(std::string(600, 'x').c_str(), 100000), os::dialogs::WarningException);
 }
 
 TEST_F(TextWrap, VectorFormAgreesWithArrayForm)

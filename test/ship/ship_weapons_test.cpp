@@ -1,11 +1,12 @@
 // Weapon bank operations on a ship record made by hand: cycling and linking
-// banks, capacities, the failure sound's pace, held triggers and sound
-// overrides.
+// banks, capacities, the failure sound's pace, a stopped gun's barrel, held
+// triggers and sound overrides.
 #include "ship/ship_weapons.h"
 
 #include "ship/ship.h"
 #include "ship/ship_instance.h"
 
+#include "io/timer.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "weapon/weapon.h"
@@ -35,10 +36,12 @@ protected:
         Ships[0].objnum = m_objnum;
         Ships[0].ship_info_index = 0;
         m_stamp_ticker = stamp_ticker;
+        m_frame_time = Frame_time_seconds;
     }
 
     void TearDown() override
     {
+        Frame_time_seconds = m_frame_time;
         stamp_ticker = m_stamp_ticker;
         Player_ship = nullptr;
         Player_obj = nullptr;
@@ -72,6 +75,7 @@ protected:
 
     int m_objnum = -1;
     int m_stamp_ticker = 0;
+    float m_frame_time = 0.0f;
 };
 
 TEST_F(ShipWeaponsTest, NextFromTheLastBankLinksThenUnlinks)
@@ -170,6 +174,52 @@ TEST_F(ShipWeaponsTest, BallisticFailSoundPlaysOncePerHalfSecond)
     EXPECT_TRUE(ship_play_primary_fail_sound());
     stamp_ticker = 2050;
     EXPECT_TRUE(ship_play_primary_fail_sound());
+}
+
+TEST_F(ShipWeaponsTest, StoppedBarrelSpinsDownToRest)
+{
+    give_primaries(2);
+    Weapon_info[0].weapon_submodel_rotate_accel = 10.0f;
+    Ships[0].was_firing[0] = 1;
+    Frame_time_seconds = 0.1f;
+    object* objp = &Objects[m_objnum];
+    float& rate = Ships[0].barrel_spin_rate[0];
+    rate = 5.0f;
+
+    EXPECT_TRUE(ship_primary_bank_stop_firing(objp, 0));
+    EXPECT_NEAR(rate, 4.0f, 1e-5f);
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_FALSE(ship_primary_bank_stop_firing(objp, 0));
+        EXPECT_GE(rate, 0.0f) << "frame " << frame;
+    }
+    EXPECT_EQ(rate, 0.0f);
+    EXPECT_EQ(Ships[0].barrel_spin_rate[1], 0.0f);
+}
+
+TEST_F(ShipWeaponsTest, StoppedBarrelTurnsOnlyWhereTheClassDrawsIt)
+{
+    give_primaries(2);
+    Weapon_info[0].weapon_submodel_rotate_accel = 0.0f; // keeps its spin
+    Frame_time_seconds = 0.5f;
+    object* objp = &Objects[m_objnum];
+    Ship_info[0].show_primary_models[1] = true;
+    const struct {
+        int bank;
+        float rate;
+        float angle_before;
+        float angle_after;
+    } cases[] = {
+        {0, 2.0f, 1.0f, 1.0f}, // the class draws no gun on bank 0
+        {1, 2.0f, 1.0f, 2.0f},
+        {1, 2.0f, 6.0f, 7.0f - 6.28318530718f}, // stays below a full turn
+    };
+    for (const auto& c : cases) {
+        Ships[0].barrel_spin_rate[c.bank] = c.rate;
+        Ships[0].barrel_angle[c.bank] = c.angle_before;
+        ship_primary_bank_stop_firing(objp, c.bank);
+        EXPECT_NEAR(Ships[0].barrel_angle[c.bank], c.angle_after, 1e-5f)
+            << "bank " << c.bank << " from " << c.angle_before;
+    }
 }
 
 TEST_F(ShipWeaponsTest, HeldTriggerNeedsATriggerHoldWeapon)

@@ -277,8 +277,9 @@ int l_Graphics_drawCurve_f(lua_State* L)
 // interface's splitter makes them (broken after the last run of blanks of a
 // line that reaches the width, before the character that reaches it when the
 // line has no blank, and at every newline; the blanks at the start of a line
-// skipped), with one difference: a line is also broken where it would need
-// more than SPLIT_STR_BUFFER_SIZE - 1 bytes, instead of ending the program.
+// skipped, a line also broken where it would need more than
+// SPLIT_STR_BUFFER_SIZE - 1 bytes), but without the splitter's warning on such
+// a line: a script's text is drawn however long its lines are.
 // Each line as its start and length in bytes.
 std::vector<std::pair<const char*, int>> split_box_lines(const char* text, int max_width)
 {
