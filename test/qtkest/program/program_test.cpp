@@ -378,6 +378,18 @@ void start_quit_row(mvo::kest::KestView* view)
             action(situation == "file-dialog" ? "actionOpen" : "actionSave_As");
             return;
         }
+        if (situation == "engine-box-load") {
+            // The mission given at the start names a sun the data lacks: the
+            // load warns.
+            Cmdline_noninteractive = false;
+            QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded, view, [] {
+                std::printf("\nBOX ANSWERED\n");
+                std::fflush(stdout);
+                Quit_asking = true;
+                Since_answer.start();
+            });
+            return;
+        }
         Quit_asking = true;
         Since_answer.start();
         if (situation == "engine-box" || situation == "engine-box-work") {
@@ -498,6 +510,17 @@ int run_child(const std::string& which, int argc, char** argv)
     args.push_back(program.data());
     std::string noninteractive = "-noninteractive";
     args.push_back(noninteractive.data());
+    std::string start_mission = "-start_mission";
+    std::string sunless = "sunless.mv2";
+    if (Quit_row.situation == "engine-box-load") {
+        const fs::path missions = fs::path(game) / "data" / "missions";
+        std::string text = kest::testing::read_file((missions / "sample.mv2").string());
+        const std::string sun = "$Sun: SunWhite";
+        text.replace(text.find(sun), sun.size(), "$Sun: NoSuchSun");
+        kest::testing::write_file((missions / sunless).string(), text);
+        args.push_back(start_mission.data());
+        args.push_back(sunless.data());
+    }
     for (int i = 0; i < argc; ++i) {
         args.push_back(argv[i]);
     }
@@ -818,6 +841,7 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         {"file-dialog-work", "Cancel", "Changes detected", true, nullptr},
         {"file-dialog-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
         {"engine-box", "none", "", false, nullptr},
+        {"engine-box-load", "none", "", false, nullptr},
         {"engine-box-work", "Cancel", "Changes detected", true, nullptr},
         {"engine-box-work", "No", "Changes detected", false, nullptr},
         {"engine-box-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
