@@ -349,6 +349,8 @@ void signal_over_a_file_dialog(mvo::kest::KestView* view)
     });
 }
 
+void make_quit_situation(mvo::kest::KestView* view);
+
 void start_quit_row(mvo::kest::KestView* view)
 {
     auto* watcher = new QTimer(view);
@@ -360,7 +362,21 @@ void start_quit_row(mvo::kest::KestView* view)
         std::_Exit(0);
     });
 
-    QTimer::singleShot(300, view, [view] {
+    // The first mission's set-up runs the events while its models load: the
+    // situation is made once that mission is in place.
+    QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded, view, [view] {
+        static bool started = false;
+        if (started) {
+            return;
+        }
+        started = true;
+        QTimer::singleShot(300, view, [view] { make_quit_situation(view); });
+    });
+}
+
+void make_quit_situation(mvo::kest::KestView* view)
+{
+    {
         const std::string& situation = Quit_row.situation;
         const auto action = [view](const char* name) { view->findChild<QAction*>(name)->trigger(); };
         const auto type = [](const char* dialog, const char* field, const char* text) {
@@ -416,7 +432,7 @@ void start_quit_row(mvo::kest::KestView* view)
             return;
         }
         std::raise(Quit_row.signal);
-    });
+    }
 }
 
 // Connects to the program's objects as soon as they exist.
