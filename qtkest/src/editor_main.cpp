@@ -160,8 +160,7 @@ dialog_box_provider Engine_box_shower{nullptr, nullptr};
 
 // Shows the box through show in a child process; the child's result, or
 // signal_answer when a quit signal came first.
-template <typename Show>
-int show_box_apart(Show show, int signal_answer, int* button_id)
+template <typename Show> int show_box_apart(Show show, int signal_answer, int* button_id)
 {
     int answer_pipe[2];
     if (Quit_signal_pipe[0] < 0 || ::pipe2(answer_pipe, O_CLOEXEC) != 0) {
@@ -263,8 +262,8 @@ QTimer* Quit_retry = nullptr;
 bool asks_the_user(const QWidget* widget)
 {
     return widget->inherits("QMessageBox") || widget->inherits("QFileDialog") || widget->inherits("QInputDialog") ||
-           widget->inherits("QProgressDialog") || widget->inherits("QColorDialog") ||
-           widget->inherits("QFontDialog") || widget->inherits("QErrorMessage");
+           widget->inherits("QProgressDialog") || widget->inherits("QColorDialog") || widget->inherits("QFontDialog") ||
+           widget->inherits("QErrorMessage");
 }
 
 // Closes what is open as the close buttons do, the top modal dialog first,

@@ -588,8 +588,8 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
         const std::optional<std::string> orders = checkInitialOrders(Ai_info[shipp.ai_index].goals, i, -1);
         if (orders) {
             if (!orders->empty() && (*orders)[0] == '*') {
-                return reportInternalError(
-                    "Initial orders error for ship \"%s\"\n\n%s", shipp.ship_name, orders->c_str() + 1);
+                return reportInternalError("Initial orders error for ship \"%s\"\n\n%s", shipp.ship_name,
+                                           orders->c_str() + 1);
             }
             if (*orders == "!") {
                 return 1;
@@ -603,8 +603,7 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
             object* other = link->docked_objp;
             const int otherIndex = other != nullptr ? OBJ_INDEX(other) : -1;
             if (!query_valid_object(otherIndex)) {
-                return reportInternalError(
-                    "Ship \"%s\" initially docked with non-existant ship", shipp.ship_name);
+                return reportInternalError("Ship \"%s\" initially docked with non-existant ship", shipp.ship_name);
             }
             if (other->type != OBJ_SHIP && other->type != OBJ_START) {
                 return reportInternalError("Ship \"%s\" initially docked with non-ship object", shipp.ship_name);
@@ -612,14 +611,14 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
             const char* otherName = Ships[other->instance].ship_name;
             const int ownPoints = static_cast<int>(dock_point_names(ship_model(i)).size());
             if (link->dock_point < 0 || link->dock_point >= ownPoints) {
-                reportInternalError(
-                    "Invalid docker point (\"%s\" initially docked with \"%s\")", shipp.ship_name, otherName);
+                reportInternalError("Invalid docker point (\"%s\" initially docked with \"%s\")", shipp.ship_name,
+                                    otherName);
             }
             const int otherPoint = dock_point_used_with(other, &objp);
             const int otherPoints = static_cast<int>(dock_point_names(ship_model(other->instance)).size());
             if (otherPoint < 0 || otherPoint >= otherPoints) {
-                reportInternalError(
-                    "Invalid dockee point (\"%s\" initially docked with \"%s\")", shipp.ship_name, otherName);
+                reportInternalError("Invalid dockee point (\"%s\" initially docked with \"%s\")", shipp.ship_name,
+                                    otherName);
             }
         }
 
@@ -684,8 +683,8 @@ int Editor::findWingErrors()
             ship& shipp = Ships[shipnum];
             const std::string expected = wing_member_name(wg.name, k + 1);
             if (strcasecmp(expected.c_str(), shipp.ship_name) != 0) {
-                return reportInternalError(
-                    "Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name, expected.c_str());
+                return reportInternalError("Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name,
+                                           expected.c_str());
             }
             const int type = ship_class_type_of(shipp.ship_info_index);
             if ((type < 0 || type >= static_cast<int>(Ship_types.size()) ||

@@ -999,8 +999,7 @@ TEST_F(MissionCheck, ProblemsAMissionFileCanHoldAreOrdinaryErrors)
         {"( has-time-elapsed 30 )", "( has-time-elapsed )", "Error in arrival cue of ship \"Raider\""},
         {"( has-time-elapsed 30 )", "( no-such-operator 30 )", "Error in arrival cue of ship \"Raider\""},
     };
-    const std::string sample =
-        kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
     const std::string path = editor_test::sample_game_path() + "/data/missions/spoilt.mv2";
     for (const Case& c : cases) {
         std::string text = sample;
@@ -1021,7 +1020,8 @@ TEST_F(MissionCheck, ProblemsAMissionFileCanHoldAreOrdinaryErrors)
         if (c.message == nullptr) {
             continue;
         }
-        const auto found = std::find_if(provider.boxes.begin(), provider.boxes.end(),
+        const auto found = std::find_if(
+            provider.boxes.begin(), provider.boxes.end(),
             [&c](const editor_test::FakeDialogProvider::Box& box) { return box.message.rfind(c.message, 0) == 0; });
         if (found == provider.boxes.end()) {
             ADD_FAILURE() << c.to << "\n" << ::testing::PrintToString(provider.shown());

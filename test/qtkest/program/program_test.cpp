@@ -320,7 +320,7 @@ void answer_quit_questions(mvo::kest::KestView* view)
         }
         return;
     }
-    const QMessageBox::StandardButton button = answer == "Yes" ? QMessageBox::Yes
+    const QMessageBox::StandardButton button = answer == "Yes"  ? QMessageBox::Yes
                                                : answer == "No" ? QMessageBox::No
                                                                 : QMessageBox::Cancel;
     if (box->button(button) != nullptr) {
@@ -844,8 +844,7 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
         {"specs-work", "No", "Changes detected", false, nullptr},
         {"specs-work", "Yes+Cancel", "Changes detected|Changes detected", true, nullptr},
         {"specs-work", "Yes+No", "Changes detected|Changes detected", false, nullptr},
-        {"specs-work", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false,
-            "Specs of the signal"},
+        {"specs-work", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "Specs of the signal"},
         {"events-work", "Cancel", "Close", true, nullptr},
         {"events-work", "No", "Close", false, nullptr},
         {"events-work", "Yes+Cancel", "Close|Changes detected", true, nullptr},
@@ -871,8 +870,8 @@ TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
     std::vector<Run> runs;
     for (const Row& row : rows) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            runs.push_back({&row, signal,
-                "signal-" + std::to_string(signal) + "-" + row.situation + "-" + row.answers, {}});
+            runs.push_back(
+                {&row, signal, "signal-" + std::to_string(signal) + "-" + row.situation + "-" + row.answers, {}});
         }
     }
     // A few at a time: each child is a whole editor.
