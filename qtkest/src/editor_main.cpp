@@ -10,12 +10,14 @@
 #include "globalincs/switches.h"
 #include "globalincs/version.h"
 #include "osapi/callstack.h"
+#include "osapi/dialog_boxes.h"
 #include "osapi/outwnd.h"
 #include "systemvars/systemvars.h"
 
 #include <SDL.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -25,6 +27,9 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
@@ -101,13 +106,15 @@ void qt_message_handler(QtMsgType type, const QMessageLogContext& context, const
 
 namespace {
 
-// SIGINT and SIGTERM (a terminal's Ctrl+C, the end of a session) close the
-// main window as its close button does, so that unsaved work is asked about.
-// The handler only writes the signal's number to a pipe that the main thread
-// reads. Before the window is up and after it has gone, nothing is open to
-// lose: they end the program at once, as they do by default.
+// SIGINT, SIGTERM and SIGHUP (a terminal's Ctrl+C, the end of a session, a
+// closed terminal) close the editor as its close buttons do, so that unsaved
+// work is asked about. The handler only writes the signal's number to a pipe
+// that the main thread reads. Before the window is up and after it has gone,
+// nothing is open to lose: they end the program at once, as they do by
+// default.
 int Quit_signal_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t Quit_signals_close_window = 0;
+const int Quit_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void quit_signal_handler(int signal_number)
 {
@@ -123,7 +130,7 @@ void quit_signal_handler(int signal_number)
     errno = saved_errno;
 }
 
-// Installed before SDL starts, which then leaves both signals to the program
+// Installed before SDL starts, which then leaves the signals to the program
 // instead of turning them into a quit event that no loop of the editor reads.
 void install_quit_signals()
 {
@@ -135,35 +142,201 @@ void install_quit_signals()
     action.sa_handler = quit_signal_handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int number : Quit_signals) {
+        sigaction(number, &action, nullptr);
+    }
 }
 
-// From here on a quit signal closes the shown main windows, one question at
-// a time: a signal that comes while the window asks is taken by that
-// question. The notifier lives as long as the application.
+// ---- The engine's boxes ----
+//
+// The engine's warning boxes wait for their answer outside Qt's loop, where
+// the pipe is not read. Each is shown by a process of its own while the
+// editor waits for the answer or a quit signal; a signal answers the box as
+// its Escape button does (Continue) and stays in the pipe, so that the quit
+// asks as soon as the editor is back in its loop. A box without an Escape
+// button (the fatal error's) holds the signal back until it is answered.
+
+dialog_box_provider Engine_box_shower{nullptr, nullptr};
+
+// Shows the box through show in a child process; the child's result, or
+// signal_answer when a quit signal came first.
+template <typename Show> int show_box_apart(Show show, int signal_answer, int* button_id)
+{
+    int answer_pipe[2];
+    if (Quit_signal_pipe[0] < 0 || ::pipe2(answer_pipe, O_CLOEXEC) != 0) {
+        return show(button_id);
+    }
+    const pid_t box = ::fork();
+    if (box < 0) {
+        ::close(answer_pipe[0]);
+        ::close(answer_pipe[1]);
+        return show(button_id);
+    }
+    if (box == 0) {
+        // Its own process group keeps a terminal's Ctrl+C to the editor, and
+        // the box goes with the editor.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int number : Quit_signals) {
+            std::signal(number, SIG_DFL);
+        }
+        ::close(answer_pipe[0]);
+        int result[2] = {-1, -1};
+        result[0] = show(&result[1]);
+        [[maybe_unused]] const ssize_t written = ::write(answer_pipe[1], result, sizeof(result));
+        ::_exit(0);
+    }
+    ::close(answer_pipe[1]);
+    int result[2] = {-1, -1};
+    bool answered = false;
+    for (;;) {
+        pollfd waits[2] = {{answer_pipe[0], POLLIN, 0}, {Quit_signal_pipe[0], POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (waits[0].revents != 0) {
+            answered = ::read(answer_pipe[0], result, sizeof(result)) == static_cast<ssize_t>(sizeof(result));
+            break;
+        }
+        if (waits[1].revents != 0) {
+            log_printf("Received a quit signal: the engine's box is answered as its Escape button\n");
+            ::kill(-box, SIGKILL);
+            ::kill(box, SIGKILL);
+            result[0] = 0;
+            result[1] = signal_answer;
+            answered = true;
+            break;
+        }
+    }
+    ::close(answer_pipe[0]);
+    while (::waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!answered) {
+        return -1;
+    }
+    *button_id = result[1];
+    return result[0];
+}
+
+int show_engine_box(const SDL_MessageBoxData* data, int* button_id)
+{
+    const auto show = [data](int* chosen) {
+        return Engine_box_shower.show_box != nullptr ? Engine_box_shower.show_box(data, chosen)
+                                                     : SDL_ShowMessageBox(data, chosen);
+    };
+    for (int i = 0; i < data->numbuttons; ++i) {
+        if ((data->buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0) {
+            return show_box_apart(show, data->buttons[i].buttonid, button_id);
+        }
+    }
+    return show(button_id);
+}
+
+int show_engine_simple_box(Uint32 flags, const char* title, const char* text, SDL_Window* parent)
+{
+    int unused = 0;
+    return show_box_apart(
+        [=](int*) {
+            return Engine_box_shower.show_simple_box != nullptr
+                       ? Engine_box_shower.show_simple_box(flags, title, text, parent)
+                       : SDL_ShowSimpleMessageBox(flags, title, text, parent);
+        },
+        0, &unused);
+}
+
+// ---- Quitting ----
+
+// A quit signal taken but not yet acted on, and whether the closing asks now.
+bool Quit_pending = false;
+bool Quit_closing = false;
+// Above 0 while the engine's busy pump runs the events in the middle of its
+// work (a mission load): the work ends first.
+int Busy_pumping = 0;
+QTimer* Quit_retry = nullptr;
+
+// The boxes that ask something of the user themselves; their answer comes
+// first, and the quit signal waits for it.
+bool asks_the_user(const QWidget* widget)
+{
+    return widget->inherits("QMessageBox") || widget->inherits("QFileDialog") || widget->inherits("QInputDialog") ||
+           widget->inherits("QProgressDialog") || widget->inherits("QColorDialog") || widget->inherits("QFontDialog") ||
+           widget->inherits("QErrorMessage");
+}
+
+// Closes what is open as the close buttons do, the top modal dialog first,
+// then the other dialogs and the main windows; each asks about its work.
+// False when one of them stayed open: the editor keeps running.
+bool close_editor_windows()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (modal->isVisible()) {
+            return false;
+        }
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible()) {
+            widget->close();
+            if (widget->isVisible()) {
+                return false;
+            }
+        }
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* view = qobject_cast<KestView*>(widget); view != nullptr && view->isVisible()) {
+            view->close();
+            if (view->isVisible()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void act_on_quit_signal()
+{
+    if (!Quit_pending || Quit_closing) {
+        return;
+    }
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (Busy_pumping > 0 || (modal != nullptr && asks_the_user(modal))) {
+        Quit_retry->start();
+        return;
+    }
+    Quit_closing = true;
+    log_printf("Received a quit signal: closing the editor's windows\n");
+    if (!close_editor_windows()) {
+        log_printf("The editor keeps running: a window stayed open\n");
+    }
+    Quit_closing = false;
+    Quit_pending = false;
+}
+
+// From here on a quit signal closes the shown windows, one question at a
+// time: a signal that comes while a window asks is taken by that question.
+// The notifier and the timer live as long as the application.
 void send_quit_signals_to_windows(QObject* application)
 {
     if (Quit_signal_pipe[0] < 0) {
         return;
     }
+    Quit_retry = new QTimer(application);
+    Quit_retry->setSingleShot(true);
+    Quit_retry->setInterval(100);
+    QObject::connect(Quit_retry, &QTimer::timeout, application, &act_on_quit_signal);
     auto* notifier = new QSocketNotifier(Quit_signal_pipe[0], QSocketNotifier::Read, application);
     QObject::connect(notifier, &QSocketNotifier::activated, application, [] {
         char numbers[16];
         while (::read(Quit_signal_pipe[0], numbers, sizeof(numbers)) > 0) {
         }
-        static bool closing = false;
-        if (closing) {
+        if (Quit_closing) {
             return;
         }
-        closing = true;
-        log_printf("Received a quit signal: closing the editor's window\n");
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* view = qobject_cast<KestView*>(widget); view != nullptr && view->isVisible()) {
-                view->close();
-            }
-        }
-        closing = false;
+        Quit_pending = true;
+        act_on_quit_signal();
     });
     Quit_signals_close_window = 1;
 }
@@ -171,7 +344,9 @@ void send_quit_signals_to_windows(QObject* application)
 // Keeps the windows answering while the engine loads models and missions.
 void busy_pump(int)
 {
+    ++Busy_pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --Busy_pumping;
 }
 
 void show_stage(QSplashScreen& splash, const QString& text)
@@ -237,6 +412,9 @@ int editor_main(int argc, char** argv)
     Kest_running = true;
     open_debug_log();
     install_quit_signals();
+    // Boxes the engine shows before the window is up too: a signal then
+    // ends the program anyway.
+    Engine_box_shower = dialogs_set_box_provider(dialog_box_provider{show_engine_box, show_engine_simple_box});
     qInstallMessageHandler(qt_message_handler);
     SDL_SetMainReady();
 
@@ -307,6 +485,7 @@ int editor_main(int argc, char** argv)
             Quit_signals_close_window = 0;
         }
     }
+    dialogs_set_box_provider(Engine_box_shower);
     return exitCode;
 }
 

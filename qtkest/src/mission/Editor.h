@@ -261,9 +261,9 @@ private:
 
     // Error check helpers (Editor_check.cpp).
     int reportError(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
-    // Cancel ends the program when trap is set (the editor's own tables
-    // disagree), else ends the check; -1 either way.
-    int reportInternalError(bool trap, const char* format, ...) KEST_PRINTF_FORMAT(3, 4);
+    // The editor's own tables disagree: the check ends with -1. Cancel traps
+    // only with a debugger attached, which the box then says.
+    int reportInternalError(const char* format, ...) KEST_PRINTF_FORMAT(2, 3);
     int checkSexpSyntax(int node, int expected, const char* format, ...) KEST_PRINTF_FORMAT(4, 5);
     // The first problem of a ship's or wing's orders: "*..." internal, "!"
     // stopped, none when all pass.

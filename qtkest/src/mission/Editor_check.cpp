@@ -1,8 +1,8 @@
 // The Editor's whole-mission check: walks the objects, ships, wings, paths,
 // counts, player wings, formulas, briefings and orders of the mission and
-// shows each problem in a box. Ordinary errors let the user go on or stop;
-// an internal error (the editor's tables disagree, or a formula the file
-// brought cannot be read) ends the check.
+// shows each problem in a box. Ordinary errors, all a mission file can hold
+// among them, let the user go on or stop; an internal error (the editor's
+// own tables disagree) ends the check.
 #include "mission/Editor.h"
 
 #include "mission/util.h"
@@ -19,6 +19,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "object/waypoint.h"
+#include "osapi/dialogs.h"
 #include "sexp/sexp.h"
 #include "sexp/sexp_check.h"
 #include "sexp/sexp_text.h"
@@ -228,25 +229,29 @@ int Editor::reportError(const char* format, ...)
     return answer != MessageButton::Ok ? 1 : 0;
 }
 
-int Editor::reportInternalError(bool trap, const char* format, ...)
+int Editor::reportInternalError(const char* format, ...)
 {
     char text[MAX_ERROR_TEXT];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
+    // Without a debugger to take it the trap would end the editor, and the
+    // designer's unsaved work with it: Cancel then only ends the check.
+    const bool offerDebug = debugger_attached();
     std::string message = text;
-    message += trap ? "\n\nThis is an internal error: the editor's own records disagree. Please report it to the "
-                      "editor's maintainers with the mission.\nClick cancel to debug."
-                    : "\n\nThe editor cannot check the mission any further; the mission file needs mending.\nClick "
-                      "cancel to stop checking.";
+    message += "\n\nThis is an internal error: the editor's own records disagree. Please report it to the "
+               "editor's maintainers with the mission.";
+    if (offerDebug) {
+        message += "\nClick cancel to debug.";
+    }
     if (message.size() > MAX_ERROR_TEXT - 1) {
         message.resize(MAX_ERROR_TEXT - 1);
     }
     errorFound = 1;
     const MessageButton answer = showButtonDialog(
         DialogType::Error, "Internal Error", message, MessageButtons{MessageButton::Ok, MessageButton::Cancel});
-    if (answer == MessageButton::Cancel && trap) {
+    if (answer == MessageButton::Cancel && offerDebug) {
         report_trap(LOCATION);
     }
     return -1;
@@ -290,9 +295,8 @@ int Editor::checkSexpSyntax(int node, int expected, const char* format, ...)
     char message[MAX_ERROR_TEXT * 2];
     std::snprintf(message, sizeof(message), "Error in %s: %s\n\nIn sexpression: %s\n\n(Error appears to be: %s)",
         location, sexp_error_text(code), formula.c_str(), badText);
-    if (code >= -99 && code <= -1) {
-        return reportInternalError(false, "%s", message);
-    }
+    // A formula the file brought is the designer's to mend, whatever its
+    // fault.
     return reportError("%s", message);
 }
 
@@ -318,7 +322,11 @@ int Editor::findMissionErrors()
     for (const waypoint_list& path : Mission_waypoint_lists) {
         for (const std::string& name : errorNames) {
             if (strcasecmp(name.c_str(), path.get_name()) == 0) {
-                return reportInternalError(true, "Waypoint path name is also used by an object (%s)", name.c_str());
+                // A file can name a path like a ship: the designer renames one.
+                if (reportError("Waypoint path name is also used by an object (%s)", name.c_str())) {
+                    return 1;
+                }
+                break;
             }
         }
         for (std::size_t k = 1; k <= path.get_waypoints().size(); ++k) {
@@ -329,31 +337,32 @@ int Editor::findMissionErrors()
                 linked = linked || strcasecmp(name.c_str(), label) == 0;
             }
             if (!linked) {
-                return reportInternalError(true, "Waypoint \"%s\" not linked to an object", label);
+                return reportInternalError("Waypoint \"%s\" not linked to an object", label);
             }
         }
     }
 
     // Counts.
     if (Player_starts > MAX_PLAYER_STARTS) {
-        return reportInternalError(true, "Number of player starts exceeds max limit");
+        return reportInternalError("Number of player starts exceeds max limit");
     }
     if (!multiplayer && Player_starts > 1 &&
         reportError("Multiple player starts exist, but this is a single player mission")) {
         return 1;
     }
     if (Num_reinforcements > MAX_REINFORCEMENTS) {
-        return reportInternalError(true, "Number of reinforcements exceeds max limit");
+        return reportInternalError("Number of reinforcements exceeds max limit");
     }
     for (int i = 0; i < Num_reinforcements; ++i) {
         if (ship_name_lookup(Reinforcements[i].name, true) < 0 && wing_name_lookup(Reinforcements[i].name, true) < 0) {
-            return reportInternalError(true, "Reinforcement name not found in ships or wings");
+            return reportInternalError("Reinforcement name not found in ships or wings");
         }
     }
     // A mission read without its start ship is opened so that it can be
-    // mended; the check says so instead of stopping the program.
-    if (Player_start_shipnum < 0 || Player_start_shipnum >= MAX_SHIPS || Ships[Player_start_shipnum].objnum < 0) {
-        return reportInternalError(false, "The mission names no player start ship");
+    // mended; nothing below uses the start ship.
+    if ((Player_start_shipnum < 0 || Player_start_shipnum >= MAX_SHIPS || Ships[Player_start_shipnum].objnum < 0) &&
+        reportError("The mission names no player start ship")) {
+        return 1;
     }
 
     result = checkPlayerWings(multiplayer);
@@ -433,12 +442,12 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
         if (ptr->type == OBJ_SHIP || ptr->type == OBJ_START) {
             const int i = ptr->instance;
             if (i < 0 || i >= MAX_SHIPS) {
-                return reportInternalError(true, "An object has an illegal ship index");
+                return reportInternalError("An object has an illegal ship index");
             }
             ship& shipp = Ships[i];
             const int cls = shipp.ship_info_index;
             if (cls < 0 || cls >= static_cast<int>(Ship_info.size())) {
-                return reportInternalError(true, "A ship has an illegal class");
+                return reportInternalError("A ship has an illegal class");
             }
             if (ptr->type == OBJ_START) {
                 ++playerShips;
@@ -460,28 +469,28 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
                 }
             }
             if (shipp.objnum != obj) {
-                return reportInternalError(true, "Object/ship references are corrupt");
+                return reportInternalError("Object/ship references are corrupt");
             }
             name = shipp.ship_name;
 
             const int w = shipp.wingnum;
             if (w >= 0) {
                 if (w >= MAX_WINGS) {
-                    return reportInternalError(true, "A ship has an illegal wing index");
+                    return reportInternalError("A ship has an illegal wing index");
                 }
                 const wing& wg = Wings[w];
                 if (wg.wave_count == 0) {
-                    return reportInternalError(true, "A ship is in a non-existent wing");
+                    return reportInternalError("A ship is in a non-existent wing");
                 }
                 if (wg.wave_count < 0 || wg.wave_count > MAX_SHIPS_PER_WING) {
-                    return reportInternalError(true, "Invalid number of ships in wing \"%s\"", wg.name);
+                    return reportInternalError("Invalid number of ships in wing \"%s\"", wg.name);
                 }
                 bool listed = false;
                 for (int k = 0; k < wg.wave_count; ++k) {
                     listed = listed || Wing_objects[w][k] == obj;
                 }
                 if (!listed) {
-                    return reportInternalError(true, "Ship/wing references are corrupt");
+                    return reportInternalError("Ship/wing references are corrupt");
                 }
                 if (wg.squad_logo_file[0] != '\0') {
                     if (multiplayer) {
@@ -510,22 +519,22 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
             const int index = waypoint_index_of_instance(ptr->instance);
             waypoint_list* path = waypoint_list_by_index(list);
             if (path == nullptr) {
-                return reportInternalError(true, "Object references an illegal waypoint path number");
+                return reportInternalError("Object references an illegal waypoint path number");
             }
             if (index < 0 || index >= static_cast<int>(path->get_waypoints().size())) {
-                return reportInternalError(true, "Object references an illegal waypoint number in path");
+                return reportInternalError("Object references an illegal waypoint number in path");
             }
             char label[NAME_LENGTH + 16];
             std::snprintf(label, sizeof(label), "%s:%d", path->get_name(), index + 1);
             name = label;
         } else if (ptr->type != OBJ_POINT && ptr->type != OBJ_JUMP_NODE) {
-            return reportInternalError(true, "An unknown object type (%d) was detected", ptr->type);
+            return reportInternalError("An unknown object type (%d) was detected", ptr->type);
         }
 
         if (!name.empty()) {
             for (const std::string& earlier : errorNames) {
                 if (!earlier.empty() && strcasecmp(earlier.c_str(), name.c_str()) == 0) {
-                    return reportInternalError(true, "Duplicate object names (%s)", earlier.c_str());
+                    return reportInternalError("Duplicate object names (%s)", earlier.c_str());
                 }
             }
         }
@@ -533,10 +542,10 @@ int Editor::findObjectErrors(bool multiplayer, bool /*teamVsTeam*/)
     }
 
     if (playerShips != Player_starts) {
-        return reportInternalError(true, "Total number of player ships is incorrect");
+        return reportInternalError("Total number of player ships is incorrect");
     }
     if (static_cast<int>(errorNames.size()) != Num_objects) {
-        return reportInternalError(true, "Num_objects is incorrect");
+        return reportInternalError("Num_objects is incorrect");
     }
     return 0;
 }
@@ -551,11 +560,11 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
         }
         ++shipsWithObjects;
         if (!query_valid_object(shipp.objnum)) {
-            return reportInternalError(true, "Ship uses an unused object");
+            return reportInternalError("Ship uses an unused object");
         }
         object& objp = Objects[shipp.objnum];
         if (objp.type != OBJ_SHIP && objp.type != OBJ_START) {
-            return reportInternalError(true, "Object should be a ship, but isn't");
+            return reportInternalError("Object should be a ship, but isn't");
         }
         if (checkSexpSyntax(shipp.arrival_cue, SEXP_RET_BOOL, "arrival cue of ship \"%s\"", shipp.ship_name) ||
             checkSexpSyntax(shipp.departure_cue, SEXP_RET_BOOL, "departure cue of ship \"%s\"", shipp.ship_name)) {
@@ -570,17 +579,17 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
             return 1;
         }
         if (shipp.ai_index < 0 || shipp.ai_index >= MAX_AI_INFO) {
-            return reportInternalError(true, "AI index out of range for ship \"%s\"", shipp.ship_name);
+            return reportInternalError("AI index out of range for ship \"%s\"", shipp.ship_name);
         }
         if (Ai_info[shipp.ai_index].shipnum != i) {
-            return reportInternalError(true, "AI/ship references are corrupt");
+            return reportInternalError("AI/ship references are corrupt");
         }
 
         const std::optional<std::string> orders = checkInitialOrders(Ai_info[shipp.ai_index].goals, i, -1);
         if (orders) {
             if (!orders->empty() && (*orders)[0] == '*') {
-                return reportInternalError(
-                    true, "Initial orders error for ship \"%s\"\n\n%s", shipp.ship_name, orders->c_str() + 1);
+                return reportInternalError("Initial orders error for ship \"%s\"\n\n%s", shipp.ship_name,
+                                           orders->c_str() + 1);
             }
             if (*orders == "!") {
                 return 1;
@@ -594,23 +603,22 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
             object* other = link->docked_objp;
             const int otherIndex = other != nullptr ? OBJ_INDEX(other) : -1;
             if (!query_valid_object(otherIndex)) {
-                return reportInternalError(
-                    true, "Ship \"%s\" initially docked with non-existant ship", shipp.ship_name);
+                return reportInternalError("Ship \"%s\" initially docked with non-existant ship", shipp.ship_name);
             }
             if (other->type != OBJ_SHIP && other->type != OBJ_START) {
-                return reportInternalError(true, "Ship \"%s\" initially docked with non-ship object", shipp.ship_name);
+                return reportInternalError("Ship \"%s\" initially docked with non-ship object", shipp.ship_name);
             }
             const char* otherName = Ships[other->instance].ship_name;
             const int ownPoints = static_cast<int>(dock_point_names(ship_model(i)).size());
             if (link->dock_point < 0 || link->dock_point >= ownPoints) {
-                reportInternalError(
-                    true, "Invalid docker point (\"%s\" initially docked with \"%s\")", shipp.ship_name, otherName);
+                reportInternalError("Invalid docker point (\"%s\" initially docked with \"%s\")", shipp.ship_name,
+                                    otherName);
             }
             const int otherPoint = dock_point_used_with(other, &objp);
             const int otherPoints = static_cast<int>(dock_point_names(ship_model(other->instance)).size());
             if (otherPoint < 0 || otherPoint >= otherPoints) {
-                reportInternalError(
-                    true, "Invalid dockee point (\"%s\" initially docked with \"%s\")", shipp.ship_name, otherName);
+                reportInternalError("Invalid dockee point (\"%s\" initially docked with \"%s\")", shipp.ship_name,
+                                    otherName);
             }
         }
 
@@ -641,7 +649,7 @@ int Editor::findShipErrors(bool multiplayer, bool teamVsTeam)
         ++listed;
     }
     if (shipsWithObjects != listed) {
-        return reportInternalError(true, "num_ships is incorrect");
+        return reportInternalError("num_ships is incorrect");
     }
     return 0;
 }
@@ -656,27 +664,27 @@ int Editor::findWingErrors()
         }
         ++wings;
         if (wg.wave_count < 0 || wg.wave_count > MAX_SHIPS_PER_WING) {
-            return reportInternalError(true, "Invalid number of ships in wing \"%s\"", wg.name);
+            return reportInternalError("Invalid number of ships in wing \"%s\"", wg.name);
         }
         int firstTeam = -1;
         bool teamSeen = false;
         for (int k = wg.wave_count - 1; k >= 0; --k) {
             const int obj = Wing_objects[w][k];
             if (obj < 0 || obj >= MAX_OBJECTS) {
-                return reportInternalError(true, "Wing_objects has an illegal object index");
+                return reportInternalError("Wing_objects has an illegal object index");
             }
             if (!query_valid_object(obj)) {
-                return reportInternalError(true, "Wing_objects references an unused object");
+                return reportInternalError("Wing_objects references an unused object");
             }
             if (!is_ship_object(obj)) {
-                return reportInternalError(true, "Wing_objects of \"%s\" references an illegal object type", wg.name);
+                return reportInternalError("Wing_objects of \"%s\" references an illegal object type", wg.name);
             }
             const int shipnum = Objects[obj].instance;
             ship& shipp = Ships[shipnum];
             const std::string expected = wing_member_name(wg.name, k + 1);
             if (strcasecmp(expected.c_str(), shipp.ship_name) != 0) {
-                return reportInternalError(
-                    true, "Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name, expected.c_str());
+                return reportInternalError("Ship \"%s\" in wing should be called \"%s\"", shipp.ship_name,
+                                           expected.c_str());
             }
             const int type = ship_class_type_of(shipp.ship_info_index);
             if ((type < 0 || type >= static_cast<int>(Ship_types.size()) ||
@@ -685,10 +693,10 @@ int Editor::findWingErrors()
                 return 1;
             }
             if (shipp.wingnum != w) {
-                return reportInternalError(true, "Wing/ship references are corrupt");
+                return reportInternalError("Wing/ship references are corrupt");
             }
             if (wg.ship_index[k] != shipnum) {
-                return reportInternalError(true, "Ship/wing references are corrupt");
+                return reportInternalError("Ship/wing references are corrupt");
             }
             if (!teamSeen) {
                 teamSeen = true;
@@ -700,13 +708,13 @@ int Editor::findWingErrors()
         }
 
         if (wg.special_ship < 0 || wg.special_ship >= wg.wave_count) {
-            return reportInternalError(true, "Special ship out of range for \"%s\"", wg.name);
+            return reportInternalError("Special ship out of range for \"%s\"", wg.name);
         }
         if (wg.num_waves < 0) {
-            return reportInternalError(true, "Number of waves for \"%s\" is negative", wg.name);
+            return reportInternalError("Number of waves for \"%s\" is negative", wg.name);
         }
         if (wg.threshold < 0 || wg.threshold >= wg.wave_count) {
-            return reportInternalError(true, "Threshold for \"%s\" is invalid", wg.name);
+            return reportInternalError("Threshold for \"%s\" is invalid", wg.name);
         }
         if (wg.threshold + wg.wave_count > MAX_SHIPS_PER_WING) {
             wg.threshold = MAX_SHIPS_PER_WING - wg.wave_count;
@@ -716,7 +724,11 @@ int Editor::findWingErrors()
         }
         for (const std::string& name : errorNames) {
             if (strcasecmp(name.c_str(), wg.name) == 0) {
-                return reportInternalError(true, "Wing name is also used by an object (%s)", name.c_str());
+                // A file can name a wing like a ship outside it.
+                if (reportError("Wing name is also used by an object (%s)", name.c_str())) {
+                    return 1;
+                }
+                break;
             }
         }
         if (checkSexpSyntax(wg.arrival_cue, SEXP_RET_BOOL, "arrival cue of wing \"%s\"", wg.name) ||
@@ -734,7 +746,7 @@ int Editor::findWingErrors()
         const std::optional<std::string> orders = checkInitialOrders(wg.ai_goals, -1, w);
         if (orders) {
             if (!orders->empty() && (*orders)[0] == '*') {
-                return reportInternalError(true, "Initial orders error for wing \"%s\"\n\n%s", wg.name, orders->c_str() + 1);
+                return reportInternalError("Initial orders error for wing \"%s\"\n\n%s", wg.name, orders->c_str() + 1);
             }
             if (*orders == "!") {
                 return 1;
@@ -745,7 +757,7 @@ int Editor::findWingErrors()
         }
     }
     if (wings != Num_wings) {
-        return reportInternalError(true, "Num_wings is incorrect");
+        return reportInternalError("Num_wings is incorrect");
     }
     return 0;
 }

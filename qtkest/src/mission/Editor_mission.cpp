@@ -379,11 +379,16 @@ bool Editor::loadMission(const std::string& filepath)
 
     obj_commit_created_objects();
 
+    // The player starts are the ships the loader made players, the start
+    // ship among them even when the file did not flag it: the count follows
+    // them, not the flags read.
+    Player_starts = 0;
     for (object* ptr = GET_FIRST(&obj_used_list); ptr != END_OF_LIST(&obj_used_list); ptr = GET_NEXT(ptr)) {
         if (ptr->flags[Object::Object_Flags::Player_ship]) {
             Assert(ptr->type == OBJ_SHIP);
             ptr->type = OBJ_START;
         }
+        Player_starts += ptr->type == OBJ_START ? 1 : 0;
     }
 
     for (int w = 0; w < Num_wings; ++w) {

@@ -7,9 +7,11 @@
 #include "mission/dialogs/ShipEditorDialogModel.h"
 
 #include "editor_test_support.h"
+#include "kest_testing.h"
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "cfile/cfile.h"
 #include "jumpnode/jumpnode.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
@@ -865,9 +867,16 @@ TEST_F(MissionCheck, InternalErrorsEndTheCheckWithMinusOne)
     ASSERT_EQ(provider.boxes.size(), 1u);
     EXPECT_EQ(provider.boxes[0].title, "Internal Error");
     EXPECT_EQ(provider.boxes[0].message.rfind("Duplicate object names (Twin)", 0), 0u);
+    // Without a debugger Cancel ends the check, not the editor, and the box
+    // offers no debugging.
+    provider.answers = {MessageButton::Cancel};
+    EXPECT_EQ(check(), -1);
+    ASSERT_EQ(provider.boxes.size(), 1u);
+    EXPECT_EQ(provider.boxes[0].message.find("debug"), std::string::npos) << provider.boxes[0].message;
     std::strcpy(Ships[Objects[b].instance].ship_name, "Other");
 
-    // Faults a mission file can bring: Cancel ends the check, not the program.
+    // Faults a mission file can bring are the designer's to mend: ordinary
+    // errors, whose Cancel ends the check.
     struct Case {
         const char* what;
         std::function<void()> spoil;
@@ -884,13 +893,11 @@ TEST_F(MissionCheck, InternalErrorsEndTheCheckWithMinusOne)
     };
     for (const Case& c : cases) {
         c.spoil();
-        for (MessageButton answer : {MessageButton::Ok, MessageButton::Cancel}) {
-            provider.answers = {answer};
-            EXPECT_EQ(check(), -1) << c.what;
-            ASSERT_EQ(provider.boxes.size(), 1u) << c.what;
-            EXPECT_EQ(provider.boxes[0].title, "Internal Error") << c.what;
-            EXPECT_EQ(provider.boxes[0].message.rfind(c.message, 0), 0u) << provider.boxes[0].message;
-        }
+        provider.answers = {MessageButton::Cancel};
+        EXPECT_NE(check(), 0) << c.what;
+        ASSERT_EQ(provider.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(provider.boxes[0].title, "Error") << c.what;
+        EXPECT_EQ(provider.boxes[0].message.rfind(c.message, 0), 0u) << provider.boxes[0].message;
         c.mend();
     }
     EXPECT_EQ(check(), 0);
@@ -971,6 +978,68 @@ TEST_F(MissionCheck, LoadedSampleMissionsShowNoInternalError)
             EXPECT_NE(box.title, "Internal Error") << name << ": " << box.message;
         }
     }
+}
+
+// What a mission file can hold is the designer's to mend: the check shows
+// it as an ordinary error, whose Ok goes on and whose Cancel ends the check
+// (never the editor), and no internal error.
+TEST_F(MissionCheck, ProblemsAMissionFileCanHoldAreOrdinaryErrors)
+{
+    struct Case {
+        const char* from; // in the sample mission
+        const char* to;
+        const char* message; // the start of the error's text; none: no error of its own
+    };
+    const Case cases[] = {
+        {"$Name: Patrol\n", "$Name: Raider\n", "Waypoint path name is also used by an object (Raider)"},
+        {"$Name: Beta\n$Waves", "$Name: Courier\n$Waves", "Wing name is also used by an object (Courier)"},
+        {"$Starting Shipname: Alpha 1", "$Starting Shipname: Nobody", "The mission names no player start ship"},
+        // The start ship unflagged is a player start all the same.
+        {"\"cargo-known\" \"player-start\"", "\"cargo-known\"", nullptr},
+        {"( has-time-elapsed 30 )", "( has-time-elapsed )", "Error in arrival cue of ship \"Raider\""},
+        {"( has-time-elapsed 30 )", "( no-such-operator 30 )", "Error in arrival cue of ship \"Raider\""},
+    };
+    const std::string sample = kest::testing::read_file(kest::testing::sample_data_dir() + "/data/missions/sample.mv2");
+    const std::string path = editor_test::sample_game_path() + "/data/missions/spoilt.mv2";
+    for (const Case& c : cases) {
+        std::string text = sample;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        ASSERT_TRUE(kest::testing::write_file(path, text));
+        cfile_build_index();
+        provider.boxes.clear();
+        if (!editor.loadMission("spoilt.mv2")) {
+            ADD_FAILURE() << c.to << " does not load: " << provider.shown().back();
+            continue;
+        }
+        EXPECT_NE(check(), -1) << c.to;
+        for (const auto& box : provider.boxes) {
+            EXPECT_NE(box.title, "Internal Error") << c.to << ": " << box.message;
+        }
+        if (c.message == nullptr) {
+            continue;
+        }
+        const auto found = std::find_if(
+            provider.boxes.begin(), provider.boxes.end(),
+            [&c](const editor_test::FakeDialogProvider::Box& box) { return box.message.rfind(c.message, 0) == 0; });
+        if (found == provider.boxes.end()) {
+            ADD_FAILURE() << c.to << "\n" << ::testing::PrintToString(provider.shown());
+            continue;
+        }
+        EXPECT_EQ(found->title, "Error") << c.to;
+
+        // Cancel there ends the check with that box.
+        const auto position = static_cast<std::size_t>(found - provider.boxes.begin());
+        provider.answers.assign(position, MessageButton::Ok);
+        provider.answers.push_back(MessageButton::Cancel);
+        EXPECT_NE(check(), 0) << c.to;
+        ASSERT_EQ(provider.boxes.size(), position + 1) << c.to;
+        EXPECT_EQ(provider.boxes.back().message.rfind(c.message, 0), 0u) << provider.boxes.back().message;
+        provider.answers.clear();
+    }
+    std::remove(path.c_str());
+    cfile_build_index();
 }
 
 TEST_F(MissionCheck, APlayerStartOfANonPlayerClassBecomesAShip)

@@ -16,10 +16,13 @@
 #include "wait_until.h"
 
 #include "jumpnode/jumpnode.h"
+#include "osapi/dialog_boxes.h"
 #include "osapi/dialogs.h"
+#include "mission/missionparse.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "cmdline/cmdline.h"
+#include "globalincs/pstypes.h"
 #include "globalincs/switches.h"
 #include "globalincs/version.h"
 
@@ -31,9 +34,14 @@
 #include <QIcon>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QAction>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QTest>
@@ -44,11 +52,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -199,6 +210,231 @@ void start_signal_case(mvo::kest::KestView* view)
     });
 }
 
+// The quit-signal rows: "signal-<number>-<situation>-<answers>", the answers
+// joined by '+'. The situation is made, the signal comes, and each question
+// is answered in turn: a box by the button named, the Save As dialog by a
+// file name ("save") or its Cancel ("cancel"). A run whose editor is still up
+// three seconds after the last answer prints "KEPT" and ends.
+struct QuitRow {
+    int signal = 0;
+    std::string situation;
+    std::vector<std::string> answers;
+};
+QuitRow Quit_row;
+std::size_t Quit_answered = 0;
+bool Quit_asking = false; // the situation's own file dialog is done
+QElapsedTimer Since_answer;
+
+void parse_quit_row()
+{
+    std::vector<std::string> parts;
+    std::stringstream in(Child_case);
+    std::string part;
+    while (std::getline(in, part, '-')) {
+        parts.push_back(part);
+    }
+    // The situation's name may hold dashes: the number is second, the
+    // answers last.
+    Quit_row.signal = std::atoi(parts.at(1).c_str());
+    for (std::size_t i = 2; i + 1 < parts.size(); ++i) {
+        Quit_row.situation += (i > 2 ? "-" : "") + parts[i];
+    }
+    std::stringstream answers(parts.back());
+    while (std::getline(answers, part, '+')) {
+        if (!part.empty() && part != "none") {
+            Quit_row.answers.push_back(part);
+        }
+    }
+}
+
+std::string quit_saved_path()
+{
+    return (fs::current_path() / "signal-saved.mv2").string();
+}
+
+// In the engine's box process: the box is up when the signal comes, and
+// stays until the editor answers it.
+int box_that_waits_for_the_signal(const SDL_MessageBoxData* data, int*)
+{
+    std::printf("\nENGINE BOX %s\n", data->title != nullptr ? data->title : "");
+    std::fflush(stdout);
+    ::kill(::getppid(), Quit_row.signal);
+    ::sleep(30);
+    return -1;
+}
+
+void make_quit_work()
+{
+    std::strcpy(The_mission.name, "Work of the signal");
+}
+
+QWidget* shown_dialog(const char* class_name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits(class_name)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void answer_quit_questions(mvo::kest::KestView* view)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    if (!Quit_asking || (box == nullptr && files == nullptr) || !modal->isVisible() ||
+        (files != nullptr && files->acceptMode() != QFileDialog::AcceptSave)) {
+        if (Quit_asking && Since_answer.elapsed() > 3000) {
+            std::printf("\nKEPT %d\n", view->isVisible() ? 1 : 0);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return;
+    }
+    // A file dialog may not take its answer while it is still setting up:
+    // the same dialog is given the same answer again.
+    static QPointer<QWidget> last_asked;
+    static std::string last_answer;
+    static QElapsedTimer since_file_answer;
+    if (files != nullptr && files == last_asked && since_file_answer.elapsed() < 300) {
+        return;
+    }
+    if (files == nullptr || files != last_asked) {
+        last_answer = Quit_answered < Quit_row.answers.size() ? Quit_row.answers[Quit_answered] : "";
+        ++Quit_answered;
+        std::printf("\nASKED %s\n", box != nullptr ? qPrintable(box->windowTitle()) : "Save As");
+        std::fflush(stdout);
+    }
+    last_asked = modal;
+    const std::string answer = last_answer;
+    Since_answer.start();
+    if (files != nullptr) {
+        since_file_answer.start();
+        if (answer == "save") {
+            // As a user types the name into the dialog and takes it.
+            files->selectFile(QString::fromStdString(quit_saved_path()));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+        }
+        return;
+    }
+    const QMessageBox::StandardButton button = answer == "Yes"  ? QMessageBox::Yes
+                                               : answer == "No" ? QMessageBox::No
+                                                                : QMessageBox::Cancel;
+    if (box->button(button) != nullptr) {
+        box->button(button)->click();
+    } else {
+        box->reject();
+    }
+}
+
+// The situation's file dialog is up when the signal comes: nothing asks
+// until it is answered.
+void signal_over_a_file_dialog(mvo::kest::KestView* view)
+{
+    QTimer::singleShot(300, view, [view] {
+        std::raise(Quit_row.signal);
+        QTimer::singleShot(600, view, [view] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            std::printf("\nDEFERRED %d\n", files != nullptr && files->isVisible() && view->isVisible() ? 1 : 0);
+            std::fflush(stdout);
+            Quit_asking = true;
+            Since_answer.start();
+            if (files != nullptr) {
+                files->reject();
+            }
+        });
+    });
+}
+
+void make_quit_situation(mvo::kest::KestView* view);
+
+void start_quit_row(mvo::kest::KestView* view)
+{
+    auto* watcher = new QTimer(view);
+    QObject::connect(watcher, &QTimer::timeout, view, [view] { answer_quit_questions(view); });
+    watcher->start(20);
+    QTimer::singleShot(30000, view, [] {
+        std::printf("\nFALLBACK\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+
+    // The first mission's set-up runs the events while its models load: the
+    // situation is made once that mission is in place.
+    QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded, view, [view] {
+        static bool started = false;
+        if (started) {
+            return;
+        }
+        started = true;
+        QTimer::singleShot(300, view, [view] { make_quit_situation(view); });
+    });
+}
+
+void make_quit_situation(mvo::kest::KestView* view)
+{
+    {
+        const std::string& situation = Quit_row.situation;
+        const auto action = [view](const char* name) { view->findChild<QAction*>(name)->trigger(); };
+        const auto type = [](const char* dialog, const char* field, const char* text) {
+            QTest::keyClicks(shown_dialog(dialog)->findChild<QLineEdit*>(field), text);
+        };
+        const auto click = [](const char* dialog, const char* button) {
+            shown_dialog(dialog)->findChild<QPushButton*>(button)->click();
+        };
+        if (situation == "work" || situation == "file-dialog-work" || situation == "engine-box-work") {
+            make_quit_work();
+            view->setWindowModified(true);
+        }
+        if (situation == "file-dialog" || situation == "file-dialog-work") {
+            signal_over_a_file_dialog(view);
+            action(situation == "file-dialog" ? "actionOpen" : "actionSave_As");
+            return;
+        }
+        if (situation == "engine-box-load") {
+            // The mission given at the start names a sun the data lacks: the
+            // load warns.
+            Cmdline_noninteractive = false;
+            QObject::connect(view->getEditor(), &mvo::kest::Editor::missionLoaded, view, [] {
+                std::printf("\nBOX ANSWERED\n");
+                std::fflush(stdout);
+                Quit_asking = true;
+                Since_answer.start();
+            });
+            return;
+        }
+        Quit_asking = true;
+        Since_answer.start();
+        if (situation == "engine-box" || situation == "engine-box-work") {
+            // The runs leave the boxes out; this one is shown, as to a user.
+            Cmdline_noninteractive = false;
+            report_warning(LOCATION, "A warning while the quit signal comes");
+            std::printf("\nBOX ANSWERED\n");
+            std::fflush(stdout);
+            return;
+        }
+        if (situation == "specs-work") {
+            action("actionMission_Specs");
+            type("mvo::kest::dialogs::MissionSpecDialog", "missionTitle", "Specs of the signal");
+        } else if (situation == "events-work") {
+            action("actionEvents");
+            click("mvo::kest::dialogs::EventEditorDialog", "btnNewEvent");
+        } else if (situation == "goals-work") {
+            // The objectives dialog runs its own loop.
+            QTimer::singleShot(300, view, [click] {
+                click("mvo::kest::dialogs::MissionGoalsDialog", "newObjectiveBtn");
+                std::raise(Quit_row.signal);
+            });
+            action("actionMission_Objectives");
+            return;
+        }
+        std::raise(Quit_row.signal);
+    }
+}
+
 // Connects to the program's objects as soon as they exist.
 void observe()
 {
@@ -229,6 +465,8 @@ void observe()
                                      });
                     if (Child_case == "sigterm" || Child_case == "sigint") {
                         start_signal_case(view);
+                    } else if (Child_case.rfind("signal-", 0) == 0) {
+                        start_quit_row(view);
                     } else {
                         QTimer::singleShot(loads ? 60000 : 800, view, [view] { report_and_close(view); });
                     }
@@ -276,12 +514,29 @@ int run_child(const std::string& which, int argc, char** argv)
     const std::string game = make_game_folder(which);
     fs::current_path(game);
     qAddPreRoutine(install_observer);
+    if (Child_case.rfind("signal-", 0) == 0) {
+        parse_quit_row();
+        if (Quit_row.situation.rfind("engine-box", 0) == 0) {
+            dialogs_set_box_provider(dialog_box_provider{box_that_waits_for_the_signal, nullptr});
+        }
+    }
 
     std::vector<char*> args;
     std::string program = "qtkest";
     args.push_back(program.data());
     std::string noninteractive = "-noninteractive";
     args.push_back(noninteractive.data());
+    std::string start_mission = "-start_mission";
+    std::string sunless = "sunless.mv2";
+    if (Quit_row.situation == "engine-box-load") {
+        const fs::path missions = fs::path(game) / "data" / "missions";
+        std::string text = kest::testing::read_file((missions / "sample.mv2").string());
+        const std::string sun = "$Sun: SunWhite";
+        text.replace(text.find(sun), sun.size(), "$Sun: NoSuchSun");
+        kest::testing::write_file((missions / sunless).string(), text);
+        args.push_back(start_mission.data());
+        args.push_back(sunless.data());
+    }
     for (int i = 0; i < argc; ++i) {
         args.push_back(argv[i]);
     }
@@ -560,6 +815,121 @@ TEST(EditorProgram, InterruptAndTerminateSignalsCloseTheWindow)
     const std::size_t first = interrupted.output.find("\nASKED ");
     EXPECT_NE(interrupted.output.find("\nASKED ", first + 1), std::string::npos) << interrupted.output;
     EXPECT_EQ(interrupted.output.find("\nFALLBACK"), std::string::npos) << interrupted.output;
+}
+
+// Every quit signal closes the editor as its close buttons would: an open
+// dialog first, asking about its work, then the main window, asking about
+// the mission with what the dialog kept. Cancel at any question keeps the
+// editor running; a box that asks itself (a file dialog, the engine's
+// warning) is answered first. Each row runs with each signal.
+TEST(EditorProgram, QuitSignalsAskAsClosingTheWindowDoes)
+{
+    if (!have_display()) {
+        GTEST_SKIP() << "no display";
+    }
+    struct Row {
+        const char* situation;
+        const char* answers; // '+'-joined, "none" for none
+        const char* asked;   // the questions' titles, '|'-joined
+        bool kept;           // the editor still runs at the end
+        const char* saved;   // what the saved file holds; none when nothing is saved
+    };
+    const Row rows[] = {
+        {"clean", "none", "", false, nullptr},
+        {"work", "Cancel", "Changes detected", true, nullptr},
+        {"work", "No", "Changes detected", false, nullptr},
+        {"work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
+        {"work", "Yes+cancel", "Changes detected|Save As", true, nullptr},
+        {"specs-work", "Cancel", "Changes detected", true, nullptr},
+        {"specs-work", "No", "Changes detected", false, nullptr},
+        {"specs-work", "Yes+Cancel", "Changes detected|Changes detected", true, nullptr},
+        {"specs-work", "Yes+No", "Changes detected|Changes detected", false, nullptr},
+        {"specs-work", "Yes+Yes+save", "Changes detected|Changes detected|Save As", false, "Specs of the signal"},
+        {"events-work", "Cancel", "Close", true, nullptr},
+        {"events-work", "No", "Close", false, nullptr},
+        {"events-work", "Yes+Cancel", "Close|Changes detected", true, nullptr},
+        {"events-work", "Yes+Yes+save", "Close|Changes detected|Save As", false, "Event name"},
+        {"goals-work", "Cancel", "Close", true, nullptr},
+        {"goals-work", "No", "Close", false, nullptr},
+        {"goals-work", "Yes+Yes+save", "Close|Changes detected|Save As", false, "Goal name"},
+        {"file-dialog", "none", "", false, nullptr},
+        {"file-dialog-work", "Cancel", "Changes detected", true, nullptr},
+        {"file-dialog-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
+        {"engine-box", "none", "", false, nullptr},
+        {"engine-box-load", "none", "", false, nullptr},
+        {"engine-box-work", "Cancel", "Changes detected", true, nullptr},
+        {"engine-box-work", "No", "Changes detected", false, nullptr},
+        {"engine-box-work", "Yes+save", "Changes detected|Save As", false, "Work of the signal"},
+    };
+    struct Run {
+        const Row* row;
+        int signal;
+        std::string which;
+        ChildRun child;
+    };
+    std::vector<Run> runs;
+    for (const Row& row : rows) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            runs.push_back(
+                {&row, signal, "signal-" + std::to_string(signal) + "-" + row.situation + "-" + row.answers, {}});
+        }
+    }
+    // A few at a time: each child is a whole editor.
+    std::size_t next = 0;
+    std::mutex taking;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&] {
+            for (;;) {
+                std::size_t mine = 0;
+                {
+                    std::lock_guard<std::mutex> lock(taking);
+                    if (next == runs.size()) {
+                        return;
+                    }
+                    mine = next++;
+                }
+                runs[mine].child = run(runs[mine].which);
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+
+    for (const Run& r : runs) {
+        const ChildRun& child = r.child;
+        const std::string situation = r.row->situation;
+        std::string asked;
+        for (std::size_t pos = child.output.find("\nASKED "); pos != std::string::npos;
+             pos = child.output.find("\nASKED ", pos + 1)) {
+            const std::size_t end = child.output.find('\n', pos + 1);
+            asked += (asked.empty() ? "" : "|") + child.output.substr(pos + 7, end - pos - 7);
+        }
+        EXPECT_EQ(asked, r.row->asked) << r.which << child.output;
+        EXPECT_EQ(child.output.find("\nFALLBACK"), std::string::npos) << r.which << child.output;
+        if (r.row->kept) {
+            EXPECT_EQ(child.line("KEPT"), "1") << r.which << child.output;
+            EXPECT_EQ(child.line("RESULT"), "<missing>") << r.which << child.output;
+        } else {
+            EXPECT_EQ(child.line("RESULT"), "0") << r.which << child.output;
+            EXPECT_EQ(child.line("KEPT"), "<missing>") << r.which << child.output;
+        }
+        if (situation.rfind("file-dialog", 0) == 0) {
+            EXPECT_EQ(child.line("DEFERRED"), "1") << r.which << child.output;
+        }
+        if (situation.rfind("engine-box", 0) == 0) {
+            EXPECT_EQ(child.line("ENGINE"), "BOX Warning!") << r.which << child.output;
+            EXPECT_NE(child.output.find("\nBOX ANSWERED\n"), std::string::npos) << r.which << child.output;
+        }
+        const fs::path saved = fs::current_path() / ("game-" + r.which) / "signal-saved.mv2";
+        if (r.row->saved != nullptr) {
+            const std::string text = kest::testing::read_file(saved.string());
+            EXPECT_NE(text.find(r.row->saved), std::string::npos) << r.which << ": " << saved;
+        } else {
+            EXPECT_FALSE(fs::exists(saved)) << r.which;
+        }
+    }
 }
 
 TEST(EditorProgram, TheEmptyViewShowsGridAndCompass)
