@@ -443,7 +443,10 @@ int sexp_read_formula()
         return -1;
     }
     ++Mp;
-    const int node = sexp_read_list();
+    int node = -1;
+    if (!sexp_read_list_elements(node, 1)) {
+        node = -1;
+    }
     if (!Kest_running && node != -1 && get_operator_index(node) == -1) {
         report_error(LOCATION, "Can't find operator %s in operator list!\n", CTEXT(node));
         return -1;
@@ -453,6 +456,7 @@ int sexp_read_formula()
 
 int sexp_read_list()
 {
+    Sexp_read_start = Mp - 1;
     int head = -1;
     return sexp_read_list_elements(head, 1) ? head : -1;
 }

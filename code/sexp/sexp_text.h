@@ -23,9 +23,9 @@ constexpr int SEXP_MAX_DEPTH = 512;
 
 // Reads one formula at Mp. Returns its root (the operator atom of the outer
 // call) or -1, after reporting the error, when the text is no formula or nests
-// deeper than SEXP_MAX_DEPTH (an error naming the line). The
-// caller owns the result and frees it with sexp_free_formula; nodes of a list
-// that failed half-way stay allocated until the next pool reset.
+// deeper than SEXP_MAX_DEPTH (an error naming the line). The caller owns the
+// result and frees it with sexp_free_formula; nodes of a list that failed
+// half-way stay allocated until the next pool reset.
 int sexp_read_formula();
 // Reads the elements of a list whose '(' is just before Mp, up to and past
 // its ')'. Returns the first element, -1 for an empty list or an error.
